@@ -1,0 +1,204 @@
+#include "controls/dialoghelpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace quivel::controls {
+
+namespace {
+
+bool isDirectory(const std::string &path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString q(const std::string &s) {
+  return QString::fromStdString(s);
+}
+
+bool qtChooseFolder(QWidget *owner, const FolderRequest &req, std::string &chosen) {
+  QFileDialog dlg(owner != nullptr ? owner : QApplication::activeWindow(), q(req.title));
+  dlg.setFileMode((req.flags & BifBrowseIncludeFiles) != 0 ? QFileDialog::AnyFile
+                                                           : QFileDialog::Directory);
+  if ((req.flags & BifBrowseIncludeFiles) == 0)
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+  dlg.setOption(QFileDialog::ReadOnly, (req.flags & BifNoNewFolderButton) != 0);
+  if (!req.path.empty())
+    dlg.setDirectory(q(req.path));
+  else if (!req.root.empty())
+    dlg.setDirectory(q(req.root));
+  dlg.setWindowModality(Qt::ApplicationModal);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return false;
+  chosen = QDir::toNativeSeparators(dlg.selectedFiles().first()).toStdString();
+  return true;
+}
+
+bool qtChooseFile(QWidget *owner, const FileRequest &req, std::string &chosen) {
+  QFileDialog dlg(owner != nullptr ? owner : QApplication::activeWindow(), q(req.title));
+  dlg.setAcceptMode(req.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dlg.setFileMode(req.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  const QString filter = q(QtFilterFromPairs(req.filter));
+  if (!filter.isEmpty())
+    dlg.setNameFilters(filter.split(QLatin1Char('\n')));
+  if (!req.defaultExt.empty())
+    dlg.setDefaultSuffix(q(req.defaultExt));
+  if (!req.initialDir.empty())
+    dlg.setDirectory(q(req.initialDir));
+  if (!req.fileName.empty())
+    dlg.selectFile(q(req.fileName));
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, (req.flags & OfnOverwritePrompt) == 0);
+  dlg.setWindowModality(Qt::ApplicationModal);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return false;
+  chosen = dlg.selectedFiles().first().toStdString();
+  return true;
+}
+
+std::string qtDocumentsFolder() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+    dir.chop(1);
+  return dir.toStdString();
+}
+
+std::string trimmed(const std::string &s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos)
+    return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+bool execDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &title,
+                const std::string &defaultExt, bool open) {
+  std::string fileName = dialog.FileName;
+  const bool ok =
+      RunFileDialog(owner, defaultExt.empty() ? dialog.DefaultExt : defaultExt, dialog.Filter,
+                    dialog.InitialDir, title.empty() ? dialog.Title : title, fileName, open);
+  if (ok)
+    dialog.FileName = fileName;
+  return ok;
+}
+
+} // namespace
+
+void DialogHooks::reset() {
+  chooseFolder = qtChooseFolder;
+  chooseFile = qtChooseFile;
+  documentsFolder = qtDocumentsFolder;
+}
+
+DialogHooks &dialogHooks() {
+  static DialogHooks hooks = [] {
+    DialogHooks h;
+    h.reset();
+    return h;
+  }();
+  return hooks;
+}
+
+unsigned BrowseForFolderFlags(bool showEditBox, bool includeFiles, bool allowNewFolder) {
+  unsigned flags = BifReturnOnlyFsDirs | BifNewDialogStyle;
+  if (showEditBox)
+    flags |= BifEditBox;
+  if (includeFiles)
+    flags |= BifBrowseIncludeFiles;
+  if (!allowNewFolder)
+    flags |= BifNoNewFolderButton;
+  return flags;
+}
+
+bool BrowseForFolder(const std::string &title, const std::string &rootFolder, std::string &path,
+                     bool showEditBox, bool includeFiles, bool allowNewFolder) {
+  if (!isDirectory(path))
+    path.clear();
+  FolderRequest req;
+  req.title = title;
+  req.root = rootFolder;
+  req.path = path;
+  req.flags = BrowseForFolderFlags(showEditBox, includeFiles, allowNewFolder);
+  std::string chosen;
+  if (!dialogHooks().chooseFolder || !dialogHooks().chooseFolder(nullptr, req, chosen))
+    return false;
+  path = chosen;
+  return true;
+}
+
+bool IsWindowsNT() {
+  return true;
+}
+
+std::string QtFilterFromPairs(const std::string &filter) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  while (start <= filter.size()) {
+    const auto bar = filter.find('|', start);
+    if (bar == std::string::npos) {
+      parts.push_back(filter.substr(start));
+      break;
+    }
+    parts.push_back(filter.substr(start, bar - start));
+    start = bar + 1;
+  }
+  std::string out;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string desc = trimmed(parts[i]);
+    std::string patterns = trimmed(parts[i + 1]);
+    for (char &c : patterns)
+      if (c == ';')
+        c = ' ';
+    if (patterns.empty())
+      continue;
+    const std::string suffix = "(" + patterns + ")";
+    if (desc.size() < suffix.size() ||
+        desc.compare(desc.size() - suffix.size(), suffix.size(), suffix) != 0)
+      desc = desc.empty() ? suffix : desc + " " + suffix;
+    if (!out.empty())
+      out += '\n';
+    out += desc;
+  }
+  return out;
+}
+
+bool RunFileDialog(QWidget *owner, const std::string &defaultExt, const std::string &filter,
+                   const std::string &initialDir, const std::string &title, std::string &fileName,
+                   bool open) {
+  FileRequest req;
+  req.open = open;
+  req.title = title;
+  req.initialDir = initialDir;
+  req.fileName = fileName;
+  req.defaultExt = defaultExt;
+  req.filter = filter;
+  req.flags = OfnHideReadOnly | OfnNoChangeDir | OfnOverwritePrompt;
+  std::string chosen;
+  if (!dialogHooks().chooseFile || !dialogHooks().chooseFile(owner, req, chosen))
+    return false;
+  fileName = chosen;
+  return true;
+}
+
+bool ExecOpenDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &title,
+                    const std::string &defaultExt) {
+  return execDialog(owner, dialog, title, defaultExt, true);
+}
+
+bool ExecSaveDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &title,
+                    const std::string &defaultExt) {
+  return execDialog(owner, dialog, title, defaultExt, false);
+}
+
+std::string DocumentsFolder() {
+  return dialogHooks().documentsFolder ? dialogHooks().documentsFolder() : std::string();
+}
+
+} // namespace quivel::controls
