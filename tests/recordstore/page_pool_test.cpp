@@ -1,0 +1,311 @@
+// The page buffer pool: page numbers and slots, the compact file layout against the
+// fixed-stride memory layout, the free-page chain, eviction, and the checks on pages read.
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace quivel::recordstore::testing {
+namespace {
+
+// Key 1: K = 30, P = 2424. Key 2: K = 10, P = 1184. S = 3608.
+constexpr int64_t kP1 = 2424;
+constexpr int64_t kS = 2424 + 1184;
+
+void fill(TPageBufferNode &node, std::initializer_list<std::pair<int32_t, std::string>> entries,
+          int32_t child0 = 0) {
+  MemPage p = node.page();
+  p.setCount(static_cast<uint16_t>(entries.size()));
+  p.setChild0(child0);
+  int i = 1;
+  for (const auto &[ref, key] : entries) {
+    p.setReference(i, ref);
+    p.setChild(i, 0);
+    p.setKey(i, key);
+    ++i;
+  }
+  PageChanged(node);
+}
+
+class PagePoolTest : public EngineTest {
+protected:
+  TFileBlockRec *openTwoKeys() { return createAndOpen("PG", 40, {{30, 0}, {10, 1}}); }
+  void reopen(TFileBlockRec *&b) {
+    EngineCloseFileBlock(b);
+    ASSERT_TRUE(EngineOk) << EngineError;
+    EngineOpenFileBlock(b, pair("PG"), false, false, false, false);
+    ASSERT_TRUE(EngineOk) << EngineError;
+  }
+};
+
+TEST_F(PagePoolTest, NewPagesTakeNumbersPerKeyAndGrowTheFileBySlots) {
+  TFileBlockRec *b = openTwoKeys();
+  EXPECT_EQ(b->slotSize, kS);
+  EXPECT_EQ(KeyState(*b, 2).offset, kP1);
+  TPageBufferNode *n = NewPage(*b, 2);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->pageNumber, 1);
+  EXPECT_EQ(n->page().count(), 0);
+  EXPECT_FALSE(n->dirty);
+  EXPECT_EQ(bytesOf("PG.IX").size(), 2u * kS);
+  fill(*n, {{7, "AB"}, {9, "XYZ"}});
+  EXPECT_TRUE(n->dirty);
+
+  TPageBufferNode *k1 = NewPage(*b, 1);
+  ASSERT_NE(k1, nullptr);
+  EXPECT_EQ(k1->pageNumber, 1); // every key numbers its own pages
+  EXPECT_EQ(bytesOf("PG.IX").size(), 2u * kS);
+  TPageBufferNode *n2 = NewPage(*b, 2);
+  ASSERT_NE(n2, nullptr);
+  EXPECT_EQ(n2->pageNumber, 2);
+  EXPECT_EQ(bytesOf("PG.IX").size(), 3u * kS);
+  EXPECT_EQ(b->slotCount, 2);
+
+  // Pages are written only when flushed, closed or evicted, and only their used part.
+  EXPECT_EQ(bytesOf("PG.IX").substr(kS + kP1, 44), std::string(44, '\0'));
+  EngineFlushFileBlock(b);
+  ASSERT_TRUE(EngineOk) << EngineError;
+  const std::string ix = bytesOf("PG.IX");
+  const std::string expected("\x02\x00"
+                             "\x00\x00\x00\x00"
+                             "\x07\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x02"
+                             "AB\0\0\0\0\0\0\0\0"
+                             "\x09\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x03"
+                             "XYZ\0\0\0\0\0\0\0",
+                             44);
+  EXPECT_EQ(hexBytes(ix.substr(kS + kP1, 44)), hexBytes(expected));
+  // The key headers went out with the flush.
+  EXPECT_EQ(int32At(ix, kP1 + 8), 2);  // allocated pages of key 2
+  EXPECT_EQ(int32At(ix, 8), 1);        // allocated pages of key 1
+  EXPECT_EQ(int32At(ix, kP1 + 0), -1); // no free pages
+  EngineCloseFileBlock(b);
+}
+
+TEST_F(PagePoolTest, CompactPagesExpandToTheFixedStride) {
+  TFileBlockRec *b = openTwoKeys();
+  TPageBufferNode *n = NewPage(*b, 1);
+  TPageBufferNode *n2 = NewPage(*b, 1);
+  ASSERT_NE(n2, nullptr);
+  const std::string longKey(30, 'k');
+  fill(*n, {{11, "A"}, {12, longKey}, {13, ""}}, 2);
+  MemPage p = n->page();
+  p.setChild(2, 2);
+  EngineFlushFileBlock(b);
+  reopen(b);
+
+  TPageBufferNode *back = GetPage(*b, 1, 1);
+  ASSERT_NE(back, nullptr) << EngineError;
+  EXPECT_FALSE(back->dirty);
+  MemPage q = back->page();
+  EXPECT_EQ(q.count(), 3);
+  EXPECT_EQ(q.child0(), 2);
+  EXPECT_EQ(q.reference(1), 11);
+  EXPECT_EQ(q.key(1), "A");
+  EXPECT_EQ(q.reference(2), 12);
+  EXPECT_EQ(q.child(2), 2);
+  EXPECT_EQ(q.key(2), longKey);
+  EXPECT_EQ(q.reference(3), 13);
+  EXPECT_EQ(q.key(3), "");
+  // In memory every entry is 59 bytes apart, whatever K is.
+  int32_t ref3 = 0;
+  std::memcpy(&ref3, back->buffer.data() + 6 + 2 * 59, 4);
+  EXPECT_EQ(ref3, 13);
+  // A second get is served from the pool.
+  EXPECT_EQ(GetPage(*b, 1, 1), back);
+
+  // Shrinking a page writes only its used part; the older bytes stay in the file.
+  q.setCount(1);
+  PageChanged(*back);
+  EngineFlushFileBlock(b);
+  const std::string ix = bytesOf("PG.IX");
+  EXPECT_EQ(ix[kS], 1);
+  EXPECT_EQ(int32At(ix, kS + 6 + 39), 12); // old entry 2 (stride K + 9 = 39)
+  EngineCloseFileBlock(b);
+  for (const auto &node : EngineState().nodes)
+    EXPECT_EQ(node->owner, nullptr);
+}
+
+TEST_F(PagePoolTest, FreedPagesAreReusedFromTheChain) {
+  TFileBlockRec *b = openTwoKeys();
+  TPageBufferNode *p1 = NewPage(*b, 2);
+  TPageBufferNode *p2 = NewPage(*b, 2);
+  fill(*p1, {{1, "a"}});
+  fill(*p2, {{2, "b"}});
+  ASSERT_TRUE(FreePage(*b, *p2));
+  ASSERT_TRUE(FreePage(*b, *p1));
+  EXPECT_EQ(p1->owner, nullptr);
+  EXPECT_FALSE(p1->dirty);
+  EngineFlushFileBlock(b);
+  std::string ix = bytesOf("PG.IX");
+  EXPECT_EQ(int32At(ix, kP1 + 0), 1);       // first free page
+  EXPECT_EQ(int32At(ix, kP1 + 4), 2);       // free pages
+  EXPECT_EQ(int32At(ix, kS + kP1), 2);      // page 1 links to page 2
+  EXPECT_EQ(int32At(ix, 2 * kS + kP1), -1); // page 2 ends the chain
+  reopen(b);
+
+  TPageBufferNode *again = NewPage(*b, 2);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->pageNumber, 1);
+  EXPECT_TRUE(KeyState(*b, 2).fromChain);
+  EXPECT_EQ(NewPage(*b, 2)->pageNumber, 2);
+  EXPECT_EQ(KeyState(*b, 2).firstFree, -1);
+  EXPECT_EQ(KeyState(*b, 2).freeCount, 0);
+  TPageBufferNode *third = NewPage(*b, 2);
+  EXPECT_EQ(third->pageNumber, 3);
+  EXPECT_FALSE(KeyState(*b, 2).fromChain);
+  EngineCloseFileBlock(b);
+}
+
+TEST_F(PagePoolTest, DamagedFreePageChainIsRefused) {
+  const struct {
+    const char *what;
+    int64_t offset;
+    int32_t value;
+  } cases[] = {
+      {"head beyond allocated pages", kP1 + 0, 3},
+      {"head below 1", kP1 + 0, -4},
+      {"link of 0", kS + kP1, 0},
+      {"link beyond allocated pages", kS + kP1, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileBlockRec *b = openTwoKeys();
+    TPageBufferNode *p1 = NewPage(*b, 2);
+    NewPage(*b, 2);
+    ASSERT_TRUE(FreePage(*b, *p1));
+    EngineCloseFileBlock(b);
+    patch("PG.IX", static_cast<size_t>(c.offset), c.value);
+    EngineOpenFileBlock(b, pair("PG"), false, false, false, false);
+    ASSERT_TRUE(EngineOk);
+    const TKeyState before = KeyState(*b, 2);
+    EXPECT_EQ(NewPage(*b, 2), nullptr);
+    EXPECT_EQ(EngineError, kErrChainDamaged);
+    EXPECT_EQ(KeyState(*b, 2).firstFree, before.firstFree);
+    EXPECT_EQ(KeyState(*b, 2).allocated, before.allocated);
+    EngineCloseFileBlock(b);
+  }
+}
+
+TEST_F(PagePoolTest, PagesReadAreCheckedBeforeUse) {
+  // Page 1 of key 2 (K = 10) holds two entries; the key has two pages.
+  const int64_t page = kS + kP1;
+  const struct {
+    const char *what;
+    int64_t offset;
+    int32_t value;
+    int width;
+  } cases[] = {
+      {"count above entries per page", page + 0, 63, 2},
+      {"key length above K", page + 6 + 8, 11, 1},
+      {"key length 255", page + 6 + 19 + 8, 255, 1},
+      {"child 0 beyond allocated pages", page + 2, 3, 4},
+      {"negative child 0", page + 2, -1, 4},
+      {"entry child beyond allocated pages", page + 6 + 19 + 4, 3, 4},
+      {"negative entry child", page + 6 + 4, -2, 4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileBlockRec *b = openTwoKeys();
+    fill(*NewPage(*b, 2), {{1, "a"}, {2, "b"}}, 2);
+    NewPage(*b, 2);
+    EngineCloseFileBlock(b);
+    std::string ix = bytesOf("PG.IX");
+    if (c.width == 1)
+      ix[static_cast<size_t>(c.offset)] = static_cast<char>(c.value);
+    else if (c.width == 2)
+      putUint16(ix, static_cast<size_t>(c.offset), static_cast<uint16_t>(c.value));
+    else
+      putInt32(ix, static_cast<size_t>(c.offset), c.value);
+    ASSERT_TRUE(quivel::test::writeFileBytes(pair("PG.IX"), ix));
+    EngineOpenFileBlock(b, pair("PG"), false, false, false, false);
+    ASSERT_TRUE(EngineOk);
+    EXPECT_EQ(GetPage(*b, 2, 1), nullptr);
+    EXPECT_EQ(EngineError, kErrChainDamaged);
+    // The undamaged page still reads.
+    ResetEngineStatus();
+    EXPECT_NE(GetPage(*b, 2, 2), nullptr);
+    EngineCloseFileBlock(b);
+  }
+  TFileBlockRec *b = nullptr;
+  EngineOpenFileBlock(b, pair("PG"), false, false, false, false);
+  for (int32_t n : {0, 3, -1}) {
+    ResetEngineStatus();
+    EXPECT_EQ(GetPage(*b, 2, n), nullptr) << n;
+    EXPECT_EQ(EngineError, kErrChainDamaged) << n;
+  }
+  EngineCloseFileBlock(b);
+}
+
+TEST(PageLayout, ExpandRefusesBytesThatDoNotHoldThePage) {
+  std::array<uint8_t, kMemPageSize> memory{};
+  MemPage out(memory.data(), memory.size());
+  // Two entries of K = 5 need 6 + 2 × 14 = 34 bytes.
+  std::array<uint8_t, 34> page{};
+  page[0] = 2;
+  ResetEngineStatus();
+  EXPECT_TRUE(ExpandPage(page.data(), 34, 5, 62, 0, out));
+  EXPECT_FALSE(ExpandPage(page.data(), 33, 5, 62, 0, out));
+  EXPECT_EQ(EngineError, kErrChainDamaged);
+  EXPECT_FALSE(ExpandPage(page.data(), 5, 5, 62, 0, out));
+  // A count the smaller entries-per-page of an old file does not allow.
+  EXPECT_FALSE(ExpandPage(page.data(), 34, 5, 1, 0, out));
+  // A buffer too small for the count is never overrun.
+  std::array<uint8_t, 6 + 59> small{};
+  MemPage one(small.data(), small.size());
+  EXPECT_FALSE(ExpandPage(page.data(), 34, 5, 62, 0, one));
+  // The compact form needs room for every entry.
+  out.setCount(2);
+  std::array<uint8_t, 33> tooSmall{};
+  EXPECT_EQ(CompactPage(out, 5, 62, tooSmall.data(), tooSmall.size()), 0u);
+  EXPECT_EQ(CompactPage(out, 5, 62, page.data(), page.size()), 34u);
+}
+
+class SmallPoolTest : public PagePoolTest {
+protected:
+  int32_t pages() const override { return 8; }
+};
+
+TEST_F(SmallPoolTest, EvictionWritesTheLeastRecentlyUsedDirtyPage) {
+  TFileBlockRec *b = openTwoKeys();
+  for (int i = 1; i <= 8; ++i) {
+    TPageBufferNode *n = NewPage(*b, 2);
+    ASSERT_NE(n, nullptr);
+    fill(*n, {{100 + i, std::string(1, static_cast<char>('a' + i))}});
+  }
+  // Page 1 was used again, so page 2 is now the least recently used.
+  ASSERT_NE(GetPage(*b, 2, 1), nullptr);
+  auto pageRef = [&](int32_t n) { return int32At(bytesOf("PG.IX"), kS * n + kP1 + 6); };
+  EXPECT_EQ(pageRef(1), 0);
+  EXPECT_EQ(pageRef(2), 0);
+  TPageBufferNode *ninth = NewPage(*b, 2);
+  ASSERT_NE(ninth, nullptr);
+  EXPECT_EQ(ninth->pageNumber, 9);
+  EXPECT_EQ(pageRef(2), 102); // written as it was evicted
+  EXPECT_EQ(pageRef(1), 0);   // still only in memory
+  // The evicted page comes back from the file as it was.
+  TPageBufferNode *two = GetPage(*b, 2, 2);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->page().reference(1), 102);
+  EXPECT_EQ(two->page().key(1), "c");
+  EXPECT_EQ(pageRef(3), 103); // page 3 made room for it
+
+  // A freed page's node is reused before any page is evicted.
+  TPageBufferNode *four = GetPage(*b, 2, 4);
+  ASSERT_TRUE(FreePage(*b, *four));
+  EXPECT_EQ(EngineState().head, four);
+  TPageBufferNode *reused = NewPage(*b, 2);
+  EXPECT_EQ(reused, four);
+  EXPECT_EQ(reused->pageNumber, 4);
+  EXPECT_EQ(pageRef(5), 0); // nothing else was written
+  EngineCloseFileBlock(b);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_EQ(pageRef(1), 101);
+  EXPECT_EQ(pageRef(8), 108);
+}
+
+} // namespace
+} // namespace quivel::recordstore::testing
