@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine_fixture.h"
 
 namespace quivel::recordstore::testing {
@@ -305,6 +310,81 @@ TEST_F(SmallPoolTest, EvictionWritesTheLeastRecentlyUsedDirtyPage) {
   ASSERT_TRUE(EngineOk);
   EXPECT_EQ(pageRef(1), 101);
   EXPECT_EQ(pageRef(8), 108);
+}
+
+// Runs `body` in a child process whose files may not grow past `limit` bytes (a full disk
+// for every write at or beyond it) and returns the child's exit code.
+int withFileSizeLimit(int64_t limit, const std::function<int()> &body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited{static_cast<rlim_t>(limit), old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limited);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+void liftFileSizeLimit() {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  old.rlim_cur = old.rlim_max;
+  setrlimit(RLIMIT_FSIZE, &old);
+}
+
+TEST_F(SmallPoolTest, FailedWritesLoseNothing) {
+  TFileBlockRec *b = openTwoKeys();
+  for (int i = 1; i <= 8; ++i)
+    fill(*NewPage(*b, 2), {{100 + i, "p"}});
+  const std::string before = bytesOf("PG.IX");
+  // Every page lies at or beyond S: no page can be written.
+  const int result = withFileSizeLimit(kS, [&] {
+    // The least recently used page cannot be written back: the request fails, the page stays.
+    if (NewPage(*b, 2) != nullptr || EngineError != kErrShortWrite)
+      return 1;
+    if (KeyState(*b, 2).allocated != 8)
+      return 2;
+    TPageBufferNode *one = GetPage(*b, 2, 1);
+    if (one == nullptr || !one->dirty || one->page().reference(1) != 101)
+      return 3;
+    // A close that cannot write back leaves the block open for another try.
+    TFileBlockRec *same = b;
+    EngineCloseFileBlock(same);
+    if (EngineError != kErrShortWrite || same != b || !IsOpenFileBlock(b))
+      return 4;
+    liftFileSizeLimit();
+    EngineCloseFileBlock(same);
+    if (!EngineOk || same != nullptr)
+      return 5;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  // What the child wrote once the disk had room is every page as it was last changed.
+  const std::string after = bytesOf("PG.IX");
+  EXPECT_NE(after, before);
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_EQ(int32At(after, kS * i + kP1 + 6), 100 + i) << i;
+  EngineCloseFileBlock(b);
+}
+
+TEST_F(PagePoolTest, FailedSlotGrowthUndoesTheAllocation) {
+  TFileBlockRec *b = openTwoKeys();
+  const int result = withFileSizeLimit(kS, [&] {
+    if (NewPage(*b, 1) != nullptr || EngineError != kErrShortWrite)
+      return 1;
+    const TKeyState &ks = KeyState(*b, 1);
+    if (ks.allocated != 0 || ks.headerChanged || b->slotCount != 0)
+      return 2;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(bytesOf("PG.IX").size(), static_cast<size_t>(kS));
+  EngineCloseFileBlock(b);
 }
 
 } // namespace
