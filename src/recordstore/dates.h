@@ -15,9 +15,10 @@
 // A number fills its letter run from the right; a blank on a lower-case place becomes '0',
 // on an upper-case place it stays blank, and digits that do not fit are dropped on the
 // left ("yy" shows the last two digits). A name is cut or blank-padded to its run; places
-// holding upper-case 'N' or 'W' receive upper-case letters. Only the first run of a letter
-// is filled. Pictures and results are cut to 40 characters.
-// Month and weekday names are English ("January", "Sunday"); weekday 0 is Sunday.
+// holding upper-case 'N' or 'W' receive upper-case letters. Only one run of a letter is
+// filled: the one holding its first lower-case place (from the run's start, so "Nnn" gives
+// "Mar"), or without lower-case places the first upper-case run. Pictures and results are cut to 40
+// characters. Month and weekday names are English ("January", "Sunday"); weekday 0 is Sunday.
 
 #include <array>
 #include <cstdint>

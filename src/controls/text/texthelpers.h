@@ -105,20 +105,22 @@ private:
 // Closes the file; any error is discarded. Harmless on a file that is not open.
 void CloseFileQuiet(BinaryFile &file);
 
-// Binds the name to the file when it is not empty and opens the existing file (never
-// created) for reading and writing, or for reading only when writing is not permitted.
-// A file that is open is closed first. True when it opened.
+// Binds the name to the file when it is not empty and opens the existing regular file
+// (never created; its last component matched case-insensitively when the exact name is not
+// there) for reading and writing, or for reading only when writing is not permitted. A file
+// that is open is closed first. True when it opened.
 bool OpenFileRead(BinaryFile &file, const std::string &name);
 
 // Reads count bytes at the current position; true only when all count bytes arrived.
 bool ReadBlocks(BinaryFile &file, void *buffer, uint16_t count);
 
-// The size in bytes of the first file (in name order) that matches the name, whose last
-// component may hold the wildcards '*' and '?'; 0 when none is found or it is a directory.
-// The last component matches case-insensitively when the exact name is not there.
+// The size in bytes of the first regular file (in name order) that matches the name, whose
+// last component may hold the wildcards '*' and '?' ("*.*" is every name); 0 when none is
+// found. The last component matches case-insensitively when no exact match is there.
 uint64_t FileSizeByName(const std::string &name);
 
-// Deletes the file; true when it was deleted.
+// Deletes the file (its last component matched case-insensitively when the exact name is
+// not there); true when it was deleted.
 bool EraseFileByName(const std::string &name);
 
 } // namespace quivel::controls
