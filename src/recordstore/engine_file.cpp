@@ -259,7 +259,8 @@ bool EngineFileFlush(TEngineFile &file, bool *reopened) {
     return true;
   if (sys == WinError::kTooManyOpenFiles) {
     // Closing the file forces its data out; open it again as it was.
-    RecordOsFailure(OsOp::kFlush, sys);
+    EngineLastOsOperation = OsOp::kFlush;
+    EngineLastOsError = sys;
     if (!EngineFileClose(file) || !EngineFileOpen(file, false, false))
       return false;
     if (reopened != nullptr)
