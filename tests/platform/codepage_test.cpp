@@ -7,7 +7,7 @@ namespace {
 
 using namespace quivel::platform;
 
-TEST(Cp1252, MapsTheSpecialRangeAndRoundTripsEveryByte) {
+TEST(Cp1252, MapsThe80To9FRangeAndRoundTripsEveryByte) {
   struct Case {
     uint8_t byte;
     char32_t unicode;
@@ -22,7 +22,7 @@ TEST(Cp1252, MapsTheSpecialRangeAndRoundTripsEveryByte) {
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(unicodeToCp1252(cp1252ToUnicode(static_cast<uint8_t>(b))), b);
   EXPECT_EQ(unicodeToCp1252(0x4E2D), -1);
-  EXPECT_EQ(unicodeToCp1252(0x0100), -1); // Ā
+  EXPECT_EQ(unicodeToCp1252(0x0100), -1); // A with macron
   EXPECT_EQ(unicodeToCp1252(0x1F600), -1);
 }
 
@@ -65,7 +65,7 @@ TEST(OemCodePage, GermanLettersMapBothWays) {
   EXPECT_EQ(oemUmlautToAnsi(251), 'Y');
   EXPECT_EQ(ansiUmlautToOem('Y'), 'Y');
   EXPECT_EQ(oemUmlautToAnsi(0x94 + 1), 0x95);
-  EXPECT_EQ(ansiUmlautToOem(0xE9), 0xE9); // é has no OEM mapping here
+  EXPECT_EQ(ansiUmlautToOem(0xE9), 0xE9); // e acute has no OEM mapping here
 }
 
 TEST(QtEdge, ConvertsWindows1252ToQStringAndBack) {

@@ -107,7 +107,7 @@ TEST(ShortStrings, UpperAndLowerKnowOnlyTheGermanUmlauts) {
        "e \xF6l"},
       {"\xC4RGER", "\xC4RGER", "\xE4rger"},
       {"\xE4\xF6\xFC\xC4\xD6\xDC", "\xC4\xD6\xDC\xC4\xD6\xDC", "\xE4\xF6\xFC\xE4\xF6\xFC"},
-      {"\xE9t\xE9", "\xE9T\xE9", "\xE9t\xE9"}, // é is not among them
+      {"\xE9t\xE9", "\xE9T\xE9", "\xE9t\xE9"}, // e acute is not among them
       {"dl1Abc/p", "DL1ABC/P", "dl1abc/p"},
   };
   for (const Case &c : cases) {
