@@ -179,6 +179,11 @@ int32_t EngineInit(int32_t pages) {
   return g_state.pageCount;
 }
 
+int32_t EngineInit(int32_t &engineFlag, int32_t pages) {
+  engineFlag = 0;
+  return EngineInit(pages);
+}
+
 void EngineExit() {
   ResetEngineStatus();
   if (!g_state.started) {

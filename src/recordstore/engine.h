@@ -51,6 +51,8 @@ inline TEngineProgress EngineProgressRoutine;
 // Starts the engine with up to `pages` page buffers and returns the number allocated.
 // 10450 already started; 10451 pages below 8; 10000 fewer than 8 could be allocated.
 int32_t EngineInit(int32_t pages);
+// The same with the start-up's engine flag, which the engine sets to 0 whatever is passed.
+int32_t EngineInit(int32_t &engineFlag, int32_t pages);
 
 // Closes every open file block in the order opened, frees the pool and stops the engine.
 // 10455 not started. The first close error is reported and the engine then stays started

@@ -22,7 +22,9 @@ TEST(EngineStart, InitAndExitRules) {
   EXPECT_EQ(EngineInit(7), 0);
   EXPECT_EQ(EngineError, kErrTooFewPagesRequested);
   EXPECT_FALSE(EngineStarted());
-  EXPECT_EQ(EngineInit(8), 8);
+  int32_t flag = 5;
+  EXPECT_EQ(EngineInit(flag, 8), 8);
+  EXPECT_EQ(flag, 0);
   EXPECT_TRUE(EngineOk);
   EXPECT_EQ(EngineInit(8), 0);
   EXPECT_EQ(EngineError, kErrAlreadyStarted);
