@@ -260,8 +260,13 @@ void EngineCreateFileBlock(const std::string &name, int32_t recordLength, int32_
   if (keyCount == 0)
     return;
 
+  if (!CreateIndexFile(names.index, keyCount, keys))
+    deleteQuietly(names.data);
+}
+
+bool CreateIndexFile(const std::string &indexName, int32_t keyCount, const TKeyDescriptors &keys) {
   TEngineFile index;
-  EngineFileSetName(index, names.index);
+  EngineFileSetName(index, indexName);
   bool ok = EngineFileCreate(index);
   if (ok) {
     int64_t slotSize = 0;
@@ -288,9 +293,9 @@ void EngineCreateFileBlock(const std::string &name, int32_t recordLength, int32_
   }
   if (!ok) {
     closeQuietly(index);
-    deleteQuietly(names.index);
-    deleteQuietly(names.data);
+    deleteQuietly(indexName);
   }
+  return ok;
 }
 
 void EngineOpenFileBlock(TFileBlockRec *&block, const std::string &name, bool readOnly, bool shared,
@@ -394,6 +399,9 @@ void EngineOpenFileBlock(TFileBlockRec *&block, const std::string &name, bool re
     b->slotSize = offset;
   }
   if (!JournalAfterOpen(*b, journal))
+    return failOpen();
+  // A rollback of the journal rewrites the data header: test the in-use byte as it is now.
+  if (!EngineFileRead(b->dataFile, offsetof(TDataHeader, inUse), &header.inUse, 1))
     return failOpen();
   if (header.inUse != 0) {
     SetEngineError(kErrNeedsRebuild);

@@ -384,6 +384,15 @@ struct TEngineState {
 TEngineState &EngineState();
 
 // ---------------------------------------------------------------------------------------
+// Index file creation
+
+// Creates (replacing) the index file `indexName` for keyCount keys of the given descriptors
+// (key lengths already checked): slot 0 of zeros with every key's empty header; the file is
+// closed again. On failure the file is deleted and false returned with the status set. Used
+// by EngineCreateFileBlock and by the index rebuild, which must not touch the data file.
+bool CreateIndexFile(const std::string &indexName, int32_t keyCount, const TKeyDescriptors &keys);
+
+// ---------------------------------------------------------------------------------------
 // Journal call points of the open (filled in by the journal's unit).
 
 // Called by EngineOpenFileBlock after the flags are normalised and the block is allocated,

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "recordstore/engine_internal.h"
+#include "recordstore/journal.h"
 
 namespace quivel::recordstore {
 
@@ -163,6 +164,9 @@ void TouchPage(TPageBufferNode &node) {
 }
 
 void PageChanged(TPageBufferNode &node) {
+  // In journal mode the page's before-image goes to the journal before its first change.
+  if (node.owner != nullptr && node.owner->journal)
+    JournalBeforePageChange(*node.owner, node.keyNumber, node.pageNumber);
   node.dirty = true;
 }
 
@@ -329,6 +333,8 @@ bool FreePage(TFileBlockRec &block, TPageBufferNode &node) {
   const int32_t page = node.pageNumber;
   if (node.owner != &block || k < 1 || k > block.keyCount)
     return damaged();
+  if (block.journal && !JournalBeforePageChange(block, k, page))
+    return false;
   TKeyState &ks = KeyState(block, k);
   const int32_t link = ks.firstFree;
   if (!EngineFileWrite(block.indexFile, PageOffset(block, k, page), &link, sizeof link))

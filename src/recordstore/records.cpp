@@ -10,6 +10,7 @@
 
 #include "recordstore/engine.h"
 #include "recordstore/engine_internal.h"
+#include "recordstore/journal.h"
 
 namespace quivel::recordstore {
 
@@ -50,6 +51,7 @@ void EngineAddRecord(TFileBlockRec *block, int32_t &reference, const void *recor
   EngineOperation op(block, EngineOpKind::Write);
   if (!op.ok())
     return;
+  JournalOperation journal(block, kErrRolledBackAddRecord);
   TKeyState &d = block->data();
   // Find the reference first: a damaged chain is refused before the file is touched.
   int32_t ref = 0;
@@ -162,6 +164,7 @@ void EngineDeleteRecord(TFileBlockRec *block, int32_t reference) {
   EngineOperation op(block, EngineOpKind::Write);
   if (!op.ok())
     return;
+  JournalOperation journal(block, kErrRolledBackDeleteRecord);
   TKeyState &d = block->data();
   if (reference < 1 || reference > d.allocated) {
     SetEngineError(kErrReferenceOutOfRange);
