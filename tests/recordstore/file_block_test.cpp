@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -368,6 +370,37 @@ TEST_F(FileBlockTest, LockOperationsAnswerAtOnce) {
   EngineFileBlockLockedKeepStatus(nullptr);
   EXPECT_EQ(EngineError, kErrFileBlockInvalid);
   EngineCloseFileBlock(b);
+}
+
+TEST_F(FileBlockTest, ExitThatCannotWriteBackKeepsTheEngineStarted) {
+  TFileBlockRec *a = createAndOpen("XA", 30);
+  TFileBlockRec *b = createAndOpen("XB", 30);
+  int32_t r = 0;
+  EngineAddRecord(a, r, record(30, 'a').data());
+  EngineAddRecord(b, r, record(30, 'b').data());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // No byte can be written: both headers fail to go out.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit none{0, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &none);
+    EngineExit();
+    if (EngineError != kErrShortWrite || !EngineStarted() || !IsOpenFileBlock(a) ||
+        !IsOpenFileBlock(b))
+      _exit(1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EngineExit();
+    _exit(EngineOk && !EngineStarted() ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(int32At(bytesOf("XA.DAT"), 8), 1);
+  EXPECT_EQ(bytesOf("XA.DAT")[20], 0);
 }
 
 } // namespace
