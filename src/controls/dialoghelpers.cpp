@@ -1,5 +1,7 @@
 #include "controls/dialoghelpers.h"
 
+#include "platform/gui/qtext.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -26,7 +28,8 @@ QString q(const std::string &s) {
 }
 
 bool qtChooseFolder(QWidget *owner, const FolderRequest &req, std::string &chosen) {
-  QFileDialog dlg(owner != nullptr ? owner : QApplication::activeWindow(), q(req.title));
+  QFileDialog dlg(owner != nullptr ? owner : QApplication::activeWindow(),
+                  platform::toQString(req.title));
   dlg.setFileMode((req.flags & BifBrowseIncludeFiles) != 0 ? QFileDialog::AnyFile
                                                            : QFileDialog::Directory);
   if ((req.flags & BifBrowseIncludeFiles) == 0)
@@ -44,10 +47,11 @@ bool qtChooseFolder(QWidget *owner, const FolderRequest &req, std::string &chose
 }
 
 bool qtChooseFile(QWidget *owner, const FileRequest &req, std::string &chosen) {
-  QFileDialog dlg(owner != nullptr ? owner : QApplication::activeWindow(), q(req.title));
+  QFileDialog dlg(owner != nullptr ? owner : QApplication::activeWindow(),
+                  platform::toQString(req.title));
   dlg.setAcceptMode(req.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(req.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  const QString filter = q(QtFilterFromPairs(req.filter));
+  const QString filter = platform::toQString(QtFilterFromPairs(req.filter));
   if (!filter.isEmpty())
     dlg.setNameFilters(filter.split(QLatin1Char('\n')));
   if (!req.defaultExt.empty())

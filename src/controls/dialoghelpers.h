@@ -3,7 +3,8 @@
 // Folder and file dialogs shared by several windows, and the user's documents folder.
 //
 // The dialogs themselves run behind replaceable hooks so that headless tests can answer them;
-// the program's hooks show Qt's folder and file dialogs.
+// the program's hooks show Qt's folder and file dialogs. Titles and filters are Windows-1252
+// text; folders and file names are file-system (UTF-8) paths.
 
 #include <functional>
 #include <string>
