@@ -1,0 +1,26 @@
+#pragma once
+
+// The repair that opening a data file may need: a reorganisation (the live records copied into
+// a new data file, renumbered without deleted records, and every index built anew from them).
+// TIFDFile::Reorganize calls it; this is the one place where it meets the engine's restructure
+// and index rebuild.
+
+#include <cstdint>
+#include <string>
+
+#include "recordstore/engine.h"
+#include "recordstore/ifd_file.h"
+
+namespace quivel::recordstore {
+
+// Reorganises the data file of fullName (fixed-length or variable-length records) with the key
+// definitions and the key builder. Reports through EngineOk and EngineError.
+void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t recLen,
+                        uint16_t numKeys, const TKeyDescriptors &keys,
+                        const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome);
+
+// The engine's shared section buffer of variable-length records: sized for the longest
+// section of the variable-length objects (size 0 frees it). False when memory is short.
+bool ResizeSectionBuffer(uint16_t size);
+
+} // namespace quivel::recordstore

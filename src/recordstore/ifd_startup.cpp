@@ -1,0 +1,328 @@
+#include "recordstore/ifd_startup.h"
+
+#include "controls/text/texthelpers.h"
+#include "platform/files.h"
+#include "recordstore/dates.h"
+#include "recordstore/engine.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_internal.h"
+#include "recordstore/ifd_repair.h"
+#include "recordstore/strings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quivel::recordstore {
+
+using controls::SelectLangText;
+
+namespace {
+
+constexpr int32_t kStartPages = 160;
+constexpr uint16_t kStartFileLimit = 32;
+
+TIFDFile *FindConstructed(const std::string &name) {
+  const std::string folded = FoldIFDName(name);
+  for (TIFDFile *obj : ifdGlobals().objects)
+    if (obj->Name == folded)
+      return obj;
+  return nullptr;
+}
+
+void AppendText(const std::string &path, const std::string &text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0)
+      break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+std::string WithSeparator(std::string dir) {
+  for (char &ch : dir)
+    if (ch == '\\')
+      ch = '/';
+  if (!dir.empty() && dir.back() != '/')
+    dir += '/';
+  return dir;
+}
+
+} // namespace
+
+// ---- Start and stop ---------------------------------------------------------------------------
+
+void InitDateiverwaltung(uint8_t EngineFlag, int32_t Pages, uint16_t FileLimit) {
+  MethodFrame frame(ProcInitDateiverwaltung);
+  if (!frame.ok())
+    return;
+  SubProc sub(SubStart);
+  IfdGlobals &g = ifdGlobals();
+  TIFDErrorHandler &c = ErrorCollector();
+  if (g.started) {
+    c.AddError(nullptr, -1, 1, 0, 0, IfdErrAlreadyStarted);
+    return;
+  }
+  if (FileLimit < 7) {
+    c.AddError(nullptr, -1, 2, 0, 0, IfdErrFileLimitTooSmall);
+    return;
+  }
+  EngineInit(Pages);
+  if (!EngineOk) {
+    c.AddError(nullptr, -1, 3, 0, 0, IfdErrEngineStart);
+    return;
+  }
+  const int n = FileLimit;
+  g.ring.assign(static_cast<size_t>(n), OpenFileSlot{});
+  for (int i = 0; i < n; ++i) {
+    g.ring[static_cast<size_t>(i)].next = (i + 1) % n;
+    g.ring[static_cast<size_t>(i)].prev = (i + n - 1) % n;
+  }
+  g.head = 0;
+  g.filesInUse = 0;
+  g.openFileLimit = FileLimit;
+  g.retryCounter = 0;
+  c.SetDumpName("IFDErr.Dmp");
+  g.started = true;
+}
+
+void ExitDateiverwaltung() {
+  MethodFrame frame(ProcExitDateiverwaltung);
+  if (!frame.ok())
+    return;
+  IfdGlobals &g = ifdGlobals();
+  if (!g.objects.empty()) {
+    ErrorCollector().AddError(nullptr, -1, 1, 0, 0, IfdErrObjectsAlive);
+    return;
+  }
+  g.started = false;
+  g.ring.clear();
+  g.head = -1;
+  g.filesInUse = 0;
+  ResizeSectionBuffer(0);
+  g.sectionBufferSize = 0;
+  EngineExit();
+  if (!EngineOk)
+    ErrorCollector().AddError(nullptr, -1, 2, 0, 0, EngineError);
+}
+
+bool StartDateiverwaltung() {
+  SetErrorCollector(std::make_unique<TProgramErrorHandler>());
+  ErrorCollector().SetDumpName("QX.ERR");
+  ifdGlobals().exitProcArmed = true;
+  InitDateiverwaltung(0, kStartPages, kStartFileLimit);
+  if (IfdErrorClass != 0) {
+    if (ifdHooks().showFehler)
+      ifdHooks().showFehler(SelectLangText("Dateiverwaltung konnte nicht initialisiert werden",
+                                           "Error initializising file manager"));
+    return false;
+  }
+  ErrorCollector().SetDumpName("IFD.ERR");
+  SetQuestionRoutine(AskLockRetry);
+  return true;
+}
+
+void StopDateiverwaltung() {
+  ExitDateiverwaltung();
+}
+
+// ---- Question routine -------------------------------------------------------------------------
+
+std::string LockRetryQuestion(uint8_t Kind) {
+  switch (Kind) {
+  case AskRecordLocked:
+    return SelectLangText(" Record oder Datei gelockt. Noch einmal versuchen? ",
+                          " Record or file locked. Retry ? ");
+  case AskLockRecFailed:
+    return SelectLangText(" LockRec gescheitert. Noch einmal versuchen? ",
+                          " LockRec failed. Retry ? ");
+  case AskLockFileBlockFailed:
+    return SelectLangText(" LockFileBlock gescheitert. Noch einmal versuchen? ",
+                          " LockFileBlock failed. Retry ? ");
+  case AskRecordDeleted:
+    return SelectLangText(" Satz bereits gel\xF6scht. Neuanlegen? ",
+                          " Record already deleted. New add ? ");
+  case AskDriveNotReady:
+    return SelectLangText(" Laufwerk nicht bereit. Noch einmal versuchen? ",
+                          " Drive not ready. Retry ? ");
+  default:
+    return SelectLangText(" undefinierter Fehler. Noch einmal versuchen? ",
+                          " undefined Error. Retry ? ");
+  }
+}
+
+bool AskLockRetry(const std::string &Name, uint8_t Kind) {
+  if (Kind == AskRebuildIndex || Kind == AskCreateDataFile) {
+    const TIFDFile *obj = FindConstructed(Name);
+    const std::string fullName = obj ? obj->FullName : Name;
+    if (obj && ifdHooks().isOwnFile && ifdHooks().isOwnFile(fullName))
+      return true;
+    // Files of other programs are never re-indexed or created behind the user's back.
+    std::string text;
+    if (Kind == AskRebuildIndex)
+      text = SelectLangText("Der Index der Datei " + fullName +
+                                " ist besch\xE4"
+                                "digt oder passt nicht zu ihr. Da die Datei "
+                                "nicht zu diesem Programm geh\xF6rt, wird der Index nicht "
+                                "automatisch neu aufgebaut.",
+                            "The index of the file " + fullName +
+                                " is damaged or does not match it. As the file does not belong "
+                                "to this program, the index is not rebuilt automatically.");
+    else
+      text = SelectLangText("Die Datei " + fullName +
+                                " fehlt. Da sie nicht zu diesem Programm geh\xF6rt, wird sie "
+                                "nicht neu angelegt.",
+                            "The file " + fullName +
+                                " is missing. As it does not belong to this program, it is not "
+                                "created.");
+    if (ifdHooks().showFehler)
+      ifdHooks().showFehler(text);
+    return false;
+  }
+  const std::string text = Name.substr(0, 40) + ": " + LockRetryQuestion(Kind);
+  return ifdHooks().askJaNein ? ifdHooks().askJaNein(text) : false;
+}
+
+// ---- Error message ----------------------------------------------------------------------------
+
+std::array<std::string, 6> MeldungLines(int32_t code) {
+  std::array<std::string, 6> l;
+  if (code == 10140)
+    l[0] = SelectLangText("Datenbankzugriff verweigert!", "No data access!");
+  else
+    l[0] = SelectLangText("Fehlercode: ", "errorcode: ") + FormatLong("########", code);
+  l[1] = SelectLangText("Das Programm wird abgebrochen. ", "The program will be cancled. ");
+  switch (code) {
+  case 91:
+    l[2] = SelectLangText("M\xF6gliche Fehlerursache: zu wenig Filehandle",
+                          "Possible error cause: not enough filehandle");
+    l[3] = SelectLangText("M\xF6gliche Fehlerbehebung: Erh\xF6hen Sie den Wert",
+                          "Possible error correction:Increase FILES in ");
+    l[4] = SelectLangText("in der Datei CONFIG.SYS auf 100.", "the file CONFIG.SYS to 100.");
+    break;
+  case 10140:
+  case 10141:
+    l[2] = SelectLangText("M\xF6gliche Ursachen: Programmpfad zu lang (>250) oder "
+                          "Vista-Zugriffsschutz oder Schreibschutz auf Datei oder anderes "
+                          "Nordal-Programm aktiv.",
+                          "Possible error cause: VOREX always activ.");
+    l[3] = SelectLangText(" ", "");
+    l[4] = SelectLangText("M\xF6gliche Behebung: Programm in Ordner \"Programme\" installieren "
+                          "oder bei Vista Programm als Administrator starten (siehe Schalter "
+                          "unten) oder Schreibschutz auf Dateien des Programms entfernen oder "
+                          "anderes Nordal-Programm beenden!",
+                          "");
+    break;
+  case 10075:
+    l[2] = SelectLangText("M\xF6gliche Fehlerursache: Zu wenig Plattenspeicher.",
+                          "Possible error cause: Not enough disk space.");
+    l[3] = SelectLangText("M\xF6gliche Fehlerbehebung: Erh\xF6hen Sie den freien",
+                          "Possible error correction: Increase free space");
+    l[4] = SelectLangText("Festplattenspeicher.", "on hard disk.");
+    break;
+  case 10070: {
+    const std::string hotline =
+        " Beim Neustart des Programms bauen diese sich wieder auf. Es gehen keine Daten "
+        "verloren.\rTritt der Fehler dann immer noch auf, nehmen Sie bitte mit der Hotline "
+        "Kontakt auf.";
+    l[2] = SelectLangText("M\xF6gliche Fehlerursache: Indexdatei defekt.",
+                          "Possible error cause: incorrect index file.");
+    l[3] = SelectLangText("M\xF6gliche Fehlerbehebung: Tritt dieser Fehler nach",
+                          "Possible error correction: Restart the program.");
+    l[4] = SelectLangText("Neustart wieder auf: L\xF6schen Sie alle Dateien mit der Endung .IX "
+                          "im Programmordner.",
+                          "If error continues: Inform the hotline.");
+    l[5] = hotline;
+    break;
+  }
+  case 10465:
+    l[2] = SelectLangText("M\xF6gliche Fehlerursache: Reorg. fehlgeschlagen.",
+                          "Possible error cause: Reorganisation failure.");
+    l[3] = SelectLangText("M\xF6gliche Fehlerbehebung: Tritt gleicher Fehler",
+                          "Possible error correction: Restart the program.");
+    l[4] = SelectLangText("nach Neustart wieder auf: Benennen Sie .SAV-",
+                          "If error continues: Rename .SAV-files");
+    l[5] = SelectLangText("Dateien in .DAT-Dateien um.", "to .DAT-files.");
+    break;
+  default:
+    break;
+  }
+  return l;
+}
+
+void MeldungByCode(int32_t code) {
+  const std::array<std::string, 6> lines = MeldungLines(code);
+  std::string text = lines[0];
+  for (size_t i = 1; i < lines.size(); ++i)
+    text += "\r" + lines[i];
+  if (ifdHooks().showFehler)
+    ifdHooks().showFehler(text);
+}
+
+void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::string &dumpName) {
+  const std::string n = std::to_string(dropped);
+  std::string text = SelectLangText(
+      "Beim Neuaufbau der Datei " + name + " wurden " + n +
+          " Datens\xE4tze entfernt, deren Schl\xFCssel doppelt vorkamen.",
+      "Rebuilding the file " + name + " removed " + n + " records whose keys were duplicates.");
+  if (!dumpName.empty())
+    text += "\r" + SelectLangText("Ihr Inhalt steht in der Datei " + dumpName + ".",
+                                  "Their contents are in the file " + dumpName + ".");
+  if (ifdHooks().showHinweis)
+    ifdHooks().showHinweis(text);
+}
+
+// ---- Program error handler and error log ------------------------------------------------------
+
+TProgramErrorHandler::TProgramErrorHandler() = default;
+
+std::string TProgramErrorHandler::LogFilePath() const {
+  return WithSeparator(GefundenerDatenPfad) + DumpName();
+}
+
+std::string TProgramErrorHandler::ErrorLogText() const {
+  std::string out = "\r\n";
+  out += "*->  " + FormatToday("dd/mm/yyyy") + "  " + FormatNow("hh:mm") + "\r\n";
+  if (IsValidIFDFile(CurrentObject)) {
+    for (int i = 1; i <= Count(); ++i) {
+      if (GetEntry(i).Object != CurrentObject) {
+        out += "     InitialFileblock  " + CurrentObject->FullName + "\r\n";
+        break;
+      }
+    }
+  }
+  for (int i = 1; i <= Count(); ++i) {
+    const TIFDErrorEntry e = GetEntry(i);
+    if (IsValidIFDFile(e.Object))
+      out += "     Fileblock  " + e.Object->FullName + "\r\n";
+    out += "     - Err: " + std::to_string(DisplayCode(e.Code)) + "\r\n";
+  }
+  return out;
+}
+
+void TProgramErrorHandler::HandleError(bool, bool ToFile) {
+  if (IfdErrorClass > 2 && ToFile)
+    AppendText(LogFilePath(), ErrorLogText());
+  const int worst = WorstEntry();
+  if (worst <= 0)
+    return;
+  const TIFDErrorEntry e = GetEntry(worst);
+  if (e.Class <= 2)
+    return;
+  const int32_t shown = DisplayCode(e.Code);
+  MeldungByCode(shown);
+  TIFDFile *first = GetEntry(1).Object;
+  const bool deleteIndex = shown == kErrShortRead && IsValidIFDFile(first) &&
+                           ifdHooks().isOwnFile && ifdHooks().isOwnFile(first->FullName);
+  const std::string indexFile = deleteIndex ? FileBlockNames(first->FullName).index : "";
+  // Close first: the index file is held open (and locked) by its file block.
+  IfdInternals::CloseRingBlocks();
+  if (deleteIndex)
+    ::unlink(platform::findExistingName(indexFile).c_str());
+}
+
+} // namespace quivel::recordstore

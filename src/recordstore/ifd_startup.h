@@ -1,0 +1,67 @@
+#pragma once
+
+// Start and stop of the record store, the program's question routine, the error message shown
+// when a severe error ends the program, and the error log.
+//
+// The main window calls StartDateiverwaltung after it has found the data directory (and set
+// GefundenerDatenPfad, DatenPfad, TempPfad) and before it opens any data file; when that returns
+// false the program ends with exit code 1. StopDateiverwaltung comes last, after every data-file
+// object has been destroyed (otherwise 28724 ends the program).
+//
+// Messages and questions go through the hooks of ifd_frame.h (showFehler, askJaNein), which the
+// message windows replace.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+
+namespace quivel::recordstore {
+
+// Starts the record store: the engine with Pages page buffers (EngineFlag is accepted and
+// ignored) and the open-file ring of FileLimit slots (at most FileLimit - 1 operating-system
+// files). Errors: 28744 already started, 28698 FileLimit below 7, 24604 the engine's start
+// failed.
+void InitDateiverwaltung(uint8_t EngineFlag, int32_t Pages, uint16_t FileLimit);
+// Stops the record store. 28724 while data-file objects are still constructed.
+void ExitDateiverwaltung();
+
+// The program's start: installs the program's error collector (log "QX.ERR" during the start,
+// "IFD.ERR" afterwards, in GefundenerDatenPfad), starts with 0, 160, 32 and installs
+// AskLockRetry. False when the start failed (a message was shown).
+bool StartDateiverwaltung();
+// The program's stop: ExitDateiverwaltung.
+void StopDateiverwaltung();
+
+// The program's question routine. Rebuilding an index (kind 5) and creating a missing data file
+// (kind 6) are answered yes without a window for the program's own files (isOwnFile hook); for
+// any other file the repair is refused with a message. Every other kind asks
+// Name + ": " + the question of the kind with askJaNein.
+bool AskLockRetry(const std::string &Name, uint8_t Kind);
+
+// The question text of a kind (without the name), in the current language.
+std::string LockRetryQuestion(uint8_t Kind);
+
+// The six lines of the error message for a displayed code, in the current language.
+std::array<std::string, 6> MeldungLines(int32_t code);
+// Shows the error message for a displayed code: the six lines joined by CR, through showFehler.
+void MeldungByCode(int32_t code);
+
+// The program's error collector: at program end it appends a severe error to the error log,
+// shows its message, deletes the index of a damaged program file (10070) and closes every file.
+class TProgramErrorHandler : public TIFDErrorHandler {
+public:
+  TProgramErrorHandler();
+  void HandleError(bool ToScreen, bool ToFile) override;
+  // The text HandleError appends to the error log (CR LF lines).
+  std::string ErrorLogText() const;
+  // GefundenerDatenPfad + the log name.
+  std::string LogFilePath() const;
+};
+
+// Tells the user that a reorganisation of a data file removed records and where their dump is.
+void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::string &dumpName);
+
+} // namespace quivel::recordstore
