@@ -1,0 +1,485 @@
+#include "logbook/formatting.h"
+
+#include "controls/text/texthelpers.h"
+#include "logbook/bands.h"
+#include "logbook/locator.h"
+#include "platform/runtime.h"
+#include "platform/shortstring.h"
+#include "recordstore/strings.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quivel::logbook {
+
+namespace {
+
+constexpr std::string_view kDefaultDatePicture = "dd.mm.yyyy";
+constexpr std::string_view kDefaultTimePicture = "hh:mm";
+
+bool contains(std::string_view s, char c) {
+  return s.find(c) != std::string_view::npos;
+}
+
+std::string trimControls(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+    s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+int32_t roundToLong(double value) {
+  const int64_t r = platform::Round(value);
+  return static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// The number written in a part of a mask; 0 (outside every valid range) when it is none.
+int maskNumber(std::string_view text) {
+  int code = 0;
+  const int32_t n = platform::ValInt(text, code);
+  return code == 0 ? n : 0;
+}
+
+bool isNumberMask(std::string_view mask) {
+  return std::all_of(mask.begin(), mask.end(),
+                     [](char c) { return c == '9' || c == ',' || c == '.'; });
+}
+
+// Rules 4 to 8 of the mask language, shared by both variants; `result` is the value so far.
+std::string applyMaskRules(std::string_view text, std::string result, std::string_view mask,
+                           bool withHhmm) {
+  // Distance from a locator to the value's locator.
+  const size_t qrb = mask.find("QRB");
+  if (qrb != std::string_view::npos) {
+    const std::string locator(mask.substr(qrb + 3, 6));
+    const std::string other = recordstore::TrimStr(text);
+    double km = 0;
+    if (LocatorDistance(locator, other, km) && recordstore::TrimStr(locator).size() == 6 &&
+        other.size() == 6)
+      return recordstore::FormatReal("######", km);
+    return {};
+  }
+
+  // Cuts.
+  const size_t firstDash = mask.find('-');
+  if (firstDash != std::string_view::npos) {
+    const size_t secondDash = mask.find('-', firstDash + 1);
+    if (firstDash == 0 && secondDash == std::string_view::npos) {
+      const int n = maskNumber(mask.substr(1));
+      if (n >= 1 && n <= 255)
+        return static_cast<size_t>(n) <= result.size() ? result.substr(static_cast<size_t>(n - 1))
+                                                       : std::string();
+    } else if (secondDash != std::string_view::npos) {
+      const int n = maskNumber(mask.substr(firstDash + 1, secondDash - firstDash - 1));
+      if (n >= 1 && n <= 255)
+        return static_cast<size_t>(n) <= result.size()
+                   ? std::string(1, result[static_cast<size_t>(n - 1)])
+                   : std::string();
+    } else {
+      const int n = maskNumber(mask.substr(firstDash + 1));
+      if (n >= 1 && n <= 255)
+        return result.substr(0, static_cast<size_t>(n));
+    }
+  }
+
+  // Pattern: a blank per blank of the mask, the value's next character for any other.
+  if (contains(mask, ' ')) {
+    std::string spread;
+    size_t k = 0;
+    for (char m : mask) {
+      if (k >= result.size())
+        break;
+      spread += (m == ' ') ? ' ' : result[k++];
+    }
+    return spread;
+  }
+
+  if (withHhmm && mask == "hhmm") {
+    const size_t colon = result.find(':');
+    if (colon != std::string::npos)
+      result.erase(colon, 1);
+  }
+  if (result.size() > mask.size())
+    result.resize(mask.size());
+  return result;
+}
+
+std::string bandOfText(std::string_view text) {
+  double value = 0;
+  int errorPos = 0;
+  controls::StrToRealParts(text, value, errorPos);
+  return FormatBand(FreqToBand(value));
+}
+
+struct ColumnInfo {
+  char type = '\0';
+  uint8_t width = 0;
+  std::string format;
+};
+
+ColumnInfo columnInfo(const TLogbuchDefRec &logbook, int n) {
+  ColumnInfo info;
+  if (n < 1 || n > 52)
+    return info;
+  const TSpaltenDefRec column = logbook.Spalten[n - 1];
+  info.type = column.Typ;
+  info.width = column.Breite;
+  info.format = column.Format.str();
+  return info;
+}
+
+std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::string_view maskIn,
+                         SpaltenDatum &date, const TLogbuchDefRec &logbook, bool basic) {
+  std::string text(rawText);
+  std::string mask(maskIn);
+  char type = '\0';
+  uint8_t width = 0;
+  std::string format;
+
+  if (!basic && kind == laZentrellaLogbuch) {
+    if (n == 1) {
+      date.isDate = true;
+      date.day = recordstore::StringToDate(kDefaultDatePicture, text);
+      if (!mask.empty()) {
+        type = 'd';
+        format = kDefaultDatePicture;
+      }
+    } else if (n == 44) {
+      if (mask.empty() && text.size() == 4 && !contains(text, ':'))
+        text = text.substr(0, 2) + ":" + text.substr(2, 2);
+      if (!mask.empty()) {
+        type = 't';
+        format = "hh:mm:ss";
+      }
+    }
+  } else {
+    const ColumnInfo info = columnInfo(logbook, n);
+    type = info.type;
+    width = info.width;
+    format = info.format;
+  }
+
+  std::string result = basic ? FormatTextBasic(text, mask) : FormatText(text, mask);
+
+  auto maskOr = [&mask](std::string_view fallback) {
+    if (mask.empty())
+      mask = fallback;
+    return mask;
+  };
+
+  if (type == 'D') {
+    date.isDate = true;
+    if (width == 6 || text.size() == 6 || text.size() == 8) {
+      const recordstore::DayNumber day =
+          recordstore::StringToDate(width == 6 ? "YYMMDD" : "YYYYMMDD", text);
+      result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
+      date.day = day;
+    }
+    return result;
+  }
+  if (type == 'd') {
+    const std::string trimmed = recordstore::TrimStr(text);
+    const std::string picture = DatumsBeispielPicture(format, !basic);
+    const recordstore::DayNumber day =
+        recordstore::StringToDate(picture, DatumsBeispielText(format, trimmed));
+    result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
+    date.isDate = true;
+    date.day = day;
+    return result;
+  }
+  if ((type == 'T' || type == 't') && mask.empty())
+    mask = kDefaultTimePicture;
+  if (mask.empty() && format.empty())
+    return result;
+  if (text.size() == 5 && text[2] == ':')
+    format = "hh:mm";
+  if (format.empty())
+    return result;
+
+  const std::string trimmed = recordstore::TrimStr(text);
+  if (contains(format, 'h') || contains(format, 'H')) {
+    std::string t = trimmed;
+    if (contains(format, ':') && !contains(t, ':')) {
+      if (t.size() == 3)
+        t = "0" + t;
+      t = t.substr(0, 2) + ":" + t.substr(std::min<size_t>(2, t.size()), 2);
+    }
+    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
+                                   recordstore::StringToTime(format, t));
+  }
+  if (format == "01:23")
+    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
+                                   recordstore::StringToTime("hh:mm", trimmed));
+  if (format == "1:23") {
+    const char *picture = (!basic && trimmed.size() == 4) ? "H:mm" : "HH:mm";
+    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
+                                   recordstore::StringToTime(picture, trimmed));
+  }
+  if (format == "0123")
+    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
+                                   recordstore::StringToTime("hhmm", trimmed));
+
+  const recordstore::DayNumber day = recordstore::StringToDate(format, trimmed);
+  date.isDate = true;
+  date.day = day;
+  return recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
+}
+
+// Inserts a blank before the 1-based position pos.
+void insertBlank(std::string &s, size_t pos) {
+  s.insert(pos - 1, 1, ' ');
+}
+
+// 1-based character access; 0 beyond the end.
+char at(const std::string &s, size_t pos) {
+  return pos >= 1 && pos <= s.size() ? s[pos - 1] : '\0';
+}
+
+// Day first with one-digit day and month: a blank before the day when T[2] is the separator,
+// then before the month when T[5] is.
+void widenDayMonth(std::string &t, char separator) {
+  if (at(t, 2) == separator)
+    insertBlank(t, 1);
+  if (at(t, 5) == separator)
+    insertBlank(t, 4);
+}
+
+std::string repeatC(size_t n) {
+  return std::string(n, 'c');
+}
+
+} // namespace
+
+std::string FormatText(std::string_view text, std::string_view mask) {
+  std::string result = recordstore::TrimStr(text);
+  if (mask.empty())
+    return result;
+  if (mask == "BAND")
+    return bandOfText(text);
+  if (isNumberMask(mask)) {
+    std::string picture(mask);
+    for (char &c : picture)
+      c = (c == '9') ? '#' : ',';
+    result = recordstore::TrimStr(recordstore::FormatReal(picture, controls::StrToRealDe(text)));
+  }
+  return applyMaskRules(text, std::move(result), mask, true);
+}
+
+std::string FormatTextBasic(std::string_view text, std::string_view mask) {
+  std::string result = trimControls(text);
+  if (mask.empty())
+    return result;
+  if (mask == "BAND")
+    return bandOfText(text);
+  return applyMaskRules(text, std::move(result), mask, false);
+}
+
+std::string FormatZahl(std::string_view defaultPicture, double value, std::string_view maskIn) {
+  if (maskIn.empty()) {
+    if (contains(defaultPicture, ',') || contains(defaultPicture, '.'))
+      return recordstore::FormatReal(defaultPicture, value);
+    return recordstore::FormatLong(defaultPicture, roundToLong(value));
+  }
+  if (maskIn == "BAND")
+    return FormatBand(FreqToBand(value));
+  std::string mask(maskIn);
+  std::replace(mask.begin(), mask.end(), '9', '#');
+  if (contains(mask, ',') || contains(mask, '.'))
+    return recordstore::TrimStr(recordstore::FormatReal(mask, value));
+  return recordstore::TrimStr(recordstore::FormatLong(mask, roundToLong(value)));
+}
+
+std::string DatumPicture(std::string_view mask) {
+  return mask.empty() ? std::string(kDefaultDatePicture) : platform::cutTo(mask, 40);
+}
+
+std::string ZeitPicture(std::string_view mask) {
+  return mask.empty() ? std::string(kDefaultTimePicture) : platform::cutTo(mask, 40);
+}
+
+std::string DatumsBeispielPicture(std::string_view example, bool withDayFirstRows) {
+  static constexpr DatumsBeispiel kTable[] = {
+      {"1.2.99", "dd.mm.yy"},     {"01.02.99", "DD.MM.yy"},   {"01.02.19", "DD.MM.yyyy"},
+      {"1/2/99", "dd/mm/yy"},     {"1/2/1999", "dd/mm/yyyy"}, {"01/02/99", "DD/MM/yy"},
+      {"01/02/19", "DD/MM/yyyy"}, {"99/2/1", "yy/mm/dd"},     {"1999/2/1", "yyyy/mm/dd"},
+      {"99/02/01", "yy/MM/DD"},   {"1999/02/", "yyyy/MM/DD"}, {"010299", "MMDDyy"},
+      {"310199", "DDMMyy"},       {"01021999", "MMDDyyyy"},   {"31011999", "DDMMyyyy"},
+      {"19990201", "yyyyMMDD"},   {"990201", "yyMMDD"},
+  };
+  for (const DatumsBeispiel &row : kTable) {
+    if (row.example != example)
+      continue;
+    if (!withDayFirstRows && (example == "310199" || example == "31011999"))
+      break;
+    return std::string(row.picture);
+  }
+  return std::string(example);
+}
+
+std::string DatumsBeispielText(std::string_view example, std::string_view text) {
+  std::string t(text);
+  if (example == "1.2.99") {
+    if (t.size() >= 6)
+      widenDayMonth(t, '.');
+  } else if (example == "1/2/99") {
+    if (t.size() >= 6)
+      widenDayMonth(t, '/');
+  } else if (example == "1/2/1999") {
+    if (t.size() >= 8)
+      widenDayMonth(t, '/');
+  } else if (example == "99/2/1") {
+    if (t.size() >= 6) {
+      if (at(t, 5) == '/')
+        insertBlank(t, 4);
+      if (t.size() == 7)
+        insertBlank(t, 7);
+    }
+  } else if (example == "1999/2/1") {
+    if (t.size() >= 8) {
+      if (at(t, 7) == '/')
+        insertBlank(t, 6);
+      if (t.size() == 9)
+        insertBlank(t, 9);
+    }
+  }
+  return t;
+}
+
+std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string_view mask,
+                         SpaltenDatum &date, const TLogbuchDefRec &logbook) {
+  return formatSpalte(text, n, kind, mask, date, logbook, false);
+}
+
+std::string FormatSpalteBasic(std::string_view text, int n, uint8_t kind, std::string_view mask,
+                              SpaltenDatum &date, const TLogbuchDefRec &logbook) {
+  return formatSpalte(text, n, kind, mask, date, logbook, true);
+}
+
+std::string GetDefaultFeldFormat(uint8_t /*mode*/, int n, const TLogbuchDefRec &logbook) {
+  const uint8_t kind = logbook.Art;
+  if (n == 100 || kind == laEingabeDatei)
+    return {};
+  if (kind != laDatenbank && kind != laZentrellaLogbuch) {
+    const ColumnInfo info = columnInfo(logbook, n);
+    std::string mask = info.format;
+    if (info.type == 'D')
+      mask = kDefaultDatePicture;
+    if (kind == laAdif && info.type == 'T')
+      mask = "hh:mm:ss";
+    if (kind == laAdif && info.type == 't')
+      mask = "hh:mm";
+    if (mask.empty())
+      mask = repeatC(info.width);
+    return mask;
+  }
+
+  const std::string program = logbook.Programm.str();
+  if (program == "VOREX98" || program == "VOREX99" || program == "VOREX2000" ||
+      program == "ZENTRELLA") {
+    switch (n) {
+    case 1:
+      return repeatC(14);
+    case 2:
+      return std::string(kDefaultDatePicture);
+    case 3:
+    case 11:
+      return std::string(kDefaultTimePicture);
+    case 4:
+    case 12:
+      return "9999999.9999";
+    case 5:
+    case 13:
+    case 15:
+    case 20:
+    case 24:
+      return repeatC(6);
+    case 6:
+    case 7:
+    case 9:
+    case 14:
+    case 16:
+    case 17:
+    case 19:
+      return repeatC(10);
+    case 8:
+    case 21:
+      return repeatC(20);
+    case 10:
+      return repeatC(25);
+    case 18:
+      return repeatC(program == "VOREX98" || program == "VOREX99" ? 6 : 8);
+    case 22:
+    case 23:
+      return "c";
+    default:
+      return {};
+    }
+  }
+  if (program == "ZENTRELLA3" || program == "ZENTRELLA4") {
+    switch (n) {
+    case 1:
+      return std::string(kDefaultDatePicture);
+    case 2:
+      return repeatC(16);
+    case 3:
+    case 16:
+    case 35:
+      return repeatC(6);
+    case 6:
+    case 42:
+      return repeatC(7);
+    case 7:
+      return repeatC(8);
+    case 12:
+    case 13:
+      return "c";
+    case 18:
+    case 41:
+      return "9999999.9999";
+    case 19:
+    case 20:
+      return repeatC(20);
+    case 28:
+    case 37:
+    case 44:
+      return std::string(kDefaultTimePicture);
+    case 29:
+      return repeatC(25);
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 36:
+    case 38:
+      return repeatC(10);
+    default:
+      return {};
+    }
+  }
+  return {};
+}
+
+std::string ProperCase(std::string_view s) {
+  std::string result = recordstore::LowerStr(s);
+  bool upperNext = true;
+  for (char &c : result) {
+    if (upperNext && c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    upperNext = (c == ' ' || c == '-' || c == '.' || c == '_');
+  }
+  return result;
+}
+
+std::string FormatCaption(std::string_view caption, uint8_t width, bool dotPadding,
+                          bool properCase) {
+  if (dotPadding)
+    return recordstore::PadRightCh(caption, '.', width);
+  if (properCase)
+    return ProperCase(caption);
+  return std::string(caption);
+}
+
+} // namespace quivel::logbook

@@ -1,0 +1,263 @@
+#include "logbook/formatting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace quivel::logbook;
+using quivel::recordstore::DMYToDate;
+
+struct MaskCase {
+  const char *text;
+  const char *mask;
+  const char *result;
+};
+
+TEST(FormatText, MaskLanguage) {
+  const MaskCase cases[] = {
+      {"QQ1XYZ/P", "", "QQ1XYZ/P"},
+      {"  QQ1XYZ/P\t", "", "QQ1XYZ/P"},
+      {"QQ1XYZ/P", "-3", "1XYZ/P"},
+      {"QQ1XYZ/P", "x-3", "QQ1"},
+      {"QQ1XYZ/P", "-3-", "1"},
+      {"QQ1XYZ/P", "-30-", ""},
+      {"QQ1XYZ/P", "cccc", "QQ1X"},
+      {"QQ1XYZ/P", "XX XXX", "QQ 1XY"},
+      {"QQ1", "XX XXX", "QQ 1"},
+      {"QQ1XYZ/P", "cccccccccc", "QQ1XYZ/P"},
+      // A number outside 1..255 makes the mask a plain length.
+      {"QQ1XYZ/P", "-0", "QQ"},
+      {"QQ1XYZ/P", "x-999", "QQ1XY"},
+      {"14.074", "99999,999", "14,074"},
+      {"14,074", "99999.999", "14,074"},
+      {"1.234,5", "9.999,99", "1,234,50"},
+      {"14.074", "999", "14"},
+      {"12:34", "hhmm", "1234"},
+      {"12:34", "hh:mm", "12:34"},
+      {"7,05", "BAND", "40 m"},
+      {"14.2", "BAND", "20 m"},
+      {"abc", "BAND", ""},
+      {"JO62", "QRBJO62QM", ""},
+      {"JO62QM", "QRBJO62QM", "     0"},
+      {"jo63qm", "QRBJO62QM", "   111"},
+      {"JO63QM", "QRBJO62", ""},
+      {"JO63QY", "QRBJO62QM", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " / " << c.mask);
+    EXPECT_EQ(FormatText(c.text, c.mask), c.result);
+  }
+}
+
+TEST(FormatTextBasic, ReducedRules) {
+  const MaskCase cases[] = {
+      {"\tQQ1\x01", "", "QQ1"},          {"12:34", "hhmm", "12:3"},
+      {"14.074", "99999,999", "14.074"}, {"QQ1XYZ/P", "-3", "1XYZ/P"},
+      {"QQ1XYZ/P", "XX XXX", "QQ 1XY"},  {"7.05", "BAND", "40 m"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " / " << c.mask);
+    EXPECT_EQ(FormatTextBasic(c.text, c.mask), c.result);
+  }
+}
+
+TEST(FormatZahl, PictureMaskAndBand) {
+  EXPECT_EQ(FormatZahl("#####,###", 14.074, ""), "   14,074");
+  EXPECT_EQ(FormatZahl("####", 14.5, ""), "  14"); // halves to even
+  EXPECT_EQ(FormatZahl("####", 15.5, ""), "  16");
+  EXPECT_EQ(FormatZahl("####", 7.05, "BAND"), "40 m");
+  EXPECT_EQ(FormatZahl("####", 0.0, "BAND"), "");
+  EXPECT_EQ(FormatZahl("####", 14.074, "999,9"), "14,1");
+  EXPECT_EQ(FormatZahl("####", 14.5, "9999"), "14");
+  EXPECT_EQ(FormatZahl("####", 1234567.0, "99"), "**");
+  EXPECT_EQ(FormatZahl("####", 14.074, "99999,999 MHz"), "14,074 MHz");
+}
+
+TEST(FormatText, DatumAndZeitPictures) {
+  EXPECT_EQ(DatumPicture(""), "dd.mm.yyyy");
+  EXPECT_EQ(ZeitPicture(""), "hh:mm");
+  EXPECT_EQ(DatumPicture("yyyy-mm-dd"), "yyyy-mm-dd");
+  EXPECT_EQ(ZeitPicture(std::string(50, 'h')), std::string(40, 'h'));
+}
+
+TEST(DatumsBeispiel, PicturesAndWidenedTexts) {
+  EXPECT_EQ(DatumsBeispielPicture("1.2.99"), "dd.mm.yy");
+  EXPECT_EQ(DatumsBeispielPicture("1999/02/"), "yyyy/MM/DD");
+  EXPECT_EQ(DatumsBeispielPicture("310199"), "DDMMyy");
+  EXPECT_EQ(DatumsBeispielPicture("310199", false), "310199");
+  EXPECT_EQ(DatumsBeispielPicture("yyyy-mm-dd"), "yyyy-mm-dd");
+
+  const MaskCase cases[] = {
+      {"3.4.05", "1.2.99", " 3. 4.05"},        {"13.4.05", "1.2.99", "13. 4.05"},
+      {"3.12.05", "1.2.99", " 3.12.05"},       {"3.4.5", "1.2.99", "3.4.5"},
+      {"3/4/2005", "1/2/1999", " 3/ 4/2005"},  {"3/4/05", "1/2/1999", "3/4/05"},
+      {"05/3/4", "99/2/1", "05/ 3/ 4"},        {"05/12/4", "99/2/1", "05/12/ 4"},
+      {"05/3/14", "99/2/1", "05/ 3/14"},       {"2005/3/4", "1999/2/1", "2005/ 3/ 4"},
+      {"2005/12/4", "1999/2/1", "2005/12/ 4"}, {"3.4.05", "01.02.99", "3.4.05"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " / " << c.mask);
+    EXPECT_EQ(DatumsBeispielText(c.mask, c.text), c.result);
+  }
+}
+
+TLogbuchDefRec logbookWithColumn(uint8_t kind, int n, char type, uint8_t width, const char *example,
+                                 const char *program = "") {
+  TLogbuchDefRec def{};
+  def.Art = kind;
+  def.Programm = program;
+  TSpaltenDefRec column = def.Spalten[n - 1];
+  column.Typ = type;
+  column.Breite = width;
+  column.Format = example;
+  def.Spalten[n - 1] = column;
+  return def;
+}
+
+struct SpalteCase {
+  char type;
+  uint8_t width;
+  const char *example;
+  const char *text;
+  const char *mask;
+  const char *result;
+  int day; // 0 when no date is read
+};
+
+TEST(FormatSpalte, DatesAndTimesByColumn) {
+  const int april3 = DMYToDate(3, 4, 2005);
+  const SpalteCase cases[] = {
+      {'d', 8, "1.2.99", "3.4.05", "", "03.04.2005", april3},
+      {'d', 8, "1.2.99", " 13.12.05 ", "", "13.12.2005", DMYToDate(13, 12, 2005)},
+      {'d', 8, "1.2.99", "3.4.05", "yyyy-mm-dd", "2005-04-03", april3},
+      {'d', 8, "1/2/99", "3/4/05", "", "03.04.2005", april3},
+      {'d', 8, "99/2/1", "05/4/3", "", "03.04.2005", april3},
+      {'d', 10, "1999/2/1", "2005/4/3", "", "03.04.2005", april3},
+      {'d', 8, "310199", "030405", "", "03.04.2005", april3},
+      {'d', 8, "dd-mm-yyyy", "03-04-2005", "", "03.04.2005", april3},
+      {'D', 8, "", "20050403", "", "03.04.2005", april3},
+      {'D', 6, "", "050403", "dd/mm/yy", "03/04/05", april3},
+      // A 6-character text in a column not 6 wide is read as YYYYMMDD and is no date.
+      {'D', 10, "", "050403", "", "  .  .    ", -1},
+      {'T', 4, "0123", "0905", "", "09:05", 0},
+      {'t', 5, "01:23", " 09:05 ", "", "09:05", 0},
+      {'t', 5, "1:23", "9:05", "", "09:05", 0},
+      {'t', 5, "1:23", "19:05", "hhmm", "1905", 0},
+      {'t', 8, "hh:mm:ss", "12:05:06", "hh.mm", "12.05", 0},
+      {'t', 6, "hhmm", "0905", "", "09:05", 0},
+      {'t', 6, "hh:mm", "905", "", "09:05", 0},
+      {'t', 6, "hh:mm", "1905", "hh.mm", "19.05", 0},
+      {'c', 6, "", "12:34", "", "12:34", 0},
+      {'c', 6, "", "  text  ", "", "text", 0},
+      {'c', 10, "yyyymmdd", "20050403", "", "03.04.2005", april3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.example << " / " << c.text << " / " << c.mask);
+    const TLogbuchDefRec def = logbookWithColumn(laTextGetrennt, 3, c.type, c.width, c.example);
+    SpaltenDatum date;
+    date.day = 77;
+    EXPECT_EQ(FormatSpalte(c.text, 3, laTextGetrennt, c.mask, date, def), c.result);
+    EXPECT_EQ(date.isDate, c.day != 0);
+    EXPECT_EQ(date.day, c.day != 0 ? c.day : 77);
+  }
+}
+
+TEST(FormatSpalte, EmptyDBaseDateKeepsTheDayNumber) {
+  const TLogbuchDefRec def = logbookWithColumn(laDBase, 1, 'D', 8, "");
+  SpaltenDatum date;
+  date.day = 1234;
+  EXPECT_EQ(FormatSpalte("", 1, laDBase, "", date, def), "");
+  EXPECT_TRUE(date.isDate);
+  EXPECT_EQ(date.day, 1234);
+}
+
+TEST(FormatSpalte, KindNineFields) {
+  TLogbuchDefRec def{};
+  def.Art = laZentrellaLogbuch;
+  SpaltenDatum date;
+  EXPECT_EQ(FormatSpalte("03.04.2005", 1, laZentrellaLogbuch, "", date, def), "03.04.2005");
+  EXPECT_TRUE(date.isDate);
+  EXPECT_EQ(date.day, DMYToDate(3, 4, 2005));
+  date = {};
+  EXPECT_EQ(FormatSpalte("03.04.2005", 1, laZentrellaLogbuch, "dd.mm.yy", date, def), "03.04.05");
+  date = {};
+  EXPECT_EQ(FormatSpalte("1234", 44, laZentrellaLogbuch, "", date, def), "12:34");
+  EXPECT_EQ(FormatSpalte("12:34:56", 44, laZentrellaLogbuch, "hh:mm", date, def), "12:34");
+  EXPECT_EQ(FormatSpalte(" QQ1XYZ ", 2, laZentrellaLogbuch, "", date, def), "QQ1XYZ");
+  EXPECT_FALSE(date.isDate);
+}
+
+TEST(FormatSpalteBasic, DiffersFromFormatSpalte) {
+  SpaltenDatum date;
+  const TLogbuchDefRec time = logbookWithColumn(laBinaer, 2, 't', 5, "1:23");
+  EXPECT_EQ(FormatSpalte("9:05", 2, laBinaer, "", date, time), "09:05");
+  EXPECT_EQ(FormatSpalteBasic("9:05", 2, laBinaer, "", date, time), "00:00");
+  EXPECT_EQ(FormatSpalteBasic("19:05", 2, laBinaer, "", date, time), "19:05");
+
+  const TLogbuchDefRec dayFirst = logbookWithColumn(laBinaer, 2, 'd', 6, "310199");
+  EXPECT_EQ(FormatSpalteBasic("030405", 2, laBinaer, "", date, dayFirst), "  .  .    ");
+  EXPECT_EQ(date.day, -1);
+
+  const TLogbuchDefRec text = logbookWithColumn(laBinaer, 2, 'c', 6, "");
+  EXPECT_EQ(FormatSpalteBasic("\x01QQ1\x02", 2, laBinaer, "", date, text), "QQ1");
+  // No kind-9 rules: field 44 of a kind-9 logbook is plain text here.
+  TLogbuchDefRec nine{};
+  EXPECT_EQ(FormatSpalteBasic("1234", 44, laZentrellaLogbuch, "", date, nine), "1234");
+}
+
+TEST(GetDefaultFeldFormat, ByKindAndProgram) {
+  struct Case {
+    uint8_t kind;
+    const char *program;
+    int n;
+    const char *mask;
+  };
+  const Case cases[] = {
+      {laZentrellaLogbuch, "ZENTRELLA4", 18, "9999999.9999"},
+      {laZentrellaLogbuch, "ZENTRELLA3", 2, "cccccccccccccccc"},
+      {laZentrellaLogbuch, "ZENTRELLA4", 44, "hh:mm"},
+      {laZentrellaLogbuch, "ZENTRELLA4", 12, "c"},
+      {laZentrellaLogbuch, "ZENTRELLA4", 38, "cccccccccc"},
+      {laZentrellaLogbuch, "ZENTRELLA4", 39, ""},
+      {laZentrellaLogbuch, "ZENTRELLA4", 100, ""},
+      {laDatenbank, "VOREX98", 18, "cccccc"},
+      {laDatenbank, "ZENTRELLA", 18, "cccccccc"},
+      {laDatenbank, "VOREX2000", 4, "9999999.9999"},
+      {laDatenbank, "VOREX99", 10, "ccccccccccccccccccccccccc"},
+      {laDatenbank, "VOREX99", 25, ""},
+      {laDatenbank, "OTHER", 1, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.program << " " << c.n);
+    TLogbuchDefRec def{};
+    def.Art = c.kind;
+    def.Programm = c.program;
+    EXPECT_EQ(GetDefaultFeldFormat(0, c.n, def), c.mask);
+  }
+  // Field 18 of that logbook prints a frequency with four decimals.
+  EXPECT_EQ(FormatText("14.074", "9999999.9999"), "14,0740");
+
+  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laDBase, 3, 'D', 8, "")), "dd.mm.yyyy");
+  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laAdif, 3, 'T', 6, "")), "hh:mm:ss");
+  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laAdif, 3, 't', 4, "")), "hh:mm");
+  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laTextGetrennt, 3, 't', 4, "")), "cccc");
+  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laTextFest, 3, 'd', 8, "1.2.99")),
+            "1.2.99");
+  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laEingabeDatei, 3, 'c', 8, "")), "");
+  EXPECT_EQ(GetDefaultFeldFormat(0, 100, logbookWithColumn(laDBase, 3, 'c', 8, "")), "");
+}
+
+TEST(Captions, ProperCaseAndFormatCaption) {
+  EXPECT_EQ(ProperCase("DXCC-PREFIX name_of.x"), "Dxcc-Prefix Name_Of.X");
+  EXPECT_EQ(ProperCase("\xc4RGER \xd6L"), "\xe4rger \xf6l"); // umlauts are lowered, never raised
+  EXPECT_EQ(ProperCase("1st call"), "1st Call");
+  EXPECT_EQ(ProperCase(""), "");
+  EXPECT_EQ(FormatCaption("Datum", 10, true, true), "Datum.....");
+  EXPECT_EQ(FormatCaption("Rufzeichen", 5, true, false), "Rufzeichen");
+  EXPECT_EQ(FormatCaption("QSL VIA", 10, false, true), "Qsl Via");
+  EXPECT_EQ(FormatCaption("QSL VIA", 10, false, false), "QSL VIA");
+}
+
+} // namespace
