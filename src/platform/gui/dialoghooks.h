@@ -1,0 +1,43 @@
+#pragma once
+
+// Every window that blocks for an answer (the message windows, question windows and the
+// program's modal dialogs) runs through execModal(). In the program the window runs its own
+// modal loop; a headless test installs a hook that answers instead: it receives the fully
+// built window, may read or drive its controls (press a button, send a key) and returns the
+// modal result that the caller then sees.
+
+#include <functional>
+
+class QDialog;
+
+namespace quivel::platform {
+
+struct GuiHooks {
+  // Answers a modal window in place of its modal loop; empty: QDialog::exec().
+  std::function<int(QDialog &window)> modal;
+  // Shows the help topic of a context number; empty: nothing happens.
+  std::function<void(int helpContext)> showHelp;
+
+  // Back to the real modal loop and no help.
+  void reset();
+};
+
+// The one set of GUI hooks of the process.
+GuiHooks &guiHooks();
+
+// Runs a window modally (through the hook when one is installed) and gives its result.
+int execModal(QDialog &window);
+
+// Installs a modal hook for the lifetime of the object and removes it afterwards.
+class ScopedModalHook {
+public:
+  explicit ScopedModalHook(std::function<int(QDialog &)> hook);
+  ~ScopedModalHook();
+  ScopedModalHook(const ScopedModalHook &) = delete;
+  ScopedModalHook &operator=(const ScopedModalHook &) = delete;
+
+private:
+  std::function<int(QDialog &)> previous_;
+};
+
+} // namespace quivel::platform
