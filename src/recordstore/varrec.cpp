@@ -165,8 +165,8 @@ bool CollectChain(TFileBlockRec *block, uint8_t *buf, int32_t start, std::vector
 
 // Stores the record: the continuation chain (when needed) and then the first section, added
 // (reference == 0 on entry, `reference` receives it) or rewritten in place.
-bool WriteRecord(TFileBlockRec *block, uint8_t *buf, const uint8_t *bytes, int32_t n,
-                 bool rewrite, int32_t &reference) {
+bool WriteRecord(TFileBlockRec *block, uint8_t *buf, const uint8_t *bytes, int32_t n, bool rewrite,
+                 int32_t &reference) {
   const int32_t l = block->recordLength();
   std::vector<int32_t> added;
   int32_t link = 0;
