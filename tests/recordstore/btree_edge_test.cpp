@@ -92,6 +92,10 @@ struct RedistributionCase {
   int expectRight;
 };
 
+void PrintTo(const RedistributionCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class BTreeRedistributionTest : public BTreeEdgeTest,
                                 public ::testing::WithParamInterface<RedistributionCase> {};
 

@@ -30,6 +30,10 @@ struct ModelCase {
   uint32_t seed;
 };
 
+void PrintTo(const ModelCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 int compareBytes(const std::string &a, const std::string &b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
