@@ -1,5 +1,7 @@
 #include "recordstore/ifd_repair.h"
 
+#include "recordstore/varrec.h"
+
 namespace quivel::recordstore {
 
 void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t recLen,
@@ -12,8 +14,8 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
 }
 
 bool ResizeSectionBuffer(uint16_t size) {
-  (void)size;
-  return true;
+  EngineFreeSectionBuffer();
+  return size == 0 || EngineAllocSectionBuffer(size);
 }
 
 } // namespace quivel::recordstore

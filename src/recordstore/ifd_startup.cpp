@@ -71,7 +71,8 @@ void InitDateiverwaltung(uint8_t EngineFlag, int32_t Pages, uint16_t FileLimit) 
     c.AddError(nullptr, -1, 2, 0, 0, IfdErrFileLimitTooSmall);
     return;
   }
-  EngineInit(Pages);
+  int32_t flag = EngineFlag;
+  EngineInit(flag, Pages);
   if (!EngineOk) {
     c.AddError(nullptr, -1, 3, 0, 0, IfdErrEngineStart);
     return;
