@@ -10,6 +10,7 @@
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
 #include "recordstore/ifd_startup.h"
+#include "recordstore/varrec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,6 +100,11 @@ void RepairEmptyDataFile(const std::string &fullName) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+bool SizeSectionBuffer(uint16_t size) {
+  EngineFreeSectionBuffer();
+  return size == 0 || EngineAllocSectionBuffer(size);
+}
 
 bool DefaultAsk(const std::string &, uint8_t) {
   return false;
@@ -206,7 +212,7 @@ bool TIFDFile::Construct(const std::string &name, const std::string &fileName, b
   if (numKeys > 0)
     keys_ = std::make_unique<TKeyDefRec[]>(numKeys);
   if (varLength && recLen > g.sectionBufferSize) {
-    if (ResizeSectionBuffer(recLen))
+    if (SizeSectionBuffer(recLen))
       g.sectionBufferSize = recLen;
   }
 
@@ -286,7 +292,7 @@ void TIFDFile::Done() {
         largest = std::max(largest, o->RecLen);
     if (largest < g.sectionBufferSize) {
       g.sectionBufferSize = 0;
-      if (ResizeSectionBuffer(largest))
+      if (SizeSectionBuffer(largest))
         g.sectionBufferSize = largest;
     }
   }

@@ -282,6 +282,7 @@ private:
   int32_t curKeyRef_ = 0;
   int ringSlot_ = -1; // index of the object's open-file ring slot, -1 when none
   TReorganizeOutcome lastReorganize_;
+  std::vector<IFDKeyStr> keyScratch_; // keys of the record being added
 };
 
 // True when obj is a constructed object that Done has not destroyed. Compares pointers only,

@@ -251,7 +251,7 @@ void IfdGlobals::reset() {
   objects.clear();
   if (EngineStarted())
     EngineExit();
-  ResizeSectionBuffer(0);
+  SizeSectionBuffer(0);
   ResetEngineStatus();
   started = false;
   busy = false;

@@ -29,6 +29,10 @@ struct IfdInternals {
   }
 };
 
+// Sizes the engine's shared section buffer of variable-length records for the longest section
+// of the variable-length objects; 0 frees it. False when memory is short.
+bool SizeSectionBuffer(uint16_t size);
+
 // The retry loop around one engine call: the counter starts at Retries - Retries div 8 for
 // opens and lock calls, at 0 otherwise; the call is repeated while LockRetry asks for it.
 template <class F> int32_t TIFDFile::Retry(F &&engineCall, bool openCounter) {

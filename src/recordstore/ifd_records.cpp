@@ -440,7 +440,8 @@ void TIFDFile::AddRecord() {
     }
     {
       SubProc sub(SubAddKeys);
-      std::vector<IFDKeyStr> added(NumKeys);
+      std::vector<IFDKeyStr> &added = keyScratch_;
+      added.resize(NumKeys);
       for (uint16_t i = 1; i <= NumKeys; ++i) {
         IFDKeyStr &key = added[i - 1];
         BuildKey(Buffer, i, key);

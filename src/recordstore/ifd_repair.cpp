@@ -1,7 +1,5 @@
 #include "recordstore/ifd_repair.h"
 
-#include "recordstore/varrec.h"
-
 namespace quivel::recordstore {
 
 void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t recLen,
@@ -14,8 +12,8 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
 }
 
 bool ResizeSectionBuffer(uint16_t size) {
-  EngineFreeSectionBuffer();
-  return size == 0 || EngineAllocSectionBuffer(size);
+  (void)size;
+  return true;
 }
 
 } // namespace quivel::recordstore

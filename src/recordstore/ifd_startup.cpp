@@ -104,7 +104,7 @@ void ExitDateiverwaltung() {
   g.ring.clear();
   g.head = -1;
   g.filesInUse = 0;
-  ResizeSectionBuffer(0);
+  SizeSectionBuffer(0);
   g.sectionBufferSize = 0;
   EngineExit();
   if (!EngineOk)

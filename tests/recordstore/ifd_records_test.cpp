@@ -459,5 +459,78 @@ TEST_F(RecordsTest, GotoPositionInPhysicalOrderAndEmptyPositions) {
   EXPECT_EQ(exitCodes, std::vector<int32_t>{28736});
 }
 
+// ---- Variable-length records --------------------------------------------------------------------
+
+IFDKeyStr VarKeys(const void *rec, uint16_t) {
+  return std::string(static_cast<const char *>(rec) + 4, 8);
+}
+
+class VarRecordsTest : public IfdTest {
+protected:
+  void SetUp() override {
+    IfdTest::SetUp();
+    auto g = TIFDFile::Create("QVLABELN", "QVLABELN", false, false, true, true, 103, 1, nullptr,
+                              400, VarKeys, 32);
+    ASSERT_NE(g, nullptr);
+    g->DefineKey(1, 8, false);
+    f = g.get();
+    files.push_back(std::move(g));
+  }
+  void fill(const std::string &key, char content) {
+    std::memset(f->Buffer, content, 400);
+    std::memset(f->Buffer, 0, 4);
+    std::memcpy(f->Buffer + 4, key.data(), 8);
+  }
+  TIFDFile *f = nullptr;
+};
+
+TEST_F(VarRecordsTest, LengthsTravelWithAddPutAndRead) {
+  fill("KEY00001", 'a');
+  f->SetVarRecLength(300);
+  f->AddRecord();
+  ASSERT_EQ(IfdErrorClass, 0);
+  EXPECT_EQ(f->VarWriteLength(), 0) << "set anew before each add or put";
+  EXPECT_EQ(f->RecordCount(), 4) << "300 bytes in sections of 103: four sections";
+  std::memset(f->Buffer, 0, 400);
+  f->ReadRecord(f->CurRef);
+  ASSERT_EQ(IfdErrorClass, 0);
+  EXPECT_EQ(f->BufferLength(), 300);
+  EXPECT_EQ(f->Buffer[299], 'a');
+  EXPECT_EQ(f->Buffer[300], 0);
+
+  f->Buffer[15] = 'b';
+  f->SetVarRecLength(50);
+  f->PutRecord();
+  ASSERT_EQ(IfdErrorClass, 0);
+  EXPECT_EQ(f->RecordCount(), 1);
+  f->SetVarReadLength(20);
+  f->SearchRecord(1, "KEY00001");
+  ASSERT_EQ(IfdErrorClass, 0) << ErrorCollector().GetEntry(1).Code;
+  EXPECT_EQ(f->BufferLength(), 20);
+  EXPECT_EQ(f->Buffer[15], 'b');
+  EXPECT_EQ(f->VarReadLength(), 65520);
+}
+
+TEST_F(VarRecordsTest, LengthFromADamagedFieldIsRefusedNotTheEnd) {
+  fill("KEY00001", 'a');
+  f->SetVarRecLength(401);
+  EXPECT_EQ(IfdErrorClass, 2);
+  EXPECT_EQ(ErrorCollector().GetEntry(1).Code, 28716);
+  EXPECT_TRUE(exits.empty());
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(f->VarWriteLength(), 0);
+  f->SetVarRecLength(4);
+  EXPECT_EQ(exitCodes, std::vector<int32_t>{28740});
+}
+
+TEST_F(VarRecordsTest, PutWithoutAWriteLengthEnds) {
+  fill("KEY00001", 'a');
+  f->SetVarRecLength(100);
+  f->AddRecord();
+  f->Buffer[20] = 'z';
+  f->PutRecord();
+  EXPECT_EQ(exitCodes, std::vector<int32_t>{28743});
+}
+
 } // namespace
 } // namespace quivel::recordstore::testing
