@@ -400,6 +400,7 @@ TEST_F(IfdFileTest, KeyBuilderThatCallsTheStoreEndsTheProgramWith28770) {
 TEST_F(IfdFileTest, GlobalRoutinesBeforeTheStartEndTheProgram) {
   ifdGlobals().reset();
   installHooks();
+  ErrorCollector().SetDumpName(dir.file("IFDErr.Dmp"));
   EXPECT_EQ(FindIFDFile("X"), nullptr);
   EXPECT_EQ(exitCodes, std::vector<int32_t>{28675});
 }
