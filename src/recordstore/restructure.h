@@ -1,0 +1,56 @@
+#pragma once
+
+// Restructure of a data file: copies a data file record by record into a new data file
+// through a conversion routine that may change each record, drop it or give it a new length.
+//
+// The old data file is first renamed to a saved copy (".SAV"); the new file is created empty,
+// without keys and without an index file (the caller rebuilds the indexes). On success the
+// saved copy is deleted; on failure the old data file is put back under its own name. A crash
+// between the rename and the end leaves the saved copy on disk, and the next restructure of
+// the same name resumes from it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "recordstore/engine.h"
+
+namespace quivel::recordstore {
+
+// Direction values of the record hook.
+inline constexpr int kHookAfterRead = 1;
+inline constexpr int kHookBeforeWrite = 0;
+
+// Called after a record was read (kHookAfterRead) and before a record is written
+// (kHookBeforeWrite) with the record, its length and the caller's user value.
+using TRecordHook = std::function<void(void *record, int32_t length, int direction, intptr_t user)>;
+
+// Turns an old record into a new one; returns whether to keep it. `length` comes in as the
+// old record's length; for variable-length records the routine may set a new length (at most
+// the size of the new record buffer). Leaving EngineOk false reports a failure.
+using TConvertFunc =
+    std::function<bool(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &length)>;
+
+// Record-length limits of a restructure or rebuild.
+inline constexpr int32_t kMaxFixedRecLen = 65535;
+inline constexpr int32_t kMaxVarRecLen = 65520;
+
+// Copies the data file of `nameList` ("data;index;save", the index and the save name default
+// to the data name) into a new data file of record length newRecLen through `convert`.
+// Fixed-length files: every record of the old file (live or not) goes through the conversion.
+// Variable-length files: every live variable-length record (invalid chains are skipped); the
+// new record buffer has the size -lengthAllowance when that is negative, else the old record's
+// length plus lengthAllowance. The installed EngineProgressRoutine is called after each record
+// with (0, read, written, length read, record read).
+// Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist;
+// 10399 the rename was denied; 10410 no data file and no saved copy; 10411 no memory; 10475
+// the conversion failed; 10460 stopped by the progress routine; engine I/O errors.
+void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
+                     intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
+                     int32_t lengthAllowance, bool variable);
+
+// Allocates `size` zeroed bytes for a maintenance run, giving back buffer memory of the
+// sequential I/O while memory is short; nullptr (with 10411) when nothing is left to give.
+std::unique_ptr<uint8_t[]> AllocRecordBuffer(int64_t size);
+
+} // namespace quivel::recordstore
