@@ -1,14 +1,25 @@
 #include "recordstore/ifd_repair.h"
 
+#include "recordstore/reorganize.h"
+
 namespace quivel::recordstore {
 
 void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t recLen,
                         uint16_t numKeys, const TKeyDescriptors &keys,
                         const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome) {
   outcome = TReorganizeOutcome{};
-  // The engine has no reorganisation yet: the file stays as it is and keeps needing a rebuild.
-  ResetEngineStatus();
-  SetEngineError(kErrNeedsRebuild);
+  const TRebuildKeyBuilder builder = [&keyBuilder](const void *record, int32_t keyNr,
+                                                   std::string &key) {
+    key = keyBuilder(record, uint16_t(keyNr));
+  };
+  TRebuildReport report;
+  if (variable)
+    ReorganizeVariable(fullName, recLen, numKeys, keys, builder, &report);
+  else
+    ReorganizeFixed(fullName, recLen, numKeys, keys, builder, &report);
+  outcome.dropped = report.deleted;
+  if (report.dumpWritten)
+    outcome.dumpName = report.dumpName;
 }
 
 bool ResizeSectionBuffer(uint16_t size) {
