@@ -135,8 +135,9 @@ bool WriteChain(TFileBlockRec *block, uint8_t *buf, int32_t l, const uint8_t *by
 }
 
 // Follows the chain that starts at the first section `start` and collects its references,
-// checking each link (1..allocated, not seen before, at most MaxSections) and that every
-// continuation section begins with a non-zero byte.
+// checking each link (1..allocated, not seen before, at most MaxSections), each length word
+// (within its section's room) and that every continuation section begins with a non-zero
+// byte.
 bool CollectChain(TFileBlockRec *block, uint8_t *buf, int32_t start, std::vector<int32_t> &refs) {
   const int32_t l = block->recordLength();
   const int32_t allocated = block->data().allocated;
@@ -151,7 +152,8 @@ bool CollectChain(TFileBlockRec *block, uint8_t *buf, int32_t start, std::vector
     EngineReadRecord(block, s, buf);
     if (!EngineOk)
       return false;
-    if (!first && buf[0] == 0)
+    const int32_t n = ReadWord(buf + l - 6);
+    if (n > (first ? FirstRoom(l) : ContinuationRoom(l)) || (!first && buf[0] == 0))
       return InvalidChain();
     refs.push_back(s);
     seen.insert(s);
