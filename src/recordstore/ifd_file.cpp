@@ -226,7 +226,8 @@ bool TIFDFile::Construct(const std::string &name, const std::string &fileName, b
   curKeyRef_ = 0;
   Name = folded;
   Journal = journal;
-  Shared = shared && !true; // the engine runs single-user
+  (void)shared;
+  Shared = false; // the engine runs single-user: files are always opened exclusively
   ReadOnly = false;
   ForceReadOnly = false;
   VarLength = varLength;
