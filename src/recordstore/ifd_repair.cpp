@@ -22,9 +22,4 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
     outcome.dumpName = report.dumpName;
 }
 
-bool ResizeSectionBuffer(uint16_t size) {
-  (void)size;
-  return true;
-}
-
 } // namespace quivel::recordstore

@@ -19,8 +19,4 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
                         uint16_t numKeys, const TKeyDescriptors &keys,
                         const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome);
 
-// The engine's shared section buffer of variable-length records: sized for the longest
-// section of the variable-length objects (size 0 frees it). False when memory is short.
-bool ResizeSectionBuffer(uint16_t size);
-
 } // namespace quivel::recordstore

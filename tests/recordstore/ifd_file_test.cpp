@@ -259,8 +259,7 @@ TEST_F(IfdFileTest, DeleteFileBlockEmptiesTheFileOnItsNextUse) {
 TEST_F(IfdFileTest, EmptyDataFileIsReplacedByItsAltFile) {
   // A valid file pair to copy from.
   TIFDFile *src = open("KEVASRC", 1);
-  src->CheckOpen();
-  ASSERT_EQ(IfdErrorClass, 0);
+  ASSERT_EQ(add(src, "SAVED", 1), 0);
   files.clear();
   const std::string alt = readFileBytes(dir.file("KEVASRC.DAT"));
   ASSERT_FALSE(alt.empty());
@@ -272,6 +271,11 @@ TEST_F(IfdFileTest, EmptyDataFileIsReplacedByItsAltFile) {
   EXPECT_EQ(readFileBytes(dir.file("KEVAALT.DAT")), alt);
   EXPECT_FALSE(fileExists(dir.file("KEVAALT.ALT")));
   EXPECT_FALSE(fileExists(dir.file("KEVAALT.IX")));
+  // The next open rebuilds the index.
+  f->FirstRecord(1);
+  EXPECT_EQ(IfdErrorClass, 0);
+  EXPECT_EQ(TestRecord::name(f->Buffer).substr(0, 5), "SAVED");
+  EXPECT_TRUE(fileExists(dir.file("KEVAALT.IX")));
 }
 
 TEST_F(IfdFileTest, EmptyFileRepairLooksOnlyAtTheLastPathComponent) {
