@@ -3,6 +3,7 @@
 #include "ifd_fixture.h"
 
 #include "controls/text/texthelpers.h"
+#include "recordstore/engine.h"
 
 #include <filesystem>
 
@@ -30,6 +31,21 @@ TEST_F(StartupTest, StartInstallsTheQuestionRoutineAndTheLog) {
   EXPECT_TRUE(f->Ask(f->Name, AskDriveNotReady));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "KEVALB:  Laufwerk nicht bereit. Noch einmal versuchen? ");
+}
+
+TEST_F(StartupTest, SevereStartErrorIsLoggedInQxErr) {
+  ifdGlobals().reset();
+  installHooks();
+  int32_t flag = 0;
+  EngineInit(flag, 160); // the engine runs already: its start fails
+  EXPECT_FALSE(StartDateiverwaltung());
+  EXPECT_EQ(exitCodes, std::vector<int32_t>{24604});
+  const std::string log = readFileBytes(dir.file("QX.ERR"));
+  EXPECT_NE(log.find("     - Err: 28\r\n"), std::string::npos) << log;
+  EXPECT_FALSE(fileExists(dir.file("IFD.ERR")));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].substr(0, messages[0].find('\r')), "Fehlercode:       28");
+  EXPECT_EQ(messages[1], "Dateiverwaltung konnte nicht initialisiert werden");
 }
 
 TEST_F(StartupTest, SecondInitAndSmallFileLimitEndTheProgram) {
