@@ -1,0 +1,1079 @@
+#include "logbook/catalogue.h"
+
+#include "controls/mainwindowparts.h"
+#include "controls/text/texthelpers.h"
+#include "logbook/datadir.h"
+#include "logbook/keys.h"
+#include "logbook/siblingkeys.h"
+#include "platform/files.h"
+#include "recordstore/engine_file.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/strings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace quivel::logbook {
+
+namespace rs = quivel::recordstore;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint16_t kRetries = 32;
+
+// The objects the catalogue constructed, with the buffers it lent them.
+struct Constructed {
+  rs::TIFDFile *object;
+  uint8_t *buffer;
+};
+
+std::vector<Constructed> &constructed() {
+  static std::vector<Constructed> list;
+  return list;
+}
+
+bool equalsIgnoreCase(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+           return up(x) == up(y);
+         });
+}
+
+bool isAbsolute(const std::string &path) {
+  return !path.empty() && path[0] == '/';
+}
+
+// The path of a data file without its ".DAT", absolute and normalised: two names of one file
+// give the same directory and (ignoring case, as files are found) the same last component.
+std::pair<std::string, std::string> fileIdentity(std::string path) {
+  if (path.size() >= 4 && equalsIgnoreCase(path.substr(path.size() - 4), ".DAT"))
+    path.resize(path.size() - 4);
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec)
+    p = fs::path(path);
+  p = p.lexically_normal();
+  return {p.parent_path().string(), p.filename().string()};
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+  const auto ia = fileIdentity(a);
+  const auto ib = fileIdentity(b);
+  return ia.first == ib.first && equalsIgnoreCase(ia.second, ib.second);
+}
+
+// The path the constructor makes of a file name: the default directory in front of a relative
+// name.
+std::string completedPath(const std::string &fileName) {
+  return isAbsolute(fileName) ? fileName : rs::ProgrammPfad + fileName;
+}
+
+std::string withSlashes(std::string path) {
+  for (char &c : path)
+    if (c == '\\')
+      c = '/';
+  return path;
+}
+
+bool hasDriveLetter(const std::string &path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool dataFileExists(const std::string &fullPath) {
+  return platform::fileExists(rs::ForceExtension(fullPath, "DAT")) == 0;
+}
+
+rs::TKeyBuilderFunc builderOf(KeyBuilderProc proc) {
+  return [proc](const void *record, uint16_t keyNr) {
+    std::string key;
+    proc(record, keyNr, key);
+    return key;
+  };
+}
+
+void syncAktLabel() {
+  AktLabel = Dateien.QVLABELS.rec<TLabelRec>();
+}
+
+int32_t longAt(const uint8_t *buf, std::size_t offset) {
+  int32_t v;
+  std::memcpy(&v, buf + offset, sizeof v);
+  return v;
+}
+
+void setLongAt(uint8_t *buf, std::size_t offset, int32_t v) {
+  std::memcpy(buf + offset, &v, sizeof v);
+}
+
+// What one open needs to know.
+struct OpenSpec {
+  DateiEintrag *entry = nullptr;
+  std::string name;
+  std::string fileName;
+  bool varLength = false;
+  uint16_t recLen = 0;
+  uint16_t bufSize = 0;
+  std::vector<KeyDef> keys;
+  bool autoNumber = false;
+  bool flush = false;
+  rs::TKeyBuilderFunc builder;
+  // Construct with the default directory emptied (the file name is used as it stands).
+  bool noDefaultDir = false;
+  // Define the keys whatever IfdErrorClass holds.
+  bool keysRegardless = false;
+  // Another program's file: absent when missing, never created.
+  bool mustExist = false;
+};
+
+enum class Opened { Failed, Shared, Constructed };
+
+std::string fullPathOf(const OpenSpec &spec) {
+  return spec.noDefaultDir || isAbsolute(spec.fileName) ? spec.fileName
+                                                        : completedPath(spec.fileName);
+}
+
+// A name under which no other object is registered (names are cut to 40 characters).
+std::string freeName(const std::string &name) {
+  std::string candidate = name.substr(0, 40);
+  for (int n = 2; rs::FindIFDFile(candidate) != nullptr && n < 10000; ++n) {
+    const std::string suffix = "~" + std::to_string(n);
+    candidate = name.substr(0, 40 - suffix.size()) + suffix;
+  }
+  return candidate;
+}
+
+Opened commonOpen(const OpenSpec &spec) {
+  DateiEintrag &e = *spec.entry;
+  const std::string full = fullPathOf(spec);
+
+  // 1. Found open: share it. Only the object of this name for this very file, with the same
+  // record layout, is shared.
+  rs::TIFDFile *byName = rs::FindIFDFile(spec.name);
+  if (byName != nullptr && sameFile(byName->FullName, full) &&
+      byName->VarLength == spec.varLength && byName->RecLen == spec.recLen &&
+      byName->BufSize == spec.bufSize) {
+    if (e.F != nullptr && e.F != byName)
+      return Opened::Failed; // the entry holds another file; it must be closed first
+    ++byName->UseCount;
+    e.F = byName;
+    e.Buf = byName->Buffer;
+    syncAktLabel();
+    return Opened::Shared;
+  }
+  if (e.F != nullptr)
+    return Opened::Failed;
+  // A file is never held twice under different roles.
+  for (const auto &c : constructed())
+    if (sameFile(c.object->FullName, full))
+      return Opened::Failed;
+  if (spec.mustExist && !dataFileExists(full))
+    return Opened::Failed;
+
+  // 2. The buffer.
+  uint8_t *buf = nullptr;
+  if (!AllocRecordBuffer(buf, spec.bufSize))
+    return Opened::Failed;
+
+  // 3 and 4. Construct.
+  const std::string name = byName != nullptr ? freeName(spec.name) : spec.name;
+  std::unique_ptr<rs::TIFDFile> obj;
+  if (spec.noDefaultDir) {
+    const std::string saved = rs::ProgrammPfad;
+    rs::ProgrammPfad.clear();
+    obj = rs::TIFDFile::Create(name, spec.fileName, false, false, spec.varLength, true, spec.recLen,
+                               static_cast<uint16_t>(spec.keys.size()), buf, spec.bufSize,
+                               spec.builder, kRetries, true, true);
+    rs::ProgrammPfad = saved;
+  } else {
+    obj = rs::TIFDFile::Create(name, spec.fileName, false, false, spec.varLength, true, spec.recLen,
+                               static_cast<uint16_t>(spec.keys.size()), buf, spec.bufSize,
+                               spec.builder, kRetries, true, true);
+  }
+  if (!obj) {
+    delete[] buf;
+    return Opened::Failed;
+  }
+  e.F = obj.release();
+  e.Buf = buf;
+  constructed().push_back({e.F, buf});
+  syncAktLabel();
+
+  // 5. Keys, auto-number, flushing, progress.
+  for (std::size_t i = 0; i < spec.keys.size(); ++i) {
+    if (!spec.keysRegardless && rs::IfdErrorClass != 0)
+      break;
+    if (spec.keys[i].defined)
+      e.F->DefineKey(static_cast<uint16_t>(i + 1), spec.keys[i].length, spec.keys[i].duplicates);
+  }
+  if (rs::IfdErrorClass == 0 && spec.autoNumber)
+    e.F->SetAutoNumber(1, reinterpret_cast<int32_t *>(buf + 4));
+  if (rs::IfdErrorClass == 0 && spec.flush)
+    e.F->SetFlushAfterWrite(true);
+  if (rs::IfdErrorClass == 0)
+    e.F->SetRebuildProgress(ShowIndexaufbau);
+  // Open the files now, so that a missing file is created and a damaged index rebuilt while the
+  // file is being opened, not at some later first use.
+  if (rs::IfdErrorClass == 0)
+    e.F->CheckOpen();
+  return Opened::Constructed;
+}
+
+// The later steps of an open run only after a construction whose definitions all succeeded.
+bool freshAndClean(Opened r) {
+  return r == Opened::Constructed && rs::IfdErrorClass == 0;
+}
+
+std::vector<KeyDef> keys(std::initializer_list<std::pair<int, char>> list) {
+  std::vector<KeyDef> out;
+  for (const auto &[len, dup] : list)
+    out.push_back(KeyDef{static_cast<uint8_t>(len), dup == 'd', true});
+  return out;
+}
+
+OpenSpec fixedSpec(DateiEintrag &e, const std::string &name, const std::string &dir,
+                   uint16_t recLen, std::vector<KeyDef> k, bool an, bool fl, KeyBuilderProc kb) {
+  OpenSpec s;
+  s.entry = &e;
+  s.name = name;
+  s.fileName = dir + name;
+  s.recLen = recLen;
+  s.bufSize = recLen;
+  s.keys = std::move(k);
+  s.autoNumber = an;
+  s.flush = fl;
+  s.builder = builderOf(kb);
+  return s;
+}
+
+OpenSpec varSpec(DateiEintrag &e, const std::string &name, const std::string &dir,
+                 uint16_t fixedPart, uint16_t bufSize, std::vector<KeyDef> k, bool an, bool fl,
+                 KeyBuilderProc kb) {
+  OpenSpec s = fixedSpec(e, name, dir, fixedPart, std::move(k), an, fl, kb);
+  s.varLength = true;
+  s.bufSize = bufSize;
+  return s;
+}
+
+bool opened(Opened r) {
+  return r != Opened::Failed;
+}
+
+void closeEntry(DateiEintrag &e) {
+  CloseDatei(e.F, e.Buf, e.F != nullptr ? e.F->BufSize : 0);
+}
+
+// Reads the first record by key 1; when there is none the record number in the buffer is 0.
+void readFirstOrZero(DateiEintrag &e) {
+  e.F->FirstRecord(1);
+  if (rs::IfdErrorClass != 0)
+    setLongAt(e.Buf, 4, 0);
+}
+
+// --- The label's logbook -------------------------------------------------------------------
+
+const TLogbuchDefRec *labelLogbook() {
+  return AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
+}
+
+std::string labelLogbookFile() {
+  const TLogbuchDefRec *def = labelLogbook();
+  return def != nullptr ? withSlashes(def->Datei.str()) : std::string();
+}
+
+void reportUnresolvable(const std::string &path) {
+  if (catalogueHooks().showFehler)
+    catalogueHooks().showFehler("Die Datei \"" + path +
+                                "\" liegt auf einem Laufwerk, das hier nicht erreichbar ist.");
+}
+
+// The set-1 file of a sibling product: the label's logbook file itself.
+bool openSiblingSet1(DateiEintrag &e, uint16_t recLen, const std::function<KeySchema()> &schema,
+                     bool readFirst) {
+  const std::string file = labelLogbookFile();
+  if (file.empty() || !schema)
+    return false;
+  if (hasDriveLetter(file)) {
+    reportUnresolvable(file);
+    return false;
+  }
+  const KeySchema ks = schema();
+  OpenSpec s;
+  s.entry = &e;
+  s.name = LogbuchStamm(file);
+  s.fileName = file;
+  s.recLen = recLen;
+  s.bufSize = recLen;
+  s.keys = ks.keys;
+  s.builder = ks.builder;
+  s.noDefaultDir = true;
+  s.mustExist = true;
+  const Opened r = commonOpen(s);
+  if (freshAndClean(r) && readFirst)
+    e.F->FirstRecord(1);
+  return opened(r);
+}
+
+// The set-2 copy of a sibling product's file in the program directory, under a name of its own.
+bool openSiblingSet2(DateiEintrag &e, const char *name, const char *fileName, uint16_t recLen,
+                     const std::function<KeySchema()> &schema) {
+  if (!schema)
+    return false;
+  const KeySchema ks = schema();
+  OpenSpec s;
+  s.entry = &e;
+  s.name = name;
+  s.fileName = fileName;
+  s.recLen = recLen;
+  s.bufSize = recLen;
+  s.keys = ks.keys;
+  s.builder = ks.builder;
+  return opened(commonOpen(s));
+}
+
+std::vector<KeyDef> callbookKeys(bool siblingCallbook) {
+  return keys({{10, 'u'},
+               {6, 'd'},
+               {6, 'd'},
+               {10, 'd'},
+               {20, 'd'},
+               {4, 'd'},
+               {siblingCallbook ? 18 : 16, 'd'},
+               {6, 'd'},
+               {6, 'd'},
+               {6, 'd'},
+               {6, 'd'},
+               {6, 'd'},
+               {6, 'd'}});
+}
+
+} // namespace
+
+std::vector<DateiEintrag *> DateiKatalog::all() {
+  return {&KEVASETP,        &KEVA1001,        &KEVA1EE1,
+          &KEVA1002,        &KEVA1EE2,        &QVLABELS,
+          &QVLABELB,        &QVLABELV,        &QVLTMP,
+          &QVLABELN,        &QVLABENV,        &KEVA1004,
+          &QVSELECT,        &QVPREFIX,        &KEVAQSLM,
+          &KEVAQSLO,        &KEVAIH,          &KEVAIN,
+          &QVINPUT,         &QVINPUTS,        &EingabeDatei,
+          &PRINTED,         &QVAUSW,          &KEVALB,
+          &KEVAQSO,         &KQSO2000,        &KQSO2000Auswahl,
+          &KEVAQSO9,        &KEVAQSO9Auswahl, &KEVAQSO8,
+          &KEVAQSO8Auswahl, &VRXCBUCH,        &VRXCBUCHZentrella,
+          &JQ4PRO};
+}
+
+namespace {
+
+// The key layout of a sibling product's QSO file as that product builds it.
+KeySchema siblingSchema(int count, int (*length)(int), std::string (*build)(std::string_view, int),
+                        std::size_t recordSize) {
+  KeySchema s;
+  for (int k = 1; k <= count; ++k)
+    s.keys.push_back(KeyDef{static_cast<uint8_t>(length(k)), !SiblingKeyUnique(k, false), true});
+  s.builder = [build, recordSize](const void *record, uint16_t keyNr) {
+    return build(std::string_view(static_cast<const char *>(record), recordSize), keyNr);
+  };
+  return s;
+}
+
+rs::TKeyBuilderFunc callbookBuilder(bool jqcbuch) {
+  return [jqcbuch](const void *record, uint16_t keyNr) {
+    return SiblingCallbookKey(
+        std::string_view(static_cast<const char *>(record), kSiblingCallbookRecordSize), keyNr,
+        jqcbuch);
+  };
+}
+
+} // namespace
+
+void CatalogueHooks::reset() {
+  *this = CatalogueHooks{};
+  kqso2000Keys = [] {
+    return siblingSchema(kKqso2000KeyCount, Kqso2000KeyLength, Kqso2000Key, kSiblingQsoRecordSize);
+  };
+  kevaqso9Keys = [] {
+    return siblingSchema(kKevaqso9KeyCount, Kevaqso9KeyLength, Kevaqso9Key, kSiblingQsoRecordSize);
+  };
+  kevaqso8Keys = [] {
+    return siblingSchema(kKevaqso8KeyCount, Kevaqso8KeyLength, Kevaqso8Key, kVorex98QsoRecordSize);
+  };
+  vrxcbuchBuilder = [] { return callbookBuilder(false); };
+  siblingCallbookBuilder = [] { return callbookBuilder(true); };
+}
+
+CatalogueHooks &catalogueHooks() {
+  static CatalogueHooks hooks = [] {
+    CatalogueHooks h;
+    h.reset();
+    return h;
+  }();
+  return hooks;
+}
+
+// ---- Entries -------------------------------------------------------------------------------
+
+bool ShareOpenDatei(rs::TIFDFile *&F, uint8_t *&Buf, const std::string &Name,
+                    const std::string &FullPath) {
+  rs::TIFDFile *obj = rs::FindIFDFile(Name);
+  if (obj == nullptr || !sameFile(obj->FullName, FullPath)) {
+    F = nullptr;
+    Buf = nullptr;
+    return false;
+  }
+  ++obj->UseCount;
+  F = obj;
+  Buf = obj->Buffer;
+  return true;
+}
+
+bool AllocRecordBuffer(uint8_t *&Buf, uint16_t Size) {
+  Buf = new (std::nothrow) uint8_t[Size]();
+  return Buf != nullptr;
+}
+
+void CloseDatei(rs::TIFDFile *&F, uint8_t *&Buf, uint16_t BufSize) {
+  (void)BufSize; // the buffer is freed whole, whatever its size
+  if (F == nullptr)
+    return;
+  if (!rs::IsValidIFDFile(F)) {
+    F = nullptr;
+    Buf = nullptr;
+    return;
+  }
+  if (F->UseCount > 0) {
+    --F->UseCount;
+    return;
+  }
+  rs::TIFDFile *obj = F;
+  uint8_t *buffer = Buf;
+  auto &list = constructed();
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [obj](const Constructed &c) { return c.object == obj; });
+  if (it != list.end()) {
+    buffer = it->buffer;
+    list.erase(it);
+  }
+  delete obj;
+  delete[] buffer;
+  for (DateiEintrag *e : Dateien.all())
+    if (e->F == obj) {
+      e->F = nullptr;
+      e->Buf = nullptr;
+    }
+  F = nullptr;
+  Buf = nullptr;
+  syncAktLabel();
+}
+
+// ---- The program's own files -----------------------------------------------------------------
+
+bool OpenKEVASETP() {
+  return opened(commonOpen(fixedSpec(Dateien.KEVASETP, "KEVASETP", rs::DatenPfad, 2296,
+                                     keys({{5, 'u'}}), true, true, KeyBuilderKEVASETP)));
+}
+
+bool OpenKEVA1001() {
+  DateiEintrag &e = Dateien.KEVA1001;
+  const Opened r = commonOpen(fixedSpec(e, "KEVA1001", rs::DatenPfad, 188,
+                                        keys({{30, 'u'}, {22, 'd'}, {31, 'u'}}), false, true,
+                                        KeyBuilderKEVA1001));
+  if (freshAndClean(r)) {
+    // The small CD sheet was once delivered with wrong margins; every new open puts them right.
+    auto *f = e.rec<TEtikettenformatRec>();
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1)) {
+      if (f->Name == "Mini-CD 8cm") {
+        f->LinkerRand = 1.95;
+        f->HorizAbstand = 9.15;
+        f->VertAbstand = 8.95;
+        e.F->PutRecord();
+        if (rs::IfdErrorClass != 0)
+          break;
+      }
+    }
+  }
+  return opened(r);
+}
+
+bool OpenKEVA1EE1() {
+  return opened(commonOpen(fixedSpec(Dateien.KEVA1EE1, "KEVA1EE1", rs::DatenPfad, 188,
+                                     keys({{30, 'u'}, {22, 'd'}, {31, 'u'}}), false, true,
+                                     KeyBuilderKEVA1001)));
+}
+
+bool OpenKEVA1002() {
+  return opened(commonOpen(fixedSpec(Dateien.KEVA1002, "KEVA1002", rs::DatenPfad, 103,
+                                     keys({{30, 'u'}}), false, true, KeyBuilderKEVA1002)));
+}
+
+bool OpenKEVA1EE2() {
+  return opened(commonOpen(fixedSpec(Dateien.KEVA1EE2, "KEVA1EE2", rs::DatenPfad, 103,
+                                     keys({{30, 'u'}}), false, true, KeyBuilderKEVA1002)));
+}
+
+bool OpenQVLABELS() {
+  DateiEintrag &e = Dateien.QVLABELS;
+  const Opened r =
+      commonOpen(varSpec(e, "QVLABELS", rs::DatenPfad, LabelRecFixedSize, sizeof(TLabelRec),
+                         keys({{35, 'u'}}), false, true, KeyBuilderQVLABELS));
+  if (!freshAndClean(r))
+    return opened(r);
+
+  e.F->FirstRecord(1);
+  if (rs::IfdErrorClass != 0) {
+    AktLabel->Nummer = 0;
+    return true;
+  }
+
+  // Labels delivered with an update wait in QVLABELB; they join the user's labels once and the
+  // file goes. A missing QVLABELB is not created for the purpose.
+  if (!dataFileExists(completedPath(rs::DatenPfad + "QVLABELB")))
+    return true;
+  if (OpenQVLABELB()) {
+    DateiEintrag &b = Dateien.QVLABELB;
+    if (b.F->RecordCount() > 0) {
+      for (b.F->FirstRecord(1); rs::IfdErrorClass == 0; b.F->NextRecord(1)) {
+        const auto *delivered = b.rec<TLabelRec>();
+        const int32_t stream = delivered->StreamLaenge;
+        if (stream < 0 || static_cast<std::size_t>(stream) > MaxShapeStream)
+          continue; // a damaged record is passed over
+        std::memset(e.Buf, 0, sizeof(TLabelRec));
+        std::memcpy(e.Buf, b.Buf, sizeof(TLabelRec));
+        e.F->SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
+        e.F->AddRecord(); // a label key that is already there is passed over
+      }
+      b.F->DeleteFileBlock();
+    }
+    CloseQVLABELB();
+  }
+  return true;
+}
+
+bool OpenQVLABELB() {
+  return opened(
+      commonOpen(varSpec(Dateien.QVLABELB, "QVLABELB", rs::DatenPfad, LabelRecFixedSize,
+                         sizeof(TLabelRec), keys({{35, 'u'}}), false, false, KeyBuilderQVLABELS)));
+}
+
+bool OpenQVLABELV() {
+  return opened(
+      commonOpen(varSpec(Dateien.QVLABELV, "QVLABELV", rs::DatenPfad, LabelRecFixedSize,
+                         sizeof(TLabelRec), keys({{35, 'u'}}), false, false, KeyBuilderQVLABELS)));
+}
+
+std::string QVLTMPName(unsigned n) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04u", n % 10000);
+  return std::string("QVLTMP") + digits;
+}
+
+void EnsureTempPfad() {
+  if (rs::TempPfad.empty())
+    return;
+  std::error_code ec;
+  fs::create_directories(fs::path(completedPath(rs::TempPfad)), ec);
+}
+
+bool OpenQVLTMP(uint8_t n) {
+  DateiEintrag &e = Dateien.QVLTMP;
+  const std::string name = QVLTMPName(n);
+  // One entry serves all snapshot numbers, one at a time.
+  if (e.F != nullptr && !equalsIgnoreCase(e.F->Name, name))
+    return false;
+  EnsureTempPfad();
+  const Opened r = commonOpen(varSpec(e, name, rs::TempPfad, LabelRecFixedSize, sizeof(TLabelRec),
+                                      keys({{35, 'u'}}), false, true, KeyBuilderQVLABELS));
+  if (freshAndClean(r))
+    readFirstOrZero(e);
+  return opened(r);
+}
+
+bool OpenQVLABELN() {
+  return opened(commonOpen(varSpec(Dateien.QVLABELN, "QVLABELN", rs::DatenPfad, LabelNotizFixedSize,
+                                   sizeof(TLabelNotizRec), keys({{5, 'u'}}), true, true,
+                                   KeyBuilderQVLABELN)));
+}
+
+bool OpenQVLABENV() {
+  return opened(commonOpen(varSpec(Dateien.QVLABENV, "QVLABENV", rs::DatenPfad, LabelNotizFixedSize,
+                                   sizeof(TLabelNotizRec), keys({{5, 'u'}}), true, true,
+                                   KeyBuilderQVLABELN)));
+}
+
+bool OpenKEVA1004() {
+  return opened(
+      commonOpen(varSpec(Dateien.KEVA1004, "KEVA1004", rs::DatenPfad, SymbolRecFixedSize,
+                         sizeof(TSymbolRec), keys({{30, 'u'}}), false, true, KeyBuilderKEVA1004)));
+}
+
+bool OpenQVSELECT() {
+  EnsureTempPfad();
+  return opened(commonOpen(fixedSpec(Dateien.QVSELECT, "QVSELECT", rs::TempPfad, 32,
+                                     keys({{5, 'u'}, {5, 'u'}}), true, false, KeyBuilderQVSELECT)));
+}
+
+bool OpenQVPREFIX() {
+  return opened(commonOpen(fixedSpec(Dateien.QVPREFIX, "QVPREFIX", rs::DatenPfad, 181,
+                                     keys({{6, 'd'},
+                                           {12, 'd'},
+                                           {9, 'd'},
+                                           {8, 'd'},
+                                           {8, 'd'},
+                                           {8, 'd'},
+                                           {36, 'd'},
+                                           {14, 'd'},
+                                           {13, 'd'},
+                                           {7, 'd'},
+                                           {6, 'd'},
+                                           {6, 'd'}}),
+                                     false, false, KeyBuilderQVPREFIX)));
+}
+
+bool OpenKEVAQSLM() {
+  return opened(
+      commonOpen(fixedSpec(Dateien.KEVAQSLM, "KEVAQSLM", rs::DatenPfad, 44,
+                           keys({{12, 'd'}, {16, 'd'}}), false, false, KeyBuilderKEVAQSLM)));
+}
+
+bool OpenKEVAQSLO() {
+  return opened(commonOpen(fixedSpec(Dateien.KEVAQSLO, "KEVAQSLO", rs::DatenPfad, 98,
+                                     keys({{12, 'd'}}), false, false, KeyBuilderKEVAQSLO)));
+}
+
+bool OpenKEVAIH() {
+  DateiEintrag &e = Dateien.KEVAIH;
+  const Opened r = commonOpen(fixedSpec(
+      e, "KEVAIH", rs::DatenPfad, 141, keys({{5, 'u'}, {30, 'u'}}), true, false, KeyBuilderKEVAIH));
+  if (freshAndClean(r)) {
+    // The import definitions that the program itself relies on.
+    for (const char *program : {"ADIF", "ZENTRELLA", "ZENTRELLA3", "ZENTRELLA4"}) {
+      e.F->SearchRecord(2, controls::PadStr(program, 30));
+      if (rs::IfdErrorClass == 0)
+        continue;
+      e.F->ClearRecord();
+      e.rec<TImportDefRec>()->Programm = program;
+      e.F->AddRecord();
+    }
+  }
+  return opened(r);
+}
+
+bool OpenKEVAIN() {
+  return opened(commonOpen(fixedSpec(Dateien.KEVAIN, "KEVAIN", rs::DatenPfad, 54,
+                                     keys({{5, 'u'}, {10, 'd'}}), true, false, KeyBuilderKEVAIN)));
+}
+
+bool OpenQVINPUT() {
+  return opened(commonOpen(fixedSpec(Dateien.QVINPUT, "QVINPUT", rs::DatenPfad, 3202,
+                                     keys({{5, 'u'}, {30, 'd'}}), true, true, KeyBuilderQVINPUT)));
+}
+
+bool OpenQVINPUTS() {
+  return opened(
+      commonOpen(fixedSpec(Dateien.QVINPUTS, "QVINPUTS", rs::DatenPfad, 440,
+                           keys({{5, 'u'}, {10, 'd'}}), true, false, KeyBuilderQVINPUTS)));
+}
+
+bool OpenEingabeDatei() {
+  DateiEintrag &e = Dateien.EingabeDatei;
+  TEingabeRec *form = Dateien.QVINPUT.rec<TEingabeRec>();
+  if (form == nullptr)
+    return false;
+  // The key count of the form's data file: at least the record number, at most one key per
+  // column.
+  int32_t n = form->Logbuch.LogbuchSchluesselAnzahl;
+  if (n < 1) {
+    n = 1;
+    form->Logbuch.LogbuchSchluesselAnzahl = 1;
+  }
+  n = std::min<int32_t>(n, 53);
+  const std::string file = withSlashes(form->Logbuch.Datei.str());
+  if (file.empty())
+    return false;
+  // The key fields are taken now: a later change of the form record must not change the keys
+  // of a file that is open.
+  std::array<uint8_t, 52> fields{};
+  std::memcpy(fields.data(), form->Logbuch.SchluesselLogbuch, fields.size());
+
+  OpenSpec s;
+  s.entry = &e;
+  s.name = file;
+  s.fileName = isAbsolute(file) ? file : rs::DatenPfad + file;
+  s.varLength = true;
+  s.recLen = LogbuchRecFixedSize;
+  s.bufSize = LogbuchRecSize;
+  s.keys = keys({{5, 'u'}});
+  for (int32_t k = 2; k <= n; ++k)
+    s.keys.push_back(KeyDef{20, true, true});
+  s.autoNumber = true;
+  s.flush = true;
+  s.builder = [fields](const void *record, uint16_t keyNr) {
+    std::string key;
+    KeyBuilderEingabeDatei(record, keyNr, key, fields.data());
+    return key;
+  };
+  const Opened r = commonOpen(s);
+  if (freshAndClean(r))
+    readFirstOrZero(e);
+  return opened(r);
+}
+
+bool OpenPRINTED() {
+  return opened(commonOpen(fixedSpec(Dateien.PRINTED, "PRINTED", rs::DatenPfad, 217,
+                                     keys({{22, 'd'}, {24, 'd'}, {24, 'd'}, {30, 'd'}, {24, 'd'}}),
+                                     false, false, KeyBuilderPRINTED)));
+}
+
+bool OpenQVAUSW() {
+  return opened(commonOpen(fixedSpec(Dateien.QVAUSW, "QVAUSW", rs::DatenPfad, 1181,
+                                     keys({{20, 'u'}}), false, false, KeyBuilderQVAUSW)));
+}
+
+// ---- The logbook of the current label --------------------------------------------------------
+
+std::string LogbuchVerzeichnis(const std::string &fileName) {
+  const std::string path = withSlashes(fileName);
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string LogbuchStamm(const std::string &fileName) {
+  const std::string path = withSlashes(fileName);
+  const auto slash = path.find_last_of('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0)
+    base.resize(dot);
+  return base;
+}
+
+namespace {
+
+bool openLogbuchSet(LogbuchSet set) {
+  const bool auswahl = set == LogbuchSet::Auswahl;
+  DateiEintrag &e = auswahl ? Dateien.KEVAQSO : Dateien.KEVALB;
+  if (AktLabel == nullptr)
+    return false;
+  TLogbuchDefRec &def = AktLabel->Logbuch;
+  const uint8_t kind = def.Art;
+
+  int32_t n = auswahl ? def.AuswahlSchluesselAnzahl : def.LogbuchSchluesselAnzahl;
+  if (n < 1)
+    n = 1;
+  if (auswahl && kind == laZentrellaLogbuch)
+    n = 30;
+  n = std::min<int32_t>(n, rs::IfdMaxKeys);
+  if (auswahl)
+    def.AuswahlSchluesselAnzahl = n;
+  else
+    def.LogbuchSchluesselAnzahl = n;
+
+  OpenSpec s;
+  s.entry = &e;
+  s.varLength = true;
+  s.recLen = LogbuchRecFixedSize;
+  s.bufSize = LogbuchRecSize;
+  s.autoNumber = !(auswahl && kind == laZentrellaLogbuch);
+  s.keysRegardless = kind == laZentrellaLogbuch;
+  if (auswahl) {
+    EnsureTempPfad();
+    s.name = "KEVAQSO";
+    s.fileName = rs::TempPfad + "KEVAQSO";
+  } else if (kind == laEingabeDatei || kind == laZentrellaLogbuch) {
+    const std::string file = labelLogbookFile();
+    if (file.empty())
+      return false;
+    if (hasDriveLetter(file)) {
+      reportUnresolvable(file);
+      return false;
+    }
+    if (kind == laEingabeDatei) {
+      // An input form's data file lives in the data directory, as OpenEingabeDatei finds it.
+      s.name = file;
+      s.fileName = isAbsolute(file) ? file : rs::DatenPfad + file;
+    } else {
+      s.name = LogbuchStamm(file);
+      s.fileName = file;
+      s.noDefaultDir = true;
+      s.mustExist = true;
+    }
+  } else {
+    s.name = "KEVALB";
+    s.fileName = "KEVALB";
+  }
+
+  if (catalogueHooks().logbuchKeys) {
+    const KeySchema ks = catalogueHooks().logbuchKeys(set, static_cast<uint16_t>(n));
+    s.keys = ks.keys;
+    s.builder = ks.builder;
+  } else if (n == 1) {
+    s.keys = keys({{5, 'u'}});
+    s.builder = [](const void *record, uint16_t keyNr) {
+      std::string key;
+      if (keyNr == 1)
+        key = rs::LongToKey(longAt(static_cast<const uint8_t *>(record), 4));
+      return key;
+    };
+  } else {
+    return false;
+  }
+  if (s.keys.size() != static_cast<std::size_t>(n))
+    s.keys.resize(static_cast<std::size_t>(n), KeyDef{0, false, false});
+
+  const Opened r = commonOpen(s);
+  if (r == Opened::Constructed && (rs::IfdErrorClass == 0 || s.keysRegardless))
+    readFirstOrZero(e);
+  return opened(r);
+}
+
+} // namespace
+
+bool OpenKEVALB() {
+  return openLogbuchSet(LogbuchSet::Logbuch);
+}
+
+bool OpenKEVAQSO() {
+  return openLogbuchSet(LogbuchSet::Auswahl);
+}
+
+bool OpenKQSO2000() {
+  return openSiblingSet1(Dateien.KQSO2000, 293, catalogueHooks().kqso2000Keys, false);
+}
+
+bool OpenKQSO2000Auswahl() {
+  return openSiblingSet2(Dateien.KQSO2000Auswahl, KQSO2000AuswahlName, "KQSO2000", 293,
+                         catalogueHooks().kqso2000Keys);
+}
+
+bool OpenKEVAQSO9() {
+  return openSiblingSet1(Dateien.KEVAQSO9, 293, catalogueHooks().kevaqso9Keys, false);
+}
+
+bool OpenKEVAQSO9Auswahl() {
+  return openSiblingSet2(Dateien.KEVAQSO9Auswahl, KEVAQSO9AuswahlName, "KEVAQSO9", 293,
+                         catalogueHooks().kevaqso9Keys);
+}
+
+bool OpenKEVAQSO8() {
+  return openSiblingSet1(Dateien.KEVAQSO8, 721, catalogueHooks().kevaqso8Keys, true);
+}
+
+bool OpenKEVAQSO8Auswahl() {
+  return openSiblingSet2(Dateien.KEVAQSO8Auswahl, KEVAQSO8AuswahlName, "KEVAQSO8", 721,
+                         catalogueHooks().kevaqso8Keys);
+}
+
+namespace {
+
+bool openCallbook(DateiEintrag &e, const std::string &name, bool sibling,
+                  const std::function<rs::TKeyBuilderFunc()> &builder) {
+  const std::string file = labelLogbookFile();
+  if (hasDriveLetter(file)) {
+    reportUnresolvable(file);
+    return false;
+  }
+  if (!builder)
+    return false;
+  OpenSpec s;
+  s.entry = &e;
+  s.name = name;
+  s.fileName = LogbuchVerzeichnis(file) + name;
+  s.recLen = 333;
+  s.bufSize = 333;
+  s.keys = callbookKeys(sibling);
+  s.builder = builder();
+  s.noDefaultDir = true;
+  // A callbook that is not there is absent; it is never created for the sibling product.
+  s.mustExist = true;
+  return opened(commonOpen(s));
+}
+
+} // namespace
+
+bool OpenVRXCBUCH() {
+  return openCallbook(Dateien.VRXCBUCH, "VRXCBUCH", false, catalogueHooks().vrxcbuchBuilder);
+}
+
+bool OpenVRXCBUCHZentrella() {
+  const TLogbuchDefRec *def = labelLogbook();
+  const bool zentrella = def != nullptr && def->Programm == "ZENTRELLA";
+  return openCallbook(Dateien.VRXCBUCHZentrella, zentrella ? "JQCBUCH" : "VRXCBUCH", true,
+                      catalogueHooks().siblingCallbookBuilder);
+}
+
+bool OpenJQ4PRO() {
+  DateiEintrag &e = Dateien.JQ4PRO;
+  OpenSpec s =
+      varSpec(e, "JQ4PRO", withSlashes(ZentrellaEinstellungenPfad), JQ4ProFixedSize, JQ4ProRecSize,
+              keys({{5, 'u'}, {20, 'd'}, {8, 'd'}, {20, 'd'}}), true, true, KeyBuilderJQ4PRO);
+  s.mustExist = true;
+  const Opened r = commonOpen(s);
+  if (freshAndClean(r)) {
+    // The sibling program once numbered its first logbook 0; the profile must name file 1.
+    e.F->SearchRecord(1, rs::LongToKey(1));
+    if (rs::IfdErrorClass == 0) {
+      auto *profile = e.rec<TJQ4ProRec>();
+      const int32_t variable = profile->VarLaenge;
+      if (profile->LogbuchDatei == "LB400000.DAT" && variable >= 0 &&
+          JQ4ProFixedSize + static_cast<std::size_t>(variable) <= JQ4ProRecSize) {
+        profile->LogbuchDatei = "LB400001.DAT";
+        e.F->SetVarRecLength(static_cast<uint16_t>(JQ4ProFixedSize + variable));
+        e.F->PutRecord();
+      }
+    }
+  }
+  return opened(r);
+}
+
+// ---- Close routines ---------------------------------------------------------------------------
+
+void CloseKEVASETP() {
+  closeEntry(Dateien.KEVASETP);
+}
+void CloseKEVA1001() {
+  closeEntry(Dateien.KEVA1001);
+}
+void CloseKEVA1EE1() {
+  closeEntry(Dateien.KEVA1EE1);
+}
+void CloseKEVA1002() {
+  closeEntry(Dateien.KEVA1002);
+}
+void CloseKEVA1EE2() {
+  closeEntry(Dateien.KEVA1EE2);
+}
+void CloseQVLABELS() {
+  closeEntry(Dateien.QVLABELS);
+}
+void CloseQVLABELB() {
+  closeEntry(Dateien.QVLABELB);
+}
+void CloseQVLABELV() {
+  closeEntry(Dateien.QVLABELV);
+}
+void CloseQVLTMP() {
+  closeEntry(Dateien.QVLTMP);
+}
+void CloseQVLABELN() {
+  closeEntry(Dateien.QVLABELN);
+}
+void CloseQVLABENV() {
+  closeEntry(Dateien.QVLABENV);
+}
+void CloseKEVA1004() {
+  closeEntry(Dateien.KEVA1004);
+}
+void CloseQVSELECT() {
+  closeEntry(Dateien.QVSELECT);
+}
+void CloseQVPREFIX() {
+  closeEntry(Dateien.QVPREFIX);
+}
+void CloseKEVAQSLM() {
+  closeEntry(Dateien.KEVAQSLM);
+}
+void CloseKEVAQSLO() {
+  closeEntry(Dateien.KEVAQSLO);
+}
+void CloseKEVAIH() {
+  closeEntry(Dateien.KEVAIH);
+}
+void CloseKEVAIN() {
+  closeEntry(Dateien.KEVAIN);
+}
+void CloseQVINPUT() {
+  closeEntry(Dateien.QVINPUT);
+}
+void CloseQVINPUTS() {
+  closeEntry(Dateien.QVINPUTS);
+}
+void CloseEingabeDatei() {
+  closeEntry(Dateien.EingabeDatei);
+}
+void ClosePRINTED() {
+  closeEntry(Dateien.PRINTED);
+}
+void CloseQVAUSW() {
+  closeEntry(Dateien.QVAUSW);
+}
+void CloseKEVALB() {
+  closeEntry(Dateien.KEVALB);
+}
+void CloseKEVAQSO() {
+  closeEntry(Dateien.KEVAQSO);
+}
+void CloseKQSO2000() {
+  closeEntry(Dateien.KQSO2000);
+}
+void CloseKQSO2000Auswahl() {
+  closeEntry(Dateien.KQSO2000Auswahl);
+}
+void CloseKEVAQSO9() {
+  closeEntry(Dateien.KEVAQSO9);
+}
+void CloseKEVAQSO9Auswahl() {
+  closeEntry(Dateien.KEVAQSO9Auswahl);
+}
+void CloseKEVAQSO8() {
+  closeEntry(Dateien.KEVAQSO8);
+}
+void CloseKEVAQSO8Auswahl() {
+  closeEntry(Dateien.KEVAQSO8Auswahl);
+}
+void CloseVRXCBUCH() {
+  closeEntry(Dateien.VRXCBUCH);
+}
+void CloseVRXCBUCHZentrella() {
+  closeEntry(Dateien.VRXCBUCHZentrella);
+}
+void CloseJQ4PRO() {
+  closeEntry(Dateien.JQ4PRO);
+}
+
+// ---- The common group --------------------------------------------------------------------------
+
+bool OpenAllDateien(bool SetGrids) {
+  for (bool (*open)() : {OpenKEVA1001, OpenKEVA1EE1, OpenKEVA1002, OpenKEVA1EE2, OpenKEVA1004,
+                         OpenQVINPUT, OpenQVINPUTS, OpenQVLABELV})
+    if (!open())
+      return false;
+  if (SetGrids && catalogueHooks().pointGridsAtFiles)
+    catalogueHooks().pointGridsAtFiles();
+  return true;
+}
+
+void CloseAllDateien() {
+  if (controls::NeueOberflaeche) {
+    CloseQVLTMP();
+    const std::string dir = completedPath(rs::TempPfad);
+    int missing = 0;
+    for (unsigned i = 1; i <= 9999 && missing <= 10; ++i) {
+      const std::string base = dir + QVLTMPName(i);
+      if (platform::fileExists(base + ".DAT") == 0)
+        platform::deleteFile(base + ".DAT");
+      else
+        ++missing;
+      if (platform::fileExists(base + ".IX") == 0)
+        platform::deleteFile(base + ".IX");
+    }
+  }
+  CloseKEVA1001();
+  CloseKEVA1EE1();
+  CloseKEVA1002();
+  CloseKEVA1EE2();
+  CloseKEVA1004();
+  CloseQVINPUT();
+  CloseQVINPUTS();
+  CloseQVLABELV();
+}
+
+} // namespace quivel::logbook

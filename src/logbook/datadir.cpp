@@ -1,0 +1,188 @@
+#include "logbook/datadir.h"
+
+#include "controls/dialoghelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/registry.h"
+#include "platform/files.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quivel::logbook {
+
+namespace rs = quivel::recordstore;
+
+namespace {
+
+// What differs between the search for our own data and the sibling's.
+struct SearchKind {
+  std::string &cache;
+  const char *marker;
+  const char *regKey;
+  const char *documentsSubfolder; // "Quivel 4", "Zentrella 4"
+  const char *caption;
+  bool doubleSeparatorAfterRegistryValue;
+  bool ownData; // failure falls back to a folder of our own
+};
+
+bool markerIn(const std::string &dir, const char *marker) {
+  return platform::fileExists(dir + marker) == 0;
+}
+
+// Paths kept in the registry may have been written with backslashes.
+std::string slashed(std::string path) {
+  for (char &c : path)
+    if (c == '\\')
+      c = '/';
+  return path;
+}
+
+std::string workingDirectory() {
+  std::error_code ec;
+  const auto cwd = std::filesystem::current_path(ec);
+  return ec ? std::string() : cwd.string();
+}
+
+void search(SearchKind kind, std::string startDir, std::string &dir) {
+  if (!startDir.empty())
+    startDir = rs::AddBackslash(startDir);
+
+  dir = kind.cache;
+  if (!kind.cache.empty())
+    return;
+
+  // An empty start directory means the working directory; its absolute form is cached, so
+  // that the directory found is never mistaken for "none".
+  const std::string startProbe = startDir.empty() ? rs::AddBackslash(workingDirectory()) : startDir;
+  if (markerIn(startProbe, kind.marker)) {
+    kind.cache = startProbe;
+    dir = kind.cache;
+    return;
+  }
+
+  std::string value;
+  if (controls::ReadRegString(kind.regKey, DatenverzeichnisValue, value)) {
+    value = slashed(value);
+    const std::string candidate =
+        kind.doubleSeparatorAfterRegistryValue ? value + "/" : rs::AddBackslash(value);
+    if (markerIn(candidate, kind.marker)) {
+      kind.cache = candidate;
+      dir = kind.cache;
+      return;
+    }
+  }
+
+  const std::string documents = controls::DocumentsFolder();
+  const std::string ownFolder = rs::AddBackslash(documents) + kind.documentsSubfolder + "/";
+  if (!documents.empty()) {
+    kind.cache = ownFolder;
+    if (markerIn(kind.cache, kind.marker)) {
+      dir = kind.cache;
+      return;
+    }
+  }
+
+  kind.cache = documents;
+  if (dataDirHooks().showHinweisWeiter)
+    dataDirHooks().showHinweisWeiter(
+        kind.caption, "Datenbank nicht gefunden",
+        "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" + startDir +
+            "\" gefunden. Geben Sie im folgenden Dialog an, wo sich die Daten des Programms "
+            "befinden.");
+
+  std::string chosenFolder = kind.cache;
+  const bool chosen =
+      controls::BrowseForFolder("Ordner w\xE4hlen:", "", chosenFolder, false, false, false);
+  kind.cache = rs::AddBackslash(chosen ? chosenFolder : kind.cache);
+  if (chosen && markerIn(kind.cache, kind.marker)) {
+    controls::WriteRegString(kind.regKey, DatenverzeichnisValue, kind.cache);
+    dir = kind.cache;
+    return;
+  }
+  if (!chosen && kind.ownData && !documents.empty()) {
+    // Never let a new database spill into the documents folder itself.
+    std::error_code ec;
+    std::filesystem::create_directories(ownFolder, ec);
+    kind.cache = ownFolder;
+  }
+  if (dataDirHooks().showFehler)
+    dataDirHooks().showFehler("Daten nicht gefunden!");
+  dir.clear();
+}
+
+} // namespace
+
+void DataDirHooks::reset() {
+  showHinweisWeiter = nullptr;
+  showFehler = nullptr;
+}
+
+DataDirHooks &dataDirHooks() {
+  static DataDirHooks hooks;
+  return hooks;
+}
+
+void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir) {
+  search(
+      {rs::GefundenerDatenPfad, QuivelMarkerFile, QuivelRegKey, "Quivel 4", "Quivel", true, true},
+      StartDir, Dir);
+}
+
+void FindZentrellaDatenverzeichnis(const std::string &ExeDir, std::string &Dir) {
+  search({ZentrellaDatenPfad, ZentrellaMarkerFile, ZentrellaRegKey, "Zentrella 4", "Zentrella",
+          false, false},
+         ExeDir, Dir);
+}
+
+void ResetDatenverzeichnisCaches() {
+  rs::GefundenerDatenPfad.clear();
+  ZentrellaDatenPfad.clear();
+}
+
+void ShowIndexaufbau(const std::string &Name, uint8_t Phase, int32_t Third, int32_t Count, int32_t,
+                     int32_t, const void *) {
+  QProgressBar *bar = controls::GetFortschrittBar();
+  if (bar == nullptr)
+    return;
+  QLabel *label = controls::GetFortschrittLabel();
+  QLabel *notice = controls::mainWindowParts().noticeLabel;
+  switch (Phase) {
+  case 0:
+    if (label != nullptr) {
+      const std::string caption = (" Indexaufbau Datei: " + Name.substr(0, 40)).substr(0, 60) + " ";
+      label->setText(platform::toQString(caption));
+      label->show();
+    }
+    bar->setMinimum(0);
+    bar->setMaximum(1000);
+    bar->show();
+    if (label != nullptr)
+      label->repaint();
+    if (controls::NeueOberflaeche && notice != nullptr)
+      notice->hide();
+    break;
+  case 1:
+    if (Third != 0 || Count < 100 || Count % 100 == 0)
+      bar->setValue(Count % 1000);
+    break;
+  case 2:
+    if (label != nullptr) {
+      label->clear();
+      label->hide();
+    }
+    bar->hide();
+    if (controls::NeueOberflaeche && notice != nullptr)
+      notice->show();
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace quivel::logbook

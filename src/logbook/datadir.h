@@ -1,0 +1,71 @@
+#pragma once
+
+// The directories of the data files: finding the program's data directory and the sibling
+// program's data directory at start, and the progress the catalogue shows while the record
+// store rebuilds an index.
+//
+// The program directory, the data directory found, the working data directory and the
+// temporary directory are the record store's globals (recordstore::ProgrammPfad,
+// GefundenerDatenPfad, DatenPfad, TempPfad). Every directory value ends with a separator unless
+// it is empty. Directories are file-system paths (UTF-8), not Windows-1252 text.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quivel::logbook {
+
+// The cache of FindZentrellaDatenverzeichnis: empty until its first call.
+inline std::string ZentrellaDatenPfad;
+// The sibling program's settings directory (the directory of JQ4PRO); set by the label
+// assistant from the sibling's directories file. Empty until then.
+inline std::string ZentrellaEinstellungenPfad;
+
+// Marker files: a directory is the program's data directory when it holds KEVA1001.DAT and the
+// sibling program's when it holds JQVerzeichnisse.DAT (found whatever the case of the name).
+inline constexpr const char *QuivelMarkerFile = "KEVA1001.DAT";
+inline constexpr const char *ZentrellaMarkerFile = "JQVerzeichnisse.DAT";
+
+// Registry keys of the two data directories (value "Datenverzeichnis").
+inline constexpr const char *QuivelRegKey = "Software\\Velmora\\Quivel\\4";
+inline constexpr const char *ZentrellaRegKey = "Software\\Velmora\\Zentrella\\4";
+inline constexpr const char *DatenverzeichnisValue = "Datenverzeichnis";
+
+// The messages of the search. The program shows them in its message windows; tests record.
+struct DataDirHooks {
+  // The hint box with a "Weiter" button: caption, headline, text.
+  std::function<void(const std::string &caption, const std::string &headline,
+                     const std::string &text)>
+      showHinweisWeiter;
+  // The error box.
+  std::function<void(const std::string &text)> showFehler;
+
+  void reset();
+};
+
+DataDirHooks &dataDirHooks();
+
+// Finds the program's data directory, starting with StartDir (normally the program
+// directory), then the registry, then the folder "Quivel 4" in the documents folder, then the
+// user's choice. Dir receives the directory with a trailing separator, or "" when none holds
+// the marker file. The first search, successful or not, is kept in GefundenerDatenPfad and
+// every later call returns it without looking again. When the search fails and the user
+// chooses no folder, GefundenerDatenPfad becomes the folder "Quivel 4" of the documents
+// folder (created), so that the files the program then creates do not land in the documents
+// folder itself.
+void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir);
+
+// The same for the sibling program's data directory, starting with the directory of its
+// executable; the cache is ZentrellaDatenPfad.
+void FindZentrellaDatenverzeichnis(const std::string &ExeDir, std::string &Dir);
+
+// The progress routine of index rebuilds, shown in the main window's status panel: phase 0
+// shows the file's name and the bar (0..1000), phase 1 moves the bar with the records read
+// (Count), phase 2 hides both. Nothing happens while the main window lends no progress bar.
+void ShowIndexaufbau(const std::string &Name, uint8_t Phase, int32_t Third, int32_t Count,
+                     int32_t Written = 0, int32_t Length = 0, const void *Record = nullptr);
+
+// Forget both caches (tests only; the program keeps them to the end of the run).
+void ResetDatenverzeichnisCaches();
+
+} // namespace quivel::logbook

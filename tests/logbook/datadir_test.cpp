@@ -1,0 +1,236 @@
+// Finding the data directories, and the index-rebuild progress in the main window's status
+// panel.
+
+#include "logbook/datadir.h"
+
+#include "controls/dialoghelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/registry.h"
+#include "recordstore/ifd_file.h"
+#include "support/temp_dir.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace quivel::logbook {
+namespace {
+
+namespace fs = std::filesystem;
+namespace rs = quivel::recordstore;
+
+class DataDirTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", (tmp_.path() + "/config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (tmp_.path() + "/machine").c_str(), 1);
+    ResetDatenverzeichnisCaches();
+    docs_ = tmp_.path() + "/Dokumente";
+    fs::create_directories(docs_);
+    controls::dialogHooks().documentsFolder = [this] { return docs_; };
+    controls::dialogHooks().chooseFolder = [this](QWidget *, const controls::FolderRequest &r,
+                                                  std::string &chosen) {
+      pickerStart_.push_back(r.path);
+      if (answer_.empty())
+        return false;
+      chosen = answer_;
+      return true;
+    };
+    dataDirHooks().showHinweisWeiter =
+        [this](const std::string &caption, const std::string &headline, const std::string &text) {
+          hints_.push_back(caption + "|" + headline + "|" + text);
+        };
+    dataDirHooks().showFehler = [this](const std::string &text) { errors_.push_back(text); };
+  }
+  void TearDown() override {
+    controls::dialogHooks().reset();
+    dataDirHooks().reset();
+    ResetDatenverzeichnisCaches();
+  }
+
+  // A directory holding the given marker file.
+  std::string dirWith(const std::string &name, const char *marker) {
+    const std::string dir = tmp_.path() + "/" + name;
+    fs::create_directories(dir);
+    test::writeFileBytes(dir + "/" + marker, "");
+    return dir;
+  }
+
+  test::TempDir tmp_;
+  std::string docs_;
+  std::string answer_;
+  std::vector<std::string> pickerStart_, hints_, errors_;
+};
+
+TEST_F(DataDirTest, StartDirectoryWithTheMarkerIsFoundAndKept) {
+  const std::string prog = dirWith("prog", QuivelMarkerFile);
+  std::string dir;
+  FindDatenverzeichnis(prog, dir);
+  EXPECT_EQ(dir, prog + "/");
+  EXPECT_EQ(rs::GefundenerDatenPfad, prog + "/");
+
+  // Later calls answer from the cache, whatever they are given.
+  const std::string other = dirWith("other", QuivelMarkerFile);
+  FindDatenverzeichnis(other + "/", dir);
+  EXPECT_EQ(dir, prog + "/");
+  EXPECT_TRUE(hints_.empty());
+  EXPECT_TRUE(pickerStart_.empty());
+}
+
+TEST_F(DataDirTest, MarkerIsFoundWhateverTheCaseOfItsName) {
+  const std::string prog = dirWith("prog", "keva1001.dat");
+  std::string dir;
+  FindDatenverzeichnis(prog, dir);
+  EXPECT_EQ(dir, prog + "/");
+}
+
+TEST_F(DataDirTest, RegistryValueWithAndWithoutTrailingSeparator) {
+  const std::string data = dirWith("daten", QuivelMarkerFile);
+  const std::string sibling = dirWith("zentrella", ZentrellaMarkerFile);
+  struct Case {
+    std::string own, sib, ownDir, sibDir;
+  } cases[] = {
+      {data, sibling, data + "/", sibling + "/"},
+      {data + "/", sibling + "/", data + "//", sibling + "/"},
+  };
+  for (const auto &c : cases) {
+    ResetDatenverzeichnisCaches();
+    ASSERT_TRUE(controls::WriteRegString(QuivelRegKey, DatenverzeichnisValue, c.own));
+    ASSERT_TRUE(controls::WriteRegString(ZentrellaRegKey, DatenverzeichnisValue, c.sib));
+    std::string dir;
+    FindDatenverzeichnis(tmp_.path() + "/leer", dir);
+    EXPECT_EQ(dir, c.ownDir);
+    FindZentrellaDatenverzeichnis(tmp_.path() + "/leer", dir);
+    EXPECT_EQ(dir, c.sibDir);
+    EXPECT_EQ(ZentrellaDatenPfad, c.sibDir);
+  }
+  EXPECT_TRUE(hints_.empty());
+}
+
+TEST_F(DataDirTest, ProgramFolderInTheDocumentsFolder) {
+  fs::create_directories(docs_ + "/Quivel 4");
+  test::writeFileBytes(docs_ + "/Quivel 4/KEVA1001.DAT", "");
+  fs::create_directories(docs_ + "/Zentrella 4");
+  test::writeFileBytes(docs_ + "/Zentrella 4/JQVerzeichnisse.DAT", "");
+  std::string dir;
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  EXPECT_EQ(dir, docs_ + "/Quivel 4/");
+  FindZentrellaDatenverzeichnis(tmp_.path(), dir);
+  EXPECT_EQ(dir, docs_ + "/Zentrella 4/");
+}
+
+TEST_F(DataDirTest, ChosenFolderWithTheMarkerIsStoredInTheRegistry) {
+  answer_ = dirWith("gewaehlt", QuivelMarkerFile);
+  std::string dir;
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  ASSERT_EQ(hints_.size(), 1u);
+  EXPECT_EQ(hints_[0], "Quivel|Datenbank nicht gefunden|Beim Start des Programms wurde die "
+                       "Datenbank nicht im Ordner \"" +
+                           tmp_.path() +
+                           "/prog/\" gefunden. Geben Sie im folgenden Dialog an, wo sich die "
+                           "Daten des Programms befinden.");
+  ASSERT_EQ(pickerStart_.size(), 1u);
+  EXPECT_EQ(pickerStart_[0], docs_);
+  EXPECT_EQ(dir, answer_ + "/");
+  EXPECT_TRUE(errors_.empty());
+  std::string stored;
+  EXPECT_TRUE(controls::ReadRegString(QuivelRegKey, DatenverzeichnisValue, stored));
+  EXPECT_EQ(stored, answer_ + "/");
+}
+
+TEST_F(DataDirTest, FailedSearchUsesAFolderOfItsOwnAndIsKept) {
+  std::string dir = "x";
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  EXPECT_EQ(dir, "");
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Daten nicht gefunden!");
+  // New data files go to a folder of the program's own, never into the documents folder.
+  EXPECT_EQ(rs::GefundenerDatenPfad, docs_ + "/Quivel 4/");
+  EXPECT_TRUE(fs::is_directory(docs_ + "/Quivel 4"));
+  std::string stored;
+  EXPECT_FALSE(controls::ReadRegString(QuivelRegKey, DatenverzeichnisValue, stored));
+
+  // The failed search is not repeated.
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  EXPECT_EQ(dir, docs_ + "/Quivel 4/");
+  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(hints_.size(), 1u);
+}
+
+TEST_F(DataDirTest, ChosenFolderWithoutMarkerIsKeptButReportedAsNotFound) {
+  answer_ = tmp_.path() + "/leer";
+  fs::create_directories(answer_);
+  std::string dir = "x";
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  EXPECT_EQ(dir, "");
+  EXPECT_EQ(rs::GefundenerDatenPfad, answer_ + "/");
+  EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(DataDirTest, SiblingSearchNamesTheExecutableDirectory) {
+  std::string dir = "x";
+  FindZentrellaDatenverzeichnis(tmp_.path() + "/bin", dir);
+  EXPECT_EQ(dir, "");
+  ASSERT_EQ(hints_.size(), 1u);
+  EXPECT_EQ(hints_[0].substr(0, 34), "Zentrella|Datenbank nicht gefunden");
+  EXPECT_NE(hints_[0].find("\"" + tmp_.path() + "/bin/\""), std::string::npos);
+  EXPECT_EQ(ZentrellaDatenPfad, docs_ + "/");
+  EXPECT_EQ(rs::GefundenerDatenPfad, "");
+}
+
+class ShowIndexaufbauTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    controls::mainWindowParts().eFortschritt = &bar_;
+    controls::mainWindowParts().eFortschrittlabel = &label_;
+    controls::mainWindowParts().noticeLabel = &notice_;
+    notice_.show();
+  }
+  void TearDown() override { controls::mainWindowParts().reset(); }
+  QProgressBar bar_;
+  QLabel label_;
+  QLabel notice_;
+};
+
+TEST_F(ShowIndexaufbauTest, PhasesShowMoveAndHideTheProgress) {
+  ShowIndexaufbau("KEVA1001", 0, 0, 0);
+  EXPECT_EQ(label_.text(), " Indexaufbau Datei: KEVA1001 ");
+  EXPECT_FALSE(label_.isHidden());
+  EXPECT_FALSE(bar_.isHidden());
+  EXPECT_EQ(bar_.minimum(), 0);
+  EXPECT_EQ(bar_.maximum(), 1000);
+  EXPECT_TRUE(notice_.isHidden());
+
+  const struct {
+    int32_t third, count, position;
+  } steps[] = {{0, 1, 1}, {0, 150, 1}, {0, 200, 200}, {0, 1500, 500}, {2, 1234, 234}};
+  for (const auto &s : steps) {
+    ShowIndexaufbau("KEVA1001", 1, s.third, s.count);
+    EXPECT_EQ(bar_.value(), s.position) << s.count;
+  }
+
+  ShowIndexaufbau("KEVA1001", 2, 0, 0);
+  EXPECT_TRUE(label_.isHidden());
+  EXPECT_TRUE(label_.text().isEmpty());
+  EXPECT_TRUE(bar_.isHidden());
+  EXPECT_FALSE(notice_.isHidden());
+}
+
+TEST_F(ShowIndexaufbauTest, LongNamesAreCutAndNothingHappensWithoutMainWindow) {
+  ShowIndexaufbau(std::string(40, 'N'), 0, 0, 0);
+  EXPECT_EQ(label_.text().size(), 61);
+  EXPECT_TRUE(label_.text().endsWith(QStringLiteral("NNN ")));
+
+  controls::mainWindowParts().reset();
+  ShowIndexaufbau("KEVA1001", 0, 0, 0); // no bar: nothing to do, nothing touched
+  ShowIndexaufbau("KEVA1001", 1, 0, 200);
+  EXPECT_NE(label_.text(), QStringLiteral(" Indexaufbau Datei: KEVA1001 "));
+}
+
+} // namespace
+} // namespace quivel::logbook
