@@ -28,6 +28,8 @@ struct ModelCase {
   int32_t pages; // page buffers of the engine: 8 makes pages leave and re-enter the pool
   int steps;
   uint32_t seed;
+  int entriesPerPage = 62; // smaller in a header makes deep trees of few entries
+  size_t high = 4200;      // the size at which the tree starts to shrink again
 };
 
 void PrintTo(const ModelCase &c, std::ostream *os) {
@@ -319,9 +321,20 @@ TEST_P(BTreeModelTest, AddsAndDeletesAgreeWithAnOrderedSet) {
   rng_.seed(c.seed);
   model_ = Set(EntryLess{c.duplicates});
   openIndex(c.keyLength, c.duplicates);
+  if (c.entriesPerPage != 62) {
+    // A header with fewer entries per page, on an index without pages yet.
+    EngineCloseFileBlock(block_);
+    const int32_t pageSize = 6 + c.entriesPerPage * (c.keyLength + 9);
+    std::string b = bytesOf("IDX.IX").substr(0, static_cast<size_t>(pageSize));
+    putInt32(b, 12, pageSize);
+    putUint16(b, 26, static_cast<uint16_t>(c.entriesPerPage));
+    ASSERT_TRUE(quivel::test::writeFileBytes(dir_.file("IDX.IX"), b));
+    EngineOpenFileBlock(block_, pair("IDX"), false, false, false, false);
+    ASSERT_TRUE(EngineOk) << EngineError;
+  }
 
-  // The size swings between a few entries and trees of three levels.
-  const size_t high = 4200;
+  // The size swings between a few entries and trees of three levels or more.
+  const size_t high = c.high;
   const size_t low = 40;
   bool growing = true;
   const int batch = 2000;
@@ -391,19 +404,21 @@ TEST_P(BTreeModelTest, AddsAndDeletesAgreeWithAnOrderedSet) {
   reopen();
   checkFile("end after reopen");
   checkScans();
-  EXPECT_GE(maxDepth_, 3) << "the trees reached three levels; largest " << largest_;
+  EXPECT_GE(maxDepth_, c.entriesPerPage < 62 ? 5 : 3)
+      << "the trees grew deep enough; largest " << largest_;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BTreeModelTest,
-                         ::testing::Values(ModelCase{"K5Unique", 5, false, 160, 17000, 11},
-                                           ModelCase{"K5Duplicates", 5, true, 8, 17000, 12},
-                                           ModelCase{"K20Unique", 20, false, 8, 17000, 13},
-                                           ModelCase{"K20Duplicates", 20, true, 160, 17000, 14},
-                                           ModelCase{"K50Unique", 50, false, 16, 17000, 15},
-                                           ModelCase{"K50Duplicates", 50, true, 160, 17000, 16}),
-                         [](const ::testing::TestParamInfo<ModelCase> &info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BTreeModelTest,
+    ::testing::Values(ModelCase{"K5Unique", 5, false, 160, 17000, 11},
+                      ModelCase{"K5Duplicates", 5, true, 8, 17000, 12},
+                      ModelCase{"K20Unique", 20, false, 8, 17000, 13},
+                      ModelCase{"K20Duplicates", 20, true, 160, 17000, 14},
+                      ModelCase{"K50Unique", 50, false, 16, 17000, 15},
+                      ModelCase{"K50Duplicates", 50, true, 160, 17000, 16},
+                      ModelCase{"E4K10Duplicates", 10, true, 8, 12000, 17, 4, 600},
+                      ModelCase{"E5K10Unique", 10, false, 16, 12000, 18, 5, 900}),
+    [](const ::testing::TestParamInfo<ModelCase> &info) { return info.param.name; });
 
 } // namespace
 } // namespace quivel::recordstore::testing
