@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "recordstore/engine_internal.h"
+#include "recordstore/journal.h"
 
 namespace quivel::recordstore {
 
@@ -652,6 +653,7 @@ void EngineAddKey(TFileBlockRec *block, int32_t keyNr, int32_t reference, std::s
   EngineOperation op(block, EngineOpKind::KeyWrite, keyNr);
   if (!op.ok())
     return;
+  JournalOperation journal(block, kErrRolledBackAddKey);
   Tree t(*block, keyNr);
   const std::string_view k = CutKey(key);
   if (static_cast<int32_t>(k.size()) > t.state.keyLength) {
@@ -718,6 +720,7 @@ void EngineDeleteKey(TFileBlockRec *block, int32_t keyNr, int32_t reference, std
   EngineOperation op(block, EngineOpKind::KeyWrite, keyNr);
   if (!op.ok())
     return;
+  JournalOperation journal(block, kErrRolledBackDeleteKey);
   Tree t(*block, keyNr);
   t.state.pathValid = false;
   const Target target{CutKey(key), reference, t.duplicates()};
