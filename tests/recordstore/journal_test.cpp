@@ -75,18 +75,21 @@ TEST_F(JournalTest, JournalModeCreatesTheJournalAndEmptiesItAfterEachOperation) 
   EngineOpenFileBlock(block, path, false, false, true, false);
   ASSERT_TRUE(EngineOk) << EngineError;
   ASSERT_EQ(readFileBytes(path + ".DIA"), std::string(1, '\0'));
+  // Each operation leaves its changes written and the journal empty.
+  const std::string empty(1, '\0');
   int32_t ref = 0;
   EngineAddRecord(block, ref, liveRecord(kL, "NEW").data());
   ASSERT_TRUE(EngineOk) << EngineError;
+  EXPECT_EQ(readFileBytes(path + ".DIA"), empty);
   EngineAddKey(block, 1, ref, "NEW");
   ASSERT_TRUE(EngineOk) << EngineError;
+  EXPECT_EQ(readFileBytes(path + ".DIA"), empty);
   EngineDeleteKey(block, 1, 2, key(2));
   ASSERT_TRUE(EngineOk) << EngineError;
+  EXPECT_EQ(readFileBytes(path + ".DIA"), empty);
   EngineDeleteRecord(block, 2);
   ASSERT_TRUE(EngineOk) << EngineError;
-  // Each operation leaves its changes written and the journal empty: the files on disk are
-  // complete even before the close.
-  EXPECT_EQ(readFileBytes(path + ".DIA"), std::string(1, '\0'));
+  EXPECT_EQ(readFileBytes(path + ".DIA"), empty);
   const TDataHeader h = dataHeader(readFileBytes(path + ".DAT"));
   EXPECT_EQ(h.allocated, 4);
   EXPECT_EQ(h.firstFree, 2);
@@ -94,15 +97,57 @@ TEST_F(JournalTest, JournalModeCreatesTheJournalAndEmptiesItAfterEachOperation) 
   // A refused key changes nothing and keeps its own code.
   EngineAddKey(block, 1, 9, key(1));
   EXPECT_EQ(EngineError, kErrEntryExists);
+  EXPECT_EQ(dataHeader(readFileBytes(path + ".DAT")).inUse, 0);
+
+  // A copy of the files as they are on disk now, before any close, is a complete pair.
+  const std::string copy = name("COPY");
+  ASSERT_TRUE(writeFileBytes(copy + ".DAT", readFileBytes(path + ".DAT")));
+  ASSERT_TRUE(writeFileBytes(copy + ".IX", readFileBytes(path + ".IX")));
+  const std::vector<std::pair<std::string, int32_t>> expected = {
+      {key(1), 1}, {key(3), 3}, {"NEW", 4}};
+  TFileBlockRec *copyBlock = nullptr;
+  EngineOpenFileBlock(copyBlock, copy, false, false, false, false);
+  ASSERT_TRUE(EngineOk) << EngineError;
+  EXPECT_EQ(indexEntries(copyBlock, 1), expected);
+  EngineCloseFileBlock(copyBlock);
+
   EngineCloseFileBlock(block);
   ASSERT_TRUE(EngineOk);
-
   EngineOpenFileBlock(block, path, false, false, false, false);
   ASSERT_TRUE(EngineOk) << EngineError;
-  EXPECT_EQ(indexEntries(block, 1),
-            (std::vector<std::pair<std::string, int32_t>>{{key(1), 1}, {key(3), 3}, {"NEW", 4}}));
+  EXPECT_EQ(indexEntries(block, 1), expected);
   EngineCloseFileBlock(block);
   EXPECT_FALSE(fileExists(path + ".DIA"));
+}
+
+TEST_F(JournalTest, AnOperationThatFailsAfterItsChangesIsUndone) {
+  const std::string path = name("UNDO");
+  makeIndexed(path, 62);
+  const std::string ixBefore = readFileBytes(path + ".IX");
+  TFileBlockRec *block = nullptr;
+  EngineOpenFileBlock(block, path, false, false, true, false);
+  ASSERT_TRUE(EngineOk) << EngineError;
+  // The split succeeds; a failure in a later step of the same operation undoes it.
+  JournalBeginOperation(*block);
+  EngineAddKey(block, 1, 63, key(63));
+  ASSERT_TRUE(EngineOk) << EngineError;
+  SetEngineError(kErrShortWrite);
+  JournalEndOperation(*block, kErrRolledBackAddKey);
+  EXPECT_EQ(EngineError, kErrRolledBackAddKey);
+  EXPECT_EQ(EngineErrorClass(), 3);
+  EXPECT_EQ(readFileBytes(path + ".DIA"), std::string(1, '\0'));
+  EXPECT_EQ(EngineUsedKeys(block, 1), 62);
+  EXPECT_FALSE(EngineKeyExists(block, 1, 63, key(63)));
+  EXPECT_EQ(indexEntries(block, 1).size(), 62u);
+  // The block goes on working.
+  EngineAddKey(block, 1, 64, key(64));
+  ASSERT_TRUE(EngineOk) << EngineError;
+  EngineCloseFileBlock(block);
+  EngineOpenFileBlock(block, path, false, false, false, false);
+  ASSERT_TRUE(EngineOk) << EngineError;
+  EXPECT_EQ(indexEntries(block, 1).size(), 63u);
+  EngineCloseFileBlock(block);
+  EXPECT_NE(readFileBytes(path + ".IX"), ixBefore);
 }
 
 TEST_F(JournalTest, AnInterruptedKeyAddIsRolledBackAtOpen) {
