@@ -1,7 +1,8 @@
-// Crash safety: a child process adds, puts and deletes records in a file with three keys and
+// Crash safety: a child process adds, puts and deletes records in a TIFDFile with three keys and
 // is killed with SIGKILL at a random moment, again and again. After every kill the file is
-// opened again (repairing itself where it has to) and must hold every record that was safely
-// on disk at the child's last flush, with every index consistent with the data file.
+// opened again through the object shell (which repairs it where it has to) and must hold every
+// record that was safely on disk at the child's last flush, with every index consistent with
+// the data file.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,12 @@
 #include <random>
 #include <set>
 
+#include "ifd_fixture.h"
 #include "maintenance_keys.h"
-#include "recordstore/reorganize.h"
 
 namespace quivel::recordstore {
 namespace {
 
-using maintenance_test::EngineTest;
 using maintenance_test::fieldKey;
 using maintenance_test::indexEntries;
 using maintenance_test::liveRecord;
@@ -68,7 +68,25 @@ struct Message {
   int32_t version = 0; // its version after the operation (-1: deleted)
 };
 
-// The child: works on the file until it is killed.
+IFDKeyStr crashKeyBuilder(const void *record, uint16_t keyNr) {
+  return fieldKey(record, kL, keyNr);
+}
+
+// The data file as the program constructs it: fixed length, three keys.
+std::unique_ptr<TIFDFile> crashFile(const std::string &path) {
+  auto f = TIFDFile::Create("CRASH", path, false, false, false, true, kL, kKeys, nullptr, kL,
+                            crashKeyBuilder, 32);
+  if (!f)
+    return nullptr;
+  const TKeyDescriptors keys = crashKeys();
+  for (uint16_t k = 1; k <= kKeys; ++k)
+    f->DefineKey(k, keys[k - 1u].keyLength, keys[k - 1u].duplicates != 0);
+  return f;
+}
+
+// The child: works on the file until it is killed. Every write operation is announced before
+// it starts and reported when it is done; an operation made with the flush after the write
+// reports the flush as well.
 [[noreturn]] void runChild(const std::string &path, int writeFd, uint32_t seed) {
   std::mt19937 rng(seed);
   auto send = [&](Message m) {
@@ -76,90 +94,70 @@ struct Message {
       _exit(5);
   };
   auto must = [](bool ok) {
-    if (!ok || !EngineOk)
+    if (!ok || IfdErrorClass != 0)
       _exit(4);
   };
-  TFileBlockRec *block = nullptr;
-  EngineOpenFileBlock(block, path, false, false, false, false);
-  must(block != nullptr);
+  std::unique_ptr<TIFDFile> f = crashFile(path);
+  must(f != nullptr);
 
-  // The live records: serial -> (reference, version).
+  // The live records, found through key 3: serial -> (reference, version).
   std::map<int32_t, std::pair<int32_t, int32_t>> live;
   int32_t nextSerial = 1;
-  std::vector<uint8_t> rec(kL);
-  for (int32_t ref = 1; ref < EngineFileLength(block); ++ref) {
-    EngineReadRecord(block, ref, rec.data());
-    must(true);
-    int32_t link = 0;
-    std::memcpy(&link, rec.data(), 4);
-    if (link != 0)
-      continue;
-    const Parsed p = parse(rec.data());
-    live[p.serial] = {ref, p.version};
+  for (f->FirstRecord(3); IfdErrorClass == 0; f->NextRecord(3)) {
+    const Parsed p = parse(f->Buffer);
+    live[p.serial] = {f->CurRef, p.version};
     nextSerial = std::max(nextSerial, p.serial + 1);
   }
+  if (IfdErrorClass != 1) // the end of the index
+    _exit(4);
 
   for (int op = 0; op < 100000; ++op) {
+    const bool flush = rng() % 25 == 0;
+    f->SetFlushAfterWrite(flush);
     const uint32_t dice = rng() % 100;
     // Adds outweigh deletes while the file is small, so that it keeps a few dozen records.
     if (dice < (live.size() < 40 ? 50u : 30u) || live.size() < 3) {
       const int32_t serial = nextSerial++;
       send({Message::Intent, serial, 0});
       const std::vector<uint8_t> r = liveRecord(kL, recordFor(serial, 0));
-      int32_t ref = 0;
-      EngineAddRecord(block, ref, r.data());
+      std::memcpy(f->Buffer, r.data(), kL);
+      f->AddRecord();
       must(true);
-      for (int k = 1; k <= kKeys; ++k) {
-        EngineAddKey(block, k, ref, fieldKey(r.data(), kL, k));
-        must(true);
-      }
-      live[serial] = {ref, 0};
+      live[serial] = {f->CurRef, 0};
     } else {
       auto it = live.begin();
       std::advance(it, rng() % live.size());
       const int32_t serial = it->first;
-      const int32_t ref = it->second.first;
-      const int32_t version = it->second.second;
-      const std::vector<uint8_t> old = liveRecord(kL, recordFor(serial, version));
+      f->ReadRecord(it->second.first);
+      must(true);
       if (dice < 75) {
         // Put: the date (key 2) changes with the version.
-        send({Message::Intent, serial, version + 1});
-        const std::vector<uint8_t> r = liveRecord(kL, recordFor(serial, version + 1));
-        EngineDeleteKey(block, 2, ref, fieldKey(old.data(), kL, 2));
+        const int32_t version = it->second.second + 1;
+        send({Message::Intent, serial, version});
+        const std::vector<uint8_t> r = liveRecord(kL, recordFor(serial, version));
+        std::memcpy(f->Buffer, r.data(), kL);
+        f->PutRecord();
         must(true);
-        EnginePutRecord(block, ref, r.data());
-        must(true);
-        EngineAddKey(block, 2, ref, fieldKey(r.data(), kL, 2));
-        must(true);
-        it->second.second = version + 1;
+        it->second.second = version;
       } else {
         send({Message::Intent, serial, -1});
-        for (int k = 1; k <= kKeys; ++k) {
-          EngineDeleteKey(block, k, ref, fieldKey(old.data(), kL, k));
-          must(true);
-        }
-        EngineDeleteRecord(block, ref);
+        f->DeleteRecord(0);
         must(true);
         live.erase(it);
       }
     }
     send({Message::Done, 0, 0});
-    if (rng() % 8 == 0) {
-      EngineFlushFileBlock(block);
-      must(true);
+    if (flush)
       send({Message::Flushed, 0, 0});
-    }
   }
   pause();
   _exit(6);
 }
 
-class CrashSafetyTest : public EngineTest {};
+class CrashSafetyTest : public testing::IfdTest {};
 
 TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheFileRepairsItselfAndLosesNothingFlushed) {
-  const std::string path = name("CRASH");
-  EngineCreateFileBlock(path, kL, kKeys, crashKeys());
-  ASSERT_TRUE(EngineOk);
+  const std::string path = dir.file("CRASH");
   std::mt19937 rng(20261214);
 
   // What the file holds after the last check: serial -> version.
@@ -222,18 +220,20 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheFileRepairsItselfAndLosesNothing
       }
     }
 
-    // Open again; a file left in use is reorganised first.
+    // Open again through the object shell; a file left in use is reorganised on the way.
+    const std::string data = quivel::test::readFileBytes(path + ".DAT");
+    if (data.size() > 20 && data[20] != 0)
+      ++repairs;
+    {
+      std::unique_ptr<TIFDFile> f = crashFile(path);
+      ASSERT_NE(f, nullptr);
+      f->CheckOpen();
+      ASSERT_EQ(IfdErrorClass, 0) << "code " << ErrorCollector().GetEntry(1).Code;
+      EXPECT_TRUE(notices.empty()) << notices.front();
+    }
+    // The check itself reads the files with the engine.
     TFileBlockRec *block = nullptr;
     EngineOpenFileBlock(block, path, false, false, false, false);
-    if (EngineError == kErrNeedsRebuild) {
-      ++repairs;
-      ReorganizeFixed(path, kL, kKeys, crashKeys(),
-                      [](const void *record, int32_t keyNr, std::string &key) {
-                        key = fieldKey(record, kL, keyNr);
-                      });
-      ASSERT_TRUE(EngineOk) << "reorganise: " << EngineError;
-      EngineOpenFileBlock(block, path, false, false, false, false);
-    }
     ASSERT_TRUE(EngineOk) << "open: " << EngineError;
 
     // The live records of the data file.
