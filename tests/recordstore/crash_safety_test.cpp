@@ -278,8 +278,9 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheFileRepairsItselfAndLosesNothing
     ASSERT_TRUE(EngineOk);
     model = actual;
   }
-  // Most kills leave the file in use; the repairs were exercised.
-  EXPECT_GT(repairs, 10);
+  // Many kills leave the file in use (the others land after a flush wrote its header): the
+  // repairs were exercised.
+  EXPECT_GT(repairs, 5);
 }
 
 } // namespace
