@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,11 @@ protected:
   std::string ix() {
     EngineFlushFileBlock(block_);
     EXPECT_TRUE(EngineOk) << EngineError;
-    return bytesOf("IDX.IX");
+    std::ifstream in(dir_.file("IDX.IX"), std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
   }
   IxCheck check() {
     IxCheck c = CheckIndexFile(ix(), 1, 1);

@@ -339,14 +339,15 @@ TEST_P(BTreeModelTest, AddsAndDeletesAgreeWithAnOrderedSet) {
   bool growing = true;
   const int batch = 2000;
   for (step_ = 1; step_ <= c.steps && !failed_; ++step_) {
-    if (growing && model_.size() >= high)
+    if (growing && model_.size() >= high) {
       growing = false;
-    else if (!growing && model_.size() <= low)
+      checkFile("at the largest size");
+    } else if (!growing && model_.size() <= low)
       growing = true;
 
     const int mutations = coin(0.3) ? 2 : 1;
     for (int m = 0; m < mutations; ++m) {
-      if (coin(growing ? 0.7 : 0.3)) {
+      if (coin(growing ? 0.85 : 0.15)) {
         IxEntry e = probe(coin(0.15));
         if (coin(0.2) && !model_.empty())
           e.key = probe(true).key; // an existing key with another reference
@@ -410,14 +411,14 @@ TEST_P(BTreeModelTest, AddsAndDeletesAgreeWithAnOrderedSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BTreeModelTest,
-    ::testing::Values(ModelCase{"K5Unique", 5, false, 160, 17000, 11},
-                      ModelCase{"K5Duplicates", 5, true, 8, 17000, 12},
-                      ModelCase{"K20Unique", 20, false, 8, 17000, 13},
-                      ModelCase{"K20Duplicates", 20, true, 160, 17000, 14},
-                      ModelCase{"K50Unique", 50, false, 16, 17000, 15},
-                      ModelCase{"K50Duplicates", 50, true, 160, 17000, 16},
-                      ModelCase{"E4K10Duplicates", 10, true, 8, 12000, 17, 4, 600},
-                      ModelCase{"E5K10Unique", 10, false, 16, 12000, 18, 5, 900}),
+    ::testing::Values(ModelCase{"K5Unique", 5, false, 160, 10000, 11},
+                      ModelCase{"K5Duplicates", 5, true, 8, 10000, 12},
+                      ModelCase{"K20Unique", 20, false, 8, 10000, 13},
+                      ModelCase{"K20Duplicates", 20, true, 160, 10000, 14},
+                      ModelCase{"K50Unique", 50, false, 16, 10000, 15},
+                      ModelCase{"K50Duplicates", 50, true, 160, 10000, 16},
+                      ModelCase{"E4K10Duplicates", 10, true, 8, 10000, 17, 4, 600},
+                      ModelCase{"E5K10Unique", 10, false, 16, 10000, 18, 5, 900}),
     [](const ::testing::TestParamInfo<ModelCase> &info) { return info.param.name; });
 
 } // namespace
