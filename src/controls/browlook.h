@@ -1,0 +1,50 @@
+#pragma once
+
+// The newer look of the browse grid: a bitmap button with a pop-up menu replaces the sort box,
+// the program's look font is applied, the grid draws its own cells in the look colours and the
+// header is taller and arranged differently. Windows switch each grid before they open it.
+
+#include <QList>
+
+#include <string>
+
+#include "platform/gui/colors.h"
+
+class QAction;
+class QMenu;
+class QObject;
+class QWidget;
+
+namespace quivel::controls {
+
+class TqxBrow;
+
+// Switches the grid to the newer look; with SelectCurrentSort the sort entry of the grid's
+// current key number becomes SortlistItemIndex. Calling it again creates no second menu or
+// sort button.
+void StyleBrow(TqxBrow &Grid, bool SelectCurrentSort);
+void StyleBrowOld(TqxBrow &Grid);
+void StyleBrowNew(TqxBrow &Grid);
+
+// The look hook that windows call while they are created; it does nothing.
+void FormLookHook(QWidget *Form, int Argument);
+
+// Appends a radio item with the text to the grid's sort pop-up menu, checked when asked; it
+// starts a new column (bar break) when the menu already holds a positive multiple of 10 items.
+void AddSortMenuItem(TqxBrow &Grid, const std::string &Text, bool Checked);
+
+// The items of a sort pop-up menu (its column breaks left out).
+QList<QAction *> SortMenuItems(const QMenu *Menu);
+
+// Font of the newer look.
+inline constexpr const char *BrowLookFontName = "Arial";
+inline constexpr int BrowLookFontSize = 9;
+
+namespace brow {
+// A lighter (percent > 0) or darker (percent < 0) colour, channel by channel.
+platform::TColor ChangeColorPercent(platform::TColor c, double percent);
+// White or black, whichever reads on the background.
+platform::TColor ContrastTextColor(platform::TColor c);
+} // namespace brow
+
+} // namespace quivel::controls
