@@ -711,7 +711,7 @@ void TqxBrow::DeleteCurrent() {
   TIFDFile *f = settings_.DataFile;
   IFDKeyStr key;
   f->GetKey(engine_->KeyNr, key);
-  const int32_t ref = f->CurrentRef();
+  const int32_t ref = std::max<int32_t>(f->CurrentRef(), 0);
   GotoKey(key, ref);
   Refresh();
   update();
@@ -720,8 +720,15 @@ void TqxBrow::DeleteCurrent() {
 bool TqxBrow::DeleteRecord() {
   if (OnDatensatz_Loeschen)
     return OnDatensatz_Loeschen();
-  settings_.DataFile->DeleteRecord(3);
-  return IfdErrorClass == 0;
+  TIFDFile *f = settings_.DataFile;
+  const int32_t before = f->RecordCount();
+  f->DeleteRecord(3);
+  const int32_t cls = IfdErrorClass;
+  if (cls == 0)
+    return true;
+  // The last record of the key order has no next record to move to: the delete itself
+  // succeeded when the record is gone, and the list must show that.
+  return cls == 1 && before > 0 && f->RecordCount() == before - 1;
 }
 
 // ---- Direct editing -------------------------------------------------------------------------
