@@ -1,0 +1,484 @@
+#include "logbook/qslmlists.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "controls/dialoghelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/qxbrow.h"
+#include "controls/text/texthelpers.h"
+#include "platform/files.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+
+namespace quivel::logbook {
+
+using controls::browMessageHooks;
+using controls::PadStr;
+using recordstore::IfdErrorClass;
+
+namespace {
+
+// Fields of the list records (length byte and characters at these offsets).
+constexpr int kCallAt = 4, kCallMax = 12;
+constexpr int kViaAt = 17, kViaMax = 10;
+constexpr int kNoteAt = 28, kNoteMax = 15;
+constexpr int kTextAt = 17, kTextMax = 80;
+
+std::string ShortAt(const uint8_t *rec, int offset, int cap) {
+  const int n = std::min<int>(rec[offset], cap);
+  return std::string(reinterpret_cast<const char *>(rec) + offset + 1, n);
+}
+
+void PutShort(uint8_t *rec, int offset, int cap, std::string_view s) {
+  const int n = std::min<int>(static_cast<int>(s.size()), cap);
+  rec[offset] = static_cast<uint8_t>(n);
+  std::memcpy(rec + offset + 1, s.data(), n);
+}
+
+std::string TrimBlanks(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
+    ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
+    --b;
+  return std::string(s.substr(a, b - a));
+}
+
+uint16_t U16(const std::string &b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
+                               (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+uint32_t U32(const std::string &b, size_t at) {
+  return static_cast<uint32_t>(U16(b, at)) | (static_cast<uint32_t>(U16(b, at + 2)) << 16);
+}
+
+// The progress display of an import: the main window's label and the given bar.
+class Progress {
+public:
+  Progress(QProgressBar *bar, const char *text) : bar_(bar) {
+    if (QLabel *label = controls::GetFortschrittLabel()) {
+      label->setText(QString::fromLatin1(text));
+      label->show();
+    }
+    if (bar_) {
+      bar_->setRange(0, 10000);
+      bar_->setValue(0);
+      bar_->show();
+    }
+    QApplication::processEvents();
+  }
+  ~Progress() {
+    if (QLabel *label = controls::GetFortschrittLabel()) {
+      label->clear();
+      label->hide();
+    }
+    if (bar_)
+      bar_->hide();
+  }
+  void step(uint32_t count) {
+    if (bar_)
+      bar_->setValue(static_cast<int>(count % 10000));
+  }
+
+private:
+  QProgressBar *bar_;
+};
+
+// A temporary data file of the list's layout in the temporary directory, into which an import
+// reads before it replaces the list.
+class ImportFile {
+public:
+  explicit ImportFile(TIFDFile &list) : list_(list) {
+    base_ = recordstore::TempPfad + FileBase(list);
+    std::error_code ec;
+    std::filesystem::create_directories(recordstore::TempPfad, ec);
+    platform::deleteFile(base_ + ".DAT");
+    platform::deleteFile(base_ + ".IX");
+    file_ = TIFDFile::Create(list.Name + " IMPORT", base_, false, false, false, true, list.RecLen,
+                             list.NumKeys, nullptr, list.RecLen, list.KeyBuilder, 32);
+    if (!file_)
+      return;
+    for (uint16_t k = 1; k <= list.NumKeys && IfdErrorClass == 0; ++k) {
+      const recordstore::TKeyDefRec *def = list.KeyDef(k);
+      if (def)
+        file_->DefineKey(k, def->KeyLength, def->Duplicates);
+    }
+    if (IfdErrorClass == 0)
+      file_->CheckOpen(); // creates the empty files
+    if (IfdErrorClass != 0)
+      file_.reset();
+  }
+  ~ImportFile() {
+    if (file_) {
+      file_->Done();
+      file_.reset();
+    }
+    platform::deleteFile(base_ + ".DAT");
+    platform::deleteFile(base_ + ".IX");
+  }
+
+  TIFDFile *get() const { return file_.get(); }
+
+  // Replaces the list's files with the imported ones. False (and the old list in place) when
+  // a file could not be moved.
+  bool SwapIn() {
+    file_->Done();
+    file_.reset();
+    recordstore::CloseAllFileBlocks();
+    const std::string listBase = list_.FullName;
+    const std::string saved = base_ + "_";
+    static const char *const exts[] = {".DAT", ".IX"};
+    for (const char *ext : exts)
+      platform::deleteFile(saved + ext);
+    std::vector<std::string> movedAway;
+    for (const char *ext : exts) {
+      const std::string existing = platform::findExistingName(listBase + ext);
+      if (platform::fileExists(existing) != 0)
+        continue;
+      if (!Move(existing, saved + ext)) {
+        for (const std::string &e : movedAway)
+          Move(saved + e, listBase + e);
+        return false;
+      }
+      movedAway.push_back(ext);
+    }
+    std::vector<std::string> movedIn;
+    for (const char *ext : exts) {
+      if (!Move(base_ + ext, listBase + ext)) {
+        for (const std::string &e : movedIn)
+          platform::deleteFile(listBase + e);
+        for (const std::string &e : movedAway)
+          Move(saved + e, listBase + e);
+        return false;
+      }
+      movedIn.push_back(ext);
+    }
+    for (const char *ext : exts)
+      platform::deleteFile(saved + ext);
+    return true;
+  }
+
+private:
+  static std::string FileBase(const TIFDFile &list) {
+    const std::string &full = list.FullName;
+    const size_t slash = full.find_last_of('/');
+    return slash == std::string::npos ? full : full.substr(slash + 1);
+  }
+  static bool Move(const std::string &from, const std::string &to) {
+    if (platform::renameNoReplace(from, to) == 0)
+      return true;
+    if (platform::copyNoReplace(from, to) != 0)
+      return false;
+    platform::deleteFile(from);
+    return true;
+  }
+
+  TIFDFile &list_;
+  std::string base_;
+  std::unique_ptr<TIFDFile> file_;
+};
+
+// The lines of a text file as short strings: at most 255 characters each, the rest of a
+// longer line skipped. Lines end at LF, CR LF or CR.
+std::vector<std::string> TextLines(const std::string &bytes) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t e = i;
+    while (e < bytes.size() && bytes[e] != '\n' && bytes[e] != '\r')
+      ++e;
+    lines.push_back(bytes.substr(i, std::min<size_t>(e - i, 255)));
+    if (e < bytes.size() && bytes[e] == '\r' && e + 1 < bytes.size() && bytes[e + 1] == '\n')
+      ++e;
+    i = e + 1;
+  }
+  return lines;
+}
+
+void ReportFailure(QSLMImportResult r) {
+  if (r == QSLMImportResult::ReadFailed || r == QSLMImportResult::SwapFailed)
+    browMessageHooks().showFehler(QSLMImportFailed);
+}
+
+} // namespace
+
+bool CheckMgrDbfLayout(const std::string &header, uint64_t fileSize) {
+  if (header.size() < 12 || fileSize < MgrDbfHeaderLength)
+    return false;
+  if (U16(header, 8) != MgrDbfHeaderLength || U16(header, 10) != MgrDbfRecordLength)
+    return false;
+  const uint64_t announced = U32(header, 4);
+  return MgrDbfHeaderLength + announced * MgrDbfRecordLength <= fileSize;
+}
+
+QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QProgressBar *bar) {
+  controls::BinaryFile source;
+  if (!controls::OpenFileRead(source, path)) {
+    browMessageHooks().showFehler(QSLMDbfCannotOpen);
+    return QSLMImportResult::CannotOpen;
+  }
+  const uint64_t size = source.size();
+  std::string header(12, '\0');
+  if (size < 12 || !controls::ReadBlocks(source, header.data(), 12) ||
+      !CheckMgrDbfLayout(header, size)) {
+    controls::CloseFileQuiet(source);
+    browMessageHooks().showFehler(QSLMDbfWrongLayout);
+    return QSLMImportResult::WrongLayout;
+  }
+  ImportFile target(list);
+  TIFDFile *f = target.get();
+  if (!f) {
+    controls::CloseFileQuiet(source);
+    ReportFailure(QSLMImportResult::ReadFailed);
+    return QSLMImportResult::ReadFailed;
+  }
+  QSLMImportResult result = QSLMImportResult::Imported;
+  {
+    Progress progress(bar, QSLMDbfProgressText);
+    uint32_t count = 0;
+    uint64_t pos = MgrDbfHeaderLength;
+    if (!source.seek(pos))
+      result = QSLMImportResult::ReadFailed;
+    char rec[MgrDbfRecordLength];
+    while (result == QSLMImportResult::Imported && pos + MgrDbfRecordLength <= size) {
+      f->ClearRecord();
+      if (!controls::ReadBlocks(source, rec, MgrDbfRecordLength)) {
+        // The file said it held this record: a read error, not the end.
+        result = QSLMImportResult::ReadFailed;
+        break;
+      }
+      pos += MgrDbfRecordLength;
+      ++count;
+      if (rec[0] == ' ') {
+        PutShort(f->Buffer, kCallAt, kCallMax, std::string_view(rec + 2, 12));
+        PutShort(f->Buffer, kViaAt, kViaMax, std::string_view(rec + 14, 10));
+        PutShort(f->Buffer, kNoteAt, kNoteMax, std::string_view(rec + 24, 15));
+        f->AddRecord();
+        if (IfdErrorClass > 1)
+          result = QSLMImportResult::ReadFailed;
+      }
+      progress.step(count);
+    }
+  }
+  controls::CloseFileQuiet(source);
+  if (result == QSLMImportResult::Imported && !target.SwapIn())
+    result = QSLMImportResult::SwapFailed;
+  ReportFailure(result);
+  return result;
+}
+
+QSLMImportResult ImportQSLMQQTextFile(TIFDFile &list, const std::string &path, QProgressBar *bar) {
+  std::ifstream in(platform::findExistingName(path), std::ios::binary);
+  if (!in) {
+    browMessageHooks().showFehler(QSLMTextCannotOpen);
+    return QSLMImportResult::CannotOpen;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    ReportFailure(QSLMImportResult::ReadFailed);
+    return QSLMImportResult::ReadFailed;
+  }
+  in.close();
+  ImportFile target(list);
+  TIFDFile *f = target.get();
+  if (!f) {
+    ReportFailure(QSLMImportResult::ReadFailed);
+    return QSLMImportResult::ReadFailed;
+  }
+  QSLMImportResult result = QSLMImportResult::Imported;
+  {
+    Progress progress(bar, QSLMQQProgressText);
+    uint32_t count = 0;
+    for (const std::string &line : TextLines(bytes)) {
+      f->ClearRecord();
+      const std::string call = TrimBlanks(std::string_view(line).substr(0, 12));
+      const std::string text =
+          line.size() > 12 ? TrimBlanks(std::string_view(line).substr(12)) : std::string();
+      PutShort(f->Buffer, kCallAt, kCallMax, call);
+      PutShort(f->Buffer, kTextAt, kTextMax, text);
+      f->AddRecord();
+      if (IfdErrorClass > 1) {
+        result = QSLMImportResult::ReadFailed;
+        break;
+      }
+      ++count;
+      progress.step(count);
+    }
+  }
+  if (result == QSLMImportResult::Imported && !target.SwapIn())
+    result = QSLMImportResult::SwapFailed;
+  ReportFailure(result);
+  return result;
+}
+
+std::string QSLMRowText(const uint8_t *rec) {
+  const std::string text = ShortAt(rec, kCallAt, kCallMax) + ";" + ShortAt(rec, kViaAt, kViaMax) +
+                           ";" + ShortAt(rec, kNoteAt, kNoteMax) + ";";
+  return text.substr(0, 40);
+}
+
+std::string QSLMQQRowText(const uint8_t *rec) {
+  const std::string text =
+      ShortAt(rec, kCallAt, kCallMax) + ";" + ShortAt(rec, kTextAt, kTextMax) + ";";
+  return text.substr(0, 94);
+}
+
+std::string QSLMTitles() {
+  const std::string t = " " + PadStr("Call", 13) + ";" + PadStr("Manager", 11) + ";" +
+                        PadStr(controls::SelectLangText("Hinweis", "Note"), 50) + ";" +
+                        std::string(255, ' ');
+  return t.substr(0, 255);
+}
+
+std::string QSLMQQTitles() {
+  return " " + PadStr("Call", 13) + ";" + PadStr("Manager", 11);
+}
+
+bool BrowseList(TqxBrow &grid, TIFDFile *list) {
+  return grid.Open(list, 1, 0, 0, "", "");
+}
+
+// ---- On the catalogue's list files
+// ---------------------------------------------------------------
+
+QSLMListFiles &qslmListFiles() {
+  static QSLMListFiles files;
+  return files;
+}
+
+namespace {
+
+TIFDFile *QslmFile() {
+  return qslmListFiles().qslm ? qslmListFiles().qslm() : nullptr;
+}
+
+TIFDFile *QsloFile() {
+  return qslmListFiles().qslo ? qslmListFiles().qslo() : nullptr;
+}
+
+// Runs the main window's open-file dialog; the chosen file or "" when cancelled.
+std::string ChooseSource() {
+  controls::FileDialogComponent *dialog = controls::GetOpenFileDialog();
+  if (!dialog || !controls::ExecOpenDialog(nullptr, *dialog, std::string(), std::string()))
+    return std::string();
+  return dialog->FileName;
+}
+
+// Puts the grid back on the record it showed before the import (or the nearest one).
+void Reposition(TqxBrow &grid, TIFDFile *list, const controls::IFDKeyStr &before) {
+  controls::IFDKeyStr key = before;
+  if (key.empty() && list && list->Buffer)
+    list->GetKey(grid.GetKeyNr(), key);
+  grid.GotoKey(key, 0);
+}
+
+} // namespace
+
+bool BrowseQSLM(TqxBrow &grid) {
+  return BrowseList(grid, QslmFile());
+}
+
+void BuildQSLMRow(RowRec &row, TqxBrow &) {
+  if (TIFDFile *f = QslmFile(); f && f->Buffer)
+    row.Text = QSLMRowText(f->Buffer);
+}
+
+void SetQSLMHeader(TqxBrow &grid) {
+  TIFDFile *f = QslmFile();
+  if (!f || !f->Buffer)
+    return;
+  grid.SetColumns(QSLMTitles(), " Call", controls::BrowColumnBytes{}, controls::BrowColumnBytes{});
+}
+
+void InitQSLMSortList(TqxBrow &grid) {
+  grid.ClearSortList();
+  grid.AddSortEntry("Call");
+}
+
+void ImportQSLMDbf(QProgressBar *bar) {
+  browMessageHooks().showHinweis("", "Datenimport", QSLMDbfHint);
+  const std::string path = ChooseSource();
+  TIFDFile *f = QslmFile();
+  if (path.empty() || !f)
+    return;
+  ImportQSLMDbfFile(*f, path, bar);
+}
+
+void ReimportQSLM(TqxBrow &grid, QProgressBar *bar) {
+  if (!browMessageHooks().askJaNein("", "", "Daten neu einlesen?"))
+    return;
+  controls::IFDKeyStr before;
+  grid.GetCurrentKey(before);
+  ImportQSLMDbf(bar);
+  Reposition(grid, QslmFile(), before);
+}
+
+bool BrowseQSLMQQ(TqxBrow &grid) {
+  return BrowseList(grid, QsloFile());
+}
+
+void BuildQSLMQQRow(RowRec &row, TqxBrow &) {
+  if (TIFDFile *f = QsloFile(); f && f->Buffer)
+    row.Text = QSLMQQRowText(f->Buffer);
+}
+
+void SetQSLMQQHeader(TqxBrow &grid) {
+  TIFDFile *f = QsloFile();
+  if (!f || !f->Buffer)
+    return;
+  grid.SetColumns(QSLMQQTitles(), " Call", controls::BrowColumnBytes{},
+                  controls::BrowColumnBytes{});
+}
+
+void InitQSLMQQSortList(TqxBrow &grid) {
+  grid.ClearSortList();
+  grid.AddSortEntry("Call");
+}
+
+void ImportQSLMQQText(QProgressBar *bar) {
+  const std::string path = ChooseSource();
+  TIFDFile *f = QsloFile();
+  if (path.empty() || !f)
+    return;
+  ImportQSLMQQTextFile(*f, path, bar);
+}
+
+void ReimportQSLMQQ(TqxBrow &grid, QProgressBar *bar) {
+  browMessageHooks().showHinweis("", "Datenimport", QSLMQQHint);
+  if (!browMessageHooks().askJaNein("", "", "Daten neu einlesen?"))
+    return;
+  controls::IFDKeyStr before;
+  grid.GetCurrentKey(before);
+  ImportQSLMQQText(bar);
+  Reposition(grid, QsloFile(), before);
+}
+
+void InstallQSLMAdapters(TqxBrow &grid) {
+  grid.OnBuildRow = [&grid](RowRec &row) { BuildQSLMRow(row, grid); };
+  grid.OnSetHeaderFooter = [&grid] { SetQSLMHeader(grid); };
+  grid.OnInitSortList = [&grid] { InitQSLMSortList(grid); };
+  grid.OnSortList2Key = [](int i, controls::IFDKeyStr &, controls::IFDKeyStr &) {
+    return i == 0 ? 1 : 0;
+  };
+}
+
+void InstallQSLMQQAdapters(TqxBrow &grid) {
+  grid.OnBuildRow = [&grid](RowRec &row) { BuildQSLMQQRow(row, grid); };
+  grid.OnSetHeaderFooter = [&grid] { SetQSLMQQHeader(grid); };
+  grid.OnInitSortList = [&grid] { InitQSLMQQSortList(grid); };
+  grid.OnSortList2Key = [](int i, controls::IFDKeyStr &, controls::IFDKeyStr &) {
+    return i == 0 ? 1 : 0;
+  };
+}
+
+} // namespace quivel::logbook
