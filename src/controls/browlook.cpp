@@ -38,8 +38,6 @@ platform::TColor ContrastTextColor(platform::TColor c) {
 
 } // namespace brow
 
-void FormLookHook(QWidget *, int) {}
-
 QList<QAction *> SortMenuItems(const QMenu *menu) {
   QList<QAction *> items;
   if (!menu)
@@ -128,6 +126,8 @@ void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
   grid.btnSort->setGeometry(grid.cbSort->x() - 4, grid.lSort->y() - 7, grid.btnSort->width(), 26);
   grid.btnSort->show();
   grid.cbSort->hide();
+  grid.imgSort->installEventFilter(&grid);
+  grid.lSort->installEventFilter(&grid);
 
   // 9. Quick search.
   grid.setHeaderTopMargin(6);

@@ -26,9 +26,6 @@ void StyleBrow(TqxBrow &Grid, bool SelectCurrentSort);
 void StyleBrowOld(TqxBrow &Grid);
 void StyleBrowNew(TqxBrow &Grid);
 
-// The look hook that windows call while they are created; it does nothing.
-void FormLookHook(QWidget *Form, int Argument);
-
 // Appends a radio item with the text to the grid's sort pop-up menu, checked when asked; it
 // starts a new column (bar break) when the menu already holds a positive multiple of 10 items.
 void AddSortMenuItem(TqxBrow &Grid, const std::string &Text, bool Checked);

@@ -307,6 +307,8 @@ protected:
   void paintEvent(QPaintEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
+  // A click on the sort picture or the sort label clicks the sort button (newer look).
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   struct Settings {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controls/qxbrow.h"
+#include "controls/qxbuttons.h"
 #include "controls/text/texthelpers.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qtext.h"
@@ -516,6 +517,15 @@ bool TqxBrow::PanelWheel(int delta) {
 void TqxBrow::wheelEvent(QWheelEvent *event) {
   PanelWheel(event->angleDelta().y());
   event->accept();
+}
+
+bool TqxBrow::eventFilter(QObject *watched, QEvent *event) {
+  if ((watched == imgSort || watched == lSort) && event->type() == QEvent::MouseButtonRelease &&
+      btnSort && btnSort->isEnabled() && !btnSort->isHidden()) {
+    btnSort->Click();
+    return true;
+  }
+  return platform::TPanel::eventFilter(watched, event);
 }
 
 void TqxBrow::VScroll(TScrollCode code, int &pos) {

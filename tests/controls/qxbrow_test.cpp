@@ -101,6 +101,22 @@ TEST_F(QxBrowTest, GridThatWasNeverOpenedDoesNothing) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(QxBrowTest, GridDoesNothingWhileTheRecordStoreIsBusy) {
+  addNumbered(30);
+  TqxBrow &b = makeGrid();
+  ASSERT_TRUE(b.Open(file, 1, 0, 0, "", ""));
+  ifdGlobals().busy = true;
+  EXPECT_FALSE(b.IsActive());
+  b.LastPage();
+  b.DoLineDown();
+  EXPECT_EQ(b.GetCurrentRef(), 0);
+  EXPECT_EQ(b.ReadRowRecord(), 5);
+  ifdGlobals().busy = false;
+  IFDKeyStr k;
+  b.GetCurrentKey(k);
+  EXPECT_EQ(Trimmed(k), "C001");
+}
+
 TEST_F(QxBrowTest, OpenFailuresNameTheirStep) {
   struct Case {
     const char *what;
