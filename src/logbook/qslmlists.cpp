@@ -15,6 +15,7 @@
 #include "controls/mainwindowparts.h"
 #include "controls/qxbrow.h"
 #include "controls/text/texthelpers.h"
+#include "logbook/catalogue.h"
 #include "platform/files.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -351,19 +352,14 @@ bool BrowseList(TqxBrow &grid, TIFDFile *list) {
 // ---- On the catalogue's list files
 // ---------------------------------------------------------------
 
-QSLMListFiles &qslmListFiles() {
-  static QSLMListFiles files;
-  return files;
-}
-
 namespace {
 
 TIFDFile *QslmFile() {
-  return qslmListFiles().qslm ? qslmListFiles().qslm() : nullptr;
+  return Dateien.KEVAQSLM.F;
 }
 
 TIFDFile *QsloFile() {
-  return qslmListFiles().qslo ? qslmListFiles().qslo() : nullptr;
+  return Dateien.KEVAQSLO.F;
 }
 
 // Runs the main window's open-file dialog; the chosen file or "" when cancelled.
@@ -389,13 +385,12 @@ bool BrowseQSLM(TqxBrow &grid) {
 }
 
 void BuildQSLMRow(RowRec &row, TqxBrow &) {
-  if (TIFDFile *f = QslmFile(); f && f->Buffer)
-    row.Text = QSLMRowText(f->Buffer);
+  if (Dateien.KEVAQSLM.Buf)
+    row.Text = QSLMRowText(Dateien.KEVAQSLM.Buf);
 }
 
 void SetQSLMHeader(TqxBrow &grid) {
-  TIFDFile *f = QslmFile();
-  if (!f || !f->Buffer)
+  if (!Dateien.KEVAQSLM.Buf)
     return;
   grid.SetColumns(QSLMTitles(), " Call", controls::BrowColumnBytes{}, controls::BrowColumnBytes{});
 }
@@ -428,13 +423,12 @@ bool BrowseQSLMQQ(TqxBrow &grid) {
 }
 
 void BuildQSLMQQRow(RowRec &row, TqxBrow &) {
-  if (TIFDFile *f = QsloFile(); f && f->Buffer)
-    row.Text = QSLMQQRowText(f->Buffer);
+  if (Dateien.KEVAQSLO.Buf)
+    row.Text = QSLMQQRowText(Dateien.KEVAQSLO.Buf);
 }
 
 void SetQSLMQQHeader(TqxBrow &grid) {
-  TIFDFile *f = QsloFile();
-  if (!f || !f->Buffer)
+  if (!Dateien.KEVAQSLO.Buf)
     return;
   grid.SetColumns(QSLMQQTitles(), " Call", controls::BrowColumnBytes{},
                   controls::BrowColumnBytes{});

@@ -15,10 +15,9 @@
 //
 // The routines of the first block work on the list file objects they are given; the second
 // block, named as the main window calls them, takes the catalogue's open KEVAQSLM and KEVAQSLO
-// objects.
+// objects and record buffers (Dateien.KEVAQSLM, Dateien.KEVAQSLO).
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "controls/kbrowser.h"
@@ -114,13 +113,5 @@ void ReimportQSLMQQ(TqxBrow &grid, QProgressBar *bar);
 // Connects a grid's events to the adapters of a list (row texts, titles, sort entry).
 void InstallQSLMAdapters(TqxBrow &grid);
 void InstallQSLMQQAdapters(TqxBrow &grid);
-
-// Where the list routines find the list files; the catalogue's KEVAQSLM and KEVAQSLO entries
-// in the program, anything a test sets.
-struct QSLMListFiles {
-  std::function<TIFDFile *()> qslm;
-  std::function<TIFDFile *()> qslo;
-};
-QSLMListFiles &qslmListFiles();
 
 } // namespace quivel::logbook

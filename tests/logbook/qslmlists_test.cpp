@@ -17,6 +17,7 @@
 #include "controls/mainwindowparts.h"
 #include "controls/qxbrow.h"
 #include "controls/text/texthelpers.h"
+#include "logbook/catalogue.h"
 #include "platform/hooks.h"
 #include "recordstore/engine.h"
 #include "recordstore/ifd_errors.h"
@@ -35,18 +36,6 @@ using controls::TKBrowser;
 std::string ShortAt(const uint8_t *rec, int offset, int cap) {
   return std::string(reinterpret_cast<const char *>(rec) + offset + 1,
                      std::min<int>(rec[offset], cap));
-}
-
-IFDKeyStr QslmKeys(const void *record, uint16_t keyNr) {
-  const auto *rec = static_cast<const uint8_t *>(record);
-  const std::string call = ShortAt(rec, 4, 12);
-  if (keyNr == 1)
-    return PadStr(call, 12);
-  return PadStr(ShortAt(rec, 17, 10), 10) + call.substr(0, std::min<size_t>(6, call.size()));
-}
-
-IFDKeyStr QsloKeys(const void *record, uint16_t) {
-  return PadStr(ShortAt(static_cast<const uint8_t *>(record), 4, 12), 12);
 }
 
 struct DbfRecord {
@@ -90,11 +79,10 @@ protected:
     GefundenerDatenPfad = dir.path() + "/";
     TempPfad = dir.path() + "/temp/";
     ASSERT_TRUE(StartDateiverwaltung());
-    qslm = open("KEVAQSLM", 44, 2, QslmKeys);
-    qslo = open("KEVAQSLO", 98, 1, QsloKeys);
-    ASSERT_TRUE(qslm && qslo);
-    qslmListFiles().qslm = [this] { return qslm; };
-    qslmListFiles().qslo = [this] { return qslo; };
+    ASSERT_TRUE(OpenKEVAQSLM());
+    ASSERT_TRUE(OpenKEVAQSLO());
+    qslm = Dateien.KEVAQSLM.F;
+    qslo = Dateien.KEVAQSLO.F;
     controls::browMessageHooks().showFehler = [this](const std::string &t) { errors.push_back(t); };
     controls::browMessageHooks().showHinweis = [this](const std::string &, const std::string &h,
                                                       const std::string &t) {
@@ -121,8 +109,8 @@ protected:
     controls::mainWindowParts().reset();
     controls::dialogHooks().reset();
     controls::browMessageHooks().reset();
-    qslmListFiles() = QSLMListFiles();
-    files.clear();
+    CloseKEVAQSLM();
+    CloseKEVAQSLO();
     ifdGlobals().reset();
     platform::hooks().reset();
     ProgrammPfad.clear();
@@ -130,18 +118,6 @@ protected:
     GefundenerDatenPfad.clear();
     TempPfad.clear();
     EXPECT_TRUE(exits.empty());
-  }
-
-  TIFDFile *open(const std::string &name, uint16_t recLen, uint16_t keys, TKeyBuilderFunc kb) {
-    auto f = TIFDFile::Create(name, DatenPfad + name, false, false, false, true, recLen, keys,
-                              nullptr, recLen, kb, 32);
-    if (!f)
-      return nullptr;
-    f->DefineKey(1, 12, true);
-    if (keys > 1)
-      f->DefineKey(2, 16, true);
-    files.push_back(std::move(f));
-    return files.back().get();
   }
 
   std::string write(const std::string &name, const std::string &bytes) {
@@ -173,7 +149,6 @@ protected:
   }
 
   quivel::test::TempDir dir;
-  std::vector<std::unique_ptr<TIFDFile>> files;
   std::vector<std::unique_ptr<controls::TqxBrow>> grids;
   TIFDFile *qslm = nullptr;
   TIFDFile *qslo = nullptr;
@@ -455,10 +430,12 @@ TEST_F(QslmListsTest, HeadersAndSortEntries) {
   ASSERT_TRUE(BrowseQSLMQQ(q));
   EXPECT_EQ(q.grid->ColCount(), 2);
   // Without a list buffer the headers stay as they are.
-  qslmListFiles().qslm = [] { return static_cast<TIFDFile *>(nullptr); };
   controls::TqxBrow &none = grid(false);
+  grids.front().reset();
+  CloseKEVAQSLM();
   SetQSLMHeader(none);
   EXPECT_EQ(none.Titles(), "");
+  ASSERT_TRUE(OpenKEVAQSLM());
 }
 
 TEST_F(QslmListsTest, RendersBothGridsForALook) {
