@@ -1,0 +1,529 @@
+#include "logbook/activelogbook.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls/text/texthelpers.h"
+#include "logbook/callkeys.h"
+#include "logbook/catalogue.h"
+#include "logbook/fields.h"
+#include "logbook/rowfields.h"
+#include "recordstore/dates.h"
+#include "recordstore/ifd_errors.h"
+
+namespace quivel::logbook {
+
+namespace rs = quivel::recordstore;
+
+namespace {
+
+constexpr std::size_t kRowData = kRowDataOffset;
+
+bool bit(uint32_t flags, int n) {
+  return (flags >> n) & 1u;
+}
+
+// The catalogue entry that holds the set's QSOs.
+DateiEintrag *entryOf(const TLogbuchDefRec &def, uint16_t set) {
+  const bool logbuch = set == lsLogbuch;
+  switch (LayoutOf(def)) {
+  case LogbuchLayout::Vorex98:
+    return logbuch ? &Dateien.KEVAQSO8 : &Dateien.KEVAQSO8Auswahl;
+  case LogbuchLayout::Vorex99:
+    return logbuch ? &Dateien.KEVAQSO9 : &Dateien.KEVAQSO9Auswahl;
+  case LogbuchLayout::Kqso2000:
+    return logbuch ? &Dateien.KQSO2000 : &Dateien.KQSO2000Auswahl;
+  case LogbuchLayout::Zeilen:
+    break;
+  }
+  return logbuch ? &Dateien.KEVALB : &Dateien.KEVAQSO;
+}
+
+bool isRowKindWithLength(uint8_t kind) {
+  return kind == laAdif || kind == laZentrellaLogbuch;
+}
+
+// The last of the 52 columns whose name equals the text exactly; 0 when none.
+int lastColumnNamed(const TLogbuchDefRec &def, std::string_view name) {
+  int found = 0;
+  for (int c = 1; c <= 52; ++c)
+    if (def.Spalten[c - 1].Name.view() == name)
+      found = c;
+  return found;
+}
+
+uint8_t keyOfVorex98(uint32_t f) {
+  static constexpr std::pair<int, uint8_t> order[] = {
+      {0, 1}, {1, 1}, {2, 2}, {7, 3}, {3, 4}, {4, 5}, {9, 6}, {10, 7}, {5, 10}, {6, 11}, {8, 12}};
+  for (const auto &[b, key] : order)
+    if (bit(f, b))
+      return key;
+  return 0;
+}
+
+uint8_t keyOfVorex99(uint32_t f, bool kqso2000) {
+  static constexpr std::pair<int, uint8_t> order[] = {
+      {0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}};
+  for (const auto &[b, key] : order)
+    if (bit(f, b))
+      return key;
+  if (kqso2000) {
+    if (bit(f, 11))
+      return 16;
+    if (bit(f, 12))
+      return 12;
+    if (bit(f, 13))
+      return 13;
+  }
+  return 0;
+}
+
+uint8_t keyOfZentrellaLogbuch(uint32_t f) {
+  if (bit(f, 0))
+    return 1;
+  static constexpr std::pair<int, int> fields[] = {
+      {1, 1},   {2, 2},   {3, 7},   {4, 3},   {5, 11},  {6, 8},   {7, 6},
+      {8, 9},   {9, 4},   {10, 5},  {11, 10}, {15, 69}, {14, 38}, {16, 21},
+      {17, 60}, {18, 61}, {19, 62}, {20, 63}, {21, 64}, {22, 65}};
+  for (const auto &[b, field] : fields)
+    if (bit(f, b))
+      return FindFeldDefKey(field, FeldDefTable);
+  if (bit(f, 12))
+    return 2;
+  if (bit(f, 13))
+    return 3;
+  return 0;
+}
+
+// The ADIF column that a sort order of the row files needs; nullptr when none.
+const char *adifColumnOf(uint32_t f) {
+  static constexpr const char *names[] = {nullptr, "QSO_DATE",   "CALL", "DOK", "DXCC", "WAE",
+                                          "STATE", "GRIDSQUARE", "CNTY", "CQZ", "CONT", "IOTA"};
+  for (int b = 1; b <= 11; ++b)
+    if (bit(f, b))
+      return names[b];
+  return nullptr;
+}
+
+uint8_t keyOfRowFile(uint32_t f, uint16_t set) {
+  if (bit(f, 0))
+    return 1;
+  TLogbuchDefRec *def = AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
+  const char *name = adifColumnOf(f);
+  if (def == nullptr || name == nullptr)
+    return 0;
+  const int column = lastColumnNamed(*def, name);
+  if (column == 0)
+    return 0;
+  const bool logbuch = bit(set, 0);
+  uint8_t *list = logbuch ? def->SchluesselLogbuch : def->SchluesselAuswahl;
+  int p = 1;
+  for (; p <= 52 && list[p - 1] != 0; ++p)
+    if (list[p - 1] == column)
+      return static_cast<uint8_t>(p + 1);
+  if (p > 52)
+    return 0; // no room for another key column
+
+  // A new key column: the file is opened again so that its key definitions match the list.
+  const uint16_t fileSet = logbuch ? lsLogbuch : lsAuswahl;
+  CloseLogbuch(2, fileSet);
+  list[p - 1] = static_cast<uint8_t>(column);
+  if (logbuch)
+    def->LogbuchSchluesselAnzahl = std::max<int32_t>(def->LogbuchSchluesselAnzahl + 1, p + 1);
+  else
+    def->AuswahlSchluesselAnzahl = std::max<int32_t>(def->AuswahlSchluesselAnzahl + 1, p + 1);
+  StoreAktLabel();
+  OpenLogbuch(2, fileSet);
+  // A file that another user kept open still has its old keys: the new key is not there.
+  rs::TIFDFile *f2 = GetLogbuchFile(2, fileSet);
+  if (f2 == nullptr || f2->NumKeys < p + 1)
+    return 0;
+  return static_cast<uint8_t>(p + 1);
+}
+
+} // namespace
+
+LogbuchLayout LayoutOf(const TLogbuchDefRec &def) {
+  const std::string_view program = def.Programm.view();
+  if (program == "VOREX98")
+    return LogbuchLayout::Vorex98;
+  if (program == "VOREX99")
+    return LogbuchLayout::Vorex99;
+  if (program == "VOREX2000" || program == "ZENTRELLA")
+    return LogbuchLayout::Kqso2000;
+  return LogbuchLayout::Zeilen;
+}
+
+std::size_t SiblingRecordSize(LogbuchLayout layout) {
+  switch (layout) {
+  case LogbuchLayout::Vorex98:
+    return 721;
+  case LogbuchLayout::Vorex99:
+  case LogbuchLayout::Kqso2000:
+    return 293;
+  case LogbuchLayout::Zeilen:
+    break;
+  }
+  return 0;
+}
+
+const TLogbuchDefRec *AktLogbuch() {
+  return AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
+}
+
+bool IstAuswahlSicht(uint16_t viewFlags) {
+  return (viewFlags & 0x8Au) != 0;
+}
+
+LogbuchPuffer LogbuchPufferFuer(const TLogbuchDefRec &def, uint16_t viewFlags, const void *record) {
+  const bool auswahl = IstAuswahlSicht(viewFlags);
+  LogbuchPuffer p;
+  if (record != nullptr)
+    p.row = RowBytes(record, LogbuchRecSize);
+  else
+    p.row = RowBytes(auswahl ? Dateien.KEVAQSO.Buf : Dateien.KEVALB.Buf, LogbuchRecSize);
+  const LogbuchLayout layout = LayoutOf(def);
+  if (layout == LogbuchLayout::Zeilen)
+    return p;
+  const DateiEintrag *e = entryOf(def, auswahl ? lsAuswahl : lsLogbuch);
+  const uint8_t *buf = e->Buf;
+  if (layout == LogbuchLayout::Kqso2000 && !auswahl && (viewFlags & 0x10u) != 0 && buf != nullptr)
+    buf = KQSO2000Alternative.data();
+  p.sibling = RowBytes(buf, SiblingRecordSize(layout));
+  return p;
+}
+
+void StoreAktLabel() {
+  DateiEintrag &e = Dateien.QVLABELS;
+  if (!e.isOpen() || AktLabel == nullptr)
+    return;
+  const int32_t stored = AktLabel->StreamLaenge;
+  const int32_t stream = std::clamp<int32_t>(stored, 0, static_cast<int32_t>(MaxShapeStream));
+  e.F->SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
+  e.F->PutRecord();
+}
+
+bool OpenLogbuch(uint8_t, uint16_t set) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return false;
+  const bool logbuch = set == lsLogbuch;
+  switch (LayoutOf(*def)) {
+  case LogbuchLayout::Vorex98:
+    return logbuch ? OpenKEVAQSO8() : OpenKEVAQSO8Auswahl();
+  case LogbuchLayout::Vorex99:
+    return logbuch ? OpenKEVAQSO9() : OpenKEVAQSO9Auswahl();
+  case LogbuchLayout::Kqso2000:
+    return logbuch ? OpenKQSO2000() : OpenKQSO2000Auswahl();
+  case LogbuchLayout::Zeilen:
+    break;
+  }
+  return logbuch ? OpenKEVALB() : OpenKEVAQSO();
+}
+
+namespace {
+enum class Callbuch { Keins, Vorex, Sibling };
+Callbuch callbuchOf(const TLogbuchDefRec &def) {
+  const std::string_view program = def.Programm.view();
+  if (program == "VOREX99")
+    return Callbuch::Vorex;
+  if (program == "VOREX2000" || program == "ZENTRELLA" || program == "ZENTRELLA3" ||
+      program == "ZENTRELLA4")
+    return Callbuch::Sibling;
+  return Callbuch::Keins;
+}
+} // namespace
+
+bool OpenLogbuchWithCallbuch(uint8_t mode, uint16_t set) {
+  const bool ok = OpenLogbuch(mode, set);
+  if (const TLogbuchDefRec *def = AktLogbuch()) {
+    switch (callbuchOf(*def)) {
+    case Callbuch::Vorex:
+      OpenVRXCBUCH();
+      break;
+    case Callbuch::Sibling:
+      OpenVRXCBUCHZentrella();
+      break;
+    case Callbuch::Keins:
+      break;
+    }
+  }
+  return ok;
+}
+
+void CloseLogbuch(uint8_t, uint16_t set) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return;
+  const bool logbuch = set == lsLogbuch;
+  switch (LayoutOf(*def)) {
+  case LogbuchLayout::Vorex98:
+    return logbuch ? CloseKEVAQSO8() : CloseKEVAQSO8Auswahl();
+  case LogbuchLayout::Vorex99:
+    return logbuch ? CloseKEVAQSO9() : CloseKEVAQSO9Auswahl();
+  case LogbuchLayout::Kqso2000:
+    return logbuch ? CloseKQSO2000() : CloseKQSO2000Auswahl();
+  case LogbuchLayout::Zeilen:
+    break;
+  }
+  return logbuch ? CloseKEVALB() : CloseKEVAQSO();
+}
+
+void CloseLogbuchWithCallbuch(uint8_t mode, uint16_t set) {
+  CloseLogbuch(mode, set);
+  if (const TLogbuchDefRec *def = AktLogbuch()) {
+    switch (callbuchOf(*def)) {
+    case Callbuch::Vorex:
+      CloseVRXCBUCH();
+      break;
+    case Callbuch::Sibling:
+      CloseVRXCBUCHZentrella();
+      break;
+    case Callbuch::Keins:
+      break;
+    }
+  }
+}
+
+rs::TIFDFile *GetLogbuchFile(uint8_t, uint16_t set) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return nullptr;
+  return entryOf(*def, set == lsLogbuch ? lsLogbuch : lsAuswahl)->F;
+}
+
+int32_t CountLogbuchQSOs(uint8_t, uint16_t set) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return 0;
+  if (LayoutOf(*def) != LogbuchLayout::Zeilen) {
+    rs::TIFDFile *f = entryOf(*def, set == lsAuswahl ? lsAuswahl : lsLogbuch)->F;
+    if (f == nullptr)
+      return 0;
+    return std::max<int32_t>(f->RecordCount(), 0);
+  }
+  return set == lsAuswahl ? def->AuswahlAnzahl : def->LogbuchAnzahl;
+}
+
+uint8_t SelectLogbuchKey(uint8_t, uint32_t sortFlags, uint16_t set) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return 0;
+  switch (LayoutOf(*def)) {
+  case LogbuchLayout::Vorex98:
+    return keyOfVorex98(sortFlags);
+  case LogbuchLayout::Vorex99:
+    return keyOfVorex99(sortFlags, false);
+  case LogbuchLayout::Kqso2000:
+    return keyOfVorex99(sortFlags, true);
+  case LogbuchLayout::Zeilen:
+    break;
+  }
+  const std::string_view program = def->Programm.view();
+  if (program == "ZENTRELLA3" || program == "ZENTRELLA4")
+    return keyOfZentrellaLogbuch(sortFlags);
+  return keyOfRowFile(sortFlags, set);
+}
+
+namespace {
+enum class Move { First, Last, Next, Prev };
+
+bool moveBy(uint8_t key, uint16_t set, Move move) {
+  rs::TIFDFile *f = GetLogbuchFile(2, set);
+  if (f == nullptr || key == 0) {
+    rs::IfdErrorClass = 1;
+    return false;
+  }
+  switch (move) {
+  case Move::First:
+    f->FirstRecord(key);
+    break;
+  case Move::Last:
+    f->LastRecord(key);
+    break;
+  case Move::Next:
+    f->NextRecord(key);
+    break;
+  case Move::Prev:
+    f->PrevRecord(key);
+    break;
+  }
+  return rs::IfdErrorClass == 0;
+}
+} // namespace
+
+void FirstLogbuchQSO(uint8_t mode, uint32_t sortFlags, uint16_t set) {
+  moveBy(SelectLogbuchKey(mode, sortFlags, set), set, Move::First);
+}
+void LastLogbuchQSO(uint8_t mode, uint32_t sortFlags, uint16_t set) {
+  moveBy(SelectLogbuchKey(mode, sortFlags, set), set, Move::Last);
+}
+void NextLogbuchQSO(uint8_t mode, uint32_t sortFlags, uint16_t set) {
+  moveBy(SelectLogbuchKey(mode, sortFlags, set), set, Move::Next);
+}
+bool FirstLogbuchQSOByKey(uint8_t, uint8_t key, uint16_t set) {
+  return moveBy(key, set, Move::First);
+}
+bool NextLogbuchQSOByKey(uint8_t, uint8_t key, uint16_t set) {
+  return moveBy(key, set, Move::Next);
+}
+bool PrevLogbuchQSOByKey(uint8_t, uint8_t key, uint16_t set) {
+  return moveBy(key, set, Move::Prev);
+}
+
+void ClearLogbuchQSO(uint8_t mode, uint16_t set) {
+  rs::TIFDFile *f = GetLogbuchFile(mode, set);
+  if (f == nullptr)
+    return;
+  f->ClearRecord();
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def != nullptr && LayoutOf(*def) == LogbuchLayout::Zeilen && isRowKindWithLength(def->Art)) {
+    uint8_t *buf = set == lsAuswahl ? Dateien.KEVAQSO.Buf : Dateien.KEVALB.Buf;
+    if (buf != nullptr)
+      std::memset(buf + 8, 0, 4);
+  }
+}
+
+void DeleteLogbuchQSO(uint8_t mode, uint16_t set, bool moveOn) {
+  rs::TIFDFile *f = GetLogbuchFile(mode, set);
+  if (f == nullptr) {
+    rs::IfdErrorClass = 1;
+    return;
+  }
+  f->DeleteRecord(moveOn ? 3 : 0);
+  if (rs::IfdErrorClass != 0 || AktLabel == nullptr ||
+      LayoutOf(AktLabel->Logbuch) != LogbuchLayout::Zeilen)
+    return;
+  TLogbuchDefRec &def = AktLabel->Logbuch;
+  if (bit(set, 1) && def.AuswahlAnzahl > 0) {
+    --def.AuswahlAnzahl;
+    StoreAktLabel();
+  }
+  if (bit(set, 0) && def.LogbuchAnzahl > 0) {
+    --def.LogbuchAnzahl;
+    StoreAktLabel();
+  }
+}
+
+void EmptyLogbuch(uint8_t mode, uint16_t set) {
+  rs::TIFDFile *f = GetLogbuchFile(mode, set);
+  if (f == nullptr)
+    return;
+  f->DeleteFileBlock();
+  if (AktLabel == nullptr || LayoutOf(AktLabel->Logbuch) != LogbuchLayout::Zeilen)
+    return;
+  TLogbuchDefRec &def = AktLabel->Logbuch;
+  if (bit(set, 1)) {
+    def.AuswahlAnzahl = 0;
+    StoreAktLabel();
+  }
+  if (bit(set, 0) || bit(set, 5)) {
+    def.LogbuchAnzahl = 0;
+    StoreAktLabel();
+  }
+}
+
+bool CopyQSOToAuswahl(uint8_t mode, bool add) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  rs::TIFDFile *target = GetLogbuchFile(mode, lsAuswahl);
+  rs::TIFDFile *source = GetLogbuchFile(mode, lsLogbuch);
+  if (def == nullptr || target == nullptr || source == nullptr) {
+    rs::IfdErrorClass = 1;
+    return false;
+  }
+  const LogbuchLayout layout = LayoutOf(*def);
+  uint8_t *to = entryOf(*def, lsAuswahl)->Buf;
+  const uint8_t *from = entryOf(*def, lsLogbuch)->Buf;
+  if (to == from) {
+    // Both sets share one file object (a sibling logbook named like its copy file): the
+    // record is already where it is to be written.
+  } else if (layout != LogbuchLayout::Zeilen) {
+    target->ClearRecord();
+    std::memcpy(to, from, SiblingRecordSize(layout));
+  } else {
+    int32_t nummer;
+    std::memcpy(&nummer, to + 4, 4);
+    target->ClearRecord();
+    std::memcpy(to + kRowData, from + kRowData, LogbuchRecSize - kRowData);
+    if (def->Art == laZentrellaLogbuch)
+      std::memcpy(to + 4, from + 4, 4);
+    else
+      std::memcpy(to + 4, &nummer, 4);
+    std::size_t length = 0;
+    switch (def->Art) {
+    case laDBase:
+    case laBinaer:
+      length = static_cast<uint16_t>(def->SatzGroesse);
+      break;
+    case laTextGetrennt:
+    case laTextFest:
+      length = std::size_t{from[kRowData]} + 1;
+      break;
+    case laEingabeDatei: {
+      const uint8_t *end =
+          static_cast<const uint8_t *>(std::memchr(from + kRowData, 0, LogbuchRecSize - kRowData));
+      length = end != nullptr ? static_cast<std::size_t>(end - (from + kRowData)) + 1
+                              : LogbuchRecSize - kRowData;
+      break;
+    }
+    case laAdif:
+    case laZentrellaLogbuch: {
+      std::memcpy(to + 8, from + 8, 4);
+      int32_t stored;
+      std::memcpy(&stored, from + 8, 4);
+      length = stored > 0 ? static_cast<std::size_t>(stored) : 0;
+      break;
+    }
+    default:
+      break;
+    }
+    length = std::min(length, LogbuchRecSize - kRowData);
+    target->SetVarRecLength(static_cast<uint16_t>(kRowData + length));
+  }
+  if (add)
+    target->AddRecord();
+  else
+    target->PutRecord();
+  const bool ok = rs::IfdErrorClass == 0;
+  if (add && ok && layout == LogbuchLayout::Zeilen && AktLabel != nullptr) {
+    ++AktLabel->Logbuch.AuswahlAnzahl;
+    StoreAktLabel();
+  }
+  return ok;
+}
+
+void GetQSOKey(uint8_t, uint16_t set, std::string &key) {
+  key.clear();
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return;
+  const LogbuchLayout layout = LayoutOf(*def);
+  if (layout == LogbuchLayout::Zeilen) {
+    const uint8_t *buf = (bit(set, 0) || bit(set, 5)) ? Dateien.KEVALB.Buf : Dateien.KEVAQSO.Buf;
+    const RowBytes row(buf, LogbuchRecSize);
+    if (row.valid())
+      key = rs::LongToKey(row.i32(4));
+    return;
+  }
+  const RowBytes rec(entryOf(*def, bit(set, 0) ? lsLogbuch : lsAuswahl)->Buf,
+                     SiblingRecordSize(layout));
+  if (!rec.valid())
+    return;
+  const bool v98 = layout == LogbuchLayout::Vorex98;
+  const std::string call = rec.str(v98 ? 8 : 4);
+  key = controls::PadStr(MakeCallKey(call, true), 14) + rs::DateToKey(rec.i32(v98 ? 51 : 40)) +
+        rs::TimeToKey(rec.i32(v98 ? 55 : 44));
+}
+
+bool FindQSOByKey(uint8_t mode, uint16_t set, const std::string &key) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  rs::TIFDFile *f = GetLogbuchFile(mode, set);
+  if (def == nullptr || f == nullptr) {
+    rs::IfdErrorClass = 1;
+    return false;
+  }
+  f->SearchRecord(LayoutOf(*def) == LogbuchLayout::Zeilen ? 1 : 2, key);
+  return rs::IfdErrorClass == 0;
+}
+
+} // namespace quivel::logbook

@@ -1,0 +1,123 @@
+#pragma once
+
+// The active logbook: the data file that holds the QSOs of the current label, for each of the
+// two QSO sets. lsLogbuch (1) is the logbook itself, lsAuswahl (2) the copy file of the QSOs
+// chosen for printing. Which file that is follows from the label's logbook description
+// (inside AktLabel): the sibling products' QSO files for "VOREX98", "VOREX99", "VOREX2000" and
+// "ZENTRELLA", the row files KEVALB and KEVAQSO for every other program name.
+//
+// Every routine takes a leading mode byte that has no effect (callers pass 2). Navigation
+// reports through recordstore::IfdErrorClass: 0 success, 1 not found or no key for the order.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "logbook/records.h"
+#include "logbook/rowbytes.h"
+#include "recordstore/ifd_file.h"
+
+namespace quivel::logbook {
+
+// The QSO sets (view flags and set arguments).
+inline constexpr uint16_t lsLogbuch = 1;
+inline constexpr uint16_t lsAuswahl = 2;
+
+// The alternative record buffer of the "VOREX2000"/"ZENTRELLA" QSO file (view-flag bit 4);
+// the placeholder values read it while that file is open.
+inline std::array<uint8_t, 293> KQSO2000Alternative{};
+
+// Where the QSOs of a logbook description live.
+enum class LogbuchLayout {
+  Zeilen,   // the row files KEVALB / KEVAQSO (kinds 1 to 4, 6, 7, 9)
+  Vorex98,  // KEVAQSO8, 721-byte records
+  Vorex99,  // KEVAQSO9, 293-byte records
+  Kqso2000, // KQSO2000 of "VOREX2000" and "ZENTRELLA", 293-byte records
+};
+LogbuchLayout LayoutOf(const TLogbuchDefRec &def);
+// The record size of a sibling layout (0 for the row files).
+std::size_t SiblingRecordSize(LogbuchLayout layout);
+
+// The logbook description of the current label; nil while no label record exists.
+const TLogbuchDefRec *AktLogbuch();
+
+// True when the view flags select the copy file's buffers (bit 1, 3 or 7).
+bool IstAuswahlSicht(uint16_t viewFlags);
+
+// The record buffers that the view flags select: the row record (replaced by `record` when one
+// is given), and the QSO record of the sibling layout of the description. A buffer of a file
+// that is not open is an empty view.
+struct LogbuchPuffer {
+  RowBytes row;
+  RowBytes sibling;
+};
+LogbuchPuffer LogbuchPufferFuer(const TLogbuchDefRec &def, uint16_t viewFlags, const void *record);
+
+// Writes AktLabel over the current record of the label file, with the variable record length
+// of its fixed part and its stream. Nothing when the label file is not open.
+void StoreAktLabel();
+
+// ---- Open and close ------------------------------------------------------------------------
+
+// Opens the set's file (lsLogbuch when set is exactly 1, else lsAuswahl); true when it is open.
+bool OpenLogbuch(uint8_t mode, uint16_t set);
+// OpenLogbuch, and the callbook of "VOREX99" (VRXCBUCH) or of "VOREX2000", "ZENTRELLA",
+// "ZENTRELLA3" and "ZENTRELLA4" (the sibling callbook); the result is OpenLogbuch's.
+bool OpenLogbuchWithCallbuch(uint8_t mode, uint16_t set);
+void CloseLogbuch(uint8_t mode, uint16_t set);
+void CloseLogbuchWithCallbuch(uint8_t mode, uint16_t set);
+
+// The file object of the set (lsLogbuch when set is exactly 1, else lsAuswahl); nil while no
+// label record exists or the file is not open.
+recordstore::TIFDFile *GetLogbuchFile(uint8_t mode, uint16_t set);
+
+// The number of QSOs of the set: the record count of a sibling file (lsAuswahl when set is
+// exactly 2), the count kept in the logbook description for the row files.
+int32_t CountLogbuchQSOs(uint8_t mode, uint16_t set);
+
+// ---- Sort orders and navigation ------------------------------------------------------------
+
+// Sort flags: bit 0 record order, 1 date, 2 call, 3 DOK, 4 DXCC, 5 WAE, 6 US state, 7 locator,
+// 8 county, 9 CQ zone, 10 continent, 11 IOTA; kind 9 also 12, 13 (keys 2 and 3), 14 special,
+// 15 LDK, 16 ITU zone, 17 to 22 L1 to L6.
+//
+// The key number for the order, 0 when the logbook has none. For the row files a column that
+// the order needs and that is not yet a key column of the set is added to the set's key list:
+// the file is closed, the list and key count are changed and stored with the label, and the
+// file is opened again with its new keys. A full list (52 columns) gives 0.
+uint8_t SelectLogbuchKey(uint8_t mode, uint32_t sortFlags, uint16_t set);
+
+// The first, last or next QSO in the order; IfdErrorClass 1 when the order has no key.
+void FirstLogbuchQSO(uint8_t mode, uint32_t sortFlags, uint16_t set);
+void LastLogbuchQSO(uint8_t mode, uint32_t sortFlags, uint16_t set);
+void NextLogbuchQSO(uint8_t mode, uint32_t sortFlags, uint16_t set);
+
+// The first, next or previous QSO in the order of a key; true when IfdErrorClass is 0.
+bool FirstLogbuchQSOByKey(uint8_t mode, uint8_t key, uint16_t set);
+bool NextLogbuchQSOByKey(uint8_t mode, uint8_t key, uint16_t set);
+bool PrevLogbuchQSOByKey(uint8_t mode, uint8_t key, uint16_t set);
+
+// ---- Changing the sets ---------------------------------------------------------------------
+
+// Clears the set's record buffer (and the stored length of the row record for kinds 7 and 9).
+void ClearLogbuchQSO(uint8_t mode, uint16_t set);
+// Deletes the set's current QSO, moving to the next one when asked. For the row files the
+// counts of the sets named by the set bits are lowered and stored with the label.
+void DeleteLogbuchQSO(uint8_t mode, uint16_t set, bool moveOn);
+// Deletes the data and index files of the set's file; for the row files the counts of the sets
+// named by the set bits (bit 1 lsAuswahl, bit 0 or 5 lsLogbuch) become 0.
+void EmptyLogbuch(uint8_t mode, uint16_t set);
+// Copies the current lsLogbuch QSO into the lsAuswahl file: added as a new record (add; the
+// lsAuswahl count rises) or written over the current one. True when IfdErrorClass is 0.
+bool CopyQSOToAuswahl(uint8_t mode, bool add);
+
+// ---- Identifying a QSO ---------------------------------------------------------------------
+
+// The key that identifies the set's current QSO: for the row files LongToKey of its record
+// number (KEVALB when set bit 0 or 5 is set, else KEVAQSO); for the sibling layouts the base
+// call padded to 14, DateToKey of the date and TimeToKey of the start time (22 characters).
+void GetQSOKey(uint8_t mode, uint16_t set, std::string &key);
+// Reads the set's QSO with that identifying key; true when there is one.
+bool FindQSOByKey(uint8_t mode, uint16_t set, const std::string &key);
+
+} // namespace quivel::logbook

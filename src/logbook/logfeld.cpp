@@ -1,0 +1,467 @@
+#include "logbook/logfeld.h"
+
+#include <array>
+#include <utility>
+
+#include "controls/text/texthelpers.h"
+#include "logbook/activelogbook.h"
+#include "logbook/bands.h"
+#include "logbook/dxcc_numbers.h"
+#include "logbook/fields.h"
+#include "logbook/platzhalter.h"
+#include "logbook/rowfields.h"
+#include "platform/runtime.h"
+#include "recordstore/dates.h"
+#include "recordstore/strings.h"
+
+namespace quivel::logbook {
+
+namespace rs = quivel::recordstore;
+
+namespace {
+
+// The kinds as this reader tells them apart: by program name first.
+enum class Art { Zeilen, Sibling, Zentrella };
+
+Art artOf(const TLogbuchDefRec &def) {
+  if (LayoutOf(def) != LogbuchLayout::Zeilen)
+    return Art::Sibling;
+  const std::string_view program = def.Programm.view();
+  if (program == "ZENTRELLA3" || program == "ZENTRELLA4")
+    return Art::Zentrella;
+  return Art::Zeilen;
+}
+
+bool hasDefaults(const TLogbuchDefRec &def) {
+  const std::string_view program = def.Programm.view();
+  return program == "ZENTRELLA" || program == "VOREX2000";
+}
+
+// The column names that take precedence over the field map (kinds with rows of columns).
+std::pair<std::string_view, std::string_view> columnNamesOf(int field) {
+  switch (field) {
+  case 12:
+    return {"QSL_RCVD", {}};
+  case 13:
+    return {"QSL_SENT", {}};
+  case 23:
+    return {"EXCALL", {}};
+  case 24:
+    return {"DIG", {}};
+  case 25:
+    return {"AGCW", {}};
+  case 26:
+    return {"MF", {}};
+  case 27:
+    return {"CALLCOMMENT", {}};
+  case 28:
+    return {"TIME_ON", {}};
+  case 29:
+    return {"COMMENT", {}};
+  case 30:
+    return {"RST_SENT", {}};
+  case 31:
+    return {"RST_RCVD", {}};
+  case 32:
+    return {"TX_PWR", {}};
+  case 33:
+    return {"OWN_ANT", {}};
+  case 34:
+    return {"OWN_TRX", {}};
+  case 35:
+    return {"SAT_NAME", {}};
+  case 36:
+    return {"QSL_VIA", {}};
+  case 37:
+    return {"TIME_OFF", {}};
+  case 38:
+    return {"SPECIAL", {}};
+  case 40:
+    return {"BAND_RX", {}};
+  case 41:
+    return {"FREQ_RX", {}};
+  case 42:
+    return {"OGRIDSQUARE", "OWN_GRIDSQU"};
+  case 44:
+    return {"TIME_ON", {}};
+  default:
+    return {{}, {}};
+  }
+}
+
+// The first column whose upper-cased name is one of the names; 0 when none.
+int firstColumnNamedUpper(const TLogbuchDefRec &def, std::string_view a, std::string_view b) {
+  for (int c = 1; c <= 52; ++c) {
+    const std::string name = rs::UpperStr(def.Spalten[c - 1].Name.view());
+    if ((!a.empty() && name == a) || (!b.empty() && name == b))
+      return c;
+  }
+  return 0;
+}
+
+// The last column whose name is exactly one of the names; 0 when none.
+int lastColumnNamed(const TLogbuchDefRec &def, std::initializer_list<std::string_view> names) {
+  int found = 0;
+  for (int c = 1; c <= 52; ++c)
+    for (std::string_view n : names)
+      if (def.Spalten[c - 1].Name.view() == n)
+        found = c;
+  return found;
+}
+
+// The column that holds a field (step 1 of the reader).
+int32_t columnOf(const TLogbuchDefRec &def, int field) {
+  const Art art = artOf(def);
+  if (art == Art::Zentrella) {
+    if (field == 28)
+      return 44;
+    if (field == 14)
+      return 16;
+    return field;
+  }
+  int32_t column = FeldKarteSpalte(def, field);
+  if (column == 0 && hasDefaults(def))
+    column = GetDefaultSpalte(field);
+  if (art == Art::Zeilen) {
+    const auto [a, b] = columnNamesOf(field);
+    if (!a.empty())
+      if (const int c = firstColumnNamedUpper(def, a, b); c != 0)
+        column = c;
+  }
+  return column;
+}
+
+struct Reader {
+  const TLogbuchDefRec &def;
+  uint8_t mode;
+  uint16_t viewFlags;
+  const void *record;
+
+  std::string raw(int32_t column, const void *rec) const {
+    if (column < 1)
+      return {};
+    bool isDate = false;
+    int32_t day = -1;
+    return platform::shortStr(FormatPlatzhalterOf(def, column, "", viewFlags, isDate, day, rec));
+  }
+  std::string raw(int32_t column) const { return raw(column, record); }
+  std::string field(int f) const { return raw(columnOf(def, f)); }
+};
+
+std::string bandOfFrequencyText(std::string text) {
+  text = rs::TrimStr(text);
+  if (text.empty())
+    return {};
+  if (const auto comma = text.find(','); comma != std::string::npos)
+    text[comma] = '.';
+  int code = 0;
+  const double mhz = platform::ValReal(text, code);
+  if (code != 0)
+    return {};
+  return FormatBand(FreqToBand(mhz));
+}
+
+std::string twoDigits(std::string s) {
+  s = rs::TrimStr(s);
+  return s.size() == 1 ? "0" + s : s;
+}
+
+// Hour and minute columns joined as hour ":" minute; empty when neither holds a value.
+std::string hourMinute(const Reader &r, std::string_view hourName, std::string_view minuteName) {
+  const int h = lastColumnNamed(r.def, {hourName});
+  const int m = lastColumnNamed(r.def, {minuteName});
+  const std::string hour = twoDigits(h != 0 ? r.raw(h) : std::string());
+  const std::string minute = twoDigits(m != 0 ? r.raw(m) : std::string());
+  if (hour.empty() && minute.empty())
+    return {};
+  return hour + ":" + minute;
+}
+
+// The text after the marker in the remark: trimmed, ending before its first blank and ','.
+std::string behindMarker(const std::string &remark, std::size_t pos) {
+  std::string s = rs::TrimStr(std::string_view(remark).substr(pos));
+  s = s.substr(0, s.find(' '));
+  s = s.substr(0, s.find(','));
+  return s;
+}
+
+std::string mineRemark(const std::string &remark, int field) {
+  if (rs::TrimStr(remark).empty())
+    return {};
+  const std::string upper = rs::UpperStr(remark);
+  auto byMarkers = [&](std::initializer_list<std::string_view> markers) -> std::string {
+    for (std::string_view m : markers)
+      if (const auto p = upper.find(m); p != std::string::npos)
+        return behindMarker(remark, p + m.size());
+    return {};
+  };
+  switch (field) {
+  case 7:
+    return byMarkers({"DOK:"});
+  case 8:
+    return byMarkers({"STATE:", "S:"});
+  case 9:
+    return byMarkers({"COUNTY:"});
+  case 10: {
+    for (std::string_view m : {"IOTA:", "I:", "IOTA"})
+      if (upper.find(m) != std::string::npos)
+        return byMarkers({m});
+    for (std::string_view c : {"NA-", "OC-", "EU-", "SA-", "AF-", "AS-"})
+      if (upper.rfind(c, 0) == 0)
+        return behindMarker(remark, 0);
+    return {};
+  }
+  case 23:
+    return byMarkers({"EXCALL:", "E:"});
+  case 35:
+    return byMarkers({"SAT:"});
+  case 36:
+    return byMarkers({"QSL:", "Q:", "M:", "QSL VIA:", "QSL VIA", "VIA:", "VIA"});
+  default:
+    return {};
+  }
+}
+
+bool isWholeNumberIn(std::string_view text, int low, int high, int &value) {
+  const std::string t = rs::TrimStr(text);
+  if (t.empty())
+    return false;
+  for (char c : t)
+    if (c < '0' || c > '9')
+      return false;
+  int code = 0;
+  value = platform::ValInt(t, code);
+  return code == 0 && value >= low && value <= high;
+}
+
+} // namespace
+
+int GetDefaultSpalte(int field) {
+  static constexpr std::pair<int, int> defaults[] = {
+      {1, 2},   {2, 1},   {3, 24},  {4, 29},  {5, 31},  {6, 15},  {7, 18},  {8, 26},
+      {9, 25},  {10, 27}, {11, 32}, {12, 22}, {13, 23}, {16, 5},  {18, 4},  {19, 8},
+      {20, 21}, {21, 30}, {22, 52}, {28, 3},  {29, 10}, {30, 6},  {31, 7},  {32, 14},
+      {33, 16}, {34, 17}, {35, 13}, {36, 9},  {37, 11}, {38, 19}, {40, 12}, {41, 12},
+      {42, 20}, {44, 3},  {45, 6},  {46, 46}, {47, 51}, {48, 28}, {49, 50}, {50, 53}};
+  for (const auto &[f, c] : defaults)
+    if (f == field)
+      return c;
+  return 0;
+}
+
+int32_t FeldKarteSpalte(const TLogbuchDefRec &def, int field) {
+  switch (field) {
+  case 2:
+    return def.FeldKarte1[0];
+  case 14:
+  case 16:
+    return def.FeldKarte1[1];
+  case 18:
+    return def.FeldKarte1[2];
+  case 15:
+  case 17:
+    return def.FeldKarte1[3];
+  case 12:
+    return def.FeldKarte2[0];
+  case 3:
+    return def.FeldKarte2[1];
+  case 7:
+    return def.FeldKarte2[2];
+  case 10:
+    return def.FeldKarte2[3];
+  case 6:
+    return def.FeldKarte2[4];
+  case 1:
+    return def.FeldKarte2[5];
+  case 28:
+  case 44:
+    return def.FeldKarte2[6];
+  case 4:
+    return def.FeldKarte3[0];
+  case 5:
+    return def.FeldKarte3[1];
+  case 8:
+    return def.FeldKarte3[2];
+  case 9:
+    return def.FeldKarte3[3];
+  case 11:
+    return def.FeldKarte3[4];
+  case 13:
+    return def.FeldKarte3[5];
+  case 21:
+    return def.FeldKarte4[0];
+  case 19:
+    return def.FeldKarte4[1];
+  case 20:
+    return def.FeldKarte4[2];
+  case 66:
+    return def.FeldKarte6[0];
+  case 57:
+    return def.FeldKarte6[1];
+  case 73:
+    return def.FeldKarte6[2];
+  case 74:
+    return def.FeldKarte6[3];
+  default:
+    break;
+  }
+  // The bytes from offset 2941: fields 30, 31, 35, 36, 37, 41, 40, 59, 29, 48, 45, 42, 34, 33,
+  // 32, 38, 60 to 65, 69, 51 to 56, 25, 24, 26, 23, 27.
+  static constexpr std::array<uint8_t, 34> order = {30, 31, 35, 36, 37, 41, 40, 59, 29, 48, 45, 42,
+                                                    34, 33, 32, 38, 60, 61, 62, 63, 64, 65, 69, 51,
+                                                    52, 53, 54, 55, 56, 25, 24, 26, 23, 27};
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] == field)
+      return def.FeldKarte5[i];
+  return 0;
+}
+
+std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field,
+                          uint16_t viewFlags, const void *record) {
+  const Reader r{def, mode, viewFlags, record};
+  const Art art = artOf(def);
+  const std::string_view program = def.Programm.view();
+
+  // 1, 2: the column and its raw text.
+  std::string value = r.field(field);
+
+  // 3: a DXCC entity number becomes its prefix.
+  if (field == 3 && program != "ZENTRELLA" && program != "ZENTRELLA3" && program != "ZENTRELLA4") {
+    int number = 0;
+    if (isWholeNumberIn(value, 1, 520, number))
+      value = rs::TrimStr(DxccPrefixByNumber(std::to_string(number)));
+  }
+
+  // 4: values derived from other columns.
+  if (rs::TrimStr(value).empty()) {
+    switch (field) {
+    case 15:
+    case 17:
+      value = bandOfFrequencyText(r.field(18));
+      break;
+    case 40:
+      if (program == "ZENTRELLA")
+        value = bandOfFrequencyText(r.raw(12, nullptr));
+      else if (art == Art::Zentrella)
+        value = bandOfFrequencyText(r.field(41));
+      break;
+    case 18: {
+      const std::string band = r.field(17);
+      if (!rs::TrimStr(band).empty())
+        value = BandToFreqText(band);
+      break;
+    }
+    case 28:
+    case 44:
+      if (art == Art::Zentrella) {
+        if (field == 44)
+          value = "00:00:00";
+      } else if (art == Art::Zeilen) {
+        value = hourMinute(r, "TIME_ON_H", "TIME_ON_M");
+        if (field == 44 && !value.empty())
+          value += ":00";
+      }
+      break;
+    case 37:
+      if (art == Art::Zeilen)
+        value = hourMinute(r, "TIME_OFF_H", "TIME_OFF_M");
+      if (rs::TrimStr(value).empty())
+        value = "00:00";
+      break;
+    default:
+      break;
+    }
+    const uint8_t kind = def.Art;
+    if (art == Art::Zeilen && rs::TrimStr(value).empty() &&
+        (kind == laDBase || kind == laTextGetrennt || kind == laTextFest || kind == laBinaer ||
+         kind == laAdif)) {
+      const int comment = firstColumnNamedUpper(def, "COMMENT", {});
+      value = comment != 0 ? mineRemark(r.raw(comment), field) : std::string();
+    }
+  }
+
+  // 5: the call completed with its prefix and suffix columns.
+  if (field == 2 && art == Art::Zeilen) {
+    const int p = lastColumnNamed(def, {"CALLPREFIX"});
+    const int s = lastColumnNamed(def, {"SUFFIX", "CALLSUFFIX", "BESONDERES"});
+    const std::string prefix = rs::TrimStr(p != 0 ? r.raw(p) : std::string());
+    const std::string suffix = rs::TrimStr(s != 0 ? r.raw(s) : std::string());
+    if (!prefix.empty())
+      value = prefix + "/" + rs::TrimStr(value);
+    if (!suffix.empty())
+      value = rs::TrimStr(value) + "/" + suffix;
+  }
+
+  // 6: trimmed, field 22 excepted.
+  if (field != 22)
+    value = rs::TrimStr(value);
+
+  // 7: the start time of the sibling layouts, from the record itself.
+  if (field == 44 && (program == "ZENTRELLA" || program == "VOREX2000" || program == "VOREX99" ||
+                      program == "VOREX98")) {
+    const RowBytes rec =
+        LogbuchPufferFuer(def, viewFlags == lsLogbuch ? lsLogbuch : lsAuswahl, nullptr).sibling;
+    value = rec.valid() ? rs::FormatTime("hh:mm:ss", rec.i32(program == "VOREX98" ? 55 : 44))
+                        : std::string();
+  }
+
+  // 8: the newer sibling logbook.
+  if (art == Art::Zentrella) {
+    if (field == 28) {
+      std::string t = r.raw(44);
+      if (t.size() >= 2 && t[1] == ':')
+        t = "0" + t;
+      value = t.substr(0, 5);
+    } else if (field == 68) {
+      if (value == "0")
+        value.clear();
+      value = rs::PadLeft(value, 6);
+    } else if (field == 59) {
+      const RowBytes row = LogbuchPufferFuer(def, viewFlags, record).row;
+      value = row.valid() ? rs::FormatLong("######", row.i32(4)) : std::string();
+    }
+  }
+
+  // 9: the one-letter codes.
+  if (field == 14)
+    value = std::string(1, GetModeCode(value));
+  else if (field == 15)
+    value = controls::CharToStr(BandTextToCode(value));
+
+  return platform::shortStr(value);
+}
+
+void ReadLogFeldFrom(uint8_t mode, uint8_t field, uint16_t viewFlags, std::string &value,
+                     const void *record) {
+  value.clear();
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return;
+  value = ReadLogFeldOf(*def, mode, field, viewFlags, record);
+}
+
+void ReadLogFeld(uint8_t mode, uint8_t field, uint16_t viewFlags, std::string &value) {
+  ReadLogFeldFrom(mode, field, viewFlags, value, nullptr);
+}
+
+char QSLFlagOf(uint8_t field, std::string_view text, char c) {
+  if (c != 0)
+    return text.find(c) != std::string_view::npos ? c : '\0';
+  if (field == 12)
+    return text.find_first_of(QslReceivedChars) != std::string_view::npos ? 'J' : '\0';
+  if (field == 13)
+    return text.find_first_of(QslSentMarks) != std::string_view::npos ? 'J' : '\0';
+  return '\0';
+}
+
+char HasQSLFlag(uint8_t mode, uint8_t field, uint16_t viewFlags, char c) {
+  return HasQSLFlagFrom(mode, field, viewFlags, c, nullptr);
+}
+
+char HasQSLFlagFrom(uint8_t mode, uint8_t field, uint16_t viewFlags, char c, const void *record) {
+  std::string text;
+  ReadLogFeldFrom(mode, field, viewFlags, text, record);
+  return QSLFlagOf(field, text, c);
+}
+
+} // namespace quivel::logbook

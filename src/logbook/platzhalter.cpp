@@ -1,0 +1,284 @@
+#include "logbook/platzhalter.h"
+
+#include <array>
+
+#include "controls/text/texthelpers.h"
+#include "logbook/activelogbook.h"
+#include "logbook/callkeys.h"
+#include "logbook/catalogue.h"
+#include "logbook/fields.h"
+#include "logbook/foreignreaders.h"
+#include "logbook/formatting.h"
+#include "logbook/qslmanager.h"
+#include "logbook/rowfields.h"
+#include "recordstore/dates.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/strings.h"
+
+namespace quivel::logbook {
+
+namespace rs = quivel::recordstore;
+
+namespace {
+
+constexpr std::size_t kCallbookRecordSize = 333;
+
+struct EigToken {
+  std::string_view token;
+  std::size_t offset;
+};
+
+constexpr std::array<EigToken, 24> kEigTokens{{
+    {"__EigCALL__", 755},       {"__EigName__", 770},       {"__EigStrasse__", 821},
+    {"__EigOrt__", 872},        {"__EigLand__", 923},       {"__EigDOK__", 974},
+    {"__EigLocator__", 985},    {"__EigWAZ__", 992},        {"__EigITU__", 995},
+    {"__EigEMail__", 998},      {"__EigInternet__", 1049},  {"__EigQSLManager__", 1150},
+    {"__EigExCall1__", 1165},   {"__EigExCall2__", 1180},   {"__EigExCall3__", 1195},
+    {"__EigExCall4__", 1210},   {"__EigMitglied1__", 1225}, {"__EigMitglied2__", 1246},
+    {"__EigMitglied3__", 1267}, {"__EigMitglied4__", 1288}, {"__EigMitglied5__", 1309},
+    {"__EigStation1__", 1330},  {"__EigStation2__", 1356},  {"__EigStation3__", 1382},
+}};
+
+// Kind 3: the characters of column n of a fixed-width line (not trimmed).
+std::string fixedColumn(const TLogbuchDefRec &def, const std::string &line, int32_t n) {
+  if (n < 1 || n > 52)
+    return {};
+  std::size_t start = 0;
+  for (int i = 1; i < n; ++i)
+    start += SpaltenBreite(def, i);
+  if (start >= line.size())
+    return {};
+  return line.substr(start, SpaltenBreite(def, n));
+}
+
+// Kind 9: the value of the item that carries field n.
+std::string itemValue(const RowBytes &row, int32_t n) {
+  const std::size_t length = RowStoredLength(row);
+  if (length == 0 || n < 1 || n > 255)
+    return {};
+  bool described = false;
+  for (const TFeldDefRec &e : FeldDefTable)
+    described = described || e.LogFeld == n;
+  if (!described)
+    return {};
+  std::size_t p = 1; // data position of the item's length byte (1 = offset 23)
+  for (;;) {
+    const uint8_t l = row.u8(kRowDataOffset + p - 1);
+    if (l < 2)
+      return {};
+    const std::size_t last = p + l - 1;
+    if (last > length || last >= kRowDataSize)
+      return {};
+    if (row.u8(kRowDataOffset + p) == n)
+      return row.bytes(kRowDataOffset + p + 1, l - 2u);
+    p += l;
+  }
+}
+
+std::string kqso2000Text(const RowBytes &r, std::size_t offset, std::string_view mask) {
+  return FormatText(r.str(offset), mask);
+}
+
+std::string kqso2000Freq(const RowBytes &r, std::size_t offset, std::string_view mask) {
+  const double v = r.real48(offset);
+  return v > 0 ? FormatZahl("#####,###", v, mask) : std::string(10, ' ');
+}
+
+// Column 9 of the "VOREX2000"/"ZENTRELLA" file: the QSL-via text of the call in the callbook.
+std::string kqso2000QslVia(const RowBytes &r) {
+  std::string text;
+  if (!OpenVRXCBUCHZentrella())
+    return text;
+  rs::IfdErrorClass = 0;
+  rs::TIFDFile *f = Dateien.VRXCBUCHZentrella.F;
+  const std::string key = controls::PadStr(MakeCallKey(r.str(4), true), 10);
+  std::string current;
+  f->GetKey(1, current);
+  if (current != key)
+    f->SearchRecord(1, key);
+  if (rs::IfdErrorClass == 0)
+    text = RowBytes(Dateien.VRXCBUCHZentrella.Buf, kCallbookRecordSize).str(85);
+  CloseVRXCBUCHZentrella();
+  return text;
+}
+
+std::string kqso2000Column(const RowBytes &r, int32_t n, std::string_view mask, bool &isDate,
+                           int32_t &dayNumber) {
+  switch (n) {
+  case 1:
+    return kqso2000Text(r, 4, mask);
+  case 2: {
+    const int32_t day = r.i32(40);
+    isDate = true;
+    dayNumber = day;
+    return rs::FormatDate(DatumPicture(mask), day);
+  }
+  case 3:
+    return rs::FormatTime(ZeitPicture(mask), r.i32(44));
+  case 4:
+    return kqso2000Freq(r, 52, mask);
+  case 5:
+    return kqso2000Text(r, 71, mask);
+  case 6:
+    return kqso2000Text(r, 78, mask);
+  case 7:
+    return kqso2000Text(r, 89, mask);
+  case 8:
+    return kqso2000Text(r, 100, mask);
+  case 9:
+    return kqso2000QslVia(r);
+  case 10:
+    return kqso2000Text(r, 142, mask);
+  case 11:
+    return rs::FormatTime(ZeitPicture(mask), r.i32(48));
+  case 12:
+    return kqso2000Freq(r, 58, mask);
+  case 13:
+    return kqso2000Text(r, 273, mask);
+  case 14:
+    return kqso2000Text(r, 212, mask);
+  case 15:
+    return kqso2000Text(r, 26, mask);
+  case 16:
+    return kqso2000Text(r, 223, mask);
+  case 17:
+    return kqso2000Text(r, 239, mask);
+  case 18:
+    return kqso2000Text(r, 281, mask);
+  case 19:
+    return kqso2000Text(r, 170, mask);
+  case 20:
+    return kqso2000Text(r, 181, mask);
+  case 21:
+    return kqso2000Text(r, 121, mask);
+  case 22:
+    return controls::CharToStr(r.ch(169));
+  case 23:
+    return controls::CharToStr(r.ch(168));
+  case 24:
+    return r.str(196);
+  default:
+    return {};
+  }
+}
+
+std::string fixedText(const std::optional<std::string> &bytes) {
+  if (!bytes || bytes->empty())
+    return {};
+  return controls::CopyFixedToStr(bytes->data(), static_cast<uint8_t>(bytes->size()));
+}
+
+const TLogbuchDefRec &noLogbook() {
+  static const TLogbuchDefRec empty{};
+  return empty;
+}
+
+} // namespace
+
+std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::string_view mask,
+                                uint16_t viewFlags, bool &isDate, int32_t &dayNumber,
+                                const void *record) {
+  isDate = false;
+  if (n == 100)
+    return rs::FormatLong("@@@", KopieNummer);
+  const LogbuchPuffer buffers = LogbuchPufferFuer(def, viewFlags, record);
+  if (mask == QSLManagerToken) {
+    std::string manager;
+    FindQSLManager(IstAuswahlSicht(viewFlags), manager);
+    return controls::OemToAnsiUmlaut(manager);
+  }
+  std::string own;
+  if (GetEigPlatzhalter(mask, own, 255))
+    return own;
+  if (n == 0)
+    return {};
+
+  const RowBytes &row = buffers.row;
+  const uint8_t kind = def.Art;
+  std::string raw;
+  switch (kind) {
+  case laDBase:
+    raw = fixedText(DbfSpalte(def, row, n, SpaltenBreite(def, n)));
+    break;
+  case laTextGetrennt:
+    raw = SeparatedField(RowLine(row), def.Trennzeichen, n).value_or(std::string());
+    break;
+  case laTextFest:
+    raw = fixedColumn(def, RowLine(row), n);
+    break;
+  case laBinaer: {
+    std::string text;
+    ReadFremdFeld(def, row.data, n, mask, isDate, dayNumber, text);
+    return text;
+  }
+  case laDatenbank: {
+    std::string text;
+    const RowBytes &rec = buffers.sibling;
+    if (!rec.valid())
+      return text;
+    switch (LayoutOf(def)) {
+    case LogbuchLayout::Vorex98:
+      ReadVorex98Feld(rec.data, n, mask, isDate, dayNumber, text);
+      break;
+    case LogbuchLayout::Vorex99:
+      ReadVorex99Feld(rec.data, n, mask, isDate, dayNumber, viewFlags, text);
+      break;
+    case LogbuchLayout::Kqso2000:
+      text = kqso2000Column(rec, n, mask, isDate, dayNumber);
+      break;
+    case LogbuchLayout::Zeilen:
+      break;
+    }
+    return text;
+  }
+  case laEingabeDatei:
+    raw = fixedText(EingabeSpalte(row, n));
+    break;
+  case laAdif:
+    raw = SeparatedField(RowAdifText(row), def.Trennzeichen, n).value_or(std::string());
+    break;
+  case laZentrellaLogbuch:
+    raw = itemValue(row, n);
+    break;
+  default:
+    return {};
+  }
+  if (!row.valid())
+    return {};
+  SpaltenDatum date;
+  std::string text = FormatSpalte(raw, n, kind, mask, date, def);
+  if (date.isDate) {
+    isDate = true;
+    dayNumber = date.day;
+  }
+  return controls::OemToAnsiUmlaut(text);
+}
+
+void FormatPlatzhalter(uint8_t, int32_t n, std::string_view mask, uint16_t viewFlags, bool &isDate,
+                       int32_t &dayNumber, const void *record, std::string &text) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  text = FormatPlatzhalterOf(def != nullptr ? *def : noLogbook(), n, mask, viewFlags, isDate,
+                             dayNumber, record);
+}
+
+bool GetEigPlatzhalter(std::string_view token, std::string &value, uint8_t maxLen) {
+  value.clear();
+  const EigToken *match = nullptr;
+  for (const EigToken &t : kEigTokens)
+    if (t.token == token) {
+      match = &t;
+      break;
+    }
+  if (match == nullptr)
+    return false;
+  if (OpenKEVASETP()) {
+    Dateien.KEVASETP.F->FirstRecord(1);
+    if (rs::IfdErrorClass == 0)
+      value = platform::cutTo(RowBytes(Dateien.KEVASETP.Buf, sizeof(TSetupRec)).str(match->offset),
+                              maxLen);
+    CloseKEVASETP();
+  }
+  return true;
+}
+
+} // namespace quivel::logbook

@@ -1,0 +1,58 @@
+#pragma once
+
+// The columns of a row record: the generic 8023-byte record of KEVALB, KEVAQSO and the
+// input-form data files, which holds from offset 23 the source record of a logbook of kind 1
+// to 4, 6, 7 or 9 (at most 8000 bytes of data). These walkers are the one place that finds a
+// column in that data; each stays inside the data area (and, for kinds 7 and 9, inside the
+// stored length), and a column that does not lie wholly inside reads as absent.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "logbook/records.h"
+#include "logbook/rowbytes.h"
+
+namespace quivel::logbook {
+
+inline constexpr std::size_t kRowDataOffset = LogbuchRecFixedSize;                // 23
+inline constexpr std::size_t kRowDataSize = LogbuchRecSize - LogbuchRecFixedSize; // 8000
+
+// The row record seen through bounded reads (nil pointer: an empty view).
+inline RowBytes RowRecord(const void *record) {
+  return RowBytes(record, LogbuchRecSize);
+}
+
+// The width byte of column c (1..52) of the column table; 0 for any other c.
+uint8_t SpaltenBreite(const TLogbuchDefRec &def, int c);
+// The name of column c (1..52) as stored; empty for any other c.
+std::string SpaltenName(const TLogbuchDefRec &def, int c);
+
+// Kind 1: the `width` bytes of dBase column c, which starts at record offset 24 + the widths
+// of columns 1 to c - 1 (offset 23 is the deletion mark). Absent when c lies outside 1..52 or
+// the bytes do not lie inside the data area.
+std::optional<std::string> DbfSpalte(const TLogbuchDefRec &def, const RowBytes &row, int c,
+                                     std::size_t width);
+
+// Kinds 2 and 3: the line stored as a short string at offset 23.
+std::string RowLine(const RowBytes &row);
+
+// Kind 7: the stored text, as many bytes from offset 23 as the Longint at 8 says (negative
+// counts as 0, more than the data area as the data area).
+std::string RowAdifText(const RowBytes &row);
+
+// Kind 9: the stored length at offset 8, bounded to 0..8000.
+std::size_t RowStoredLength(const RowBytes &row);
+
+// Field c (1-based) of a separated text: the text after separator c - 1 up to the next
+// separator or the end. Absent when c < 1 or the text has fewer than c - 1 separators.
+std::optional<std::string> SeparatedField(std::string_view text, char separator, int c);
+
+// Kind 6: field c (1-based) of an input-form data record, the fields being short strings one
+// after another from offset 23. Absent when c < 1 or when a length byte walked over, or the
+// field itself, reaches beyond the data area.
+std::optional<std::string> EingabeSpalte(const RowBytes &row, int c);
+
+} // namespace quivel::logbook

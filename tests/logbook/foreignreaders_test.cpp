@@ -1,0 +1,201 @@
+// The readers of the record layouts of other programs, on records built byte by byte.
+
+#include "logbook/foreignreaders.h"
+#include "logbook/formatting.h"
+#include "logbook/packed_decoders.h"
+#include "logbook/qslmanager.h"
+#include "logbook/rowfields.h"
+#include "recordstore/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logbook_fixture.h"
+
+namespace quivel::logbook {
+namespace {
+
+using testing::putLong;
+using testing::putReal48;
+using testing::putStr;
+using testing::putWord;
+
+struct Row {
+  std::unique_ptr<TLogbuchRec> rec = std::make_unique<TLogbuchRec>();
+  TLogbuchDefRec def{};
+  explicit Row(const char *program) {
+    std::memset(static_cast<void *>(rec.get()), 0, sizeof(TLogbuchRec));
+    def.Art = laBinaer;
+    def.Programm = program;
+  }
+  uint8_t *raw() { return rec->Daten; }
+  std::string read(int32_t n, const std::string &mask = "") {
+    bool isDate = false;
+    int32_t day = -7;
+    std::string text = "unset";
+    ReadFremdFeld(def, rec.get(), n, mask, isDate, day, text);
+    lastIsDate = isDate;
+    lastDay = day;
+    return text;
+  }
+  bool lastIsDate = false;
+  int32_t lastDay = 0;
+};
+
+TEST(ReadFremdFeldTest, QwColumnsAtTheirOffsets) {
+  Row r("QW");
+  putLong(r.raw(), 0, 4711);
+  r.raw()[4] = 7;
+  putLong(r.raw(), 5, 20240315);
+  putWord(r.raw(), 9, 1234);
+  putStr(r.raw(), 13, "QQ1XYZ");
+  putWord(r.raw(), 26, 599);
+  putReal48(r.raw(), 31, 14.205);
+  r.raw()[37] = 2;
+  putLong(r.raw(), 42, -12);
+
+  EXPECT_EQ(r.read(1), "  4711");
+  EXPECT_EQ(r.read(2), "  7");
+  EXPECT_EQ(r.read(3), "15.03.2024");
+  EXPECT_TRUE(r.lastIsDate);
+  EXPECT_EQ(r.lastDay, recordstore::DMYToDate(15, 3, 2024));
+  EXPECT_EQ(r.read(4), "12:34");
+  EXPECT_FALSE(r.lastIsDate);
+  EXPECT_EQ(r.read(6), "QQ1XYZ");
+  EXPECT_EQ(r.read(7), "       599");
+  // The frequency right-aligned in twelve places with three decimals.
+  EXPECT_EQ(r.read(10), "      14.205");
+  EXPECT_EQ(r.read(11), "  2");
+  EXPECT_EQ(r.read(13), "   -12");
+  EXPECT_EQ(r.read(14), "");
+  EXPECT_EQ(r.read(0), "");
+}
+
+TEST(ReadFremdFeldTest, SwisslogWinlogAndDxlogEdgeCases) {
+  Row s("SWISSLOG (DOS)");
+  putStr(s.raw(), 0, "QQ2AB");
+  std::memcpy(s.raw() + 85, "QSL ", 4);
+  s.raw()[76] = 'Y';
+  putStr(s.raw(), 89, "nice qso");
+  EXPECT_EQ(s.read(1), "QQ2AB");
+  EXPECT_EQ(s.read(14), "QSL "); // four characters as one text, the blank kept
+  EXPECT_EQ(s.read(11), "Y");
+  EXPECT_EQ(s.read(12), "");
+  EXPECT_EQ(s.read(15), "nice qso");
+
+  Row w("WINLOG 2");
+  putLong(w.raw(), 0, 0x12345678);
+  putStr(w.raw(), 4, "QQ3CD");
+  w.raw()[18] = 14;
+  EXPECT_EQ(w.read(1), ""); // always empty
+  EXPECT_EQ(w.read(2), "QQ3CD");
+  EXPECT_EQ(w.read(4), " 14");
+  EXPECT_FALSE(w.lastIsDate);
+
+  Row d("DXLOG 6.8");
+  std::memcpy(d.raw() + 7, "QQ4EF\0\0\0\0\0\0\0\0", 13);
+  d.raw()[23] = 0x25; // mode code 5, QSL letter of the high four bits
+  EXPECT_EQ(d.read(4), "QQ4EF");
+  EXPECT_EQ(d.read(6), FormatTextBasic(DecodeDxlogMode(0x25), ""));
+  EXPECT_EQ(d.read(7), "S");
+  EXPECT_EQ(d.read(12), "");
+
+  Row u("UNKNOWN");
+  EXPECT_EQ(u.read(1), "");
+}
+
+TEST(ReadFremdFeldTest, OemUmlautsAreConvertedAndDamagedLengthsStayInside) {
+  Row r("QW");
+  putStr(r.raw(), 13, std::string("M\x81LLER", 6)); // OEM u-umlaut
+  EXPECT_EQ(r.read(6), std::string("M\xFCLLER"));
+  // A length byte that claims more than the 58 bytes of the layout reads what is there.
+  r.raw()[13] = 255;
+  EXPECT_LE(r.read(6).size(), 44u);
+  // A record that is not there reads as empty.
+  bool isDate = false;
+  int32_t day = 0;
+  std::string text = "x";
+  ReadFremdFeld(r.def, nullptr, 6, "", isDate, day, text);
+  EXPECT_EQ(text, "");
+}
+
+TEST(ReadVorexFeldTest, SiblingColumnsOfTheOlderRecords) {
+  std::vector<uint8_t> v98(721), v99(293);
+  putStr(v98.data(), 8, "QQ5GH");
+  putLong(v98.data(), 51, recordstore::DMYToDate(1, 2, 1999));
+  putLong(v98.data(), 55, 3723);
+  v98[217] = 'J';
+  putStr(v98.data(), 255, "DL");
+  putStr(v99.data(), 4, "QQ6IJ");
+  putReal48(v99.data(), 52, 14.074);
+  putStr(v99.data(), 196, " 230 ");
+
+  struct Case {
+    bool vorex98;
+    int n;
+    std::string expected;
+    bool isDate;
+  };
+  const Case cases[] = {
+      {true, 1, "QQ5GH", false},      {true, 2, "01.02.1999", true}, {true, 3, "01:02", false},
+      {true, 4, "          ", false}, // a frequency of 0 gives ten blanks
+      {true, 22, "J", false},         {true, 23, "", false},         {true, 24, "DL", false},
+      {true, 25, "", false},          {false, 1, "QQ6IJ", false},    {false, 4, "   14,074", false},
+      {false, 24, " 230 ", false}, // as stored, no mask
+      {false, 0, "", false},
+  };
+  for (const Case &c : cases) {
+    bool isDate = false;
+    int32_t day = -5;
+    std::string text;
+    if (c.vorex98)
+      ReadVorex98Feld(v98.data(), c.n, "", isDate, day, text);
+    else
+      ReadVorex99Feld(v99.data(), c.n, "", isDate, day, 1, text);
+    EXPECT_EQ(text, c.expected) << (c.vorex98 ? "VOREX98 " : "VOREX99 ") << c.n;
+    EXPECT_EQ(isDate, c.isDate) << c.n;
+    if (c.isDate)
+      EXPECT_EQ(day, recordstore::DMYToDate(1, 2, 1999));
+    else
+      EXPECT_EQ(day, -5);
+  }
+}
+
+TEST(ExtractQSLViaTest, TheWordAfterVia) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"via QQ9AB direct", "QQ9AB "}, // cut after the first blank, which stays
+      {"VIA QQ9AB", "QQ9AB"},
+      {"  via   QQ9AB  ", "QQ9AB"},
+      {"QQ1AA VIA QQ2BB via QQ3CC", "QQ3CC"}, // the small form is searched first
+      {"Via QQ9AB", ""},                      // a capital V with small letters is not found
+      {"direct only", ""},
+      {"", ""},
+      {"obviate", "te"}, // also inside another word
+  };
+  for (const auto &[text, expected] : cases)
+    EXPECT_EQ(ExtractQSLViaText(text), expected) << text;
+}
+
+TEST(RowFieldsTest, SeparatedFieldsAndInputFormFieldsStayInside) {
+  EXPECT_EQ(SeparatedField("A;B;", ';', 1).value_or("?"), "A");
+  EXPECT_EQ(SeparatedField("A;B;", ';', 2).value_or("?"), "B");
+  EXPECT_EQ(SeparatedField("A;B;", ';', 3).value_or("?"), "");
+  EXPECT_FALSE(SeparatedField("A;B;", ';', 4).has_value());
+  EXPECT_EQ(SeparatedField("ABC", ';', 1).value_or("?"), "ABC");
+
+  auto rec = std::make_unique<TLogbuchRec>();
+  std::memset(static_cast<void *>(rec.get()), 0xFF, sizeof(TLogbuchRec));
+  const RowBytes row = RowRecord(rec.get());
+  // Fields of 255 characters: field 31 ends at data byte 7936, field 32 would run past 8000.
+  EXPECT_EQ(EingabeSpalte(row, 31).value_or("?").size(), 255u);
+  EXPECT_FALSE(EingabeSpalte(row, 32).has_value());
+  EXPECT_FALSE(EingabeSpalte(row, 52).has_value());
+  EXPECT_FALSE(EingabeSpalte(RowBytes(), 1).has_value());
+}
+
+} // namespace
+} // namespace quivel::logbook
