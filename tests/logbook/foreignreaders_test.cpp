@@ -1,8 +1,10 @@
 // The readers of the record layouts of other programs, on records built byte by byte.
 
+#include "logbook/fields.h"
 #include "logbook/foreignreaders.h"
 #include "logbook/formatting.h"
 #include "logbook/packed_decoders.h"
+#include "logbook/platzhalter.h"
 #include "logbook/qslmanager.h"
 #include "logbook/rowfields.h"
 #include "recordstore/dates.h"
@@ -195,6 +197,48 @@ TEST(RowFieldsTest, SeparatedFieldsAndInputFormFieldsStayInside) {
   EXPECT_FALSE(EingabeSpalte(row, 32).has_value());
   EXPECT_FALSE(EingabeSpalte(row, 52).has_value());
   EXPECT_FALSE(EingabeSpalte(RowBytes(), 1).has_value());
+}
+
+} // namespace
+} // namespace quivel::logbook
+
+namespace quivel::logbook {
+namespace {
+
+// The item walk of a kind-9 record, given as a record override: it stops at an item of length
+// 0 or 1 and at an item that reaches past the stored length or the data area.
+TEST(ItemWalkTest, ItemsOfTheNewerSiblingLogbook) {
+  FillFeldDefTable(0);
+  TLogbuchDefRec def{};
+  def.Art = laZentrellaLogbuch;
+  def.Programm = "ZENTRELLA4";
+  auto rec = std::make_unique<TLogbuchRec>();
+  auto read = [&](const std::string &items, int32_t stored, int32_t n) {
+    std::memset(static_cast<void *>(rec.get()), 0, sizeof(TLogbuchRec));
+    std::memcpy(rec->Daten, items.data(), std::min(items.size(), sizeof(rec->Daten)));
+    rec->TextLaenge = stored;
+    bool isDate = false;
+    int32_t day = -1;
+    return FormatPlatzhalterOf(def, n, "", 1, isDate, day, rec.get());
+  };
+  const std::string two = testing::item(2, "QQ1AA") + testing::item(19, "Hans");
+  const int32_t len = static_cast<int32_t>(two.size());
+  EXPECT_EQ(read(two, len, 2), "QQ1AA");
+  EXPECT_EQ(read(two, len, 19), "Hans");
+  EXPECT_EQ(read(two, len, 20), "");        // no item carries it
+  EXPECT_EQ(read(two, len - 1, 19), "");    // the item reaches past the stored length
+  EXPECT_EQ(read(two, 0, 2), "");           // a stored length of 0
+  EXPECT_EQ(read(two, 100000, 19), "Hans"); // a stored length beyond the data area
+  EXPECT_EQ(read(std::string("\x01\x02", 2) + two, len + 2, 2), ""); // a length of 1 ends the walk
+  EXPECT_EQ(read(std::string("\x00", 1) + two, len + 1, 2), "");     // so does 0
+  // Items up to the end of the data area: the last one ends at position 8000, which no item may.
+  std::string full;
+  for (int i = 0; i < 31; ++i)
+    full += testing::item(29, std::string(253, 'r'));
+  full += testing::item(2, std::string(45, 'c')) + testing::item(19, std::string(46, 'n'));
+  ASSERT_EQ(full.size(), 8000u);
+  EXPECT_EQ(read(full, 8000, 2).size(), 45u);
+  EXPECT_EQ(read(full, 8000, 19), "");
 }
 
 } // namespace
