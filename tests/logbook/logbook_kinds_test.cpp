@@ -92,6 +92,15 @@ TEST_F(DelimitedLogbookTest, CallOrderAddsTheKeyColumnOnceAndWalksInCallOrder) {
   EXPECT_EQ(feld(lfCall), "QQ3AA");
 }
 
+// A logbook that holds QSOs already gets its new key when it is opened again: the index is
+// built anew from the records.
+TEST_F(DelimitedLogbookTest, ANewKeyColumnOfAFilledLogbook) {
+  openAndFill();
+  EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
+  EXPECT_EQ(walk(lsLogbuch, 2, lfCall), (Strings{"QQ1BB", "F/QQ1XYZ/P", "QQ3AA"}));
+  EXPECT_EQ(CountLogbuchQSOs(2, lsLogbuch), 3);
+}
+
 TEST_F(DelimitedLogbookTest, FieldsOfEveryMappedColumnAndTheDerivedValues) {
   openAndFill();
   ASSERT_TRUE(FirstLogbuchQSOByKey(2, 1, lsLogbuch));
