@@ -1,7 +1,9 @@
 #include "logbook/fields.h"
 
 #include "controls/text/texthelpers.h"
+#include "logbook/catalogue.h"
 #include "logbook/formatting.h"
+#include "recordstore/ifd_errors.h"
 
 #include <cstring>
 
@@ -420,6 +422,60 @@ int GetSpaltenFeldOf(const TLogbuchDefRec &logbook, int pos, uint16_t viewFlags)
     }
   }
   return result;
+}
+
+namespace {
+
+const TLogbuchDefRec *currentLogbook() {
+  return AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
+}
+
+const TLogbuchDefRec &emptyLogbook() {
+  static const TLogbuchDefRec empty{};
+  return empty;
+}
+
+template <typename Record> bool copyBuffer(const DateiEintrag &entry, Record &record) {
+  if (!entry.isOpen() || entry.Buf == nullptr || entry.F->BufSize < sizeof(Record))
+    return false;
+  std::memcpy(&record, entry.Buf, sizeof record);
+  return true;
+}
+
+} // namespace
+
+std::string InputFormElementCaption(std::string_view formName30, int element) {
+  if (!Dateien.QVINPUT.isOpen() || !Dateien.QVINPUTS.isOpen())
+    return {};
+  Dateien.QVINPUT.F->SearchRecord(2, std::string(formName30));
+  TEingabeRec form{};
+  if (recordstore::IfdErrorClass != 0 || !copyBuffer(Dateien.QVINPUT, form))
+    return {};
+  Dateien.QVINPUTS.F->SearchRecord(2, recordstore::LongToKey(form.Nummer) +
+                                          recordstore::LongToKey(element));
+  TEingabeElementRec item{};
+  if (recordstore::IfdErrorClass != 0 || !copyBuffer(Dateien.QVINPUTS, item))
+    return {};
+  return item.Text.str();
+}
+
+std::string GetFeldName(uint8_t /*mode*/, int n, bool dotPadding, bool properCase, bool adifTags,
+                        bool withLogCheck, bool withMarkers) {
+  const TLogbuchDefRec *logbook = currentLogbook();
+  const FeldNameOptions options{dotPadding, properCase, adifTags, withLogCheck, withMarkers};
+  return GetFeldNameOf(logbook != nullptr ? *logbook : emptyLogbook(), n, options,
+                       InputFormElementCaption);
+}
+
+std::string GetZusatzFeldName(uint8_t /*mode*/, int n) {
+  const TLogbuchDefRec *logbook = currentLogbook();
+  return GetZusatzFeldNameOf(logbook != nullptr ? *logbook : emptyLogbook(), n,
+                             InputFormElementCaption);
+}
+
+int GetSpaltenFeld(uint8_t /*mode*/, int pos, uint16_t viewFlags) {
+  const TLogbuchDefRec *logbook = currentLogbook();
+  return logbook != nullptr ? GetSpaltenFeldOf(*logbook, pos, viewFlags) : pos;
 }
 
 } // namespace quivel::logbook

@@ -169,4 +169,19 @@ std::string GetZusatzFeldNameOf(const TLogbuchDefRec &logbook, int n,
 // neither gives one. 0 ends a list.
 int GetSpaltenFeldOf(const TLogbuchDefRec &logbook, int pos, uint16_t viewFlags);
 
+// ---- The current label's logbook -------------------------------------------------------------
+// The routines below read the logbook description of the current label (AktLabel) at every
+// call; the mode byte has no effect. While no label is loaded they answer as for an empty
+// description (GetFeldName still gives "QV_Kopie" for 100; GetSpaltenFeld gives pos).
+
+// The caption of element n of the input form whose name, padded to 30, is formName30: the form
+// found in QVINPUT by key 2, the element in QVINPUTS by key 2 (form number and n). Empty when
+// either file is closed or nothing is found.
+std::string InputFormElementCaption(std::string_view formName30, int element);
+
+std::string GetFeldName(uint8_t mode, int n, bool dotPadding, bool properCase, bool adifTags,
+                        bool withLogCheck, bool withMarkers);
+std::string GetZusatzFeldName(uint8_t mode, int n);
+int GetSpaltenFeld(uint8_t mode, int pos, uint16_t viewFlags);
+
 } // namespace quivel::logbook

@@ -150,6 +150,10 @@ uint8_t FindPrefixForCall(PrefixFile &prefixFile, std::string_view call,
 uint8_t FindPrefixForCall(recordstore::TIFDFile &prefixFile, std::string_view call,
                           recordstore::DayNumber day);
 
+// The lookup in the program's prefix file (the catalogue's QVPREFIX); kPrefixNotFound while it
+// is closed.
+uint8_t FindPrefixForCall(std::string_view call, recordstore::DayNumber day);
+
 // The prefix record now in the file's buffer.
 TPrefixRec CurrentPrefixRecord(PrefixFile &prefixFile);
 

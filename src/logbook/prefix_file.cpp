@@ -2,6 +2,7 @@
 
 #include "logbook/prefix.h"
 
+#include "logbook/catalogue.h"
 #include "recordstore/ifd_errors.h"
 
 namespace quivel::logbook {
@@ -24,6 +25,12 @@ uint8_t FindPrefixForCall(recordstore::TIFDFile &prefixFile, std::string_view ca
                           recordstore::DayNumber day) {
   TIFDPrefixFile file(prefixFile);
   return FindPrefixForCall(file, call, day);
+}
+
+uint8_t FindPrefixForCall(std::string_view call, recordstore::DayNumber day) {
+  if (!Dateien.QVPREFIX.isOpen())
+    return kPrefixNotFound;
+  return FindPrefixForCall(*Dateien.QVPREFIX.F, call, day);
 }
 
 } // namespace quivel::logbook

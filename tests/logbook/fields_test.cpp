@@ -1,5 +1,11 @@
 #include "logbook/fields.h"
 
+#include "logbook/catalogue.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_startup.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -298,3 +304,110 @@ TEST_F(FieldsTest, ListPositions) {
 }
 
 } // namespace
+
+namespace catalogue_backed {
+
+using namespace quivel::logbook;
+
+namespace rs = quivel::recordstore;
+
+// The caption routines on the current label (AktLabel) and the input-form files of the
+// catalogue, in a temporary data directory.
+class CurrentLabelFieldsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    rs::ProgrammPfad = dir.path() + "/";
+    rs::GefundenerDatenPfad = dir.path() + "/";
+    rs::DatenPfad = dir.path() + "/";
+    rs::TempPfad = dir.path() + "/temp/";
+    rs::ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
+    rs::ifdHooks().isOwnFile = [](const std::string &) { return true; };
+    ASSERT_TRUE(rs::StartDateiverwaltung());
+    FeldDefTable = {};
+    FillFeldDefTable(0);
+    HauptWinModus = 0;
+  }
+  void TearDown() override {
+    for (DateiEintrag *e : Dateien.all())
+      while (e->F != nullptr)
+        CloseDatei(e->F, e->Buf, 0);
+    rs::StopDateiverwaltung();
+    rs::ifdHooks().reset();
+    rs::ProgrammPfad.clear();
+    rs::GefundenerDatenPfad.clear();
+    rs::DatenPfad.clear();
+    rs::TempPfad.clear();
+    FeldDefTable = {};
+    EXPECT_TRUE(exits.empty()) << "the record store ended the program";
+  }
+
+  int32_t addForm(const std::string &name) {
+    TEingabeRec form{};
+    form.Name = name;
+    std::memcpy(Dateien.QVINPUT.Buf, &form, sizeof form);
+    Dateien.QVINPUT.F->AddRecord();
+    EXPECT_EQ(rs::IfdErrorClass, 0);
+    TEingabeRec stored{};
+    std::memcpy(&stored, Dateien.QVINPUT.Buf, sizeof stored);
+    return stored.Nummer;
+  }
+  void addElement(int32_t form, int32_t field, const std::string &caption) {
+    TEingabeElementRec element{};
+    element.FormNr = form;
+    element.FeldNr = field;
+    element.Text = caption;
+    std::memcpy(Dateien.QVINPUTS.Buf, &element, sizeof element);
+    Dateien.QVINPUTS.F->AddRecord();
+    EXPECT_EQ(rs::IfdErrorClass, 0);
+  }
+
+  quivel::test::TempDir dir;
+  std::vector<int> exits;
+};
+
+TEST_F(CurrentLabelFieldsTest, CaptionsOfTheCurrentLabelsLogbook) {
+  ASSERT_TRUE(OpenQVLABELS());
+  ASSERT_NE(AktLabel, nullptr);
+  AktLabel->Logbuch.Art = laZentrellaLogbuch;
+  AktLabel->Logbuch.Programm = "ZENTRELLA4";
+  EXPECT_EQ(GetFeldName(0, 28, false, false, false, false, false), "UTC");
+  EXPECT_EQ(GetFeldName(0, 1, true, false, false, false, false), "Datum.....");
+  EXPECT_EQ(GetFeldName(0, 1, false, false, true, false, false), "QSO_DATE");
+  EXPECT_EQ(GetFeldName(0, 46, false, false, false, true, false), "LogCheck");
+  EXPECT_EQ(GetFeldName(7, 100, false, false, false, false, false), "QV_Kopie");
+  EXPECT_EQ(GetZusatzFeldName(0, 3), DokCaption);
+  EXPECT_EQ(GetSpaltenFeld(0, 1, 1), 2);
+  EXPECT_EQ(GetSpaltenFeld(0, 25, 1), 25);
+}
+
+TEST_F(CurrentLabelFieldsTest, InputFormCaptionsFromTheFormFiles) {
+  ASSERT_TRUE(OpenQVLABELS());
+  ASSERT_TRUE(OpenQVINPUT());
+  ASSERT_TRUE(OpenQVINPUTS());
+  const int32_t other = addForm("Andere");
+  const int32_t form = addForm("Diplome");
+  ASSERT_NE(form, other);
+  addElement(other, 3, "Falsch");
+  addElement(form, 3, "Diplomnummer");
+  addElement(form, 4, "Datum");
+
+  AktLabel->Logbuch.Art = laEingabeDatei;
+  AktLabel->Logbuch.Programm = "Diplome";
+  EXPECT_EQ(GetFeldName(0, 3, false, false, false, false, false), "Diplomnummer");
+  EXPECT_EQ(GetFeldName(0, 4, false, false, false, false, false), "Datum");
+  EXPECT_EQ(GetFeldName(0, 5, false, false, false, false, false), "");
+  EXPECT_EQ(GetZusatzFeldName(0, 3), "Diplomnummer");
+  AktLabel->Logbuch.Programm = "Fehlt";
+  EXPECT_EQ(GetFeldName(0, 3, false, false, false, false, false), "");
+}
+
+TEST_F(CurrentLabelFieldsTest, NoLabelLoaded) {
+  ASSERT_EQ(AktLabel, nullptr);
+  EXPECT_EQ(GetFeldName(0, 100, false, false, false, false, false), "QV_Kopie");
+  EXPECT_EQ(GetFeldName(0, 2, false, false, false, false, false), "");
+  EXPECT_EQ(GetZusatzFeldName(0, 2), "");
+  EXPECT_EQ(GetSpaltenFeld(0, 4, 1), 4);
+  EXPECT_EQ(InputFormElementCaption("Diplome", 3), ""); // the form files are closed
+}
+
+} // namespace catalogue_backed

@@ -1,10 +1,17 @@
 #include "logbook/prefix.h"
 
+#include "logbook/catalogue.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_startup.h"
+#include "support/temp_dir.h"
+
 #include "platform/hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,17 +72,51 @@ public:
   uint8_t *RecordBuffer() override { return reinterpret_cast<uint8_t *>(&buffer); }
 };
 
-class PrefixFileTest : public testing::Test {
+// The same lookups on a prefix file in memory and on the catalogue's QVPREFIX, a data file of
+// the record store in a temporary data directory.
+class PrefixFileTest : public testing::TestWithParam<bool> {
 protected:
+  bool onDisk() const { return GetParam(); }
+
   void SetUp() override {
     quivel::platform::hooks().now = [] {
       return quivel::platform::LocalDateTime{2026, 6, 15, 12, 0, 0, 0};
     };
+    if (onDisk()) {
+      ProgrammPfad = dir.path() + "/";
+      GefundenerDatenPfad = dir.path() + "/";
+      DatenPfad = dir.path() + "/";
+      TempPfad = dir.path() + "/temp/";
+      ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
+      ifdHooks().isOwnFile = [](const std::string &) { return true; };
+      ASSERT_TRUE(StartDateiverwaltung());
+      ASSERT_TRUE(OpenQVPREFIX());
+      diskFile = std::make_unique<TIFDPrefixFile>(*Dateien.QVPREFIX.F);
+    }
     for (const Entry &e : entries())
       add(e);
   }
 
-  void TearDown() override { quivel::platform::hooks().reset(); }
+  void TearDown() override {
+    if (onDisk()) {
+      diskFile.reset();
+      CloseQVPREFIX();
+      StopDateiverwaltung();
+      ifdHooks().reset();
+      ProgrammPfad.clear();
+      GefundenerDatenPfad.clear();
+      DatenPfad.clear();
+      TempPfad.clear();
+      EXPECT_TRUE(exits.empty()) << "the record store ended the program";
+    }
+    quivel::platform::hooks().reset();
+  }
+
+  PrefixFile &prefixFile() {
+    if (onDisk())
+      return *diskFile;
+    return file;
+  }
 
   static std::vector<Entry> entries() {
     return {
@@ -117,7 +158,13 @@ protected:
     r.OlderPrefixLastDay = e.olderLastDay;
     r.RangeStart = e.rangeStart;
     r.Redirection = e.redirection;
-    file.records.push_back(r);
+    if (onDisk()) {
+      std::memcpy(Dateien.QVPREFIX.Buf, &r, sizeof r);
+      Dateien.QVPREFIX.F->AddRecord();
+      ASSERT_EQ(IfdErrorClass, 0) << e.prefix;
+    } else {
+      file.records.push_back(r);
+    }
   }
 
   struct Found {
@@ -126,15 +173,24 @@ protected:
     std::string dxcc;
   };
   Found lookup(const std::string &call, DayNumber when = 0) {
-    const uint8_t result = FindPrefixForCall(file, call, when);
-    const TPrefixRec r = CurrentPrefixRecord(file);
+    const uint8_t result =
+        onDisk() ? FindPrefixForCall(call, when) : FindPrefixForCall(prefixFile(), call, when);
+    const TPrefixRec r = CurrentPrefixRecord(prefixFile());
     return {result, r.Prefix.str(), r.DxccPrefix.str()};
   }
 
   MemoryPrefixFile file;
+  quivel::test::TempDir dir;
+  std::unique_ptr<TIFDPrefixFile> diskFile;
+  std::vector<int> exits;
 };
 
-TEST_F(PrefixFileTest, FindsTheLongestPrefixAndExtendsShortOnes) {
+INSTANTIATE_TEST_SUITE_P(InMemoryAndOnDisk, PrefixFileTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                           return info.param ? "QVPREFIX" : "Memory";
+                         });
+
+TEST_P(PrefixFileTest, FindsTheLongestPrefixAndExtendsShortOnes) {
   struct Case {
     const char *call;
     uint8_t result;
@@ -165,22 +221,22 @@ TEST_F(PrefixFileTest, FindsTheLongestPrefixAndExtendsShortOnes) {
   EXPECT_EQ(lookup("KH6" + std::string(30, 'X')).dxcc, "KH6");
 }
 
-TEST_F(PrefixFileTest, DefaultAlternative) {
+TEST_P(PrefixFileTest, DefaultAlternative) {
   // Alternatives 1 and 2: the default is 1; with an alternative "-" it is "-".
   EXPECT_EQ(lookup("AL7AB").dxcc, "A1X");
   EXPECT_EQ(lookup("AM7AB").dxcc, "AMD");
 
   // A candidate with "-" and a digit finds that alternative and clears its number.
-  PrefixLookup direct(file, day(15, 6, 2026));
+  PrefixLookup direct(prefixFile(), day(15, 6, 2026));
   char wildcard = 'x';
   ASSERT_TRUE(direct.MatchPrefixRecord("AL-2", wildcard, false));
   EXPECT_EQ(wildcard, '\0');
-  EXPECT_EQ(CurrentPrefixRecord(file).DxccPrefix.str(), "A2X");
-  EXPECT_TRUE(CurrentPrefixRecord(file).AlternativeNr.empty());
+  EXPECT_EQ(CurrentPrefixRecord(prefixFile()).DxccPrefix.str(), "A2X");
+  EXPECT_TRUE(CurrentPrefixRecord(prefixFile()).AlternativeNr.empty());
   EXPECT_FALSE(direct.MatchPrefixRecord("AL-3", wildcard, false));
 }
 
-TEST_F(PrefixFileTest, DaysAndRedirections) {
+TEST_P(PrefixFileTest, DaysAndRedirections) {
   struct Case {
     const char *call;
     DayNumber when;
@@ -223,11 +279,11 @@ TEST_F(PrefixFileTest, DaysAndRedirections) {
   }
 }
 
-TEST_F(PrefixFileTest, RecursionBudget) {
-  PrefixLookup lookup(file, day(15, 6, 2026));
+TEST_P(PrefixFileTest, RecursionBudget) {
+  PrefixLookup lookup(prefixFile(), day(15, 6, 2026));
   EXPECT_EQ(lookup.ResolveCallPrefix("LP1AB", day(1, 1, 1995)), 1);
   EXPECT_EQ(lookup.recordCounter(), 6); // the sixth entry gives up
-  PrefixLookup fresh(file, day(15, 6, 2026));
+  PrefixLookup fresh(prefixFile(), day(15, 6, 2026));
   for (int i = 0; i < 5; ++i)
     fresh.ResolveCallPrefix("DL1ABC", day(1, 1, 1995));
   EXPECT_EQ(fresh.ResolveCallPrefix("DL1ABC", day(1, 1, 1995)), 1);
