@@ -16,6 +16,7 @@
 #include "controls/qxbrow.h"
 #include "controls/text/texthelpers.h"
 #include "logbook/catalogue.h"
+#include "logbook/qslmanager.h"
 #include "platform/files.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -27,23 +28,6 @@ using controls::PadStr;
 using recordstore::IfdErrorClass;
 
 namespace {
-
-// Fields of the list records (length byte and characters at these offsets).
-constexpr int kCallAt = 4, kCallMax = 12;
-constexpr int kViaAt = 17, kViaMax = 10;
-constexpr int kNoteAt = 28, kNoteMax = 15;
-constexpr int kTextAt = 17, kTextMax = 80;
-
-std::string ShortAt(const uint8_t *rec, int offset, int cap) {
-  const int n = std::min<int>(rec[offset], cap);
-  return std::string(reinterpret_cast<const char *>(rec) + offset + 1, n);
-}
-
-void PutShort(uint8_t *rec, int offset, int cap, std::string_view s) {
-  const int n = std::min<int>(static_cast<int>(s.size()), cap);
-  rec[offset] = static_cast<uint8_t>(n);
-  std::memcpy(rec + offset + 1, s.data(), n);
-}
 
 std::string TrimBlanks(std::string_view s) {
   size_t a = 0, b = s.size();
@@ -261,9 +245,10 @@ QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QPro
       pos += MgrDbfRecordLength;
       ++count;
       if (rec[0] == ' ') {
-        PutShort(f->Buffer, kCallAt, kCallMax, std::string_view(rec + 2, 12));
-        PutShort(f->Buffer, kViaAt, kViaMax, std::string_view(rec + 14, 10));
-        PutShort(f->Buffer, kNoteAt, kNoteMax, std::string_view(rec + 24, 15));
+        auto *r = reinterpret_cast<TQSLMRec *>(f->Buffer);
+        r->Call = std::string_view(rec + 2, 12);
+        r->Via = std::string_view(rec + 14, 10);
+        r->Notiz = std::string_view(rec + 24, 15);
         f->AddRecord();
         if (IfdErrorClass > 1)
           result = QSLMImportResult::ReadFailed;
@@ -305,8 +290,9 @@ QSLMImportResult ImportQSLMQQTextFile(TIFDFile &list, const std::string &path, Q
       const std::string call = TrimBlanks(std::string_view(line).substr(0, 12));
       const std::string text =
           line.size() > 12 ? TrimBlanks(std::string_view(line).substr(12)) : std::string();
-      PutShort(f->Buffer, kCallAt, kCallMax, call);
-      PutShort(f->Buffer, kTextAt, kTextMax, text);
+      auto *r = reinterpret_cast<TQSLMQQRec *>(f->Buffer);
+      r->Call = call;
+      r->Text = text;
       f->AddRecord();
       if (IfdErrorClass > 1) {
         result = QSLMImportResult::ReadFailed;
@@ -322,15 +308,15 @@ QSLMImportResult ImportQSLMQQTextFile(TIFDFile &list, const std::string &path, Q
   return result;
 }
 
-std::string QSLMRowText(const uint8_t *rec) {
-  const std::string text = ShortAt(rec, kCallAt, kCallMax) + ";" + ShortAt(rec, kViaAt, kViaMax) +
-                           ";" + ShortAt(rec, kNoteAt, kNoteMax) + ";";
+std::string QSLMRowText(const uint8_t *record) {
+  const auto *r = reinterpret_cast<const TQSLMRec *>(record);
+  const std::string text = r->Call.str() + ";" + r->Via.str() + ";" + r->Notiz.str() + ";";
   return text.substr(0, 40);
 }
 
-std::string QSLMQQRowText(const uint8_t *rec) {
-  const std::string text =
-      ShortAt(rec, kCallAt, kCallMax) + ";" + ShortAt(rec, kTextAt, kTextMax) + ";";
+std::string QSLMQQRowText(const uint8_t *record) {
+  const auto *r = reinterpret_cast<const TQSLMQQRec *>(record);
+  const std::string text = r->Call.str() + ";" + r->Text.str() + ";";
   return text.substr(0, 94);
 }
 

@@ -18,6 +18,7 @@
 #include "controls/qxbrow.h"
 #include "controls/text/texthelpers.h"
 #include "logbook/catalogue.h"
+#include "logbook/qslmanager.h"
 #include "platform/hooks.h"
 #include "recordstore/engine.h"
 #include "recordstore/ifd_errors.h"
@@ -214,6 +215,11 @@ TEST_F(QslmListsTest, TextListImportByFixedColumns) {
     EXPECT_EQ(ShortAt(qslo->Buffer, 4, 12), c.call);
     EXPECT_EQ(ShortAt(qslo->Buffer, 17, 80), c.managerText);
   }
+  // The manager lookup finds the call after "via" in an imported line.
+  qslo->SearchRecord(1, PadStr("DL1ABC", 12));
+  std::string via;
+  ExtractQSLVia(via);
+  EXPECT_EQ(via, "QQ9AB ");
   qslo->SearchRecord(1, PadStr("OE3QQ", 12));
   EXPECT_EQ(QSLMQQRowText(qslo->Buffer), "OE3QQ;" + std::string(80, 'x') + ";");
 }
