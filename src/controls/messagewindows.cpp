@@ -1,6 +1,7 @@
 #include "controls/messagewindows.h"
 
 #include "controls/glyphs.h"
+#include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -268,6 +269,14 @@ void InstallControlsHooks() {
   hooks.showFehler = [](const std::string &text) { ShowFehler(text); };
   hooks.showHinweis = [](const std::string &text) { ShowHinweis("", "", text); };
   hooks.askJaNein = [](const std::string &text) { return AskJaNein("", "", text, true); };
+
+  // The browse grid asks and reports through the same windows.
+  auto &grid = browMessageHooks();
+  grid.askJaNein = [](const std::string &caption, const std::string &headline,
+                      const std::string &text) { return AskJaNein(caption, headline, text, true); };
+  grid.showHinweis = [](const std::string &caption, const std::string &headline,
+                        const std::string &text) { ShowHinweis(caption, headline, text); };
+  grid.showFehler = [](const std::string &text) { ShowFehler(text); };
 }
 
 } // namespace quivel::controls

@@ -106,8 +106,9 @@ void ShowAchtung(const std::string &headline, const std::string &text);
 // An error with the designed caption and headline.
 void ShowFehler(const std::string &text);
 
-// Makes the message windows the record store's way of reporting errors and notices and of
-// asking its questions (AskJaNein with the designed caption and headline, yes preselected).
+// Makes the message windows the record store's and the browse grid's way of reporting errors
+// and notices and of asking their questions (AskJaNein with yes preselected; the record
+// store's with the designed caption and headline).
 void InstallControlsHooks();
 
 } // namespace quivel::controls

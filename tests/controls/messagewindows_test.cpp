@@ -1,6 +1,7 @@
 // The message windows: sizing to the text, buttons and keys, the wrappers, and the record
 // store's hooks. Every window is answered through the modal hook.
 #include "controls/messagewindows.h"
+#include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
@@ -246,6 +247,15 @@ TEST(MessageWrappers, TheRecordStoreAsksAndReportsThroughTheMessageWindows) {
       answer([&] { hooks.showHinweis("Index neu aufgebaut"); }, [](TMessageWindow &) { return 0; });
   EXPECT_EQ(notice.type, "quivel::controls::Thinweis");
   hooks.reset();
+
+  const Seen gridQuestion = answer(
+      [] { EXPECT_FALSE(browMessageHooks().askJaNein("Quivel", "Sicherheitsabfrage", "x")); },
+      [](TMessageWindow &w) { return pressKey(w, Qt::Key_Escape); });
+  EXPECT_EQ(gridQuestion.headline, "Sicherheitsabfrage");
+  const Seen gridError = answer([] { browMessageHooks().showFehler("nicht gelesen"); },
+                                [](TMessageWindow &) { return 0; });
+  EXPECT_EQ(gridError.type, "quivel::controls::Tfehler");
+  browMessageHooks().reset();
 }
 
 // Each window into a picture under the build folder for a person to look at.
