@@ -8,35 +8,12 @@
 
 #include <cmath>
 
+#include "controls/lookhelpers.h"
 #include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "platform/gui/qtext.h"
 
 namespace quivel::controls {
-
-namespace brow {
-
-platform::TColor ChangeColorPercent(platform::TColor c, double percent) {
-  const platform::TColor rgb = platform::ColorToRGB(c);
-  const int a = static_cast<int>(std::trunc(std::fabs(percent / 100.0) * 255.0));
-  const int t = percent >= 0 ? 255 : 0;
-  auto channel = [&](int x) {
-    const double moved = x + std::nearbyint(static_cast<double>(t - x) / 255.0 * a);
-    if (percent < 0)
-      return static_cast<int>(std::trunc(moved * x / 255.0));
-    return static_cast<int>(std::trunc(moved));
-  };
-  return platform::RGB(channel(platform::GetRValue(rgb)), channel(platform::GetGValue(rgb)),
-                       channel(platform::GetBValue(rgb)));
-}
-
-platform::TColor ContrastTextColor(platform::TColor c) {
-  const platform::TColor rgb = platform::ColorToRGB(c);
-  const int sum = platform::GetRValue(rgb) + platform::GetGValue(rgb) + platform::GetBValue(rgb);
-  return sum < 383 ? platform::clWhite : platform::clBlack;
-}
-
-} // namespace brow
 
 QList<QAction *> SortMenuItems(const QMenu *menu) {
   QList<QAction *> items;
@@ -70,8 +47,8 @@ void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
   grid.grid->setDefaultDrawing(false);
 
   // 2. The look font.
-  QFont font(BrowLookFontName);
-  font.setPointSize(BrowLookFontSize);
+  QFont font(MenueSchrift);
+  font.setPointSize(MenueSchriftGroesse);
   grid.grid->setFont(font);
   for (QObject *child : grid.children())
     if (auto *b = qobject_cast<TqxBitBtn *>(child))

@@ -8,8 +8,6 @@
 
 #include <string>
 
-#include "platform/gui/colors.h"
-
 class QAction;
 class QMenu;
 class QObject;
@@ -32,16 +30,5 @@ void AddSortMenuItem(TqxBrow &Grid, const std::string &Text, bool Checked);
 
 // The items of a sort pop-up menu (its column breaks left out).
 QList<QAction *> SortMenuItems(const QMenu *Menu);
-
-// Font of the newer look.
-inline constexpr const char *BrowLookFontName = "Arial";
-inline constexpr int BrowLookFontSize = 9;
-
-namespace brow {
-// A lighter (percent > 0) or darker (percent < 0) colour, channel by channel.
-platform::TColor ChangeColorPercent(platform::TColor c, double percent);
-// White or black, whichever reads on the background.
-platform::TColor ContrastTextColor(platform::TColor c);
-} // namespace brow
 
 } // namespace quivel::controls

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -15,6 +14,8 @@
 #include <cmath>
 
 #include "controls/browlook.h"
+#include "controls/lookhelpers.h"
+#include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/text/texthelpers.h"
 #include "platform/gui/keys.h"
@@ -31,22 +32,11 @@ using recordstore::IfdErrorClass;
 
 void BrowMessageHooks::reset() {
   askJaNein = [](const std::string &caption, const std::string &headline, const std::string &text) {
-    QMessageBox box(QMessageBox::Question, toQString(caption),
-                    toQString(headline.empty() ? text : headline + "\n\n" + text),
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return AskJaNein(caption, headline, text, true);
   };
   showHinweis = [](const std::string &caption, const std::string &headline,
-                   const std::string &text) {
-    QMessageBox box(QMessageBox::Information, toQString(caption),
-                    toQString(headline.empty() ? text : headline + "\n\n" + text));
-    box.exec();
-  };
-  showFehler = [](const std::string &text) {
-    QMessageBox box(QMessageBox::Critical, QString(), toQString(text));
-    box.exec();
-  };
+                   const std::string &text) { ShowHinweis(caption, headline, text); };
+  showFehler = [](const std::string &text) { ShowFehler(text); };
 }
 
 BrowMessageHooks &browMessageHooks() {
@@ -797,8 +787,8 @@ void TqxBrow::DrawCell(QPainter &p, int col, int row, const QRect &rect) {
     bg = BrowTitleColor;
     if (SortEntryCount() >= 1 && col >= 0 && col < BrowColumnSlots &&
         settings_.ColumnKeys[col] == engine_->KeyNr)
-      bg = brow::ChangeColorPercent(BrowTitleColor, 50);
-    fg = brow::ContrastTextColor(bg);
+      bg = ChangeColorPercent(BrowTitleColor, 50);
+    fg = ContrastTextColor(bg);
   } else if (row == engine_->Current) {
     bg = BrowCurrentRowColor;
     if (direkt_) {
@@ -806,7 +796,7 @@ void TqxBrow::DrawCell(QPainter &p, int col, int row, const QRect &rect) {
       if (OnBrowTextSelectCell && !OnBrowTextSelectCell(col, row, trimmedTitle(col)))
         bg = platform::clRed;
     }
-    fg = brow::ContrastTextColor(bg);
+    fg = ContrastTextColor(bg);
   } else {
     bg = (row % 2 != 0) ? BrowOddRowColor : BrowRowColor;
     fg = platform::clBlack;
@@ -820,7 +810,7 @@ void TqxBrow::DrawCell(QPainter &p, int col, int row, const QRect &rect) {
              toQString(grid->Cell(col, row)));
   p.setClipping(false);
   if (row >= grid->FixedRows()) {
-    p.setPen(platform::toQColor(brow::ChangeColorPercent(platform::clWhite, -10)));
+    p.setPen(platform::toQColor(ChangeColorPercent(platform::clWhite, -10)));
     if (grid->Row() != 1)
       p.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
     p.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());

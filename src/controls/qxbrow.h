@@ -26,6 +26,7 @@
 
 #include "controls/browgrid.h"
 #include "controls/kbrowser.h"
+#include "controls/qxedit.h"
 #include "platform/gui/vclwidgets.h"
 
 class QMenu;
@@ -66,8 +67,8 @@ using TBrowGetKeyFunc = std::function<int(int i, IFDKeyStr &LKey, IFDKeyStr &HKe
 using TBrowIntFunc = std::function<int(int i)>;
 using TBrowIntProc = std::function<void(int i)>;
 
-// The message windows the grid shows, replaceable so that headless tests can answer them. The
-// program's defaults are the message windows of the controls.
+// The message windows the grid and the list imports show: AskJaNein (yes preselected),
+// ShowHinweis and ShowFehler unless a test puts its own answers in.
 struct BrowMessageHooks {
   // Yes/no question with yes preselected; true for yes.
   std::function<bool(const std::string &caption, const std::string &headline,
@@ -107,10 +108,10 @@ void MapBrowKey(uint16_t &Code, BrowShift Shift, uint16_t Key);
 
 // The quick-search field: keeps Del, digits and letters typed without a modifier, passes
 // every other key to the grid.
-class TBrowSearchEdit : public QLineEdit {
+class TBrowSearchEdit : public TqxEdit {
   Q_OBJECT
 public:
-  explicit TBrowSearchEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
+  explicit TBrowSearchEdit(QWidget *parent = nullptr) : TqxEdit(parent) {}
   std::function<bool(QKeyEvent *)> OnPassKey; // true: the grid handled the key
 protected:
   void keyPressEvent(QKeyEvent *event) override;

@@ -187,7 +187,7 @@ void TBrowSearchEdit::keyPressEvent(QKeyEvent *event) {
     event->accept();
     return;
   }
-  QLineEdit::keyPressEvent(event);
+  TqxEdit::keyPressEvent(event);
 }
 
 // ---- Key handling ---------------------------------------------------------------------------

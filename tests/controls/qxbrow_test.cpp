@@ -11,6 +11,7 @@
 
 #include "brow_fixture.h"
 #include "controls/browlook.h"
+#include "controls/lookhelpers.h"
 #include "controls/qxbuttons.h"
 #include "platform/gui/keys.h"
 
@@ -525,7 +526,7 @@ TEST_F(QxBrowTest, NewerLookDrawsRowsAndCurrentRowInTheLookColours) {
   EXPECT_EQ(pixel(1, 1), platform::toQColor(BrowOddRowColor));
   EXPECT_EQ(pixel(1, 2), platform::toQColor(BrowRowColor));
   // The title of the sorted column is lighter than the others.
-  EXPECT_EQ(pixel(0, 0), platform::toQColor(brow::ChangeColorPercent(BrowTitleColor, 50)));
+  EXPECT_EQ(pixel(0, 0), platform::toQColor(ChangeColorPercent(BrowTitleColor, 50)));
   EXPECT_EQ(pixel(1, 0), platform::toQColor(BrowTitleColor));
   // White text on the current row: some pixels of its first cell are white.
   const QRect r = b.grid->CellRect(0, 3);
@@ -535,14 +536,6 @@ TEST_F(QxBrowTest, NewerLookDrawsRowsAndCurrentRowInTheLookColours) {
       if (QColor(img.pixel(gridAt + QPoint(x, y))).lightness() > 200)
         ++white;
   EXPECT_GT(white, 5);
-}
-
-TEST_F(QxBrowTest, LookColourHelpers) {
-  EXPECT_EQ(brow::ContrastTextColor(platform::RGB(127, 128, 127)), platform::clWhite);
-  EXPECT_EQ(brow::ContrastTextColor(platform::RGB(128, 128, 127)), platform::clBlack);
-  EXPECT_EQ(brow::ChangeColorPercent(platform::RGB(100, 100, 100), 50),
-            platform::RGB(177, 177, 177));
-  EXPECT_EQ(brow::ChangeColorPercent(platform::RGB(100, 100, 100), -50), platform::RGB(19, 19, 19));
 }
 
 TEST_F(QxBrowTest, DirectEditingNoticeOnceAndEditedCellGoesToTheOwner) {
