@@ -1,8 +1,12 @@
 #include "logbook/conditions.h"
 
 #include "controls/text/texthelpers.h"
+#include "logbook/activelogbook.h"
 #include "logbook/bands.h"
+#include "logbook/fields.h"
 #include "logbook/fuzzy.h"
+#include "logbook/logfeld.h"
+#include "logbook/platzhalter.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -437,6 +441,36 @@ bool CheckBedingungenMit(const BedingungQuelle &quelle, uint8_t mode,
     if (!holds(quelle, mode, b, viewFlags, translate))
       return false;
   return true;
+}
+
+BedingungQuelle AktiveBedingungQuelle() {
+  BedingungQuelle q;
+  const TLogbuchDefRec *def = AktLogbuch();
+  q.kind = def != nullptr ? def->Art : 0;
+  q.formatPlatzhalter = [](uint8_t mode, int field, uint16_t viewFlags, bool &isDate, int32_t &day,
+                           std::string &text) {
+    FormatPlatzhalter(mode, field, "", viewFlags, isDate, day, nullptr, text);
+  };
+  q.readLogFeld = [](uint8_t mode, int field, uint16_t viewFlags) {
+    std::string v;
+    if (field >= 0 && field <= 255)
+      ReadLogFeld(mode, static_cast<uint8_t>(field), viewFlags, v);
+    return v;
+  };
+  q.feldName = [](int field) {
+    const TLogbuchDefRec *d = AktLogbuch();
+    if (d == nullptr)
+      return std::string();
+    FeldNameOptions options;
+    options.properCase = true;
+    return GetFeldNameOf(*d, field, options, nullptr);
+  };
+  return q;
+}
+
+bool CheckBedingungen(uint8_t mode, std::span<const TBedingungRec> list, uint16_t viewFlags,
+                      bool translate) {
+  return CheckBedingungenMit(AktiveBedingungQuelle(), mode, list, viewFlags, translate);
 }
 
 void BedingungenHooks::reset() {

@@ -90,6 +90,15 @@ struct BedingungQuelle {
 bool CheckBedingungenMit(const BedingungQuelle &quelle, uint8_t mode,
                          std::span<const TBedingungRec> list, uint16_t viewFlags, bool translate);
 
+// The source that reads the current QSO of the active logbook: FormatPlatzhalter with an empty
+// mask, ReadLogFeld, and the captions of GetFeldName in proper case.
+BedingungQuelle AktiveBedingungQuelle();
+
+// CheckBedingungenMit the active logbook's current QSO. The shapes of a label pass mode 2,
+// view flags 2 and no translation; the QSO selection mode 2, view flags 1 and translation.
+bool CheckBedingungen(uint8_t mode, std::span<const TBedingungRec> list, uint16_t viewFlags,
+                      bool translate);
+
 // ---- Program-wide state -------------------------------------------------------------------
 
 struct BedingungenHooks {

@@ -1,5 +1,22 @@
 #include "logbook/qslflags.h"
 
+#include "controls/text/texthelpers.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "logbook/fields.h"
+#include "logbook/logfeld.h"
+#include "logbook/platzhalter.h"
+#include "logbook/rowbytes.h"
+#include "logbook/siblingkeys.h"
+#include "logbook/writefield.h"
+#include "recordstore/dates.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace quivel::logbook {
 
 std::string QSLSentStatusOfText(std::string_view text) {
@@ -19,6 +36,112 @@ std::string MarkQSLSentText(std::string_view text, char added, char removed) {
   if (const std::size_t at = out.find(removed); at != std::string::npos)
     out.erase(at, 1);
   return out;
+}
+
+namespace {
+
+// The QSL-sent byte of a sibling layout: 216 in the 721-byte records, 168 in the others.
+std::size_t qslSentByte(LogbuchLayout layout) {
+  return layout == LogbuchLayout::Vorex98 ? 216 : 168;
+}
+
+bool isNewerSiblingLogbook(std::string_view program) {
+  return program == "ZENTRELLA3" || program == "ZENTRELLA4";
+}
+
+bool markQSLSentIn(uint16_t set) {
+  recordstore::IfdErrorClass = 0;
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return false;
+  const LogbuchLayout layout = LayoutOf(*def);
+  recordstore::TIFDFile *f = GetLogbuchFile(2, set);
+  if (layout != LogbuchLayout::Zeilen) {
+    if (f == nullptr || f->RecordBuffer() == nullptr)
+      return false;
+    static_cast<uint8_t *>(f->RecordBuffer())[qslSentByte(layout)] = 'S';
+    f->PutRecord();
+  } else if (isNewerSiblingLogbook(def->Programm.view())) {
+    if (f == nullptr || f->RecordBuffer() == nullptr)
+      return false;
+    std::string text;
+    ReadLogFeld(2, lfQslSent, set, text);
+    // A write that did not happen must not be reported as a mark set.
+    if (!WriteLogFeld(2, lfQslSent, set, MarkQSLSentText(text, QslMarkAdded, QslMarkRemoved)))
+      return false;
+    int32_t length = 0;
+    std::memcpy(&length, static_cast<uint8_t *>(f->RecordBuffer()) + 8, 4);
+    length = std::clamp<int32_t>(length, 0, static_cast<int32_t>(LogbuchRecSize - 23));
+    f->SetVarRecLength(static_cast<uint16_t>(length + 23));
+    f->PutRecord();
+  }
+  return recordstore::IfdErrorClass == 0;
+}
+
+} // namespace
+
+std::string GetQSLSentStatus() {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return "NOVAL";
+  const LogbuchLayout layout = LayoutOf(*def);
+  if (layout != LogbuchLayout::Zeilen) {
+    recordstore::TIFDFile *f = GetLogbuchFile(2, lsLogbuch);
+    const uint8_t *rec = f != nullptr ? static_cast<const uint8_t *>(f->RecordBuffer()) : nullptr;
+    return std::string(1, rec != nullptr ? static_cast<char>(rec[qslSentByte(layout)]) : '\0');
+  }
+  if (isNewerSiblingLogbook(def->Programm.view())) {
+    std::string text;
+    ReadLogFeld(2, lfQslSent, lsLogbuch, text);
+    return QSLSentStatusOfText(text);
+  }
+  return "NOVAL";
+}
+
+bool MarkQSLSent() {
+  return markQSLSentIn(lsLogbuch);
+}
+
+bool MarkQSLSentInAuswahl() {
+  return markQSLSentIn(lsAuswahl);
+}
+
+void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::string &line,
+                   std::string_view logCheck) {
+  line.clear();
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return;
+  const char separator = semicolons ? ';' : ' ';
+  const bool kind9 = def->Art == laZentrellaLogbuch;
+  for (int pos = 1; pos <= 52; ++pos) {
+    const int n = GetSpaltenFeldOf(*def, pos, viewFlags);
+    if (n == 0)
+      break;
+    std::string text;
+    if (n == lfLogCheck) {
+      if (logCheck.empty())
+        continue;
+      if (kind9) {
+        ReadLogFeld(mode, lfLogCheck, viewFlags, text);
+      } else {
+        text = RowBytes(Dateien.KQSO2000Auswahl.Buf, kSiblingQsoRecordSize).str(19);
+      }
+    } else if (!kind9) {
+      bool isDate = false;
+      int32_t day = recordstore::kNoDate;
+      FormatPlatzhalter(mode, n, "", viewFlags, isDate, day, nullptr, text);
+    } else {
+      ReadLogFeld(mode, static_cast<uint8_t>(n == lfTimeOn ? lfTimeOnAlt : n), viewFlags, text);
+      if (n == lfFreq || n == lfFreqRx)
+        text = recordstore::FormatReal("######," + std::string(FrequenzDezimalen, '#'),
+                                       controls::StrToRealDe(text));
+    }
+    if (mode == 2 && viewFlags == 2 && separator == ' ' && n == lfCall)
+      text = controls::PadStr(text, 8);
+    line += text;
+    line += separator;
+  }
 }
 
 } // namespace quivel::logbook

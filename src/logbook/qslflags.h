@@ -5,6 +5,7 @@
 // characters, sent marks, the characters added and removed after printing) are program-wide
 // values of the field reader.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,30 @@ std::string QSLSentStatusOfText(std::string_view text);
 // The QSL-sent text after printing: `added` appended unless the text holds it, then the first
 // `removed` taken out ("J" -> "S", "N" -> "NS", "S" -> "S" with the defaults).
 std::string MarkQSLSentText(std::string_view text, char added, char removed);
+
+// The number of decimals of the frequencies in FormatQSOLine.
+inline uint8_t FrequenzDezimalen = 4;
+
+// The QSL-sent state of the current lsLogbuch QSO as one character: the QSL-sent byte of the
+// sibling layouts, QSLSentStatusOfText of field 13 for "ZENTRELLA3" and "ZENTRELLA4"; "NOVAL"
+// for the logbooks that keep none.
+std::string GetQSLSentStatus();
+
+// Marks the current lsLogbuch QSO as QSL sent and stores its record: 'S' in the QSL-sent byte
+// of the sibling layouts; MarkQSLSentText of field 13 with QslMarkAdded and QslMarkRemoved for
+// "ZENTRELLA3" and "ZENTRELLA4". Other logbooks keep no mark: nothing happens. True when the
+// record store reports no error (IfdErrorClass 0, cleared first); false as well when the mark
+// could not be written (the item list would outgrow its record) or no logbook is open.
+bool MarkQSLSent();
+// The same for the current lsAuswahl QSO.
+bool MarkQSLSentInAuswahl();
+
+// The current QSO as one line: the fields or columns of the list positions (GetSpaltenFeldOf
+// for the view flags) up to the first 0, each followed by ';' (semicolons) or a blank. The log
+// check (46) only with a non-empty logCheck. Kind 9 reads the fields (frequencies with the
+// mask "######," and FrequenzDezimalen '#'), other kinds the placeholder values. With mode 2,
+// view flags 2 and blanks the call is cut or padded to 8 characters.
+void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::string &line,
+                   std::string_view logCheck);
 
 } // namespace quivel::logbook

@@ -1,8 +1,22 @@
 #include "logbook/writefield.h"
 
 #include "controls/text/texthelpers.h"
+#include "logbook/activelogbook.h"
+#include "logbook/bands.h"
+#include "logbook/callkeys.h"
+#include "logbook/catalogue.h"
+#include "logbook/fields.h"
+#include "logbook/locator.h"
+#include "logbook/logfeld.h"
+#include "logbook/platzhalter.h"
+#include "logbook/rowbytes.h"
+#include "logbook/siblingkeys.h"
 #include "platform/realcodec.h"
+#include "platform/runtime.h"
 #include "recordstore/dates.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,7 +119,9 @@ std::optional<std::string> ConvertForColumnDef(std::string_view value,
   if (d == recordstore::kNoDate)
     return std::nullopt;
   if (typ == 'D')
-    return recordstore::FormatDate(column.Breite == 6 ? "YYMMDD" : "YYYYMMDD", d);
+    // A dBase date is all digits: the places are zero-filled (an upper-case picture would leave
+    // blanks in one-digit days and months, which dBase readers refuse).
+    return recordstore::FormatDate(column.Breite == 6 ? "yymmdd" : "yyyymmdd", d);
   return recordstore::FormatDate(format, d);
 }
 
@@ -336,6 +352,228 @@ bool StoreSiblingSpalte(const SiblingSpalte &spalte, uint8_t *record, std::size_
     return true;
   }
   return false;
+}
+
+// ---- The active logbook --------------------------------------------------------------------
+
+namespace {
+
+bool isKind9(const TLogbuchDefRec &def) {
+  return def.Art == laZentrellaLogbuch;
+}
+
+bool hasDefaultColumns(const TLogbuchDefRec &def) {
+  const std::string_view program = def.Programm.view();
+  return program == "ZENTRELLA" || program == "VOREX2000";
+}
+
+std::string trimmed(const std::string &s) {
+  return recordstore::TrimStr(s);
+}
+
+std::string readFeld(uint8_t mode, uint8_t field, uint16_t viewFlags) {
+  std::string v;
+  ReadLogFeld(mode, field, viewFlags, v);
+  return v;
+}
+
+// The distance in whole kilometres between two locators with the picture "######"; empty when
+// either locator cannot be read (a stale distance would be wrong).
+std::string distanceText(const std::string &from, const std::string &to) {
+  double km = 0.0;
+  if (!LocatorDistance(trimmed(from), trimmed(to), km))
+    return {};
+  return recordstore::FormatLong("######", static_cast<int32_t>(platform::Round(km)));
+}
+
+// Keeps the distance (field 68) of a kind-9 QSO in step with the locator just written.
+void updateDistance(uint8_t mode, uint8_t field, uint16_t viewFlags, const std::string &value) {
+  const std::string v = trimmed(value);
+  const std::string own = trimmed(readFeld(mode, lfOwnGridsquare, viewFlags));
+  const bool dl = trimmed(readFeld(mode, lfDxccPfx, viewFlags)) == "DL";
+  switch (field) {
+  case lfGridsquare:
+    if (v.empty() || v == "JO51")
+      WriteLogFeld(mode, lfKm, viewFlags, "");
+    else if (!own.empty())
+      WriteLogFeld(mode, lfKm, viewFlags, distanceText(own, v));
+    break;
+  case lfLocPref:
+    if (!trimmed(readFeld(mode, lfGridsquare, viewFlags)).empty())
+      break;
+    if (v.empty() || v == "JO51")
+      WriteLogFeld(mode, lfKm, viewFlags, "");
+    else if (!dl && !own.empty())
+      WriteLogFeld(mode, lfKm, viewFlags, distanceText(own, v));
+    break;
+  case lfOwnGridsquare: {
+    if (v.empty()) {
+      WriteLogFeld(mode, lfKm, viewFlags, "");
+      break;
+    }
+    std::string partner = trimmed(readFeld(mode, lfGridsquare, viewFlags));
+    if (partner.empty())
+      partner = trimmed(readFeld(mode, lfLocPref, viewFlags));
+    if (!partner.empty() && !dl)
+      WriteLogFeld(mode, lfKm, viewFlags, distanceText(v, partner));
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+bool hasFeldDef(int field) {
+  for (const TFeldDefRec &d : FeldDefTable)
+    if (d.LogFeld == field && field != 0)
+      return true;
+  return false;
+}
+
+// A callbook column: the callbook record of the QSO's call gets the value and is stored.
+bool storeCallbuch(const TLogbuchDefRec &def, const SiblingSpalte &spalte, const uint8_t *qso,
+                   std::string_view value) {
+  const bool vorex = def.Programm.view() == "VOREX99";
+  DateiEintrag &e = vorex ? Dateien.VRXCBUCH : Dateien.VRXCBUCHZentrella;
+  if (!(vorex ? OpenVRXCBUCH() : OpenVRXCBUCHZentrella()))
+    return false;
+  bool ok = false;
+  const int32_t classBefore = recordstore::IfdErrorClass;
+  const RowBytes rec(qso, 293);
+  const std::string key = controls::PadStr(MakeCallKey(rec.str(4), true), 10);
+  e.F->SearchRecord(1, key);
+  if (recordstore::IfdErrorClass == 0) {
+    if (StoreSiblingSpalte(spalte, e.Buf, kSiblingCallbookRecordSize, value)) {
+      e.F->PutRecord();
+      ok = recordstore::IfdErrorClass == 0;
+    }
+  } else if (recordstore::IfdErrorClass == 1) {
+    // No callbook record for the call: the callbook stays untouched; that is no error.
+    recordstore::IfdErrorClass = classBefore;
+  }
+  if (vorex)
+    CloseVRXCBUCH();
+  else
+    CloseVRXCBUCHZentrella();
+  return ok;
+}
+
+} // namespace
+
+std::optional<std::string> ConvertForColumn(std::string_view value, int column) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr || column < 1 || column > 52)
+    return std::string(value);
+  return ConvertForColumnDef(value, def->Spalten[column - 1]);
+}
+
+bool StoreLogFeld(uint8_t mode, int column, uint16_t viewFlags, std::string_view value) {
+  (void)mode;
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return false;
+  const std::string v = controls::ReplaceChar(std::string(platform::shortStr(value)), ';', ',');
+  const bool auswahl = IstAuswahlSicht(viewFlags);
+  uint8_t *row = auswahl ? Dateien.KEVAQSO.Buf : Dateien.KEVALB.Buf;
+  switch (def->Art) {
+  case laDBase:
+    return row != nullptr && column > 0 && StoreDbfSpalte(*def, row, column, v);
+  case laEingabeDatei:
+    return row != nullptr && column > 0 && StoreEingabeSpalte(*def, row, column, v);
+  case laZentrellaLogbuch: {
+    if (row == nullptr || column < 1 || column > 255 || !hasFeldDef(column))
+      return false;
+    const ItemSchreiben r = StoreKind9Item(row, static_cast<uint8_t>(column), v);
+    return r == ItemSchreiben::Geschrieben || r == ItemSchreiben::Unveraendert;
+  }
+  case laDatenbank: {
+    if (column == 0)
+      return false;
+    const SiblingSpalte spalte = SiblingSpalteOf(def->Programm.view(), column);
+    if (!spalte.vorhanden)
+      return false;
+    recordstore::TIFDFile *f = GetLogbuchFile(2, auswahl ? lsAuswahl : lsLogbuch);
+    if (f == nullptr)
+      return false;
+    uint8_t *qso = static_cast<uint8_t *>(f->RecordBuffer());
+    const std::size_t size = SiblingRecordSize(LayoutOf(*def));
+    if (qso == nullptr || size == 0)
+      return false;
+    if (spalte.callbuch)
+      return storeCallbuch(*def, spalte, qso, v);
+    return StoreSiblingSpalte(spalte, qso, size, v);
+  }
+  default:
+    // Delimited and fixed-width text, other programs' record files and ADIF are never written.
+    return false;
+  }
+}
+
+bool WriteLogFeld(uint8_t mode, uint8_t field, uint16_t viewFlags, std::string_view value) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return false;
+  std::string v = platform::shortStr(value);
+  const bool kind9 = isKind9(*def);
+  const std::string_view program = def->Programm.view();
+
+  // The two start-time fields by the value's length.
+  if (field == lfTimeOn && v.size() == 5)
+    field = lfTimeOnAlt;
+  else if (field == lfTimeOnAlt && v.size() == 8)
+    field = lfTimeOn;
+  if (kind9 && field == lfTimeOnAlt) {
+    field = lfTimeOn;
+    if (v.size() == 5)
+      v += ":00";
+  }
+
+  int32_t column = 0;
+  if (kind9) {
+    column = field;
+    if (field == lfBand) {
+      column = lfFreq;
+      v = trimmed(BandToFreqText(v));
+    }
+  } else {
+    column = FeldKarteSpalte(*def, field);
+    if (column == 0 && hasDefaultColumns(*def)) {
+      if (field == lfBand) {
+        column = GetDefaultSpalte(lfFreq);
+        v = trimmed(BandToFreqText(v));
+      } else {
+        column = GetDefaultSpalte(field);
+      }
+    }
+  }
+
+  if (!(program == "ZENTRELLA" && field == lfQslVia)) {
+    bool isDate = false;
+    int32_t day = recordstore::kNoDate;
+    std::string present;
+    FormatPlatzhalter(mode, column, "", viewFlags, isDate, day, nullptr, present);
+    if (present == v)
+      return true;
+  }
+
+  if (!StoreLogFeld(mode, column, viewFlags, v))
+    return false;
+
+  if (kind9 && (field == lfGridsquare || field == lfLocPref || field == lfOwnGridsquare))
+    updateDistance(mode, field, viewFlags, v);
+
+  if (field == lfTimeOn && def->Art == laDatenbank) {
+    const recordstore::TimeOfDay t = recordstore::StringToTime("hh:mm:ss", v);
+    if (t < 0 || v.size() != 8)
+      return false;
+    recordstore::TIFDFile *f = GetLogbuchFile(2, viewFlags == lsLogbuch ? lsLogbuch : lsAuswahl);
+    uint8_t *qso = f != nullptr ? static_cast<uint8_t *>(f->RecordBuffer()) : nullptr;
+    if (qso == nullptr)
+      return false;
+    const std::size_t at = LayoutOf(*def) == LogbuchLayout::Vorex98 ? 55 : 44;
+    std::memcpy(qso + at, &t, 4);
+  }
+  return true;
 }
 
 } // namespace quivel::logbook

@@ -21,9 +21,9 @@
 namespace quivel::logbook {
 
 // The value in the storage form of a dBase or input-form column, by the column's type and
-// example format: type 'D' the date read with "dd.mm.yyyy" and written "YYMMDD" (a column 6
-// wide) or "YYYYMMDD"; an empty format: unchanged; type 'T' or 't' with an 'h' or 'H' in the
-// format: the time read with "hh:mm" and written with the format, else unchanged; any other
+// example format: type 'D' the date read with "dd.mm.yyyy" and written "yymmdd" (a column 6
+// wide) or "yyyymmdd", zero-filled; an empty format: unchanged; type 'T' or 't' with an 'h' or 'H'
+// in the format: the time read with "hh:mm" and written with the format, else unchanged; any other
 // type with a format: the date read with "dd.mm.yyyy" and written with the format. The empty
 // value stays empty (the column is cleared). Nothing (nullopt) when a date or time does not
 // parse.
@@ -88,5 +88,30 @@ SiblingSpalte SiblingSpalteOf(std::string_view program, int column);
 // column outside the record.
 bool StoreSiblingSpalte(const SiblingSpalte &spalte, uint8_t *record, std::size_t recordSize,
                         std::string_view value);
+
+// ---- The active logbook ----------------------------------------------------------------
+
+// ConvertForColumnDef for column c (1..52) of the active logbook; the value unchanged for any
+// other column or while no label is loaded.
+std::optional<std::string> ConvertForColumn(std::string_view value, int column);
+
+// Stores the value (every ';' turned into ',') into column `column` of the current QSO's
+// record buffer in the storage form of the active logbook's kind: dBase columns, input-form
+// strings, kind-9 items (for fields that FeldDefTable describes), the sibling layouts' columns
+// (a callbook column goes into the callbook record of the QSO's call, which is stored at once;
+// the callbook file is closed again). The view flags choose the set (bit 1, 3 or 7: lsAuswahl).
+// True when the column holds the value; false when nothing was written: a logbook of kind 2,
+// 3, 4 or 7, a column the logbook does not have, a call without callbook record, or a write
+// refused (a date or time that does not parse, an item list that would outgrow its record).
+bool StoreLogFeld(uint8_t mode, int column, uint16_t viewFlags, std::string_view value);
+
+// Writes field `field` (TLogFeld) of the current QSO: 44 with a 5-character value as 28 and
+// 28 with an 8-character value as 44; kind 9 writes 28 as 44 (":00" added to a 5-character
+// value) and a band as the frequency of the band; the column comes from the field map (and for
+// "ZENTRELLA" and "VOREX2000" from the default columns). Nothing is written when the column
+// already shows the value (except "QSL via" of "ZENTRELLA"). In kind 9 a written locator (6,
+// 49, 42) brings the distance (68) up to date. The record buffer is changed, not stored. True
+// when the field holds the value afterwards; false when the write did not happen.
+bool WriteLogFeld(uint8_t mode, uint8_t field, uint16_t viewFlags, std::string_view value);
 
 } // namespace quivel::logbook
