@@ -426,3 +426,44 @@ TEST_F(QSLManagerTest, TheQQ3ZBListWinsWhenItsTextNamesAManager) {
 
 } // namespace
 } // namespace quivel::logbook::testing
+
+namespace quivel::logbook::testing {
+namespace {
+
+// The key of a sort order by program name: the first set bit in the listed order decides.
+TEST_F(LogbookTest, SortOrdersOfTheSiblingLayouts) {
+  struct Case {
+    const char *program;
+    uint32_t flags;
+    uint8_t key;
+  };
+  const Case cases[] = {
+      {"VOREX98", 1u << 0, 1},
+      {"VOREX98", 1u << 1, 1},
+      {"VOREX98", 1u << 7, 3},
+      {"VOREX98", (1u << 3) | (1u << 7), 3},
+      {"VOREX98", 1u << 8, 12},
+      {"VOREX98", 1u << 11, 0},
+      {"VOREX99", 1u << 5, 6},
+      {"VOREX99", 1u << 10, 11},
+      {"VOREX99", 1u << 11, 0},
+      {"ZENTRELLA", 1u << 11, 16},
+      {"VOREX2000", 1u << 12, 12},
+      {"ZENTRELLA", 1u << 13, 13},
+      {"ZENTRELLA", (1u << 2) | (1u << 13), 2},
+      {"ZENTRELLA4", 1u << 0, 1},
+      {"ZENTRELLA4", 1u << 12, 2},
+      {"ZENTRELLA3", 1u << 13, 3},
+  };
+  for (const Case &c : cases) {
+    def().Programm = c.program;
+    EXPECT_EQ(SelectLogbuchKey(2, c.flags, lsLogbuch), c.key) << c.program << " " << c.flags;
+  }
+  def().Programm = "ZENTRELLA4";
+  EXPECT_EQ(SelectLogbuchKey(2, 1u << 2, lsLogbuch), FindFeldDefKey(lfCall, FeldDefTable));
+  EXPECT_EQ(SelectLogbuchKey(2, (1u << 3) | (1u << 12), lsLogbuch),
+            FindFeldDefKey(lfDok, FeldDefTable));
+}
+
+} // namespace
+} // namespace quivel::logbook::testing
