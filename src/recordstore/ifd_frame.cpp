@@ -213,7 +213,9 @@ std::string DirectoryOf(const std::string &path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string WithSeparator(std::string dir) {
+} // namespace
+
+std::string WithPathSeparator(std::string dir) {
   for (char &ch : dir)
     if (ch == '\\')
       ch = '/';
@@ -222,14 +224,12 @@ std::string WithSeparator(std::string dir) {
   return dir;
 }
 
-} // namespace
-
 bool IsInProgramDirectories(const std::string &fullName) {
   const std::string dir = DirectoryOf(fullName);
   if (dir.empty())
     return false;
-  const std::string data = WithSeparator(DatenPfad);
-  const std::string temp = WithSeparator(TempPfad);
+  const std::string data = WithPathSeparator(DatenPfad);
+  const std::string temp = WithPathSeparator(TempPfad);
   return (!data.empty() && dir == data) || (!temp.empty() && dir == temp);
 }
 

@@ -195,6 +195,9 @@ IfdHooks &ifdHooks();
 // True when the file of that FullName lies directly in DatenPfad or TempPfad.
 bool IsInProgramDirectories(const std::string &fullName);
 
+// A directory as a path prefix: backslashes turned into "/", and a trailing "/" unless empty.
+std::string WithPathSeparator(std::string dir);
+
 // ---- Program-wide state of the object shell.
 
 struct OpenFileSlot {

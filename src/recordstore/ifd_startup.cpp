@@ -29,29 +29,6 @@ TIFDFile *FindConstructed(const std::string &name) {
   return nullptr;
 }
 
-void AppendText(const std::string &path, const std::string &text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0)
-    return;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0)
-      break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-}
-
-std::string WithSeparator(std::string dir) {
-  for (char &ch : dir)
-    if (ch == '\\')
-      ch = '/';
-  if (!dir.empty() && dir.back() != '/')
-    dir += '/';
-  return dir;
-}
-
 } // namespace
 
 // ---- Start and stop ---------------------------------------------------------------------------
@@ -282,7 +259,7 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::s
 TProgramErrorHandler::TProgramErrorHandler() = default;
 
 std::string TProgramErrorHandler::LogFilePath() const {
-  return WithSeparator(GefundenerDatenPfad) + DumpName();
+  return WithPathSeparator(GefundenerDatenPfad) + DumpName();
 }
 
 std::string TProgramErrorHandler::ErrorLogText() const {
@@ -307,7 +284,7 @@ std::string TProgramErrorHandler::ErrorLogText() const {
 
 void TProgramErrorHandler::HandleError(bool, bool ToFile) {
   if (IfdErrorClass > 2 && ToFile)
-    AppendText(LogFilePath(), ErrorLogText());
+    TIFDErrorHandler::AppendToFile(LogFilePath(), ErrorLogText());
   const int worst = WorstEntry();
   if (worst <= 0)
     return;
