@@ -38,6 +38,7 @@ void releasePool() {
   g_state.head = nullptr;
   g_state.pageCount = 0;
   g_state.nodes.clear();
+  g_state.pageIndex.clear();
 }
 
 // Writes back and closes the block and removes it from the list of open blocks. False when

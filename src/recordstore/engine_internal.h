@@ -374,11 +374,29 @@ bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page);
 // ---------------------------------------------------------------------------------------
 // Engine globals
 
+// The pool's nodes that hold a page, found by (block, key number, page number) without walking
+// the ring: an open-addressing table of node pointers (linear probing, at least twice as many
+// slots as nodes). Kept in step by the pool whenever a node takes or leaves a page. A page held
+// by two nodes at once (only after a damaged free-page chain handed out a page still in use)
+// keeps one of them in the table and counts the others as shadowed; while any node is
+// shadowed the pool finds pages by walking the ring from the most recently used node, as
+// without the table.
+struct TPageIndex {
+  std::vector<TPageBufferNode *> slots; // a power of two in size; nullptr marks an empty slot
+  int32_t shadowed = 0;
+
+  void clear() {
+    slots.clear();
+    shadowed = 0;
+  }
+};
+
 struct TEngineState {
   bool started = false;
   TPageBufferNode *head = nullptr; // least recently used node
   int32_t pageCount = 0;
   std::vector<std::unique_ptr<TPageBufferNode>> nodes;
+  TPageIndex pageIndex;
   std::vector<std::unique_ptr<TFileBlockRec>> openBlocks; // in the order opened
 };
 TEngineState &EngineState();

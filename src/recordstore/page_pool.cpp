@@ -12,6 +12,7 @@
 //   before it enters the pool.
 
 #include <array>
+#include <bit>
 
 #include "recordstore/engine_internal.h"
 #include "recordstore/journal.h"
@@ -46,6 +47,111 @@ void insertBeforeHead(TPageBufferNode &node) {
   node.prev = head->prev;
   head->prev->next = &node;
   head->prev = &node;
+}
+
+// ---------------------------------------------------------------------------------------
+// The index of held pages (TPageIndex)
+
+size_t pageHash(const TFileBlockRec *owner, int32_t k, int32_t page) {
+  uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner) >> 4);
+  h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k)) << 32) | static_cast<uint32_t>(page);
+  h *= 0x9E3779B97F4A7C15ULL;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+bool holds(const TPageBufferNode &node, const TFileBlockRec *owner, int32_t k, int32_t page) {
+  return node.owner == owner && node.keyNumber == k && node.pageNumber == page;
+}
+
+TPageBufferNode *indexFind(const TPageIndex &index, const TFileBlockRec *owner, int32_t k,
+                           int32_t page) {
+  if (index.slots.empty())
+    return nullptr;
+  const size_t mask = index.slots.size() - 1;
+  for (size_t i = pageHash(owner, k, page) & mask;; i = (i + 1) & mask) {
+    TPageBufferNode *n = index.slots[i];
+    if (n == nullptr || holds(*n, owner, k, page))
+      return n;
+  }
+}
+
+// Adds an owned node whose page no other node of the table holds.
+void indexInsert(TPageIndex &index, TPageBufferNode *node) {
+  const size_t mask = index.slots.size() - 1;
+  size_t i = pageHash(node->owner, node->keyNumber, node->pageNumber) & mask;
+  while (index.slots[i] != nullptr)
+    i = (i + 1) & mask;
+  index.slots[i] = node;
+}
+
+// Removes the node from the table; false when it is not in it.
+bool indexErase(TPageIndex &index, const TPageBufferNode *node) {
+  if (index.slots.empty())
+    return false;
+  const size_t mask = index.slots.size() - 1;
+  size_t i = pageHash(node->owner, node->keyNumber, node->pageNumber) & mask;
+  for (; index.slots[i] != node; i = (i + 1) & mask) {
+    if (index.slots[i] == nullptr)
+      return false;
+  }
+  // Backward shift: later members of the probe run move into the gap when their home slot
+  // does not lie cyclically in (gap, their slot].
+  index.slots[i] = nullptr;
+  for (size_t j = (i + 1) & mask; index.slots[j] != nullptr; j = (j + 1) & mask) {
+    TPageBufferNode *n = index.slots[j];
+    const size_t home = pageHash(n->owner, n->keyNumber, n->pageNumber) & mask;
+    const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (!stays) {
+      index.slots[i] = n;
+      index.slots[j] = nullptr;
+      i = j;
+    }
+  }
+  return true;
+}
+
+// Records that the node now holds its (owner, key, page).
+void indexAdd(TPageIndex &index, TPageBufferNode *node) {
+  const TPageBufferNode *holder = indexFind(index, node->owner, node->keyNumber, node->pageNumber);
+  if (holder == nullptr)
+    indexInsert(index, node);
+  else if (holder != node)
+    ++index.shadowed;
+}
+
+// Records that the owned node is about to give up its page; a shadowed holder of the same
+// page takes its place in the table.
+void indexRemove(TPageIndex &index, const TPageBufferNode *node) {
+  if (!indexErase(index, node)) {
+    --index.shadowed;
+    return;
+  }
+  if (index.shadowed == 0)
+    return;
+  for (const auto &other : EngineState().nodes) {
+    if (other.get() != node && holds(*other, node->owner, node->keyNumber, node->pageNumber)) {
+      indexInsert(index, other.get());
+      --index.shadowed;
+      return;
+    }
+  }
+}
+
+// Sizes the table for the pool (the pool is made once per start of the engine) and fills it
+// from the nodes that hold a page.
+TPageIndex &pageIndex() {
+  TEngineState &s = EngineState();
+  TPageIndex &index = s.pageIndex;
+  const size_t wanted = std::bit_ceil(static_cast<size_t>(s.pageCount) * 2 + 2);
+  if (index.slots.size() < wanted) {
+    index.slots.assign(wanted, nullptr);
+    index.shadowed = 0;
+    for (const auto &node : s.nodes) {
+      if (node->owner != nullptr)
+        indexAdd(index, node.get());
+    }
+  }
+  return index;
 }
 
 } // namespace
@@ -106,19 +212,29 @@ bool ExpandPage(const uint8_t *bytes, size_t n, int32_t keyLength, int32_t entri
   const int32_t child0 = readLe<int32_t>(bytes + 2);
   if (child0 < 0 || child0 > allocatedPages)
     return damaged();
-  std::memset(out.data(), 0, out.size());
-  out.setCount(count);
-  out.setChild0(child0);
   for (int i = 1; i <= count; ++i) {
     const uint8_t *e = bytes + kPageHeaderSize + static_cast<size_t>(i - 1) * stride;
     const int32_t child = readLe<int32_t>(e + kEntryChildOffset);
     const uint8_t length = e[kEntryKeyOffset];
-    if (child < 0 || child > allocatedPages || length > keyLength)
+    if (child < 0 || child > allocatedPages || length > keyLength) {
+      std::memset(out.data(), 0, out.size());
       return damaged();
-    uint8_t *m = out.entry(i);
-    // Reference, child and the key with its length byte: K + 9 bytes into the 59 of memory.
-    std::memcpy(m, e, stride);
+    }
   }
+  // Every byte of `out` is written once: the header, each entry's K + 9 bytes (reference,
+  // child, length byte, key) with zeros up to the 59 of memory, and zeros after the last entry.
+  out.setCount(count);
+  out.setChild0(child0);
+  const size_t pad = static_cast<size_t>(kMemEntrySize) - stride;
+  for (int i = 1; i <= count; ++i) {
+    const uint8_t *e = bytes + kPageHeaderSize + static_cast<size_t>(i - 1) * stride;
+    uint8_t *m = out.entry(i);
+    std::memcpy(m, e, stride);
+    if (pad > 0)
+      std::memset(m + stride, 0, pad);
+  }
+  const size_t used = kPageHeaderSize + static_cast<size_t>(count) * kMemEntrySize;
+  std::memset(out.data() + used, 0, out.size() - used);
   return true;
 }
 
@@ -171,6 +287,8 @@ void PageChanged(TPageBufferNode &node) {
 }
 
 void DetachPage(TPageBufferNode &node) {
+  if (node.owner != nullptr)
+    indexRemove(pageIndex(), &node);
   node.owner = nullptr;
   node.dirty = false;
   node.logged = false;
@@ -185,7 +303,8 @@ bool WritePage(TPageBufferNode &node) {
   if (node.logged && block->journal && !JournalBeforePageWrite(*block))
     return false;
   const TKeyState &ks = KeyState(*block, node.keyNumber);
-  std::array<uint8_t, kMemPageSize> compact{};
+  // Only the bytes read (or compacted) are used: no need to clear the scratch page first.
+  std::array<uint8_t, kMemPageSize> compact;
   const size_t n =
       CompactPage(node.page(), ks.keyLength, ks.entriesPerPage, compact.data(), compact.size());
   if (n == 0)
@@ -240,12 +359,20 @@ TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
   }
   TEngineState &s = EngineState();
   if (s.head != nullptr) {
-    // From the most recently used node towards the least recently used one.
-    TPageBufferNode *node = s.head->prev;
-    for (int32_t i = 0; i < s.pageCount; ++i, node = node->prev) {
-      if (node->owner == &block && node->keyNumber == k && node->pageNumber == page) {
+    const TPageIndex &index = pageIndex();
+    if (index.shadowed == 0) {
+      if (TPageBufferNode *node = indexFind(index, &block, k, page)) {
         TouchPage(*node);
         return node;
+      }
+    } else {
+      // A page held twice: the most recently used holder is the one, as the ring tells.
+      TPageBufferNode *node = s.head->prev;
+      for (int32_t i = 0; i < s.pageCount; ++i, node = node->prev) {
+        if (holds(*node, &block, k, page)) {
+          TouchPage(*node);
+          return node;
+        }
       }
     }
   }
@@ -253,7 +380,8 @@ TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
   if (node == nullptr)
     return nullptr;
   DetachPage(*node);
-  std::array<uint8_t, kMemPageSize> compact{};
+  // Only the bytes read (or compacted) are used: no need to clear the scratch page first.
+  std::array<uint8_t, kMemPageSize> compact;
   const auto size = static_cast<size_t>(ks.size);
   if (size > compact.size()) {
     damaged();
@@ -269,6 +397,7 @@ TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
   node->owner = &block;
   node->keyNumber = k;
   node->pageNumber = page;
+  indexAdd(pageIndex(), node);
   TouchPage(*node);
   return node;
 }
@@ -324,6 +453,7 @@ TPageBufferNode *NewPage(TFileBlockRec &block, int k) {
   node->owner = &block;
   node->keyNumber = k;
   node->pageNumber = page;
+  indexAdd(pageIndex(), node);
   TouchPage(*node);
   return node;
 }

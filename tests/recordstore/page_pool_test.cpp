@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <deque>
+#include <map>
+#include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -310,6 +315,118 @@ TEST_F(SmallPoolTest, EvictionWritesTheLeastRecentlyUsedDirtyPage) {
   ASSERT_TRUE(EngineOk);
   EXPECT_EQ(pageRef(1), 101);
   EXPECT_EQ(pageRef(8), 108);
+}
+
+// A long run of new, got and freed pages of two keys through the smallest pool, against a
+// model of the ring (least recently used first, free nodes as key 0) and of every page's
+// content: each step must find the page the ring holds, read back evicted pages as written,
+// and leave the ring in the model's order.
+TEST_F(SmallPoolTest, ManyEvictionsAndFreesKeepTheRingAndThePagesRight) {
+  TFileBlockRec *b = openTwoKeys();
+  using Id = std::pair<int, int32_t>;
+  std::deque<Id> ring(8, Id{0, 0});
+  std::map<Id, int32_t> content;             // live page -> its reference
+  std::map<int, std::vector<int32_t>> freed; // freed page numbers per key, last freed last
+  std::map<int, int32_t> allocated;
+  auto ringNow = [] {
+    std::deque<Id> now;
+    TPageBufferNode *n = EngineState().head;
+    for (int32_t i = 0; i < EngineState().pageCount; ++i, n = n->next)
+      now.push_back(n->owner == nullptr ? Id{0, 0} : Id{n->keyNumber, n->pageNumber});
+    return now;
+  };
+  auto use = [&](const Id &id) {
+    auto at = std::find(ring.begin(), ring.end(), id);
+    if (at != ring.end())
+      ring.erase(at);
+    else
+      ring.pop_front();
+    ring.push_back(id);
+  };
+  std::mt19937 random(20261214);
+  int32_t nextRef = 1;
+  for (int step = 0; step < 4000; ++step) {
+    const int k = 1 + static_cast<int>(random() % 2);
+    std::vector<Id> live;
+    for (const auto &[id, ref] : content)
+      if (id.first == k)
+        live.push_back(id);
+    const unsigned op = random() % 10;
+    if (live.size() < 3 || op < 3) {
+      int32_t expected = 0;
+      if (!freed[k].empty()) {
+        expected = freed[k].back();
+        freed[k].pop_back();
+      } else {
+        expected = ++allocated[k];
+      }
+      TPageBufferNode *n = NewPage(*b, k);
+      ASSERT_NE(n, nullptr) << step;
+      ASSERT_EQ(n->pageNumber, expected) << step;
+      fill(*n, {{nextRef, "k" + std::to_string(nextRef)}});
+      content[{k, expected}] = nextRef++;
+      use({k, expected});
+    } else {
+      const Id id = live[random() % live.size()];
+      TPageBufferNode *n = GetPage(*b, k, id.second);
+      ASSERT_NE(n, nullptr) << step;
+      ASSERT_EQ(n->keyNumber, k) << step;
+      ASSERT_EQ(n->pageNumber, id.second) << step;
+      ASSERT_EQ(n->page().count(), 1) << step;
+      ASSERT_EQ(n->page().reference(1), content[id]) << step;
+      use(id);
+      if (op < 5) {
+        ASSERT_TRUE(FreePage(*b, *n)) << step;
+        content.erase(id);
+        freed[k].push_back(id.second);
+        *std::find(ring.begin(), ring.end(), id) = Id{0, 0};
+        std::stable_partition(ring.begin(), ring.end(), [](const Id &x) { return x.first == 0; });
+      } else if (op < 8) {
+        const int32_t ref = nextRef++;
+        n->page().setReference(1, ref);
+        PageChanged(*n);
+        content[id] = ref;
+      }
+    }
+    ASSERT_EQ(ringNow(), ring) << step;
+  }
+  reopen(b);
+  for (const auto &[id, ref] : content) {
+    TPageBufferNode *n = GetPage(*b, id.first, id.second);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->page().reference(1), ref);
+  }
+  EngineCloseFileBlock(b);
+}
+
+// A damaged free-page chain can hand out a page a node still holds: the newer node is the
+// one found while both hold it, and the older one again once the newer lets it go.
+TEST_F(PagePoolTest, APageHeldTwiceIsFoundInTheMostRecentlyUsedNode) {
+  TFileBlockRec *b = openTwoKeys();
+  for (int i = 1; i <= 3; ++i) {
+    TPageBufferNode *n = NewPage(*b, 2);
+    ASSERT_NE(n, nullptr);
+    fill(*n, {{100 + i, "p"}});
+  }
+  TPageBufferNode *older = GetPage(*b, 2, 2);
+  ASSERT_NE(older, nullptr);
+  EngineFlushFileBlock(b);
+  ASSERT_TRUE(EngineOk) << EngineError;
+  // The chain's head names live page 2, whose first longint (count 1, child 0) reads as link 1.
+  KeyState(*b, 2).firstFree = 2;
+  KeyState(*b, 2).freeCount = 1;
+  TPageBufferNode *newer = NewPage(*b, 2);
+  ASSERT_NE(newer, nullptr);
+  ASSERT_NE(newer, older);
+  ASSERT_EQ(newer->pageNumber, 2);
+  EXPECT_EQ(GetPage(*b, 2, 2), newer);
+  EXPECT_EQ(GetPage(*b, 2, 3)->page().reference(1), 103);
+  DetachPage(*newer);
+  TPageBufferNode *again = GetPage(*b, 2, 2);
+  EXPECT_EQ(again, older);
+  EXPECT_EQ(again->page().reference(1), 102);
+  EXPECT_EQ(GetPage(*b, 2, 1)->page().reference(1), 101);
+  EngineCloseFileBlock(b);
 }
 
 // Runs `body` in a child process whose files may not grow past `limit` bytes (a full disk
