@@ -574,8 +574,8 @@ int TKBrowser::Refresh(TBrowRowHost &grid, bool &changed) {
   return Finish(res);
 }
 
-bool TKBrowser::LineForward(TBrowRowHost &grid, uint16_t n, uint16_t &moved, bool fillTexts,
-                            int cursorMode, bool &changed, int &result) {
+bool TKBrowser::LineMove(TBrowRowHost &grid, uint16_t n, uint16_t &moved, bool fillTexts,
+                         int cursorMode, bool &changed, int &result, bool forward) {
   moved = 0;
   changed = false;
   RefreshedFirst = false;
@@ -587,27 +587,20 @@ bool TKBrowser::LineForward(TBrowRowHost &grid, uint16_t n, uint16_t &moved, boo
   }
   MoveLock lock(*this, &TKBrowser::LockForMove, &TKBrowser::UnlockAfterMove);
   bool ch = false;
-  result = Finish(LinesDown(grid, n, moved, fillTexts, cursorMode, ch));
+  result = Finish(forward ? LinesDown(grid, n, moved, fillTexts, cursorMode, ch)
+                          : LinesUp(grid, n, moved, fillTexts, cursorMode, ch));
   changed = changed || ch;
   return RefreshedFirst;
 }
 
+bool TKBrowser::LineForward(TBrowRowHost &grid, uint16_t n, uint16_t &moved, bool fillTexts,
+                            int cursorMode, bool &changed, int &result) {
+  return LineMove(grid, n, moved, fillTexts, cursorMode, changed, result, true);
+}
+
 bool TKBrowser::LineBackward(TBrowRowHost &grid, uint16_t n, uint16_t &moved, bool fillTexts,
                              int cursorMode, bool &changed, int &result) {
-  moved = 0;
-  changed = false;
-  RefreshedFirst = false;
-  if (!Ok) {
-    RefreshedFirst = true;
-    result = Refresh(grid, changed);
-    if (result != 0)
-      return true;
-  }
-  MoveLock lock(*this, &TKBrowser::LockForMove, &TKBrowser::UnlockAfterMove);
-  bool ch = false;
-  result = Finish(LinesUp(grid, n, moved, fillTexts, cursorMode, ch));
-  changed = changed || ch;
-  return RefreshedFirst;
+  return LineMove(grid, n, moved, fillTexts, cursorMode, changed, result, false);
 }
 
 int TKBrowser::GrowRows(TBrowRowHost &grid, uint16_t newCount) {

@@ -157,6 +157,9 @@ private:
   void PackUp();
   int FirstPageBody(TBrowRowHost &Grid);
   int LastPageBody(TBrowRowHost &Grid);
+  // The common body of LineForward and LineBackward.
+  bool LineMove(TBrowRowHost &Grid, uint16_t N, uint16_t &Moved, bool FillTexts, int CursorMode,
+                bool &Changed, int &Result, bool Forward);
   int LinesDown(TBrowRowHost &Grid, uint16_t N, uint16_t &Moved, bool FillTexts, int CursorMode,
                 bool &Changed);
   int LinesUp(TBrowRowHost &Grid, uint16_t N, uint16_t &Moved, bool FillTexts, int CursorMode,

@@ -120,6 +120,17 @@ TqxBrow::~TqxBrow() {
 }
 
 void TqxBrow::buildChildren() {
+  // Both close buttons (the small one on the top panel, the wide one in the header) carry the
+  // same hint and report themselves to OnBrowCloseBtnKlick; they start hidden.
+  const auto setUpCloseButton = [this](QToolButton *button) {
+    button->setToolTip(toQString("Schlie\xDF"
+                                 "en der Liste"));
+    button->hide();
+    connect(button, &QToolButton::clicked, this, [this, button] {
+      if (OnBrowCloseBtnKlick)
+        OnBrowCloseBtnKlick(button);
+    });
+  };
   panelTop = new platform::TPanel(this);
   panelTop->setBevelOuter(bvNone);
   panelClose = new platform::TPanel(panelTop);
@@ -127,13 +138,7 @@ void TqxBrow::buildChildren() {
   btnClose = MakeSpeedButton(panelClose, 14, 14, "BTNCLOSE",
                              "Schlie\xDF"
                              "en der Liste");
-  btnClose->setToolTip(toQString("Schlie\xDF"
-                                 "en der Liste"));
-  btnClose->hide();
-  connect(btnClose, &QToolButton::clicked, this, [this] {
-    if (OnBrowCloseBtnKlick)
-      OnBrowCloseBtnKlick(btnClose);
-  });
+  setUpCloseButton(btnClose);
 
   panelHeader = new platform::TPanel(this);
   panelHeader->setBevelOuter(bvNone);
@@ -194,13 +199,7 @@ void TqxBrow::buildChildren() {
   btnEdit->hide();
   connect(btnEdit, &QToolButton::clicked, this, [this] { editButtonClicked(); });
   btnClose2 = MakeSpeedButton(panelHeader, 60, 15, "BTNCLOSE2", "");
-  btnClose2->setToolTip(toQString("Schlie\xDF"
-                                  "en der Liste"));
-  btnClose2->hide();
-  connect(btnClose2, &QToolButton::clicked, this, [this] {
-    if (OnBrowCloseBtnKlick)
-      OnBrowCloseBtnKlick(btnClose2);
-  });
+  setUpCloseButton(btnClose2);
 
   panelGrid = new platform::TPanel(this);
   panelGrid->setBevelOuter(bvNone);

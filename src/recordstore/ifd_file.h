@@ -251,6 +251,7 @@ private:
   // Records and keys (ifd_records.cpp).
   bool ReadByRef(int32_t ref, int32_t step);
   void GotoFoundEntry(uint16_t keyNr, int32_t ref, const IFDKeyStr &key);
+  void FirstLastRecord(uint16_t keyNr, bool first);
   void NextPrevRecord(uint16_t keyNr, bool forward);
   void ResetVarLengths();
   void FlushIfWanted(int32_t step);

@@ -152,14 +152,11 @@ void FirstOrLastEntry(TFileBlockRec *block, uint16_t keyNr, bool first, int32_t 
 
 } // namespace
 
-void TIFDFile::FirstRecord(uint16_t keyNr) {
-  MethodFrame frame(this, ProcFirstRecord);
-  if (!frame.ok())
-    return;
-  SubProc sub(SubFirstRecord);
+void TIFDFile::FirstLastRecord(uint16_t keyNr, bool first) {
+  SubProc sub(first ? SubFirstRecord : SubLastRecord);
   int32_t ref = 0;
   IFDKeyStr key;
-  Retry([&] { FirstOrLastEntry(fileBlock_, keyNr, true, ref, key); });
+  Retry([&] { FirstOrLastEntry(fileBlock_, keyNr, first, ref, key); });
   if (!EngineOk) {
     RecordFailure(1, 0, keyNr);
     return;
@@ -167,19 +164,16 @@ void TIFDFile::FirstRecord(uint16_t keyNr) {
   GotoFoundEntry(keyNr, ref, key);
 }
 
+void TIFDFile::FirstRecord(uint16_t keyNr) {
+  MethodFrame frame(this, ProcFirstRecord);
+  if (frame.ok())
+    FirstLastRecord(keyNr, true);
+}
+
 void TIFDFile::LastRecord(uint16_t keyNr) {
   MethodFrame frame(this, ProcLastRecord);
-  if (!frame.ok())
-    return;
-  SubProc sub(SubLastRecord);
-  int32_t ref = 0;
-  IFDKeyStr key;
-  Retry([&] { FirstOrLastEntry(fileBlock_, keyNr, false, ref, key); });
-  if (!EngineOk) {
-    RecordFailure(1, 0, keyNr);
-    return;
-  }
-  GotoFoundEntry(keyNr, ref, key);
+  if (frame.ok())
+    FirstLastRecord(keyNr, false);
 }
 
 void TIFDFile::NextPrevRecord(uint16_t keyNr, bool forward) {
