@@ -6,6 +6,13 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps
 
+# Every C++ file of ours is formatted as .clang-format says.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+else
+  find src tests bench apps -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format --dry-run --Werror
+fi
+
 build=build-test
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUIVEL_SANITIZE=ON \

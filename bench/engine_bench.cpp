@@ -1,6 +1,9 @@
 // The engine's B-tree: 100,000 adds of 20-byte keys into one index, 100,000 exact finds,
 // and a full forward scan, with the pool of 160 page buffers the program uses.
 
+#include "recordstore/btree.h"
+#include "recordstore/engine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,9 +11,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "recordstore/btree.h"
-#include "recordstore/engine.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 // SQLite gets the same three indexes (the number is the INTEGER PRIMARY KEY), one transaction
 // and prepared statements. The phases build on each other and run in this order.
 
+#include "recordstore/ifd_file.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_startup.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -22,10 +26,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "recordstore/ifd_file.h"
-#include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
 
 namespace {
 

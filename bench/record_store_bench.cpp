@@ -1,14 +1,14 @@
 // Record operations of the engine's data file: appending, reading at random and rewriting
 // records, and getting index pages through the page buffer pool.
 
+#include "recordstore/engine.h"
+#include "recordstore/engine_internal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "recordstore/engine.h"
-#include "recordstore/engine_internal.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ function(quivel_library name)
     list(APPEND sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -31,7 +31,7 @@ function(quivel_test folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} quivel_testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
-    QUIVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    QUIVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QUIVEL_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -1,10 +1,10 @@
 // The browse grid's own bitmaps, drawn in code: close buttons, the quick-search and sort
 // pictures, the edit button and the navigation arrows of the tool bar.
 
+#include "controls/qxbrow.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include "controls/qxbrow.h"
 
 namespace quivel::controls {
 

@@ -1,5 +1,7 @@
 #include "controls/browgrid.h"
 
+#include "platform/gui/qtext.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -7,8 +9,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-
-#include "platform/gui/qtext.h"
 
 namespace quivel::controls {
 

@@ -9,13 +9,13 @@
 //
 // The grid has no scroll bars of its own; the browse grid moves it.
 
+#include "platform/gui/colors.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/colors.h"
 
 class QLineEdit;
 

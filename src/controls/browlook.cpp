@@ -1,5 +1,10 @@
 #include "controls/browlook.h"
 
+#include "controls/lookhelpers.h"
+#include "controls/qxbrow.h"
+#include "controls/qxbuttons.h"
+#include "platform/gui/qtext.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QFontMetrics>
@@ -7,11 +12,6 @@
 #include <QToolButton>
 
 #include <cmath>
-
-#include "controls/lookhelpers.h"
-#include "controls/qxbrow.h"
-#include "controls/qxbuttons.h"
-#include "platform/gui/qtext.h"
 
 namespace quivel::controls {
 

@@ -1,10 +1,10 @@
 #include "controls/kbrowser.h"
 
-#include <algorithm>
-
 #include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
+
+#include <algorithm>
 
 namespace quivel::controls {
 

@@ -13,12 +13,12 @@
 // the key order, key outside the range, key rejected); 2 and higher the record store's error
 // class of the failed call. Every public operation sets Ok to (result == 0).
 
+#include "recordstore/ifd_file.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-
-#include "recordstore/ifd_file.h"
 
 namespace quivel::controls {
 

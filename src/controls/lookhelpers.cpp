@@ -139,8 +139,8 @@ QList<TqxBitBtn *> switchableButtons(QWidget *panel) {
       buttons << button;
     } else if (auto *inner = qobject_cast<TPanel *>(child); inner && isPanel) {
       for (QObject *grandChild : inner->children())
-        if (auto *button = qobject_cast<TqxBitBtn *>(grandChild))
-          buttons << button;
+        if (auto *innerButton = qobject_cast<TqxBitBtn *>(grandChild))
+          buttons << innerButton;
     }
   }
   return buttons;

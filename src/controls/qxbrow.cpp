@@ -1,5 +1,15 @@
 #include "controls/qxbrow.h"
 
+#include "controls/browlook.h"
+#include "controls/lookhelpers.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_frame.h"
+#include "text/texthelpers.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,16 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "controls/browlook.h"
-#include "controls/lookhelpers.h"
-#include "controls/messagewindows.h"
-#include "controls/qxbuttons.h"
-#include "controls/text/texthelpers.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/qtext.h"
-#include "recordstore/ifd_errors.h"
-#include "recordstore/ifd_frame.h"
 
 namespace quivel::controls {
 
@@ -49,11 +49,11 @@ BrowMessageHooks &browMessageHooks() {
 }
 
 std::string BrowStandardCaption() {
-  return SelectLangText("Quivel", "Quivel");
+  return text::SelectLangText("Quivel", "Quivel");
 }
 
 std::string BrowStandardHeadline() {
-  return SelectLangText("Frage", "Question");
+  return text::SelectLangText("Frage", "Question");
 }
 
 bool &TqxBrow::DirektNoticePending() {

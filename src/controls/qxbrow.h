@@ -14,6 +14,11 @@
 // (IsActive false), so paint and key events that arrive during a long record store call leave
 // the grid alone.
 
+#include "controls/browgrid.h"
+#include "controls/kbrowser.h"
+#include "controls/qxedit.h"
+#include "platform/gui/vclwidgets.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,11 +28,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "controls/browgrid.h"
-#include "controls/kbrowser.h"
-#include "controls/qxedit.h"
-#include "platform/gui/vclwidgets.h"
 
 class QMenu;
 class QAction;

@@ -1,5 +1,13 @@
 // The browse grid's behaviour under the keyboard, the mouse, the tool bar and the scroll bars.
 
+#include "controls/qxbrow.h"
+#include "controls/qxbuttons.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/strings.h"
+#include "text/texthelpers.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,14 +17,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-
-#include "controls/qxbrow.h"
-#include "controls/qxbuttons.h"
-#include "controls/text/texthelpers.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/qtext.h"
-#include "recordstore/ifd_errors.h"
-#include "recordstore/strings.h"
 
 namespace quivel::controls {
 

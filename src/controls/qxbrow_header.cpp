@@ -2,13 +2,13 @@
 // and sort button), quick-search picture and field, edit button, tool bar and the wide close
 // button that replaces the tool bar in a narrow header.
 
+#include "controls/qxbrow.h"
+#include "controls/qxbuttons.h"
+
 #include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
-
-#include "controls/qxbrow.h"
-#include "controls/qxbuttons.h"
 
 namespace quivel::controls {
 

@@ -1,15 +1,15 @@
 #include "logbook/activelogbook.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "controls/text/texthelpers.h"
 #include "logbook/callkeys.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "logbook/rowfields.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
+#include "text/texthelpers.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace quivel::logbook {
 
@@ -511,7 +511,7 @@ void GetQSOKey(uint8_t, uint16_t set, std::string &key) {
     return;
   const bool v98 = layout == LogbuchLayout::Vorex98;
   const std::string call = rec.str(v98 ? 8 : 4);
-  key = controls::PadStr(MakeCallKey(call, true), 14) + rs::DateToKey(rec.i32(v98 ? 51 : 40)) +
+  key = text::PadStr(MakeCallKey(call, true), 14) + rs::DateToKey(rec.i32(v98 ? 51 : 40)) +
         rs::TimeToKey(rec.i32(v98 ? 55 : 44));
 }
 

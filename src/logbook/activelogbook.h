@@ -9,13 +9,13 @@
 // Every routine takes a leading mode byte that has no effect (callers pass 2). Navigation
 // reports through recordstore::IfdErrorClass: 0 success, 1 not found or no key for the order.
 
-#include <array>
-#include <cstdint>
-#include <string>
-
 #include "logbook/records.h"
 #include "logbook/rowbytes.h"
 #include "recordstore/ifd_file.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
 
 namespace quivel::logbook {
 

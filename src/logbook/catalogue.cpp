@@ -1,7 +1,6 @@
 #include "logbook/catalogue.h"
 
 #include "controls/mainwindowparts.h"
-#include "controls/text/texthelpers.h"
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
 #include "logbook/siblingkeys.h"
@@ -9,6 +8,7 @@
 #include "recordstore/engine_file.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -656,7 +656,7 @@ bool OpenKEVAIH() {
   if (freshAndClean(r)) {
     // The import definitions that the program itself relies on.
     for (const char *program : {"ADIF", "ZENTRELLA", "ZENTRELLA3", "ZENTRELLA4"}) {
-      e.F->SearchRecord(2, controls::PadStr(program, 30));
+      e.F->SearchRecord(2, text::PadStr(program, 30));
       if (rs::IfdErrorClass == 0)
         continue;
       e.F->ClearRecord();

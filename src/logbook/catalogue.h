@@ -19,13 +19,13 @@
 // default directory recordstore::ProgrammPfad (a file name without a directory), L = the
 // directory of the current label's logbook file, Z = ZentrellaEinstellungenPfad.
 
+#include "logbook/records.h"
+#include "recordstore/ifd_file.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "logbook/records.h"
-#include "recordstore/ifd_file.h"
 
 namespace quivel::logbook {
 

@@ -1,6 +1,5 @@
 #include "logbook/conditions.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/activelogbook.h"
 #include "logbook/bands.h"
 #include "logbook/fields.h"
@@ -14,6 +13,7 @@
 #include "recordstore/dates.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -269,23 +269,22 @@ void tellOnce(const std::string &name, DateiGrund grund) {
   std::string why;
   switch (grund) {
   case DateiGrund::TooLarge:
-    why = controls::SelectLangText("sie ist gr\xF6\xDF"
-                                   "er als 1 MB",
-                                   "it is larger than 1 MB");
+    why = text::SelectLangText("sie ist gr\xF6\xDF"
+                               "er als 1 MB",
+                               "it is larger than 1 MB");
     break;
   case DateiGrund::NotRegular:
-    why =
-        controls::SelectLangText("sie ist keine gew\xF6hnliche Datei", "it is not a regular file");
+    why = text::SelectLangText("sie ist keine gew\xF6hnliche Datei", "it is not a regular file");
     break;
   case DateiGrund::Unreadable:
-    why = controls::SelectLangText("sie kann nicht gelesen werden", "it cannot be read");
+    why = text::SelectLangText("sie kann nicht gelesen werden", "it cannot be read");
     break;
   case DateiGrund::DriveLetter:
-    why = controls::SelectLangText("ein Laufwerksbuchstabe kann hier nicht aufgel\xF6st werden",
-                                   "a drive letter cannot be resolved here");
+    why = text::SelectLangText("ein Laufwerksbuchstabe kann hier nicht aufgel\xF6st werden",
+                               "a drive letter cannot be resolved here");
     break;
   }
-  const std::string text = controls::SelectLangText(
+  const std::string text = text::SelectLangText(
       "Die Datei \"" + name + "\" der Bedingung \"in Datei\" wird nicht gelesen: " + why +
           ".\rDie Bedingung wird gepr\xFC"
           "ft, als w\xE4re die Datei leer.",
@@ -303,7 +302,7 @@ bool readSmallRegularFile(const std::string &name, std::string &bytes) {
     tellOnce(name, DateiGrund::DriveLetter);
     return false;
   }
-  const std::string path = platform::findExistingName(controls::ReplaceChar(name, '\\', '/'));
+  const std::string path = platform::findExistingName(text::ReplaceChar(name, '\\', '/'));
   // Non-blocking, so that a FIFO or device named by a condition cannot stall the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {

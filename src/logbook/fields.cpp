@@ -1,9 +1,9 @@
 #include "logbook/fields.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/catalogue.h"
 #include "logbook/formatting.h"
 #include "recordstore/ifd_errors.h"
+#include "text/texthelpers.h"
 
 #include <cstring>
 
@@ -258,7 +258,7 @@ std::string inputFormCaption(const TLogbuchDefRec &logbook, int n,
                              const InputFormCaptionFunc &lookup) {
   if (!lookup)
     return {};
-  return lookup(controls::PadStr(logbook.Programm.str(), 30), n);
+  return lookup(text::PadStr(logbook.Programm.str(), 30), n);
 }
 
 } // namespace
@@ -325,7 +325,7 @@ std::string GetFeldNameOf(const TLogbuchDefRec &logbook, int n, const FeldNameOp
     break;
   }
   }
-  return controls::OemToAnsiUmlaut(caption);
+  return text::OemToAnsiUmlaut(caption);
 }
 
 std::string GetZusatzFeldNameOf(const TLogbuchDefRec &logbook, int n,

@@ -1,6 +1,5 @@
 #include "logbook/foreignreaders.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/callkeys.h"
 #include "logbook/catalogue.h"
 #include "logbook/formatting.h"
@@ -8,6 +7,7 @@
 #include "logbook/rowbytes.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
+#include "text/texthelpers.h"
 
 namespace quivel::logbook {
 
@@ -21,7 +21,7 @@ constexpr std::size_t kCallbookRecordSize = 333;
 std::string chars(const RowBytes &r, std::size_t offset, uint8_t n) {
   if (!r.has(offset, n))
     return {};
-  return controls::CopyFixedToStr(r.data + offset, n);
+  return text::CopyFixedToStr(r.data + offset, n);
 }
 
 // The reader of one layout: the record bytes copied out of the row record, the description
@@ -107,9 +107,9 @@ std::string readSwisslog(const Fremd &f) {
   case 10:
     return f.text(r.str(70));
   case 11:
-    return controls::CharToStr(r.ch(76));
+    return text::CharToStr(r.ch(76));
   case 12:
-    return controls::CharToStr(r.ch(77));
+    return text::CharToStr(r.ch(77));
   case 13:
     return f.text(r.str(78));
   case 14:
@@ -239,9 +239,9 @@ std::string readSibling(const RowBytes &r, const SiblingOffsets &o, bool vorex98
   case 21:
     return text(o.qth);
   case 22:
-    return controls::CharToStr(r.ch(o.qslr));
+    return text::CharToStr(r.ch(o.qslr));
   case 23:
-    return controls::CharToStr(r.ch(o.qsls));
+    return text::CharToStr(r.ch(o.qsls));
   case 24:
     return vorex98 ? text(o.dxcc) : r.str(o.dxcc);
   default:
@@ -274,7 +274,7 @@ void ReadFremdFeld(const TLogbuchDefRec &def, const void *rowRecord, int32_t n,
   if (reader == nullptr || !row.valid())
     return;
   const Fremd f{row.sub(LogbuchRecFixedSize, size), def, n, mask, isDate, dayNumber};
-  text = controls::OemToAnsiUmlaut(reader(f));
+  text = text::OemToAnsiUmlaut(reader(f));
 }
 
 void ReadVorex98Feld(const void *record, int32_t n, std::string_view mask, bool &isDate,
@@ -298,7 +298,7 @@ void ReadVorex99Feld(const void *record, int32_t n, std::string_view mask, bool 
   }
   if (!OpenVRXCBUCH())
     return;
-  const std::string key = controls::PadStr(MakeCallKey(r.str(4), true), 10);
+  const std::string key = text::PadStr(MakeCallKey(r.str(4), true), 10);
   Dateien.VRXCBUCH.F->SearchRecord(1, key);
   if (rs::IfdErrorClass == 0) {
     const RowBytes cb(Dateien.VRXCBUCH.Buf, kCallbookRecordSize);

@@ -8,11 +8,11 @@
 // the date. Column numbers a layout does not have, and unknown program names, give the empty
 // text. Records are read only within their size.
 
+#include "logbook/records.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "logbook/records.h"
 
 namespace quivel::logbook {
 

@@ -1,11 +1,11 @@
 #include "logbook/formatting.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/bands.h"
 #include "logbook/locator.h"
 #include "platform/runtime.h"
 #include "platform/shortstring.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <limits>
@@ -109,7 +109,7 @@ std::string applyMaskRules(std::string_view text, std::string result, std::strin
 std::string bandOfText(std::string_view text) {
   double value = 0;
   int errorPos = 0;
-  controls::StrToRealParts(text, value, errorPos);
+  text::StrToRealParts(text, value, errorPos);
   return FormatBand(FreqToBand(value));
 }
 
@@ -262,7 +262,7 @@ std::string FormatText(std::string_view text, std::string_view mask) {
     std::string picture(mask);
     for (char &c : picture)
       c = (c == '9') ? '#' : ',';
-    result = recordstore::TrimStr(recordstore::FormatReal(picture, controls::StrToRealDe(text)));
+    result = recordstore::TrimStr(recordstore::FormatReal(picture, text::StrToRealDe(text)));
   }
   return applyMaskRules(text, std::move(result), mask, true);
 }

@@ -1,10 +1,10 @@
 #include "logbook/keys.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/records.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +54,7 @@ double doubleAt(const void *record, std::size_t offset) {
 }
 
 std::string padded(const std::string &s, uint8_t n) {
-  return controls::PadStr(s, n);
+  return text::PadStr(s, n);
 }
 
 std::string longKey(const void *record, std::size_t offset) {
@@ -279,7 +279,7 @@ std::string EingabeFeld(const void *record, uint8_t f) {
   if (22 + p >= LogbuchRecSize)
     return {};
   const std::size_t n = std::min<std::size_t>(r[22 + p], LogbuchRecSize - (23 + p));
-  return controls::CopyFixedToStr(r + 23 + p, static_cast<uint8_t>(n));
+  return text::CopyFixedToStr(r + 23 + p, static_cast<uint8_t>(n));
 }
 
 void KeyBuilderEingabeDatei(const void *record, uint16_t keyNr, std::string &key,

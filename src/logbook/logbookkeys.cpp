@@ -1,10 +1,5 @@
 #include "logbook/logbookkeys.h"
 
-#include <algorithm>
-#include <array>
-#include <memory>
-
-#include "controls/text/texthelpers.h"
 #include "logbook/callkeys.h"
 #include "logbook/keys.h"
 #include "logbook/logfeld.h"
@@ -14,6 +9,11 @@
 #include "recordstore/dates.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace quivel::logbook {
 
@@ -25,7 +25,7 @@ constexpr std::string_view kDatePicture = "dd.mm.yyyy";
 constexpr int kZentrellaKeys = 30;
 
 std::string padded(std::string_view s, uint8_t w) {
-  return controls::PadStr(s, w);
+  return text::PadStr(s, w);
 }
 std::string upperPadded(std::string_view s, uint8_t w) {
   return padded(rs::UpperStr(s), w);
@@ -78,7 +78,7 @@ std::string fremdKey(const Captured &cap, const RowBytes &rec, uint8_t code, boo
   defined = true;
   const std::string_view program = cap.def.Programm.view();
   auto fixedChars = [&](std::size_t offset, uint8_t n) {
-    return rec.has(offset, n) ? controls::CopyFixedToStr(rec.data + offset, n) : std::string();
+    return rec.has(offset, n) ? text::CopyFixedToStr(rec.data + offset, n) : std::string();
   };
   if (program == "DXLOG 6.8") {
     switch (code) {
@@ -241,7 +241,7 @@ std::string buildKey(const Captured &cap, const void *record, uint16_t k) {
     const auto bytes = DbfSpalte(def, rec, c, w);
     if (!bytes)
       return std::string(w, ' ');
-    return upperPadded(controls::CopyFixedToStr(bytes->data(), w), w);
+    return upperPadded(text::CopyFixedToStr(bytes->data(), w), w);
   }
   case laTextGetrennt:
     return separatedKey(RowLine(rec), def.Trennzeichen, c, w);

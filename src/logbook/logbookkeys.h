@@ -10,12 +10,12 @@
 // builder keeps that copy: a later change of the current label or input form cannot make the
 // keys it builds disagree with the index of the open file (such a change reopens the file).
 
-#include <cstdint>
-#include <string>
-
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "logbook/records.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quivel::logbook {
 

@@ -1,9 +1,5 @@
 #include "logbook/logfeld.h"
 
-#include <array>
-#include <utility>
-
-#include "controls/text/texthelpers.h"
 #include "logbook/activelogbook.h"
 #include "logbook/bands.h"
 #include "logbook/dxcc_numbers.h"
@@ -13,6 +9,10 @@
 #include "platform/runtime.h"
 #include "recordstore/dates.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
+
+#include <array>
+#include <utility>
 
 namespace quivel::logbook {
 
@@ -426,7 +426,7 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
   if (field == 14)
     value = std::string(1, GetModeCode(value));
   else if (field == 15)
-    value = controls::CharToStr(BandTextToCode(value));
+    value = text::CharToStr(BandTextToCode(value));
 
   return platform::shortStr(value);
 }

@@ -9,10 +9,10 @@
 // completed with prefix and suffix columns, a few fields are normalised. It never reports an
 // error and changes no file, record or label.
 
+#include "logbook/records.h"
+
 #include <cstdint>
 #include <string>
-
-#include "logbook/records.h"
 
 namespace quivel::logbook {
 

@@ -1,8 +1,5 @@
 #include "logbook/platzhalter.h"
 
-#include <array>
-
-#include "controls/text/texthelpers.h"
 #include "logbook/activelogbook.h"
 #include "logbook/callkeys.h"
 #include "logbook/catalogue.h"
@@ -14,6 +11,9 @@
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
+
+#include <array>
 
 namespace quivel::logbook {
 
@@ -91,7 +91,7 @@ std::string kqso2000QslVia(const RowBytes &r) {
     return text;
   rs::IfdErrorClass = 0;
   rs::TIFDFile *f = Dateien.VRXCBUCHZentrella.F;
-  const std::string key = controls::PadStr(MakeCallKey(r.str(4), true), 10);
+  const std::string key = text::PadStr(MakeCallKey(r.str(4), true), 10);
   std::string current;
   f->GetKey(1, current);
   if (current != key)
@@ -152,9 +152,9 @@ std::string kqso2000Column(const RowBytes &r, int32_t n, std::string_view mask, 
   case 21:
     return kqso2000Text(r, 121, mask);
   case 22:
-    return controls::CharToStr(r.ch(169));
+    return text::CharToStr(r.ch(169));
   case 23:
-    return controls::CharToStr(r.ch(168));
+    return text::CharToStr(r.ch(168));
   case 24:
     return r.str(196);
   default:
@@ -165,7 +165,7 @@ std::string kqso2000Column(const RowBytes &r, int32_t n, std::string_view mask, 
 std::string fixedText(const std::optional<std::string> &bytes) {
   if (!bytes || bytes->empty())
     return {};
-  return controls::CopyFixedToStr(bytes->data(), static_cast<uint8_t>(bytes->size()));
+  return text::CopyFixedToStr(bytes->data(), static_cast<uint8_t>(bytes->size()));
 }
 
 const TLogbuchDefRec &noLogbook() {
@@ -185,7 +185,7 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
   if (mask == QSLManagerToken) {
     std::string manager;
     FindQSLManager(IstAuswahlSicht(viewFlags), manager);
-    return controls::OemToAnsiUmlaut(manager);
+    return text::OemToAnsiUmlaut(manager);
   }
   std::string own;
   if (GetEigPlatzhalter(mask, own, 255))
@@ -251,7 +251,7 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
     isDate = true;
     dayNumber = date.day;
   }
-  return controls::OemToAnsiUmlaut(text);
+  return text::OemToAnsiUmlaut(text);
 }
 
 void FormatPlatzhalter(uint8_t, int32_t n, std::string_view mask, uint16_t viewFlags, bool &isDate,

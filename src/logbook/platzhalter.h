@@ -7,11 +7,11 @@
 // or, for column 100, the copy number of the print run. The same call tells whether the value
 // is a date and gives its day number.
 
+#include "logbook/records.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "logbook/records.h"
 
 namespace quivel::logbook {
 

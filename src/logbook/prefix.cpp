@@ -1,8 +1,8 @@
 #include "logbook/prefix.h"
 
-#include "controls/text/texthelpers.h"
 #include "platform/shortstring.h"
 #include "recordstore/ifd_errors.h"
+#include "text/texthelpers.h"
 
 #include <cstring>
 
@@ -29,7 +29,7 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 std::string padded(std::string_view s, uint8_t n) {
-  return controls::PadStr(s, n);
+  return text::PadStr(s, n);
 }
 
 std::string first(std::string_view s, size_t n) {

@@ -1,8 +1,7 @@
 // The prefix lookup on the program's prefix file, a data file of the record store.
 
-#include "logbook/prefix.h"
-
 #include "logbook/catalogue.h"
+#include "logbook/prefix.h"
 #include "recordstore/ifd_errors.h"
 
 namespace quivel::logbook {

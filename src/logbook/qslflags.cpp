@@ -1,6 +1,5 @@
 #include "logbook/qslflags.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
@@ -13,6 +12,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,10 +135,10 @@ void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::strin
       ReadLogFeld(mode, static_cast<uint8_t>(n == lfTimeOn ? lfTimeOnAlt : n), viewFlags, text);
       if (n == lfFreq || n == lfFreqRx)
         text = recordstore::FormatReal("######," + std::string(FrequenzDezimalen, '#'),
-                                       controls::StrToRealDe(text));
+                                       text::StrToRealDe(text));
     }
     if (mode == 2 && viewFlags == 2 && separator == ' ' && n == lfCall)
-      text = controls::PadStr(text, 8);
+      text = text::PadStr(text, 8);
     line += text;
     line += separator;
   }

@@ -1,6 +1,5 @@
 #include "logbook/qslmanager.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
@@ -8,6 +7,7 @@
 #include "logbook/rowfields.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 namespace quivel::logbook {
 
@@ -37,7 +37,7 @@ std::string callOf(const TLogbuchDefRec &def, bool auswahl) {
       return {};
     const uint8_t width = SpaltenBreite(def, c);
     const auto bytes = DbfSpalte(def, row, c, width);
-    return bytes ? controls::CopyFixedToStr(bytes->data(), width) : std::string();
+    return bytes ? text::CopyFixedToStr(bytes->data(), width) : std::string();
   }
   case laTextGetrennt:
     if (c < 1 || !row.valid())
@@ -66,7 +66,7 @@ std::string callOf(const TLogbuchDefRec &def, bool auswahl) {
     if (program == "DXLOG 6.8") {
       if (!raw.has(7, 13))
         return {};
-      return controls::CopyFixedToStr(raw.data + 7, 13);
+      return text::CopyFixedToStr(raw.data + 7, 13);
     }
     return {};
   }
@@ -89,7 +89,7 @@ std::string callOf(const TLogbuchDefRec &def, bool auswahl) {
     const auto field = EingabeSpalte(row, c);
     if (!field || field->empty())
       return {};
-    return controls::CopyFixedToStr(field->data(), static_cast<uint8_t>(field->size()));
+    return text::CopyFixedToStr(field->data(), static_cast<uint8_t>(field->size()));
   }
   case laAdif:
     if (c < 1 || !row.valid())
@@ -135,7 +135,7 @@ void FindQSLManager(bool auswahl, std::string &result) {
   const std::string call = QSLManagerCall(auswahl);
   if (call.empty())
     return;
-  const std::string key = controls::PadStr(call, 12);
+  const std::string key = text::PadStr(call, 12);
   if (OpenKEVAQSLO()) {
     Dateien.KEVAQSLO.F->SearchRecord(1, key);
     if (rs::IfdErrorClass == 0)

@@ -7,12 +7,12 @@
 // both files is the call cut or blank-padded to 12 characters, duplicates allowed. The QQ3ZB
 // list wins: its entry answers when its text names a manager, otherwise the QQ7XA list is asked.
 
+#include "logbook/records.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "logbook/records.h"
 
 namespace quivel::logbook {
 

@@ -1,5 +1,15 @@
 #include "logbook/qslmlists.h"
 
+#include "controls/dialoghelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/qxbrow.h"
+#include "logbook/catalogue.h"
+#include "logbook/qslmanager.h"
+#include "platform/files.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "text/texthelpers.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,21 +21,11 @@
 #include <memory>
 #include <vector>
 
-#include "controls/dialoghelpers.h"
-#include "controls/mainwindowparts.h"
-#include "controls/qxbrow.h"
-#include "controls/text/texthelpers.h"
-#include "logbook/catalogue.h"
-#include "logbook/qslmanager.h"
-#include "platform/files.h"
-#include "recordstore/ifd_errors.h"
-#include "recordstore/ifd_file.h"
-
 namespace quivel::logbook {
 
 using controls::browMessageHooks;
-using controls::PadStr;
 using recordstore::IfdErrorClass;
+using text::PadStr;
 
 namespace {
 
@@ -207,23 +207,23 @@ bool CheckMgrDbfLayout(const std::string &header, uint64_t fileSize) {
 }
 
 QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QProgressBar *bar) {
-  controls::BinaryFile source;
-  if (!controls::OpenFileRead(source, path)) {
+  text::BinaryFile source;
+  if (!text::OpenFileRead(source, path)) {
     browMessageHooks().showFehler(QSLMDbfCannotOpen);
     return QSLMImportResult::CannotOpen;
   }
   const uint64_t size = source.size();
   std::string header(12, '\0');
-  if (size < 12 || !controls::ReadBlocks(source, header.data(), 12) ||
+  if (size < 12 || !text::ReadBlocks(source, header.data(), 12) ||
       !CheckMgrDbfLayout(header, size)) {
-    controls::CloseFileQuiet(source);
+    text::CloseFileQuiet(source);
     browMessageHooks().showFehler(QSLMDbfWrongLayout);
     return QSLMImportResult::WrongLayout;
   }
   ImportFile target(list);
   TIFDFile *f = target.get();
   if (!f) {
-    controls::CloseFileQuiet(source);
+    text::CloseFileQuiet(source);
     ReportFailure(QSLMImportResult::ReadFailed);
     return QSLMImportResult::ReadFailed;
   }
@@ -237,7 +237,7 @@ QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QPro
     char rec[MgrDbfRecordLength];
     while (result == QSLMImportResult::Imported && pos + MgrDbfRecordLength <= size) {
       f->ClearRecord();
-      if (!controls::ReadBlocks(source, rec, MgrDbfRecordLength)) {
+      if (!text::ReadBlocks(source, rec, MgrDbfRecordLength)) {
         // The file said it held this record: a read error, not the end.
         result = QSLMImportResult::ReadFailed;
         break;
@@ -256,7 +256,7 @@ QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QPro
       progress.step(count);
     }
   }
-  controls::CloseFileQuiet(source);
+  text::CloseFileQuiet(source);
   if (result == QSLMImportResult::Imported && !target.SwapIn())
     result = QSLMImportResult::SwapFailed;
   ReportFailure(result);
@@ -322,7 +322,7 @@ std::string QSLMQQRowText(const uint8_t *record) {
 
 std::string QSLMTitles() {
   const std::string t = " " + PadStr("Call", 13) + ";" + PadStr("Manager", 11) + ";" +
-                        PadStr(controls::SelectLangText("Hinweis", "Note"), 50) + ";" +
+                        PadStr(text::SelectLangText("Hinweis", "Note"), 50) + ";" +
                         std::string(255, ' ');
   return t.substr(0, 255);
 }

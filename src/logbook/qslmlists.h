@@ -17,10 +17,10 @@
 // block, named as the main window calls them, takes the catalogue's open KEVAQSLM and KEVAQSLO
 // objects and record buffers (Dateien.KEVAQSLM, Dateien.KEVAQSLO).
 
+#include "controls/kbrowser.h"
+
 #include <cstdint>
 #include <string>
-
-#include "controls/kbrowser.h"
 
 class QProgressBar;
 

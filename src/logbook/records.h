@@ -11,10 +11,10 @@
 // Never bind a pointer or reference to a member of these packed structs: copy values out and
 // in (the members have alignment 1, so reading and assigning them directly is fine).
 
+#include "platform/shortstring.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/shortstring.h"
 
 namespace quivel::logbook {
 

@@ -5,13 +5,13 @@
 // zero, blanks or an empty text, so a damaged or foreign record can never make a reader leave
 // its buffer. A RowBytes without a pointer (a file that is not open) reads as empty.
 
+#include "platform/realcodec.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "platform/realcodec.h"
 
 namespace quivel::logbook {
 

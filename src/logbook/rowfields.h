@@ -6,14 +6,14 @@
 // column in that data; each stays inside the data area (and, for kinds 7 and 9, inside the
 // stored length), and a column that does not lie wholly inside reads as absent.
 
+#include "logbook/records.h"
+#include "logbook/rowbytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "logbook/records.h"
-#include "logbook/rowbytes.h"
 
 namespace quivel::logbook {
 

@@ -1,10 +1,10 @@
 #include "logbook/siblingkeys.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/bands.h"
 #include "platform/realcodec.h"
 #include "recordstore/dates.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +47,7 @@ platform::Real48 real48At(std::string_view record, size_t offset) {
 }
 
 std::string padded(std::string_view s, uint8_t n) {
-  return controls::PadStr(s, n);
+  return text::PadStr(s, n);
 }
 
 std::string cutKey(std::string key, int length) {

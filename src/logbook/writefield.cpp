@@ -1,6 +1,5 @@
 #include "logbook/writefield.h"
 
-#include "controls/text/texthelpers.h"
 #include "logbook/activelogbook.h"
 #include "logbook/bands.h"
 #include "logbook/callkeys.h"
@@ -17,6 +16,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -138,7 +138,7 @@ bool StoreDbfSpalte(const TLogbuchDefRec &def, uint8_t *row, int column, std::st
   const std::optional<std::string> converted = ConvertForColumnDef(value, def.Spalten[column - 1]);
   if (!converted)
     return false;
-  const std::string padded = controls::PadStr(*converted, static_cast<uint8_t>(width));
+  const std::string padded = text::PadStr(*converted, static_cast<uint8_t>(width));
   std::memcpy(row + kData + start, padded.data(), width);
   return true;
 }
@@ -322,7 +322,7 @@ bool StoreSiblingSpalte(const SiblingSpalte &spalte, uint8_t *record, std::size_
       return false;
     std::string text(value.substr(std::min<std::size_t>(value.size(), spalte.abZeichen - 1u)));
     if (spalte.oem)
-      text = controls::AnsiToOemUmlaut(text);
+      text = text::AnsiToOemUmlaut(text);
     text = platform::cutTo(text, spalte.laenge);
     record[at] = static_cast<uint8_t>(text.size());
     std::memset(record + at + 1, 0, spalte.laenge);
@@ -342,7 +342,7 @@ bool StoreSiblingSpalte(const SiblingSpalte &spalte, uint8_t *record, std::size_
   case SiblingTyp::Frequenz: {
     if (at + 6 > recordSize)
       return false;
-    platform::encodeReal48(controls::StrToRealDe(value), record + at);
+    platform::encodeReal48(text::StrToRealDe(value), record + at);
     return true;
   }
   case SiblingTyp::Zeichen:
@@ -440,7 +440,7 @@ bool storeCallbuch(const TLogbuchDefRec &def, const SiblingSpalte &spalte, const
   bool ok = false;
   const int32_t classBefore = recordstore::IfdErrorClass;
   const RowBytes rec(qso, 293);
-  const std::string key = controls::PadStr(MakeCallKey(rec.str(4), true), 10);
+  const std::string key = text::PadStr(MakeCallKey(rec.str(4), true), 10);
   e.F->SearchRecord(1, key);
   if (recordstore::IfdErrorClass == 0) {
     if (StoreSiblingSpalte(spalte, e.Buf, kSiblingCallbookRecordSize, value)) {
@@ -472,7 +472,7 @@ bool StoreLogFeld(uint8_t mode, int column, uint16_t viewFlags, std::string_view
   const TLogbuchDefRec *def = AktLogbuch();
   if (def == nullptr)
     return false;
-  const std::string v = controls::ReplaceChar(std::string(platform::shortStr(value)), ';', ',');
+  const std::string v = text::ReplaceChar(std::string(platform::shortStr(value)), ';', ',');
   const bool auswahl = IstAuswahlSicht(viewFlags);
   uint8_t *row = auswahl ? Dateien.KEVAQSO.Buf : Dateien.KEVALB.Buf;
   switch (def->Art) {

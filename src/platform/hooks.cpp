@@ -22,11 +22,14 @@ LocalDateTime realNow() {
   r.hour = tm.tm_hour;
   r.minute = tm.tm_min;
   r.second = tm.tm_sec;
-  r.millisecond = static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
+  r.millisecond =
+      static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
   return r;
 }
 
-void realSleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void realSleep(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 uint32_t realRandom(uint32_t range) {
   if (range == 0)

@@ -37,8 +37,14 @@ struct Hooks {
 Hooks &hooks();
 
 // Shorthands for the current hooks.
-inline LocalDateTime now() { return hooks().now(); }
-inline void sleepMs(uint32_t ms) { hooks().sleepMs(ms); }
-inline uint32_t randomBelow(uint32_t range) { return hooks().random(range); }
+inline LocalDateTime now() {
+  return hooks().now();
+}
+inline void sleepMs(uint32_t ms) {
+  hooks().sleepMs(ms);
+}
+inline uint32_t randomBelow(uint32_t range) {
+  return hooks().random(range);
+}
 
 } // namespace quivel::platform

@@ -27,13 +27,13 @@
 
 #include "recordstore/btree.h"
 
+#include "recordstore/engine_internal.h"
+#include "recordstore/journal.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
-
-#include "recordstore/engine_internal.h"
-#include "recordstore/journal.h"
 
 namespace quivel::recordstore {
 

@@ -23,11 +23,11 @@
 // tree are reported as damage (10170) and never make an operation read or write outside a
 // buffer or loop.
 
+#include "recordstore/engine.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "recordstore/engine.h"
 
 namespace quivel::recordstore {
 

@@ -3,10 +3,10 @@
 
 #include "recordstore/engine.h"
 
+#include "recordstore/engine_internal.h"
+
 #include <algorithm>
 #include <new>
-
-#include "recordstore/engine_internal.h"
 
 namespace quivel::recordstore {
 

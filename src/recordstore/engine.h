@@ -14,12 +14,12 @@
 //
 // The engine is single-threaded and not re-entrant.
 
+#include "recordstore/engine_file.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "recordstore/engine_file.h"
 
 namespace quivel::recordstore {
 

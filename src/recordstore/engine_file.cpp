@@ -1,10 +1,10 @@
 #include "recordstore/engine_file.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
-
-#include "platform/files.h"
 
 namespace quivel::recordstore {
 

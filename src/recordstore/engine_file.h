@@ -9,12 +9,12 @@
 // call; a file operation that succeeds leaves the status as it was, so the first failure of
 // an operation is never overwritten by a later step that succeeds.
 
+#include "platform/hooks.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/hooks.h"
 
 namespace quivel::recordstore {
 

@@ -18,6 +18,9 @@
 // memory every page uses the fixed entry stride of 59 bytes (K = 50), whatever K is. A freed
 // page begins with the longint link to the next freed page of its key (-1 at the end).
 
+#include "recordstore/engine.h"
+#include "recordstore/engine_file.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -28,9 +31,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "recordstore/engine.h"
-#include "recordstore/engine_file.h"
 
 namespace quivel::recordstore {
 

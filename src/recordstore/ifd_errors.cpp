@@ -4,9 +4,10 @@
 #include "recordstore/engine_file.h"
 #include "recordstore/ifd_file.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace quivel::recordstore {
 

@@ -15,14 +15,14 @@
 // Calling order: Create; DefineKey for every key 1..NumKeys; optionally SetAutoNumber,
 // SetFlushAfterWrite, SetRebuildProgress; use; Done (or destroy the object).
 
+#include "recordstore/engine.h"
+#include "recordstore/ifd_errors.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "recordstore/engine.h"
-#include "recordstore/ifd_errors.h"
 
 namespace quivel::recordstore {
 

@@ -1,10 +1,10 @@
 #include "recordstore/ifd_frame.h"
 
-#include "controls/text/texthelpers.h"
 #include "platform/hooks.h"
 #include "recordstore/engine.h"
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
+#include "text/texthelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,38 +17,38 @@ namespace {
 std::string RefusalText(const TIFDErrorEntry &e) {
   const std::string name = IsValidIFDFile(e.Object)
                                ? e.Object->Name
-                               : std::string(controls::SelectLangText("(unbekannt)", "(unknown)"));
+                               : std::string(text::SelectLangText("(unbekannt)", "(unknown)"));
   std::string text;
   switch (e.Code) {
   case IfdErrRecLenMismatch:
-    text = controls::SelectLangText(
+    text = text::SelectLangText(
         "Die Datei " + name +
             " hat eine andere Satzl\xE4nge als erwartet und wird nicht ge\xF6"
             "ffnet.",
         "The file " + name + " has another record length than expected and is not opened.");
     break;
   case IfdErrVarWriteTooLong:
-    text = controls::SelectLangText("Ein Datensatz f\xFCr " + name +
-                                        " ist l\xE4nger als sein Puffer und wird nicht "
-                                        "geschrieben.",
-                                    "A record for " + name +
-                                        " is longer than its buffer and is not written.");
+    text = text::SelectLangText("Ein Datensatz f\xFCr " + name +
+                                    " ist l\xE4nger als sein Puffer und wird nicht "
+                                    "geschrieben.",
+                                "A record for " + name +
+                                    " is longer than its buffer and is not written.");
     break;
   case kErrKeyTooLong:
-    text = controls::SelectLangText("Ein Schl\xFCssel ist l\xE4nger als der Index von " + name +
-                                        " erlaubt; der Datensatz wird nicht gespeichert.",
-                                    "A key is longer than the index of " + name +
-                                        " allows; the record is not stored.");
+    text = text::SelectLangText("Ein Schl\xFCssel ist l\xE4nger als der Index von " + name +
+                                    " erlaubt; der Datensatz wird nicht gespeichert.",
+                                "A key is longer than the index of " + name +
+                                    " allows; the record is not stored.");
     break;
   case IfdErrInvalidObject:
-    text = controls::SelectLangText("Zugriff auf eine Datei, die nicht ge\xF6"
-                                    "ffnet ist; er wird abgewiesen.",
-                                    "Access to a data file that is not open; it is refused.");
+    text = text::SelectLangText("Zugriff auf eine Datei, die nicht ge\xF6"
+                                "ffnet ist; er wird abgewiesen.",
+                                "Access to a data file that is not open; it is refused.");
     break;
   default:
     return {};
   }
-  return text + "\r" + controls::SelectLangText("Fehlercode: ", "errorcode: ") +
+  return text + "\r" + text::SelectLangText("Fehlercode: ", "errorcode: ") +
          std::to_string(DisplayCode(e.Code));
 }
 

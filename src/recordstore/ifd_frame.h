@@ -9,12 +9,12 @@
 // (IfdExitProc) reports the error and closes every data file, then the exitProgram hook runs
 // (the real one exits with code 1; tests install one that records the end and returns).
 
+#include "recordstore/ifd_file.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "recordstore/ifd_file.h"
 
 namespace quivel::recordstore {
 

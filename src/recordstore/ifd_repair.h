@@ -5,11 +5,11 @@
 // TIFDFile::Reorganize calls it; this is the one place where it meets the engine's restructure
 // and index rebuild.
 
-#include <cstdint>
-#include <string>
-
 #include "recordstore/engine.h"
 #include "recordstore/ifd_file.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quivel::recordstore {
 

@@ -1,6 +1,5 @@
 #include "recordstore/ifd_startup.h"
 
-#include "controls/text/texthelpers.h"
 #include "platform/files.h"
 #include "recordstore/dates.h"
 #include "recordstore/engine.h"
@@ -8,13 +7,14 @@
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace quivel::recordstore {
 
-using controls::SelectLangText;
+using text::SelectLangText;
 
 namespace {
 

@@ -11,12 +11,12 @@
 // Messages and questions go through the hooks of ifd_frame.h (showFehler, askJaNein), which the
 // message windows replace.
 
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "recordstore/ifd_errors.h"
-#include "recordstore/ifd_file.h"
 
 namespace quivel::recordstore {
 

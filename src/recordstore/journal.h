@@ -24,10 +24,10 @@
 // The open's call points (JournalBeforeOpen, JournalAfterOpen, JournalBeforePageWrite) are
 // declared in recordstore/engine_internal.h.
 
+#include "recordstore/engine_internal.h"
+
 #include <cstdint>
 #include <string>
-
-#include "recordstore/engine_internal.h"
 
 namespace quivel::recordstore {
 

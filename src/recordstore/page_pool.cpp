@@ -11,11 +11,11 @@
 // - every page read from the file is checked (count, key lengths, child page numbers)
 //   before it enters the pool.
 
-#include <array>
-#include <bit>
-
 #include "recordstore/engine_internal.h"
 #include "recordstore/journal.h"
+
+#include <array>
+#include <bit>
 
 namespace quivel::recordstore {
 

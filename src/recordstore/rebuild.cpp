@@ -1,12 +1,12 @@
 #include "recordstore/rebuild.h"
 
-#include <cstring>
-#include <string>
-
 #include "recordstore/btree.h"
 #include "recordstore/engine_internal.h"
 #include "recordstore/seqio.h"
 #include "recordstore/varrec.h"
+
+#include <cstring>
+#include <string>
 
 namespace quivel::recordstore {
 

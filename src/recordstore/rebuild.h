@@ -14,12 +14,12 @@
 // overwritten: when a new dump is started and "NAME.MSG" exists, the earlier one is kept as
 // "NAME-001.MSG" (the next free number), and "NAME.MSG" is always the newest.
 
+#include "recordstore/engine.h"
+#include "recordstore/restructure.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "recordstore/engine.h"
-#include "recordstore/restructure.h"
 
 namespace quivel::recordstore {
 

@@ -6,11 +6,11 @@
 // allocated count before it is followed, so a damaged chain is reported (10170) and never
 // used to write outside the file's records.
 
-#include <cstring>
-
 #include "recordstore/engine.h"
 #include "recordstore/engine_internal.h"
 #include "recordstore/journal.h"
+
+#include <cstring>
 
 namespace quivel::recordstore {
 

@@ -1,8 +1,8 @@
 #include "recordstore/reorganize.h"
 
-#include <cstring>
-
 #include "recordstore/restructure.h"
+
+#include <cstring>
 
 namespace quivel::recordstore {
 

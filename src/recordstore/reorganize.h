@@ -4,11 +4,11 @@
 // records are copied into a new data file (renumbered from 1, no deleted records, no stray
 // sections), and the indexes are built anew from them with refused records deleted and dumped.
 
-#include <cstdint>
-#include <string>
-
 #include "recordstore/engine.h"
 #include "recordstore/rebuild.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quivel::recordstore {
 

@@ -1,10 +1,10 @@
 #include "recordstore/restructure.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "recordstore/seqio.h"
 #include "recordstore/varrec.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace quivel::recordstore {
 

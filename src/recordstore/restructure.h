@@ -9,11 +9,11 @@
 // between the rename and the end leaves the saved copy on disk, and the next restructure of
 // the same name resumes from it.
 
+#include "recordstore/engine.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "recordstore/engine.h"
 
 namespace quivel::recordstore {
 

@@ -1,12 +1,12 @@
 #include "recordstore/seqio.h"
 
+#include "recordstore/engine_internal.h"
+#include "recordstore/varrec.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
-
-#include "recordstore/engine_internal.h"
-#include "recordstore/varrec.h"
 
 namespace quivel::recordstore {
 

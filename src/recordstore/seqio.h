@@ -13,9 +13,9 @@
 //
 // Every operation reports through EngineOk / EngineError.
 
-#include <cstdint>
-
 #include "recordstore/engine.h"
+
+#include <cstdint>
 
 namespace quivel::recordstore {
 

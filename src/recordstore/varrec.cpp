@@ -16,13 +16,13 @@
 
 #include "recordstore/varrec.h"
 
+#include "recordstore/engine_internal.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
 #include <vector>
-
-#include "recordstore/engine_internal.h"
 
 namespace quivel::recordstore {
 

@@ -24,9 +24,9 @@
 // record of 65535 bytes needs, is an invalid chain (10415); nothing is read or written
 // outside a buffer and no chain is followed for ever.
 
-#include <cstdint>
-
 #include "recordstore/engine.h"
+
+#include <cstdint>
 
 namespace quivel::recordstore {
 

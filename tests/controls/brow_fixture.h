@@ -5,6 +5,15 @@
 // Key 1 = the call padded to 12 (duplicates), key 2 = the manager padded to 10 followed by the
 // first 6 characters of the call. Messages and questions of the record store are recorded.
 
+#include "controls/kbrowser.h"
+#include "platform/hooks.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_startup.h"
+#include "support/temp_dir.h"
+#include "text/texthelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,18 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/kbrowser.h"
-#include "controls/text/texthelpers.h"
-#include "platform/hooks.h"
-#include "recordstore/ifd_errors.h"
-#include "recordstore/ifd_file.h"
-#include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
-
 namespace quivel::controls::testing {
 
 using namespace quivel::recordstore;
+using text::PadStr;
 
 inline constexpr uint16_t kListRecLen = 44;
 

@@ -2,7 +2,6 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
-
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

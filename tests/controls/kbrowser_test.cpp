@@ -1,9 +1,8 @@
+#include "brow_fixture.h"
 #include "controls/kbrowser.h"
+#include "recordstore/engine.h"
 
 #include <gtest/gtest.h>
-
-#include "brow_fixture.h"
-#include "recordstore/engine.h"
 
 namespace quivel::controls::testing {
 namespace {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTabWidget>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,8 +33,9 @@ TEST(MenuStyle, MenuItemsTakeThePaintersOfTheirKind) {
     action->setChecked(c.checked);
     menu.resize(menu.sizeHint().expandedTo(QSize(220, 10)));
     const QRect item = menu.actionGeometry(action);
-    if (c.kind == TqxMenuStyle::MainWindow)
+    if (c.kind == TqxMenuStyle::MainWindow) {
       EXPECT_GE(item.width(), 120);
+    }
     const QImage image = menu.grab().toImage();
     EXPECT_EQ(QColor(image.pixel(item.left() + c.x, item.top() + 2)), toQColor(c.expected))
         << c.kind << " " << c.checked;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

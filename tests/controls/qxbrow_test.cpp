@@ -1,6 +1,9 @@
+#include "brow_fixture.h"
+#include "controls/browlook.h"
+#include "controls/lookhelpers.h"
 #include "controls/qxbrow.h"
-
-#include <gtest/gtest.h>
+#include "controls/qxbuttons.h"
+#include "platform/gui/keys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,11 +12,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "brow_fixture.h"
-#include "controls/browlook.h"
-#include "controls/lookhelpers.h"
-#include "controls/qxbuttons.h"
-#include "platform/gui/keys.h"
+#include <gtest/gtest.h>
 
 namespace quivel::controls::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <string>

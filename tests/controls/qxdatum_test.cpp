@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,7 +2,6 @@
 // missing for the user.
 
 #include "controls/registry.h"
-
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

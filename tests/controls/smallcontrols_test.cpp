@@ -3,6 +3,7 @@
 #include "controls/smallcontrols.h"
 
 #include <QGroupBox>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,5 +1,4 @@
 #include "logbook/bands.h"
-
 #include "platform/realcodec.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // repairs and default records made at open, and the snapshot clean-up.
 
 #include "logbook/catalogue.h"
-
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
 #include "logbook/records.h"

@@ -1,5 +1,4 @@
 #include "logbook/conditions.h"
-
 #include "recordstore/dates.h"
 #include "support/temp_dir.h"
 

@@ -1,11 +1,10 @@
 // Finding the data directories, and the index-rebuild progress in the main window's status
 // panel.
 
-#include "logbook/datadir.h"
-
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/registry.h"
+#include "logbook/datadir.h"
 #include "recordstore/ifd_file.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,5 @@
-#include "logbook/fields.h"
-
 #include "logbook/catalogue.h"
+#include "logbook/fields.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"

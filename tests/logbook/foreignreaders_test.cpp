@@ -7,6 +7,7 @@
 #include "logbook/platzhalter.h"
 #include "logbook/qslmanager.h"
 #include "logbook/rowfields.h"
+#include "logbook_fixture.h"
 #include "recordstore/dates.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "logbook_fixture.h"
 
 namespace quivel::logbook {
 namespace {

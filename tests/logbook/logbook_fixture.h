@@ -4,14 +4,6 @@
 // in AktLabel, whose logbook description the tests fill. The logbook's files are created and
 // filled through the catalogue and the record store, as the program does it.
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstring>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
@@ -25,6 +17,14 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
 #include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace quivel::logbook::testing {
 

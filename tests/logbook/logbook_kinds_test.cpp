@@ -2,16 +2,16 @@
 // the current label: keys as long as their definitions, navigation in key order, and the text of
 // every mapped field.
 
+#include "logbook/activelogbook.h"
+#include "logbook/logfeld.h"
+#include "logbook_fixture.h"
+#include "recordstore/dates.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "logbook/activelogbook.h"
-#include "logbook/logfeld.h"
-#include "logbook_fixture.h"
-#include "recordstore/dates.h"
 
 namespace quivel::logbook::testing {
 namespace {

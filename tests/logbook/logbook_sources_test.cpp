@@ -1,18 +1,18 @@
 // The logbooks of other programs and of the sibling products, the placeholder tokens and the
 // QSL-manager lookup, each on a small logbook built through the catalogue and the record store.
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "logbook/activelogbook.h"
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
 #include "logbook/qslmanager.h"
 #include "logbook_fixture.h"
 #include "recordstore/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace quivel::logbook::testing {
 namespace {

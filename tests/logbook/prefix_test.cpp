@@ -1,12 +1,10 @@
-#include "logbook/prefix.h"
-
 #include "logbook/catalogue.h"
+#include "logbook/prefix.h"
+#include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
 #include "support/temp_dir.h"
-
-#include "platform/hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +184,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(InMemoryAndOnDisk, PrefixFileTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) {
-                           return info.param ? "QVPREFIX" : "Memory";
+                         [](const testing::TestParamInfo<bool> &param) {
+                           return param.param ? "QVPREFIX" : "Memory";
                          });
 
 TEST_P(PrefixFileTest, FindsTheLongestPrefixAndExtendsShortOnes) {

@@ -1,24 +1,10 @@
-#include "logbook/qslmlists.h"
-
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QLabel>
-#include <QProgressBar>
-
-#include <cstring>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "controls/browlook.h"
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/qxbrow.h"
-#include "controls/text/texthelpers.h"
 #include "logbook/catalogue.h"
 #include "logbook/qslmanager.h"
+#include "logbook/qslmlists.h"
 #include "platform/hooks.h"
 #include "recordstore/engine.h"
 #include "recordstore/ifd_errors.h"
@@ -26,13 +12,26 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
 #include "support/temp_dir.h"
+#include "text/texthelpers.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace quivel::logbook {
 namespace {
 
 using namespace quivel::recordstore;
-using controls::PadStr;
 using controls::TKBrowser;
+using text::PadStr;
 
 std::string ShortAt(const uint8_t *rec, int offset, int cap) {
   return std::string(reinterpret_cast<const char *>(rec) + offset + 1,
@@ -418,7 +417,7 @@ TEST_F(QslmListsTest, ReimportKeepsTheGridPosition) {
 }
 
 TEST_F(QslmListsTest, HeadersAndSortEntries) {
-  controls::LanguageSwitch = 1;
+  text::LanguageSwitch = 1;
   const std::string t = QSLMTitles();
   EXPECT_EQ(t.size(), 255u);
   EXPECT_EQ(t.substr(0, 28), " Call         ;Manager    ;H");

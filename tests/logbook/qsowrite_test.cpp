@@ -1,12 +1,6 @@
 // Writing QSO fields, marking QSOs as QSL sent and the QSO line, on logbooks built through the
 // catalogue and the record store.
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "logbook/activelogbook.h"
 #include "logbook/conditions.h"
 #include "logbook/logfeld.h"
@@ -14,6 +8,12 @@
 #include "logbook/writefield.h"
 #include "logbook_fixture.h"
 #include "recordstore/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace quivel::logbook::testing {
 namespace {

@@ -1,5 +1,4 @@
 #include "logbook/writefield.h"
-
 #include "platform/realcodec.h"
 #include "recordstore/dates.h"
 

@@ -8,7 +8,9 @@ namespace {
 
 // The record layouts are read and written as little-endian structs; a big-endian host
 // would need every accessor changed.
-TEST(Host, IsLittleEndian) { EXPECT_EQ(std::endian::native, std::endian::little); }
+TEST(Host, IsLittleEndian) {
+  EXPECT_EQ(std::endian::native, std::endian::little);
+}
 
 TEST(TestSupport, TempDirIsRemovedWithItsFiles) {
   std::string path;

@@ -1,12 +1,12 @@
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "support/temp_dir.h"
+#include <cerrno>
 
 namespace quivel::platform {
 namespace {

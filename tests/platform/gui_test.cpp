@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,13 +2,13 @@
 // sound or reports damage (10170), never reads or writes outside a buffer (the sanitizers
 // watch) and never loops on cyclic children or an endless descent.
 
+#include "btree_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "btree_fixture.h"
 
 namespace quivel::recordstore::testing {
 namespace {
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"LeafPointsBackToTheRoot", pageAt(1) + 2, 4, 3},
                       Damage{"InnerEntryWithoutChild", entryAt(3, 1) + 4, 4, 0},
                       Damage{"RootBeyondAllocated", 16, 4, 50}),
-    [](const ::testing::TestParamInfo<Damage> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Damage> &param) { return param.param.name; });
 
 // Nine levels of one entry each: deeper than any position can hold.
 TEST_F(BTreeTest, ATreeDeeperThanEightLevelsIsDamage) {

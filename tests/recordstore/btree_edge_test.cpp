@@ -3,6 +3,8 @@
 // freeing and reusing the last page, stepping past either end, stale positions, and the
 // integer arithmetic of the position estimates.
 
+#include "btree_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "btree_fixture.h"
 
 namespace quivel::recordstore::testing {
 namespace {
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         RedistributionCase{"LeftNeighbour", {}, plusOne({}, 33, 63), 342, 47, 47},
         // Left neighbour with 32: T = 96, the overflowing right page keeps 48.
         RedistributionCase{"LeftNeighbourEven", {15}, plusOne({}, 33, 63), 342, 47, 48}),
-    [](const ::testing::TestParamInfo<RedistributionCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RedistributionCase> &param) { return param.param.name; });
 
 TEST_F(BTreeEdgeTest, DuplicatesAreOrderedByReferenceAndThePairIsUnique) {
   openIndex(20, true);

@@ -3,6 +3,10 @@
 // A started engine with one-key file pairs for the B-tree tests, and helpers that read the
 // tree back from the ".IX" bytes.
 
+#include "btree_ix_check.h"
+#include "engine_fixture.h"
+#include "recordstore/btree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "btree_ix_check.h"
-#include "engine_fixture.h"
-#include "recordstore/btree.h"
 
 namespace quivel::recordstore::testing {
 

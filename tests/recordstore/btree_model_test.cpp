@@ -6,6 +6,8 @@
 // entry count, every page in the tree or on the free chain); the same after close and
 // reopen.
 
+#include "btree_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,8 +17,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "btree_fixture.h"
 
 namespace quivel::recordstore::testing {
 namespace {
@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"K50Duplicates", 50, true, 160, 10000, 16},
                       ModelCase{"E4K10Duplicates", 10, true, 8, 10000, 17, 4, 600},
                       ModelCase{"E5K10Unique", 10, false, 16, 10000, 18, 5, 900}),
-    [](const ::testing::TestParamInfo<ModelCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ModelCase> &param) { return param.param.name; });
 
 } // namespace
 } // namespace quivel::recordstore::testing

@@ -5,6 +5,8 @@
 // works out what was safely on disk at the child's last flush, and checks the reopened file
 // against it.
 
+#include "maintenance_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -21,8 +23,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "maintenance_keys.h"
 
 namespace quivel::recordstore::crash_test {
 

@@ -4,15 +4,15 @@
 // that was safely on disk at the child's last flush, with every index consistent with the data
 // file. (The same through the object shell is in crash_safety_test.cpp.)
 
+#include "crash_harness.h"
+#include "recordstore/reorganize.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <map>
 #include <random>
-
-#include "crash_harness.h"
-#include "recordstore/reorganize.h"
 
 namespace quivel::recordstore {
 namespace {

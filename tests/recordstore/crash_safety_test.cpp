@@ -4,15 +4,15 @@
 // record that was safely on disk at the child's last flush, with every index consistent with
 // the data file.
 
+#include "crash_harness.h"
+#include "ifd_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <map>
 #include <random>
-
-#include "crash_harness.h"
-#include "ifd_fixture.h"
 
 namespace quivel::recordstore {
 namespace {
@@ -118,10 +118,11 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheFileRepairsItselfAndLosesNothing
   int repairs = 0;
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<Message> messages;
+    std::vector<Message> childMessages;
     ASSERT_NO_FATAL_FAILURE(runAndKillChild(
-        rng, round, [&](int writeFd, uint32_t seed) { runChild(path, writeFd, seed); }, messages));
-    FlushState flushed = replay(model, messages);
+        rng, round, [&](int writeFd, uint32_t seed) { runChild(path, writeFd, seed); },
+        childMessages));
+    FlushState flushed = replay(model, childMessages);
 
     // Open again through the object shell; a file left in use is reorganised on the way.
     const std::string data = quivel::test::readFileBytes(path + ".DAT");

@@ -1,13 +1,14 @@
 // The data file byte for byte and the record operations on it.
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine_fixture.h"
+#include <csignal>
 
 namespace quivel::recordstore::testing {
 namespace {

@@ -1,6 +1,5 @@
-#include "recordstore/dates.h"
-
 #include "platform/hooks.h"
+#include "recordstore/dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,10 @@
+#include "engine_fixture.h"
 #include "recordstore/engine_file.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-#include "engine_fixture.h"
-#include "support/temp_dir.h"
 
 namespace quivel::recordstore {
 namespace {

@@ -2,15 +2,15 @@
 
 // A started engine and a temporary directory per test, with helpers to look at file bytes.
 
+#include "recordstore/engine.h"
+#include "recordstore/engine_internal.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "recordstore/engine.h"
-#include "recordstore/engine_internal.h"
-#include "support/temp_dir.h"
 
 namespace quivel::recordstore::testing {
 

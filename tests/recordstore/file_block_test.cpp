@@ -1,15 +1,16 @@
 // Starting and stopping the engine, the checks before every operation, and opening,
 // closing and deleting file pairs.
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine_fixture.h"
+#include <csignal>
+#include <cstdio>
 
 namespace quivel::recordstore::testing {
 namespace {

@@ -1,7 +1,6 @@
 // Error classes, display codes, the error collector and its dump lines.
 
 #include "ifd_fixture.h"
-
 #include "recordstore/engine_file.h"
 
 namespace quivel::recordstore::testing {

@@ -2,7 +2,6 @@
 // retry loop and the method frame.
 
 #include "ifd_fixture.h"
-
 #include "recordstore/engine.h"
 #include "recordstore/engine_file.h"
 

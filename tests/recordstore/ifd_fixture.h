@@ -6,6 +6,13 @@
 // Keys: 1 = the name (20), 2 = LongToKey(number) (5), 3 = LongToKey(date) + the first 10
 // characters of the name (15).
 
+#include "platform/hooks.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_startup.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,13 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/hooks.h"
-#include "recordstore/ifd_errors.h"
-#include "recordstore/ifd_file.h"
-#include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
 
 namespace quivel::recordstore::testing {
 

@@ -2,7 +2,6 @@
 // moves along the indexes and in physical order, saved positions, number keys.
 
 #include "ifd_fixture.h"
-
 #include "recordstore/engine_internal.h"
 
 namespace quivel::recordstore::testing {

@@ -1,9 +1,8 @@
 // Start and stop, the question routine, the error message and the error log.
 
 #include "ifd_fixture.h"
-
-#include "controls/text/texthelpers.h"
 #include "recordstore/engine.h"
+#include "text/texthelpers.h"
 
 #include <filesystem>
 
@@ -17,7 +16,7 @@ using quivel::test::writeFileBytes;
 class StartupTest : public IfdTest {
 protected:
   void TearDown() override {
-    controls::LanguageSwitch = 1;
+    text::LanguageSwitch = 1;
     IfdTest::TearDown();
   }
 };
@@ -92,9 +91,9 @@ TEST_F(StartupTest, QuestionsInBothLanguages) {
       {8, " undefinierter Fehler. Noch einmal versuchen? ", " undefined Error. Retry ? "},
   };
   for (const Case &c : cases) {
-    controls::LanguageSwitch = 1;
+    text::LanguageSwitch = 1;
     EXPECT_EQ(LockRetryQuestion(c.kind), c.german);
-    controls::LanguageSwitch = 2;
+    text::LanguageSwitch = 2;
     EXPECT_EQ(LockRetryQuestion(c.kind), c.english);
   }
 }
@@ -116,7 +115,7 @@ TEST_F(StartupTest, MessageLinesForSevereCodes) {
   lines = MeldungLines(10075);
   EXPECT_EQ(lines[3], "M\xF6gliche Fehlerbehebung: Erh\xF6hen Sie den freien");
 
-  controls::LanguageSwitch = 2;
+  text::LanguageSwitch = 2;
   lines = MeldungLines(10140);
   EXPECT_EQ(lines[0], "No data access!");
   EXPECT_EQ(lines[1], "The program will be cancled. ");

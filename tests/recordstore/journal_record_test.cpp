@@ -1,11 +1,10 @@
 // Rollback of a before-image journal of record operations, and the open's handling of an
 // empty journal.
 
+#include "maintenance_support.h"
 #include "recordstore/journal.h"
 
 #include <gtest/gtest.h>
-
-#include "maintenance_support.h"
 
 namespace quivel::recordstore {
 namespace {
@@ -86,10 +85,12 @@ TEST_F(JournalRecordTest, InterruptedRecordOperationsAreRolledBack) {
     const std::string now = readFileBytes(path + ".DAT");
     EXPECT_EQ(now.substr(0, 21), before.substr(0, 21));
     EXPECT_EQ(now.size(), before.size());
-    if (c.deleteFirst)
+    if (c.deleteFirst) {
       EXPECT_EQ(now.substr(2 * kL, 4), before.substr(2 * kL, 4));
-    if (!c.deleteFirst && !c.deleteRecord)
+    }
+    if (!c.deleteFirst && !c.deleteRecord) {
       EXPECT_EQ(now, before);
+    }
     for (const char *ext : {".DAT", ".IX", ".DIA"})
       std::remove((path + ext).c_str());
   }

@@ -1,11 +1,10 @@
 // The before-image journal: its format as the journal mode writes it, and the rollback of a
 // journal left behind when the data file is next opened.
 
+#include "maintenance_keys.h"
 #include "recordstore/journal.h"
 
 #include <gtest/gtest.h>
-
-#include "maintenance_keys.h"
 
 namespace quivel::recordstore {
 namespace {

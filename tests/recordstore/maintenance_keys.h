@@ -2,12 +2,12 @@
 
 // Index helpers of the maintenance tests.
 
+#include "maintenance_support.h"
+#include "recordstore/btree.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "maintenance_support.h"
-#include "recordstore/btree.h"
 
 namespace quivel::recordstore::maintenance_test {
 

@@ -3,6 +3,10 @@
 // Helpers of the maintenance tests (buffered I/O, restructure, rebuild, reorganise, journal):
 // an engine started per test, files built record by record, and readers of the file bytes.
 
+#include "recordstore/engine.h"
+#include "recordstore/engine_internal.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,10 +18,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "recordstore/engine.h"
-#include "recordstore/engine_internal.h"
-#include "support/temp_dir.h"
 
 namespace quivel::recordstore::maintenance_test {
 

@@ -1,19 +1,20 @@
 // The page buffer pool: page numbers and slots, the compact file layout against the
 // fixed-stride memory layout, the free-page chain, eviction, and the checks on pages read.
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <deque>
 #include <map>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-#include "engine_fixture.h"
 
 namespace quivel::recordstore::testing {
 namespace {

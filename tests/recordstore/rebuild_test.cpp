@@ -1,12 +1,11 @@
 // Index rebuild: the consistency check, one pass per key, the dump of refused entries and the
 // deletion of refused records.
 
+#include "maintenance_keys.h"
 #include "recordstore/rebuild.h"
+#include "recordstore/varrec.h"
 
 #include <gtest/gtest.h>
-
-#include "maintenance_keys.h"
-#include "recordstore/varrec.h"
 
 namespace quivel::recordstore {
 namespace {

@@ -1,11 +1,10 @@
 // Reorganisation: restructure with the live records, then an index rebuild that deletes and
 // dumps refused records.
 
+#include "maintenance_keys.h"
 #include "recordstore/reorganize.h"
 
 #include <gtest/gtest.h>
-
-#include "maintenance_keys.h"
 
 namespace quivel::recordstore {
 namespace {

@@ -1,15 +1,14 @@
 // Restructure of a data file: the saved copy, the conversion, resuming and restoring.
 
+#include "maintenance_support.h"
+#include "recordstore/reorganize.h"
 #include "recordstore/restructure.h"
+#include "recordstore/seqio.h"
+#include "recordstore/varrec.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
-#include "maintenance_support.h"
-#include "recordstore/reorganize.h"
-#include "recordstore/seqio.h"
-#include "recordstore/varrec.h"
 
 namespace quivel::recordstore {
 namespace {
@@ -121,8 +120,9 @@ TEST_F(RestructureTest, FailuresLeaveTheOldFileInPlace) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = makeTen();
-    if (c.savedCopy)
+    if (c.savedCopy) {
       ASSERT_TRUE(quivel::test::writeFileBytes(path + ".SAV", "earlier"));
+    }
     const std::string before = readFileBytes(path + ".DAT");
     int calls = 0;
     auto convert = [&](const uint8_t *oldRec, uint8_t *newRec, int32_t &length) {

@@ -1,13 +1,12 @@
 // Buffered sequential record I/O: read-buffer refills, the write buffer of a new file, and the
 // sequential reading and writing of variable-length records.
 
+#include "maintenance_support.h"
 #include "recordstore/seqio.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "maintenance_support.h"
 
 namespace quivel::recordstore {
 namespace {
@@ -135,8 +134,9 @@ TEST_F(SeqIoTest, VariableRecordWrittenSequentiallyIntoANewFile) {
     EXPECT_EQ(readLE<int32_t>(bytes, at + 99), links[ref - 1]) << "section " << ref;
     EXPECT_EQ(readLE<uint16_t>(bytes, at + 97), lengths[ref - 1]) << "section " << ref;
     const size_t offset = ref == 1 ? 0 : 1;
-    if (ref > 1)
+    if (ref > 1) {
       EXPECT_EQ(uint8_t(bytes[at]), 1) << "continuation " << ref;
+    }
     EXPECT_EQ(
         bytes.substr(at + offset, lengths[ref - 1]),
         std::string(reinterpret_cast<const char *>(record.data()) + copied, lengths[ref - 1]));

@@ -2,7 +2,14 @@
 // into short buffers, rewriting with a shorter and a longer chain, deleting, the records'
 // first longints, and damaged chains and a failing add that leave the file as it was.
 
+#include "engine_fixture.h"
+#include "recordstore/varrec.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -10,13 +17,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine_fixture.h"
-#include "recordstore/varrec.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace quivel::recordstore::testing {
 namespace {
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainDamage{"NegativeLink", linkOf(3), 4, -1},
                       ChainDamage{"LinkToALiveRecord", linkOf(2), 4, 5},
                       ChainDamage{"LengthWordBeyondTheSection", linkOf(2) - 2, 2, 97}),
-    [](const ::testing::TestParamInfo<ChainDamage> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChainDamage> &param) { return param.param.name; });
 
 TEST_F(VarRecTest, AFailedAddGivesBackTheSectionsItTook) {
   // The chain of deleted records is 1 -> 2, and 2 links beyond the file: the second section

@@ -21,7 +21,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string TempDir::file(const std::string &name) const { return path_ + "/" + name; }
+std::string TempDir::file(const std::string &name) const {
+  return path_ + "/" + name;
+}
 
 std::string readFileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

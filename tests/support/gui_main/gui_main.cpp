@@ -1,6 +1,7 @@
 // main() for test programs that need widgets: one QApplication for all test cases.
 // CTest sets QT_QPA_PLATFORM=offscreen; it is set here too for runs by hand.
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,15 +1,15 @@
-#include "controls/text/texthelpers.h"
-
 #include "support/temp_dir.h"
+#include "text/texthelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sys/stat.h>
+
+#include <cstring>
 
 namespace {
 
-using namespace quivel::controls;
+using namespace quivel::text;
 using quivel::test::TempDir;
 using quivel::test::writeFileBytes;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace quivel::controls {
+namespace quivel::text {
 
 // The program-wide language switch: 1 selects the German texts, any other value English.
 // It starts at 1; the settings load sets any value above 1 back to 1.
@@ -123,4 +123,4 @@ uint64_t FileSizeByName(const std::string &name);
 // not there); true when it was deleted.
 bool EraseFileByName(const std::string &name);
 
-} // namespace quivel::controls
+} // namespace quivel::text

@@ -1,22 +1,23 @@
-#include "controls/text/texthelpers.h"
+#include "text/texthelpers.h"
 
 #include "platform/codepage.h"
 #include "platform/runtime.h"
 #include "platform/shortstring.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
-namespace quivel::controls {
+namespace quivel::text {
 
 using platform::shortStr;
 
@@ -333,4 +334,4 @@ bool EraseFileByName(const std::string &name) {
   return ::unlink(path.c_str()) == 0;
 }
 
-} // namespace quivel::controls
+} // namespace quivel::text
