@@ -22,7 +22,11 @@ void applyOverrides(TLogbuchDefRec &def, std::string_view programm) {
     return;
   logbook::DateiEintrag &e = logbook::Dateien.KEVAIH;
   e.F->SearchRecord(2, text::PadStr(programm, 30));
-  if (recordstore::IfdErrorClass == 0 && e.Buf != nullptr) {
+  if (recordstore::IfdErrorClass == 1) {
+    // A program the list does not know is no error of the description (the caller goes on
+    // only while the record store reports none).
+    recordstore::IfdErrorClass = 0;
+  } else if (recordstore::IfdErrorClass == 0 && e.Buf != nullptr) {
     logbook::TImportDefRec known{};
     std::memcpy(&known, e.Buf, sizeof known);
     for (const FieldMapSlot &slot : kFieldMap) {

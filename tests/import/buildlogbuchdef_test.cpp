@@ -169,6 +169,7 @@ TEST_F(BuildLogbuchDefTest, OverridesOfTheKnownProgramBeforeRecognition) {
                   false, ';');
   EXPECT_EQ(FeldKarteSpalte(other, lfBand), 0);
   EXPECT_EQ(FeldKarteSpalte(other, lfDok), 0);
+  EXPECT_EQ(recordstore::IfdErrorClass, 0) << "a program KEVAIH does not know is no error";
 
   // A KEVAIH that cannot be opened is skipped, and what holds its entry is left alone: here
   // the entry holds another file, which the catalogue refuses to replace.
@@ -198,6 +199,9 @@ TEST_F(BuildLogbuchDefTest, AnOpenKnownProgramListStaysOpen) {
                   0);
   EXPECT_EQ(FeldKarteSpalte(def, lfBand), 7);
   EXPECT_TRUE(Dateien.KEVAIH.isOpen());
+  BuildLogbuchDef(def, laDBase, {"x.dbf", "UNBEKANNT", false}, noSlots(), noColumns(), 0, 0, 1,
+                  false, 0);
+  EXPECT_EQ(recordstore::IfdErrorClass, 0) << "a program KEVAIH does not know is no error";
   CloseKEVAIH();
 }
 
