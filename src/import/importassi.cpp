@@ -524,7 +524,8 @@ void TImportAssi2b::eDateiMouseDown(Qt::MouseButton button, const QPoint &viewpo
   }
   const int scroll = eDatei->horizontalScrollBar()->value();
   eDatei->ZeigeZeichenraster();
-  eDatei->setLeftCol(scroll);
+  eDatei->setLeftCol(1);
+  eDatei->horizontalScrollBar()->setValue(scroll);
 
   std::set<int32_t> breaks;
   for (std::size_t i = 1; i < breakSlots.size(); ++i)

@@ -181,9 +181,12 @@ TImportAssi3::TImportAssi3(QWidget *parent)
     list->view()->setMinimumWidth(110);
     FeldListen[static_cast<std::size_t>(i)] = list;
   }
-  eRufzeichen = FeldListen[0];
-  eDatum = FeldListen[2];
-  eBand = FeldListen[5];
+  QComboBox **named[kFeldListen] = {&eRufzeichen, &eMode,  &eDatum,  &eUTC,  &eFrequenz, &eBand,
+                                    &eQSLr,       &eDXCC,  &eDOK,    &eIOTA, &eLocator,  &eCQ,
+                                    &eKontinent,  &eState, &eCounty, &eWAE,  &eqsls,     &eITU,
+                                    &eQName,      &eQTH,   &eRSTs,   &eRSTr, &esat,      &eqslvia};
+  for (int i = 0; i < kFeldListen; ++i)
+    *named[i] = FeldListen[static_cast<std::size_t>(i)];
 
   Button1 = new QPushButton(AssiText("mehr  >>"), this);
   Button1->setObjectName(QStringLiteral("Button1"));

@@ -65,9 +65,12 @@ public:
   QPushButton *Button1 = nullptr;
   // The 24 field lists in the order of the field map (FeldListenInfo).
   std::array<QComboBox *, kFeldListen> FeldListen{};
-  QComboBox *eRufzeichen = nullptr;
-  QComboBox *eDatum = nullptr;
-  QComboBox *eBand = nullptr;
+  QComboBox *eRufzeichen = nullptr, *eMode = nullptr, *eDatum = nullptr, *eUTC = nullptr,
+            *eFrequenz = nullptr, *eBand = nullptr, *eQSLr = nullptr, *eDXCC = nullptr,
+            *eDOK = nullptr, *eIOTA = nullptr, *eLocator = nullptr, *eCQ = nullptr,
+            *eKontinent = nullptr, *eState = nullptr, *eCounty = nullptr, *eWAE = nullptr,
+            *eqsls = nullptr, *eITU = nullptr, *eQName = nullptr, *eQTH = nullptr, *eRSTs = nullptr,
+            *eRSTr = nullptr, *esat = nullptr, *eqslvia = nullptr;
 
   // The working copy of step 2's column table.
   SpaltenTabelle Spalten{};

@@ -301,8 +301,12 @@ int TQxTextFileViewer::LeftCol() const {
 }
 
 void TQxTextFileViewer::setLeftCol(int column) {
-  updateGeometries();
-  horizontalScrollBar()->setValue(column);
+  // Column 0 holds the whole line and is wider than any view: from column 1 on it is out of
+  // view, so it is hidden rather than scrolled past (which needs a laid-out viewport).
+  setColumnHidden(0, column >= 1);
+  horizontalScrollBar()->setValue(0);
+  if (column > 1)
+    scrollTo(model_->index(0, column), QAbstractItemView::PositionAtTop);
 }
 
 bool TQxTextFileViewer::MouseToCell(const QPoint &viewportPos, int &column, int &row) const {

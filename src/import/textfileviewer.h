@@ -81,7 +81,8 @@ public:
   // The text of a cell (Windows-1252); empty outside the grid.
   std::string Cell(int column, int row) const;
   int ColWidth(int column) const;
-  // The leftmost visible column; setting it scrolls the grid horizontally.
+  // The leftmost visible column; setting it scrolls the grid horizontally (from column 1 on,
+  // column 0 is out of view).
   int LeftCol() const;
   void setLeftCol(int column);
   // The cell under a point of the viewport; false when the point hits no cell.
