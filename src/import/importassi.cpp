@@ -212,14 +212,17 @@ void SetzeFeldKarte(logbook::TLogbuchDefRec &def, const FeldSpaltenKarte &karte)
 TImportAssi1::TImportAssi1(QWidget *parent)
     : TImportAssiSchritt(parent, AssiText("Import-Assistent (Schritt 1 von 3)"), kHeight) {
   setObjectName(QStringLiteral("ImportAssi1"));
-  label(this,
-        "Das Programm konnte nicht feststellen, in welchem Dateiformat die Logbuchdatei "
-        "vorliegt. Falls es sich um eine Textdatei handelt,\n"
-        "können Sie hier angeben, wie sie aufgebaut ist: mit Trennzeichen zwischen den "
-        "Feldern oder mit Feldern fester Breite.\n"
-        "Auf den folgenden Seiten legen Sie dann die Spalten fest und bestimmen, welche "
-        "Spalte welches Feld enthält.",
-        8, 8);
+  platform::TLabel *intro =
+      label(this,
+            "Das Programm konnte nicht feststellen, in welchem Dateiformat die Logbuchdatei "
+            "vorliegt. Falls es sich um eine Textdatei handelt, können Sie hier angeben, wie "
+            "sie aufgebaut ist: mit Trennzeichen zwischen den Feldern oder mit Feldern fester "
+            "Breite. Auf den folgenden Seiten legen Sie dann die Spalten fest und bestimmen, "
+            "welche Spalte welches Feld enthält.",
+            8, 6);
+  intro->setAutoSize(false);
+  intro->setWordWrap(true);
+  intro->setGeometry(8, 6, 601, 52);
 
   GroupBox1 = new QGroupBox(AssiText(" Wählen Sie den passenden Dateityp "), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

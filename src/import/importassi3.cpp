@@ -115,33 +115,33 @@ TImportAssi3::TImportAssi3(QWidget *parent)
     : TImportAssiSchritt(parent, AssiText("Import-Assistent (Schritt 3 von 3)"), kHeight) {
   auto *intro = new platform::TLabel(this);
   intro->setObjectName(QStringLiteral("Label1"));
+  intro->setAutoSize(false);
+  intro->setWordWrap(true);
+  intro->setGeometry(8, 6, 601, 76);
   intro->setCaption(AssiText(
       "Bestimmen Sie auf dieser Seite den Namen und das Format der einzelnen Felder. Das Format "
-      "'Standard' ist ausreichend für alle\n"
-      "Textfelder. Sind die Zahlen des Datumsfeldes zusammenhängend (z.B.19990101), so darf als "
-      "Format auch nur 'Standard'\n"
-      "vergeben werden. Ist das Datum in der unteren Tabelle jedoch als Datum erkennbar (z.B. "
-      "01.01.99), muß das Format näher \n"
-      "festgelegt werden. Das gleiche gilt auch für Zeitangaben."));
-  intro->move(8, 8);
+      "'Standard' ist ausreichend für alle Textfelder. Sind die Zahlen des Datumsfeldes "
+      "zusammenhängend (z.B.19990101), so darf als Format auch nur 'Standard' vergeben werden. "
+      "Ist das Datum in der unteren Tabelle jedoch als Datum erkennbar (z.B. 01.01.99), muß das "
+      "Format näher festgelegt werden. Das gleiche gilt auch für Zeitangaben."));
 
   auto *lNummer = new platform::TLabel(this);
   lNummer->setCaption(AssiText("Feld-\nnummer"));
-  lNummer->move(8, 76);
+  lNummer->move(8, 84);
   eNummer = new QListWidget(this);
   eNummer->setObjectName(QStringLiteral("eNummer"));
-  eNummer->setGeometry(8, 104, 44, 170);
+  eNummer->setGeometry(8, 112, 44, 150);
 
   auto *lName = new platform::TLabel(this);
   lName->setCaption(AssiText("Feldname:"));
-  lName->move(62, 104);
+  lName->move(62, 112);
   eName = new controls::TqxEdit(this);
   eName->setObjectName(QStringLiteral("eName"));
   eName->setMaxLength(15);
-  eName->setGeometry(62, 120, 130, 21);
+  eName->setGeometry(62, 128, 130, 21);
   eNameList = new QComboBox(this);
   eNameList->setObjectName(QStringLiteral("eNameList"));
-  eNameList->setGeometry(62, 146, 130, 21);
+  eNameList->setGeometry(62, 154, 130, 21);
   eNameList->addItem(AssiText(kAndererName));
   for (const char *name : NamenListe())
     eNameList->addItem(AssiText(name));
@@ -149,34 +149,34 @@ TImportAssi3::TImportAssi3(QWidget *parent)
 
   auto *lFormat = new platform::TLabel(this);
   lFormat->setCaption(AssiText("Format:"));
-  lFormat->move(62, 180);
+  lFormat->move(62, 188);
   eFormat = new QComboBox(this);
   eFormat->setObjectName(QStringLiteral("eFormat"));
-  eFormat->setGeometry(62, 196, 130, 21);
+  eFormat->setGeometry(62, 204, 130, 21);
   for (const char *entry : FormatEintraege())
     eFormat->addItem(AssiText(entry));
   eFormat->setMaxVisibleItems(22);
 
   eErste = new QCheckBox(AssiText("Namen aus erster Zeile übernehmen"), this);
   eErste->setObjectName(QStringLiteral("eErste"));
-  eErste->setGeometry(8, 280, 200, 18);
+  eErste->setGeometry(8, 268, 196, 18);
   LogCheck = new QCheckBox(AssiText("keine Logbuch-Datei"), this);
   LogCheck->setObjectName(QStringLiteral("LogCheck"));
-  LogCheck->setGeometry(8, 300, 200, 18);
+  LogCheck->setGeometry(8, 288, 196, 18);
 
   ZuordGroup = new QGroupBox(AssiText("Welches Feld enthält... ?"), this);
   ZuordGroup->setObjectName(QStringLiteral("ZuordGroup"));
-  ZuordGroup->setGeometry(206, 76, 403, 236);
+  ZuordGroup->setGeometry(206, 84, 403, 222);
   for (int i = 0; i < kFeldListen; ++i) {
     const FeldListeInfo &info = FeldListenInfo()[static_cast<std::size_t>(i)];
     const int column = i / 8;
     const int row = i % 8;
     auto *label = new platform::TLabel(ZuordGroup);
     label->setCaption(AssiText(info.caption));
-    label->move(8 + column * 132, 24 + row * 26);
+    label->move(8 + column * 132, 22 + row * 25);
     auto *list = new QComboBox(ZuordGroup);
     list->setObjectName(QString::fromLatin1(info.controlName));
-    list->setGeometry(62 + column * 132, 20 + row * 26, 66, 21);
+    list->setGeometry(62 + column * 132, 18 + row * 25, 66, 21);
     list->setMaxVisibleItems(16);
     list->view()->setMinimumWidth(110);
     FeldListen[static_cast<std::size_t>(i)] = list;
@@ -190,13 +190,13 @@ TImportAssi3::TImportAssi3(QWidget *parent)
 
   Button1 = new QPushButton(AssiText("mehr  >>"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(104, 300, 90, 22);
+  Button1->setGeometry(104, 286, 90, 22);
 
   auto *lVorschau = new platform::TLabel(this);
   lVorschau->setCaption(AssiText("Dateivorschau:"));
-  lVorschau->move(8, 322);
-  eDatei->setGeometry(8, 338, 601, 70);
-  eDateiName->move(110, 322);
+  lVorschau->move(8, 310);
+  eDatei->setGeometry(8, 326, 601, 82);
+  eDateiName->move(110, 310);
 
   connect(eNummer, &QListWidget::currentRowChanged, this, [this](int) { eNummerClick(); });
   connect(eFormat, &QComboBox::activated, this, [this](int) { eFormatChange(); });
