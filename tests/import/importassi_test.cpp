@@ -171,6 +171,10 @@ struct DelimitedCase {
   bool merge;
 };
 
+void PrintTo(const DelimitedCase &c, std::ostream *os) {
+  *os << "qualifier entry " << c.qualifierEntry << (c.merge ? ", merged" : "");
+}
+
 class ImportAssiDelimited : public ::testing::TestWithParam<DelimitedCase> {};
 
 TEST_P(ImportAssiDelimited, EndHandsBackTheDescription) {

@@ -21,6 +21,10 @@ struct ViewerCase {
   std::vector<std::string> rows; // column 0 of the first rows after the delimited processing
 };
 
+void PrintTo(const ViewerCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class ViewerDelimited : public ::testing::TestWithParam<ViewerCase> {};
 
 TEST_P(ViewerDelimited, AlignsColumnsWithMarks) {
