@@ -2,6 +2,7 @@
 
 #include "controls/messagewindows.h"
 #include "controls/qxedit.h"
+#include "logbook/logbuchdef.h"
 #include "platform/files.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -34,10 +35,6 @@ constexpr std::array<int, 58> kFeldKarteOffsets{
     2566, 2567, 2782, 2783, 2784, 2941, 2942, 2943, 2944, 2945, 2946, 2947, 2948, 2949, 2950,
     2951, 2952, 2953, 2954, 2955, 2956, 2957, 2958, 2959, 2960, 2961, 2962, 2963, 2964, 2965,
     2966, 2967, 2968, 2969, 2970, 2971, 2972, 2973, 2997, 2998, 2974, 2996, 2995};
-
-bool isLongintSlot(int offset) {
-  return offset < 2562;
-}
 
 std::string upperAscii(std::string s) {
   for (char &c : s)
@@ -196,14 +193,13 @@ int FeldKarteOffset(int k) {
 }
 
 void SetzeFeldKarte(logbook::TLogbuchDefRec &def, const FeldSpaltenKarte &karte) {
-  auto *bytes = reinterpret_cast<uint8_t *>(&def);
   for (int k = 1; k <= 58; ++k) {
-    const int offset = FeldKarteOffset(k);
+    // Every entry's offset begins a slot of the one field-map table, which knows its width.
+    const logbook::FieldMapSlot *slot =
+        logbook::FieldMapSlotAt(static_cast<std::size_t>(FeldKarteOffset(k)));
     const int32_t v = karte[static_cast<std::size_t>(k - 1)];
-    if (isLongintSlot(offset))
-      std::memcpy(bytes + offset, &v, sizeof v);
-    else
-      bytes[offset] = static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255));
+    if (slot != nullptr)
+      logbook::WriteFieldMap(def, *slot, slot->width == 1 ? std::clamp<int32_t>(v, 0, 255) : v);
   }
 }
 
