@@ -16,8 +16,7 @@ int pdfPageCount(const QString &path) {
 
 QImage renderPdfPage(const QString &path, int page, int dpi) {
   QPdfDocument document;
-  if (document.load(path) != QPdfDocument::Error::None || page < 0 ||
-      page >= document.pageCount())
+  if (document.load(path) != QPdfDocument::Error::None || page < 0 || page >= document.pageCount())
     return QImage();
   // Page sizes are in points (1/72 inch).
   const QSizeF points = document.pagePointSize(page);
