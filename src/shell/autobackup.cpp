@@ -60,7 +60,7 @@ struct LabelDateiPause {
     if (e.F == nullptr)
       return;
     users = e.F->UseCount + 1;
-    if (lb::AktLabel != nullptr && lb::AktLabel->Nummer != 0)
+    if (lb::AktLabel != nullptr && e.F->CurRef >= 0)
       e.F->GetKey(1, key);
     while (e.F != nullptr)
       lb::CloseDatei(e.F, e.Buf, e.F->BufSize);

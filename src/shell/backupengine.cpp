@@ -269,7 +269,7 @@ GeschlosseneDateien CloseDatenDateien(bool programmReihenfolge) {
   for (int i = 0; i < n; ++i)
     closed.uses.emplace_back(i, usersOf(entryOf(kKatalog[i])));
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
-  if (labels.F != nullptr && lb::AktLabel != nullptr && lb::AktLabel->Nummer != 0) {
+  if (labels.F != nullptr && lb::AktLabel != nullptr && labels.F->CurRef >= 0) {
     rs::IFDKeyStr key;
     labels.F->GetKey(1, key);
     closed.labelKey = key;
