@@ -127,7 +127,7 @@ std::string trimRight(std::string s, const char *chars) {
 Tbackrestauswahl::Tbackrestauswahl(QWidget *hauptWin) : hauptWin_(hauptWin) {
   setWindowTitle(QStringLiteral("Datensicherung"));
   platform::setHelpContext(this, kHelpContext);
-  setClientSize(520, 300);
+  setClientSize(680, 300);
   setMouseTracking(true);
   auto *headline = label(this, QStringLiteral("Datensicherung"), 16, 12, 480, 24);
   QFont big = headline->font();
@@ -152,7 +152,7 @@ Tbackrestauswahl::Tbackrestauswahl(QWidget *hauptWin) : hauptWin_(hauptWin) {
   for (const Entry &e : entries) {
     *e.b = button(this, QString(), 16, top, 40, 40);
     (*e.b)->setText(QString::number(which + 1));
-    *e.l = label(this, QString::fromUtf8(e.text), 70, top + 11, 440, 20);
+    *e.l = label(this, QString::fromUtf8(e.text), 70, top + 11, 600, 20);
     (*e.l)->setMouseTracking(true);
     (*e.l)->installEventFilter(this);
     (*e.b)->installEventFilter(this);
@@ -160,7 +160,7 @@ Tbackrestauswahl::Tbackrestauswahl(QWidget *hauptWin) : hauptWin_(hauptWin) {
     top += 56;
     ++which;
   }
-  btnSchliessen = button(this, QString::fromUtf8("&Schließen"), 410, 262, 96, 26);
+  btnSchliessen = button(this, QString::fromUtf8("&Schließen"), 570, 262, 96, 26);
   connect(btnSchliessen, &QPushButton::clicked, this, [this] { done(2); });
   controls::StyleForm(this);
 }
@@ -269,8 +269,8 @@ TFormBackup::TFormBackup(int mode, bool autostart)
   lLetzteSicherung = label(tabauswahl, QString(), 0, 308, 600, 20);
 
   everzeichnis = new QLineEdit(tabverzeichnis);
-  everzeichnis->setGeometry(0, 30, 480, 24);
-  btnverzeichnisaendern = button(tabverzeichnis, QString(), 490, 24, 110, 36);
+  everzeichnis->setGeometry(0, 30, 430, 24);
+  btnverzeichnisaendern = button(tabverzeichnis, QString(), 440, 22, 160, 40);
   lverzeichnisfehler = label(tabverzeichnis, QString(), 0, 60, 480, 20);
   QPalette red = lverzeichnisfehler->palette();
   red.setColor(QPalette::WindowText, Qt::red);
