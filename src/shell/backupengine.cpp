@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace quivel::shell {
 
@@ -45,6 +47,24 @@ void BackupHooks::reset() {
   };
   writeBlock = [](int fd, int64_t pos, const void *buf, std::size_t n, std::size_t *written) {
     return platform::writeAt(fd, pos, buf, n, written);
+  };
+  copyBlock = [](int in, int out, int64_t pos, std::size_t n) -> int64_t {
+    // sendfile writes at the new file's own offset, which is pos: it is written in order.
+    off_t inPos = pos;
+    const ssize_t r = ::sendfile(out, in, &inPos, n);
+    if (r >= 0)
+      return r;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+      return -1;
+    // File systems without in-kernel copies: through a buffer.
+    std::vector<char> buf(n);
+    const ssize_t got = ::pread(in, buf.data(), n, pos);
+    if (got <= 0)
+      return got;
+    std::size_t written = 0;
+    const int32_t err =
+        platform::writeAt(out, pos, buf.data(), static_cast<std::size_t>(got), &written);
+    return err == 0 && written == static_cast<std::size_t>(got) ? got : -1;
   };
   replaceFile = [](const std::string &from, const std::string &to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
@@ -71,6 +91,9 @@ std::string PfadText(const std::string &path) {
 namespace {
 
 constexpr std::size_t kBlock = 30000;
+// In-kernel copies take 32 blocks at a time: the progress still moves about a hundred times per
+// 100 MB, and the copy keeps pace with a plain file copy.
+constexpr std::size_t kKernelBlock = 32 * kBlock;
 constexpr int kBar1Max = 27;
 
 void pump() {
@@ -238,6 +261,13 @@ bool NeueDatei::write(const void *buf, std::size_t n) {
   return true;
 }
 
+int64_t NeueDatei::copyBlock(int in, std::size_t n) {
+  const int64_t got = backupHooks().copyBlock(in, fd_, pos_, n);
+  if (got > 0)
+    pos_ += got;
+  return got;
+}
+
 bool NeueDatei::commit(bool durable) {
   if (durable && ::fsync(fd_) != 0)
     return false;
@@ -366,19 +396,24 @@ DateiErgebnis KopiereDatei(const std::string &source, const std::string &target,
   if (ok) {
     std::unique_ptr<char[]> buf(new char[kBlock]);
     for (;;) {
-      const ssize_t got = ::read(in, buf.get(), kBlock);
-      if (got < 0 && errno == EINTR)
-        continue;
+      // The kernel copies the block when it can; the seam's absence (tests) reads and writes
+      // through the write seam instead.
+      ssize_t got;
+      if (backupHooks().copyBlock) {
+        got = static_cast<ssize_t>(out.copyBlock(in, kKernelBlock));
+      } else {
+        got = ::read(in, buf.get(), kBlock);
+        if (got < 0 && errno == EINTR)
+          continue;
+        if (got > 0 && !out.write(buf.get(), static_cast<std::size_t>(got)))
+          got = -1;
+      }
       if (got < 0) {
         ok = false;
         break;
       }
       if (got == 0)
         break;
-      if (!out.write(buf.get(), static_cast<std::size_t>(got))) {
-        ok = false;
-        break;
-      }
       zaehler.datei += got;
       zaehler.gesamt += got;
       showBars(zaehler, size, anzeige);

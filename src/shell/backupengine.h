@@ -36,6 +36,10 @@ struct BackupHooks {
   // Writes a block of a new file (default platform::writeAt); tests inject failures here.
   std::function<int32_t(int fd, int64_t pos, const void *buf, std::size_t n, std::size_t *written)>
       writeBlock;
+  // Copies up to n bytes at pos from one file into another (default: in the kernel, through a
+  // buffer where the file system cannot); the bytes copied, 0 at the end, -1 on an error.
+  // Unset: copies go through read and writeBlock.
+  std::function<int64_t(int in, int out, int64_t pos, std::size_t n)> copyBlock;
   // Puts a complete new file in the place of a target (replacing it). Default: rename(2).
   std::function<bool(const std::string &from, const std::string &to)> replaceFile;
 
@@ -84,6 +88,8 @@ public:
   bool create();
   // Appends a block; false on an error or a short write.
   bool write(const void *buf, std::size_t n);
+  // Copies the next block of the open file in through BackupHooks::copyBlock.
+  int64_t copyBlock(int in, std::size_t n);
   // Closes the new file (synced first when durable) and renames it over the target.
   bool commit(bool durable);
   // Closes and deletes the new file (unless kept).
