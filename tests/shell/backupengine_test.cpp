@@ -265,6 +265,7 @@ class FailingWrites : public BackupTest {
 protected:
   void SetUp() override {
     BackupTest::SetUp();
+    backupHooks().copyBlock = nullptr; // every block through the write seam
     backupHooks().writeBlock = [this](int fd, int64_t pos, const void *buf, std::size_t n,
                                       std::size_t *written) -> int32_t {
       if (++writes == 2) {

@@ -402,6 +402,7 @@ TEST_F(BackupWindows, ARunReportsItsEndAndStoresTheDayOnlyWithoutFailures) {
   // A run in which files fail.
   changeSetupDay(0);
   int writes = 0;
+  backupHooks().copyBlock = nullptr;
   backupHooks().writeBlock = [&](int fd, int64_t pos, const void *buf, std::size_t n,
                                  std::size_t *written) -> int32_t {
     if (++writes % 2 == 0) {
