@@ -1,6 +1,7 @@
 #include "platform/gui/graphiccontrol.h"
 
 #include "platform/gui/components.h"
+#include "platform/gui/scrollbox.h"
 #include "platform/gui/vclwidgets.h"
 
 #include <QEvent>
@@ -22,6 +23,9 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::SetBounds(int left, int top, int width, int height) {
   setGeometry(left, top, std::max(0, width), std::max(0, height));
+  // A widget under a hidden window reports no moves: a scroll box hears of it here.
+  if (auto *box = qobject_cast<TScrollBox *>(parentWidget()))
+    box->CalcAutoRange();
 }
 
 void TGraphicControl::setVisible(bool visible) {
