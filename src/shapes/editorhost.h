@@ -11,8 +11,7 @@
 // element kinds add the further controls they use here.
 
 #include "platform/gui/colors.h"
-
-#include <Qt>
+#include "platform/gui/control.h"
 
 #include <cstdint>
 #include <string>
@@ -139,17 +138,24 @@ public:
   // 2 "nicht drucken, wenn", 3 the optional texts.
   virtual std::string DescribeBedingungen(QWidget *element, uint8_t art) = 0;
   // The mouse handlers that every element on the sheet gets (coordinates in the sender).
-  virtual void ShapeMouseDown(QWidget *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                              int x, int y) = 0;
-  virtual void LabelBlattMouseMove(QWidget *sender, Qt::KeyboardModifiers shift, int x, int y) = 0;
-  virtual void LabelBlattMouseUp(QWidget *sender, Qt::MouseButton button,
-                                 Qt::KeyboardModifiers shift, int x, int y) = 0;
+  virtual void ShapeMouseDown(QObject *Sender, platform::TMouseButton Button,
+                              platform::TShiftState Shift, int X, int Y) = 0;
+  virtual void LabelBlattMouseMove(QObject *Sender, platform::TShiftState Shift, int X, int Y) = 0;
+  virtual void LabelBlattMouseUp(QObject *Sender, platform::TMouseButton Button,
+                                 platform::TShiftState Shift, int X, int Y) = 0;
   // Records an undo snapshot of the sheet.
   virtual void SaveUndoStep() = 0;
 
   // Sets lGeandert to "Geändert".
   void MarkGeaendert();
 };
+
+// A number into a property edit through TqxEdit::SetValue, whatever its numeric type
+// (Extended edits hold the value as Extended80, integer edits as rounded Int32); nothing
+// when the edit is nil.
+void SetEditValue(controls::TqxEdit *edit, double value);
+// The number of a property edit through TqxEdit::GetValue; 0 when the edit is nil.
+double GetEditValue(controls::TqxEdit *edit);
 
 // The open mask editor, nil while none is open.
 inline TMaskenEditorHost *MaskenEditorqv4 = nullptr;
