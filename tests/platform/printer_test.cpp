@@ -85,6 +85,37 @@ TEST(Printer, APdfJobPrintsWhereTheMillimetresSay) {
   }
 }
 
+// Font heights are printer pixels on a printer too: a 10 mm cell measures and prints 10 mm.
+TEST(Printer, TextOnAPdfPageIsSizedInPrinterPixels) {
+  test::TempDir dir;
+  const QString path = QString::fromStdString(dir.file("text.pdf"));
+  auto target = QPrinterTarget::forPdfFile(path);
+  ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
+  TCanvas &canvas = target->Canvas();
+  canvas.Font.setName(QStringLiteral("Arial"));
+  canvas.Font.setHeight(mmToPixels(10, 300));
+  canvas.Font.setColor(clBlack);
+  canvas.Brush.setStyle(bsClear);
+  EXPECT_NEAR(canvas.TextHeight(QStringLiteral("Hg")), 118, 1);
+  canvas.TextOut(300, 300, QStringLiteral("H"));
+  ASSERT_TRUE(target->EndDoc());
+  const QImage image = test::renderPdfPage(path, 0, 300);
+  // The capital H is about 0.7 em high, its top about 0.2 em below the cell's top; the em of
+  // Liberation Sans is the cell / 1.117. (A font sized for the screen's 96 dpi would be a
+  // third or three times as big.)
+  int top = -1, bottom = -1;
+  for (int y = 250; y < 500; ++y)
+    for (int x = 290; x < 450; ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (top < 0)
+          top = y;
+        bottom = y;
+      }
+  const double em = 118 / 1.117;
+  EXPECT_NEAR(top, 300 + 0.2 * em, 6);
+  EXPECT_NEAR(bottom - top + 1, 0.7 * em, 6);
+}
+
 TEST(Printer, TheRecorderKeepsEveryPageAtThePrintableSize) {
   PrinterMetrics m;
   m.LogPixelsX = m.LogPixelsY = 100;
