@@ -660,6 +660,12 @@ void EngineAddKey(TFileBlockRec *block, int32_t keyNr, int32_t reference, std::s
     SetEngineError(kErrKeyTooLong);
     return;
   }
+  // The entry count is counted up at the end: a count read from a damaged header that cannot
+  // take one more is damage, found before anything changes.
+  if (t.state.entryCount < 0 || t.state.entryCount == INT32_MAX) {
+    Damaged();
+    return;
+  }
   t.state.pathValid = false;
   const Target target{k, reference, t.duplicates()};
 
@@ -733,6 +739,11 @@ void EngineDeleteKey(TFileBlockRec *block, int32_t keyNr, int32_t reference, std
     return;
   case Found::Yes:
     break;
+  }
+  // An entry was found, so a count of 0 or less is a damaged header (it is counted down below).
+  if (t.state.entryCount <= 0) {
+    Damaged();
+    return;
   }
   if (!MarkFileInUse(*block))
     return;

@@ -10,6 +10,7 @@
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
 #include "recordstore/ifd_startup.h"
+#include "recordstore/integrity.h"
 #include "recordstore/varrec.h"
 
 #include <algorithm>
@@ -599,6 +600,10 @@ void TIFDFile::OpenFileBlock() {
     int32_t code = EngineOk ? 0 : EngineError;
     if (EngineOk) {
       code = CompareWithDefinition(fileBlock_, RecLen, NumKeys, KeyDescriptors());
+      if (code == 0) {
+        EngineCheckFileBlock(fileBlock_);
+        code = EngineOk ? 0 : EngineError;
+      }
       if (code == 0)
         return;
       Retry([&] { EngineCloseFileBlock(fileBlock_); });
@@ -610,7 +615,7 @@ void TIFDFile::OpenFileBlock() {
       c.AddError(this, -1, 2, 0, 0, code);
       return;
     }
-    if (code == kErrNeedsRebuild || code == kErrKeyHeaderPageSize || code == IfdErrIndexMismatch) {
+    if (IsRepairableDamage(code) || code == IfdErrIndexMismatch) {
       if (repairs < kMaxOpenRepairs && Ask && Ask(Name, AskRebuildIndex)) {
         ++repairs;
         ReorganizeFileBlock();

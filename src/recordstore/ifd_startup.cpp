@@ -6,6 +6,7 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
+#include "recordstore/integrity.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
@@ -294,7 +295,9 @@ void TProgramErrorHandler::HandleError(bool, bool ToFile) {
   const int32_t shown = DisplayCode(e.Code);
   MeldungByCode(shown);
   TIFDFile *first = GetEntry(1).Object;
-  const bool deleteIndex = shown == kErrShortRead && IsValidIFDFile(first) &&
+  // Damage of an own file's pair (10070 and the other codes a reorganisation repairs): without
+  // its index the next open rebuilds the pair from the live records, so the next start heals.
+  const bool deleteIndex = IsRepairableDamage(shown) && IsValidIFDFile(first) &&
                            ifdHooks().isOwnFile && ifdHooks().isOwnFile(first->FullName);
   const std::string indexFile = deleteIndex ? FileBlockNames(first->FullName).index : "";
   // Close first: the index file is held open (and locked) by its file block.

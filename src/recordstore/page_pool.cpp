@@ -411,7 +411,7 @@ bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page) {
     int32_t link = 0;
     if (!EngineFileRead(block.indexFile, PageOffset(block, k, head), &link, sizeof link))
       return false;
-    if (link == 0 || link < -1 || link > ks.allocated)
+    if (link == 0 || link < -1 || link > ks.allocated || ks.freeCount <= 0)
       return damaged();
     ks.firstFree = link;
     --ks.freeCount;
@@ -466,6 +466,8 @@ bool FreePage(TFileBlockRec &block, TPageBufferNode &node) {
   if (block.journal && !JournalBeforePageChange(block, k, page))
     return false;
   TKeyState &ks = KeyState(block, k);
+  if (ks.freeCount < 0 || ks.freeCount >= ks.allocated)
+    return damaged();
   const int32_t link = ks.firstFree;
   if (!EngineFileWrite(block.indexFile, PageOffset(block, k, page), &link, sizeof link))
     return false;
