@@ -46,26 +46,27 @@ void RecordOsFailure(uint16_t operation, int32_t systemError) {
 int EngineErrorClass(int32_t code) {
   if (code == 0)
     return 0;
-  if (code == kErrFileNotFound || (code >= 10200 && code <= 10299) || code == 10410)
+  if (code == kErrFileNotFound || (code >= kErrNotFoundFirst && code <= kErrNotFoundLast) ||
+      code == kErrRestructureNoSavedCopy)
     return 1;
   switch (code) {
-  case 9900:
-  case 10065:
-  case 10110:
-  case 10306:
-  case 10330:
-  case 10332:
-  case 10335:
-  case 10355:
-  case 10360:
-  case 10390:
-  case 10397:
-  case 10399:
+  case kErrPathNotFound:
+  case kErrReadOnly:
+  case kErrDriveNotReady:
+  case kErrShared10306:
+  case kErrFileLockRefused:
+  case kErrFileReadLockRefused:
+  case kErrRecordLockRefused:
+  case kErrShared10355:
+  case kErrShared10360:
+  case kErrShared10390:
+  case kErrReadOnlyAccessDenied:
+  case kErrRestructureRenameDenied:
     return 2;
   default:
     break;
   }
-  if (code >= 10001 && code <= 10009)
+  if (code >= kErrRolledBackFirst && code <= kErrRolledBackLast)
     return 3;
   return 4;
 }

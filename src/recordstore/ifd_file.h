@@ -231,7 +231,6 @@ protected:
 
 private:
   friend struct IfdInternals;
-  friend class OpenFileRing;
 
   // Opening and closing (ifd_file.cpp).
   void EnsureOpen();
