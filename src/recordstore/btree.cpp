@@ -184,8 +184,8 @@ struct Tree {
   // entry, and wholly leaf or wholly inner.
   TPageBufferNode *fetch(int32_t page) {
     TPageBufferNode *node = GetPage(block, k, page);
-    if (node == nullptr)
-      return nullptr;
+    if (node == nullptr || node->shapeChecked)
+      return node;
     const MemPage p = node->page();
     const int count = p.count();
     if (count < 1 || count > entriesPerPage()) {
@@ -199,6 +199,7 @@ struct Tree {
         return nullptr;
       }
     }
+    node->shapeChecked = true;
     return node;
   }
 
@@ -297,7 +298,7 @@ bool StepNext(Tree &t, Path &path, int32_t &reference, std::string &key) {
     if (level.index < p.count()) {
       ++level.index;
       reference = p.reference(level.index);
-      key = p.key(level.index);
+      key.assign(p.keyView(level.index));
       return true;
     }
     if (path.depth == 1)
@@ -343,7 +344,7 @@ bool StepPrev(Tree &t, Path &path, int32_t &reference, std::string &key) {
       return ReportDamage();
     if (level.index > 0) {
       reference = p.reference(level.index);
-      key = p.key(level.index);
+      key.assign(p.keyView(level.index));
       return true;
     }
     if (path.depth == 1)
@@ -927,14 +928,9 @@ void EngineNextKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
       return;
     }
   }
-  int32_t ref = 0;
-  std::string found;
-  const bool ok = StepNext(t, path, ref, found);
+  // StepNext changes reference and key only when it succeeds.
+  const bool ok = StepNext(t, path, reference, key);
   t.settle(path, ok);
-  if (ok) {
-    reference = ref;
-    key = found;
-  }
 }
 
 void EnginePrevKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std::string &key) {

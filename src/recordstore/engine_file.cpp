@@ -1,6 +1,7 @@
 #include "recordstore/engine_file.h"
 
 #include "platform/files.h"
+#include "recordstore/read_cache.h"
 
 #include <algorithm>
 #include <new>
@@ -139,7 +140,13 @@ bool usableName(const TEngineFile &file, uint16_t op) {
 
 } // namespace
 
+void EngineFileKeepReadCache(TEngineFile &file) {
+  if (file.handle >= 0 && !file.cache)
+    file.cache = std::make_shared<TReadCache>();
+}
+
 void EngineFileSetName(TEngineFile &file, std::string_view name) {
+  file.cache.reset();
   file.nameTooLong = name.size() > kEngineFileNameMax;
   file.name.assign(name.substr(0, kEngineFileNameMax));
   file.handle = -1;
@@ -174,6 +181,7 @@ bool EngineFileCreate(TEngineFile &file) {
 }
 
 bool EngineFileClose(TEngineFile &file) {
+  file.cache.reset();
   const int fd = file.handle;
   file.handle = -1;
   const int32_t sys = files::closeFile(fd);
@@ -204,6 +212,10 @@ bool EngineFileRename(TEngineFile &file, const std::string &newName) {
 }
 
 bool EngineFileRead(TEngineFile &file, int64_t pos, void *buffer, size_t n) {
+  if (file.cache && file.cache->read(file.handle, pos, buffer, n)) {
+    file.position = pos + static_cast<int64_t>(n);
+    return true;
+  }
   size_t got = 0;
   const int32_t sys = files::readAt(file.handle, pos, buffer, n, &got);
   if (sys != 0)
@@ -221,6 +233,8 @@ bool EngineFileReadCurrent(TEngineFile &file, void *buffer, size_t n) {
 bool EngineFileWrite(TEngineFile &file, int64_t pos, const void *buffer, size_t n) {
   if (n == 0) {
     const int32_t sys = files::truncateAt(file.handle, pos);
+    if (file.cache)
+      file.cache->truncated(pos);
     if (sys != 0)
       return fail(OsOp::kWrite, sys, handleCode(sys));
     file.position = pos;
@@ -229,6 +243,12 @@ bool EngineFileWrite(TEngineFile &file, int64_t pos, const void *buffer, size_t 
   size_t written = 0;
   const int32_t sys = files::writeAt(file.handle, pos, buffer, n, &written);
   file.position = pos + static_cast<int64_t>(written);
+  if (file.cache) {
+    if (sys == 0 && written == n)
+      file.cache->wrote(pos, buffer, n);
+    else
+      file.cache->forget(pos, n);
+  }
   if (sys == WinError::kDiskFull)
     return fail(OsOp::kWrite, sys, kErrShortWrite);
   if (sys != 0)

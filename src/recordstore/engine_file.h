@@ -176,13 +176,22 @@ inline constexpr size_t kEngineFileNameMax = 2000;
 
 // One file of the engine: its handle (-1 when closed), its name and the current position
 // used by the *Current operations.
+class TReadCache; // recordstore/read_cache.h
+
 struct TEngineFile {
   int handle = -1;
   std::string name;
   // True when the name given was longer than kEngineFileNameMax; such a file never opens.
   bool nameTooLong = false;
   int64_t position = 0;
+  // The blocks read so far, when the file keeps a read cache (EngineFileKeepReadCache); reads
+  // come from it, writes through this record keep it current. Gone when the file closes.
+  std::shared_ptr<TReadCache> cache;
 };
+
+// Lets the open file keep a read cache (read_cache.h) until it is closed. Only for files that
+// this process alone writes, and only through this file record.
+void EngineFileKeepReadCache(TEngineFile &file);
 
 // Sets the file's name (and its handle to -1, without closing anything).
 void EngineFileSetName(TEngineFile &file, std::string_view name);

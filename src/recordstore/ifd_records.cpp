@@ -183,7 +183,8 @@ void TIFDFile::NextPrevRecord(uint16_t keyNr, bool forward) {
     ErrorCollector().AddError(this, IfdErrMoveNoCurrent, {.step = 1, .keyNr = keyNr});
     return;
   }
-  IFDKeyStr key;
+  // The object's own scratch key: a step in a scan then allocates nothing.
+  IFDKeyStr &key = moveKey_;
   int32_t ref;
   if (curKeyNr_ != keyNr) {
     // Find the current record's place in this index first.

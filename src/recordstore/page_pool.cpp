@@ -295,6 +295,7 @@ void DetachPage(TPageBufferNode &node) {
   node.owner = nullptr;
   node.dirty = false;
   node.logged = false;
+  node.shapeChecked = false;
   node.pageNumber = 0;
   node.keyNumber = 0;
 }

@@ -25,6 +25,9 @@ struct TPageBufferNode {
   int32_t keyNumber = 0;
   bool dirty = false;
   bool logged = false; // its page was recorded in the journal of the current operation
+  // The page was found to have the shape of a tree page (at least one entry, wholly leaf or
+  // wholly inner) since it came into this node; the engine's own changes keep that shape.
+  bool shapeChecked = false;
   alignas(8) std::array<uint8_t, kPageBufferSize> buffer{};
 
   // The in-memory page held by the node.
