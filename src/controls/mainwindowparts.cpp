@@ -1,5 +1,7 @@
 #include "controls/mainwindowparts.h"
 
+#include <QWidget>
+
 namespace quivel::controls {
 
 void MainWindowParts::reset() {
@@ -24,6 +26,24 @@ FileDialogComponent *GetOpenFileDialog() {
     return mainWindowParts().OpenFileDialog;
   static FileDialogComponent fallback{"", "", "", HauptWinOpenFilter, ""};
   return &fallback;
+}
+
+void PlaceOverMainWindow(QWidget *window) {
+  const MainWindowParts &parts = mainWindowParts();
+  if (window == nullptr || parts.mainWindow == nullptr)
+    return;
+  const QWidget *main = parts.mainWindow;
+  const QWidget *mark = parts.titleLabel;
+  if (mark == nullptr || mark->isHidden())
+    mark = parts.callLabel;
+  const QRect frame = main->frameGeometry();
+  const int captionAndFrame = main->geometry().top() - frame.top();
+  const int g = (mark != nullptr ? mark->geometry().bottom() + 1 : 0) + captionAndFrame;
+  const int height = window->frameGeometry().height();
+  const int width = window->frameGeometry().width();
+  const int top = frame.top() + g + (main->height() - height - g) / 2;
+  const int left = frame.left() + 170 + (main->width() - width - 170) / 2;
+  window->move(left, top);
 }
 
 } // namespace quivel::controls

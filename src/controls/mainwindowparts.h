@@ -9,6 +9,7 @@
 
 class QLabel;
 class QProgressBar;
+class QWidget;
 
 namespace quivel::controls {
 
@@ -25,6 +26,11 @@ struct MainWindowParts {
   QLabel *eFortschrittlabel = nullptr;
   QLabel *noticeLabel = nullptr; // the status panel's notice label
   FileDialogComponent *OpenFileDialog = nullptr;
+  // The main window and the two labels whose bottom edge marks where the windows placed over
+  // it begin: the assistant's title label, or the callsign label while that one is hidden.
+  QWidget *mainWindow = nullptr;
+  QWidget *titleLabel = nullptr;
+  QWidget *callLabel = nullptr;
 
   // No main window: every control nil.
   void reset();
@@ -38,5 +44,12 @@ QLabel *GetFortschrittLabel();
 // The main window's open-file dialog; while no main window lends one, a dialog of the program
 // with the main window's filter.
 FileDialogComponent *GetOpenFileDialog();
+
+// Places a window over the main window's work area, right of its 170-pixel menu column and
+// below its title: with g the bottom edge of the title label (of the callsign label when the
+// title is hidden) plus the main window's caption and frame height, top = main top + g +
+// (main client height - height - g) div 2 and left = main left + 170 + (main client width -
+// width - 170) div 2. Nothing happens while no main window is lent.
+void PlaceOverMainWindow(QWidget *window);
 
 } // namespace quivel::controls
