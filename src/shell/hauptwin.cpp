@@ -257,7 +257,8 @@ void THauptWin::FormCreate() {
   // 7: the record store; the program ends when it cannot start.
   if (!rs::StartDateiverwaltung()) {
     step("create 7 failed");
-    if (rs::ifdHooks().exitProgram)
+    // A severe error of the start has ended the program already.
+    if (!rs::ifdGlobals().programEnded && rs::ifdHooks().exitProgram)
       rs::ifdHooks().exitProgram(1);
     return;
   }
@@ -300,7 +301,9 @@ void THauptWin::FormCreate() {
   // 11-12: the label file and the other data files; without them the window closes.
   processMessages();
   step("create 11");
-  if (!lb::OpenQVLABELS()) {
+  // The catalogue keeps an object whose file could not be opened or created (its record count
+  // then fails): without its label file the program cannot work either.
+  if (!lb::OpenQVLABELS() || lb::Dateien.QVLABELS.F->RecordCount() < 0) {
     closeNow();
     return;
   }

@@ -34,7 +34,9 @@ namespace lb = quivel::logbook;
 
 // The data/ folder of the source tree.
 inline std::string SourceDataDir() {
-  return std::string(QUIVEL_FIXTURES) + "/../../data";
+  std::string root = QUIVEL_FIXTURES; // <source>/tests/fixtures, which need not exist
+  root = root.substr(0, root.rfind("/tests/fixtures"));
+  return root + "/data";
 }
 
 // The fake printers: a list and a selected index.
