@@ -211,7 +211,7 @@ TEST_F(SetupTest, SaveWritesTheCurrentLabelAndPrinter) {
   std::memcpy(static_cast<void *>(&s), bytes.data(), sizeof s);
   EXPECT_EQ(s.LetztesLabel.str(), "Karten    Neues Label mit lang");
   EXPECT_EQ(s.Drucker.str(), "PDF");
-  EXPECT_EQ(s.VersatzH, 7);
+  EXPECT_EQ(+s.VersatzH, 7);
   EXPECT_EQ(printers.selected, 0);
 }
 
