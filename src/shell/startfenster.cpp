@@ -23,15 +23,15 @@ QImage StartBild(int width, int height) {
   sky.setColorAt(1, QColor(150, 190, 235));
   p.fillRect(image.rect(), sky);
   // Radio waves from an antenna mast in the lower left.
-  const QPointF mast(width * 0.16, height * 0.78);
+  const QPointF mast(width * 0.12, height * 0.9);
   p.setPen(QPen(QColor(30, 30, 40), 3));
-  p.drawLine(mast, QPointF(mast.x(), height * 0.28));
-  p.drawLine(QPointF(mast.x() - 18, height * 0.36), QPointF(mast.x() + 18, height * 0.36));
-  p.drawLine(QPointF(mast.x() - 12, height * 0.46), QPointF(mast.x() + 12, height * 0.46));
+  p.drawLine(mast, QPointF(mast.x(), height * 0.45));
+  p.drawLine(QPointF(mast.x() - 18, height * 0.52), QPointF(mast.x() + 18, height * 0.52));
+  p.drawLine(QPointF(mast.x() - 12, height * 0.6), QPointF(mast.x() + 12, height * 0.6));
   p.setPen(QPen(QColor(255, 255, 255, 170), 2));
   for (int r = 1; r <= 4; ++r) {
-    const double radius = 18.0 * r;
-    p.drawArc(QRectF(mast.x() - radius, height * 0.28 - radius, 2 * radius, 2 * radius), -40 * 16,
+    const double radius = 14.0 * r;
+    p.drawArc(QRectF(mast.x() - radius, height * 0.45 - radius, 2 * radius, 2 * radius), -40 * 16,
               80 * 16);
   }
   // The card, slightly turned, with a label stuck on it.
@@ -91,10 +91,10 @@ TStartFensterqv4::TStartFensterqv4(QWidget *parent) : Form(parent) {
 
   Zeile1 = new platform::TLabel(this);
   Zeile1->setAutoSize(false);
-  Zeile1->setGeometry(12, 272, 396, 18);
+  Zeile1->setGeometry(12, 270, 396, 20);
   Zeile2 = new platform::TLabel(this);
   Zeile2->setAutoSize(false);
-  Zeile2->setGeometry(12, 292, 396, 18);
+  Zeile2->setGeometry(12, 290, 396, 20);
 
   progress = new QProgressBar(this);
   progress->setRange(0, 100);
