@@ -6,6 +6,7 @@
 #include "logbook/datadir.h"
 #include "logbook/logbookkeys.h"
 #include "logbook/setupvalues.h"
+#include "platform/gui/cursors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "shell/hauptwin.h"
@@ -103,6 +104,9 @@ int RunHauptprogramm() {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quivel"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quivel"));
+
+  // 3: the mask editor's fifteen tool cursors in the cursor slots 1 to 15.
+  platform::RegisterProgramCursors();
 
   // 4: the program's own folder; the data directory's seed lies beside the executable.
   SeedVerzeichnis = withSeparator(QCoreApplication::applicationDirPath().toStdString()) + "seed/";

@@ -9,6 +9,7 @@
 #include "logbook/records.h"
 #include "logbook/setupvalues.h"
 #include "output/printsettings.h"
+#include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
 #include "recordstore/ifd_errors.h"
@@ -19,7 +20,6 @@
 #include "text/texthelpers.h"
 
 #include <QListWidget>
-#include <QPrinterInfo>
 #include <QRadioButton>
 
 #include <cstring>
@@ -33,16 +33,6 @@ namespace {
 
 // The own-station hint is shown at most once per run of the program.
 bool ownDataHintShown = false;
-
-// The system's printer selection while no drawing platform installs its own.
-int systemPrinterIndex = -2; // -2: not yet initialised from the default printer
-
-std::vector<std::string> systemPrinterNames() {
-  std::vector<std::string> names;
-  for (const QString &name : QPrinterInfo::availablePrinterNames())
-    names.push_back(name.toStdString());
-  return names;
-}
 
 lb::TSetupRec *setupBuffer() {
   return lb::Dateien.KEVASETP.rec<lb::TSetupRec>();
@@ -112,20 +102,19 @@ void ResetSetupValues() {
 }
 
 void PrinterHooks::reset() {
-  systemPrinterIndex = -2;
-  names = systemPrinterNames;
-  index = [] {
-    if (systemPrinterIndex == -2) {
-      const std::vector<std::string> all = systemPrinterNames();
-      const std::string standard = QPrinterInfo::defaultPrinterName().toStdString();
-      systemPrinterIndex = all.empty() ? -1 : 0;
-      for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i] == standard)
-          systemPrinterIndex = static_cast<int>(i);
-    }
-    return systemPrinterIndex;
+  // The drawing platform's printer choice, by its list position.
+  names = [] {
+    std::vector<std::string> list;
+    for (const QString &name : platform::Printer().PrinterNames())
+      list.push_back(name.toStdString());
+    return list;
   };
-  setIndex = [](int i) { systemPrinterIndex = i; };
+  index = [] { return platform::Printer().PrinterIndex(); };
+  setIndex = [](int i) {
+    const QStringList list = platform::Printer().PrinterNames();
+    if (i >= 0 && i < list.size())
+      platform::Printer().setPrinterByName(list.at(i));
+  };
 }
 
 PrinterHooks &printerHooks() {

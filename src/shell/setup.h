@@ -54,14 +54,14 @@ void ResetSetupValues();
 
 // ---- Printers ---------------------------------------------------------------------------------
 
-// The installed printers and the selection of the current one. The program's printer list
-// comes from the drawing platform; tests install a fake list.
+// The installed printers and the selection of the current one, by list position. The program
+// uses the drawing platform's printer choice (platform::Printer()); tests install a fake list.
 struct PrinterHooks {
   std::function<std::vector<std::string>()> names; // installed printers in list order
   std::function<int()> index;                      // selected index, -1 = none
   std::function<void(int)> setIndex;
 
-  // The system's printers (QPrinterInfo), the default one selected at first.
+  // Back to the drawing platform's printer choice.
   void reset();
 };
 
