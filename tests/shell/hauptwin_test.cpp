@@ -3,6 +3,7 @@
 // paths.
 
 #include "controls/dialoghelpers.h"
+#include "controls/mainwindowparts.h"
 #include "controls/qxedit.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
@@ -100,6 +101,11 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
   EXPECT_EQ(rs::DatenPfad, dataDir());
   EXPECT_EQ(rs::ProgrammPfad, home + "/.local/share/quivel/");
   EXPECT_TRUE(fs::is_directory(rs::ProgrammPfad));
+  // The import file and the selection copies in the program's own folder are its own files.
+  EXPECT_TRUE(rs::ifdHooks().isOwnFile(rs::ProgrammPfad + "KEVALB"));
+  EXPECT_TRUE(rs::ifdHooks().isOwnFile(dataDir() + "QVLABELS"));
+  EXPECT_FALSE(rs::ifdHooks().isOwnFile(rs::ProgrammPfad + "sub/KEVALB"));
+  EXPECT_FALSE(rs::ifdHooks().isOwnFile(home + "/KQSO2000"));
   EXPECT_TRUE(fs::exists(dataDir() + "KEVA1001.DAT"));
   EXPECT_TRUE(fs::exists(dataDir() + "help/300060001.html"));
   std::string registered;
@@ -108,9 +114,12 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
 
   EXPECT_EQ(recordsAfterStep8, 1);
   ASSERT_EQ(setupAfterStep8.size(), 2296u);
+  int32_t nummer = 0;
+  std::memcpy(&nummer, setupAfterStep8.data() + 4, 4);
+  EXPECT_EQ(nummer, 1) << "the catalogue numbers the settings record automatically";
   for (std::size_t i = 0; i < setupAfterStep8.size(); ++i) {
     if (i >= 4 && i < 8)
-      continue; // the record store's record number
+      continue;
     const unsigned char expected = (i == 306 || i == 307) ? 0xFF : 0;
     ASSERT_EQ(static_cast<unsigned char>(setupAfterStep8[i]), expected) << "byte " << i;
   }
@@ -187,6 +196,42 @@ TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
     closing.push_back("close " + std::to_string(i));
   EXPECT_EQ(std::vector<std::string>(at11 + 1, steps.end()), closing);
   EXPECT_EQ(lb::Dateien.KEVA1001.F, nullptr);
+}
+
+TEST_F(HauptWinTest, StoredColoursReachTheMainWindowsLabelsAndPanels) {
+  onStep = [this](const std::string &s) {
+    if (s != "create 12")
+      return;
+    addLabel("QSL", "Standard");
+    lb::TSetupRec rec;
+    std::memset(static_cast<void *>(&rec), 0, sizeof rec);
+    rec.LetztesLabel = "QSL       Standard";
+    rec.Rufzeichen = "DL0QV";
+    rec.FarbeHG = 0x00C0FFEE;
+    storeSetup(rec);
+  };
+  start();
+  ASSERT_FALSE(window->Closed());
+  EXPECT_EQ(window->lCall->FontColor(), 0u) << "Tag 99 takes the highlight colour, stored as 0";
+  EXPECT_EQ(window->lQuivel->FontColor(), 0u);
+  EXPECT_EQ(window->panelUebersicht->Color(), 0x00C0FFEEu);
+  EXPECT_NE(window->StatusPanel->Color(), 0x00C0FFEEu);
+}
+
+TEST_F(HauptWinTest, WindowsArePlacedOverTheWorkArea) {
+  start();
+  window->setGeometry(100, 50, 1000, 700);
+  QWidget dialog;
+  dialog.resize(300, 200);
+  controls::PlaceOverMainWindow(&dialog);
+  const int caption = window->geometry().top() - window->frameGeometry().top();
+  const int g = window->lCall->geometry().bottom() + 1 + caption;
+  EXPECT_EQ(dialog.pos(), QPoint(window->frameGeometry().left() + 170 + (1000 - 300 - 170) / 2,
+                                 window->frameGeometry().top() + g + (700 - 200 - g) / 2));
+  window.reset();
+  const QPoint before = dialog.pos();
+  controls::PlaceOverMainWindow(&dialog);
+  EXPECT_EQ(dialog.pos(), before) << "no main window: the window stays";
 }
 
 // Under a display (xvfb-run -a) or offscreen: the shown main window, for a person to look at.
