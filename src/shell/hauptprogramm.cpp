@@ -73,6 +73,9 @@ void InstallProgrammHooks() {
     return rs::IsInProgramDirectories(fullName) || directlyIn(fullName, rs::ProgrammPfad);
   };
 
+  // The catalogue's own defaults carry the sibling products' key builders; the logbook keys and
+  // the error box come from here.
+  lb::catalogueHooks().reset();
   lb::InstallLogbuchKeys();
   lb::catalogueHooks().showFehler = [](const std::string &text) { controls::ShowFehler(text); };
   lb::dataDirHooks().showHinweisWeiter = [](const std::string &caption, const std::string &headline,
