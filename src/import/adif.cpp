@@ -137,7 +137,9 @@ public:
           for (char c : spec)
             length = std::min<uint64_t>(length * 10 + static_cast<uint64_t>(c - '0'), 1ull << 40);
         else
-          damage(inner, "eine ungültige Längenangabe");
+          damage(inner, "eine ung\xFC"
+                        "ltige L\xE4"
+                        "ngenangabe");
       }
       if (hasLength) {
         const bool pastEnd = length > d_.size() - pos_;
@@ -145,9 +147,13 @@ public:
         const std::size_t eor = findEor(d_, pos_, end);
         if (eor != std::string_view::npos) {
           end = eor;
-          damage(inner, "eine Länge über das Satzende <EOR> hinaus");
+          damage(inner, "eine L\xE4"
+                        "nge \xFC"
+                        "ber das Satzende <EOR> hinaus");
         } else if (pastEnd) {
-          damage(inner, "eine Länge über das Dateiende hinaus");
+          damage(inner, "eine L\xE4"
+                        "nge \xFC"
+                        "ber das Dateiende hinaus");
         }
         f.wert = d_.substr(pos_, end - pos_);
         pos_ = end;
@@ -425,7 +431,8 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
       std::string v = wertText(fd.wert, utf8);
       if (v.size() > kMaxWert) {
         schaden.add("Datensatz " + std::to_string(collected) + ": der Wert von " + name +
-                    " ist länger als 255 Zeichen");
+                    " ist l\xE4"
+                    "nger als 255 Zeichen");
         v.resize(kMaxWert);
       }
       any = any || !v.empty();
@@ -445,7 +452,9 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
               breiten[c], static_cast<uint8_t>(std::min<std::size_t>(werte[c].size(), kMaxBreite)));
       }
       if (line.size() > kMaxZeile) {
-        schaden.add("Datensatz " + std::to_string(collected) + " ist länger als 8000 Zeichen");
+        schaden.add("Datensatz " + std::to_string(collected) +
+                    " ist l\xE4"
+                    "nger als 8000 Zeichen");
         line.resize(kMaxZeile);
       }
       if (!ziel.add(line, static_cast<int32_t>(line.size())))

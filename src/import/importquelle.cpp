@@ -120,7 +120,11 @@ std::string ImportSchaden::text() const {
     return {};
   const std::string stellen = anzahl == 1 ? "1 Stelle" : std::to_string(anzahl) + " Stellen";
   return "Die Logbuchdatei ist an " + stellen +
-         " beschädigt oder zu lang; dort wurde gekürzt oder übersprungen, alles Übrige ist "
+         " besch\xE4"
+         "digt oder zu lang; dort wurde gek\xFC"
+         "rzt oder \xFC"
+         "bersprungen, alles \xDC"
+         "brige ist "
          "eingelesen.\r\nDie erste Stelle: " +
          erste + ".";
 }

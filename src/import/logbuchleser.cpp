@@ -32,14 +32,21 @@ void refuse(const std::string &text) {
 }
 
 std::string satzGroesseText(int size) {
-  return "Die Datensätze dieser Datei sind " + std::to_string(size) +
-         " Bytes lang; eingelesen werden können höchstens 8000 Bytes je Datensatz. Die Datei "
+  return "Die Datens\xE4"
+         "tze dieser Datei sind " +
+         std::to_string(size) +
+         " Bytes lang; eingelesen werden k\xF6"
+         "nnen h\xF6"
+         "chstens 8000 Bytes je Datensatz. Die Datei "
          "wird nicht eingelesen.";
 }
 
-constexpr const char *kSwisslog2Text =
-    "Logbücher von \"SWISSLOG2 (DOS)\" können nicht eingelesen werden: die Länge ihrer "
-    "Datensätze ist nicht bekannt.";
+constexpr const char *kSwisslog2Text = "Logb\xFC"
+                                       "cher von \"SWISSLOG2 (DOS)\" k\xF6"
+                                       "nnen nicht eingelesen werden: die L\xE4"
+                                       "nge ihrer "
+                                       "Datens\xE4"
+                                       "tze ist nicht bekannt.";
 
 // Copies fixed-size records from the position on into the import file. `limit` < 0: no limit.
 // Records whose first byte is `skipMark` (when not 0) are passed over. A cut last record is
@@ -151,8 +158,11 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
     return false;
   }
   if (kopfGroesse > f.daten.size()) {
-    refuse("Die dBase-Datei ist kürzer als ihr Dateikopf (" + std::to_string(kopfGroesse) +
-           " Bytes); sie ist beschädigt und wird nicht eingelesen.");
+    refuse("Die dBase-Datei ist k\xFC"
+           "rzer als ihr Dateikopf (" +
+           std::to_string(kopfGroesse) +
+           " Bytes); sie ist besch\xE4"
+           "digt und wird nicht eingelesen.");
     return false;
   }
   const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
@@ -237,7 +247,9 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
     if (raw.empty())
       continue;
     if (raw.size() > 255) {
-      schaden.add("Zeile " + std::to_string(zeile) + " ist länger als 255 Zeichen");
+      schaden.add("Zeile " + std::to_string(zeile) +
+                  " ist l\xE4"
+                  "nger als 255 Zeichen");
       raw = raw.substr(0, 255);
     }
     line.assign(raw);
@@ -266,7 +278,7 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
 // ---- Record files of other programs ----------------------------------------------------------
 
 bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::string &programm,
-                     lb::FieldMapValues &slots, Spaltentabelle &spalten) {
+                     lb::FieldMapValues &slotWerte, Spaltentabelle &spalten) {
   const int nr = FindFremdformat(programm);
   if (nr == 0)
     return false;
@@ -283,7 +295,7 @@ bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::st
   for (std::size_t i = 0; i < kFremdformatFelder.size(); ++i) {
     const lb::FieldMapSlot *slot = lb::FieldMapSlotOf(kFremdformatFelder[i]);
     if (slot != nullptr)
-      slots[static_cast<std::size_t>(slot - lb::kFieldMap.data())] = format.Felder[i];
+      slotWerte[static_cast<std::size_t>(slot - lb::kFieldMap.data())] = format.Felder[i];
   }
   return true;
 }

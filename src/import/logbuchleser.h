@@ -47,9 +47,9 @@ bool PrepareTextDatei(LogbuchDatei &f, const std::string &fileName);
 // Opens the record file of a known format: fails when the program is no known format;
 // "SWISSLOG2 (DOS)", whose record size is not known, is refused with a message. Positions the
 // source after the format's header, hands back its 52 columns and its slot values (in the order
-// of logbook::kFieldMap, 0 for slots the format does not name).
+// of logbook::kFieldMap, 0 for slotWerte the format does not name).
 bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::string &programm,
-                     logbook::FieldMapValues &slots, Spaltentabelle &spalten);
+                     logbook::FieldMapValues &slotWerte, Spaltentabelle &spalten);
 
 // Copies the records of a dBase table into the import file: from the header size on, record
 // by record, up to the header's record count or the end of the file. Records marked deleted
