@@ -186,8 +186,9 @@ public:
 
   // Lets the message queue run, at most every 50 milliseconds.
   void tick() {
-    if (timer_.elapsed() < 50)
+    if (ticked_ && timer_.elapsed() < 50)
       return;
+    ticked_ = true;
     timer_.restart();
     if (importHooks().processMessages)
       importHooks().processMessages();
@@ -253,6 +254,7 @@ private:
   }
 
   QElapsedTimer timer_;
+  bool ticked_ = false;
   dev_t device_ = 0;
   std::set<std::pair<dev_t, ino_t>> visited_;
 };
