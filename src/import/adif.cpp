@@ -1,0 +1,480 @@
+#include "import/adif.h"
+
+#include "import/spaltenname.h"
+#include "logbook/logbuchdef.h"
+#include "platform/codepage.h"
+#include "recordstore/strings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace quivel::import {
+
+namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
+
+namespace {
+
+constexpr std::size_t kMaxSpalten = 52;
+constexpr std::size_t kMaxName = 11;
+constexpr std::size_t kMaxWert = 255;
+constexpr std::size_t kMaxZeile = 8000;
+constexpr uint8_t kMaxBreite = 30;
+
+constexpr std::array<std::string_view, 16> kIgnoriert = {
+    "SWL",        "DISTANCE",    "FORCE-INIT", "A-INDEX",    "K-INDEX",    "PFX",
+    "QSO-RANDOM", "EQSL-STATUS", "MY_CITY",    "MY_COUNTRY", "MY_CQ_ZONE", "MY_ITU_ZONE",
+    "MY_LAT",     "MY_LON",      "MY_NAME",    "MY_STREET"};
+constexpr std::array<std::string_view, 3> kKopfTags = {"ADIF_VER", "PROGRAMID", "PROGRAMVERSION"};
+
+struct SlotTag {
+  std::string_view tag;
+  uint8_t feld;
+};
+constexpr std::array<SlotTag, 26> kSlotTags = {{
+    {"CALL", 2},      {"MODE", 16},    {"FREQ", 18},     {"FREQ_TX", 18},  {"BAND", 17},
+    {"BAND_TX", 17},  {"DXCC", 3},     {"DOK", 7},       {"IOTA", 10},     {"GRIDSQUARE", 6},
+    {"QSL_RCVD", 12}, {"QSL_RHO", 12}, {"QSL_SENT", 13}, {"QSL_SHO", 13},  {"CQZ", 4},
+    {"CONT", 5},      {"STATE", 8},    {"CNTY", 9},      {"WAE", 11},      {"ITUZ", 21},
+    {"NAME", 19},     {"QTH", 20},     {"RST_SENT", 30}, {"RST_RCVD", 31}, {"SAT_NAME", 35},
+    {"QSL_VIA", 36},
+}};
+
+bool isBlank(char c) {
+  return static_cast<uint8_t>(c) <= ' ';
+}
+
+std::string_view trimView(std::string_view s) {
+  while (!s.empty() && isBlank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != b[i])
+      return false;
+  return true;
+}
+
+// The position of "<EOR>" (any case) in d[from, to), or npos.
+std::size_t findEor(std::string_view d, std::size_t from, std::size_t to) {
+  for (std::size_t p = from; p + 5 <= to; ++p) {
+    p = d.find('<', p);
+    if (p == std::string_view::npos || p + 5 > to)
+      return std::string_view::npos;
+    if (equalsNoCase(d.substr(p, 5), "<EOR>"))
+      return p;
+  }
+  return std::string_view::npos;
+}
+
+// One tag of the stream and its value.
+struct Feld {
+  std::string tagText; // between "<" and ">", upper case
+  std::string name;    // the name before the first ":", trimmed, upper case, uncut
+  std::string_view wert;
+};
+
+// Reads the file as a stream of tags.
+class Scanner {
+public:
+  Scanner(std::string_view d, ImportSchaden *schaden) : d_(d), schaden_(schaden) {}
+
+  void seek(std::size_t pos) { pos_ = pos; }
+  std::size_t pos() const { return pos_; }
+  int64_t record() const { return record_; }
+
+  // The next tag; false at the end of the tags. `ended` is set when the tag's value ran to the
+  // end of the file without a following "<".
+  bool next(Feld &f, std::size_t &tagStart) {
+    while (true) {
+      const std::size_t lt = d_.find('<', pos_);
+      if (lt == std::string_view::npos) {
+        pos_ = d_.size();
+        return false;
+      }
+      std::size_t gt = d_.find('>', lt + 1);
+      if (gt == std::string_view::npos) {
+        damage(lt, "ein Feld ohne \">\"");
+        pos_ = d_.size();
+        return false;
+      }
+      // A "<" between the two starts the tag anew.
+      const std::size_t inner = d_.rfind('<', gt);
+      tagStart = inner;
+      const std::string_view tag = d_.substr(inner + 1, gt - inner - 1);
+      pos_ = gt + 1;
+      f.tagText.assign(tag);
+      for (char &c : f.tagText)
+        c = upper(c);
+      const std::size_t colon = tag.find(':');
+      f.name.assign(trimView(tag.substr(0, colon)));
+      for (char &c : f.name)
+        c = upper(c);
+      if (f.name == "EOR" || f.name == "EOH") {
+        f.wert = {};
+        return true;
+      }
+      bool hasLength = false;
+      uint64_t length = 0;
+      if (colon != std::string_view::npos) {
+        std::string_view spec = tag.substr(colon + 1);
+        spec = trimView(spec.substr(0, spec.find(':')));
+        hasLength = !spec.empty() && std::all_of(spec.begin(), spec.end(),
+                                                 [](char c) { return c >= '0' && c <= '9'; });
+        if (hasLength)
+          for (char c : spec)
+            length = std::min<uint64_t>(length * 10 + static_cast<uint64_t>(c - '0'), 1ull << 40);
+        else
+          damage(inner, "eine ung\xFC"
+                        "ltige L\xE4"
+                        "ngenangabe");
+      }
+      if (hasLength) {
+        const bool pastEnd = length > d_.size() - pos_;
+        std::size_t end = pastEnd ? d_.size() : pos_ + static_cast<std::size_t>(length);
+        const std::size_t eor = findEor(d_, pos_, end);
+        if (eor != std::string_view::npos) {
+          end = eor;
+          damage(inner, "eine L\xE4"
+                        "nge \xFC"
+                        "ber das Satzende <EOR> hinaus");
+        } else if (pastEnd) {
+          damage(inner, "eine L\xE4"
+                        "nge \xFC"
+                        "ber das Dateiende hinaus");
+        }
+        f.wert = d_.substr(pos_, end - pos_);
+        pos_ = end;
+      } else {
+        const std::size_t lt2 = d_.find('<', pos_);
+        const std::size_t end = lt2 == std::string_view::npos ? d_.size() : lt2;
+        f.wert = d_.substr(pos_, end - pos_);
+        pos_ = end;
+      }
+      return true;
+    }
+  }
+
+  // Where the first <EOH> stands when it comes before the first <EOR>: the records begin after
+  // it; otherwise at 0.
+  std::size_t recordsStart() {
+    Feld f;
+    std::size_t at = 0;
+    pos_ = 0;
+    ImportSchaden *saved = schaden_;
+    schaden_ = nullptr; // the header is read again as records when it is none
+    std::size_t start = 0;
+    while (next(f, at)) {
+      if (f.name == "EOH") {
+        start = pos_;
+        break;
+      }
+      if (f.name == "EOR")
+        break;
+    }
+    schaden_ = saved;
+    pos_ = start;
+    return start;
+  }
+
+  // Collects the tags of the next record. False when the file holds no more tags. `eor` tells
+  // whether an <EOR> ended the record.
+  bool nextRecord(std::vector<Feld> &felder, std::size_t &count, bool &eor) {
+    count = 0;
+    eor = false;
+    ++record_;
+    std::size_t at = 0;
+    bool any = false;
+    while (true) {
+      if (count == felder.size())
+        felder.emplace_back();
+      Feld &f = felder[count];
+      if (!next(f, at))
+        return any;
+      any = true;
+      if (f.name == "EOR") {
+        eor = true;
+        return true;
+      }
+      if (f.name == "EOH")
+        continue;
+      ++count;
+    }
+  }
+
+  void damage(std::size_t at, const std::string &what) {
+    if (schaden_ != nullptr)
+      schaden_->add("Datensatz " + std::to_string(record_) + ", Byte " + std::to_string(at) + ": " +
+                    what);
+  }
+
+private:
+  std::string_view d_;
+  std::size_t pos_ = 0;
+  int64_t record_ = 0;
+  ImportSchaden *schaden_;
+};
+
+// The column name of a tag: the name cut to 11 characters, trimmed, without ';'.
+std::string spaltenName(const std::string &name) {
+  std::string s(trimView(std::string_view(name).substr(0, kMaxName)));
+  s.erase(std::remove(s.begin(), s.end(), ';'), s.end());
+  return s;
+}
+
+bool ignoriert(const Feld &f, const std::string &spalte) {
+  return std::find(kKopfTags.begin(), kKopfTags.end(), f.name) != kKopfTags.end() ||
+         std::find(kIgnoriert.begin(), kIgnoriert.end(), spalte) != kIgnoriert.end();
+}
+
+// The value as stored: without ';', line breaks evened to CR LF, trimmed, converted from UTF-8
+// when the file is UTF-8.
+std::string wertText(std::string_view raw, bool utf8) {
+  std::string v;
+  v.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == ';')
+      continue;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+        ++i;
+      v += "\r\n";
+      continue;
+    }
+    v += c;
+  }
+  std::string t(trimView(v));
+  return utf8 ? Utf8ToCp1252(t) : t;
+}
+
+} // namespace
+
+bool IstUtf8(std::string_view s) {
+  if (s.size() >= 3 && static_cast<uint8_t>(s[0]) == 0xEF && static_cast<uint8_t>(s[1]) == 0xBB &&
+      static_cast<uint8_t>(s[2]) == 0xBF)
+    return true;
+  bool wide = false;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : 99;
+    if (n == 99 || i + n >= s.size())
+      return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80)
+        return false;
+    wide = true;
+    i += n + 1;
+  }
+  return wide;
+}
+
+std::string Utf8ToCp1252(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::size_t n = 0;
+    char32_t cp = 0;
+    if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+      cp = b & 0x07;
+    } else if (b >= 0xE0) {
+      n = 2;
+      cp = b & 0x0F;
+    } else if (b >= 0xC2 && b < 0xE0) {
+      n = 1;
+      cp = b & 0x1F;
+    } else {
+      out += '?';
+      ++i;
+      continue;
+    }
+    if (i + n >= s.size())
+      break; // a sequence cut by the byte count
+    bool ok = true;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto c = static_cast<uint8_t>(s[i + k]);
+      if ((c & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += n + 1;
+    if (cp == 0xFEFF)
+      continue; // a byte-order mark
+    const int c = platform::unicodeToCp1252(cp);
+    out += c < 0 ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
+bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant) {
+  ImportDatei ziel;
+  if (!ziel.ok())
+    return false;
+  ImportFortschritt progress(fromAssistant);
+  progress.begin("Einlesen Logbuch", 1000);
+  ImportSchaden schaden;
+  const std::string_view d(f.daten);
+  const bool utf8 = IstUtf8(d);
+
+  // The columns the description has: up to the first without a name.
+  std::size_t spalten = 0;
+  std::array<std::string, kMaxSpalten> namen;
+  while (spalten < kMaxSpalten) {
+    const std::string n = rs::UpperStr(rs::TrimStr(std::string(def.Spalten[spalten].Name)));
+    if (n.empty())
+      break;
+    namen[spalten++] = n;
+  }
+  std::array<uint8_t, kMaxSpalten> breiten{};
+  auto spalteVon = [&](const std::string &name) -> int {
+    for (std::size_t c = 0; c < spalten; ++c)
+      if (namen[c] == name)
+        return static_cast<int>(c);
+    return -1;
+  };
+
+  // First pass: the columns.
+  Scanner pass1(d, nullptr);
+  const std::size_t start = pass1.recordsStart();
+  std::vector<Feld> felder;
+  std::size_t count = 0;
+  bool eor = false;
+  int64_t records = 0;
+  while (pass1.nextRecord(felder, count, eor)) {
+    ++records;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Feld &fd = felder[i];
+      const std::string name = spaltenName(fd.name);
+      if (name.empty() || ignoriert(fd, name) || spalteVon(name) >= 0 || spalten >= kMaxSpalten)
+        continue;
+      char marker = 0;
+      if (fd.tagText.find("TIME") != std::string::npos) {
+        if (fd.tagText.find('4') != std::string::npos)
+          marker = 't';
+        else if (fd.tagText.find('6') != std::string::npos)
+          marker = 'T';
+      }
+      const int c = static_cast<int>(spalten);
+      lb::TSpaltenDefRec &s = def.Spalten[spalten];
+      s.Typ = marker;
+      if (name == "QSO_DATE" || name == "DATE") {
+        s.Typ = 'D';
+        s.Format = "yyyymmdd";
+        lb::WriteFieldMap(def, *lb::FieldMapSlotOf(1), c + 1);
+      }
+      if (marker == 't' || marker == 'T') {
+        s.Format = marker == 't' ? "hhmm" : "hhmmss";
+        lb::WriteFieldMap(def, *lb::FieldMapSlotOf(28), c + 1);
+      }
+      for (const SlotTag &st : kSlotTags)
+        if (st.tag == name)
+          lb::WriteFieldMap(def, *lb::FieldMapSlotOf(st.feld), c + 1);
+      s.Name = name;
+      breiten[spalten] = static_cast<uint8_t>(std::min<std::size_t>(name.size(), kMaxBreite));
+      namen[spalten++] = name;
+    }
+    progress.position(static_cast<int>(records % 1000));
+  }
+  if (records > 0)
+    progress.setMax(static_cast<int>(std::min<int64_t>(records, INT32_MAX)));
+
+  // Second pass: the records.
+  Scanner pass2(d, &schaden);
+  pass2.seek(start);
+  std::array<std::string, kMaxSpalten> werte;
+  std::string line;
+  int64_t collected = 0;
+  bool stopped = false;
+  while (!stopped && pass2.nextRecord(felder, count, eor)) {
+    ++collected;
+    for (std::size_t c = 0; c < spalten; ++c)
+      werte[c].clear();
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Feld &fd = felder[i];
+      const std::string name = spaltenName(fd.name);
+      if (name.empty() || ignoriert(fd, name))
+        continue;
+      const int c = spalteVon(name);
+      if (c < 0)
+        continue;
+      std::string v = wertText(fd.wert, utf8);
+      if (v.size() > kMaxWert) {
+        schaden.add("Datensatz " + std::to_string(collected) + ": der Wert von " + name +
+                    " ist l\xE4"
+                    "nger als 255 Zeichen");
+        v.resize(kMaxWert);
+      }
+      any = any || !v.empty();
+      werte[static_cast<std::size_t>(c)] = std::move(v);
+    }
+    if (!eor && any)
+      schaden.add("Datensatz " + std::to_string(collected) +
+                  ": der letzte Datensatz endet ohne "
+                  "<EOR>");
+    if (any) {
+      line.clear();
+      for (std::size_t c = 0; c < spalten; ++c) {
+        line += werte[c];
+        line += ';';
+        if (!update)
+          breiten[c] = std::max<uint8_t>(
+              breiten[c], static_cast<uint8_t>(std::min<std::size_t>(werte[c].size(), kMaxBreite)));
+      }
+      if (line.size() > kMaxZeile) {
+        schaden.add("Datensatz " + std::to_string(collected) +
+                    " ist l\xE4"
+                    "nger als 8000 Zeichen");
+        line.resize(kMaxZeile);
+      }
+      if (!ziel.add(line, static_cast<int32_t>(line.size())))
+        stopped = true;
+    }
+    progress.position(records > 0 ? static_cast<int>(collected)
+                                  : static_cast<int>(collected % 1000));
+  }
+
+  ziel.schliessen();
+  def.LogbuchAnzahl = ziel.gespeichert();
+  def.Trennzeichen = ';';
+  if (!update) {
+    for (std::size_t c = 0; c < spalten; ++c)
+      def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, breiten[c]);
+    MatchSpaltenname(def);
+  }
+  progress.processNow();
+  schaden.melden();
+  return true;
+}
+
+} // namespace quivel::import

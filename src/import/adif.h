@@ -1,0 +1,46 @@
+#pragma once
+
+// The ADIF reader (logbook kind 7). Every ADIF record becomes one line of values, each
+// followed by ";", in a column order learnt from the tags of the file itself; the lines go into
+// the import file, and the label's description receives the columns (one per tag name), their
+// widths, date and time formats, the separator ";" and the field-map slots of the tags it
+// knows. The logbook layer then reads an ADIF logbook like a delimited text.
+//
+// The file is read as a stream of tags, not of lines: a tag is "<NAME:length:type>" and its
+// value the next `length` bytes. Every <EOR> (in any case) ends a record, wherever it stands;
+// the tags before an <EOH> that comes before the first <EOR> are the header. A value is cut by
+// its declared length from the raw bytes; only then does it lose its ";" characters and its
+// surrounding blanks and line breaks, and a line break inside it becomes CR LF. Values of a
+// UTF-8 file are converted to Windows-1252 after that cut. A length that is negative or no
+// number counts as missing (the value then runs to the next "<"); a length that runs past the
+// file's end or over an <EOR> stops there. Such damage, cut values and a last record without
+// <EOR> (which is kept) end the import with one message.
+
+#include "import/importquelle.h"
+#include "logbook/records.h"
+
+#include <string>
+#include <string_view>
+
+namespace quivel::import {
+
+// Reads the ADIF file held by `f` into the import file. Tags never become columns when they
+// are header tags ("ADIF_VER", "PROGRAMID", "PROGRAMVERSION") or among the ignored ones ("SWL",
+// "DISTANCE", "FORCE-INIT", "A-INDEX", "K-INDEX", "PFX", "QSO-RANDOM", "EQSL-STATUS", "MY_CITY",
+// "MY_COUNTRY", "MY_CQ_ZONE", "MY_ITU_ZONE", "MY_LAT", "MY_LON", "MY_NAME", "MY_STREET"); at
+// most 52 columns of names of at most 11 characters. On an update the description's columns
+// are kept and only new tags are added. LogbuchAnzahl := records stored (records without any
+// value are not stored); Trennzeichen := ';'; unless updating, the widths (at most 30) are
+// raised to the longest value and column-name recognition runs. False only when the import file
+// cannot be opened.
+bool ReadADIF(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
+
+// A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?', an
+// incomplete sequence at the end (cut by a byte count) is dropped.
+std::string Utf8ToCp1252(std::string_view s);
+
+// True when the bytes are valid UTF-8 holding at least one character beyond ASCII, or begin
+// with the UTF-8 byte-order mark.
+bool IstUtf8(std::string_view s);
+
+} // namespace quivel::import

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the logbook readers share: the source file held in memory, the progress display they
+// borrow, the import file they fill, and the tally of damage they met.
+//
+// A source is read into memory once; every length, count and offset found in it is bounded by
+// that buffer. The readers store record by record into the import file KEVALB and let the
+// message queue run at a bounded rate (not after every record), so a long import keeps the
+// windows alive without paying for an event loop per QSO. Damage met on the way (a cut
+// record, a line that had to be shortened, a length that ran past the end) does not stop an
+// import: the readers store what they can and end with one message that says how many places
+// were affected and where the first one was.
+
+#include "logbook/records.h"
+
+#include <QElapsedTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QLabel;
+class QProgressBar;
+
+namespace quivel::import {
+
+// The progress controls the label assistant's page 3 lends while it exists (as the main window
+// lends its own through controls::mainWindowParts()).
+struct LabelAssiParts {
+  QProgressBar *Lassi3Fortschritt = nullptr;
+  QLabel *LAssi3FortschrittLabel = nullptr;
+  void reset();
+};
+LabelAssiParts &labelAssiParts();
+
+// The services the readers take from outside; tests install their own.
+struct ImportHooks {
+  // Lets the message queue run. Default: QCoreApplication::processEvents when an application
+  // object exists.
+  std::function<void()> processMessages;
+  // The closing message about damaged input. Default: the warning box "Logbuchimport:".
+  std::function<void(const std::string &text)> showSchaden;
+  // An error that refuses a file. Default: the error box.
+  std::function<void(const std::string &text)> showFehler;
+  void reset();
+};
+ImportHooks &importHooks();
+
+// The progress display of one read: the label assistant's controls when the read comes from
+// the assistant and they exist, otherwise the main window's. Positions are shown and the
+// message queue runs at most every 50 milliseconds.
+class ImportFortschritt {
+public:
+  explicit ImportFortschritt(bool fromAssistant);
+  // Shows the label with the text and the bar with the range 0..max.
+  void begin(const std::string &text, int max);
+  void setMax(int max);
+  // Moves the bar; the display and the message queue follow at a bounded rate.
+  void position(int value);
+  // Lets the message queue run now.
+  void processNow();
+  // Clears and hides the label, hides the bar.
+  void hide();
+
+  QProgressBar *bar() const { return bar_; }
+  QLabel *label() const { return label_; }
+
+private:
+  QProgressBar *bar_ = nullptr;
+  QLabel *label_ = nullptr;
+  QElapsedTimer timer_;
+  int pending_ = 0;
+};
+
+// The places where the input was damaged and was cut, skipped or read only in part.
+struct ImportSchaden {
+  int anzahl = 0;
+  std::string erste; // where the first one was ("Zeile 12", "Byte 4096", ...)
+  void add(const std::string &where) {
+    if (anzahl++ == 0)
+      erste = where;
+  }
+  // The closing message; empty when nothing was damaged.
+  std::string text() const;
+  // Shows the closing message through the hook when anything was damaged.
+  void melden() const;
+};
+
+// The file variables of a read: the whole source in memory and the read position.
+struct LogbuchDatei {
+  std::string daten;
+  std::size_t pos = 0;
+  bool offen = false;
+
+  // Reads the whole file; false when it cannot be opened or read.
+  bool laden(const std::string &fileName);
+  void schliessen();
+  std::size_t rest() const { return pos <= daten.size() ? daten.size() - pos : 0; }
+  // Takes up to n bytes from the position on; the number taken.
+  std::size_t lesen(void *to, std::size_t n);
+};
+
+// The import file KEVALB of the current label, opened and emptied for a read.
+class ImportDatei {
+public:
+  // Opens KEVALB and empties it; ok() tells whether it worked.
+  ImportDatei();
+  ~ImportDatei();
+  ImportDatei(const ImportDatei &) = delete;
+  ImportDatei &operator=(const ImportDatei &) = delete;
+
+  bool ok() const { return ok_; }
+  // Stores one import record: `data` from offset 23, `laenge` at offset 8. False when the
+  // record store refused it (the reader then stops).
+  bool add(std::string_view data, int32_t laenge);
+  // Stores a text line as a short string (cut to 255 characters), length field = length + 1.
+  bool addZeile(std::string_view line);
+  int32_t gespeichert() const { return stored_; }
+  void schliessen();
+
+private:
+  bool ok_ = false;
+  bool open_ = false;
+  int32_t stored_ = 0;
+};
+
+} // namespace quivel::import

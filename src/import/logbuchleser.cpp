@@ -1,0 +1,328 @@
+#include "import/logbuchleser.h"
+
+#include "import/fremdformate.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quivel::import {
+
+namespace lb = quivel::logbook;
+
+namespace {
+
+int32_t longAt(const uint8_t *p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+uint16_t wordAt(const uint8_t *p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+void clearSpalten(Spaltentabelle &spalten) {
+  std::memset(static_cast<void *>(spalten.data()), 0, sizeof(lb::TSpaltenDefRec) * spalten.size());
+}
+
+void refuse(const std::string &text) {
+  if (importHooks().showFehler)
+    importHooks().showFehler(text);
+}
+
+std::string satzGroesseText(int size) {
+  return "Die Datens\xE4"
+         "tze dieser Datei sind " +
+         std::to_string(size) +
+         " Bytes lang; eingelesen werden k\xF6"
+         "nnen h\xF6"
+         "chstens 8000 Bytes je Datensatz. Die Datei "
+         "wird nicht eingelesen.";
+}
+
+constexpr const char *kSwisslog2Text = "Logb\xFC"
+                                       "cher von \"SWISSLOG2 (DOS)\" k\xF6"
+                                       "nnen nicht eingelesen werden: die L\xE4"
+                                       "nge ihrer "
+                                       "Datens\xE4"
+                                       "tze ist nicht bekannt.";
+
+// Copies fixed-size records from the position on into the import file. `limit` < 0: no limit.
+// Records whose first byte is `skipMark` (when not 0) are passed over. A cut last record is
+// reported, except a lone end-of-file mark (0x1A) after a dBase table's last record.
+int32_t copyRecords(LogbuchDatei &f, ImportDatei &ziel, std::size_t size, int64_t limit,
+                    char skipMark, ImportFortschritt &progress, bool wraps,
+                    ImportSchaden &schaden) {
+  int64_t read = 0;
+  while (f.rest() > 0 && (limit < 0 || read < limit)) {
+    if (f.rest() < size) {
+      const bool eofMark = skipMark != 0 && f.rest() == 1 && f.daten[f.pos] == 0x1A;
+      if (!eofMark)
+        schaden.add("Datensatz " + std::to_string(read + 1) + " (Byte " + std::to_string(f.pos) +
+                    ") ist abgeschnitten");
+      break;
+    }
+    const std::string_view rec(f.daten.data() + f.pos, size);
+    f.pos += size;
+    ++read;
+    if (skipMark != 0 && rec[0] == skipMark)
+      continue;
+    if (!ziel.add(rec, static_cast<int32_t>(size)))
+      break;
+    const int32_t n = ziel.gespeichert();
+    progress.position(wraps ? n % 1000 : n);
+  }
+  return ziel.gespeichert();
+}
+
+} // namespace
+
+int32_t DbfSatzAnzahl(const DbfKopf &kopf) {
+  return longAt(kopf.data() + 4);
+}
+uint16_t DbfKopfGroesse(const DbfKopf &kopf) {
+  return wordAt(kopf.data() + 8);
+}
+uint16_t DbfSatzGroesse(const DbfKopf &kopf) {
+  return wordAt(kopf.data() + 10);
+}
+
+char EffektivesTrennzeichen(char stored) {
+  return stored == 8 ? '\t' : stored;
+}
+
+bool NaechsteZeile(LogbuchDatei &f, std::string_view &line) {
+  const std::size_t size = f.daten.size();
+  if (f.pos >= size)
+    return false;
+  const char *d = f.daten.data();
+  std::size_t e = f.pos;
+  while (e < size && d[e] != '\r' && d[e] != '\n')
+    ++e;
+  line = std::string_view(d + f.pos, e - f.pos);
+  if (e < size && d[e] == '\r' && e + 1 < size && d[e + 1] == '\n')
+    e += 2;
+  else if (e < size)
+    e += 1;
+  f.pos = e;
+  return true;
+}
+
+int ZaehleTrennzeichen(std::string_view zeile, char c) {
+  return static_cast<int>(std::count(zeile.begin(), zeile.end(), c));
+}
+
+// ---- dBase ---------------------------------------------------------------------------------
+
+bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
+                 Spaltentabelle &spalten) {
+  clearSpalten(spalten);
+  kopf.fill(0);
+  if (!f.laden(fileName))
+    return false;
+  if (f.lesen(kopf.data(), kopf.size()) < kopf.size() || DbfKopfGroesse(kopf) < 32)
+    return false;
+  const std::size_t n = (DbfKopfGroesse(kopf) - 32u) / 32u;
+  if (n == 0 || f.daten.size() < 32 + n * 32)
+    return false;
+  if (DbfSatzGroesse(kopf) > kMaxImportSatz) {
+    refuse(satzGroesseText(DbfSatzGroesse(kopf)));
+    return false;
+  }
+  for (std::size_t i = 0; i < std::min<std::size_t>(n, spalten.size()); ++i) {
+    const auto *d = reinterpret_cast<const uint8_t *>(f.daten.data()) + 32 + i * 32;
+    const auto *nul = static_cast<const uint8_t *>(std::memchr(d, 0, 11));
+    const std::size_t len = nul != nullptr ? static_cast<std::size_t>(nul - d) : 11;
+    lb::TSpaltenDefRec &s = spalten[i];
+    s.Name = std::string_view(reinterpret_cast<const char *>(d), len);
+    s.Typ = static_cast<char>(d[11]);
+    s.Breite = d[16];
+    s.Dezimalen = d[17];
+  }
+  f.pos = 32 + n * 32;
+  return true;
+}
+
+bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
+                  const DbfKopf &kopf) {
+  (void)update;
+  ImportDatei ziel;
+  if (!ziel.ok())
+    return false;
+  const uint16_t kopfGroesse = DbfKopfGroesse(kopf);
+  const uint16_t satz = DbfSatzGroesse(kopf);
+  def.LogbuchAnzahl = 0;
+  if (satz > kMaxImportSatz) {
+    refuse(satzGroesseText(satz));
+    return false;
+  }
+  if (kopfGroesse > f.daten.size()) {
+    refuse("Die dBase-Datei ist k\xFC"
+           "rzer als ihr Dateikopf (" +
+           std::to_string(kopfGroesse) +
+           " Bytes); sie ist besch\xE4"
+           "digt und wird nicht eingelesen.");
+    return false;
+  }
+  const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
+  ImportFortschritt progress(fromAssistant);
+  progress.begin(def.KeinLogprogramm != 0 ? "Einlesen Daten" : "Einlesen Logbuch",
+                 static_cast<int>(std::min<uint32_t>(anzahl, INT32_MAX)));
+  ImportSchaden schaden;
+  f.pos = kopfGroesse;
+  if (satz > 0)
+    copyRecords(f, ziel, satz, anzahl, '*', progress, false, schaden);
+  def.LogbuchAnzahl = ziel.gespeichert();
+  ziel.schliessen();
+  progress.processNow();
+  schaden.melden();
+  return true;
+}
+
+// ---- Text ----------------------------------------------------------------------------------
+
+bool PrepareTextDatei(LogbuchDatei &f, const std::string &fileName) {
+  return f.laden(fileName);
+}
+
+namespace {
+
+// Runs of the separator become one separator.
+void collapse(std::string &line, char sep) {
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < line.size(); ++r) {
+    if (line[r] == sep && w > 0 && line[w - 1] == sep)
+      continue;
+    line[w++] = line[r];
+  }
+  line.resize(w);
+}
+
+void measure(const std::string &line, char sep, std::array<uint8_t, 52> &widths) {
+  std::size_t start = 0;
+  std::size_t col = 0; // 0-based
+  bool any = false;
+  for (std::size_t p = 0; p < line.size() && col < 52; ++p) {
+    if (line[p] != sep)
+      continue;
+    any = true;
+    widths[col] = std::max<uint8_t>(widths[col], static_cast<uint8_t>(p - start));
+    ++col;
+    start = p + 1;
+  }
+  if (!any) {
+    widths[0] = std::max<uint8_t>(widths[0], static_cast<uint8_t>(line.size()));
+    return;
+  }
+  // The text after the last separator belongs to the next column, when its number is below 52.
+  if (col + 1 < 52)
+    widths[col] = std::max<uint8_t>(widths[col], static_cast<uint8_t>(line.size() - start));
+}
+
+} // namespace
+
+bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant) {
+  ImportDatei ziel;
+  if (!ziel.ok())
+    return false;
+  ImportFortschritt progress(fromAssistant);
+  progress.begin("Einlesen Logbuch", 1000);
+  ImportSchaden schaden;
+  const bool getrennt = def.Art == lb::laTextGetrennt;
+  const char sep = EffektivesTrennzeichen(def.Trennzeichen);
+  const bool zusammen = def.TrennzeichenZusammen != 0;
+  const char qualifier = def.Textzeichen;
+  std::array<uint8_t, 52> widths{};
+
+  f.pos = 0;
+  std::string_view raw;
+  int64_t zeile = 0;
+  const int32_t erste = def.ErsteZeile;
+  while (zeile + 1 < erste && NaechsteZeile(f, raw))
+    ++zeile;
+  std::string line;
+  while (NaechsteZeile(f, raw)) {
+    ++zeile;
+    if (raw.empty())
+      continue;
+    if (raw.size() > 255) {
+      schaden.add("Zeile " + std::to_string(zeile) +
+                  " ist l\xE4"
+                  "nger als 255 Zeichen");
+      raw = raw.substr(0, 255);
+    }
+    line.assign(raw);
+    if (getrennt) {
+      if (zusammen)
+        collapse(line, sep);
+      if (qualifier != 0)
+        line.erase(std::remove(line.begin(), line.end(), qualifier), line.end());
+      if (!update)
+        measure(line, sep, widths);
+    }
+    if (!ziel.addZeile(line))
+      break;
+    progress.position(ziel.gespeichert() % 1000);
+  }
+  def.LogbuchAnzahl = ziel.gespeichert();
+  ziel.schliessen();
+  if (getrennt && !update)
+    for (std::size_t c = 0; c < 52; ++c)
+      def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
+  progress.processNow();
+  schaden.melden();
+  return true;
+}
+
+// ---- Record files of other programs ----------------------------------------------------------
+
+bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::string &programm,
+                     lb::FieldMapValues &slotWerte, Spaltentabelle &spalten) {
+  const int nr = FindFremdformat(programm);
+  if (nr == 0)
+    return false;
+  if (FremdSatzGroesse(programm) == 0) {
+    refuse(kSwisslog2Text);
+    return false;
+  }
+  if (!f.laden(fileName))
+    return false;
+  const TFremdformatRec &format = Fremdformate[static_cast<std::size_t>(nr - 1)];
+  const int32_t kopf = format.Kopf;
+  f.pos = std::min<std::size_t>(static_cast<std::size_t>(kopf > 0 ? kopf : 0), f.daten.size());
+  std::memcpy(static_cast<void *>(spalten.data()), format.Spalten, sizeof format.Spalten);
+  for (std::size_t i = 0; i < kFremdformatFelder.size(); ++i) {
+    const lb::FieldMapSlot *slot = lb::FieldMapSlotOf(kFremdformatFelder[i]);
+    if (slot != nullptr)
+      slotWerte[static_cast<std::size_t>(slot - lb::kFieldMap.data())] = format.Felder[i];
+  }
+  return true;
+}
+
+bool ReadFremdDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant) {
+  ImportDatei ziel;
+  if (!ziel.ok())
+    return false;
+  ImportFortschritt progress(fromAssistant);
+  progress.begin("Einlesen Logbuch", 1000);
+  const std::string programm = def.Programm;
+  const int size = FremdSatzGroesse(programm);
+  if (size == 0) {
+    def.LogbuchAnzahl = 0;
+    if (programm == "SWISSLOG2 (DOS)")
+      refuse(kSwisslog2Text);
+    return false;
+  }
+  ImportSchaden schaden;
+  copyRecords(f, ziel, static_cast<std::size_t>(size), -1, 0, progress, true, schaden);
+  if (!update)
+    def.SatzGroesse = static_cast<int16_t>(size);
+  def.LogbuchAnzahl = ziel.gespeichert();
+  ziel.schliessen();
+  progress.processNow();
+  schaden.melden();
+  return true;
+}
+
+} // namespace quivel::import

@@ -1,0 +1,85 @@
+#pragma once
+
+// The record readers by logbook kind: the dBase table (kind 1), the delimited and fixed-width
+// text files (kinds 2 and 3) and the record files of other logging programs (kind 4). Each
+// opens its source into memory (LogbuchDatei), learns what it needs of the layout, and copies
+// the records, unchanged but for a few text clean-ups, into the import file KEVALB, from which
+// the logbook layer later cuts the QSO fields with the help of the label's description.
+//
+// The import record: offset 8 the Longint length of the data, offset 23 the data. A text line
+// is stored as a short string (length field = line length + 1); a dBase or binary record as
+// its raw bytes (length field = record size).
+
+#include "import/buildlogbuchdef.h"
+#include "import/importquelle.h"
+#include "logbook/logbuchdef.h"
+#include "logbook/records.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quivel::import {
+
+// The first 12 bytes of a dBase header: record count at 4, header size at 8, record size at 10.
+using DbfKopf = std::array<uint8_t, 12>;
+
+int32_t DbfSatzAnzahl(const DbfKopf &kopf);
+uint16_t DbfKopfGroesse(const DbfKopf &kopf);
+uint16_t DbfSatzGroesse(const DbfKopf &kopf);
+
+// The largest record the import file holds from offset 23.
+inline constexpr int kMaxImportSatz = 8000;
+
+// Opens a dBase table and learns its columns: the 12 header bytes (fails when they cannot be
+// read or the header size is below 32), n = (header size - 32) div 32 descriptors (n = 0
+// fails) of which the first 52 become columns (name up to the first NUL, at most 11
+// characters; type letter; width; decimals). A record size above 8000 is refused with a
+// message (such a record cannot be stored whole). The file stays loaded for ReadDbfDaten.
+bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
+                 Spaltentabelle &spalten);
+
+// Loads a text file. Its line ends (CR LF, LF or a lone CR) are evened in memory by the line
+// reader; the file itself is never written.
+bool PrepareTextDatei(LogbuchDatei &f, const std::string &fileName);
+
+// Opens the record file of a known format: fails when the program is no known format;
+// "SWISSLOG2 (DOS)", whose record size is not known, is refused with a message. Positions the
+// source after the format's header, hands back its 52 columns and its slot values (in the order
+// of logbook::kFieldMap, 0 for slotWerte the format does not name).
+bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::string &programm,
+                     logbook::FieldMapValues &slotWerte, Spaltentabelle &spalten);
+
+// Copies the records of a dBase table into the import file: from the header size on, record
+// by record, up to the header's record count or the end of the file. Records marked deleted
+// ('*') are skipped; a cut last record is not stored and is reported. A data start beyond the
+// file's end or a record size above 8000 is refused with a message (false). LogbuchAnzahl :=
+// records stored. False when the import file cannot be opened.
+bool ReadDbfDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
+                  const DbfKopf &kopf);
+
+// Copies the lines of a text file from line ErsteZeile on. Empty lines are skipped; a line over
+// 255 characters is cut (and reported). For kind 2: runs of the separator collapse to one when
+// TrennzeichenZusammen is set (a stored separator 8, the import assistant's "Tab", is read as
+// the tab character 9), every qualifier character is removed, and unless updating the column
+// widths are measured and the description's widths raised to them. LogbuchAnzahl := lines
+// stored.
+bool ReadTextDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
+
+// Copies the fixed-size records of a known format (record size by Programm) from the current
+// position on; a cut last record is not stored and is reported. Unless updating, SatzGroesse :=
+// the record size. LogbuchAnzahl := records stored.
+bool ReadFremdDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
+
+// The number of occurrences of c in a line (the import assistant proposes the separator by it).
+int ZaehleTrennzeichen(std::string_view zeile, char c);
+
+// The separator a stored description means: 8 (the assistant's "Tab") is the tab character.
+char EffektivesTrennzeichen(char stored);
+
+// Reads the next line from the source's position: the line ends at CR LF, LF or a lone CR,
+// which is not part of the line. False at the end of the source.
+bool NaechsteZeile(LogbuchDatei &f, std::string_view &line);
+
+} // namespace quivel::import

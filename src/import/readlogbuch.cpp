@@ -1,0 +1,364 @@
+#include "import/readlogbuch.h"
+
+#include "controls/dialoghelpers.h"
+#include "controls/mainwindowparts.h"
+#include "import/adif.h"
+#include "import/feldzuordnung.h"
+#include "import/logbuchsuche.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "logbook/setupvalues.h"
+#include "platform/files.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/modalresult.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quivel::import {
+
+namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
+
+void ReadLogbuchHooks::reset() {
+  runImportAssistent = nullptr;
+  chooseDatendatei = nullptr;
+}
+
+ReadLogbuchHooks &readLogbuchHooks() {
+  static ReadLogbuchHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+std::size_t slotIndex(int feld) {
+  return static_cast<std::size_t>(lb::FieldMapSlotOf(feld) - lb::kFieldMap.data());
+}
+
+std::size_t slotIndexAt(std::size_t offset) {
+  return static_cast<std::size_t>(lb::FieldMapSlotAt(offset) - lb::kFieldMap.data());
+}
+
+std::string withSlashes(std::string s) {
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+bool dateiDa(const std::string &name) {
+  return !name.empty() && platform::fileExists(withSlashes(name)) == 0;
+}
+
+} // namespace
+
+lb::FieldMapValues SlotsVonAssistent(const std::array<int32_t, 58> &feldSpalten) {
+  // Entries 1 to 24 serve these fields; 25 to 58 the remaining slotWerte in this order.
+  static constexpr uint8_t felder[24] = {2, 16, 1, 28, 18, 17, 12, 3,  7,  10, 6,  4,
+                                         5, 8,  9, 11, 13, 21, 19, 20, 30, 31, 35, 36};
+  lb::FieldMapValues v{};
+  v.fill(0);
+  for (std::size_t i = 0; i < 24; ++i)
+    v[slotIndex(felder[i])] = feldSpalten[i];
+  std::size_t k = 24;
+  for (std::size_t off = 2945; off <= 2973; ++off)
+    v[slotIndexAt(off)] = feldSpalten[k++];
+  for (std::size_t off : {2997, 2998, 2974, 2996, 2995})
+    v[slotIndexAt(off)] = feldSpalten[k++];
+  return v;
+}
+
+// ---- Choosing ----------------------------------------------------------------------------------
+
+bool ChooseLogbuchDatei(TLogbuchWahl &wahl, bool fromAssistant) {
+  controls::FileDialogComponent *dialog = controls::GetOpenFileDialog();
+  if (!controls::ExecOpenDialog(nullptr, *dialog, "", ""))
+    return false;
+  wahl.Datei = dialog->FileName;
+  SearchLogbuecher(wahl, fromAssistant);
+  if (wahl.Programm.empty()) {
+    TLogbuchFrage frage;
+    if (platform::execModal(frage) != platform::mrOk)
+      return false;
+    if (frage.eKeinLogbuch->isChecked())
+      wahl.KeinLogprogramm = true;
+    else
+      wahl.Programm = frage.Programm();
+  } else if (wahl.Programm == "VOREX99" || wahl.Programm == "VOREX2000" ||
+             wahl.Programm == "ZENTRELLA" || wahl.Programm == "ZENTRELLA3" ||
+             wahl.Programm == "ZENTRELLA4") {
+    TLogbuchFrage2 frage;
+    if (platform::execModal(frage) != platform::mrOk)
+      return false;
+    wahl.Programm = frage.Programm();
+  }
+  return true;
+}
+
+bool SearchLogbuchVerzeichnis(TLogbuchWahl &wahl, bool fromAssistant) {
+  std::string dir = wahl.Verzeichnis;
+  if (!controls::BrowseForFolder("Verzeichnis des Logbuchs", "", dir, false, false, false))
+    return false;
+  wahl.Verzeichnis = dir;
+  if (!dir.empty())
+    SearchLogbuecher(wahl, fromAssistant);
+  if (wahl.Status != 1 || wahl.Programm.empty() || wahl.Gefunden.empty()) {
+    if (importHooks().showFehler)
+      importHooks().showFehler("im angegebenen Verzeichnis wurde keine Logbuchdatei gefunden!");
+    return false;
+  }
+  if (wahl.Gefunden.size() == 1) {
+    TeileEintrag(wahl.Gefunden.front(), wahl.Programm, wahl.Datei);
+    return true;
+  }
+  TLogbuchauswahl auswahl;
+  for (const std::string &e : wahl.Gefunden)
+    auswahl.Liste->addItem(platform::toQString(e));
+  if (platform::execModal(auswahl) != platform::mrOk || auswahl.Liste->currentRow() < 0)
+    return false;
+  TeileEintrag(wahl.Gefunden[static_cast<std::size_t>(auswahl.Liste->currentRow())], wahl.Programm,
+               wahl.Datei);
+  return true;
+}
+
+bool SearchLogbuchProgramm(TLogbuchWahl &wahl) {
+  const bool opened = lb::OpenKEVAIH();
+  TLogbuchWahl kopie = wahl;
+  bool result = false;
+  {
+    TSucheFilterLB fenster(kopie);
+    if (platform::execModal(fenster) != platform::mrCancel &&
+        fenster.DatListe->currentItem() != nullptr) {
+      TeileEintrag(platform::fromQString(fenster.DatListe->currentItem()->text()), wahl.Programm,
+                   wahl.Datei);
+      result = true;
+    }
+  }
+  if (opened)
+    lb::CloseKEVAIH();
+  return result;
+}
+
+bool ChooseLogbuch(bool &update, TLogbuchWahl &wahl, const lb::TLogbuchDefRec &def, int mode,
+                   bool fromAssistant, uint8_t &art, lb::FieldMapValues &slotWerte) {
+  wahl = TLogbuchWahl{};
+  update = false;
+  if (mode == 0 || mode == 1) {
+    TOeffneLogbuch fenster;
+    fenster.SetAuswahlMoeglich(dateiDa(def.Datei));
+    const int r = platform::execModal(fenster);
+    mode = r == 14 ? 14 : 2;
+  }
+  switch (mode) {
+  case 11:
+    return ChooseLogbuchDatei(wahl, fromAssistant);
+  case 12:
+    return SearchLogbuchVerzeichnis(wahl, fromAssistant);
+  case 13:
+    return SearchLogbuchProgramm(wahl);
+  case 14:
+    update = true;
+    return true;
+  case 15: {
+    if (!readLogbuchHooks().chooseDatendatei)
+      return false;
+    int32_t call = 0, modeSlot = 0, freq = 0, band = 0;
+    if (!readLogbuchHooks().chooseDatendatei(wahl, call, modeSlot, freq, band, art))
+      return false;
+    slotWerte[slotIndex(2)] = call;
+    slotWerte[slotIndex(16)] = modeSlot;
+    slotWerte[slotIndex(18)] = freq;
+    slotWerte[slotIndex(17)] = band;
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+// ---- Identifying and opening -------------------------------------------------------------------
+
+bool OpenLogbuchDatei(uint8_t art, const std::string &fileName, const std::string &programm,
+                      DbfKopf &kopf, LogbuchDatei &f) {
+  const std::string path = withSlashes(fileName);
+  switch (art) {
+  case lb::laDBase:
+    if (!f.laden(path) || f.lesen(kopf.data(), kopf.size()) < kopf.size())
+      return false;
+    f.pos = std::min<std::size_t>(32, f.daten.size());
+    return true;
+  case lb::laBinaer: {
+    lb::FieldMapValues slotWerte{};
+    Spaltentabelle spalten{};
+    return OpenFremdformat(f, path, programm, slotWerte, spalten);
+  }
+  case lb::laTextGetrennt:
+  case lb::laTextFest:
+  case lb::laAdif:
+    return f.laden(path);
+  case lb::laDatenbank:
+  case lb::laEingabeDatei:
+  case 8:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool IdentifyLogbuch(bool update, LogbuchDatei &f, const lb::TLogbuchDefRec &def,
+                     TLogbuchWahl &wahl, uint8_t &art, Spaltentabelle &spalten,
+                     lb::FieldMapValues &slotWerte, TextEinstellungen &text, DbfKopf &kopf) {
+  std::memset(static_cast<void *>(spalten.data()), 0, sizeof(lb::TSpaltenDefRec) * spalten.size());
+  if (update) {
+    wahl.Programm = std::string(def.Programm).substr(0, 30);
+    wahl.Datei = def.Datei;
+    return OpenLogbuchDatei(def.Art, wahl.Datei, wahl.Programm, kopf, f);
+  }
+  if (!LogbuchArtVonProgramm(art, wahl.Programm)) {
+    ImportAssistentErgebnis e;
+    if (readLogbuchHooks().runImportAssistent)
+      readLogbuchHooks().runImportAssistent(wahl.Datei, e);
+    art = e.art;
+    text.trennzeichen = e.trennzeichen;
+    text.zusammen = e.zusammen;
+    text.ersteZeile = e.ersteZeile;
+    text.textzeichen = e.textzeichen;
+    spalten = e.spalten;
+    slotWerte = SlotsVonAssistent(e.feldSpalten);
+    kopf = e.kopf;
+    if (e.keinLogbuch)
+      wahl.KeinLogprogramm = true;
+  }
+  switch (art) {
+  case lb::laDBase:
+    return ReadDbfKopf(f, withSlashes(wahl.Datei), kopf, spalten);
+  case lb::laTextGetrennt:
+  case lb::laTextFest:
+  case lb::laAdif:
+    return PrepareTextDatei(f, withSlashes(wahl.Datei));
+  case lb::laBinaer:
+    return OpenFremdformat(f, withSlashes(wahl.Datei), wahl.Programm, slotWerte, spalten);
+  case lb::laDatenbank:
+  case lb::laEingabeDatei:
+  case lb::laZentrellaLogbuch:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
+                      const DbfKopf &kopf) {
+  bool ok = false;
+  switch (def.Art) {
+  case lb::laDBase:
+    ok = ReadDbfDaten(update, def, f, fromAssistant, kopf);
+    break;
+  case lb::laTextGetrennt:
+  case lb::laTextFest:
+    ok = ReadTextDaten(update, def, f, fromAssistant);
+    break;
+  case lb::laBinaer:
+    ok = ReadFremdDaten(update, def, f, fromAssistant);
+    break;
+  case lb::laAdif:
+    ok = ReadADIF(update, def, f, fromAssistant);
+    break;
+  case lb::laDatenbank:
+  case lb::laZentrellaLogbuch:
+    if (!update)
+      SetDatenbankFeldmap(def);
+    ok = !update;
+    break;
+  case lb::laEingabeDatei:
+    if (!update && lb::Dateien.QVINPUT.isOpen()) {
+      // The key columns of the data file's input form.
+      const auto *form = lb::Dateien.QVINPUT.rec<lb::TEingabeRec>();
+      def.LogbuchSchluesselAnzahl = form->Logbuch.LogbuchSchluesselAnzahl;
+      std::memcpy(def.SchluesselLogbuch, form->Logbuch.SchluesselLogbuch,
+                  sizeof def.SchluesselLogbuch);
+    }
+    ok = !update;
+    break;
+  default:
+    ok = false;
+  }
+  if (importHooks().processMessages)
+    importHooks().processMessages();
+  return ok;
+}
+
+void CloseLogbuchImport(uint8_t, LogbuchDatei &f) {
+  f.schliessen();
+}
+
+// ---- The road ----------------------------------------------------------------------------------
+
+bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
+  chosen = true;
+  if (lb::AktLabel == nullptr) {
+    chosen = false;
+    return false;
+  }
+  bool result = false;
+  lb::FieldMapValues slotWerte{};
+  slotWerte.fill(0);
+  uint8_t art = 0;
+  TLogbuchWahl wahl;
+  bool update = false;
+  if (!ChooseLogbuch(update, wahl, lb::AktLabel->Logbuch, mode, fromAssistant, art, slotWerte)) {
+    chosen = false;
+    return false;
+  }
+
+  LogbuchDatei f;
+  DbfKopf kopf{};
+  Spaltentabelle spalten{};
+  TextEinstellungen text;
+  auto cleanUp = [&] {
+    ImportFortschritt(fromAssistant).hide();
+    CloseLogbuchImport(art, f);
+    lb::CallNotifyLogbuchGelesen();
+  };
+  try {
+    lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+    if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
+      result = true;
+      if (!update) {
+        BuildLogbuchDef(def, art, {wahl.Datei, wahl.Programm, wahl.KeinLogprogramm}, slotWerte,
+                        spalten, 0, text.textzeichen, text.ersteZeile, text.zusammen,
+                        text.trennzeichen);
+        lb::StoreAktLabel();
+        if (wahl.Programm.empty() && art == lb::laDBase && !wahl.KeinLogprogramm)
+          result = ShowFeldzuordnung();
+      }
+      if (rs::IfdErrorClass == 0) {
+        const uint8_t kind = def.Art;
+        if (!update && (kind == lb::laDBase || kind == lb::laTextGetrennt ||
+                        kind == lb::laTextFest || kind == lb::laBinaer || kind == lb::laAdif)) {
+          if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
+            lb::EmptyLogbuch(2, lb::lsAuswahl);
+            lb::CloseLogbuch(2, lb::lsAuswahl);
+          }
+        }
+        if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf))
+          lb::StoreAktLabel();
+        else
+          result = false;
+      }
+    }
+  } catch (...) {
+    cleanUp();
+    throw;
+  }
+  cleanUp();
+  return result;
+}
+
+} // namespace quivel::import

@@ -1,0 +1,419 @@
+// The record readers by kind: the table of known binary formats byte for byte, the dBase
+// reader, the text reader and the reader of other programs' record files, with the damage they
+// meet on the way.
+
+#include "import/fremdformate.h"
+#include "import/logbuchleser.h"
+#include "import_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quivel::import {
+namespace {
+
+using namespace quivel::import::testing;
+
+// ---- The table of known formats ---------------------------------------------------------------
+
+struct ExpectedColumn {
+  const char *name;
+  uint8_t width;
+  const char *format;
+};
+struct ExpectedFormat {
+  const char *programm;
+  int32_t kopf;
+  std::vector<ExpectedColumn> spalten;
+  std::vector<int32_t> felder; // call, mode, freq, band, QSL rcvd, DXCC, DOK, IOTA, date, time,
+                               // locator, QSL sent, name
+};
+
+void put32(std::string &image, std::size_t at, int32_t v) {
+  std::memcpy(image.data() + at, &v, 4);
+}
+void putShort(std::string &image, std::size_t at, const std::string &s) {
+  image[at] = static_cast<char>(s.size());
+  std::memcpy(image.data() + at + 1, s.data(), s.size());
+}
+
+TEST(FremdformateTest, FiveEntriesOf1853BytesExactly) {
+  const std::vector<ExpectedFormat> expected = {
+      {"QW",
+       53,
+       {{"Nr", 0, ""},
+        {"Feld2", 0, ""},
+        {"QSO_DATE", 10, ""},
+        {"TIME_ON", 0, ""},
+        {"TIME_OFF", 0, ""},
+        {"CALL", 12, ""},
+        {"RST_SENT", 0, ""},
+        {"RST_RCVD", 0, ""},
+        {"MODE", 0, ""},
+        {"FREQ", 0, ""},
+        {"QSL", 0, ""},
+        {"Feld12", 0, ""},
+        {"Feld13", 0, ""}},
+       {6, 9, 10, 0, 11, 0, 0, 0, 3, 4, 0, 0, 0}},
+      {"SWISSLOG (DOS)",
+       128,
+       {{"CALL", 13, ""},
+        {"QSO_DATE", 10, "dd.mm.yy"},
+        {"TIME_ON", 0, "hh:mm"},
+        {"TIME_OFF", 0, "hh:mm"},
+        {"TX_PWR", 0, ""},
+        {"NAME", 25, ""},
+        {"RST_SENT", 7, ""},
+        {"RST_RCVD", 7, ""},
+        {"FREQ", 0, ""},
+        {"MODE", 0, ""},
+        {"QSL_SENT", 0, ""},
+        {"QSL_RCVD", 0, ""},
+        {"GRIDSQUARE", 0, ""},
+        {"Feld14", 0, ""},
+        {"COMMENT", 38, ""}},
+       {1, 10, 0, 9, 12, 0, 0, 0, 2, 3, 13, 11, 0}},
+      {"WINLOG 2",
+       28,
+       {{"Datum,Zeit", 16, ""},
+        {"CALL", 12, ""},
+        {"MODE", 0, ""},
+        {"FREQ", 0, ""},
+        {"RST_RCVD", 0, ""},
+        {"RST_SENT", 0, ""},
+        {"Feld7", 0, ""}},
+       {2, 3, 4, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"DXLOG 6.8",
+       49,
+       {{"QSO_DATE", 10, ""},
+        {"TIME_ON", 0, ""},
+        {"TIME_OFF", 0, ""},
+        {"CALL", 13, ""},
+        {"BAND", 0, ""},
+        {"MODE", 0, ""},
+        {"QSL", 0, ""},
+        {"RST_SENT", 0, ""},
+        {"RST_RCVD", 0, ""},
+        {"DOK", 6, ""},
+        {"COMMENT", 15, ""}},
+       {4, 6, 0, 5, 7, 0, 10, 0, 1, 2, 0, 0, 0}},
+      {"SWISSLOG2 (DOS)",
+       128,
+       {{"CALL", 13, ""},
+        {"NAME", 25, ""},
+        {"QSO_DATE", 8, "dd.mm.yy"},
+        {"RST_SENT", 7, ""},
+        {"RST_RCVD", 7, ""},
+        {"TIME_ON", 0, "hh:mm"},
+        {"TIME_OFF", 0, "hh:mm"},
+        {"FREQ", 5, ""},
+        {"MODE", 5, ""},
+        {"GRIDSQUARE", 6, ""},
+        {"COMMENT", 38, ""},
+        {"SPEZIAL", 4, ""},
+        {"QSL_SENT", 1, ""},
+        {"QSL_RCVD", 1, ""},
+        {"TX_PWR", 4, ""}},
+       {1, 5, 0, 5, 14, 0, 0, 0, 3, 4, 10, 13, 2}},
+  };
+  InitFremdformate();
+  std::string image(5 * 1853, '\0');
+  for (std::size_t e = 0; e < expected.size(); ++e) {
+    const std::size_t base = e * 1853;
+    putShort(image, base, expected[e].programm);
+    put32(image, base + 81, expected[e].kopf);
+    for (std::size_t c = 0; c < expected[e].spalten.size(); ++c) {
+      const std::size_t at = base + 85 + c * 33;
+      putShort(image, at, expected[e].spalten[c].name);
+      image[at + 17] = static_cast<char>(expected[e].spalten[c].width);
+      putShort(image, at + 19, expected[e].spalten[c].format);
+    }
+    for (std::size_t s = 0; s < 13; ++s)
+      put32(image, base + 1801 + s * 4, expected[e].felder[s]);
+  }
+  ASSERT_EQ(sizeof Fremdformate, image.size());
+  for (std::size_t i = 0; i < image.size(); ++i)
+    ASSERT_EQ(reinterpret_cast<const uint8_t *>(Fremdformate.data())[i],
+              static_cast<uint8_t>(image[i]))
+        << "entry " << i / 1853 << ", offset " << i % 1853;
+
+  EXPECT_EQ(FindFremdformat("QW"), 1);
+  EXPECT_EQ(FindFremdformat("SWISSLOG2 (DOS)"), 5);
+  EXPECT_EQ(FindFremdformat("qw"), 0);
+  EXPECT_EQ(FindFremdformat("ADIF"), 0);
+}
+
+// ---- Record files of other programs ---------------------------------------------------------
+
+class FremdLeserTest : public ImportTest {};
+
+struct FremdFall {
+  const char *programm;
+  int kopf;
+  int satz;
+  int callSpalte;
+  const char *spalte1;
+};
+
+TEST_F(FremdLeserTest, SynthesisedFilesGiveColumnsSlotsRecordSizeAndCounts) {
+  const std::vector<FremdFall> faelle = {{"QW", 53, 58, 6, "Nr"},
+                                         {"SWISSLOG (DOS)", 128, 128, 1, "CALL"},
+                                         {"WINLOG 2", 28, 28, 2, "Datum,Zeit"},
+                                         {"DXLOG 6.8", 49, 49, 4, "QSO_DATE"}};
+  for (const FremdFall &fall : faelle) {
+    SCOPED_TRACE(fall.programm);
+    // Three whole records, and a short last one that is reported, not stored.
+    std::string bytes(static_cast<std::size_t>(fall.kopf), 'H');
+    for (char c : std::string("ABC"))
+      bytes += std::string(static_cast<std::size_t>(fall.satz), c);
+    bytes += std::string(static_cast<std::size_t>(fall.satz / 2), 'Z');
+    const std::string path = schreibe("log.bin", bytes);
+
+    LogbuchDatei f;
+    FieldMapValues slots = keineSlots();
+    Spaltentabelle spalten = keineSpalten();
+    ASSERT_TRUE(OpenFremdformat(f, path, fall.programm, slots, spalten));
+    EXPECT_EQ(spalten[0].Name, std::string(fall.spalte1));
+    EXPECT_EQ(slotWert(slots, 2), fall.callSpalte);
+    EXPECT_EQ(f.pos, static_cast<std::size_t>(fall.kopf));
+    beschreibe(laBinaer, fall.programm, path, spalten);
+    schaden.clear();
+    ASSERT_TRUE(ReadFremdDaten(false, def(), f, false));
+    EXPECT_EQ(def().SatzGroesse + 0, fall.satz);
+    EXPECT_EQ(def().LogbuchAnzahl + 0, 3);
+    EXPECT_EQ(zeilen(),
+              (std::vector<std::string>{std::string(fall.satz, 'A'), std::string(fall.satz, 'B'),
+                                        std::string(fall.satz, 'C')}));
+    ASSERT_EQ(schaden.size(), 1u);
+    EXPECT_NE(schaden[0].find("Datensatz 4"), std::string::npos) << schaden[0];
+
+    // A header only: no records, no message.
+    const std::string leer =
+        schreibe("kopf.bin", std::string(static_cast<std::size_t>(fall.kopf), 'H'));
+    LogbuchDatei g;
+    ASSERT_TRUE(OpenFremdformat(g, leer, fall.programm, slots, spalten));
+    schaden.clear();
+    ASSERT_TRUE(ReadFremdDaten(false, def(), g, false));
+    EXPECT_EQ(def().LogbuchAnzahl + 0, 0);
+    EXPECT_TRUE(schaden.empty());
+  }
+}
+
+TEST_F(FremdLeserTest, Swisslog2AndUnknownProgramsAreRefused) {
+  const std::string path = schreibe("s2.bin", std::string(400, 'x'));
+  LogbuchDatei f;
+  FieldMapValues slots = keineSlots();
+  Spaltentabelle spalten = keineSpalten();
+  EXPECT_FALSE(OpenFremdformat(f, path, "SWISSLOG2 (DOS)", slots, spalten));
+  ASSERT_EQ(fehler.size(), 1u);
+  EXPECT_NE(fehler[0].find("SWISSLOG2 (DOS)"), std::string::npos);
+  EXPECT_FALSE(OpenFremdformat(f, path, "HMLOG", slots, spalten));
+  EXPECT_EQ(fehler.size(), 1u);
+}
+
+// ---- dBase -----------------------------------------------------------------------------------
+
+struct DbfFeld {
+  std::string name;
+  char typ;
+  uint8_t laenge;
+};
+
+// A dBase table: 32-byte header, the descriptors, 0x0D, the records, 0x1A.
+std::string dbf(const std::vector<DbfFeld> &felder, const std::vector<std::string> &saetze,
+                int32_t anzahl = -1) {
+  uint16_t satz = 1;
+  for (const DbfFeld &f : felder)
+    satz = static_cast<uint16_t>(satz + f.laenge);
+  const auto kopf = static_cast<uint16_t>(32 + 32 * felder.size() + 1);
+  std::string b(32, '\0');
+  b[0] = 3;
+  const int32_t n = anzahl >= 0 ? anzahl : static_cast<int32_t>(saetze.size());
+  std::memcpy(b.data() + 4, &n, 4);
+  std::memcpy(b.data() + 8, &kopf, 2);
+  std::memcpy(b.data() + 10, &satz, 2);
+  for (const DbfFeld &f : felder) {
+    std::string d(32, '\0');
+    std::memcpy(d.data(), f.name.data(), std::min<std::size_t>(f.name.size(), 11));
+    d[11] = f.typ;
+    d[16] = static_cast<char>(f.laenge);
+    b += d;
+  }
+  b += '\x0D';
+  for (const std::string &s : saetze) {
+    std::string r = s;
+    r.resize(satz, ' ');
+    b += r;
+  }
+  b += '\x1A';
+  return b;
+}
+
+class DbfLeserTest : public ImportTest {
+protected:
+  // Reads the header and the data; the records stored.
+  std::vector<std::string> lies(const std::string &bytes, bool &kopfOk, bool &datenOk) {
+    const std::string path = schreibe("log.dbf", bytes);
+    LogbuchDatei f;
+    DbfKopf kopf{};
+    Spaltentabelle spalten = keineSpalten();
+    kopfOk = ReadDbfKopf(f, path, kopf, spalten);
+    datenOk = false;
+    if (!kopfOk)
+      return {};
+    beschreibe(laDBase, "", path, spalten);
+    datenOk = ReadDbfDaten(false, def(), f, false, kopf);
+    return zeilen();
+  }
+};
+
+TEST_F(DbfLeserTest, SixtyFieldsKeepFiftyTwoColumnsAndWholeRecords) {
+  std::vector<DbfFeld> felder;
+  for (int i = 1; i <= 60; ++i)
+    felder.push_back({"F" + std::to_string(i), 'C', 2});
+  std::string satz = " ";
+  for (int i = 1; i <= 60; ++i)
+    satz += (i < 10 ? "0" : "") + std::to_string(i);
+  bool kopfOk = false, datenOk = false;
+  const auto rows = lies(dbf(felder, {satz, satz}), kopfOk, datenOk);
+  ASSERT_TRUE(kopfOk);
+  ASSERT_TRUE(datenOk);
+  EXPECT_EQ(def().Spalten[51].Name, std::string("F52"));
+  EXPECT_EQ(def().Spalten[51].Breite, 2);
+  EXPECT_EQ(def().Spalten[0].Typ, 'C');
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], satz); // 121 bytes: all 60 fields
+  EXPECT_EQ(def().LogbuchAnzahl + 0, 2);
+  EXPECT_TRUE(schaden.empty());
+}
+
+TEST_F(DbfLeserTest, DeletedRecordsAreSkippedAndAnOverstatedCountStopsAtTheEnd) {
+  const std::vector<DbfFeld> felder = {{"CALL", 'C', 6}, {"DATUM", 'D', 8}};
+  const std::vector<std::string> saetze = {" QQ1AA 20230101", "*QQ2BB 20230202", " QQ3CC 20230303"};
+  bool kopfOk = false, datenOk = false;
+  const auto rows = lies(dbf(felder, saetze, 1000), kopfOk, datenOk);
+  ASSERT_TRUE(datenOk);
+  EXPECT_EQ(rows, (std::vector<std::string>{saetze[0], saetze[2]}));
+  EXPECT_EQ(def().LogbuchAnzahl + 0, 2);
+  EXPECT_TRUE(schaden.empty()); // the end-of-file mark is no cut record
+
+  // The header's count stops reading before the end.
+  const auto one = lies(dbf(felder, saetze, 1), kopfOk, datenOk);
+  EXPECT_EQ(one, (std::vector<std::string>{saetze[0]}));
+
+  // A cut last record is reported.
+  std::string cut = dbf(felder, saetze);
+  cut.resize(cut.size() - 6);
+  const auto two = lies(cut, kopfOk, datenOk);
+  EXPECT_EQ(two.size(), 1u);
+  ASSERT_EQ(schaden.size(), 1u);
+  EXPECT_NE(schaden[0].find("Datensatz 3"), std::string::npos) << schaden[0];
+}
+
+TEST_F(DbfLeserTest, OversizedRecordsAndBadHeadersAreRefused) {
+  bool kopfOk = true, datenOk = true;
+  // Record size 8001 (one field of 255 bytes would not do: patch the header's word).
+  std::string big = dbf({{"CALL", 'C', 6}}, {" QQ1AA"});
+  const uint16_t groesse = 8001;
+  std::memcpy(big.data() + 10, &groesse, 2);
+  lies(big, kopfOk, datenOk);
+  EXPECT_FALSE(kopfOk);
+  ASSERT_EQ(fehler.size(), 1u);
+  EXPECT_NE(fehler[0].find("8001"), std::string::npos);
+
+  // Header size 31.
+  std::string kurzKopf = dbf({{"CALL", 'C', 6}}, {" QQ1AA"});
+  const uint16_t k31 = 31;
+  std::memcpy(kurzKopf.data() + 8, &k31, 2);
+  lies(kurzKopf, kopfOk, datenOk);
+  EXPECT_FALSE(kopfOk);
+
+  // A data start beyond the file's end (a file cut since its header was read).
+  const std::string path = schreibe("weit.dbf", dbf({{"CALL", 'C', 6}}, {" QQ1AA"}));
+  LogbuchDatei f;
+  DbfKopf kopf{};
+  Spaltentabelle spalten = keineSpalten();
+  ASSERT_TRUE(ReadDbfKopf(f, path, kopf, spalten));
+  const uint16_t k = 60000;
+  std::memcpy(kopf.data() + 8, &k, 2);
+  beschreibe(laDBase, "", path);
+  fehler.clear();
+  EXPECT_FALSE(ReadDbfDaten(false, def(), f, false, kopf));
+  EXPECT_EQ(def().LogbuchAnzahl + 0, 0);
+  EXPECT_EQ(fehler.size(), 1u);
+  EXPECT_TRUE(zeilen().empty());
+}
+
+// ---- Text ------------------------------------------------------------------------------------
+
+class TextLeserTest : public ImportTest {
+protected:
+  std::vector<std::string> lies(const std::string &bytes, uint8_t art, char sep, int32_t erste,
+                                bool zusammen, char qualifier, bool update = false) {
+    const std::string path = schreibe("log.txt", bytes);
+    LogbuchDatei f;
+    EXPECT_TRUE(PrepareTextDatei(f, path));
+    if (!update)
+      beschreibe(art, "", path, keineSpalten(), sep, erste, zusammen, qualifier);
+    EXPECT_TRUE(ReadTextDaten(update, def(), f, false));
+    EXPECT_EQ(quivel::test::readFileBytes(path), bytes) << "the source is never rewritten";
+    return zeilen();
+  }
+};
+
+TEST_F(TextLeserTest, FirstLineCollapseQualifierAndBlankLines) {
+  const std::string text =
+      "Kopf 1\r\nKopf 2\nQQ1AA;;;\"20230101\";599\r\n\r\nQQ2BB;2023\"0202;5\rX";
+  const auto rows = lies(text, laTextGetrennt, ';', 3, true, '"');
+  EXPECT_EQ(rows, (std::vector<std::string>{kurz("QQ1AA;20230101;599"), kurz("QQ2BB;20230202;5"),
+                                            kurz("X")}));
+  EXPECT_EQ(def().LogbuchAnzahl + 0, 3);
+  // Widths measured on the cleaned lines: 5, 8, 3 ("X" sets column 1 alone: no separator).
+  EXPECT_EQ(def().Spalten[0].Breite, 5);
+  EXPECT_EQ(def().Spalten[1].Breite, 8);
+  EXPECT_EQ(def().Spalten[2].Breite, 3);
+  EXPECT_TRUE(schaden.empty());
+}
+
+TEST_F(TextLeserTest, FixedWidthLinesAreStoredUnchanged) {
+  const auto rows = lies("QQ1AA   ;;20230101\nQQ2BB   ;;20230202\n", laTextFest, ';', 1, true, ';');
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{kurz("QQ1AA   ;;20230101"), kurz("QQ2BB   ;;20230202")}));
+}
+
+TEST_F(TextLeserTest, ALineOf300CharactersIsCutTo255AndReported) {
+  const std::string lang(300, 'a');
+  const auto rows = lies("x;y\n" + lang + "\nz\n", laTextGetrennt, ';', 1, false, 0);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], kurz(std::string(255, 'a')));
+  EXPECT_EQ(def().Spalten[0].Breite, 255);
+  ASSERT_EQ(schaden.size(), 1u);
+  EXPECT_NE(schaden[0].find("Zeile 2"), std::string::npos) << schaden[0];
+}
+
+TEST_F(TextLeserTest, StoredSeparatorEightIsReadAsTab) {
+  const auto rows = lies("QQ1AA\t\t20230101\n", laTextGetrennt, 8, 1, true, 0);
+  EXPECT_EQ(rows, (std::vector<std::string>{kurz("QQ1AA\t20230101")}));
+  EXPECT_EQ(def().Spalten[1].Breite, 8);
+}
+
+TEST_F(TextLeserTest, AnUpdateReadsTheLinesAgainWithoutMeasuring) {
+  lies("QQ1AA;20230101\n", laTextGetrennt, ';', 1, false, 0);
+  EXPECT_EQ(def().Spalten[0].Breite, 5);
+  const auto rows = lies("QQ1AAAAAAA;20230101\nQQ2;1\n", laTextGetrennt, ';', 1, false, 0, true);
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(def().Spalten[0].Breite, 5);
+  EXPECT_EQ(def().LogbuchAnzahl + 0, 2);
+}
+
+TEST(ZaehleTrennzeichenTest, CountsTheCharacter) {
+  EXPECT_EQ(ZaehleTrennzeichen("a;b;;c", ';'), 3);
+  EXPECT_EQ(ZaehleTrennzeichen("", ';'), 0);
+  EXPECT_EQ(ZaehleTrennzeichen("a\tb", '\t'), 1);
+}
+
+} // namespace
+} // namespace quivel::import
