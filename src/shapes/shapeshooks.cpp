@@ -1,0 +1,14 @@
+#include "shapes/shapeshooks.h"
+
+namespace quivel::shapes {
+
+void ShapesHooks::reset() {
+  *this = ShapesHooks();
+}
+
+ShapesHooks &shapesHooks() {
+  static ShapesHooks hooks;
+  return hooks;
+}
+
+} // namespace quivel::shapes
