@@ -43,6 +43,11 @@ struct MainWindowParts {
   // Set while a main window lends its geometry.
   bool hasGeometry = false;
   MainWindowGeometry geometry;
+  // The main window and the two labels whose bottom edge marks where the windows placed over
+  // it begin: the assistant's title label, or the callsign label while that one is hidden.
+  QWidget *mainWindow = nullptr;
+  QWidget *titleLabel = nullptr;
+  QWidget *callLabel = nullptr;
 
   // No main window: every control nil.
   void reset();
@@ -60,7 +65,8 @@ FileDialogComponent *GetOpenFileDialog();
 // Places a dialog over the main window, as the label, format, import, preview, selection and
 // data-file windows do in their creation: with g = the label's bottom edge plus caption and frame
 // heights, top = main top + g + (client height - height - g) div 2 and left = main left + 170 +
-// (client width - width - 170) div 2. Without a lent main window the dialog stays where it is.
+// (client width - width - 170) div 2. The lent geometry is taken
+// first, else the lent main window and its labels. Without either the dialog stays where it is.
 void PlaceOverMainWindow(QWidget *window);
 
 } // namespace quivel::controls

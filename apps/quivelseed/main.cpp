@@ -1,0 +1,18 @@
+// quivelseed <data folder> <seed folder>: writes the seed of a new data directory.
+#include "shell/seed.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: quivelseed <data folder> <seed folder>\n");
+    return 2;
+  }
+  std::string fehler;
+  if (!quivel::shell::SchreibeSeed(argv[1], argv[2], fehler)) {
+    std::fprintf(stderr, "quivelseed: %s\n", fehler.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// One line of the sheet-format list "Etiketten_neu.csv": 15 fields separated by ";", in the
+// order of the record (brand, name, width, height, rows, columns, left and top margin,
+// horizontal and vertical pitch, paper format, continuous-paper width, a reserve length, inner
+// diameter, a reserve length), no header line and no quoting. Both the format import of the
+// sheet-format window and the seed of a new data directory read the list through this reader.
+
+#include "logbook/records.h"
+
+#include <string_view>
+
+namespace quivel::output {
+
+enum class FormatZeile {
+  Gelesen,       // the record holds the line's format
+  Uebersprungen, // the line's brand is empty: nothing to store
+  Fehler,        // a number field holds other text: the import stops here
+};
+
+// Reads the line into rec, which is cleared first. Each field is the text up to the next ";";
+// once the line holds no further ";", every remaining field reads the line's last field again.
+// The brand is cut to 10 characters, the name to 55. Decimal numbers take "," or "." as the
+// decimal mark and may carry a leading "-"; integers are decimal and only their lowest 8 bits
+// are stored; an empty field reads 0.
+FormatZeile LeseEtikettenformatZeile(std::string_view line, logbook::TEtikettenformatRec &rec);
+
+// A decimal number as the list writes it ("6,35", "6.35", "-1", ""); false for other text.
+bool LeseDezimalzahl(std::string_view text, double &value);
+
+} // namespace quivel::output

@@ -1,0 +1,20 @@
+#pragma once
+
+// The first data directory, made as an installer would before the program first looks for its
+// data: when neither the program directory, the data directory named in the registry nor the
+// folder "Quivel 4" of the documents folder holds KEVA1001.DAT, "Quivel 4" is created and
+// filled from the seed folder, and the registry names it. Nothing that exists is overwritten.
+
+#include <string>
+
+namespace quivel::shell {
+
+// The folder name of the data directory in the documents folder.
+inline constexpr const char *ErstesDatenverzeichnisName = "Quivel 4";
+
+// Does the above for the program directory programmPfad and the seed folder seedDir. True when
+// the data directory was created and filled now; false when one existed or there is no seed
+// (or no documents folder).
+bool RichteErstesDatenverzeichnisEin(const std::string &programmPfad, const std::string &seedDir);
+
+} // namespace quivel::shell

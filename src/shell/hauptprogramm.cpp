@@ -1,0 +1,128 @@
+#include "shell/hauptprogramm.h"
+
+#include "controls/lookhelpers.h"
+#include "controls/messagewindows.h"
+#include "logbook/catalogue.h"
+#include "logbook/datadir.h"
+#include "logbook/logbookkeys.h"
+#include "logbook/setupvalues.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/ifd_frame.h"
+#include "shell/hauptwin.h"
+#include "shell/hilfe.h"
+#include "shell/menuimages.h"
+#include "shell/startfenster.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace quivel::shell {
+
+namespace rs = quivel::recordstore;
+namespace lb = quivel::logbook;
+
+namespace {
+
+std::string withSeparator(std::string dir) {
+  if (!dir.empty() && dir.back() != '/')
+    dir += '/';
+  return dir;
+}
+
+bool directlyIn(const std::string &fullName, const std::string &dir) {
+  if (dir.empty())
+    return false;
+  const std::size_t slash = fullName.find_last_of('/');
+  return slash != std::string::npos && fullName.substr(0, slash + 1) == withSeparator(dir);
+}
+
+bool hasDisplay() {
+  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char *value = std::getenv(name);
+    if (value != nullptr && *value != '\0')
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+std::string EigenesProgrammVerzeichnis() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return withSeparator(base.toStdString()) + "quivel/";
+}
+
+void SetProgrammPfad() {
+  const std::string dir = EigenesProgrammVerzeichnis();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  rs::ProgrammPfad = dir;
+}
+
+void InstallProgrammHooks() {
+  controls::InstallControlsHooks();
+  // Files directly in the program's own folder (the import file and the selection copies) are
+  // the program's own as well.
+  rs::ifdHooks().isOwnFile = [](const std::string &fullName) {
+    return rs::IsInProgramDirectories(fullName) || directlyIn(fullName, rs::ProgrammPfad);
+  };
+
+  lb::InstallLogbuchKeys();
+  lb::catalogueHooks().showFehler = [](const std::string &text) { controls::ShowFehler(text); };
+  lb::dataDirHooks().showHinweisWeiter = [](const std::string &caption, const std::string &headline,
+                                            const std::string &text) {
+    controls::ShowHinweisWeiter(caption, headline, text);
+  };
+  lb::dataDirHooks().showFehler = [](const std::string &text) { controls::ShowFehler(text); };
+
+  controls::MainMenuImage = [](int index, bool enabled) { return HauptmenueBild(index, enabled); };
+
+  // The settings unit's notifications have nothing to do.
+  lb::NotifyLogbuchGelesen = [] {};
+  lb::NotifyAuswahlUebernommen = [] {};
+}
+
+int RunHauptprogramm() {
+  if (!hasDisplay()) {
+    std::fprintf(stderr,
+                 "quivel: keine grafische Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY sind "
+                 "leer).\nStarten Sie das Programm in einer Desktop-Sitzung oder ohne Anzeige "
+                 "mit QT_QPA_PLATFORM=offscreen.\n");
+    return 1;
+  }
+
+  // 1-2: the application object, its title; no command line is read.
+  static int argc = 1;
+  static char programName[] = "quivel";
+  static char *argv[] = {programName, nullptr};
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quivel"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Quivel"));
+
+  // 4: the program's own folder; the data directory's seed lies beside the executable.
+  SeedVerzeichnis = withSeparator(QCoreApplication::applicationDirPath().toStdString()) + "seed/";
+  HilfeVerzeichnis = SeedVerzeichnis + "help/";
+  SetProgrammPfad();
+  InstallProgrammHooks();
+
+  // 5-6: the main window (its creation starts everything), then the start window goes.
+  auto *window = new THauptWin();
+  delete StartFensterqv4;
+  StartFensterqv4 = nullptr;
+
+  // 7: the message loop, unless the start-up already ended the program.
+  int exitCode = 0;
+  if (!window->Closed() && !window->TerminateRequested()) {
+    window->show();
+    exitCode = QApplication::exec();
+  }
+  delete window;
+  return exitCode;
+}
+
+} // namespace quivel::shell

@@ -1,0 +1,34 @@
+#pragma once
+
+// The program's main block and what it sets up before the main window starts: the program's
+// own folder, the services the lower folders take from the shell, and the seed of the first
+// data directory.
+
+#include <string>
+
+namespace quivel::shell {
+
+// The folder of the data directory's seed (with a trailing separator): "seed/" beside the
+// executable. Set by the main block; tests set their own.
+inline std::string SeedVerzeichnis;
+
+// The program's own folder $XDG_DATA_HOME/quivel/ (default ~/.local/share/quivel/), with a
+// trailing separator. Never the working directory, which may be another program's folder.
+std::string EigenesProgrammVerzeichnis();
+
+// Makes the program's own folder the program directory (recordstore::ProgrammPfad), creating
+// it when missing.
+void SetProgrammPfad();
+
+// Installs what the lower folders take from the shell: the message windows as the record
+// store's and the grid's messages, the logbook key builders, the catalogue's and the data
+// directory search's messages, the own-file rule of the record store (data, temporary and
+// program directory), the main menu's images and the settings notifications.
+void InstallProgrammHooks();
+
+// The main block: the application object, title, cursors, program directory, the main window
+// and the message loop. The exit code of the process. Without a display (and no Qt platform
+// chosen) it says so and gives 1.
+int RunHauptprogramm();
+
+} // namespace quivel::shell

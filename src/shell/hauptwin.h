@@ -1,0 +1,170 @@
+#pragma once
+
+// THauptWin, the main window of the program, and its life: the start-up performed by its
+// creation, the shutdown performed by its close query and destruction.
+//
+// FormCreate runs in the constructor: it installs the help handler, fills the QSO field
+// description table, shows the start window, finds the data directory, starts the record
+// store, makes sure the settings record exists, waits until the start window has been shown for
+// three seconds, opens the label file and the other data files, loads the settings and builds
+// the main menu and the label list. FormCloseQuery (on every close) closes the lists, saves the
+// settings, closes the files and runs the automatic label backup when it is switched on;
+// FormDestroy (in the destructor) stops the record store.
+//
+// The overview, the label list, the print panel, the embedded lists and the main menu are
+// filled by their own parts of the shell; this class gives them their controls and calls
+// CloseListen, BuildHauptmenue, FillLabelListe, panelUebersichtResize and RunAutobackup in
+// their places.
+
+#include "controls/dialoghelpers.h"
+#include "platform/gui/vclwidgets.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QRadioButton;
+class QTimer;
+
+namespace quivel::controls {
+class TQxHauptRec;
+class TqxEdit;
+} // namespace quivel::controls
+
+namespace quivel::shell {
+
+class TStartFensterqv4;
+
+// What tests observe of the start-up and the shutdown: each step reports its name ("create 11"
+// .. "create 22", "close 1" .. "close 7", "RunAutobackup", "destroy").
+struct HauptWinHooks {
+  std::function<void(const std::string &step)> step;
+  void reset() { step = nullptr; }
+};
+
+HauptWinHooks &hauptWinHooks();
+
+class THauptWin : public QWidget, public platform::ColorHolder {
+  Q_OBJECT
+public:
+  // Creates the window and runs FormCreate.
+  explicit THauptWin(QWidget *parent = nullptr);
+  // Runs the close steps when they have not run yet, then FormDestroy.
+  ~THauptWin() override;
+
+  // ---- Fields other parts of the program read and write ----
+  uint8_t Modus = 0;            // 0 normal, 2 server mode
+  uint8_t ServerDruckAktiv = 0; // a server-mode print run is under way
+  int32_t QSOAnzahl = 0;        // QSOs in the print list
+  int32_t DruckVon = 0;         // first and last QSO number to print
+  int32_t DruckBis = 0;
+  bool DruckAlle = true; // print all listed QSOs
+  int32_t Kopien = 0;    // printer copies from the print options
+  QIcon IconMerker;      // the application icon taken when server mode starts
+  bool IconPhase = false;
+  // The automatic label backup at program end, as the backup window sets it for the run: on,
+  // and whether to ask first.
+  bool AutobackupAktiv = false;
+  bool AutobackupAbfrage = false;
+
+  // ---- Controls ----
+  platform::TPanel *panelUebersicht = nullptr; // the overview, over the whole client area
+  platform::TPanel *panellabelliste = nullptr; // the label list's panel
+  platform::TPanel *PanelDatensaetze = nullptr;
+  platform::TPanel *BlattUntergrund = nullptr;
+  platform::TPanel *paneldruckvorschaubtn = nullptr;
+  platform::TPanel *StatusPanel = nullptr;
+  platform::TLabel *lQuivel = nullptr; // "Quivel für"
+  platform::TLabel *lCall = nullptr;   // the operator's callsign
+  platform::TLabel *lName = nullptr;   // the operator's name
+  platform::TLabel *LabelAssiTitel = nullptr;
+  controls::TQxHauptRec *hrDatenauswahl = nullptr;
+  controls::TQxHauptRec *hrDruckvorschau = nullptr;
+  QListWidget *ListViewLabel = nullptr;
+  QWidget *labelimagelistview = nullptr;
+  QRadioButton *rlabellistebilder = nullptr;
+  QRadioButton *rlabellisteicons = nullptr;
+  controls::TqxEdit *eSpalte = nullptr;
+  controls::TqxEdit *espalte2 = nullptr;
+  controls::TqxEdit *eZeile = nullptr;
+  controls::TqxEdit *ezeile2 = nullptr;
+  controls::TqxEdit *eAnzahl = nullptr;
+  QProgressBar *eFortschritt = nullptr;
+  QLabel *eFortschrittlabel = nullptr;
+  QLabel *lHinweis = nullptr; // the status panel's notice label
+  QTimer *StartTimer = nullptr;
+  QTimer *showtimer = nullptr;
+  QTimer *IconTimer = nullptr;
+  controls::FileDialogComponent OpenDialog1;
+
+  // The form's colour (the label list panel's after the start).
+  platform::TColor Color() const override { return color_; }
+  void setColor(platform::TColor color);
+  platform::TColor FontColor() const override { return platform::clWindowText; }
+
+  // ---- Event handlers ----
+  void FormCreate();
+  void FormShow();
+  // Runs the close steps; always allows the close.
+  bool FormCloseQuery();
+  void FormDestroy();
+  void StartTimerTimer();
+  void showtimerTimer();
+  void IconTimerTimer();
+  void timermenupointszuTimer() {}
+  void MenueBeendenClick();
+
+  // ---- Filled by the main-window and backup parts of the shell ----
+  // Stores the own data file's column widths when its list is open and hides every list panel.
+  void CloseListen();
+  // Builds the main menu.
+  void BuildHauptmenue();
+  // Fills the label list (Neu: the whole list is built again).
+  void FillLabelListe(bool Neu);
+  // Lays out the overview.
+  void panelUebersichtResize();
+  // Copies the label file into the automatic backup directory (without question: do not ask
+  // first; forced: also when it was made today).
+  void RunAutobackup(bool ohneAbfrage, bool erzwungen);
+
+  // True once the close steps have run (the window then is no longer used).
+  bool Closed() const { return closeStepsDone_; }
+  // True when the start-up asked the application to end without running its loop.
+  bool TerminateRequested() const { return terminateRequested_; }
+
+  // The window's caption after the start: "Velmora Quivel  4 Rel.5.5".
+  static QString FensterTitel();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  void buildControls();
+  void placeHeader();
+  void lendParts();
+  void step(const std::string &name);
+  void zeile1(const QString &text);
+  void waitForStartTimer();
+  // The window's own Close: runs the close query once.
+  void closeNow();
+
+  platform::TColor color_ = platform::clBtnFace;
+  bool closeStepsDone_ = false;
+  bool terminateRequested_ = false;
+  bool recordStoreStarted_ = false;
+  bool formCreateEnded_ = false;
+};
+
+// The main window instance, nil while there is none.
+inline THauptWin *HauptWin = nullptr;
+
+} // namespace quivel::shell
