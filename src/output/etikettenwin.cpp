@@ -97,7 +97,7 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
   };
   caption("Name:", row);
   eName = edit("eName", controls::dtString, "ccccccccccccccc", 0, row++, 150);
-  eName->setValidator(new MaxTypedLength(15, eName));
+  new MaxTypedLength(15, eName);
   caption("Format:", row);
   eFormatBlatt = new QComboBox(this);
   eFormatBlatt->setObjectName(QStringLiteral("eFormatBlatt"));
@@ -136,24 +136,11 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
 
   // The buttons beside the fields, in both looks.
   const int buttonsY = 316;
-  const auto bitBtn = [](QWidget *owner, const char *name, controls::TqxBitBtnKind kind,
-                         const char *text, QRect bounds) {
-    auto *b = new TqxBitBtn(owner);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setqxKind(kind);
-    b->setModalResult(0);
-    b->setDefault(false);
-    b->setCancel(false);
-    b->setCaption(FormatText(text));
-    b->setGeometry(bounds);
-    return b;
-  };
+  const auto bitBtn = [this](QWidget *owner, const char *name, controls::TqxBitBtnKind kind,
+                             const char *text,
+                             QRect bounds) { return MakeBitBtn(owner, name, kind, text, bounds); };
   const auto vokBtn = [this](const char *name, const char *text, QRect bounds) {
-    auto *b = new controls::TVokBtn(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCaption(FormatText(text));
-    b->setGeometry(bounds);
-    return b;
+    return MakeVokBtn(name, text, bounds);
   };
   const QRect neu(kLabelX, buttonsY, 90, 25);
   const QRect loeschen(kLabelX + 96, buttonsY, 90, 25);
@@ -177,11 +164,7 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
   btnaendernformat->setGeometry(kLabelX, 350, 290, 20);
 
   const auto hint = [this](const char *name, const char *text, int top) {
-    auto *l = new platform::TLabel(this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setCaption(FormatText(text));
-    l->move(kLabelX, top);
-    return l;
+    return MakeLabel(name, text, kLabelX, top);
   };
   Label2 = hint("Label2", "Sollte Ihr Etikettenformat nicht in dieser Liste vorhanden", 356);
   Label3 = hint("Label3", "sein, so können Sie unter dem Menüpunkt <Daten - ", 372);
@@ -234,10 +217,7 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
   btnabbruchjq4->setModalResult(platform::mrCancel);
   btnabbruchjq4->setCancel(true);
   const auto speedBtn = [this](const char *name, const char *text, QRect bounds) {
-    auto *b = new QPushButton(FormatText(text), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(bounds);
-    return b;
+    return MakeSpeedBtn(name, text, bounds);
   };
   btnhilfejq3 = speedBtn("btnhilfejq3", "Hilfe", QRect(10, kClientHeight - 38, 95, 25));
   btnendejq3 =
@@ -643,7 +623,7 @@ void TEtikettenWin::eNameKeyPress() {
 }
 
 bool TEtikettenWin::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::KeyPress &&
+  if (event->type() == QEvent::KeyPress && static_cast<QWidget *>(watched)->isEnabled() &&
       (watched == eName || watched == eHoeheADM || watched == eBreite || watched == eIDM)) {
     // The fields as they stand before the key takes effect.
     eNameKeyPress();
@@ -682,7 +662,8 @@ void TEtikettenWin::btnNeujq3Click() {
   RepaintPreviews();
   eFormatBlattChange();
   eName->setFocus();
-  // 5.
+  // 5. Storing waits for a key in the fields.
+  Speichern().setEnabled(false);
   Loeschen().setEnabled(false);
   for (QRadioButton *r : {eSortName, eSortGroesse, eSortFormat})
     r->hide();
@@ -742,12 +723,7 @@ void TEtikettenWin::btnUebernahmejq3Click() {
   }
   // 6.
   if (rs::IfdErrorClass != 0) {
-    e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, n));
-    const bool vorhanden = rs::IfdErrorClass == 0;
-    MitDeaktiviertenKnoepfen([&] {
-      controls::ShowFehler(vorhanden ? "Etikettenblatt bereits vorhanden!"
-                                     : "Fehler beim Speichern des Etikettenblattes!");
-    });
+    ZeigeSpeicherFehler(e, n, true);
     return;
   }
   // 7. The stored format is shown again under "Eigene".

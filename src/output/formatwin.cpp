@@ -2,11 +2,16 @@
 
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "controls/smallcontrols.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "text/texthelpers.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -30,12 +35,21 @@ std::string TrimBlanks(const std::string &s) {
 }
 
 MaxTypedLength::MaxTypedLength(int maxLength, QLineEdit *edit)
-    : QValidator(edit), maxLength_(maxLength), edit_(edit) {}
+    : QObject(edit), maxLength_(maxLength), edit_(edit) {
+  edit->installEventFilter(this);
+}
 
-QValidator::State MaxTypedLength::validate(QString &input, int &) const {
-  // A text the window put there may be longer; typing never makes a text longer than both.
-  return input.size() <= std::max<qsizetype>(maxLength_, edit_->text().size()) ? Acceptable
-                                                                               : Invalid;
+bool MaxTypedLength::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edit_ && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint()) {
+      const qsizetype after = edit_->text().size() - edit_->selectedText().size() + typed.size();
+      if (after > maxLength_)
+        return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 // ---- TFormatTree ----------------------------------------------------------------------------
@@ -199,6 +213,54 @@ void TFormatWin::MitDeaktiviertenKnoepfen(const std::function<void()> &message) 
   controls::EnableButtons(this);
   if (buttonPanel_ != nullptr)
     controls::EnableButtons(buttonPanel_);
+}
+
+void TFormatWin::ZeigeSpeicherFehler(const logbook::DateiEintrag &eigene, const std::string &name,
+                                     bool knoepfeDeaktivieren) {
+  eigene.F->SearchRecord(1, FormatSchluessel(EigeneMarke, name));
+  const std::string text = rs::IfdErrorClass == 0 ? "Etikettenblatt bereits vorhanden!"
+                                                  : "Fehler beim Speichern des Etikettenblattes!";
+  if (knoepfeDeaktivieren)
+    MitDeaktiviertenKnoepfen([&] { controls::ShowFehler(text); });
+  else
+    controls::ShowFehler(text);
+}
+
+controls::TqxBitBtn *TFormatWin::MakeBitBtn(QWidget *owner, const char *name, int kind,
+                                            const char *caption, QRect bounds) {
+  auto *b = new controls::TqxBitBtn(owner);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setqxKind(static_cast<controls::TqxBitBtnKind>(kind));
+  b->setModalResult(0);
+  b->setDefault(false);
+  b->setCancel(false);
+  b->setCaption(FormatText(caption));
+  b->setGeometry(bounds);
+  return b;
+}
+
+controls::TVokBtn *TFormatWin::MakeVokBtn(const char *name, const char *caption, QRect bounds) {
+  auto *b = new controls::TVokBtn(this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setCaption(FormatText(caption));
+  b->setGeometry(bounds);
+  return b;
+}
+
+QPushButton *TFormatWin::MakeSpeedBtn(const char *name, const char *caption, QRect bounds) {
+  auto *b = new QPushButton(FormatText(caption), this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(bounds);
+  return b;
+}
+
+platform::TLabel *TFormatWin::MakeLabel(const char *name, const char *caption, int left, int top) {
+  auto *l = new platform::TLabel(this);
+  if (name != nullptr)
+    l->setObjectName(QString::fromLatin1(name));
+  l->setCaption(FormatText(caption));
+  l->move(left, top);
+  return l;
 }
 
 void TFormatWin::PlaceAndColour() {

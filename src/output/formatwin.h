@@ -11,12 +11,16 @@
 
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <QValidator>
 
 #include <functional>
 #include <string>
 
-class QAbstractButton;
+class QPushButton;
+
+namespace quivel::controls {
+class TqxBitBtn;
+class TVokBtn;
+} // namespace quivel::controls
 
 namespace quivel::output {
 
@@ -30,11 +34,14 @@ std::string FormatSchluessel(const std::string &marke, const std::string &name);
 std::string TrimBlanks(const std::string &s);
 
 // Limits what the user types into a field to a number of characters, as the class library's
-// MaxLength does, without cutting a longer text the window shows there itself.
-class MaxTypedLength : public QValidator {
+// MaxLength does, without cutting a longer text the window shows there itself: a key that
+// would make the text longer than the limit is swallowed.
+class MaxTypedLength : public QObject {
 public:
   MaxTypedLength(int maxLength, QLineEdit *edit);
-  State validate(QString &input, int &pos) const override;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   int maxLength_;
@@ -122,6 +129,20 @@ protected:
 
   // Runs a message window with the window's buttons deactivated meanwhile.
   void MitDeaktiviertenKnoepfen(const std::function<void()> &message);
+  // After a failed add or rewrite of an own format named `name`: "Etikettenblatt bereits
+  // vorhanden!" when the own file holds that key, else "Fehler beim Speichern des
+  // Etikettenblattes!" (with the buttons deactivated when asked).
+  void ZeigeSpeicherFehler(const logbook::DateiEintrag &eigene, const std::string &name,
+                           bool knoepfeDeaktivieren);
+
+  // Building blocks of the forms: the newer look's bitmap button of a kind (its glyph) with
+  // the caption and no modal result, the older look's flat field button, a speed button, and
+  // a caption.
+  controls::TqxBitBtn *MakeBitBtn(QWidget *owner, const char *name, int kind, const char *caption,
+                                  QRect bounds);
+  controls::TVokBtn *MakeVokBtn(const char *name, const char *caption, QRect bounds);
+  QPushButton *MakeSpeedBtn(const char *name, const char *caption, QRect bounds);
+  platform::TLabel *MakeLabel(const char *name, const char *caption, int left, int top);
   // The panel of the newer look's window buttons; deactivated with the form's own buttons.
   QWidget *buttonPanel_ = nullptr;
 
