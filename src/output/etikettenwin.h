@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QPushButton;
@@ -147,6 +148,12 @@ public:
   // The two previews as they paint now, for the paint boxes and for a look at them.
   QImage BlattBoxBild();
   QImage EtikBoxBild();
+  // Where the label preview put the width at its last paint: 1 inside the label, 2 below it,
+  // 3 right of it, 4 right of and below it (0 when it drew nothing).
+  int BreitenLayout() const { return breitenLayout_; }
+  // The measure texts of the label preview in the current language: width, height, top
+  // margin, left margin (Windows-1252).
+  static std::vector<std::string> MassTexte();
 
 protected:
   // Draws one CD label of the previews; only the CD edition draws them.
@@ -180,6 +187,7 @@ protected:
   // The name of the own format last loaded into the fields (the record a store rewrites).
   std::string editedName_;
   bool dateienOffen_ = false;
+  int breitenLayout_ = 0;
 };
 
 // Shows the sheet-format window modally in manage mode (true) or choose mode; in choose mode

@@ -176,8 +176,15 @@ void TEtikettenWin::DrawEtikBoxDimensionV(TCanvas &canvas, int y1, int x, int y2
   DrawEtikBoxLine(canvas, x - 2, lang, x + 3, lang);
 }
 
+std::vector<std::string> TEtikettenWin::MassTexte() {
+  return {text::SelectLangText(" Breite ", " width "), text::SelectLangText("H\xF6he ", "height "),
+          text::SelectLangText(" Oberer Rand ", " top margin "),
+          text::SelectLangText(" Linker Rand ", " left margin ")};
+}
+
 void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
   // 1.
+  breitenLayout_ = 0;
   if (!bereit_)
     return;
   const Felder f = LeseFelder();
@@ -265,11 +272,11 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
   canvas.Font.setName(QStringLiteral("MS Sans Serif"));
   canvas.Font.setHeight(-11);
   canvas.Font.setColor(platform::clBlack);
-  const QString tBreite = platform::toQString(text::SelectLangText(" Breite ", " width "));
-  const QString tHoehe = platform::toQString(text::SelectLangText("H\xF6he ", "height "));
-  const QString tOben = platform::toQString(text::SelectLangText(" Oberer Rand ", " top margin "));
-  const QString tLinks =
-      platform::toQString(text::SelectLangText(" Linker Rand ", " left margin "));
+  const std::vector<std::string> texte = MassTexte();
+  const QString tBreite = platform::toQString(texte[0]);
+  const QString tHoehe = platform::toQString(texte[1]);
+  const QString tOben = platform::toQString(texte[2]);
+  const QString tLinks = platform::toQString(texte[3]);
   const int wB = canvas.TextWidth(tBreite);
   const int hB = canvas.TextHeight(tBreite);
   const int wH = canvas.TextWidth(tHoehe);
@@ -310,6 +317,8 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
     DrawEtikBoxDimensionH(canvas, x1 + 1, below, x1 + 3, true);
     DrawEtikBoxDimensionH(canvas, x2 - 4, below, x2 - 1, false);
   }
+
+  breitenLayout_ = layout;
 
   // Height.
   const int hx = x2 - 10;
