@@ -265,6 +265,8 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
 }
 
 TEtikettenWin::~TEtikettenWin() {
+  Unhook({eName, eHoeheADM, eBreite, eIDM, eObererRand, eLinkerRand, eAnzSpalte, eAnzZeile,
+          eVertAbstand, eHorizAbstand, eFormatBlatt});
   FormDestroy();
 }
 

@@ -172,6 +172,18 @@ void TFormatWin::FillTree(const logbook::DateiEintrag &standard,
   }
 }
 
+void TFormatWin::Unhook(std::initializer_list<QObject *> watched) {
+  tree_->OnChange = nullptr;
+  tree_->OnClick = nullptr;
+  tree_->OnDblClick = nullptr;
+  tree_->OnEnter = nullptr;
+  tree_->OnExit = nullptr;
+  for (QObject *o : watched) {
+    o->removeEventFilter(this);
+    o->disconnect(this);
+  }
+}
+
 void TFormatWin::SelectFormatNode(const std::string &name) {
   if (name.empty())
     return;

@@ -114,6 +114,9 @@ protected:
   explicit TFormatWin(QWidget *parent = nullptr);
 
   void setTree(TFormatTree *tree) { tree_ = tree; }
+  // Unhooks the tree and the watched fields from the window; the destructors of the windows
+  // call it first, so that nothing calls back into a window that is going.
+  void Unhook(std::initializer_list<QObject *> watched);
 
   // Fills the tree from the standard file in the order of the key, brand nodes from the
   // record's brand, then the node "Eigene" with every record of the own file. The readers

@@ -161,6 +161,7 @@ TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent) {
 }
 
 TKartenWin::~TKartenWin() {
+  Unhook({eName, eHoehe, eBreite});
   FormDestroy();
 }
 
