@@ -65,8 +65,8 @@ FileDialogComponent *GetOpenFileDialog();
 // Places a dialog over the main window, as the label, format, import, preview, selection and
 // data-file windows do in their creation: with g = the label's bottom edge plus caption and frame
 // heights, top = main top + g + (client height - height - g) div 2 and left = main left + 170 +
-// (client width - width - 170) div 2. Without a lent main window the dialog stays where it is.
-// Without lent geometry, the lent main window and labels give it.
+// (client width - width - 170) div 2. The lent geometry is taken
+// first, else the lent main window and its labels. Without either the dialog stays where it is.
 void PlaceOverMainWindow(QWidget *window);
 
 } // namespace quivel::controls

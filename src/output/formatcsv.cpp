@@ -15,11 +15,15 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // Takes the next field off the line: the text up to the first ";" (the line then keeps what
-// follows it), or the whole line when it holds no ";" (the line then stays as it is).
+// follows it), or the whole rest when it holds no ";" (the line is then used up, and every
+// further field reads as empty).
 std::string_view nextField(std::string_view &line) {
   const std::size_t semi = line.find(';');
-  if (semi == std::string_view::npos)
-    return line;
+  if (semi == std::string_view::npos) {
+    const std::string_view field = line;
+    line = {};
+    return field;
+  }
   const std::string_view field = line.substr(0, semi);
   line.remove_prefix(semi + 1);
   return field;
@@ -90,7 +94,8 @@ bool LeseDezimalzahl(std::string_view text, double &value) {
   return true;
 }
 
-FormatZeile LeseEtikettenformatZeile(std::string_view line, logbook::TEtikettenformatRec &rec) {
+FormatZeile LeseEtikettenformatZeile(std::string_view line, logbook::TEtikettenformatRec &rec,
+                                     int *fehlerFeld) {
   std::memset(static_cast<void *>(&rec), 0, sizeof rec);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
     line.remove_suffix(1);
@@ -101,15 +106,21 @@ FormatZeile LeseEtikettenformatZeile(std::string_view line, logbook::TEtikettenf
   rec.Marke = marke;
   rec.Name = nextField(line).substr(0, 55);
 
-  bool ok = true;
+  // Fields 1 and 2 are taken; the first field that does not read is remembered.
+  int feld = 2;
+  int fehler = 0;
   auto real = [&]() {
     double v = 0;
-    ok = ok && LeseDezimalzahl(nextField(line), v);
+    ++feld;
+    if (!LeseDezimalzahl(nextField(line), v) && fehler == 0)
+      fehler = feld;
     return v;
   };
   auto byte = [&]() {
     uint8_t v = 0;
-    ok = ok && readInteger(nextField(line), v);
+    ++feld;
+    if (!readInteger(nextField(line), v) && fehler == 0)
+      fehler = feld;
     return v;
   };
   rec.Breite = real();
@@ -125,7 +136,11 @@ FormatZeile LeseEtikettenformatZeile(std::string_view line, logbook::TEtikettenf
   rec.Reserve1 = real();
   rec.Innendurchmesser = real();
   rec.Reserve2 = real();
-  return ok ? FormatZeile::Gelesen : FormatZeile::Fehler;
+  if (fehler == 0)
+    return FormatZeile::Gelesen;
+  if (fehlerFeld != nullptr)
+    *fehlerFeld = fehler;
+  return FormatZeile::Fehler;
 }
 
 } // namespace quivel::output

@@ -18,12 +18,14 @@ enum class FormatZeile {
   Fehler,        // a number field holds other text: the import stops here
 };
 
-// Reads the line into rec, which is cleared first. Each field is the text up to the next ";";
-// once the line holds no further ";", every remaining field reads the line's last field again.
+// Reads the line into rec, which is cleared first. Each field is the text up to the next ";"
+// (the last one up to the end of the line); a field the line does not hold reads as empty.
 // The brand is cut to 10 characters, the name to 55. Decimal numbers take "," or "." as the
-// decimal mark and may carry a leading "-"; integers are decimal and only their lowest 8 bits
-// are stored; an empty field reads 0.
-FormatZeile LeseEtikettenformatZeile(std::string_view line, logbook::TEtikettenformatRec &rec);
+// decimal mark whatever the locale and may carry a leading "-"; integers are decimal and only
+// their lowest 8 bits are stored; an empty field reads 0. On Fehler, fehlerFeld (when given)
+// is the number (1..15) of the first field that does not read.
+FormatZeile LeseEtikettenformatZeile(std::string_view line, logbook::TEtikettenformatRec &rec,
+                                     int *fehlerFeld = nullptr);
 
 // A decimal number as the list writes it ("6,35", "6.35", "-1", ""); false for other text.
 bool LeseDezimalzahl(std::string_view text, double &value);

@@ -182,13 +182,13 @@ TEST(FormatCsvTest, Lines) {
   EXPECT_EQ(output::LeseEtikettenformatZeile("Marke;Name;6,35;x;7", f),
             output::FormatZeile::Fehler);
 
-  // Fewer fields: the remaining ones read the last field again; integers keep their low byte.
+  // Fewer fields: the missing ones read 0; integers keep their low byte.
   ASSERT_EQ(output::LeseEtikettenformatZeile("ABCDEFGHIJKL;N;2.5;1;260", f),
             output::FormatZeile::Gelesen);
   EXPECT_EQ(f.Marke.str(), "ABCDEFGHIJ");
   EXPECT_EQ(+f.AnzSpalte, 4);
-  EXPECT_EQ(+f.AnzZeile, 4);
-  EXPECT_DOUBLE_EQ(+f.LinkerRand, 260.0);
+  EXPECT_EQ(+f.AnzZeile, 0);
+  EXPECT_DOUBLE_EQ(+f.LinkerRand, 0.0);
   EXPECT_DOUBLE_EQ(+f.Breite, 2.5);
 
   double v = 1;

@@ -1,0 +1,831 @@
+#include "output/etikettenwin.h"
+
+#include "controls/lookhelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
+#include "output/etikettenformat.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/modalresult.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
+using controls::TqxBitBtn;
+using controls::TqxEdit;
+
+namespace {
+
+constexpr int kClientWidth = 900;
+constexpr int kClientHeight = 476;
+constexpr int kLabelX = 244;
+constexpr int kEditX = 376;
+constexpr int kRowHeight = 27;
+
+// Brand and name of a sheet-format record in a buffer.
+void sheetText(const uint8_t *buffer, std::string &marke, std::string &name) {
+  lb::TEtikettenformatRec rec;
+  std::memcpy(&rec, buffer, sizeof rec);
+  marke = rec.Marke.str();
+  name = rec.Name.str();
+}
+
+} // namespace
+
+// ---- construction ---------------------------------------------------------------------------
+
+TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
+  setObjectName(QStringLiteral("EtikettenWin"));
+  setWindowTitle(FormatText("Etikettenformate"));
+  setClientSize(kClientWidth, kClientHeight);
+  platform::setHelpContext(this, HilfeEtikettenformate);
+  fieldGuard_ = true;
+
+  eMarken = new TFormatTree(this);
+  eMarken->setObjectName(QStringLiteral("eMarken"));
+  eMarken->setGeometry(10, 10, 220, 380);
+  eMarken->setToolTip(FormatText("Durch Doppelklick auf eine Etikette wird diese übernommen."));
+  setTree(eMarken);
+
+  const auto radio = [this](const char *name, const char *caption, int left, int width) {
+    auto *r = new QRadioButton(FormatText(caption), this);
+    r->setObjectName(QString::fromLatin1(name));
+    r->setGeometry(left, 398, width, 20);
+    return r;
+  };
+  eSortName = radio("eSortName", "Name", 10, 62);
+  eSortGroesse = radio("eSortGroesse", "Größe", 76, 66);
+  eSortFormat = radio("eSortFormat", "Format", 146, 70);
+  eSortName->setChecked(true);
+
+  // Captions and fields, one row each.
+  int row = 0;
+  const auto caption = [this](const char *text, int r) {
+    auto *l = new platform::TLabel(this);
+    l->setCaption(FormatText(text));
+    l->move(kLabelX, 13 + r * kRowHeight);
+    return l;
+  };
+  const auto edit = [this](const char *name, controls::qxeditdatatype type, const char *picture,
+                           int maxLength, int r, int width) {
+    auto *e = new TqxEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataType(type);
+    e->SetPictureMask(picture);
+    if (maxLength > 0)
+      e->setMaxLength(maxLength);
+    e->setGeometry(kEditX, 10 + r * kRowHeight, width, 21);
+    return e;
+  };
+  caption("Name:", row);
+  eName = edit("eName", controls::dtString, "ccccccccccccccc", 0, row++, 150);
+  new MaxTypedLength(15, eName);
+  caption("Format:", row);
+  eFormatBlatt = new QComboBox(this);
+  eFormatBlatt->setObjectName(QStringLiteral("eFormatBlatt"));
+  eFormatBlatt->setGeometry(kEditX, 10 + row++ * kRowHeight, 150, 22);
+  for (const std::string &item : BlattFormatCaptions(false))
+    eFormatBlatt->addItem(QString::fromStdString(item));
+  caption("Oberer Rand (cm):", row);
+  eObererRand = edit("eObererRand", controls::dtDouble, "##.##", 5, row++, 60);
+  caption("Linker Rand (cm):", row);
+  eLinkerRand = edit("eLinkerRand", controls::dtDouble, "##.##", 5, row++, 60);
+  caption("Höhe (cm):", row);
+  eHoeheADM = edit("eHoeheADM", controls::dtDouble, "##.##", 5, row++, 60);
+  caption("Breite (cm):", row);
+  eBreite = edit("eBreite", controls::dtDouble, "##.##", 5, row++, 60);
+  caption("Anzahl pro Zeile:", row);
+  eAnzZeile = edit("eAnzZeile", controls::dtByte, "###", 3, row++, 60);
+  caption("Anzahl pro Spalte:", row);
+  eAnzSpalte = edit("eAnzSpalte", controls::dtByte, "###", 3, row++, 60);
+  caption("Horizontal.Abstand (cm):", row);
+  eHorizAbstand = edit("eHorizAbstand", controls::dtDouble, "##.##", 5, row++, 60);
+  caption("Vertikaler Abstand (cm):", row);
+  eVertAbstand = edit("eVertAbstand", controls::dtDouble, "##.##", 5, row++, 60);
+  lIDM = caption("Innendurchmesser:", row);
+  lIDM->setObjectName(QStringLiteral("lIDM"));
+  eIDM = edit("eIDM", controls::dtDouble, "##.##", 5, row++, 60);
+  lIDM->hide();
+  eIDM->hide();
+  for (TqxEdit *e : {eObererRand, eLinkerRand, eHoeheADM, eBreite, eAnzZeile, eAnzSpalte,
+                     eHorizAbstand, eVertAbstand, eIDM}) {
+    e->SetAlignment(Qt::AlignRight);
+    if (e->DataType() == controls::dtByte)
+      e->SetValue(uint8_t{0});
+    else
+      e->SetValue(0.0);
+  }
+
+  // The buttons beside the fields, in both looks.
+  const int buttonsY = 316;
+  const auto bitBtn = [this](QWidget *owner, const char *name, controls::TqxBitBtnKind kind,
+                             const char *text,
+                             QRect bounds) { return MakeBitBtn(owner, name, kind, text, bounds); };
+  const auto vokBtn = [this](const char *name, const char *text, QRect bounds) {
+    return MakeVokBtn(name, text, bounds);
+  };
+  const QRect neu(kLabelX, buttonsY, 90, 25);
+  const QRect loeschen(kLabelX + 96, buttonsY, 90, 25);
+  const QRect uebernahme(kLabelX + 192, buttonsY, 100, 25);
+  btnNeujq4 = bitBtn(this, "btnNeujq4", controls::bkNeu, "Neu", neu);
+  btnLoeschenjq4 = bitBtn(this, "btnLoeschenjq4", controls::bkLoeschen, "Löschen", loeschen);
+  btnUebernahmejq4 =
+      bitBtn(this, "btnUebernahmejq4", controls::bkUebernahme, "&Übernehmen", uebernahme);
+  btnNeujq3 = vokBtn("btnNeujq3", "Neu", neu);
+  btnLoeschenjq3 = vokBtn("btnLoeschenjq3", "Löschen", loeschen);
+  btnUebernahmejq3 = vokBtn("btnUebernahmejq3", "Übernehmen", uebernahme);
+
+  btnNeuFormat = new QPushButton(FormatText("Neues Etikettenformat erstellen"), this);
+  btnNeuFormat->setObjectName(QStringLiteral("btnNeuFormat"));
+  btnNeuFormat->setFlat(true);
+  btnNeuFormat->setGeometry(kLabelX, 290, 290, 20);
+  btnaendernformat =
+      new QPushButton(FormatText("Etikettenformat ändern (nur Gruppe \"Eigene\")"), this);
+  btnaendernformat->setObjectName(QStringLiteral("btnaendernformat"));
+  btnaendernformat->setFlat(true);
+  btnaendernformat->setGeometry(kLabelX, 350, 290, 20);
+
+  const auto hint = [this](const char *name, const char *text, int top) {
+    return MakeLabel(name, text, kLabelX, top);
+  };
+  Label2 = hint("Label2", "Sollte Ihr Etikettenformat nicht in dieser Liste vorhanden", 356);
+  Label3 = hint("Label3", "sein, so können Sie unter dem Menüpunkt <Daten - ", 372);
+  Label4 =
+      hint("Label4", "Etikettenformate> in diese Liste ein neues Etikettenformat eintragen.", 388);
+
+  // The previews: the sheet on its backdrop, the first label in a white box.
+  BlattUntergrund = new platform::TPanel(this);
+  BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
+  BlattUntergrund->setGeometry(548, 10, 342, 196);
+  BlattUntergrund->setColor(platform::RGB(232, 232, 232));
+  BlattUntergrund->setToolTip(FormatText("Vorschau des aktuellen Etikettenblattes"));
+  Blatt = new platform::TPanel(BlattUntergrund);
+  Blatt->setObjectName(QStringLiteral("Blatt"));
+  Blatt->setColor(BlattUntergrund->Color());
+  Blatt->setGeometry(111, 10, 120, 170);
+  BlattBox = new platform::TPaintBox(Blatt);
+  BlattBox->setObjectName(QStringLiteral("BlattBox"));
+  BlattBox->setGeometry(0, 0, 120, 170);
+  BlattBox->setToolTip(FormatText("Vorschau des aktuellen Etikettenblattes"));
+  BlattBox->OnPaint = [this](QPainter &p) { p.drawImage(0, 0, BlattBoxBild()); };
+
+  EtiketteUntergrund = new platform::TPanel(this);
+  EtiketteUntergrund->setObjectName(QStringLiteral("EtiketteUntergrund"));
+  EtiketteUntergrund->setGeometry(548, 214, 342, 200);
+  EtiketteUntergrund->setColor(platform::clWhite);
+  EtiketteUntergrund->setBevelOuter(platform::TPanel::bvLowered);
+  EtikBox = new platform::TPaintBox(EtiketteUntergrund);
+  EtikBox->setObjectName(QStringLiteral("EtikBox"));
+  EtikBox->setGeometry(1, 1, 340, 198);
+  EtikBox->setToolTip(FormatText("Vorschau der aktuellen Etikette"));
+  EtikBox->OnPaint = [this](QPainter &p) { p.drawImage(0, 0, EtikBoxBild()); };
+
+  // The window buttons: the newer look's on their panel, the older look's beside them.
+  panelbuttonsjq4 = new platform::TPanel(this);
+  panelbuttonsjq4->setObjectName(QStringLiteral("panelbuttonsjq4"));
+  panelbuttonsjq4->setGeometry(0, kClientHeight - 50, kClientWidth, 50);
+  panelbuttonsjq4->setParentColor(true);
+  buttonPanel_ = panelbuttonsjq4;
+  btnhilfejq4 =
+      bitBtn(panelbuttonsjq4, "btnhilfejq4", controls::bkHelp, "Hilfe", QRect(10, 12, 95, 25));
+  btnhilfejq4->setqxKind(controls::bkCustom);
+  btnhilfejq4->setGlyph(controls::BitBtnKindGlyph(controls::bkHelp));
+  btnhilfejq4->setNumGlyphs(2);
+  btnendejq4 = bitBtn(panelbuttonsjq4, "btnendejq4", controls::bkOK, "&Übernehmen",
+                      QRect(kClientWidth - 210, 12, 95, 25));
+  btnendejq4->setDefault(true);
+  btnabbruchjq4 = bitBtn(panelbuttonsjq4, "btnabbruchjq4", controls::bkCancel, "&Abbrechen",
+                         QRect(kClientWidth - 105, 12, 95, 25));
+  btnabbruchjq4->setModalResult(platform::mrCancel);
+  btnabbruchjq4->setCancel(true);
+  const auto speedBtn = [this](const char *name, const char *text, QRect bounds) {
+    return MakeSpeedBtn(name, text, bounds);
+  };
+  btnhilfejq3 = speedBtn("btnhilfejq3", "Hilfe", QRect(10, kClientHeight - 38, 95, 25));
+  btnendejq3 =
+      speedBtn("btnendejq3", "Übernehmen", QRect(kClientWidth - 210, kClientHeight - 38, 95, 25));
+  btnabbruchjq3 =
+      speedBtn("btnabbruchjq3", "Abbrechen", QRect(kClientWidth - 105, kClientHeight - 38, 95, 25));
+
+  // Nothing is selected yet: nothing may be stored, deleted or chosen.
+  Speichern().setEnabled(false);
+  Loeschen().setEnabled(false);
+  Waehlen().setEnabled(false);
+
+  // Event bindings.
+  eMarken->OnChange = [this](QTreeWidgetItem *node) { eMarkenChange(node); };
+  eMarken->OnClick = [this] { eMarkenClick(); };
+  eMarken->OnEnter = [this] { eMarkenEnter(); };
+  eMarken->OnExit = [this] { eMarkenExit(); };
+  connect(eSortName, &QRadioButton::clicked, this, [this] { eSortNameClick(); });
+  connect(eSortGroesse, &QRadioButton::clicked, this, [this] { eSortGroesseClick(); });
+  connect(eSortFormat, &QRadioButton::clicked, this, [this] { eSortFormatClick(); });
+  for (TqxEdit *e : {eName, eHoeheADM, eBreite, eIDM})
+    e->installEventFilter(this);
+  for (TqxEdit *e : {eHoeheADM, eBreite, eIDM, eObererRand, eLinkerRand, eAnzSpalte, eAnzZeile}) {
+    connect(e, &QLineEdit::textChanged, this, [this, e] { eObererRandChange(e); });
+  }
+  eVertAbstand->installEventFilter(this);
+  eHorizAbstand->installEventFilter(this);
+  connect(eFormatBlatt, &QComboBox::activated, this, [this] { eFormatBlattChange(); });
+  const auto twin = [](controls::TVokBtn *jq3, TqxBitBtn *jq4, const std::function<void()> &f) {
+    jq3->OnClick = f;
+    jq4->OnClick = f;
+  };
+  twin(btnNeujq3, btnNeujq4, [this] { btnNeujq3Click(); });
+  twin(btnLoeschenjq3, btnLoeschenjq4, [this] { btnLoeschenjq3Click(); });
+  twin(btnUebernahmejq3, btnUebernahmejq4, [this] { btnUebernahmejq3Click(); });
+  connect(btnendejq3, &QPushButton::clicked, this, [this] { btnendejq3Click(); });
+  btnendejq4->OnClick = [this] { btnendejq3Click(); };
+  connect(btnabbruchjq3, &QPushButton::clicked, this, [this] { btnabbruchjq3Click(); });
+  connect(btnhilfejq3, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  btnhilfejq4->OnClick = [this] { BitBtn1Click(); };
+  connect(btnNeuFormat, &QPushButton::clicked, this, [this] { btnNeuFormatClick(); });
+  connect(btnaendernformat, &QPushButton::clicked, this, [this] { btnaendernformatClick(); });
+
+  fieldGuard_ = false;
+}
+
+TEtikettenWin::~TEtikettenWin() {
+  Unhook({eName, eHoeheADM, eBreite, eIDM, eObererRand, eLinkerRand, eAnzSpalte, eAnzZeile,
+          eVertAbstand, eHorizAbstand, eFormatBlatt});
+  FormDestroy();
+}
+
+ButtonTwin TEtikettenWin::Speichern() const {
+  return {btnUebernahmejq3, btnUebernahmejq4};
+}
+
+ButtonTwin TEtikettenWin::Loeschen() const {
+  return {btnLoeschenjq3, btnLoeschenjq4};
+}
+
+ButtonTwin TEtikettenWin::Waehlen() const {
+  return {btnendejq3, btnendejq4};
+}
+
+// ---- creation and destruction -----------------------------------------------------------------
+
+void TEtikettenWin::FormCreate() {
+  // 1. The older look's window buttons go; under the newer look its field buttons too.
+  btnendejq3->hide();
+  btnhilfejq3->hide();
+  btnabbruchjq3->hide();
+  panelbuttonsjq4->show();
+  if (controls::NeueOberflaeche) {
+    btnLoeschenjq3->hide();
+    btnNeujq3->hide();
+    btnUebernahmejq3->hide();
+    btnLoeschenjq4->show();
+    btnNeujq4->show();
+    btnUebernahmejq4->show();
+    QFont face(platform::substituteFace(QStringLiteral("Arial")));
+    face.setPixelSize(12);
+    setFont(face);
+  }
+  // 2.
+  sortKey_ = 1;
+  bereit_ = true;
+  // 3.-4.
+  PlaceAndColour();
+  // 5. A one-pixel frame of Blatt round the sheet preview.
+  Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2, Blatt->height() + 2);
+  BlattBox->move(1, 1);
+  // 6. Without both format files the window closes again; nothing walks an unopened file.
+  if (!lb::OpenKEVA1001()) {
+    schliessen_ = true;
+    return;
+  }
+  if (!lb::OpenKEVA1EE1()) {
+    lb::CloseKEVA1001();
+    schliessen_ = true;
+    return;
+  }
+  dateienOffen_ = true;
+  // 7.
+  FillMarken();
+  lb::Dateien.KEVA1EE1.F->ClearRecord();
+  EnableFormatFelder(false);
+  btnNeuFormat->hide();
+  btnaendernformat->hide();
+  // 8.
+  if (IsCDEdition()) {
+    lIDM->show();
+    eIDM->show();
+    eFormatBlatt->clear();
+    for (const std::string &item : CDBlattArtCaptions())
+      eFormatBlatt->addItem(QString::fromStdString(item));
+  } else if (controls::NeueOberflaeche) {
+    eFormatBlatt->addItem(QString::fromStdString(BlattFormatCaptions(true).back()));
+  }
+  // 9.
+  ImportEtikettenNeu();
+}
+
+void TEtikettenWin::FormDestroy() {
+  if (!dateienOffen_)
+    return;
+  dateienOffen_ = false;
+  lb::CloseKEVA1EE1();
+  lb::CloseKEVA1001();
+}
+
+void TEtikettenWin::PrepareForMode(bool manage) {
+  if (manage) {
+    Label2->hide();
+    Label3->hide();
+    Label4->hide();
+    btnabbruchjq3->setText(FormatText("Schließen"));
+    btnabbruchjq4->setCaption(FormatText("&Schließen"));
+    btnendejq3->hide();
+    btnendejq4->hide();
+  } else {
+    btnLoeschenjq3->hide();
+    btnLoeschenjq4->hide();
+    btnNeujq3->hide();
+    btnNeujq4->hide();
+    btnUebernahmejq4->hide();
+  }
+}
+
+// ---- the format tree -------------------------------------------------------------------------
+
+void TEtikettenWin::FillMarken() {
+  FillTree(lb::Dateien.KEVA1001, lb::Dateien.KEVA1EE1, sortKey_, sheetText);
+  bereit_ = true;
+  RepaintPreviews();
+}
+
+void TEtikettenWin::ImportEtikettenNeu() {
+  std::string pfad = rs::ProgrammPfad;
+  if (!pfad.empty() && pfad.back() != '/')
+    pfad += '/';
+  std::string meldung;
+  if (!ImportEtikettenListe(pfad + EtikettenNeuDatei, meldung))
+    MitDeaktiviertenKnoepfen([&] { controls::ShowFehler(meldung); });
+}
+
+void TEtikettenWin::eSortNameClick() {
+  sortKey_ = 1;
+  FillMarken();
+}
+
+void TEtikettenWin::eSortGroesseClick() {
+  sortKey_ = 2;
+  FillMarken();
+}
+
+void TEtikettenWin::eSortFormatClick() {
+  sortKey_ = 3;
+  FillMarken();
+}
+
+void TEtikettenWin::eMarkenChange(QTreeWidgetItem *node) {
+  if (!bereit_)
+    return;
+  Speichern().setEnabled(false);
+  if (node == nullptr)
+    return;
+  const int standardItem = IsCDEdition() ? 0 : BlattFormatStandard;
+
+  if (node->parent() == nullptr) {
+    // A brand node or "Eigene": nothing is shown.
+    currentBrand_ = TFormatTree::NodeText(node);
+    currentName_.clear();
+    fieldGuard_ = true;
+    LeereFelder(true);
+    Loeschen().setEnabled(false);
+    Waehlen().setEnabled(false);
+    EnableFormatFelder(false);
+    continuousWidth_ = 0;
+    SetItem(standardItem);
+    Blatt->setColor(BlattUntergrund->Color());
+    fieldGuard_ = false;
+    return;
+  }
+
+  currentName_ = TFormatTree::NodeText(node);
+  currentBrand_ = TFormatTree::NodeText(node->parent());
+  const std::string key = FormatSchluessel(currentBrand_, currentName_);
+  const bool eigene = TrimBlanks(currentBrand_) == EigeneMarke;
+  lb::DateiEintrag &e = eigene ? lb::Dateien.KEVA1EE1 : lb::Dateien.KEVA1001;
+  e.F->SearchRecord(1, key);
+  if (rs::IfdErrorClass == 0) {
+    lb::TEtikettenformatRec rec;
+    std::memcpy(&rec, e.Buf, sizeof rec);
+    fieldGuard_ = true;
+    ZeigeFormat(rec, currentName_);
+    Waehlen().setEnabled(true);
+    Loeschen().setEnabled(eigene);
+    Speichern().setEnabled(eigene);
+    EnableFormatFelder(eigene);
+    continuousWidth_ = rec.EndlosBreite;
+    Blatt->setColor(BlattFarbe);
+    if (eigene)
+      editedName_ = rec.Name.str();
+    fieldGuard_ = false;
+    AfterExitAll(nullptr);
+    if (rec.EndlosBreite > 0)
+      continuousWidth_ = rec.EndlosBreite;
+  } else {
+    currentName_.clear();
+    fieldGuard_ = true;
+    LeereFelder(eigene);
+    Waehlen().setEnabled(false);
+    Loeschen().setEnabled(false);
+    EnableFormatFelder(false);
+    SetItem(standardItem);
+    Blatt->setColor(BlattUntergrund->Color());
+    continuousWidth_ = 0;
+    fieldGuard_ = false;
+  }
+  eFormatBlattChange();
+}
+
+void TEtikettenWin::eMarkenClick() {
+  if (!editing_)
+    return;
+  if (Speichern().isEnabled() && Speichern().shown() &&
+      controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
+    btnUebernahmejq3Click();
+  editing_ = false;
+  if (QTreeWidgetItem *node = eMarken->Selected())
+    eMarkenChange(node);
+}
+
+void TEtikettenWin::eMarkenEnter() {
+  Loeschen().setEnabled(lb::Dateien.KEVA1EE1.isOpen() && lb::Dateien.KEVA1EE1.F->RecordCount() > 0);
+}
+
+void TEtikettenWin::eMarkenExit() {
+  eMarkenEnter();
+}
+
+// ---- fields ----------------------------------------------------------------------------------
+
+TEtikettenWin::Felder TEtikettenWin::LeseFelder() const {
+  Felder f;
+  eBreite->GetValue(f.breite);
+  eHoeheADM->GetValue(f.hoehe);
+  eObererRand->GetValue(f.oben);
+  eLinkerRand->GetValue(f.links);
+  eVertAbstand->GetValue(f.vertAbstand);
+  eHorizAbstand->GetValue(f.horizAbstand);
+  eIDM->GetValue(f.idm);
+  eAnzSpalte->GetValue(f.zeilen);
+  eAnzZeile->GetValue(f.spalten);
+  f.item = eFormatBlatt->currentIndex();
+  return f;
+}
+
+void TEtikettenWin::LeereFelder(bool alle) {
+  eName->SetValue(std::string());
+  for (TqxEdit *e : {eHoeheADM, eBreite, eIDM})
+    e->SetValue(0.0);
+  if (!alle)
+    return;
+  for (TqxEdit *e : {eObererRand, eLinkerRand, eVertAbstand, eHorizAbstand})
+    e->SetValue(0.0);
+  eAnzSpalte->SetValue(uint8_t{0});
+  eAnzZeile->SetValue(uint8_t{0});
+}
+
+void TEtikettenWin::ZeigeFormat(const lb::TEtikettenformatRec &rec, const std::string &name) {
+  eName->SetValue(name);
+  SetItem(rec.BlattFormat);
+  eHoeheADM->SetValue(double{rec.Hoehe});
+  eBreite->SetValue(double{rec.Breite});
+  eIDM->SetValue(double{rec.Innendurchmesser});
+  eObererRand->SetValue(double{rec.ObererRand});
+  eLinkerRand->SetValue(double{rec.LinkerRand});
+  eAnzSpalte->SetValue(uint8_t{rec.AnzSpalte});
+  eAnzZeile->SetValue(uint8_t{rec.AnzZeile});
+  eVertAbstand->SetValue(double{rec.VertAbstand});
+  eHorizAbstand->SetValue(double{rec.HorizAbstand});
+}
+
+void TEtikettenWin::SetItem(int item) {
+  eFormatBlatt->setCurrentIndex(item >= 0 && item < eFormatBlatt->count() ? item : -1);
+}
+
+void TEtikettenWin::EnableFormatFelder(bool enable) {
+  for (TqxEdit *e : {eName, eHoeheADM, eBreite, eIDM, eObererRand, eLinkerRand, eAnzSpalte,
+                     eAnzZeile, eVertAbstand, eHorizAbstand}) {
+    e->setEnabled(enable);
+    e->setFrame(enable);
+  }
+  eFormatBlatt->setEnabled(enable);
+}
+
+void TEtikettenWin::AfterExitAll(QWidget *changed) {
+  if (fieldGuard_)
+    return;
+  fieldGuard_ = true;
+  // 1.
+  double w = 0, links = 0, oben = 0, h = 0, d = 0;
+  eBreite->GetValue(w);
+  eLinkerRand->GetValue(links);
+  eObererRand->GetValue(oben);
+  eHoeheADM->GetValue(h);
+  eIDM->GetValue(d);
+  const int item = eFormatBlatt->currentIndex();
+  // 2. The CD rules.
+  if (IsCDEdition()) {
+    if (d > w) {
+      d = w * 0.5;
+      eIDM->SetValue(d);
+    }
+    if (d > h) {
+      d = h * 0.5;
+      eIDM->SetValue(d);
+    }
+    if ((item == 3 && h > w) || ((item == 0 || item == 1) && h != w)) {
+      if (changed == eHoeheADM) {
+        w = h;
+        eBreite->SetValue(w);
+      } else {
+        h = w;
+        eHoeheADM->SetValue(h);
+      }
+    }
+  }
+  // 3.
+  double v = 0, p = 0;
+  uint8_t r = 0, c = 0;
+  eVertAbstand->GetValue(v);
+  eHorizAbstand->GetValue(p);
+  eAnzSpalte->GetValue(r);
+  eAnzZeile->GetValue(c);
+  // 4. A pitch is never smaller than the label.
+  if (h > v) {
+    v = h;
+    eVertAbstand->SetValue(v);
+  }
+  if (w > p) {
+    p = w;
+    eHorizAbstand->SetValue(p);
+  }
+  // 5.
+  RepaintPreviews();
+  // 6. A single row or column has no pitch of its own.
+  if (r == 1) {
+    eVertAbstand->setEnabled(false);
+    v = h;
+  } else {
+    eVertAbstand->setEnabled(eAnzSpalte->isEnabled());
+  }
+  if (c == 1) {
+    eHorizAbstand->setEnabled(false);
+    p = w;
+  } else {
+    eHorizAbstand->setEnabled(eAnzZeile->isEnabled());
+  }
+  eVertAbstand->SetValue(v);
+  eHorizAbstand->SetValue(p);
+  // 7. Continuous paper is as wide as its columns and both margins.
+  if (item == BlattFormatEndlos && !IsCDEdition()) {
+    if (c == 0)
+      eAnzZeile->SetValue(uint8_t{1});
+    if (c == 1)
+      continuousWidth_ = w + 2 * links;
+    else if (c > 1)
+      continuousWidth_ = w + (c - 1) * p + 2 * links;
+  }
+  // 8.
+  fieldGuard_ = false;
+}
+
+void TEtikettenWin::eObererRandChange(QWidget *sender) {
+  AfterExitAll(sender);
+}
+
+void TEtikettenWin::eNameKeyPress() {
+  double h = 0, w = 0;
+  eHoeheADM->GetValue(h);
+  eBreite->GetValue(w);
+  Speichern().setEnabled(!eName->TextValue().empty() && h > 0 && w > 0);
+}
+
+bool TEtikettenWin::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QWidget *>(watched)->isEnabled() &&
+      (watched == eName || watched == eHoeheADM || watched == eBreite || watched == eIDM)) {
+    // The fields as they stand before the key takes effect.
+    eNameKeyPress();
+  } else if (event->type() == QEvent::FocusOut &&
+             (watched == eVertAbstand || watched == eHorizAbstand)) {
+    eObererRandChange(static_cast<QWidget *>(watched));
+  }
+  return TFormatWin::eventFilter(watched, event);
+}
+
+// ---- buttons ---------------------------------------------------------------------------------
+
+void TEtikettenWin::btnNeujq3Click() {
+  // 1.
+  if (Speichern().isEnabled() && controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
+    btnUebernahmejq3Click();
+  // 2.
+  Blatt->setColor(BlattFarbe);
+  // 3.
+  const bool cd = IsCDEdition();
+  fieldGuard_ = true;
+  eName->SetValue(std::string());
+  for (TqxEdit *e : {eObererRand, eLinkerRand, eVertAbstand, eHorizAbstand})
+    e->SetValue(0.0);
+  SetItem(cd ? 0 : BlattFormatStandard);
+  eHoeheADM->SetValue(cd ? 12.0 : 5.0);
+  eIDM->SetValue(1.7);
+  eBreite->SetValue(cd ? 12.0 : 10.0);
+  eAnzZeile->SetValue(uint8_t{1});
+  eAnzSpalte->SetValue(uint8_t{1});
+  fieldGuard_ = false;
+  // 4.
+  continuousWidth_ = 0;
+  editing_ = true;
+  EnableFormatFelder(true);
+  RepaintPreviews();
+  eFormatBlattChange();
+  eName->setFocus();
+  // 5. Storing waits for a key in the fields.
+  Speichern().setEnabled(false);
+  Loeschen().setEnabled(false);
+  for (QRadioButton *r : {eSortName, eSortGroesse, eSortFormat})
+    r->hide();
+  Waehlen().setEnabled(false);
+}
+
+void TEtikettenWin::btnUebernahmejq3Click() {
+  // 1.
+  const std::string n = eName->TextValue();
+  const Felder f = LeseFelder();
+  if (n.empty() || f.hoehe <= 0 || f.breite <= 0)
+    return;
+  // 2. A new format after "Neu", else the shown own format (as a copy when renamed and so
+  // wished).
+  const bool neuSichtbar = !btnNeujq3->isHidden() || !btnNeujq4->isHidden();
+  bool hinzufuegen = true;
+  if (Waehlen().isEnabled() || !neuSichtbar) {
+    hinzufuegen = false;
+    if (n != editedName_) {
+      MitDeaktiviertenKnoepfen([&] {
+        hinzufuegen = controls::AskJaNein("", "", n + " als neues Etikettenblatt speichern?", true);
+      });
+    }
+  }
+  lb::DateiEintrag &e = lb::Dateien.KEVA1EE1;
+  const auto fill = [&](lb::TEtikettenformatRec &rec) {
+    rec.Name = n.substr(0, 55);
+    rec.Hoehe = f.hoehe;
+    rec.Breite = f.breite;
+    rec.Innendurchmesser = f.idm;
+    rec.ObererRand = f.oben;
+    rec.LinkerRand = f.links;
+    rec.AnzSpalte = f.zeilen;
+    rec.AnzZeile = f.spalten;
+    rec.VertAbstand = f.vertAbstand;
+    rec.HorizAbstand = f.horizAbstand;
+    rec.BlattFormat = static_cast<uint8_t>(f.item);
+  };
+  lb::TEtikettenformatRec rec;
+  if (hinzufuegen) {
+    // 3.
+    e.F->ClearRecord();
+    std::memcpy(&rec, e.Buf, sizeof rec);
+    rec.Marke = EigeneMarke;
+    fill(rec);
+    std::memcpy(e.Buf, &rec, sizeof rec);
+    e.F->AddRecord();
+  } else {
+    // 5. The edited format is read again, so that nothing but it is written over.
+    e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, editedName_));
+    if (rs::IfdErrorClass == 0) {
+      std::memcpy(&rec, e.Buf, sizeof rec);
+      fill(rec);
+      std::memcpy(e.Buf, &rec, sizeof rec);
+      e.F->PutRecord();
+    }
+  }
+  // 6.
+  if (rs::IfdErrorClass != 0) {
+    ZeigeSpeicherFehler(e, n, true);
+    return;
+  }
+  // 7. The stored format is shown again under "Eigene".
+  std::memcpy(&rec, e.Buf, sizeof rec);
+  savedBrand_ = rec.Marke.str();
+  savedName_ = rec.Name.str();
+  FillMarken();
+  SelectEigeneNode(savedName_);
+  currentName_ = savedName_;
+  Speichern().setEnabled(false);
+  Waehlen().setEnabled(true);
+  Loeschen().setEnabled(false);
+  for (QRadioButton *r : {eSortName, eSortGroesse, eSortFormat})
+    r->show();
+  editing_ = false;
+}
+
+void TEtikettenWin::btnLoeschenjq3Click() {
+  // 1. Only the own format that is selected.
+  QTreeWidgetItem *node = eMarken->Selected();
+  if (!IsEigeneNode(node))
+    return;
+  // 2.
+  savedName_.clear();
+  lb::DateiEintrag &e = lb::Dateien.KEVA1EE1;
+  e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, TFormatTree::NodeText(node)));
+  if (rs::IfdErrorClass == 0) {
+    e.F->DeleteRecord(3);
+    if (rs::IfdErrorClass == 0) {
+      lb::TEtikettenformatRec rec;
+      std::memcpy(&rec, e.Buf, sizeof rec);
+      savedName_ = rec.Name.str();
+    }
+  }
+  // 3.
+  FillMarken();
+  SelectEigeneNode(savedName_);
+  // 4.
+  fieldGuard_ = true;
+  LeereFelder(true);
+  SetItem(-1);
+  continuousWidth_ = 0;
+  fieldGuard_ = false;
+  // 5.
+  Loeschen().setEnabled(false);
+}
+
+void TEtikettenWin::btnendejq3Click() {
+  if (eMarken->Selected() == nullptr)
+    return;
+  resultKey_ = FormatSchluessel(currentBrand_, currentName_);
+  done(platform::mrOk);
+}
+
+void TEtikettenWin::btnabbruchjq3Click() {
+  done(platform::mrCancel);
+}
+
+void TEtikettenWin::btnaendernformatClick() {
+  editing_ = true;
+  EnableFormatFelder(true);
+  EnableEditButtons();
+}
+
+void TEtikettenWin::btnNeuFormatClick() {
+  MitDeaktiviertenKnoepfen([] {});
+}
+
+void TEtikettenWin::BitBtn1Click() {
+  if (platform::guiHooks().showHelp)
+    platform::guiHooks().showHelp(HilfeEtikettenformate);
+}
+
+void TEtikettenWin::EnableEditButtons() {
+  Speichern().setEnabled(true);
+  Loeschen().setEnabled(false);
+  Waehlen().setEnabled(false);
+}
+
+void TEtikettenWin::RepaintPreviews() {
+  BlattBox->update();
+  EtikBox->update();
+}
+
+// ---- the runner ------------------------------------------------------------------------------
+
+bool ChooseEtikettenformat(bool manage, std::string &sheet, int maxLength) {
+  try {
+    TEtikettenWin window;
+    window.FormCreate();
+    if (window.SchliessenAngefordert())
+      return false;
+    window.PrepareForMode(manage);
+    if (window.ShowModal() != platform::mrOk)
+      return false;
+    sheet = window.Ergebnis().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+} // namespace quivel::output

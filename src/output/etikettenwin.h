@@ -1,0 +1,199 @@
+#pragma once
+
+// TEtikettenWin ("Etikettenformate"), the window in which the user looks through the
+// label-sheet formats, chooses one for a label design, and creates, changes and deletes the
+// own formats (brand "Eigene"); standard formats can be looked at and chosen, never changed.
+// Two previews follow the fields: the whole sheet to scale (BlattBox) and a magnified corner
+// with the first label and its measures (EtikBox).
+//
+// The CD edition derives its own window from this one: IsCDEdition answers true there, and
+// the handlers it replaces are virtual.
+
+#include "output/formatwin.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace quivel::platform {
+class TCanvas;
+}
+namespace quivel::controls {
+class TqxBitBtn;
+class TqxEdit;
+class TVokBtn;
+} // namespace quivel::controls
+
+namespace quivel::output {
+
+// The window's help context.
+inline constexpr int HilfeEtikettenformate = 300030001;
+
+// The colour of a sheet while a format is shown (red 255, green 240, blue 208).
+inline constexpr platform::TColor BlattFarbe = 0x02D0F0FF;
+
+class TEtikettenWin : public TFormatWin {
+  Q_OBJECT
+public:
+  explicit TEtikettenWin(QWidget *parent = nullptr);
+  ~TEtikettenWin() override;
+
+  // ---- controls ----
+  TFormatTree *eMarken = nullptr;
+  QRadioButton *eSortName = nullptr;
+  QRadioButton *eSortGroesse = nullptr;
+  QRadioButton *eSortFormat = nullptr;
+  controls::TqxEdit *eName = nullptr;
+  QComboBox *eFormatBlatt = nullptr;
+  controls::TqxEdit *eObererRand = nullptr;
+  controls::TqxEdit *eLinkerRand = nullptr;
+  controls::TqxEdit *eHoeheADM = nullptr;
+  controls::TqxEdit *eBreite = nullptr;
+  controls::TqxEdit *eAnzZeile = nullptr;  // columns
+  controls::TqxEdit *eAnzSpalte = nullptr; // rows
+  controls::TqxEdit *eHorizAbstand = nullptr;
+  controls::TqxEdit *eVertAbstand = nullptr;
+  controls::TqxEdit *eIDM = nullptr;
+  platform::TLabel *lIDM = nullptr;
+  controls::TqxBitBtn *btnNeujq4 = nullptr;
+  controls::TqxBitBtn *btnLoeschenjq4 = nullptr;
+  controls::TqxBitBtn *btnUebernahmejq4 = nullptr;
+  platform::TPanel *panelbuttonsjq4 = nullptr;
+  controls::TqxBitBtn *btnendejq4 = nullptr;
+  controls::TqxBitBtn *btnabbruchjq4 = nullptr;
+  controls::TqxBitBtn *btnhilfejq4 = nullptr;
+  // The older look's buttons, hidden under the newer look.
+  controls::TVokBtn *btnNeujq3 = nullptr;
+  controls::TVokBtn *btnLoeschenjq3 = nullptr;
+  controls::TVokBtn *btnUebernahmejq3 = nullptr;
+  QPushButton *btnendejq3 = nullptr;
+  QPushButton *btnabbruchjq3 = nullptr;
+  QPushButton *btnhilfejq3 = nullptr;
+  QPushButton *btnNeuFormat = nullptr;
+  QPushButton *btnaendernformat = nullptr;
+  platform::TLabel *Label2 = nullptr;
+  platform::TLabel *Label3 = nullptr;
+  platform::TLabel *Label4 = nullptr;
+  platform::TPanel *BlattUntergrund = nullptr;
+  platform::TPanel *Blatt = nullptr;
+  platform::TPaintBox *BlattBox = nullptr;
+  platform::TPanel *EtiketteUntergrund = nullptr;
+  platform::TPaintBox *EtikBox = nullptr;
+
+  // ---- the three enabled states that decide what the user may do ----
+  ButtonTwin Speichern() const;
+  ButtonTwin Loeschen() const;
+  ButtonTwin Waehlen() const;
+
+  // ---- window state ----
+  const std::string &AktMarke() const { return currentBrand_; }
+  const std::string &AktName() const { return currentName_; }
+  double EndlosBreite() const { return continuousWidth_; }
+  uint8_t SortKey() const { return sortKey_; }
+  bool Bearbeiten() const { return editing_; }
+  const std::string &Ergebnis() const { return resultKey_; }
+
+  // The edition switch: false in this program.
+  virtual bool IsCDEdition() const { return false; }
+
+  // ---- creation and destruction ----
+  virtual void FormCreate();
+  void FormDestroy();
+  // Adapts the created window to manage mode (true) or choose mode.
+  void PrepareForMode(bool manage);
+
+  // ---- the format tree ----
+  void FillMarken();
+  void ImportEtikettenNeu();
+  void eSortNameClick();
+  void eSortGroesseClick();
+  void eSortFormatClick();
+  virtual void eMarkenChange(QTreeWidgetItem *node);
+  void eMarkenClick();
+  void eMarkenEnter();
+  void eMarkenExit();
+
+  // ---- fields ----
+  virtual void EnableFormatFelder(bool enable);
+  virtual void AfterExitAll(QWidget *changed);
+  void eObererRandChange(QWidget *sender);
+  void eNameKeyPress();
+
+  // ---- buttons ----
+  virtual void btnNeujq3Click();
+  virtual void btnUebernahmejq3Click();
+  void btnLoeschenjq3Click();
+  void btnendejq3Click();
+  void btnabbruchjq3Click();
+  virtual void btnaendernformatClick();
+  virtual void btnNeuFormatClick();
+  void BitBtn1Click();
+  void EnableEditButtons();
+
+  // ---- the previews ----
+  virtual void eFormatBlattChange();
+  virtual void BlattBoxPaint(platform::TCanvas &canvas);
+  virtual void EtikBoxPaint(platform::TCanvas &canvas);
+  static void DrawEtikBoxLine(platform::TCanvas &canvas, int x1, int y1, int x2, int y2);
+  static void DrawEtikBoxDimensionH(platform::TCanvas &canvas, int x1, int y, int x2,
+                                    bool headAtStart);
+  static void DrawEtikBoxDimensionV(platform::TCanvas &canvas, int y1, int x, int y2,
+                                    bool headAtStart);
+  // The two previews as they paint now, for the paint boxes and for a look at them.
+  QImage BlattBoxBild();
+  QImage EtikBoxBild();
+  // Where the label preview put the width at its last paint: 1 inside the label, 2 below it,
+  // 3 right of it, 4 right of and below it (0 when it drew nothing).
+  int BreitenLayout() const { return breitenLayout_; }
+  // The measure texts of the label preview in the current language: width, height, top
+  // margin, left margin (Windows-1252).
+  static std::vector<std::string> MassTexte();
+
+protected:
+  // Draws one CD label of the previews; only the CD edition draws them.
+  virtual void DrawCDEtikett(platform::TCanvas &canvas, int x, int y, double scale,
+                             bool sheetPreview);
+
+  // The values of the fields as the previews and the field check read them.
+  struct Felder {
+    double breite = 0, hoehe = 0, oben = 0, links = 0, vertAbstand = 0, horizAbstand = 0, idm = 0;
+    uint8_t zeilen = 0, spalten = 0; // rows (eAnzSpalte), columns (eAnzZeile)
+    int item = -1;
+  };
+  Felder LeseFelder() const;
+  // Clears eName and sets the number fields to 0 (only height, width and inner diameter when
+  // `alle` is false), with the field guard held by the caller.
+  void LeereFelder(bool alle);
+  void ZeigeFormat(const logbook::TEtikettenformatRec &rec, const std::string &name);
+  void SetItem(int item);
+  void RepaintPreviews();
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+  std::string currentBrand_;
+  std::string currentName_;
+  double continuousWidth_ = 0;
+  uint8_t sortKey_ = 1;
+  bool editing_ = false;
+  std::string savedBrand_;
+  std::string savedName_;
+  bool fieldGuard_ = false;
+  std::string resultKey_;
+  // The name of the own format last loaded into the fields (the record a store rewrites).
+  std::string editedName_;
+  bool dateienOffen_ = false;
+  int breitenLayout_ = 0;
+};
+
+// Shows the sheet-format window modally in manage mode (true) or choose mode; in choose mode
+// true when a format was chosen, whose 30-character sheet key then goes into `sheet`, cut to
+// maxLength. False when nothing was chosen, a format file could not be opened, or an exception
+// left the window's creation or run.
+bool ChooseEtikettenformat(bool manage, std::string &sheet, int maxLength);
+
+} // namespace quivel::output

@@ -1,0 +1,283 @@
+#include "output/formatwin.h"
+
+#include "controls/lookhelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "controls/smallcontrols.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+#include "text/texthelpers.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace quivel::output {
+
+namespace rs = quivel::recordstore;
+
+QString FormatText(const char *utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+std::string FormatSchluessel(const std::string &marke, const std::string &name) {
+  return text::PadStr(marke, 10) + text::PadStr(name, 20);
+}
+
+std::string TrimBlanks(const std::string &s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+MaxTypedLength::MaxTypedLength(int maxLength, QLineEdit *edit)
+    : QObject(edit), maxLength_(maxLength), edit_(edit) {
+  edit->installEventFilter(this);
+}
+
+bool MaxTypedLength::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edit_ && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint()) {
+      const qsizetype after = edit_->text().size() - edit_->selectedText().size() + typed.size();
+      if (after > maxLength_)
+        return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---- TFormatTree ----------------------------------------------------------------------------
+
+TFormatTree::TFormatTree(QWidget *parent) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setExpandsOnDoubleClick(true);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (OnChange)
+      OnChange(Selected());
+  });
+}
+
+QTreeWidgetItem *TFormatTree::Selected() const {
+  const QList<QTreeWidgetItem *> items = selectedItems();
+  return items.isEmpty() ? nullptr : items.first();
+}
+
+void TFormatTree::Select(QTreeWidgetItem *node) {
+  if (node == nullptr) {
+    clearSelection();
+    return;
+  }
+  setCurrentItem(node);
+  node->setSelected(true);
+  scrollToItem(node);
+}
+
+std::string TFormatTree::NodeText(const QTreeWidgetItem *node) {
+  return node ? platform::fromQString(node->text(0)) : std::string();
+}
+
+std::vector<QTreeWidgetItem *> TFormatTree::AllNodes() const {
+  std::vector<QTreeWidgetItem *> nodes;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem *root = topLevelItem(i);
+    nodes.push_back(root);
+    for (int j = 0; j < root->childCount(); ++j)
+      nodes.push_back(root->child(j));
+  }
+  return nodes;
+}
+
+QTreeWidgetItem *TFormatTree::RootNode(const std::string &text) const {
+  for (int i = 0; i < topLevelItemCount(); ++i)
+    if (NodeText(topLevelItem(i)) == text)
+      return topLevelItem(i);
+  return nullptr;
+}
+
+void TFormatTree::mouseReleaseEvent(QMouseEvent *event) {
+  QTreeWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && OnClick)
+    OnClick();
+}
+
+void TFormatTree::mouseDoubleClickEvent(QMouseEvent *event) {
+  QTreeWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && OnDblClick)
+    OnDblClick();
+}
+
+void TFormatTree::focusInEvent(QFocusEvent *event) {
+  QTreeWidget::focusInEvent(event);
+  if (OnEnter)
+    OnEnter();
+}
+
+void TFormatTree::focusOutEvent(QFocusEvent *event) {
+  QTreeWidget::focusOutEvent(event);
+  if (OnExit)
+    OnExit();
+}
+
+// ---- ButtonTwin -------------------------------------------------------------------------------
+
+void ButtonTwin::setEnabled(bool on) const {
+  jq3->setEnabled(on);
+  jq4->setEnabled(on);
+}
+
+// ---- TFormatWin -------------------------------------------------------------------------------
+
+TFormatWin::TFormatWin(QWidget *parent) : platform::Form(parent) {}
+
+void TFormatWin::FillTree(const logbook::DateiEintrag &standard,
+                          const logbook::DateiEintrag &eigene, uint16_t keyNr,
+                          const RecordText &text) {
+  bereit_ = false;
+  tree_->clear();
+  QTreeWidgetItem *brandNode = nullptr;
+  std::string lastBrand;
+  std::string marke;
+  std::string name;
+  if (standard.isOpen()) {
+    for (standard.F->FirstRecord(keyNr); rs::IfdErrorClass == 0; standard.F->NextRecord(keyNr)) {
+      text(standard.Buf, marke, name);
+      if (marke.empty())
+        break;
+      if (brandNode == nullptr || marke != lastBrand) {
+        brandNode = new QTreeWidgetItem(tree_, brandNode);
+        brandNode->setText(0, platform::toQString(marke));
+        lastBrand = marke;
+      }
+      auto *child = new QTreeWidgetItem(brandNode, brandNode->child(brandNode->childCount() - 1));
+      child->setText(0, platform::toQString(name));
+    }
+  }
+  auto *own = new QTreeWidgetItem(tree_, brandNode);
+  own->setText(0, platform::toQString(EigeneMarke));
+  if (eigene.isOpen()) {
+    for (eigene.F->FirstRecord(keyNr); rs::IfdErrorClass == 0; eigene.F->NextRecord(keyNr)) {
+      text(eigene.Buf, marke, name);
+      auto *child = new QTreeWidgetItem(own, own->child(own->childCount() - 1));
+      child->setText(0, platform::toQString(name));
+    }
+  }
+}
+
+void TFormatWin::Unhook(std::initializer_list<QObject *> watched) {
+  tree_->OnChange = nullptr;
+  tree_->OnClick = nullptr;
+  tree_->OnDblClick = nullptr;
+  tree_->OnEnter = nullptr;
+  tree_->OnExit = nullptr;
+  for (QObject *o : watched) {
+    o->removeEventFilter(this);
+    o->disconnect(this);
+  }
+}
+
+void TFormatWin::SelectFormatNode(const std::string &name) {
+  if (name.empty())
+    return;
+  for (QTreeWidgetItem *node : tree_->AllNodes()) {
+    if (TFormatTree::NodeText(node) == name) {
+      tree_->Select(node);
+      return;
+    }
+  }
+}
+
+void TFormatWin::SelectEigeneNode(const std::string &name) {
+  if (name.empty())
+    return;
+  QTreeWidgetItem *own = tree_->topLevelItemCount() > 0
+                             ? tree_->topLevelItem(tree_->topLevelItemCount() - 1)
+                             : nullptr;
+  if (own == nullptr)
+    return;
+  for (int i = 0; i < own->childCount(); ++i) {
+    if (TFormatTree::NodeText(own->child(i)) == name) {
+      tree_->Select(own->child(i));
+      return;
+    }
+  }
+}
+
+bool TFormatWin::IsEigeneNode(const QTreeWidgetItem *node) const {
+  return node != nullptr && node->parent() != nullptr &&
+         tree_->indexOfTopLevelItem(node->parent()) == tree_->topLevelItemCount() - 1 &&
+         TrimBlanks(TFormatTree::NodeText(node->parent())) == EigeneMarke;
+}
+
+void TFormatWin::MitDeaktiviertenKnoepfen(const std::function<void()> &message) {
+  controls::DisableButtons(this);
+  if (buttonPanel_ != nullptr)
+    controls::DisableButtons(buttonPanel_);
+  message();
+  controls::EnableButtons(this);
+  if (buttonPanel_ != nullptr)
+    controls::EnableButtons(buttonPanel_);
+}
+
+void TFormatWin::ZeigeSpeicherFehler(const logbook::DateiEintrag &eigene, const std::string &name,
+                                     bool knoepfeDeaktivieren) {
+  eigene.F->SearchRecord(1, FormatSchluessel(EigeneMarke, name));
+  const std::string text = rs::IfdErrorClass == 0 ? "Etikettenblatt bereits vorhanden!"
+                                                  : "Fehler beim Speichern des Etikettenblattes!";
+  if (knoepfeDeaktivieren)
+    MitDeaktiviertenKnoepfen([&] { controls::ShowFehler(text); });
+  else
+    controls::ShowFehler(text);
+}
+
+controls::TqxBitBtn *TFormatWin::MakeBitBtn(QWidget *owner, const char *name, int kind,
+                                            const char *caption, QRect bounds) {
+  auto *b = new controls::TqxBitBtn(owner);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setqxKind(static_cast<controls::TqxBitBtnKind>(kind));
+  b->setModalResult(0);
+  b->setDefault(false);
+  b->setCancel(false);
+  b->setCaption(FormatText(caption));
+  b->setGeometry(bounds);
+  return b;
+}
+
+controls::TVokBtn *TFormatWin::MakeVokBtn(const char *name, const char *caption, QRect bounds) {
+  auto *b = new controls::TVokBtn(this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setCaption(FormatText(caption));
+  b->setGeometry(bounds);
+  return b;
+}
+
+QPushButton *TFormatWin::MakeSpeedBtn(const char *name, const char *caption, QRect bounds) {
+  auto *b = new QPushButton(FormatText(caption), this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(bounds);
+  return b;
+}
+
+platform::TLabel *TFormatWin::MakeLabel(const char *name, const char *caption, int left, int top) {
+  auto *l = new platform::TLabel(this);
+  if (name != nullptr)
+    l->setObjectName(QString::fromLatin1(name));
+  l->setCaption(FormatText(caption));
+  l->move(left, top);
+  return l;
+}
+
+void TFormatWin::PlaceAndColour() {
+  controls::PlaceOverMainWindow(this);
+  setColor(controls::FensterFarbeNeu);
+}
+
+} // namespace quivel::output

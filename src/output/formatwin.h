@@ -1,0 +1,165 @@
+#pragma once
+
+// What the sheet-format window and the card-format window share: the format tree (brand or
+// group nodes with one child per format, then the node "Eigene" with the user's own formats),
+// its filling from a standard and an own data file, finding a node again after the tree was
+// refilled, the 30-character format key, the button twins of the older and the newer look,
+// and message windows shown while the window's buttons are deactivated.
+
+#include "logbook/catalogue.h"
+#include "platform/gui/vclwidgets.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <functional>
+#include <string>
+
+class QPushButton;
+
+namespace quivel::controls {
+class TqxBitBtn;
+class TVokBtn;
+} // namespace quivel::controls
+
+namespace quivel::output {
+
+// The brand of every own format.
+inline constexpr const char *EigeneMarke = "Eigene";
+
+// The key that names a format everywhere: the brand padded to 10, the name padded to 20.
+std::string FormatSchluessel(const std::string &marke, const std::string &name);
+
+// The text without blanks at both ends.
+std::string TrimBlanks(const std::string &s);
+
+// Limits what the user types into a field to a number of characters, as the class library's
+// MaxLength does, without cutting a longer text the window shows there itself: a key that
+// would make the text longer than the limit is swallowed.
+class MaxTypedLength : public QObject {
+public:
+  MaxTypedLength(int maxLength, QLineEdit *edit);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  int maxLength_;
+  QLineEdit *edit_;
+};
+
+// The class library's tree view as the format windows use it: single selection, read-only
+// node texts (Windows-1252 text shown through the one conversion), and its events as hooks.
+class TFormatTree : public QTreeWidget {
+  Q_OBJECT
+public:
+  explicit TFormatTree(QWidget *parent = nullptr);
+
+  // The selected node, or none.
+  QTreeWidgetItem *Selected() const;
+  // Selects the node (none clears the selection); fires OnChange when the selection changes.
+  void Select(QTreeWidgetItem *node);
+  // The node's text as stored (Windows-1252).
+  static std::string NodeText(const QTreeWidgetItem *node);
+  // Every node in tree order (each root, then its children), from the top item.
+  std::vector<QTreeWidgetItem *> AllNodes() const;
+  // The root node with the text, or none.
+  QTreeWidgetItem *RootNode(const std::string &text) const;
+
+  std::function<void(QTreeWidgetItem *node)> OnChange; // the selection changed
+  std::function<void()> OnClick;                       // a mouse click in the tree
+  std::function<void()> OnDblClick;
+  std::function<void()> OnEnter; // the tree got the focus
+  std::function<void()> OnExit;  // the tree lost the focus
+
+protected:
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+};
+
+// A button of the older look and its twin of the newer look: enabling, disabling, showing and
+// hiding go to both, and the older twin's enabled state is the window's state.
+struct ButtonTwin {
+  QWidget *jq3 = nullptr;
+  QWidget *jq4 = nullptr;
+  void setEnabled(bool on) const;
+  bool isEnabled() const { return jq3->isEnabled(); }
+  // Whether either twin is shown (not hidden by the window).
+  bool shown() const { return !jq3->isHidden() || !jq4->isHidden(); }
+};
+
+// The base of the two format windows.
+class TFormatWin : public platform::Form {
+  Q_OBJECT
+public:
+  // The tree, created by the window that derives from this base.
+  TFormatTree *tree() const { return tree_; }
+
+  // True while the tree is filled completely; the tree-change handler does nothing otherwise.
+  bool Bereit() const { return bereit_; }
+
+  // Selects the first node, walking from the top item through all nodes in tree order, whose
+  // text equals the name exactly; nothing for an empty name or when none matches.
+  void SelectFormatNode(const std::string &name);
+  // Selects the own format of that name under "Eigene" (a standard format of the same name
+  // is passed over); nothing for an empty name or when none matches.
+  void SelectEigeneNode(const std::string &name);
+
+  // True when the close was requested during the creation (a format file did not open).
+  bool SchliessenAngefordert() const { return schliessen_; }
+
+protected:
+  explicit TFormatWin(QWidget *parent = nullptr);
+
+  void setTree(TFormatTree *tree) { tree_ = tree; }
+  // Unhooks the tree and the watched fields from the window; the destructors of the windows
+  // call it first, so that nothing calls back into a window that is going.
+  void Unhook(std::initializer_list<QObject *> watched);
+
+  // Fills the tree from the standard file in the order of the key, brand nodes from the
+  // record's brand, then the node "Eigene" with every record of the own file. The readers
+  // give brand and name of the record in the file's buffer. A standard record with an empty
+  // brand ends the standard listing.
+  using RecordText =
+      std::function<void(const uint8_t *buffer, std::string &marke, std::string &name)>;
+  void FillTree(const logbook::DateiEintrag &standard, const logbook::DateiEintrag &eigene,
+                uint16_t keyNr, const RecordText &text);
+
+  // The node is a format under "Eigene".
+  bool IsEigeneNode(const QTreeWidgetItem *node) const;
+
+  // Runs a message window with the window's buttons deactivated meanwhile.
+  void MitDeaktiviertenKnoepfen(const std::function<void()> &message);
+  // After a failed add or rewrite of an own format named `name`: "Etikettenblatt bereits
+  // vorhanden!" when the own file holds that key, else "Fehler beim Speichern des
+  // Etikettenblattes!" (with the buttons deactivated when asked).
+  void ZeigeSpeicherFehler(const logbook::DateiEintrag &eigene, const std::string &name,
+                           bool knoepfeDeaktivieren);
+
+  // Building blocks of the forms: the newer look's bitmap button of a kind (its glyph) with
+  // the caption and no modal result, the older look's flat field button, a speed button, and
+  // a caption.
+  controls::TqxBitBtn *MakeBitBtn(QWidget *owner, const char *name, int kind, const char *caption,
+                                  QRect bounds);
+  controls::TVokBtn *MakeVokBtn(const char *name, const char *caption, QRect bounds);
+  QPushButton *MakeSpeedBtn(const char *name, const char *caption, QRect bounds);
+  platform::TLabel *MakeLabel(const char *name, const char *caption, int left, int top);
+  // The panel of the newer look's window buttons; deactivated with the form's own buttons.
+  QWidget *buttonPanel_ = nullptr;
+
+  // Places the window over the main window and gives it the program-wide window colour.
+  void PlaceAndColour();
+
+  bool bereit_ = false;
+  bool schliessen_ = false;
+
+private:
+  TFormatTree *tree_ = nullptr;
+};
+
+// Text of captions and labels (UTF-8 literals at the GUI edge).
+QString FormatText(const char *utf8);
+
+} // namespace quivel::output

@@ -1,0 +1,508 @@
+#include "output/kartenwin.h"
+
+#include "controls/lookhelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/modalresult.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
+using controls::TqxEdit;
+
+namespace {
+
+constexpr int kClientWidth = 660;
+constexpr int kClientHeight = 400;
+
+int Round(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
+
+void cardText(const uint8_t *buffer, std::string &marke, std::string &name) {
+  lb::TKartenformatRec rec;
+  std::memcpy(&rec, buffer, sizeof rec);
+  marke = rec.Marke.str();
+  name = rec.Name.str();
+}
+
+} // namespace
+
+TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent) {
+  setObjectName(QStringLiteral("KartenWin"));
+  setWindowTitle(FormatText("Karten"));
+  setClientSize(kClientWidth, kClientHeight);
+  platform::setHelpContext(this, HilfeKartenformate);
+
+  lKartentypen = MakeLabel("lKartentypen", "Kartentypen", 10, 8);
+  Marken = new TFormatTree(this);
+  Marken->setObjectName(QStringLiteral("Marken"));
+  Marken->setGeometry(10, 26, 220, 290);
+  Marken->setToolTip(FormatText("Durch Doppelklick auf eine Karte wird diese übernommen."));
+  setTree(Marken);
+
+  const auto edit = [this](const char *name, controls::qxeditdatatype type, const char *picture,
+                           int top, int width) {
+    auto *e = new TqxEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataType(type);
+    e->SetPictureMask(picture);
+    e->setGeometry(330, top, width, 21);
+    return e;
+  };
+  MakeLabel(nullptr, "Name:", 244, 29);
+  eName = edit("eName", controls::dtString, "", 26, 160);
+  new MaxTypedLength(20, eName);
+  MakeLabel(nullptr, "Höhe (cm):", 244, 56);
+  eHoehe = edit("eHoehe", controls::dtDouble, "###.##", 53, 70);
+  MakeLabel(nullptr, "Breite (cm):", 244, 83);
+  eBreite = edit("eBreite", controls::dtDouble, "###.##", 80, 70);
+  for (TqxEdit *e : {eHoehe, eBreite}) {
+    e->setMaxLength(6);
+    e->SetAlignment(Qt::AlignRight);
+    e->SetValue(0.0);
+  }
+
+  const QRect neu(244, 112, 90, 25);
+  const QRect loeschen(340, 112, 90, 25);
+  const QRect uebernahme(436, 112, 100, 25);
+  btnNeujq4 = MakeBitBtn(this, "btnNeujq4", controls::bkNeu, "Neu", neu);
+  btnLoeschenjq4 = MakeBitBtn(this, "btnLoeschenjq4", controls::bkLoeschen, "Löschen", loeschen);
+  btnUebernahmejq4 =
+      MakeBitBtn(this, "btnUebernahmejq4", controls::bkUebernahme, "&Übernehmen", uebernahme);
+  btnNeujq3 = MakeVokBtn("btnNeujq3", "Neu", neu);
+  btnLoeschenjq3 = MakeVokBtn("btnLoeschenjq3", "Löschen", loeschen);
+  btnUebernahmejq3 = MakeVokBtn("btnUebernahmejq3", "Übernehmen", uebernahme);
+
+  BlattUntergrund = new platform::TPanel(this);
+  BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
+  BlattUntergrund->setGeometry(244, 146, 406, 170);
+  BlattUntergrund->setColor(platform::RGB(232, 232, 232));
+  Blatt = new platform::TPanel(BlattUntergrund);
+  Blatt->setObjectName(QStringLiteral("Blatt"));
+  Blatt->setColor(platform::clWhite);
+  Blatt->setGeometry(103, 8, 200, 150);
+  BlattBox = new platform::TPaintBox(Blatt);
+  BlattBox->setObjectName(QStringLiteral("BlattBox"));
+  BlattBox->setGeometry(0, 0, 200, 150);
+  BlattBox->setToolTip(FormatText("Vorschau der Karte"));
+
+  Label2 = MakeLabel("Label2", "Sollte Ihr Kartenformat nicht in dieser Liste vorhanden", 10, 322);
+  Label3 = MakeLabel("Label3", "sein, so können Sie unter dem Menüpunkt <Daten - ", 10, 337);
+  Label4 = MakeLabel("Label4", "Kartenformate> in diese Liste ein neues Kartenformat eintragen.",
+                     10, 352);
+
+  panelbuttonsjq4 = new platform::TPanel(this);
+  panelbuttonsjq4->setObjectName(QStringLiteral("panelbuttonsjq4"));
+  panelbuttonsjq4->setGeometry(0, kClientHeight - 30, kClientWidth, 30);
+  panelbuttonsjq4->setParentColor(true);
+  buttonPanel_ = panelbuttonsjq4;
+  btnhilfejq4 =
+      MakeBitBtn(panelbuttonsjq4, "btnhilfejq4", controls::bkCustom, "Hilfe", QRect(10, 2, 95, 25));
+  btnhilfejq4->setGlyph(controls::BitBtnKindGlyph(controls::bkHelp));
+  btnhilfejq4->setNumGlyphs(2);
+  btnendejq4 = MakeBitBtn(panelbuttonsjq4, "btnendejq4", controls::bkOK, "&Übernehmen",
+                          QRect(kClientWidth - 210, 2, 95, 25));
+  btnendejq4->setDefault(true);
+  btnabbruchjq4 = MakeBitBtn(panelbuttonsjq4, "btnabbruchjq4", controls::bkCancel, "&Abbrechen",
+                             QRect(kClientWidth - 105, 2, 95, 25));
+  btnabbruchjq4->setModalResult(platform::mrCancel);
+  btnabbruchjq4->setCancel(true);
+  btnhilfejq3 = MakeSpeedBtn("btnhilfejq3", "Hilfe", QRect(10, kClientHeight - 28, 95, 25));
+  btnendejq3 = MakeSpeedBtn("btnendejq3", "Übernehmen",
+                            QRect(kClientWidth - 210, kClientHeight - 28, 95, 25));
+  btnabbruchjq3 = MakeSpeedBtn("btnabbruchjq3", "Abbrechen",
+                               QRect(kClientWidth - 105, kClientHeight - 28, 95, 25));
+
+  Speichern().setEnabled(false);
+  Loeschen().setEnabled(false);
+  Nehmen().setEnabled(false);
+
+  // Event bindings.
+  Marken->OnChange = [this](QTreeWidgetItem *node) { MarkenChange(node); };
+  Marken->OnClick = [this] { MarkenClick(); };
+  Marken->OnEnter = [this] { MarkenEnter(); };
+  Marken->OnExit = [this] { MarkenExit(); };
+  Marken->OnDblClick = [this] { MarkenDblClick(); };
+  for (TqxEdit *e : {eName, eHoehe, eBreite}) {
+    e->installEventFilter(this);
+    connect(e, &QLineEdit::textChanged, this, [this] { eNameChange(); });
+  }
+  const auto twin = [](controls::TVokBtn *jq3, controls::TqxBitBtn *jq4,
+                       const std::function<void()> &f) {
+    jq3->OnClick = f;
+    jq4->OnClick = f;
+  };
+  twin(btnUebernahmejq3, btnUebernahmejq4, [this] { btnUebernahmejq3Click(); });
+  twin(btnNeujq3, btnNeujq4, [this] { btnNeujq3Click(); });
+  twin(btnLoeschenjq3, btnLoeschenjq4, [this] { btnLoeschenjq3Click(); });
+  connect(btnendejq3, &QPushButton::clicked, this, [this] { btnendejq3Click(); });
+  btnendejq4->OnClick = [this] { btnendejq3Click(); };
+  connect(btnabbruchjq3, &QPushButton::clicked, this, [this] { btnabbruchjq3Click(); });
+  connect(btnhilfejq3, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  btnhilfejq4->OnClick = [this] { BitBtn1Click(); };
+}
+
+TKartenWin::~TKartenWin() {
+  Unhook({eName, eHoehe, eBreite});
+  FormDestroy();
+}
+
+ButtonTwin TKartenWin::Speichern() const {
+  return {btnUebernahmejq3, btnUebernahmejq4};
+}
+
+ButtonTwin TKartenWin::Loeschen() const {
+  return {btnLoeschenjq3, btnLoeschenjq4};
+}
+
+ButtonTwin TKartenWin::Nehmen() const {
+  return {btnendejq3, btnendejq4};
+}
+
+void TKartenWin::FormCreate() {
+  // 1.-2.
+  btnendejq3->hide();
+  btnhilfejq3->hide();
+  btnabbruchjq3->hide();
+  panelbuttonsjq4->show();
+  if (controls::NeueOberflaeche) {
+    btnLoeschenjq3->hide();
+    btnNeujq3->hide();
+    btnUebernahmejq3->hide();
+    btnLoeschenjq4->show();
+    btnNeujq4->show();
+    btnUebernahmejq4->show();
+    QFont face(platform::substituteFace(QStringLiteral("Arial")));
+    face.setPixelSize(12);
+    setFont(face);
+  }
+  // 3.-5.
+  bereit_ = true;
+  PlaceAndColour();
+  // 6. The preview's first proportions, and a one-pixel frame of Blatt round the card.
+  BlattBox->resize(BlattBox->width(), Round(BlattBox->width() * 4.0 / 5));
+  Blatt->resize(Blatt->width(), Round(Blatt->width() * 4.0 / 5));
+  Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2, Blatt->height() + 1);
+  BlattBox->move(1, 1);
+  // 7. Without both card files the window closes again.
+  if (!lb::OpenKEVA1002()) {
+    schliessen_ = true;
+    return;
+  }
+  if (!lb::OpenKEVA1EE2()) {
+    lb::CloseKEVA1002();
+    schliessen_ = true;
+    return;
+  }
+  dateienOffen_ = true;
+  // 8.
+  FillMarken();
+  lb::Dateien.KEVA1EE2.F->ClearRecord();
+  EnableFormatFelder(false);
+}
+
+void TKartenWin::FormDestroy() {
+  if (!dateienOffen_)
+    return;
+  dateienOffen_ = false;
+  lb::CloseKEVA1002();
+  lb::CloseKEVA1EE2();
+}
+
+void TKartenWin::PrepareForMode(bool manage) {
+  if (manage) {
+    Label2->hide();
+    Label3->hide();
+    Label4->hide();
+    btnabbruchjq3->setText(FormatText("Schließen"));
+    btnabbruchjq4->setCaption(FormatText("&Schließen"));
+    btnendejq3->hide();
+    btnendejq4->hide();
+  } else {
+    btnLoeschenjq3->hide();
+    btnLoeschenjq4->hide();
+    btnNeujq3->hide();
+    btnNeujq4->hide();
+    btnUebernahmejq3->hide();
+    btnUebernahmejq4->hide();
+  }
+}
+
+void TKartenWin::FillMarken() {
+  FillTree(lb::Dateien.KEVA1002, lb::Dateien.KEVA1EE2, 1, cardText);
+  bereit_ = true;
+  BlattBox->update();
+}
+
+void TKartenWin::LeereFelder() {
+  eName->SetValue(std::string());
+  eHoehe->SetValue(0.0);
+  eBreite->SetValue(0.0);
+}
+
+void TKartenWin::MarkenChange(QTreeWidgetItem *node) {
+  if (!bereit_)
+    return;
+  Speichern().setEnabled(false);
+  if (node == nullptr)
+    return;
+  if (node->parent() == nullptr) {
+    // A group node: nothing is shown, the preview keeps its size.
+    currentGroup_ = TFormatTree::NodeText(node);
+    LeereFelder();
+    Loeschen().setEnabled(false);
+    Nehmen().setEnabled(false);
+    EnableFormatFelder(false);
+    return;
+  }
+  currentGroup_ = TFormatTree::NodeText(node->parent());
+  const std::string name = TFormatTree::NodeText(node);
+  const bool eigene = TrimBlanks(currentGroup_) == EigeneMarke;
+  lb::DateiEintrag &e = eigene ? lb::Dateien.KEVA1EE2 : lb::Dateien.KEVA1002;
+  e.F->SearchRecord(1, FormatSchluessel(currentGroup_, name));
+  if (rs::IfdErrorClass == 0) {
+    lb::TKartenformatRec rec;
+    std::memcpy(&rec, e.Buf, sizeof rec);
+    eName->SetValue(name);
+    currentName_ = name;
+    eHoehe->SetValue(double{rec.Hoehe});
+    eBreite->SetValue(double{rec.Breite});
+    Nehmen().setEnabled(true);
+    Loeschen().setEnabled(eigene);
+    EnableFormatFelder(eigene);
+  } else {
+    currentName_.clear();
+    LeereFelder();
+    Nehmen().setEnabled(false);
+    Loeschen().setEnabled(false);
+    EnableFormatFelder(false);
+  }
+  FormatChange();
+}
+
+bool TKartenWin::EigenesFormatGezeigt() const {
+  return IsEigeneNode(Marken->Selected()) && !currentName_.empty() &&
+         TFormatTree::NodeText(Marken->Selected()) == currentName_;
+}
+
+void TKartenWin::MarkenClick() {
+  if (!newFormat_)
+    return;
+  if (Speichern().isEnabled() && controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
+    btnUebernahmejq3Click();
+  newFormat_ = false;
+  if (QTreeWidgetItem *node = Marken->Selected())
+    MarkenChange(node);
+}
+
+void TKartenWin::MarkenEnter() {
+  // Deleting follows the selection: only a shown own card format can be deleted.
+  const bool eigene = lb::Dateien.KEVA1EE2.isOpen() && lb::Dateien.KEVA1EE2.F->RecordCount() > 0 &&
+                      EigenesFormatGezeigt();
+  Loeschen().setEnabled(eigene);
+}
+
+void TKartenWin::MarkenExit() {
+  const bool eigene = lb::Dateien.KEVA1EE2.isOpen() && lb::Dateien.KEVA1EE2.F->RecordCount() > 0 &&
+                      EigenesFormatGezeigt();
+  QWidget *aktiv = QApplication::focusWidget();
+  btnLoeschenjq3->setEnabled(eigene && aktiv == btnLoeschenjq3);
+  btnLoeschenjq4->setEnabled(eigene && aktiv == btnLoeschenjq4);
+}
+
+void TKartenWin::MarkenDblClick() {
+  // A group node names no card format: a double click on it takes nothing.
+  QTreeWidgetItem *node = Marken->Selected();
+  if (node == nullptr || node->parent() == nullptr)
+    return;
+  btnendejq3Click();
+}
+
+void TKartenWin::EnableFormatFelder(bool enable) {
+  for (TqxEdit *e : {eName, eHoehe, eBreite}) {
+    e->setEnabled(enable);
+    e->setFrame(enable);
+  }
+}
+
+void TKartenWin::FormatChange() {
+  double h = 0, w = 0;
+  eHoehe->GetValue(h);
+  eBreite->GetValue(w);
+  if (!(h > 0 && w > 0))
+    return;
+  // The card fills 90 % of the backdrop in its limiting direction.
+  const double s = std::min(BlattUntergrund->height() * 90 / (h * 100),
+                            BlattUntergrund->width() * 90 / (w * 100));
+  BlattBox->resize(Round(s * w), Round(s * h));
+  Blatt->resize(BlattBox->width() + 2, BlattBox->height() + 2);
+  Blatt->move(BlattUntergrund->width() / 2 - Blatt->width() / 2,
+              Round(BlattUntergrund->height() * 0.05));
+}
+
+void TKartenWin::eNameKeyPress() {
+  double h = 0, w = 0;
+  eHoehe->GetValue(h);
+  eBreite->GetValue(w);
+  Speichern().setEnabled(!eName->TextValue().empty() && h > 0 && w > 0);
+}
+
+void TKartenWin::spinHoeheClick() {
+  eNameKeyPress();
+  FormatChange();
+}
+
+bool TKartenWin::eventFilter(QObject *watched, QEvent *event) {
+  // The fields as they stand before the key takes effect.
+  if (event->type() == QEvent::KeyPress && static_cast<QWidget *>(watched)->isEnabled() &&
+      (watched == eName || watched == eHoehe || watched == eBreite))
+    eNameKeyPress();
+  return TFormatWin::eventFilter(watched, event);
+}
+
+void TKartenWin::btnNeujq3Click() {
+  if (Speichern().isEnabled() && controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
+    btnUebernahmejq3Click();
+  LeereFelder();
+  EnableFormatFelder(true);
+  eName->setFocus();
+  Loeschen().setEnabled(false);
+  Nehmen().setEnabled(false);
+  newFormat_ = true;
+}
+
+void TKartenWin::btnUebernahmejq3Click() {
+  // 1.
+  const std::string name = eName->TextValue();
+  double h = 0, w = 0;
+  eHoehe->GetValue(h);
+  eBreite->GetValue(w);
+  if (name.empty() || !(h > 0) || !(w > 0))
+    return;
+  lb::DateiEintrag &e = lb::Dateien.KEVA1EE2;
+  lb::TKartenformatRec rec;
+  const auto add = [&] {
+    e.F->ClearRecord();
+    std::memcpy(&rec, e.Buf, sizeof rec);
+    rec.Marke = EigeneMarke;
+    rec.Name = name.substr(0, 20);
+    rec.Hoehe = h;
+    rec.Breite = w;
+    std::memcpy(e.Buf, &rec, sizeof rec);
+    e.F->AddRecord();
+  };
+  bool gespeichert = false;
+  if (!btnendejq3->isEnabled()) {
+    // 2. A new card format after "Neu".
+    add();
+    gespeichert = rs::IfdErrorClass == 0;
+  } else if (IsEigeneNode(Marken->Selected())) {
+    // 3. The own card format shown, read again so that nothing but it is written over.
+    e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, currentName_));
+    if (rs::IfdErrorClass == 0) {
+      std::memcpy(&rec, e.Buf, sizeof rec);
+      const bool umbenannt = name != rec.Name.str();
+      if (umbenannt && controls::AskJaNein("", "", name + " als neue Karte speichern?", true)) {
+        add();
+      } else {
+        rec.Name = name.substr(0, 20);
+        rec.Hoehe = h;
+        rec.Breite = w;
+        std::memcpy(e.Buf, &rec, sizeof rec);
+        e.F->PutRecord();
+      }
+      gespeichert = rs::IfdErrorClass == 0;
+    }
+  }
+  if (!gespeichert) {
+    // 5.
+    ZeigeSpeicherFehler(e, name, false);
+    return;
+  }
+  // 4. The stored card format is shown again under "Eigene".
+  std::memcpy(&rec, e.Buf, sizeof rec);
+  reselectName_ = rec.Name.str();
+  FillMarken();
+  SelectEigeneNode(reselectName_);
+  currentName_ = reselectName_;
+  Speichern().setEnabled(false);
+  Nehmen().setEnabled(true);
+  Loeschen().setEnabled(false);
+  newFormat_ = false;
+}
+
+void TKartenWin::btnLoeschenjq3Click() {
+  // Only the own card format the user selected is deleted.
+  QTreeWidgetItem *node = Marken->Selected();
+  if (!IsEigeneNode(node))
+    return;
+  reselectName_.clear();
+  lb::DateiEintrag &e = lb::Dateien.KEVA1EE2;
+  e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, TFormatTree::NodeText(node)));
+  if (rs::IfdErrorClass == 0) {
+    e.F->DeleteRecord(3);
+    if (rs::IfdErrorClass == 0) {
+      lb::TKartenformatRec rec;
+      std::memcpy(&rec, e.Buf, sizeof rec);
+      reselectName_ = rec.Name.str();
+    }
+  }
+  FillMarken();
+  SelectEigeneNode(reselectName_);
+  LeereFelder();
+  Loeschen().setEnabled(false);
+}
+
+void TKartenWin::btnendejq3Click() {
+  if (Speichern().isEnabled() && controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
+    btnUebernahmejq3Click();
+  if (Marken->Selected() == nullptr)
+    return;
+  resultKey_ = FormatSchluessel(currentGroup_, currentName_);
+  done(platform::mrOk);
+}
+
+void TKartenWin::btnabbruchjq3Click() {
+  done(platform::mrCancel);
+}
+
+void TKartenWin::BitBtn1Click() {
+  if (platform::guiHooks().showHelp)
+    platform::guiHooks().showHelp(HilfeKartenformate);
+}
+
+bool ChooseKartenformat(bool manage, std::string &card, int maxLength) {
+  try {
+    TKartenWin window;
+    window.FormCreate();
+    if (window.SchliessenAngefordert())
+      return false;
+    window.PrepareForMode(manage);
+    if (window.ShowModal() != platform::mrOk)
+      return false;
+    card = window.Ergebnis().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+} // namespace quivel::output
