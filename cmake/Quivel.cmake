@@ -1,3 +1,19 @@
+# The moc step of a target runs again only when an input it already knows changes, so a header
+# that joins a folder later (a merge, a new class) would never reach moc. The globs below rerun
+# CMake when files come or go; then the step's time stamp is removed, so that it runs anew.
+function(quivel_refresh_moc_on_new_files target files)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(JOIN "\n" listing ${files})
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL listing)
+    file(WRITE ${list_file} "${listing}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # quivel_library(<name> DIRS <dir>... [DEPS <target>...])
 # One static library from every .cpp/.h directly inside the given folders (not their
 # subfolders, which may form libraries of their own). New sources need no CMake edit.
@@ -11,13 +27,13 @@ function(quivel_library name)
   if(NOT sources)
     # A folder that has no code yet still gives a target, so dependants can link it.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// ${name} has no sources yet\n")
+    if(NOT EXISTS ${stub}) # written once, so that a new configure rebuilds nothing
+      file(WRITE ${stub} "// ${name} has no sources yet\n")
+    endif()
     list(APPEND sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
-  # Headers that join the folder later (a merge, a new class) must reach moc: make the autogen
-  # step depend on every source, so that a new input reruns it.
-  set_property(TARGET ${name} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${sources})
+  quivel_refresh_moc_on_new_files(${name} "${sources}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -27,11 +43,13 @@ endfunction()
 function(quivel_test folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   if(NOT sources)
     return()
   endif()
   set(target test_${folder})
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${headers})
+  quivel_refresh_moc_on_new_files(${target} "${sources};${headers}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} quivel_testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     QUIVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
