@@ -38,6 +38,8 @@ function(quivel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+set(QUIVEL_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into")
+
 # quivel_test(<folder> [DEPS <target>...])
 # One GoogleTest program from tests/<folder>/*.cpp, each test case registered with CTest.
 function(quivel_test folder)
@@ -54,8 +56,14 @@ function(quivel_test folder)
   target_compile_definitions(${target} PRIVATE
     QUIVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QUIVEL_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1"
-               TIMEOUT 300)
+  # Each program runs as a few shards (GoogleTest's own sharding), not one process per test:
+  # starting a sanitized Qt program costs more than most tests. Run one program by hand with
+  # --gtest_filter to look at a single test.
+  foreach(shard RANGE 1 ${QUIVEL_TEST_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${target}_${shard}of${QUIVEL_TEST_SHARDS} COMMAND ${target})
+    set_tests_properties(${target}_${shard}of${QUIVEL_TEST_SHARDS} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;GTEST_TOTAL_SHARDS=${QUIVEL_TEST_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()

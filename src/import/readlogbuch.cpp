@@ -59,18 +59,13 @@ bool dateiDa(const std::string &name) {
 } // namespace
 
 lb::FieldMapValues SlotsVonAssistent(const std::array<int32_t, 58> &feldSpalten) {
-  // Entries 1 to 24 serve these fields; 25 to 58 the remaining slotWerte in this order.
-  static constexpr uint8_t felder[24] = {2, 16, 1, 28, 18, 17, 12, 3,  7,  10, 6,  4,
-                                         5, 8,  9, 11, 13, 21, 19, 20, 30, 31, 35, 36};
+  // The assistant says where each of its entries goes (FeldKarteOffset); every such offset
+  // begins a slot of the one field-map table.
   lb::FieldMapValues v{};
   v.fill(0);
-  for (std::size_t i = 0; i < 24; ++i)
-    v[slotIndex(felder[i])] = feldSpalten[i];
-  std::size_t k = 24;
-  for (std::size_t off = 2945; off <= 2973; ++off)
-    v[slotIndexAt(off)] = feldSpalten[k++];
-  for (std::size_t off : {2997, 2998, 2974, 2996, 2995})
-    v[slotIndexAt(off)] = feldSpalten[k++];
+  for (int k = 1; k <= 58; ++k)
+    v[slotIndexAt(static_cast<std::size_t>(FeldKarteOffset(k)))] =
+        feldSpalten[static_cast<std::size_t>(k - 1)];
   return v;
 }
 
@@ -221,18 +216,19 @@ bool IdentifyLogbuch(bool update, LogbuchDatei &f, const lb::TLogbuchDefRec &def
     return OpenLogbuchDatei(def.Art, wahl.Datei, wahl.Programm, kopf, f);
   }
   if (!LogbuchArtVonProgramm(art, wahl.Programm)) {
-    ImportAssistentErgebnis e;
+    ImportAssiErgebnis e;
+    DateiKopf header{};
     if (readLogbuchHooks().runImportAssistent)
-      readLogbuchHooks().runImportAssistent(wahl.Datei, e);
-    art = e.art;
-    text.trennzeichen = e.trennzeichen;
-    text.zusammen = e.zusammen;
-    text.ersteZeile = e.ersteZeile;
-    text.textzeichen = e.textzeichen;
-    spalten = e.spalten;
-    slotWerte = SlotsVonAssistent(e.feldSpalten);
-    kopf = e.kopf;
-    if (e.keinLogbuch)
+      readLogbuchHooks().runImportAssistent(wahl.Datei, e, header);
+    art = e.Art;
+    text.trennzeichen = e.Trennzeichen;
+    text.zusammen = e.Zusammenfassen;
+    text.ersteZeile = e.ErsteZeile;
+    text.textzeichen = e.Texterkennung;
+    spalten = e.Spalten;
+    slotWerte = SlotsVonAssistent(e.FeldSpalten);
+    kopf = header;
+    if (e.KeinLogbuch)
       wahl.KeinLogprogramm = true;
   }
   switch (art) {

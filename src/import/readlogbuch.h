@@ -10,6 +10,7 @@
 // (update); 15 one of the program's own data files.
 
 #include "import/buildlogbuchdef.h"
+#include "import/importassi.h"
 #include "import/logbuchleser.h"
 #include "import/logbuchwahl.h"
 #include "logbook/logbuchdef.h"
@@ -21,28 +22,17 @@
 
 namespace quivel::import {
 
-// What the import assistant hands back for a file of unknown layout.
-struct ImportAssistentErgebnis {
-  uint8_t art = 0; // 0 not decided, 1 dBase, 2 delimited, 3 fixed width
-  char trennzeichen = 0;
-  int32_t ersteZeile = 1;
-  bool zusammen = false;
-  char textzeichen = 0;
-  Spaltentabelle spalten{};
-  std::array<int32_t, 58> feldSpalten{}; // in the assistant's order (Call, Mode, Datum, ...)
-  bool keinLogbuch = false;
-  DbfKopf kopf{};
-};
-
 // The slot values (in the order of logbook::kFieldMap) of the assistant's field map.
 logbook::FieldMapValues SlotsVonAssistent(const std::array<int32_t, 58> &feldSpalten);
 
 // The services of other parts of the program that the road uses; the lead's start-up installs
 // the real ones, tests their fakes.
 struct ReadLogbuchHooks {
-  // RunImportAssistent: the import assistant for a file the program does not know. Empty: the
-  // kind stays undecided and the file is not read.
-  std::function<void(const std::string &fileName, ImportAssistentErgebnis &out)> runImportAssistent;
+  // RunImportAssistent (importassi.h): the import assistant for a file the program does not
+  // know. The start-up installs the real one; empty: the kind stays undecided and the file is
+  // not read.
+  std::function<void(const std::string &fileName, ImportAssiErgebnis &out, DateiKopf &header)>
+      runImportAssistent;
   // ChooseDatendatei: the own data-file chooser of mode 15; true when a data file was chosen,
   // with the choice's file name, name and flag, the slotWerte of call, mode, frequency and band,
   // and the kind (6). Empty: mode 15 is cancelled.

@@ -2,6 +2,8 @@
 
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
+#include "import/importassi.h"
+#include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/logbookkeys.h"
@@ -9,9 +11,13 @@
 #include "platform/gui/cursors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
+#include "shapekinds/registerkinds.h"
+#include "shell/backupengine.h"
+#include "shell/befehl.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
 #include "shell/menuimages.h"
+#include "shell/setup.h"
 #include "shell/startfenster.h"
 
 #include <QApplication>
@@ -89,6 +95,27 @@ void InstallProgrammHooks() {
   // The settings unit's notifications have nothing to do.
   lb::NotifyLogbuchGelesen = [] {};
   lb::NotifyAuswahlUebernommen = [] {};
+
+  // Every element kind can be loaded from a label's design.
+  shapekinds::RegisterAllKinds();
+
+  // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
+  // import assistant behind the reading of an unknown file.
+  InstallBefehlHook();
+  logbuchEinlesenHooks().readLogbuch = import::ReadLogbuch;
+  hauptWinBefehlHooks().closeHauptWin = [] {
+    if (HauptWin != nullptr)
+      HauptWin->close();
+  };
+  import::readLogbuchHooks().runImportAssistent = import::RunImportAssistent;
+
+  // A restored settings file is loaded at once, so that program end does not write old values
+  // over it; a restored label file shows in the list.
+  backupHooks().loadSetup = [] { LoadSetup(); };
+  backupHooks().fillLabelListe = [] {
+    if (HauptWin != nullptr)
+      HauptWin->FillLabelListe(false);
+  };
 }
 
 int RunHauptprogramm() {

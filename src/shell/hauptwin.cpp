@@ -14,6 +14,7 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
 #include "recordstore/strings.h"
+#include "shell/autobackup.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hilfe.h"
@@ -471,10 +472,8 @@ void THauptWin::panelUebersichtResize() {
 }
 
 void THauptWin::RunAutobackup(bool ohneAbfrage, bool erzwungen) {
-  // The copy of the label file is made by the backup part of the shell.
-  (void)ohneAbfrage;
-  (void)erzwungen;
   step("RunAutobackup");
+  shell::RunAutobackup(ohneAbfrage, erzwungen);
 }
 
 // ---- Qt events ---------------------------------------------------------------------------------

@@ -82,6 +82,7 @@ std::string storedText(const std::string &utf8) {
 
 void ResetSetupValues() {
   controls::FensterFarbe = 0x02F7D2C0;
+  controls::FensterFarbeNeu = 0x02F7D2C0;
   FarbeLabelSchrift = platform::clBlack;
   FarbeLabelHervor = platform::clYellow;
   FarbeListenHG = platform::clWhite;
@@ -161,6 +162,7 @@ void LoadSetup() {
     if (s.FarbeHG != 0 || s.FarbeLabel != 0 || s.FarbeLabelHervor != 0 || s.FarbeListen != 0 ||
         s.FarbeSListen != 0) {
       controls::FensterFarbe = static_cast<TColor>(s.FarbeHG);
+      controls::FensterFarbeNeu = static_cast<TColor>(s.FarbeHG);
       FarbeLabelSchrift = static_cast<TColor>(s.FarbeLabel);
       FarbeLabelHervor = static_cast<TColor>(s.FarbeLabelHervor);
       FarbeListenSchrift = static_cast<TColor>(s.FarbeSListen);

@@ -222,10 +222,11 @@ TEST_F(ReadLogbuchTest, AnUnknownDbaseGoesThroughTheAssistantToTheFieldAssignmen
   datei = schreibe("fremd.dbf", dbfDatei({{"RUFZ", 6}, {"ZEIT", 4}, {"", 3}},
                                          {" QQ1AA 1234599", " QQ2BB 2359579"}));
   int assistent = 0;
-  readLogbuchHooks().runImportAssistent = [&](const std::string &file, ImportAssistentErgebnis &e) {
+  readLogbuchHooks().runImportAssistent = [&](const std::string &file, ImportAssiErgebnis &e,
+                                              DateiKopf &) {
     ++assistent;
     EXPECT_EQ(file, datei);
-    e.art = laDBase;
+    e.Art = laDBase;
   };
   bool chosen = false;
   platform::ScopedModalHook hook([this](QDialog &w) {
@@ -259,9 +260,8 @@ TEST_F(ReadLogbuchTest, AnUnknownDbaseGoesThroughTheAssistantToTheFieldAssignmen
 
 TEST_F(ReadLogbuchTest, CancelledFieldAssignmentStillReadsTheData) {
   datei = schreibe("fremd.dbf", dbfDatei({{"RUFZ", 6}}, {" QQ1AA"}));
-  readLogbuchHooks().runImportAssistent = [](const std::string &, ImportAssistentErgebnis &e) {
-    e.art = laDBase;
-  };
+  readLogbuchHooks().runImportAssistent = [](const std::string &, ImportAssiErgebnis &e,
+                                             DateiKopf &) { e.Art = laDBase; };
   bool chosen = false;
   platform::ScopedModalHook hook([](QDialog &w) {
     return dynamic_cast<Tfeldzuordnung *>(&w) != nullptr ? platform::mrCancel : platform::mrOk;
