@@ -40,7 +40,6 @@ protected:
   }
   void TearDown() override {
     brow.reset();
-    browMessageHooks().reset();
     ListFileTest::TearDown();
   }
 
