@@ -220,6 +220,23 @@ TEST_F(CatalogueTest, SecondOpenSharesTheObjectAndTheBuffer) {
   CloseKEVA1002(); // closing a closed entry does nothing
 }
 
+// The reset between tests: every object goes, shared or not, and the files open afresh.
+TEST_F(CatalogueTest, ResetDestroysEveryConstructedObject) {
+  ASSERT_TRUE(OpenQVLABELS());
+  ASSERT_TRUE(OpenKEVA1002());
+  ASSERT_TRUE(OpenKEVA1002()); // shared: one more use
+  catalogueState().reset();
+  EXPECT_TRUE(catalogueState().constructed.empty());
+  for (DateiEintrag *e : Dateien.all()) {
+    EXPECT_EQ(e->F, nullptr);
+    EXPECT_EQ(e->Buf, nullptr);
+  }
+  EXPECT_EQ(AktLabel, nullptr);
+  EXPECT_TRUE(rs::ifdGlobals().objects.empty());
+  ASSERT_TRUE(OpenKEVA1002());
+  EXPECT_EQ(Dateien.KEVA1002.F->UseCount, 0);
+}
+
 TEST_F(CatalogueTest, NestedCommonGroupStaysOpenUntilTheOutermostClose) {
   ASSERT_TRUE(OpenAllDateien(false));
   ASSERT_TRUE(OpenAllDateien(false));
