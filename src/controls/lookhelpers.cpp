@@ -150,6 +150,7 @@ QList<TqxBitBtn *> switchableButtons(QWidget *panel) {
 
 void ResetLookValues() {
   FensterFarbe = 0x02F7D2C0;
+  FensterFarbeNeu = 0x02F7D2C0;
   PanelFarbe = clWhite;
   PanelSchriftFarbe = clBlack;
   AkzentFarbe = RGB(255, 191, 85);

@@ -30,6 +30,9 @@ using platform::TColor;
 // Background of styled forms (palette-relative red 192, green 210, blue 247); the settings
 // load may replace it.
 inline TColor FensterFarbe = 0x02F7D2C0;
+// The newer look's window colour, given to the label windows and the import assistant's steps;
+// the settings load replaces it by the main background colour when the settings hold colours.
+inline TColor FensterFarbeNeu = 0x02F7D2C0;
 // General panels and the base of the darker caption panels.
 inline TColor PanelFarbe = platform::clWhite;
 inline TColor PanelSchriftFarbe = platform::clBlack;

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QProgressBar;
+class QWidget;
 
 namespace quivel::controls {
 
@@ -20,11 +21,28 @@ inline constexpr const char *HauptWinOpenFilter =
     "Zentrella (*.dat)|*.dat|dBase (*.dbf)|*.dbf|Textdateien (*.txt)|*.txt|CSV-Dateien "
     "(*.csv)|*.csv|ADIF-Dateien (*.adi)|*.adi|alle Dateien (*.*)|*.*";
 
+// Where the main window stands, lent so that dialogs can place themselves over it. `labelBottom`
+// is the bottom edge of the main window's title label `LabelAssiTitel` (of `lCall` while that one
+// is hidden), in client coordinates; `captionHeight` and `frameHeight` are the system's caption
+// and frame heights.
+struct MainWindowGeometry {
+  int left = 0;
+  int top = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  int labelBottom = 0;
+  int captionHeight = 0;
+  int frameHeight = 0;
+};
+
 struct MainWindowParts {
   QProgressBar *eFortschritt = nullptr;
   QLabel *eFortschrittlabel = nullptr;
   QLabel *noticeLabel = nullptr; // the status panel's notice label
   FileDialogComponent *OpenFileDialog = nullptr;
+  // Set while a main window lends its geometry.
+  bool hasGeometry = false;
+  MainWindowGeometry geometry;
 
   // No main window: every control nil.
   void reset();
@@ -38,5 +56,11 @@ QLabel *GetFortschrittLabel();
 // The main window's open-file dialog; while no main window lends one, a dialog of the program
 // with the main window's filter.
 FileDialogComponent *GetOpenFileDialog();
+
+// Places a dialog over the main window, as the label, format, import, preview, selection and
+// data-file windows do in their creation: with g = the label's bottom edge plus caption and frame
+// heights, top = main top + g + (client height - height - g) div 2 and left = main left + 170 +
+// (client width - width - 170) div 2. Without a lent main window the dialog stays where it is.
+void PlaceOverMainWindow(QWidget *window);
 
 } // namespace quivel::controls

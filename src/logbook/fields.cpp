@@ -2,6 +2,7 @@
 
 #include "logbook/catalogue.h"
 #include "logbook/formatting.h"
+#include "logbook/logbuchdef.h"
 #include "recordstore/ifd_errors.h"
 #include "text/texthelpers.h"
 
@@ -377,47 +378,19 @@ int GetSpaltenFeldOf(const TLogbuchDefRec &logbook, int pos, uint16_t viewFlags)
     return defaults != nullptr && pos >= 1 && pos <= 24 ? defaults[pos - 1] : 0;
   };
 
-  // The raw bytes of the description, for the positions of order 3 beyond 52.
-  const auto *bytes = reinterpret_cast<const uint8_t *>(&logbook);
-  auto storedAt = [&](size_t offset, bool continued, bool &found) -> int {
-    found = false;
-    if (pos >= 1 && pos <= 52) {
-      found = true;
-      return bytes[offset + static_cast<size_t>(pos) - 1];
-    }
-    if (continued && pos > 52 && 2922 + static_cast<size_t>(pos) < sizeof(TLogbuchDefRec)) {
-      found = true;
-      return bytes[2922 + static_cast<size_t>(pos)];
-    }
-    return 0;
-  };
-
-  struct Order {
-    uint16_t bits;
-    size_t offset;
-    bool withDefault;
-    bool continued;
-  };
-  static constexpr Order kOrders[7] = {
-      {0x0011, offsetof(TLogbuchDefRec, SpaltenFolge1), true, false},
-      {0x0002, offsetof(TLogbuchDefRec, SpaltenFolge2), true, false},
-      {0x0004, offsetof(TLogbuchDefRec, SpaltenFolge4), true, true},
-      {0x0020, offsetof(TLogbuchDefRec, SpaltenFolge20), true, false},
-      {0x0100, offsetof(TLogbuchDefRec, SpaltenFolge100), false, false},
-      {0x0200, offsetof(TLogbuchDefRec, SpaltenFolge200), false, false},
-      {0x0400, offsetof(TLogbuchDefRec, SpaltenFolge400), false, false},
+  // Orders 1 to 4 fall back on the kind's default order; orders 5 to 7 only count when stored.
+  auto hasDefault = [](const ColumnOrder &order) {
+    return (order.viewBits & (0x0011 | 0x0002 | 0x0004 | 0x0020)) != 0;
   };
 
   int result = pos;
-  for (const Order &order : kOrders) {
-    if ((viewFlags & order.bits) == 0)
+  for (const ColumnOrder &order : kColumnOrders) {
+    if ((viewFlags & order.viewBits) == 0)
       continue;
-    if (bytes[order.offset] != 0) {
-      bool found = false;
-      const int stored = storedAt(order.offset, order.continued, found);
-      if (found)
-        result = stored;
-    } else if (order.withDefault && defaultAt() != 0) {
+    if (ReadColumnOrder(logbook, order, 1) != 0) {
+      if (HasColumnOrderPosition(order, pos))
+        result = ReadColumnOrder(logbook, order, pos);
+    } else if (hasDefault(order) && defaultAt() != 0) {
       result = defaultAt();
     }
   }

@@ -4,6 +4,7 @@
 #include "logbook/bands.h"
 #include "logbook/dxcc_numbers.h"
 #include "logbook/fields.h"
+#include "logbook/logbuchdef.h"
 #include "logbook/platzhalter.h"
 #include "logbook/rowfields.h"
 #include "platform/runtime.h"
@@ -11,7 +12,6 @@
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
-#include <array>
 #include <utility>
 
 namespace quivel::logbook {
@@ -250,70 +250,8 @@ int GetDefaultSpalte(int field) {
 }
 
 int32_t FeldKarteSpalte(const TLogbuchDefRec &def, int field) {
-  switch (field) {
-  case lfCall:
-    return def.FeldKarte1[0];
-  case lfModeAlt:
-  case lfMode:
-    return def.FeldKarte1[1];
-  case lfFreq:
-    return def.FeldKarte1[2];
-  case lfBandAlt:
-  case lfBand:
-    return def.FeldKarte1[3];
-  case lfQslRcvd:
-    return def.FeldKarte2[0];
-  case lfDxccPfx:
-    return def.FeldKarte2[1];
-  case lfDok:
-    return def.FeldKarte2[2];
-  case lfIota:
-    return def.FeldKarte2[3];
-  case lfGridsquare:
-    return def.FeldKarte2[4];
-  case lfQsoDate:
-    return def.FeldKarte2[5];
-  case lfTimeOnAlt:
-  case lfTimeOn:
-    return def.FeldKarte2[6];
-  case lfCqz:
-    return def.FeldKarte3[0];
-  case lfCont:
-    return def.FeldKarte3[1];
-  case lfState:
-    return def.FeldKarte3[2];
-  case lfCnty:
-    return def.FeldKarte3[3];
-  case lfWae:
-    return def.FeldKarte3[4];
-  case lfQslSent:
-    return def.FeldKarte3[5];
-  case lfItuz:
-    return def.FeldKarte4[0];
-  case lfName:
-    return def.FeldKarte4[1];
-  case lfQth:
-    return def.FeldKarte4[2];
-  case lfLogNotiz:
-    return def.FeldKarte6[0];
-  case lfCallNotiz:
-    return def.FeldKarte6[1];
-  case 73: // 73 and 74 exist only in the field map, without a TLogFeld name
-    return def.FeldKarte6[2];
-  case 74:
-    return def.FeldKarte6[3];
-  default:
-    break;
-  }
-  // The bytes from offset 2941: fields 30, 31, 35, 36, 37, 41, 40, 59, 29, 48, 45, 42, 34, 33,
-  // 32, 38, 60 to 65, 69, 51 to 56, 25, 24, 26, 23, 27.
-  static constexpr std::array<uint8_t, 34> order = {30, 31, 35, 36, 37, 41, 40, 59, 29, 48, 45, 42,
-                                                    34, 33, 32, 38, 60, 61, 62, 63, 64, 65, 69, 51,
-                                                    52, 53, 54, 55, 56, 25, 24, 26, 23, 27};
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i] == field)
-      return def.FeldKarte5[i];
-  return 0;
+  const FieldMapSlot *slot = FieldMapSlotOf(field);
+  return slot != nullptr ? ReadFieldMap(def, *slot) : 0;
 }
 
 std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field,

@@ -19,7 +19,8 @@ namespace quivel::logbook {
 // The default sibling column of a field for "VOREX2000" and "ZENTRELLA"; 0 when none.
 int GetDefaultSpalte(int field);
 
-// The column of the field map of the description for a field (0 for fields without an entry).
+// The column of the field map of the description for a field (0 for fields without a slot);
+// fields 14/16, 15/17 and 28/44 read the same slot.
 int32_t FeldKarteSpalte(const TLogbuchDefRec &def, int field);
 
 // The value of a field of the current QSO (view flags: bit 0 lsLogbuch, bits 1, 3, 7 lsAuswahl,

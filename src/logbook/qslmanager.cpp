@@ -30,7 +30,7 @@ std::string callOf(const TLogbuchDefRec &def, bool auswahl) {
   const uint16_t flags = auswahl ? lsAuswahl : lsLogbuch;
   const LogbuchPuffer buffers = LogbuchPufferFuer(def, flags, nullptr);
   const RowBytes &row = buffers.row;
-  const int32_t c = def.FeldKarte1[0];
+  const int32_t c = FeldKarteSpalte(def, lfCall);
   switch (def.Art) {
   case laDBase: {
     if (c < 1)

@@ -4,6 +4,8 @@
 #include "controls/mainwindowparts.h"
 #include "support/temp_dir.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace quivel::controls {
@@ -99,6 +101,33 @@ TEST_F(DialogHelpersTest, MainWindowPartsAreNilUntilLent) {
   FileDialogComponent own;
   mainWindowParts().OpenFileDialog = &own;
   EXPECT_EQ(GetOpenFileDialog(), &own);
+  mainWindowParts().reset();
+}
+
+TEST_F(DialogHelpersTest, DialogsPlaceThemselvesOverTheLentMainWindow) {
+  mainWindowParts().reset();
+  QWidget dialog;
+  dialog.resize(300, 200);
+  dialog.move(5, 7);
+  PlaceOverMainWindow(&dialog); // no main window: stays
+  EXPECT_EQ(dialog.pos(), QPoint(5, 7));
+
+  mainWindowParts().hasGeometry = true;
+  mainWindowParts().geometry = {.left = 100,
+                                .top = 50,
+                                .clientWidth = 800,
+                                .clientHeight = 600,
+                                .labelBottom = 40,
+                                .captionHeight = 23,
+                                .frameHeight = 4};
+  PlaceOverMainWindow(&dialog);
+  // g = 67: top = 50 + 67 + (600 - 200 - 67) div 2, left = 100 + 170 + (800 - 300 - 170) div 2.
+  EXPECT_EQ(dialog.pos(), QPoint(100 + 170 + 165, 50 + 67 + 166));
+
+  dialog.resize(900, 700); // larger than the main window: negative halves truncate toward zero
+  PlaceOverMainWindow(&dialog);
+  EXPECT_EQ(dialog.pos(),
+            QPoint(100 + 170 + (800 - 900 - 170) / 2, 50 + 67 + (600 - 700 - 67) / 2));
   mainWindowParts().reset();
 }
 

@@ -293,13 +293,15 @@ TEST_F(FieldsTest, ListPositions) {
   wide.SpaltenFolge4[51] = 52;
   wide.SpaltenFolge4Fortsetzung[0] = 53;
   wide.SpaltenFolge4Fortsetzung[19] = 60;
+  wide.FeldKarte6[0] = 9; // the byte after the continuation is the field map, not position 73
   EXPECT_EQ(GetSpaltenFeldOf(wide, 1, 4), 7);
   EXPECT_EQ(GetSpaltenFeldOf(wide, 52, 4), 52);
   EXPECT_EQ(GetSpaltenFeldOf(wide, 53, 4), 53);
   EXPECT_EQ(GetSpaltenFeldOf(wide, 72, 4), 60);
   EXPECT_EQ(GetSpaltenFeldOf(wide, 53, 1), 53);
-  EXPECT_EQ(GetSpaltenFeldOf(wide, 5000, 4), 5000); // beyond the description: unchanged
-  EXPECT_EQ(GetSpaltenFeldOf(wide, 3, 1), 3);       // no default for the other kinds
+  EXPECT_EQ(GetSpaltenFeldOf(wide, 73, 4), 73); // beyond the 72 positions: unchanged
+  EXPECT_EQ(GetSpaltenFeldOf(wide, 5000, 4), 5000);
+  EXPECT_EQ(GetSpaltenFeldOf(wide, 3, 1), 3); // no default for the other kinds
 }
 
 } // namespace

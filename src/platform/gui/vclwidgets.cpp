@@ -282,27 +282,7 @@ void TPaintBox::paintEvent(QPaintEvent *) {
   }
 }
 
-// ---- TImage / TBevel -----------------------------------------------------------------
-
-TImage::TImage(QWidget *parent) : QWidget(parent) {}
-
-void TImage::setPicture(const QImage &picture) {
-  picture_ = picture;
-  if (autoSize_)
-    resize(picture_.size());
-  update();
-}
-
-void TImage::setAutoSize(bool on) {
-  autoSize_ = on;
-  if (on)
-    resize(picture_.size());
-}
-
-void TImage::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
-}
+// ---- TBevel -----------------------------------------------------------------
 
 TBevel::TBevel(QWidget *parent) : QWidget(parent) {}
 

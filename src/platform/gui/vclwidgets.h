@@ -8,6 +8,7 @@
 // parent, Enter clicking the default button and Escape the cancel button.
 
 #include "platform/gui/colors.h"
+#include "platform/gui/graphiccontrol.h"
 
 #include <QDialog>
 #include <QImage>
@@ -175,25 +176,6 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
-};
-
-// The class library's image: a picture drawn at the top left, transparent where the picture
-// is; with AutoSize the control takes the picture's size.
-class TImage : public QWidget {
-  Q_OBJECT
-public:
-  explicit TImage(QWidget *parent = nullptr);
-  const QImage &Picture() const { return picture_; }
-  void setPicture(const QImage &picture);
-  bool AutoSize() const { return autoSize_; }
-  void setAutoSize(bool on);
-
-protected:
-  void paintEvent(QPaintEvent *event) override;
-
-private:
-  QImage picture_;
-  bool autoSize_ = true;
 };
 
 // The class library's bevel in its bottom-line shape: a lowered line along its bottom edge.

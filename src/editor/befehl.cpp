@@ -1,0 +1,21 @@
+#include "editor/befehl.h"
+
+namespace quivel::editor {
+
+void BefehlHooks::reset() {
+  *this = BefehlHooks{};
+}
+
+BefehlHooks &befehlHooks() {
+  static BefehlHooks hooks;
+  return hooks;
+}
+
+void ExecuteBefehlHook(TBefehl befehl) {
+  // A copy: the command may replace the hooks (a window that closes, a test that resets).
+  const auto dispatch = befehlHooks().executeBefehl;
+  if (dispatch)
+    dispatch(befehl);
+}
+
+} // namespace quivel::editor

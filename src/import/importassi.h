@@ -1,0 +1,165 @@
+#pragma once
+
+// The import assistant for text files whose layout the program does not know, and the dBase
+// test in front of it.
+//
+// RunImportAssistent first looks at the file's first 12 bytes: a plausible dBase header in a
+// file whose name holds ".DBF" makes it a dBase table without any window. Any other readable
+// file goes through three modal steps in which the operator describes the text file:
+//   1. TImportAssi1: delimited or fixed width, and the line at which the import begins;
+//   2. TImportAssi2a: separator, text qualifier, runs of separators as one (delimited), or
+//      TImportAssi2b: the column breaks, set with the mouse (fixed width);
+//   3. TImportAssi3a / TImportAssi3b (importassi3.h): names, date formats and field map.
+// Only "Ende" carries the settings back, step by step; "Zurück" drops what the closed step
+// set, and "Abbrechen" on any step hands nothing back.
+//
+// The tab separator is the tab character (code 9). A description written with code 8 for
+// "Tab" shows as "Tab" and means code 9.
+
+#include "import/importassi3.h"
+#include "import/importassibase.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace quivel::controls {
+class TqxEdit;
+}
+
+namespace quivel::import {
+
+inline constexpr char kTab = '\t';
+// The code that older descriptions stored for "Tab"; read as the tab character.
+inline constexpr char kAlterTab = '\b';
+
+// The first 12 bytes of a file: the start of a dBase header.
+using DateiKopf = std::array<uint8_t, 12>;
+
+// The dBase test on a header: record length at most 64000, record count not negative, header
+// length at least 32 and so at least one field descriptor. descriptors is (H - 32) div 32.
+bool IstDbfKopf(const DateiKopf &header, int &descriptors, uint16_t &headerLength);
+
+// The separator detection over the file's first two lines (each at most 255 characters): the
+// first of semicolon, comma, tab and blank whose count in the first line c1 satisfies
+// 2 <= c1 <= 52, c1 < length of the second line and equals its count in the second line.
+// 0 when none qualifies (fixed width). readable is false when the file cannot be read.
+char ErkenneTrennzeichen(const std::string &fileName, bool &readable);
+
+// What the assistant hands back; the caller owns all of it.
+struct ImportAssiErgebnis {
+  // 0 not decided (cancelled or unreadable), 1 dBase, 2 delimited text, 3 fixed-width text.
+  uint8_t Art = 0;
+  char Trennzeichen = 0;
+  int32_t ErsteZeile = 1;
+  bool Zusammenfassen = false;
+  char Texterkennung = 0;
+  SpaltenTabelle Spalten{};
+  // Column (1-based, 0 none) of each field of the field map; entries 25 to 58 stay 0.
+  FeldSpaltenKarte FeldSpalten{};
+  bool KeinLogbuch = false;
+};
+
+// Runs the dBase test and, for a text file, the assistant (the file name is cut to 255
+// characters). The kind tells what happened; the header receives the first 12 bytes when the
+// file holds that many. Out-values that no step reached keep what the caller gave them.
+void RunImportAssistent(const std::string &FileName, ImportAssiErgebnis &ergebnis,
+                        DateiKopf &header);
+
+// The offset in the logbook description of the field-map slot that entry k (1..58) of the
+// assistant's field map goes to; 0 for any other k. The first eleven slots are Longints, the
+// others bytes.
+int FeldKarteOffset(int k);
+// Writes the field map into the slots of a logbook description (entries 25 to 58 included).
+void SetzeFeldKarte(logbook::TLogbuchDefRec &def, const FeldSpaltenKarte &karte);
+
+// ---- the step windows ---------------------------------------------------------------------
+
+class TImportAssi1 : public TImportAssiSchritt {
+  Q_OBJECT
+public:
+  static constexpr int kHeight = 416;
+  explicit TImportAssi1(QWidget *parent = nullptr);
+
+  QGroupBox *GroupBox1 = nullptr;
+  QRadioButton *eGetrennt = nullptr;
+  QRadioButton *eFest = nullptr;
+  controls::TqxEdit *eErsteZeile = nullptr;
+
+  // The whole result while the assistant runs.
+  char Trennzeichen = 0;
+  bool Zusammenfassen = false;
+  char Texterkennung = 0;
+  SpaltenTabelle Spalten{};
+  FeldSpaltenKarte FeldSpalten{};
+  bool KeinLogbuch = false;
+
+  void btnweiterjq3Click() override;
+
+private:
+  void weiterGetrennt();
+  void weiterFest();
+};
+
+class TImportAssi2a : public TImportAssiSchritt {
+  Q_OBJECT
+public:
+  static constexpr int kHeight = 416;
+  explicit TImportAssi2a(QWidget *parent);
+
+  QGroupBox *GroupBox1 = nullptr;
+  QRadioButton *eSemikolon = nullptr;
+  QRadioButton *eTab = nullptr;
+  QRadioButton *eLeerzeichen = nullptr;
+  QRadioButton *eKomma = nullptr;
+  QRadioButton *eAnderes = nullptr;
+  QLineEdit *eAnderesZeichen = nullptr;
+  QCheckBox *eZusammen = nullptr;
+  QComboBox *eTextZeichen = nullptr;
+
+  SpaltenTabelle Spalten{};
+  FeldSpaltenKarte FeldSpalten{};
+  bool KeinLogbuch = false;
+
+  // Selects the controls for a separator, merge flag and qualifier.
+  void ZeigeEinstellungen(char trennzeichen, bool zusammenfassen, char texterkennung);
+  // The separator and the qualifier the controls choose.
+  char GewaehltesTrennzeichen() const;
+  char GewaehlteTexterkennung() const;
+
+  void PostClick();
+  void eAnderesClick();
+  void FormActivate() override;
+  void btnweiterjq3Click() override;
+};
+
+class TImportAssi2b : public TImportAssiSchritt {
+  Q_OBJECT
+public:
+  static constexpr int kHeight = 416;
+  explicit TImportAssi2b(QWidget *parent);
+
+  QGroupBox *GroupBox1 = nullptr;
+
+  // The width byte of each entry holds a break position: entry n the character position
+  // before which column n ends, ascending, 0 after the last break.
+  SpaltenTabelle Spalten{};
+  FeldSpaltenKarte FeldSpalten{};
+  bool KeinLogbuch = false;
+
+  // Sets (left button) or removes (any other button) the break before the clicked character.
+  void eDateiMouseDown(Qt::MouseButton button, const QPoint &viewportPos);
+  void FormActivate() override;
+  void btnweiterjq3Click() override;
+
+private:
+  void zeigeRaster();
+};
+
+} // namespace quivel::import

@@ -1,0 +1,450 @@
+#include "import/importassi3.h"
+
+#include "controls/messagewindows.h"
+#include "controls/qxedit.h"
+#include "platform/gui/modalresult.h"
+#include "platform/gui/qtext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace quivel::import {
+
+using platform::fromQString;
+using platform::toQString;
+
+namespace {
+
+constexpr std::size_t kNameLength = 11;
+constexpr std::size_t kFormatLength = 8;
+
+std::string cut(std::string_view s, std::size_t n) {
+  return std::string(s.substr(0, std::min(n, s.size())));
+}
+
+std::string itemText(const QComboBox *list, int index) {
+  return fromQString(list->itemText(index));
+}
+
+} // namespace
+
+const std::array<FeldListeInfo, kFeldListen> &FeldListenInfo() {
+  static const std::array<FeldListeInfo, kFeldListen> info{{
+      {"eRufzeichen", "Call", "CALL"},
+      {"eMode", "Mode", "MODE"},
+      {"eDatum", "Datum", "QSO_DATE"},
+      {"eUTC", "UTC", "TIME_ON"},
+      {"eFrequenz", "Freq.", "FREQ"},
+      {"eBand", "Band", nullptr},
+      {"eQSLr", "QSL rcvd", "QSL_RCVD"},
+      {"eDXCC", "DXCC", nullptr},
+      {"eDOK", "DOK", "DOK"},
+      {"eIOTA", "IOTA", "IOTA"},
+      {"eLocator", "Locator", "GRIDSQUARE"},
+      {"eCQ", "CQ", "CQZ"},
+      {"eKontinent", "Kontinent", "CONT"},
+      {"eState", "State", "STATE"},
+      {"eCounty", "County", "CNTY"},
+      {"eWAE", "WAE", "WAE"},
+      {"eqsls", "QSL sent", "QSL_SENT"},
+      {"eITU", "ITU", "ITUZ"},
+      {"eQName", "Name", "NAME"},
+      {"eQTH", "QTH", "QTH"},
+      {"eRSTs", "RST sent", "RST_SENT"},
+      {"eRSTr", "RST rcvd", "RST_RCVD"},
+      {"esat", "SAT", "SAT_NAME"},
+      {"eqslvia", "QSL via", "QSL_VIA"},
+  }};
+  return info;
+}
+
+const std::array<const char *, 22> &FormatEintraege() {
+  static const std::array<const char *, 22> entries{
+      "Standard",   "1.2.99",   "1.2.1999",   "01.02.99", "01.02.1999", "1/2/99",
+      "1/2/1999",   "01/02/99", "01/02/1999", "99/2/1",   "1999/2/1",   "99/02/01",
+      "1999/02/01", "010299",   "310199",     "01021999", "31011999",   "990201",
+      "19990201",   "1:23",     "01:23",      "0123"};
+  return entries;
+}
+
+const std::array<const char *, 34> &NamenListe() {
+  static const std::array<const char *, 34> names{
+      "AGCW",     "BAND_RX",  "CALL",    "CALLCOMMENT", "CALLCOMMENT", "CNTY",     "COMMENT",
+      "CQZ",      "DIG",      "DOK",     "EXCALL",      "FREQ",        "FREQ_RX",  "GRIDSQUARE",
+      "IOTA",     "MF",       "MODE",    "NAME",        "OGRIDSQUARE", "OWN_ANT",  "OWN_TRX",
+      "QSL_RCVD", "QSL_SENT", "QSL_VIA", "QSO_DATE",    "QTH",         "RST_RCVD", "RST_SENT",
+      "SAT_NAME", "SPECIAL",  "STATE",   "TIME_OFF",    "TIME_ON",     "TX_PWR"};
+  return names;
+}
+
+std::string Nummer2(int k) {
+  std::string s = std::to_string(k);
+  if (s.size() < 2)
+    s.insert(s.begin(), ' ');
+  return s;
+}
+
+std::string FeldName(int k) {
+  std::string s = std::to_string(k);
+  if (s.size() < 2)
+    s.insert(s.begin(), '0');
+  return "Feld" + s;
+}
+
+std::string BereinigteZeile(std::string line, char separator, bool merge, char qualifier) {
+  if (merge) {
+    const char pair[2] = {separator, separator};
+    for (std::size_t p = line.find(std::string_view(pair, 2)); p != std::string::npos;
+         p = line.find(std::string_view(pair, 2), p))
+      line.erase(p, 1);
+  }
+  if (qualifier != 0)
+    std::erase(line, qualifier);
+  return line;
+}
+
+// ---- TImportAssi3 ------------------------------------------------------------------------
+
+TImportAssi3::TImportAssi3(QWidget *parent)
+    : TImportAssiSchritt(parent, AssiText("Import-Assistent (Schritt 3 von 3)"), kHeight) {
+  auto *intro = new platform::TLabel(this);
+  intro->setObjectName(QStringLiteral("Label1"));
+  intro->setAutoSize(false);
+  intro->setWordWrap(true);
+  intro->setGeometry(8, 6, 601, 76);
+  intro->setCaption(AssiText(
+      "Bestimmen Sie auf dieser Seite den Namen und das Format der einzelnen Felder. Das Format "
+      "'Standard' ist ausreichend für alle Textfelder. Sind die Zahlen des Datumsfeldes "
+      "zusammenhängend (z.B.19990101), so darf als Format auch nur 'Standard' vergeben werden. "
+      "Ist das Datum in der unteren Tabelle jedoch als Datum erkennbar (z.B. 01.01.99), muß das "
+      "Format näher festgelegt werden. Das gleiche gilt auch für Zeitangaben."));
+
+  auto *lNummer = new platform::TLabel(this);
+  lNummer->setCaption(AssiText("Feld-\nnummer"));
+  lNummer->move(8, 84);
+  eNummer = new QListWidget(this);
+  eNummer->setObjectName(QStringLiteral("eNummer"));
+  eNummer->setGeometry(8, 112, 44, 150);
+
+  auto *lName = new platform::TLabel(this);
+  lName->setCaption(AssiText("Feldname:"));
+  lName->move(62, 112);
+  eName = new controls::TqxEdit(this);
+  eName->setObjectName(QStringLiteral("eName"));
+  eName->setMaxLength(15);
+  eName->setGeometry(62, 128, 130, 21);
+  eNameList = new QComboBox(this);
+  eNameList->setObjectName(QStringLiteral("eNameList"));
+  eNameList->setGeometry(62, 154, 130, 21);
+  eNameList->addItem(AssiText(kAndererName));
+  for (const char *name : NamenListe())
+    eNameList->addItem(AssiText(name));
+  eNameList->setCurrentIndex(-1);
+
+  auto *lFormat = new platform::TLabel(this);
+  lFormat->setCaption(AssiText("Format:"));
+  lFormat->move(62, 188);
+  eFormat = new QComboBox(this);
+  eFormat->setObjectName(QStringLiteral("eFormat"));
+  eFormat->setGeometry(62, 204, 130, 21);
+  for (const char *entry : FormatEintraege())
+    eFormat->addItem(AssiText(entry));
+  eFormat->setMaxVisibleItems(22);
+
+  eErste = new QCheckBox(AssiText("Namen aus erster Zeile übernehmen"), this);
+  eErste->setObjectName(QStringLiteral("eErste"));
+  eErste->setGeometry(8, 268, 196, 18);
+  LogCheck = new QCheckBox(AssiText("keine Logbuch-Datei"), this);
+  LogCheck->setObjectName(QStringLiteral("LogCheck"));
+  LogCheck->setGeometry(8, 288, 196, 18);
+
+  ZuordGroup = new QGroupBox(AssiText("Welches Feld enthält... ?"), this);
+  ZuordGroup->setObjectName(QStringLiteral("ZuordGroup"));
+  ZuordGroup->setGeometry(206, 84, 403, 222);
+  for (int i = 0; i < kFeldListen; ++i) {
+    const FeldListeInfo &info = FeldListenInfo()[static_cast<std::size_t>(i)];
+    const int column = i / 8;
+    const int row = i % 8;
+    auto *label = new platform::TLabel(ZuordGroup);
+    label->setCaption(AssiText(info.caption));
+    label->move(8 + column * 132, 22 + row * 25);
+    auto *list = new QComboBox(ZuordGroup);
+    list->setObjectName(QString::fromLatin1(info.controlName));
+    list->setGeometry(62 + column * 132, 18 + row * 25, 66, 21);
+    list->setMaxVisibleItems(16);
+    list->view()->setMinimumWidth(110);
+    FeldListen[static_cast<std::size_t>(i)] = list;
+  }
+  QComboBox **named[kFeldListen] = {&eRufzeichen, &eMode,  &eDatum,  &eUTC,  &eFrequenz, &eBand,
+                                    &eQSLr,       &eDXCC,  &eDOK,    &eIOTA, &eLocator,  &eCQ,
+                                    &eKontinent,  &eState, &eCounty, &eWAE,  &eqsls,     &eITU,
+                                    &eQName,      &eQTH,   &eRSTs,   &eRSTr, &esat,      &eqslvia};
+  for (int i = 0; i < kFeldListen; ++i)
+    *named[i] = FeldListen[static_cast<std::size_t>(i)];
+
+  Button1 = new QPushButton(AssiText("mehr  >>"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(104, 286, 90, 22);
+
+  auto *lVorschau = new platform::TLabel(this);
+  lVorschau->setCaption(AssiText("Dateivorschau:"));
+  lVorschau->move(8, 310);
+  eDatei->setGeometry(8, 326, 601, 82);
+  eDateiName->move(110, 310);
+
+  connect(eNummer, &QListWidget::currentRowChanged, this, [this](int) { eNummerClick(); });
+  connect(eFormat, &QComboBox::activated, this, [this](int) { eFormatChange(); });
+  connect(eName, &QLineEdit::textChanged, this, [this](const QString &) { eNameChange(); });
+  connect(eNameList, &QComboBox::activated, this, [this](int) { eNameListChange(); });
+  connect(eErste, &QCheckBox::toggled, this, [this](bool) { eErsteClick(); });
+  connect(LogCheck, &QCheckBox::toggled, this, [this](bool) { LogCheckClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  setNavEnabled(Nav::Weiter, false);
+  FormCreate();
+  Button1->setVisible(false);
+}
+
+int TImportAssi3::selectedColumn() const {
+  const int r = eNummer->currentRow();
+  return r >= 0 && r < 52 ? r : -1;
+}
+
+void TImportAssi3::Vorbereiten(int n, SpaltenTabelle &spalten2, const FeldSpaltenKarte &karte2) {
+  n = std::clamp(n, 0, 52);
+  const QSignalBlocker block(eNummer);
+  for (int k = 1; k <= n; ++k) {
+    const QString number = toQString(Nummer2(k));
+    eNummer->addItem(number);
+    for (QComboBox *list : FeldListen)
+      list->addItem(number);
+    spalten2[static_cast<std::size_t>(k - 1)].Name = FeldName(k);
+  }
+  Spalten = spalten2;
+  for (int i = 0; i < kFeldListen; ++i) {
+    QComboBox *list = FeldListen[static_cast<std::size_t>(i)];
+    const int32_t v = karte2[static_cast<std::size_t>(i)];
+    list->setCurrentIndex(v >= 1 && list->count() >= v ? v - 1 : -1);
+  }
+}
+
+void TImportAssi3::Zuruecknehmen(SpaltenTabelle &spalten2, FeldSpaltenKarte &karte2,
+                                 bool &keinLogbuch) const {
+  spalten2 = Spalten;
+  if (LogCheck->isChecked()) {
+    keinLogbuch = true;
+    return;
+  }
+  for (int i = 0; i < kFeldListen; ++i)
+    karte2[static_cast<std::size_t>(i)] =
+        FeldListen[static_cast<std::size_t>(i)]->currentIndex() + 1;
+  keinLogbuch = false;
+}
+
+void TImportAssi3::eNummerClick() {
+  const int r = selectedColumn();
+  if (r < 0) {
+    eName->clear();
+    eFormat->setCurrentIndex(0);
+    return;
+  }
+  const logbook::TSpaltenDefRec &column = Spalten[static_cast<std::size_t>(r)];
+  const std::string name = column.Name.str();
+  eName->SetTextValue(name);
+  eNameList->setCurrentIndex(0);
+  for (int i = 0; i < eNameList->count(); ++i)
+    if (itemText(eNameList, i) == name) {
+      eNameList->setCurrentIndex(i);
+      break;
+    }
+  eFormat->setCurrentIndex(0);
+  const std::string format = column.Format.str();
+  for (int i = 0; i < eFormat->count(); ++i)
+    if (cut(itemText(eFormat, i), kFormatLength) == format) {
+      eFormat->setCurrentIndex(i);
+      break;
+    }
+}
+
+void TImportAssi3::eFormatChange() {
+  const int r = selectedColumn();
+  if (r < 0)
+    return;
+  logbook::TSpaltenDefRec &column = Spalten[static_cast<std::size_t>(r)];
+  const int entry = eFormat->currentIndex();
+  if (entry <= 0)
+    column.Format.clear();
+  else
+    column.Format = cut(itemText(eFormat, entry), kFormatLength);
+  // Only the date formats set the mark; nothing clears it again.
+  if (entry >= 1 && entry <= 16)
+    column.Typ = 'd';
+}
+
+void TImportAssi3::nameColumn(int k, const std::string &name) {
+  if (k < 1 || k > 52)
+    return;
+  const std::string stored = cut(name, kNameLength);
+  Spalten[static_cast<std::size_t>(k - 1)].Name = stored;
+  const QString entry = toQString(Nummer2(k) + "  " + stored);
+  for (QComboBox *list : FeldListen)
+    if (list->count() >= k)
+      list->setItemText(k - 1, entry);
+}
+
+void TImportAssi3::eNameChange() {
+  const int r = selectedColumn();
+  if (r < 0)
+    return;
+  const int k = r + 1;
+  nameColumn(k, eName->TextValue());
+  const std::string stored = Spalten[static_cast<std::size_t>(r)].Name.str();
+  for (int i = 0; i < kFeldListen; ++i) {
+    QComboBox *list = FeldListen[static_cast<std::size_t>(i)];
+    const char *autoName = FeldListenInfo()[static_cast<std::size_t>(i)].autoName;
+    if (list->count() >= k && autoName != nullptr && stored == autoName)
+      list->setCurrentIndex(k - 1);
+  }
+}
+
+void TImportAssi3::eNameListChange() {
+  const int i = eNameList->currentIndex();
+  if (i < 0)
+    return;
+  if (i == 0) {
+    eName->setEnabled(true);
+    return;
+  }
+  eName->SetTextValue(itemText(eNameList, i));
+  eName->setEnabled(false);
+}
+
+void TImportAssi3::eErsteClick() {
+  if (!eErste->isChecked())
+    return;
+  eDatei->setIsOpen(false);
+  eDatei->setIsOpen(true);
+  const std::string line = cut(eDatei->Cell(0, 0), 255);
+  refreshPreview();
+  namesFromLine(line);
+  const int r = selectedColumn();
+  if (r >= 0)
+    eName->SetTextValue(Spalten[static_cast<std::size_t>(r)].Name.str());
+}
+
+void TImportAssi3::LogCheckClick() {
+  ZuordGroup->setEnabled(!LogCheck->isChecked());
+}
+
+void TImportAssi3::btnendejq3Click() {
+  const int dateColumn = eDatum->currentIndex();
+  if (dateColumn >= 0 && dateColumn < 52 &&
+      Spalten[static_cast<std::size_t>(dateColumn)].Format.empty()) {
+    controls::ShowAchtung(
+        fromQString(AssiText("Eingabedaten unvollständig!")),
+        fromQString(
+            AssiText("Bestimmen Sie die Schreibweise des Datums im Auswahlfeld \"Format\"!")));
+    // The date column becomes the chosen one, so that name and format shown (and a format
+    // picked now) belong to it.
+    eNummer->setCurrentRow(dateColumn);
+    eFormat->setFocus();
+    if (eFormat->isVisible())
+      eFormat->showPopup();
+    return;
+  }
+  done(platform::mrOk);
+}
+
+// ---- TImportAssi3a -----------------------------------------------------------------------
+
+TImportAssi3a::TImportAssi3a(QWidget *parent) : TImportAssi3(parent) {
+  setObjectName(QStringLiteral("ImportAssi3a"));
+}
+
+void TImportAssi3a::FormActivate() {
+  refreshPreview();
+}
+
+void TImportAssi3a::refreshPreview() {
+  eDatei->setIsOpen(false);
+  eDatei->setIsOpen(true);
+  eDatei->AufbereitenGetrennt();
+}
+
+void TImportAssi3a::namesFromLine(const std::string &line) {
+  const char separator = eDatei->separator;
+  const std::string text =
+      BereinigteZeile(line, separator, eDatei->mergeSeparators, eDatei->qualifier);
+  if (text.find(separator) == std::string::npos) {
+    nameColumn(1, text);
+    return;
+  }
+  int k = 1;
+  std::size_t start = 0;
+  for (std::size_t p = text.find(separator); p != std::string::npos;
+       p = text.find(separator, start)) {
+    // An empty field keeps the column's name.
+    if (p > start && k <= 52)
+      nameColumn(k, text.substr(start, p - start));
+    ++k;
+    start = p + 1;
+  }
+  if (start < text.size() && k <= 52)
+    nameColumn(k, text.substr(start));
+}
+
+// ---- TImportAssi3b -----------------------------------------------------------------------
+
+TImportAssi3b::TImportAssi3b(QWidget *parent) : TImportAssi3(parent) {
+  setObjectName(QStringLiteral("ImportAssi3b"));
+}
+
+void TImportAssi3b::FormActivate() {
+  refreshPreview();
+}
+
+void TImportAssi3b::refreshPreview() {
+  eDatei->setIsOpen(false);
+  eDatei->setIsOpen(true);
+  eDatei->AufbereitenGetrennt();
+  eDatei->ZeigeZeichenraster();
+  eDatei->setLeftCol(1);
+}
+
+void TImportAssi3b::UmbruecheAusSpalten() {
+  for (int i = 1; i <= 52; ++i)
+    eDatei->Umbrueche[static_cast<std::size_t>(i)] =
+        Spalten[static_cast<std::size_t>(i - 1)].Breite;
+  eDatei->ZeigeZeichenraster();
+}
+
+void TImportAssi3b::namesFromLine(const std::string &line) {
+  std::vector<std::size_t> breaks;
+  for (int i = 1; i <= 52 && eDatei->Umbrueche[static_cast<std::size_t>(i)] > 0; ++i)
+    breaks.push_back(static_cast<std::size_t>(eDatei->Umbrueche[static_cast<std::size_t>(i)]));
+  const auto piece = [&line](std::size_t from, std::size_t to) {
+    // Characters from..to-1 (1-based); what lies beyond the line is empty.
+    if (from > line.size() || to <= from)
+      return std::string();
+    return line.substr(from - 1, to - from);
+  };
+  if (breaks.empty()) {
+    nameColumn(1, line);
+    return;
+  }
+  std::size_t from = 1;
+  int k = 1;
+  for (std::size_t b : breaks) {
+    nameColumn(k++, piece(from, b));
+    from = b;
+  }
+  nameColumn(k, from <= line.size() ? line.substr(from - 1) : std::string());
+}
+
+} // namespace quivel::import

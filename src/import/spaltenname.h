@@ -1,0 +1,44 @@
+#pragma once
+
+// Column-name recognition.
+//
+// Logbooks of other programs name their columns in many ways ("RUFZEICHEN", "QSL_CALL",
+// "ERST", "QRG (MHz)" ...). MatchSpaltenname gives every column whose name it knows the
+// canonical name, the type and format mask of a date or time column, and points the field-map
+// slot of the field at the column.
+
+#include "logbook/records.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace quivel::import {
+
+// One row of the recognition table.
+struct SpaltennameRow {
+  std::span<const std::string_view> names; // upper case, compared exactly
+  char typ;                                // 0: type and format stay
+  std::string_view format;
+  uint16_t slot;              // offset of the field-map slot; 0: no slot
+  std::string_view canonical; // empty: the name stays
+};
+
+// The rows in the order they are tried.
+std::span<const SpaltennameRow> SpaltennameTabelle();
+
+// Walks columns 1 to 52 of the description. A column's name, upper-cased by UpperStr (a-z and
+// the umlauts, nothing trimmed), is looked up row by row; the first row that holds it sets the
+// column's type and format, points its slot at the column (a later column of the same slot
+// wins, and any earlier value, from an override or a reader, is replaced) and gives the column
+// its canonical name. Empty names and names that no row holds change nothing.
+//
+// A date row's type: a column that already has the dBase date type 'D' (a dBase table, the
+// ADIF reader's dates, which hold YYYYMMDD) keeps it; any other recognised date column gets 'd',
+// a date read by its format mask, because 'D' would read only YYYYMMDD or YYMMDD texts and a
+// text file's "15.04.23" would print blank.
+//
+// True when at least one column was recognised.
+bool MatchSpaltenname(logbook::TLogbuchDefRec &def);
+
+} // namespace quivel::import

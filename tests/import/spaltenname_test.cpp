@@ -1,0 +1,137 @@
+// Column-name recognition over a description's columns.
+
+#include "import/spaltenname.h"
+#include "logbook/fields.h"
+#include "logbook/logbuchdef.h"
+#include "logbook/logfeld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quivel::import {
+namespace {
+
+using namespace quivel::logbook;
+
+TLogbuchDefRec describe(const std::vector<std::string> &names, char typ = 0,
+                        const std::string &format = "") {
+  TLogbuchDefRec def{};
+  std::memset(static_cast<void *>(&def), 0, sizeof def);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    def.Spalten[i].Name = names[i];
+    def.Spalten[i].Typ = typ;
+    def.Spalten[i].Format = format;
+  }
+  return def;
+}
+
+struct Case {
+  const char *name;      // the column's name (column 1)
+  const char *canonical; // its name afterwards
+  char typ;              // its type afterwards
+  const char *format;    // its format afterwards
+  int feld;              // the field whose slot holds column 1; 0: no slot set
+};
+
+TEST(MatchSpaltenname, TableOfNames) {
+  const Case cases[] = {
+      {"Rufzeichen", "CALL", 0, "", lfCall},
+      {"CALL ", "CALL ", 0, "", 0}, // a trailing blank is part of the name
+      {"rufzeichen", "CALL", 0, "", lfCall},
+      {"QSO_DATE", "QSO_DATE", 'd', "dd.mm.yy", lfQsoDate},
+      {"Datum", "QSO_DATE", 'd', "dd.mm.yy", lfQsoDate},
+      {"Zeit", "TIME_ON", 't', "hh:mm", lfTimeOnAlt},
+      {"TIME_ON", "TIME_ON", 0, "", lfTimeOn},
+      {"H", "TIME_ON_H", 0, "", 0},
+      {"min", "TIME_ON_M", 0, "", 0},
+      {"SPEZIAL", "SPECIAL", 0, "", 0},
+      {"REMARKS", "COMMENT", 0, "", 0},
+      {"COMMENT", "COMMENT", 0, "", lfComment},
+      {"FREQ2", "FREQ_RX", 0, "", 0},
+      {"Freq 2", "FREQ_RX", 0, "", lfFreqRx},
+      {"qrg (mhz)", "FREQ", 0, "", lfFreq},
+      {"QRG (MHz)", "FREQ", 0, "", lfFreq},
+      {"ERST", "RST_RCVD", 0, "", lfRstRcvd},
+      {"Ende", "Ende", 0, "", 0}, // "ENDE" is no name of the table; "ZENDE" is
+      {"zende", "TIME_OFF", 't', "hh:mm", lfTimeOff},
+      {"Ort", "QTH", 0, "", lfQth},
+      {"County", "CNTY", 0, "", lfCnty},
+      {"Eigloc", "Eigloc", 0, "", lfOwnGridsquare},
+      {"Area", "Area", 0, "", lfLdkGebiet2},
+      {"EXCALL", "EXCALL", 0, "", lfExCall},
+      {"CallNotiz", "CallNotiz", 0, "", lfCallNotiz},
+      {"QSO NUMMER", "NUMBER", 0, "", lfNummer},
+      {"Notiz", "LOGNOTE", 0, "", 0},
+      {"Frequenz", "FREQ", 0, "", lfFreq},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TLogbuchDefRec def = describe({c.name});
+    const bool recognised = MatchSpaltenname(def);
+    EXPECT_EQ(recognised, std::string(c.canonical) != c.name || c.feld != 0);
+    EXPECT_EQ(def.Spalten[0].Name.str(), c.canonical);
+    EXPECT_EQ(def.Spalten[0].Typ, c.typ);
+    EXPECT_EQ(def.Spalten[0].Format.str(), c.format);
+    // Exactly the slot of the row holds column 1; every other slot stays 0.
+    for (const FieldMapSlot &s : kFieldMap)
+      EXPECT_EQ(ReadFieldMap(def, s), c.feld != 0 && &s == FieldMapSlotOf(c.feld) ? 1 : 0)
+          << "slot " << s.offset;
+  }
+}
+
+TEST(MatchSpaltenname, EmptyAndOverlongNamesNeverMatch) {
+  // Names of the table longer than a column name can hold are kept but cannot match a stored
+  // name, whatever prefix of them the column holds.
+  TLogbuchDefRec def = describe({"", "DATE DD.MM.", "UTC HH:MM:S", "END HH:MM:S", "CALLS"});
+  EXPECT_FALSE(MatchSpaltenname(def));
+  EXPECT_EQ(def.Spalten[1].Name.str(), "DATE DD.MM.");
+  for (const FieldMapSlot &s : kFieldMap)
+    EXPECT_EQ(ReadFieldMap(def, s), 0);
+
+  bool overlong = false;
+  for (const SpaltennameRow &row : SpaltennameTabelle())
+    for (std::string_view n : row.names)
+      overlong = overlong || n.size() > 11;
+  EXPECT_TRUE(overlong) << "the table keeps its long names";
+  EXPECT_EQ(SpaltennameTabelle().size(), 60u);
+}
+
+TEST(MatchSpaltenname, TheLastColumnOfASlotWinsAndRecognitionReplacesEarlierValues) {
+  TLogbuchDefRec def = describe({"QSLR", "Call", "QSL_RHO", "SPEZIAL"});
+  WriteFieldMap(def, *FieldMapSlotOf(lfCall), 40);   // an override, say
+  WriteFieldMap(def, *FieldMapSlotOf(lfSpecial), 9); // never set by recognition
+  WriteFieldMap(def, *FieldMapSlotOf(lfFreqRx), 12); // "FREQ2" leaves it
+  def.Spalten[4].Name = "FREQ2";
+  EXPECT_TRUE(MatchSpaltenname(def));
+  EXPECT_EQ(FeldKarteSpalte(def, lfQslRcvd), 3);
+  EXPECT_EQ(def.Spalten[0].Name.str(), "QSL_RCVD");
+  EXPECT_EQ(def.Spalten[2].Name.str(), "QSL_RHO");
+  EXPECT_EQ(FeldKarteSpalte(def, lfCall), 2);
+  EXPECT_EQ(FeldKarteSpalte(def, lfSpecial), 9);
+  EXPECT_EQ(FeldKarteSpalte(def, lfFreqRx), 12);
+  EXPECT_EQ(def.Spalten[4].Name.str(), "FREQ_RX");
+}
+
+TEST(MatchSpaltenname, DateColumnsKeepTheDBaseTypeAndTakeTheRowsFormat) {
+  // The ADIF reader's date column: YYYYMMDD texts under the dBase date type.
+  TLogbuchDefRec adif = describe({"QSO_DATE"}, 'D', "yyyymmdd");
+  MatchSpaltenname(adif);
+  EXPECT_EQ(adif.Spalten[0].Typ, 'D');
+  EXPECT_EQ(adif.Spalten[0].Format.str(), "dd.mm.yy");
+
+  // A time column of a dBase table takes the row's type.
+  TLogbuchDefRec dbf = describe({"ZEIT"}, 'C', "");
+  MatchSpaltenname(dbf);
+  EXPECT_EQ(dbf.Spalten[0].Typ, 't');
+
+  // Any other date column reads its text by the format mask.
+  TLogbuchDefRec text = describe({"datum"}, 'C', "");
+  MatchSpaltenname(text);
+  EXPECT_EQ(text.Spalten[0].Typ, 'd');
+}
+
+} // namespace
+} // namespace quivel::import

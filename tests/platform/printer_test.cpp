@@ -1,0 +1,186 @@
+#include "platform/gui/printer.h"
+#include "support/pdf/pdfpage.h"
+#include "support/temp_dir.h"
+
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quivel::platform {
+namespace {
+
+int mmToPixels(double mm, int dpi) {
+  return static_cast<int>(std::lround(mm * dpi / 25.4));
+}
+
+// The top-left corner of the first dark pixel block: the first row holding a dark pixel and
+// that row's first dark column.
+QPoint firstInk(const QImage &image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128)
+        return QPoint(x, y);
+  return QPoint(-1, -1);
+}
+
+// A 10 mm square at (20 mm, 30 mm) on two pages.
+void printTwoSquares(PrintTarget &target) {
+  PrintJobOptions options;
+  options.title = QStringLiteral("Quadrate");
+  ASSERT_TRUE(target.BeginDoc(options));
+  for (int page = 0; page < 2; ++page) {
+    if (page > 0) {
+      ASSERT_TRUE(target.NewPage());
+    }
+    const PrinterMetrics m = target.Metrics();
+    TCanvas &canvas = target.Canvas();
+    canvas.Brush.setColor(clBlack);
+    const int x = mmToPixels(20, m.LogPixelsX) - m.PhysicalOffsetX;
+    const int y = mmToPixels(30, m.LogPixelsY) - m.PhysicalOffsetY;
+    canvas.Rectangle(x, y, x + mmToPixels(10, m.LogPixelsX), y + mmToPixels(10, m.LogPixelsY));
+    EXPECT_EQ(target.PageNumber(), page + 1);
+  }
+  ASSERT_TRUE(target.EndDoc());
+}
+
+TEST(Printer, PdfPrinterIsA4At300DpiWithoutOffsets) {
+  test::TempDir dir;
+  auto target = QPrinterTarget::forPdfFile(QString::fromStdString(dir.file("a4.pdf")));
+  const PrinterMetrics m = target->Metrics();
+  EXPECT_EQ(m.LogPixelsX, 300);
+  EXPECT_EQ(m.LogPixelsY, 300);
+  EXPECT_NEAR(m.PhysicalWidth, 2480, 1);
+  EXPECT_NEAR(m.PhysicalHeight, 3508, 1);
+  EXPECT_EQ(m.PrintableWidth, m.PhysicalWidth);
+  EXPECT_EQ(m.PrintableHeight, m.PhysicalHeight);
+  EXPECT_EQ(m.PhysicalOffsetX, 0);
+  EXPECT_EQ(m.PhysicalOffsetY, 0);
+  EXPECT_EQ(m, pdfPrinterMetrics());
+  EXPECT_EQ(GetDeviceCaps(m, LOGPIXELSY), 300);
+  EXPECT_EQ(GetDeviceCaps(m, PHYSICALWIDTH), m.PhysicalWidth);
+  EXPECT_EQ(GetDeviceCaps(m, HORZRES), m.PrintableWidth);
+  const PrinterMetrics landscape = pdfPrinterMetrics(poLandscape);
+  EXPECT_EQ(landscape.PhysicalWidth, m.PhysicalHeight);
+  EXPECT_EQ(landscape.Orientation, poLandscape);
+}
+
+TEST(Printer, APdfJobPrintsWhereTheMillimetresSay) {
+  test::TempDir dir;
+  const QString path = QString::fromStdString(dir.file("squares.pdf"));
+  auto target = QPrinterTarget::forPdfFile(path);
+  printTwoSquares(*target);
+  ASSERT_EQ(test::pdfPageCount(path), 2);
+  for (int page = 0; page < 2; ++page) {
+    const QImage image = test::renderPdfPage(path, page, 300);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), 2480, 1);
+    const QPoint corner = firstInk(image);
+    EXPECT_NEAR(corner.x(), 236, 1) << "page " << page;
+    EXPECT_NEAR(corner.y(), 354, 1) << "page " << page;
+    if (page == 0)
+      image.copy(0, 0, 600, 600)
+          .save(QString::fromStdString(test::testOutputDir() + "/pdf_square.png"));
+  }
+}
+
+// Font heights are printer pixels on a printer too: a 10 mm cell measures and prints 10 mm.
+TEST(Printer, TextOnAPdfPageIsSizedInPrinterPixels) {
+  test::TempDir dir;
+  const QString path = QString::fromStdString(dir.file("text.pdf"));
+  auto target = QPrinterTarget::forPdfFile(path);
+  ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
+  TCanvas &canvas = target->Canvas();
+  canvas.Font.setName(QStringLiteral("Arial"));
+  canvas.Font.setHeight(mmToPixels(10, 300));
+  canvas.Font.setColor(clBlack);
+  canvas.Brush.setStyle(bsClear);
+  EXPECT_NEAR(canvas.TextHeight(QStringLiteral("Hg")), 118, 1);
+  canvas.TextOut(300, 300, QStringLiteral("H"));
+  ASSERT_TRUE(target->EndDoc());
+  const QImage image = test::renderPdfPage(path, 0, 300);
+  // The capital H is about 0.7 em high, its top about 0.2 em below the cell's top; the em of
+  // Liberation Sans is the cell / 1.117. (A font sized for the screen's 96 dpi would be a
+  // third or three times as big.)
+  int top = -1, bottom = -1;
+  for (int y = 250; y < 500; ++y)
+    for (int x = 290; x < 450; ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (top < 0)
+          top = y;
+        bottom = y;
+      }
+  const double em = 118 / 1.117;
+  EXPECT_NEAR(top, 300 + 0.2 * em, 6);
+  EXPECT_NEAR(bottom - top + 1, 0.7 * em, 6);
+}
+
+TEST(Printer, TheRecorderKeepsEveryPageAtThePrintableSize) {
+  PrinterMetrics m;
+  m.LogPixelsX = m.LogPixelsY = 100;
+  m.PhysicalWidth = 827;
+  m.PhysicalHeight = 1169;
+  m.PrintableWidth = 787;
+  m.PrintableHeight = 1129;
+  m.PhysicalOffsetX = m.PhysicalOffsetY = 20;
+  RecordingTarget recorder(m);
+  printTwoSquares(recorder);
+  ASSERT_EQ(recorder.Pages().size(), 2u);
+  for (const QImage &page : recorder.Pages()) {
+    EXPECT_EQ(page.size(), QSize(787, 1129));
+    // 20 mm at 100 dpi is 79 pixels on the paper, 59 on the printable area.
+    EXPECT_EQ(firstInk(page), QPoint(79 - 20, 118 - 20));
+  }
+  EXPECT_EQ(recorder.Options().title, QStringLiteral("Quadrate"));
+
+  RecordingTarget aborted(m);
+  ASSERT_TRUE(aborted.BeginDoc(PrintJobOptions()));
+  aborted.Abort();
+  EXPECT_TRUE(aborted.Aborted());
+  EXPECT_TRUE(aborted.Pages().empty());
+  EXPECT_FALSE(aborted.NewPage());
+}
+
+struct PrinterChoice : ::testing::Test {
+  ~PrinterChoice() override { Printer().reset(); }
+};
+
+TEST_F(PrinterChoice, TheCurrentPrinterIsChosenByNameAndFallsBackToThePdfPrinter) {
+  Printer().setBackend(
+      std::make_unique<FakePrinterBackend>(std::vector<FakePrinterBackend::Printer>{}, QString()));
+  EXPECT_EQ(Printer().PrinterNames(), QStringList{Printers::PdfPrinterName()});
+  EXPECT_EQ(Printer().PrinterName(), Printers::PdfPrinterName());
+  EXPECT_EQ(Printer().GetDeviceCaps(LOGPIXELSX), 300);
+  EXPECT_GT(Printer().GetDeviceCaps(PHYSICALWIDTH), 0);
+
+  PrinterMetrics laser;
+  laser.LogPixelsX = laser.LogPixelsY = 600;
+  laser.PhysicalWidth = 4960;
+  laser.PhysicalHeight = 7016;
+  laser.PrintableWidth = 4760;
+  laser.PrintableHeight = 6816;
+  laser.PhysicalOffsetX = laser.PhysicalOffsetY = 100;
+  PrinterMetrics inkjet = laser;
+  inkjet.LogPixelsX = inkjet.LogPixelsY = 360;
+  Printer().setBackend(std::make_unique<FakePrinterBackend>(
+      std::vector<FakePrinterBackend::Printer>{{QStringLiteral("Laser"), laser},
+                                               {QStringLiteral("Tinte"), inkjet}},
+      QStringLiteral("Tinte")));
+  EXPECT_EQ(Printer().PrinterNames(),
+            (QStringList{QStringLiteral("Laser"), QStringLiteral("Tinte"), QStringLiteral("PDF")}));
+  EXPECT_EQ(Printer().PrinterName(), QStringLiteral("Tinte"));
+  EXPECT_EQ(Printer().PrinterIndex(), 1);
+  EXPECT_TRUE(Printer().setPrinterByName(QStringLiteral("Laser")));
+  EXPECT_FALSE(Printer().setPrinterByName(QStringLiteral("Nirgends")));
+  EXPECT_EQ(Printer().PrinterName(), QStringLiteral("Laser"));
+  EXPECT_EQ(Printer().Metrics(), laser);
+  Printer().setOrientation(poLandscape);
+  EXPECT_EQ(Printer().GetDeviceCaps(PHYSICALWIDTH), 7016);
+  EXPECT_EQ(Printer().GetDeviceCaps(HORZRES), 6816);
+  auto target = Printer().CreateTarget();
+  ASSERT_NE(dynamic_cast<RecordingTarget *>(target.get()), nullptr);
+}
+
+} // namespace
+} // namespace quivel::platform

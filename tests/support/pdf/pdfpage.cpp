@@ -1,0 +1,34 @@
+#include "support/pdf/pdfpage.h"
+
+#include <QPainter>
+#include <QPdfDocument>
+
+#include <cmath>
+
+namespace quivel::test {
+
+int pdfPageCount(const QString &path) {
+  QPdfDocument document;
+  if (document.load(path) != QPdfDocument::Error::None)
+    return -1;
+  return document.pageCount();
+}
+
+QImage renderPdfPage(const QString &path, int page, int dpi) {
+  QPdfDocument document;
+  if (document.load(path) != QPdfDocument::Error::None || page < 0 || page >= document.pageCount())
+    return QImage();
+  // Page sizes are in points (1/72 inch).
+  const QSizeF points = document.pagePointSize(page);
+  const QSize pixels(static_cast<int>(std::lround(points.width() * dpi / 72.0)),
+                     static_cast<int>(std::lround(points.height() * dpi / 72.0)));
+  const QImage rendered = document.render(page, pixels);
+  QImage onWhite(pixels, QImage::Format_RGB32);
+  onWhite.fill(Qt::white);
+  QPainter painter(&onWhite);
+  painter.drawImage(0, 0, rendered);
+  painter.end();
+  return onWhite;
+}
+
+} // namespace quivel::test

@@ -1,0 +1,17 @@
+#pragma once
+
+// Reads printed PDF files back as pictures, so print output is checked by its pixels.
+
+#include <QImage>
+#include <QString>
+
+namespace quivel::test {
+
+// The number of pages of a PDF file; -1 when it cannot be read.
+int pdfPageCount(const QString &path);
+
+// One page (0-based) rendered at the given resolution on white; a null picture when the file
+// or the page cannot be read.
+QImage renderPdfPage(const QString &path, int page, int dpi);
+
+} // namespace quivel::test
