@@ -185,7 +185,33 @@ template <class F> double Millis(F &&f) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The seven phases with their targets (the data-file object's time at most this many times
+// SQLite's), and the ratios measured, printed together at the end.
+struct Target {
+  const char *what;
+  double most;
+  double ratio = -1;
+};
+Target g_targets[] = {{"add", 2.0},   {"read", 1.0}, {"scan1", 1.0}, {"scan2", 1.0},
+                      {"scan3", 1.0}, {"put", 1.5},  {"delete", 1.5}};
+
+struct Summary {
+  ~Summary() {
+    std::printf("\nratios (data-file object / SQLite) against their targets:\n");
+    for (const Target &t : g_targets) {
+      if (t.ratio < 0)
+        continue;
+      std::printf("  %-8s %5.2f  target <= %.1f  %s\n", t.what, t.ratio, t.most,
+                  t.ratio <= t.most ? "met" : "MISSED");
+    }
+  }
+} g_summary;
+
 void Report(benchmark::State &state, const char *what, double ifdMs, double sqliteMs) {
+  for (Target &t : g_targets) {
+    if (std::strcmp(t.what, what) == 0)
+      t.ratio = ifdMs / sqliteMs;
+  }
   state.SetIterationTime(ifdMs / 1000.0);
   state.counters["ifd_ms"] = ifdMs;
   state.counters["sqlite_ms"] = sqliteMs;

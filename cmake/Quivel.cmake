@@ -15,6 +15,9 @@ function(quivel_library name)
     list(APPEND sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
+  # Headers that join the folder later (a merge, a new class) must reach moc: make the autogen
+  # step depend on every source, so that a new input reruns it.
+  set_property(TARGET ${name} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

@@ -191,13 +191,15 @@ void ReportFailure(QSLMImportResult r) {
 
 } // namespace
 
-bool CheckMgrDbfLayout(const std::string &header, uint64_t fileSize) {
-  if (header.size() < 12 || fileSize < MgrDbfHeaderLength)
-    return false;
-  if (U16(header, 8) != MgrDbfHeaderLength || U16(header, 10) != MgrDbfRecordLength)
-    return false;
+uint32_t MgrDbfRecordsStart(const std::string &header, uint64_t fileSize) {
+  if (header.size() < 12)
+    return 0;
+  const uint32_t headerLength = U16(header, 8);
+  if (headerLength < MgrDbfMinHeaderLength || headerLength > MgrDbfMaxHeaderLength ||
+      U16(header, 10) != MgrDbfRecordLength || fileSize < headerLength)
+    return 0;
   const uint64_t announced = U32(header, 4);
-  return MgrDbfHeaderLength + announced * MgrDbfRecordLength <= fileSize;
+  return headerLength + announced * MgrDbfRecordLength <= fileSize ? headerLength : 0;
 }
 
 QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QProgressBar *bar) {
@@ -208,8 +210,10 @@ QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QPro
   }
   const uint64_t size = source.size();
   std::string header(12, '\0');
-  if (size < 12 || !text::ReadBlocks(source, header.data(), 12) ||
-      !CheckMgrDbfLayout(header, size)) {
+  const uint32_t start = size >= 12 && text::ReadBlocks(source, header.data(), 12)
+                             ? MgrDbfRecordsStart(header, size)
+                             : 0;
+  if (start == 0) {
     text::CloseFileQuiet(source);
     browMessageHooks().showFehler(QSLMDbfWrongLayout);
     return QSLMImportResult::WrongLayout;
@@ -225,7 +229,7 @@ QSLMImportResult ImportQSLMDbfFile(TIFDFile &list, const std::string &path, QPro
   {
     Progress progress(bar, QSLMDbfProgressText);
     uint32_t count = 0;
-    uint64_t pos = MgrDbfHeaderLength;
+    uint64_t pos = start;
     if (!source.seek(pos))
       result = QSLMImportResult::ReadFailed;
     char rec[MgrDbfRecordLength];

@@ -34,8 +34,14 @@ using controls::RowRec;
 using controls::TqxBrow;
 using recordstore::TIFDFile;
 
-// Layout of "MGR.DBF" as the import reads it.
+// Layout of "MGR.DBF" as the import reads it. The manager program writes a header of 193 bytes;
+// other dBase and FoxPro writers that re-save the file write one byte more after the header's
+// terminator, so the records start where the header's own length field (bytes 8-9) says, when
+// that lies in 33..4096 (the 32-byte file header and at least the terminator; a header cannot
+// be longer than the field descriptors of the most fields a dBase table has).
 inline constexpr uint32_t MgrDbfHeaderLength = 193;
+inline constexpr uint32_t MgrDbfMinHeaderLength = 33;
+inline constexpr uint32_t MgrDbfMaxHeaderLength = 4096;
 inline constexpr uint32_t MgrDbfRecordLength = 47;
 
 // How an import ended.
@@ -62,17 +68,19 @@ inline constexpr const char *QSLMDbfCannotOpen = "Kann Datei MGR.DBF nicht \xF6"
 inline constexpr const char *QSLMTextCannotOpen = "Kann Datei nicht \xF6"
                                                   "ffnen!";
 inline constexpr const char *QSLMDbfWrongLayout =
-    "Die Datei MGR.DBF hat nicht den erwarteten Aufbau (Kopf 193 Bytes, Datens\xE4tze 47 "
-    "Bytes) und wird nicht eingelesen. Die bisherige Liste bleibt erhalten.";
+    "Die Datei MGR.DBF hat nicht den erwarteten Aufbau (Kopf 33 bis 4096 Bytes, Datens\xE4tze "
+    "47 Bytes) und wird nicht eingelesen. Die bisherige Liste bleibt erhalten.";
 inline constexpr const char *QSLMImportFailed =
     "Die QSL-Manager-Liste konnte nicht vollst\xE4ndig eingelesen werden. Die bisherige Liste "
     "bleibt erhalten.";
 inline constexpr const char *QSLMDbfProgressText = "Einlesen QSL-Manager-Liste QQ7XA";
 inline constexpr const char *QSLMQQProgressText = "Einlesen QSL-Manager-Liste QQ3ZB";
 
-// Checks the layout of an "MGR.DBF" image (the whole file or at least its header and size):
-// true when the header gives 193 and 47 and the file holds the records it announces.
-bool CheckMgrDbfLayout(const std::string &header, uint64_t fileSize);
+// Checks the layout of an "MGR.DBF" image (at least its first 12 bytes, and the file's size):
+// the offset of the first record (the header length of bytes 8-9) when the header gives a header
+// length in 33..4096 and a record length of 47 and the file holds the records it announces;
+// 0 when the file is refused.
+uint32_t MgrDbfRecordsStart(const std::string &header, uint64_t fileSize);
 
 // ---- On given list files ------------------------------------------------------------------
 

@@ -47,7 +47,8 @@ std::string_view CutKey(std::string_view key) {
   return key.substr(0, std::min<size_t>(key.size(), kMaxKeyLength));
 }
 
-bool Damaged() {
+// Reports damage of the tree (10170) and gives false, for `return ReportDamage();`.
+bool ReportDamage() {
   SetEngineError(kErrChainDamaged);
   return false;
 }
@@ -156,7 +157,7 @@ struct Path {
   // Appends a level; a ninth level or a page already on the path is damage.
   bool push(int32_t page, int index) {
     if (depth >= kMaxPathDepth || contains(page))
-      return Damaged();
+      return ReportDamage();
     level[static_cast<size_t>(depth++)] = {page, index};
     return true;
   }
@@ -183,21 +184,22 @@ struct Tree {
   // entry, and wholly leaf or wholly inner.
   TPageBufferNode *fetch(int32_t page) {
     TPageBufferNode *node = GetPage(block, k, page);
-    if (node == nullptr)
-      return nullptr;
+    if (node == nullptr || node->shapeChecked)
+      return node;
     const MemPage p = node->page();
     const int count = p.count();
     if (count < 1 || count > entriesPerPage()) {
-      Damaged();
+      ReportDamage();
       return nullptr;
     }
     const bool leaf = p.child0() == 0;
     for (int i = 1; i <= count; ++i) {
       if ((p.child(i) == 0) != leaf) {
-        Damaged();
+        ReportDamage();
         return nullptr;
       }
     }
+    node->shapeChecked = true;
     return node;
   }
 
@@ -232,7 +234,7 @@ bool ReadEntry(Tree &t, Path &path, int32_t &reference, std::string &key) {
   const MemPage p = node->page();
   const int i = path.last().index;
   if (i < 1 || i > p.count())
-    return Damaged();
+    return ReportDamage();
   reference = p.reference(i);
   key = p.key(i);
   return true;
@@ -276,7 +278,7 @@ bool StepNext(Tree &t, Path &path, int32_t &reference, std::string &key) {
     const MemPage p = node->page();
     const int i = path.last().index;
     if (i < 0 || i > p.count())
-      return Damaged();
+      return ReportDamage();
     page = p.child(i);
   }
   while (page != 0) {
@@ -292,11 +294,11 @@ bool StepNext(Tree &t, Path &path, int32_t &reference, std::string &key) {
     const MemPage p = node->page();
     TPathLevel &level = path.last();
     if (level.index < 0 || level.index > p.count())
-      return Damaged();
+      return ReportDamage();
     if (level.index < p.count()) {
       ++level.index;
       reference = p.reference(level.index);
-      key = p.key(level.index);
+      key.assign(p.keyView(level.index));
       return true;
     }
     if (path.depth == 1)
@@ -319,7 +321,7 @@ bool StepPrev(Tree &t, Path &path, int32_t &reference, std::string &key) {
     const MemPage p = node->page();
     TPathLevel &level = path.last();
     if (level.index < 1 || level.index > p.count())
-      return Damaged();
+      return ReportDamage();
     --level.index;
     page = p.child(level.index);
   }
@@ -339,10 +341,10 @@ bool StepPrev(Tree &t, Path &path, int32_t &reference, std::string &key) {
     const MemPage p = node->page();
     const TPathLevel &level = path.last();
     if (level.index < 0 || level.index > p.count())
-      return Damaged();
+      return ReportDamage();
     if (level.index > 0) {
       reference = p.reference(level.index);
-      key = p.key(level.index);
+      key.assign(p.keyView(level.index));
       return true;
     }
     if (path.depth == 1)
@@ -381,42 +383,43 @@ bool FindKeyAndRef(Tree &t, Path &path, const Target &target, int direction, int
 // ---------------------------------------------------------------------------------------
 // Insertion
 
+enum class Redistributed { Done, NeighbourFull, Failed };
+
 // A full page that is not the root passes entries to one neighbour through the parent: the
 // right neighbour, or the left one when the page is its parent's last child. `all` holds the
-// page's E entries and the new one in key order. Returns 1 when done, 0 when the neighbour
-// is full too, -1 on failure.
-int Redistribute(Tree &t, const Path &path, int level, TPageBufferNode *node,
-                 const std::vector<Entry> &all) {
+// page's E entries and the new one in key order.
+Redistributed Redistribute(Tree &t, const Path &path, int level, TPageBufferNode *node,
+                           const std::vector<Entry> &all) {
   const int e = t.entriesPerPage();
   const int32_t pg = path.level[static_cast<size_t>(level)].page;
   const TPathLevel up = path.level[static_cast<size_t>(level - 1)];
   TPageBufferNode *parent = t.get(up.page);
   if (parent == nullptr)
-    return -1;
+    return Redistributed::Failed;
   MemPage pp = parent->page();
   const int pc = pp.count();
   if (pc < 1 || up.index < 0 || up.index > pc || pp.child(up.index) != pg) {
-    Damaged();
-    return -1;
+    ReportDamage();
+    return Redistributed::Failed;
   }
   const bool right = up.index < pc;
   const int32_t nbPg = right ? pp.child(up.index + 1) : pp.child(up.index - 1);
   if (nbPg == 0 || path.contains(nbPg)) {
-    Damaged();
-    return -1;
+    ReportDamage();
+    return Redistributed::Failed;
   }
   TPageBufferNode *nb = t.fetch(nbPg);
   if (nb == nullptr)
-    return -1;
+    return Redistributed::Failed;
   MemPage np = nb->page();
   MemPage p = node->page();
   if ((np.child0() == 0) != (p.child0() == 0)) {
-    Damaged();
-    return -1;
+    ReportDamage();
+    return Redistributed::Failed;
   }
   const int nc = np.count();
   if (nc >= e)
-    return 0;
+    return Redistributed::NeighbourFull;
 
   // The entries of both pages and the separator between them, in key order; the separator
   // comes down with the child 0 of the page to its right.
@@ -459,7 +462,7 @@ int Redistribute(Tree &t, const Path &path, int level, TPageBufferNode *node,
   rp.setCount(static_cast<uint16_t>(n));
   SetChildOf(up2, rightPg);
   PutEntry(pp, sepIndex, up2);
-  return 1;
+  return Redistributed::Done;
 }
 
 // Inserts `e` after the index of the last level of the path, and carries splits upwards.
@@ -474,7 +477,7 @@ bool InsertUp(Tree &t, const Path &path, Entry e) {
     MemPage p = node->page();
     const int count = p.count();
     if (at < 0 || at > count || count > entries)
-      return Damaged();
+      return ReportDamage();
     if (count < entries) {
       PageChanged(*node);
       p.moveEntries(at + 2, at + 1, count - at);
@@ -492,10 +495,10 @@ bool InsertUp(Tree &t, const Path &path, Entry e) {
       all.push_back(EntryAt(p, i));
 
     if (level > 0) {
-      const int r = Redistribute(t, path, level, node, all);
-      if (r < 0)
+      const Redistributed r = Redistribute(t, path, level, node, all);
+      if (r == Redistributed::Failed)
         return false;
-      if (r > 0)
+      if (r == Redistributed::Done)
         return true;
     }
 
@@ -506,7 +509,7 @@ bool InsertUp(Tree &t, const Path &path, Entry e) {
     if (fresh == nullptr)
       return false;
     if (path.contains(fresh->pageNumber))
-      return Damaged();
+      return ReportDamage();
     TPageBufferNode *rootNode = nullptr;
     if (level == 0) {
       rootNode = NewPage(t.block, t.k);
@@ -569,18 +572,18 @@ bool Rebalance(Tree &t, const Path &path) {
     MemPage pp = parent->page();
     const int pc = pp.count();
     if (pc < 1 || up.index < 0 || up.index > pc || pp.child(up.index) != pg)
-      return Damaged();
+      return ReportDamage();
     const bool right = up.index < pc;
     const int32_t sibPg = right ? pp.child(up.index + 1) : pp.child(up.index - 1);
     if (sibPg == 0 || path.contains(sibPg))
-      return Damaged();
+      return ReportDamage();
     TPageBufferNode *sib = t.fetch(sibPg);
     if (sib == nullptr)
       return false;
     MemPage p = node->page();
     MemPage sp = sib->page();
     if ((p.child0() == 0) != (sp.child0() == 0))
-      return Damaged();
+      return ReportDamage();
     const int pcount = p.count();
     const int c = sp.count();
     const int m = (c - half + 1) / 2;
@@ -628,7 +631,7 @@ bool Rebalance(Tree &t, const Path &path) {
     const int lc = lp.count();
     const int rc = rp.count();
     if (lc + 1 + rc > entries)
-      return Damaged();
+      return ReportDamage();
     PageChanged(*leftNode);
     PageChanged(*parent);
     SetChildOf(sep, rp.child0());
@@ -658,6 +661,12 @@ void EngineAddKey(TFileBlockRec *block, int32_t keyNr, int32_t reference, std::s
   const std::string_view k = CutKey(key);
   if (static_cast<int32_t>(k.size()) > t.state.keyLength) {
     SetEngineError(kErrKeyTooLong);
+    return;
+  }
+  // The entry count is counted up at the end: a count read from a damaged header that cannot
+  // take one more is damage, found before anything changes.
+  if (t.state.entryCount < 0 || t.state.entryCount == INT32_MAX) {
+    ReportDamage();
     return;
   }
   t.state.pathValid = false;
@@ -691,7 +700,7 @@ void EngineAddKey(TFileBlockRec *block, int32_t keyNr, int32_t reference, std::s
       allFull = node->page().count() >= t.entriesPerPage();
     }
     if (allFull) {
-      Damaged();
+      ReportDamage();
       return;
     }
   }
@@ -733,6 +742,11 @@ void EngineDeleteKey(TFileBlockRec *block, int32_t keyNr, int32_t reference, std
     return;
   case Found::Yes:
     break;
+  }
+  // An entry was found, so a count of 0 or less is a damaged header (it is counted down below).
+  if (t.state.entryCount <= 0) {
+    ReportDamage();
+    return;
   }
   if (!MarkFileInUse(*block))
     return;
@@ -914,14 +928,9 @@ void EngineNextKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
       return;
     }
   }
-  int32_t ref = 0;
-  std::string found;
-  const bool ok = StepNext(t, path, ref, found);
+  // StepNext changes reference and key only when it succeeds.
+  const bool ok = StepNext(t, path, reference, key);
   t.settle(path, ok);
-  if (ok) {
-    reference = ref;
-    key = found;
-  }
 }
 
 void EnginePrevKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std::string &key) {
@@ -1034,7 +1043,7 @@ void EngineKeyPosition(TFileBlockRec *block, int32_t keyNr, uint16_t &position, 
   if (!s1.found && rp.child0() != 0) {
     const int32_t child = rp.child(s1.hi);
     if (child == t.state.root) {
-      Damaged();
+      ReportDamage();
       return;
     }
     TPageBufferNode *childNode = t.fetch(child);
@@ -1049,6 +1058,9 @@ void EngineKeyPosition(TFileBlockRec *block, int32_t keyNr, uint16_t &position, 
   if (p1 == 0 && p2 == 1) {
     num = 1;
   } else {
+    // v - v / 2 halves v rounding up, in whole numbers: the scroll bars' estimate is built on
+    // exactly this arithmetic (pinned by
+    // BTreeEdgeTest.KeyPositionOfAOneLeafTreeAndOfATwoLevelTree).
     const int64_t v = (2 * p2 * (f + 1)) / c2;
     num = p1 * (f + 1) + v - v / 2;
   }
@@ -1095,7 +1107,7 @@ void EngineKeyAtPosition(TFileBlockRec *block, int32_t keyNr, uint16_t position,
   }
   const int32_t child = rp.child(q);
   if (child == t.state.root) {
-    Damaged();
+    ReportDamage();
     return;
   }
   TPageBufferNode *childNode = t.fetch(child);
@@ -1104,6 +1116,9 @@ void EngineKeyAtPosition(TFileBlockRec *block, int32_t keyNr, uint16_t position,
   const MemPage cp = childNode->page();
   const int64_t cc = cp.count();
   int64_t i;
+  // Odd on purpose: the place two steps into the first child is its second entry, whatever the
+  // child holds; the browse grid's positions rely on it (pinned by
+  // BTreeEdgeTest.KeyAtPositionOfAOneLeafTreeAndOfATwoLevelTree).
   if (r == 2 && q == 0) {
     i = 2;
   } else {
@@ -1113,7 +1128,7 @@ void EngineKeyAtPosition(TFileBlockRec *block, int32_t keyNr, uint16_t position,
   if (i == 0)
     i = 1;
   if (i > cc) {
-    Damaged();
+    ReportDamage();
     return;
   }
   reference = cp.reference(static_cast<int>(i));

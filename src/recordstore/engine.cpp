@@ -415,6 +415,10 @@ void EngineOpenFileBlock(TFileBlockRec *&block, const std::string &name, bool re
     SetEngineError(kErrNoMemoryOpen);
     return failOpen();
   }
+  // From here on only this block writes the pair: reads may come from memory.
+  EngineFileKeepReadCache(b->dataFile);
+  if (keyCount > 0)
+    EngineFileKeepReadCache(b->indexFile);
   b->mark = kFileBlockMark;
   block = b.get();
   g_state.openBlocks.back() = std::move(b);

@@ -1,6 +1,7 @@
 #include "recordstore/engine_file.h"
 
 #include "platform/files.h"
+#include "recordstore/read_cache.h"
 
 #include <algorithm>
 #include <new>
@@ -46,26 +47,27 @@ void RecordOsFailure(uint16_t operation, int32_t systemError) {
 int EngineErrorClass(int32_t code) {
   if (code == 0)
     return 0;
-  if (code == kErrFileNotFound || (code >= 10200 && code <= 10299) || code == 10410)
+  if (code == kErrFileNotFound || (code >= kErrNotFoundFirst && code <= kErrNotFoundLast) ||
+      code == kErrRestructureNoSavedCopy)
     return 1;
   switch (code) {
-  case 9900:
-  case 10065:
-  case 10110:
-  case 10306:
-  case 10330:
-  case 10332:
-  case 10335:
-  case 10355:
-  case 10360:
-  case 10390:
-  case 10397:
-  case 10399:
+  case kErrPathNotFound:
+  case kErrReadOnly:
+  case kErrDriveNotReady:
+  case kErrShared10306:
+  case kErrFileLockRefused:
+  case kErrFileReadLockRefused:
+  case kErrRecordLockRefused:
+  case kErrShared10355:
+  case kErrShared10360:
+  case kErrShared10390:
+  case kErrReadOnlyAccessDenied:
+  case kErrRestructureRenameDenied:
     return 2;
   default:
     break;
   }
-  if (code >= 10001 && code <= 10009)
+  if (code >= kErrRolledBackFirst && code <= kErrRolledBackLast)
     return 3;
   return 4;
 }
@@ -138,7 +140,13 @@ bool usableName(const TEngineFile &file, uint16_t op) {
 
 } // namespace
 
+void EngineFileKeepReadCache(TEngineFile &file) {
+  if (file.handle >= 0 && !file.cache)
+    file.cache = std::make_shared<TReadCache>();
+}
+
 void EngineFileSetName(TEngineFile &file, std::string_view name) {
+  file.cache.reset();
   file.nameTooLong = name.size() > kEngineFileNameMax;
   file.name.assign(name.substr(0, kEngineFileNameMax));
   file.handle = -1;
@@ -173,6 +181,7 @@ bool EngineFileCreate(TEngineFile &file) {
 }
 
 bool EngineFileClose(TEngineFile &file) {
+  file.cache.reset();
   const int fd = file.handle;
   file.handle = -1;
   const int32_t sys = files::closeFile(fd);
@@ -203,6 +212,10 @@ bool EngineFileRename(TEngineFile &file, const std::string &newName) {
 }
 
 bool EngineFileRead(TEngineFile &file, int64_t pos, void *buffer, size_t n) {
+  if (file.cache && file.cache->read(file.handle, pos, buffer, n)) {
+    file.position = pos + static_cast<int64_t>(n);
+    return true;
+  }
   size_t got = 0;
   const int32_t sys = files::readAt(file.handle, pos, buffer, n, &got);
   if (sys != 0)
@@ -220,6 +233,8 @@ bool EngineFileReadCurrent(TEngineFile &file, void *buffer, size_t n) {
 bool EngineFileWrite(TEngineFile &file, int64_t pos, const void *buffer, size_t n) {
   if (n == 0) {
     const int32_t sys = files::truncateAt(file.handle, pos);
+    if (file.cache)
+      file.cache->truncated(pos);
     if (sys != 0)
       return fail(OsOp::kWrite, sys, handleCode(sys));
     file.position = pos;
@@ -228,6 +243,12 @@ bool EngineFileWrite(TEngineFile &file, int64_t pos, const void *buffer, size_t 
   size_t written = 0;
   const int32_t sys = files::writeAt(file.handle, pos, buffer, n, &written);
   file.position = pos + static_cast<int64_t>(written);
+  if (file.cache) {
+    if (sys == 0 && written == n)
+      file.cache->wrote(pos, buffer, n);
+    else
+      file.cache->forget(pos, n);
+  }
   if (sys == WinError::kDiskFull)
     return fail(OsOp::kWrite, sys, kErrShortWrite);
   if (sys != 0)

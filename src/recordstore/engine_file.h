@@ -141,6 +141,23 @@ inline constexpr int32_t kErrSavedCopyExists = 10465;
 inline constexpr int32_t kErrKeyBuilderFailed = 10470;
 inline constexpr int32_t kErrConversionFailed = 10475;
 
+// Codes of the class table that this engine never produces (they belong to the shared use of
+// files, which this system does not have); the object shell still reacts to some of them.
+inline constexpr int32_t kErrDriveNotReady = 10110;
+inline constexpr int32_t kErrShared10306 = 10306;
+inline constexpr int32_t kErrFileLockRefused = 10330;
+inline constexpr int32_t kErrFileReadLockRefused = 10332;
+inline constexpr int32_t kErrRecordLockRefused = 10335;
+inline constexpr int32_t kErrShared10355 = 10355;
+inline constexpr int32_t kErrShared10360 = 10360;
+inline constexpr int32_t kErrShared10390 = 10390;
+// The rolled-back codes 10001..10009 (class 3) and the "not found, end" range 10200..10299
+// (class 1).
+inline constexpr int32_t kErrRolledBackFirst = 10001;
+inline constexpr int32_t kErrRolledBackLast = 10009;
+inline constexpr int32_t kErrNotFoundFirst = 10200;
+inline constexpr int32_t kErrNotFoundLast = 10299;
+
 // ---------------------------------------------------------------------------------------
 // Memory and time
 
@@ -159,13 +176,22 @@ inline constexpr size_t kEngineFileNameMax = 2000;
 
 // One file of the engine: its handle (-1 when closed), its name and the current position
 // used by the *Current operations.
+class TReadCache; // recordstore/read_cache.h
+
 struct TEngineFile {
   int handle = -1;
   std::string name;
   // True when the name given was longer than kEngineFileNameMax; such a file never opens.
   bool nameTooLong = false;
   int64_t position = 0;
+  // The blocks read so far, when the file keeps a read cache (EngineFileKeepReadCache); reads
+  // come from it, writes through this record keep it current. Gone when the file closes.
+  std::shared_ptr<TReadCache> cache;
 };
+
+// Lets the open file keep a read cache (read_cache.h) until it is closed. Only for files that
+// this process alone writes, and only through this file record.
+void EngineFileKeepReadCache(TEngineFile &file);
 
 // Sets the file's name (and its handle to -1, without closing anything).
 void EngineFileSetName(TEngineFile &file, std::string_view name);

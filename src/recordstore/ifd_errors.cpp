@@ -68,9 +68,6 @@ constexpr ShellCodeInfo kShellCodes[] = {
     {IfdErrBusy, 5, "an operation was called while another record store operation runs"},
 };
 
-// The engine's code for a key longer than its index.
-constexpr int32_t kEngineKeyTooLong = 10125;
-
 std::unique_ptr<TIFDErrorHandler> &collectorSlot() {
   static std::unique_ptr<TIFDErrorHandler> instance = std::make_unique<TIFDErrorHandler>();
   return instance;
@@ -111,12 +108,12 @@ int32_t ErrorClassOf() {
 }
 
 bool IsRefusedUserDataCode(int32_t code) {
-  return code == IfdErrRecLenMismatch || code == IfdErrVarWriteTooLong ||
-         code == kEngineKeyTooLong || code == IfdErrInvalidObject;
+  return code == IfdErrRecLenMismatch || code == IfdErrVarWriteTooLong || code == kErrKeyTooLong ||
+         code == IfdErrInvalidObject;
 }
 
 int32_t RecordedClassOf(int32_t code) {
-  if (code == kEngineKeyTooLong)
+  if (code == kErrKeyTooLong)
     return 1;
   if (IsRefusedUserDataCode(code))
     return 2;
@@ -136,7 +133,7 @@ void TIFDErrorHandler::AddError(TIFDFile *obj, int32_t errorClass, int32_t step,
   if (count_ < IfdMaxErrorEntries)
     ++count_;
   TIFDErrorEntry &e = entries_[count_ - 1];
-  e.Class = errorClass == -1 ? RecordedClassOf(code) : errorClass;
+  e.Class = errorClass == ClassOfCode ? RecordedClassOf(code) : errorClass;
   e.Code = code;
   e.KeyNr = keyNr;
   e.Ref = ref;

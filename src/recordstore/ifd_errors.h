@@ -129,6 +129,17 @@ struct TIFDErrorEntry {
 
 inline constexpr int IfdMaxErrorEntries = 4;
 
+// The class argument of AddError that stands for "the class of the code".
+inline constexpr int32_t ClassOfCode = -1;
+
+// Where in an operation an error arose: the failure point of the operation (counted from 1),
+// the record reference and the key number it concerned (0 when none).
+struct TErrorPlace {
+  int32_t step = 0;
+  int32_t ref = 0;
+  uint16_t keyNr = 0;
+};
+
 // Collects the failures of the running operation (at most four entries; later errors overwrite
 // the fourth) and reports them at program end through the virtual HandleError.
 class TIFDErrorHandler {
@@ -136,10 +147,15 @@ public:
   TIFDErrorHandler();
   virtual ~TIFDErrorHandler() = default;
 
-  // Records one error. Class -1 stands for the class of the code (RecordedClassOf).
-  // IfdErrorClass rises to the entry's class.
+  // Records one error. Class -1 (ClassOfCode) stands for the class of the code
+  // (RecordedClassOf). IfdErrorClass rises to the entry's class.
   void AddError(TIFDFile *obj, int32_t errorClass, int32_t step, int32_t ref, uint16_t keyNr,
                 int32_t code);
+  // The same with the place named: AddError(this, code, {.step = 2, .ref = ref}).
+  void AddError(TIFDFile *obj, int32_t code, const TErrorPlace &at,
+                int32_t errorClass = ClassOfCode) {
+    AddError(obj, errorClass, at.step, at.ref, at.keyNr, code);
+  }
   // Empties the entries, sets IfdErrorClass to 0 and resets the engine status. The missing-key
   // flag stays.
   void Clear();

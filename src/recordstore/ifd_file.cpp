@@ -10,6 +10,7 @@
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
 #include "recordstore/ifd_startup.h"
+#include "recordstore/integrity.h"
 #include "recordstore/varrec.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ int32_t TIFDFile::RetryClass() const {
 }
 
 void TIFDFile::RecordFailure(int32_t step, int32_t ref, uint16_t keyNr) {
-  ErrorCollector().AddError(this, -1, step, ref, keyNr, EngineError);
+  ErrorCollector().AddError(this, EngineError, {.step = step, .ref = ref, .keyNr = keyNr});
 }
 
 // ---- Construction -------------------------------------------------------------------------
@@ -180,7 +181,7 @@ bool TIFDFile::Construct(const std::string &name, const std::string &fileName, b
   TIFDErrorHandler &c = ErrorCollector();
   IfdGlobals &g = ifdGlobals();
   if (!g.started) {
-    c.AddError(this, -1, 1, 0, 0, IfdErrNotStarted);
+    c.AddError(this, IfdErrNotStarted, {.step = 1});
     return false;
   }
   const std::string folded = FoldIFDName(name);
@@ -203,7 +204,7 @@ bool TIFDFile::Construct(const std::string &name, const std::string &fileName, b
   else if (!varLength && recLen != bufSize)
     code = IfdErrFixedBufSize;
   if (code != 0) {
-    c.AddError(this, -1, 2, 0, 0, code);
+    c.AddError(this, code, {.step = 2});
     return false;
   }
 
@@ -323,7 +324,7 @@ void TIFDFile::DefineKey(uint16_t keyNr, uint16_t keyLength, bool duplicates) {
   else if (keyLength == 0)
     code = IfdErrKeyLengthZero;
   if (code != 0) {
-    ErrorCollector().AddError(this, -1, 1, 0, keyNr, code);
+    ErrorCollector().AddError(this, code, {.step = 1, .keyNr = keyNr});
     return;
   }
   TKeyDefRec &k = keys_[keyNr - 1];
@@ -358,9 +359,9 @@ void TIFDFile::SetVarRecLength(uint16_t length) {
   if (!frame.ok() || !VarLength)
     return;
   if (length > BufSize) {
-    ErrorCollector().AddError(this, -1, 1, 0, 0, IfdErrVarWriteTooLong);
+    ErrorCollector().AddError(this, IfdErrVarWriteTooLong, {.step = 1});
   } else if (length <= 4) {
-    ErrorCollector().AddError(this, -1, 2, 0, 0, IfdErrVarWriteTooShort);
+    ErrorCollector().AddError(this, IfdErrVarWriteTooShort, {.step = 2});
   } else {
     varWriteLen_ = length;
     bufLen_ = length;
@@ -372,7 +373,7 @@ void TIFDFile::SetVarReadLength(uint16_t length) {
   if (!frame.ok() || !VarLength)
     return;
   if (length < 4)
-    ErrorCollector().AddError(this, -1, 1, 0, 0, IfdErrVarReadTooShort);
+    ErrorCollector().AddError(this, IfdErrVarReadTooShort, {.step = 1});
   else
     varReadLen_ = length;
 }
@@ -422,7 +423,7 @@ bool TIFDFile::LockRetry() {
     return false;
   uint8_t kind = AskRecordLocked;
   switch (EngineError) {
-  case 10110:
+  case kErrDriveNotReady:
     kind = AskDriveNotReady;
     g.retryCounter = Retries;
     break;
@@ -430,11 +431,11 @@ bool TIFDFile::LockRetry() {
     kind = AskUndefinedError;
     g.retryCounter = Retries;
     break;
-  case 10335:
+  case kErrRecordLockRefused:
     kind = AskLockRecFailed;
     break;
-  case 10330:
-  case 10332:
+  case kErrFileLockRefused:
+  case kErrFileReadLockRefused:
     kind = AskLockFileBlockFailed;
     break;
   default:
@@ -472,7 +473,7 @@ void TIFDFile::EnsureOpen() {
   }
   const int n = static_cast<int>(g.ring.size());
   if (n == 0) {
-    ErrorCollector().AddError(this, -1, 1, 0, 0, IfdErrNotStarted);
+    ErrorCollector().AddError(this, IfdErrNotStarted, {.step = 1});
     return;
   }
   const uint16_t needed = FilesNeeded();
@@ -487,7 +488,7 @@ void TIFDFile::EnsureOpen() {
       }
     }
     if (slot < 0) {
-      ErrorCollector().AddError(this, -1, 2, 0, 0, IfdErrRingFull);
+      ErrorCollector().AddError(this, IfdErrRingFull, {.step = 2});
       return;
     }
   } else {
@@ -501,7 +502,7 @@ void TIFDFile::EnsureOpen() {
       }
     }
     if (sum < excess) {
-      ErrorCollector().AddError(this, -1, 3, 0, 0, IfdErrRingFull);
+      ErrorCollector().AddError(this, IfdErrRingFull, {.step = 3});
       return;
     }
     for (int v : victims) {
@@ -594,7 +595,7 @@ void TIFDFile::OpenFileBlock() {
   int repairs = 0;
   while (IfdErrorClass == 0) {
     if (const int32_t code = CheckDefinition(); code != 0) {
-      c.AddError(this, -1, 1, 0, 0, code);
+      c.AddError(this, code, {.step = 1});
       return;
     }
     int32_t cls = Retry(
@@ -605,6 +606,10 @@ void TIFDFile::OpenFileBlock() {
     int32_t code = EngineOk ? 0 : EngineError;
     if (EngineOk) {
       code = CompareWithDefinition(fileBlock_, RecLen, NumKeys, KeyDescriptors());
+      if (code == 0) {
+        EngineCheckFileBlock(fileBlock_);
+        code = EngineOk ? 0 : EngineError;
+      }
       if (code == 0)
         return;
       Retry([&] { EngineCloseFileBlock(fileBlock_); });
@@ -613,10 +618,10 @@ void TIFDFile::OpenFileBlock() {
       cls = RecordedClassOf(code);
     }
     if (cls == 2) {
-      c.AddError(this, -1, 2, 0, 0, code);
+      c.AddError(this, code, {.step = 2});
       return;
     }
-    if (code == kErrNeedsRebuild || code == kErrKeyHeaderPageSize || code == IfdErrIndexMismatch) {
+    if (IsRepairableDamage(code) || code == IfdErrIndexMismatch) {
       if (repairs < kMaxOpenRepairs && Ask && Ask(Name, AskRebuildIndex)) {
         ++repairs;
         ReorganizeFileBlock();
@@ -625,12 +630,12 @@ void TIFDFile::OpenFileBlock() {
       // Declined. For a file that is not the program's own the question routine has said why;
       // the refusal is a conflict for the caller, not the end of the program.
       const bool own = ifdHooks().isOwnFile && ifdHooks().isOwnFile(FullName);
-      c.AddError(this, own ? 4 : 2, 3, 0, 0, code);
+      c.AddError(this, code, {.step = 3}, own ? 4 : 2);
       return;
     }
     if (code == kErrFileNotFound) {
       if (!CreateIfMissing) {
-        c.AddError(this, -1, 4, 0, 0, IfdErrMissingNoCreate);
+        c.AddError(this, IfdErrMissingNoCreate, {.step = 4});
         return;
       }
       if (repairs < kMaxOpenRepairs && Ask && Ask(Name, AskCreateDataFile)) {
@@ -638,10 +643,10 @@ void TIFDFile::OpenFileBlock() {
         CreateFileBlock();
         continue;
       }
-      c.AddError(this, -1, 5, 0, 0, IfdErrCreateDeclined);
+      c.AddError(this, IfdErrCreateDeclined, {.step = 5});
       return;
     }
-    c.AddError(this, -1, 6, 0, 0, code);
+    c.AddError(this, code, {.step = 6});
     return;
   }
 }
@@ -649,7 +654,7 @@ void TIFDFile::OpenFileBlock() {
 void TIFDFile::ReorganizeFileBlock() {
   SubProc sub(SubReorganizeFileBlock);
   if (const int32_t code = CheckDefinition(); code != 0) {
-    ErrorCollector().AddError(this, -1, 1, 0, 0, code);
+    ErrorCollector().AddError(this, code, {.step = 1});
     return;
   }
   if (!IfdInternals::CloseRingBlocks())
@@ -728,7 +733,7 @@ bool IfdInternals::CloseRingBlocks() {
     if (obj == nullptr)
       continue;
     if (obj->magic_ != IfdObjectMagic) {
-      ErrorCollector().AddError(obj, -1, 1, 0, 0, IfdErrInvalidObject);
+      ErrorCollector().AddError(obj, IfdErrInvalidObject, {.step = 1});
       return false;
     }
     if (!obj->CloseFileBlock())
@@ -745,7 +750,7 @@ void TIFDFile::DeleteFileBlock() {
     return;
   SubProc sub(SubDeleteFileBlock);
   if (const int32_t code = CheckDefinition(); code != 0) {
-    ErrorCollector().AddError(this, -1, 1, 0, 0, code);
+    ErrorCollector().AddError(this, code, {.step = 1});
     return;
   }
   if (!CloseFileBlock())
@@ -801,7 +806,7 @@ TIFDFile *FindIFDFile(const std::string &name) {
   for (TIFDFile *obj : ifdGlobals().objects)
     if (obj->Name == folded)
       return obj;
-  ErrorCollector().AddError(nullptr, -1, 1, 0, 0, IfdErrNoSuchObject);
+  ErrorCollector().AddError(nullptr, IfdErrNoSuchObject, {.step = 1});
   return nullptr;
 }
 

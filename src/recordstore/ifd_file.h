@@ -255,7 +255,6 @@ protected:
 
 private:
   friend struct IfdInternals;
-  friend class OpenFileRing;
 
   // Opening and closing (ifd_file.cpp).
   void EnsureOpen();
@@ -308,6 +307,7 @@ private:
   int ringSlot_ = -1; // index of the object's open-file ring slot, -1 when none
   TReorganizeOutcome lastReorganize_;
   std::vector<IFDKeyStr> keyScratch_; // keys of the record being added
+  IFDKeyStr moveKey_;                 // the key of a keyed move (NextRecord, PrevRecord)
 };
 
 // True when obj is a constructed object that Done has not destroyed. Compares pointers only,

@@ -106,7 +106,7 @@ void ClearForEntry(uint16_t procId, TIFDFile *obj) {
 bool EnterBusy(TIFDFile *obj) {
   IfdGlobals &g = ifdGlobals();
   if (g.busy) {
-    ErrorCollector().AddError(obj, -1, 1, 0, 0, IfdErrBusy);
+    ErrorCollector().AddError(obj, IfdErrBusy, {.step = 1});
     return false;
   }
   g.busy = true;
@@ -139,7 +139,7 @@ bool EnterFrame(TIFDFile *obj, uint16_t procId) {
   if (group == 0)
     return true;
   if (obj == nullptr || obj->Magic() != IfdObjectMagic) {
-    ErrorCollector().AddError(nullptr, -1, 2, 0, 0, IfdErrInvalidObject);
+    ErrorCollector().AddError(nullptr, IfdErrInvalidObject, {.step = 2});
     return false;
   }
   if (group >= 0x2000)
@@ -156,7 +156,7 @@ void LeaveFrame(TIFDFile *obj) {
 bool EnterGlobalFrame(uint16_t procId) {
   ClearForEntry(procId, nullptr);
   if (!ifdGlobals().started && procId != ProcInitDateiverwaltung) {
-    ErrorCollector().AddError(nullptr, -1, 1, 0, 0, IfdErrNotStarted);
+    ErrorCollector().AddError(nullptr, IfdErrNotStarted, {.step = 1});
     // The re-entry check still runs, so a call during a running operation is marked busy.
   }
   const bool wasError = IfdErrorClass != 0;

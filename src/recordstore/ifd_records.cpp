@@ -72,7 +72,8 @@ bool TIFDFile::ReadByRef(int32_t ref, int32_t step) {
     RecordFailure(step, ref, curKeyNr_);
   } else if (LinkOf(readCopy_.get()) != 0) {
     ok = false;
-    ErrorCollector().AddError(this, -1, step, ref, curKeyNr_, IfdErrRecordDeleted);
+    ErrorCollector().AddError(this, IfdErrRecordDeleted,
+                              {.step = step, .ref = ref, .keyNr = curKeyNr_});
   } else {
     const size_t n = VarLength ? readLen_ : BufSize;
     std::memcpy(Buffer, readCopy_.get(), n);
@@ -179,10 +180,11 @@ void TIFDFile::LastRecord(uint16_t keyNr) {
 void TIFDFile::NextPrevRecord(uint16_t keyNr, bool forward) {
   SubProc sub(forward ? SubNextRecord : SubPrevRecord);
   if (CurRef <= 0) {
-    ErrorCollector().AddError(this, -1, 1, 0, keyNr, IfdErrMoveNoCurrent);
+    ErrorCollector().AddError(this, IfdErrMoveNoCurrent, {.step = 1, .keyNr = keyNr});
     return;
   }
-  IFDKeyStr key;
+  // The object's own scratch key: a step in a scan then allocates nothing.
+  IFDKeyStr &key = moveKey_;
   int32_t ref;
   if (curKeyNr_ != keyNr) {
     // Find the current record's place in this index first.
@@ -344,12 +346,12 @@ bool TIFDFile::FillAutoNumber(uint16_t keyNr) {
   int32_t value = def.AutoStart;
   if (cls == 0 && found.compare(0, prefix.size(), prefix) == 0 && found.size() >= prefix.size()) {
     if (found.size() != prefix.size() + kLongKeyLength) {
-      ErrorCollector().AddError(this, -1, 2, ref, keyNr, IfdErrAutoNumber);
+      ErrorCollector().AddError(this, IfdErrAutoNumber, {.step = 2, .ref = ref, .keyNr = keyNr});
       return false;
     }
     const int64_t n = KeyToLong(found.substr(prefix.size()));
     if (n + def.AutoStep > INT32_MAX) {
-      ErrorCollector().AddError(this, -1, 3, ref, keyNr, IfdErrAutoNumber);
+      ErrorCollector().AddError(this, IfdErrAutoNumber, {.step = 3, .ref = ref, .keyNr = keyNr});
       return false;
     }
     value = static_cast<int32_t>(n + def.AutoStep);
@@ -365,13 +367,13 @@ void TIFDFile::SetAutoNumber(uint16_t keyNr, int32_t *field) {
   if (!frame.ok())
     return;
   if (keyNr < 1 || keyNr > NumKeys || !keys_[keyNr - 1].Defined) {
-    ErrorCollector().AddError(this, -1, 1, 0, keyNr, IfdErrAutoKeyUndefined);
+    ErrorCollector().AddError(this, IfdErrAutoKeyUndefined, {.step = 1, .keyNr = keyNr});
     return;
   }
   const auto offset = reinterpret_cast<intptr_t>(field) - reinterpret_cast<intptr_t>(Buffer);
   // The whole Longint must lie inside the buffer.
   if (offset < 0 || offset + static_cast<intptr_t>(sizeof(int32_t)) > BufSize) {
-    ErrorCollector().AddError(this, -1, 2, 0, keyNr, IfdErrAutoFieldOutside);
+    ErrorCollector().AddError(this, IfdErrAutoFieldOutside, {.step = 2, .keyNr = keyNr});
     return;
   }
   auto probe = [&](int32_t value) {
@@ -387,7 +389,7 @@ void TIFDFile::SetAutoNumber(uint16_t keyNr, int32_t *field) {
   std::memcpy(Buffer, oldCopy_.get(), BufSize);
   CurRef = oldRef_;
   if (!ok) {
-    ErrorCollector().AddError(this, -1, 3, 0, keyNr, IfdErrAutoKeyBuilder);
+    ErrorCollector().AddError(this, IfdErrAutoKeyBuilder, {.step = 3, .keyNr = keyNr});
     return;
   }
   keys_[keyNr - 1].AutoField = field;
@@ -402,7 +404,7 @@ void TIFDFile::AddRecord() {
   TIFDErrorHandler &c = ErrorCollector();
   [&] {
     if (LinkOf(Buffer) != 0) {
-      c.AddError(this, -1, 1, 0, 0, IfdErrAddLinkNotZero);
+      c.AddError(this, IfdErrAddLinkNotZero, {.step = 1});
       return;
     }
     for (uint16_t i = 1; i <= NumKeys; ++i)
@@ -412,7 +414,7 @@ void TIFDFile::AddRecord() {
       SubProc sub(SubAddRecord);
       int32_t ref = 0;
       if (VarLength && varWriteLen_ == 0) {
-        c.AddError(this, -1, 2, 0, 0, IfdErrVarNoWriteLength);
+        c.AddError(this, IfdErrVarNoWriteLength, {.step = 2});
         ResetVarLengths();
         CurRef = -1;
         return;
@@ -447,7 +449,7 @@ void TIFDFile::AddRecord() {
         for (uint16_t j = 1; j < i; ++j) {
           Retry([&] { EngineDeleteKey(fileBlock_, j, CurRef, added[j - 1]); });
           if (!EngineOk)
-            c.AddError(this, 4, 5, CurRef, j, EngineError);
+            c.AddError(this, EngineError, {.step = 5, .ref = CurRef, .keyNr = j}, 4);
         }
         Retry([&] {
           if (VarLength)
@@ -456,7 +458,7 @@ void TIFDFile::AddRecord() {
             EngineDeleteRecord(fileBlock_, CurRef);
         });
         if (!EngineOk)
-          c.AddError(this, 4, 6, CurRef, 0, EngineError);
+          c.AddError(this, EngineError, {.step = 6, .ref = CurRef}, 4);
         CurRef = -1;
         return;
       }
@@ -482,18 +484,18 @@ bool TIFDFile::UndoKeyChanges(int changed) {
       continue;
     Retry([&] { EngineAddKey(fileBlock_, i, CurRef, oldKey); });
     if (!EngineOk) {
-      c.AddError(this, -1, 1, CurRef, i, IfdErrUndoKeyChange);
+      c.AddError(this, IfdErrUndoKeyChange, {.step = 1, .ref = CurRef, .keyNr = i});
       ok = false;
     }
     Retry([&] { EngineDeleteKey(fileBlock_, i, CurRef, newKey); });
     if (!EngineOk) {
-      c.AddError(this, -1, 2, CurRef, i, IfdErrUndoKeyChange);
+      c.AddError(this, IfdErrUndoKeyChange, {.step = 2, .ref = CurRef, .keyNr = i});
       ok = false;
     }
     ++restored;
   }
   if (restored < changed) {
-    c.AddError(this, -1, 3, CurRef, 0, IfdErrUndoKeyCount);
+    c.AddError(this, IfdErrUndoKeyCount, {.step = 3, .ref = CurRef});
     ok = false;
   }
   return ok;
@@ -506,11 +508,11 @@ void TIFDFile::PutRecord() {
   TIFDErrorHandler &c = ErrorCollector();
   [&] {
     if (CurRef <= 0) {
-      c.AddError(this, -1, 1, CurRef, 0, IfdErrPutNoCurrent);
+      c.AddError(this, IfdErrPutNoCurrent, {.step = 1, .ref = CurRef});
       return;
     }
     if (LinkOf(Buffer) != 0) {
-      c.AddError(this, -1, 2, CurRef, 0, IfdErrPutLinkNotZero);
+      c.AddError(this, IfdErrPutLinkNotZero, {.step = 2, .ref = CurRef});
       return;
     }
     if (BufferEqualsOld())
@@ -548,7 +550,7 @@ void TIFDFile::PutRecord() {
     {
       SubProc sub(SubPutRecord);
       if (VarLength && varWriteLen_ == 0) {
-        c.AddError(this, -1, 4, CurRef, 0, IfdErrVarNoWriteLength);
+        c.AddError(this, IfdErrVarNoWriteLength, {.step = 4, .ref = CurRef});
       } else {
         if (VarLength) {
           const uint16_t length = varWriteLen_;
@@ -583,11 +585,11 @@ void TIFDFile::DeleteRecord(uint8_t mode) {
   TIFDErrorHandler &c = ErrorCollector();
   [&] {
     if (!BufferEqualsOld() || CurRef != oldRef_) {
-      c.AddError(this, -1, 1, CurRef, 0, IfdErrDeleteChanged);
+      c.AddError(this, IfdErrDeleteChanged, {.step = 1, .ref = CurRef});
       return;
     }
     if (CurRef < 1) {
-      c.AddError(this, -1, 2, CurRef, 0, IfdErrDeleteNoCurrent);
+      c.AddError(this, IfdErrDeleteNoCurrent, {.step = 2, .ref = CurRef});
       return;
     }
     const int32_t deleted = CurRef;
@@ -625,7 +627,7 @@ void TIFDFile::DeleteRecord(uint8_t mode) {
     bool moved = false;
     if (mode >= 1 && mode <= 4) {
       if (curKeyNr_ > NumKeys) {
-        c.AddError(this, -1, 5, deleted, curKeyNr_, IfdErrDeleteMoveKey);
+        c.AddError(this, IfdErrDeleteMoveKey, {.step = 5, .ref = deleted, .keyNr = curKeyNr_});
       } else if (curKeyNr_ == 0) {
         // Physical order.
         switch (mode) {
@@ -721,7 +723,7 @@ bool TIFDFile::PhysicalMove(int direction, int32_t from, bool fallback) {
   if (found < 0)
     return false;
   if (found == 0) {
-    ErrorCollector().AddError(this, -1, 12, from, 0, IfdErrNoPhysicalRecord);
+    ErrorCollector().AddError(this, IfdErrNoPhysicalRecord, {.step = 12, .ref = from});
     return false;
   }
   return ReadByRef(found, 13);
@@ -735,7 +737,7 @@ void TIFDFile::GetPosition(uint16_t keyNr, TIFDPosRec &pos) {
     return;
   SubProc sub(SubGetPosition);
   if (keyNr > NumKeys) {
-    ErrorCollector().AddError(this, -1, 1, 0, keyNr, IfdErrKeyNumber);
+    ErrorCollector().AddError(this, IfdErrKeyNumber, {.step = 1, .keyNr = keyNr});
     return;
   }
   pos.KeyNr = keyNr;
@@ -753,7 +755,7 @@ void TIFDFile::GotoPosition(TIFDPosRec &pos, uint8_t mode) {
   SubProc sub(SubGotoPosition);
   TIFDErrorHandler &c = ErrorCollector();
   if (!IsValidIFDFile(pos.Owner)) {
-    c.AddError(this, -1, 1, pos.Ref, pos.KeyNr, IfdErrPositionOwner);
+    c.AddError(this, IfdErrPositionOwner, {.step = 1, .ref = pos.Ref, .keyNr = pos.KeyNr});
     return;
   }
   if (pos.Ref <= 0) {
@@ -802,7 +804,7 @@ void TIFDFile::GotoPosition(TIFDPosRec &pos, uint8_t mode) {
     if (cls == 0) {
       GotoFoundEntry(k, pos.Ref, pos.Key);
     } else if (cls == 1) {
-      c.AddError(this, -1, 2, pos.Ref, k, IfdErrPositionNotFound);
+      c.AddError(this, IfdErrPositionNotFound, {.step = 2, .ref = pos.Ref, .keyNr = k});
     } else {
       RecordFailure(3, pos.Ref, k);
     }
@@ -843,7 +845,7 @@ void TIFDFile::GotoPosition(TIFDPosRec &pos, uint8_t mode) {
       return;
   }
   if (found == 0) {
-    c.AddError(this, -1, 6, pos.Ref, 0, IfdErrNoPhysicalRecord);
+    c.AddError(this, IfdErrNoPhysicalRecord, {.step = 6, .ref = pos.Ref});
     return;
   }
   pos.Ref = found;

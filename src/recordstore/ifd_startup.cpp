@@ -6,6 +6,7 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
+#include "recordstore/integrity.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
@@ -17,6 +18,11 @@ namespace quivel::recordstore {
 using text::SelectLangText;
 
 namespace {
+
+// Codes with a message of their own that no engine call gives: 91 (as shown: a record store
+// code of its block, too few file handles) and 10141 (a code beside 10140, access denied).
+constexpr int32_t kShownTooFewFileHandles = 91;
+constexpr int32_t kErrAccessDeniedFamily = 10141;
 
 constexpr int32_t kStartPages = 160;
 constexpr uint16_t kStartFileLimit = 32;
@@ -41,17 +47,17 @@ void InitDateiverwaltung(uint8_t EngineFlag, int32_t Pages, uint16_t FileLimit) 
   IfdGlobals &g = ifdGlobals();
   TIFDErrorHandler &c = ErrorCollector();
   if (g.started) {
-    c.AddError(nullptr, -1, 1, 0, 0, IfdErrAlreadyStarted);
+    c.AddError(nullptr, IfdErrAlreadyStarted, {.step = 1});
     return;
   }
   if (FileLimit < 7) {
-    c.AddError(nullptr, -1, 2, 0, 0, IfdErrFileLimitTooSmall);
+    c.AddError(nullptr, IfdErrFileLimitTooSmall, {.step = 2});
     return;
   }
   int32_t flag = EngineFlag;
   EngineInit(flag, Pages);
   if (!EngineOk) {
-    c.AddError(nullptr, -1, 3, 0, 0, IfdErrEngineStart);
+    c.AddError(nullptr, IfdErrEngineStart, {.step = 3});
     return;
   }
   const int n = FileLimit;
@@ -74,7 +80,7 @@ void ExitDateiverwaltung() {
     return;
   IfdGlobals &g = ifdGlobals();
   if (!g.objects.empty()) {
-    ErrorCollector().AddError(nullptr, -1, 1, 0, 0, IfdErrObjectsAlive);
+    ErrorCollector().AddError(nullptr, IfdErrObjectsAlive, {.step = 1});
     return;
   }
   g.started = false;
@@ -85,7 +91,7 @@ void ExitDateiverwaltung() {
   g.sectionBufferSize = 0;
   EngineExit();
   if (!EngineOk)
-    ErrorCollector().AddError(nullptr, -1, 2, 0, 0, EngineError);
+    ErrorCollector().AddError(nullptr, EngineError, {.step = 2});
 }
 
 bool StartDateiverwaltung() {
@@ -169,21 +175,21 @@ bool AskLockRetry(const std::string &Name, uint8_t Kind) {
 
 std::array<std::string, 6> MeldungLines(int32_t code) {
   std::array<std::string, 6> l;
-  if (code == 10140)
+  if (code == kErrAccessDenied)
     l[0] = SelectLangText("Datenbankzugriff verweigert!", "No data access!");
   else
     l[0] = SelectLangText("Fehlercode: ", "errorcode: ") + FormatLong("########", code);
   l[1] = SelectLangText("Das Programm wird abgebrochen. ", "The program will be cancled. ");
   switch (code) {
-  case 91:
+  case kShownTooFewFileHandles:
     l[2] = SelectLangText("M\xF6gliche Fehlerursache: zu wenig Filehandle",
                           "Possible error cause: not enough filehandle");
     l[3] = SelectLangText("M\xF6gliche Fehlerbehebung: Erh\xF6hen Sie den Wert",
                           "Possible error correction:Increase FILES in ");
     l[4] = SelectLangText("in der Datei CONFIG.SYS auf 100.", "the file CONFIG.SYS to 100.");
     break;
-  case 10140:
-  case 10141:
+  case kErrAccessDenied:
+  case kErrAccessDeniedFamily:
     l[2] = SelectLangText("M\xF6gliche Ursachen: Programmpfad zu lang (>250) oder "
                           "Vista-Zugriffsschutz oder Schreibschutz auf Datei oder anderes "
                           "Nordal-Programm aktiv.",
@@ -195,14 +201,14 @@ std::array<std::string, 6> MeldungLines(int32_t code) {
                           "anderes Nordal-Programm beenden!",
                           "");
     break;
-  case 10075:
+  case kErrShortWrite:
     l[2] = SelectLangText("M\xF6gliche Fehlerursache: Zu wenig Plattenspeicher.",
                           "Possible error cause: Not enough disk space.");
     l[3] = SelectLangText("M\xF6gliche Fehlerbehebung: Erh\xF6hen Sie den freien",
                           "Possible error correction: Increase free space");
     l[4] = SelectLangText("Festplattenspeicher.", "on hard disk.");
     break;
-  case 10070: {
+  case kErrShortRead: {
     const std::string hotline =
         " Beim Neustart des Programms bauen diese sich wieder auf. Es gehen keine Daten "
         "verloren.\rTritt der Fehler dann immer noch auf, nehmen Sie bitte mit der Hotline "
@@ -217,7 +223,7 @@ std::array<std::string, 6> MeldungLines(int32_t code) {
     l[5] = hotline;
     break;
   }
-  case 10465:
+  case kErrSavedCopyExists:
     l[2] = SelectLangText("M\xF6gliche Fehlerursache: Reorg. fehlgeschlagen.",
                           "Possible error cause: Reorganisation failure.");
     l[3] = SelectLangText("M\xF6gliche Fehlerbehebung: Tritt gleicher Fehler",
@@ -294,7 +300,9 @@ void TProgramErrorHandler::HandleError(bool, bool ToFile) {
   const int32_t shown = DisplayCode(e.Code);
   MeldungByCode(shown);
   TIFDFile *first = GetEntry(1).Object;
-  const bool deleteIndex = shown == kErrShortRead && IsValidIFDFile(first) &&
+  // Damage of an own file's pair (10070 and the other codes a reorganisation repairs): without
+  // its index the next open rebuilds the pair from the live records, so the next start heals.
+  const bool deleteIndex = IsRepairableDamage(shown) && IsValidIFDFile(first) &&
                            ifdHooks().isOwnFile && ifdHooks().isOwnFile(first->FullName);
   const std::string indexFile = deleteIndex ? FileBlockNames(first->FullName).index : "";
   // Close first: the index file is held open (and locked) by its file block.

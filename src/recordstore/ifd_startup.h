@@ -50,7 +50,8 @@ std::array<std::string, 6> MeldungLines(int32_t code);
 void MeldungByCode(int32_t code);
 
 // The program's error collector: at program end it appends a severe error to the error log,
-// shows its message, deletes the index of a damaged program file (10070) and closes every file.
+// shows its message, deletes the index of a damaged program file (10070, 10170 and the other
+// codes of IsRepairableDamage, so that the next open rebuilds it) and closes every file.
 class TProgramErrorHandler : public TIFDErrorHandler {
 public:
   TProgramErrorHandler();

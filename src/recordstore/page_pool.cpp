@@ -11,7 +11,9 @@
 // - every page read from the file is checked (count, key lengths, child page numbers)
 //   before it enters the pool.
 
-#include "recordstore/engine_internal.h"
+#include "recordstore/page_pool.h"
+
+#include "recordstore/engine_globals.h"
 #include "recordstore/journal.h"
 
 #include <array>
@@ -31,7 +33,8 @@ template <typename T> void writeLe(uint8_t *p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-bool damaged() {
+// Reports damage of a page or a free-page chain (10170) and gives false.
+bool reportDamage() {
   SetEngineError(kErrChainDamaged);
   return false;
 }
@@ -204,21 +207,21 @@ bool WriteChangedKeyHeaders(TFileBlockRec &block) {
 bool ExpandPage(const uint8_t *bytes, size_t n, int32_t keyLength, int32_t entriesPerPage,
                 int32_t allocatedPages, MemPage &out) {
   if (keyLength < 1 || keyLength > kMaxKeyLength || n < kPageHeaderSize)
-    return damaged();
+    return reportDamage();
   const uint16_t count = readLe<uint16_t>(bytes);
   const size_t stride = static_cast<size_t>(keyLength) + 9;
   if (count > entriesPerPage || count > out.capacity() || n < kPageHeaderSize + count * stride)
-    return damaged();
+    return reportDamage();
   const int32_t child0 = readLe<int32_t>(bytes + 2);
   if (child0 < 0 || child0 > allocatedPages)
-    return damaged();
+    return reportDamage();
   for (int i = 1; i <= count; ++i) {
     const uint8_t *e = bytes + kPageHeaderSize + static_cast<size_t>(i - 1) * stride;
     const int32_t child = readLe<int32_t>(e + kEntryChildOffset);
     const uint8_t length = e[kEntryKeyOffset];
     if (child < 0 || child > allocatedPages || length > keyLength) {
       std::memset(out.data(), 0, out.size());
-      return damaged();
+      return reportDamage();
     }
   }
   // Every byte of `out` is written once: the header, each entry's K + 9 bytes (reference,
@@ -245,7 +248,7 @@ size_t CompactPage(const MemPage &page, int32_t keyLength, int32_t entriesPerPag
   const size_t n = kPageHeaderSize + count * stride;
   if (keyLength < 1 || keyLength > kMaxKeyLength || count > entriesPerPage ||
       count > page.capacity() || n > outSize) {
-    damaged();
+    reportDamage();
     return 0;
   }
   writeLe<uint16_t>(out, count);
@@ -254,7 +257,7 @@ size_t CompactPage(const MemPage &page, int32_t keyLength, int32_t entriesPerPag
     uint8_t *e = out + kPageHeaderSize + static_cast<size_t>(i - 1) * stride;
     const uint8_t length = page.keyLength(i);
     if (length > keyLength) {
-      damaged();
+      reportDamage();
       return 0;
     }
     std::memset(e, 0, stride);
@@ -292,6 +295,7 @@ void DetachPage(TPageBufferNode &node) {
   node.owner = nullptr;
   node.dirty = false;
   node.logged = false;
+  node.shapeChecked = false;
   node.pageNumber = 0;
   node.keyNumber = 0;
 }
@@ -354,7 +358,7 @@ TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
   }
   const TKeyState &ks = KeyState(block, k);
   if (page < 1 || page > ks.allocated) {
-    damaged();
+    reportDamage();
     return nullptr;
   }
   TEngineState &s = EngineState();
@@ -384,7 +388,7 @@ TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
   std::array<uint8_t, kMemPageSize> compact;
   const auto size = static_cast<size_t>(ks.size);
   if (size > compact.size()) {
-    damaged();
+    reportDamage();
     return nullptr;
   }
   if (!EngineFileRead(block.indexFile, PageOffset(block, k, page), compact.data(), size))
@@ -407,12 +411,12 @@ bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page) {
   if (ks.firstFree != -1) {
     const int32_t head = ks.firstFree;
     if (head < 1 || head > ks.allocated)
-      return damaged();
+      return reportDamage();
     int32_t link = 0;
     if (!EngineFileRead(block.indexFile, PageOffset(block, k, head), &link, sizeof link))
       return false;
-    if (link == 0 || link < -1 || link > ks.allocated)
-      return damaged();
+    if (link == 0 || link < -1 || link > ks.allocated || ks.freeCount <= 0)
+      return reportDamage();
     ks.firstFree = link;
     --ks.freeCount;
     ks.fromChain = true;
@@ -421,7 +425,7 @@ bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page) {
     return true;
   }
   if (ks.allocated == INT32_MAX)
-    return damaged();
+    return reportDamage();
   const int32_t next = ks.allocated + 1;
   if (next > block.slotCount) {
     // Page numbers are shared by all keys' slots: a new number beyond the file adds a slot.
@@ -462,10 +466,12 @@ bool FreePage(TFileBlockRec &block, TPageBufferNode &node) {
   const int k = node.keyNumber;
   const int32_t page = node.pageNumber;
   if (node.owner != &block || k < 1 || k > block.keyCount)
-    return damaged();
+    return reportDamage();
   if (block.journal && !JournalBeforePageChange(block, k, page))
     return false;
   TKeyState &ks = KeyState(block, k);
+  if (ks.freeCount < 0 || ks.freeCount >= ks.allocated)
+    return reportDamage();
   const int32_t link = ks.firstFree;
   if (!EngineFileWrite(block.indexFile, PageOffset(block, k, page), &link, sizeof link))
     return false;

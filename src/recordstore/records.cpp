@@ -65,7 +65,9 @@ void EngineAddRecord(TFileBlockRec *block, int32_t &reference, const void *recor
     }
     if (!EngineFileRead(block->dataFile, recordOffset(*block, ref), &link, sizeof link))
       return;
-    if (link == 0 || link < -1 || link > d.allocated) {
+    // The free count read from the file is counted down below: a chain with a count of 0 or
+    // less is damage, not a reason to wrap around.
+    if (link == 0 || link < -1 || link > d.allocated || d.freeCount <= 0) {
       SetEngineError(kErrChainDamaged);
       return;
     }
@@ -168,6 +170,12 @@ void EngineDeleteRecord(TFileBlockRec *block, int32_t reference) {
   TKeyState &d = block->data();
   if (reference < 1 || reference > d.allocated) {
     SetEngineError(kErrReferenceOutOfRange);
+    return;
+  }
+  // No more records can be free than are allocated; a count read from a damaged file that says
+  // otherwise would overflow or be written back wrong.
+  if (d.freeCount < 0 || d.freeCount >= d.allocated) {
+    SetEngineError(kErrChainDamaged);
     return;
   }
   if (!MarkFileInUse(*block))

@@ -240,6 +240,31 @@ TEST_F(QslmListsTest, ProgressRunsTwiceToTheMaximumFor25000Records) {
   EXPECT_EQ(qslm->RecordCount(), 500);
 }
 
+// Other dBase writers end the header with one byte more after the terminator and say so in the
+// header's length field: the records start there, and import exactly as from the 193-byte form.
+TEST_F(QslmListsTest, DbaseHeaderOf194BytesImportsLikeTheUsualOne) {
+  auto rows = [&] {
+    std::vector<std::string> out;
+    qslm->FirstRecord(1);
+    while (IfdErrorClass == 0) {
+      out.push_back(QSLMRowText(qslm->Buffer));
+      qslm->NextRecord(1);
+    }
+    return out;
+  };
+  ASSERT_EQ(ImportQSLMDbfFile(*qslm, write("MGR.DBF", MgrDbf(kManagers)), nullptr),
+            QSLMImportResult::Imported);
+  const std::vector<std::string> usual = rows();
+  ASSERT_EQ(usual.size(), 5u);
+
+  std::string resaved = MgrDbf(kManagers, 194);
+  resaved.insert(193, 1, '\0');
+  ASSERT_EQ(ImportQSLMDbfFile(*qslm, write("MGR2.DBF", resaved), nullptr),
+            QSLMImportResult::Imported);
+  EXPECT_EQ(rows(), usual);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(QslmListsTest, DamagedDbaseFileIsRefusedAndTheOldListStays) {
   ASSERT_EQ(ImportQSLMDbfFile(*qslm, write("MGR.DBF", MgrDbf(kManagers)), nullptr),
             QSLMImportResult::Imported);
@@ -251,7 +276,8 @@ TEST_F(QslmListsTest, DamagedDbaseFileIsRefusedAndTheOldListStays) {
   const std::string full = MgrDbf(kManagers);
   const Case cases[] = {
       {"record length 48", MgrDbf(kManagers, 193, 48)},
-      {"header length 161", MgrDbf(kManagers, 161, 47)},
+      {"header length 20", MgrDbf(kManagers, 20, 47)},
+      {"header length 5000", MgrDbf(kManagers, 5000, 47)},
       {"fewer records than announced", full.substr(0, 193 + 2 * 47)},
       {"shorter than its header", full.substr(0, 100)},
       {"more announced than held", MgrDbf(kManagers, 193, 47, 40)},

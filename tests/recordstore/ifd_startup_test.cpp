@@ -147,12 +147,11 @@ TEST_F(StartupTest, DamagedIndexEndsWithLogMessageAndDeletedIndex) {
   TIFDFile *f = open("KEVA1002", 1);
   f->CheckOpen();
   ASSERT_EQ(IfdErrorClass, 0);
-  files.clear();
-  // A data file cut short inside its header: the open reads fewer bytes than asked.
-  ASSERT_TRUE(writeFileBytes(dir.file("KEVA1002.DAT"), std::string(10, '\0')));
+  // The data file cut short while it is open (a damage found at the open is repaired there): a
+  // read meets fewer bytes than it asked for.
+  std::filesystem::resize_file(dir.file("KEVA1002.DAT"), 10);
   ASSERT_TRUE(fileExists(dir.file("KEVA1002.IX")));
-  f = open("KEVA1002", 1);
-  f->CheckOpen();
+  f->ReadRecord(1);
   ASSERT_EQ(exitCodes, std::vector<int32_t>{10070});
   EXPECT_EQ(readFileBytes(dir.file("IFD.ERR")), "\r\n"
                                                 "*->  04/12/2026  07:03\r\n"
@@ -181,11 +180,9 @@ TEST_F(StartupTest, DamagedForeignFileKeepsItsIndex) {
   ifdHooks().isOwnFile = [](const std::string &) { return true; };
   f->CheckOpen();
   ASSERT_EQ(IfdErrorClass, 0);
-  files.clear();
   ifdHooks().isOwnFile = IsInProgramDirectories;
-  ASSERT_TRUE(writeFileBytes(dir.file("other/LB400000.DAT"), std::string(10, '\0')));
-  f = open("LB400000", 1, kTestRecLen, dir.file("other/LB400000"));
-  f->CheckOpen();
+  std::filesystem::resize_file(dir.file("other/LB400000.DAT"), 10);
+  f->ReadRecord(1);
   ASSERT_EQ(exitCodes, std::vector<int32_t>{10070});
   EXPECT_TRUE(fileExists(dir.file("other/LB400000.IX")));
 }

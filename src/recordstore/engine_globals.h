@@ -1,0 +1,24 @@
+#pragma once
+
+// The engine's program-wide state: whether it runs, the page buffer pool's ring and index, and
+// the list of open file blocks (engine.cpp).
+
+#include "recordstore/file_block.h"
+#include "recordstore/page_pool.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quivel::recordstore {
+
+struct TEngineState {
+  bool started = false;
+  TPageBufferNode *head = nullptr; // least recently used node
+  int32_t pageCount = 0;
+  std::vector<std::unique_ptr<TPageBufferNode>> nodes;
+  TPageIndex pageIndex;
+  std::vector<std::unique_ptr<TFileBlockRec>> openBlocks; // in the order opened
+};
+TEngineState &EngineState();
+} // namespace quivel::recordstore

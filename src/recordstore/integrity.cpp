@@ -1,0 +1,185 @@
+// The open-time check of a file pair (integrity.h).
+//
+// Page marks: every page number 1..allocated pages of a key gets at most one mark, free (on the
+// chain of freed pages) or tree (reached from the root). A second mark of any kind is damage:
+// a page on the chain twice is a cyclic chain, a tree page reached twice a cyclic or shared
+// child, a page both free and in the tree the fault that would hand a live page out as new.
+
+#include "recordstore/integrity.h"
+
+#include "recordstore/engine_internal.h"
+
+#include <array>
+#include <vector>
+
+namespace quivel::recordstore {
+
+namespace {
+
+enum class Mark : uint8_t { None, Free, Tree };
+
+bool ReportDamage() {
+  SetEngineError(kErrChainDamaged);
+  return false;
+}
+
+bool CheckDataHeader(TFileBlockRec &block) {
+  const TKeyState &d = block.data();
+  const int64_t size = EngineFileSize(block.dataFile);
+  if (size < 0)
+    return false;
+  const int64_t length = d.size;
+  if (length < kMinRecordLength || d.allocated < 0 || d.freeCount < 0 ||
+      d.freeCount > d.allocated || (int64_t{d.allocated} + 1) * length > size)
+    return ReportDamage();
+  if (d.firstFree != -1 && (d.firstFree < 1 || d.firstFree > d.allocated))
+    return ReportDamage();
+  return true;
+}
+
+// One key: its counters, its chain of freed pages and the tree above the leaves.
+class KeyCheck {
+public:
+  KeyCheck(TFileBlockRec &block, int k, int64_t slotsInFile)
+      : block_(block), k_(k), state_(KeyState(block, k)), slotsInFile_(slotsInFile) {}
+
+  bool run() {
+    const TKeyState &s = state_;
+    const int64_t e = s.entriesPerPage == 0 ? kMaxEntriesPerPage : s.entriesPerPage;
+    if (s.allocated < 0 || s.allocated > slotsInFile_ || s.freeCount < 0 ||
+        s.freeCount > s.allocated || s.root < 0 || s.root > s.allocated || s.entryCount < 0 ||
+        s.entryCount > int64_t{s.allocated} * e || (s.root == 0) != (s.entryCount == 0))
+      return ReportDamage();
+    marks_.assign(static_cast<size_t>(s.allocated) + 1, Mark::None);
+    return checkFreeChain() && checkTree();
+  }
+
+private:
+  bool mark(int32_t page, Mark m) {
+    if (page < 1 || page > state_.allocated)
+      return ReportDamage();
+    Mark &slot = marks_[static_cast<size_t>(page)];
+    if (slot != Mark::None)
+      return ReportDamage();
+    slot = m;
+    return true;
+  }
+
+  bool checkFreeChain() {
+    int32_t page = state_.firstFree;
+    for (int32_t i = 0; i < state_.freeCount; ++i) {
+      if (!mark(page, Mark::Free))
+        return false;
+      int32_t link = 0;
+      if (!EngineFileRead(block_.indexFile, PageOffset(block_, k_, page), &link, sizeof link))
+        return false;
+      page = link;
+    }
+    return page == -1 || ReportDamage();
+  }
+
+  // Reads page `page` into `page_` and checks it as ExpandPage does, plus: a tree page holds an
+  // entry, and its children are all zero (a leaf) or all set (an inner page).
+  bool read(int32_t page, bool &leaf) {
+    const auto size = static_cast<size_t>(state_.size);
+    if (size > compact_.size())
+      return ReportDamage();
+    if (!EngineFileRead(block_.indexFile, PageOffset(block_, k_, page), compact_.data(), size))
+      return false;
+    MemPage p(memory_.data(), memory_.size());
+    if (!ExpandPage(compact_.data(), size, state_.keyLength, state_.entriesPerPage,
+                    state_.allocated, p))
+      return false;
+    if (p.count() < 1)
+      return ReportDamage();
+    leaf = p.child0() == 0;
+    for (int i = 1; i <= p.count(); ++i) {
+      if ((p.child(i) == 0) != leaf)
+        return ReportDamage();
+    }
+    return true;
+  }
+
+  bool checkTree() {
+    if (state_.root == 0)
+      return true;
+    // The depth, from the leftmost path.
+    int depth = 0;
+    for (int32_t page = state_.root; page != 0;) {
+      if (++depth > kMaxPathDepth)
+        return ReportDamage();
+      bool leaf = false;
+      if (!read(page, leaf))
+        return false;
+      page = MemPage(memory_.data(), memory_.size()).child0();
+    }
+    // Level by level down to the leaves, whose numbers come from their parents unread.
+    std::vector<int32_t> level{state_.root};
+    if (!mark(state_.root, Mark::Tree))
+      return false;
+    for (int d = 1; d < depth; ++d) {
+      std::vector<int32_t> next;
+      for (int32_t page : level) {
+        bool leaf = false;
+        if (!read(page, leaf))
+          return false;
+        if (leaf)
+          return ReportDamage();
+        const MemPage p(memory_.data(), memory_.size());
+        for (int i = 0; i <= p.count(); ++i) {
+          if (!mark(p.child(i), Mark::Tree))
+            return false;
+          next.push_back(p.child(i));
+        }
+      }
+      level.swap(next);
+    }
+    return true;
+  }
+
+  TFileBlockRec &block_;
+  int k_;
+  const TKeyState &state_;
+  int64_t slotsInFile_;
+  std::vector<Mark> marks_;
+  std::array<uint8_t, kMemPageSize> compact_{};
+  alignas(8) std::array<uint8_t, kMemPageSize> memory_{};
+};
+
+} // namespace
+
+void EngineCheckFileBlock(TFileBlockRec *block) {
+  EngineOperation op(block, EngineOpKind::Read);
+  if (!op.ok() || !CheckDataHeader(*block) || block->keyCount == 0)
+    return;
+  const int64_t size = EngineFileSize(block->indexFile);
+  if (size < 0)
+    return;
+  if (block->slotSize <= 0) {
+    ReportDamage();
+    return;
+  }
+  // Slot 0 holds the headers; pages 1.. lie in the whole slots after it.
+  const int64_t slotsInFile = size / block->slotSize - 1;
+  for (int k = 1; k <= block->keyCount; ++k) {
+    if (!KeyCheck(*block, k, slotsInFile).run())
+      return;
+  }
+}
+
+bool IsRepairableDamage(int32_t code) {
+  switch (code) {
+  case kErrNeedsRebuild:
+  case kErrTooManyKeysInHeader:
+  case kErrShortRead:
+  case kErrKeyHeaderPageSize:
+  case kErrKeyHeaderKeyLength:
+  case kErrKeyHeaderEntries:
+  case kErrChainDamaged:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace quivel::recordstore

@@ -1,0 +1,12 @@
+#include "shapekinds/registerkinds.h"
+
+#include "shapes/elementkinds.h"
+
+namespace quivel::shapekinds {
+
+void RegisterAllKinds() {
+  shapes::RegisterShapeKinds();
+  // Each kind of this folder adds its registration here.
+}
+
+} // namespace quivel::shapekinds

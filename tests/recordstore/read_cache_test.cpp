@@ -1,0 +1,75 @@
+// The read cache of engine files: whatever mix of writes, truncations and reads goes through the
+// file record, every read gives exactly the bytes the file holds, and a read beyond the end is
+// still a short read.
+
+#include "recordstore/engine_file.h"
+#include "recordstore/read_cache.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace quivel::recordstore {
+namespace {
+
+TEST(ReadCacheTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
+  quivel::test::TempDir dir;
+  TEngineFile file;
+  EngineFileSetName(file, dir.file("CACHE.DAT"));
+  ASSERT_TRUE(EngineFileCreate(file));
+  EngineFileKeepReadCache(file);
+  ASSERT_TRUE(file.cache);
+  // A small cache, so that blocks give way to others as well.
+  file.cache = std::make_shared<TReadCache>(3);
+
+  std::string model;
+  std::mt19937 rng(7);
+  auto bytes = [&](size_t n) {
+    std::string s(n, '\0');
+    for (char &c : s)
+      c = static_cast<char>(rng());
+    return s;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const size_t limit = 5 * TReadCache::kBlockSize;
+    const auto pos = static_cast<int64_t>(rng() % limit);
+    const size_t n = 1 + rng() % 700;
+    switch (rng() % 8) {
+    case 0: { // truncation
+      ASSERT_TRUE(EngineFileWrite(file, pos, nullptr, 0));
+      model.resize(static_cast<size_t>(pos), '\0');
+      break;
+    }
+    case 1:
+    case 2: { // a write, possibly beyond the end (the gap reads as zeros)
+      const std::string w = bytes(n);
+      ASSERT_TRUE(EngineFileWrite(file, pos, w.data(), w.size()));
+      if (model.size() < static_cast<size_t>(pos) + n)
+        model.resize(static_cast<size_t>(pos) + n, '\0');
+      model.replace(static_cast<size_t>(pos), n, w);
+      break;
+    }
+    default: { // a read
+      std::string got(n, '\0');
+      ResetEngineStatus();
+      const bool ok = EngineFileRead(file, pos, got.data(), n);
+      if (static_cast<size_t>(pos) + n <= model.size()) {
+        ASSERT_TRUE(ok) << "step " << step << " error " << EngineError;
+        ASSERT_EQ(got, model.substr(static_cast<size_t>(pos), n)) << "step " << step;
+      } else {
+        ASSERT_FALSE(ok) << "step " << step;
+        EXPECT_EQ(EngineError, kErrShortRead);
+      }
+      break;
+    }
+    }
+  }
+  ASSERT_TRUE(EngineFileClose(file));
+  EXPECT_FALSE(file.cache);
+  EXPECT_EQ(quivel::test::readFileBytes(dir.file("CACHE.DAT")), model);
+}
+
+} // namespace
+} // namespace quivel::recordstore
