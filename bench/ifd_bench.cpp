@@ -117,8 +117,11 @@ struct Stores {
     GefundenerDatenPfad = dir + "/";
     if (!StartDateiverwaltung())
       std::abort();
-    ifd = TIFDFile::Create("QSOBENCH", dir + "/QSOBENCH", false, false, false, true, kRecLen, 3,
-                           nullptr, kRecLen, QsoKeys, 32);
+    ifd = TIFDFile::Create({.name = "QSOBENCH",
+                            .fileName = dir + "/QSOBENCH",
+                            .recordLength = kRecLen,
+                            .numKeys = 3,
+                            .keyBuilder = QsoKeys});
     ifd->DefineKey(1, 17, false);
     ifd->DefineKey(2, 10, true);
     ifd->DefineKey(3, 5, false);

@@ -21,10 +21,6 @@ std::string_view Prefix(const IFDKeyStr &key, size_t n) {
   return std::string_view(key).substr(0, std::min(n, key.size()));
 }
 
-IFDKeyStr CutKey(const IFDKeyStr &key) {
-  return key.substr(0, std::min(key.size(), recordstore::IFDKeyMax));
-}
-
 // The high bound padded with character 255 to 50 characters: the start of a backward seek.
 IFDKeyStr PadHigh(const IFDKeyStr &high) {
   IFDKeyStr k = CutKey(high);
@@ -36,6 +32,10 @@ IFDKeyStr PadHigh(const IFDKeyStr &high) {
 
 IFDKeyStr HighestKey() {
   return IFDKeyStr(recordstore::IFDKeyMax, '\xFF');
+}
+
+IFDKeyStr CutKey(const IFDKeyStr &key) {
+  return key.substr(0, std::min(key.size(), recordstore::IFDKeyMax));
 }
 
 TKBrowser::TKBrowser(TIFDFile *dataFile, uint16_t capacity, uint16_t keyNr, const IFDKeyStr &lowKey,

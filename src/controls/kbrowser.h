@@ -179,4 +179,7 @@ private:
 // 50 characters 255: the key above every key.
 IFDKeyStr HighestKey();
 
+// The key cut to the record store's 50 characters, as the grid keeps keys and key bounds.
+IFDKeyStr CutKey(const IFDKeyStr &key);
+
 } // namespace quivel::controls

@@ -56,6 +56,10 @@ std::string BrowStandardHeadline() {
   return text::SelectLangText("Frage", "Question");
 }
 
+int BrowCharWidth(int advanceOfX, int screenWidth) {
+  return screenWidth == 640 ? advanceOfX - 1 : advanceOfX;
+}
+
 bool &TqxBrow::DirektNoticePending() {
   static bool pending = true;
   return pending;
@@ -92,13 +96,36 @@ std::vector<std::string> SplitParts(const std::string &text) {
   return parts;
 }
 
-std::string Trim(const std::string &s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-    ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-    --b;
-  return s.substr(a, b - a);
+const char *const kCloseHint = "Schlie\xDF"
+                               "en der Liste";
+
+// The scroll code of a scroll bar action; false for the actions the grid ignores.
+bool ScrollCodeOf(int action, TScrollCode thumbDrag, TScrollCode &code) {
+  switch (action) {
+  case QAbstractSlider::SliderSingleStepSub:
+    code = scLineUp;
+    return true;
+  case QAbstractSlider::SliderSingleStepAdd:
+    code = scLineDown;
+    return true;
+  case QAbstractSlider::SliderPageStepSub:
+    code = scPageUp;
+    return true;
+  case QAbstractSlider::SliderPageStepAdd:
+    code = scPageDown;
+    return true;
+  case QAbstractSlider::SliderToMinimum:
+    code = scTop;
+    return true;
+  case QAbstractSlider::SliderToMaximum:
+    code = scBottom;
+    return true;
+  case QAbstractSlider::SliderMove:
+    code = thumbDrag;
+    return true;
+  default:
+    return false;
+  }
 }
 
 } // namespace
@@ -120,26 +147,33 @@ TqxBrow::~TqxBrow() {
 }
 
 void TqxBrow::buildChildren() {
+  buildTopBar();
+  buildHeader();
+  buildGrid();
+  buildScrollBars();
+}
+
+void TqxBrow::setUpCloseButton(QToolButton *button) {
   // Both close buttons (the small one on the top panel, the wide one in the header) carry the
   // same hint and report themselves to OnBrowCloseBtnKlick; they start hidden.
-  const auto setUpCloseButton = [this](QToolButton *button) {
-    button->setToolTip(toQString("Schlie\xDF"
-                                 "en der Liste"));
-    button->hide();
-    connect(button, &QToolButton::clicked, this, [this, button] {
-      if (OnBrowCloseBtnKlick)
-        OnBrowCloseBtnKlick(button);
-    });
-  };
+  button->setToolTip(toQString(kCloseHint));
+  button->hide();
+  connect(button, &QToolButton::clicked, this, [this, button] {
+    if (OnBrowCloseBtnKlick)
+      OnBrowCloseBtnKlick(button);
+  });
+}
+
+void TqxBrow::buildTopBar() {
   panelTop = new platform::TPanel(this);
   panelTop->setBevelOuter(bvNone);
   panelClose = new platform::TPanel(panelTop);
   panelClose->setBevelOuter(bvNone);
-  btnClose = MakeSpeedButton(panelClose, 14, 14, "BTNCLOSE",
-                             "Schlie\xDF"
-                             "en der Liste");
+  btnClose = MakeSpeedButton(panelClose, 14, 14, "BTNCLOSE", kCloseHint);
   setUpCloseButton(btnClose);
+}
 
+void TqxBrow::buildHeader() {
   panelHeader = new platform::TPanel(this);
   panelHeader->setBevelOuter(bvNone);
   lSort = new platform::TLabel(panelHeader);
@@ -167,6 +201,18 @@ void TqxBrow::buildChildren() {
     return key == 0;
   };
 
+  buildToolBar();
+
+  btnEdit = MakeSpeedButton(panelHeader, 30, 20, "BTNEDIT", "direktes Editieren in der Liste");
+  btnEdit->setCheckable(true);
+  btnEdit->setAutoRaise(true);
+  btnEdit->hide();
+  connect(btnEdit, &QToolButton::clicked, this, [this] { editButtonClicked(); });
+  btnClose2 = MakeSpeedButton(panelHeader, 60, 15, "BTNCLOSE2", "");
+  setUpCloseButton(btnClose2);
+}
+
+void TqxBrow::buildToolBar() {
   toolBar = new QWidget(panelHeader);
   static const char *const hints[6] = {"Dateiende",
                                        "n\xE4"
@@ -192,15 +238,9 @@ void TqxBrow::buildChildren() {
     toolButtons[k] = b;
   }
   toolBar->setFixedSize(6 * 15, 19);
+}
 
-  btnEdit = MakeSpeedButton(panelHeader, 30, 20, "BTNEDIT", "direktes Editieren in der Liste");
-  btnEdit->setCheckable(true);
-  btnEdit->setAutoRaise(true);
-  btnEdit->hide();
-  connect(btnEdit, &QToolButton::clicked, this, [this] { editButtonClicked(); });
-  btnClose2 = MakeSpeedButton(panelHeader, 60, 15, "BTNCLOSE2", "");
-  setUpCloseButton(btnClose2);
-
+void TqxBrow::buildGrid() {
   panelGrid = new platform::TPanel(this);
   panelGrid->setBevelOuter(bvNone);
   panelGrid->setParentColor(true);
@@ -214,6 +254,10 @@ void TqxBrow::buildChildren() {
     QFontMetrics fm(grid->font());
     grid->setDefaultRowHeight(static_cast<int>(std::nearbyint(fm.height() * 1.2)));
   }
+  connectGridEvents();
+}
+
+void TqxBrow::connectGridEvents() {
   grid->OnDrawCell = [this](QPainter &p, int c, int r, const QRect &rect) {
     DrawCell(p, c, r, rect);
   };
@@ -258,86 +302,40 @@ void TqxBrow::buildChildren() {
       return true;
     return OnBrowTextSelectCell(c, r, trimmedTitle(c));
   };
+}
 
-  vScroll = new QScrollBar(Qt::Vertical, panelGrid);
-  vScroll->setFocusPolicy(Qt::NoFocus);
-  vScroll->setRange(0, 63);
-  vScroll->setSingleStep(1);
-  vScroll->setPageStep(1);
-  connect(vScroll, &QScrollBar::actionTriggered, this, [this](int action) {
-    int pos = vScroll->sliderPosition();
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      VScroll(scLineUp, pos);
-      break;
-    case QAbstractSlider::SliderSingleStepAdd:
-      VScroll(scLineDown, pos);
-      break;
-    case QAbstractSlider::SliderPageStepSub:
-      VScroll(scPageUp, pos);
-      break;
-    case QAbstractSlider::SliderPageStepAdd:
-      VScroll(scPageDown, pos);
-      break;
-    case QAbstractSlider::SliderToMinimum:
-      VScroll(scTop, pos);
-      break;
-    case QAbstractSlider::SliderToMaximum:
-      VScroll(scBottom, pos);
-      break;
-    case QAbstractSlider::SliderMove:
-      VScroll(scTrack, pos);
-      break;
-    default:
+QScrollBar *TqxBrow::makeScrollBar(Qt::Orientation orientation, TScrollCode thumbDrag,
+                                   void (TqxBrow::*handler)(TScrollCode, int &)) {
+  auto *bar = new QScrollBar(orientation, panelGrid);
+  bar->setFocusPolicy(Qt::NoFocus);
+  bar->setRange(0, 63);
+  bar->setSingleStep(1);
+  bar->setPageStep(1);
+  connect(bar, &QScrollBar::actionTriggered, this, [this, bar, thumbDrag, handler](int action) {
+    TScrollCode code;
+    if (!ScrollCodeOf(action, thumbDrag, code))
       return;
-    }
+    int pos = bar->sliderPosition();
+    (this->*handler)(code, pos);
     // The bar shows what the grid made of the action.
-    vScroll->setSliderPosition(vScroll->value());
+    bar->setSliderPosition(bar->value());
   });
-  hScroll = new QScrollBar(Qt::Horizontal, panelGrid);
-  hScroll->setFocusPolicy(Qt::NoFocus);
-  hScroll->setRange(0, 63);
-  hScroll->setSingleStep(1);
-  hScroll->setPageStep(1);
+  return bar;
+}
+
+void TqxBrow::buildScrollBars() {
+  // Dragging the vertical thumb tracks the list as it moves; the horizontal one positions.
+  vScroll = makeScrollBar(Qt::Vertical, scTrack, &TqxBrow::VScroll);
+  hScroll = makeScrollBar(Qt::Horizontal, scPosition, &TqxBrow::HScroll);
   hScroll->hide();
-  connect(hScroll, &QScrollBar::actionTriggered, this, [this](int action) {
-    int pos = hScroll->sliderPosition();
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      HScroll(scLineUp, pos);
-      break;
-    case QAbstractSlider::SliderSingleStepAdd:
-      HScroll(scLineDown, pos);
-      break;
-    case QAbstractSlider::SliderPageStepSub:
-      HScroll(scPageUp, pos);
-      break;
-    case QAbstractSlider::SliderPageStepAdd:
-      HScroll(scPageDown, pos);
-      break;
-    case QAbstractSlider::SliderToMinimum:
-      HScroll(scTop, pos);
-      break;
-    case QAbstractSlider::SliderToMaximum:
-      HScroll(scBottom, pos);
-      break;
-    case QAbstractSlider::SliderMove:
-      HScroll(scPosition, pos);
-      break;
-    default:
-      return;
-    }
-    hScroll->setSliderPosition(hScroll->value());
-  });
 }
 
 void TqxBrow::MeasureChar() {
   QFontMetrics fm(font());
   charHeight_ = fm.height();
-  charWidth_ = fm.horizontalAdvance(QLatin1Char('X'));
   const QScreen *screen = QGuiApplication::primaryScreen();
-  if (screen && screen->geometry().width() == 640)
-    charWidth_ -= 1;
+  charWidth_ = BrowCharWidth(fm.horizontalAdvance(QLatin1Char('X')),
+                             screen ? screen->geometry().width() : 0);
 }
 
 void TqxBrow::alignChildren() {
@@ -364,23 +362,27 @@ bool TqxBrow::Open(TIFDFile *dataFile, uint16_t keyNr, int32_t tag, uint8_t /*fl
                    const IFDKeyStr &lowKey, const IFDKeyStr &highKey) {
   openRan_ = true;
   int step = 1;
+  // Whatever fails, the caller learns only the last step reached.
+  const auto failure = [&step] {
+    return EConstructorInvalid("Fehler beim Erstellen der Liste! (FNr " + std::to_string(step) +
+                               ")");
+  };
   try {
     if (!InitData()) {
       DoneData();
-      throw EConstructorInvalid("Fehler beim \xD6"
-                                "ffnen der Datenbanken!");
+      throw failure();
     }
     step = 2;
     settings_.DataFile = dataFile;
     settings_.Tag = tag;
     settings_.Opened = true;
     settings_.KeyNr = keyNr;
-    settings_.LowKey = lowKey.substr(0, std::min(lowKey.size(), recordstore::IFDKeyMax));
-    settings_.HighKey = highKey.substr(0, std::min(highKey.size(), recordstore::IFDKeyMax));
+    settings_.LowKey = CutKey(lowKey);
+    settings_.HighKey = CutKey(highKey);
     step = 3;
     if (dataFile == nullptr) {
       DoneData();
-      throw EConstructorInvalid("ung\xFCltiger Treiber");
+      throw failure();
     }
     step = 4;
     try {
@@ -405,7 +407,7 @@ bool TqxBrow::Open(TIFDFile *dataFile, uint16_t keyNr, int32_t tag, uint8_t /*fl
     step = 9;
     LayoutRows();
     step = 10;
-    update();
+    Repaint(true);
     step = 11;
     SetHeaderFooter();
     step = 12;
@@ -428,8 +430,7 @@ bool TqxBrow::Open(TIFDFile *dataFile, uint16_t keyNr, int32_t tag, uint8_t /*fl
     grid->setColor(BrowRowColor);
     grid->setFontColor(platform::clBlack);
   } catch (const std::exception &) {
-    throw EConstructorInvalid("Fehler beim Erstellen der Liste! (FNr " + std::to_string(step) +
-                              ")");
+    throw failure();
   }
   return true;
 }
@@ -452,8 +453,8 @@ void TqxBrow::SetKeyNr(uint16_t keyNr) {
 void TqxBrow::SetKeyRange(const IFDKeyStr &lowKey, const IFDKeyStr &highKey) {
   if (!IsActive())
     return;
-  engine_->LowKey = lowKey.substr(0, std::min(lowKey.size(), recordstore::IFDKeyMax));
-  engine_->HighKey = highKey.substr(0, std::min(highKey.size(), recordstore::IFDKeyMax));
+  engine_->LowKey = CutKey(lowKey);
+  engine_->HighKey = CutKey(highKey);
 }
 
 bool TqxBrow::IsActive() const {
@@ -473,8 +474,8 @@ void TqxBrow::Refresh() {
 void TqxBrow::GotoKey(const IFDKeyStr &key, int32_t ref) {
   if (!IsActive())
     return;
-  const int res = engine_->GotoKey(*this, engine_->KeyNr, engine_->Count, engine_->Current, ref,
-                                   key.substr(0, std::min(key.size(), recordstore::IFDKeyMax)));
+  const int res =
+      engine_->GotoKey(*this, engine_->KeyNr, engine_->Count, engine_->Current, ref, CutKey(key));
   Repaint(true);
   if (res == 0)
     UpdateScrollBar();
@@ -492,7 +493,7 @@ int32_t TqxBrow::GetCurrentRef() const {
 
 int TqxBrow::ReadRowRecord() {
   if (!IsActive())
-    return 5;
+    return BrowNotActiveClass;
   bool unchanged = true;
   return engine_->ReadCurrent(*this, engine_->Current, unchanged);
 }
@@ -752,14 +753,6 @@ void TqxBrow::Repaint(bool full) {
   update();
 }
 
-void TqxBrow::paintEvent(QPaintEvent *event) {
-  if (engine_ && IsActive()) {
-    for (uint16_t i = 1; i <= visibleRows_ && i <= engine_->Capacity; ++i)
-      ShowRow(i, i == engine_->Current);
-  }
-  platform::TPanel::paintEvent(event);
-}
-
 QImage TqxBrow::Render() {
   if (engine_)
     Repaint(true);
@@ -771,7 +764,7 @@ QImage TqxBrow::Render() {
 }
 
 std::string TqxBrow::trimmedTitle(int col) const {
-  return Trim(grid->Cell(col, 0));
+  return text::TrimControls(grid->Cell(col, 0));
 }
 
 // ---- Drawing --------------------------------------------------------------------------------
@@ -930,12 +923,14 @@ void TqxBrow::SelectSortItem(QObject *sender) {
   }
   IFDKeyStr lKey, hKey;
   const int k = SortEntryKey(SortlistItemIndex(), lKey, hKey);
+  // Key 9 of the sibling product's "JQCI" file is applied again even when it is the current
+  // key, as that product's lists expect (pinned by QxBrowTest.JqciKeyNineIsAppliedAgain).
   const bool again = k == 9 && settings_.DataFile && settings_.DataFile->Name == "JQCI";
   if (!((k != 0 && k != engine_->KeyNr) || again))
     return;
   engine_->KeyNr = static_cast<uint16_t>(k);
-  engine_->LowKey = lKey.substr(0, std::min(lKey.size(), recordstore::IFDKeyMax));
-  engine_->HighKey = hKey.substr(0, std::min(hKey.size(), recordstore::IFDKeyMax));
+  engine_->LowKey = CutKey(lKey);
+  engine_->HighKey = CutKey(hKey);
   IFDKeyStr key;
   int32_t ref = 0;
   if (ReadRowRecord() == 0) {

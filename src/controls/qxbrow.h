@@ -46,6 +46,15 @@ using BrowColumnBytes = std::array<uint8_t, BrowColumnSlots>;
 // The engine's capacity as the grid creates it.
 inline constexpr uint16_t BrowCapacity = 100;
 
+// The error class ReadRowRecord gives while the grid has no usable engine: a severe class, so
+// that no caller takes the record buffer for the current row's record.
+inline constexpr int BrowNotActiveClass = 5;
+
+// The width of a character for the column widths: the advance of "X", one pixel less on a
+// screen 640 pixels wide, where the narrower columns keep more of them visible (pinned by
+// BrowCharWidth.OnePixelLessOnA640PixelScreen).
+int BrowCharWidth(int advanceOfX, int screenWidth);
+
 // Fixed look colours of the grid (TColor values).
 inline constexpr platform::TColor BrowTitleColor = platform::clBtnFace;
 inline constexpr platform::TColor BrowCurrentRowColor = 0x800000;
@@ -139,7 +148,8 @@ public:
   void GotoKey(const IFDKeyStr &Key, int32_t Ref);
   void GetCurrentKey(IFDKeyStr &Key) const;
   int32_t GetCurrentRef() const;
-  // Reads the current row's record into the data file's buffer; 5 when not active.
+  // Reads the current row's record into the data file's buffer; BrowNotActiveClass when not
+  // active.
   int ReadRowRecord();
   // True when the record could be read; shows "Datensatz konnte nicht gelesen werden" when
   // the read failed (no message when there is no data file or no record).
@@ -181,6 +191,9 @@ public:
   void DrawCell(QPainter &painter, int ACol, int ARow, const QRect &Rect);
   void UpdateScrollBar();
   void UpdateHScroll();
+  // Puts every visible row into its cells (the current row selected) and asks for a repaint;
+  // with Full the whole grid is redrawn. The only place where rows become cells: painting
+  // itself never writes cells.
   void Repaint(bool Full);
   // The panel and all its children drawn into an image of its size (the drawing of a screen
   // shot, for tests and print-outs).
@@ -305,7 +318,6 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
-  void paintEvent(QPaintEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   // A click on the sort picture or the sort label clicks the sort button (newer look).
@@ -323,7 +335,21 @@ private:
     BrowColumnBytes ColumnInfo{};
   };
 
+  // The children, built in the order they are laid out: the top bar with its close button,
+  // the header (sort box, quick search, tool bar, edit and wide close buttons), the grid and
+  // its two scroll bars.
   void buildChildren();
+  void buildTopBar();
+  void buildHeader();
+  void buildToolBar();
+  void buildGrid();
+  void connectGridEvents();
+  void buildScrollBars();
+  void setUpCloseButton(QToolButton *button);
+  // A scroll bar of the grid panel whose actions go to handler; a drag of its thumb is
+  // reported as thumbDrag.
+  QScrollBar *makeScrollBar(Qt::Orientation orientation, TScrollCode thumbDrag,
+                            void (TqxBrow::*handler)(TScrollCode, int &));
   void alignChildren();
   void layoutHeaderOld();
   void layoutHeaderNew();

@@ -4,6 +4,7 @@
 #include "platform/runtime.h"
 #include "platform/shortstring.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,17 +14,7 @@ namespace quivel::controls {
 
 using namespace quivel::platform;
 
-namespace {
-
-// Leading and trailing blanks and control characters removed.
-std::string trimControls(const std::string &s) {
-  const auto keep = [](char c) { return static_cast<unsigned char>(c) > ' '; };
-  const auto first = std::find_if(s.begin(), s.end(), keep);
-  const auto last = std::find_if(s.rbegin(), s.rend(), keep).base();
-  return first < last ? std::string(first, last) : std::string();
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string DefaultPictureMask(qxeditdatatype type) {
   switch (type) {
@@ -108,7 +99,7 @@ std::string TqxEdit::maskFor() {
 }
 
 void TqxEdit::showNumber(const std::string &formatted) {
-  setText(toQString(trimControls(formatted)));
+  setText(toQString(text::TrimControls(formatted)));
 }
 
 // ---- SetValue --------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "controls/registry.h"
 
+#include "text/texthelpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -20,8 +22,7 @@ std::string envOr(const char *name, const std::string &fallback) {
 
 // "Software\Velmora\Quivel\4" -> "Software/Velmora/Quivel/4": the INI file nests groups by '/'.
 QString groupPath(const std::string &keyPath) {
-  QString g = QString::fromStdString(keyPath);
-  g.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  QString g = QString::fromStdString(text::ForwardSlashes(keyPath));
   while (g.startsWith(QLatin1Char('/')))
     g.remove(0, 1);
   while (g.endsWith(QLatin1Char('/')))

@@ -1,6 +1,7 @@
 #include "logbook/bands.h"
 
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <array>
 #include <initializer_list>
@@ -70,15 +71,6 @@ template <typename Result> struct SpellingRow {
   std::initializer_list<const char *> spellings;
   Result result;
 };
-
-// Removes blanks and control characters at both ends.
-std::string_view trimControls(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-    s.remove_suffix(1);
-  return s;
-}
 
 template <typename Result, size_t N>
 bool findSpelling(const std::array<SpellingRow<Result>, N> &rows, std::string_view text,
@@ -248,7 +240,7 @@ std::string FormatBand(double band) {
 }
 
 std::string BandToFreqText(std::string_view bandText) {
-  const std::string text = recordstore::LowerStr(std::string(trimControls(bandText)));
+  const std::string text = recordstore::LowerStr(text::TrimControls(bandText));
   const char *result = nullptr;
   if (findSpelling(kBandToFreqText, text, result))
     return result;
@@ -256,7 +248,7 @@ std::string BandToFreqText(std::string_view bandText) {
 }
 
 double BandTextToFreq(std::string_view bandText) {
-  const std::string text = recordstore::UpperStr(std::string(trimControls(bandText)));
+  const std::string text = recordstore::UpperStr(text::TrimControls(bandText));
   double result = 0.0;
   if (findSpelling(kBandTextToFreq, text, result))
     return result;
@@ -264,7 +256,7 @@ double BandTextToFreq(std::string_view bandText) {
 }
 
 char BandTextToCode(std::string_view bandText) {
-  const std::string text = recordstore::UpperStr(std::string(trimControls(bandText)));
+  const std::string text = recordstore::UpperStr(text::TrimControls(bandText));
   char result = '\0';
   if (findSpelling(kBandTextToCode, text, result))
     return result;
@@ -295,7 +287,7 @@ char GetModeCode(std::string_view modeText) {
   if (modeText.size() >= 2 && modeText[0] == '2' && (modeText[1] == 'x' || modeText[1] == 'X'))
     modeText.remove_prefix(2);
   char code = ' ';
-  findSpelling(kModeCodes, trimControls(modeText), code);
+  findSpelling(kModeCodes, text::TrimControls(modeText), code);
   return code;
 }
 
@@ -305,7 +297,7 @@ char ModeTextToCode(std::string_view modeText) {
 
 char GetModeCodeBasic(std::string_view modeText) {
   char code = ' ';
-  findSpelling(kModeCodesBasic, trimControls(modeText), code);
+  findSpelling(kModeCodesBasic, text::TrimControls(modeText), code);
   return code;
 }
 

@@ -2,6 +2,7 @@
 
 #include "logbook/dxcc_numbers.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <array>
 #include <vector>
@@ -60,11 +61,7 @@ std::vector<std::string> splitParts(const std::string &s) {
 }
 
 std::string trimCut20(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-    s.remove_suffix(1);
-  return std::string(s.substr(0, 20));
+  return text::TrimControls(s).substr(0, 20);
 }
 
 // True when the text ends in three or more letters A-Z, or else in three or more digits: such

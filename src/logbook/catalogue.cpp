@@ -3,6 +3,8 @@
 #include "controls/mainwindowparts.h"
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
+#include "logbook/prefix.h"
+#include "logbook/qslmanager.h"
 #include "logbook/siblingkeys.h"
 #include "platform/files.h"
 #include "recordstore/engine_file.h"
@@ -27,17 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t kRetries = 32;
+using CatalogueEntry = CatalogueState::Constructed;
 
-// The objects the catalogue constructed, with the buffers it lent them.
-struct Constructed {
-  rs::TIFDFile *object;
-  uint8_t *buffer;
-};
-
-std::vector<Constructed> &constructed() {
-  static std::vector<Constructed> list;
-  return list;
+std::vector<CatalogueEntry> &constructed() {
+  return catalogueState().constructed;
 }
 
 bool equalsIgnoreCase(const std::string &a, const std::string &b) {
@@ -74,18 +69,6 @@ bool sameFile(const std::string &a, const std::string &b) {
 // name.
 std::string completedPath(const std::string &fileName) {
   return isAbsolute(fileName) ? fileName : rs::ProgrammPfad + fileName;
-}
-
-std::string withSlashes(std::string path) {
-  for (char &c : path)
-    if (c == '\\')
-      c = '/';
-  return path;
-}
-
-bool hasDriveLetter(const std::string &path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 bool dataFileExists(const std::string &fullPath) {
@@ -185,18 +168,22 @@ Opened commonOpen(const OpenSpec &spec) {
 
   // 3 and 4. Construct.
   const std::string name = byName != nullptr ? freeName(spec.name) : spec.name;
+  const rs::TIFDFileSpec objectSpec{.name = name,
+                                    .fileName = spec.fileName,
+                                    .varLength = spec.varLength,
+                                    .recordLength = spec.recLen,
+                                    .numKeys = static_cast<uint16_t>(spec.keys.size()),
+                                    .buffer = buf,
+                                    .bufferSize = spec.bufSize,
+                                    .keyBuilder = spec.builder};
   std::unique_ptr<rs::TIFDFile> obj;
   if (spec.noDefaultDir) {
     const std::string saved = rs::ProgrammPfad;
     rs::ProgrammPfad.clear();
-    obj = rs::TIFDFile::Create(name, spec.fileName, false, false, spec.varLength, true, spec.recLen,
-                               static_cast<uint16_t>(spec.keys.size()), buf, spec.bufSize,
-                               spec.builder, kRetries, true, true);
+    obj = rs::TIFDFile::Create(objectSpec);
     rs::ProgrammPfad = saved;
   } else {
-    obj = rs::TIFDFile::Create(name, spec.fileName, false, false, spec.varLength, true, spec.recLen,
-                               static_cast<uint16_t>(spec.keys.size()), buf, spec.bufSize,
-                               spec.builder, kRetries, true, true);
+    obj = rs::TIFDFile::Create(objectSpec);
   }
   if (!obj) {
     delete[] buf;
@@ -232,35 +219,97 @@ bool freshAndClean(Opened r) {
   return r == Opened::Constructed && rs::IfdErrorClass == 0;
 }
 
-std::vector<KeyDef> keys(std::initializer_list<std::pair<int, char>> list) {
-  std::vector<KeyDef> out;
-  for (const auto &[len, dup] : list)
-    out.push_back(KeyDef{static_cast<uint8_t>(len), dup == 'd', true});
-  return out;
+// Where a file of the table lives.
+enum class Folder {
+  Data,             // DatenPfad
+  Temp,             // TempPfad
+  ZentrellaSettings // ZentrellaEinstellungenPfad, the sibling product's settings
+};
+
+// One row of the table of the program's own files.
+struct FileRow {
+  std::string name = {};
+  Folder folder = Folder::Data;
+  // Of a fixed-length file the record; of a variable-length file the fixed part.
+  uint16_t recordLength = 0;
+  // 0 for a fixed-length file; else the longest record, which sizes the buffer.
+  uint16_t variableUpTo = 0;
+  std::vector<KeyDef> keys = {};
+  // Key 1 numbers the records on the Longint at offset 4.
+  bool autoNumber = false;
+  bool flushAfterWrite = false;
+  KeyBuilderProc keyBuilder = nullptr;
+};
+
+std::string folderPath(Folder folder) {
+  switch (folder) {
+  case Folder::Temp:
+    return rs::TempPfad;
+  case Folder::ZentrellaSettings:
+    return text::ForwardSlashes(ZentrellaEinstellungenPfad);
+  case Folder::Data:
+    break;
+  }
+  return rs::DatenPfad;
 }
 
-OpenSpec fixedSpec(DateiEintrag &e, const std::string &name, const std::string &dir,
-                   uint16_t recLen, std::vector<KeyDef> k, bool an, bool fl, KeyBuilderProc kb) {
+OpenSpec specOf(DateiEintrag &e, const FileRow &row) {
   OpenSpec s;
   s.entry = &e;
-  s.name = name;
-  s.fileName = dir + name;
-  s.recLen = recLen;
-  s.bufSize = recLen;
-  s.keys = std::move(k);
-  s.autoNumber = an;
-  s.flush = fl;
-  s.builder = builderOf(kb);
+  s.name = row.name;
+  s.fileName = folderPath(row.folder) + row.name;
+  s.varLength = row.variableUpTo != 0;
+  s.recLen = row.recordLength;
+  s.bufSize = s.varLength ? row.variableUpTo : row.recordLength;
+  s.keys = row.keys;
+  s.autoNumber = row.autoNumber;
+  s.flush = row.flushAfterWrite;
+  s.builder = builderOf(row.keyBuilder);
+  // The sibling product's settings are never created for it.
+  s.mustExist = row.folder == Folder::ZentrellaSettings;
   return s;
 }
 
-OpenSpec varSpec(DateiEintrag &e, const std::string &name, const std::string &dir,
-                 uint16_t fixedPart, uint16_t bufSize, std::vector<KeyDef> k, bool an, bool fl,
-                 KeyBuilderProc kb) {
-  OpenSpec s = fixedSpec(e, name, dir, fixedPart, std::move(k), an, fl, kb);
-  s.varLength = true;
-  s.bufSize = bufSize;
-  return s;
+Opened openRow(DateiEintrag &e, const FileRow &row) {
+  return commonOpen(specOf(e, row));
+}
+
+// The rows of the label-sheet and card formats; each has a second file of the same layout.
+FileRow sheetFormatsRow(const char *name) {
+  return {.name = name,
+          .recordLength = sizeof(TEtikettenformatRec),
+          .keys = {Unique(30), Duplicates(22), Unique(31)},
+          .flushAfterWrite = true,
+          .keyBuilder = KeyBuilderKEVA1001};
+}
+
+FileRow cardFormatsRow(const char *name) {
+  return {.name = name,
+          .recordLength = sizeof(TKartenformatRec),
+          .keys = {Unique(30)},
+          .flushAfterWrite = true,
+          .keyBuilder = KeyBuilderKEVA1002};
+}
+
+// The rows of the label files (labels, the delivered labels, templates, undo snapshots).
+FileRow labelsRow(const std::string &name, Folder folder, bool flushAfterWrite) {
+  return {.name = name,
+          .folder = folder,
+          .recordLength = LabelRecFixedSize,
+          .variableUpTo = sizeof(TLabelRec),
+          .keys = {Unique(35)},
+          .flushAfterWrite = flushAfterWrite,
+          .keyBuilder = KeyBuilderQVLABELS};
+}
+
+FileRow labelNotesRow(const char *name) {
+  return {.name = name,
+          .recordLength = LabelNotizFixedSize,
+          .variableUpTo = sizeof(TLabelNotizRec),
+          .keys = {Unique(5)},
+          .autoNumber = true,
+          .flushAfterWrite = true,
+          .keyBuilder = KeyBuilderQVLABELN};
 }
 
 bool opened(Opened r) {
@@ -286,7 +335,7 @@ const TLogbuchDefRec *labelLogbook() {
 
 std::string labelLogbookFile() {
   const TLogbuchDefRec *def = labelLogbook();
-  return def != nullptr ? withSlashes(def->Datei.str()) : std::string();
+  return def != nullptr ? text::ForwardSlashes(def->Datei.str()) : std::string();
 }
 
 void reportUnresolvable(const std::string &path) {
@@ -301,7 +350,7 @@ bool openSiblingSet1(DateiEintrag &e, uint16_t recLen, const std::function<KeySc
   const std::string file = labelLogbookFile();
   if (file.empty() || !schema)
     return false;
-  if (hasDriveLetter(file)) {
+  if (text::HasDriveLetter(file)) {
     reportUnresolvable(file);
     return false;
   }
@@ -340,19 +389,19 @@ bool openSiblingSet2(DateiEintrag &e, const char *name, const char *fileName, ui
 }
 
 std::vector<KeyDef> callbookKeys(bool siblingCallbook) {
-  return keys({{10, 'u'},
-               {6, 'd'},
-               {6, 'd'},
-               {10, 'd'},
-               {20, 'd'},
-               {4, 'd'},
-               {siblingCallbook ? 18 : 16, 'd'},
-               {6, 'd'},
-               {6, 'd'},
-               {6, 'd'},
-               {6, 'd'},
-               {6, 'd'},
-               {6, 'd'}});
+  return {Unique(10),
+          Duplicates(6),
+          Duplicates(6),
+          Duplicates(10),
+          Duplicates(20),
+          Duplicates(4),
+          Duplicates(siblingCallbook ? 18 : 16),
+          Duplicates(6),
+          Duplicates(6),
+          Duplicates(6),
+          Duplicates(6),
+          Duplicates(6),
+          Duplicates(6)};
 }
 
 } // namespace
@@ -411,6 +460,25 @@ void CatalogueHooks::reset() {
   siblingCallbookBuilder = [] { return callbookBuilder(true); };
 }
 
+CatalogueState &catalogueState() {
+  static CatalogueState state;
+  return state;
+}
+
+void CatalogueState::reset() {
+  const std::vector<Constructed> list = std::move(constructed);
+  constructed.clear();
+  for (const Constructed &c : list) {
+    delete c.object;
+    delete[] c.buffer;
+  }
+  for (DateiEintrag *e : Dateien.all()) {
+    e->F = nullptr;
+    e->Buf = nullptr;
+  }
+  AktLabel = nullptr;
+}
+
 CatalogueHooks &catalogueHooks() {
   static CatalogueHooks hooks = [] {
     CatalogueHooks h;
@@ -458,7 +526,7 @@ void CloseDatei(rs::TIFDFile *&F, uint8_t *&Buf, uint16_t BufSize) {
   uint8_t *buffer = Buf;
   auto &list = constructed();
   const auto it = std::find_if(list.begin(), list.end(),
-                               [obj](const Constructed &c) { return c.object == obj; });
+                               [obj](const CatalogueEntry &c) { return c.object == obj; });
   if (it != list.end()) {
     buffer = it->buffer;
     list.erase(it);
@@ -478,15 +546,17 @@ void CloseDatei(rs::TIFDFile *&F, uint8_t *&Buf, uint16_t BufSize) {
 // ---- The program's own files -----------------------------------------------------------------
 
 bool OpenKEVASETP() {
-  return opened(commonOpen(fixedSpec(Dateien.KEVASETP, "KEVASETP", rs::DatenPfad, 2296,
-                                     keys({{5, 'u'}}), true, true, KeyBuilderKEVASETP)));
+  return opened(openRow(Dateien.KEVASETP, {.name = "KEVASETP",
+                                           .recordLength = sizeof(TSetupRec),
+                                           .keys = {Unique(5)},
+                                           .autoNumber = true,
+                                           .flushAfterWrite = true,
+                                           .keyBuilder = KeyBuilderKEVASETP}));
 }
 
 bool OpenKEVA1001() {
   DateiEintrag &e = Dateien.KEVA1001;
-  const Opened r = commonOpen(fixedSpec(e, "KEVA1001", rs::DatenPfad, 188,
-                                        keys({{30, 'u'}, {22, 'd'}, {31, 'u'}}), false, true,
-                                        KeyBuilderKEVA1001));
+  const Opened r = openRow(e, sheetFormatsRow("KEVA1001"));
   if (freshAndClean(r)) {
     // The small CD sheet was once delivered with wrong margins; every new open puts them right.
     auto *f = e.rec<TEtikettenformatRec>();
@@ -505,26 +575,20 @@ bool OpenKEVA1001() {
 }
 
 bool OpenKEVA1EE1() {
-  return opened(commonOpen(fixedSpec(Dateien.KEVA1EE1, "KEVA1EE1", rs::DatenPfad, 188,
-                                     keys({{30, 'u'}, {22, 'd'}, {31, 'u'}}), false, true,
-                                     KeyBuilderKEVA1001)));
+  return opened(openRow(Dateien.KEVA1EE1, sheetFormatsRow("KEVA1EE1")));
 }
 
 bool OpenKEVA1002() {
-  return opened(commonOpen(fixedSpec(Dateien.KEVA1002, "KEVA1002", rs::DatenPfad, 103,
-                                     keys({{30, 'u'}}), false, true, KeyBuilderKEVA1002)));
+  return opened(openRow(Dateien.KEVA1002, cardFormatsRow("KEVA1002")));
 }
 
 bool OpenKEVA1EE2() {
-  return opened(commonOpen(fixedSpec(Dateien.KEVA1EE2, "KEVA1EE2", rs::DatenPfad, 103,
-                                     keys({{30, 'u'}}), false, true, KeyBuilderKEVA1002)));
+  return opened(openRow(Dateien.KEVA1EE2, cardFormatsRow("KEVA1EE2")));
 }
 
 bool OpenQVLABELS() {
   DateiEintrag &e = Dateien.QVLABELS;
-  const Opened r =
-      commonOpen(varSpec(e, "QVLABELS", rs::DatenPfad, LabelRecFixedSize, sizeof(TLabelRec),
-                         keys({{35, 'u'}}), false, true, KeyBuilderQVLABELS));
+  const Opened r = openRow(e, labelsRow("QVLABELS", Folder::Data, true));
   if (!freshAndClean(r))
     return opened(r);
 
@@ -559,15 +623,11 @@ bool OpenQVLABELS() {
 }
 
 bool OpenQVLABELB() {
-  return opened(
-      commonOpen(varSpec(Dateien.QVLABELB, "QVLABELB", rs::DatenPfad, LabelRecFixedSize,
-                         sizeof(TLabelRec), keys({{35, 'u'}}), false, false, KeyBuilderQVLABELS)));
+  return opened(openRow(Dateien.QVLABELB, labelsRow("QVLABELB", Folder::Data, false)));
 }
 
 bool OpenQVLABELV() {
-  return opened(
-      commonOpen(varSpec(Dateien.QVLABELV, "QVLABELV", rs::DatenPfad, LabelRecFixedSize,
-                         sizeof(TLabelRec), keys({{35, 'u'}}), false, false, KeyBuilderQVLABELS)));
+  return opened(openRow(Dateien.QVLABELV, labelsRow("QVLABELV", Folder::Data, false)));
 }
 
 std::string QVLTMPName(unsigned n) {
@@ -590,69 +650,70 @@ bool OpenQVLTMP(uint8_t n) {
   if (e.F != nullptr && !equalsIgnoreCase(e.F->Name, name))
     return false;
   EnsureTempPfad();
-  const Opened r = commonOpen(varSpec(e, name, rs::TempPfad, LabelRecFixedSize, sizeof(TLabelRec),
-                                      keys({{35, 'u'}}), false, true, KeyBuilderQVLABELS));
+  const Opened r = openRow(e, labelsRow(name, Folder::Temp, true));
   if (freshAndClean(r))
     readFirstOrZero(e);
   return opened(r);
 }
 
 bool OpenQVLABELN() {
-  return opened(commonOpen(varSpec(Dateien.QVLABELN, "QVLABELN", rs::DatenPfad, LabelNotizFixedSize,
-                                   sizeof(TLabelNotizRec), keys({{5, 'u'}}), true, true,
-                                   KeyBuilderQVLABELN)));
+  return opened(openRow(Dateien.QVLABELN, labelNotesRow("QVLABELN")));
 }
 
 bool OpenQVLABENV() {
-  return opened(commonOpen(varSpec(Dateien.QVLABENV, "QVLABENV", rs::DatenPfad, LabelNotizFixedSize,
-                                   sizeof(TLabelNotizRec), keys({{5, 'u'}}), true, true,
-                                   KeyBuilderQVLABELN)));
+  return opened(openRow(Dateien.QVLABENV, labelNotesRow("QVLABENV")));
 }
 
 bool OpenKEVA1004() {
-  return opened(
-      commonOpen(varSpec(Dateien.KEVA1004, "KEVA1004", rs::DatenPfad, SymbolRecFixedSize,
-                         sizeof(TSymbolRec), keys({{30, 'u'}}), false, true, KeyBuilderKEVA1004)));
+  return opened(openRow(Dateien.KEVA1004, {.name = "KEVA1004",
+                                           .recordLength = SymbolRecFixedSize,
+                                           .variableUpTo = sizeof(TSymbolRec),
+                                           .keys = {Unique(30)},
+                                           .flushAfterWrite = true,
+                                           .keyBuilder = KeyBuilderKEVA1004}));
 }
 
 bool OpenQVSELECT() {
   EnsureTempPfad();
-  return opened(commonOpen(fixedSpec(Dateien.QVSELECT, "QVSELECT", rs::TempPfad, 32,
-                                     keys({{5, 'u'}, {5, 'u'}}), true, false, KeyBuilderQVSELECT)));
+  return opened(openRow(Dateien.QVSELECT, {.name = "QVSELECT",
+                                           .folder = Folder::Temp,
+                                           .recordLength = sizeof(TSelectRec),
+                                           .keys = {Unique(5), Unique(5)},
+                                           .autoNumber = true,
+                                           .keyBuilder = KeyBuilderQVSELECT}));
 }
 
 bool OpenQVPREFIX() {
-  return opened(commonOpen(fixedSpec(Dateien.QVPREFIX, "QVPREFIX", rs::DatenPfad, 181,
-                                     keys({{6, 'd'},
-                                           {12, 'd'},
-                                           {9, 'd'},
-                                           {8, 'd'},
-                                           {8, 'd'},
-                                           {8, 'd'},
-                                           {36, 'd'},
-                                           {14, 'd'},
-                                           {13, 'd'},
-                                           {7, 'd'},
-                                           {6, 'd'},
-                                           {6, 'd'}}),
-                                     false, false, KeyBuilderQVPREFIX)));
+  return opened(openRow(Dateien.QVPREFIX,
+                        {.name = "QVPREFIX",
+                         .recordLength = sizeof(TPrefixRec),
+                         .keys = {Duplicates(6), Duplicates(12), Duplicates(9), Duplicates(8),
+                                  Duplicates(8), Duplicates(8), Duplicates(36), Duplicates(14),
+                                  Duplicates(13), Duplicates(7), Duplicates(6), Duplicates(6)},
+                         .keyBuilder = KeyBuilderQVPREFIX}));
 }
 
 bool OpenKEVAQSLM() {
-  return opened(
-      commonOpen(fixedSpec(Dateien.KEVAQSLM, "KEVAQSLM", rs::DatenPfad, 44,
-                           keys({{12, 'd'}, {16, 'd'}}), false, false, KeyBuilderKEVAQSLM)));
+  return opened(openRow(Dateien.KEVAQSLM, {.name = "KEVAQSLM",
+                                           .recordLength = sizeof(TQSLMRec),
+                                           .keys = {Duplicates(12), Duplicates(16)},
+                                           .keyBuilder = KeyBuilderKEVAQSLM}));
 }
 
 bool OpenKEVAQSLO() {
-  return opened(commonOpen(fixedSpec(Dateien.KEVAQSLO, "KEVAQSLO", rs::DatenPfad, 98,
-                                     keys({{12, 'd'}}), false, false, KeyBuilderKEVAQSLO)));
+  return opened(openRow(Dateien.KEVAQSLO, {.name = "KEVAQSLO",
+                                           .recordLength = sizeof(TQSLMQQRec),
+                                           .keys = {Duplicates(12)},
+                                           .keyBuilder = KeyBuilderKEVAQSLO}));
 }
 
 bool OpenKEVAIH() {
   DateiEintrag &e = Dateien.KEVAIH;
-  const Opened r = commonOpen(fixedSpec(
-      e, "KEVAIH", rs::DatenPfad, 141, keys({{5, 'u'}, {30, 'u'}}), true, false, KeyBuilderKEVAIH));
+  const Opened r = openRow(e, {.name = "KEVAIH",
+                               .recordLength = sizeof(TImportDefRec),
+                               .keys = {Unique(5), Unique(30)},
+                               .autoNumber = true,
+                               .keyBuilder = KeyBuilderKEVAIH});
   if (freshAndClean(r)) {
     // The import definitions that the program itself relies on.
     for (const char *program : {"ADIF", "ZENTRELLA", "ZENTRELLA3", "ZENTRELLA4"}) {
@@ -668,19 +729,28 @@ bool OpenKEVAIH() {
 }
 
 bool OpenKEVAIN() {
-  return opened(commonOpen(fixedSpec(Dateien.KEVAIN, "KEVAIN", rs::DatenPfad, 54,
-                                     keys({{5, 'u'}, {10, 'd'}}), true, false, KeyBuilderKEVAIN)));
+  return opened(openRow(Dateien.KEVAIN, {.name = "KEVAIN",
+                                         .recordLength = sizeof(TImportFeldRec),
+                                         .keys = {Unique(5), Duplicates(10)},
+                                         .autoNumber = true,
+                                         .keyBuilder = KeyBuilderKEVAIN}));
 }
 
 bool OpenQVINPUT() {
-  return opened(commonOpen(fixedSpec(Dateien.QVINPUT, "QVINPUT", rs::DatenPfad, 3202,
-                                     keys({{5, 'u'}, {30, 'd'}}), true, true, KeyBuilderQVINPUT)));
+  return opened(openRow(Dateien.QVINPUT, {.name = "QVINPUT",
+                                          .recordLength = sizeof(TEingabeRec),
+                                          .keys = {Unique(5), Duplicates(30)},
+                                          .autoNumber = true,
+                                          .flushAfterWrite = true,
+                                          .keyBuilder = KeyBuilderQVINPUT}));
 }
 
 bool OpenQVINPUTS() {
-  return opened(
-      commonOpen(fixedSpec(Dateien.QVINPUTS, "QVINPUTS", rs::DatenPfad, 440,
-                           keys({{5, 'u'}, {10, 'd'}}), true, false, KeyBuilderQVINPUTS)));
+  return opened(openRow(Dateien.QVINPUTS, {.name = "QVINPUTS",
+                                           .recordLength = sizeof(TEingabeElementRec),
+                                           .keys = {Unique(5), Duplicates(10)},
+                                           .autoNumber = true,
+                                           .keyBuilder = KeyBuilderQVINPUTS}));
 }
 
 bool OpenEingabeDatei() {
@@ -696,7 +766,7 @@ bool OpenEingabeDatei() {
     form->Logbuch.LogbuchSchluesselAnzahl = 1;
   }
   n = std::min<int32_t>(n, 53);
-  const std::string file = withSlashes(form->Logbuch.Datei.str());
+  const std::string file = text::ForwardSlashes(form->Logbuch.Datei.str());
   if (file.empty())
     return false;
   // The key fields are taken now: a later change of the form record must not change the keys
@@ -711,9 +781,9 @@ bool OpenEingabeDatei() {
   s.varLength = true;
   s.recLen = LogbuchRecFixedSize;
   s.bufSize = LogbuchRecSize;
-  s.keys = keys({{5, 'u'}});
+  s.keys = {Unique(5)};
   for (int32_t k = 2; k <= n; ++k)
-    s.keys.push_back(KeyDef{20, true, true});
+    s.keys.push_back(Duplicates(20));
   s.autoNumber = true;
   s.flush = true;
   s.builder = [fields](const void *record, uint16_t keyNr) {
@@ -728,26 +798,30 @@ bool OpenEingabeDatei() {
 }
 
 bool OpenPRINTED() {
-  return opened(commonOpen(fixedSpec(Dateien.PRINTED, "PRINTED", rs::DatenPfad, 217,
-                                     keys({{22, 'd'}, {24, 'd'}, {24, 'd'}, {30, 'd'}, {24, 'd'}}),
-                                     false, false, KeyBuilderPRINTED)));
+  return opened(openRow(Dateien.PRINTED, {.name = "PRINTED",
+                                          .recordLength = sizeof(TGedrucktRec),
+                                          .keys = {Duplicates(22), Duplicates(24), Duplicates(24),
+                                                   Duplicates(30), Duplicates(24)},
+                                          .keyBuilder = KeyBuilderPRINTED}));
 }
 
 bool OpenQVAUSW() {
-  return opened(commonOpen(fixedSpec(Dateien.QVAUSW, "QVAUSW", rs::DatenPfad, 1181,
-                                     keys({{20, 'u'}}), false, false, KeyBuilderQVAUSW)));
+  return opened(openRow(Dateien.QVAUSW, {.name = "QVAUSW",
+                                         .recordLength = sizeof(TAuswahlRec),
+                                         .keys = {Unique(20)},
+                                         .keyBuilder = KeyBuilderQVAUSW}));
 }
 
 // ---- The logbook of the current label --------------------------------------------------------
 
 std::string LogbuchVerzeichnis(const std::string &fileName) {
-  const std::string path = withSlashes(fileName);
+  const std::string path = text::ForwardSlashes(fileName);
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string LogbuchStamm(const std::string &fileName) {
-  const std::string path = withSlashes(fileName);
+  const std::string path = text::ForwardSlashes(fileName);
   const auto slash = path.find_last_of('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   const auto dot = base.find_last_of('.');
@@ -792,7 +866,7 @@ bool openLogbuchSet(LogbuchSet set) {
     const std::string file = labelLogbookFile();
     if (file.empty())
       return false;
-    if (hasDriveLetter(file)) {
+    if (text::HasDriveLetter(file)) {
       reportUnresolvable(file);
       return false;
     }
@@ -816,7 +890,7 @@ bool openLogbuchSet(LogbuchSet set) {
     s.keys = ks.keys;
     s.builder = ks.builder;
   } else if (n == 1) {
-    s.keys = keys({{5, 'u'}});
+    s.keys = {Unique(5)};
     s.builder = [](const void *record, uint16_t keyNr) {
       std::string key;
       if (keyNr == 1)
@@ -846,30 +920,33 @@ bool OpenKEVAQSO() {
 }
 
 bool OpenKQSO2000() {
-  return openSiblingSet1(Dateien.KQSO2000, 293, catalogueHooks().kqso2000Keys, false);
+  return openSiblingSet1(Dateien.KQSO2000, kSiblingQsoRecordSize, catalogueHooks().kqso2000Keys,
+                         false);
 }
 
 bool OpenKQSO2000Auswahl() {
-  return openSiblingSet2(Dateien.KQSO2000Auswahl, KQSO2000AuswahlName, "KQSO2000", 293,
-                         catalogueHooks().kqso2000Keys);
+  return openSiblingSet2(Dateien.KQSO2000Auswahl, KQSO2000AuswahlName, "KQSO2000",
+                         kSiblingQsoRecordSize, catalogueHooks().kqso2000Keys);
 }
 
 bool OpenKEVAQSO9() {
-  return openSiblingSet1(Dateien.KEVAQSO9, 293, catalogueHooks().kevaqso9Keys, false);
+  return openSiblingSet1(Dateien.KEVAQSO9, kSiblingQsoRecordSize, catalogueHooks().kevaqso9Keys,
+                         false);
 }
 
 bool OpenKEVAQSO9Auswahl() {
-  return openSiblingSet2(Dateien.KEVAQSO9Auswahl, KEVAQSO9AuswahlName, "KEVAQSO9", 293,
-                         catalogueHooks().kevaqso9Keys);
+  return openSiblingSet2(Dateien.KEVAQSO9Auswahl, KEVAQSO9AuswahlName, "KEVAQSO9",
+                         kSiblingQsoRecordSize, catalogueHooks().kevaqso9Keys);
 }
 
 bool OpenKEVAQSO8() {
-  return openSiblingSet1(Dateien.KEVAQSO8, 721, catalogueHooks().kevaqso8Keys, true);
+  return openSiblingSet1(Dateien.KEVAQSO8, kVorex98QsoRecordSize, catalogueHooks().kevaqso8Keys,
+                         true);
 }
 
 bool OpenKEVAQSO8Auswahl() {
-  return openSiblingSet2(Dateien.KEVAQSO8Auswahl, KEVAQSO8AuswahlName, "KEVAQSO8", 721,
-                         catalogueHooks().kevaqso8Keys);
+  return openSiblingSet2(Dateien.KEVAQSO8Auswahl, KEVAQSO8AuswahlName, "KEVAQSO8",
+                         kVorex98QsoRecordSize, catalogueHooks().kevaqso8Keys);
 }
 
 namespace {
@@ -877,7 +954,7 @@ namespace {
 bool openCallbook(DateiEintrag &e, const std::string &name, bool sibling,
                   const std::function<rs::TKeyBuilderFunc()> &builder) {
   const std::string file = labelLogbookFile();
-  if (hasDriveLetter(file)) {
+  if (text::HasDriveLetter(file)) {
     reportUnresolvable(file);
     return false;
   }
@@ -887,8 +964,8 @@ bool openCallbook(DateiEintrag &e, const std::string &name, bool sibling,
   s.entry = &e;
   s.name = name;
   s.fileName = LogbuchVerzeichnis(file) + name;
-  s.recLen = 333;
-  s.bufSize = 333;
+  s.recLen = kSiblingCallbookRecordSize;
+  s.bufSize = kSiblingCallbookRecordSize;
   s.keys = callbookKeys(sibling);
   s.builder = builder();
   s.noDefaultDir = true;
@@ -912,11 +989,14 @@ bool OpenVRXCBUCHZentrella() {
 
 bool OpenJQ4PRO() {
   DateiEintrag &e = Dateien.JQ4PRO;
-  OpenSpec s =
-      varSpec(e, "JQ4PRO", withSlashes(ZentrellaEinstellungenPfad), JQ4ProFixedSize, JQ4ProRecSize,
-              keys({{5, 'u'}, {20, 'd'}, {8, 'd'}, {20, 'd'}}), true, true, KeyBuilderJQ4PRO);
-  s.mustExist = true;
-  const Opened r = commonOpen(s);
+  const Opened r = openRow(e, {.name = "JQ4PRO",
+                               .folder = Folder::ZentrellaSettings,
+                               .recordLength = JQ4ProFixedSize,
+                               .variableUpTo = JQ4ProRecSize,
+                               .keys = {Unique(5), Duplicates(20), Duplicates(8), Duplicates(20)},
+                               .autoNumber = true,
+                               .flushAfterWrite = true,
+                               .keyBuilder = KeyBuilderJQ4PRO});
   if (freshAndClean(r)) {
     // The sibling program once numbered its first logbook 0; the profile must name file 1.
     e.F->SearchRecord(1, rs::LongToKey(1));

@@ -72,6 +72,14 @@ struct KeyDef {
   bool defined = true; // false: the key number stays undefined
 };
 
+// A key of the given length that no two records share, and one that they may share.
+constexpr KeyDef Unique(uint8_t length) {
+  return KeyDef{length, false, true};
+}
+constexpr KeyDef Duplicates(uint8_t length) {
+  return KeyDef{length, true, true};
+}
+
 // The keys of a file whose key layout another part of the data layer owns: the definitions
 // (key 1 first) and the key builder.
 struct KeySchema {
@@ -103,6 +111,22 @@ struct CatalogueHooks {
 };
 
 CatalogueHooks &catalogueHooks();
+
+// The catalogue's program-wide state besides Dateien and AktLabel: the objects it constructed,
+// each with the record buffer it lent the object.
+struct CatalogueState {
+  struct Constructed {
+    recordstore::TIFDFile *object;
+    uint8_t *buffer;
+  };
+  std::vector<Constructed> constructed;
+
+  // Destroys every object the catalogue constructed and frees its buffer, whatever its use
+  // count; every entry of Dateien becomes closed and AktLabel nil.
+  void reset();
+};
+
+CatalogueState &catalogueState();
 
 // ---- Entries -------------------------------------------------------------------------------
 

@@ -32,26 +32,19 @@ using recordstore::UpperStr;
 
 constexpr std::string_view kNumberPicture = "@@@@@@@@@@.@@@@@@@@@@";
 constexpr std::string_view kDatePicture = "dd.mm.yyyy";
+// Windows-1252 0xD8, the slashed zero that some loggers write for a zero in callsigns.
+constexpr uint8_t kSlashedZero = 0xD8;
 
-// Blanks and control characters removed at both ends, as the run time's Trim does.
-std::string trimCtl(std::string_view s) {
-  std::size_t b = 0;
-  std::size_t e = s.size();
-  while (b < e && static_cast<uint8_t>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<uint8_t>(s[e - 1]) <= ' ')
-    --e;
-  return std::string(s.substr(b, e - b));
-}
+using text::TrimControls;
 
 bool isNumberField(int f) {
-  return f == 18 || f == 41 || f == 68;
+  return f == lfFreq || f == lfFreqRx || f == lfKm;
 }
 bool isBandField(int f) {
-  return f == 17 || f == 40;
+  return f == lfBand || f == lfBandRx;
 }
 bool isQslField(int f) {
-  return f == 12 || f == 13;
+  return f == lfQslRcvd || f == lfQslSent;
 }
 
 bool contains(std::string_view d, std::string_view x) {
@@ -114,7 +107,7 @@ std::string cleanValue(std::string_view v) {
   for (char c : v) {
     if (c == '\n' || c == '\r')
       c = ',';
-    else if (static_cast<uint8_t>(c) == 216)
+    else if (static_cast<uint8_t>(c) == kSlashedZero)
       c = '0';
     if ((c == ',' || c == ';' || c == '\b') && !out.empty() && out.back() == c)
       continue;
@@ -144,7 +137,7 @@ std::string bandOrderText(std::string_view band) {
 
 // The QSO value and an entry prepared for comparison as number fields need it.
 void prepareNumbers(int f, std::string &d, std::string &e) {
-  if (f == 59) {
+  if (f == lfNummer) {
     d = recordstore::PadLeftCh(d, '0', 10);
     e = recordstore::PadLeftCh(e, '0', 10);
   } else if (isNumberField(f)) {
@@ -175,7 +168,7 @@ bool holdsForDate(uint8_t op, int32_t d, const std::string &value) {
 }
 
 bool holdsSingle(uint8_t op, int f, std::string d, std::string v) {
-  v = trimCtl(v);
+  v = TrimControls(v);
   prepareNumbers(f, d, v);
   if (isNumberField(f) && (op == boLeer || op == boNichtLeer) && IsZeroText(d))
     d.clear();
@@ -188,7 +181,7 @@ bool holdsList(uint8_t op, int f, const std::string &qsoValue, std::string v) {
   std::size_t comma;
   while ((comma = v.find(',')) != std::string::npos) {
     std::string d = qsoValue;
-    std::string e = trimCtl(std::string_view(v).substr(0, comma));
+    std::string e = TrimControls(std::string_view(v).substr(0, comma));
     v.erase(0, comma + 1);
     prepareNumbers(f, d, e);
     const bool upperStrOnly = op == boGleich && isQslField(f);
@@ -198,8 +191,11 @@ bool holdsList(uint8_t op, int f, const std::string &qsoValue, std::string v) {
     if (negative && !ok)
       return false;
   }
+  // The last entry is tested apart, on purpose: only it compares bands by wavelength, it takes
+  // the full upper-casing, and when empty it lets the condition hold (pinned by the band and
+  // "empty last entry" cases of Conditions.OperatorsListsNumbersAndCasings).
   std::string d = qsoValue;
-  std::string e = trimCtl(v);
+  std::string e = TrimControls(v);
   prepareNumbers(f, d, e);
   if (isBandField(f)) {
     d = bandOrderText(d);
@@ -217,7 +213,7 @@ int translateIndex(const BedingungQuelle &quelle, uint8_t index) {
   if (!quelle.feldName)
     return wanted;
   int found = 0;
-  for (int n = 1; n <= 100; ++n) {
+  for (int n = 1; n <= lfKopie; ++n) {
     if (!quelle.feldName(n).empty() && ++found == wanted)
       return n;
   }
@@ -241,11 +237,11 @@ bool holds(const BedingungQuelle &quelle, uint8_t mode, const TBedingungRec &b, 
   std::string text;
   if (quelle.formatPlatzhalter)
     quelle.formatPlatzhalter(mode, f, viewFlags, isDate, day, text);
-  std::string d = platform::shortStr(UpperStr(trimCtl(text)));
+  std::string d = platform::shortStr(UpperStr(TrimControls(text)));
   if (isDate)
     return holdsForDate(op, day, value);
   if (quelle.kind == laZentrellaLogbuch && quelle.readLogFeld)
-    d = platform::shortStr(UpperStr(trimCtl(quelle.readLogFeld(mode, f, viewFlags))));
+    d = platform::shortStr(UpperStr(TrimControls(quelle.readLogFeld(mode, f, viewFlags))));
 
   std::string v = fileText.empty() ? value : fileText;
   v = cleanValue(v);
@@ -297,12 +293,11 @@ void tellOnce(const std::string &name, DateiGrund grund) {
 // The file's bytes, or false (with the user told when there is something to tell).
 bool readSmallRegularFile(const std::string &name, std::string &bytes) {
   bytes.clear();
-  if (name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+  if (text::HasDriveLetter(name)) {
     tellOnce(name, DateiGrund::DriveLetter);
     return false;
   }
-  const std::string path = platform::findExistingName(text::ReplaceChar(name, '\\', '/'));
+  const std::string path = platform::findExistingName(text::ForwardSlashes(name));
   // Non-blocking, so that a FIFO or device named by a condition cannot stall the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {

@@ -7,6 +7,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -35,14 +36,6 @@ bool markerIn(const std::string &dir, const char *marker) {
   return platform::fileExists(dir + marker) == 0;
 }
 
-// Paths kept in the registry may have been written with backslashes.
-std::string slashed(std::string path) {
-  for (char &c : path)
-    if (c == '\\')
-      c = '/';
-  return path;
-}
-
 std::string workingDirectory() {
   std::error_code ec;
   const auto cwd = std::filesystem::current_path(ec);
@@ -68,7 +61,8 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
 
   std::string value;
   if (controls::ReadRegString(kind.regKey, DatenverzeichnisValue, value)) {
-    value = slashed(value);
+    // Paths kept in the registry may have been written with backslashes.
+    value = text::ForwardSlashes(value);
     const std::string candidate =
         kind.doubleSeparatorAfterRegistryValue ? value + "/" : rs::AddBackslash(value);
     if (markerIn(candidate, kind.marker)) {

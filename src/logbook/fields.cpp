@@ -170,7 +170,7 @@ constexpr FixedCaption kFixedCaptions[] = {
 };
 
 const char *areaCaption(int field) {
-  return field == 7 ? DokCaption.c_str() : LdkCaption.c_str();
+  return field == lfDok ? DokCaption.c_str() : LdkCaption.c_str();
 }
 
 // Caption and pad width of a field of the kind-9 logbook.

@@ -21,14 +21,6 @@ bool contains(std::string_view s, char c) {
   return s.find(c) != std::string_view::npos;
 }
 
-std::string trimControls(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
 int32_t roundToLong(double value) {
   const int64_t r = platform::Round(value);
   return static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(),
@@ -268,7 +260,7 @@ std::string FormatText(std::string_view text, std::string_view mask) {
 }
 
 std::string FormatTextBasic(std::string_view text, std::string_view mask) {
-  std::string result = trimControls(text);
+  std::string result = text::TrimControls(text);
   if (mask.empty())
     return result;
   if (mask == "BAND")

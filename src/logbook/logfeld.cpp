@@ -40,49 +40,49 @@ bool hasDefaults(const TLogbuchDefRec &def) {
 // The column names that take precedence over the field map (kinds with rows of columns).
 std::pair<std::string_view, std::string_view> columnNamesOf(int field) {
   switch (field) {
-  case 12:
+  case lfQslRcvd:
     return {"QSL_RCVD", {}};
-  case 13:
+  case lfQslSent:
     return {"QSL_SENT", {}};
-  case 23:
+  case lfExCall:
     return {"EXCALL", {}};
-  case 24:
+  case lfDig:
     return {"DIG", {}};
-  case 25:
+  case lfAgcw:
     return {"AGCW", {}};
-  case 26:
+  case lfMf:
     return {"MF", {}};
-  case 27:
+  case lfCallComment:
     return {"CALLCOMMENT", {}};
-  case 28:
+  case lfTimeOnAlt:
     return {"TIME_ON", {}};
-  case 29:
+  case lfComment:
     return {"COMMENT", {}};
-  case 30:
+  case lfRstSent:
     return {"RST_SENT", {}};
-  case 31:
+  case lfRstRcvd:
     return {"RST_RCVD", {}};
-  case 32:
+  case lfTxPwr:
     return {"TX_PWR", {}};
-  case 33:
+  case lfOwnAnt:
     return {"OWN_ANT", {}};
-  case 34:
+  case lfOwnTrx:
     return {"OWN_TRX", {}};
-  case 35:
+  case lfSatName:
     return {"SAT_NAME", {}};
-  case 36:
+  case lfQslVia:
     return {"QSL_VIA", {}};
-  case 37:
+  case lfTimeOff:
     return {"TIME_OFF", {}};
-  case 38:
+  case lfSpecial:
     return {"SPECIAL", {}};
-  case 40:
+  case lfBandRx:
     return {"BAND_RX", {}};
-  case 41:
+  case lfFreqRx:
     return {"FREQ_RX", {}};
-  case 42:
+  case lfOwnGridsquare:
     return {"OGRIDSQUARE", "OWN_GRIDSQU"};
-  case 44:
+  case lfTimeOn:
     return {"TIME_ON", {}};
   default:
     return {{}, {}};
@@ -113,9 +113,9 @@ int lastColumnNamed(const TLogbuchDefRec &def, std::initializer_list<std::string
 int32_t columnOf(const TLogbuchDefRec &def, int field) {
   const Art art = artOf(def);
   if (art == Art::Zentrella) {
-    if (field == 28)
+    if (field == lfTimeOnAlt)
       return 44;
-    if (field == 14)
+    if (field == lfModeAlt)
       return 16;
     return field;
   }
@@ -196,13 +196,13 @@ std::string mineRemark(const std::string &remark, int field) {
     return {};
   };
   switch (field) {
-  case 7:
+  case lfDok:
     return byMarkers({"DOK:"});
-  case 8:
+  case lfState:
     return byMarkers({"STATE:", "S:"});
-  case 9:
+  case lfCnty:
     return byMarkers({"COUNTY:"});
-  case 10: {
+  case lfIota: {
     for (std::string_view m : {"IOTA:", "I:", "IOTA"})
       if (upper.find(m) != std::string::npos)
         return byMarkers({m});
@@ -211,11 +211,11 @@ std::string mineRemark(const std::string &remark, int field) {
         return behindMarker(remark, 0);
     return {};
   }
-  case 23:
+  case lfExCall:
     return byMarkers({"EXCALL:", "E:"});
-  case 35:
+  case lfSatName:
     return byMarkers({"SAT:"});
-  case 36:
+  case lfQslVia:
     return byMarkers({"QSL:", "Q:", "M:", "QSL VIA:", "QSL VIA", "VIA:", "VIA"});
   default:
     return {};
@@ -264,7 +264,8 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
   std::string value = r.field(field);
 
   // 3: a DXCC entity number becomes its prefix.
-  if (field == 3 && program != "ZENTRELLA" && program != "ZENTRELLA3" && program != "ZENTRELLA4") {
+  if (field == lfDxccPfx && program != "ZENTRELLA" && program != "ZENTRELLA3" &&
+      program != "ZENTRELLA4") {
     int number = 0;
     if (isWholeNumberIn(value, 1, 520, number))
       value = rs::TrimStr(DxccPrefixByNumber(std::to_string(number)));
@@ -273,34 +274,34 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
   // 4: values derived from other columns.
   if (rs::TrimStr(value).empty()) {
     switch (field) {
-    case 15:
-    case 17:
-      value = bandOfFrequencyText(r.field(18));
+    case lfBandAlt:
+    case lfBand:
+      value = bandOfFrequencyText(r.field(lfFreq));
       break;
-    case 40:
+    case lfBandRx:
       if (program == "ZENTRELLA")
         value = bandOfFrequencyText(r.raw(12, nullptr));
       else if (art == Art::Zentrella)
-        value = bandOfFrequencyText(r.field(41));
+        value = bandOfFrequencyText(r.field(lfFreqRx));
       break;
-    case 18: {
-      const std::string band = r.field(17);
+    case lfFreq: {
+      const std::string band = r.field(lfBand);
       if (!rs::TrimStr(band).empty())
         value = BandToFreqText(band);
       break;
     }
-    case 28:
-    case 44:
+    case lfTimeOnAlt:
+    case lfTimeOn:
       if (art == Art::Zentrella) {
-        if (field == 44)
+        if (field == lfTimeOn)
           value = "00:00:00";
       } else if (art == Art::Zeilen) {
         value = hourMinute(r, "TIME_ON_H", "TIME_ON_M");
-        if (field == 44 && !value.empty())
+        if (field == lfTimeOn && !value.empty())
           value += ":00";
       }
       break;
-    case 37:
+    case lfTimeOff:
       if (art == Art::Zeilen)
         value = hourMinute(r, "TIME_OFF_H", "TIME_OFF_M");
       if (rs::TrimStr(value).empty())
@@ -319,7 +320,7 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
   }
 
   // 5: the call completed with its prefix and suffix columns.
-  if (field == 2 && art == Art::Zeilen) {
+  if (field == lfCall && art == Art::Zeilen) {
     const int p = lastColumnNamed(def, {"CALLPREFIX"});
     const int s = lastColumnNamed(def, {"SUFFIX", "CALLSUFFIX", "BESONDERES"});
     const std::string prefix = rs::TrimStr(p != 0 ? r.raw(p) : std::string());
@@ -331,12 +332,12 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
   }
 
   // 6: trimmed, field 22 excepted.
-  if (field != 22)
+  if (field != lfFestDxcc)
     value = rs::TrimStr(value);
 
   // 7: the start time of the sibling layouts, from the record itself.
-  if (field == 44 && (program == "ZENTRELLA" || program == "VOREX2000" || program == "VOREX99" ||
-                      program == "VOREX98")) {
+  if (field == lfTimeOn && (program == "ZENTRELLA" || program == "VOREX2000" ||
+                            program == "VOREX99" || program == "VOREX98")) {
     const RowBytes rec =
         LogbuchPufferFuer(def, viewFlags == lsLogbuch ? lsLogbuch : lsAuswahl, nullptr).sibling;
     value = rec.valid() ? rs::FormatTime("hh:mm:ss", rec.i32(program == "VOREX98" ? 55 : 44))
@@ -345,25 +346,25 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
 
   // 8: the newer sibling logbook.
   if (art == Art::Zentrella) {
-    if (field == 28) {
+    if (field == lfTimeOnAlt) {
       std::string t = r.raw(44);
       if (t.size() >= 2 && t[1] == ':')
         t = "0" + t;
       value = t.substr(0, 5);
-    } else if (field == 68) {
+    } else if (field == lfKm) {
       if (value == "0")
         value.clear();
       value = rs::PadLeft(value, 6);
-    } else if (field == 59) {
+    } else if (field == lfNummer) {
       const RowBytes row = LogbuchPufferFuer(def, viewFlags, record).row;
       value = row.valid() ? rs::FormatLong("######", row.i32(4)) : std::string();
     }
   }
 
   // 9: the one-letter codes.
-  if (field == 14)
+  if (field == lfModeAlt)
     value = std::string(1, GetModeCode(value));
-  else if (field == 15)
+  else if (field == lfBandAlt)
     value = text::CharToStr(BandTextToCode(value));
 
   return platform::shortStr(value);
@@ -385,9 +386,9 @@ void ReadLogFeld(uint8_t mode, uint8_t field, uint16_t viewFlags, std::string &v
 char QSLFlagOf(uint8_t field, std::string_view text, char c) {
   if (c != 0)
     return text.find(c) != std::string_view::npos ? c : '\0';
-  if (field == 12)
+  if (field == lfQslRcvd)
     return text.find_first_of(QslReceivedChars) != std::string_view::npos ? 'J' : '\0';
-  if (field == 13)
+  if (field == lfQslSent)
     return text.find_first_of(QslSentMarks) != std::string_view::npos ? 'J' : '\0';
   return '\0';
 }

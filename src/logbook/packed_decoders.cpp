@@ -22,8 +22,11 @@ int centuryYear(int yearsSince1900) {
   return yearsSince1900 < 100 ? recordstore::WindowYear(yearsSince1900) : 1900 + yearsSince1900;
 }
 
+// An impossible time (hours above 23, minutes above 59) gives the blanked picture; a stored
+// 0xFFFF, the usual mark of a missing time, is one of them.
 std::string timeText(int hours, int minutes) {
-  // The stored hours and minutes are handed on as bytes, as the original readers did.
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
+    return recordstore::FormatTime(kTimePicture, recordstore::kNoTime);
   return recordstore::FormatTime(
       kTimePicture,
       recordstore::HMSToTime(static_cast<uint8_t>(hours), static_cast<uint8_t>(minutes), 0));

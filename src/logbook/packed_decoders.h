@@ -5,7 +5,8 @@
 // RST values and frequencies. Each one turns the raw field into text and never fails: values
 // it does not know give an empty text, impossible dates and times the blanked picture.
 //
-// Dates come out as "dd.mm.yyyy", times as "hh:mm". Two-digit years 0 to 39 (1900 + y below
+// Dates come out as "dd.mm.yyyy", times as "hh:mm"; a time is impossible when its hours are
+// above 23 or its minutes above 59. Two-digit years 0 to 39 (1900 + y below
 // 1940) belong to the 21st century.
 
 #include <cstdint>

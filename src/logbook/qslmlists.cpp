@@ -29,15 +29,6 @@ using text::PadStr;
 
 namespace {
 
-std::string TrimBlanks(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-    ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-    --b;
-  return std::string(s.substr(a, b - a));
-}
-
 uint16_t U16(const std::string &b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
                                (static_cast<uint8_t>(b[at + 1]) << 8));
@@ -89,8 +80,11 @@ public:
     std::filesystem::create_directories(recordstore::TempPfad, ec);
     platform::deleteFile(base_ + ".DAT");
     platform::deleteFile(base_ + ".IX");
-    file_ = TIFDFile::Create(list.Name + " IMPORT", base_, false, false, false, true, list.RecLen,
-                             list.NumKeys, nullptr, list.RecLen, list.KeyBuilder, 32);
+    file_ = TIFDFile::Create({.name = list.Name + " IMPORT",
+                              .fileName = base_,
+                              .recordLength = list.RecLen,
+                              .numKeys = list.NumKeys,
+                              .keyBuilder = list.KeyBuilder});
     if (!file_)
       return;
     for (uint16_t k = 1; k <= list.NumKeys && IfdErrorClass == 0; ++k) {
@@ -291,9 +285,9 @@ QSLMImportResult ImportQSLMQQTextFile(TIFDFile &list, const std::string &path, Q
     uint32_t count = 0;
     for (const std::string &line : TextLines(bytes)) {
       f->ClearRecord();
-      const std::string call = TrimBlanks(std::string_view(line).substr(0, 12));
+      const std::string call = text::TrimControls(std::string_view(line).substr(0, 12));
       const std::string text =
-          line.size() > 12 ? TrimBlanks(std::string_view(line).substr(12)) : std::string();
+          line.size() > 12 ? text::TrimControls(std::string_view(line).substr(12)) : std::string();
       auto *r = reinterpret_cast<TQSLMQQRec *>(f->Buffer);
       r->Call = call;
       r->Text = text;

@@ -161,6 +161,12 @@ std::unique_ptr<TIFDFile> TIFDFile::Create(const std::string &Name, const std::s
   return f;
 }
 
+std::unique_ptr<TIFDFile> TIFDFile::Create(const TIFDFileSpec &spec) {
+  return Create(spec.name, spec.fileName, spec.journal, spec.shared, spec.varLength,
+                spec.createIfMissing, spec.recordLength, spec.numKeys, spec.buffer,
+                spec.bufferSize.value_or(spec.recordLength), spec.keyBuilder, spec.retries);
+}
+
 bool TIFDFile::Construct(const std::string &name, const std::string &fileName, bool journal,
                          bool shared, bool varLength, bool createIfMissing, uint16_t recLen,
                          uint16_t numKeys, void *buffer, uint16_t bufSize,

@@ -12,8 +12,9 @@
 // Every operation runs inside the method frame (ifd_frame.h): afterwards the caller tests
 // IfdErrorClass (ifd_errors.h). A class above 2 ends the program at the end of the operation.
 //
-// Calling order: Create; DefineKey for every key 1..NumKeys; optionally SetAutoNumber,
-// SetFlushAfterWrite, SetRebuildProgress; use; Done (or destroy the object).
+// Calling order: Create (best in its TIFDFileSpec form); DefineKey for every key 1..NumKeys;
+// optionally SetAutoNumber, SetFlushAfterWrite, SetRebuildProgress; use; Done (or destroy the
+// object).
 
 #include "recordstore/engine.h"
 #include "recordstore/ifd_errors.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,26 @@ struct TIFDPosRec {
   TIFDFile *Owner = nullptr;
 };
 
+// The arguments of TIFDFile::Create by name, so that a call reads like the table of files it
+// comes from:
+//   TIFDFile::Create({.name = "KEVA1002", .fileName = DatenPfad + "KEVA1002",
+//                     .recordLength = 103, .numKeys = 1, .keyBuilder = builder});
+// The defaults are the values every data file of the program is constructed with.
+struct TIFDFileSpec {
+  std::string name = {};     // cut to 40 characters and folded to upper case
+  std::string fileName = {}; // without extension; relative to ProgrammPfad unless absolute
+  bool journal = false;
+  bool shared = false;
+  bool varLength = false;
+  bool createIfMissing = true;
+  uint16_t recordLength = 0; // of a variable-length file: its fixed part
+  uint16_t numKeys = 0;
+  void *buffer = nullptr; // nullptr: the object allocates bufferSize bytes
+  std::optional<uint16_t> bufferSize = std::nullopt; // unset: recordLength
+  TKeyBuilderFunc keyBuilder = {};
+  uint16_t retries = 32;
+};
+
 // The magic of a valid object.
 inline constexpr int32_t IfdObjectMagic = 0x11915158;
 // The most keys of a data file.
@@ -103,6 +125,8 @@ public:
                                           void *Buffer, uint16_t BufSize,
                                           TKeyBuilderFunc KeyBuilder, uint16_t Retries,
                                           bool Reserved1 = true, bool Reserved2 = true);
+  // The same from named arguments.
+  static std::unique_ptr<TIFDFile> Create(const TIFDFileSpec &spec);
 
   // Runs Done when it has not run yet.
   virtual ~TIFDFile();

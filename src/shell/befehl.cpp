@@ -4,6 +4,7 @@
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
 #include "platform/files.h"
+#include "text/texthelpers.h"
 
 #include <sys/stat.h>
 
@@ -59,10 +60,7 @@ bool dateiExistiert(const std::string &path) {
 bool logbuchDateiExistiert() {
   if (logbook::AktLabel == nullptr)
     return false;
-  std::string name = logbook::AktLabel->Logbuch.Datei.str();
-  for (char &c : name)
-    if (c == '\\')
-      c = '/';
+  const std::string name = text::ForwardSlashes(logbook::AktLabel->Logbuch.Datei.str());
   return dateiExistiert(name) || (!name.empty() && dateiExistiert(name + ".DAT"));
 }
 

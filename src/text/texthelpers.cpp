@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quivel::text {
@@ -25,14 +26,6 @@ namespace {
 
 bool isBlankOrControl(char c) {
   return static_cast<uint8_t>(c) <= 0x20;
-}
-
-std::string_view trimBlankAndControl(std::string_view s) {
-  while (!s.empty() && isBlankOrControl(s.back()))
-    s.remove_suffix(1);
-  while (!s.empty() && isBlankOrControl(s.front()))
-    s.remove_prefix(1);
-  return s;
 }
 
 bool isDigit(char c) {
@@ -51,7 +44,7 @@ double powerOfTen(std::size_t n) {
 std::string CopyFixedToStr(const void *field, uint8_t n) {
   std::string raw(static_cast<const char *>(field), n);
   std::replace(raw.begin(), raw.end(), '\0', ' ');
-  return std::string(trimBlankAndControl(raw));
+  return TrimControls(raw);
 }
 
 std::string CopyBytesToStr(const void *bytes, uint8_t n) {
@@ -98,7 +91,7 @@ std::string AnsiToOemUmlaut(std::string_view s) {
 // ------------------------------------------------------------------------------
 
 void StrToRealParts(std::string_view s, double &value, int &errorPos) {
-  std::string text(trimBlankAndControl(s.substr(0, std::min(s.size(), platform::kShortStringMax))));
+  std::string text = TrimControls(s.substr(0, std::min(s.size(), platform::kShortStringMax)));
   value = 0;
   for (char c : text)
     if (!isDigit(c) && c != ',' && c != '.')
@@ -157,6 +150,25 @@ char StrToChar(std::string_view s) {
 std::string ReplaceChar(std::string s, char oldChar, char newChar) {
   std::replace(s.begin(), s.end(), oldChar, newChar);
   return s;
+}
+
+// --- Trimming and stored paths ----------------------------------------------------------------
+
+std::string TrimControls(std::string_view s) {
+  while (!s.empty() && isBlankOrControl(s.back()))
+    s.remove_suffix(1);
+  while (!s.empty() && isBlankOrControl(s.front()))
+    s.remove_prefix(1);
+  return std::string(s);
+}
+
+bool HasDriveLetter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+std::string ForwardSlashes(std::string path) {
+  return ReplaceChar(std::move(path), '\\', '/');
 }
 
 // --- Binary files

@@ -73,6 +73,20 @@ char StrToChar(std::string_view s);
 // A copy with every `oldChar` replaced by `newChar` (long strings; never cut).
 std::string ReplaceChar(std::string s, char oldChar, char newChar);
 
+// --- Trimming and stored paths ----------------------------------------------------------------
+
+// Blanks and control characters (every byte up to 0x20, NUL included) removed at both ends, as
+// the run time's Trim does; long strings are never cut. Unlike recordstore::TrimStr (blanks and
+// tabs) and recordstore::TrimBlanks (trailing blanks only, then leading blanks and NULs).
+std::string TrimControls(std::string_view s);
+
+// True when the path starts with a drive letter and a colon ("C:..."): such a path, written on
+// Windows, cannot be resolved here and is reported rather than guessed.
+bool HasDriveLetter(std::string_view path);
+
+// A path stored by Windows with every '\\' turned into '/' (long strings; never cut).
+std::string ForwardSlashes(std::string path);
+
 // --- Binary files that never raise errors
 // ----------------------------------------------------------
 

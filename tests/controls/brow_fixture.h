@@ -6,12 +6,9 @@
 // first 6 characters of the call. Messages and questions of the record store are recorded.
 
 #include "controls/kbrowser.h"
-#include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
-#include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/controls_env.h"
 #include "text/texthelpers.h"
 
 #include <gtest/gtest.h>
@@ -72,17 +69,9 @@ struct ListHost : TBrowRowHost {
 class ListFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ifdGlobals().reset();
-    platform::hooks().sleepMs = [](uint32_t) {};
-    ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
-    ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
+    // Notices of the record store count as messages here.
     ifdHooks().showHinweis = [this](const std::string &t) { messages.push_back(t); };
-    ifdHooks().askJaNein = [](const std::string &) { return false; };
-    ProgrammPfad = dir.path() + "/";
-    DatenPfad = dir.path() + "/";
-    GefundenerDatenPfad = dir.path() + "/";
-    TempPfad = dir.path() + "/temp/";
-    ASSERT_TRUE(StartDateiverwaltung());
+    ASSERT_TRUE(env.start());
     file = openList("LISTE");
     ASSERT_NE(file, nullptr);
     host.file = file;
@@ -90,18 +79,15 @@ protected:
 
   void TearDown() override {
     files.clear();
-    ifdGlobals().reset();
-    platform::hooks().reset();
-    ProgrammPfad.clear();
-    DatenPfad.clear();
-    GefundenerDatenPfad.clear();
-    TempPfad.clear();
     EXPECT_TRUE(exits.empty()) << "the record store ended the program";
   }
 
   TIFDFile *openList(const std::string &name) {
-    auto f = TIFDFile::Create(name, DatenPfad + name, false, false, false, true, kListRecLen, 2,
-                              nullptr, kListRecLen, ListKeys, 32);
+    auto f = TIFDFile::Create({.name = name,
+                               .fileName = DatenPfad + name,
+                               .recordLength = kListRecLen,
+                               .numKeys = 2,
+                               .keyBuilder = ListKeys});
     if (!f)
       return nullptr;
     f->DefineKey(1, 12, true);
@@ -127,12 +113,13 @@ protected:
     }
   }
 
-  quivel::test::TempDir dir;
+  // First: the files below go before the environment resets the record store.
+  quivel::test::ControlsEnv env;
+  std::vector<int> &exits = env.exits;
+  std::vector<std::string> &messages = env.messages;
   std::vector<std::unique_ptr<TIFDFile>> files;
   TIFDFile *file = nullptr;
   ListHost host;
-  std::vector<int> exits;
-  std::vector<std::string> messages;
 };
 
 // The trimmed keys of the filled rows 1..Count of an engine, in screen order ("" for an empty

@@ -40,7 +40,6 @@ protected:
   }
   void TearDown() override {
     brow.reset();
-    browMessageHooks().reset();
     ListFileTest::TearDown();
   }
 
@@ -457,6 +456,48 @@ TEST_F(QxBrowTest, SortEntriesSwitchTheKeyAndKeepTheRecord) {
   ASSERT_TRUE(c.Open(file, 1, 0, 0, "", ""));
   EXPECT_FALSE(c.cbSort->isEnabled());
   EXPECT_EQ(c.SortlistItemIndex(), 0);
+}
+
+// Choosing the sort entry of the current key again does nothing, except for key 9 of the
+// sibling product's "JQCI" file, which is applied again.
+TEST_F(QxBrowTest, JqciKeyNineIsAppliedAgain) {
+  for (const std::string name : {"JQCI", "JQCX"}) {
+    SCOPED_TRACE(name);
+    auto f = TIFDFile::Create({.name = name,
+                               .fileName = DatenPfad + name,
+                               .recordLength = kListRecLen,
+                               .numKeys = 9,
+                               .keyBuilder = ListKeys});
+    ASSERT_NE(f, nullptr);
+    f->DefineKey(1, 12, true);
+    for (uint16_t k = 2; k <= 9; ++k)
+      f->DefineKey(k, 16, true);
+    file = f.get();
+    files.push_back(std::move(f));
+    add("AA1", "ZMGR");
+    add("BB2", "AMGR");
+
+    TqxBrow &b = makeGrid();
+    b.OnSortList2Key = [](int, IFDKeyStr &, IFDKeyStr &) { return 9; };
+    ASSERT_TRUE(b.Open(file, 9, 0, 0, "", ""));
+    int applied = 0;
+    const TBrowSimpleProc setColumns = b.OnSetHeaderFooter;
+    b.OnSetHeaderFooter = [&] {
+      ++applied;
+      setColumns();
+    };
+    b.setSortlistItemIndex(0);
+    b.SelectSortItem();
+    EXPECT_EQ(applied, name == "JQCI" ? 1 : 0);
+    EXPECT_EQ(b.GetKeyNr(), 9);
+    EXPECT_EQ(cell(0, 1), "BB2"); // AMGR sorts first under key 9
+  }
+}
+
+TEST(BrowCharWidth, OnePixelLessOnA640PixelScreen) {
+  EXPECT_EQ(BrowCharWidth(8, 640), 7);
+  EXPECT_EQ(BrowCharWidth(8, 800), 8);
+  EXPECT_EQ(BrowCharWidth(8, 0), 8); // no screen
 }
 
 TEST_F(QxBrowTest, ColumnsBeyondTheFiftySlotsHaveNoSortKey) {

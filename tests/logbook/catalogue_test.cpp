@@ -5,10 +5,11 @@
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
 #include "logbook/records.h"
+#include "logbook/siblingkeys.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/logbook_env.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ KeySchema testSchema(std::vector<KeyDef> keys) {
 class CatalogueTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The program and data directories apart, inside the environment's directory.
     prog_ = tmp_.path() + "/prog/";
     data_ = tmp_.path() + "/daten/";
     fs::create_directories(prog_);
@@ -55,14 +57,13 @@ protected:
     rs::DatenPfad = data_;
     rs::TempPfad = data_ + "temp/";
     ZentrellaEinstellungenPfad.clear();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes_.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &text) { messages_.push_back(text); };
+    // Notices of the record store count as messages here.
     rs::ifdHooks().showHinweis = [this](const std::string &text) { messages_.push_back(text); };
     // Every file of the test directory may be created by the record store.
     rs::ifdHooks().isOwnFile = [this](const std::string &fullName) {
       return fullName.rfind(tmp_.path(), 0) == 0;
     };
-    ASSERT_TRUE(rs::StartDateiverwaltung());
+    ASSERT_TRUE(env_.start());
   }
 
   void TearDown() override {
@@ -70,8 +71,6 @@ protected:
       while (e->F != nullptr)
         CloseDatei(e->F, e->Buf, 0);
     rs::StopDateiverwaltung();
-    rs::ifdHooks().reset();
-    catalogueHooks().reset();
     EXPECT_TRUE(exitCodes_.empty()) << "the record store ended the program";
   }
 
@@ -83,10 +82,12 @@ protected:
     AktLabel->Logbuch.Programm = program;
   }
 
-  test::TempDir tmp_;
+  test::LogbookEnv env_;
+  // The environment's temporary directory (path() and file(name)).
+  const test::LogbookEnv &tmp_ = env_;
   std::string prog_, data_;
-  std::vector<int> exitCodes_;
-  std::vector<std::string> messages_;
+  std::vector<int> &exitCodes_ = env_.exits;
+  std::vector<std::string> &messages_ = env_.messages;
 };
 
 // The record length and keys written into the headers of a new file pair.
@@ -217,6 +218,23 @@ TEST_F(CatalogueTest, SecondOpenSharesTheObjectAndTheBuffer) {
   EXPECT_EQ(Dateien.KEVA1002.Buf, nullptr);
   EXPECT_EQ(rs::FindIFDFile("KEVA1002"), nullptr);
   CloseKEVA1002(); // closing a closed entry does nothing
+}
+
+// The reset between tests: every object goes, shared or not, and the files open afresh.
+TEST_F(CatalogueTest, ResetDestroysEveryConstructedObject) {
+  ASSERT_TRUE(OpenQVLABELS());
+  ASSERT_TRUE(OpenKEVA1002());
+  ASSERT_TRUE(OpenKEVA1002()); // shared: one more use
+  catalogueState().reset();
+  EXPECT_TRUE(catalogueState().constructed.empty());
+  for (DateiEintrag *e : Dateien.all()) {
+    EXPECT_EQ(e->F, nullptr);
+    EXPECT_EQ(e->Buf, nullptr);
+  }
+  EXPECT_EQ(AktLabel, nullptr);
+  EXPECT_TRUE(rs::ifdGlobals().objects.empty());
+  ASSERT_TRUE(OpenKEVA1002());
+  EXPECT_EQ(Dateien.KEVA1002.F->UseCount, 0);
 }
 
 TEST_F(CatalogueTest, NestedCommonGroupStaysOpenUntilTheOutermostClose) {
@@ -371,15 +389,18 @@ TEST_F(CatalogueTest, SiblingProfileOneIsPointedAtLogbookOne) {
   // The sibling program's profile file, as it would have written it.
   {
     auto buf = std::make_unique<uint8_t[]>(JQ4ProRecSize);
-    auto f = rs::TIFDFile::Create(
-        "JQ4PRO-TEST", ZentrellaEinstellungenPfad + "JQ4PRO", false, false, true, true,
-        JQ4ProFixedSize, 4, buf.get(), JQ4ProRecSize,
-        [](const void *r, uint16_t k) {
-          std::string key;
-          KeyBuilderJQ4PRO(r, k, key);
-          return key;
-        },
-        32);
+    auto f = rs::TIFDFile::Create({.name = "JQ4PRO-TEST",
+                                   .fileName = ZentrellaEinstellungenPfad + "JQ4PRO",
+                                   .varLength = true,
+                                   .recordLength = JQ4ProFixedSize,
+                                   .numKeys = 4,
+                                   .buffer = buf.get(),
+                                   .bufferSize = JQ4ProRecSize,
+                                   .keyBuilder = [](const void *r, uint16_t k) {
+                                     std::string key;
+                                     KeyBuilderJQ4PRO(r, k, key);
+                                     return key;
+                                   }});
     ASSERT_NE(f, nullptr);
     for (uint16_t k : {1, 2, 3, 4})
       f->DefineKey(k, k == 1 ? 5 : k == 3 ? 8 : 20, k != 1);
@@ -451,8 +472,12 @@ TEST_F(CatalogueTest, EmptyingTheSelectionNeverDeletesTheUsersLogbook) {
   {
     const KeySchema ks = catalogueHooks().kqso2000Keys();
     auto buf = std::make_unique<uint8_t[]>(293);
-    auto f = rs::TIFDFile::Create("USERLOG", logDir + "KQSO2000", false, false, false, true, 293,
-                                  16, buf.get(), 293, ks.builder, 32);
+    auto f = rs::TIFDFile::Create({.name = "USERLOG",
+                                   .fileName = logDir + "KQSO2000",
+                                   .recordLength = kSiblingQsoRecordSize,
+                                   .numKeys = 16,
+                                   .buffer = buf.get(),
+                                   .keyBuilder = ks.builder});
     ASSERT_NE(f, nullptr);
     for (uint16_t k = 1; k <= 16; ++k)
       f->DefineKey(k, 5, true);
@@ -530,26 +555,21 @@ TEST(CataloguePathTest, LogbookPathsAreSplitAtTheirSeparators) {
 }
 
 TEST(CatalogueSmokeTest, StartToStopLeavesTheDataFilesAndNoErrorLog) {
-  test::TempDir tmp;
-  const std::string data = tmp.path() + "/daten/";
+  test::LogbookEnv env;
+  const std::string data = env.path() + "/daten/";
   fs::create_directories(data);
-  rs::ProgrammPfad = tmp.path() + "/";
   rs::GefundenerDatenPfad = data;
   rs::DatenPfad = data;
   rs::TempPfad = data + "temp/";
-  std::vector<int> exits;
-  rs::ifdHooks().exitProgram = [&](int code) { exits.push_back(code); };
-  rs::ifdHooks().showFehler = [](const std::string &) {};
 
-  ASSERT_TRUE(rs::StartDateiverwaltung());
+  ASSERT_TRUE(env.start());
   ASSERT_TRUE(OpenQVLABELS());
   ASSERT_TRUE(OpenAllDateien(true));
   CloseQVLABELS();
   CloseAllDateien();
   rs::StopDateiverwaltung();
-  rs::ifdHooks().reset();
 
-  EXPECT_TRUE(exits.empty());
+  EXPECT_TRUE(env.exits.empty());
   for (const char *name : {"QVLABELS", "KEVA1001", "KEVA1EE1", "KEVA1002", "KEVA1EE2", "KEVA1004",
                            "QVINPUT", "QVINPUTS", "QVLABELV"}) {
     EXPECT_TRUE(test::fileExists(data + name + ".DAT")) << name;

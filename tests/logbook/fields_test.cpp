@@ -3,7 +3,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/logbook_env.h"
 
 #include <gtest/gtest.h>
 
@@ -317,13 +317,8 @@ namespace rs = quivel::recordstore;
 class CurrentLabelFieldsTest : public testing::Test {
 protected:
   void SetUp() override {
-    rs::ProgrammPfad = dir.path() + "/";
-    rs::GefundenerDatenPfad = dir.path() + "/";
-    rs::DatenPfad = dir.path() + "/";
-    rs::TempPfad = dir.path() + "/temp/";
-    rs::ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
     rs::ifdHooks().isOwnFile = [](const std::string &) { return true; };
-    ASSERT_TRUE(rs::StartDateiverwaltung());
+    ASSERT_TRUE(env.start());
     FeldDefTable = {};
     FillFeldDefTable(0);
     HauptWinModus = 0;
@@ -333,12 +328,6 @@ protected:
       while (e->F != nullptr)
         CloseDatei(e->F, e->Buf, 0);
     rs::StopDateiverwaltung();
-    rs::ifdHooks().reset();
-    rs::ProgrammPfad.clear();
-    rs::GefundenerDatenPfad.clear();
-    rs::DatenPfad.clear();
-    rs::TempPfad.clear();
-    FeldDefTable = {};
     EXPECT_TRUE(exits.empty()) << "the record store ended the program";
   }
 
@@ -362,8 +351,8 @@ protected:
     EXPECT_EQ(rs::IfdErrorClass, 0);
   }
 
-  quivel::test::TempDir dir;
-  std::vector<int> exits;
+  quivel::test::LogbookEnv env;
+  std::vector<int> &exits = env.exits;
 };
 
 TEST_F(CurrentLabelFieldsTest, CaptionsOfTheCurrentLabelsLogbook) {

@@ -15,8 +15,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/logbook_env.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +64,6 @@ inline KeySchema siblingSchema(int count, int (*length)(int),
 class LogbookTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    rs::ifdGlobals().reset();
     rs::ifdHooks().exitProgram = [this](int code) {
       exits.push_back(code);
       std::string dump = rs::ErrorCollector().DumpLines(false);
@@ -74,14 +72,7 @@ protected:
           c = ' ';
       messages.push_back("record store end: " + dump);
     };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
-    rs::ifdHooks().askJaNein = [](const std::string &) { return false; };
-    rs::ProgrammPfad = dir.path() + "/";
-    rs::DatenPfad = dir.path() + "/";
-    rs::GefundenerDatenPfad = dir.path() + "/";
-    rs::TempPfad = dir.path() + "/temp/";
-    ASSERT_TRUE(rs::StartDateiverwaltung());
-    catalogueHooks().reset();
+    ASSERT_TRUE(env.start());
     catalogueHooks().kqso2000Keys = [] {
       return siblingSchema(kKqso2000KeyCount, Kqso2000KeyLength, Kqso2000Key, 293);
     };
@@ -103,7 +94,6 @@ protected:
     };
     InstallLogbuchKeys();
     FillFeldDefTable(0);
-    KopieNummer = 0;
     ASSERT_TRUE(OpenQVLABELS());
     ASSERT_NE(AktLabel, nullptr);
     std::memset(static_cast<void *>(AktLabel), 0, sizeof(TLabelRec));
@@ -123,13 +113,6 @@ protected:
     EXPECT_TRUE(exits.empty()) << "a severe record store error ended the program";
     for (const std::string &m : messages)
       ADD_FAILURE() << "message: " << m;
-    rs::ifdGlobals().reset();
-    catalogueHooks().reset();
-    rs::ProgrammPfad.clear();
-    rs::DatenPfad.clear();
-    rs::GefundenerDatenPfad.clear();
-    rs::TempPfad.clear();
-    KopieNummer = 0;
   }
 
   TLogbuchDefRec &def() { return AktLabel->Logbuch; }
@@ -173,9 +156,14 @@ protected:
   rs::TIFDFile *createFile(const std::string &fileName, uint16_t recLen, const KeySchema &schema,
                            bool varLength = false) {
     const uint16_t bufSize = varLength ? static_cast<uint16_t>(LogbuchRecSize) : recLen;
-    auto f = rs::TIFDFile::Create(fileName, fileName, false, false, varLength, true, recLen,
-                                  static_cast<uint16_t>(schema.keys.size()), nullptr, bufSize,
-                                  schema.builder, 1);
+    auto f = rs::TIFDFile::Create({.name = fileName,
+                                   .fileName = fileName,
+                                   .varLength = varLength,
+                                   .recordLength = recLen,
+                                   .numKeys = static_cast<uint16_t>(schema.keys.size()),
+                                   .bufferSize = bufSize,
+                                   .keyBuilder = schema.builder,
+                                   .retries = 1});
     if (!f)
       return nullptr;
     for (std::size_t k = 0; k < schema.keys.size(); ++k)
@@ -229,10 +217,13 @@ protected:
     }
   }
 
-  quivel::test::TempDir dir;
+  // First: everything below goes before the environment resets the program-wide state.
+  quivel::test::LogbookEnv env;
+  // The temporary data directory (path() and file(name)).
+  const quivel::test::LogbookEnv &dir = env;
+  std::vector<int> &exits = env.exits;
+  std::vector<std::string> &messages = env.messages;
   std::vector<std::unique_ptr<rs::TIFDFile>> ownFiles;
-  std::vector<int> exits;
-  std::vector<std::string> messages;
 };
 
 } // namespace quivel::logbook::testing

@@ -48,6 +48,20 @@ TEST(PackedTimes, HoursAndMinutes) {
   EXPECT_EQ(DecodeDxlogTime(7, 0), "07:00");
 }
 
+TEST(PackedTimes, ImpossibleTimesGiveTheBlankedPicture) {
+  // 0xFFFF, the mark of a missing time, and hours or minutes out of range; none of them may
+  // wrap round into a time of day.
+  EXPECT_EQ(DecodeQwTime(0xFFFF), "  :  ");
+  EXPECT_EQ(DecodeQwTime(2400), "  :  ");
+  EXPECT_EQ(DecodeQwTime(1260), "  :  ");
+  EXPECT_EQ(DecodeSwissTime(0xFFFF), "  :  ");
+  EXPECT_EQ(DecodeSwissTime(0x1800), "  :  ");
+  EXPECT_EQ(DecodeSwissTime(0x0C3C), "  :  ");
+  EXPECT_EQ(DecodeDxlogTime(255, 255), "  :  ");
+  EXPECT_EQ(DecodeDxlogTime(24, 0), "  :  ");
+  EXPECT_EQ(DecodeDxlogTime(0, 60), "  :  ");
+}
+
 TEST(PackedModes, ThreeTables) {
   struct Case {
     int code;

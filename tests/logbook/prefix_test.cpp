@@ -3,8 +3,7 @@
 #include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/logbook_env.h"
 
 #include <gtest/gtest.h>
 
@@ -81,13 +80,8 @@ protected:
       return quivel::platform::LocalDateTime{2026, 6, 15, 12, 0, 0, 0};
     };
     if (onDisk()) {
-      ProgrammPfad = dir.path() + "/";
-      GefundenerDatenPfad = dir.path() + "/";
-      DatenPfad = dir.path() + "/";
-      TempPfad = dir.path() + "/temp/";
-      ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
       ifdHooks().isOwnFile = [](const std::string &) { return true; };
-      ASSERT_TRUE(StartDateiverwaltung());
+      ASSERT_TRUE(env.start());
       ASSERT_TRUE(OpenQVPREFIX());
       diskFile = std::make_unique<TIFDPrefixFile>(*Dateien.QVPREFIX.F);
     }
@@ -100,14 +94,8 @@ protected:
       diskFile.reset();
       CloseQVPREFIX();
       StopDateiverwaltung();
-      ifdHooks().reset();
-      ProgrammPfad.clear();
-      GefundenerDatenPfad.clear();
-      DatenPfad.clear();
-      TempPfad.clear();
       EXPECT_TRUE(exits.empty()) << "the record store ended the program";
     }
-    quivel::platform::hooks().reset();
   }
 
   PrefixFile &prefixFile() {
@@ -177,10 +165,11 @@ protected:
     return {result, r.Prefix.str(), r.DxccPrefix.str()};
   }
 
+  // First: the prefix file below goes before the environment resets the program-wide state.
+  quivel::test::LogbookEnv env;
+  std::vector<int> &exits = env.exits;
   MemoryPrefixFile file;
-  quivel::test::TempDir dir;
   std::unique_ptr<TIFDPrefixFile> diskFile;
-  std::vector<int> exits;
 };
 
 INSTANTIATE_TEST_SUITE_P(InMemoryAndOnDisk, PrefixFileTest, testing::Bool(),

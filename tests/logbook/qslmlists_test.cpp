@@ -5,13 +5,11 @@
 #include "logbook/catalogue.h"
 #include "logbook/qslmanager.h"
 #include "logbook/qslmlists.h"
-#include "platform/hooks.h"
 #include "recordstore/engine.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/logbook_env.h"
 #include "text/texthelpers.h"
 
 #include <QApplication>
@@ -70,15 +68,7 @@ std::string MgrDbf(const std::vector<DbfRecord> &records, uint16_t headerLen = 1
 class QslmListsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ifdGlobals().reset();
-    platform::hooks().sleepMs = [](uint32_t) {};
-    ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
-    ifdHooks().showFehler = [this](const std::string &t) { storeMessages.push_back(t); };
-    ProgrammPfad = dir.path() + "/";
-    DatenPfad = dir.path() + "/";
-    GefundenerDatenPfad = dir.path() + "/";
-    TempPfad = dir.path() + "/temp/";
-    ASSERT_TRUE(StartDateiverwaltung());
+    ASSERT_TRUE(env.start());
     ASSERT_TRUE(OpenKEVAQSLM());
     ASSERT_TRUE(OpenKEVAQSLO());
     qslm = Dateien.KEVAQSLM.F;
@@ -106,17 +96,9 @@ protected:
 
   void TearDown() override {
     grids.clear();
-    controls::mainWindowParts().reset();
-    controls::dialogHooks().reset();
-    controls::browMessageHooks().reset();
+    controls::mainWindowParts().reset(); // before the label goes
     CloseKEVAQSLM();
     CloseKEVAQSLO();
-    ifdGlobals().reset();
-    platform::hooks().reset();
-    ProgrammPfad.clear();
-    DatenPfad.clear();
-    GefundenerDatenPfad.clear();
-    TempPfad.clear();
     EXPECT_TRUE(exits.empty());
   }
 
@@ -148,14 +130,20 @@ protected:
     return g;
   }
 
-  quivel::test::TempDir dir;
+  // First: everything below goes before the environment resets the program-wide state.
+  quivel::test::LogbookEnv env;
+  // The temporary data directory (path() and file(name)).
+  const quivel::test::LogbookEnv &dir = env;
+  std::vector<int> &exits = env.exits;
+  // The record store's error messages.
+  std::vector<std::string> &storeMessages = env.messages;
   std::vector<std::unique_ptr<controls::TqxBrow>> grids;
   TIFDFile *qslm = nullptr;
   TIFDFile *qslo = nullptr;
   std::unique_ptr<QLabel> label;
   std::string chosenFile;
-  std::vector<int> exits;
-  std::vector<std::string> errors, notices, questions, storeMessages;
+  // The browse grid's messages and questions.
+  std::vector<std::string> errors, notices, questions;
 };
 
 const std::vector<DbfRecord> kManagers = {

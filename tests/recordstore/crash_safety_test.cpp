@@ -27,8 +27,11 @@ IFDKeyStr crashKeyBuilder(const void *record, uint16_t keyNr) {
 
 // The data file as the program constructs it: fixed length, three keys.
 std::unique_ptr<TIFDFile> crashFile(const std::string &path) {
-  auto f = TIFDFile::Create("CRASH", path, false, false, false, true, kL, kKeys, nullptr, kL,
-                            crashKeyBuilder, 32);
+  auto f = TIFDFile::Create({.name = "CRASH",
+                             .fileName = path,
+                             .recordLength = kL,
+                             .numKeys = kKeys,
+                             .keyBuilder = crashKeyBuilder});
   if (!f)
     return nullptr;
   const TKeyDescriptors keys = crashKeys();

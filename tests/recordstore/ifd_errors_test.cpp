@@ -124,8 +124,11 @@ TEST_F(DumpTest, ConstructionErrorDumpLinesAreExact) {
     t.minute = 5;
     return t;
   };
-  auto f = TIFDFile::Create("KEVA1002", "KEVA1002", false, false, false, true, 20, 1, nullptr, 20,
-                            TestKeys, 32);
+  auto f = TIFDFile::Create({.name = "KEVA1002",
+                             .fileName = "KEVA1002",
+                             .recordLength = 20,
+                             .numKeys = 1,
+                             .keyBuilder = TestKeys});
   EXPECT_EQ(f, nullptr);
   ASSERT_EQ(exits, std::vector<int>{1});
   EXPECT_EQ(quivel::test::readFileBytes(dir.file("IFDErr.Dmp")),

@@ -41,6 +41,7 @@ TEST_F(IfdFileTest, ConstructionChecksInOrder) {
     SCOPED_TRACE(c.what);
     restart();
     ASSERT_NE(open("KEVAQSLM", 1), nullptr);
+    // The positional form, as the rest of the program knows it from the record store's users.
     auto f = TIFDFile::Create(c.name, c.fileName, false, false, c.varLength, true, c.recLen,
                               c.numKeys, nullptr, c.bufSize,
                               c.builder ? TKeyBuilderFunc(TestKeys) : TKeyBuilderFunc(), 32);
@@ -75,8 +76,11 @@ TEST_F(IfdFileTest, FileNameIsRelativeToProgrammPfadUnlessAbsolute) {
 
 TEST_F(IfdFileTest, DefineKeyChecks) {
   auto create = [] {
-    return TIFDFile::Create("KEVAK", "KEVAK", false, false, false, true, 40, 2, nullptr, 40,
-                            TestKeys, 32);
+    return TIFDFile::Create({.name = "KEVAK",
+                             .fileName = "KEVAK",
+                             .recordLength = 40,
+                             .numKeys = 2,
+                             .keyBuilder = TestKeys});
   };
   struct Case {
     uint16_t keyNr, length;
@@ -379,13 +383,14 @@ TEST_F(RetryTest, WaitRangesFollowLockRetryWait) {
 // ---- Method frame -----------------------------------------------------------------------------
 
 TEST_F(IfdFileTest, KeyBuilderThatCallsTheStoreEndsTheProgramWith28770) {
-  auto f = TIFDFile::Create(
-      "KEVARE", "KEVARE", false, false, false, true, 40, 1, nullptr, 40,
-      [](const void *, uint16_t) {
-        FindIFDFile("KEVARE");
-        return IFDKeyStr("x");
-      },
-      32);
+  auto f = TIFDFile::Create({.name = "KEVARE",
+                             .fileName = "KEVARE",
+                             .recordLength = 40,
+                             .numKeys = 1,
+                             .keyBuilder = [](const void *, uint16_t) {
+                               FindIFDFile("KEVARE");
+                               return IFDKeyStr("x");
+                             }});
   ASSERT_NE(f, nullptr);
   f->DefineKey(1, 10, false);
   IFDKeyStr key;

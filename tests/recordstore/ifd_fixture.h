@@ -6,12 +6,10 @@
 // Keys: 1 = the name (20), 2 = LongToKey(number) (5), 3 = LongToKey(date) + the first 10
 // characters of the name (15).
 
-#include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/record_store_env.h"
 
 #include <gtest/gtest.h>
 
@@ -63,57 +61,28 @@ inline IFDKeyStr TestKeys(const void *rec, uint16_t keyNr) {
 
 class IfdTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ifdGlobals().reset();
-    platform::hooks().sleepMs = [this](uint32_t ms) { sleeps.push_back(ms); };
-    platform::hooks().random = [](uint32_t) { return 0u; };
-    installHooks();
-    ProgrammPfad = dir.path() + "/";
-    DatenPfad = dir.path() + "/";
-    GefundenerDatenPfad = dir.path() + "/";
-    TempPfad = dir.path() + "/temp/";
-    ASSERT_TRUE(StartDateiverwaltung());
-  }
+  // A fresh start of the record store; a test may run it again after restart().
+  void SetUp() override { ASSERT_TRUE(env.restart()); }
 
-  void TearDown() override {
-    files.clear();
-    ifdGlobals().reset();
-    platform::hooks().reset();
-    ProgrammPfad.clear();
-    DatenPfad.clear();
-    GefundenerDatenPfad.clear();
-    TempPfad.clear();
-  }
+  void TearDown() override { files.clear(); }
 
-  void installHooks() {
-    ifdHooks().exitProgram = [this](int code) {
-      exits.push_back(code);
-      exitCodes.push_back(ErrorCollector().GetEntry(ErrorCollector().WorstEntry()).Code);
-    };
-    ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
-    ifdHooks().showHinweis = [this](const std::string &t) { notices.push_back(t); };
-    ifdHooks().askJaNein = [this](const std::string &t) {
-      questions.push_back(t);
-      return answerYes;
-    };
-  }
+  // The recorders of the environment, again (after a reset of the record store).
+  void installHooks() { env.installRecorders(); }
 
   // After a severe error has "ended the program": back to a started record store.
   void restart() {
     files.clear();
-    ifdGlobals().reset();
-    installHooks();
-    exits.clear();
-    exitCodes.clear();
-    messages.clear();
-    ASSERT_TRUE(StartDateiverwaltung());
+    ASSERT_TRUE(env.restart());
   }
 
   // A fixed-length object of test records with the given number of keys (1..3), keys defined.
   TIFDFile *open(const std::string &name, uint16_t numKeys = 3, uint16_t recLen = kTestRecLen,
                  const std::string &fileName = "") {
-    auto f = TIFDFile::Create(name, fileName.empty() ? name : fileName, false, false, false, true,
-                              recLen, numKeys, nullptr, recLen, TestKeys, 32);
+    auto f = TIFDFile::Create({.name = name,
+                               .fileName = fileName.empty() ? name : fileName,
+                               .recordLength = recLen,
+                               .numKeys = numKeys,
+                               .keyBuilder = TestKeys});
     if (!f)
       return nullptr;
     static const uint16_t lengths[] = {20, 5, 15};
@@ -130,15 +99,19 @@ protected:
     return IfdErrorClass;
   }
 
-  quivel::test::TempDir dir;
+  // First: the files below go before the environment resets the record store.
+  quivel::test::RecordStoreEnv env;
+  // The temporary data directory (path() and file(name)).
+  const quivel::test::RecordStoreEnv &dir = env;
+  // What the record store did, and the answer to its questions.
+  std::vector<uint32_t> &sleeps = env.sleeps;
+  std::vector<int> &exits = env.exits;
+  std::vector<int32_t> &exitCodes = env.exitCodes;
+  std::vector<std::string> &messages = env.messages;
+  std::vector<std::string> &notices = env.notices;
+  std::vector<std::string> &questions = env.questions;
+  bool &answerYes = env.answerYes;
   std::vector<std::unique_ptr<TIFDFile>> files;
-  std::vector<uint32_t> sleeps;
-  std::vector<int> exits;
-  std::vector<int32_t> exitCodes;
-  std::vector<std::string> messages;
-  std::vector<std::string> notices;
-  std::vector<std::string> questions;
-  bool answerYes = false;
 };
 
 } // namespace quivel::recordstore::testing

@@ -148,8 +148,11 @@ TEST_F(RecordsTest, DuplicateUniqueKeyRollsTheAddBack) {
 }
 
 TEST_F(RecordsTest, KeyLongerThanItsIndexIsRefusedNotTheEnd) {
-  auto g = TIFDFile::Create("KEVALONG", "KEVALONG", false, false, false, true, 40, 2, nullptr, 40,
-                            TestKeys, 32);
+  auto g = TIFDFile::Create({.name = "KEVALONG",
+                             .fileName = "KEVALONG",
+                             .recordLength = 40,
+                             .numKeys = 2,
+                             .keyBuilder = TestKeys});
   ASSERT_NE(g, nullptr);
   g->DefineKey(1, 20, false);
   g->DefineKey(2, 4, false); // LongToKey gives 5 characters
@@ -331,8 +334,11 @@ class AutoNumberTest : public IfdTest {
 protected:
   void SetUp() override {
     IfdTest::SetUp();
-    auto g = TIFDFile::Create("KEVAAUTO", "KEVAAUTO", false, false, false, true, 40, 1, nullptr, 40,
-                              AutoKeys, 32);
+    auto g = TIFDFile::Create({.name = "KEVAAUTO",
+                               .fileName = "KEVAAUTO",
+                               .recordLength = 40,
+                               .numKeys = 1,
+                               .keyBuilder = AutoKeys});
     ASSERT_NE(g, nullptr);
     g->DefineKey(1, 7, false);
     f = g.get();
@@ -468,8 +474,13 @@ class VarRecordsTest : public IfdTest {
 protected:
   void SetUp() override {
     IfdTest::SetUp();
-    auto g = TIFDFile::Create("QVLABELN", "QVLABELN", false, false, true, true, 103, 1, nullptr,
-                              400, VarKeys, 32);
+    auto g = TIFDFile::Create({.name = "QVLABELN",
+                               .fileName = "QVLABELN",
+                               .varLength = true,
+                               .recordLength = 103,
+                               .numKeys = 1,
+                               .bufferSize = 400,
+                               .keyBuilder = VarKeys});
     ASSERT_NE(g, nullptr);
     g->DefineKey(1, 8, false);
     f = g.get();

@@ -33,8 +33,11 @@ TEST_F(RepairTest, MissingIndexIsRebuiltWithoutAQuestion) {
 
 TEST_F(RepairTest, RecordsRefusedByTheRebuildAreReported) {
   // Two records with the same number, stored while key 2 allowed duplicates.
-  auto g = TIFDFile::Create("KEVADUP", "KEVADUP", false, false, false, true, kTestRecLen, 3,
-                            nullptr, kTestRecLen, TestKeys, 32);
+  auto g = TIFDFile::Create({.name = "KEVADUP",
+                             .fileName = "KEVADUP",
+                             .recordLength = kTestRecLen,
+                             .numKeys = 3,
+                             .keyBuilder = TestKeys});
   g->DefineKey(1, 20, false);
   g->DefineKey(2, 5, true);
   g->DefineKey(3, 15, true);

@@ -10,7 +10,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
-#include "support/temp_dir.h"
+#include "support/logbook_env.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,10 @@ protected:
     rs::DatenPfad = data_;
     rs::TempPfad = data_ + "temp/";
     logbook::ZentrellaEinstellungenPfad.clear();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes_.push_back(code); };
-    rs::ifdHooks().showFehler = [](const std::string &) {};
-    rs::ifdHooks().showHinweis = [](const std::string &) {};
     rs::ifdHooks().isOwnFile = [this](const std::string &fullName) {
       return fullName.rfind(tmp_.path(), 0) == 0;
     };
-    ASSERT_TRUE(rs::StartDateiverwaltung());
+    ASSERT_TRUE(env_.start());
   }
 
   void TearDown() override {
@@ -48,8 +45,6 @@ protected:
       while (e->F != nullptr)
         logbook::CloseDatei(e->F, e->Buf, 0);
     rs::StopDateiverwaltung();
-    rs::ifdHooks().reset();
-    logbook::catalogueHooks().reset();
     EXPECT_TRUE(exitCodes_.empty()) << "the record store ended the program";
   }
 
@@ -91,9 +86,11 @@ protected:
     return k + name;
   }
 
-  quivel::test::TempDir tmp_;
+  quivel::test::LogbookEnv env_;
+  // The environment's temporary directory (path() and file(name)).
+  const quivel::test::LogbookEnv &tmp_ = env_;
   std::string prog_, data_;
-  std::vector<int> exitCodes_;
+  std::vector<int> &exitCodes_ = env_.exits;
 };
 
 } // namespace quivel::shapes::test

@@ -18,7 +18,7 @@
 #include "shell/autobackup.h"
 #include "shell/backupengine.h"
 #include "shell/backuptable.h"
-#include "support/temp_dir.h"
+#include "support/logbook_env.h"
 
 #include <QDialog>
 
@@ -47,10 +47,7 @@ struct Message {
 class BackupTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    rs::ifdGlobals().reset();
-    rs::ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
     rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back({"", t}); };
-    rs::ifdHooks().askJaNein = [](const std::string &) { return false; };
     data = dir.path() + "/data/";
     fs::create_directories(data);
     rs::ProgrammPfad = dir.path() + "/program/";
@@ -58,8 +55,7 @@ protected:
     rs::DatenPfad = data;
     rs::GefundenerDatenPfad = data;
     rs::TempPfad = data + "temp/";
-    ASSERT_TRUE(rs::StartDateiverwaltung());
-    lb::catalogueHooks().reset();
+    ASSERT_TRUE(env.start());
     backupHooks().reset();
     backupHooks().processMessages = [] {};
     autobackupEinstellungen().reset();
@@ -88,14 +84,8 @@ protected:
       while (e->F != nullptr)
         lb::CloseDatei(e->F, e->Buf, e->F->BufSize);
     EXPECT_TRUE(exits.empty()) << "a severe record store error ended the program";
-    rs::ifdGlobals().reset();
-    lb::catalogueHooks().reset();
     backupHooks().reset();
     autobackupEinstellungen().reset();
-    rs::ProgrammPfad.clear();
-    rs::DatenPfad.clear();
-    rs::GefundenerDatenPfad.clear();
-    rs::TempPfad.clear();
   }
 
   // ---- Filling --------------------------------------------------------------------------
@@ -265,9 +255,12 @@ protected:
     return out;
   }
 
-  test::TempDir dir;
+  // First: everything below goes before the environment resets the program-wide state.
+  test::LogbookEnv env;
+  // The temporary directory (path() and file(name)).
+  const test::LogbookEnv &dir = env;
   std::string data;
-  std::vector<int> exits;
+  std::vector<int> &exits = env.exits;
   std::vector<Message> messages;
   std::deque<bool> answers;
   std::unique_ptr<platform::ScopedModalHook> hook;

@@ -116,6 +116,34 @@ TEST(Characters, CharStringAndReplace) {
   EXPECT_EQ(ReplaceChar("a|b||c", '|', '\0'), std::string("a\0b\0\0c", 6));
 }
 
+TEST(Trimming, TrimControlsRemovesEveryByteUpToBlankAtBothEndsAndNeverCuts) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {std::string("\0 DL1ABC\x1F\0", 10), "DL1ABC"},
+      {" a b ", "a b"},
+      {"\xA0x\xA0", "\xA0x\xA0"}, // a no-break space is no control character
+      {" " + std::string(300, 'x') + " ", std::string(300, 'x')},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TrimControls(c.in), c.out);
+}
+
+TEST(StoredPaths, DriveLettersAndBackslashes) {
+  EXPECT_TRUE(HasDriveLetter("C:\\LOG\\QSO.DAT"));
+  EXPECT_TRUE(HasDriveLetter("d:"));
+  EXPECT_FALSE(HasDriveLetter("/home/log/C:"));
+  EXPECT_FALSE(HasDriveLetter("1:\\LOG"));
+  EXPECT_FALSE(HasDriveLetter("C"));
+  EXPECT_FALSE(HasDriveLetter(""));
+  EXPECT_EQ(ForwardSlashes("LOG\\2024\\QSO.DAT"), "LOG/2024/QSO.DAT");
+  EXPECT_EQ(ForwardSlashes("/already/fine/"), "/already/fine/");
+}
+
 TEST(BinaryFiles, OpenReadAndReopenByTheBoundName) {
   TempDir dir;
   const std::string path = dir.file("MGR.DBF");
