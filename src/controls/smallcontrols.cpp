@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 namespace quivel::controls {
 
 using namespace quivel::platform;
@@ -257,7 +260,10 @@ double TGetLabelPanel::Pix2mm(int i, bool, bool, bool) const {
 }
 
 int TGetLabelPanel::mm2Pix(double e, bool, bool, bool) const {
-  return static_cast<int>(platform::Round(e * Factor));
+  // Huge values clamp to the int range instead of wrapping.
+  const int64_t v = platform::Round(e * Factor);
+  return static_cast<int>(
+      std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace quivel::controls

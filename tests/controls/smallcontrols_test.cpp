@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace quivel::controls;
@@ -110,6 +113,9 @@ TEST(GetLabelPanel, ConvertsByItsFactorAndGivesZeroWithoutOne) {
   EXPECT_EQ(panel.OnKonvmm2Pix(2.5, true, false, false), 10);
   EXPECT_EQ(panel.mm2Pix(0.625, true, false, false), 2); // 2.5 rounds to even
   EXPECT_EQ(panel.mm2Pix(0.875, true, false, false), 4); // 3.5 rounds to even
+  EXPECT_EQ(panel.mm2Pix(1e300, true, false, false), std::numeric_limits<int>::max());
+  EXPECT_EQ(panel.mm2Pix(-1e300, true, false, false), std::numeric_limits<int>::min());
+  EXPECT_EQ(panel.mm2Pix(std::nan(""), true, false, false), 0);
 }
 
 } // namespace

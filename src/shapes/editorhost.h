@@ -1,0 +1,163 @@
+#pragma once
+
+// What the elements see of the mask editor. The editor window (src/editor) derives from
+// TMaskenEditorHost, fills the control pointers when it builds its form and sets
+// MaskenEditorqv4 while it exists (nil otherwise: no editor open). Elements reach the
+// editor's controls and state only through that pointer, and every operation that needs the
+// editor does nothing while it is nil or while the element's container is not a TQxBlatt.
+//
+// The controls carry the names of the editor's form. The pointers are set by the editor (all
+// of them) before MaskenEditorqv4 is set; tests build a fake host with real controls. Later
+// element kinds add the further controls they use here.
+
+#include "platform/gui/colors.h"
+#include "platform/gui/control.h"
+
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace quivel::platform {
+class TLabel;
+class TPanel;
+class TSRGradient;
+} // namespace quivel::platform
+
+namespace quivel::controls {
+class TqxEdit;
+class TqxBitBtn;
+class TGetLabelPanel;
+} // namespace quivel::controls
+
+namespace quivel::shapes {
+
+class TQxBlatt;
+
+// The editor's current tool (TWerkzeug); 0 = wkWaehlen.
+using TWerkzeug = int32_t;
+
+class TMaskenEditorHost {
+public:
+  virtual ~TMaskenEditorHost() = default;
+
+  // ---- The sheet, the preview and the change marker -------------------------------------------
+  TQxBlatt *Blatt = nullptr;                              // the editing sheet
+  controls::TGetLabelPanel *LabelblattVorschau = nullptr; // the automatic preview panel
+  platform::TLabel *lGeandert = nullptr;                  // "Geändert" after every change
+  QComboBox *comboqso = nullptr;                          // QSO of the automatic preview
+
+  // ---- Property bar: "Position und Größe", "Mittelpunkt und Winkel" ---------------------------
+  controls::TqxEdit *eLinks = nullptr, *eOben = nullptr, *ebreite = nullptr, *eHoehe = nullptr;
+  controls::TqxEdit *eBreiteProz = nullptr, *eHoeheProz = nullptr;
+  controls::TqxEdit *eMPx = nullptr, *eMPy = nullptr, *ewinkel = nullptr;
+  QWidget *btnWinkel = nullptr;
+
+  // ---- "Linien und Farben" --------------------------------------------------------------------
+  controls::TqxEdit *eLinie = nullptr;
+  platform::TPanel *panelFarbeUmriss = nullptr; // shows the pen colour
+  QWidget *btnFarbeUmriss = nullptr;
+  platform::TPanel *PanelFarbeVoll = nullptr; // the fill colour behind the gradient sample
+  platform::TSRGradient *gradient = nullptr;
+  QWidget *btnFarbeVoll = nullptr;
+  QComboBox *eStyle = nullptr; // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 none
+  QCheckBox *checkTransparent = nullptr;
+
+  // ---- "Schrift" ------------------------------------------------------------------------------
+  QComboBox *eSchriftbox = nullptr;
+  QComboBox *eSchrifttyp = nullptr;
+  controls::TqxEdit *eSGroesse = nullptr;
+  platform::TLabel *lSGroesse = nullptr;
+
+  // ---- "weitere" ------------------------------------------------------------------------------
+  QCheckBox *checkSpezial = nullptr, *CheckSpezial2 = nullptr;
+  controls::TqxEdit *eSpezial1 = nullptr, *eSpezial2 = nullptr, *eSpezial3 = nullptr;
+  platform::TLabel *lSpezial1 = nullptr, *lSpezial2 = nullptr, *lSpezial3 = nullptr;
+  controls::TqxEdit *eFormat = nullptr;
+  platform::TLabel *lFormat = nullptr;
+  controls::TqxEdit *eDSNummer = nullptr;
+  platform::TLabel *lDSNummer = nullptr;
+  platform::TLabel *lFeldindex = nullptr;
+  QWidget *eHoriz = nullptr;       // radio group "links", "zentriert", "rechts"
+  QWidget *eVertikal = nullptr;    // radio group "oben", "zentriert", "unten"
+  QWidget *eausrichtung = nullptr; // alignment buttons of a multiple selection
+
+  // ---- Text panels ----------------------------------------------------------------------------
+  QWidget *PanelText = nullptr; // holds eText
+  QLineEdit *eText = nullptr;
+  QWidget *paneltextfeld = nullptr; // the text block's memo panel
+
+  // ---- "Optionen" -----------------------------------------------------------------------------
+  controls::TqxBitBtn *btnoptionennur = nullptr, *btnoptionennicht = nullptr,
+                      *btnoptionenoptional = nullptr;
+  platform::TLabel *loptionennur = nullptr, *loptionennicht = nullptr, *loptionenoptional = nullptr;
+
+  // ---- Menu items -----------------------------------------------------------------------------
+  QAction *mmAusschneiden = nullptr, *mmKopieren = nullptr, *mmEinfgen = nullptr,
+          *mmDuplizieren = nullptr, *mmLschen = nullptr, *mmPosition = nullptr, *mmDrehen = nullptr,
+          *mmHorizontalspiegeln = nullptr, *mmVertikalspiegeln = nullptr, *mmGroesse = nullptr,
+          *mmNachvorne = nullptr, *mmNachhinten = nullptr, *mmEinsnachvorne = nullptr,
+          *mmEinsnachhinten = nullptr, *mmText = nullptr, *mmTextformatieren = nullptr,
+          *mmOptionen = nullptr, *mmSymbolAufloesen = nullptr;
+
+  // ---- State ----------------------------------------------------------------------------------
+  // Set while the property controls are being filled: their change handlers do nothing.
+  bool EigenschaftenFuellen = false;
+  // Which property the operator changed since the bar was last set up.
+  bool GeaendertKarteKennz = false, GeaendertTransparent = false, GeaendertStiftfarbe = false,
+       GeaendertFuellfarbe = false, GeaendertSchriftart = false, GeaendertSchrifttyp = false,
+       GeaendertStiftstaerke = false, GeaendertSchriftgroesse = false, GeaendertStiftstil = false;
+  // Width and height (mm) of the element when its properties were shown: the reference of
+  // the percentage fields.
+  double BasisBreite = 0, BasisHoehe = 0;
+  // The element (or the sheet, or the selection frame) whose controls were last set up.
+  QObject *EigenschaftsElement = nullptr;
+  TWerkzeug Werkzeug = 0;
+  QWidget *Markierung = nullptr; // the multiple selection frame, or nil
+  QWidget *Ablage = nullptr;     // the internal clipboard, or nil
+  int32_t UndoSchritt = 0;       // number of the current undo snapshot
+
+  // Clears the nine change flags.
+  void ResetGeaendert();
+
+  // ---- Operations -----------------------------------------------------------------------------
+  // The focused control of the editor window; nil takes the focus off the property bar.
+  virtual QWidget *ActiveControl() const = 0;
+  virtual void SetActiveControl(QWidget *control) = 0;
+  // Selects the font name in eSchriftbox.
+  virtual void SelectSchrift(const std::string &name) = 0;
+  // Shows a font style (bit 0 bold, bit 1 italic) in eSchrifttyp, and reads it back.
+  virtual void ShowSchrifttyp(uint8_t style) = 0;
+  virtual uint8_t GetSchrifttyp() const = 0;
+  // The readable one-line text of an element's conditions: art 1 "nur drucken, wenn",
+  // 2 "nicht drucken, wenn", 3 the optional texts.
+  virtual std::string DescribeBedingungen(QWidget *element, uint8_t art) = 0;
+  // The mouse handlers that every element on the sheet gets (coordinates in the sender).
+  virtual void ShapeMouseDown(QObject *Sender, platform::TMouseButton Button,
+                              platform::TShiftState Shift, int X, int Y) = 0;
+  virtual void LabelBlattMouseMove(QObject *Sender, platform::TShiftState Shift, int X, int Y) = 0;
+  virtual void LabelBlattMouseUp(QObject *Sender, platform::TMouseButton Button,
+                                 platform::TShiftState Shift, int X, int Y) = 0;
+  // Records an undo snapshot of the sheet.
+  virtual void SaveUndoStep() = 0;
+
+  // Sets lGeandert to "Geändert".
+  void MarkGeaendert();
+};
+
+// A number into a property edit through TqxEdit::SetValue, whatever its numeric type
+// (Extended edits hold the value as Extended80, integer edits as rounded Int32); nothing
+// when the edit is nil.
+void SetEditValue(controls::TqxEdit *edit, double value);
+// The number of a property edit through TqxEdit::GetValue; 0 when the edit is nil.
+double GetEditValue(controls::TqxEdit *edit);
+
+// The open mask editor, nil while none is open.
+inline TMaskenEditorHost *MaskenEditorqv4 = nullptr;
+
+} // namespace quivel::shapes

@@ -1,0 +1,193 @@
+#pragma once
+
+// TQxShape, the base of every element of a mask except the picture: a TShape (pen, brush, a
+// canvas) that keeps its geometry in millimetres and adds line width in mm, a rotation angle,
+// a colour gradient, two print-condition lists, a link, the hidden state computed from the
+// conditions, grips, a hit test, drawing in three modes, the property bar binding and the
+// base element record of the shape stream (TQxShapeRec, shaperec.h).
+//
+// An element lives on a container (TQxBlatt, TQxDEtik, TGetLabelPanel or a symbol box,
+// TElementBox); the container supplies the conversions OnKonvPix2mm / OnKonvmm2Pix, which the
+// element copies at construction. The element never converts by itself: every kind converts
+// only through Pix2mm and mm2Pix. Only on a TQxBlatt is an element editable (grips,
+// selection, property bar, dragging); operations that need the sheet or the editor
+// (MaskenEditorqv4) silently do nothing elsewhere.
+//
+// How a kind builds on it:
+// - constructor CreateAt (owner, X, Y): call TQxShape (owner) (which sets Loading for the
+//   construction), set its own fields; X = Y = NoPosition builds an empty element for
+//   ReadRecord. Register the kind's letter with RegisterElementKind (elementkinds.h).
+// - own geometry: override the eight Get/Set...MM (the base returns 0 and ignores setters).
+// - Draw (canvas, mode, x, y): draw with Pen/Brush; pixel values through mm2Pix with
+//   ForPaint = (mode != 1); in mode 0 relative to the own control, otherwise absolute minus
+//   (x, y).
+// - WriteFields: WriteChar (letter), own fields, then TQxShape::WriteFields (the base record).
+//   ReadRecord: own fields, then TQxShape::ReadRecord.
+// - CreateCopy: construct the kind on CopyOwner (source, owner), CopyFrom (source), own fields.
+// - property bar: call the base's SetupEigenschaften / ShowEigenschaften / ApplyEigenschaften
+//   and then set up the kind's own controls.
+
+#include "controls/smallcontrols.h"
+#include "logbook/records.h"
+#include "platform/gui/graphiccontrol.h"
+#include "shapes/element.h"
+#include "shapes/shaperec.h"
+
+#include <QPointer>
+
+#include <array>
+#include <string>
+
+namespace quivel::shapes {
+
+class TQxBlatt;
+class TQxDEtik;
+
+using controls::TqxKonvmm2PixFunc;
+using controls::TqxKonvPix2mmFunc;
+
+// A container that is neither sheet, label area nor preview panel but supplies the two
+// conversions: the symbol library's preview box implements it.
+class TElementBox {
+public:
+  virtual ~TElementBox() = default;
+  TqxKonvPix2mmFunc OnKonvPix2mm;
+  TqxKonvmm2PixFunc OnKonvmm2Pix;
+};
+
+// The name of the mask editor's preview panel: elements on it count as on a preview.
+inline constexpr const char *LabelblattVorschauName = "LabelblattVorschau";
+
+// Pixel bounds as last computed from the mm geometry.
+struct TPixelBox {
+  int32_t Left = 0, Top = 0, Height = 0, Width = 0;
+};
+
+class TQxShape : public platform::TShape, public TQxElement {
+  Q_OBJECT
+public:
+  // Construction by container (see the file comment); the element's parent becomes owner.
+  explicit TQxShape(QWidget *owner);
+  ~TQxShape() override;
+
+  QWidget *Control() override { return this; }
+
+  // ---- Fields ------------------------------------------------------------------------------
+  bool Selected = false;
+  TqxKonvPix2mmFunc OnKonvPix2mm;
+  TqxKonvmm2PixFunc OnKonvmm2Pix;
+  double Winkel = 0; // radians, accumulated by the kinds' RotateBy
+  TPixelBox PixelBox;
+  QPoint Anker;          // sheet pixels while a new element is drawn (ResizeTo)
+  bool GripDrag = false; // resized by one of its grips
+  double PenWidthMM = 0;
+  bool Moving = false;            // inside MoveBy: pixel recomputation does not set bounds
+  bool CrossMoving = false;       // moved by its cross or as a member of a dragged frame
+  bool Locked = false;            // a member of a symbol: no grips, not selectable
+  bool SelectOnce = false;        // the editor allows one selection of a locked element
+  bool Loading = false;           // constructed or read: the property bar operations do nothing
+  QPointer<TQxShape> OwnerSymbol; // the symbol whose member this is; a hidden one hides it
+  std::array<int32_t, 3> VorschauOffset{}; // Seite, Zeile, Spalte of a TQxDEtik at creation
+  bool BedingungenGeprueft = false;
+  bool BoxErweitert = false;
+  std::string KarteKennz; // String[255]
+  platform::TColor FarbverlaufFarbe2 = 0;
+  int32_t FarbverlaufReserve1 = 0;
+  double FarbverlaufProzent = 0;
+  double FarbverlaufReserve2 = 0;
+  bool Farbverlauf = false;
+
+  // ---- Virtual operations, in slot order -----------------------------------------------------
+  void SetSelected(bool value) override;
+  bool IsSelected() const override { return Selected; }
+  virtual void CreateGrips();
+  double GetLeftMM() override { return 0; }
+  double GetTopMM() override { return 0; }
+  double GetRightMM() override { return 0; }
+  double GetBottomMM() override { return 0; }
+  void SetLeftMM(double) override {}
+  void SetTopMM(double) override {}
+  void SetRightMM(double) override {}
+  void SetBottomMM(double) override {}
+  virtual void RotateBy(double angle) { (void)angle; }
+  // A copy of this element (see CopyFrom); flag, left and top are for the kinds.
+  virtual TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner);
+  void MoveBy(int32_t dx, int32_t dy, bool notify) override;
+  void PlaceGrips() override;
+  void ShowGrips(bool value) override;
+  virtual void ResizeTo(int32_t x, int32_t y);
+  virtual void ApplyEigenschaften();
+  virtual void ShowEigenschaften();
+  virtual void SetupEigenschaften();
+  virtual void ApplyPixelBounds();
+  virtual void CalcHorzPixels();
+  virtual void CalcVertPixels();
+  virtual void CalcPixels();
+  virtual void SetBoundsMM(double left, double top, double right, double bottom);
+  virtual bool HitTest(int32_t x, int32_t y);
+  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
+  void Print() override;
+  bool ReadRecord(ShapeReader &r) override;
+  virtual void MoveToParent(QWidget *newParent);
+  virtual void SetBrushColor(platform::TColor color);
+  virtual void SetBrushStyle(platform::TBrushStyle style);
+  virtual void SetPenColor(platform::TColor color);
+  virtual void SetPenWidthMM(double width);
+  virtual void SetPenStyle(platform::TPenStyle style);
+  virtual void SetFontSize(double size) { (void)size; }
+  virtual void SetFontName(const std::string &name) { (void)name; }
+  virtual void SetFontStyle(uint8_t style) { (void)style; }
+  virtual void SetFontColor(platform::TColor color) { (void)color; }
+  virtual void SetKarteKennz(const std::string &kennz);
+  virtual void ScalePenWidth(double factor);
+  virtual bool IsSelectable();
+  virtual void Mirror(bool horizontal) { (void)horizontal; }
+  virtual bool HasBedingungen();
+
+  // ---- Static operations ---------------------------------------------------------------------
+  void ShapeDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,
+                     bool &Accept);
+  void ShapeEndDrag(QObject *Sender, QObject *Target, int X, int Y);
+  void EvalBedingungen() override;
+  // The conversions through the container; the element's own label cell is written back
+  // into a TQxDEtik first. 0 when the container gave no conversion.
+  double Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut);
+  int32_t mm2Pix(bool horiz, bool forPaint, bool absolut, double mm);
+  // Frees every component the element owns (its grips).
+  void FreeGrips();
+  static void IgnoreMouseDown(QObject *, platform::TMouseButton, platform::TShiftState, int, int) {}
+  std::string GetText() const { return text_; }
+  void SetText(const std::string &text);
+
+  // The container kinds.
+  TQxBlatt *Blatt() const;
+  TQxDEtik *DEtik() const;
+  // A TQxDEtik or the editor's preview panel: elements there are hidden by their conditions.
+  bool AufVorschau() const;
+  // Hidden on a preview by its conditions or its symbol's.
+  bool IstVersteckt() const;
+
+  // The values of the base record as the element holds them, and back: the edges are
+  // applied with SetBoundsMM only when withEdges is set.
+  ShapeRecValues CaptureShapeRec();
+  void ApplyShapeRec(const ShapeRecValues &v, bool withEdges);
+
+protected:
+  void Paint() override;
+  // SetBounds with the values clamped to what a widget can hold.
+  void SetPixelBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+  // Writes TQxShapeRec (kinds write their letter and fields first).
+  void WriteFields(ShapeWriter &w) override;
+  // The owner a copy is constructed with: owner when given and the source's owner is a panel
+  // or a sheet, otherwise the source's owner.
+  static QWidget *CopyOwner(const TQxShape &source, QWidget *owner);
+  // The common part of CreateCopy: conditions, pen, brush, angle (through RotateBy), pixel
+  // fields, Tag, Locked, gradient, handlers and conversions. Not the KarteKennz, BoxErweitert,
+  // the link, Selected or Versteckt.
+  void CopyFrom(const TQxShape &source);
+
+private:
+  std::string text_;
+};
+
+} // namespace quivel::shapes

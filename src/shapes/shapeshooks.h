@@ -1,0 +1,48 @@
+#pragma once
+
+// Services of higher folders that the label design calls. The output folder installs the print
+// preview's, the shell the rest; tests install their own and call reset() between cases.
+// Print offsets are in printoffset.h; the print conditions (logbook::CheckBedingungen) and
+// the format files are called directly.
+
+#include "platform/gui/control.h"
+#include "shapes/konvert.h"
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace quivel::platform {
+class TCanvas;
+}
+
+namespace quivel::shapes {
+
+struct ShapesHooks {
+  // The print preview's mouse-down handler (TDruckvorschau.LabelBlattMouseDown): every
+  // element created on a label area gets it. Unset: presses on such elements do nothing.
+  platform::TMouseEvent LabelBlattMouseDown;
+  // Whether an owner is the print preview window (the label store asks it of a label area's
+  // owner before it runs the print-time prompts). Unset: never.
+  std::function<bool(const QObject *owner)> IstDruckVorschau;
+  // Applies the links of a container's elements so that linked elements follow a moved one
+  // (the label store's ApplyVerknuepfungen). Unset: nothing follows.
+  std::function<void(QWidget *container)> ApplyVerknuepfungen;
+  // The canvas of the printer's current page while a print run prints (the class library's
+  // Printer.Canvas). Unset or nil: elements printing to the printer draw nothing.
+  std::function<platform::TCanvas *()> DruckerCanvas;
+  // The current printer's device capabilities (the label area takes them at creation, the
+  // sheet converts its test print with them). Unset: the platform's current printer.
+  std::function<DruckerMetrik()> DruckerMetrikHook;
+
+  // Everything unset.
+  void reset();
+};
+
+ShapesHooks &shapesHooks();
+
+// The current printer's capabilities: the hook's when installed, else the platform's.
+DruckerMetrik AktuelleDruckerMetrik();
+
+} // namespace quivel::shapes
