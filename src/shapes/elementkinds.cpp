@@ -29,6 +29,8 @@ std::string RegisteredElementLetters() {
   return letters;
 }
 
+void RegisterShapeKinds() {}
+
 void UnregisterElementKind(char letter) {
   kinds().erase(letter);
 }

@@ -31,6 +31,10 @@ void RegisterElementKind(char letter, ElementFactory factory);
 ElementFactory FindElementKind(char letter);
 // The registered letters in ascending order.
 std::string RegisteredElementLetters();
+// Registers the kinds of this folder (the text, picture and guide-line kinds join here as
+// they are built); the program calls it at start, before the kinds of src/shapekinds.
+void RegisterShapeKinds();
+
 // Forgets one kind, or all (tests).
 void UnregisterElementKind(char letter);
 void ClearElementKinds();

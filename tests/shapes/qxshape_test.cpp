@@ -200,6 +200,41 @@ TEST_F(SheetTest, MoveByMovesTheFarEdgeFirst) {
   EXPECT_EQ(s->Left(), RoundToInt(10 * 96 / 25.4) + 20 + 4);
 }
 
+TEST_F(SheetTest, DraggingAcrossAnElement) {
+  TTestShape *under = shape(40, 40, 60, 60);
+  TTestShape *dragged = shape(0, 0, 10, 10);
+  dragged->GrabPoint = QPoint(5, 5);
+  bool accept = false;
+  // The pointer at (7, 9) in `under` is sheet pixel (under.Left + 7, under.Top + 9).
+  const QPoint p(under->Left() + 7, under->Top() + 9);
+  const int oldLeft = dragged->Left();
+  under->ShapeDragOver(under, dragged, 7, 9, platform::dsDragMove, accept);
+  EXPECT_TRUE(accept);
+  EXPECT_EQ(editor_->lGeandert->Caption(), QString::fromUtf8("Geändert"));
+  EXPECT_EQ(dragged->Left(), p.x() - 5);
+  EXPECT_EQ(dragged->Top(), p.y() - 5);
+  EXPECT_NE(dragged->Left(), oldLeft);
+
+  // The drop shows the grips again, ends one suspension of the range and records a step.
+  dragged->SetSelected(true);
+  dragged->ShowGrips(false);
+  blatt_->DisableAutoRange();
+  dragged->ShapeEndDrag(dragged, under, 7, 9);
+  EXPECT_FALSE(blatt_->AutoRangeSuspended());
+  EXPECT_EQ(editor_->calls.back(), "SaveUndoStep");
+  for (QObject *c : platform::Components(dragged))
+    EXPECT_TRUE(qobject_cast<TQxGrip *>(c)->Visible());
+
+  // On a label area nothing is accepted or moved.
+  TQxDEtik area;
+  auto *onArea = new TTestShape(&area);
+  accept = false;
+  const int before = dragged->Left();
+  onArea->ShapeDragOver(onArea, dragged, 1, 1, platform::dsDragMove, accept);
+  EXPECT_FALSE(accept);
+  EXPECT_EQ(dragged->Left(), before);
+}
+
 TEST_F(SheetTest, ResizeToDrawsFromTheAnchor) {
   blatt_->Untergrund->SetBounds(-30, -5, 800, 600);
   TTestShape *s = shape(0, 0, 0, 0);
