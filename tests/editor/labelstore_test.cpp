@@ -19,6 +19,7 @@
 #include "shapes/qxdetik.h"
 #include "shapes/qxlabel.h"
 #include "shapes/shapeshooks.h"
+#include "shapes/stream_fuzz.h"
 #include "shapes/verknuepfung.h"
 
 #include <QAction>
@@ -520,6 +521,44 @@ TEST_F(StoreTest, TemplateOfferAndPreviewRefreshNeedTheEditor) {
   editor.comboqso->setCurrentIndex(0);
   RefreshAutoVorschau(); // the label has no logbook to open
   EXPECT_EQ(snapshots, 0);
+}
+
+} // namespace
+} // namespace quivel::editor
+
+namespace quivel::editor {
+namespace {
+
+// LoadElements on seeded mutations of a two-text stream, onto a preview panel and a label
+// area: whatever the bytes, no finding, and every element that stays was read whole.
+TEST_F(StoreTest, FuzzLoadOntoPanelAndArea) {
+  TQxLabel *a = text(panel_.get(), "Erster 0|", 1, 1, 10, 5, 1);
+  TQxLabel *b = text(panel_.get(), "Zweiter", 5, 5, 20, 9);
+  b->VerknuepftMit = a;
+  b->VerknuepfungIndex = 1;
+  b->AskAtPrint = true;
+  const std::string valid = streamOf({a, b});
+  shapes::TQxDEtik area;
+  area.Massstab = 3;
+  QWidget *containers[] = {panel_.get(), &area};
+  const uint32_t seed = shapes::fuzz::seed();
+  SCOPED_TRACE("QUIVEL_FUZZ_SEED=" + std::to_string(seed));
+  int n = 0;
+  shapes::fuzz::mutations(shapes::fuzz::Bytes(valid.begin(), valid.end()), seed, 40,
+                          [&](const shapes::fuzz::Bytes &bytes, int32_t size) {
+                            file()->ClearRecord();
+                            rec()->Name = ""; // one chunk: the walk reads no further record
+                            std::memcpy(rec()->Stream, bytes.data(),
+                                        std::min<std::size_t>(bytes.size(), 60000));
+                            rec()->StreamLaenge = size;
+                            QWidget *container = containers[n++ % 2];
+                            LoadElements(Dateien.QVLABELS, container);
+                            for (TQxLabel *t : textsOn(container))
+                              EXPECT_FALSE(t->Loading);
+                            if (n % 50 == 0)
+                              for (TQxLabel *t : textsOn(&area))
+                                delete t;
+                          });
 }
 
 } // namespace
