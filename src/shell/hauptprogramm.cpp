@@ -2,6 +2,7 @@
 
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
+#include "editor/labelstore.h"
 #include "import/importassi.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
@@ -96,8 +97,10 @@ void InstallProgrammHooks() {
   lb::NotifyLogbuchGelesen = [] {};
   lb::NotifyAuswahlUebernommen = [] {};
 
-  // Every element kind can be loaded from a label's design.
+  // Every element kind can be loaded from a label's design; the label store serves the print-time
+  // prompt and the links between elements.
   shapekinds::RegisterAllKinds();
+  editor::InstallLabelStoreHooks();
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.
