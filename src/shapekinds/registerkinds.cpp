@@ -1,5 +1,6 @@
 #include "shapekinds/registerkinds.h"
 
+#include "shapekinds/qxrect.h"
 #include "shapes/elementkinds.h"
 
 namespace quivel::shapekinds {
@@ -7,6 +8,7 @@ namespace quivel::shapekinds {
 void RegisterAllKinds() {
   shapes::RegisterShapeKinds();
   // Each kind of this folder adds its registration here.
+  RegisterRectKind();
 }
 
 } // namespace quivel::shapekinds
