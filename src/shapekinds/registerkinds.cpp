@@ -1,5 +1,6 @@
 #include "shapekinds/registerkinds.h"
 
+#include "shapekinds/qxcircle.h"
 #include "shapekinds/qxrect.h"
 #include "shapes/elementkinds.h"
 
@@ -9,6 +10,7 @@ void RegisterAllKinds() {
   shapes::RegisterShapeKinds();
   // Each kind of this folder adds its registration here.
   RegisterRectKind();
+  RegisterCircleKind();
 }
 
 } // namespace quivel::shapekinds
