@@ -2,6 +2,7 @@
 
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
 namespace quivel::shapekinds {
@@ -11,6 +12,7 @@ void RegisterAllKinds() {
   // Each kind of this folder adds its registration here.
   RegisterRectKind();
   RegisterCircleKind();
+  RegisterWelleKind();
 }
 
 } // namespace quivel::shapekinds
