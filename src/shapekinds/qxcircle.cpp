@@ -4,7 +4,7 @@
 #include "controls/qxedit.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/vclwidgets.h"
-#include "shapekinds/markdots.h"
+#include "shapekinds/kinddraw.h"
 #include "shapekinds/qxrect.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
@@ -137,8 +137,8 @@ void TqxCircle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
   const double sTop = TopMM, sLeft = LeftMM, sWidth = WidthMM, sHeight = HeightMM;
   int32_t ox = 0, oy = 0;
   if (mode == shapes::DrawScreen) {
-    ox = mm2Pix(true, true, false, sLeft);
-    oy = mm2Pix(false, true, false, sTop);
+    ox = DrawPix(*this, true, true, false, sLeft);
+    oy = DrawPix(*this, false, true, false, sTop);
   }
 
   const bool verlauf = Farbverlauf && Brush.Style() != platform::bsClear;
@@ -149,13 +149,13 @@ void TqxCircle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
     steps = 100;
     d = m / 100;
     // Every pass moves the outline by at least one target pixel.
-    while (steps > 1 && mm2Pix(false, fp, true, d) < 1) {
+    while (steps > 1 && DrawPix(*this, false, fp, true, d) < 1) {
       --steps;
       d = m / steps;
     }
   }
 
-  canvas.Pen.setWidth(std::max(1, mm2Pix(true, fp, true, PenWidthMM)));
+  canvas.Pen.setWidth(std::max(1, DrawPix(*this, true, fp, true, PenWidthMM)));
   canvas.Pen.setStyle(platform::psClear);
   canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
   canvas.Pen.setColor(Pen.Color());
@@ -189,8 +189,10 @@ void TqxCircle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
 void TqxCircle::ArcPoints(int mode, int32_t ox, int32_t oy, QPoint &s, QPoint &e) {
   const bool fp = mode != shapes::DrawPrint;
   const auto point = [&](double a) {
-    int32_t px = mm2Pix(true, fp, false, LeftMM + WidthMM / 2 + WidthMM / 2 * std::cos(a)) - ox;
-    int32_t py = mm2Pix(false, fp, false, TopMM + HeightMM / 2 + HeightMM / 2 * std::sin(a)) - oy;
+    int32_t px =
+        DrawPix(*this, true, fp, false, LeftMM + WidthMM / 2 + WidthMM / 2 * std::cos(a)) - ox;
+    int32_t py =
+        DrawPix(*this, false, fp, false, TopMM + HeightMM / 2 + HeightMM / 2 * std::sin(a)) - oy;
     px = std::max(px, 0);
     py = std::max(py, 0);
     if (mode == shapes::DrawScreen) {
@@ -207,8 +209,10 @@ void TqxCircle::DrawArc(platform::TCanvas &canvas, int mode, int32_t x, int32_t 
                         int32_t oy) {
   const bool fp = mode != shapes::DrawPrint;
   const int32_t p = canvas.Pen.Width() / 2;
-  const int32_t px = mm2Pix(true, fp, false, LeftMM), py = mm2Pix(false, fp, false, TopMM);
-  const int32_t pw = mm2Pix(true, fp, true, WidthMM), ph = mm2Pix(false, fp, true, HeightMM);
+  const int32_t px = DrawPix(*this, true, fp, false, LeftMM),
+                py = DrawPix(*this, false, fp, false, TopMM);
+  const int32_t pw = DrawPix(*this, true, fp, true, WidthMM),
+                ph = DrawPix(*this, false, fp, true, HeightMM);
   // On its own control the box is pulled in by half the pen, so the outline stays inside.
   int32_t x1 = px - x, y1 = py - y, x2 = px + pw - x, y2 = py + ph - y;
   if (mode == shapes::DrawScreen) {

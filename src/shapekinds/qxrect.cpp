@@ -4,7 +4,7 @@
 #include "controls/qxedit.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/vclwidgets.h"
-#include "shapekinds/markdots.h"
+#include "shapekinds/kinddraw.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
 
@@ -188,10 +188,10 @@ void TqxRect::RotateBy(double angle) {
   RotateCorners();
   Winkel = 0; // the turn lives in the points
   const double l = GetLeftMM(), t = GetTopMM();
-  PixelBox.Left = mm2Pix(true, true, false, l);
-  PixelBox.Top = mm2Pix(false, true, false, t);
-  PixelBox.Width = std::max(1, mm2Pix(true, true, true, GetRightMM() - l));
-  PixelBox.Height = std::max(1, mm2Pix(false, true, true, GetBottomMM() - t));
+  PixelBox.Left = DrawPix(*this, true, true, false, l);
+  PixelBox.Top = DrawPix(*this, false, true, false, t);
+  PixelBox.Width = std::max(1, DrawPix(*this, true, true, true, GetRightMM() - l));
+  PixelBox.Height = std::max(1, DrawPix(*this, false, true, true, GetBottomMM() - t));
   if (!Moving) {
     SetPixelBounds(PixelBox.Left, PixelBox.Top, PixelBox.Width, PixelBox.Height);
     if (Selected)
@@ -233,8 +233,8 @@ void TqxRect::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
   const double left = GetLeftMM(), right = GetRightMM(), top = GetTopMM(), bottom = GetBottomMM();
   int32_t ox = 0, oy = 0;
   if (mode == shapes::DrawScreen) {
-    ox = mm2Pix(true, true, false, left);
-    oy = mm2Pix(false, true, false, top);
+    ox = DrawPix(*this, true, true, false, left);
+    oy = DrawPix(*this, false, true, false, top);
   }
 
   const bool verlauf = Farbverlauf && Brush.Style() != platform::bsClear;
@@ -246,7 +246,7 @@ void TqxRect::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     steps = 100;
     d = m / 100;
     // Every pass moves the outline by at least one target pixel.
-    while (steps > 1 && mm2Pix(false, fp, true, d) < 1) {
+    while (steps > 1 && DrawPix(*this, false, fp, true, d) < 1) {
       --steps;
       d = m / steps;
     }
@@ -261,7 +261,7 @@ void TqxRect::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     }
   }
 
-  canvas.Pen.setWidth(std::max(1, mm2Pix(true, fp, true, PenWidthMM)));
+  canvas.Pen.setWidth(std::max(1, DrawPix(*this, true, fp, true, PenWidthMM)));
   canvas.Pen.setStyle(platform::psClear);
   canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
   canvas.Pen.setColor(Pen.Color());
@@ -296,7 +296,8 @@ void TqxRect::DrawRounded(platform::TCanvas &canvas, int mode, int32_t x, int32_
   const bool own = mode == shapes::DrawScreen;
   const int32_t maxX = Width() - 1, maxY = Height() - 1;
   const auto toPix = [&](const TQxPunkt &p) {
-    return QPoint(mm2Pix(true, fp, false, p.x) - ox, mm2Pix(false, fp, false, p.y) - oy);
+    return QPoint(DrawPix(*this, true, fp, false, p.x) - ox,
+                  DrawPix(*this, false, fp, false, p.y) - oy);
   };
   const auto limit = [&](QPoint p) {
     if (own)
@@ -306,7 +307,7 @@ void TqxRect::DrawRounded(platform::TCanvas &canvas, int mode, int32_t x, int32_
   const QPoint off(x, y);
 
   // A negative radius (typed so) draws as 0.
-  const int32_t R = mm2Pix(false, fp, true, Rundungsradius);
+  const int32_t R = DrawPix(*this, false, fp, true, Rundungsradius);
   if (R <= 0 || Rundungsradius <= 0) {
     std::vector<QPoint> poly;
     for (const TQxPunkt &p : Ecken)

@@ -4,7 +4,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/vclwidgets.h"
 #include "platform/runtime.h"
-#include "shapekinds/markdots.h"
+#include "shapekinds/kinddraw.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
 
@@ -103,10 +103,12 @@ void TqxWelle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     return;
   const bool fp = mode != shapes::DrawPrint;
   const bool own = mode == shapes::DrawScreen;
-  const int32_t px = mm2Pix(true, fp, false, LeftMM), py = mm2Pix(false, fp, false, TopMM);
-  const int32_t pw = mm2Pix(true, fp, true, WidthMM), ph = mm2Pix(false, fp, true, HeightMM);
+  const int32_t px = DrawPix(*this, true, fp, false, LeftMM),
+                py = DrawPix(*this, false, fp, false, TopMM);
+  const int32_t pw = DrawPix(*this, true, fp, true, WidthMM),
+                ph = DrawPix(*this, false, fp, true, HeightMM);
 
-  const int32_t penWidth = std::max(1, mm2Pix(true, fp, true, PenWidthMM));
+  const int32_t penWidth = std::max(1, DrawPix(*this, true, fp, true, PenWidthMM));
   if (Pen.Width() != penWidth)
     Pen.setWidth(penWidth);
   canvas.Pen.setWidth(penWidth);

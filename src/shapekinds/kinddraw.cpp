@@ -1,7 +1,9 @@
-#include "shapekinds/markdots.h"
+#include "shapekinds/kinddraw.h"
 
 #include "platform/gui/canvas.h"
 #include "shapes/qxshape.h"
+
+#include <algorithm>
 
 namespace quivel::shapekinds {
 
@@ -19,6 +21,14 @@ void DrawMarkDots(shapes::TQxShape &shape, platform::TCanvas &canvas, int mode) 
     dot(platform::clFuchsia, 0, 0, 4, 4);
   if (shape.VerknuepftMit)
     dot(platform::clRed, 0, shape.Height() - 5, 4, shape.Height() - 1);
+}
+
+} // namespace quivel::shapekinds
+
+namespace quivel::shapekinds {
+
+int32_t DrawPix(shapes::TQxShape &shape, bool horiz, bool forPaint, bool absolut, double mm) {
+  return std::clamp(shape.mm2Pix(horiz, forPaint, absolut, mm), -DrawPixelLimit, DrawPixelLimit);
 }
 
 } // namespace quivel::shapekinds
