@@ -1,0 +1,171 @@
+#pragma once
+
+// Containers and canvases for the tests of the shape kinds:
+// - SheetKindsTest: the mask editor (a fake host) with its sheet, whose backdrop and outline sit
+//   at the sheet's origin, at a chosen resolution and zoom 100;
+// - TestBox: a plain container whose conversions are mm * dpi / 25.4 from the label's corner,
+//   with one resolution for the screen and one for the printer;
+// - CountingDevice: a paint device that records every filled or outlined figure the canvas
+//   hands to the painter, with the brush colour of fills.
+
+#include "platform/gui/canvas.h"
+#include "shapekinds/registerkinds.h"
+#include "shapes/fake_editor.h"
+#include "shapes/konvert.h"
+#include "shapes/qxblatt.h"
+#include "shapes/qxshape.h"
+#include "shapes/shapeshooks.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quivel::shapekinds::test {
+
+class TestBox : public QWidget, public shapes::TElementBox {
+public:
+  TestBox(int screenDpi, int printDpi) {
+    OnKonvPix2mm = [screenDpi, printDpi](int32_t i, bool, bool forPaint, bool) {
+      return i * 25.4 / (forPaint ? screenDpi : printDpi);
+    };
+    OnKonvmm2Pix = [screenDpi, printDpi](double e, bool, bool forPaint, bool) {
+      return shapes::RoundToInt(e * (forPaint ? screenDpi : printDpi) / 25.4);
+    };
+  }
+};
+
+class SheetKindsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    shapes::shapesHooks().reset();
+    RegisterAllKinds();
+    editor_ = std::make_unique<shapes::test::FakeEditor>();
+    blatt_ = new shapes::TQxBlatt(editor_.get());
+    blatt_->resize(2000, 1500);
+    setDpi(254); // 10 pixels per mm
+    blatt_->Zoom = 100;
+    blatt_->Untergrund = new shapes::TQxPuli(blatt_);
+    blatt_->Umriss = new shapes::TQxEtik(blatt_);
+    blatt_->Umriss->SetBounds(0, 0, 1900, 1400);
+    editor_->Blatt = blatt_;
+  }
+  void TearDown() override {
+    editor_.reset();
+    shapes::shapesHooks().reset();
+  }
+  void setDpi(int dpi) { blatt_->dpiX = blatt_->dpiY = dpi; }
+
+  std::unique_ptr<shapes::test::FakeEditor> editor_;
+  shapes::TQxBlatt *blatt_ = nullptr;
+};
+
+struct Figure {
+  bool filled = false;        // drawn with a brush
+  bool outlined = false;      // drawn with a pen
+  platform::TColor brush = 0; // the fill's colour as a TColor
+};
+
+class CountingEngine : public QPaintEngine {
+public:
+  CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice *) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState &s) override {
+    if (s.state() & QPaintEngine::DirtyBrush)
+      brush_ = s.brush();
+    if (s.state() & QPaintEngine::DirtyPen)
+      pen_ = s.pen();
+  }
+  void drawPath(const QPainterPath &) override { record(); }
+  void drawPolygon(const QPointF *, int, PolygonDrawMode) override { record(); }
+  void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { record(); }
+  Type type() const override { return QPaintEngine::User; }
+
+  std::vector<Figure> figures;
+
+private:
+  void record() {
+    Figure f;
+    f.filled = brush_.style() != Qt::NoBrush;
+    f.outlined = pen_.style() != Qt::NoPen;
+    const QColor c = brush_.color();
+    f.brush = static_cast<platform::TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
+    figures.push_back(f);
+  }
+  QBrush brush_;
+  QPen pen_;
+};
+
+class CountingDevice : public QPaintDevice {
+public:
+  QPaintEngine *paintEngine() const override { return &engine; }
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+    case PdmWidth:
+    case PdmHeight:
+      return 4000;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+      return 96;
+    case PdmDepth:
+      return 32;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    default:
+      return 0;
+    }
+  }
+  mutable CountingEngine engine;
+
+  int fills() const {
+    int n = 0;
+    for (const Figure &f : engine.figures)
+      n += f.filled ? 1 : 0;
+    return n;
+  }
+};
+
+// Draws the element in the mode onto a counting device.
+inline std::vector<Figure> record(shapes::TQxShape &s, int mode) {
+  CountingDevice device;
+  {
+    QPainter painter(&device);
+    platform::TCanvas canvas(&painter);
+    s.Draw(canvas, mode, 0, 0);
+  }
+  return device.engine.figures;
+}
+
+// Draws the element in the mode onto a white picture.
+inline QImage render(shapes::TQxShape &s, int mode, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB888);
+  image.fill(Qt::white);
+  {
+    platform::TCanvas canvas(&image);
+    s.Draw(canvas, mode, 0, 0);
+  }
+  return image;
+}
+
+inline platform::TColor pixel(const QImage &image, int x, int y) {
+  const QRgb c = image.pixel(x, y);
+  return static_cast<platform::TColor>(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
+}
+
+inline std::string outputPath(const std::string &name) {
+  std::filesystem::create_directories(QUIVEL_TEST_OUTPUT);
+  return std::string(QUIVEL_TEST_OUTPUT) + "/" + name;
+}
+
+} // namespace quivel::shapekinds::test
