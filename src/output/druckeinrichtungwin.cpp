@@ -1,0 +1,308 @@
+#include "output/druckeinrichtungwin.h"
+
+#include "controls/qxedit.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "output/druckeinrichtung.h"
+#include "output/formatwin.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/qtext.h"
+#include "shapes/printoffset.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+using controls::TqxEdit;
+
+namespace {
+
+DruckLaufWerte &eigeneWerte() {
+  static DruckLaufWerte w;
+  return w;
+}
+
+bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrientation &o,
+                     int &copies) {
+  QPrinter p;
+  p.setPrinterName(platform::Printer().PrinterName());
+  p.setPageOrientation(o == platform::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPrintDialog dialog(&p, owner);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  printer = p.printerName();
+  o = p.pageLayout().orientation() == QPageLayout::Landscape ? platform::poLandscape
+                                                             : platform::poPortrait;
+  copies = p.copyCount();
+  return true;
+}
+
+void faerben(QWidget *w) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Base,
+               platform::toQColor(w->isEnabled() ? platform::clWindow : platform::clBtnFace));
+  w->setPalette(pal);
+}
+
+TqxEdit *zahlFeld(QWidget *owner, const char *name, const char *mask, QRect r) {
+  auto *e = new TqxEdit(owner);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setDataType(controls::dtLongint);
+  e->SetPictureMask(mask);
+  e->setGeometry(r);
+  return e;
+}
+
+QLabel *text(QWidget *owner, const char *caption, QRect r, bool wrap = false) {
+  auto *l = new QLabel(FormatText(caption), owner);
+  l->setGeometry(r);
+  l->setWordWrap(wrap);
+  return l;
+}
+
+int32_t wert(TqxEdit *e) {
+  int32_t v = 0;
+  e->GetValue(v);
+  return v;
+}
+
+} // namespace
+
+void DruckeinrichtungHooks::reset() {
+  lesen = [] { return eigeneWerte(); };
+  schreiben = [](const DruckLaufWerte &w) { eigeneWerte() = w; };
+  druckerDialog = qtDruckerDialog;
+  druckziel = [] {
+    return std::shared_ptr<platform::PrintTarget>(platform::Printer().CreateTarget());
+  };
+}
+
+DruckeinrichtungHooks &druckeinrichtungHooks() {
+  static DruckeinrichtungHooks h = [] {
+    DruckeinrichtungHooks x;
+    x.reset();
+    return x;
+  }();
+  return h;
+}
+
+Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
+  setObjectName(QStringLiteral("druckeinrichtung"));
+  setWindowTitle(FormatText("Druck Label"));
+  setClientSize(313, 318);
+  platform::setHelpContext(this, HilfeDruckeinrichtung);
+  // The dialog is laid out for the small dialog font.
+  QFont klein = font();
+  klein.setPointSize(8);
+  setFont(klein);
+
+  pages = new QTabWidget(this);
+  pages->setGeometry(4, 4, 305, 276);
+  pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+  TabSheet1 = new QWidget;
+  pagenotiz = new QWidget;
+  TabSheet2 = new QWidget;
+  pages->addTab(TabSheet1, FormatText("Erweiterte Druckoptionen"));
+  pages->addTab(pagenotiz, FormatText("Notizen"));
+  pages->addTab(TabSheet2, FormatText("Kalibrierung"));
+
+  auto *gruppe = new QGroupBox(FormatText("Blattausrichtung beim Karten-Druck"), TabSheet1);
+  gruppe->setGeometry(3, 4, 294, 66);
+  // Two rows, each its own exclusive choice.
+  auto *zeile1 = new QWidget(gruppe);
+  zeile1->setGeometry(2, 18, 291, 22);
+  auto *zeile2 = new QWidget(gruppe);
+  zeile2->setGeometry(2, 40, 291, 22);
+  const auto radio = [](QWidget *owner, const char *name, const char *caption, int left,
+                        int width) {
+    auto *r = new QRadioButton(FormatText(caption), owner);
+    r->setObjectName(QString::fromLatin1(name));
+    r->setGeometry(left, 0, width, 20);
+    return r;
+  };
+  eAusrLinks = radio(zeile1, "eAusrLinks", "linksbündig", 0, 88);
+  eAusrHZentriert = radio(zeile1, "eAusrHZentriert", "horiz.zentriert", 88, 106);
+  eAusrRechts = radio(zeile1, "eAusrRechts", "rechtsbündig", 194, 97);
+  eAusrOben = radio(zeile2, "eAusrOben", "oben", 0, 88);
+  eAusrVZentriert = radio(zeile2, "eAusrVZentriert", "vert.zentriert", 88, 106);
+  eAusrUnten = radio(zeile2, "eAusrUnten", "unten", 194, 97);
+  eAusrLinks->setChecked(true);
+  eAusrOben->setChecked(true);
+
+  eEinzel = new QCheckBox(FormatText("Einzelbestätigung nach jedem Ausdruck"), TabSheet1);
+  eEinzel->setObjectName(QStringLiteral("eEinzel"));
+  eEinzel->setGeometry(8, 76, 286, 20);
+  eAlle = new QCheckBox(FormatText("Ausdruck aller ausgewählten Datensätze"), TabSheet1);
+  eAlle->setObjectName(QStringLiteral("eAlle"));
+  eAlle->setGeometry(8, 100, 286, 20);
+  text(TabSheet1, "Ausdruck von", QRect(8, 128, 80, 20));
+  eVon = zahlFeld(TabSheet1, "eVon", "#####", QRect(90, 126, 60, 21));
+  text(TabSheet1, "bis", QRect(160, 128, 20, 20));
+  eBis = zahlFeld(TabSheet1, "eBis", "#####", QRect(184, 126, 60, 21));
+  BitBtn1 = new QPushButton(FormatText("Druckereinstellungen"), TabSheet1);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn1->setGeometry(8, 158, 150, 25);
+  text(TabSheet1, "Kopien:", QRect(170, 162, 50, 20));
+  eKopien = zahlFeld(TabSheet1, "eKopien", "###", QRect(222, 160, 40, 21));
+  lDrucker = new platform::TLabel(TabSheet1);
+  lDrucker->setObjectName(QStringLiteral("lDrucker"));
+  lDrucker->setGeometry(8, 192, 286, 18);
+  lOrient = new platform::TLabel(TabSheet1);
+  lOrient->setObjectName(QStringLiteral("lOrient"));
+  lOrient->setGeometry(8, 212, 286, 18);
+
+  text(pagenotiz, "Notizen zum aktuell ausgewählten Label:", QRect(8, 6, 286, 18));
+  Memo = new QPlainTextEdit(pagenotiz);
+  Memo->setObjectName(QStringLiteral("Memo"));
+  Memo->setGeometry(8, 26, 286, 216);
+  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+  text(TabSheet2,
+       "Sollten Ihre Ausdrucke immer um den gleichen Betrag verschoben sein, so können Sie hier "
+       "einen Versatz angeben, der die Verschiebung beseitigt und den Ausdruck punktgenau "
+       "plaziert.",
+       QRect(8, 4, 286, 58), true);
+  text(TabSheet2,
+       "Nutzen Sie bitte nie den Entwurfsmodus des Druckers, da dann die Etikettenblätter nicht "
+       "100% sorgfältig und paßgenau eingeführt werden.",
+       QRect(8, 66, 286, 46), true);
+  text(TabSheet2,
+       "Tragen Sie hier den Abstand zwischen Seitenrand und linker bzw. oberer Nullmarke ein.",
+       QRect(8, 116, 286, 34), true);
+  text(TabSheet2, "Versatz waagerecht", QRect(8, 158, 120, 20));
+  eVersatzh = zahlFeld(TabSheet2, "eVersatzh", "#####", QRect(132, 156, 50, 21));
+  text(TabSheet2, "mm", QRect(188, 158, 30, 20));
+  text(TabSheet2, "Versatz senkrecht", QRect(8, 184, 120, 20));
+  eVersatzv = zahlFeld(TabSheet2, "eVersatzv", "#####", QRect(132, 182, 50, 21));
+  text(TabSheet2, "mm", QRect(188, 184, 30, 20));
+  Button1 = new QPushButton(FormatText("Testseite drucken"), TabSheet2);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(8, 214, 150, 25);
+
+  const auto knopf = [this](const char *name, const char *caption, int left) {
+    auto *b = new QPushButton(FormatText(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(left, 286, 90, 25);
+    return b;
+  };
+  btnendejq3 = knopf("btnendejq3", "OK", 120);
+  btnabbruchjq3 = knopf("btnabbruchjq3", "Abbrechen", 216);
+  btnendejq4 = knopf("btnendejq4", "&OK", 120);
+  btnabbruchjq4 = knopf("btnabbruchjq4", "&Abbrechen", 216);
+  btnendejq4->setDefault(true);
+
+  connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });
+  connect(btnendejq3, &QPushButton::clicked, this, [this] { btnendejq3Click(); });
+  connect(btnendejq4, &QPushButton::clicked, this, [this] { btnendejq3Click(); });
+  for (QPushButton *b : {btnabbruchjq3, btnabbruchjq4})
+    connect(b, &QPushButton::clicked, this, [this] { done(2); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  FormCreate();
+}
+
+void Tdruckeinrichtung::zeigeOrientierung(platform::TPrinterOrientation o) {
+  platform::Printer().setOrientation(o);
+  lOrient->setCaption(FormatText(o == platform::poLandscape ? "Querformat" : "Hochformat"));
+}
+
+void Tdruckeinrichtung::FormCreate() {
+  const DruckLaufWerte w = druckeinrichtungHooks().lesen();
+  eVon->SetValue(w.von);
+  eBis->SetValue(w.bis);
+  eAlle->setChecked(w.alle);
+  eKopien->SetValue(w.kopien);
+  eAlleClick();
+
+  QRadioButton *const alle6[] = {eAusrLinks, eAusrHZentriert, eAusrRechts,
+                                 eAusrOben,  eAusrVZentriert, eAusrUnten};
+  const bool karte = lb::AktLabel != nullptr && !lb::AktLabel->Kartenformat.empty();
+  for (QRadioButton *r : alle6)
+    r->setEnabled(karte);
+
+  if (lb::AktLabel != nullptr) {
+    int h = 0, v = 0;
+    AusrichtungZerlegen(lb::AktLabel->Ausrichtung, h, v);
+    (h == 1 ? eAusrHZentriert : h == 2 ? eAusrRechts : eAusrLinks)->setChecked(true);
+    (v == 1 ? eAusrVZentriert : v == 2 ? eAusrUnten : eAusrOben)->setChecked(true);
+    eEinzel->setChecked(lb::AktLabel->Einzel != 0);
+    lDrucker->setCaption(platform::Printer().PrinterName());
+    zeigeOrientierung(lb::AktLabel->Querformat != 0 ? platform::poLandscape : platform::poPortrait);
+    Memo->setPlainText(platform::toQString(LiesLabelNotiz()));
+  }
+  eVersatzh->SetValue(static_cast<int32_t>(shapes::DruckVersatzH));
+  eVersatzv->SetValue(static_cast<int32_t>(shapes::DruckVersatzV));
+  btnendejq3->hide();
+  btnabbruchjq3->hide();
+  btnendejq4->show();
+  btnabbruchjq4->show();
+}
+
+void Tdruckeinrichtung::eAlleClick() {
+  for (TqxEdit *e : {eVon, eBis}) {
+    e->setEnabled(!eAlle->isChecked());
+    faerben(e);
+  }
+}
+
+void Tdruckeinrichtung::btnendejq3Click() {
+  shapes::DruckVersatzH = wert(eVersatzh);
+  shapes::DruckVersatzV = wert(eVersatzv);
+  DruckLaufWerte w;
+  w.von = wert(eVon);
+  w.bis = wert(eBis);
+  w.alle = eAlle->isChecked();
+  w.kopien = wert(eKopien);
+  druckeinrichtungHooks().schreiben(w);
+
+  if (lb::AktLabel != nullptr) {
+    const int h = eAusrHZentriert->isChecked() ? 1 : eAusrRechts->isChecked() ? 2 : 0;
+    const int v = eAusrVZentriert->isChecked() ? 1 : eAusrUnten->isChecked() ? 2 : 0;
+    lb::AktLabel->Ausrichtung = AusrichtungAus(h, v);
+    lb::AktLabel->Einzel = eEinzel->isChecked() ? 255 : 0;
+    lb::StoreAktLabel();
+    // The memo is cut to what a notes record holds.
+    SpeichereLabelNotiz(platform::fromQString(Memo->toPlainText()));
+  }
+  done(1);
+}
+
+void Tdruckeinrichtung::BitBtn1Click() {
+  setEnabled(false);
+  QString name = platform::Printer().PrinterName();
+  platform::TPrinterOrientation o = platform::Printer().Orientation();
+  int copies = wert(eKopien);
+  const bool ok = druckeinrichtungHooks().druckerDialog &&
+                  druckeinrichtungHooks().druckerDialog(this, name, o, copies);
+  if (ok) {
+    platform::Printer().setPrinterByName(name);
+    lDrucker->setCaption(platform::Printer().PrinterName());
+    if (lb::AktLabel != nullptr) {
+      lb::AktLabel->Querformat = o == platform::poLandscape ? 255 : 0;
+      zeigeOrientierung(o);
+      eKopien->SetValue(static_cast<int32_t>(copies));
+    }
+  }
+  setEnabled(true);
+}
+
+void Tdruckeinrichtung::Button1Click() {
+  auto target = druckeinrichtungHooks().druckziel();
+  if (target)
+    DruckeLinealseite(*target, wert(eVersatzh), wert(eVersatzv));
+}
+
+} // namespace quivel::output
