@@ -4,6 +4,8 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
+#include "controls/menustyle.h"
+#include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
@@ -16,7 +18,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -259,6 +264,152 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   // The overview's caption bars are drawn.
   const QPoint bar = window->hrDatenauswahl->mapTo(window.get(), QPoint(40, 10));
   EXPECT_NE(picture.pixelColor(bar), picture.pixelColor(5, window->height() / 2));
+}
+
+// ---- main menu and layout ----
+
+QStringList captions(const QList<QAction *> &actions) {
+  QStringList out;
+  for (const QAction *a : actions)
+    out << a->text();
+  return out;
+}
+
+QAction *findAction(QWidget *w, const QString &name) {
+  return w->findChild<QAction *>(name);
+}
+
+TEST_F(HauptWinTest, MainMenuIsBuiltFromItsTableBySortRule) {
+  start();
+  ASSERT_NE(window->Hauptmenue, nullptr);
+  EXPECT_NE(qobject_cast<controls::TqxMenuStyle *>(window->Hauptmenue->style()), nullptr);
+  const QList<QAction *> heads = window->Hauptmenue->actions();
+  EXPECT_EQ(captions(heads),
+            (QStringList{QStringLiteral("    Label"), QStringLiteral("    Datenauswahl"),
+                         QStringLiteral("    Daten"), QStringLiteral("    Extras"),
+                         QStringLiteral("    Hilfe")}));
+  ASSERT_EQ(heads.size(), 5);
+  EXPECT_EQ(heads[1]->menu(), nullptr) << "Datenauswahl is a bar entry with its own click";
+  ASSERT_NE(heads[0]->menu(), nullptr);
+  EXPECT_EQ(
+      captions(heads[0]->menu()->actions()),
+      (QStringList{QStringLiteral("Neu (Assistent)"), QStringLiteral("Bearbeiten (Maskeneditor)"),
+                   QStringLiteral("Zum Druck ausw\u00E4hlen"), QStringLiteral("Label-Liste"),
+                   QStringLiteral("Beenden")}));
+  EXPECT_EQ(
+      captions(heads[2]->menu()->actions()),
+      (QStringList{QStringLiteral("Vorlagen"), QStringLiteral("Etikettenformate"),
+                   QStringLiteral("Kartenformate"), QStringLiteral("QQ7XA-QSL-Manager"),
+                   QStringLiteral("QQ3ZB-QSL-Manager"), QStringLiteral("Eigene Daten-Dateien"),
+                   QStringLiteral("Gedruckte Datens\u00E4tze"),
+                   QStringLiteral("Symbolbibliotheken")}));
+  EXPECT_EQ(
+      captions(heads[3]->menu()->actions()),
+      (QStringList{QStringLiteral("Servermode"), QStringLiteral("Einstellungen"),
+                   QStringLiteral("Datensicherung"), QStringLiteral("Updateverwaltung"),
+                   QStringLiteral("Import aus Quivel 3"), QStringLiteral("Installationshinweis"),
+                   QStringLiteral("Etiketten bestellen")}));
+  const QStringList hilfe = captions(heads[4]->menu()->actions());
+  EXPECT_EQ(hilfe.size(), 6);
+  EXPECT_EQ(hilfe.back(), QStringLiteral("Neuerungen Quivel 4"));
+  EXPECT_FALSE(hilfe.contains(QString()));
+  EXPECT_EQ(qobject_cast<controls::TqxMenuStyle *>(heads[4]->menu()->style())->Kind(),
+            controls::TqxMenuStyle::Popup);
+
+  // Items run their handlers: a window of another part is recorded by name.
+  std::vector<std::string> opened;
+  hauptWinHooks().runWindow = [&](const std::string &w) { opened.push_back(w); };
+  heads[1]->trigger();
+  findAction(window->Hauptmenue, QStringLiteral("MenueLabelDatenVorlagen"))->trigger();
+  findAction(window->Hauptmenue, QStringLiteral("Label1"))->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"Datenauswahl", "ShowVorlagen", "Label1Click"}));
+}
+
+TEST_F(HauptWinTest, DialogsLockTheWindowWhileTheyRun) {
+  start();
+  bool highlighted = false;
+  bool buttonsOff = false;
+  hauptWinHooks().runWindow = [&](const std::string &) {
+    highlighted = window->hrLabelvorschau->coloroben() == window->hrLabelvorschau->colorunten() &&
+                  window->hrDatlist->coloroben() == window->hrDatlist->colorunten() &&
+                  window->hrlinks->coloroben() == window->hrlinks->colorunten();
+    buttonsOff = window->btnDruck->qxDeaktiviert() && window->btnDruckEndejq4->qxDeaktiviert();
+  };
+  const platform::TColor oben = window->hrLabelvorschau->coloroben();
+  window->MenueLabelDatenKartenClick();
+  EXPECT_TRUE(highlighted);
+  EXPECT_TRUE(buttonsOff);
+  EXPECT_EQ(window->hrLabelvorschau->coloroben(), oben);
+  EXPECT_FALSE(window->btnDruck->qxDeaktiviert());
+  // The about window does not lock.
+  window->MenueHilfeInfoClick();
+  EXPECT_FALSE(highlighted);
+}
+
+TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
+  start();
+  std::vector<std::string> opened;
+  hauptWinHooks().openInternetAdresse = [&](const std::string &a) { opened.push_back(a); };
+  QAction *bestellen =
+      findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasEtikettenBestellen"));
+  ASSERT_NE(bestellen, nullptr);
+  bestellen->trigger();
+  window->MenueLabelExtrasUpdateverwaltungClick();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, EtikettenBestellenValue,
+                                       "https://labels.example/order"));
+  bestellen->trigger();
+  findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasInstallationshinweis"))->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://labels.example/order",
+                                              rs::ProgrammPfad + "etc/jq4v.htm"}));
+}
+
+TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
+  start();
+  EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+  window->show();
+  window->resize(1024, 768);
+  QApplication::processEvents();
+  THauptWin &w = *window;
+  const int W0 = w.panellinks->width();
+  const int cw = w.panelUebersicht->width() - W0;
+  const int ch = w.panelUebersicht->height();
+  auto X = [&](int p) { return static_cast<int>(std::nearbyint(cw * p / 100.0)); };
+  auto Y = [&](int p) { return static_cast<int>(std::nearbyint(ch * p / 100.0)); };
+  EXPECT_EQ(w.ScaleUebersichtX(35), X(35));
+  EXPECT_EQ(w.hrUntergrund->geometry(), QRect(W0 + X(3), Y(3), X(94), Y(94)));
+  EXPECT_EQ(w.hrLabelvorschau->geometry(), QRect(W0 + X(6), Y(6), X(35), Y(35)));
+  EXPECT_EQ(w.hrDruckvorschau->geometry(), QRect(W0 + X(6), Y(47), X(35), Y(45)));
+  const QRect opt = w.hroptionen->geometry();
+  EXPECT_EQ(opt,
+            QRect(W0 + X(94) - w.PanelDruck->width() - X(2), Y(94) - w.PanelDruck->height() - Y(4),
+                  w.PanelDruck->width() + X(2), w.PanelDruck->height() + Y(4)));
+  const QRect da = w.hrDatenauswahl->geometry();
+  EXPECT_EQ(da.left(), w.hrLabelvorschau->geometry().right() + 1 + X(3));
+  EXPECT_EQ(da.right(), opt.right());
+  EXPECT_EQ(da.bottom() + 1, opt.top() - Y(6));
+  EXPECT_EQ(w.LabelUntergrund->geometry(), w.VorschauRect);
+  EXPECT_EQ(w.lAktLabel->geometry().bottom() + 1 + 5, w.VorschauRect.top());
+  EXPECT_EQ(w.PanelDruck->pos(), QPoint(opt.left() + X(1), opt.top() + Y(2)));
+  EXPECT_EQ(w.PanelDatensaetze->geometry(),
+            QRect(da.left() + X(2), da.top() + w.hrDatenauswahl->captionheight() + Y(2),
+                  da.width() - X(4), da.height() - w.hrDatenauswahl->captionheight() - Y(4)));
+  // The foot of the label list ends its links level with the overview's background.
+  const QRect neu(w.llabellisteneu->mapTo(w.panelUebersicht, QPoint(0, 0)),
+                  w.llabellisteneu->size());
+  EXPECT_EQ(neu.bottom(), w.hrUntergrund->geometry().bottom());
+  // The caller's name and call stand at the right edge.
+  EXPECT_EQ(w.lCall->x() + w.lCall->width(), w.width() - 30);
+
+  // A list panel (Tag 6) is hidden by CloseListen and sized by FormResize.
+  auto *liste = new platform::TPanel(&w);
+  platform::setTag(liste, 6);
+  liste->show();
+  w.FormResize();
+  EXPECT_EQ(liste->geometry(), QRect(150, 50, w.width() - 300, w.height() - 100));
+  w.CloseListen();
+  EXPECT_TRUE(liste->isHidden());
+  EXPECT_FALSE(w.StatusPanel->isHidden()) << "Tag 98 is a fixed part";
 }
 
 } // namespace
