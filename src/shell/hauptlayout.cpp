@@ -113,7 +113,7 @@ void THauptWin::buildOverview() {
   hrDatenauswahl =
       bar(u, "hrDatenauswahl", QStringLiteral("Datenauswahl"), platform::RGB(255, 191, 85),
           platform::RGB(255, 239, 213), platform::RGB(200, 140, 60));
-  hroptionen = bar(u, "hroptionen", QStringLiteral("Druckoptionen"), platform::RGB(170, 140, 200),
+  hroptionen = bar(u, "hroptionen", QString(), platform::RGB(170, 140, 200),
                    platform::RGB(240, 234, 248), platform::RGB(120, 95, 160));
 
   // The label list column on the left.

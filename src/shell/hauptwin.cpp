@@ -108,13 +108,17 @@ void THauptWin::buildControls() {
   panelUebersicht->setColor(platform::clWhite);
   panelUebersicht->OnResize = [this] { panelUebersichtResize(); };
 
-  lQuivel = headerLabel(this, QStringLiteral("Quivel f\u00FCr"), 18, false);
+  lQuivel = headerLabel(this, QStringLiteral("Quivel f\u00FCr"), 14, false);
   lQuivel->setObjectName(QStringLiteral("lQuivel"));
-  lCall = headerLabel(this, QString(), 26, true);
+  lCall = headerLabel(this, QString(), 19, true);
   lCall->setObjectName(QStringLiteral("lCall"));
   platform::setTag(lCall, 99);
-  lName = headerLabel(this, QString(), 14, false);
+  lName = headerLabel(this, QString(), 11, false);
   lName->setObjectName(QStringLiteral("lName"));
+  // The own call at the right end of the menu bar, the name under it.
+  lQuivel->move(0, 3);
+  lCall->move(0, 0);
+  lName->move(0, 22);
   LabelAssiTitel = headerLabel(this, QString(), 16, true);
   LabelAssiTitel->setObjectName(QStringLiteral("LabelAssiTitel"));
   LabelAssiTitel->hide();
