@@ -438,7 +438,8 @@ namespace {
 
 uint64_t digestOf(const lb::TLabelRec &label, QSize size, bool klein, platform::TColor bg) {
   QCryptographicHash h(QCryptographicHash::Sha1);
-  const int32_t stream = std::clamp<int32_t>(label.StreamLaenge, 0, lb::MaxShapeStream);
+  const int32_t gespeichert = label.StreamLaenge; // copied out of the packed record
+  const int32_t stream = std::clamp<int32_t>(gespeichert, 0, lb::MaxShapeStream);
   h.addData(QByteArrayView(reinterpret_cast<const char *>(&label),
                            static_cast<qsizetype>(offsetof(lb::TLabelRec, Stream) + stream)));
   // The format record the preview is sized by.

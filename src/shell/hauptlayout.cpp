@@ -9,9 +9,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <functional>
 #include <utility>
@@ -157,15 +160,40 @@ void THauptWin::buildOverview() {
   LabelUntergrund->setCursor(Qt::PointingHandCursor);
   LabelUntergrund->setToolTip(QStringLiteral("Vorschau des Labels"));
 
+  LabelBlatt = new controls::TGetLabelPanel(LabelUntergrund);
+  LabelBlatt->setObjectName(QStringLiteral("LabelBlatt"));
+  LabelBlatt->setToolTip(QStringLiteral("Vorschau des Labels"));
+  labelimage = new QLabel(LabelUntergrund);
+  labelimage->setObjectName(QStringLiteral("labelimage"));
+  labelimage->setAttribute(Qt::WA_TransparentForMouseEvents);
+
   // The sheet schematic and its link to the print preview.
   BlattUntergrund = panel(u, "BlattUntergrund");
   BlattUntergrund->setColor(hrDruckvorschau->colorunten());
+  Blatt = panel(BlattUntergrund, "Blatt");
+  Blattbox = new QLabel(Blatt);
+  Blattbox->setObjectName(QStringLiteral("Blattbox"));
+  Blatt->hide();
   paneldruckvorschaubtn = panel(u, "paneldruckvorschaubtn");
   paneldruckvorschaubtn->setColor(hrDruckvorschau->colorunten());
 
   // The QSOs chosen for printing.
   PanelDatensaetze = panel(u, "PanelDatensaetze");
   PanelDatensaetze->setColor(hrDatenauswahl->colorunten());
+  lAktLogbuchjq4 = label(PanelDatensaetze, "lAktLogbuchjq4", QStringLiteral("Datendatei: "));
+  lAktLogbuchjq4->setAutoSize(false);
+  lanzqsojq4 = label(PanelDatensaetze, "lanzqsojq4",
+                     QStringLiteral("Auszudruckende Datens\u00E4tze: 0"), 12, true);
+  lanzqsojq4->setAutoSize(false);
+  qsogrid = new QTableWidget(PanelDatensaetze);
+  qsogrid->setObjectName(QStringLiteral("qsogrid"));
+  qsogrid->horizontalHeader()->hide();
+  qsogrid->verticalHeader()->hide();
+  qsogrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  qsogrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  qsoliste = new QListWidget(PanelDatensaetze);
+  qsoliste->setObjectName(QStringLiteral("qsoliste"));
+  qsoliste->hide();
 
   // The print panel.
   PanelDruck = panel(u, "PanelDruck");
@@ -231,6 +259,17 @@ void THauptWin::buildOverview() {
   new ClickFilter(lDatenauswahl, [this] { MenueDatenauswahlClick(); });
   new ClickFilter(lLabelvorschau, [this] { MenueLabelLabelBearbeitenClick(); });
   new ClickFilter(LabelUntergrund, [this] { MenueLabelLabelBearbeitenClick(); });
+  new ClickFilter(lDruckvorschau, [this] { lDruckvorschauClick(); });
+  new ClickFilter(Blattbox, [this] { lDruckvorschauClick(); });
+  connect(ListViewLabel, &QListWidget::currentItemChanged, this,
+          [this](QListWidgetItem *item) { ListViewLabelSelectItem(item); });
+  connect(rlabellistebilder, &QRadioButton::clicked, this, [this] { rlabellistebilderClick(); });
+  connect(rlabellisteicons, &QRadioButton::clicked, this, [this] { rlabellisteiconsClick(); });
+  connect(eSortierung, &QComboBox::activated, this, [this] { eSortierungChange(); });
+  connect(eAnzahl, &QLineEdit::textChanged, this, [this] { eAnzahlChange(); });
+  connect(btnDruck, &QPushButton::clicked, this, [this] { btnDruckVClick(btnDruck); });
+  connect(btnemail, &QPushButton::clicked, this, [this] { btnDruckVClick(btnemail); });
+  connect(btnEinrichtungjq4, &QPushButton::clicked, this, [this] { btnEinrichtungClick(); });
 
   // The list panels' background; hidden until a list is shown.
   hruntergrundalle = bar(this, "hruntergrundalle", QString(), platform::RGB(235, 240, 248),

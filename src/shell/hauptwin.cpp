@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -412,12 +413,6 @@ void THauptWin::CloseListen() {
   }
 }
 
-void THauptWin::FillLabelListe(bool Neu) {
-  // The label list is filled by the main-window part of the shell.
-  if (Neu)
-    ListViewLabel->clear();
-}
-
 int THauptWin::ScaleUebersichtX(int p) const {
   const int frei = panelUebersicht->width() - panellinks->width();
   return static_cast<int>(std::nearbyint(static_cast<double>(frei) * p / 100.0));
@@ -495,6 +490,12 @@ void THauptWin::panelUebersichtResize() {
                               hrDruckvorschau->width() - 7, lDruckvorschau->height());
   lDatenauswahl->setGeometry(hrDatenauswahl->x(), bottom(hrDatenauswahl) + 2,
                              hrDatenauswahl->width() - 7, lDatenauswahl->height());
+
+  // Inside the panels: the QSO table under its two captions, the schematic's backdrop.
+  lAktLogbuchjq4->setGeometry(6, 4, PanelDatensaetze->width() - 12, 16);
+  lanzqsojq4->setGeometry(6, PanelDatensaetze->height() - 20, PanelDatensaetze->width() - 12, 16);
+  qsogrid->setGeometry(6, 24, PanelDatensaetze->width() - 12, PanelDatensaetze->height() - 48);
+  lDruckvorschau->raise();
 
   ListViewLabel->show();
   for (QWidget *w : kinder)

@@ -17,6 +17,7 @@
 // their places.
 
 #include "controls/dialoghelpers.h"
+#include "logbook/records.h"
 #include "platform/gui/vclwidgets.h"
 
 #include <QIcon>
@@ -30,6 +31,8 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidgetItem;
+class QTableWidget;
 class QMenuBar;
 class QListWidget;
 class QProgressBar;
@@ -37,6 +40,7 @@ class QRadioButton;
 class QTimer;
 
 namespace quivel::controls {
+class TGetLabelPanel;
 class TQxHauptRec;
 class TqxBitBtn;
 class TqxEdit;
@@ -45,6 +49,17 @@ class TqxEdit;
 namespace quivel::shell {
 
 class TStartFensterqv4;
+
+// The six settings the print button hands to the print run, and how it runs.
+struct DruckLaufEinstellungen {
+  int32_t StartSpalte = 1;
+  int32_t StartZeile = 1;
+  int32_t Anzahl = 1;
+  int32_t Sortierung = 0;
+  int32_t QSOAnzahl = 0;
+  bool Hintereinander = false;
+  bool direkt = false; // print or send at once (else into the preview)
+};
 
 // What tests observe of the start-up and the shutdown: each step reports its name ("create 11"
 // .. "create 22", "close 1" .. "close 7", "RunAutobackup", "destroy").
@@ -56,6 +71,11 @@ struct HauptWinHooks {
   std::function<void(const std::string &window)> runWindow;
   // Opens a web address or a file through the desktop (OpenInternetAdresse).
   std::function<void(const std::string &address)> openInternetAdresse;
+  // SelectLabelDrucker of the print options: the label's printer and paper.
+  std::function<void(const logbook::TLabelRec &label)> selectLabelDrucker;
+  // The print run (TDruckvorschau.RunDruck): direct or into the preview, which is then shown.
+  // An exception is a failure of the run.
+  std::function<void(const DruckLaufEinstellungen &run)> runDruck;
   void reset() { *this = HauptWinHooks(); }
 };
 
@@ -154,6 +174,14 @@ public:
   platform::TLabel *lDruckername_ = nullptr;
   platform::TLabel *lDruckab = nullptr;
   platform::TLabel *lAnzahl = nullptr;
+  QListWidget *qsoliste = nullptr; // invisible: the QSOs to print, read by the print run
+  QTableWidget *qsogrid = nullptr;
+  platform::TLabel *lanzqsojq4 = nullptr;
+  platform::TLabel *lAktLogbuchjq4 = nullptr;
+  platform::TPanel *Blatt = nullptr; // the frame of the sheet or card schematic
+  QLabel *Blattbox = nullptr;
+  controls::TGetLabelPanel *LabelBlatt = nullptr;
+  QLabel *labelimage = nullptr;
   controls::TqxBitBtn *btnDruck = nullptr;
   controls::TqxBitBtn *btnemail = nullptr;
   controls::TqxBitBtn *btnEinrichtungjq4 = nullptr;
@@ -229,6 +257,25 @@ public:
   void btnDruckEndejq4Click() { MenueBeendenClick(); }
   void MenueDruckenClick();
 
+  // ---- Label list and print panel ----
+  void ListViewLabelSelectItem(QListWidgetItem *item);
+  void ListViewLabelResize();
+  void rlabellistebilderClick();
+  void rlabellisteiconsClick();
+  void ShowLabelInfo(bool MitQSOListe);
+  void ShowLabelVorschau();
+  void ApplyLabelDrucker();
+  void BlattBoxPaint();
+  void FillQSOListe();
+  void eSortierungChange();
+  void eAnzahlChange();
+  // sender: the button that was clicked (btnDruck, btnemail), nil for the preview.
+  void btnDruckVClick(QObject *sender);
+  void lDruckvorschauClick();
+  void btnEinrichtungClick();
+  // The text of a label list item: name, " [", group, "] (", logbook file name, ")".
+  static QString LabelItemText(const logbook::TLabelRec &label);
+
   // ---- Filled by the main-window and backup parts of the shell ----
   // Stores the own data file's column widths when its list is open and hides every list panel.
   void CloseListen();
@@ -271,6 +318,8 @@ private:
   bool terminateRequested_ = false;
   bool recordStoreStarted_ = false;
   bool formCreateEnded_ = false;
+  // Closes the own data file list (installed by that list's part).
+  std::function<void()> panelQVDatsHook_;
   int32_t gemerkteLabelNummer_ = 0; // the label record CloseListen keeps current
 };
 
