@@ -5,10 +5,13 @@
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/menustyle.h"
+#include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/qtext.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
@@ -17,14 +20,20 @@
 #include "shell_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 namespace quivel::shell::testing {
 namespace {
@@ -410,6 +419,199 @@ TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   w.CloseListen();
   EXPECT_TRUE(liste->isHidden());
   EXPECT_FALSE(w.StatusPanel->isHidden()) << "Tag 98 is a fixed part";
+}
+
+// ---- label list and print panel ----
+
+class LabelListeTest : public HauptWinTest {
+protected:
+  void SetUp() override {
+    HauptWinTest::SetUp();
+    start();
+    ASSERT_FALSE(window->Closed());
+    // Questions are answered from a queue (yes when it is empty) and recorded.
+    platform::guiHooks().modal = [this](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        questions.push_back(platform::fromQString(m->Label2->Caption()));
+        shown.push_back(dialog.metaObject()->className());
+        bool yes = true;
+        if (!answers.empty()) {
+          yes = answers.front();
+          answers.pop_front();
+        }
+        return yes ? 6 : 7;
+      }
+      return 1;
+    };
+    // Remove what the seed brought, so that each test sees its own labels.
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->FirstRecord(1))
+      e.F->DeleteRecord(0);
+  }
+
+  struct Label {
+    std::string gruppe = {}, name = {};
+    int32_t folge = 0;
+    uint8_t versteckt = 0;
+    std::string datei = {};
+    uint8_t email = 0;
+    std::string programm = {};
+    int32_t maxDS = 0;
+    std::string drucker = {};
+  };
+  void addLabel(const Label &l) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = l.gruppe;
+    r->Name = l.name;
+    r->Folge = l.folge;
+    r->NichtAnzeigen = l.versteckt;
+    r->Logbuch.Datei = l.datei;
+    r->Logbuch.Programm = l.programm;
+    r->EMailArt = l.email;
+    r->MaxDSNummer = l.maxDS;
+    r->Druckername = l.drucker;
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
+  }
+  QStringList items() const {
+    QStringList out;
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      out << window->ListViewLabel->item(i)->text();
+    return out;
+  }
+  QListWidgetItem *itemMit(const QString &text) const {
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text() == text)
+        return window->ListViewLabel->item(i);
+    return nullptr;
+  }
+
+  std::vector<std::string> questions;
+  std::vector<std::string> shown; // the class of every message window
+  std::deque<bool> answers;
+};
+
+TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
+  const std::string lang = "/home/op/logs/" + std::string(26, 'x'); // 40 characters
+  addLabel({"Gruppe1", "Karte", 0, 0, "log.adi"});
+  addLabel({"Gruppe1", "Karte", 1, 0, "log.adi"}); // continuation of a long design
+  addLabel({"Gruppe1", "Versteckt", 0, 1, "log.adi"});
+  addLabel({"Gruppe2", "Lang", 0, 0, lang});
+  window->FillLabelListe(true);
+  EXPECT_EQ(items(), (QStringList{QStringLiteral("Karte [Gruppe1] (log.adi)"),
+                                  QString::fromStdString("Lang [Gruppe2] (..." +
+                                                         lang.substr(lang.size() - 31) + ")")}));
+  for (int i = 0; i < window->ListViewLabel->count(); ++i)
+    EXPECT_EQ(window->ListViewLabel->item(i)->icon().actualSize(QSize(200, 200)), QSize(160, 130));
+  window->rlabellisteicons->click();
+  EXPECT_FALSE(window->panelkopflabelliste->isHidden());
+  EXPECT_EQ(window->ListViewLabel->item(0)->icon().actualSize(QSize(200, 200)), QSize(85, 65));
+
+  // The list ends at the first record with an empty group, which sorts first.
+  addLabel({"", "Ohne Gruppe"});
+  window->FillLabelListe(true);
+  EXPECT_TRUE(items().isEmpty());
+}
+
+TEST_F(LabelListeTest, SelectionReadsTheLabelsExactKeyAndAsksOnlyForAnotherLogbook) {
+  addLabel({"G", "Name [x]", 0, 0, "eins.adi"});
+  addLabel({"G", "Name", 0, 0, "eins.adi"});
+  addLabel({"x", "Name", 0, 0, "zwei.adi"});
+  addLabel({"G", "Post", 0, 0, "", 1, "", 0, "MeinDrucker"});
+  window->FillLabelListe(true);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [x] [G] (eins.adi)")));
+  EXPECT_EQ(lb::AktLabel->Name.str(), "Name [x]") << "a bracket in the name still finds it";
+  EXPECT_EQ(lb::AktLabel->Gruppe.str(), "G");
+  EXPECT_EQ(window->lAktLabel->Caption(), QStringLiteral("G  Name [x]"));
+
+  // Same logbook: no question. Another one: asked only while QSOs are listed.
+  window->qsoliste->addItem(QStringLiteral("1)DL1ABC[00001]"));
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [G] (eins.adi)")));
+  EXPECT_TRUE(questions.empty());
+  window->qsoliste->addItem(QStringLiteral("1)DL1ABC[00001]"));
+  answers.push_back(false);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [x] (zwei.adi)")));
+  EXPECT_EQ(questions, std::vector<std::string>{"Datenauswahl l\xF6schen?"});
+  window->qsoliste->clear();
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [G] (eins.adi)")));
+  EXPECT_EQ(questions.size(), 1u);
+
+  // An e-mail label shows "EMail" and no printer.
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Post [G] ()")));
+  EXPECT_TRUE(window->btnDruck->isHidden());
+  EXPECT_FALSE(window->btnemail->isHidden());
+  EXPECT_EQ(window->btnemail->Caption(), QStringLiteral("EMail"));
+  EXPECT_TRUE(window->lDruckername_->isHidden());
+  EXPECT_TRUE(window->btnemail->isEnabled());
+}
+
+TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
+  addLabel({"G", "Tabelle", 0, 0, "", 0, "ZENTRELLA3", 4});
+  window->FillLabelListe(true);
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Tabelle");
+
+  window->eAnzahl->SetValue(static_cast<int32_t>(1));
+  EXPECT_FALSE(window->eHintereinander->isEnabled()) << "one print: nothing to put in a row";
+  window->eAnzahl->SetValue(static_cast<int32_t>(3));
+  EXPECT_TRUE(window->eHintereinander->isEnabled());
+
+  std::vector<DruckLaufEinstellungen> runs;
+  hauptWinHooks().runDruck = [&](const DruckLaufEinstellungen &r) { runs.push_back(r); };
+  window->eSpalte->SetValue(static_cast<uint8_t>(2));
+  window->eZeile->SetValue(static_cast<uint8_t>(4));
+  window->eHintereinander->setChecked(false);
+  window->eSortierung->clear();
+  window->eSortierung->addItems(
+      {QStringLiteral("Call"), QStringLiteral("Datum"), QStringLiteral("DXCC")});
+  window->eSortierung->setCurrentIndex(2);
+  window->QSOAnzahl = 25;
+  window->btnDruck->click();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].StartSpalte, 2);
+  EXPECT_EQ(runs[0].StartZeile, 4);
+  EXPECT_EQ(runs[0].Anzahl, 3);
+  EXPECT_EQ(runs[0].Sortierung, 2);
+  EXPECT_EQ(runs[0].QSOAnzahl, 25);
+  EXPECT_FALSE(runs[0].Hintereinander);
+  EXPECT_TRUE(runs[0].direkt);
+  EXPECT_TRUE(questions.empty()) << "DXCC is a table order";
+
+  // Sorted by item 2 a table label asks first; yes stops the print.
+  // (The run refilled the QSO list and the sort captions of this logbook-less label.)
+  window->eSortierung->setEnabled(true);
+  window->eSortierung->clear();
+  window->eSortierung->addItems(
+      {QStringLiteral("Call"), QStringLiteral("Datum"), QStringLiteral("DXCC")});
+  window->eSortierung->setCurrentIndex(1);
+  window->lDruckvorschauClick();
+  EXPECT_EQ(questions, std::vector<std::string>{"F\xFCr Tabellendruck Sortierung nach Call oder "
+                                                "DXCC notwendig! Abbruch?"});
+  EXPECT_EQ(runs.size(), 1u);
+  answers.push_back(false);
+  window->eSortierung->setEnabled(true);
+  window->eSortierung->clear();
+  window->eSortierung->addItems(
+      {QStringLiteral("Call"), QStringLiteral("Datum"), QStringLiteral("DXCC")});
+  window->eSortierung->setCurrentIndex(1);
+  window->lDruckvorschauClick();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_FALSE(runs[1].direkt) << "the preview";
+
+  // A failing run is reported, not swallowed.
+  hauptWinHooks().runDruck = [](const DruckLaufEinstellungen &) {
+    throw std::runtime_error("Drucker weg");
+  };
+  window->eSortierung->setEnabled(true);
+  window->eSortierung->clear();
+  window->eSortierung->addItems({QStringLiteral("Call")});
+  window->eSortierung->setCurrentIndex(0);
+  const std::size_t vorher = questions.size();
+  window->btnDruck->click();
+  ASSERT_EQ(questions.size(), vorher + 1);
+  EXPECT_NE(shown.back().find("Tfehler"), std::string::npos) << shown.back();
 }
 
 } // namespace
