@@ -10,6 +10,8 @@
 #include "controls/qxedit.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "logbook/activelogbook.h"
+#include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "shell/ersteinrichtung.h"
@@ -18,15 +20,19 @@
 #include "shell/seed.h"
 #include "shell/startfenster.h"
 #include "shell_fixture.h"
+#include "text/texthelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <cmath>
 #include <cstdlib>
@@ -427,6 +433,8 @@ class LabelListeTest : public HauptWinTest {
 protected:
   void SetUp() override {
     HauptWinTest::SetUp();
+    output::vorschauHooks().reset();
+    output::labelDaumen().clear();
     start();
     ASSERT_FALSE(window->Closed());
     // Questions are answered from a queue (yes when it is empty) and recorded.
@@ -475,6 +483,11 @@ protected:
     e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
+  }
+  void TearDown() override {
+    output::vorschauHooks().reset();
+    output::labelDaumen().clear();
+    HauptWinTest::TearDown();
   }
   QStringList items() const {
     QStringList out;
@@ -612,6 +625,95 @@ TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
   window->btnDruck->click();
   ASSERT_EQ(questions.size(), vorher + 1);
   EXPECT_NE(shown.back().find("Tfehler"), std::string::npos) << shown.back();
+}
+
+// A picture of the main window as a new user meets it: a dozen labels of sheets, cards and
+// e-mails, the first one current with 25 QSOs listed. Run under Xvfb with QT_QPA_PLATFORM=xcb
+// it shows the real window; headless it shows the same drawing.
+TEST_F(LabelListeTest, MainWindowPicture) {
+  lb::DateiEintrag &blatt = lb::Dateien.KEVA1001;
+  ASSERT_TRUE(blatt.isOpen());
+  blatt.F->ClearRecord();
+  auto *f = blatt.rec<lb::TEtikettenformatRec>();
+  f->Marke = "Test";
+  f->Name = "Bogen 3x8";
+  f->Breite = 7;
+  f->Hoehe = 3.6;
+  f->AnzZeile = 3;
+  f->AnzSpalte = 8;
+  f->LinkerRand = 0;
+  f->ObererRand = 0.45;
+  f->HorizAbstand = 7;
+  f->VertAbstand = 3.6;
+  f->BlattFormat = 2;
+  blatt.F->AddRecord();
+  const std::string bogen = text::PadStr("Test", 10) + "Bogen 3x8";
+  // The label store's rendering stands in: a card with the label's name.
+  output::vorschauHooks().RenderLabelBitmap = [](const lb::TLabelRec &l, QSize size) {
+    QImage i(size, QImage::Format_RGB888);
+    i.fill(QColor(255, 253, 240));
+    QPainter p(&i);
+    p.setPen(QColor(30, 60, 140));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(8, size.height() / 5));
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, platform::toQString(l.Name.str()));
+    p.drawRect(QRect(2, 2, size.width() - 5, size.height() - 5));
+    return i;
+  };
+  const char *namen[] = {"DL0QV Standard",   "Contest", "Diplom",  "Funkwetter", "Karte Berg",
+                         "Karte Meer",       "SWL",     "Tabelle", "Mail Text",  "Mail Bild",
+                         "Mail zwei Bilder", "Zusatz"};
+  for (int i = 0; i < 12; ++i) {
+    Label l{i < 8 ? "Etiketten" : "EMail", namen[i], 0, 0, "log2024.adi"};
+    l.email = static_cast<uint8_t>(i < 8 ? 0 : i - 7 > 3 ? 2 : i - 7);
+    addLabel(l);
+    if (i < 4)
+      lb::AktLabel->Etikettenformat = bogen;
+    lb::StoreAktLabel();
+  }
+  lb::Dateien.QVLABELS.F->FirstRecord(1);
+  window->show();
+  window->resize(1024, 768);
+  QApplication::processEvents();
+  window->ListViewLabel->setCurrentItem(
+      window->ListViewLabel->findItems(QStringLiteral("Contest"), Qt::MatchStartsWith).front());
+  // 25 QSOs in the list as the selection leaves them (the layout refills the list from the
+  // logbook, which this fixture has not: they are put in after every resize).
+  auto qsos = [&] {
+    const char *calls[] = {"DL1ABC", "F5XYZ", "G4KLM", "OK2QQ", "SP9AB"};
+    window->qsogrid->setColumnCount(6);
+    for (int j = 1; j <= 25; ++j) {
+      const std::string call = calls[j % 5];
+      window->qsoliste->addItem(
+          QString::fromStdString(std::to_string(j) + ")" + call + "[" + std::to_string(j) + "]"));
+      window->qsogrid->setItem(j - 1, 0, new QTableWidgetItem(QString::number(j)));
+      window->qsogrid->setItem(j - 1, 1, new QTableWidgetItem(QString::fromStdString(call)));
+      window->qsogrid->setItem(j - 1, 2, new QTableWidgetItem(QStringLiteral("12.05.2024")));
+      window->qsogrid->setItem(j - 1, 3, new QTableWidgetItem(QStringLiteral("14.074")));
+      window->qsogrid->setItem(j - 1, 4, new QTableWidgetItem(QStringLiteral("FT8")));
+    }
+    window->qsogrid->resizeColumnsToContents();
+    window->lanzqsojq4->setCaption(QStringLiteral("Auszudruckende Datens\u00E4tze: 25"));
+    window->eSpalte->SetValue(static_cast<uint8_t>(2));
+    window->eZeile->SetValue(static_cast<uint8_t>(3));
+    window->BlattBoxPaint();
+  };
+  window->lCall->setCaption(QStringLiteral("DL0QV"));
+  window->lName->setCaption(QStringLiteral("Clubstation Quivel"));
+  for (const QSize groesse : {QSize(1024, 768), QSize(1920, 1080)}) {
+    window->resize(groesse);
+    for (int i = 0; i < 5; ++i)
+      QApplication::processEvents();
+    qsos();
+    window->FormResize();
+    const QImage picture = window->grab().toImage();
+    const std::string name = groesse.width() == 1024 ? "/main-window.png" : "/main-window-hd.png";
+    EXPECT_TRUE(picture.save(QString::fromStdString(test::testOutputDir() + name)));
+  }
+  EXPECT_EQ(window->ListViewLabel->count(), 12);
+  EXPECT_FALSE(window->Blattbox->pixmap().isNull());
 }
 
 } // namespace
