@@ -25,11 +25,14 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdint>
 
 namespace quivel::shell {
@@ -68,13 +71,6 @@ platform::TLabel *headerLabel(QWidget *parent, const QString &caption, int pixel
   return l;
 }
 
-controls::TqxEdit *numberField(QWidget *parent, controls::qxeditdatatype type) {
-  auto *e = new controls::TqxEdit(parent);
-  e->setDataType(type);
-  e->resize(40, 22);
-  return e;
-}
-
 } // namespace
 
 HauptWinHooks &hauptWinHooks() {
@@ -91,6 +87,8 @@ THauptWin::THauptWin(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("HauptWin"));
   setWindowTitle(QStringLiteral("Velmora Quivel"));
   resize(1000, 700);
+  // The overview and the list panels need this much room (list panels stay 500 wide).
+  setMinimumSize(800, 600);
   buildControls();
   lendParts();
   HauptWin = this;
@@ -112,63 +110,27 @@ void THauptWin::buildControls() {
   panelUebersicht->setColor(platform::clWhite);
   panelUebersicht->OnResize = [this] { panelUebersichtResize(); };
 
-  lQuivel = headerLabel(this, QStringLiteral("Quivel f\u00FCr"), 18, false);
+  lQuivel = headerLabel(this, QStringLiteral("Quivel f\u00FCr"), 14, false);
   lQuivel->setObjectName(QStringLiteral("lQuivel"));
-  lCall = headerLabel(this, QString(), 26, true);
+  lCall = headerLabel(this, QString(), 19, true);
   lCall->setObjectName(QStringLiteral("lCall"));
   platform::setTag(lCall, 99);
-  lName = headerLabel(this, QString(), 14, false);
+  lName = headerLabel(this, QString(), 11, false);
   lName->setObjectName(QStringLiteral("lName"));
+  // The own call at the right end of the menu bar, the name under it.
+  lQuivel->move(0, 3);
+  lCall->move(0, 0);
+  lName->move(0, 22);
   LabelAssiTitel = headerLabel(this, QString(), 16, true);
   LabelAssiTitel->setObjectName(QStringLiteral("LabelAssiTitel"));
   LabelAssiTitel->hide();
 
-  panellabelliste = new platform::TPanel(panelUebersicht);
-  panellabelliste->setObjectName(QStringLiteral("panellabelliste"));
-  panellabelliste->setColor(platform::RGB(236, 242, 252));
-  ListViewLabel = new QListWidget(panellabelliste);
-  ListViewLabel->setObjectName(QStringLiteral("ListViewLabel"));
-  ListViewLabel->setViewMode(QListView::IconMode);
-  labelimagelistview = new QWidget(panellabelliste);
-  labelimagelistview->setObjectName(QStringLiteral("labelimagelistview"));
-  rlabellistebilder = new QRadioButton(QStringLiteral("Bilder"), panellabelliste);
-  rlabellistebilder->setObjectName(QStringLiteral("rlabellistebilder"));
-  rlabellistebilder->setChecked(true);
-  rlabellisteicons = new QRadioButton(QStringLiteral("Symbole"), panellabelliste);
-  rlabellisteicons->setObjectName(QStringLiteral("rlabellisteicons"));
-
-  hrDatenauswahl = new controls::TQxHauptRec(panelUebersicht);
-  hrDatenauswahl->setObjectName(QStringLiteral("hrDatenauswahl"));
-  hrDatenauswahl->setcaption(QStringLiteral("Datenauswahl"));
-  hrDatenauswahl->setcoloroben(platform::RGB(255, 191, 85));
-  hrDatenauswahl->setcolorobenvoll(platform::RGB(255, 191, 85));
-  hrDatenauswahl->setcolorunten(platform::RGB(255, 239, 213));
-  hrDatenauswahl->setcolorrahmen(platform::RGB(200, 140, 60));
-  PanelDatensaetze = new platform::TPanel(hrDatenauswahl);
-  PanelDatensaetze->setObjectName(QStringLiteral("PanelDatensaetze"));
-
-  hrDruckvorschau = new controls::TQxHauptRec(panelUebersicht);
-  hrDruckvorschau->setObjectName(QStringLiteral("hrDruckvorschau"));
-  hrDruckvorschau->setcaption(QStringLiteral("Druckvorschau"));
-  hrDruckvorschau->setcoloroben(platform::RGB(120, 160, 220));
-  hrDruckvorschau->setcolorobenvoll(platform::RGB(120, 160, 220));
-  hrDruckvorschau->setcolorunten(platform::RGB(226, 236, 250));
-  hrDruckvorschau->setcolorrahmen(platform::RGB(80, 110, 170));
-  BlattUntergrund = new platform::TPanel(hrDruckvorschau);
-  BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
-  paneldruckvorschaubtn = new platform::TPanel(hrDruckvorschau);
-  paneldruckvorschaubtn->setObjectName(QStringLiteral("paneldruckvorschaubtn"));
-  eSpalte = numberField(paneldruckvorschaubtn, controls::dtByte);
-  espalte2 = numberField(paneldruckvorschaubtn, controls::dtByte);
-  eZeile = numberField(paneldruckvorschaubtn, controls::dtByte);
-  ezeile2 = numberField(paneldruckvorschaubtn, controls::dtByte);
-  eAnzahl = numberField(paneldruckvorschaubtn, controls::dtInteger);
-  espalte2->hide();
-  ezeile2->hide();
+  buildOverview();
 
   StatusPanel = new platform::TPanel(this);
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
   StatusPanel->setBevelOuter(platform::TPanel::bvLowered);
+  platform::setTag(StatusPanel, 98);
   eFortschrittlabel = new QLabel(StatusPanel);
   eFortschrittlabel->hide();
   eFortschritt = new QProgressBar(StatusPanel);
@@ -358,7 +320,7 @@ void THauptWin::FormCreate() {
   BuildHauptmenue();
   FillLabelListe(true);
   panelUebersichtResize();
-  placeHeader();
+  FormResize();
   step("create 22");
 }
 
@@ -430,45 +392,144 @@ void THauptWin::closeNow() {
 // ---- Filled by the main-window and backup parts of the shell -----------------------------------
 
 void THauptWin::CloseListen() {
-  // The embedded lists are not built here; there is no list panel to hide yet.
+  // Every panel of the form that is not a fixed part (Tag 0, 98 or 99) is a list panel.
+  for (QObject *child : children()) {
+    auto *panel = qobject_cast<platform::TPanel *>(child);
+    if (panel == nullptr)
+      continue;
+    const int tag = platform::Tag(panel);
+    if (tag != 0 && tag != 98 && tag != 99)
+      panel->hide();
+  }
+  // A dialog may have left another label record in the buffer: make the remembered one current
+  // again (the first label when it is gone).
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  if (lb::AktLabel != nullptr && e.F != nullptr && lb::AktLabel->Nummer != gemerkteLabelNummer_) {
+    rs::IFDKeyStr key;
+    rs::LongToKey(gemerkteLabelNummer_, key);
+    e.F->SearchRecord(1, key);
+    if (rs::IfdErrorClass != 0)
+      e.F->FirstRecord(1);
+    gemerkteLabelNummer_ = lb::AktLabel->Nummer;
+  }
 }
 
-void THauptWin::BuildHauptmenue() {
-  // The main menu is built by the main-window part of the shell.
+int THauptWin::ScaleUebersichtX(int p) const {
+  const int frei = panelUebersicht->width() - panellinks->width();
+  return static_cast<int>(std::nearbyint(static_cast<double>(frei) * p / 100.0));
 }
 
-void THauptWin::FillLabelListe(bool Neu) {
-  // The label list is filled by the main-window part of the shell.
-  if (Neu)
-    ListViewLabel->clear();
+int THauptWin::ScaleUebersichtY(int p) const {
+  return static_cast<int>(
+      std::nearbyint(static_cast<double>(panelUebersicht->height()) * p / 100.0));
 }
 
 void THauptWin::panelUebersichtResize() {
-  // A plain arrangement of the overview until the main-window part lays it out: the label list
-  // on the left, the data selection and the print preview on the right.
-  const int w = panelUebersicht->width();
-  const int h = panelUebersicht->height();
-  const int top = 80;
-  const int listWidth = 300;
-  panellabelliste->setGeometry(170, top, listWidth, std::max(0, h - top - 10));
-  ListViewLabel->setGeometry(6, 6, listWidth - 12, std::max(0, panellabelliste->height() - 40));
+  if (panellinks == nullptr)
+    return;
+  QWidget *aktiv = QApplication::focusWidget();
+  const QList<QWidget *> kinder =
+      panelUebersicht->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget *w : kinder)
+    w->hide();
+  ListViewLabel->hide();
+
+  const int ch = panelUebersicht->height();
+  panellinks->setGeometry(0, 0, panellinks->width(), ch);
+  const int W0 = panellinks->width();
+  auto X = [this](int p) { return ScaleUebersichtX(p); };
+  auto Y = [this](int p) { return ScaleUebersichtY(p); };
+  auto right = [](const QWidget *w) { return w->x() + w->width(); };
+  auto bottom = [](const QWidget *w) { return w->y() + w->height(); };
+
+  hrUntergrund->setGeometry(W0 + X(3), Y(3), X(94), Y(94));
+  // The label list column: a thin head, the list's bar and the foot with its links.
+  panelkopflabelliste->setGeometry(0, 0, W0, 5);
+  hrlinks->setShadow(false);
+  const int fussHoehe = ch - bottom(hrUntergrund) + llabellisteneu->y() + llabellisteneu->height();
+  panelfusslabelliste->setGeometry(0, ch - fussHoehe, W0, fussHoehe);
+  const int linksTop = panelkopflabelliste->height() - hrlinks->captionheight();
+  hrlinks->setGeometry(8, linksTop, W0 - 16, panelfusslabelliste->y() - linksTop);
+  panellabelliste->setGeometry(6, hrlinks->captionheight() + 4, hrlinks->width() - 12,
+                               hrlinks->height() - hrlinks->captionheight() - 10);
+  ListViewLabel->setGeometry(0, 0, panellabelliste->width(), panellabelliste->height());
   labelimagelistview->setGeometry(ListViewLabel->geometry());
   labelimagelistview->lower();
-  rlabellistebilder->setGeometry(6, panellabelliste->height() - 28, 100, 22);
-  rlabellisteicons->setGeometry(110, panellabelliste->height() - 28, 100, 22);
-  const int right = 170 + listWidth + 10;
-  const int rw = std::max(0, w - right - 10);
-  const int half = std::max(0, (h - top - 20) / 2);
-  hrDatenauswahl->setGeometry(right, top, rw, half);
-  PanelDatensaetze->setGeometry(8, 32, std::max(0, rw - 16), std::max(0, half - 40));
-  hrDruckvorschau->setGeometry(right, top + half + 10, rw, half);
-  BlattUntergrund->setGeometry(8, 32, std::max(0, rw - 16), std::max(0, half - 80));
-  paneldruckvorschaubtn->setGeometry(8, half - 44, std::max(0, rw - 16), 36);
-  int x = 8;
-  for (controls::TqxEdit *e : {eSpalte, eZeile, eAnzahl}) {
-    e->move(x, 7);
-    x += 50;
+
+  hrLabelvorschau->setGeometry(W0 + X(6), Y(6), X(35), Y(35));
+  hrDruckvorschau->setGeometry(hrLabelvorschau->x(), Y(47), hrLabelvorschau->width(), Y(45));
+  hroptionen->setGeometry(W0 + X(94) - PanelDruck->width() - X(2),
+                          Y(94) - PanelDruck->height() - Y(4), PanelDruck->width() + X(2),
+                          PanelDruck->height() + Y(4));
+  hrDatenauswahl->setGeometry(right(hrLabelvorschau) + X(3), hrLabelvorschau->y(),
+                              right(hroptionen) - (right(hrLabelvorschau) + X(3)),
+                              hroptionen->y() - hrLabelvorschau->y() - Y(6));
+
+  const int capL = hrLabelvorschau->captionheight();
+  VorschauRect = QRect(hrLabelvorschau->x() + X(2),
+                       hrLabelvorschau->y() + capL + lAktLabel->height() + Y(2) + 5,
+                       hrLabelvorschau->width() - X(4),
+                       hrLabelvorschau->height() - capL - lAktLabel->height() - Y(4) - 5);
+  LabelUntergrund->setGeometry(VorschauRect);
+  const int capD = hrDruckvorschau->captionheight();
+  BlattUntergrund->setGeometry(hrDruckvorschau->x() + X(2), hrDruckvorschau->y() + capD + Y(2),
+                               hrDruckvorschau->width() - X(4),
+                               hrDruckvorschau->height() - capD - Y(4));
+  paneldruckvorschaubtn->setGeometry(hrDruckvorschau->x() + X(2),
+                                     bottom(hrDruckvorschau) - lDruckvorschau->height() - 8,
+                                     hrDruckvorschau->width() - X(4), lDruckvorschau->height());
+  const int capA = hrDatenauswahl->captionheight();
+  PanelDatensaetze->setGeometry(hrDatenauswahl->x() + X(2), hrDatenauswahl->y() + capA + Y(2),
+                                hrDatenauswahl->width() - X(4),
+                                hrDatenauswahl->height() - capA - Y(4));
+  PanelDruck->move(hroptionen->x() + X(1), hroptionen->y() + Y(2));
+  lLabelvorschau->setGeometry(hrLabelvorschau->x(), bottom(hrLabelvorschau) + 2,
+                              hrLabelvorschau->width() - 7, lLabelvorschau->height());
+  lAktLabel->setGeometry(LabelUntergrund->x(), LabelUntergrund->y() - lAktLabel->height() - 5,
+                         LabelUntergrund->width(), lAktLabel->height());
+  lDruckvorschau->setGeometry(hrDruckvorschau->x(), bottom(hrDruckvorschau) + 2,
+                              hrDruckvorschau->width() - 7, lDruckvorschau->height());
+  lDatenauswahl->setGeometry(hrDatenauswahl->x(), bottom(hrDatenauswahl) + 2,
+                             hrDatenauswahl->width() - 7, lDatenauswahl->height());
+
+  // Inside the panels: the QSO table under its two captions, the schematic's backdrop.
+  lAktLogbuchjq4->setGeometry(6, 4, PanelDatensaetze->width() - 12, 16);
+  lanzqsojq4->setGeometry(6, PanelDatensaetze->height() - 20, PanelDatensaetze->width() - 12, 16);
+  qsogrid->setGeometry(6, 24, PanelDatensaetze->width() - 12, PanelDatensaetze->height() - 48);
+  lDruckvorschau->raise();
+
+  ListViewLabel->show();
+  for (QWidget *w : kinder)
+    w->show();
+  if (aktiv != nullptr && aktiv->isVisible() && aktiv->isEnabled())
+    aktiv->setFocus();
+  FillLabelListe(false);
+  if (ListViewLabel->currentItem() != nullptr)
+    ListViewLabel->scrollToItem(ListViewLabel->currentItem(), QAbstractItemView::PositionAtTop);
+}
+
+void THauptWin::FormResize() {
+  const int cw = width();
+  const int ch = height();
+  lCall->move(cw - lCall->width() - 30, lCall->y());
+  lName->move(lCall->x(), lName->y());
+  if (lName->width() > lCall->width() && !lName->Caption().isEmpty()) {
+    lName->move(cw - lName->width() - 30, lName->y());
+    lCall->move(lName->x(), lCall->y());
   }
+  lQuivel->move(lCall->x() - lQuivel->width() - 20, lQuivel->y());
+  for (QObject *child : children()) {
+    auto *panel = qobject_cast<platform::TPanel *>(child);
+    if (panel == nullptr)
+      continue;
+    const int tag = platform::Tag(panel);
+    if (tag != 0 && tag != 98 && tag != 99)
+      panel->setGeometry(150, 50, cw - 300, ch - 100);
+  }
+  hruntergrundalle->setGeometry(100, 30, cw - 200, ch - 70);
+  for (QWidget *w : {static_cast<QWidget *>(lQuivel), static_cast<QWidget *>(lCall),
+                     static_cast<QWidget *>(lName), static_cast<QWidget *>(LabelAssiTitel)})
+    w->raise();
 }
 
 void THauptWin::RunAutobackup(bool ohneAbfrage, bool erzwungen) {
@@ -496,22 +557,18 @@ void THauptWin::paintEvent(QPaintEvent *) {
 void THauptWin::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   const int statusHeight = 24;
-  panelUebersicht->setGeometry(0, 0, width(), std::max(0, height() - statusHeight));
+  int menuHeight = 0;
+  if (Hauptmenue != nullptr) {
+    menuHeight = Hauptmenue->sizeHint().height();
+    Hauptmenue->setGeometry(0, 0, width(), menuHeight);
+  }
+  panelUebersicht->setGeometry(0, menuHeight, width(),
+                               std::max(0, height() - statusHeight - menuHeight));
   StatusPanel->setGeometry(0, height() - statusHeight, width(), statusHeight);
   eFortschrittlabel->setGeometry(6, 3, 300, 18);
   eFortschritt->setGeometry(310, 4, 200, 16);
   lHinweis->setGeometry(6, 3, std::max(0, width() - 12), 18);
-  placeHeader();
-}
-
-void THauptWin::placeHeader() {
-  lQuivel->move(180, 14);
-  lCall->move(lQuivel->x() + lQuivel->width() + 10, 8);
-  lName->move(lCall->x() + lCall->width() + 16, 16);
-  LabelAssiTitel->move(180, 48);
-  for (QWidget *w : {static_cast<QWidget *>(lQuivel), static_cast<QWidget *>(lCall),
-                     static_cast<QWidget *>(lName), static_cast<QWidget *>(LabelAssiTitel)})
-    w->raise();
+  FormResize();
 }
 
 } // namespace quivel::shell

@@ -17,6 +17,7 @@
 // their places.
 
 #include "controls/dialoghelpers.h"
+#include "logbook/records.h"
 #include "platform/gui/vclwidgets.h"
 
 #include <QIcon>
@@ -25,15 +26,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QListWidgetItem;
+class QTableWidget;
+class QMenuBar;
 class QListWidget;
 class QProgressBar;
 class QRadioButton;
 class QTimer;
 
 namespace quivel::controls {
+class TGetLabelPanel;
 class TQxHauptRec;
+class TqxBitBtn;
 class TqxEdit;
 } // namespace quivel::controls
 
@@ -41,12 +50,54 @@ namespace quivel::shell {
 
 class TStartFensterqv4;
 
+// The six settings the print button hands to the print run, and how it runs.
+struct DruckLaufEinstellungen {
+  int32_t StartSpalte = 1;
+  int32_t StartZeile = 1;
+  int32_t Anzahl = 1;
+  int32_t Sortierung = 0;
+  int32_t QSOAnzahl = 0;
+  bool Hintereinander = false;
+  bool direkt = false; // print or send at once (else into the preview)
+};
+
 // What tests observe of the start-up and the shutdown: each step reports its name ("create 11"
 // .. "create 22", "close 1" .. "close 7", "RunAutobackup", "destroy").
 struct HauptWinHooks {
   std::function<void(const std::string &step)> step;
-  void reset() { step = nullptr; }
+  // The windows of other parts behind menu items and buttons ("TLabelAssi1", "ChooseLabel",
+  // "TAuswahlLabel", "ShowVorlagen", "TGetSymbol", "Tbackrestauswahl", "MenueLabelDatenQSLMClick"
+  // ...). Unset, the windows that exist run themselves and the others do nothing.
+  std::function<void(const std::string &window)> runWindow;
+  // Opens a web address or a file through the desktop (OpenInternetAdresse).
+  std::function<void(const std::string &address)> openInternetAdresse;
+  // SelectLabelDrucker of the print options: the label's printer and paper.
+  std::function<void(const logbook::TLabelRec &label)> selectLabelDrucker;
+  // The print run (TDruckvorschau.RunDruck): direct or into the preview, which is then shown.
+  // An exception is a failure of the run.
+  std::function<void(const DruckLaufEinstellungen &run)> runDruck;
+  void reset() { *this = HauptWinHooks(); }
 };
+
+// The settings of our own that name the web addresses of "Etiketten bestellen" and
+// "Updateverwaltung" (values under the program's registry key; empty opens nothing).
+inline constexpr const char *EtikettenBestellenValue = "EtikettenBestellenAdresse";
+inline constexpr const char *UpdateverwaltungValue = "UpdateverwaltungAdresse";
+
+class THauptWin;
+
+// One row of the main menu's table: a head when Tag is a multiple of 100, else an item of the
+// head Tag div 100. Rows with an empty caption make no menu item.
+struct HauptmenueEintrag {
+  const char *Name;
+  QString Caption;
+  int Tag;
+  int Top;
+  void (THauptWin::*OnClick)();
+};
+
+// The main menu as data, in the order of the form's labels.
+const std::vector<HauptmenueEintrag> &HauptmenueTabelle();
 
 HauptWinHooks &hauptWinHooks();
 
@@ -97,7 +148,47 @@ public:
   controls::TqxEdit *eAnzahl = nullptr;
   QProgressBar *eFortschritt = nullptr;
   QLabel *eFortschrittlabel = nullptr;
-  QLabel *lHinweis = nullptr; // the status panel's notice label
+  QLabel *lHinweis = nullptr;             // the status panel's notice label
+  QMenuBar *Hauptmenue = nullptr;         // built by BuildHauptmenue
+  platform::TPanel *panellinks = nullptr; // the label list column on the left
+  platform::TPanel *panelkopflabelliste = nullptr;
+  platform::TPanel *panelfusslabelliste = nullptr;
+  platform::TLabel *llabellisteneu = nullptr;   // "Neu"
+  platform::TLabel *llabellisteliste = nullptr; // "Labelliste"
+  controls::TQxHauptRec *hrUntergrund = nullptr;
+  controls::TQxHauptRec *hrlinks = nullptr;
+  controls::TQxHauptRec *hrLabelvorschau = nullptr;
+  controls::TQxHauptRec *hroptionen = nullptr;
+  controls::TQxHauptRec *hrDatlist = nullptr;
+  controls::TQxHauptRec *hruntergrundalle = nullptr;
+  platform::TPanel *LabelUntergrund = nullptr;
+  platform::TPanel *PanelDruck = nullptr;
+  platform::TPanel *panelschalterjq4 = nullptr;
+  platform::TLabel *lLabelvorschau = nullptr;
+  platform::TLabel *lAktLabel = nullptr;
+  platform::TLabel *lDruckvorschau = nullptr;
+  platform::TLabel *lDatenauswahl = nullptr;
+  QCheckBox *eHintereinander = nullptr;
+  QComboBox *eSortierung = nullptr;
+  platform::TLabel *lSortierung_ = nullptr;
+  platform::TLabel *lDruckername_ = nullptr;
+  platform::TLabel *lDruckab = nullptr;
+  platform::TLabel *lAnzahl = nullptr;
+  QListWidget *qsoliste = nullptr; // invisible: the QSOs to print, read by the print run
+  QTableWidget *qsogrid = nullptr;
+  platform::TLabel *lanzqsojq4 = nullptr;
+  platform::TLabel *lAktLogbuchjq4 = nullptr;
+  platform::TPanel *Blatt = nullptr; // the frame of the sheet or card schematic
+  QLabel *Blattbox = nullptr;
+  controls::TGetLabelPanel *LabelBlatt = nullptr;
+  QLabel *labelimage = nullptr;
+  controls::TqxBitBtn *btnDruck = nullptr;
+  controls::TqxBitBtn *btnemail = nullptr;
+  controls::TqxBitBtn *btnEinrichtungjq4 = nullptr;
+  controls::TqxBitBtn *btnhilfejq4 = nullptr;
+  controls::TqxBitBtn *btnDruckEndejq4 = nullptr;
+  // The preview rectangle that the overview layout computes.
+  QRect VorschauRect;
   QTimer *StartTimer = nullptr;
   QTimer *showtimer = nullptr;
   QTimer *IconTimer = nullptr;
@@ -119,6 +210,71 @@ public:
   void IconTimerTimer();
   void timermenupointszuTimer() {}
   void MenueBeendenClick();
+
+  // ---- Main menu and window layout ----
+  void DisableHauptfenster();
+  void EnableHauptfenster();
+  void FormResize();
+  // X(p) and Y(p) of the overview: the free width (beside the label list column) and the client
+  // height, times p / 100, rounded half to even.
+  int ScaleUebersichtX(int p) const;
+  int ScaleUebersichtY(int p) const;
+  // The message WM_LABELBEARBEITEN (0x8191): opens the mask editor.
+  static constexpr int WM_LABELBEARBEITEN = 0x8191;
+  void WMLabelBearbeiten() { MenueLabelLabelBearbeitenClick(); }
+  // Runs the named window of another part between DisableHauptfenster and
+  // EnableHauptfenster (lock false: without).
+  void RunFenster(const std::string &window, bool lock = true);
+
+  void MenueLabelLabelNeuClick();
+  void MenueLabelLabelBearbeitenClick();
+  void MenueLabelLabelAuswahlClick();
+  void MenueLabelLabelListeClick();
+  void MenueDatenauswahlClick();
+  void MenueLabelDatenVorlagenClick();
+  void MenueLabelDatenEtikettenClick();
+  void MenueLabelDatenKartenClick();
+  void MenueLabelDatenQSLMClick();
+  void MenueLabelDatenQSLMQQClick();
+  void MenueLabelDatenEigeneClick();
+  void MenueLabelDatenGedrucktClick();
+  void MenueLabelDatenSymboleClick();
+  void MenueLabelExtrasServerClick();
+  void MenueLabelExtrasEinstellungenClick();
+  void MenueLabelExtrasDatensicherungClick();
+  void MenueLabelExtrasUpdateverwaltungClick();
+  void MenueLabelExtrasImportClick();
+  void MenueLabelExtrasInstallationshinweisClick();
+  void MenueLabelExtrasEtikettenBestellenClick();
+  void MenueHilfeInhaltClick();
+  void MenueHilfeEinfuehrungClick();
+  void MenueHilfeSchritteClick();
+  void MenueHilfeBestellungenClick();
+  void MenueHilfeInfoClick();
+  void Label1Click();
+  void btnLabelauswahlClick() { MenueLabelLabelAuswahlClick(); }
+  void btnDruckEndeClick() { CloseListen(); }
+  void btnDruckEndejq4Click() { MenueBeendenClick(); }
+  void MenueDruckenClick();
+
+  // ---- Label list and print panel ----
+  void ListViewLabelSelectItem(QListWidgetItem *item);
+  void ListViewLabelResize();
+  void rlabellistebilderClick();
+  void rlabellisteiconsClick();
+  void ShowLabelInfo(bool MitQSOListe);
+  void ShowLabelVorschau();
+  void ApplyLabelDrucker();
+  void BlattBoxPaint();
+  void FillQSOListe();
+  void eSortierungChange();
+  void eAnzahlChange();
+  // sender: the button that was clicked (btnDruck, btnemail), nil for the preview.
+  void btnDruckVClick(QObject *sender);
+  void lDruckvorschauClick();
+  void btnEinrichtungClick();
+  // The text of a label list item: name, " [", group, "] (", logbook file name, ")".
+  static QString LabelItemText(const logbook::TLabelRec &label);
 
   // ---- Filled by the main-window and backup parts of the shell ----
   // Stores the own data file's column widths when its list is open and hides every list panel.
@@ -149,7 +305,7 @@ protected:
 
 private:
   void buildControls();
-  void placeHeader();
+  void buildOverview();
   void lendParts();
   void step(const std::string &name);
   void zeile1(const QString &text);
@@ -162,6 +318,9 @@ private:
   bool terminateRequested_ = false;
   bool recordStoreStarted_ = false;
   bool formCreateEnded_ = false;
+  // Closes the own data file list (installed by that list's part).
+  std::function<void()> panelQVDatsHook_;
+  int32_t gemerkteLabelNummer_ = 0; // the label record CloseListen keeps current
 };
 
 // The main window instance, nil while there is none.

@@ -4,22 +4,42 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
+#include "controls/menustyle.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "logbook/activelogbook.h"
+#include "output/labelvorschau.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/qtext.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
 #include "shell/seed.h"
 #include "shell/startfenster.h"
 #include "shell_fixture.h"
+#include "text/texthelpers.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTableWidget>
 
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 namespace quivel::shell::testing {
 namespace {
@@ -259,6 +279,441 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   // The overview's caption bars are drawn.
   const QPoint bar = window->hrDatenauswahl->mapTo(window.get(), QPoint(40, 10));
   EXPECT_NE(picture.pixelColor(bar), picture.pixelColor(5, window->height() / 2));
+}
+
+// ---- main menu and layout ----
+
+QStringList captions(const QList<QAction *> &actions) {
+  QStringList out;
+  for (const QAction *a : actions)
+    out << a->text();
+  return out;
+}
+
+QAction *findAction(QWidget *w, const QString &name) {
+  return w->findChild<QAction *>(name);
+}
+
+TEST_F(HauptWinTest, MainMenuIsBuiltFromItsTableBySortRule) {
+  start();
+  ASSERT_NE(window->Hauptmenue, nullptr);
+  EXPECT_NE(qobject_cast<controls::TqxMenuStyle *>(window->Hauptmenue->style()), nullptr);
+  const QList<QAction *> heads = window->Hauptmenue->actions();
+  EXPECT_EQ(captions(heads),
+            (QStringList{QStringLiteral("    Label"), QStringLiteral("    Datenauswahl"),
+                         QStringLiteral("    Daten"), QStringLiteral("    Extras"),
+                         QStringLiteral("    Hilfe")}));
+  ASSERT_EQ(heads.size(), 5);
+  EXPECT_EQ(heads[1]->menu(), nullptr) << "Datenauswahl is a bar entry with its own click";
+  ASSERT_NE(heads[0]->menu(), nullptr);
+  EXPECT_EQ(
+      captions(heads[0]->menu()->actions()),
+      (QStringList{QStringLiteral("Neu (Assistent)"), QStringLiteral("Bearbeiten (Maskeneditor)"),
+                   QStringLiteral("Zum Druck ausw\u00E4hlen"), QStringLiteral("Label-Liste"),
+                   QStringLiteral("Beenden")}));
+  EXPECT_EQ(
+      captions(heads[2]->menu()->actions()),
+      (QStringList{QStringLiteral("Vorlagen"), QStringLiteral("Etikettenformate"),
+                   QStringLiteral("Kartenformate"), QStringLiteral("QQ7XA-QSL-Manager"),
+                   QStringLiteral("QQ3ZB-QSL-Manager"), QStringLiteral("Eigene Daten-Dateien"),
+                   QStringLiteral("Gedruckte Datens\u00E4tze"),
+                   QStringLiteral("Symbolbibliotheken")}));
+  EXPECT_EQ(
+      captions(heads[3]->menu()->actions()),
+      (QStringList{QStringLiteral("Servermode"), QStringLiteral("Einstellungen"),
+                   QStringLiteral("Datensicherung"), QStringLiteral("Updateverwaltung"),
+                   QStringLiteral("Import aus Quivel 3"), QStringLiteral("Installationshinweis"),
+                   QStringLiteral("Etiketten bestellen")}));
+  const QStringList hilfe = captions(heads[4]->menu()->actions());
+  EXPECT_EQ(hilfe.size(), 6);
+  EXPECT_EQ(hilfe.back(), QStringLiteral("Neuerungen Quivel 4"));
+  EXPECT_FALSE(hilfe.contains(QString()));
+  EXPECT_EQ(qobject_cast<controls::TqxMenuStyle *>(heads[4]->menu()->style())->Kind(),
+            controls::TqxMenuStyle::Popup);
+
+  // Items run their handlers: a window of another part is recorded by name.
+  std::vector<std::string> opened;
+  hauptWinHooks().runWindow = [&](const std::string &w) { opened.push_back(w); };
+  heads[1]->trigger();
+  findAction(window->Hauptmenue, QStringLiteral("MenueLabelDatenVorlagen"))->trigger();
+  findAction(window->Hauptmenue, QStringLiteral("Label1"))->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"Datenauswahl", "ShowVorlagen", "Label1Click"}));
+}
+
+TEST_F(HauptWinTest, DialogsLockTheWindowWhileTheyRun) {
+  start();
+  bool highlighted = false;
+  bool buttonsOff = false;
+  hauptWinHooks().runWindow = [&](const std::string &) {
+    highlighted = window->hrLabelvorschau->coloroben() == window->hrLabelvorschau->colorunten() &&
+                  window->hrDatlist->coloroben() == window->hrDatlist->colorunten() &&
+                  window->hrlinks->coloroben() == window->hrlinks->colorunten();
+    buttonsOff = window->btnDruck->qxDeaktiviert() && window->btnDruckEndejq4->qxDeaktiviert();
+  };
+  const platform::TColor oben = window->hrLabelvorschau->coloroben();
+  window->MenueLabelDatenKartenClick();
+  EXPECT_TRUE(highlighted);
+  EXPECT_TRUE(buttonsOff);
+  EXPECT_EQ(window->hrLabelvorschau->coloroben(), oben);
+  EXPECT_FALSE(window->btnDruck->qxDeaktiviert());
+  // The about window does not lock.
+  window->MenueHilfeInfoClick();
+  EXPECT_FALSE(highlighted);
+}
+
+TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
+  start();
+  std::vector<std::string> opened;
+  hauptWinHooks().openInternetAdresse = [&](const std::string &a) { opened.push_back(a); };
+  QAction *bestellen =
+      findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasEtikettenBestellen"));
+  ASSERT_NE(bestellen, nullptr);
+  bestellen->trigger();
+  window->MenueLabelExtrasUpdateverwaltungClick();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, EtikettenBestellenValue,
+                                       "https://labels.example/order"));
+  bestellen->trigger();
+  findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasInstallationshinweis"))->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://labels.example/order",
+                                              rs::ProgrammPfad + "etc/jq4v.htm"}));
+}
+
+TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
+  start();
+  EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+  window->show();
+  window->resize(1024, 768);
+  QApplication::processEvents();
+  THauptWin &w = *window;
+  const int W0 = w.panellinks->width();
+  const int cw = w.panelUebersicht->width() - W0;
+  const int ch = w.panelUebersicht->height();
+  auto X = [&](int p) { return static_cast<int>(std::nearbyint(cw * p / 100.0)); };
+  auto Y = [&](int p) { return static_cast<int>(std::nearbyint(ch * p / 100.0)); };
+  EXPECT_EQ(w.ScaleUebersichtX(35), X(35));
+  EXPECT_EQ(w.hrUntergrund->geometry(), QRect(W0 + X(3), Y(3), X(94), Y(94)));
+  EXPECT_EQ(w.hrLabelvorschau->geometry(), QRect(W0 + X(6), Y(6), X(35), Y(35)));
+  EXPECT_EQ(w.hrDruckvorschau->geometry(), QRect(W0 + X(6), Y(47), X(35), Y(45)));
+  const QRect opt = w.hroptionen->geometry();
+  EXPECT_EQ(opt,
+            QRect(W0 + X(94) - w.PanelDruck->width() - X(2), Y(94) - w.PanelDruck->height() - Y(4),
+                  w.PanelDruck->width() + X(2), w.PanelDruck->height() + Y(4)));
+  const QRect da = w.hrDatenauswahl->geometry();
+  EXPECT_EQ(da.left(), w.hrLabelvorschau->geometry().right() + 1 + X(3));
+  EXPECT_EQ(da.right(), opt.right());
+  EXPECT_EQ(da.bottom() + 1, opt.top() - Y(6));
+  EXPECT_EQ(w.LabelUntergrund->geometry(), w.VorschauRect);
+  EXPECT_EQ(w.lAktLabel->geometry().bottom() + 1 + 5, w.VorschauRect.top());
+  EXPECT_EQ(w.PanelDruck->pos(), QPoint(opt.left() + X(1), opt.top() + Y(2)));
+  EXPECT_EQ(w.PanelDatensaetze->geometry(),
+            QRect(da.left() + X(2), da.top() + w.hrDatenauswahl->captionheight() + Y(2),
+                  da.width() - X(4), da.height() - w.hrDatenauswahl->captionheight() - Y(4)));
+  // The foot of the label list ends its links level with the overview's background.
+  const QRect neu(w.llabellisteneu->mapTo(w.panelUebersicht, QPoint(0, 0)),
+                  w.llabellisteneu->size());
+  EXPECT_EQ(neu.bottom(), w.hrUntergrund->geometry().bottom());
+  // The caller's name and call stand at the right edge.
+  EXPECT_EQ(w.lCall->x() + w.lCall->width(), w.width() - 30);
+
+  // A list panel (Tag 6) is hidden by CloseListen and sized by FormResize.
+  auto *liste = new platform::TPanel(&w);
+  platform::setTag(liste, 6);
+  liste->show();
+  w.FormResize();
+  EXPECT_EQ(liste->geometry(), QRect(150, 50, w.width() - 300, w.height() - 100));
+  w.CloseListen();
+  EXPECT_TRUE(liste->isHidden());
+  EXPECT_FALSE(w.StatusPanel->isHidden()) << "Tag 98 is a fixed part";
+}
+
+// ---- label list and print panel ----
+
+class LabelListeTest : public HauptWinTest {
+protected:
+  void SetUp() override {
+    HauptWinTest::SetUp();
+    output::vorschauHooks().reset();
+    output::labelDaumen().clear();
+    start();
+    ASSERT_FALSE(window->Closed());
+    // Questions are answered from a queue (yes when it is empty) and recorded.
+    platform::guiHooks().modal = [this](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        questions.push_back(platform::fromQString(m->Label2->Caption()));
+        shown.push_back(dialog.metaObject()->className());
+        bool yes = true;
+        if (!answers.empty()) {
+          yes = answers.front();
+          answers.pop_front();
+        }
+        return yes ? 6 : 7;
+      }
+      return 1;
+    };
+    // Remove what the seed brought, so that each test sees its own labels.
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->FirstRecord(1))
+      e.F->DeleteRecord(0);
+  }
+
+  struct Label {
+    std::string gruppe = {}, name = {};
+    int32_t folge = 0;
+    uint8_t versteckt = 0;
+    std::string datei = {};
+    uint8_t email = 0;
+    std::string programm = {};
+    int32_t maxDS = 0;
+    std::string drucker = {};
+  };
+  void addLabel(const Label &l) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = l.gruppe;
+    r->Name = l.name;
+    r->Folge = l.folge;
+    r->NichtAnzeigen = l.versteckt;
+    r->Logbuch.Datei = l.datei;
+    r->Logbuch.Programm = l.programm;
+    r->EMailArt = l.email;
+    r->MaxDSNummer = l.maxDS;
+    r->Druckername = l.drucker;
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
+  }
+  void TearDown() override {
+    output::vorschauHooks().reset();
+    output::labelDaumen().clear();
+    HauptWinTest::TearDown();
+  }
+  QStringList items() const {
+    QStringList out;
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      out << window->ListViewLabel->item(i)->text();
+    return out;
+  }
+  QListWidgetItem *itemMit(const QString &text) const {
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text() == text)
+        return window->ListViewLabel->item(i);
+    return nullptr;
+  }
+
+  std::vector<std::string> questions;
+  std::vector<std::string> shown; // the class of every message window
+  std::deque<bool> answers;
+};
+
+TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
+  const std::string lang = "/home/op/logs/" + std::string(26, 'x'); // 40 characters
+  addLabel({"Gruppe1", "Karte", 0, 0, "log.adi"});
+  addLabel({"Gruppe1", "Karte", 1, 0, "log.adi"}); // continuation of a long design
+  addLabel({"Gruppe1", "Versteckt", 0, 1, "log.adi"});
+  addLabel({"Gruppe2", "Lang", 0, 0, lang});
+  window->FillLabelListe(true);
+  EXPECT_EQ(items(), (QStringList{QStringLiteral("Karte [Gruppe1] (log.adi)"),
+                                  QString::fromStdString("Lang [Gruppe2] (..." +
+                                                         lang.substr(lang.size() - 31) + ")")}));
+  for (int i = 0; i < window->ListViewLabel->count(); ++i)
+    EXPECT_EQ(window->ListViewLabel->item(i)->icon().actualSize(QSize(200, 200)), QSize(160, 130));
+  window->rlabellisteicons->click();
+  EXPECT_FALSE(window->panelkopflabelliste->isHidden());
+  EXPECT_EQ(window->ListViewLabel->item(0)->icon().actualSize(QSize(200, 200)), QSize(85, 65));
+
+  // The list ends at the first record with an empty group, which sorts first.
+  addLabel({"", "Ohne Gruppe"});
+  window->FillLabelListe(true);
+  EXPECT_TRUE(items().isEmpty());
+}
+
+TEST_F(LabelListeTest, SelectionReadsTheLabelsExactKeyAndAsksOnlyForAnotherLogbook) {
+  addLabel({"G", "Name [x]", 0, 0, "eins.adi"});
+  addLabel({"G", "Name", 0, 0, "eins.adi"});
+  addLabel({"x", "Name", 0, 0, "zwei.adi"});
+  addLabel({"G", "Post", 0, 0, "", 1, "", 0, "MeinDrucker"});
+  window->FillLabelListe(true);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [x] [G] (eins.adi)")));
+  EXPECT_EQ(lb::AktLabel->Name.str(), "Name [x]") << "a bracket in the name still finds it";
+  EXPECT_EQ(lb::AktLabel->Gruppe.str(), "G");
+  EXPECT_EQ(window->lAktLabel->Caption(), QStringLiteral("G  Name [x]"));
+
+  // Same logbook: no question. Another one: asked only while QSOs are listed.
+  window->qsoliste->addItem(QStringLiteral("1)DL1ABC[00001]"));
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [G] (eins.adi)")));
+  EXPECT_TRUE(questions.empty());
+  window->qsoliste->addItem(QStringLiteral("1)DL1ABC[00001]"));
+  answers.push_back(false);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [x] (zwei.adi)")));
+  EXPECT_EQ(questions, std::vector<std::string>{"Datenauswahl l\xF6schen?"});
+  window->qsoliste->clear();
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [G] (eins.adi)")));
+  EXPECT_EQ(questions.size(), 1u);
+
+  // An e-mail label shows "EMail" and no printer.
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Post [G] ()")));
+  EXPECT_TRUE(window->btnDruck->isHidden());
+  EXPECT_FALSE(window->btnemail->isHidden());
+  EXPECT_EQ(window->btnemail->Caption(), QStringLiteral("EMail"));
+  EXPECT_TRUE(window->lDruckername_->isHidden());
+  EXPECT_TRUE(window->btnemail->isEnabled());
+}
+
+TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
+  addLabel({"G", "Tabelle", 0, 0, "", 0, "ZENTRELLA3", 4});
+  window->FillLabelListe(true);
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Tabelle");
+
+  window->eAnzahl->SetValue(static_cast<int32_t>(1));
+  EXPECT_FALSE(window->eHintereinander->isEnabled()) << "one print: nothing to put in a row";
+  window->eAnzahl->SetValue(static_cast<int32_t>(3));
+  EXPECT_TRUE(window->eHintereinander->isEnabled());
+
+  std::vector<DruckLaufEinstellungen> runs;
+  hauptWinHooks().runDruck = [&](const DruckLaufEinstellungen &r) { runs.push_back(r); };
+  window->eSpalte->SetValue(static_cast<uint8_t>(2));
+  window->eZeile->SetValue(static_cast<uint8_t>(4));
+  window->eHintereinander->setChecked(false);
+  window->eSortierung->clear();
+  window->eSortierung->addItems(
+      {QStringLiteral("Call"), QStringLiteral("Datum"), QStringLiteral("DXCC")});
+  window->eSortierung->setCurrentIndex(2);
+  window->QSOAnzahl = 25;
+  window->btnDruck->click();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].StartSpalte, 2);
+  EXPECT_EQ(runs[0].StartZeile, 4);
+  EXPECT_EQ(runs[0].Anzahl, 3);
+  EXPECT_EQ(runs[0].Sortierung, 2);
+  EXPECT_EQ(runs[0].QSOAnzahl, 25);
+  EXPECT_FALSE(runs[0].Hintereinander);
+  EXPECT_TRUE(runs[0].direkt);
+  EXPECT_TRUE(questions.empty()) << "DXCC is a table order";
+
+  // Sorted by item 2 a table label asks first; yes stops the print.
+  // (The run refilled the QSO list and the sort captions of this logbook-less label.)
+  window->eSortierung->setEnabled(true);
+  window->eSortierung->clear();
+  window->eSortierung->addItems(
+      {QStringLiteral("Call"), QStringLiteral("Datum"), QStringLiteral("DXCC")});
+  window->eSortierung->setCurrentIndex(1);
+  window->lDruckvorschauClick();
+  EXPECT_EQ(questions, std::vector<std::string>{"F\xFCr Tabellendruck Sortierung nach Call oder "
+                                                "DXCC notwendig! Abbruch?"});
+  EXPECT_EQ(runs.size(), 1u);
+  answers.push_back(false);
+  window->eSortierung->setEnabled(true);
+  window->eSortierung->clear();
+  window->eSortierung->addItems(
+      {QStringLiteral("Call"), QStringLiteral("Datum"), QStringLiteral("DXCC")});
+  window->eSortierung->setCurrentIndex(1);
+  window->lDruckvorschauClick();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_FALSE(runs[1].direkt) << "the preview";
+
+  // A failing run is reported, not swallowed.
+  hauptWinHooks().runDruck = [](const DruckLaufEinstellungen &) {
+    throw std::runtime_error("Drucker weg");
+  };
+  window->eSortierung->setEnabled(true);
+  window->eSortierung->clear();
+  window->eSortierung->addItems({QStringLiteral("Call")});
+  window->eSortierung->setCurrentIndex(0);
+  const std::size_t vorher = questions.size();
+  window->btnDruck->click();
+  ASSERT_EQ(questions.size(), vorher + 1);
+  EXPECT_NE(shown.back().find("Tfehler"), std::string::npos) << shown.back();
+}
+
+// A picture of the main window as a new user meets it: a dozen labels of sheets, cards and
+// e-mails, the first one current with 25 QSOs listed. Run under Xvfb with QT_QPA_PLATFORM=xcb
+// it shows the real window; headless it shows the same drawing.
+TEST_F(LabelListeTest, MainWindowPicture) {
+  lb::DateiEintrag &blatt = lb::Dateien.KEVA1001;
+  ASSERT_TRUE(blatt.isOpen());
+  blatt.F->ClearRecord();
+  auto *f = blatt.rec<lb::TEtikettenformatRec>();
+  f->Marke = "Test";
+  f->Name = "Bogen 3x8";
+  f->Breite = 7;
+  f->Hoehe = 3.6;
+  f->AnzZeile = 3;
+  f->AnzSpalte = 8;
+  f->LinkerRand = 0;
+  f->ObererRand = 0.45;
+  f->HorizAbstand = 7;
+  f->VertAbstand = 3.6;
+  f->BlattFormat = 2;
+  blatt.F->AddRecord();
+  const std::string bogen = text::PadStr("Test", 10) + "Bogen 3x8";
+  // The label store's rendering stands in: a card with the label's name.
+  output::vorschauHooks().RenderLabelBitmap = [](const lb::TLabelRec &l, QSize size) {
+    QImage i(size, QImage::Format_RGB888);
+    i.fill(QColor(255, 253, 240));
+    QPainter p(&i);
+    p.setPen(QColor(30, 60, 140));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(8, size.height() / 5));
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, platform::toQString(l.Name.str()));
+    p.drawRect(QRect(2, 2, size.width() - 5, size.height() - 5));
+    return i;
+  };
+  const char *namen[] = {"DL0QV Standard",   "Contest", "Diplom",  "Funkwetter", "Karte Berg",
+                         "Karte Meer",       "SWL",     "Tabelle", "Mail Text",  "Mail Bild",
+                         "Mail zwei Bilder", "Zusatz"};
+  for (int i = 0; i < 12; ++i) {
+    Label l{i < 8 ? "Etiketten" : "EMail", namen[i], 0, 0, "log2024.adi"};
+    l.email = static_cast<uint8_t>(i < 8 ? 0 : i - 7 > 3 ? 2 : i - 7);
+    addLabel(l);
+    if (i < 4)
+      lb::AktLabel->Etikettenformat = bogen;
+    lb::StoreAktLabel();
+  }
+  lb::Dateien.QVLABELS.F->FirstRecord(1);
+  window->show();
+  window->resize(1024, 768);
+  QApplication::processEvents();
+  window->ListViewLabel->setCurrentItem(
+      window->ListViewLabel->findItems(QStringLiteral("Contest"), Qt::MatchStartsWith).front());
+  // 25 QSOs in the list as the selection leaves them (the layout refills the list from the
+  // logbook, which this fixture has not: they are put in after every resize).
+  auto qsos = [&] {
+    const char *calls[] = {"DL1ABC", "F5XYZ", "G4KLM", "OK2QQ", "SP9AB"};
+    window->qsogrid->setColumnCount(6);
+    for (int j = 1; j <= 25; ++j) {
+      const std::string call = calls[j % 5];
+      window->qsoliste->addItem(
+          QString::fromStdString(std::to_string(j) + ")" + call + "[" + std::to_string(j) + "]"));
+      window->qsogrid->setItem(j - 1, 0, new QTableWidgetItem(QString::number(j)));
+      window->qsogrid->setItem(j - 1, 1, new QTableWidgetItem(QString::fromStdString(call)));
+      window->qsogrid->setItem(j - 1, 2, new QTableWidgetItem(QStringLiteral("12.05.2024")));
+      window->qsogrid->setItem(j - 1, 3, new QTableWidgetItem(QStringLiteral("14.074")));
+      window->qsogrid->setItem(j - 1, 4, new QTableWidgetItem(QStringLiteral("FT8")));
+    }
+    window->qsogrid->resizeColumnsToContents();
+    window->lanzqsojq4->setCaption(QStringLiteral("Auszudruckende Datens\u00E4tze: 25"));
+    window->eSpalte->SetValue(static_cast<uint8_t>(2));
+    window->eZeile->SetValue(static_cast<uint8_t>(3));
+    window->BlattBoxPaint();
+  };
+  window->lCall->setCaption(QStringLiteral("DL0QV"));
+  window->lName->setCaption(QStringLiteral("Clubstation Quivel"));
+  for (const QSize groesse : {QSize(1024, 768), QSize(1920, 1080)}) {
+    window->resize(groesse);
+    for (int i = 0; i < 5; ++i)
+      QApplication::processEvents();
+    qsos();
+    window->FormResize();
+    const QImage picture = window->grab().toImage();
+    const std::string name = groesse.width() == 1024 ? "/main-window.png" : "/main-window-hd.png";
+    EXPECT_TRUE(picture.save(QString::fromStdString(test::testOutputDir() + name)));
+  }
+  EXPECT_EQ(window->ListViewLabel->count(), 12);
+  EXPECT_FALSE(window->Blattbox->pixmap().isNull());
 }
 
 } // namespace

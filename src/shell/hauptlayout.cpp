@@ -1,0 +1,283 @@
+// The controls of the main window's overview: the label list column, the caption bars, the
+// label preview, the QSO panel, the print panel and the sheet schematic. Their places are
+// computed by panelUebersichtResize.
+
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
+#include "shell/hauptwin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <functional>
+#include <utility>
+
+namespace quivel::shell {
+
+namespace {
+
+controls::TQxHauptRec *bar(QWidget *parent, const char *name, const QString &caption,
+                           platform::TColor oben, platform::TColor unten, platform::TColor rahmen) {
+  auto *r = new controls::TQxHauptRec(parent);
+  r->setObjectName(QString::fromLatin1(name));
+  r->setcaption(caption);
+  r->setcoloroben(oben);
+  r->setcolorobenvoll(oben);
+  r->setcolorunten(unten);
+  r->setcolorrahmen(rahmen);
+  return r;
+}
+
+platform::TLabel *label(QWidget *parent, const char *name, const QString &caption,
+                        int pixelSize = 12, bool bold = false) {
+  auto *l = new platform::TLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(pixelSize);
+  f.setBold(bold);
+  l->setFont(f);
+  l->setCaption(caption);
+  return l;
+}
+
+platform::TPanel *panel(QWidget *parent, const char *name) {
+  auto *p = new platform::TPanel(parent);
+  p->setObjectName(QString::fromLatin1(name));
+  return p;
+}
+
+controls::TqxEdit *numberField(QWidget *parent, const char *name, controls::qxeditdatatype type,
+                               int width) {
+  auto *e = new controls::TqxEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setDataType(type);
+  e->resize(width, 22);
+  return e;
+}
+
+controls::TqxBitBtn *button(QWidget *parent, const char *name, const QString &caption, int x,
+                            int width) {
+  auto *b = new controls::TqxBitBtn(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setCaption(caption);
+  b->setGeometry(x, 4, width, 28);
+  return b;
+}
+
+// Gives a widget without a click of its own (labels, panels) a click handler.
+class ClickFilter : public QObject {
+public:
+  ClickFilter(QWidget *target, std::function<void()> onClick)
+      : QObject(target), onClick_(std::move(onClick)) {
+    target->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+      auto *w = qobject_cast<QWidget *>(watched);
+      if (w != nullptr && w->isEnabled() &&
+          w->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+        onClick_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> onClick_;
+};
+
+} // namespace
+
+void THauptWin::buildOverview() {
+  QWidget *u = panelUebersicht;
+  const platform::TColor weiss = platform::clWhite;
+
+  // Bars first: the panels placed on them come later and lie above them.
+  hrUntergrund = bar(u, "hrUntergrund", QString(), platform::RGB(235, 240, 248),
+                     platform::RGB(245, 248, 252), platform::RGB(200, 208, 222));
+  hrUntergrund->setcaptionheight(0);
+  hrLabelvorschau =
+      bar(u, "hrLabelvorschau", QStringLiteral("Labelvorschau"), platform::RGB(110, 170, 110),
+          platform::RGB(232, 245, 232), platform::RGB(70, 130, 70));
+  hrDruckvorschau =
+      bar(u, "hrDruckvorschau", QStringLiteral("Druckvorschau"), platform::RGB(120, 160, 220),
+          platform::RGB(226, 236, 250), platform::RGB(80, 110, 170));
+  hrDatenauswahl =
+      bar(u, "hrDatenauswahl", QStringLiteral("Datenauswahl"), platform::RGB(255, 191, 85),
+          platform::RGB(255, 239, 213), platform::RGB(200, 140, 60));
+  hroptionen = bar(u, "hroptionen", QString(), platform::RGB(170, 140, 200),
+                   platform::RGB(240, 234, 248), platform::RGB(120, 95, 160));
+
+  // The label list column on the left.
+  panellinks = panel(u, "panellinks");
+  panellinks->setColor(platform::RGB(236, 242, 252));
+  panellinks->resize(240, 100);
+  panelkopflabelliste = panel(panellinks, "panelkopflabelliste");
+  hrlinks = bar(panellinks, "hrlinks", QStringLiteral("Label-Liste"), platform::RGB(90, 130, 190),
+                weiss, platform::RGB(60, 90, 150));
+  panellabelliste = panel(hrlinks, "panellabelliste");
+  panellabelliste->setColor(platform::RGB(236, 242, 252));
+  ListViewLabel = new QListWidget(panellabelliste);
+  ListViewLabel->setObjectName(QStringLiteral("ListViewLabel"));
+  ListViewLabel->setViewMode(QListView::IconMode);
+  labelimagelistview = new QWidget(panellabelliste);
+  labelimagelistview->setObjectName(QStringLiteral("labelimagelistview"));
+  panelfusslabelliste = panel(panellinks, "panelfusslabelliste");
+  rlabellistebilder = new QRadioButton(QStringLiteral("Bilder"), panelfusslabelliste);
+  rlabellistebilder->setObjectName(QStringLiteral("rlabellistebilder"));
+  rlabellistebilder->setChecked(true);
+  rlabellistebilder->setGeometry(14, 2, 90, 22);
+  rlabellisteicons = new QRadioButton(QStringLiteral("Icons"), panelfusslabelliste);
+  rlabellisteicons->setObjectName(QStringLiteral("rlabellisteicons"));
+  rlabellisteicons->setGeometry(110, 2, 90, 22);
+  llabellisteneu = label(panelfusslabelliste, "llabellisteneu", QStringLiteral("Neu"), 13, true);
+  llabellisteneu->setFontColor(platform::RGB(40, 80, 160));
+  llabellisteneu->setCursor(Qt::PointingHandCursor);
+  llabellisteneu->move(16, 28);
+  llabellisteliste =
+      label(panelfusslabelliste, "llabellisteliste", QStringLiteral("Labelliste"), 13, true);
+  llabellisteliste->setFontColor(platform::RGB(40, 80, 160));
+  llabellisteliste->setCursor(Qt::PointingHandCursor);
+  llabellisteliste->move(80, 28);
+
+  // The label preview.
+  lAktLabel = label(u, "lAktLabel", QString(), 12, true);
+  lAktLabel->setAutoSize(false);
+  lAktLabel->resize(100, 16);
+  LabelUntergrund = panel(u, "LabelUntergrund");
+  LabelUntergrund->setColor(hrLabelvorschau->colorunten());
+  LabelUntergrund->setCursor(Qt::PointingHandCursor);
+  LabelUntergrund->setToolTip(QStringLiteral("Vorschau des Labels"));
+
+  LabelBlatt = new controls::TGetLabelPanel(LabelUntergrund);
+  LabelBlatt->setObjectName(QStringLiteral("LabelBlatt"));
+  LabelBlatt->setToolTip(QStringLiteral("Vorschau des Labels"));
+  labelimage = new QLabel(LabelUntergrund);
+  labelimage->setObjectName(QStringLiteral("labelimage"));
+  labelimage->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  // The sheet schematic and its link to the print preview.
+  BlattUntergrund = panel(u, "BlattUntergrund");
+  BlattUntergrund->setColor(hrDruckvorschau->colorunten());
+  Blatt = panel(BlattUntergrund, "Blatt");
+  Blattbox = new QLabel(Blatt);
+  Blattbox->setObjectName(QStringLiteral("Blattbox"));
+  Blatt->hide();
+  paneldruckvorschaubtn = panel(u, "paneldruckvorschaubtn");
+  paneldruckvorschaubtn->setColor(hrDruckvorschau->colorunten());
+
+  // The QSOs chosen for printing.
+  PanelDatensaetze = panel(u, "PanelDatensaetze");
+  PanelDatensaetze->setColor(hrDatenauswahl->colorunten());
+  lAktLogbuchjq4 = label(PanelDatensaetze, "lAktLogbuchjq4", QStringLiteral("Datendatei: "));
+  lAktLogbuchjq4->setAutoSize(false);
+  lanzqsojq4 = label(PanelDatensaetze, "lanzqsojq4",
+                     QStringLiteral("Auszudruckende Datens\u00E4tze: 0"), 12, true);
+  lanzqsojq4->setAutoSize(false);
+  qsogrid = new QTableWidget(PanelDatensaetze);
+  qsogrid->setObjectName(QStringLiteral("qsogrid"));
+  qsogrid->horizontalHeader()->hide();
+  qsogrid->verticalHeader()->hide();
+  qsogrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  qsogrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  qsoliste = new QListWidget(PanelDatensaetze);
+  qsoliste->setObjectName(QStringLiteral("qsoliste"));
+  qsoliste->hide();
+
+  // The print panel.
+  PanelDruck = panel(u, "PanelDruck");
+  PanelDruck->setColor(hroptionen->colorunten());
+  PanelDruck->resize(330, 176);
+  lDruckab = label(PanelDruck, "lDruck", QStringLiteral("Druck ab Spalte/Zeile:"));
+  lDruckab->move(6, 8);
+  eSpalte = numberField(PanelDruck, "eSpalte", controls::dtByte, 36);
+  eSpalte->setToolTip(QStringLiteral("erste Spalte des Ausdruckes bei Etikettenbl\u00E4ttern"));
+  eSpalte->move(150, 4);
+  eZeile = numberField(PanelDruck, "eZeile", controls::dtByte, 36);
+  eZeile->setToolTip(QStringLiteral("erste Zeile des Ausdruckes bei Etikettenbl\u00E4ttern"));
+  eZeile->move(192, 4);
+  espalte2 = numberField(PanelDruck, "espalte2", controls::dtByte, 36);
+  ezeile2 = numberField(PanelDruck, "ezeile2", controls::dtByte, 36);
+  espalte2->hide();
+  ezeile2->hide();
+  lAnzahl = label(PanelDruck, "lAnzahl", QStringLiteral("Anzahl der Ausdrucke:"));
+  lAnzahl->move(6, 36);
+  eAnzahl = numberField(PanelDruck, "eAnzahl", controls::dtInteger, 50);
+  eAnzahl->move(150, 32);
+  eHintereinander = new QCheckBox(QStringLiteral("hintereinander"), PanelDruck);
+  eHintereinander->setObjectName(QStringLiteral("eHintereinander"));
+  eHintereinander->setGeometry(206, 32, 120, 22);
+  lSortierung_ = label(PanelDruck, "lSortierung_", QStringLiteral("Sortierung:"));
+  lSortierung_->move(6, 64);
+  eSortierung = new QComboBox(PanelDruck);
+  eSortierung->setObjectName(QStringLiteral("eSortierung"));
+  eSortierung->setToolTip(QStringLiteral("Sortierung der auszudruckenden Daten"));
+  eSortierung->setGeometry(150, 60, 170, 24);
+  lDruckername_ = label(PanelDruck, "lDruckername_", QStringLiteral("Drucker: "));
+  lDruckername_->setAutoSize(false);
+  lDruckername_->setGeometry(6, 94, 318, 16);
+  panelschalterjq4 = panel(PanelDruck, "panelschalterjq4");
+  panelschalterjq4->setGeometry(0, 136, 330, 40);
+  btnDruck = button(panelschalterjq4, "btnDruck", QStringLiteral("Drucken"), 4, 78);
+  btnemail = button(panelschalterjq4, "btnemail", QStringLiteral("EMail"), 4, 78);
+  btnemail->hide();
+  btnEinrichtungjq4 =
+      button(panelschalterjq4, "btnEinrichtungjq4", QStringLiteral("Optionen"), 86, 78);
+  btnhilfejq4 = button(panelschalterjq4, "btnhilfejq4", QStringLiteral("Hilfe"), 168, 70);
+  btnDruckEndejq4 = button(panelschalterjq4, "btnDruckEndejq4", QStringLiteral("Beenden"), 242, 80);
+  connect(btnDruckEndejq4, &QPushButton::clicked, this, [this] { btnDruckEndejq4Click(); });
+
+  // The links under the bars.
+  auto link = [&](const char *name, const QString &caption) {
+    platform::TLabel *l = label(u, name, caption, 12, false);
+    l->setAutoSize(false);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFontColor(platform::RGB(40, 80, 160));
+    l->resize(100, 16);
+    return l;
+  };
+  lLabelvorschau = link("lLabelvorschau", QStringLiteral("Label bearbeiten"));
+  lDruckvorschau = link("lDruckvorschau", QStringLiteral("Druckvorschau vergr\u00F6\u00DFern"));
+  lDatenauswahl = link("lDatenauswahl", QStringLiteral("Datenauswahl"));
+  for (platform::TLabel *l :
+       {lLabelvorschau, lDruckvorschau, lDatenauswahl, llabellisteneu, llabellisteliste})
+    l->setCursor(Qt::PointingHandCursor);
+
+  new ClickFilter(llabellisteneu, [this] { MenueLabelLabelNeuClick(); });
+  new ClickFilter(llabellisteliste, [this] { MenueLabelLabelListeClick(); });
+  new ClickFilter(lDatenauswahl, [this] { MenueDatenauswahlClick(); });
+  new ClickFilter(lLabelvorschau, [this] { MenueLabelLabelBearbeitenClick(); });
+  new ClickFilter(LabelUntergrund, [this] { MenueLabelLabelBearbeitenClick(); });
+  new ClickFilter(lDruckvorschau, [this] { lDruckvorschauClick(); });
+  new ClickFilter(Blattbox, [this] { lDruckvorschauClick(); });
+  connect(ListViewLabel, &QListWidget::currentItemChanged, this,
+          [this](QListWidgetItem *item) { ListViewLabelSelectItem(item); });
+  connect(rlabellistebilder, &QRadioButton::clicked, this, [this] { rlabellistebilderClick(); });
+  connect(rlabellisteicons, &QRadioButton::clicked, this, [this] { rlabellisteiconsClick(); });
+  connect(eSortierung, &QComboBox::activated, this, [this] { eSortierungChange(); });
+  connect(eAnzahl, &QLineEdit::textChanged, this, [this] { eAnzahlChange(); });
+  connect(btnDruck, &QPushButton::clicked, this, [this] { btnDruckVClick(btnDruck); });
+  connect(btnemail, &QPushButton::clicked, this, [this] { btnDruckVClick(btnemail); });
+  connect(btnEinrichtungjq4, &QPushButton::clicked, this, [this] { btnEinrichtungClick(); });
+
+  // The list panels' background; hidden until a list is shown.
+  hruntergrundalle = bar(this, "hruntergrundalle", QString(), platform::RGB(235, 240, 248),
+                         platform::RGB(245, 248, 252), platform::RGB(200, 208, 222));
+  hruntergrundalle->hide();
+  hrDatlist = bar(this, "hrDatlist", QString(), platform::RGB(235, 240, 248),
+                  platform::RGB(245, 248, 252), platform::RGB(200, 208, 222));
+  hrDatlist->hide();
+}
+
+} // namespace quivel::shell

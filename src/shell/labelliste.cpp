@@ -1,0 +1,441 @@
+// The main window's label list, label preview, QSO list and print panel: how they are filled
+// from the current label record and what the print button hands to the print run.
+
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "logbook/fields.h"
+#include "logbook/qslflags.h"
+#include "output/labelvorschau.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/strings.h"
+#include "shell/hauptwin.h"
+#include "text/texthelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <exception>
+
+namespace quivel::shell {
+
+namespace rs = quivel::recordstore;
+namespace lb = quivel::logbook;
+
+namespace {
+
+constexpr int kLabelKeyRole = Qt::UserRole + 1;
+
+// The exact key of a label's main record: group padded to 10, name padded to 20, sequence 0.
+std::string labelKey(const std::string &gruppe, const std::string &name) {
+  rs::IFDKeyStr folge;
+  rs::LongToKey(0, folge);
+  return text::PadStr(gruppe, 10) + text::PadStr(name, 20) + folge;
+}
+
+bool labelDateiOffen() {
+  return lb::Dateien.QVLABELS.isOpen() && lb::AktLabel != nullptr;
+}
+
+QSize bildGroesse(bool klein) {
+  return klein ? QSize(85, 65) : QSize(160, 130);
+}
+
+int32_t intValue(controls::TqxEdit *e) {
+  int32_t v = 0;
+  e->GetValue(v);
+  return v;
+}
+
+int32_t byteValue(controls::TqxEdit *e) {
+  uint8_t v = 0;
+  e->GetValue(v);
+  return v;
+}
+
+} // namespace
+
+QString THauptWin::LabelItemText(const lb::TLabelRec &label) {
+  std::string datei = label.Logbuch.Datei.str();
+  if (datei.size() >= 33)
+    datei = "..." + datei.substr(datei.size() - 31);
+  return platform::toQString(label.Name.str() + " [" + label.Gruppe.str() + "] (" + datei + ")");
+}
+
+void THauptWin::FillLabelListe(bool Neu) {
+  const bool klein = rlabellisteicons->isChecked();
+  panelkopflabelliste->setVisible(klein);
+  if (!labelDateiOffen())
+    return;
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  const bool hatteFokus = ListViewLabel->hasFocus();
+  const QSignalBlocker block(ListViewLabel);
+  ListViewLabel->hide();
+  ListViewLabel->clear();
+  const std::string gruppe = lb::AktLabel->Gruppe.str();
+  const std::string name = lb::AktLabel->Name.str();
+
+  const QSize groesse = bildGroesse(klein);
+  ListViewLabel->setIconSize(groesse);
+  ListViewLabel->setViewMode(QListView::IconMode);
+  ListViewLabel->setResizeMode(QListView::Adjust);
+  ListViewLabel->setMovement(QListView::Static);
+  ListViewLabel->setWordWrap(true);
+  ListViewLabel->setGridSize(QSize(groesse.width() + 40, groesse.height() + (klein ? 36 : 44)));
+  ListViewLabel->setEnabled(false);
+  const platform::TColor farbe = platform::fromQColor(ListViewLabel->palette().base().color());
+
+  QListWidgetItem *gemerkt = nullptr;
+  for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1)) {
+    const lb::TLabelRec &rec = *lb::AktLabel;
+    if (rs::TrimStr(rec.Gruppe.view()).empty())
+      break;
+    if (rec.Folge != 0 || rec.NichtAnzeigen != 0)
+      continue;
+    auto *item = new QListWidgetItem(LabelItemText(rec), ListViewLabel);
+    // The key goes with the item: the caption cannot tell names holding brackets apart.
+    item->setData(kLabelKeyRole,
+                  QByteArray::fromStdString(labelKey(rec.Gruppe.str(), rec.Name.str())));
+    item->setIcon(QPixmap::fromImage(output::labelDaumen().Daumen(rec, groesse, klein, farbe)));
+    if (rec.Gruppe.str() == gruppe && rec.Name.str() == name)
+      gemerkt = item;
+  }
+  e.F->SearchRecord(1, labelKey(gruppe, name));
+  if (rs::IfdErrorClass != 0)
+    e.F->ClearRecord();
+
+  ListViewLabel->show();
+  ListViewLabel->setEnabled(true);
+  if (gemerkt != nullptr) {
+    ListViewLabel->setCurrentItem(gemerkt);
+    gemerkt->setSelected(true);
+    ListViewLabelSelectItem(gemerkt);
+  } else {
+    ShowLabelInfo(Neu);
+  }
+  if (hatteFokus)
+    ListViewLabel->setFocus();
+}
+
+void THauptWin::ListViewLabelSelectItem(QListWidgetItem *item) {
+  if (item == nullptr || !labelDateiOffen())
+    return;
+  if (panelQVDatsHook_)
+    panelQVDatsHook_();
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  const std::string alteDatei = lb::AktLabel->Logbuch.Datei.str();
+  e.F->SearchRecord(1, item->data(kLabelKeyRole).toByteArray().toStdString());
+  if (rs::IfdErrorClass != 0)
+    e.F->ClearRecord();
+  if (qsoliste->count() > 0 && lb::AktLabel->Logbuch.Datei.str() != alteDatei &&
+      lb::OpenLogbuch(2, lb::lsAuswahl)) {
+    if (controls::AskJaNein("Datenauswahl", "Datenauswahl", "Datenauswahl l\xF6schen?", true))
+      lb::EmptyLogbuch(2, lb::lsAuswahl);
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+    ++output::VorschauGeneration;
+  }
+  ShowLabelInfo(true);
+}
+
+void THauptWin::ListViewLabelResize() {
+  if (ListViewLabel->currentItem() != nullptr)
+    ListViewLabel->scrollToItem(ListViewLabel->currentItem(), QAbstractItemView::PositionAtTop);
+}
+
+void THauptWin::rlabellistebilderClick() {
+  FillLabelListe(false);
+}
+
+void THauptWin::rlabellisteiconsClick() {
+  FillLabelListe(false);
+}
+
+void THauptWin::ShowLabelInfo(bool MitQSOListe) {
+  ShowLabelVorschau();
+  if (MitQSOListe)
+    FillQSOListe();
+  ApplyLabelDrucker();
+  const lb::TLabelRec *label = labelDateiOffen() ? lb::AktLabel : nullptr;
+  const bool hatName = label != nullptr && !rs::TrimStr(label->Name.view()).empty();
+  btnDruck->setEnabled(hatName);
+  btnemail->setEnabled(hatName);
+  LabelBlatt->setEnabled(hatName);
+  LabelUntergrund->setEnabled(hatName);
+  std::string drucker = label != nullptr ? rs::TrimStr(label->Druckername.view()) : std::string();
+  QString text = QStringLiteral("Drucker: ");
+  if (!drucker.empty())
+    text = (text + platform::toQString(drucker)).left(24);
+  else
+    text += QPrinterInfo::defaultPrinterName();
+  lDruckername_->setCaption(text);
+  const bool email = label != nullptr && label->EMailArt != 0;
+  btnemail->setVisible(email);
+  btnDruck->setVisible(!email);
+  lDruckername_->setVisible(!email);
+}
+
+void THauptWin::ShowLabelVorschau() {
+  if (!labelDateiOffen())
+    return;
+  const lb::TLabelRec &label = *lb::AktLabel;
+  lAktLabel->setCaption(platform::toQString(label.Gruppe.str() + "  " + label.Name.str()));
+  LabelUntergrund->setGeometry(VorschauRect);
+  output::BuildLabelVorschau(label.Etikettenformat.str(), label.Kartenformat.str(), label.EMailArt,
+                             LabelBlatt, LabelUntergrund, 0, 0, 0, 0);
+  labelimage->setGeometry(LabelBlatt->geometry());
+  QImage bild;
+  if (output::vorschauHooks().RenderLabelBitmap && !LabelBlatt->size().isEmpty())
+    bild = output::vorschauHooks().RenderLabelBitmap(label, LabelBlatt->size());
+  labelimage->setPixmap(QPixmap::fromImage(bild));
+  labelimage->raise();
+}
+
+void THauptWin::ApplyLabelDrucker() {
+  if (!labelDateiOffen()) {
+    Blatt->hide();
+    Blattbox->hide();
+    return;
+  }
+  const lb::TLabelRec &label = *lb::AktLabel;
+  if (hauptWinHooks().selectLabelDrucker)
+    hauptWinHooks().selectLabelDrucker(label);
+  const bool sheet = !rs::TrimStr(label.Etikettenformat.view()).empty();
+  const bool card = !rs::TrimStr(label.Kartenformat.view()).empty() || label.EMailArt != 0;
+  if (sheet)
+    output::SizeEtikettenVorschau(label.Etikettenformat.str(), Blattbox, Blatt, BlattUntergrund);
+  else if (card)
+    output::SizeKartenVorschau(label.Kartenformat.str(), label.EMailArt, Blattbox, Blatt,
+                               BlattUntergrund);
+  Blatt->setVisible(sheet || card);
+  Blattbox->setVisible(sheet || card);
+  if (sheet || card)
+    BlattBoxPaint();
+}
+
+void THauptWin::BlattBoxPaint() {
+  if (!labelDateiOffen())
+    return;
+  const lb::TLabelRec &label = *lb::AktLabel;
+  output::SchemaDaumen quelle;
+  for (int i = 0; i < qsoliste->count(); ++i)
+    quelle.qsoliste.push_back(platform::fromQString(qsoliste->item(i)->text()));
+  QImage bild;
+  if (!rs::TrimStr(label.Etikettenformat.view()).empty())
+    bild = output::PaintEtikettenblatt(label.Etikettenformat.str(), Blattbox->size(),
+                                       BlattUntergrund->Color(), true, 0, byteValue(eSpalte),
+                                       byteValue(eZeile), quelle);
+  else if (!rs::TrimStr(label.Kartenformat.view()).empty() || label.EMailArt != 0)
+    bild = output::PaintKarte(label.Kartenformat.str(), label.EMailArt, Blattbox->size(), true, 0,
+                              quelle);
+  if (!bild.isNull())
+    Blattbox->setPixmap(QPixmap::fromImage(bild));
+}
+
+void THauptWin::FillQSOListe() {
+  qsogrid->hide();
+  qsoliste->clear();
+  qsogrid->clearContents();
+  qsogrid->setRowCount(30);
+  qsogrid->setColumnCount(30);
+  const int standardBreite = qsogrid->horizontalHeader()->defaultSectionSize();
+  for (int c = 0; c < qsogrid->columnCount(); ++c)
+    qsogrid->setColumnWidth(c, standardBreite);
+  qsogrid->setColumnWidth(0, 20);
+  QSOAnzahl = 0;
+  qsoliste->setEnabled(true);
+  lSortierung_->setEnabled(true);
+  eSortierung->setEnabled(true);
+  if (!labelDateiOffen()) {
+    lAktLogbuchjq4->setCaption(QStringLiteral("Datendatei: "));
+    lanzqsojq4->setCaption(QStringLiteral("Auszudruckende Datens\u00E4tze: 0"));
+    qsogrid->show();
+    return;
+  }
+  const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  const std::string datei = def.Datei.str();
+  lAktLogbuchjq4->setCaption(QStringLiteral("Datendatei: ") + platform::toQString(datei));
+  const uint8_t art = def.Art;
+  const int s = def.SortRechts == 0 ? 1 : def.SortRechts;
+  const bool sibling = art == 5 || art == 9;
+  uint16_t flags = 1;
+  if (sibling) {
+    flags = s == 1 ? 2 : s == 2 ? 4 : s == 3 ? (art == 9 ? 8 : 16) : (s == 4 && art == 9) ? 16 : 1;
+  }
+
+  int j = 1;
+  if (!rs::TrimStr(datei).empty()) {
+    if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
+      QSOAnzahl = lb::CountLogbuchQSOs(2, lb::lsAuswahl);
+      bool ok = false;
+      if (sibling) {
+        lb::FirstLogbuchQSO(2, flags, lb::lsAuswahl);
+        ok = rs::IfdErrorClass == 0;
+      } else {
+        ok = lb::FirstLogbuchQSOByKey(2, static_cast<uint8_t>(s), lb::lsAuswahl);
+      }
+      const QFontMetrics fm(qsogrid->font());
+      while (ok) {
+        std::string line;
+        std::string key;
+        lb::FormatQSOLine(2, flags, false, line, {});
+        lb::GetQSOKey(2, lb::lsAuswahl, key);
+        qsoliste->addItem(platform::toQString(std::to_string(j) + ")" + line + "[" + key + "]"));
+        if (j > qsogrid->rowCount())
+          qsogrid->setRowCount(qsogrid->rowCount() + 30);
+        qsogrid->setItem(j - 1, 0, new QTableWidgetItem(QString::number(j)));
+        std::string teile;
+        lb::FormatQSOLine(2, flags, true, teile, {});
+        int spalte = 1;
+        std::size_t start = 0;
+        for (std::size_t p = teile.find(';'); p != std::string::npos;
+             start = p + 1, p = teile.find(';', start), ++spalte) {
+          if (spalte >= qsogrid->columnCount())
+            qsogrid->setColumnCount(qsogrid->columnCount() + 20);
+          const QString t = platform::toQString(teile.substr(start, p - start));
+          qsogrid->setItem(j - 1, spalte, new QTableWidgetItem(t));
+          const int breite = fm.horizontalAdvance(t) + 20;
+          if (qsogrid->columnWidth(spalte) == standardBreite ||
+              qsogrid->columnWidth(spalte) < breite)
+            qsogrid->setColumnWidth(spalte, breite);
+        }
+        ++j;
+        if (sibling) {
+          lb::NextLogbuchQSO(2, flags, lb::lsAuswahl);
+          ok = rs::IfdErrorClass == 0;
+        } else {
+          ok = lb::NextLogbuchQSOByKey(2, static_cast<uint8_t>(s), lb::lsAuswahl);
+        }
+      }
+      lb::CloseLogbuch(2, lb::lsAuswahl);
+    }
+  } else {
+    eSortierung->setCurrentIndex(-1);
+    lSortierung_->setEnabled(false);
+    eSortierung->setEnabled(false);
+    qsoliste->setEnabled(false);
+    eHintereinander->setChecked(true);
+  }
+  lanzqsojq4->setCaption(QStringLiteral("Auszudruckende Datens\u00E4tze: ") +
+                         QString::number(j - 1));
+
+  if (eSortierung->isEnabled()) {
+    const QSignalBlocker block(eSortierung);
+    eSortierung->clear();
+    for (int n = 1; n <= 52; ++n) {
+      std::string caption = lb::GetZusatzFeldName(2, n);
+      if (caption.empty())
+        continue;
+      if (art == 9 && caption == "DXCC")
+        caption = "DXCC (inkl.QSLvia)";
+      eSortierung->addItem(platform::toQString(caption));
+    }
+    if (sibling) {
+      eSortierung->setCurrentIndex(s - 1);
+    } else {
+      const int eintrag = def.SortRechts - 1;
+      eSortierung->setCurrentIndex(
+          eintrag >= 1 && eintrag <= 52 ? def.SchluesselAuswahl[eintrag - 1] - 1 : -1);
+    }
+  }
+  qsogrid->show();
+}
+
+void THauptWin::eSortierungChange() {
+  if (!labelDateiOffen() || eSortierung->currentIndex() < 0)
+    return;
+  lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  const int v = eSortierung->currentIndex() + 1;
+  bool wiederOeffnen = false;
+  if (def.Art == 5 || def.Art == 9) {
+    def.SortRechts = static_cast<uint8_t>(v);
+  } else {
+    for (int i = 1; i <= 52; ++i) {
+      if (def.SchluesselAuswahl[i - 1] == v) {
+        def.SortRechts = static_cast<uint8_t>(i + 1);
+        break;
+      }
+      if (def.SchluesselAuswahl[i - 1] == 0) {
+        // A new key column: the selection copy is reopened with the new index once the label
+        // record holds it.
+        lb::CloseKEVAQSO();
+        def.SchluesselAuswahl[i - 1] = static_cast<uint8_t>(v);
+        def.AuswahlSchluesselAnzahl = def.AuswahlSchluesselAnzahl + 1;
+        def.SortRechts = static_cast<uint8_t>(i + 1);
+        wiederOeffnen = true;
+        break;
+      }
+    }
+  }
+  lb::StoreAktLabel();
+  if (wiederOeffnen && lb::OpenKEVAQSO())
+    lb::CloseKEVAQSO();
+  ShowLabelInfo(true);
+}
+
+void THauptWin::eAnzahlChange() {
+  eHintereinander->setEnabled(intValue(eAnzahl) > 1);
+}
+
+void THauptWin::btnDruckVClick(QObject *sender) {
+  if (!labelDateiOffen() || rs::TrimStr(lb::AktLabel->Name.view()).empty())
+    return;
+  const lb::TLabelRec &label = *lb::AktLabel;
+  const std::string programm = rs::TrimStr(label.Logbuch.Programm.view());
+  const int item = eSortierung->currentIndex() + 1;
+  bool pruefen = false;
+  if (programm == "VOREX98" || programm == "VOREX99" || programm == "VOREX2000" ||
+      programm == "ZENTRELLA")
+    pruefen = item != 1;
+  else if (programm == "ZENTRELLA3" || programm == "ZENTRELLA4")
+    pruefen = item != 1 && item != 3;
+  if (pruefen && label.MaxDSNummer > 1 &&
+      controls::AskJaNein("Drucken", "Tabellendruck",
+                          "F\xFCr Tabellendruck Sortierung nach Call oder DXCC notwendig! Abbruch?",
+                          true))
+    return;
+
+  DruckLaufEinstellungen run;
+  run.StartSpalte = byteValue(eSpalte);
+  run.StartZeile = byteValue(eZeile);
+  run.Anzahl = intValue(eAnzahl);
+  run.Sortierung = std::max(0, eSortierung->currentIndex());
+  run.QSOAnzahl = QSOAnzahl;
+  run.Hintereinander = eHintereinander->isChecked();
+  run.direkt = sender != nullptr && (sender == btnDruck || sender == btnemail);
+  try {
+    if (hauptWinHooks().runDruck)
+      hauptWinHooks().runDruck(run);
+  } catch (const std::exception &ex) {
+    // A failed run is reported, never passed over as if it had printed.
+    controls::ShowFehler(std::string("Fehler beim Drucken: ") + ex.what());
+  }
+  FillQSOListe();
+}
+
+void THauptWin::lDruckvorschauClick() {
+  DisableHauptfenster();
+  btnDruckVClick(nullptr);
+  EnableHauptfenster();
+}
+
+void THauptWin::btnEinrichtungClick() {
+  DisableHauptfenster();
+  if (hauptWinHooks().runWindow)
+    hauptWinHooks().runWindow("ShowDruckeinrichtung");
+  ShowLabelInfo(false);
+  EnableHauptfenster();
+}
+
+} // namespace quivel::shell
