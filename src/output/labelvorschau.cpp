@@ -2,13 +2,16 @@
 
 #include "controls/mainwindowparts.h"
 #include "controls/smallcontrols.h"
+#include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/keys.h"
 #include "output/etikettenformat.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/screen.h"
 #include "recordstore/strings.h"
+#include "shapes/labelhooks.h"
 #include "shapes/qxdetik.h"
 #include "text/texthelpers.h"
 
@@ -432,6 +435,28 @@ QImage PaintKarte(const std::string &kartenformat, uint8_t emailArt, QSize box, 
 VorschauHooks &vorschauHooks() {
   static VorschauHooks hooks;
   return hooks;
+}
+
+QImage RenderLabelBild(const lb::TLabelRec &label, QSize size) {
+  lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
+  if (!labels.isOpen() || lb::AktLabel == nullptr || size.isEmpty())
+    return {};
+  if (&label != lb::AktLabel)
+    *lb::AktLabel = label;
+  const std::string key = lb::MakeLabelKey(label.Gruppe.view(), label.Name.view(), 0);
+  controls::TGetLabelPanel panel;
+  platform::TPanel backdrop;
+  backdrop.resize(size);
+  platform::TImage image;
+  editor::RenderLabelBitmap(&panel, &backdrop, &image,
+                            platform::TRect{0, 0, size.width(), size.height()});
+  labels.F->SearchRecord(1, key);
+  return image.Picture();
+}
+
+void InstallVorschauHooks() {
+  vorschauHooks().RenderLabelBitmap = RenderLabelBild;
+  shapes::labelHooks().BuildLabelVorschau = BuildLabelVorschau;
 }
 
 namespace {

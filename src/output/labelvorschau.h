@@ -111,6 +111,14 @@ struct VorschauHooks {
 };
 VorschauHooks &vorschauHooks();
 
+// The program's renderer behind the hook: the label's design loaded by the label store onto a
+// preview panel of at most `size` and drawn by its elements. The label file stays on the
+// label's main record, so a walk over the file goes on from there.
+QImage RenderLabelBild(const logbook::TLabelRec &label, QSize size);
+// Installs RenderLabelBild behind the hook and BuildLabelVorschau as the label store's sizing
+// of preview panels. The program calls it at start.
+void InstallVorschauHooks();
+
 // Raised whenever what placeholders show changes without the label changing: the selection
 // copy and the own-station settings.
 inline uint64_t VorschauGeneration = 0;

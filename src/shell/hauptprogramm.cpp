@@ -9,6 +9,7 @@
 #include "logbook/datadir.h"
 #include "logbook/logbookkeys.h"
 #include "logbook/setupvalues.h"
+#include "output/labelvorschau.h"
 #include "platform/gui/cursors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
@@ -101,6 +102,7 @@ void InstallProgrammHooks() {
   // prompt and the links between elements.
   shapekinds::RegisterAllKinds();
   editor::InstallLabelStoreHooks();
+  output::InstallVorschauHooks();
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.
