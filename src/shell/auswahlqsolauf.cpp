@@ -339,6 +339,12 @@ int32_t AuswahlQsoLauf::RunBedingungen() {
     }
     ClearMarks();
   }
+  // Every copy stores the label with the new count, and the label file forces each write to
+  // the disk; a run forces only its last store, at its end.
+  rs::TIFDFile *labels = lb::Dateien.QVLABELS.F;
+  const bool flushLabels = labels != nullptr && labels->FlushAfterWrite;
+  if (labels != nullptr)
+    labels->SetFlushAfterWrite(false);
   int32_t passed = 0;
   for (f->FirstRecord(keyLinks); rs::IfdErrorClass == 0 && !stopRequested;) {
     pump(true);
@@ -353,8 +359,12 @@ int32_t AuswahlQsoLauf::RunBedingungen() {
     f->NextRecord(keyLinks);
   }
   rs::IfdErrorClass = 0;
-  tellMarks();
   running = false;
+  if (labels != nullptr && labels == lb::Dateien.QVLABELS.F) {
+    labels->SetFlushAfterWrite(flushLabels);
+    lb::StoreAktLabel();
+  }
+  tellMarks();
   return passed;
 }
 
