@@ -119,6 +119,10 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   lLogbucheintraegejq3 = label(panelunten, "lLogbucheintraegejq3", "Logbucheintr\xE4ge:");
   lAuswahleintraegejq3 = label(panelunten, "lAuswahleintraegejq3", "ausgew\xE4hlte Eintr\xE4ge:");
   lLogcheckjq3 = label(panelunten, "lLogcheckjq3", "");
+  captionLinks_ = label(this, "captionLinks", "Logbuch");
+  captionRechts_ = label(this, "captionRechts", "auszudruckende Eintr\xE4ge");
+  captionLinks_->setStyleSheet("QLabel { background: blue; color: white; font-weight: bold; }");
+  captionRechts_->setStyleSheet("QLabel { background: red; color: white; font-weight: bold; }");
   lLogcheckjq3->hide();
 
   connect(btnLinksRechts, &QPushButton::clicked, this,
@@ -218,6 +222,8 @@ void Tauswahlqso::FormCreate() {
   ShowCounts();
   // 9. Title.
   const bool keineQSOs = def->KeinLogprogramm != 0;
+  if (keineQSOs)
+    captionLinks_->setText(q("Daten"));
   std::string titel = keineQSOs ? "Auswahl Datens\xE4tze" : "Auswahl QSO";
   const std::string programm = def->Programm.str();
   const std::string datei = def->Datei.str();
@@ -501,16 +507,19 @@ void Tauswahlqso::Layout() {
   BrowSplitterRechts->setVisible(false);
   const int w = width();
   const int panelH = 60;
-  const int h = height() - panelH;
-  panelbuttonsJq4->setGeometry(0, h, w, panelH);
+  const int top = 20;
+  const int h = height() - panelH - top;
+  panelbuttonsJq4->setGeometry(0, h + top, w, panelH);
   const int bw = 40;
   const int bh = 30;
   if (stacked) {
     const int half = h / 2 - bh / 2;
-    BrowLinks->setGeometry(0, 0, w, half);
-    BrowRechts->setGeometry(0, half + bh + 4, w, h - half - bh - 4);
+    captionLinks_->setGeometry(0, 0, w, top);
+    BrowLinks->setGeometry(0, top, w, half - top);
+    captionRechts_->setGeometry(0, top + half + bh + 4 - top, w, top);
+    BrowRechts->setGeometry(0, top + half + bh + 4, w, h - half - bh - 4);
     const int x = w / 2 - 20;
-    btnObenUnten->setGeometry(x, half + 2, bw, bh);
+    btnObenUnten->setGeometry(x, top + half + 2 - top, bw, bh);
     btnDreh->setGeometry(x + 2 * bw, half + 2, bw, bh);
     btnTrashou->setGeometry(x + 4 * bw, half + 2, bw, bh);
   } else {
@@ -520,8 +529,10 @@ void Tauswahlqso::Layout() {
       lw = w / 2 - bw * 3 / 4;
       rw = lw;
     }
-    BrowLinks->setGeometry(0, 0, lw, h);
-    BrowRechts->setGeometry(w - rw, 0, rw, h);
+    captionLinks_->setGeometry(0, 0, lw, top);
+    BrowLinks->setGeometry(0, top, lw, h);
+    captionRechts_->setGeometry(w - rw, 0, rw, top);
+    BrowRechts->setGeometry(w - rw, top, rw, h);
     const int x = lw + bw / 4;
     btnLinksRechts->setGeometry(x, h / 2 - 20, bw, bh);
     btnDreh->setGeometry(x, h / 2 - 20 + 2 * bh, bw, bh);

@@ -107,6 +107,8 @@ private:
   bool bereit_ = false;
   bool destroyed_ = false;
   bool closePending_ = false;
+  QLabel *captionLinks_ = nullptr;
+  QLabel *captionRechts_ = nullptr;
 };
 
 // Makes Tauswahlqso the window that commands 300 and 350 create.

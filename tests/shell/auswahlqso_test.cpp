@@ -143,17 +143,19 @@ TEST_F(AuswahlQsoWindowTest, RendersWithMarkedRows) {
   ASSERT_TRUE(w.Bereit());
   w.resize(1000, 560);
   w.show();
+  w.btnLinksRechts->click();
+  w.btnLinksRechts->click();
   for (int i = 0; i < 6; ++i) {
     if (i % 2 == 0)
       w.BrowLinks->OnAddSelectRow(1);
     w.BrowLinks->LineDown();
   }
-  w.btnLinksRechts->click();
+  EXPECT_EQ(w.lauf.MarkCount(), 3);
   w.BrowLinks->Repaint(true);
   const QImage img = w.grab().toImage();
   ASSERT_FALSE(img.isNull());
   img.save(QString::fromStdString(quivel::test::testOutputDir() + "/auswahlqso.png"));
-  EXPECT_EQ(auswahlAnzahl(), 3);
+  EXPECT_EQ(auswahlAnzahl(), 2);
 }
 
 } // namespace
