@@ -13,6 +13,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "shell/auswoptionen.h"
 #include "shell/hilfe.h"
 #include "shell/setup.h"
 #include "text/texthelpers.h"
@@ -150,6 +151,10 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   lauf.showDatum = [this](const std::string &d) { lLogcheckjq3->setText(q(d)); };
   lauf.showMarkiert = [this](int32_t n) { lmarkiertlinks->setText(q("markiert: " + anzahl(n))); };
   lauf.auswahlGeaendert = [this] { ShowCounts(); };
+  zeigeBedingungen = [](Tauswahlqso &owner) {
+    TAuswOptionen dialog(&owner);
+    return dialog.exec();
+  };
   openInstance = this;
   FormCreate();
 }
