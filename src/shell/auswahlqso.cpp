@@ -13,6 +13,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "shell/auswahleinstellung.h"
 #include "shell/auswoptionen.h"
 #include "shell/hilfe.h"
 #include "shell/setup.h"
@@ -619,6 +620,7 @@ void Tauswahlqso::FormDestroy() {
 }
 
 void InstallAuswahlQso() {
+  InstallAuswahlEinstellung();
   qsoAuswahlHooks().createAuswahlqso = [](WindowOwner) -> std::unique_ptr<AuswahlQsoWindow> {
     return std::make_unique<Tauswahlqso>(nullptr);
   };

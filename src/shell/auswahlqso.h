@@ -111,7 +111,8 @@ private:
   QLabel *captionRechts_ = nullptr;
 };
 
-// Makes Tauswahlqso the window that commands 300 and 350 create.
+// Makes Tauswahlqso the window that commands 300 and 350 create, and the named selections
+// the conditions dialog's load and save.
 void InstallAuswahlQso();
 
 } // namespace quivel::shell
