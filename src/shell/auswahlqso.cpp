@@ -16,6 +16,7 @@
 #include "shell/auswahleinstellung.h"
 #include "shell/auswoptionen.h"
 #include "shell/hilfe.h"
+#include "shell/listensetup.h"
 #include "shell/setup.h"
 #include "text/texthelpers.h"
 
@@ -145,6 +146,21 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
     connect(b, &QPushButton::clicked, this, [this] {
       if (!lauf.running)
         btnOKjq3Click();
+    });
+  for (TqxBitBtn *b : {btnSetupjq3, btnSetupjq4})
+    connect(b, &QPushButton::clicked, this, [this] {
+      if (lauf.running)
+        return;
+      TListensetup dialog(nullptr);
+      dialog.exec();
+      // Both headers anew, both lists back on their current keys.
+      for (auto [grid, flags] :
+           {std::pair{BrowLinks, lb::lsLogbuch}, std::pair{BrowRechts, lb::lsAuswahl}}) {
+        setHeader(*grid, flags);
+        controls::IFDKeyStr key;
+        grid->GetCurrentKey(key);
+        grid->GotoKey(key, 0);
+      }
     });
   for (TqxBitBtn *b : {btnHilfejq3, btnHilfejq4})
     connect(b, &QPushButton::clicked, this, [this] { btnHilfejq3Click(); });
