@@ -86,6 +86,7 @@ struct Umgebung {
     lb::StoreAktLabel();
     sh::auswahlQsoHooks().reset();
     sh::auswahlQsoHooks().processEvents = [] {};
+    sh::auswahlQsoHooks().isQSOGedruckt = [] { return false; };
     sh::auswahlQsoHooks().askJaNein = [](const std::string &, const std::string &, bool) {
       return true;
     };

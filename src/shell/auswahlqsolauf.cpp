@@ -6,6 +6,7 @@
 #include "logbook/conditions.h"
 #include "logbook/fields.h"
 #include "logbook/platzhalter.h"
+#include "output/gedruckt.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 
@@ -23,7 +24,7 @@ void AuswahlQsoHooks::reset() {
   askJaNein = [](const std::string &headline, const std::string &text, bool yesIsDefault) {
     return controls::AskJaNein(std::string(), headline, text, yesIsDefault);
   };
-  isQSOGedruckt = [] { return false; };
+  isQSOGedruckt = [] { return output::IsQSOGedruckt(false); };
   processEvents = [] { QCoreApplication::processEvents(); };
   nowMs = [] {
     return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

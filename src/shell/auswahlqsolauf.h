@@ -21,8 +21,8 @@ struct AuswahlQsoHooks {
   // Asks a yes/no question (controls::AskJaNein by default); true for yes.
   std::function<bool(const std::string &headline, const std::string &text, bool yesIsDefault)>
       askJaNein;
-  // True when the log list's current QSO (call, mode, band) is in the journal of printed QSOs.
-  // Answers false until the journal is installed.
+  // True when the log list's current QSO (call, mode, band) is in the journal of printed QSOs
+  // (output::IsQSOGedruckt by default).
   std::function<bool()> isQSOGedruckt;
   // Lets the event loop run (QCoreApplication::processEvents by default).
   std::function<void()> processEvents;

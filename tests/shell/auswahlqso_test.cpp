@@ -45,6 +45,7 @@ protected:
       return true;
     };
     auswahlQsoHooks().processEvents = [] {};
+    auswahlQsoHooks().isQSOGedruckt = [] { return false; };
     ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
     const char *modes[] = {"CW", "SSB", "FT8"};
     for (int i = 0; i < 30; ++i)

@@ -65,6 +65,7 @@ protected:
       return a;
     };
     auswahlQsoHooks().processEvents = [] {};
+    auswahlQsoHooks().isQSOGedruckt = [] { return false; };
     auswahlQsoHooks().nowMs = [this] { return clock += 5; };
   }
   void TearDown() override {
