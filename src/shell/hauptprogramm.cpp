@@ -14,6 +14,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "shapekinds/registerkinds.h"
+#include "shell/auswahlqso.h"
 #include "shell/backupengine.h"
 #include "shell/befehl.h"
 #include "shell/hauptwin.h"
@@ -107,6 +108,7 @@ void InstallProgrammHooks() {
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.
   InstallBefehlHook();
+  InstallAuswahlQso();
   logbuchEinlesenHooks().readLogbuch = import::ReadLogbuch;
   hauptWinBefehlHooks().closeHauptWin = [] {
     if (HauptWin != nullptr)
