@@ -1,5 +1,7 @@
 #include "shapes/elementkinds.h"
 
+#include "shapes/qxlabel.h"
+
 #include <map>
 
 namespace quivel::shapes {
@@ -29,7 +31,9 @@ std::string RegisteredElementLetters() {
   return letters;
 }
 
-void RegisterShapeKinds() {}
+void RegisterShapeKinds() {
+  RegisterTextKind();
+}
 
 void UnregisterElementKind(char letter) {
   kinds().erase(letter);

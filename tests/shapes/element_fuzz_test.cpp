@@ -6,6 +6,7 @@
 #include "shapes/elementkinds.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxdetik.h"
+#include "shapes/qxshape.h"
 #include "stream_fuzz.h"
 #include "test_kind.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 TEST(ElementFuzz, EveryRegisteredKindReadsDamagedStreams) {
   test::RegisterTestKind();
+  RegisterShapeKinds();
   TQxBlatt blatt;
   blatt.dpiX = blatt.dpiY = 96;
   blatt.Zoom = 100;
@@ -40,6 +42,8 @@ TEST(ElementFuzz, EveryRegisteredKindReadsDamagedStreams) {
     model->NichtDruckenWenn.resize(1);
     model->SetLeftMM(1);
     model->SetRightMM(20);
+    if (auto *shape = dynamic_cast<TQxShape *>(model.get()))
+      shape->SetText("Fuzz 0|"); // texts write nothing while empty
     fuzz::Bytes valid(60000, 0);
     ShapeWriter w(valid, 1, false);
     ASSERT_TRUE(model->WriteRecord(w));

@@ -1,0 +1,821 @@
+#include "shapes/qxlabel.h"
+
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "logbook/catalogue.h"
+#include "logbook/conditions.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/components.h"
+#include "platform/gui/modalresult.h"
+#include "platform/gui/qtext.h"
+#include "platform/gui/vclwidgets.h"
+#include "shapes/dialogtext.h"
+#include "shapes/editorhost.h"
+#include "shapes/elementkinds.h"
+#include "shapes/labelhooks.h"
+#include "shapes/qxblatt.h"
+#include "shapes/qxdetik.h"
+#include "shapes/qxgrips.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace quivel::shapes {
+
+namespace {
+
+constexpr double kTiny = 0.000001;
+
+TMaskenEditorHost *editorFor(const TQxShape &shape) {
+  return shape.Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
+}
+
+QString q(const std::string &s) {
+  return platform::toQString(s);
+}
+
+// The text without one trailing '|'.
+std::string withoutBar(const std::string &text) {
+  if (!text.empty() && text.back() == '|')
+    return text.substr(0, text.size() - 1);
+  return text;
+}
+
+// Keeps a copy of a canvas font and puts it back (with the copy's handle state) at the end;
+// deletes the turned font handle it was given.
+class FontScope {
+public:
+  explicit FontScope(platform::TCanvas &canvas) : canvas_(canvas), saved_(canvas.Font) {}
+  ~FontScope() {
+    canvas_.Font.Assign(saved_);
+    if (handle_ != 0)
+      platform::DeleteObject(handle_);
+  }
+  FontScope(const FontScope &) = delete;
+  FontScope &operator=(const FontScope &) = delete;
+
+  // Makes the canvas draw with a new turned font (the previous one made here is deleted).
+  void use(int32_t escapement, int32_t height, int32_t width) {
+    const platform::HFONT h = CreateRotatedFont(canvas_.Font, escapement, height, width);
+    canvas_.Font.setHandle(h);
+    if (handle_ != 0)
+      platform::DeleteObject(handle_);
+    handle_ = h;
+  }
+
+private:
+  platform::TCanvas &canvas_;
+  platform::TFont saved_;
+  platform::HFONT handle_ = 0;
+};
+
+} // namespace
+
+// ---- CreateRotatedFont --------------------------------------------------------------------------
+
+platform::HFONT CreateRotatedFont(const platform::TFont &font, int32_t escapement, int32_t height,
+                                  int32_t width) {
+  (void)width; // the face's natural width is always taken
+  platform::LOGFONT lf;
+  lf.lfHeight = height;
+  lf.lfWidth = 0;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = escapement;
+  const platform::TFontStyles style = font.Style();
+  lf.lfWeight = (style & platform::fsBold) ? platform::FW_BOLD : platform::FW_NORMAL;
+  lf.lfItalic = (style & platform::fsItalic) ? 1 : 0;
+  lf.lfUnderline = (style & platform::fsUnderline) ? 1 : 0;
+  lf.lfStrikeOut = 0;
+  lf.lfCharSet = platform::DEFAULT_CHARSET;
+  lf.lfOutPrecision = platform::OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = platform::CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = platform::DRAFT_QUALITY;
+  lf.lfFaceName = platform::fromQString(font.Name());
+  if (lf.lfFaceName == "Arial")
+    lf.lfPitchAndFamily = platform::VARIABLE_PITCH;
+  else
+    lf.lfPitchAndFamily = font.Pitch() == platform::fpVariable ? platform::VARIABLE_PITCH
+                          : font.Pitch() == platform::fpFixed  ? platform::FIXED_PITCH
+                                                               : platform::DEFAULT_PITCH;
+  return platform::CreateFontIndirect(lf);
+}
+
+// ---- Construction -------------------------------------------------------------------------------
+
+TQxLabel::TQxLabel(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+  Loading = true;
+  setShape(platform::stRectangle);
+  if (x == NoPosition && y == NoPosition)
+    return;
+
+  if (TQxBlatt *blatt = qobject_cast<TQxBlatt *>(owner)) {
+    FontName = blatt->StdSchriftName;
+    FontSizeMM = blatt->StdSchriftGroesse;
+    FontColor = blatt->StdSchriftFarbe;
+  }
+  CharWidthMM = 0;
+  SetText("|");
+
+  platform::TCanvas &canvas = Canvas();
+  {
+    FontScope scope(canvas);
+    PrepareCanvasFont(canvas);
+    scope.use(0, mm2Pix(false, true, true, FontSizeMM), mm2Pix(true, true, true, CharWidthMM));
+    const QString t = q(GetText());
+    const int32_t tw = canvas.TextWidth(t);
+    const int32_t th = canvas.TextHeight(t);
+    SetLeftMM(Pix2mm(x, true, true, false));
+    SetTopMM(Pix2mm(y, false, true, false));
+    SetRightMM(GetLeftMM() + Pix2mm(tw, true, true, true));
+    SetBottomMM(GetTopMM() + Pix2mm(th, false, true, true));
+  }
+  Anker = QPoint(Left(), Top());
+  Loading = false;
+}
+
+TQxLabel::~TQxLabel() = default;
+
+void TQxLabel::CopyLabelFrom(const TQxLabel &source) {
+  Corners = source.Corners;
+  FontColor = source.FontColor;
+  FontSizeMM = source.FontSizeMM;
+  CharWidthMM = source.CharWidthMM;
+  FontName = source.FontName;
+  SetText(source.GetText());
+  FontStyle = source.FontStyle;
+  AskAtPrint = source.AskAtPrint;
+  SlashedZero = source.SlashedZero;
+  CharSpacingMM = source.CharSpacingMM;
+  DSNummer = source.DSNummer;
+  OptConditions = source.OptConditions;
+  OptTexts = source.OptTexts;
+}
+
+TQxShape *TQxLabel::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
+  auto *copy = new TQxLabel(CopyOwner(*this, owner), NoPosition, NoPosition);
+  copy->CopyFrom(*this);
+  copy->setShape(platform::stRectangle);
+  copy->CopyLabelFrom(*this);
+  copy->Loading = false;
+  if (flag)
+    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
+  else
+    copy->MoveBy(10, 10, false);
+  return copy;
+}
+
+// ---- Selection and grips ------------------------------------------------------------------------
+
+void TQxLabel::SetSelected(bool value) {
+  TQxShape::SetSelected(value);
+  Invalidate();
+}
+
+void TQxLabel::CreateGrips() {
+  if (Blatt() == nullptr || Locked)
+    return;
+  for (int nr : {11, 12, 13, 14})
+    new TQxEcke(this, nr);
+  // A turned plain text keeps only its frame lines: its edges cannot be dragged along the axes.
+  if (!(GetTypeLetter() == 'T' && IsRotated()))
+    for (int nr = 1; nr <= 8; ++nr)
+      new TQxEcke(this, nr);
+  PlaceGrips();
+  ShowGrips(true);
+}
+
+// ---- Geometry -----------------------------------------------------------------------------------
+
+double TQxLabel::GetLeftMM() {
+  return std::min({Corners[0].x, Corners[1].x, Corners[2].x, Corners[3].x});
+}
+double TQxLabel::GetTopMM() {
+  return std::min({Corners[0].y, Corners[1].y, Corners[2].y, Corners[3].y});
+}
+double TQxLabel::GetRightMM() {
+  return std::max({Corners[0].x, Corners[1].x, Corners[2].x, Corners[3].x});
+}
+double TQxLabel::GetBottomMM() {
+  return std::max({Corners[0].y, Corners[1].y, Corners[2].y, Corners[3].y});
+}
+
+void TQxLabel::ShiftLeftEdge(double d, double v) {
+  const double left = GetLeftMM(), right = GetRightMM();
+  const double w = right - left;
+  if (d > 0 && w > 0 && d >= w)
+    d = w - kTiny; // the left edge stops just before the right one
+  if (w > 0) {
+    for (TQxPunkt &p : Corners)
+      p.x += (right - p.x) * d / w;
+  } else if (w == 0) {
+    const bool fresh = Corners[0].x == 0;
+    Corners[0].x = Corners[3].x = v;
+    if (fresh)
+      Corners[1].x = Corners[2].x = v + kTiny;
+  }
+}
+
+void TQxLabel::ShiftRightEdge(double d, double v) {
+  (void)v;
+  const double left = GetLeftMM(), right = GetRightMM();
+  const double w = right - left;
+  if (d < 0 && w > 0 && -d >= w)
+    d = -(w - kTiny);
+  if (w > 0) {
+    for (TQxPunkt &p : Corners)
+      p.x += (p.x - left) * d / w;
+  } else if (w == 0) {
+    if (Corners[0].x != 0) {
+      Corners[1].x = Corners[0].x + d;
+      Corners[2].x = Corners[3].x + d;
+    } else {
+      Corners[0].x = Corners[3].x = d - kTiny;
+      Corners[1].x = Corners[2].x = d;
+    }
+  }
+}
+
+void TQxLabel::ShiftTopEdge(double d, double v) {
+  const double top = GetTopMM(), bottom = GetBottomMM();
+  const double h = bottom - top;
+  if (d > 0 && h > 0 && d >= h)
+    d = h - kTiny;
+  if (h > 0) {
+    for (TQxPunkt &p : Corners)
+      p.y += (bottom - p.y) * d / h;
+  } else if (h == 0) {
+    const bool fresh = Corners[0].y == 0;
+    Corners[0].y = Corners[1].y = v;
+    if (fresh)
+      Corners[2].y = Corners[3].y = v + kTiny;
+  }
+}
+
+void TQxLabel::ShiftBottomEdge(double d, double v) {
+  (void)v;
+  const double top = GetTopMM(), bottom = GetBottomMM();
+  const double h = bottom - top;
+  if (d < 0 && h > 0 && -d >= h)
+    d = -(h - kTiny);
+  if (h > 0) {
+    for (TQxPunkt &p : Corners)
+      p.y += (p.y - top) * d / h;
+  } else if (h == 0) {
+    if (Corners[0].y != 0) {
+      Corners[2].y = Corners[0].y + d;
+      Corners[3].y = Corners[1].y + d;
+    } else {
+      Corners[0].y = Corners[1].y = d - kTiny;
+      Corners[2].y = Corners[3].y = d;
+    }
+  }
+}
+
+void TQxLabel::SetLeftMM(double value) {
+  ShiftLeftEdge(value - GetLeftMM(), value);
+  CalcHorzPixels();
+}
+void TQxLabel::SetTopMM(double value) {
+  ShiftTopEdge(value - GetTopMM(), value);
+  CalcVertPixels();
+}
+void TQxLabel::SetRightMM(double value) {
+  ShiftRightEdge(value - GetRightMM(), value);
+  CalcHorzPixels();
+}
+void TQxLabel::SetBottomMM(double value) {
+  ShiftBottomEdge(value - GetBottomMM(), value);
+  CalcVertPixels();
+}
+
+void TQxLabel::CalcHorzPixels() {
+  const double left = GetLeftMM();
+  const double w = GetRightMM() - left;
+  PixelBox.Left = mm2Pix(true, true, false, left);
+  // The control is a tenth wider than the box so that overhanging glyphs are not clipped.
+  int64_t width = mm2Pix(true, true, true, w * 1.1);
+  if (BoxErweitert)
+    width += mm2Pix(true, true, true, w / 10);
+  PixelBox.Width = static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
+  if (!Moving) {
+    SetPixelBounds(PixelBox.Left, Top(), PixelBox.Width, Height());
+    ShowEigenschaften();
+    if (Selected)
+      PlaceGrips();
+  }
+}
+
+void TQxLabel::CalcVertPixels() {
+  const double top = GetTopMM();
+  const double h = GetBottomMM() - top;
+  PixelBox.Top = mm2Pix(false, true, false, top);
+  int64_t height = mm2Pix(false, true, true, h * 1.1);
+  if (BoxErweitert)
+    height += mm2Pix(false, true, true, h / 10);
+  PixelBox.Height = static_cast<int32_t>(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
+  if (!Moving) {
+    SetPixelBounds(Left(), PixelBox.Top, Width(), PixelBox.Height);
+    ShowEigenschaften();
+    if (Selected)
+      PlaceGrips();
+  }
+}
+
+void TQxLabel::RotateBy(double angle) {
+  Winkel = angle;
+  RotateCorners();
+  const double l = GetLeftMM(), t = GetTopMM();
+  PixelBox.Left = mm2Pix(true, true, false, l);
+  PixelBox.Top = mm2Pix(false, true, false, t);
+  PixelBox.Width = std::max(1, mm2Pix(true, true, true, GetRightMM() - l));
+  PixelBox.Height = std::max(1, mm2Pix(false, true, true, GetBottomMM() - t));
+  if (!Moving)
+    SetPixelBounds(PixelBox.Left, PixelBox.Top, PixelBox.Width, PixelBox.Height);
+  if (Selected)
+    PlaceGrips();
+}
+
+void TQxLabel::RotateCorners() {
+  DreheEcken(Corners, Winkel);
+}
+
+bool TQxLabel::IsRotated() const {
+  return IstGedreht(Corners[0], Corners[1]);
+}
+
+void TQxLabel::ResizeTo(int32_t x, int32_t y) {
+  (void)x;
+  (void)y;
+}
+
+// ---- Fonts --------------------------------------------------------------------------------------
+
+void TQxLabel::PrepareCanvasFont(platform::TCanvas &canvas) const {
+  canvas.Font.setName(q(FontName));
+  canvas.Font.setStyle(FontStyle);
+  canvas.Font.setColor(FontColor);
+}
+
+void TQxLabel::SetFontSize(double sizeMM) {
+  FontSizeMM = sizeMM;
+  CharWidthMM = 0;
+  FitBoxToText();
+}
+
+void TQxLabel::SetFontName(const std::string &name) {
+  FontName = name.substr(0, std::min<std::size_t>(name.size(), 255));
+  FitBoxToText();
+}
+
+void TQxLabel::SetFontStyle(uint8_t style) {
+  FontStyle = style;
+  FitBoxToText();
+}
+
+void TQxLabel::SetFontColor(platform::TColor color) {
+  FontColor = color;
+}
+
+void TQxLabel::GetTextExtent(int32_t &width, int32_t &height) {
+  platform::TCanvas &canvas = Canvas();
+  FontScope scope(canvas);
+  PrepareCanvasFont(canvas);
+  scope.use(0, mm2Pix(false, true, true, FontSizeMM), mm2Pix(true, true, true, CharWidthMM));
+  const QString t = q(GetText());
+  width = canvas.TextWidth(t);
+  height = canvas.TextHeight(t);
+}
+
+void TQxLabel::FitBoxToText() {
+  platform::TCanvas &canvas = Canvas();
+  const TextWinkel wk = Winkel0();
+  const std::string text = GetText();
+  int32_t w = 0, h = 0;
+  {
+    FontScope scope(canvas);
+    PrepareCanvasFont(canvas);
+    scope.use(wk.Escapement, std::abs(mm2Pix(false, true, true, FontSizeMM)),
+              mm2Pix(true, true, true, CharWidthMM));
+    const QString t = q(text);
+    w = canvas.TextWidth(t);
+    h = canvas.TextHeight(t);
+    if (wk.Theta == 0 && CharSpacingMM != 0)
+      w += mm2Pix(true, true, true, CharSpacingMM) * static_cast<int32_t>(text.size());
+  }
+  const double c = std::cos(wk.Theta), s = std::sin(wk.Theta);
+  const int32_t a = std::abs(RoundToInt(c * h)), b = std::abs(RoundToInt(s * w));
+  const int32_t cc = std::abs(RoundToInt(s * h)), d = std::abs(RoundToInt(c * w));
+  SetRightMM(GetLeftMM() + Pix2mm(cc + d, true, true, true));
+  SetBottomMM(GetTopMM() + Pix2mm(a + b, false, true, true));
+  PlaceGrips();
+}
+
+void TQxLabel::FitTextToBox() {
+  if (IsRotated())
+    return;
+  const double l = GetLeftMM(), t = GetTopMM(), b = GetBottomMM(), r = GetRightMM();
+  double yL = 0, xT = 0, xB = 0;
+  for (const TQxPunkt &p : Corners)
+    if (p.x == l) {
+      yL = p.y;
+      break;
+    }
+  for (const TQxPunkt &p : Corners)
+    if (p.y == t) {
+      xT = p.x;
+      break;
+    }
+  for (const TQxPunkt &p : Corners)
+    if (p.y == b) {
+      xB = p.x;
+      break;
+    }
+  double height = std::sqrt((xT - l) * (xT - l) + (t - yL) * (t - yL));
+  double width = std::sqrt((xB - l) * (xB - l) + (yL - b) * (yL - b));
+  const bool axisAligned = Corners[0].x == Corners[3].x && Corners[0].y == Corners[1].y;
+  if (height == 0 || axisAligned)
+    height = b - t;
+  if (width == 0 || axisAligned)
+    width = r - l;
+  FontSizeMM = height;
+
+  const std::string text = GetText();
+  const auto n = static_cast<double>(text.size());
+  // An empty text has no characters to share the width: only its size follows the box.
+  if (text.empty() || width == FitWidthMM) {
+    Invalidate();
+    return;
+  }
+  FitWidthMM = width;
+  CharWidthMM = width / n;
+  const TextWinkel wk = Winkel0();
+  if (wk.Theta == 0 && CharSpacingMM != 0)
+    CharWidthMM = (width - CharSpacingMM * n) / n;
+
+  platform::TCanvas &canvas = Canvas();
+  {
+    FontScope scope(canvas);
+    PrepareCanvasFont(canvas);
+    const int32_t target = mm2Pix(true, true, true, width);
+    const int32_t fontHeight = mm2Pix(false, true, true, FontSizeMM);
+    const auto sumOfChars = [&] {
+      int64_t sum = 0;
+      for (char ch : text)
+        sum += canvas.TextWidth(q(std::string(1, ch)));
+      return sum;
+    };
+    scope.use(wk.Escapement, fontHeight, mm2Pix(true, true, true, CharWidthMM));
+    int64_t sum = sumOfChars();
+    int32_t last = 0;
+    int32_t cur = mm2Pix(true, true, true, CharWidthMM);
+    while (sum > target && cur >= 2) {
+      CharWidthMM -= CharWidthMM / 100;
+      cur = mm2Pix(true, true, true, CharWidthMM);
+      if (cur != last) {
+        last = cur;
+        scope.use(wk.Escapement, fontHeight, cur);
+        sum = sumOfChars();
+      }
+    }
+  }
+  Invalidate();
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+  const std::string original = GetText();
+  if (original.empty() || DSHidden)
+    return;
+  const bool forPaint = mode != DrawPrint;
+
+  // The slashed zero is only drawn: text and flag are back when drawing ends.
+  std::string text = original;
+  if (SlashedZero)
+    std::replace(text.begin(), text.end(), '0', SlashedZeroChar);
+  const double left = GetLeftMM(), top = GetTopMM(), right = GetRightMM(), bottom = GetBottomMM();
+  const auto n = static_cast<double>(text.size());
+
+  std::array<int32_t, 4> px{}, py{};
+  for (int i = 0; i < 4; ++i) {
+    px[i] = mm2Pix(true, forPaint, false, Corners[i].x);
+    py[i] = mm2Pix(false, forPaint, false, Corners[i].y);
+  }
+  int32_t xs = mm2Pix(true, forPaint, false, Corners[0].x + (right - left) / (10 * n));
+  int32_t ys = mm2Pix(false, forPaint, false, Corners[0].y + (bottom - top) / 20);
+
+  canvas.Pen.setWidth(1);
+  canvas.Pen.setStyle(Pen.Style());
+  canvas.Pen.setMode(Pen.Mode());
+  canvas.Pen.setColor(Pen.Color());
+  canvas.Brush.setColor(Brush.Color());
+  canvas.Brush.setStyle(Brush.Style());
+  PrepareCanvasFont(canvas);
+
+  if (mode == DrawScreen) {
+    const int32_t ox = mm2Pix(true, true, false, left), oy = mm2Pix(false, true, false, top);
+    const int32_t maxX = Width() - 1, maxY = Height() - 1;
+    for (int i = 0; i < 4; ++i) {
+      px[i] = std::min(px[i] - ox, maxX);
+      py[i] = std::min(py[i] - oy, maxY);
+    }
+    xs = std::min(xs - ox, maxX);
+    ys = std::min(ys - oy, maxY);
+  }
+
+  const TextWinkel wk = Winkel0();
+  {
+    FontScope scope(canvas);
+    scope.use(wk.Escapement, std::abs(mm2Pix(false, forPaint, true, FontSizeMM)),
+              mm2Pix(true, forPaint, true, CharWidthMM));
+
+    if (BoxErweitert) {
+      canvas.Font.setColor(platform::clSilver);
+      canvas.TextOut(xs - x, ys - y, q(text.substr(0, text.size() - 1) + " "));
+    }
+    canvas.Font.setColor(FontColor);
+
+    // A text still to be entered shows its '|' only while selected.
+    std::string shown = text;
+    const bool bar = !Selected && !text.empty() && text.back() == '|';
+    if (bar)
+      shown = text.substr(0, text.size() - 1) + " ";
+
+    double s = CharSpacingMM;
+    if (wk.Theta == 0 && s == 0 && shown.size() > 1 && (bar || !EnteredAtPrint))
+      s = ((right - left) - Pix2mm(canvas.TextWidth(q(shown)), true, forPaint, true)) /
+          static_cast<double>(shown.size() - 1);
+
+    if (s == 0 || wk.Theta != 0) {
+      canvas.TextOut(px[0] - x, py[0] - y, q(shown));
+    } else {
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int32_t cx = px[0] - x + mm2Pix(true, forPaint, true, static_cast<double>(i) * s) +
+                           canvas.TextWidth(q(shown.substr(0, i)));
+        canvas.TextOut(cx, py[0] - y, q(std::string(1, shown[i])));
+      }
+    }
+  }
+
+  const QWidget *parent = parentWidget();
+  const bool onPreview =
+      parent != nullptr && (qobject_cast<const TQxDEtik *>(parent) != nullptr ||
+                            parent->objectName() == QLatin1String(LabelblattVorschauName));
+  if (mode == DrawScreen && !onPreview) {
+    if (AskAtPrint) {
+      canvas.Pen.setColor(platform::clRed);
+      if (wk.Theta != 0)
+        canvas.Polygon({QPoint(px[0], py[0]), QPoint(px[1], py[1]), QPoint(px[2], py[2]),
+                        QPoint(px[3], py[3])});
+      else
+        canvas.Polygon({QPoint(0, 0), QPoint(Width() - 1, 0), QPoint(Width() - 1, Height() - 1),
+                        QPoint(0, Height() - 1)});
+      canvas.Pen.setColor(Pen.Color());
+    }
+    const auto dot = [&](platform::TColor color, int x1, int y1, int x2, int y2) {
+      canvas.Brush.setStyle(platform::bsSolid);
+      canvas.Brush.setColor(color);
+      canvas.Pen.setColor(color);
+      canvas.Ellipse(x1, y1, x2, y2);
+      canvas.Pen.setColor(Pen.Color());
+    };
+    if (HasBedingungen())
+      dot(platform::clFuchsia, 0, 0, 4, 4);
+    if (VerknuepftMit)
+      dot(platform::clRed, 0, Height() - 5, 4, Height() - 1);
+  }
+}
+
+// ---- Record -------------------------------------------------------------------------------------
+
+void TQxLabel::WriteFields(ShapeWriter &w) {
+  const std::string text = GetText();
+  if (text.empty())
+    return; // an empty text is not stored at all
+  w.WriteChar(GetTypeLetter());
+  w.WriteInt(static_cast<int32_t>(FontColor));
+  w.WriteReal(FontSizeMM);
+  w.WriteStr(FontName);
+  w.WriteByte(FontStyle);
+  w.WriteStr(text);
+  w.WriteBool(AskAtPrint);
+  for (const TQxPunkt &p : Corners) {
+    w.WriteReal(p.x);
+    w.WriteReal(p.y);
+  }
+  for (const auto &list : OptConditions)
+    w.WriteBedingungen(list);
+  for (const std::string &t : OptTexts)
+    w.WriteStr(t);
+  w.WriteInt(15);
+  w.WriteReal(CharWidthMM);
+  w.WriteBool(SlashedZero);
+  w.WriteInt(DSNummer);
+  w.WriteReal(CharSpacingMM);
+  TQxShape::WriteFields(w);
+}
+
+bool TQxLabel::ReadLabelFields(ShapeReader &r) {
+  int32_t color = 0;
+  if (!r.ReadInt(color))
+    return false;
+  FontColor = static_cast<platform::TColor>(color);
+  if (!r.ReadReal(FontSizeMM) || !r.ReadStr(FontName) || !r.ReadByte(FontStyle))
+    return false;
+  std::string text;
+  if (!r.ReadStr(text))
+    return false;
+  SetText(text);
+  if (!r.ReadBool(AskAtPrint))
+    return false;
+  for (TQxPunkt &p : Corners)
+    if (!r.ReadReal(p.x) || !r.ReadReal(p.y))
+      return false;
+  for (auto &list : OptConditions) {
+    list.clear();
+    if (!r.ReadBedingungen(list))
+      return false;
+  }
+  for (std::string &t : OptTexts)
+    if (!r.ReadStr(t))
+      return false;
+  int32_t version = 0;
+  if (!r.ReadInt(version))
+    return false;
+  if (version > 1 && !r.ReadReal(CharWidthMM))
+    return false;
+  if (version > 2 && !r.ReadBool(SlashedZero))
+    return false;
+  if (version > 6 && !r.ReadInt(DSNummer))
+    return false;
+  if (version > 9 && !r.ReadReal(CharSpacingMM))
+    return false;
+  return true;
+}
+
+bool TQxLabel::ReadRecord(ShapeReader &r) {
+  if (!ReadLabelFields(r))
+    return false;
+  const bool ok = TQxShape::ReadRecord(r);
+  if (AufVorschau())
+    SelectOptionalText();
+  return ok;
+}
+
+// ---- Print-time features ------------------------------------------------------------------------
+
+void TQxLabel::CheckDSNummer(int32_t count) {
+  if (DSNummer > count && DSNummer > 0)
+    DSHidden = true;
+  else if (DSNummer == count)
+    DSHidden = false;
+}
+
+bool TQxLabel::SelectOptionalText() {
+  if (BedingungenGeprueft)
+    return true;
+  bool result = false;
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (logbook::CheckBedingungen(2, OptConditions[k], 2, false)) {
+      SetText(OptTexts[k]);
+      result = true;
+      break;
+    }
+  }
+  BedingungenGeprueft = result;
+  return result;
+}
+
+bool TQxLabel::AskText() {
+  AskAtPrint = false; // each text is asked once
+  EnteredAtPrint = true;
+  bool result = false;
+  auto dialog = std::make_unique<TDialogText>(parentWidget());
+  const logbook::TLabelRec *label = logbook::AktLabel;
+  if (labelHooks().BuildLabelVorschau)
+    labelHooks().BuildLabelVorschau(label ? label->Etikettenformat.str() : std::string(),
+                                    label ? label->Kartenformat.str() : std::string(),
+                                    label ? label->EMailArt : 0, dialog->LabelBlatt,
+                                    dialog->Labeluntergrund, 0, 0, 0, 0);
+  if (labelHooks().LoadLabel)
+    labelHooks().LoadLabel(dialog->LabelBlatt);
+  dialog->eText->SetTextValue(withoutBar(GetText()));
+  if (dialog->ShowModal() == platform::mrOk) {
+    std::string entered;
+    dialog->eText->GetValue(entered);
+    SetText(entered);
+    result = true;
+  } else {
+    SetText("|"); // drawn as a single blank: nothing visible is printed
+  }
+  return result;
+}
+
+// ---- Property bar -------------------------------------------------------------------------------
+
+void TQxLabel::SetupEigenschaften() {
+  TQxShape::SetupEigenschaften();
+  TMaskenEditorHost *ed = editorFor(*this);
+  if (Loading || ed == nullptr)
+    return;
+  for (QWidget *w :
+       {static_cast<QWidget *>(ed->ebreite), static_cast<QWidget *>(ed->eHoehe),
+        static_cast<QWidget *>(ed->eBreiteProz), static_cast<QWidget *>(ed->eHoeheProz),
+        static_cast<QWidget *>(ed->eLinie), static_cast<QWidget *>(ed->eStyle)})
+    if (w)
+      w->setEnabled(false);
+  if (ed->PanelText) {
+    ed->PanelText->setEnabled(true);
+    ed->PanelText->setVisible(true);
+  }
+  if (ed->checkSpezial) {
+    ed->checkSpezial->setText(QStringLiteral("Null durchstreichen"));
+    ed->checkSpezial->setEnabled(true);
+    ed->checkSpezial->setVisible(true);
+    platform::setHelpContext(ed->checkSpezial, 100010024);
+  }
+  if (ed->eDSNummer) {
+    ed->eDSNummer->setVisible(true);
+    ed->eDSNummer->setEnabled(true);
+  }
+  if (ed->lDSNummer)
+    ed->lDSNummer->setVisible(true);
+  if (ed->lSpezial2) {
+    ed->lSpezial2->setCaption(QStringLiteral("Zeichenabstand (mm)"));
+    ed->lSpezial2->setVisible(true);
+  }
+  if (ed->eSpezial2) {
+    ed->eSpezial2->setVisible(true);
+    ed->eSpezial2->setEnabled(true);
+  }
+  if (ed->btnoptionenoptional)
+    ed->btnoptionenoptional->setEnabled(true);
+  if (ed->loptionenoptional)
+    ed->loptionenoptional->setVisible(true);
+  for (QAction *a : {ed->mmGroesse, ed->mmHorizontalspiegeln, ed->mmVertikalspiegeln})
+    if (a)
+      a->setEnabled(false);
+}
+
+void TQxLabel::ShowEigenschaften() {
+  TMaskenEditorHost *ed = editorFor(*this);
+  if (Loading || ed == nullptr || ed->EigenschaftsElement != this || ed->EigenschaftenFuellen)
+    return;
+  TQxShape::ShowEigenschaften();
+  ed->EigenschaftenFuellen = true;
+  if (ed->eText)
+    ed->eText->setText(q(withoutBar(GetText())));
+  SetEditValue(ed->eSGroesse, FontSizeMM);
+  ed->SelectSchrift(FontName);
+  ed->ShowSchrifttyp(FontStyle);
+  if (ed->checkSpezial)
+    ed->checkSpezial->setChecked(SlashedZero);
+  SetEditValue(ed->eDSNummer, DSNummer);
+  SetEditValue(ed->eSpezial2, CharSpacingMM);
+  ed->EigenschaftenFuellen = false;
+}
+
+void TQxLabel::ApplyEigenschaften() {
+  TMaskenEditorHost *ed = editorFor(*this);
+  if (Loading || ed == nullptr || ed->EigenschaftenFuellen)
+    return;
+  CharSpacingMM = GetEditValue(ed->eSpezial2);
+  const double size = GetEditValue(ed->eSGroesse);
+  if (ed->eText)
+    SetText(platform::fromQString(ed->eText->text()));
+  const std::string name =
+      ed->eSchriftbox ? platform::fromQString(ed->eSchriftbox->currentText()) : FontName;
+  const uint8_t style = ed->GetSchrifttyp();
+  const platform::TColor color = ed->panelFarbeUmriss ? ed->panelFarbeUmriss->Color() : FontColor;
+  const bool slashed = ed->checkSpezial && ed->checkSpezial->isChecked();
+  DSNummer = RoundToInt(GetEditValue(ed->eDSNummer));
+  TQxShape::ApplyEigenschaften();
+
+  ed->EigenschaftenFuellen = true;
+  SlashedZero = slashed;
+  if (size != FontSizeMM)
+    CharWidthMM = 0;
+  FontSizeMM = size;
+  FontStyle = style;
+  SetFontName(name);
+  SetFontColor(color);
+  ed->EigenschaftenFuellen = false;
+  ShowEigenschaften();
+  PlaceGrips();
+}
+
+// ---- Registration -------------------------------------------------------------------------------
+
+void RegisterTextKind() {
+  RegisterElementKind('T', [](QWidget *container) -> TQxElement * {
+    return new TQxLabel(container, NoPosition, NoPosition);
+  });
+}
+
+} // namespace quivel::shapes
