@@ -1,5 +1,7 @@
 #include "shapekinds/registerkinds.h"
 
+#include "shapekinds/qxkreuz.h"
+#include "shapekinds/qxlinie.h"
 #include "shapes/elementkinds.h"
 
 namespace quivel::shapekinds {
@@ -7,6 +9,8 @@ namespace quivel::shapekinds {
 void RegisterAllKinds() {
   shapes::RegisterShapeKinds();
   // Each kind of this folder adds its registration here.
+  RegisterLineKind();
+  RegisterCrossKind();
 }
 
 } // namespace quivel::shapekinds
