@@ -115,6 +115,10 @@ void KeyBuilderQVLABELS(const void *record, uint16_t keyNr, std::string &key) {
     key = groupAndName(record, kLabelSize, 8, 19) + longKey(record, 3183);
 }
 
+std::string MakeLabelKey(std::string_view gruppe, std::string_view name, int32_t folge) {
+  return text::PadStr(gruppe, 10) + text::PadStr(name, 20) + rs::LongToKey(folge);
+}
+
 void KeyBuilderQVLABELN(const void *record, uint16_t keyNr, std::string &key) {
   recordNumberKey(record, keyNr, key);
 }

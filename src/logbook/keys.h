@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quivel::logbook {
 
@@ -26,6 +27,10 @@ void KeyBuilderKEVA1001(const void *record, uint16_t keyNr, std::string &key);
 void KeyBuilderKEVA1002(const void *record, uint16_t keyNr, std::string &key);
 // QVLABELS, QVLABELB, QVLABELV and the QVLTMP snapshots.
 void KeyBuilderQVLABELS(const void *record, uint16_t keyNr, std::string &key);
+// TLabelKey, key 1 of the label files (35 characters): the group cut or blank-padded to 10,
+// the name likewise to 20, and LongToKey of the sequence number; the bytes KeyBuilderQVLABELS
+// makes of a record with these fields.
+std::string MakeLabelKey(std::string_view gruppe, std::string_view name, int32_t folge);
 // QVLABELN and QVLABENV.
 void KeyBuilderQVLABELN(const void *record, uint16_t keyNr, std::string &key);
 void KeyBuilderKEVA1004(const void *record, uint16_t keyNr, std::string &key);

@@ -108,8 +108,25 @@ inline constexpr std::size_t MaxShapeStream = 60000;
 // Fixed part of a label record; a label record is stored with 3317 + StreamLaenge bytes.
 inline constexpr std::size_t LabelRecFixedSize = 3317;
 
+// TLabelRec.EMailArt: what a label makes.
+enum TEMailArt : uint8_t {
+  emKeine = 0,      // a printed label
+  emNurText = 1,    // an e-mail with its text only
+  emEinBild = 2,    // an e-mail with one picture
+  emZweiBilder = 3, // an e-mail with two pictures side by side
+};
+
+// TLabelRec.Ausrichtung: where the label sits on the sheet when printed. Horizontally centred,
+// else right, else left; vertically centred, else bottom, else top.
+inline constexpr uint8_t eAusrHZentriert = 0x01;
+inline constexpr uint8_t eAusrRechts = 0x02;
+inline constexpr uint8_t eAusrVZentriert = 0x10;
+inline constexpr uint8_t eAusrUnten = 0x20;
+
 // One record of the label files QVLABELS, QVLABELB, QVLABELV and of the snapshot files
-// QVLTMPnnnn: a fixed part of 3317 bytes and the shape stream.
+// QVLTMPnnnn: a fixed part of 3317 bytes and the shape stream. A label longer than one record
+// goes on in continuation records of the same group and name with Folge 1, 2, ...; those carry
+// only Gruppe, Name, Folge, StreamLaenge, MaxDSNummer and their stream (every other byte 0).
 struct TLabelRec {
   int32_t Status;                  // 0
   int32_t Nummer;                  // 4: 0 in AktLabel while the label file is empty
@@ -455,9 +472,32 @@ static_assert(offsetof(TLabelRec, Logbuch) + offsetof(TLogbuchDefRec, Art) == 20
 static_assert(offsetof(TLabelRec, StreamLaenge) == 3175);
 static_assert(offsetof(TLabelRec, MaxDSNummer) == 3179);
 static_assert(offsetof(TLabelRec, Folge) == 3183);
+static_assert(offsetof(TLabelRec, Ausrichtung) == 3187);
+static_assert(offsetof(TLabelRec, Einzel) == 3188);
+static_assert(offsetof(TLabelRec, Querformat) == 3189);
+static_assert(offsetof(TLabelRec, DruckQualitaet) == 3190);
+static_assert(offsetof(TLabelRec, PapierFormat) == 3192);
+static_assert(offsetof(TLabelRec, PapierHoehe) == 3194);
+static_assert(offsetof(TLabelRec, PapierBreite) == 3202);
 static_assert(offsetof(TLabelRec, TextNr) == 3210);
+static_assert(offsetof(TLabelRec, Reserve1) == 3214);
+static_assert(offsetof(TLabelRec, PapierSchacht) == 3216);
 static_assert(offsetof(TLabelRec, Druckername) == 3218);
+static_assert(offsetof(TLabelRec, BenutzerFormat) == 3234);
+static_assert(offsetof(TLabelRec, NichtKompatibel) == 3235);
+static_assert(offsetof(TLabelRec, Einzel1) == 3236);
+static_assert(offsetof(TLabelRec, NichtAnzeigen) == 3237);
+static_assert(offsetof(TLabelRec, YAufloesung) == 3238);
+static_assert(offsetof(TLabelRec, EineDruckdatei) == 3240);
+static_assert(offsetof(TLabelRec, EMailArt) == 3241);
+static_assert(offsetof(TLabelRec, EMailBildGroesse) == 3242);
+static_assert(offsetof(TLabelRec, EMailBildTyp) == 3243);
+static_assert(offsetof(TLabelRec, EMailBildQualitaet) == 3244);
 static_assert(offsetof(TLabelRec, EMailBetreff) == 3245);
+static_assert(offsetof(TLabelRec, EMailFeld) == 3276);
+static_assert(offsetof(TLabelRec, EMailNichtSpeichern) == 3277);
+static_assert(offsetof(TLabelRec, EMailNichtAbfragen) == 3278);
+static_assert(offsetof(TLabelRec, EMailOhneDialog) == 3279);
 static_assert(offsetof(TLabelRec, Reserve2) == 3280);
 static_assert(offsetof(TLabelRec, Stream) == LabelRecFixedSize);
 

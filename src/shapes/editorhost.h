@@ -104,6 +104,7 @@ public:
           *mmNachvorne = nullptr, *mmNachhinten = nullptr, *mmEinsnachvorne = nullptr,
           *mmEinsnachhinten = nullptr, *mmText = nullptr, *mmTextformatieren = nullptr,
           *mmOptionen = nullptr, *mmSymbolAufloesen = nullptr;
+  QAction *mmVorlageeinfuegen = nullptr; // insert a template into an empty mask
 
   // ---- State ----------------------------------------------------------------------------------
   // Set while the property controls are being filled: their change handlers do nothing.

@@ -15,6 +15,8 @@
 // double reaches an int unchecked (RoundToInt, TruncToInt): NaN gives 0, huge values clamp.
 // A conversion whose resolution, zoom or scale is 0 gives 0 instead of dividing by it.
 
+#include "logbook/records.h"
+
 #include <cstdint>
 
 namespace quivel::shapes {
@@ -46,10 +48,10 @@ struct DruckerPapierMM {
 DruckerPapierMM DruckerPapierInMM(const DruckerMetrik &m);
 
 // The label position bits of TLabelRec.Ausrichtung.
-inline constexpr uint8_t eAusrHZentriert = 0x01;
-inline constexpr uint8_t eAusrRechts = 0x02;
-inline constexpr uint8_t eAusrVZentriert = 0x10;
-inline constexpr uint8_t eAusrUnten = 0x20;
+using logbook::eAusrHZentriert;
+using logbook::eAusrRechts;
+using logbook::eAusrUnten;
+using logbook::eAusrVZentriert;
 
 // ---- The editing sheet ----------------------------------------------------------------------
 

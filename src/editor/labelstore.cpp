@@ -1,0 +1,493 @@
+#include "editor/labelstore.h"
+
+#include "controls/messagewindows.h"
+#include "controls/smallcontrols.h"
+#include "logbook/activelogbook.h"
+#include "logbook/keys.h"
+#include "platform/gui/components.h"
+#include "platform/gui/graphiccontrol.h"
+#include "platform/gui/qtext.h"
+#include "platform/gui/vclwidgets.h"
+#include "recordstore/ifd_errors.h"
+#include "shapes/editorhost.h"
+#include "shapes/element.h"
+#include "shapes/elementkinds.h"
+#include "shapes/labelhooks.h"
+#include "shapes/qxblatt.h"
+#include "shapes/qxdetik.h"
+#include "shapes/qxlabel.h"
+#include "shapes/qxshape.h"
+#include "shapes/shapeshooks.h"
+#include "shapes/verknuepfung.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QPointer>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace quivel::editor {
+
+namespace rs = quivel::recordstore;
+using logbook::DateiEintrag;
+using logbook::TLabelRec;
+using shapes::TQxElement;
+
+namespace {
+
+constexpr int32_t kMaxStream = static_cast<int32_t>(logbook::MaxShapeStream);
+constexpr int32_t kFixed = static_cast<int32_t>(logbook::LabelRecFixedSize);
+
+const char *const kMeldungFortsetzung =
+    "Das Label konnte nicht vollst\xE4ndig gespeichert werden: ein Folgedatensatz lie\xDF sich "
+    "nicht anlegen.";
+const char *const kMeldungSpeichern =
+    "Das Label konnte nicht gespeichert werden: der Datensatz lie\xDF sich nicht schreiben.";
+const char *const kMeldungZuGross = "Ein Element ist zu gro\xDF f\xFCr einen Label-Datensatz und "
+                                    "wurde nicht gespeichert.";
+
+TLabelRec *recOf(DateiEintrag &file) {
+  return file.rec<TLabelRec>();
+}
+
+// Group + name of a record, as the first 30 characters of its key.
+std::string labelPrefix(const TLabelRec &rec) {
+  return logbook::MakeLabelKey(rec.Gruppe.view(), rec.Name.view(), 0).substr(0, 30);
+}
+
+// The used stream length of the record in the buffer, bounded by the cap and by the bytes the
+// record actually holds.
+int32_t streamLength(DateiEintrag &file) {
+  const int32_t stored = recOf(file)->StreamLaenge;
+  const int32_t held = static_cast<int32_t>(file.F->BufferLength()) - kFixed;
+  return std::clamp(std::min(stored, held), 0, kMaxStream);
+}
+
+bool searchLabel(DateiEintrag &file, const std::string &g, const std::string &n, int32_t folge) {
+  file.F->SearchRecord(1, logbook::MakeLabelKey(g, n, folge));
+  return rs::IfdErrorClass == 0;
+}
+
+void clearGeaendert() {
+  if (shapes::MaskenEditorqv4 && shapes::MaskenEditorqv4->lGeandert)
+    shapes::MaskenEditorqv4->lGeandert->setCaption(QString());
+}
+
+// Part of the editor's hidden clipboard copy (the copy itself or something it owns).
+bool gehoertZurAblage(const QObject *c) {
+  const QObject *ablage = shapes::MaskenEditorqv4 ? shapes::MaskenEditorqv4->Ablage : nullptr;
+  if (ablage == nullptr)
+    return false;
+  for (int depth = 0; c != nullptr && depth < 32; ++depth, c = platform::Owner(c))
+    if (c == ablage)
+      return true;
+  return false;
+}
+
+bool istVorschau(const QWidget *container) {
+  return qobject_cast<const shapes::TQxDEtik *>(container) != nullptr ||
+         (container != nullptr &&
+          container->objectName() == QLatin1String(shapes::LabelblattVorschauName));
+}
+
+// What the save will write, in control order.
+struct Kandidat {
+  TQxElement *element;
+  int32_t groesse; // bytes of its record
+};
+
+// The chunk writer: fills the stream of the record in the buffer and goes on in continuation
+// records.
+class ChunkWriter {
+public:
+  ChunkWriter(DateiEintrag &file, std::string g, std::string n)
+      : file_(file), g_(std::move(g)), n_(std::move(n)) {}
+
+  // Clears the stream of the main record in the buffer.
+  void begin() {
+    TLabelRec *rec = recOf(file_);
+    std::memset(rec->Stream, 0, sizeof rec->Stream);
+    rec->MaxDSNummer = 0;
+    pos_ = 1;
+  }
+
+  // Writes one measured element; false when the save must stop.
+  bool write(const Kandidat &k) {
+    if (pos_ - 1 + k.groesse > kMaxStream && !newChunk())
+      return false;
+    if (put(k.element))
+      return true;
+    // Taken back at the cap after all: it goes whole into a fresh record.
+    if (pos_ > 1 && !newChunk())
+      return false;
+    if (!put(k.element))
+      controls::ShowFehler(kMeldungZuGross);
+    return true;
+  }
+
+  // Stores the record in the buffer over the current one.
+  bool finish() { return store(); }
+
+private:
+  bool put(TQxElement *e) {
+    TLabelRec *rec = recOf(file_);
+    shapes::ShapeWriter w(std::span<uint8_t>(rec->Stream, sizeof rec->Stream), pos_, false);
+    if (!e->WriteRecord(w))
+      return false;
+    pos_ = w.Pos;
+    if (auto *t = dynamic_cast<shapes::TQxLabel *>(e); t && t->GetTypeLetter() == 'H')
+      rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, t->DSNummer);
+    return true;
+  }
+
+  bool store() {
+    TLabelRec *rec = recOf(file_);
+    rec->StreamLaenge = pos_ - 1;
+    file_.F->SetVarRecLength(static_cast<uint16_t>(pos_ + kFixed - 1));
+    if (rs::IfdErrorClass != 0)
+      return false;
+    file_.F->PutRecord();
+    if (rs::IfdErrorClass != 0) {
+      controls::ShowFehler(kMeldungSpeichern);
+      return false;
+    }
+    return true;
+  }
+
+  bool newChunk() {
+    if (!store())
+      return false;
+    file_.F->ClearRecord();
+    TLabelRec *rec = recOf(file_);
+    rec->Gruppe = g_;
+    rec->Name = n_;
+    rec->Folge = ++folge_;
+    rec->StreamLaenge = 0;
+    pos_ = 1;
+    file_.F->SetVarRecLength(static_cast<uint16_t>(kFixed));
+    if (rs::IfdErrorClass != 0)
+      return false;
+    file_.F->AddRecord();
+    if (rs::IfdErrorClass != 0) {
+      // The buffer must never go over the record before: stop here.
+      controls::ShowFehler(kMeldungFortsetzung);
+      return false;
+    }
+    return true;
+  }
+
+  DateiEintrag &file_;
+  std::string g_, n_;
+  int32_t pos_ = 1;
+  int32_t folge_ = 0;
+};
+
+} // namespace
+
+void LabelStoreHooks::reset() {
+  *this = LabelStoreHooks();
+}
+
+LabelStoreHooks &labelStoreHooks() {
+  static LabelStoreHooks hooks;
+  return hooks;
+}
+
+// ---- Save ---------------------------------------------------------------------------------------
+
+bool SaveElements(DateiEintrag &file, QWidget *container) {
+  if (!file.isOpen() || container == nullptr)
+    return false;
+  const std::string g = recOf(file)->Gruppe.str();
+  const std::string n = recOf(file)->Name.str();
+  const std::string prefix = labelPrefix(*recOf(file));
+
+  // Every continuation of the label goes, also behind a gap in the sequence.
+  for (;;) {
+    file.F->FindRecord(1, logbook::MakeLabelKey(g, n, 1));
+    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix || recOf(file)->Folge < 1)
+      break;
+    file.F->DeleteRecord(0);
+    if (rs::IfdErrorClass != 0) {
+      controls::ShowFehler(kMeldungSpeichern);
+      searchLabel(file, g, n, 0);
+      return false;
+    }
+  }
+
+  if (!searchLabel(file, g, n, 0))
+    return false; // no main record: nothing is written
+
+  // Links to controls that left the container are dropped.
+  std::vector<Kandidat> kandidaten;
+  for (QWidget *c : platform::Controls(container)) {
+    TQxElement *e = shapes::AsElement(c);
+    if (e == nullptr)
+      continue;
+    if (e->VerknuepftMit && e->VerknuepftMit->parentWidget() != container)
+      e->VerknuepftMit = nullptr;
+    if (!c->isEnabled())
+      continue;
+    if (auto *s = dynamic_cast<shapes::TQxShape *>(e); s && s->Locked)
+      continue; // symbol members are stored by their symbol
+    shapes::ShapeWriter measure(std::span<uint8_t>(), 1, true);
+    e->WriteRecord(measure);
+    const int32_t size = measure.Pos - 1;
+    if (size <= 0)
+      continue; // writes nothing (an empty text)
+    if (size > kMaxStream) {
+      controls::ShowFehler(kMeldungZuGross);
+      continue;
+    }
+    kandidaten.push_back({e, size});
+  }
+  // Link indices count exactly the elements written, in the order they are loaded back.
+  for (Kandidat &k : kandidaten) {
+    k.element->VerknuepfungIndex = 0;
+    TQxElement *target = shapes::AsElement(k.element->VerknuepftMit);
+    for (std::size_t i = 0; target != nullptr && i < kandidaten.size(); ++i)
+      if (kandidaten[i].element == target)
+        k.element->VerknuepfungIndex = static_cast<int32_t>(i + 1);
+  }
+
+  ChunkWriter writer(file, g, n);
+  writer.begin();
+  for (const Kandidat &k : kandidaten)
+    if (!writer.write(k)) {
+      searchLabel(file, g, n, 0);
+      return false;
+    }
+  if (!writer.finish()) {
+    searchLabel(file, g, n, 0);
+    return false;
+  }
+  return searchLabel(file, g, n, 0);
+}
+
+bool SaveLabel(QWidget *container) {
+  if (!logbook::Dateien.QVLABELS.isOpen())
+    return false;
+  if (!SaveElements(logbook::Dateien.QVLABELS, container))
+    return false;
+  clearGeaendert();
+  return true;
+}
+
+// ---- Load ---------------------------------------------------------------------------------------
+
+LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container) {
+  LoadErgebnis result;
+  if (!file.isOpen() || container == nullptr)
+    return result;
+  const std::string n = recOf(file)->Name.str();
+  const std::string prefix = labelPrefix(*recOf(file));
+
+  if (qobject_cast<controls::TGetLabelPanel *>(container) != nullptr ||
+      qobject_cast<shapes::TQxBlatt *>(container) != nullptr) {
+    std::vector<QPointer<QWidget>> alte;
+    for (QWidget *c : platform::Controls(container))
+      if (shapes::AsElement(c) != nullptr && !gehoertZurAblage(c))
+        alte.emplace_back(c);
+    for (const QPointer<QWidget> &c : alte)
+      delete c.data(); // an element may have freed another (its members) already
+  }
+  const int32_t k = shapes::ElementAnzahl(container);
+  const bool aufBlatt = qobject_cast<shapes::TQxBlatt *>(container) != nullptr;
+  const bool vorschau = istVorschau(container);
+
+  std::vector<TQxElement *> neue;
+  int32_t folge = recOf(file)->Folge;
+  bool weiter = true;
+  while (weiter) {
+    const int32_t len = streamLength(file);
+    int32_t pos = 1;
+    const TLabelRec *rec = recOf(file);
+    const std::span<const uint8_t> stream(rec->Stream, static_cast<std::size_t>(len));
+    while (pos + 1 < len && pos + 1 <= kMaxStream) {
+      const char letter = static_cast<char>(stream[static_cast<std::size_t>(pos - 1)]);
+      const shapes::ElementFactory make = shapes::FindElementKind(letter);
+      if (!make)
+        break; // records carry no length: the rest of this chunk cannot be found
+      ++pos;
+      TQxElement *e = make(container);
+      if (e == nullptr)
+        break;
+      shapes::ShapeReader r(stream, pos, len);
+      const bool ok = e->ReadRecord(r);
+      pos = r.Pos;
+      auto *shape = dynamic_cast<shapes::TQxShape *>(e);
+      if (!ok) {
+        // Half an element would be saved back as it stands: it goes.
+        delete e->Control();
+        result.ok = false;
+        weiter = false;
+        break;
+      }
+      if (shape)
+        shape->Loading = false;
+      ++result.geladen;
+      neue.push_back(e);
+      switch (letter) {
+      case 'E':
+        if (!aufBlatt)
+          e->Control()->hide();
+        break;
+      case 'H':
+        if (vorschau && labelStoreHooks().FillPlatzhalter)
+          labelStoreHooks().FillPlatzhalter(e);
+        break;
+      case 'I':
+        if (labelStoreHooks().LoadPicture && labelStoreHooks().LoadPicture(e))
+          result.bildErsetzt = true;
+        break;
+      case 'T':
+      case 'B':
+        if (auto *t = dynamic_cast<shapes::TQxLabel *>(e); t && t->AskAtPrint)
+          result.eingabeGesehen = true;
+        break;
+      default:
+        break;
+      }
+    }
+    if (!weiter || n.empty() || recOf(file)->StreamLaenge == 0)
+      break;
+    // The next chunk follows in key order with the next sequence number.
+    file.F->NextRecord(1);
+    weiter = rs::IfdErrorClass == 0 && labelPrefix(*recOf(file)) == prefix &&
+             recOf(file)->Folge == folge + 1;
+    folge = recOf(file)->Folge;
+  }
+
+  for (TQxElement *e : neue)
+    if (e->VerknuepfungIndex > 0 && !e->VerknuepftMit) {
+      TQxElement *t = shapes::FindElementByIndex(container, e->VerknuepfungIndex + k);
+      if (t != nullptr && t != e)
+        e->VerknuepftMit = t->Control();
+    }
+  shapes::ApplyVerknuepfungen(container);
+  return result;
+}
+
+bool LoadLabel(QWidget *container) {
+  DateiEintrag &file = logbook::Dateien.QVLABELS;
+  if (!file.isOpen() || container == nullptr)
+    return false;
+  const std::string g = recOf(file)->Gruppe.str();
+  const std::string n = recOf(file)->Name.str();
+  const LoadErgebnis r = LoadElements(file, container);
+  searchLabel(file, g, n, 0);
+  if (r.bildErsetzt) {
+    SaveLabel(container);
+    searchLabel(file, g, n, 0);
+  }
+  if (qobject_cast<shapes::TQxBlatt *>(container) != nullptr)
+    clearGeaendert();
+
+  auto *detik = qobject_cast<shapes::TQxDEtik *>(container);
+  if (detik != nullptr && r.eingabeGesehen && shapes::shapesHooks().IstDruckVorschau) {
+    const QObject *owner = platform::Owner(detik);
+    if (owner == nullptr)
+      owner = detik->parentWidget();
+    if (shapes::shapesHooks().IstDruckVorschau(owner)) {
+      std::vector<QPointer<QWidget>> texte;
+      for (QWidget *c : platform::Controls(container))
+        if (qobject_cast<shapes::TQxLabel *>(c) != nullptr)
+          texte.emplace_back(c);
+      for (const QPointer<QWidget> &c : texte) {
+        auto *t = qobject_cast<shapes::TQxLabel *>(c.data());
+        if (t != nullptr && t->AskAtPrint && !t->BedingungenGeprueft)
+          t->AskText();
+      }
+    }
+  }
+  return r.ok;
+}
+
+// ---- Thumbnails, the editor's preview and templates --------------------------------------------
+
+void RenderLabelBitmap(controls::TGetLabelPanel *panel, platform::TPanel *backdrop,
+                       platform::TImage *image, const platform::TRect &area) {
+  if (panel == nullptr || image == nullptr)
+    return;
+  const TLabelRec *label = logbook::AktLabel;
+  if (shapes::labelHooks().BuildLabelVorschau)
+    shapes::labelHooks().BuildLabelVorschau(label ? label->Etikettenformat.str() : std::string(),
+                                            label ? label->Kartenformat.str() : std::string(),
+                                            label ? label->EMailArt : 0, panel, backdrop, 0, 0, 0,
+                                            0);
+  const int w = panel->width(), h = panel->height();
+  image->SetBounds(area.Left + (area.Width() - w) / 2, area.Top + (area.Height() - h) / 2, w, h);
+  LoadLabel(panel);
+
+  QImage bitmap(std::max(w, 1), std::max(h, 1), QImage::Format_RGB888);
+  bitmap.fill(Qt::white);
+  {
+    platform::TCanvas canvas(&bitmap);
+    for (QWidget *c : platform::Controls(panel))
+      if (TQxElement *e = shapes::AsElement(c))
+        e->Draw(canvas, shapes::DrawThumbnail, 0, 0);
+    if (label != nullptr && label->EMailArt == logbook::emZweiBilder) {
+      const int mid = shapes::RoundToInt(w / 2.0);
+      canvas.Pen.setColor(platform::clGray);
+      canvas.Pen.setStyle(platform::psSolid);
+      canvas.Pen.setWidth(2);
+      canvas.MoveTo(mid, 0);
+      canvas.LineTo(mid, h);
+    }
+  }
+  image->setPicture(bitmap);
+  std::vector<QPointer<QWidget>> controls;
+  for (QWidget *c : platform::Controls(panel))
+    controls.emplace_back(c);
+  for (const QPointer<QWidget> &c : controls)
+    delete c.data();
+  image->Repaint();
+}
+
+void RefreshAutoVorschau() {
+  shapes::TMaskenEditorHost *ed = shapes::MaskenEditorqv4;
+  if (ed == nullptr || ed->comboqso == nullptr || ed->comboqso->currentIndex() < 0)
+    return;
+  const std::string item = platform::fromQString(ed->comboqso->currentText());
+  const std::size_t open = item.find('[');
+  const std::size_t close = open == std::string::npos ? open : item.find(']', open + 1);
+  const std::string key =
+      open == std::string::npos
+          ? std::string()
+          : item.substr(open + 1,
+                        close == std::string::npos ? std::string::npos : close - open - 1);
+  if (!logbook::OpenLogbuchWithCallbuch(2, logbook::lsAuswahl))
+    return;
+  if (logbook::FindQSOByKey(2, logbook::lsAuswahl, key)) {
+    if (labelStoreHooks().LoadUndoSnapshot)
+      labelStoreHooks().LoadUndoSnapshot(ed->UndoSchritt,
+                                         static_cast<QWidget *>(ed->LabelblattVorschau), true);
+    if (ed->LabelblattVorschau)
+      static_cast<QWidget *>(ed->LabelblattVorschau)->update();
+  }
+  logbook::CloseLogbuchWithCallbuch(2, logbook::lsAuswahl);
+}
+
+void OfferVorlage() {
+  shapes::TMaskenEditorHost *ed = shapes::MaskenEditorqv4;
+  if (ed == nullptr || ed->Blatt == nullptr)
+    return;
+  for (QWidget *c : platform::Controls(ed->Blatt))
+    if (shapes::AsElement(c) != nullptr)
+      return;
+  if (ed->mmVorlageeinfuegen)
+    ed->mmVorlageeinfuegen->trigger();
+}
+
+void InstallLabelStoreHooks() {
+  shapes::labelHooks().LoadLabel = [](QWidget *container) { return LoadLabel(container); };
+  shapes::shapesHooks().ApplyVerknuepfungen = [](QWidget *container) {
+    shapes::ApplyVerknuepfungen(container);
+  };
+}
+
+} // namespace quivel::editor

@@ -1,0 +1,117 @@
+#pragma once
+
+// The label store: moves a mask between the elements on a container and the shape stream of a
+// label record (TLabelRec), in the file QVLABELS for the current label AktLabel, and through
+// the same two routines in every file of the label layout (undo snapshots, element files,
+// templates).
+//
+// A label whose stream is longer than one record goes on in continuation records of the same
+// group and name with Folge 1, 2, ...; each record holds whole element records only (elements
+// are measured before they are written). Loading walks the chunks in key order and takes a
+// record as the next chunk only when its Folge is the previous one + 1; an orphaned record
+// behind a gap is never loaded. Saving deletes every continuation of the label first, also
+// behind a gap.
+//
+// Elements are created only through the kind registry (elementkinds.h); a letter that is not
+// registered ends the chunk (records carry no length, so the rest of the chunk is skipped).
+//
+// Links: before saving, every written element stores the 1-based position of its target among
+// exactly the elements written (0 when it has none or the target is not written); after
+// loading the index is resolved at position + K, K being the elements already on the container
+// before the load (page frames of the print preview, Tag 555, not counted).
+//
+// Every record-store call is followed by a test of IfdErrorClass.
+
+#include "logbook/catalogue.h"
+#include "platform/gui/canvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace quivel::controls {
+class TGetLabelPanel;
+}
+namespace quivel::platform {
+class TImage;
+class TPanel;
+} // namespace quivel::platform
+namespace quivel::shapes {
+class TQxElement;
+}
+
+namespace quivel::editor {
+
+// Services of the element kinds and the editor that the store calls; the picture element, the
+// placeholder and the snapshot layer install theirs. Tests install their own.
+struct LabelStoreHooks {
+  // After a picture element ('I') has read its record: loads its picture file, showing
+  // "Server3.ico" in place of a missing one while the record keeps the stored name; any
+  // failure of the picture itself is swallowed. True when the user chose a replacement file
+  // (the label is then saved again). Unset: nothing is loaded.
+  std::function<bool(shapes::TQxElement *picture)> LoadPicture;
+  // A placeholder ('H') on a label area or the editor's preview fills itself with the current
+  // QSO (FillFromQSO with QSO number 0). Unset: it keeps its stored text.
+  std::function<void(shapes::TQxElement *placeholder)> FillPlatzhalter;
+  // LoadUndoSnapshot (N, container, clear first): the editor's automatic preview.
+  std::function<void(int32_t n, QWidget *container, bool leeren)> LoadUndoSnapshot;
+
+  void reset();
+};
+
+LabelStoreHooks &labelStoreHooks();
+
+// ---- The chunk writer and the stream walk, for any file of the label layout ---------------
+
+// Writes the container's elements as the stream of the label whose group and name are in the
+// file's record buffer. The label's main record must exist. False, with nothing more written,
+// when it does not, when a record could not be stored or a continuation not added (the user is
+// told); the buffer then holds the main record again as far as it can be read.
+bool SaveElements(logbook::DateiEintrag &file, QWidget *container);
+
+struct LoadErgebnis {
+  bool ok = true;              // every element read whole
+  bool eingabeGesehen = false; // a text to be entered at print time was loaded
+  bool bildErsetzt = false;    // a picture file was replaced by the user's choice
+  int32_t geladen = 0;         // elements created
+};
+
+// Builds the elements of the label in the file's record buffer (its main record must be
+// current) on the container: on a sheet or preview panel the elements there are freed first
+// (never the editor's hidden clipboard copy), on a label area they are added. An element that
+// cannot be read is removed and loading stops (ok false). Resolves the links. The buffer holds
+// whatever record was read last.
+LoadErgebnis LoadElements(logbook::DateiEintrag &file, QWidget *container);
+
+// ---- The current label in QVLABELS -------------------------------------------------------
+
+// SaveElements on QVLABELS; AktLabel holds the stored main record afterwards and the editor's
+// "Geändert" is cleared. False (and "Geändert" kept) when the save failed.
+bool SaveLabel(QWidget *container);
+
+// LoadElements on QVLABELS, then the main record into AktLabel again; a replaced picture saves
+// the label; on the editor's sheet "Geändert" is cleared; on a label area of the print preview
+// the texts to be entered at print time are asked for. False when an element could not be read.
+bool LoadLabel(QWidget *container);
+
+// Draws the label in AktLabel into Image, centred in Area: the preview panel is built for its
+// paper, the elements loaded, drawn onto a bitmap of the panel's size (two-picture e-mails get
+// a grey dividing line), and freed again.
+void RenderLabelBitmap(controls::TGetLabelPanel *panel, platform::TPanel *backdrop,
+                       platform::TImage *image, const platform::TRect &area);
+
+// Reloads the mask editor's preview with the current undo snapshot and the QSO chosen in its
+// combo box ("... [key] ...").
+void RefreshAutoVorschau();
+
+// Offers a template (the editor's "insert template" item) when the editor's sheet holds no
+// element.
+void OfferVorlage();
+
+// Installs the store as the shapes' loader and link service (LoadLabel for the print-time
+// prompt, ApplyVerknuepfungen for moved elements). The program calls it at start.
+void InstallLabelStoreHooks();
+
+} // namespace quivel::editor
