@@ -912,6 +912,14 @@ void TQxImage::ApplyEigenschaften() {
   SetBottomMM(top + hoehe);
 }
 
+bool LadeBildNachLesen(TQxElement *element) {
+  auto *image = dynamic_cast<TQxImage *>(element);
+  if (image == nullptr)
+    return false;
+  image->LadeBild();
+  return image->FileChanged;
+}
+
 // ---- Registration -------------------------------------------------------------------------------
 
 void RegisterImageKind() {

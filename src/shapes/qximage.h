@@ -153,6 +153,12 @@ private:
   platform::TGraphic bild_;
 };
 
+// The label store's step after a picture record was read: loads the picture named in it (the
+// replacement artwork in place of a missing file, the stored name kept). True when the operator
+// picked a new file for a missing one, so that the label is saved again. Nothing for elements
+// that are not pictures.
+bool LadeBildNachLesen(TQxElement *element);
+
 // Registers 'I'.
 void RegisterImageKind();
 
