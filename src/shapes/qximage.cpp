@@ -633,15 +633,19 @@ void TQxImage::Paint() {
     return;
   setStretch(false);
   const double a = TopEdgeAngle();
+  const platform::TColor bg =
+      upper(FileName).find(".BMP") == std::string::npos ? kTurnedBackground : kNewBitmapColor;
   if (!(a == LastPaintAngle)) {
-    const platform::TColor bg =
-        upper(FileName).find(".BMP") == std::string::npos ? kTurnedBackground : kNewBitmapColor;
     const QImage t = turned(width(), height(), bg);
+    if (t.isNull())
+      return;
     setGraphic(platform::TGraphic(t.scaled(std::max(1, width()), std::max(1, height()),
                                            Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     LastPaintAngle = a;
   }
-  platform::TImage::Paint();
+  // Only the background of the turn is left out: a quarter turn has none, and the picture's
+  // own bottom-left colour must not vanish with it.
+  Canvas().Draw(0, 0, platform::WithTransparentColor(Graphic().Bitmap(), bg));
 }
 
 void TQxImage::renderBox(platform::TCanvas &canvas, bool forPaint) {
@@ -668,8 +672,10 @@ void TQxImage::renderBox(platform::TCanvas &canvas, bool forPaint) {
   ensureRotSource();
   if (RotSource.isNull())
     return;
-  // The turned picture on a new bitmap, whose colour is its transparent colour.
-  canvas.StretchDraw(box, platform::WithTransparentColor(turned(w, h, kNewBitmapColor)));
+  // The turned picture on a background that alone is left out (a quarter turn leaves no
+  // background, and the picture's own colours must stay).
+  canvas.StretchDraw(
+      box, platform::WithTransparentColor(turned(w, h, kTurnedBackground), kTurnedBackground));
 }
 
 void TQxImage::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {

@@ -221,8 +221,14 @@ void TImage::Paint() {
 QImage WithTransparentColor(const QImage &bitmap) {
   if (bitmap.isNull())
     return bitmap;
+  return WithTransparentColor(bitmap, fromQColor(QColor(bitmap.pixel(0, bitmap.height() - 1))));
+}
+
+QImage WithTransparentColor(const QImage &bitmap, TColor color) {
+  if (bitmap.isNull())
+    return bitmap;
   QImage out = bitmap.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
+  const QRgb key = toQColor(color).rgb() | 0xFF000000u;
   for (int y = 0; y < out.height(); ++y) {
     auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
     for (int x = 0; x < out.width(); ++x)

@@ -154,5 +154,7 @@ private:
 
 // A copy of a bitmap whose pixels of the bottom-left pixel's colour are fully transparent.
 QImage WithTransparentColor(const QImage &bitmap);
+// A copy of a bitmap whose pixels of the given colour are fully transparent.
+QImage WithTransparentColor(const QImage &bitmap, TColor key);
 
 } // namespace quivel::platform
