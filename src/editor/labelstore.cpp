@@ -15,6 +15,7 @@
 #include "shapes/labelhooks.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxdetik.h"
+#include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 #include "shapes/qxshape.h"
 #include "shapes/shapeshooks.h"
@@ -340,10 +341,12 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container) {
         if (vorschau && labelStoreHooks().FillPlatzhalter)
           labelStoreHooks().FillPlatzhalter(e);
         break;
-      case 'I':
-        if (labelStoreHooks().LoadPicture && labelStoreHooks().LoadPicture(e))
+      case 'I': {
+        const auto &load = labelStoreHooks().LoadPicture;
+        if (load ? load(e) : shapes::LadeBildNachLesen(e))
           result.bildErsetzt = true;
         break;
+      }
       case 'T':
       case 'B':
         if (auto *t = dynamic_cast<shapes::TQxLabel *>(e); t && t->AskAtPrint)

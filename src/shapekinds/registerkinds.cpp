@@ -1,6 +1,8 @@
 #include "shapekinds/registerkinds.h"
 
 #include "shapekinds/qxcircle.h"
+#include "shapekinds/qxkreuz.h"
+#include "shapekinds/qxlinie.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
@@ -9,10 +11,11 @@ namespace quivel::shapekinds {
 
 void RegisterAllKinds() {
   shapes::RegisterShapeKinds();
-  // Each kind of this folder adds its registration here.
+  RegisterLineKind();
   RegisterRectKind();
   RegisterCircleKind();
   RegisterWelleKind();
+  RegisterCrossKind();
 }
 
 } // namespace quivel::shapekinds

@@ -1,5 +1,6 @@
 #include "shapes/elementkinds.h"
 
+#include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 
 #include <map>
@@ -33,6 +34,7 @@ std::string RegisteredElementLetters() {
 
 void RegisterShapeKinds() {
   RegisterTextKind();
+  RegisterImageKind();
 }
 
 void UnregisterElementKind(char letter) {

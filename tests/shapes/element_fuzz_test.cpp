@@ -3,6 +3,7 @@
 // on a label area, a sheet and a preview panel. Later kinds join by registering.
 
 #include "fake_editor.h"
+#include "platform/gui/dialoghooks.h"
 #include "shapes/elementkinds.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxdetik.h"
@@ -20,6 +21,8 @@ namespace {
 TEST(ElementFuzz, EveryRegisteredKindReadsDamagedStreams) {
   test::RegisterTestKind();
   RegisterShapeKinds();
+  // Damaged picture records name files that do not exist: every question is answered no.
+  platform::ScopedModalHook noToQuestions([](QDialog &) { return 7; });
   TQxBlatt blatt;
   blatt.dpiX = blatt.dpiY = 96;
   blatt.Zoom = 100;

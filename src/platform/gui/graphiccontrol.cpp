@@ -173,16 +173,20 @@ TImage::TImage(QWidget *parent) : TGraphicControl(parent) {
 }
 
 void TImage::setPicture(const QImage &picture) {
-  picture_ = picture;
-  if (autoSize_ && !picture_.isNull())
-    resize(picture_.size());
+  setGraphic(TGraphic(picture));
+}
+
+void TImage::setGraphic(const TGraphic &graphic) {
+  graphic_ = graphic;
+  if (autoSize_ && !graphic_.Empty())
+    resize(graphic_.Size());
   update();
 }
 
 void TImage::setAutoSize(bool on) {
   autoSize_ = on;
-  if (on && !picture_.isNull())
-    resize(picture_.size());
+  if (on && !graphic_.Empty())
+    resize(graphic_.Size());
 }
 
 void TImage::setStretch(bool on) {
@@ -192,11 +196,46 @@ void TImage::setStretch(bool on) {
   update();
 }
 
+void TImage::setTransparent(bool on) {
+  if (transparent_ == on)
+    return;
+  transparent_ = on;
+  update();
+}
+
 void TImage::Paint() {
-  if (stretch_)
-    Canvas().StretchDraw(Rect(0, 0, width(), height()), picture_);
-  else
-    Canvas().Draw(0, 0, picture_);
+  if (graphic_.Empty())
+    return;
+  const QSize natural = graphic_.Size();
+  const TRect r =
+      stretch_ ? Rect(0, 0, width(), height()) : Rect(0, 0, natural.width(), natural.height());
+  if (graphic_.IsMetafile()) {
+    if (QPainter *p = Canvas().painter())
+      graphic_.Draw(*p, QRectF(r.Left, r.Top, r.Width(), r.Height()));
+    return;
+  }
+  const QImage shown = transparent_ ? WithTransparentColor(graphic_.Bitmap()) : graphic_.Bitmap();
+  Canvas().StretchDraw(r, shown);
+}
+
+QImage WithTransparentColor(const QImage &bitmap) {
+  if (bitmap.isNull())
+    return bitmap;
+  return WithTransparentColor(bitmap, fromQColor(QColor(bitmap.pixel(0, bitmap.height() - 1))));
+}
+
+QImage WithTransparentColor(const QImage &bitmap, TColor color) {
+  if (bitmap.isNull())
+    return bitmap;
+  QImage out = bitmap.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = toQColor(color).rgb() | 0xFF000000u;
+  for (int y = 0; y < out.height(); ++y) {
+    auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] | 0xFF000000u) == key)
+        line[x] = 0;
+  }
+  return out;
 }
 
 } // namespace quivel::platform

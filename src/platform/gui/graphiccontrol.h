@@ -17,6 +17,7 @@
 
 #include "platform/gui/canvas.h"
 #include "platform/gui/control.h"
+#include "platform/gui/pictureloader.h"
 
 #include <QImage>
 #include <QWidget>
@@ -121,26 +122,39 @@ private:
   TShapeType shape_ = stRectangle;
 };
 
-// The class library's image: a picture at the top left (or stretched over the control),
-// transparent where the picture is; with AutoSize the control takes the picture's size.
+// The class library's image: a picture (a bitmap or a metafile) at the top left or, with
+// Stretch, stretched over the control; with AutoSize the control takes the picture's size.
+// With Transparent a bitmap leaves out the pixels of its bottom-left pixel's colour (the class
+// library's automatic transparent colour); a metafile is always drawn without background.
 class TImage : public TGraphicControl {
   Q_OBJECT
 public:
   explicit TImage(QWidget *parent = nullptr);
-  const QImage &Picture() const { return picture_; }
+  // The bitmap of the picture (null for a metafile).
+  const QImage &Picture() const { return graphic_.Bitmap(); }
   void setPicture(const QImage &picture);
+  const TGraphic &Graphic() const { return graphic_; }
+  void setGraphic(const TGraphic &graphic);
   bool AutoSize() const { return autoSize_; }
   void setAutoSize(bool on);
   bool Stretch() const { return stretch_; }
   void setStretch(bool on);
+  bool Transparent() const { return transparent_; }
+  void setTransparent(bool on);
 
 protected:
   void Paint() override;
 
 private:
-  QImage picture_;
+  TGraphic graphic_;
   bool autoSize_ = true;
   bool stretch_ = false;
+  bool transparent_ = false;
 };
+
+// A copy of a bitmap whose pixels of the bottom-left pixel's colour are fully transparent.
+QImage WithTransparentColor(const QImage &bitmap);
+// A copy of a bitmap whose pixels of the given colour are fully transparent.
+QImage WithTransparentColor(const QImage &bitmap, TColor key);
 
 } // namespace quivel::platform

@@ -1,0 +1,206 @@
+#include "shapekinds/qxkreuz.h"
+
+#include "controls/qxedit.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/vclwidgets.h"
+#include "shapes/editorhost.h"
+#include "shapes/elementkinds.h"
+#include "shapes/qxblatt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace quivel::shapekinds {
+
+using namespace shapes;
+
+namespace {
+
+constexpr double kTiny = 0.000001;
+
+void enable(QWidget *w, bool on) {
+  if (w != nullptr)
+    w->setEnabled(on);
+}
+void disable(QAction *a) {
+  if (a != nullptr)
+    a->setEnabled(false);
+}
+
+} // namespace
+
+TqxKKreuz::TqxKKreuz(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+  if (x == NoPosition && y == NoPosition) {
+    Loading = true;
+    return;
+  }
+  SetLeftMM(Pix2mm(x, true, true, false));
+  SetTopMM(Pix2mm(y, false, true, false));
+  SetRightMM(GetLeftMM() + Pix2mm(20, true, true, true));
+  SetBottomMM(GetTopMM() + Pix2mm(20, false, true, true));
+  Anker = QPoint(Left(), Top());
+}
+
+TQxShape *TqxKKreuz::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
+  auto *copy = new TqxKKreuz(CopyOwner(*this, owner), NoPosition, NoPosition);
+  copy->CopyFrom(*this);
+  copy->TopMM = TopMM;
+  copy->HeightMM = HeightMM;
+  copy->LeftMM = LeftMM;
+  copy->WidthMM = WidthMM;
+  copy->HorizWinkel = HorizWinkel;
+  copy->VertWinkel = VertWinkel;
+  copy->Loading = false;
+  if (flag)
+    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
+  else
+    copy->MoveBy(10, 10, false);
+  return copy;
+}
+
+void TqxKKreuz::SetLeftMM(double v) {
+  WidthMM = LeftMM + WidthMM - v;
+  LeftMM = v;
+  if (!(WidthMM > 0))
+    WidthMM = kTiny;
+  CalcHorzPixels();
+}
+
+void TqxKKreuz::SetTopMM(double v) {
+  HeightMM = TopMM + HeightMM - v;
+  TopMM = v;
+  if (!(HeightMM > 0))
+    HeightMM = kTiny;
+  CalcVertPixels();
+}
+
+void TqxKKreuz::SetRightMM(double v) {
+  WidthMM = v - LeftMM;
+  if (!(WidthMM > 0))
+    WidthMM = kTiny;
+  CalcHorzPixels();
+}
+
+void TqxKKreuz::SetBottomMM(double v) {
+  HeightMM = v - TopMM;
+  if (!(HeightMM > 0))
+    HeightMM = kTiny;
+  CalcVertPixels();
+}
+
+void TqxKKreuz::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+  const bool forPaint = mode != DrawPrint;
+  const int32_t px = mm2Pix(true, forPaint, false, LeftMM);
+  const int32_t py = mm2Pix(false, forPaint, false, TopMM);
+  const int32_t pw = mm2Pix(true, forPaint, true, WidthMM);
+  const int32_t ph = mm2Pix(false, forPaint, true, HeightMM);
+  canvas.Pen.setWidth(std::max(1, mm2Pix(true, forPaint, true, PenWidthMM)));
+  canvas.Pen.setStyle(Pen.Style());
+  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
+  canvas.Pen.setColor(Pen.Color());
+  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (mode == DrawScreen) {
+    y1 = std::min<int64_t>(ph, Height() - 1);
+    x1 = std::min<int64_t>(pw, Width() - 1);
+  } else {
+    x0 = px;
+    y0 = py;
+    x1 = int64_t{px} + pw;
+    y1 = int64_t{py} + ph;
+  }
+  auto c = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  };
+  const int64_t ym = y0 + (y1 - y0) / 2;
+  canvas.MoveTo(c(x0 - x), c(ym - y));
+  canvas.LineTo(c(x1 - x), c(ym - y));
+  const int64_t xm = x0 + (x1 - x0) / 2;
+  canvas.MoveTo(c(xm - x), c(y0 - y));
+  canvas.LineTo(c(xm - x), c(y1 - y));
+}
+
+// ---- Property bar -------------------------------------------------------------------------------
+
+void TqxKKreuz::SetupEigenschaften() {
+  TMaskenEditorHost *ed = Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
+  if (Loading || ed == nullptr)
+    return;
+  TQxShape::SetupEigenschaften();
+  for (QWidget *w :
+       {static_cast<QWidget *>(ed->ewinkel), ed->btnWinkel, ed->btnFarbeVoll,
+        static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->checkTransparent),
+        static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
+        static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
+    enable(w, false);
+  for (QWidget *w :
+       {static_cast<QWidget *>(ed->eSpezial1), static_cast<QWidget *>(ed->checkSpezial)}) {
+    enable(w, false);
+    if (w != nullptr)
+      w->setVisible(false);
+  }
+  for (controls::TqxEdit *e : {ed->eSpezial2, ed->eSpezial3})
+    if (e != nullptr) {
+      e->setEnabled(!Locked);
+      e->setVisible(!Locked);
+    }
+  if (ed->lSpezial2)
+    ed->lSpezial2->setCaption(QStringLiteral("Horiz.Winkel:"));
+  if (ed->lSpezial3)
+    ed->lSpezial3->setCaption(QStringLiteral("Vert.Winkel:"));
+  disable(ed->mmDrehen);
+  disable(ed->mmText);
+  disable(ed->mmTextformatieren);
+}
+
+void TqxKKreuz::ShowEigenschaften() {
+  TMaskenEditorHost *ed = Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
+  if (Loading || ed == nullptr || ed->EigenschaftsElement != this || ed->EigenschaftenFuellen)
+    return;
+  TQxShape::ShowEigenschaften();
+  ed->EigenschaftenFuellen = true;
+  SetEditValue(ed->eSpezial2, HorizWinkel);
+  SetEditValue(ed->eSpezial3, VertWinkel);
+  if (ed->checkSpezial)
+    ed->checkSpezial->setChecked(false);
+  ed->EigenschaftenFuellen = false;
+}
+
+void TqxKKreuz::ApplyEigenschaften() {
+  TMaskenEditorHost *ed = Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
+  if (ed == nullptr)
+    return;
+  // Taken as typed: no unit conversion.
+  HorizWinkel = GetEditValue(ed->eSpezial2);
+  VertWinkel = GetEditValue(ed->eSpezial3);
+  TQxShape::ApplyEigenschaften();
+  ShowEigenschaften();
+  PlaceGrips();
+}
+
+// ---- Record -------------------------------------------------------------------------------------
+
+void TqxKKreuz::WriteFields(ShapeWriter &w) {
+  w.WriteChar('Z');
+  w.WriteReal(HorizWinkel);
+  w.WriteReal(VertWinkel);
+  w.WriteInt(15);
+  TQxShape::WriteFields(w);
+}
+
+bool TqxKKreuz::ReadRecord(ShapeReader &r) {
+  int32_t version = 0;
+  if (!r.ReadReal(HorizWinkel) || !r.ReadReal(VertWinkel) || !r.ReadInt(version))
+    return false;
+  return TQxShape::ReadRecord(r);
+}
+
+void RegisterCrossKind() {
+  RegisterElementKind('Z', [](QWidget *container) -> TQxElement * {
+    return new TqxKKreuz(container, NoPosition, NoPosition);
+  });
+}
+
+} // namespace quivel::shapekinds

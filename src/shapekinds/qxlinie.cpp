@@ -1,0 +1,282 @@
+#include "shapekinds/qxlinie.h"
+
+#include "controls/qxedit.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/vclwidgets.h"
+#include "shapes/editorhost.h"
+#include "shapes/elementkinds.h"
+#include "shapes/qxblatt.h"
+#include "shapes/qxgrips.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace quivel::shapekinds {
+
+using namespace shapes;
+
+namespace {
+
+constexpr double kTiny = 0.000001;
+
+void disable(QWidget *w) {
+  if (w != nullptr)
+    w->setEnabled(false);
+}
+void disable(QAction *a) {
+  if (a != nullptr)
+    a->setEnabled(false);
+}
+
+} // namespace
+
+TQxLinie::TQxLinie(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+  Loading = true;
+  if (x == NoPosition && y == NoPosition)
+    return;
+  SetLeftMM(Pix2mm(x, true, true, false));
+  SetTopMM(Pix2mm(y, false, true, false));
+  SetRightMM(GetLeftMM());
+  SetBottomMM(GetTopMM());
+  Anker = QPoint(Left(), Top());
+  Loading = false;
+}
+
+TQxShape *TQxLinie::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
+  auto *copy = new TQxLinie(CopyOwner(*this, owner), NoPosition, NoPosition);
+  copy->CopyFrom(*this);
+  copy->TopMM = TopMM;
+  copy->HeightMM = HeightMM;
+  copy->LeftMM = LeftMM;
+  copy->WidthMM = WidthMM;
+  copy->Diagonale = Diagonale;
+  copy->Loading = false;
+  if (flag)
+    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
+  else
+    copy->MoveBy(10, 10, false);
+  return copy;
+}
+
+void TQxLinie::CreateGrips() {
+  if (Locked || Blatt() == nullptr)
+    return;
+  new TQxEcke(this, 9);
+  new TQxEcke(this, 10);
+  new TQxKreuz(this);
+  PlaceGrips();
+  ShowGrips(true);
+}
+
+// ---- Box ----------------------------------------------------------------------------------------
+
+void TQxLinie::SetLeftMM(double v) {
+  WidthMM = LeftMM + WidthMM - v;
+  LeftMM = v;
+  if (!(WidthMM > 0))
+    WidthMM = kTiny;
+  CalcHorzPixels();
+}
+
+void TQxLinie::SetTopMM(double v) {
+  HeightMM = TopMM + HeightMM - v;
+  TopMM = v;
+  if (!(HeightMM > 0))
+    HeightMM = kTiny;
+  CalcVertPixels();
+}
+
+void TQxLinie::SetRightMM(double v) {
+  WidthMM = v - LeftMM;
+  if (!(WidthMM > 0))
+    WidthMM = kTiny;
+  CalcHorzPixels();
+}
+
+void TQxLinie::SetBottomMM(double v) {
+  HeightMM = v - TopMM;
+  if (!(HeightMM > 0))
+    HeightMM = kTiny;
+  CalcVertPixels();
+}
+
+// A nearly vertical line's control is widened by the pen across the line, so that a thick pen
+// stays visible; the line itself starts at the control's own left pixel.
+void TQxLinie::CalcHorzPixels() {
+  const int32_t pen = mm2Pix(true, true, true, PenWidthMM);
+  const bool margin = HeightMM > WidthMM;
+  int64_t left = mm2Pix(true, true, false, GetLeftMM());
+  int64_t width = mm2Pix(true, true, true, GetRightMM() - GetLeftMM());
+  if (margin) {
+    left -= pen / 2;
+    width += int64_t{pen} + 1;
+  }
+  PixelBox.Left = static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+  PixelBox.Width = static_cast<int32_t>(std::clamp<int64_t>(width, 1, INT32_MAX));
+  if (Moving)
+    return;
+  SetPixelBounds(PixelBox.Left, Top(), PixelBox.Width, Height());
+  ShowEigenschaften();
+  if (Selected)
+    PlaceGrips();
+}
+
+void TQxLinie::CalcVertPixels() {
+  const int32_t pen = mm2Pix(false, true, true, PenWidthMM);
+  const bool margin = HeightMM < WidthMM;
+  int64_t top = mm2Pix(false, true, false, GetTopMM());
+  int64_t height = mm2Pix(false, true, true, GetBottomMM() - GetTopMM());
+  if (margin) {
+    top -= pen / 2;
+    height += int64_t{pen} + 1;
+  }
+  PixelBox.Top = static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX));
+  PixelBox.Height = static_cast<int32_t>(std::clamp<int64_t>(height, 1, INT32_MAX));
+  if (Moving)
+    return;
+  SetPixelBounds(Left(), PixelBox.Top, Width(), PixelBox.Height);
+  ShowEigenschaften();
+  if (Selected)
+    PlaceGrips();
+}
+
+void TQxLinie::ResizeTo(int32_t x, int32_t y) {
+  TQxBlatt *blatt = Blatt();
+  if (blatt == nullptr)
+    return;
+  const int32_t xs = x + (blatt->Untergrund ? blatt->Untergrund->x() : 0);
+  const int32_t ys = y + (blatt->Untergrund ? blatt->Untergrund->y() : 0);
+  if (xs >= Anker.x()) {
+    SetLeftMM(Pix2mm(Anker.x(), true, true, false));
+    SetRightMM(Pix2mm(xs, true, true, false));
+  } else {
+    SetLeftMM(Pix2mm(xs, true, true, false));
+    SetRightMM(Pix2mm(Anker.x(), true, true, false));
+  }
+  if (ys >= Anker.y()) {
+    SetTopMM(Pix2mm(Anker.y(), false, true, false));
+    SetBottomMM(Pix2mm(ys, false, true, false));
+  } else {
+    SetTopMM(Pix2mm(ys, false, true, false));
+    SetBottomMM(Pix2mm(Anker.y(), false, true, false));
+  }
+  const bool fallend = (xs >= Anker.x() && ys >= Anker.y()) || (xs < Anker.x() && ys < Anker.y());
+  Diagonale = fallend ? 0 : 1;
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+void TQxLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+  const bool forPaint = mode != DrawPrint;
+  const int32_t px = mm2Pix(true, forPaint, false, LeftMM);
+  const int32_t py = mm2Pix(false, forPaint, false, TopMM);
+  const int32_t pw = mm2Pix(true, forPaint, true, WidthMM);
+  const int32_t ph = mm2Pix(false, forPaint, true, HeightMM);
+  canvas.Pen.setWidth(std::max(1, mm2Pix(true, forPaint, true, PenWidthMM)));
+  canvas.Pen.setStyle(Pen.Style());
+  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
+  canvas.Pen.setColor(Pen.Color());
+  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (mode == DrawScreen) {
+    x1 = std::min<int64_t>(pw, Width() - 1);
+    y1 = std::min<int64_t>(ph, Height() - 1);
+  } else {
+    x0 = px;
+    y0 = py;
+    x1 = int64_t{px} + pw;
+    y1 = int64_t{py} + ph;
+  }
+  auto c = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  };
+  if (Diagonale == 0) {
+    canvas.MoveTo(c(x0 - x), c(y0 - y));
+    canvas.LineTo(c(x1 - x), c(y1 - y));
+  } else {
+    canvas.MoveTo(c(x0 - x), c(y1 - y));
+    canvas.LineTo(c(x1 - x), c(y0 - y));
+  }
+  if (mode == DrawScreen && !AufVorschau()) {
+    if (HasBedingungen()) {
+      canvas.Brush.setStyle(platform::bsSolid);
+      canvas.Brush.setColor(platform::clFuchsia);
+      canvas.Pen.setStyle(platform::psSolid);
+      canvas.Pen.setMode(platform::pmCopy);
+      canvas.Pen.setWidth(1);
+      canvas.Pen.setColor(platform::clFuchsia);
+      canvas.Ellipse(0, 0, 4, 4);
+    }
+    if (VerknuepftMit != nullptr) {
+      canvas.Brush.setStyle(platform::bsSolid);
+      canvas.Brush.setColor(platform::clRed);
+      canvas.Pen.setStyle(platform::psSolid);
+      canvas.Pen.setMode(platform::pmCopy);
+      canvas.Pen.setWidth(1);
+      canvas.Pen.setColor(platform::clRed);
+      canvas.Ellipse(0, Height() - 5, 4, Height() - 1);
+    }
+  }
+}
+
+void TQxLinie::Mirror(bool horizontal) {
+  (void)horizontal;
+  const bool wasSelected = Selected;
+  SetSelected(false);
+  Diagonale = Diagonale == 0 ? 1 : 0;
+  ShowEigenschaften();
+  Repaint();
+  if (wasSelected)
+    SetSelected(true);
+}
+
+// ---- Property bar -------------------------------------------------------------------------------
+
+void TQxLinie::SetupEigenschaften() {
+  TMaskenEditorHost *ed = Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
+  if (Loading || ed == nullptr)
+    return;
+  TQxShape::SetupEigenschaften();
+  for (QWidget *w :
+       {ed->btnFarbeVoll, static_cast<QWidget *>(ed->checkTransparent),
+        static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
+        static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse),
+        static_cast<QWidget *>(ed->ewinkel), ed->btnWinkel})
+    disable(w);
+  disable(ed->mmText);
+  disable(ed->mmTextformatieren);
+}
+
+void TQxLinie::ApplyEigenschaften() {
+  if (Loading || Blatt() == nullptr || MaskenEditorqv4 == nullptr)
+    return;
+  TQxShape::ApplyEigenschaften();
+  ShowEigenschaften();
+  PlaceGrips();
+}
+
+// ---- Record -------------------------------------------------------------------------------------
+
+void TQxLinie::WriteFields(ShapeWriter &w) {
+  w.WriteChar('L');
+  w.WriteByte(Diagonale);
+  w.WriteInt(15);
+  TQxShape::WriteFields(w);
+}
+
+bool TQxLinie::ReadRecord(ShapeReader &r) {
+  int32_t version = 0;
+  if (!r.ReadByte(Diagonale) || !r.ReadInt(version))
+    return false;
+  return TQxShape::ReadRecord(r);
+}
+
+void RegisterLineKind() {
+  RegisterElementKind('L', [](QWidget *container) -> TQxElement * {
+    return new TQxLinie(container, NoPosition, NoPosition);
+  });
+}
+
+} // namespace quivel::shapekinds
