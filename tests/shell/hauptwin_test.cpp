@@ -14,6 +14,7 @@
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shell/befehl.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
@@ -696,6 +697,50 @@ TEST_F(LabelListeTest, QsoListShowsThePrintListAndASortByANewColumnAddsItsKey) {
   EXPECT_EQ(int32_t{lb::AktLabel->Logbuch.AuswahlSchluesselAnzahl}, schluessel + 2)
       << "one more for the date";
   EXPECT_EQ(lb::AktLabel->Logbuch.SortRechts, 2);
+}
+
+// Without a recording hook the menu reaches the windows that exist: help pages by their
+// context, and the QSO selection after the question whether to read the logbook anew.
+TEST_F(LabelListeTest, MenuItemsReachTheirWindows) {
+  std::vector<int> seiten;
+  platform::guiHooks().showHelp = [&](int context) { seiten.push_back(context); };
+  window->MenueHilfeInhaltClick();
+  window->MenueHilfeEinfuehrungClick();
+  window->Label1Click();
+  EXPECT_EQ(seiten, (std::vector<int>{200010001, 300000001, 300000011}));
+
+  addLabel({"G", "Text", 0, 0, "log.txt"});
+  window->FillLabelListe(true);
+  lb::AktLabel->Logbuch.Art = lb::laTextGetrennt;
+  lb::StoreAktLabel();
+  std::vector<int> gelesen;
+  logbuchEinlesenHooks().readLogbuch = [&](int mode, bool, bool &) {
+    gelesen.push_back(mode);
+    return true;
+  };
+  int auswahl = 0;
+  qsoAuswahlHooks().createAuswahlqso = [&](WindowOwner) -> std::unique_ptr<AuswahlQsoWindow> {
+    ++auswahl;
+    return nullptr;
+  };
+  // The logbook file is missing here: command 300 says so instead of opening the window.
+  window->qsoliste->setEnabled(true);
+  answers.push_back(true);
+  window->MenueDatenauswahlClick();
+  EXPECT_EQ(questions,
+            (std::vector<std::string>{"Logbuchdaten aktualisieren?", kDatendateiNichtGefunden}));
+  EXPECT_EQ(gelesen, std::vector<int>{14});
+  EXPECT_EQ(auswahl, 0);
+
+  // Logbooks read in place are not read anew, and no question comes.
+  lb::AktLabel->Logbuch.Art = 9;
+  window->qsoliste->setEnabled(true);
+  window->MenueDatenauswahlClick();
+  EXPECT_EQ(questions.size(), 3u);
+  EXPECT_EQ(questions.back(), kDatendateiNichtGefunden);
+  EXPECT_EQ(gelesen.size(), 1u);
+  logbuchEinlesenHooks().reset();
+  qsoAuswahlHooks().reset();
 }
 
 // A picture of the main window as a new user meets it: a dozen labels of sheets, cards and
