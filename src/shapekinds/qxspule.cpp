@@ -15,7 +15,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace quivel::shapekinds {
@@ -111,7 +113,7 @@ void TQxSpule::SetBottomMM(double v) {
 // ---- Drawing ------------------------------------------------------------------------------------
 
 std::vector<QPoint> SpulenPunkte(int32_t w, int32_t h, int32_t penWidth, double horizWinkel,
-                                 double vertWinkel, double windungen, int32_t z) {
+                                 double vertWinkel, double windungen, int32_t z, int64_t maxRow) {
   std::vector<QPoint> points;
   double pitch = (h - 2) / windungen;
   // No turns would make the pitch endless: such a coil draws nothing, as a flat one.
@@ -121,7 +123,11 @@ std::vector<QPoint> SpulenPunkte(int32_t w, int32_t h, int32_t penWidth, double 
   const double cosA1 = std::cos(horizWinkel * 2 * std::numbers::pi / 360);
   const double cosA2 = std::cos(vertWinkel * 2 * std::numbers::pi / 360);
   pitch *= z;
-  const int64_t samples = int64_t{h} * z;
+  // A sample lands at most r rows below its own row t / z.
+  int64_t samples = int64_t{h} * z;
+  if (maxRow < INT64_MAX / 2)
+    samples = std::min(samples,
+                       (std::max<int64_t>(maxRow, -1) + static_cast<int64_t>(std::abs(r)) + 2) * z);
   points.reserve(static_cast<std::size_t>(std::min<int64_t>(samples, 1 << 20)) *
                  static_cast<std::size_t>(penWidth));
   for (int64_t t = 0; t < samples; ++t) {
@@ -154,8 +160,14 @@ void TQxSpule::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
   canvas.Pen.setStyle(Pen.Style());
   canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
   canvas.Pen.setColor(Pen.Color());
+  // The rows the target can show, in the coil's own rows.
+  int64_t maxRow = INT64_MAX;
+  if (mode == DrawScreen)
+    maxRow = int64_t{Height()} + y;
+  else if (canvas.painter() != nullptr && canvas.painter()->device() != nullptr)
+    maxRow = int64_t{canvas.painter()->device()->height()} - oy;
   const std::vector<QPoint> points =
-      SpulenPunkte(w, h, pen, HorizWinkel, VertWinkel, Windungen, CrossMoving ? 2 : 100);
+      SpulenPunkte(w, h, pen, HorizWinkel, VertWinkel, Windungen, CrossMoving ? 2 : 100, maxRow);
   if (points.empty())
     return; // a coil without pitch draws nothing, not even its marks
   QPolygon pixels;

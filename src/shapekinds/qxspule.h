@@ -12,6 +12,7 @@
 
 #include <QPoint>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -54,9 +55,11 @@ protected:
 
 // The points a coil of w x h pixels sets, relative to its box's top-left corner, each once,
 // for a pen of penWidth pixels and the density z (samples per pixel row). Empty when the
-// height leaves no pitch or the turns are not a positive number.
+// height leaves no pitch or there are no turns. Only rows up to maxRow are walked: a coil
+// stored metres high costs no more than the part of it the target can show.
 std::vector<QPoint> SpulenPunkte(int32_t w, int32_t h, int32_t penWidth, double horizWinkel,
-                                 double vertWinkel, double windungen, int32_t z);
+                                 double vertWinkel, double windungen, int32_t z,
+                                 int64_t maxRow = INT64_MAX);
 
 // Registers 'S'.
 void RegisterSpuleKind();

@@ -6,6 +6,7 @@
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxspule.h"
+#include "shapekinds/qxsymbol.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
@@ -20,6 +21,7 @@ void RegisterAllKinds() {
   RegisterCrossKind();
   RegisterPolyLinieKind();
   RegisterSpuleKind();
+  RegisterSymbolKind();
 }
 
 } // namespace quivel::shapekinds

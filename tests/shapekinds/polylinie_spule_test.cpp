@@ -330,6 +330,24 @@ TEST(SpulePunkte, PitchAndDegenerateBoxes) {
       EXPECT_EQ(runs.count({p.x() + 1 + i, p.y() + i}), 1u);
 }
 
+// A damaged label may hold a coil metres high: drawing it walks only the rows the target
+// shows, and the picture there is the one the full walk gives.
+TEST(SpulePunkte, OnlyTheRowsTheTargetShowsAreWalked) {
+  const auto voll = SpulenPunkte(60, 400, 1, 90, 45, 4, 100);
+  const auto oben = SpulenPunkte(60, 400, 1, 90, 45, 4, 100, 99);
+  std::vector<QPoint> erwartet;
+  for (const QPoint &p : voll)
+    if (p.y() <= 99)
+      erwartet.push_back(p);
+  std::vector<QPoint> erhalten;
+  for (const QPoint &p : oben)
+    if (p.y() <= 99)
+      erhalten.push_back(p);
+  EXPECT_EQ(erhalten, erwartet);
+  // 10 m at 600 dpi: 236,220 rows, 23 million samples unbounded; a page's worth is quick.
+  EXPECT_FALSE(SpulenPunkte(600, 236220, 2, 90, 45, 40, 100, 7000).empty());
+}
+
 TEST_F(SheetKindsTest, CoilBoxPropertiesAndRecord) {
   auto *s = new TQxSpule(blatt_, 100, 100);
   EXPECT_EQ(s->HorizWinkel, 90);
