@@ -16,6 +16,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/strings.h"
+#include "shapekinds/getsymbol.h"
 #include "shell/backupwindows.h"
 #include "shell/befehl.h"
 #include "shell/einstellung.h"
@@ -252,6 +253,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
     ShowInfo(this);
+  } else if (window == "TGetSymbol") {
+    shapekinds::ShowGetSymbol(true);
   } else if (window == "Datenauswahl") {
     ExecuteBefehl(editor::bfQSOAuswahl);
   } else if (window == "Tbackrestauswahl") {
