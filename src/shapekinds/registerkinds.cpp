@@ -7,6 +7,7 @@
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxspule.h"
 #include "shapekinds/qxsymbol.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
@@ -22,6 +23,7 @@ void RegisterAllKinds() {
   RegisterPolyLinieKind();
   RegisterSpuleKind();
   RegisterSymbolKind();
+  RegisterTextfeldKind();
 }
 
 } // namespace quivel::shapekinds
