@@ -5,6 +5,7 @@
 #include "shapekinds/qxlinie.h"
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxrotlab.h"
 #include "shapekinds/qxspule.h"
 #include "shapekinds/qxsymbol.h"
 #include "shapekinds/qxtextfeld.h"
@@ -24,6 +25,7 @@ void RegisterAllKinds() {
   RegisterSpuleKind();
   RegisterSymbolKind();
   RegisterTextfeldKind();
+  RegisterRotLabKind();
 }
 
 } // namespace quivel::shapekinds
