@@ -4,6 +4,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "output/druckeinrichtung.h"
+#include "output/druckerwahl.h"
 #include "output/formatwin.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/qtext.h"
@@ -36,6 +37,7 @@ bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrienta
                      int &copies) {
   QPrinter p;
   p.setPrinterName(platform::Printer().PrinterName());
+  DevModeAufQPrinter(AktuellerDevMode(), p);
   p.setPageOrientation(o == platform::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPrintDialog dialog(&p, owner);
   if (dialog.exec() != QDialog::Accepted)
@@ -44,6 +46,9 @@ bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrienta
   o = p.pageLayout().orientation() == QPageLayout::Landscape ? platform::poLandscape
                                                              : platform::poPortrait;
   copies = p.copyCount();
+  // The set-up's paper, source and resolution become the chosen printer's device values.
+  if (platform::Printer().setPrinterByName(printer))
+    SetzeDevMode(DevModeVonQPrinter(p));
   return true;
 }
 

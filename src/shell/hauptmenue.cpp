@@ -9,6 +9,7 @@
 #include "controls/smallcontrols.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
 #include "platform/gui/qtext.h"
@@ -235,6 +236,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
     ShowInfo(this);
+  } else if (window == "ShowDruckeinrichtung") {
+    output::ShowDruckeinrichtung(this);
   }
   if (lock)
     EnableHauptfenster();
