@@ -167,19 +167,6 @@ void speichereMeHGFarbe(platform::TColor colour) {
   lb::CloseKEVASETP();
 }
 
-// The memo shows lines; the notes record keeps them with CR LF, as every other reader expects.
-QString memoText(const std::string &notiz) {
-  QString s = platform::toQString(notiz);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
-
-std::string notizText(const QPlainTextEdit *memo) {
-  QString s = memo->toPlainText();
-  s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return platform::fromQString(s);
-}
-
 } // namespace
 
 void Druckeinrichtungqv4Hooks::reset() {
@@ -206,11 +193,10 @@ std::vector<EMailFeldEintrag> EMailFelder() {
   for (int n = 1; n <= letztes; ++n) {
     if (art9 && n != 29 && n != 38 && (n < 51 || n > 56))
       continue;
-    const std::string padded = lb::GetFeldName(0, n, true, false, false, false, false);
-    if (rs::TrimStr(padded).empty())
+    const std::string name = rs::TrimStr(lb::GetFeldName(0, n, false, false, false, false, false));
+    if (name.empty())
       continue;
-    felder.push_back(
-        {n, padded, rs::TrimStr(lb::GetFeldName(0, n, false, false, false, false, false))});
+    felder.push_back({n, lb::GetFeldName(0, n, true, false, false, false, false), name});
   }
   return felder;
 }
@@ -505,6 +491,16 @@ TDruckeinrichtungqv4::TDruckeinrichtungqv4(QWidget *parent) : platform::Form(par
       lNummer[i]->installEventFilter(this);
     }
   }
+  using T = TDruckeinrichtungqv4;
+  labelKlicks_ = {{lNummer[0], &T::Label29Click},      {lNummer[1], &T::Label30Click},
+                  {lNummer[2], &T::Label31Click},      {lNummer[3], &T::Label32Click},
+                  {lNummer[5], &T::Label33Click},      {lNummer[6], &T::Label34Click},
+                  {lNummer[7], &T::Label35Click},      {lNummer[8], &T::Label36Click},
+                  {lAusrichtung[0], &T::Label37Click}, {lAusrichtung[1], &T::Label38Click},
+                  {lAusrichtung[2], &T::Label39Click}, {lAusrichtung[3], &T::Label40Click},
+                  {lAusrichtung[4], &T::Label41Click}, {lAusrichtung[5], &T::Label42Click},
+                  {lAusrichtung[6], &T::Label43Click}, {lAusrichtung[7], &T::Label44Click},
+                  {lAusrichtung[8], &T::Label45Click}};
 
   // ---- buttons of both looks; the newer ones are shown ----
   btnendejq4 = button(this, "btnendejq4", t("&OK"), QRect(474, 520, 90, 30));
@@ -544,15 +540,7 @@ TDruckeinrichtungqv4::TDruckeinrichtungqv4(QWidget *parent) : platform::Form(par
   connect(pages, &QTabWidget::currentChanged, this,
           [this] { controls::StyleTabSheet(this, pages->currentWidget()); });
   // The memo holds at most what a notes record holds.
-  connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
-    if (Memo->document()->characterCount() - 1 <= static_cast<int>(MaxNotizZeichen))
-      return;
-    const QString text = Memo->toPlainText();
-    if (text.size() <= static_cast<qsizetype>(MaxNotizZeichen))
-      return;
-    Memo->setPlainText(text.left(static_cast<qsizetype>(MaxNotizZeichen)));
-    Memo->moveCursor(QTextCursor::End);
-  });
+  BegrenzeNotizMemo(Memo);
 
   FormCreate();
 }
@@ -649,7 +637,7 @@ void TDruckeinrichtungqv4::FormCreate() {
       b->hide();
 
   // 6: the notes, or the e-mail text.
-  Memo->setPlainText(memoText(LiesLabelNotiz()));
+  Memo->setPlainText(NotizAlsMemoText(LiesLabelNotiz()));
 
   // 7
   eVersatzh->SetValue(static_cast<int32_t>(shapes::DruckVersatzH));
@@ -760,12 +748,14 @@ void TDruckeinrichtungqv4::btnemailtextdateiClick() {
 
 void TDruckeinrichtungqv4::btnemaileinfachClick() {
   if (lb::AktLabel != nullptr && druckeinrichtungqv4Hooks().standardText)
-    Memo->setPlainText(memoText(druckeinrichtungqv4Hooks().standardText(lb::AktLabel->EMailArt)));
+    Memo->setPlainText(
+        NotizAlsMemoText(druckeinrichtungqv4Hooks().standardText(lb::AktLabel->EMailArt)));
 }
 
 void TDruckeinrichtungqv4::btnemailTabelleClick() {
   if (lb::AktLabel != nullptr && druckeinrichtungqv4Hooks().tabellenText)
-    Memo->setPlainText(memoText(druckeinrichtungqv4Hooks().tabellenText(lb::AktLabel->EMailArt)));
+    Memo->setPlainText(
+        NotizAlsMemoText(druckeinrichtungqv4Hooks().tabellenText(lb::AktLabel->EMailArt)));
 }
 
 void TDruckeinrichtungqv4::btnemailloeschenClick() {
@@ -852,7 +842,7 @@ void TDruckeinrichtungqv4::btnendejq3Click() {
     }
     // 4-5
     lb::StoreAktLabel();
-    SpeichereLabelNotiz(notizText(Memo));
+    SpeichereLabelNotiz(MemoAlsNotiz(Memo));
   }
   // 6
   const platform::TColor farbe = PmeHGFarbe->Color();
@@ -906,32 +896,11 @@ bool TDruckeinrichtungqv4::eventFilter(QObject *watched, QEvent *event) {
     mehgStandardClick();
     return true;
   } else if (klick) {
-    using Handler = void (TDruckeinrichtungqv4::*)();
-    static constexpr Handler nummern[9] = {&TDruckeinrichtungqv4::Label29Click,
-                                           &TDruckeinrichtungqv4::Label30Click,
-                                           &TDruckeinrichtungqv4::Label31Click,
-                                           &TDruckeinrichtungqv4::Label32Click,
-                                           nullptr,
-                                           &TDruckeinrichtungqv4::Label33Click,
-                                           &TDruckeinrichtungqv4::Label34Click,
-                                           &TDruckeinrichtungqv4::Label35Click,
-                                           &TDruckeinrichtungqv4::Label36Click};
-    static constexpr Handler texte[9] = {
-        &TDruckeinrichtungqv4::Label37Click, &TDruckeinrichtungqv4::Label38Click,
-        &TDruckeinrichtungqv4::Label39Click, &TDruckeinrichtungqv4::Label40Click,
-        &TDruckeinrichtungqv4::Label41Click, &TDruckeinrichtungqv4::Label42Click,
-        &TDruckeinrichtungqv4::Label43Click, &TDruckeinrichtungqv4::Label44Click,
-        &TDruckeinrichtungqv4::Label45Click};
-    for (int i = 0; i < 9; ++i) {
-      if (watched == lNummer[i] && nummern[i] != nullptr) {
-        (this->*nummern[i])();
+    for (const auto &[label, handler] : labelKlicks_)
+      if (watched == label) {
+        (this->*handler)();
         return true;
       }
-      if (watched == lAusrichtung[i]) {
-        (this->*texte[i])();
-        return true;
-      }
-    }
   }
   return Form::eventFilter(watched, event);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -210,6 +211,8 @@ private:
   std::optional<Geraet> geraet_;
 
   std::vector<int> comboFelder_; // the field number of each comboEMail entry
+  // The alignment tab's labels and their click handlers.
+  std::vector<std::pair<QObject *, void (TDruckeinrichtungqv4::*)()>> labelKlicks_;
   QButtonGroup *horizontal_ = nullptr, *vertikal_ = nullptr;
   QButtonGroup *bildgroesse_ = nullptr, *bildtyp_ = nullptr, *bildqualitaet_ = nullptr;
 };
