@@ -376,12 +376,12 @@ TDruckeinrichtungqv4::TDruckeinrichtungqv4(QWidget *parent) : platform::Form(par
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setGeometry(8, 30, 560, 330);
   btnemailplatzhalter =
-      button(n, "btnemailplatzhalter", t("Platzhalter hinzufügen"), QRect(8, 368, 134, 28));
-  btnemailloeschen = button(n, "btnemailloeschen", t("Text löschen"), QRect(148, 368, 134, 28));
+      button(n, "btnemailplatzhalter", t("Platzhalter hinzufügen"), QRect(8, 368, 150, 28));
+  btnemailloeschen = button(n, "btnemailloeschen", t("Text löschen"), QRect(162, 368, 100, 28));
   btnemaileinfach =
-      button(n, "btnemaileinfach", t("Standard-Text einfach"), QRect(288, 368, 134, 28));
+      button(n, "btnemaileinfach", t("Standard-Text einfach"), QRect(266, 368, 150, 28));
   btnemailTabelle =
-      button(n, "btnemailTabelle", t("Standard-Text Tabelle"), QRect(428, 368, 140, 28));
+      button(n, "btnemailTabelle", t("Standard-Text Tabelle"), QRect(420, 368, 150, 28));
   PmeHGFarbe = new platform::TPanel(n);
   PmeHGFarbe->setObjectName(QStringLiteral("PmeHGFarbe"));
   PmeHGFarbe->setBevelOuter(platform::TPanel::bvLowered);
@@ -681,6 +681,7 @@ void TDruckeinrichtungqv4::fillEMail() {
   menueemailplatzhalter->clear();
   platzhalterItems.clear();
   auto *spalten = new QWidget;
+  spalten->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 2px 8px; }"));
   auto *grid = new QGridLayout(spalten);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setHorizontalSpacing(4);
