@@ -3,7 +3,10 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxspule.h"
+#include "shapekinds/qxsymbol.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
@@ -16,6 +19,9 @@ void RegisterAllKinds() {
   RegisterCircleKind();
   RegisterWelleKind();
   RegisterCrossKind();
+  RegisterPolyLinieKind();
+  RegisterSpuleKind();
+  RegisterSymbolKind();
 }
 
 } // namespace quivel::shapekinds
