@@ -29,10 +29,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -681,7 +681,9 @@ void TDruckeinrichtungqv4::fillEMail() {
   menueemailplatzhalter->clear();
   platzhalterItems.clear();
   auto *spalten = new QWidget;
-  spalten->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 2px 8px; }"));
+  spalten->setStyleSheet(QStringLiteral(
+      "QPushButton { text-align: left; padding: 3px 12px; border: none; }"
+      "QPushButton:hover { background: palette(highlight); color: palette(highlighted-text); }"));
   auto *grid = new QGridLayout(spalten);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setHorizontalSpacing(4);
@@ -690,11 +692,10 @@ void TDruckeinrichtungqv4::fillEMail() {
     auto *item = new QAction(caption, menueemailplatzhalter);
     item->setData(tag);
     const int index = static_cast<int>(platzhalterItems.size());
-    auto *b = new QToolButton(spalten);
-    b->setDefaultAction(item);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *b = new QPushButton(caption, spalten);
+    b->setFlat(true);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(b, &QPushButton::clicked, item, &QAction::trigger);
     grid->addWidget(b, index % PlatzhalterProSpalte, index / PlatzhalterProSpalte);
     connect(item, &QAction::triggered, this, [this, item] {
       menueemailplatzhalter->close();

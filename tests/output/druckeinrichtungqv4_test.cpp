@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QWidgetAction>
@@ -510,6 +511,11 @@ TEST_F(Druckeinrichtungqv4Test, PlaceholdersAndTextButtonsOfTheEMailText) {
   w.Memo->moveCursor(QTextCursor::End);
   items[1]->trigger();
   EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("Hallo <\"Call(2)\"> "));
+  // The menu's entries are the items: a click on "Call" in the first column inserts it too.
+  w.Memo->setPlainText(QStringLiteral("X"));
+  w.Memo->moveCursor(QTextCursor::End);
+  qobject_cast<QPushButton *>(grid->itemAtPosition(1, 0)->widget())->click();
+  EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("X <\"Call(2)\"> "));
   // A table marker goes in at the cursor with a line break.
   w.Memo->setPlainText(QStringLiteral("AB"));
   QTextCursor c = w.Memo->textCursor();
