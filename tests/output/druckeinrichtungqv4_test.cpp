@@ -714,6 +714,28 @@ TEST_F(Druckeinrichtungqv4Test, EMailPicturesOfBothPages) {
   png(w, "email_text");
 }
 
+// Without a current label the dialog still edits the run, the offsets and the colour.
+TEST_F(Druckeinrichtungqv4Test, WithoutALabelOnlyTheProgramWideValuesChange) {
+  lb::CloseQVLABELS();
+  ASSERT_EQ(lb::AktLabel, nullptr);
+  {
+    TDruckeinrichtungqv4 w;
+    EXPECT_FALSE(w.eAusrLinks->isEnabled());
+    EXPECT_TRUE(w.Memo->toPlainText().isEmpty());
+    w.eVersatzv->SetValue(int32_t{-3});
+    w.eKopien->SetValue(int32_t{6});
+    w.Memo->setPlainText(QStringLiteral("ohne Label"));
+    w.btnendejq4->click();
+    EXPECT_EQ(w.ModalResult(), 1);
+  }
+  EXPECT_EQ(shapes::DruckVersatzV, -3);
+  EXPECT_EQ(werte.kopien, 6);
+  EXPECT_EQ(notizen(), 0);
+  ASSERT_TRUE(lb::OpenQVLABELS());
+  const int32_t textNr = gespeichert().TextNr;
+  EXPECT_EQ(textNr, 0);
+}
+
 // The entry points other windows call.
 TEST_F(Druckeinrichtungqv4Test, ShowDruckeinrichtungAndTheLabelsPrinter) {
   platform::guiHooks().modal = [this](QDialog &window) {
