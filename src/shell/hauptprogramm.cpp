@@ -9,6 +9,8 @@
 #include "logbook/datadir.h"
 #include "logbook/logbookkeys.h"
 #include "logbook/setupvalues.h"
+#include "output/druckeinrichtungqv4.h"
+#include "output/druckeinrichtungwin.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/cursors.h"
 #include "recordstore/ifd_file.h"
@@ -104,6 +106,28 @@ void InstallProgrammHooks() {
   shapekinds::RegisterAllKinds();
   editor::InstallLabelStoreHooks();
   output::InstallVorschauHooks();
+
+  // The print options edit the main window's next print run; a label that becomes current
+  // makes its printer and paper current.
+  output::druckeinrichtungHooks().lesen = [] {
+    output::DruckLaufWerte w;
+    if (HauptWin != nullptr) {
+      w.von = HauptWin->DruckVon;
+      w.bis = HauptWin->DruckBis;
+      w.alle = HauptWin->DruckAlle;
+      w.kopien = HauptWin->Kopien;
+    }
+    return w;
+  };
+  output::druckeinrichtungHooks().schreiben = [](const output::DruckLaufWerte &w) {
+    if (HauptWin == nullptr)
+      return;
+    HauptWin->DruckVon = w.von;
+    HauptWin->DruckBis = w.bis;
+    HauptWin->DruckAlle = w.alle;
+    HauptWin->Kopien = w.kopien;
+  };
+  hauptWinHooks().selectLabelDrucker = output::SelectLabelDruckerFuer;
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.

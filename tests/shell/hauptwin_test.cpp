@@ -11,6 +11,9 @@
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
 #include "logbook/activelogbook.h"
+#include "output/druckeinrichtungqv4.h"
+#include "output/druckeinrichtungwin.h"
+#include "output/druckerwahl.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
@@ -378,6 +381,44 @@ TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
   findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasInstallationshinweis"))->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://labels.example/order",
                                               rs::ProgrammPfad + "etc/jq4v.htm"}));
+}
+
+// The options button runs the print options on the main window's next print run, and a label
+// that becomes current selects its printer.
+TEST_F(HauptWinTest, PrintOptionsEditTheRunAndLabelsSelectTheirPrinter) {
+  start();
+  window->DruckVon = 3;
+  window->DruckBis = 9;
+  window->DruckAlle = false;
+  window->Kopien = 1;
+  QString gezeigt;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&dialog);
+    if (w == nullptr)
+      return 1;
+    gezeigt = w->eVon->text().trimmed() + "-" + w->eBis->text().trimmed();
+    w->eKopien->SetValue(int32_t{4});
+    w->eAlle->setChecked(true);
+    w->btnendejq4->click();
+    return w->ModalResult();
+  };
+  window->btnEinrichtungClick();
+  EXPECT_EQ(gezeigt, QStringLiteral("3-9"));
+  EXPECT_TRUE(window->DruckAlle);
+  EXPECT_EQ(window->Kopien, 4);
+
+  ASSERT_TRUE(hauptWinHooks().selectLabelDrucker);
+  lb::TLabelRec label{};
+  label.DruckQualitaet = 300;
+  label.PapierFormat = output::DMPAPER_A5;
+  hauptWinHooks().selectLabelDrucker(label);
+  EXPECT_EQ(output::AktuellerDevMode().PaperSize, output::DMPAPER_A5);
+  output::ResetDevModes();
+  output::druckeinrichtungHooks().reset();
+
+  for (int context : {output::HilfeDruckeinrichtung, output::HilfeDruckeinrichtungqv4})
+    EXPECT_TRUE(fs::is_regular_file(SourceDataDir() + "/help/" + std::to_string(context) + ".html"))
+        << context;
 }
 
 TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
