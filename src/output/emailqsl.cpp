@@ -178,11 +178,14 @@ std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert
       break;
     out.append(text, pos, start - pos);
     const auto end = text.find("\">", start + 2);
-    const std::string inner =
-        text.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2);
-    if (const int field = placeholderField(inner); field > 0)
+    if (end == std::string::npos) {
+      // A placeholder that never ends is dropped with the rest of the text: it names no field.
+      pos = text.size();
+      break;
+    }
+    if (const int field = placeholderField(text.substr(start + 2, end - start - 2)); field > 0)
       out += wert(field);
-    pos = end == std::string::npos ? text.size() : end + 2;
+    pos = end + 2;
   }
   if (pos < text.size())
     out.append(text, pos, std::string::npos);

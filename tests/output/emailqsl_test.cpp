@@ -1,6 +1,7 @@
 #include "output/emailqsl.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
+#include "platform/gui/vclwidgets.h"
 #include "recordstore/ifd_file.h"
 
 #include <QCoreApplication>
@@ -61,8 +62,11 @@ protected:
   platform::ScopedModalHook recordWindows() {
     return platform::ScopedModalHook([this](QDialog &w) {
       QString all;
+      // The message windows draw their texts with the platform's own labels.
       for (QLabel *l : w.findChildren<QLabel *>())
         all += l->text() + "|";
+      for (platform::TLabel *l : w.findChildren<platform::TLabel *>())
+        all += l->Caption() + "|";
       shown_.push_back(all);
       return 1;
     });
@@ -203,8 +207,11 @@ TEST_F(EMailQSLTest, TwoPictureMailOf794PixelsAttachesTwoFramed397PixelJpegs) {
     ASSERT_TRUE(SaveEMailBild(*half, path, 0, 2));
     paths << QString::fromStdString(path);
   }
+  const auto windows = recordWindows();
   EXPECT_TRUE(SendMAPIMail("Betreff", "Text", "", true, paths[1].toStdString(), "",
                            paths[0].toStdString(), "", "dl1abc@x.de", "dl1abc@x.de", ""));
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_TRUE(shown_[0].contains("Erfolgreich !")) << shown_[0].toStdString();
   ASSERT_EQ(client_.messages.size(), 1u);
   ASSERT_EQ(client_.messages[0].attachments, paths);
   for (const QString &p : paths) {
