@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/logfeld.h"
 #include "platform/codepage.h"
+#include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
@@ -446,6 +447,88 @@ void OpenInternetAdresse(const std::string &textIn) {
   }
   const QUrl url = QFileInfo::exists(q) ? QUrl::fromLocalFile(q) : QUrl::fromUserInput(q);
   QDesktopServices::openUrl(url);
+}
+
+// ---- One e-mail QSL -------------------------------------------------------------------------
+
+std::string EMailStandardBetreff(const std::string &eigenesRufzeichen) {
+  return ("QSL-Karte von " + eigenesRufzeichen).substr(0, 30);
+}
+
+namespace {
+
+// Asks for the address of a call; empty when cancelled. An entered address goes into the
+// address file.
+std::string frageAdresse(const std::string &path, const std::string &call) {
+  TEingabeZeile dlg;
+  dlg.setWindowTitle(platform::toQString("EMail-Adresse f\xFCr " + call));
+  dlg.btnemail->setVisible(true);
+  dlg.Datei = path;
+  if (platform::execModal(dlg) != 1)
+    return {};
+  const std::string address = platform::fromQString(dlg.eZeile->text());
+  if (!address.empty())
+    SetEMailAdresse(path, call, address);
+  return address;
+}
+
+} // namespace
+
+bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
+                  const TabellenWert &tabelle) {
+  // 1. The page's QSO.
+  logbook::FindQSOByKey(2, logbook::lsAuswahl, key);
+  // 2. Its address field.
+  std::string address;
+  if (label.EMailFeld != 0)
+    address = readLogFeld(label.EMailFeld);
+  // 3. and 4. The address file and the subject.
+  const std::string adressDatei = EMailAdressDatei();
+  CreateEMailAdressDatei(adressDatei);
+  if (label.EMailBetreff.size() == 0)
+    label.EMailBetreff =
+        EMailStandardBetreff(EigenesRufzeichenLeser ? EigenesRufzeichenLeser() : std::string());
+  const std::string subject = label.EMailBetreff.str();
+  // 5. and 6. The address file, else the operator.
+  const std::string call = readLogFeld(2);
+  if (address.empty())
+    address = FindEMailAdresse(adressDatei, call);
+  if (address.empty() && label.EMailNichtAbfragen == 0)
+    address = frageAdresse(adressDatei, call);
+  if (address.empty())
+    return false;
+
+  // 7. The message.
+  const std::string text = LoadEMailText(label, tabelle);
+  const bool dialog = label.EMailOhneDialog == 0;
+  const std::string ext = label.EMailBildTyp == 1 ? ".bmp" : ".jpg";
+  std::vector<std::string> names;
+  if (label.EMailArt == 2 && picture != nullptr) {
+    QImage bild = picture->copy();
+    FrameEMailBild(bild);
+    names.push_back("qsl" + ext);
+    SaveEMailBild(bild, recordstore::TempPfad + names[0], label.EMailBildTyp,
+                  label.EMailBildQualitaet);
+  } else if (label.EMailArt == 3 && picture != nullptr) {
+    auto [links, rechts] = SplitEMailBild(*picture);
+    int n = 1;
+    for (QImage *half : {&links, &rechts}) {
+      FrameEMailBild(*half);
+      names.push_back("qsl" + std::to_string(n++) + ext);
+      SaveEMailBild(*half, recordstore::TempPfad + names.back(), label.EMailBildTyp,
+                    label.EMailBildQualitaet);
+    }
+  }
+  // The pictures are kept before they are handed over: the desktop's mail client may read an
+  // attachment after it took the message, so it is given the file's lasting place.
+  std::vector<std::string> paths;
+  for (const std::string &name : names) {
+    std::string kept = ArchiveEMailBild(name, label.EMailNichtSpeichern != 0, readLogFeld);
+    paths.push_back(kept.empty() ? recordstore::TempPfad + name : kept);
+  }
+  paths.resize(2);
+  return SendMAPIMail(subject, text, "", dialog, paths[1], paths[1], paths[0], paths[0], address,
+                      address, "");
 }
 
 // ---- TEingabeZeile --------------------------------------------------------------------------

@@ -110,6 +110,22 @@ std::string InternetAdresse(const std::string &text);
 // The opener (a UTF-8 URL or path); empty: QDesktopServices.
 inline std::function<void(const std::string &url)> UrlOpener;
 
+// ---- One e-mail QSL -------------------------------------------------------------------------
+
+// The operator's own call, for the default subject; unset: none. The shell installs it.
+inline std::function<std::string()> EigenesRufzeichenLeser;
+
+// The default subject: "QSL-Karte von " + own call, cut to 30 characters.
+std::string EMailStandardBetreff(const std::string &eigenesRufzeichen);
+
+// Sends the e-mail QSL of the selection QSO with that key: finds its address (the label's
+// address field, the address file, else asks unless the label says not to), expands the
+// label's e-mail text, attaches the page picture framed (one picture, or its two halves), and
+// keeps the pictures in "EMailQSL/" unless the label says not to. True when the mail client
+// took the message. An empty subject of the label is set to the default.
+bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
+                  const TabellenWert &tabelle);
+
 // ---- TEingabeZeile --------------------------------------------------------------------------
 
 class TEingabeZeile : public QDialog {
