@@ -400,6 +400,8 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   lauf.gibBitmapFrei();
 
   // 8. The main window again.
+  if (hooks.ServerDruckEnde)
+    hooks.ServerDruckEnde();
   if (hooks.Ende)
     hooks.Ende();
   return lauf.ergebnis;

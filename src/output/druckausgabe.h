@@ -83,6 +83,9 @@ struct DruckausgabeHooks {
   // Step 8: the server-mode print flag cleared, the main window brought to the front, the
   // progress label cleared and hidden, the bar hidden, the footer shown.
   std::function<void()> Ende;
+  // Part of step 8 that belongs to the main window: its server-mode print flag cleared. The
+  // shell installs it; unset: nothing.
+  std::function<void()> ServerDruckEnde;
   void reset();
 };
 DruckausgabeHooks &druckausgabeHooks();

@@ -48,6 +48,7 @@ struct HauptfensterWerte {
   uint8_t Modus = 0;
   int32_t DruckVon = 0, DruckBis = 0;
   bool DruckAlle = true;
+  int32_t Kopien = 1; // the printer copies of a printed label (THauptWin.Kopien)
 };
 
 // One page of the run, in the scroll box's page list.
@@ -135,9 +136,11 @@ public:
   bool AddSeite();
 
   // ---- Printer output ----
-  // Sends every page to the target and journals each one that went out. This is the stand-in
-  // that the printer output replaces.
+  // Sends every page to the target, or each page as an e-mail, asks after a page when the label
+  // wants that, and journals each page that went out or whose e-mail was sent.
   void PrintSeiten();
+  // Sends the page's e-mail QSL with the (turned) page bitmap or none; true when sent.
+  bool SendEMailQSL(const QImage *Picture, const SeitenEintrag &Seite);
   // Journals the QSOs of page `index` (0-based) once it went out.
   void SeiteAusgegeben(std::size_t index);
 
