@@ -9,6 +9,7 @@
 #include "logbook/datadir.h"
 #include "logbook/logbookkeys.h"
 #include "logbook/setupvalues.h"
+#include "output/druckvorschau.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/cursors.h"
 #include "recordstore/ifd_file.h"
@@ -26,9 +27,11 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace quivel::shell {
@@ -74,6 +77,29 @@ void SetProgrammPfad() {
   rs::ProgrammPfad = dir;
 }
 
+void RunDruckvorschau(const DruckLaufEinstellungen &run) {
+  output::HauptfensterWerte werte;
+  if (HauptWin != nullptr) {
+    werte.Modus = HauptWin->Modus;
+    werte.DruckVon = HauptWin->DruckVon;
+    werte.DruckBis = HauptWin->DruckBis;
+    werte.DruckAlle = HauptWin->DruckAlle;
+  }
+  // The form is freed also when the run ends in an exception; the caller reports that.
+  std::unique_ptr<output::TDruckvorschau> form =
+      std::make_unique<output::TDruckvorschau>(HauptWin, werte);
+  output::Druckvorschau = form.get();
+  form->StartSpalte = static_cast<uint8_t>(std::clamp(run.StartSpalte, 0, 255));
+  form->StartZeile = static_cast<uint8_t>(std::clamp(run.StartZeile, 0, 255));
+  form->Anzahl = run.Anzahl;
+  form->Sortierung = std::max(run.Sortierung, 0);
+  form->QSOAnzahl = run.QSOAnzahl;
+  form->Hintereinander = run.Hintereinander;
+  form->RunDruck(run.direkt);
+  if (!run.direkt && form->Bereit())
+    form->ShowModal();
+}
+
 void InstallProgrammHooks() {
   controls::InstallControlsHooks();
   // Files directly in the program's own folder (the import file and the selection copies) are
@@ -104,6 +130,8 @@ void InstallProgrammHooks() {
   shapekinds::RegisterAllKinds();
   editor::InstallLabelStoreHooks();
   output::InstallVorschauHooks();
+  output::InstallDruckvorschauHooks();
+  hauptWinHooks().runDruck = RunDruckvorschau;
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.
