@@ -9,8 +9,11 @@
 #include "logbook/datadir.h"
 #include "logbook/logbookkeys.h"
 #include "logbook/setupvalues.h"
+#include "output/druckausgabe.h"
 #include "output/druckvorschau.h"
+#include "output/emailqsl.h"
 #include "output/labelvorschau.h"
+#include "output/listegedruckt.h"
 #include "platform/gui/cursors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
@@ -84,6 +87,7 @@ void RunDruckvorschau(const DruckLaufEinstellungen &run) {
     werte.DruckVon = HauptWin->DruckVon;
     werte.DruckBis = HauptWin->DruckBis;
     werte.DruckAlle = HauptWin->DruckAlle;
+    werte.Kopien = HauptWin->Kopien;
   }
   // The form is freed also when the run ends in an exception; the caller reports that.
   std::unique_ptr<output::TDruckvorschau> form =
@@ -132,6 +136,19 @@ void InstallProgrammHooks() {
   output::InstallVorschauHooks();
   output::InstallDruckvorschauHooks();
   hauptWinHooks().runDruck = RunDruckvorschau;
+  // After direct printing: the check list of the printed QSOs; the printer output ends a
+  // server-mode print; the e-mail subject names the own call; addresses open as e-mail QSLs do.
+  output::druckvorschauHooks().NachDruckCheckliste = [](output::TDruckvorschau &form) {
+    output::ShowListeGedruckt(&form);
+  };
+  output::druckausgabeHooks().ServerDruckEnde = [] {
+    if (HauptWin != nullptr)
+      HauptWin->ServerDruckAktiv = 0;
+  };
+  output::EigenesRufzeichenLeser = [] { return EigenesRufzeichen; };
+  hauptWinHooks().openInternetAdresse = [](const std::string &address) {
+    output::OpenInternetAdresse(address);
+  };
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.

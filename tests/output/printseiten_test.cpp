@@ -220,23 +220,31 @@ TEST_F(PrintSeitenTest, TwoPagesThroughCupsOnTheVirtualPdfQueue) {
   run(true);
   // cups-pdf names the file by the job title.
   const QString name = QString::fromStdString("Etikette " + AktLabel()->Name.str());
+  // The file appears while cups-pdf still writes it: it is read once its size stays put.
   QString pdf;
+  qint64 groesse = -1;
   QElapsedTimer uhr;
   uhr.start();
-  while (pdf.isEmpty() && uhr.elapsed() < 30000) {
+  while (uhr.elapsed() < 30000) {
+    QString gefunden;
     for (const QFileInfo &f : QDir(ordner).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time))
-      if (f.lastModified() >= vorher && f.fileName().startsWith(QString(name).replace(' ', '_')) &&
-          test::pdfPageCount(f.absoluteFilePath()) == 2) {
-        pdf = f.absoluteFilePath();
+      if (f.lastModified() >= vorher && f.fileName().startsWith(QString(name).replace(' ', '_')))
+        gefunden = f.absoluteFilePath();
+    if (!gefunden.isEmpty()) {
+      const qint64 jetzt = QFileInfo(gefunden).size();
+      if (jetzt > 0 && jetzt == groesse) {
+        pdf = gefunden;
         break;
       }
-    if (pdf.isEmpty())
-      QThread::msleep(200);
+      groesse = jetzt;
+    }
+    QThread::msleep(300);
   }
   ASSERT_FALSE(pdf.isEmpty()) << "no PDF of the job in " << ordner.toStdString();
   const QString kopie = QString::fromStdString(test::testOutputDir() + "/printseiten_cups.pdf");
   QFile::remove(kopie);
   QFile::copy(pdf, kopie);
+  ASSERT_EQ(test::pdfPageCount(pdf), 2);
   const QImage seite1 = test::renderPdfPage(pdf, 0, Dpi);
   const QImage seite2 = test::renderPdfPage(pdf, 1, Dpi);
   seite1.save(QString::fromStdString(test::testOutputDir() + "/printseiten_cups_seite1.png"));
