@@ -417,6 +417,12 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
   } else {
     platform::DesktopMailClient desktop(platform::toQString(recordstore::DatenPfad) +
                                         "EMailAusgang/");
+    // A written message opens through the same replaceable opener as every address.
+    if (UrlOpener)
+      desktop.setOpener([](const QString &path) {
+        UrlOpener(path.toStdString());
+        return true;
+      });
     result = desktop.send(m);
   }
   const EMailErgebnisText report = EMailErgebnis(result);

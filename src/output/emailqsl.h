@@ -107,7 +107,8 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
 void OpenInternetAdresse(const std::string &text);
 // The text OpenInternetAdresse hands to the opener.
 std::string InternetAdresse(const std::string &text);
-// The opener (a UTF-8 URL or path); empty: QDesktopServices.
+// The opener (a UTF-8 URL or path) of addresses and of messages written into the outbox;
+// empty: QDesktopServices.
 inline std::function<void(const std::string &url)> UrlOpener;
 
 // ---- One e-mail QSL -------------------------------------------------------------------------

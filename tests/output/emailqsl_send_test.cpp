@@ -16,7 +16,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 #include <fstream>
 #include <sstream>
@@ -172,6 +179,119 @@ TEST_F(SendEMailQSLTest, NoAddressAndNoQuestionOrACancelledOneSendsNothing) {
   EXPECT_EQ(asked_.size(), 1);
   EXPECT_TRUE(client_.messages.empty());
   EXPECT_TRUE(shown_.isEmpty());
+}
+
+// Sets PATH for the lifetime of the object.
+class ScopedPath {
+public:
+  explicit ScopedPath(const QString &path) : old_(qgetenv("PATH")) {
+    qputenv("PATH", path.toLocal8Bit());
+  }
+  ~ScopedPath() { qputenv("PATH", old_); }
+
+private:
+  QByteArray old_;
+};
+
+// The desktop's way: no client installed, so the message goes to xdg-email or the outbox.
+class DesktopEMailTest : public SendEMailQSLTest {
+protected:
+  void SetUp() override {
+    SendEMailQSLTest::SetUp();
+    platform::installMailClient(nullptr);
+    bin_ = QString::fromStdString(rs::DatenPfad) + "bin";
+    QDir().mkpath(bin_);
+    { std::ofstream(EMailAdressDatei(), std::ios::binary) << "QQ1AA;qq1aa@example.org\r\n"; }
+    UrlOpener = [this](const std::string &path) { opened_.push_back(path); };
+    lb::AktLabel->EMailArt = 3;
+    lb::AktLabel->EMailBetreff = "QSL; rm -rf ~";
+  }
+  void TearDown() override {
+    UrlOpener = nullptr;
+    SendEMailQSLTest::TearDown();
+  }
+  // A picture of two halves: red on the left, blue on the right.
+  static QImage zweiSeiten() {
+    QImage page(794, 255, QImage::Format_RGB888);
+    page.fill(Qt::red);
+    for (int y = 0; y < 255; ++y)
+      for (int x = 397; x < 794; ++x)
+        page.setPixelColor(x, y, Qt::blue);
+    return page;
+  }
+
+  QString bin_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(DesktopEMailTest, XdgEmailGetsSubjectBodyAndAttachmentsAsSeparateArguments) {
+  {
+    QFile f(bin_ + "/xdg-email");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1/args'\n")
+            .arg(bin_)
+            .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  ScopedPath path(bin_);
+  const QImage page = zweiSeiten();
+  ASSERT_TRUE(SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle()));
+  QFile f(bin_ + "/args");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QList<QByteArray> args = f.readAll().split('\0');
+  args.removeLast();
+  const QString kept = QString::fromStdString(rs::DatenPfad) + "EMailQSL/";
+  EXPECT_EQ(args,
+            (QList<QByteArray>{"--utf8", "--subject", "QSL; rm -rf ~", "--body", "Hallo QQ1AA, 73",
+                               "--attach", (kept + "qsl1-QQ1AA-202403010900-_-SSB.jpg").toUtf8(),
+                               "--attach", (kept + "qsl2-QQ1AA-202403010900-_-SSB.jpg").toUtf8(),
+                               "mailto:qq1aa@example.org"}));
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(DesktopEMailTest, WithoutXdgEmailTheOutboxMessageHoldsTextAndBothJpegs) {
+  ScopedPath path(bin_); // no xdg-email there
+  const QImage page = zweiSeiten();
+  ASSERT_TRUE(SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle()));
+  ASSERT_EQ(opened_.size(), 1u);
+  const QString eml = QString::fromStdString(opened_[0]);
+  EXPECT_EQ(QFileInfo(eml).absolutePath() + "/",
+            QString::fromStdString(rs::DatenPfad) + "EMailAusgang/");
+  GMimeStream *stream =
+      g_mime_stream_fs_open(QFile::encodeName(eml).constData(), O_RDONLY, 0, nullptr);
+  ASSERT_NE(stream, nullptr);
+  GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+  GMimeMessage *msg = g_mime_parser_construct_message(parser, nullptr);
+  g_object_unref(parser);
+  g_object_unref(stream);
+  ASSERT_NE(msg, nullptr);
+  EXPECT_STREQ(g_mime_message_get_subject(msg), "QSL; rm -rf ~");
+  GMimeMultipart *mixed = GMIME_MULTIPART(g_mime_message_get_mime_part(msg));
+  ASSERT_EQ(g_mime_multipart_get_count(mixed), 3);
+  char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(g_mime_multipart_get_part(mixed, 0)));
+  EXPECT_STREQ(text, "Hallo QQ1AA, 73");
+  g_free(text);
+  const QColor farben[] = {Qt::red, Qt::blue};
+  for (int i = 1; i <= 2; ++i) {
+    GMimePart *part = GMIME_PART(g_mime_multipart_get_part(mixed, i));
+    char *type =
+        g_mime_content_type_get_mime_type(g_mime_object_get_content_type(GMIME_OBJECT(part)));
+    EXPECT_STREQ(type, "image/jpeg");
+    g_free(type);
+    GMimeStream *mem = g_mime_stream_mem_new();
+    g_mime_data_wrapper_write_to_stream(g_mime_part_get_content(part), mem);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(mem));
+    const QImage img = QImage::fromData(
+        QByteArray(reinterpret_cast<const char *>(bytes->data), int(bytes->len)), "JPEG");
+    g_object_unref(mem);
+    ASSERT_EQ(img.size(), QSize(397, 255)) << i;
+    const QColor mitte = img.pixelColor(200, 128);
+    EXPECT_NEAR(mitte.red(), farben[i - 1].red(), 24) << i;
+    EXPECT_NEAR(mitte.blue(), farben[i - 1].blue(), 24) << i;
+  }
+  g_object_unref(msg);
 }
 
 } // namespace
