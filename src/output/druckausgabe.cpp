@@ -19,6 +19,7 @@ namespace quivel::output {
 AusgabeQuelle::~AusgabeQuelle() = default;
 
 void DruckausgabeHooks::reset() {
+  ServerDruckEnde = nullptr;
   FortschrittStart = [](int max) {
     const controls::MainWindowParts &parts = controls::mainWindowParts();
     if (parts.noticeLabel)

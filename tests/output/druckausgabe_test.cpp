@@ -2,9 +2,12 @@
 // question, endless paper, e-mail pages, journaling of the pages that went out, the page
 // bitmap and its turn.
 
+#include "controls/mainwindowparts.h"
 #include "output/druckausgabe.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,43 @@ TEST(Druckausgabe, TitlesCopiesAndSizes) {
   DruckeSeiten(quelle, &ziel, e, {});
   ASSERT_EQ(ziel.Jobs().size(), 1u);
   EXPECT_EQ(ziel.Jobs()[0].options.copies, 3);
+}
+
+TEST(Druckausgabe, ProgressOverTheElementsInTheMainWindowsBar) {
+  QWidget fenster;
+  QProgressBar bar(&fenster);
+  QLabel label(&fenster), fuss(&fenster);
+  controls::MainWindowParts &parts = controls::mainWindowParts();
+  parts.eFortschritt = &bar;
+  parts.eFortschrittlabel = &label;
+  parts.noticeLabel = &fuss;
+  fenster.show();
+  bool serverEnde = false;
+  druckausgabeHooks().ServerDruckEnde = [&] { serverEnde = true; };
+  Quadrate quelle(3);
+  platform::RecordingTarget ziel(Drucker());
+  std::vector<int> stand;
+  AusgabeDienste d;
+  d.Ausgegeben = [&](int) {};
+  AusgabeEinstellungen e;
+  e.EinzelBestaetigung = true;
+  d.Frage = [&](int, int) {
+    stand.push_back(bar.value());
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_FALSE(fuss.isVisible());
+    EXPECT_EQ(label.text(), "Druck");
+    return 7;
+  };
+  DruckeSeiten(quelle, &ziel, e, d);
+  EXPECT_EQ(bar.maximum(), 3); // the outlines do not count
+  EXPECT_EQ(stand, (Ints{1, 2, 3}));
+  EXPECT_FALSE(bar.isVisible());
+  EXPECT_FALSE(label.isVisible());
+  EXPECT_TRUE(label.text().isEmpty());
+  EXPECT_TRUE(fuss.isVisible());
+  EXPECT_TRUE(serverEnde);
+  parts.reset();
+  druckausgabeHooks().reset();
 }
 
 TEST(Druckausgabe, PageBitmapIsCappedAt64MegabytesOnTheSamePaper) {
