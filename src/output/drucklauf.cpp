@@ -12,6 +12,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/pictureloader.h"
 #include "recordstore/strings.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapes/qxdetik.h"
 #include "shapes/qxlabel.h"
@@ -37,13 +38,14 @@ bool IstPlatzhalter(const shapes::TQxLabel *t) {
 
 // A placeholder of an older cell no longer takes QSOs.
 void PlatzhalterDSZuruecksetzen(shapes::TQxLabel *platzhalter) {
-  (void)platzhalter;
+  if (auto *p = qobject_cast<shapekinds::TQxPlatzhalter *>(platzhalter))
+    p->DatensatzNr = 0;
 }
 
 // The placeholder takes the current QSO when it shows QSO number `nr` of its label.
 void PlatzhalterFuellen(shapes::TQxLabel *platzhalter, int32_t nr) {
-  (void)platzhalter;
-  (void)nr;
+  if (auto *p = qobject_cast<shapekinds::TQxPlatzhalter *>(platzhalter))
+    p->FillFromQSO(nr);
 }
 
 // The main window's progress display while the run lasts.

@@ -13,6 +13,7 @@
 #include "output/gedruckt.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/printer.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/elementkinds.h"
 #include "shapes/labelhooks.h"
@@ -156,17 +157,34 @@ protected:
     qsos(rows);
   }
 
-  // Stores a design of text elements (text, left, top, right, bottom in mm) as the label's.
-  void design(const std::vector<std::tuple<std::string, double, double, double, double>> &texts) {
+  // An element of a design: a text (feld 0) or a placeholder of a field, with its QSO number
+  // within the label (ds), in mm.
+  struct Element {
+    std::string text;
+    double l, t, r, b;
+    int32_t feld = 0;
+    int32_t ds = 0;
+  };
+  // Stores the elements as the label's design; texts with a ds carry it as their DS-Nummer.
+  void design(const std::vector<Element> &elemente) {
     controls::TGetLabelPanel panel;
     panel.Factor = 4;
     panel.resize(600, 400);
-    for (const auto &[s, l, t, r, b] : texts) {
-      auto *e = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
+    for (const Element &el : elemente) {
+      shapes::TQxLabel *e = nullptr;
+      if (el.feld != 0) {
+        auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
+        p->FeldIndex = el.feld;
+        p->DatensatzNr = el.ds;
+        e = p;
+      } else {
+        e = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
+        e->DSNummer = el.ds;
+      }
       e->FontName = "Arial";
       e->FontSizeMM = 5;
-      e->SetText(s);
-      e->SetBoundsMM(l, t, r, b);
+      e->SetText(el.text);
+      e->SetBoundsMM(el.l, el.t, el.r, el.b);
       e->Loading = false;
     }
     ASSERT_TRUE(editor::SaveLabel(&panel));

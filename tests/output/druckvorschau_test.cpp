@@ -156,6 +156,51 @@ TEST_F(DruckTest, PagesCarryOutlinesAndOneLabelPerCell) {
   EXPECT_EQ(erste->VorschauOffset[0], 1);
 }
 
+// The texts of a page's placeholders, in creation order.
+std::vector<std::string> platzhalterAuf(shapes::TQxDEtik *d) {
+  std::vector<std::string> out;
+  for (shapes::TQxLabel *t : texteAuf(d))
+    if (t->GetTypeLetter() == 'H')
+      out.push_back(t->GetText());
+  return out;
+}
+
+TEST_F(DruckTest, EachCellShowsItsQsoAndCopyNumber) {
+  sheet("3x8");
+  numbered(2);
+  design({{"Call", 5, 5, 30, 12, 2}, {"Kopie", 35, 5, 60, 12, lb::lfKopie}});
+  TDruckvorschau &f = run(false, 1, 1, 3);
+  ASSERT_EQ(f.Seiten.size(), 3u);
+  for (int p = 0; p < 3; ++p) {
+    const std::string kopie = "00" + std::to_string(p); // the copy number's own picture
+    EXPECT_EQ(platzhalterAuf(f.Seiten[static_cast<std::size_t>(p)].Seite),
+              (std::vector<std::string>{"QQ1A", kopie, "QQ2A", kopie}))
+        << "page " << p + 1;
+  }
+  // Each cell's values also stand in its page's table of QSO values.
+  EXPECT_EQ(f.Seiten[0].Seite->TextFeld(2, 1), "QQ2A");
+  EXPECT_EQ(lb::KopieNummer, 0) << "the copy number is back at 0 after the run";
+}
+
+TEST_F(DruckTest, QsosOfOneCallShareATableLabel) {
+  sheet("3x8");
+  qsos({"01.01.2024;QQ1AA;CW;14,0", "02.01.2024;QQ1AA;SSB;7,0", "03.01.2024;QQ2BB;CW;3,5"});
+  design({{"Datum", 5, 5, 30, 12, 1, 1},
+          {"Datum", 5, 14, 30, 21, 1, 2},
+          {"zweites QSO", 35, 14, 65, 21, 0, 2}});
+  EXPECT_EQ(+AktLabel()->MaxDSNummer, 2);
+  TDruckvorschau &f = run(false);
+  ASSERT_EQ(f.Seiten.size(), 1u);
+  EXPECT_EQ(platzhalterAuf(f.Seiten[0].Seite),
+            (std::vector<std::string>{"01.01.2024", "02.01.2024", "03.01.2024", ""}));
+  // The text of the second line shows on the label with two QSOs only.
+  std::vector<bool> versteckt;
+  for (shapes::TQxLabel *t : texteAuf(f.Seiten[0].Seite))
+    if (t->GetTypeLetter() == 'T')
+      versteckt.push_back(t->DSHidden);
+  EXPECT_EQ(versteckt, (std::vector<bool>{false, true}));
+}
+
 TEST_F(DruckTest, RunOnZeroSizesOrWithoutFormatDoesNothing) {
   sheet("fehlt");
   numbered(2);
@@ -278,7 +323,7 @@ int tinte(const QImage &img, QRect r) {
 TEST_F(DruckTest, ThirtyQsosOnThreeByEightToAPdfReadBack) {
   sheet("3x8");
   numbered(30);
-  design({{"QSL", 5, 5, 60, 20}});
+  design({{"QSL", 5, 5, 60, 20}, {"Call", 5, 22, 40, 30, 2}});
   const std::string pdf = test::testOutputDir() + "/druckvorschau_3x8.pdf";
   druckvorschauHooks().DruckZiel = [pdf] {
     return std::unique_ptr<platform::PrintTarget>(
