@@ -3,6 +3,7 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxrotlab.h"
@@ -21,6 +22,7 @@ void RegisterAllKinds() {
   RegisterCircleKind();
   RegisterWelleKind();
   RegisterCrossKind();
+  RegisterPlatzhalterKind();
   RegisterPolyLinieKind();
   RegisterSpuleKind();
   RegisterSymbolKind();

@@ -14,6 +14,7 @@
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckeinrichtungwin.h"
 #include "output/druckerwahl.h"
+#include "output/druckvorschau.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
@@ -667,6 +668,28 @@ TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
   window->btnDruck->click();
   ASSERT_EQ(questions.size(), vorher + 1);
   EXPECT_NE(shown.back().find("Tfehler"), std::string::npos) << shown.back();
+}
+
+TEST_F(LabelListeTest, PreviewCommandRunsThePrintRunAndShowsItsPages) {
+  addLabel({"G", "Mail", 0, 0, "", lb::emEinBild});
+  window->FillLabelListe(true);
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Mail");
+  std::size_t seiten = 0;
+  bool vorschau = false;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *f = dynamic_cast<output::TDruckvorschau *>(&dialog)) {
+      vorschau = true;
+      seiten = f->Seiten.size();
+      EXPECT_EQ(output::Druckvorschau, f);
+    }
+    return 1;
+  };
+  window->eAnzahl->SetValue(static_cast<int32_t>(2));
+  window->eHintereinander->setChecked(false);
+  window->lDruckvorschauClick();
+  EXPECT_TRUE(vorschau) << "the preview window is shown";
+  EXPECT_EQ(seiten, 2u) << "no QSOs: one empty e-mail picture per copy";
+  EXPECT_EQ(output::Druckvorschau, nullptr) << "freed after the preview";
 }
 
 // The QSO list shows the print list of the label's logbook as the selection left it, and a
