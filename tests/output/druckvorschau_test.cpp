@@ -144,6 +144,8 @@ TEST_F(DruckTest, PagesCarryOutlinesAndOneLabelPerCell) {
     EXPECT_NEAR(s.Seite->HeightMM, 297, 1e-9);
     EXPECT_TRUE(s.Journal.empty()) << "a preview journals nothing";
   }
+  EXPECT_TRUE(shapes::shapesHooks().IstDruckVorschau(platform::Owner(f.Seiten[0].Seite)))
+      << "the pages belong to the preview, so the print-time prompts run";
   EXPECT_EQ(texteAuf(f.Seiten[0].Seite).size(), 17u);
   EXPECT_EQ(texteAuf(f.Seiten[1].Seite).size(), 13u);
   // Cascaded by 50 pixels.
