@@ -4,7 +4,11 @@
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
 #include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxspule.h"
+#include "shapekinds/qxsymbol.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
@@ -18,6 +22,10 @@ void RegisterAllKinds() {
   RegisterWelleKind();
   RegisterCrossKind();
   RegisterPlatzhalterKind();
+  RegisterPolyLinieKind();
+  RegisterSpuleKind();
+  RegisterSymbolKind();
+  RegisterTextfeldKind();
 }
 
 } // namespace quivel::shapekinds
