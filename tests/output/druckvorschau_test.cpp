@@ -2,6 +2,7 @@
 // with outlines and one label per planned cell, page navigation, the zoom tools and steps, a run
 // printed to a PDF file and read back, and the journal of the pages that went out.
 
+#include "controls/mainwindowparts.h"
 #include "druck_fixture.h"
 #include "output/seitenrender.h"
 #include "platform/gui/components.h"
@@ -12,7 +13,9 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -201,6 +204,37 @@ TEST_F(DruckTest, QsosOfOneCallShareATableLabel) {
     if (t->GetTypeLetter() == 'T')
       versteckt.push_back(t->DSHidden);
   EXPECT_EQ(versteckt, (std::vector<bool>{false, true}));
+}
+
+TEST_F(DruckTest, MainWindowValuesRangeServerCellAndProgress) {
+  sheet("3x8");
+  numbered(10);
+  design({{"Call", 5, 5, 30, 12, 2}});
+  QProgressBar bar;
+  QLabel label, hinweis;
+  controls::mainWindowParts().eFortschritt = &bar;
+  controls::mainWindowParts().eFortschrittlabel = &label;
+  controls::mainWindowParts().noticeLabel = &hinweis;
+  std::vector<std::pair<int, int>> zellen;
+  druckvorschauHooks().NaechsteZelle = [&](uint8_t z, uint8_t s) { zellen.emplace_back(z, s); };
+  HauptfensterWerte werte;
+  werte.Modus = 2;
+  werte.DruckAlle = false;
+  werte.DruckVon = 5;
+  werte.DruckBis = 7;
+  TDruckvorschau &f = run(false, 2, 1, 2, false, werte);
+  ASSERT_EQ(f.Seiten.size(), 2u);
+  EXPECT_EQ(platzhalterAuf(f.Seiten[0].Seite), (std::vector<std::string>{"QQ5A", "QQ6A", "QQ7A"}));
+  EXPECT_EQ(platzhalterAuf(f.Seiten[1].Seite), (std::vector<std::string>{"QQ5A", "QQ6A", "QQ7A"}));
+  // Three cells from row 1, column 2: the server goes on at row 2, column 2.
+  EXPECT_EQ(zellen, (std::vector<std::pair<int, int>>{{2, 2}}));
+  // The progress display ran to QSOs x copies and is gone again.
+  EXPECT_EQ(bar.maximum(), 20);
+  EXPECT_TRUE(bar.isHidden());
+  EXPECT_TRUE(label.isHidden());
+  EXPECT_TRUE(label.text().isEmpty());
+  EXPECT_FALSE(hinweis.isHidden());
+  controls::mainWindowParts().reset();
 }
 
 TEST_F(DruckTest, RunOnZeroSizesOrWithoutFormatDoesNothing) {
