@@ -276,6 +276,10 @@ TEST_F(DruckTest, PageNavigationAndClicksRaisePages) {
   f.btnVSeite->click();
   EXPECT_EQ(f.AktSeite, 1);
 
+  // The window as a person sees it: three pages cascaded, page 1 in front.
+  f.resize(700, 500);
+  f.grab().save(QString::fromStdString(test::testOutputDir() + "/druckvorschau_fenster.png"));
+
   // A click on page 2 itself, then on an element of page 3.
   klick(f.Seiten[1].Seite, QPoint(5, 5));
   EXPECT_EQ(f.AktSeite, 2);
