@@ -11,6 +11,7 @@
 #include "logbook/fields.h"
 #include "logbook/qslflags.h"
 #include "platform/gui/colors.h"
+#include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -676,7 +677,7 @@ void Tauswahlqso::btnSuchejq3Click() {
   if (lauf.running)
     return;
   TSuche dialog(this);
-  dialog.exec();
+  platform::execModal(dialog);
 }
 
 void Tauswahlqso::btnHilfejq3Click() {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -362,6 +363,54 @@ TEST_F(AuswahlQsoWindowTest, A53rdSortColumnLeavesTheOrderWithAHint) {
   EXPECT_EQ(int32_t{def().LogbuchSchluesselAnzahl}, before);
   for (int k = 0; k < 52; ++k)
     def().SchluesselLogbuch[k] = 0;
+}
+
+TEST_F(AuswahlQsoWindowTest, ALeftDragReleasedOverThePrintListCopies) {
+  Tauswahlqso w;
+  ASSERT_TRUE(w.Bereit());
+  w.resize(1000, 600);
+  w.show();
+  QApplication::processEvents();
+  controls::TBrowGrid *g = w.BrowLinks->grid;
+  const QPoint from = g->CellRect(2, 3).center();
+  const QPoint over = w.BrowRechts->grid->mapToGlobal(w.BrowRechts->grid->rect().center());
+  if (QApplication::widgetAt(over) == nullptr)
+    GTEST_SKIP() << "the platform finds no widget under a point";
+  auto send = [g](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                  Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(g->mapFromGlobal(global)), QPointF(global), button, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(g, &e);
+  };
+  send(QEvent::MouseButtonPress, g->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, g->mapToGlobal(from + QPoint(30, 0)), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseMove, over, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, over, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(auswahlAnzahl(), 1);
+  // A release back over the log list copies nothing.
+  send(QEvent::MouseButtonPress, g->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, g->mapToGlobal(from + QPoint(0, 40)), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, g->mapToGlobal(from + QPoint(0, 40)), Qt::LeftButton,
+       Qt::NoButton);
+  EXPECT_EQ(auswahlAnzahl(), 1);
+}
+
+TEST_F(AuswahlQsoWindowTest, KindNineSortEntriesCountTheFieldsInUseFromKeyFive) {
+  Tauswahlqso w;
+  ASSERT_TRUE(w.Bereit());
+  def().Art = lb::laZentrellaLogbuch;
+  w.BrowLinks->OnInitSortList();
+  std::vector<std::string> inUse;
+  for (const lb::TFeldDefRec &e : lb::FeldDefTable)
+    if (e.InUse != 0)
+      inUse.push_back(lb::GetFeldName(2, e.LogFeld, false, false, false, false, false));
+  ASSERT_GE(inUse.size(), 3u);
+  ASSERT_EQ(w.BrowLinks->SortEntryCount(), static_cast<int>(inUse.size()));
+  controls::IFDKeyStr lo, hi;
+  EXPECT_EQ(w.BrowLinks->OnSortList2Key(0, lo, hi), 5);
+  EXPECT_EQ(w.BrowLinks->OnSortList2Key(2, lo, hi), 7);
+  EXPECT_EQ(w.BrowLinks->OnSortList2Key(-1, lo, hi), 0);
+  def().Art = lb::laTextGetrennt;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "recordstore/dates.h"
 #include "shell/auswahlqso.h"
 #include "shell/suche.h"
+#include "support/temp_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,6 +152,9 @@ TEST_F(SucheRowTest, TheFourSettingsAreStoredAfterOKOnlyAndRestored) {
   EXPECT_FALSE(again.eSort->isChecked());
   EXPECT_TRUE(again.eBeginn->isChecked());
   EXPECT_EQ(again.ComboWer->currentIndex(), 1);
+  again._eSuche->SetTextValue("QQ3");
+  again.show();
+  again.grab().save(QString::fromStdString(quivel::test::testOutputDir() + "/suche.png"));
 }
 
 // A logbook of the sibling programs ("ZENTRELLA"): fields 1 CALL, 2 Datum, 18 DOK, 24 DXCC;
