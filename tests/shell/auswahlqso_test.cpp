@@ -413,5 +413,41 @@ TEST_F(AuswahlQsoWindowTest, KindNineSortEntriesCountTheFieldsInUseFromKeyFive) 
   def().Art = lb::laTextGetrennt;
 }
 
+TEST_F(AuswahlQsoWindowTest, CtrlClicksToggleAndShiftClicksMarkRangesBothWays) {
+  Tauswahlqso w;
+  ASSERT_TRUE(w.Bereit());
+  w.resize(1000, 600);
+  w.show();
+  QApplication::processEvents();
+  controls::TBrowGrid *g = w.BrowLinks->grid;
+  auto click = [g](int row, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(g->CellRect(2, row).center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, g->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, modifiers);
+    QApplication::sendEvent(g, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, g->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, modifiers);
+    QApplication::sendEvent(g, &release);
+  };
+  click(2, Qt::ControlModifier);
+  EXPECT_EQ(w.lauf.MarkCount(), 1);
+  EXPECT_EQ(g->Cell(0, 2), "+");
+  click(2, Qt::ControlModifier);
+  EXPECT_EQ(w.lauf.MarkCount(), 0);
+  // Ctrl on row 3, Shift on row 6: rows 3 to 6 forward.
+  click(3, Qt::ControlModifier);
+  click(6, Qt::ShiftModifier);
+  EXPECT_EQ(w.lauf.MarkCount(), 4);
+  // A plain click on row 9 only remembers it; Shift on row 8 marks backwards from 9 to 8.
+  click(9, Qt::NoModifier);
+  EXPECT_EQ(w.lauf.MarkCount(), 4);
+  click(8, Qt::ShiftModifier);
+  EXPECT_EQ(w.lauf.MarkCount(), 6);
+  for (int row : {3, 4, 5, 6, 8, 9})
+    EXPECT_EQ(g->Cell(0, row), "+") << row;
+  EXPECT_EQ(g->Cell(0, 7), " ");
+  EXPECT_EQ(w.lmarkiertlinks->text(), "markiert: 6");
+}
+
 } // namespace
 } // namespace quivel::shell
