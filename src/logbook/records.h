@@ -85,7 +85,7 @@ struct TLogbuchDefRec {
   uint8_t SpaltenFolge2[52];            // 2426: view-flag bit 1
   uint8_t SuchFeld;                     // 2478: search: item of the field list
   uint8_t SuchSortierungAus;            // 2479: search: 0 = switch the order, 255 = keep it
-  uint8_t SuchBeginnAus;                // 2480: search: 0 = from the first record, 255 = from the current
+  uint8_t SuchBeginnAus;                // 2480: search: 0 = from the start, 255 = from the current
   uint8_t SuchListe;                    // 2481: search: 0 the log list, 1 the print list
   int32_t FeldKarte2[7];                // 2482: fields 12, 3, 7, 10, 6, 1, 28/44
   uint8_t SpaltenFolge4[52];            // 2510: view-flag bit 2, positions 1..52
