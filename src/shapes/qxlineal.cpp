@@ -100,15 +100,15 @@ void TQxLineal::paintSkala(platform::TCanvas &canvas) {
   const double stepPixel = vertikal ? SchrittPixelY : SchrittPixelX;
   const double extentMM = vertikal ? umriss->HeightMM : umriss->WidthMM;
   const int length = vertikal ? height() : width();
-  const int edge = vertikal ? width() - 1 : height() - 1;
-  // A tick of n pixels from the outer edge at position pos along the ruler.
+  const int edge = vertikal ? width() : height();
+  // A tick of n pixels up to the edge beside the sheet (the end point is not drawn).
   const auto tick = [&](int pos, int n) {
     if (vertikal) {
-      canvas.MoveTo(edge, pos);
-      canvas.LineTo(edge - n, pos);
+      canvas.MoveTo(edge - n, pos);
+      canvas.LineTo(edge, pos);
     } else {
-      canvas.MoveTo(pos, edge);
-      canvas.LineTo(pos, edge - n);
+      canvas.MoveTo(pos, edge - n);
+      canvas.LineTo(pos, edge);
     }
   };
   tick(origin, 18);

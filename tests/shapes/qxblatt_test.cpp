@@ -1,5 +1,6 @@
 #include "fake_editor.h"
 #include "logbook/catalogue.h"
+#include "platform/gui/colors.h"
 #include "platform/gui/components.h"
 #include "platform/gui/vclwidgets.h"
 #include "platform/runtime.h"
@@ -12,6 +13,7 @@
 #include "test_kind.h"
 
 #include <QComboBox>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +356,186 @@ TEST(Lineal, StepSearchAndNumbers) {
                                                      {19, "19"},   {20, "20"}, {150, "150"}};
   for (const auto &[mm, text] : numbers)
     EXPECT_EQ(TQxLineal::Beschriftung(mm), text) << mm;
+}
+
+// The outline painted as the user sees it: 140 x 90 mm at zoom 100, white, with the current
+// label record for its kind and placement.
+class UmrissTest : public BlattTest {
+protected:
+  void SetUp() override {
+    BlattTest::SetUp();
+    saved_ = logbook::AktLabel;
+    logbook::AktLabel = &label_;
+    editor_->show();
+    umriss_ = blatt_->Umriss;
+    dpi_ = umriss_->logicalDpiX();
+    umriss_->WidthMM = 140;
+    umriss_->HeightMM = 90;
+    umriss_->SetBounds(0, 0, px(140), px(90));
+  }
+  void TearDown() override {
+    logbook::AktLabel = saved_;
+    DruckVersatzH = DruckVersatzV = 0;
+    BlattTest::TearDown();
+  }
+  int px(double mm) const { return RoundToInt(mm * dpi_ * blatt_->Zoom / 2540); }
+  QImage bild() const { return umriss_->grab().toImage(); }
+  static QRgb rgb(platform::TColor c) { return platform::toQColor(c).rgb(); }
+
+  logbook::TLabelRec label_{};
+  logbook::TLabelRec *saved_ = nullptr;
+  TQxEtik *umriss_ = nullptr;
+  int dpi_ = 96;
+};
+
+TEST_F(UmrissTest, GridLinesFollowTheZoom) {
+  umriss_->SetGitter(true);
+  const QRgb weiss = rgb(platform::clWhite), fein = rgb(0x02E5E5E5), haupt = rgb(0x02C0C0C0);
+  struct Case {
+    double zoom;
+    int teile; // fine lines per grid step
+  };
+  for (const Case &c : {Case{300, 10}, Case{100, 5}, Case{50, 0}}) {
+    SCOPED_TRACE(c.zoom);
+    blatt_->Zoom = c.zoom;
+    const double sx = c.zoom * dpi_ / 254; // the 10 mm step in pixels
+    const QImage img = bild();
+    const int y = 3; // between the outline's edge and the first horizontal line
+    const int erste = RoundToInt(sx / (c.teile ? c.teile : 5));
+    EXPECT_EQ(img.pixel(erste, y), c.teile ? fein : weiss);
+    EXPECT_EQ(img.pixel(RoundToInt(sx), y), haupt);
+    EXPECT_EQ(img.pixel(RoundToInt(2 * sx), y), haupt);
+    // Blue where main lines cross.
+    EXPECT_EQ(img.pixel(RoundToInt(sx), RoundToInt(sx)), rgb(platform::clBlue));
+    EXPECT_EQ(img.pixel(RoundToInt(2 * sx), RoundToInt(sx)), rgb(platform::clBlue));
+  }
+  // Main lines are 3 pixels wide at zoom 300, 2 at 100, 1 at 50.
+  for (const auto &[zoom, breite] :
+       {std::pair{300.0, 3}, std::pair{100.0, 2}, std::pair{50.0, 1}}) {
+    blatt_->Zoom = zoom;
+    const QImage img = bild();
+    int n = 0;
+    for (int x = 1; x < RoundToInt(zoom * dpi_ / 254) + 5; ++x)
+      n += img.pixel(x, 3) == haupt ? 1 : 0;
+    EXPECT_EQ(n, breite) << zoom;
+  }
+  // Zoom 0: nothing beyond the outline.
+  blatt_->Zoom = 0;
+  EXPECT_EQ(bild().pixel(RoundToInt(100 * dpi_ / 254.0), 3), weiss);
+}
+
+TEST_F(UmrissTest, PrinterMarginsFollowThePlacementOnThePaper) {
+  // A printer of 10 dots per mm: paper 150 x 100 mm, 10 mm unprintable on every side.
+  shapesHooks().DruckerMetrikHook = [] {
+    DruckerMetrik m;
+    m.LogPixelsX = m.LogPixelsY = 254;
+    m.PhysicalWidth = 1500;
+    m.PhysicalHeight = 1000;
+    m.PrintableWidth = 1300;
+    m.PrintableHeight = 800;
+    m.PhysicalOffsetX = m.PhysicalOffsetY = 100;
+    return m;
+  };
+  umriss_->SetDruckrand(true);
+  ASSERT_TRUE(umriss_->Druckrand);
+  EXPECT_EQ(umriss_->DruckerDpiX, 254);
+  EXPECT_NEAR(umriss_->Papier.RandRechts, 10, 1e-9);
+  const QRgb rand = qRgb(0xD5, 0xD5, 0xFF), weiss = rgb(platform::clWhite);
+  const int w = umriss_->Width(), y = umriss_->Height() / 2;
+  const int r = px(10), papier = px(150);
+  struct Case {
+    const char *name;
+    uint8_t ausrichtung;
+    int versatzH;
+    int linksBis; // the left strip ends here (0: none)
+    int rechtsAb; // the right strip starts here (w: none)
+  };
+  const int mitte = -((papier - w) / 2);
+  const Case cases[] = {
+      {"links", 0, 0, r, w},
+      {"zentriert", eAusrHZentriert, 0, mitte + r, mitte + papier - r},
+      {"rechts", eAusrRechts, 0, 0, w - r},
+      {"links mit Versatz", 0, 5, px(5) + r, w},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    label_.Ausrichtung = c.ausrichtung;
+    DruckVersatzH = c.versatzH;
+    const QImage img = bild();
+    if (c.linksBis > 1) {
+      EXPECT_EQ(img.pixel(1, y), rand);
+      EXPECT_EQ(img.pixel(c.linksBis - 1, y), rand);
+    }
+    EXPECT_EQ(img.pixel(c.linksBis + 1, y), weiss);
+    EXPECT_EQ(img.pixel(c.rechtsAb - 2, y), weiss);
+    if (c.rechtsAb < w) {
+      EXPECT_EQ(img.pixel(c.rechtsAb + 1, y), rand);
+    }
+    // The top strip is there in every case: the paper's top lies on the outline's.
+    EXPECT_EQ(img.pixel(w / 2, r - 2), rand);
+  }
+}
+
+TEST_F(UmrissTest, EMailLabels) {
+  const QRgb weiss = rgb(platform::clWhite);
+  // A text-only e-mail: no margins, the three blue hint lines.
+  label_.EMailArt = logbook::emNurText;
+  umriss_->SetDruckrand(true);
+  EXPECT_FALSE(umriss_->Druckrand);
+  umriss_->Druckrand = true; // switched on before the label became an e-mail
+  umriss_->Papier.RandLinks = umriss_->Papier.RandOben = 20;
+  umriss_->Papier.DruckerPapierBreite = umriss_->Papier.DruckerPapierHoehe = 300;
+  QImage img = bild();
+  EXPECT_EQ(img.pixel(5, umriss_->Height() / 2), weiss);
+  int blau = 0, zeilen = 0;
+  for (int yy = 1; yy < 60; ++yy) {
+    bool inZeile = false;
+    for (int x = 0; x < umriss_->Width(); ++x)
+      if (img.pixel(x, yy) == rgb(platform::clBlue)) {
+        ++blau;
+        inZeile = true;
+      }
+    zeilen += inZeile ? 1 : 0;
+  }
+  EXPECT_GT(blau, 100);
+  EXPECT_GT(zeilen, 15); // three lines of text
+
+  // Two pictures: the divider in the sheet's colour.
+  label_.EMailArt = logbook::emZweiBilder;
+  img = bild();
+  const int x = RoundToInt(umriss_->Width() / 2.0) - 1;
+  EXPECT_EQ(img.pixel(x, 50), rgb(blatt_->Color()));
+  EXPECT_EQ(img.pixel(x + 10, 50), weiss);
+  EXPECT_EQ(img.pixel(5, 5), weiss);
+}
+
+TEST_F(UmrissTest, RulerScaleFollowsTheZoom) {
+  oben_->Font.setName(QStringLiteral("Arial"));
+  oben_->Font.setSize(7);
+  umriss_->SetBounds(20, 30, px(140), px(90));
+  QImage img = oben_->grab().toImage();
+  EXPECT_DOUBLE_EQ(oben_->SchrittX, 1.0);
+  const int h = oben_->height();
+  const QRgb schwarz = rgb(platform::clBlack);
+  // The zero line of 18 pixels at the outline's left.
+  EXPECT_EQ(img.pixel(20, h - 1), schwarz);
+  EXPECT_EQ(img.pixel(20, h - 18), schwarz);
+  // Ticks of 5, 7 and 8 pixels at 1, 5 and 10 mm.
+  for (const auto &[n, len] : {std::pair{1, 5}, std::pair{5, 7}, std::pair{10, 8}}) {
+    const int x = 20 + RoundToInt(n * dpi_ / 25.4);
+    EXPECT_EQ(img.pixel(x, h - len), schwarz) << n;
+    EXPECT_NE(img.pixel(x, h - len - 1), schwarz) << n;
+  }
+  // "10" above the tenth tick.
+  int dunkel = 0;
+  const int x10 = 20 + RoundToInt(10 * dpi_ / 25.4);
+  for (int x = x10 - 8; x <= x10 + 8; ++x)
+    for (int yy = 0; yy < h - 10; ++yy)
+      dunkel += qGray(img.pixel(x, yy)) < 100 ? 1 : 0;
+  EXPECT_GT(dunkel, 5);
+  blatt_->Zoom = 50;
+  oben_->grab();
+  EXPECT_DOUBLE_EQ(oben_->SchrittX, 10.0);
 }
 
 } // namespace
