@@ -3,6 +3,7 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
@@ -16,6 +17,7 @@ void RegisterAllKinds() {
   RegisterCircleKind();
   RegisterWelleKind();
   RegisterCrossKind();
+  RegisterPlatzhalterKind();
 }
 
 } // namespace quivel::shapekinds
