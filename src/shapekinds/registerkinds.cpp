@@ -3,6 +3,7 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpheck.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxwelle.h"
@@ -18,6 +19,7 @@ void RegisterAllKinds() {
   RegisterWelleKind();
   RegisterCrossKind();
   RegisterPlatzhalterKind();
+  RegisterPHEcke();
 }
 
 } // namespace quivel::shapekinds

@@ -5,6 +5,8 @@
 #include "platform/gui/components.h"
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpheck.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/fake_editor.h"
@@ -534,6 +536,86 @@ TEST_F(GripTest, ArcGrips) {
   g1->DragTo(px(30), px(28));
   EXPECT_EQ(k->Bogenwinkel1, 0);
   EXPECT_EQ(k->Bogenwinkel2, 0);
+}
+
+TEST_F(GripTest, PlaceholderGrips) {
+  auto *p = new TQxPlatzhalter(blatt_, px(10), px(10));
+  p->FontName = "Arial";
+  p->FontSizeMM = 4;
+  p->SetText("Call");
+  p->SetBoundsMM(10, 10, 50, 20);
+  p->Ausrichtung = AusrichtungLinks | (AusrichtungOben << 4);
+  p->MitTextAusfuellen = true;
+  p->SetSelected(true);
+  auto *g1 = grip<TQxPHEcke>(p, 1);
+  auto *g2 = grip<TQxPHEcke>(p, 2);
+  ASSERT_NE(g2, nullptr);
+  int32_t tw = 0, th = 0;
+  p->GetTextExtent(tw, th);
+  // At the corners of the text's rectangle in the top-left of the box.
+  EXPECT_EQ(g1->geometry(), QRect(px(10), px(10), 5, 5));
+  EXPECT_EQ(g2->geometry().topLeft(), QPoint(px(10) + tw - 5, px(10)));
+  EXPECT_EQ(g2->Cursor(), platform::crSizeNESW);
+
+  // Grip 2 of a left-aligned text sets the character width from the left side; as a top grip
+  // under top alignment it leaves the size.
+  const double size = p->FontSizeMM;
+  g2->DragTo(px(30) + 2, px(10));
+  EXPECT_NEAR(p->CharWidthMM, 20.0 / 4, 1e-9);
+  EXPECT_EQ(p->FontSizeMM, size);
+  EXPECT_FALSE(p->MitTextAusfuellen);
+  // Grip 1 (left and top, both fixed by the alignment) leaves width and size.
+  g1->DragTo(px(20), px(15));
+  EXPECT_NEAR(p->CharWidthMM, 5, 1e-9);
+  EXPECT_EQ(p->FontSizeMM, size);
+  // Grip 3, bottom right: the size from the top side; beyond the box it stops at the edge.
+  grip<TQxPHEcke>(p, 3)->DragTo(px(70) + 2, px(16) + 2);
+  EXPECT_NEAR(p->FontSizeMM, 6, 1e-9);
+  EXPECT_NEAR(p->CharWidthMM, 40.0 / 4, 1e-9);
+  // Centred: grip 8 works from the middle.
+  p->Ausrichtung = AusrichtungZentriert;
+  grip<TQxPHEcke>(p, 8)->DragTo(px(22), px(15));
+  EXPECT_NEAR(p->CharWidthMM, (30.0 - 22) * 2 / 4, 1e-9);
+  // An empty caption keeps its character width.
+  p->SetText("");
+  grip<TQxPHEcke>(p, 8)->DragTo(px(12), px(15));
+  EXPECT_NEAR(p->CharWidthMM, 4, 1e-9);
+  p->SetText("Call");
+
+  // Through the drag manager over the placeholder (its own handler PlatzDragOver): one undo
+  // step, GripDrag only while held.
+  editor_->calls.clear();
+  p->Ausrichtung = AusrichtungLinks;
+  p->PlaceGrips();
+  press(g2);
+  EXPECT_TRUE(p->GripDrag);
+  moveTo(QPoint(px(40) + 2, px(15)));
+  release(QPoint(px(40) + 2, px(15)));
+  EXPECT_NEAR(p->CharWidthMM, 30.0 / 4, 1e-9);
+  EXPECT_FALSE(p->GripDrag);
+  EXPECT_EQ(undoSteps(), 1);
+  EXPECT_TRUE(g2->Visible());
+
+  // A turned placeholder hides them.
+  p->RotateBy(pi / 6);
+  p->ShowGrips(true);
+  EXPECT_FALSE(g1->Visible());
+  EXPECT_FALSE(g2->Visible());
+}
+
+TEST_F(GripTest, PlaceholderTextFollowsTheBoxOnlyWhenItFillsIt) {
+  auto *p = new TQxPlatzhalter(blatt_, px(10), px(10));
+  p->FontName = "Arial";
+  p->FontSizeMM = 4;
+  p->SetText("Call");
+  p->SetBoundsMM(10, 10, 30, 15);
+  p->SetSelected(true);
+  p->MitTextAusfuellen = false;
+  grip(p, 7)->DragTo(px(20), px(25) + 3);
+  EXPECT_EQ(p->FontSizeMM, 4);
+  p->MitTextAusfuellen = true;
+  grip(p, 7)->DragTo(px(20), px(30) + 3);
+  EXPECT_GT(p->FontSizeMM, 4);
 }
 
 } // namespace
