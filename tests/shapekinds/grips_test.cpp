@@ -12,6 +12,7 @@
 #include "shapes/fake_editor.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxgrips.h"
+#include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 #include "shapes/selectionframe.h"
 #include "shapes/shapeshooks.h"
@@ -382,6 +383,43 @@ TEST_F(GripTest, TextFollowsItsBox) {
   // A text that does not fit its box follows only when its kind says so.
   EXPECT_TRUE(t->FitsTextOnResize());
   EXPECT_FALSE(t->IsSlantedText());
+}
+
+TEST_F(GripTest, PictureOwner) {
+  auto *bild = new shapes::TQxImage(blatt_);
+  QImage pixels(20, 10, QImage::Format_RGB888);
+  pixels.fill(Qt::darkCyan);
+  bild->SetBild(platform::TGraphic(pixels));
+  bild->SetLeftMM(10);
+  bild->SetTopMM(10);
+  bild->SetRightMM(50);
+  bild->SetBottomMM(30);
+  bild->setAutoSize(true);
+  bild->setStretch(false);
+  bild->SetSelected(true);
+  TQxEcke *g3 = grip(bild, 3);
+  ASSERT_NE(g3, nullptr);
+  EXPECT_EQ(grip<TQxKreuz>(bild), nullptr);
+  EXPECT_EQ(grip(bild, 11), nullptr);
+  editor_->calls.clear();
+  // Over the picture itself its own handler moves the grip; the bitmap follows the box.
+  press(g3);
+  moveTo(QPoint(px(40) + 3, px(25) + 3));
+  EXPECT_FALSE(bild->AutoSize());
+  EXPECT_TRUE(bild->Stretch());
+  EXPECT_FALSE(g3->Visible());
+  release(QPoint(px(40) + 3, px(25) + 3));
+  // The horizontal movement (10 mm in) is the larger: the vertical one decides, 5 mm.
+  EXPECT_NEAR(bild->GetRightMM(), 40, 1e-9);
+  EXPECT_NEAR(bild->GetBottomMM(), 25, 1e-9);
+  EXPECT_EQ(bild->geometry(), QRect(px(10), px(10), px(40) - px(10), px(25) - px(10)));
+  EXPECT_TRUE(bild->Selected);
+  EXPECT_TRUE(allGripsShown(bild));
+  EXPECT_EQ(undoSteps(), 1);
+  // Grip 8 moves the left edge alone.
+  grip(bild, 8)->DragTo(px(12) - 10, px(20));
+  EXPECT_NEAR(bild->GetLeftMM(), 12, 1e-9);
+  EXPECT_NEAR(bild->GetTopMM(), 10, 1e-9);
 }
 
 // A selection frame of two rectangles for the frame owner's branches.
