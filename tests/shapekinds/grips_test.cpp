@@ -2,6 +2,7 @@
 // of the pointer over elements, the free sheet and empty space, and the release, all through
 // the drag manager.
 
+#include "platform/gui/colors.h"
 #include "platform/gui/components.h"
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxlinie.h"
@@ -150,6 +151,14 @@ TEST_F(GripTest, PlacementAroundTheBox) {
   TQxKreuz *kreuz = grip<TQxKreuz>(r);
   EXPECT_EQ(kreuz->geometry(), QRect(a + hx - 4, c + hy - 4, 9, 9));
   EXPECT_EQ(kreuz->DragCursor(), 12);
+  // The cross draws itself: two diagonals three pixels thick, in the editor's grip colour.
+  const QImage x = kreuz->grab().toImage();
+  const QRgb blau = platform::toQColor(0x02FF6600).rgb();
+  for (const QPoint &on : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(4, 4), QPoint(8, 8),
+                           QPoint(8, 0), QPoint(0, 8), QPoint(7, 0)})
+    EXPECT_EQ(x.pixel(on), blau) << on.x() << "," << on.y();
+  for (const QPoint &off : {QPoint(4, 0), QPoint(0, 4), QPoint(2, 0)})
+    EXPECT_NE(x.pixel(off), blau) << off.x() << "," << off.y();
 
   // The ends of a line: grip 9 on the first end, 10 on the second, for both diagonals.
   auto *l = new TQxLinie(blatt_, px(10), px(10));
