@@ -9,6 +9,7 @@
 #include "shapekinds/qxpheck.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/fake_editor.h"
 #include "shapes/qxblatt.h"
@@ -389,9 +390,18 @@ TEST_F(GripTest, TextFollowsItsBox) {
   ASSERT_GT(size, 0);
   grip(t, 7)->DragTo(px(15), px(t->GetBottomMM() + 5) + 3);
   EXPECT_GT(t->FontSizeMM, size);
-  // A text that does not fit its box follows only when its kind says so.
-  EXPECT_TRUE(t->FitsTextOnResize());
   EXPECT_FALSE(t->IsSlantedText());
+  // A text block never: its lines wrap in the new box.
+  auto *block = new TqxTextfeld(blatt_, px(10), px(40));
+  block->FontName = "Arial";
+  block->FontSizeMM = 4;
+  block->SetText("Vy 73 es gd DX");
+  block->SetRightMM(40);
+  block->SetBottomMM(50);
+  block->SetSelected(true);
+  grip(block, 7)->DragTo(px(20), px(60) + 3);
+  EXPECT_NEAR(block->GetBottomMM(), 60, 1e-6);
+  EXPECT_EQ(block->FontSizeMM, 4);
 }
 
 TEST_F(GripTest, PictureOwner) {
