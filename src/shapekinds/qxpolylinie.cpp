@@ -70,6 +70,16 @@ void TqxPLEcke::Place() {
     setTop(top);
 }
 
+std::vector<double> TqxPLEcke::OwnerState() const {
+  std::vector<double> state = TQxGrip::OwnerState();
+  if (const TQxPolyLinie *l = linie())
+    for (const TPolyPoint &p : l->Points) {
+      state.push_back(p.X);
+      state.push_back(p.Y);
+    }
+  return state;
+}
+
 void TqxPLEcke::DragTo(int x, int y) {
   TQxPolyLinie *l = linie();
   if (l == nullptr || Tag() < 1 || Tag() > l->PointCount())

@@ -37,6 +37,10 @@ public:
   void Place() override;
   void DragTo(int x, int y) override;
 
+protected:
+  // A drag that moved an inner vertex changed the element though its box stayed.
+  std::vector<double> OwnerState() const override;
+
 private:
   TQxPolyLinie *linie() const;
 };

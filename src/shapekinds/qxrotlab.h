@@ -40,6 +40,7 @@ public:
   bool Gezeichnet = false;
 
   void SetSelected(bool value) override;
+  bool IsTextOnCircle() const override { return true; }
   double GetLeftMM() override { return LinksMM; }
   double GetTopMM() override { return ObenMM; }
   double GetRightMM() override { return LinksMM + BreiteMM; }
