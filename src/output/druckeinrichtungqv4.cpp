@@ -11,6 +11,7 @@
 #include "output/druckeinrichtung.h"
 #include "output/druckeinrichtungwin.h"
 #include "output/druckerwahl.h"
+#include "output/emailqsl.h"
 #include "output/printsettings.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/modalresult.h"
@@ -170,9 +171,14 @@ void speichereMeHGFarbe(platform::TColor colour) {
 } // namespace
 
 void Druckeinrichtungqv4Hooks::reset() {
-  standardText = [](int) { return std::string(); };
-  tabellenText = [](int) { return std::string(); };
-  adressDateiEditieren = [] {};
+  standardText = GetEMailStandardText;
+  tabellenText = GetEMailTabellenText;
+  // The address file is made when missing and opened in the desktop's editor.
+  adressDateiEditieren = [] {
+    const std::string datei = EMailAdressDatei();
+    CreateEMailAdressDatei(datei);
+    OpenInternetAdresse(datei);
+  };
   maskeneditorFarbe = [](platform::TColor) {};
 }
 

@@ -50,11 +50,11 @@ inline constexpr int PlatzhalterProSpalte = 10;
 
 struct Druckeinrichtungqv4Hooks {
   // The e-mail QSL's default texts for the label's e-mail kind ("Standard-Text einfach" and
-  // "Standard-Text Tabelle"), Windows-1252 with CR LF; empty by default.
+  // "Standard-Text Tabelle"), Windows-1252 with CR LF.
   std::function<std::string(int emailArt)> standardText;
   std::function<std::string(int emailArt)> tabellenText;
   // "Adressdatei editieren": creates the address file when missing and opens it through the
-  // desktop; nothing by default.
+  // desktop.
   std::function<void()> adressDateiEditieren;
   // The open mask editor's sheet takes the colour (not called for colour 0); nothing while no
   // mask editor is open, and by default.
