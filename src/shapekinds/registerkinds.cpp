@@ -3,8 +3,14 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpheck.h"
 #include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxrotlab.h"
+#include "shapekinds/qxspule.h"
+#include "shapekinds/qxsymbol.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
@@ -18,6 +24,12 @@ void RegisterAllKinds() {
   RegisterWelleKind();
   RegisterCrossKind();
   RegisterPlatzhalterKind();
+  RegisterPHEcke();
+  RegisterPolyLinieKind();
+  RegisterSpuleKind();
+  RegisterSymbolKind();
+  RegisterTextfeldKind();
+  RegisterRotLabKind();
 }
 
 } // namespace quivel::shapekinds

@@ -47,34 +47,6 @@ std::string withoutBar(const std::string &text) {
   return text;
 }
 
-// Keeps a copy of a canvas font and puts it back (with the copy's handle state) at the end;
-// deletes the turned font handle it was given.
-class FontScope {
-public:
-  explicit FontScope(platform::TCanvas &canvas) : canvas_(canvas), saved_(canvas.Font) {}
-  ~FontScope() {
-    canvas_.Font.Assign(saved_);
-    if (handle_ != 0)
-      platform::DeleteObject(handle_);
-  }
-  FontScope(const FontScope &) = delete;
-  FontScope &operator=(const FontScope &) = delete;
-
-  // Makes the canvas draw with a new turned font (the previous one made here is deleted).
-  void use(int32_t escapement, int32_t height, int32_t width) {
-    const platform::HFONT h = CreateRotatedFont(canvas_.Font, escapement, height, width);
-    canvas_.Font.setHandle(h);
-    if (handle_ != 0)
-      platform::DeleteObject(handle_);
-    handle_ = h;
-  }
-
-private:
-  platform::TCanvas &canvas_;
-  platform::TFont saved_;
-  platform::HFONT handle_ = 0;
-};
-
 } // namespace
 
 // ---- CreateRotatedFont --------------------------------------------------------------------------
@@ -180,8 +152,10 @@ void TQxLabel::SetSelected(bool value) {
 void TQxLabel::CreateGrips() {
   if (Blatt() == nullptr || Locked)
     return;
-  for (int nr : {11, 12, 13, 14})
-    new TQxEcke(this, nr);
+  // The frame lines belong to the live editor.
+  if (MaskenEditorqv4 != nullptr)
+    for (int nr : {11, 12, 13, 14})
+      new TQxEcke(this, nr);
   // A turned plain text keeps only its frame lines: its edges cannot be dragged along the axes.
   if (!(GetTypeLetter() == 'T' && IsRotated()))
     for (int nr = 1; nr <= 8; ++nr)
@@ -343,6 +317,10 @@ void TQxLabel::RotateBy(double angle) {
 
 void TQxLabel::RotateCorners() {
   DreheEcken(Corners, Winkel);
+}
+
+bool TQxLabel::IsSlantedText() {
+  return Corners[3].x != Corners[0].x || Corners[1].y != Corners[0].y;
 }
 
 bool TQxLabel::IsRotated() const {
