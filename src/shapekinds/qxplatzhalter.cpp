@@ -25,8 +25,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace quivel::shapekinds {
 
@@ -86,6 +88,10 @@ std::string trimBlanks(const std::string &s) {
     return {};
   const std::size_t e = s.find_last_not_of(' ');
   return s.substr(b, e - b + 1);
+}
+
+int toInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 bool isBreakChar(char c) {
@@ -438,7 +444,9 @@ void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int
     s.pop_back();
 
   const bool forPaint = mode != DrawPrint;
-  std::array<int32_t, 4> px{}, py{};
+  // Positions are worked out in 64 bits: a damaged record may put corners at the ends of the
+  // pixel range.
+  std::array<int64_t, 4> px{}, py{};
   for (int i = 0; i < 4; ++i) {
     px[i] = mm2Pix(true, forPaint, false, Corners[i].x);
     py[i] = mm2Pix(false, forPaint, false, Corners[i].y);
@@ -469,12 +477,12 @@ void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int
     FontScope scope(canvas);
     scope.use(wk.Escapement, std::abs(mm2Pix(false, forPaint, true, FontSizeMM)),
               mm2Pix(true, forPaint, true, CharWidthMM));
-    const int32_t w = canvas.TextWidth(q(trimBlanks(s)));
-    const int32_t h = canvas.TextHeight(q(s));
-    const int32_t x1 = px[0], x2 = px[1], x4 = px[3];
-    const int32_t y1 = py[0], y2 = py[1], y4 = py[3];
+    const int64_t w = canvas.TextWidth(q(trimBlanks(s)));
+    const int64_t h = canvas.TextHeight(q(s));
+    const int64_t x1 = px[0], x2 = px[1], x4 = px[3];
+    const int64_t y1 = py[0], y2 = py[1], y4 = py[3];
     const int32_t horiz = HorizAusrichtung(), vert = VertAusrichtung();
-    int32_t X = x1, Y = y1;
+    int64_t X = x1, Y = y1;
     if (x1 == x4 && y1 == y2 && !MitTextAusfuellen) {
       if (horiz == AusrichtungZentriert)
         X = x1 + (x2 - x1) / 2 - w / 2;
@@ -506,17 +514,17 @@ void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int
     }
 
     if (wk.Theta != 0) {
-      canvas.TextOut(X - offX, Y - offY, q(s));
+      canvas.TextOut(toInt(X - offX), toInt(Y - offY), q(s));
     } else {
       const double spacing = mm2Pix(true, forPaint, true, CharSpacingMM);
-      const int32_t lineStep = RoundToInt(canvas.TextHeight(QStringLiteral("X")) * 1.2);
+      const int64_t lineStep = RoundToInt(canvas.TextHeight(QStringLiteral("X")) * 1.2);
       while (!s.empty()) {
         const std::string line = BreakLine(s);
         s.erase(0, std::max<std::size_t>(line.size(), 1));
         for (std::size_t i = 0; i < line.size(); ++i) {
-          const int32_t cx = X - offX + RoundToInt(spacing * static_cast<double>(i)) +
+          const int64_t cx = X - offX + RoundToInt(spacing * static_cast<double>(i)) +
                              canvas.TextWidth(q(line.substr(0, i)));
-          canvas.TextOut(cx, Y - offY, q(std::string(1, line[i])));
+          canvas.TextOut(toInt(cx), toInt(Y - offY), q(std::string(1, line[i])));
         }
         Y += lineStep;
       }
@@ -525,8 +533,10 @@ void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int
 
   if (mode == DrawScreen && !druckflaeche && !IstBeispiel) {
     canvas.Pen.setColor(platform::clBlue);
-    canvas.Polygon({QPoint(px[0] - offX, py[0] - offY), QPoint(px[1] - offX, py[1] - offY),
-                    QPoint(px[2] - offX, py[2] - offY), QPoint(px[3] - offX, py[3] - offY)});
+    std::vector<QPoint> outline;
+    for (int i = 0; i < 4; ++i)
+      outline.emplace_back(toInt(px[i] - offX), toInt(py[i] - offY));
+    canvas.Polygon(outline);
     canvas.Pen.setColor(Pen.Color());
     const auto dot = [&](platform::TColor color, int l, int t, int r, int b) {
       canvas.Brush.setStyle(platform::bsSolid);

@@ -163,5 +163,50 @@ TEST_F(StretchBitmapTest, ASubRectangleIsStretchedOntoALargerPlane) {
   EXPECT_EQ(sb.FehlerSpalte, 0);
 }
 
+// The unchecked loops (quarter turns in tiles, other planes row by row) give the same pixels as
+// the pixel-by-pixel checked mapping, which runs when the target is smaller than the plane's
+// box: a target one column short shows the same picture without its last column.
+TEST_F(StretchBitmapTest, UncheckedLoopsMatchTheCheckedMapping) {
+  QImage source = gradient(150, 97); // more than two tiles each way
+  for (int y = 0; y < source.height(); ++y)
+    for (int x = 0; x < source.width(); ++x)
+      source.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) % 256));
+  auto compare = [&](const TStretchPlane &from, const TStretchPlane &to, const char *what) {
+    SCOPED_TRACE(what);
+    QImage full(1, 1, QImage::Format_RGB888);
+    TStretchBitmap a;
+    a.Quelle = &source;
+    a.Ziel = &full;
+    a.QuellEbene = from;
+    a.ZielEbene = to;
+    ASSERT_TRUE(a.Execute());
+    ASSERT_GT(full.width(), 1);
+    QImage cut(full.width() - 1, full.height(), QImage::Format_RGB888);
+    TStretchBitmap b;
+    b.Quelle = &source;
+    b.Ziel = &cut;
+    b.ZielAnpassen = false;
+    b.QuellEbene = from;
+    b.ZielEbene = to;
+    ASSERT_TRUE(b.Execute());
+    EXPECT_EQ(cut, full.copy(0, 0, full.width() - 1, full.height()));
+  };
+  const int32_t w = source.width() - 1, h = source.height() - 1;
+  const TStretchPlane whole{0, 0, 0, w, 0, 0, h};
+  for (float angle : {0.f, 90.f, 180.f, 270.f, -90.f, 30.f, 45.f, 137.f, 200.f, 333.f}) {
+    TStretchBitmap turn;
+    QImage scratch(1, 1, QImage::Format_RGB888);
+    turn.Quelle = &source;
+    turn.Ziel = &scratch;
+    turn.Rotate(angle);
+    compare(turn.QuellEbene, turn.ZielEbene, std::to_string(angle).c_str());
+  }
+  compare(whole, TStretchPlane{1, w, 0, 0, 0, w, h}, "mirrored");
+  compare(whole, TStretchPlane{1, 0, 0, 0, 3 * w, 2 * h, 0}, "stretched quarter turn");
+  compare(whole, TStretchPlane{1, 0, 0, w / 3, 0, 0, h / 2}, "shrunk");
+  compare(TStretchPlane{0, 10, 5, 60, 5, 10, 70}, TStretchPlane{1, 5, 0, 200, 40, 0, 90},
+          "sheared part");
+}
+
 } // namespace
 } // namespace quivel::platform

@@ -2,7 +2,9 @@
 // finding, and damaged values (NaN, huge numbers) draw without failing.
 
 #include "kinds_fixture.h"
+#include "platform/gui/dialoghooks.h"
 #include "shapekinds/qxcircle.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
@@ -26,10 +28,15 @@ TEST(KindsFuzz, DamagedRecordsReadWithoutAFinding) {
   QWidget *containers[] = {&box, &blatt};
   const uint32_t seed = shapes::fuzz::seed();
   SCOPED_TRACE("QUIVEL_FUZZ_SEED=" + std::to_string(seed));
-  for (char letter : {'R', 'C', 'W'}) {
+  // A damaged stream may turn into a picture whose file is missing: its question is answered
+  // no.
+  platform::ScopedModalHook answerNo([](QDialog &) { return 7; });
+  for (char letter : {'R', 'C', 'W', 'H'}) {
     SCOPED_TRACE(std::string("kind ") + letter);
     std::unique_ptr<shapes::TQxElement> model(shapes::FindElementKind(letter)(&box));
     model->NurDruckenWenn.resize(1);
+    if (auto *text = dynamic_cast<TQxPlatzhalter *>(model.get()))
+      text->SetText("QQ1AA/P"); // an empty caption writes no record
     model->SetRightMM(20);
     model->SetBottomMM(10);
     shapes::fuzz::Bytes valid(60000, 0);
@@ -90,6 +97,26 @@ TEST(KindsFuzz, DamagedValuesDrawWithoutFailing) {
     test::render(welle, shapes::DrawPrint, 60, 60);
     welle.Kreisbogen = false;
     test::render(welle, shapes::DrawScreen, 60, 60);
+
+    // A placeholder with damaged corners, sizes and spacing, upright, quarter-turned and
+    // aligned every way.
+    for (int32_t ausrichtung : {0x00, 0x11, 0x22}) {
+      TQxPlatzhalter platz(&box, shapes::NoPosition, shapes::NoPosition);
+      platz.FontName = "Arial";
+      platz.FontSizeMM = 3;
+      platz.SetText("Alpha Beta, Gamma");
+      platz.SetBoundsMM(0, 0, 20, 10);
+      platz.Ausrichtung = ausrichtung;
+      platz.Corners[1].x = v;
+      platz.Corners[3].y = -v;
+      platz.CharSpacingMM = v;
+      test::render(platz, shapes::DrawPrint, 60, 60);
+      test::render(platz, shapes::DrawScreen, 60, 60);
+      platz.Corners = {{{v, 0}, {v, v}, {0, v}, {0, 0}}};
+      platz.FontSizeMM = v == 0 ? 3 : 1e6;
+      test::render(platz, shapes::DrawPrint, 60, 60);
+      platz.FitBoxToText();
+    }
   }
 }
 

@@ -149,14 +149,14 @@ class PlatzhalterTest : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterAllKinds();
-    platzhalterHooks().reset();
+    platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
     panel_ = std::make_unique<controls::TGetLabelPanel>();
     panel_->Factor = kDpi300;
     panel_->resize(800, 600);
   }
   void TearDown() override {
     panel_.reset();
-    platzhalterHooks().reset();
+    platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
     EXPECT_EQ(platform::liveFontHandleCount(), handlesBefore_) << "a turned font was not deleted";
   }
   TQxPlatzhalter *make(const std::string &caption, double l, double t, double r, double b) {
@@ -528,7 +528,7 @@ protected:
   void SetUp() override {
     LogbookTest::SetUp();
     RegisterAllKinds();
-    platzhalterHooks().reset();
+    platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
     shapesHooks().DruckerMetrikHook = [] { return testDrucker(); };
     platzhalterHooks().FrageJaNein = [this](const std::string &text) {
       asked.push_back(text);
@@ -540,7 +540,7 @@ protected:
   }
   void TearDown() override {
     area_.reset();
-    platzhalterHooks().reset();
+    platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
     shapesHooks().reset();
     LogbookTest::TearDown();
   }

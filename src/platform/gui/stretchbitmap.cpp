@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -83,6 +84,145 @@ bool is24Bit(const QImage &image) {
   return image.format() == QImage::Format_RGB888;
 }
 
+// True when base + every index of the table lies in [0, limit).
+bool indicesInside(const std::vector<StepEntry> &table, int64_t base, int64_t limit) {
+  for (const StepEntry &e : table)
+    if (base + e.index < 0 || base + e.index >= limit)
+      return false;
+  return true;
+}
+
+// One edge level and the other upright: the positions then form a grid in which every target
+// pixel is reached exactly once, so the order of the copies is free.
+enum class Grid { None, Rows, Columns };
+
+// Rows: the inner edge is level (a source row stays a target row); Columns: the inner edge is
+// upright (a source row becomes a target column).
+Grid gridOf(const std::vector<StepEntry> &inner, const std::vector<StepEntry> &outer) {
+  bool innerLevel = true, innerUpright = true, outerLevel = true, outerUpright = true;
+  for (const StepEntry &e : inner) {
+    innerLevel = innerLevel && e.dy == 0;
+    innerUpright = innerUpright && e.dx == 0;
+  }
+  for (const StepEntry &e : outer) {
+    outerLevel = outerLevel && e.dy == 0;
+    outerUpright = outerUpright && e.dx == 0;
+  }
+  if (innerLevel && outerUpright)
+    return Grid::Rows;
+  if (innerUpright && outerLevel)
+    return Grid::Columns;
+  return Grid::None;
+}
+
+inline void copy3(uchar *d, const uchar *s) {
+  std::memcpy(d, s, 3);
+}
+
+// The positions of the steps of one edge, accumulated from the start (x0, y0).
+void accumulate(const std::vector<StepEntry> &table, int64_t x0, int64_t y0,
+                std::vector<int64_t> &xs, std::vector<int64_t> &ys) {
+  xs.resize(table.size());
+  ys.resize(table.size());
+  int64_t x = x0, y = y0;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    x += table[k].dx;
+    y += table[k].dy;
+    xs[k] = x;
+    ys[k] = y;
+  }
+}
+
+// The mapping of a grid (see gridOf), every index already known to be inside both bitmaps.
+// It runs in tiles of 64 x 64 steps, so that the source rows and target rows of a tile stay
+// in the cache whichever way the picture is turned. A row-pointer table per edge replaces all
+// address arithmetic but one addition per pixel.
+void mapGrid(Grid grid, const std::vector<StepEntry> &inner, const std::vector<StepEntry> &outer,
+             int64_t t0x, int64_t t0y, int64_t left, int64_t top,
+             const std::vector<const uchar *> &srcRows, const std::vector<uchar *> &dstRows) {
+  std::vector<int64_t> ix, iy, ox, oy;
+  accumulate(inner, 0, 0, ix, iy);
+  accumulate(outer, t0x, t0y, ox, oy);
+  const std::size_t ni = inner.size(), no = outer.size();
+  // Per outer step: its source row and, with the inner offset added, its target place.
+  std::vector<const uchar *> srcOfOuter(no);
+  for (std::size_t k = 0; k < no; ++k)
+    srcOfOuter[k] = srcRows[static_cast<std::size_t>(top + outer[k].index)];
+  std::vector<std::size_t> srcColOfInner(ni);
+  for (std::size_t j = 0; j < ni; ++j)
+    srcColOfInner[j] = static_cast<std::size_t>(left + inner[j].index) * 3;
+
+  constexpr std::size_t kTile = 64;
+  if (grid == Grid::Rows) {
+    // Target rows follow the outer steps: each one a run along a row, as in the source.
+    for (std::size_t k = 0; k < no; ++k) {
+      uchar *d = dstRows[static_cast<std::size_t>(oy[k])] + ox[k] * 3;
+      const uchar *s = srcOfOuter[k];
+      for (std::size_t j = 0; j < ni; ++j)
+        copy3(d + ix[j] * 3, s + srcColOfInner[j]);
+    }
+    return;
+  }
+  // Inner steps go up or down the target: a source row becomes a target column. Tiles keep
+  // both the source rows and the target rows of a block in the cache. The level outer edge
+  // moves one pixel a step, so a target row is walked with a running pointer.
+  std::vector<uchar *> dstOfInner(ni);
+  for (std::size_t j = 0; j < ni; ++j)
+    dstOfInner[j] = dstRows[static_cast<std::size_t>(oy[0] + iy[j])] + ox[0] * 3; // oy is level
+  const std::ptrdiff_t step = no > 1 ? outer[1].dx * 3 : 0;
+  for (std::size_t kb = 0; kb < no; kb += kTile) {
+    const std::size_t ke = std::min(no, kb + kTile);
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(kb) * step;
+    for (std::size_t jb = 0; jb < ni; jb += kTile) {
+      const std::size_t je = std::min(ni, jb + kTile);
+      for (std::size_t j = jb; j < je; ++j) {
+        uchar *d = dstOfInner[j] + start;
+        const std::size_t c = srcColOfInner[j];
+        for (std::size_t k = kb; k < ke; ++k, d += step)
+          copy3(d, srcOfOuter[k] + c);
+      }
+    }
+  }
+}
+
+// The mapping in the order of the checked loop below (rows of the outer edge, each with the
+// gap filling of a diagonal step first), every index already known to be inside.
+void mapRows(const std::vector<StepEntry> &inner, const std::vector<StepEntry> &outer, int64_t t0x,
+             int64_t t0y, int64_t left, int64_t top, const std::vector<const uchar *> &srcRows,
+             const std::vector<uchar *> &dstRows) {
+  std::vector<int64_t> ix, iy;
+  accumulate(inner, 0, 0, ix, iy);
+  const std::size_t ni = inner.size();
+  std::vector<std::size_t> srcCol(ni);
+  for (std::size_t j = 0; j < ni; ++j)
+    srcCol[j] = static_cast<std::size_t>(left + inner[j].index) * 3;
+  int64_t ox = t0x, oy = t0y;
+  int64_t rowPrev = 0;
+  for (const StepEntry &o : outer) {
+    ox += o.dx;
+    oy += o.dy;
+    const int64_t row = o.index;
+    if (o.dx != 0 && o.dy != 0) {
+      int64_t colPrev = 0;
+      const uchar *s = srcRows[static_cast<std::size_t>(top + floorHalf(row + rowPrev))];
+      for (std::size_t j = 0; j < ni; ++j) {
+        const StepEntry &i = inner[j];
+        if (i.dx != 0 && i.dy != 0) {
+          const int64_t x = floorHalf(2 * (ox + ix[j]) - o.dx - i.dx);
+          const int64_t y = floorHalf(2 * (oy + iy[j]) - o.dy - i.dy);
+          copy3(dstRows[static_cast<std::size_t>(y)] + x * 3,
+                s + (left + floorHalf(i.index + colPrev)) * 3);
+        }
+        colPrev = i.index;
+      }
+    }
+    const uchar *s = srcRows[static_cast<std::size_t>(top + row)];
+    for (std::size_t j = 0; j < ni; ++j)
+      copy3(dstRows[static_cast<std::size_t>(oy + iy[j])] + (ox + ix[j]) * 3, s + srcCol[j]);
+    rowPrev = row;
+  }
+}
+
 } // namespace
 
 void StretchHooks::reset() {
@@ -152,20 +292,40 @@ bool TStretchBitmap::Execute() {
       return fail(StretchTargetTooLarge);
     *Ziel = sized;
   }
-  Ziel->fill(toQColor(Hintergrund));
 
   const int32_t left = q.P0x, top = q.P0y;
   const std::vector<StepEntry> inner = buildSteps(t0x, t0y, t1x, t1y, q.P1x - q.P0x);
   const std::vector<StepEntry> outer = buildSteps(t0x, t0y, t2x, t2y, q.P2y - q.P0y);
 
+  // Every target position lies in the parallelogram's bounding box (0, 0)-(tw - 1, th - 1) by
+  // construction of the step tables, and every source index between the first and the last
+  // of its table. When both tables stay inside the source plane and the target holds the
+  // whole box, no pixel needs a check; otherwise every pixel is checked as it is reached.
+  const int32_t zw = Ziel->width(), zh = Ziel->height();
+  const bool sourceInside = indicesInside(inner, left, sw) && indicesInside(outer, top, sh);
+  const bool targetHoldsBox = zw >= tw && zh >= th;
+  const Grid grid = sourceInside && targetHoldsBox ? gridOf(inner, outer) : Grid::None;
+  // The background first, also under a grid that covers it all: its sequential pass maps the
+  // new target's pages faster than the turned writes would.
+  Ziel->fill(toQColor(Hintergrund));
+
   // Row tables.
   std::vector<const uchar *> srcRows(static_cast<std::size_t>(sh));
   for (int32_t r = 0; r < sh; ++r)
     srcRows[static_cast<std::size_t>(r)] = Quelle->constScanLine(r);
-  const int32_t zw = Ziel->width(), zh = Ziel->height();
   std::vector<uchar *> dstRows(static_cast<std::size_t>(zh));
   for (int32_t r = 0; r < zh; ++r)
     dstRows[static_cast<std::size_t>(r)] = Ziel->scanLine(r);
+
+  if (sourceInside && targetHoldsBox) {
+    if (grid != Grid::None)
+      mapGrid(grid, inner, outer, t0x, t0y, left, top, srcRows, dstRows);
+    else
+      mapRows(inner, outer, t0x, t0y, left, top, srcRows, dstRows);
+    FehlerSpalte = 0;
+    FehlerZeile = 0;
+    return true;
+  }
 
   bool fault = false;
   auto copyPixel = [&](int64_t x, int64_t y, int64_t col, int64_t row) {
@@ -177,11 +337,11 @@ bool TStretchBitmap::Execute() {
     }
     if (x < 0 || y < 0 || x >= zw || y >= zh)
       return;
-    const uchar *s = srcRows[static_cast<std::size_t>(row)] + col * 3;
+    const uchar *src = srcRows[static_cast<std::size_t>(row)] + col * 3;
     uchar *d = dstRows[static_cast<std::size_t>(y)] + x * 3;
-    d[0] = s[0];
-    d[1] = s[1];
-    d[2] = s[2];
+    d[0] = src[0];
+    d[1] = src[1];
+    d[2] = src[2];
   };
 
   int64_t ox = 0, oy = 0;

@@ -10,9 +10,12 @@
 //
 // The mapping steps both target edges with accumulator tables built once per call and
 // addresses rows through row tables, so no pixel needs a multiplication or floating point.
-// Every index is checked before it is used: a table that would lead outside a bitmap stops the
-// mapping with the reached source position in FehlerSpalte / FehlerZeile and a beep, as a
-// memory fault did in the original program.
+// Indexes stay bounded by construction: the tables are checked against both bitmaps once,
+// before the first pixel, and the pixel loops then run without checks (a level/upright target
+// plane, as for quarter turns, in cache-sized tiles). Only when a table would lead outside the
+// source, or the target is smaller than the plane's box, is every pixel checked as it is
+// reached: the mapping then stops at the first source index outside, with that position in
+// FehlerSpalte / FehlerZeile and a beep.
 
 #include "platform/gui/colors.h"
 
