@@ -25,6 +25,12 @@ void DrawMarkDots(shapes::TQxShape &shape, platform::TCanvas &canvas, int mode);
 // millions of pixels wide.
 inline constexpr int32_t DrawPixelLimit = 1 << 18;
 
+// The characters after which a text element's line may break: blank, comma, hyphen, full stop
+// and semicolon.
+inline bool IstUmbruchZeichen(char c) {
+  return c == ' ' || c == ',' || c == '-' || c == '.' || c == ';';
+}
+
 // mm2Pix of the shape, held to +-DrawPixelLimit.
 int32_t DrawPix(shapes::TQxShape &shape, bool horiz, bool forPaint, bool absolut, double mm);
 

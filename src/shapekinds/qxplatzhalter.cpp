@@ -12,6 +12,7 @@
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
 #include "recordstore/strings.h"
+#include "shapekinds/kinddraw.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
 #include "shapes/qxblatt.h"
@@ -56,32 +57,6 @@ TMaskenEditorHost *editorFor(const TQxShape &shape) {
   return shape.Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
 }
 
-// Keeps a copy of the canvas font and puts it back at the end; deletes the turned font.
-class FontScope {
-public:
-  explicit FontScope(platform::TCanvas &canvas) : canvas_(canvas), saved_(canvas.Font) {}
-  ~FontScope() {
-    canvas_.Font.Assign(saved_);
-    if (handle_ != 0)
-      platform::DeleteObject(handle_);
-  }
-  FontScope(const FontScope &) = delete;
-  FontScope &operator=(const FontScope &) = delete;
-
-  void use(int32_t escapement, int32_t height, int32_t width) {
-    const platform::HFONT h = CreateRotatedFont(canvas_.Font, escapement, height, width);
-    canvas_.Font.setHandle(h);
-    if (handle_ != 0)
-      platform::DeleteObject(handle_);
-    handle_ = h;
-  }
-
-private:
-  platform::TCanvas &canvas_;
-  platform::TFont saved_;
-  platform::HFONT handle_ = 0;
-};
-
 std::string trimBlanks(const std::string &s) {
   const std::size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos)
@@ -92,31 +67,6 @@ std::string trimBlanks(const std::string &s) {
 
 int toInt(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-bool isBreakChar(char c) {
-  return c == ' ' || c == ',' || c == '-' || c == '.' || c == ';';
-}
-
-// The item index of a radio group of the property bar: the checked one of its radio buttons;
-// a group without buttons keeps the index as the property "ItemIndex".
-int radioIndex(const QWidget *group) {
-  if (group == nullptr)
-    return 0;
-  const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
-  for (int i = 0; i < buttons.size(); ++i)
-    if (buttons[i]->isChecked())
-      return i;
-  return buttons.isEmpty() ? group->property("ItemIndex").toInt() : 0;
-}
-
-void setRadioIndex(QWidget *group, int index) {
-  if (group == nullptr)
-    return;
-  const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
-  if (index >= 0 && index < buttons.size())
-    buttons[index]->setChecked(true);
-  group->setProperty("ItemIndex", index);
 }
 
 void enable(QWidget *w, bool on) {
@@ -418,7 +368,7 @@ std::string TQxPlatzhalter::BreakLine(const std::string &s) {
   const double spacing = mm2Pix(true, true, true, CharSpacingMM);
   const int64_t width = Width();
   for (std::size_t i = s.size(); i >= 1; --i) {
-    if (i != s.size() && !isBreakChar(s[i - 1]))
+    if (i != s.size() && !IstUmbruchZeichen(s[i - 1]))
       continue;
     const int64_t need = RoundToInt(spacing * static_cast<double>(i - 1)) +
                          static_cast<int64_t>(canvas.TextWidth(q(s.substr(0, i))));
@@ -426,7 +376,7 @@ std::string TQxPlatzhalter::BreakLine(const std::string &s) {
       return s.substr(0, i);
   }
   for (std::size_t i = 0; i < s.size(); ++i)
-    if (isBreakChar(s[i]))
+    if (IstUmbruchZeichen(s[i]))
       return s.substr(0, i + 1);
   return s;
 }
@@ -635,8 +585,8 @@ void TQxPlatzhalter::ShowEigenschaften() {
   SetEditValue(ed->eDSNummer, DatensatzNr);
   if (ed->eFormat)
     ed->eFormat->SetTextValue(Format);
-  setRadioIndex(ed->eHoriz, HorizAusrichtung());
-  setRadioIndex(ed->eVertikal, VertAusrichtung());
+  SetRadioIndex(ed->eHoriz, HorizAusrichtung());
+  SetRadioIndex(ed->eVertikal, VertAusrichtung());
   if (ed->CheckSpezial2)
     ed->CheckSpezial2->setChecked(MitTextAusfuellen);
   if (ed->checkSpezial)
@@ -660,8 +610,8 @@ void TQxPlatzhalter::ApplyEigenschaften() {
   const bool vorher = MitTextAusfuellen;
   MitTextAusfuellen = ed->CheckSpezial2 != nullptr && ed->CheckSpezial2->isChecked();
   if (!MitTextAusfuellen) {
-    const int32_t h = std::clamp(radioIndex(ed->eHoriz), 0, 2);
-    const int32_t v = std::clamp(radioIndex(ed->eVertikal), 0, 2);
+    const int32_t h = std::clamp(RadioIndex(ed->eHoriz), 0, 2);
+    const int32_t v = std::clamp(RadioIndex(ed->eVertikal), 0, 2);
     Ausrichtung = (Ausrichtung & ~0xFF) | h | (v << 4);
   }
   if (MitTextAusfuellen && !vorher) {

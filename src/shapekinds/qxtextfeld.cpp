@@ -23,10 +23,6 @@ using namespace shapes;
 
 namespace {
 
-bool istUmbruch(char c) {
-  return c == ' ' || c == ',' || c == '-' || c == '.' || c == ';';
-}
-
 QString q(const std::string &s) {
   return platform::toQString(s);
 }
@@ -51,7 +47,7 @@ std::string NextLine(const std::string &s,
   // narrower, so the longest one that fits is found by halving.
   std::vector<std::size_t> enden;
   for (std::size_t i = 1; i <= s.size(); ++i)
-    if (i == s.size() || istUmbruch(s[i - 1]))
+    if (i == s.size() || IstUmbruchZeichen(s[i - 1]))
       enden.push_back(i);
   std::size_t lo = 0, hi = enden.size();
   while (lo < hi) {
@@ -64,7 +60,7 @@ std::string NextLine(const std::string &s,
   if (lo > 0)
     return s.substr(0, enden[lo - 1]);
   for (std::size_t i = 0; i < s.size(); ++i)
-    if (istUmbruch(s[i]))
+    if (IstUmbruchZeichen(s[i]))
       return s.substr(0, i + 1);
   return s;
 }
