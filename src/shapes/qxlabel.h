@@ -97,6 +97,7 @@ public:
   void SetFontName(const std::string &name) override;
   void SetFontStyle(uint8_t style) override;
   void SetFontColor(platform::TColor color) override;
+  bool IstTextElement() const override { return true; }
 
   // ---- Own virtual operations ---------------------------------------------------------------
   // Turns the four corners by Winkel about the crossing of the diagonals.
