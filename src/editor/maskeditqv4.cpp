@@ -552,7 +552,9 @@ void TMaskenEditorqv4::mmSpeichernUnterClick() {
   copyLogbuch();
   SaveLabel(Blatt);
   copyLogbuch();
-  const int32_t stream = std::clamp<int32_t>(akt->StreamLaenge, 0, logbook::MaxShapeStream);
+  const int32_t laenge = akt->StreamLaenge;
+  const int32_t stream =
+      std::clamp<int32_t>(laenge, 0, static_cast<int32_t>(logbook::MaxShapeStream));
   Dateien.QVLABELS.F->SetVarRecLength(
       static_cast<uint16_t>(logbook::LabelRecFixedSize + static_cast<std::size_t>(stream)));
   Dateien.QVLABELS.F->PutRecord();

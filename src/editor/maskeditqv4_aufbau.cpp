@@ -204,6 +204,7 @@ void TMaskenEditorqv4::buildControls() {
   LinealOben = panel(panelLinealOben, "LinealOben", platform::clWhite);
   linealZeile->addWidget(panellinealecke);
   linealZeile->addWidget(LinealOben, 1);
+  LinealOben->hide();
   panelLinealOben->hide();
   arbeit->addWidget(panelLinealOben);
 

@@ -104,7 +104,7 @@ protected:
 
   // A label record in QVLABELS, made current (AktLabel).
   void addLabel(const std::string &g, const std::string &n, const std::string &sheet,
-                const std::string &card, uint8_t emailArt) {
+                const std::string &card, uint8_t emailArt, const std::string &logbuch = "LOGBUCH") {
     rs::TIFDFile *f = logbook::Dateien.QVLABELS.F;
     f->ClearRecord();
     logbook::TLabelRec *r = logbook::AktLabel;
@@ -113,7 +113,7 @@ protected:
     r->Etikettenformat = sheet;
     r->Kartenformat = card;
     r->EMailArt = emailArt;
-    r->Logbuch.Datei = "LOGBUCH";
+    r->Logbuch.Datei = logbuch;
     f->SetVarRecLength(3317);
     f->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0);
@@ -155,7 +155,8 @@ protected:
     return editor.get();
   }
   TMaskenEditorqv4 *openEmailEditor(uint8_t art = logbook::emEinBild) {
-    addLabel("G", "N", "", "", art);
+    if (!selectLabel("G", "N"))
+      addLabel("G", "N", "", "", art);
     TMaskenEditorqv4 *ed = makeEditor();
     EXPECT_TRUE(ed->Bereit);
     return ed;
