@@ -61,14 +61,7 @@ void setBlattCursor(int cursor) {
 // The guide lines' sizing cursors are taken away while a picture or symbol waits to be placed.
 void setHilfsLinienCursor(bool on) {
   if (TQxBlatt *b = blatt())
-    for (QWidget *c : platform::Controls(b)) {
-      auto *s = qobject_cast<shapes::TQxShape *>(c);
-      if (s == nullptr || c->property("hilfslinie").isNull())
-        continue;
-      c->setCursor(on ? platform::toQCursor(
-                            static_cast<platform::TCursor>(c->property("hilfslinie").toInt()))
-                      : platform::toQCursor(platform::crDefault));
-    }
+    b->SetHilfsLinienCursor(on);
 }
 
 void deselectSelected() {

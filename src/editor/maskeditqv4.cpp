@@ -22,6 +22,7 @@
 #include "shapes/konvert.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qximage.h"
+#include "shapes/qxlineal.h"
 #include "shapes/qxshape.h"
 
 #include <QAction>
@@ -223,13 +224,19 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   setUmriss(masse, true);
   // 7. Rulers, backdrop and outline join the sheet.
   {
-    platform::LOGFONT lf;
+    // The ruler's font takes the handle's record over and keeps it after the handle goes.
     const platform::HFONT font = CreateVerticalFont();
-    if (platform::GetObject(font, lf))
-      LinealLinks->setFont(platform::qFontFromLogFont(lf));
-    LinealLinks->setProperty("VerticalFont", static_cast<uint>(font));
+    LinealLinks->Font.setHandle(font);
     platform::DeleteObject(font);
   }
+  LinealOben->Blatt = Blatt;
+  LinealLinks->Blatt = Blatt;
+  const auto dragOver = [this](QObject *sender, QObject *source, int x, int y,
+                               platform::TDragState state, bool &accept) {
+    Blatt->BlattDragOver(sender, source, x, y, state, accept);
+  };
+  LabelBlatt->OnDragOver = dragOver;
+  BlattUntergrund->OnDragOver = dragOver;
   Blatt->LinealOben = LinealOben;
   Blatt->LinealLinks = LinealLinks;
   Blatt->Untergrund = BlattUntergrund;
@@ -322,11 +329,8 @@ void TMaskenEditorqv4::umrissZentrieren() {
     top = (Blatt->ClientHeight() - h) / 2;
   LabelBlatt->SetBounds(left, top, w, h);
   // The outline's millimetre origin from its pixel position.
-  const double z = Blatt->Zoom;
-  if (Blatt->dpiX > 0 && z > 0)
-    LabelBlatt->LeftMM = (left - BlattUntergrund->x()) * 2540.0 / (Blatt->dpiX * z);
-  if (Blatt->dpiY > 0 && z > 0)
-    LabelBlatt->TopMM = (top - BlattUntergrund->y()) * 2540.0 / (Blatt->dpiY * z);
+  LabelBlatt->CalcLeftMM();
+  LabelBlatt->CalcTopMM();
 }
 
 // ---- Settings -------------------------------------------------------------------------------
@@ -343,12 +347,12 @@ void TMaskenEditorqv4::readSettings() {
   if (s.MeLineale != 0) {
     ToggleLineale();
     if (s.MeFadenkreuz != 0)
-      LabelBlatt->Fadenkreuz = true;
+      LabelBlatt->SetFadenkreuz(true);
   }
   ToggleHilfslinien();
   if (s.MeGitter != 0 && s.MeGitterAbstand > 0) {
     LabelBlatt->Gitterabstand = s.MeGitterAbstand;
-    LabelBlatt->Gitter = true;
+    LabelBlatt->SetGitter(true);
   }
   if (s.MeDruckrand != 0)
     ToggleDruckrand();
@@ -640,8 +644,7 @@ void TMaskenEditorqv4::ApplyZoom(int32_t X, int32_t Y, double Zoom) {
     else if (auto *b = qobject_cast<shapes::TQxImage *>(c))
       b->ApplyPixelBounds();
   }
-  LinealOben->update();
-  LinealLinks->update();
+  Blatt->InvalidateLineale();
 
   if (gefittet) {
     Blatt->ScrollInView(LabelBlatt);
@@ -765,23 +768,20 @@ void TMaskenEditorqv4::ToggleLineale() {
 }
 
 void TMaskenEditorqv4::ToggleFadenkreuz() {
-  LabelBlatt->Fadenkreuz = !LabelBlatt->Fadenkreuz;
+  LabelBlatt->SetFadenkreuz(!LabelBlatt->Fadenkreuz);
   mmFadenkreuz->setChecked(LabelBlatt->Fadenkreuz);
-  LabelBlatt->update();
 }
 
 void TMaskenEditorqv4::ToggleGitter() {
-  LabelBlatt->Gitter = !LabelBlatt->Gitter;
+  LabelBlatt->SetGitter(!LabelBlatt->Gitter);
   mmGitter->setChecked(LabelBlatt->Gitter);
   btngitter->setChecked(LabelBlatt->Gitter);
-  LabelBlatt->update();
 }
 
 void TMaskenEditorqv4::ToggleDruckrand() {
-  LabelBlatt->Druckrand = !LabelBlatt->Druckrand;
+  LabelBlatt->SetDruckrand(!LabelBlatt->Druckrand);
   mmDruckrand->setChecked(LabelBlatt->Druckrand);
   btndruckrand->setChecked(LabelBlatt->Druckrand);
-  LabelBlatt->update();
 }
 
 void TMaskenEditorqv4::ToggleStatuszeile() {
@@ -790,7 +790,7 @@ void TMaskenEditorqv4::ToggleStatuszeile() {
 }
 
 void TMaskenEditorqv4::ToggleHilfslinien() {
-  Blatt->HilfsLinienSichtbar = !Blatt->HilfsLinienSichtbar;
+  Blatt->ToggleHilfsLinien();
   mmHilfslinienAnzeigen->setChecked(Blatt->HilfsLinienSichtbar);
 }
 

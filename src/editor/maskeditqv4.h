@@ -38,6 +38,7 @@ class TImage;
 }
 namespace quivel::shapes {
 class TQxEtik;
+class TQxLineal;
 class TQxPuli;
 class TQxElement;
 } // namespace quivel::shapes
@@ -100,9 +101,9 @@ public:
               *zoomtoolb = nullptr, *tbDruck = nullptr, *TBSpeichern = nullptr, *btnende = nullptr;
   platform::TPanel *panelUntergrund = nullptr, *panelLinealOben = nullptr,
                    *panellinealecke = nullptr;
-  QWidget *LinealOben = nullptr, *LinealLinks = nullptr;
+  shapes::TQxLineal *LinealOben = nullptr, *LinealLinks = nullptr;
   QListWidget *PlatzhalterListe = nullptr;
-  platform::TPanel *PanelUnten = nullptr, *Statuszeile = nullptr, *Panel20 = nullptr;
+  platform::TPanel *PanelUnten = nullptr, *Panel20 = nullptr; // Statuszeile: the host's
   QTabWidget *PageControl1 = nullptr;
   QWidget *Taballgemein = nullptr, *taberweitert = nullptr, *tabOptionen = nullptr;
   platform::TPanel *Eigenschaftsleiste = nullptr, *Panel22 = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
 #include "shapes/qxblatt.h"
+#include "shapes/qxlineal.h"
 #include "shapes/qxshape.h"
 
 #include <QAction>
@@ -201,7 +202,9 @@ void TMaskenEditorqv4::buildControls() {
   linealZeile->setSpacing(0);
   panellinealecke = panel(panelLinealOben, "panellinealecke", kGrau);
   panellinealecke->setFixedWidth(20);
-  LinealOben = panel(panelLinealOben, "LinealOben", platform::clWhite);
+  LinealOben = new shapes::TQxLineal(panelLinealOben);
+  LinealOben->setObjectName(QStringLiteral("LinealOben"));
+  LinealOben->Align = shapes::alTop;
   linealZeile->addWidget(panellinealecke);
   linealZeile->addWidget(LinealOben, 1);
   LinealOben->hide();
@@ -211,7 +214,9 @@ void TMaskenEditorqv4::buildControls() {
   auto *blattZeile = new QHBoxLayout;
   blattZeile->setSpacing(0);
   arbeit->addLayout(blattZeile, 1);
-  LinealLinks = panel(panelUntergrund, "LinealLinks", platform::clWhite);
+  LinealLinks = new shapes::TQxLineal(panelUntergrund);
+  LinealLinks->setObjectName(QStringLiteral("LinealLinks"));
+  LinealLinks->Align = shapes::alLeft;
   LinealLinks->setFixedWidth(20);
   LinealLinks->hide();
   blattZeile->addWidget(LinealLinks);
@@ -275,8 +280,9 @@ void TMaskenEditorqv4::buildControls() {
   unten->setSpacing(0);
   buildPropertyBar();
   unten->addWidget(PageControl1, 1);
-  Statuszeile = panel(PanelUnten, "Statuszeile");
-  Statuszeile->setFixedHeight(25);
+  auto *status = panel(PanelUnten, "Statuszeile");
+  Statuszeile = status;
+  status->setFixedHeight(25);
   unten->addWidget(Statuszeile);
   arbeit->addWidget(PanelUnten);
 

@@ -12,6 +12,7 @@
 #include "shapes/element.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxshape.h"
+#include "shapes/selectionframe.h"
 
 #include <QString>
 
@@ -104,10 +105,8 @@ void SaveUndoSnapshot(int32_t n, shapes::TQxBlatt *sheet, bool nurAuswahl) {
   if (nurAuswahl) {
     TMaskenEditorqv4 *ed = OffenerEditor();
     QWidget *mark = ed != nullptr ? ed->Markierung : nullptr;
-    if (mark != nullptr && undoHooks().markierungElemente) {
-      for (QWidget *c : undoHooks().markierungElemente(mark))
-        if (TQxElement *e = shapes::AsElement(c))
-          elemente.push_back(e);
+    if (auto *frame = dynamic_cast<shapes::SelectionFrame *>(mark)) {
+      elemente = frame->Members();
     } else {
       for (QWidget *c : platform::Controls(sheet))
         if (TQxElement *e = shapes::AsElement(c); e != nullptr && e->IsSelected()) {

@@ -25,8 +25,9 @@ namespace quivel::editor {
 // The last snapshot number.
 inline constexpr int32_t MaxUndoSchritt = 9999;
 
-// Writes the sheet, or only the selection (the multiple selection's members, else the selected
-// element), as snapshot n. Nothing when the file cannot be opened.
+// Writes the sheet, or only the selection (the members of the multiple selection, a
+// SelectionFrame, else the selected element), as snapshot n. Nothing when the file cannot be
+// opened.
 void SaveUndoSnapshot(int32_t n, shapes::TQxBlatt *sheet, bool nurAuswahl);
 // Builds snapshot n's elements on the container, after freeing its elements when leeren is set
 // (sheet or preview panel). Nothing when the file cannot be opened; a number never written
@@ -56,9 +57,6 @@ bool ImportElemente(const std::string &path);
 // it, unset means on.
 struct UndoHooks {
   std::function<bool()> undoAktiv;
-  // The members of the open editor's multiple selection (TqxMark) in its order, for a
-  // selection-only snapshot; unset: a frame contributes nothing.
-  std::function<std::vector<QWidget *>(QWidget *markierung)> markierungElemente;
   void reset();
 };
 UndoHooks &undoHooks();

@@ -3,6 +3,8 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpheck.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
@@ -16,6 +18,8 @@ void RegisterAllKinds() {
   RegisterCircleKind();
   RegisterWelleKind();
   RegisterCrossKind();
+  RegisterPlatzhalterKind();
+  RegisterPHEcke();
 }
 
 } // namespace quivel::shapekinds

@@ -144,6 +144,19 @@ public:
   virtual void Mirror(bool horizontal) { (void)horizontal; }
   virtual bool HasBedingungen();
 
+  // ---- What the grips ask of the kinds -------------------------------------------------------
+  // A text whose box is slanted: its edges are corrected after one of them moved.
+  virtual bool IsSlantedText() { return false; }
+  // The text follows its box while a grip resizes it (FitTextToBox after every step).
+  virtual bool FitsTextOnResize() { return false; }
+  // A circle kept round ("Kreis (Höhe=Breite)"): the edge grips resize it proportionally.
+  virtual bool IsKreis() const { return false; }
+  // The diagonal of a straight line: 0 top-left to bottom-right, 1 bottom-left to top-right.
+  virtual uint8_t GetDiagonale() const { return 0; }
+  virtual void SetDiagonale(uint8_t value) { (void)value; }
+  // Drawn differently while GripDrag is set: repainted when the grip is dropped.
+  virtual bool IsTextOnCircle() const { return false; }
+
   // ---- What the editor's command layer asks of a kind -----------------------------------------
   // A text element (kept selected when a text tool is chosen).
   virtual bool IstTextElement() const { return false; }

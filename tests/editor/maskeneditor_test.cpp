@@ -7,6 +7,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/graphiccontrol.h"
 #include "shapes/qxlabel.h"
+#include "shapes/qxlineal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +61,14 @@ protected:
   TMaskenEditorqv4 *open(const std::string &sheet, const std::string &card, uint8_t art) {
     addLabel("G", sheet + card + std::to_string(art), sheet, card, art);
     return makeEditor();
+  }
+  // A card label "G"/"N" of 14 x 9 cm, current (a printed label: the print margin can show).
+  TMaskenEditorqv4 *openCardEditor() {
+    addCardFormat(false, "QSL", "Karte", 14, 9);
+    addLabel("G", "N", "", key("QSL", "Karte"), 0);
+    TMaskenEditorqv4 *ed = makeEditor();
+    EXPECT_TRUE(ed->Bereit);
+    return ed;
   }
   // The outline's pixel box in the sheet is centred where it is smaller than the client area.
   static void expectCentred(TMaskenEditorqv4 *ed) {
@@ -240,7 +249,7 @@ TEST_F(WindowTest, DestructionWritesEveryFieldAtItsOffset) {
     s.MeHeight = 0;
     s.Rufzeichen = "QQ0OWN";
   });
-  TMaskenEditorqv4 *ed = openEmailEditor();
+  TMaskenEditorqv4 *ed = openCardEditor();
   ed->setGeometry(21, 22, 880, 610);
   ed->ToggleGitter();
   ed->LabelBlatt->Gitterabstand = 2.5;
@@ -355,7 +364,7 @@ TEST_F(WindowTest, ANarrowScreenScalesTheDesignedLayout) {
 }
 
 TEST_F(WindowTest, ViewMenuTogglesAndButtonsFollow) {
-  TMaskenEditorqv4 *ed = openEmailEditor();
+  TMaskenEditorqv4 *ed = openCardEditor();
   ed->mmLineale->trigger();
   EXPECT_FALSE(ed->LinealOben->isHidden());
   EXPECT_FALSE(ed->panelLinealOben->isHidden());
@@ -444,7 +453,7 @@ TEST_F(WindowTest, SavingShowsProgressAndSaveAsKeepsTheLogbook) {
 }
 
 TEST_F(WindowTest, NewOpenResetAndPrinterItems) {
-  TMaskenEditorqv4 *ed = openEmailEditor();
+  TMaskenEditorqv4 *ed = openCardEditor();
   std::vector<int> modes;
   editorHooks().LabelAssistent = [&](int m) {
     modes.push_back(m);

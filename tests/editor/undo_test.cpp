@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/gui/components.h"
 #include "shapes/element.h"
+#include "shapes/selectionframe.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,32 @@ namespace {
 namespace fs = std::filesystem;
 namespace rs = quivel::recordstore;
 using shapes::TQxLabel;
+
+// A selection frame holding the given members.
+class TestFrame : public QWidget, public shapes::SelectionFrame {
+public:
+  TestFrame(QWidget *parent, std::vector<shapes::TQxElement *> members)
+      : QWidget(parent), members_(std::move(members)) {}
+  QWidget *FrameControl() override { return this; }
+  double GetLeftMM() override { return 0; }
+  double GetTopMM() override { return 0; }
+  double GetRightMM() override { return 0; }
+  double GetBottomMM() override { return 0; }
+  void SetLeftMM(double) override {}
+  void SetTopMM(double) override {}
+  void SetRightMM(double) override {}
+  void SetBottomMM(double) override {}
+  void MoveBy(int32_t, int32_t) override {}
+  void ShowGrips(bool) override {}
+  void PlaceGrips() override {}
+  void ApplyPixelBounds() override {}
+  void SetMoving(bool) override {}
+  void MoveToParent(QWidget *) override {}
+  std::vector<shapes::TQxElement *> Members() override { return members_; }
+
+private:
+  std::vector<shapes::TQxElement *> members_;
+};
 
 class UndoTest : public test::EditorTest {
 protected:
@@ -159,12 +186,7 @@ TEST_F(UndoTest, ExportAndImportKeepTheLinksAmongTheExportedElements) {
   TQxLabel *d = text("D", 60, 60);
   b->VerknuepftMit = a;
   c->VerknuepftMit = d; // D is not exported
-  auto *frame = new QWidget(ed->Blatt);
-  ed->Markierung = frame;
-  undoHooks().markierungElemente = [&](QWidget *m) {
-    EXPECT_EQ(m, frame);
-    return std::vector<QWidget *>{b, a, c};
-  };
+  ed->Markierung = new TestFrame(ed->Blatt, {b, a, c});
   const std::string datei = tmp_.path() + "/auswahl.qv";
   ASSERT_TRUE(ExportElemente(datei));
   EXPECT_FALSE(fs::exists(rs::TempPfad + "QVLTMP0000.IX"));
