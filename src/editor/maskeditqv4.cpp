@@ -739,9 +739,16 @@ void TMaskenEditorqv4::FormResize() {
 
 void TMaskenEditorqv4::showEvent(QShowEvent *event) {
   Form::showEvent(event);
-  if (!property("skaliert").toBool()) {
-    setProperty("skaliert", true);
-    ScaleForScreen(platform::screenMetrics().Width);
+  if (gezeigt_)
+    return;
+  gezeigt_ = true;
+  ScaleForScreen(platform::screenMetrics().Width);
+  // The sheet has its final size only now that the window is laid out: the outline is centred
+  // in it again and the elements follow.
+  if (Bereit && layout() != nullptr) {
+    layout()->activate();
+    umrissZentrieren();
+    ApplyZoom(0, 0, Blatt->Zoom);
   }
 }
 

@@ -208,6 +208,7 @@ private:
   bool schliessend_ = false;
   bool ohneFrage_ = false;
   bool settingsGelesen_ = false;
+  bool gezeigt_ = false;
 };
 
 // How the editor was called (creation protocol step 3).

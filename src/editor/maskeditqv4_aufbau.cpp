@@ -516,8 +516,11 @@ void TMaskenEditorqv4::buildToolPalette() {
        "", 0},
   };
   int y = 0;
+  QFont toolFont = MaskenTools->font();
+  toolFont.setPointSizeF(7.5);
   for (const Tool &t : tools) {
     auto *b = new QToolButton(MaskenTools);
+    b->setFont(toolFont);
     b->setObjectName(QString::fromLatin1(t.name));
     b->setText(q(t.caption));
     if (*t.hint)

@@ -4,10 +4,15 @@
 
 #include "controls/qxedit.h"
 #include "editor_fixture.h"
+#include "platform/gui/colors.h"
 #include "platform/gui/components.h"
 #include "platform/gui/graphiccontrol.h"
+#include "shapekinds/qxcircle.h"
+#include "shapekinds/qxlinie.h"
+#include "shapekinds/qxrect.h"
 #include "shapes/qxlabel.h"
 #include "shapes/qxlineal.h"
+#include "support/temp_dir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -563,6 +568,75 @@ TEST_F(WindowTest, TheCreationProtocolPreparesShowsAndFrees) {
   log.clear();
   EXPECT_EQ(RunMaskenEditor(nullptr, EditorAufruf::Labelliste), 0);
   EXPECT_TRUE(log.empty());
+}
+
+} // namespace
+} // namespace quivel::editor
+
+namespace quivel::editor {
+namespace {
+
+// The whole window with a small design, rulers, crosshair and grid, for a person to look at
+// (run under Xvfb with QT_QPA_PLATFORM=xcb for the real look; offscreen renders it too).
+TEST_F(WindowTest, ScreenshotOfTheWholeWindow) {
+  setSetup([](TSetupRec &s) {
+    s.MeLineale = 0xFF;
+    s.MeFadenkreuz = 0xFF;
+    s.MeGitter = 0xFF;
+    s.MeGitterAbstand = 5;
+    s.MeLeft = 0;
+    s.MeTop = 0;
+    s.MeWidth = 1100;
+    s.MeHeight = 760;
+    s.MeStatuszeile = 0xFF;
+    s.MeEigenschaftsleiste = 0xFF;
+  });
+  editorHooks().QsoZeilen = [] {
+    return std::vector<std::string>{"DL1ABC     14.03.2026 20m SSB  [00000001]"};
+  };
+  TMaskenEditorqv4 *ed = openCardEditor();
+  ASSERT_TRUE(ed->Bereit);
+  ed->Blatt->SetupEigenschaften();
+  ed->Blatt->ShowEigenschaften();
+  ed->show();
+  QApplication::processEvents();
+  shapes::TQxBlatt *b = ed->Blatt;
+  // Shown, the outline is centred in the laid-out sheet.
+  EXPECT_EQ(ed->LabelBlatt->x(), (b->ClientWidth() - ed->LabelBlatt->width()) / 2);
+  const auto px = [&](double mm, bool h) { return b->Konvmm2Pix(mm, h, true, false); };
+  auto *rahmen = new shapekinds::TqxRect(b, px(5, true), px(5, false));
+  rahmen->SetBoundsMM(5, 5, 135, 85);
+  rahmen->SetPenWidthMM(0.5);
+  rahmen->Loading = false;
+  auto *kreis = new shapekinds::TqxCircle(b, px(100, true), px(20, false));
+  kreis->SetBoundsMM(100, 20, 125, 45);
+  kreis->SetBrushColor(0x0000C0FF);
+  kreis->SetBrushStyle(platform::bsSolid);
+  kreis->Loading = false;
+  auto *linie = new shapekinds::TQxLinie(b, px(10, true), px(60, false));
+  linie->SetBoundsMM(10, 60, 130, 60);
+  linie->Loading = false;
+  auto *titel = new shapes::TQxLabel(b, px(12, true), px(15, false));
+  titel->SetText("QSL DL0QV");
+  titel->SetFontSize(9);
+  titel->FitBoxToText();
+  titel->Loading = false;
+  auto *feld = new shapes::TQxLabel(b, px(12, true), px(66, false));
+  feld->SetText("To Radio: Abfrage|");
+  feld->FitBoxToText();
+  feld->Loading = false;
+  for (QWidget *c : platform::Controls(b))
+    if (auto *s = qobject_cast<shapes::TQxShape *>(c))
+      s->CalcPixels();
+  b->ShowPosition(ed->LabelBlatt->x() + 200, ed->LabelBlatt->y() + 120);
+  QApplication::processEvents();
+  const QImage bild = ed->grab().toImage();
+  const std::string path = quivel::test::testOutputDir() + "/maskeditor.png";
+  ASSERT_TRUE(bild.save(QString::fromStdString(path)));
+  // The sheet's colour around the outline, the outline's white inside.
+  const QPoint blattEcke = b->mapTo(ed, QPoint(3, 3));
+  EXPECT_EQ(bild.pixelColor(blattEcke), platform::toQColor(0x02D0F0FF));
+  EXPECT_FALSE(ed->LinealOben->isHidden());
 }
 
 } // namespace
