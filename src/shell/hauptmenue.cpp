@@ -7,6 +7,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "editor/maskeditqv4.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "output/etikettenwin.h"
@@ -235,6 +236,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
     ShowInfo(this);
+  } else if (window == "TMaskenEditorqv4") {
+    editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
   }
   if (lock)
     EnableHauptfenster();

@@ -90,11 +90,18 @@ TEST_F(UndoTest, ThreeChangesTwoUndosShowTheFirstAndRedoFindsTheOldThird) {
   change("C");
   EXPECT_TRUE(exists(1) && exists(2) && exists(3));
   ed->lGeandert->setCaption(QStringLiteral("Ge\u00e4ndert"));
+  // The hidden clipboard copy is no part of the design: undo leaves it alone.
+  TQxLabel *ablage = text("Ablage");
+  ablage->hide();
+  ablage->setEnabled(false);
+  ed->Ablage = ablage;
   EXPECT_TRUE(UndoSchrittZurueck());
   EXPECT_TRUE(UndoSchrittZurueck());
   EXPECT_EQ(ed->UndoSchritt, 1);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Ablage", "A"}));
   EXPECT_TRUE(ed->lGeandert->Caption().isEmpty());
+  delete ablage;
+  ed->Ablage = nullptr;
   // Undo stops at step 1: snapshot 0 is never loaded.
   change("X");
   fs::copy_file(snapshot(2), snapshot(0)); // something in the export buffer
