@@ -5,7 +5,11 @@
 #include "shapekinds/qxlinie.h"
 #include "shapekinds/qxpheck.h"
 #include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxspule.h"
+#include "shapekinds/qxsymbol.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
@@ -20,6 +24,10 @@ void RegisterAllKinds() {
   RegisterCrossKind();
   RegisterPlatzhalterKind();
   RegisterPHEcke();
+  RegisterPolyLinieKind();
+  RegisterSpuleKind();
+  RegisterSymbolKind();
+  RegisterTextfeldKind();
 }
 
 } // namespace quivel::shapekinds

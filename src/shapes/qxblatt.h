@@ -13,6 +13,7 @@
 // margins and the e-mail hints.
 
 #include "controls/smallcontrols.h"
+#include "logbook/records.h"
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/scrollbox.h"
 #include "shapes/konvert.h"
@@ -62,6 +63,10 @@ public:
   DruckerPapierMM Papier; // DruckerPapierBreite ... RandUnten
   double FormatPapierBreite = 0, FormatPapierHoehe = 0;
   double RestRechts = 0, RestUnten = 0;
+
+  // The sheet geometry from a label-sheet format (lengths there in cm). Its AnzSpalte is the
+  // number of rows and its AnzZeile the number of columns.
+  void SetBlattformat(const logbook::TEtikettenformatRec &format);
 
   // Store and repaint when the value changes.
   void SetGitter(bool value);

@@ -31,6 +31,17 @@ constexpr platform::TColor KreuzungsFarbe = 0x00FF0000;
 
 TQxEtik::TQxEtik(QWidget *parent) : platform::TShape(parent) {}
 
+void TQxEtik::SetBlattformat(const logbook::TEtikettenformatRec &format) {
+  LinkerRand = format.LinkerRand * 10;
+  ObererRand = format.ObererRand * 10;
+  HorizAbstand = format.HorizAbstand * 10;
+  VertAbstand = format.VertAbstand * 10;
+  Spalten = format.AnzZeile;
+  Zeilen = format.AnzSpalte;
+  PapierArt = format.BlattFormat;
+  Invalidate();
+}
+
 void TQxEtik::SetGitter(bool value) {
   if (value == Gitter)
     return;

@@ -2,16 +2,19 @@
 // of the pointer over elements, the free sheet and empty space, and the release, all through
 // the drag manager.
 
+#include "platform/gui/colors.h"
 #include "platform/gui/components.h"
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxlinie.h"
 #include "shapekinds/qxpheck.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/fake_editor.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxgrips.h"
+#include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 #include "shapes/selectionframe.h"
 #include "shapes/shapeshooks.h"
@@ -149,6 +152,14 @@ TEST_F(GripTest, PlacementAroundTheBox) {
   TQxKreuz *kreuz = grip<TQxKreuz>(r);
   EXPECT_EQ(kreuz->geometry(), QRect(a + hx - 4, c + hy - 4, 9, 9));
   EXPECT_EQ(kreuz->DragCursor(), 12);
+  // The cross draws itself: two diagonals three pixels thick, in the editor's grip colour.
+  const QImage x = kreuz->grab().toImage();
+  const QRgb blau = platform::toQColor(0x02FF6600).rgb();
+  for (const QPoint &on : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(4, 4), QPoint(8, 8),
+                           QPoint(8, 0), QPoint(0, 8), QPoint(7, 0)})
+    EXPECT_EQ(x.pixel(on), blau) << on.x() << "," << on.y();
+  for (const QPoint &off : {QPoint(4, 0), QPoint(0, 4), QPoint(2, 0)})
+    EXPECT_NE(x.pixel(off), blau) << off.x() << "," << off.y();
 
   // The ends of a line: grip 9 on the first end, 10 on the second, for both diagonals.
   auto *l = new TQxLinie(blatt_, px(10), px(10));
@@ -379,9 +390,55 @@ TEST_F(GripTest, TextFollowsItsBox) {
   ASSERT_GT(size, 0);
   grip(t, 7)->DragTo(px(15), px(t->GetBottomMM() + 5) + 3);
   EXPECT_GT(t->FontSizeMM, size);
-  // A text that does not fit its box follows only when its kind says so.
-  EXPECT_TRUE(t->FitsTextOnResize());
   EXPECT_FALSE(t->IsSlantedText());
+  // A text block never: its lines wrap in the new box.
+  auto *block = new TqxTextfeld(blatt_, px(10), px(40));
+  block->FontName = "Arial";
+  block->FontSizeMM = 4;
+  block->SetText("Vy 73 es gd DX");
+  block->SetRightMM(40);
+  block->SetBottomMM(50);
+  block->SetSelected(true);
+  grip(block, 7)->DragTo(px(20), px(60) + 3);
+  EXPECT_NEAR(block->GetBottomMM(), 60, 1e-6);
+  EXPECT_EQ(block->FontSizeMM, 4);
+}
+
+TEST_F(GripTest, PictureOwner) {
+  auto *bild = new shapes::TQxImage(blatt_);
+  QImage pixels(20, 10, QImage::Format_RGB888);
+  pixels.fill(Qt::darkCyan);
+  bild->SetBild(platform::TGraphic(pixels));
+  bild->SetLeftMM(10);
+  bild->SetTopMM(10);
+  bild->SetRightMM(50);
+  bild->SetBottomMM(30);
+  bild->setAutoSize(true);
+  bild->setStretch(false);
+  bild->SetSelected(true);
+  TQxEcke *g3 = grip(bild, 3);
+  ASSERT_NE(g3, nullptr);
+  EXPECT_EQ(grip<TQxKreuz>(bild), nullptr);
+  EXPECT_EQ(grip(bild, 11), nullptr);
+  editor_->calls.clear();
+  // Over the picture itself its own handler moves the grip; the bitmap follows the box.
+  press(g3);
+  moveTo(QPoint(px(40) + 3, px(25) + 3));
+  EXPECT_FALSE(bild->AutoSize());
+  EXPECT_TRUE(bild->Stretch());
+  EXPECT_FALSE(g3->Visible());
+  release(QPoint(px(40) + 3, px(25) + 3));
+  // The horizontal movement (10 mm in) is the larger: the vertical one decides, 5 mm.
+  EXPECT_NEAR(bild->GetRightMM(), 40, 1e-9);
+  EXPECT_NEAR(bild->GetBottomMM(), 25, 1e-9);
+  EXPECT_EQ(bild->geometry(), QRect(px(10), px(10), px(40) - px(10), px(25) - px(10)));
+  EXPECT_TRUE(bild->Selected);
+  EXPECT_TRUE(allGripsShown(bild));
+  EXPECT_EQ(undoSteps(), 1);
+  // Grip 8 moves the left edge alone.
+  grip(bild, 8)->DragTo(px(12) - 10, px(20));
+  EXPECT_NEAR(bild->GetLeftMM(), 12, 1e-9);
+  EXPECT_NEAR(bild->GetTopMM(), 10, 1e-9);
 }
 
 // A selection frame of two rectangles for the frame owner's branches.

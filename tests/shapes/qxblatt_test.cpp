@@ -476,6 +476,42 @@ TEST_F(UmrissTest, PrinterMarginsFollowThePlacementOnThePaper) {
   }
 }
 
+TEST_F(UmrissTest, MarginsOfALabelSheet) {
+  // A4 sheet (paper kind 2) of 2 columns and 3 rows of 70 x 90 mm labels at 35 / 13.5 mm
+  // margins: the label's left edge is 35 mm from the paper's, 35 mm are left at the right.
+  logbook::TEtikettenformatRec format{};
+  format.LinkerRand = 3.5;
+  format.ObererRand = 1.35;
+  format.HorizAbstand = 7.0;
+  format.VertAbstand = 9.0;
+  format.AnzSpalte = 3; // rows
+  format.AnzZeile = 2;  // columns
+  format.BlattFormat = 2;
+  umriss_->SetBlattformat(format);
+  EXPECT_EQ(umriss_->Spalten, 2);
+  EXPECT_EQ(umriss_->Zeilen, 3);
+  EXPECT_DOUBLE_EQ(umriss_->LinkerRand, 35);
+  shapesHooks().DruckerMetrikHook = [] {
+    DruckerMetrik m;
+    m.LogPixelsX = m.LogPixelsY = 254;
+    m.PhysicalWidth = 2100;
+    m.PhysicalHeight = 2970;
+    m.PrintableWidth = 1500; // 40 mm on the left, 20 mm on the right unprintable
+    m.PrintableHeight = 2770;
+    m.PhysicalOffsetX = 400;
+    m.PhysicalOffsetY = 100;
+    return m;
+  };
+  umriss_->SetDruckrand(true);
+  const QImage img = bild();
+  EXPECT_NEAR(umriss_->FormatPapierBreite, 210, 0.5);
+  EXPECT_NEAR(umriss_->RestRechts, umriss_->FormatPapierBreite - 35 - 140, 1e-9);
+  // The left strip reaches 40 - 35 = 5 mm into the label.
+  const int y = umriss_->Height() / 2;
+  EXPECT_EQ(img.pixel(px(5) - 2, y), qRgb(0xD5, 0xD5, 0xFF));
+  EXPECT_EQ(img.pixel(px(5) + 2, y), rgb(platform::clWhite));
+}
+
 TEST_F(UmrissTest, EMailLabels) {
   const QRgb weiss = rgb(platform::clWhite);
   // A text-only e-mail: no margins, the three blue hint lines.
