@@ -7,6 +7,7 @@
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxrotlab.h"
 #include "shapekinds/qxspule.h"
 #include "shapekinds/qxsymbol.h"
 #include "shapekinds/qxtextfeld.h"
@@ -28,6 +29,7 @@ void RegisterAllKinds() {
   RegisterSpuleKind();
   RegisterSymbolKind();
   RegisterTextfeldKind();
+  RegisterRotLabKind();
 }
 
 } // namespace quivel::shapekinds

@@ -11,6 +11,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
 #include "platform/gui/dialoghooks.h"
@@ -256,6 +257,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowInfo(this);
   } else if (window == "TMaskenEditorqv4") {
     editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
+  } else if (window == "ShowDruckeinrichtung") {
+    output::ShowDruckeinrichtung(this);
   } else if (window == "TGetSymbol") {
     shapekinds::ShowGetSymbol(true);
   } else if (window == "Datenauswahl") {
