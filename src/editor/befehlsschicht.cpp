@@ -10,7 +10,11 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxrotlab.h"
+#include "shapekinds/qxspule.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/element.h"
 #include "shapes/qxblatt.h"
@@ -206,7 +210,8 @@ void FinishAuswahl(TBefehl befehl) {
       continue;
     auto *shape = dynamic_cast<TQxShape *>(e);
     const bool bild = shape == nullptr;
-    const bool text = shape != nullptr && shape->IstTextElement();
+    const bool text = qobject_cast<shapes::TQxLabel *>(shape) != nullptr ||
+                      qobject_cast<shapekinds::TQxRotLab *>(shape) != nullptr;
     bool weg = false;
     if (befehl >= 610 && befehl <= 619)
       weg = bild || !text;
@@ -227,10 +232,10 @@ void ResetWerkzeug() {
   TMaskenEditorqv4 *e = ed();
   if (e == nullptr)
     return;
+  // A polyline being drawn loses its rubber-band vertex.
   if (e->Werkzeug == wkPolylinie || e->Werkzeug == wkPolygon)
-    if (auto *s = dynamic_cast<TQxShape *>(FindSelectedElement(e->Blatt));
-        s != nullptr && s->IstZeichenzug())
-      s->FinishZeichenzug();
+    if (auto *p = dynamic_cast<shapekinds::TQxPolyLinie *>(FindSelectedElement(e->Blatt)))
+      p->RemoveLastPoint();
   e->Werkzeug = wkWaehlen;
 }
 
@@ -351,11 +356,11 @@ void CreateElement(TWerkzeug werkzeug, int32_t X, int32_t Y) {
     return;
   TQxBlatt *b = e->Blatt;
   TQxShape *neu = nullptr;
-  auto *selected = dynamic_cast<TQxShape *>(FindSelectedElement(b));
-  if ((werkzeug == wkPolylinie || werkzeug == wkPolygon) && selected != nullptr &&
-      selected->IstZeichenzug()) {
-    selected->AddZeichenpunkt(X, Y);
-    selected->ShowGrips(false);
+  auto *poly = dynamic_cast<shapekinds::TQxPolyLinie *>(FindSelectedElement(b));
+  if ((werkzeug == wkPolylinie || werkzeug == wkPolygon) && poly != nullptr) {
+    // A press with a polyline tool adds a vertex to the polyline being drawn.
+    poly->AddPoint(X, Y, true);
+    poly->ShowGrips(false);
   } else {
     switch (werkzeug) {
     case wkText:
@@ -369,8 +374,24 @@ void CreateElement(TWerkzeug werkzeug, int32_t X, int32_t Y) {
       neu = t;
       break;
     }
+    case wkKreisText:
+      neu = new shapekinds::TQxRotLab(b, X, Y);
+      break;
+    case wkTextfeld:
+      neu = new shapekinds::TqxTextfeld(b, X, Y);
+      break;
     case wkLinie:
       neu = new shapekinds::TQxLinie(b, X, Y);
+      break;
+    case wkPolylinie:
+    case wkPolygon: {
+      auto *p = new shapekinds::TQxPolyLinie(b, X, Y);
+      p->Polygon = werkzeug == wkPolygon;
+      neu = p;
+      break;
+    }
+    case wkSpule:
+      neu = new shapekinds::TQxSpule(b, X, Y);
       break;
     case wkRechteck:
     case wkRundRechteck: {
@@ -393,8 +414,6 @@ void CreateElement(TWerkzeug werkzeug, int32_t X, int32_t Y) {
       neu = new shapekinds::TqxKKreuz(b, X, Y);
       break;
     default:
-      if (const WerkzeugFactory make = FindWerkzeugKind(werkzeug))
-        neu = make(b, X, Y);
       break;
     }
     if (neu != nullptr) {

@@ -48,18 +48,6 @@ inline constexpr TWerkzeug wkAllesWaehlen = 200;
 // The tools whose press on the free sheet creates an element (11-14, 21-28, 30, 31).
 bool IstErstellWerkzeug(TWerkzeug werkzeug);
 
-// Creates the element of a creation tool at the sheet pixel point (CreateAt (Blatt, X, Y)).
-using WerkzeugFactory =
-    std::function<shapes::TQxShape *(shapes::TQxBlatt *blatt, int32_t x, int32_t y)>;
-
-// The kinds of the creation tools. The text, line, rectangle, circle, concentric circles and
-// cross tools are built in; the kinds of text on a circle (13), the text block (14), the
-// polyline (23, 25: the polygon tool sets its closed flag) and the coil (30) register
-// themselves here. A tool without a kind creates nothing.
-void RegisterWerkzeugKind(TWerkzeug werkzeug, WerkzeugFactory factory);
-WerkzeugFactory FindWerkzeugKind(TWerkzeug werkzeug);
-void UnregisterWerkzeugKind(TWerkzeug werkzeug);
-
 // Operations of the editor that the parts of the selection frame, the placeholder list, the test
 // print, the grid dialog and the symbol library install. Unset: the operation does nothing
 // (ChooseSymbol is then cancelled).

@@ -126,7 +126,6 @@ public:
   void SetFontName(const std::string &name) override;
   void SetFontStyle(uint8_t style) override;
   void SetFontColor(platform::TColor color) override;
-  bool IstTextElement() const override { return true; }
   // The x of the fourth corner differs from the first's, or the y of the second.
   bool IsSlantedText() override;
   // Yes for a text; the kinds built on it decide for themselves.

@@ -162,20 +162,6 @@ public:
   // Drawn differently while GripDrag is set: repainted when the grip is dropped.
   virtual bool IsTextOnCircle() const { return false; }
 
-  // ---- What the editor's command layer asks of a kind -----------------------------------------
-  // A text element (kept selected when a text tool is chosen).
-  virtual bool IstTextElement() const { return false; }
-  // An element drawn point by point (polyline, polygon): a press with its tool adds a point to
-  // it instead of creating a new element.
-  virtual bool IstZeichenzug() const { return false; }
-  // Adds a point at the sheet pixel point (X, Y); the new last point floats with the mouse.
-  virtual void AddZeichenpunkt(int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
-  }
-  // Finishes the drawing: drops the floating last point.
-  virtual void FinishZeichenzug() {}
-
   // ---- Static operations ---------------------------------------------------------------------
   void ShapeDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,
                      bool &Accept);

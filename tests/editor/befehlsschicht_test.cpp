@@ -8,7 +8,9 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxrotlab.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/qximage.h"
 
@@ -152,11 +154,13 @@ TEST_F(CommandTest, FinishAuswahlDeselectsByTheCommandsGroup) {
   TQxLabel *t = text("Text");
   auto *r = new shapekinds::TqxRect(blatt, 100, 100);
   r->Loading = false;
+  auto *kreisText = new shapekinds::TQxRotLab(blatt, 200, 100); // a text, not a TQxLabel
+  kreisText->Loading = false;
   shapes::TQxImage *b = picture();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.befehl);
     const std::pair<shapes::TQxElement *, bool> probes[] = {
-        {t, c.textBleibt}, {r, c.rechteckBleibt}, {b, c.bildBleibt}};
+        {t, c.textBleibt}, {kreisText, c.textBleibt}, {r, c.rechteckBleibt}, {b, c.bildBleibt}};
     for (const auto &[element, bleibt] : probes) {
       element->SetSelected(true);
       FinishAuswahl(c.befehl);
@@ -165,7 +169,7 @@ TEST_F(CommandTest, FinishAuswahlDeselectsByTheCommandsGroup) {
     }
   }
   FinishAuswahl(641); // nothing selected: nothing happens
-  EXPECT_EQ(elements().size(), 3u);
+  EXPECT_EQ(elements().size(), 4u);
 }
 
 TEST_F(CommandTest, CreateElementMakesTheToolsKind) {
@@ -183,6 +187,10 @@ TEST_F(CommandTest, CreateElementMakesTheToolsKind) {
       {wkEllipse, "quivel::shapekinds::TqxCircle"},
       {wkWelle, "quivel::shapekinds::TqxWelle"},
       {wkKreuz, "quivel::shapekinds::TqxKKreuz"},
+      {wkKreisText, "quivel::shapekinds::TQxRotLab"},
+      {wkTextfeld, "quivel::shapekinds::TqxTextfeld"},
+      {wkPolylinie, "quivel::shapekinds::TQxPolyLinie"},
+      {wkSpule, "quivel::shapekinds::TQxSpule"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.werkzeug);
@@ -195,7 +203,7 @@ TEST_F(CommandTest, CreateElementMakesTheToolsKind) {
     EXPECT_TRUE(s->Selected);
     EXPECT_FALSE(s->Loading);
     EXPECT_EQ(ed->Werkzeug, c.werkzeug) << "the creation tool stays";
-    if (auto *l = qobject_cast<TQxLabel *>(s)) {
+    if (auto *l = qobject_cast<TQxLabel *>(s); l && c.werkzeug != wkTextfeld) {
       EXPECT_EQ(l->AskAtPrint, c.werkzeug == wkEingabeText);
       EXPECT_EQ(l->GetText(), c.werkzeug == wkEingabeText ? "Abfrage|" : "|");
     }
@@ -205,48 +213,31 @@ TEST_F(CommandTest, CreateElementMakesTheToolsKind) {
     if (auto *k = qobject_cast<shapekinds::TqxCircle *>(s); k && c.werkzeug != wkWelle) {
       EXPECT_EQ(k->Kreis, c.werkzeug == wkKreis);
     }
+    if (auto *p = qobject_cast<shapekinds::TQxPolyLinie *>(s)) {
+      EXPECT_FALSE(p->Polygon);
+    }
     delete s;
-  }
-  // The kinds that register themselves later create nothing until they do.
-  for (TWerkzeug w : {wkKreisText, wkTextfeld, wkPolylinie, wkPolygon, wkSpule}) {
-    CreateElement(w, 10, 10);
-    EXPECT_TRUE(elements().empty()) << w;
   }
 }
 
-// A kind drawn point by point, standing in for the polyline.
-class TPunkteZug : public shapes::TQxShape {
-public:
-  explicit TPunkteZug(QWidget *owner) : TQxShape(owner) {}
-  bool IstZeichenzug() const override { return true; }
-  void AddZeichenpunkt(int32_t x, int32_t y) override { punkte.emplace_back(x, y); }
-  void FinishZeichenzug() override { fertig = true; }
-  std::vector<std::pair<int, int>> punkte;
-  bool fertig = false;
-  bool polygon = false;
-};
-
 TEST_F(CommandTest, APolylineToolAddsPointsToTheSelectedPolyline) {
-  RegisterWerkzeugKind(wkPolygon, [](shapes::TQxBlatt *b, int32_t x, int32_t y) {
-    auto *z = new TPunkteZug(b);
-    z->polygon = true;
-    z->AddZeichenpunkt(x, y);
-    return z;
-  });
   ed->Werkzeug = wkPolygon;
   HandleBlattMouseDown(10, 20);
   ASSERT_EQ(elements().size(), 1u);
-  auto *z = dynamic_cast<TPunkteZug *>(elements().front());
-  ASSERT_NE(z, nullptr);
-  EXPECT_TRUE(z->polygon);
-  z->SetSelected(true);
-  HandleBlattMouseDown(30, 40); // adds to it, creates nothing
+  auto *p = dynamic_cast<shapekinds::TQxPolyLinie *>(elements().front());
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->Polygon);
+  EXPECT_EQ(p->PointCount(), 2); // the first vertex and the rubber-band vertex
+  // Selected, the polyline takes the next press as a vertex, also with the other tool.
+  ed->Werkzeug = wkPolylinie;
+  HandleBlattMouseDown(30, 40);
   EXPECT_EQ(elements().size(), 1u);
-  EXPECT_EQ(z->punkte, (std::vector<std::pair<int, int>>{{10, 20}, {30, 40}}));
-  ResetWerkzeug();
-  EXPECT_TRUE(z->fertig);
+  EXPECT_EQ(p->PointCount(), 3);
+  ResetWerkzeug(); // the rubber-band vertex goes
+  EXPECT_EQ(p->PointCount(), 2);
   EXPECT_EQ(ed->Werkzeug, wkWaehlen);
-  UnregisterWerkzeugKind(wkPolygon);
+  ResetWerkzeug(); // not drawing any more: the vertices stay
+  EXPECT_EQ(p->PointCount(), 2);
 }
 
 TEST_F(CommandTest, APressWithAnEmptyTextSelectedFreesIt) {
