@@ -7,6 +7,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "editor/maskeditqv4.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
@@ -254,6 +255,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
     ShowInfo(this);
+  } else if (window == "TMaskenEditorqv4") {
+    editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
   } else if (window == "ShowDruckeinrichtung") {
     output::ShowDruckeinrichtung(this);
   } else if (window == "TGetSymbol") {

@@ -2,7 +2,10 @@
 
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
+#include "editor/befehlsschicht.h"
+#include "editor/editorhooks.h"
 #include "editor/labelstore.h"
+#include "editor/undo.h"
 #include "import/importassi.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
@@ -25,6 +28,7 @@
 #include "shell/befehl.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
+#include "shell/info.h"
 #include "shell/menuimages.h"
 #include "shell/setup.h"
 #include "shell/startfenster.h"
@@ -173,6 +177,16 @@ void InstallProgrammHooks() {
     HauptWin->Kopien = w.kopien;
   };
   hauptWinHooks().selectLabelDrucker = output::SelectLabelDruckerFuer;
+
+  // The mask editor: its branch of the dispatcher, the snapshot loader of its preview, the undo
+  // switch of the settings, the about window and the main window's print preview.
+  editor::InstallMaskenEditor();
+  editor::undoHooks().undoAktiv = [] { return UndoAktiv; };
+  editor::editorHooks().ShowInfo = [] { ShowInfo(HauptWin); };
+  editor::editorHooks().Druckvorschau = [] {
+    if (HauptWin != nullptr)
+      HauptWin->btnDruckVClick(HauptWin);
+  };
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.
