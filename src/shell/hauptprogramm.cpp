@@ -4,6 +4,7 @@
 #include "controls/messagewindows.h"
 #include "editor/labelstore.h"
 #include "import/importassi.h"
+#include "import/qvdats.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
@@ -20,6 +21,7 @@
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
 #include "shell/menuimages.h"
+#include "shell/servermode.h"
 #include "shell/setup.h"
 #include "shell/startfenster.h"
 
@@ -115,15 +117,23 @@ void InstallProgrammHooks() {
       HauptWin->close();
   };
   import::readLogbuchHooks().runImportAssistent = import::RunImportAssistent;
+  // The own data files: chosen as a label's logbook, listed in the main window, entered in the
+  // entry form, which also serves the server mode.
+  import::readLogbuchHooks().chooseDatendatei =
+      [](import::TLogbuchWahl & wahl, int32_t & call, int32_t & mode, int32_t & freq,
+         int32_t & band, uint8_t & art) {
+        return import::ChooseDatendatei(wahl, 0, call, mode, freq, band, art);
+};
+InstallServerHooks();
 
-  // A restored settings file is loaded at once, so that program end does not write old values
-  // over it; a restored label file shows in the list.
-  backupHooks().loadSetup = [] { LoadSetup(); };
-  backupHooks().fillLabelListe = [] {
-    if (HauptWin != nullptr)
-      HauptWin->FillLabelListe(false);
-  };
-}
+// A restored settings file is loaded at once, so that program end does not write old values
+// over it; a restored label file shows in the list.
+backupHooks().loadSetup = [] { LoadSetup(); };
+backupHooks().fillLabelListe = [] {
+  if (HauptWin != nullptr)
+    HauptWin->FillLabelListe(false);
+};
+} // namespace quivel::shell
 
 int RunHauptprogramm() {
   if (!hasDisplay()) {

@@ -1,0 +1,10 @@
+#include "output/serverzelle.h"
+
+namespace quivel::output {
+
+ServerZelleHooks &serverZelleHooks() {
+  static ServerZelleHooks hooks;
+  return hooks;
+}
+
+} // namespace quivel::output
