@@ -351,7 +351,7 @@ bool TEingform::speichern() {
     std::memcpy(liste.Buf + lb::LogbuchRecFixedSize, daten.Buf + lb::LogbuchRecFixedSize, n);
     liste.F->SetVarRecLength(static_cast<uint16_t>(lb::LogbuchRecFixedSize + n));
     liste.F->AddRecord();
-    const int32_t anzahl = std::max<int32_t>(0, liste.F->RecordCount());
+    const int32_t anzahl = std::max<int32_t>(0, liste.F->KeyCount(1));
     if (lb::AktLabel != nullptr)
       lb::AktLabel->Logbuch.AuswahlAnzahl = anzahl;
     if (eingformHooks().setQsoAnzahl)

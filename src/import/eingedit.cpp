@@ -52,16 +52,16 @@ TEingabeEditor::TEingabeEditor(QWidget *owner) : Form(owner) {
   blatt->OnDragOver = [this](QObject *s, QObject *src, int x, int y, platform::TDragState,
                              bool &accept) { BlattDragOver(s, src, x, y, accept); };
 
-  btnText = knopf(panelUnten, QStringLiteral("Text"), 8, 70);
+  btnText = knopf(panelUnten, QStringLiteral("Text"), 8, 60);
   btnText->OnClick = [this] { btnTextClick(); };
-  btnFeld = knopf(panelUnten, QStringLiteral("Eingabefeld"), 84, 90);
+  btnFeld = knopf(panelUnten, QStringLiteral("Eingabefeld"), 72, 86);
   btnFeld->OnClick = [this] { btnFeldClick(); };
   Label1 = new platform::TLabel(panelUnten);
   Label1->setCaption(QStringLiteral("Name"));
-  Label1->move(186, 14);
+  Label1->move(166, 14);
   eName = new controls::TqxEdit(panelUnten);
   eName->setObjectName(QStringLiteral("eName"));
-  eName->setGeometry(222, 10, 130, 22);
+  eName->setGeometry(200, 11, 80, 22);
   eName->setMaxLength(20);
   btnOK = knopf(panelUnten, QStringLiteral("OK"), 0, 80);
   btnOK->setDefault(true);
@@ -253,7 +253,7 @@ bool TEingabeEditor::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() != QEvent::KeyPress)
     return Form::eventFilter(watched, event);
   auto *w = qobject_cast<QWidget *>(watched);
-  if (w == nullptr || w->window() != this || !isVisible())
+  if (w == nullptr || w->window() != this)
     return Form::eventFilter(watched, event);
   if (eName->hasFocus())
     return false;
