@@ -37,7 +37,7 @@ namespace {
 controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, int x, int y, int width) {
   auto *b = new controls::TqxBitBtn(parent);
   b->setCaption(caption);
-  b->setGeometry(x, y, width, 28);
+  b->setGeometry(x, y, width, 24);
   b->setqxFlatround(true);
   return b;
 }
@@ -54,7 +54,7 @@ controls::TqxEdit *zahlFeld(QWidget *parent, controls::qxeditdatatype typ, const
   auto *e = new controls::TqxEdit(parent);
   e->setDataType(typ);
   e->SetPictureMask(maske);
-  e->resize(width, 22);
+  e->resize(width, 20);
   return e;
 }
 
@@ -76,34 +76,37 @@ TEingform::TEingform(QWidget *owner, bool neu) : Form(owner), NeuerDatensatz(neu
 
   PanelUnten = new platform::TPanel(this);
   PanelUnten->setObjectName(QStringLiteral("PanelUnten"));
-  Label1 = text(PanelUnten, QStringLiteral("Bisher gespeichert:"), 0, 112);
-  lgespeichert = text(PanelUnten, QString(), 0, 112);
+  QFont klein(QStringLiteral("Arial"));
+  klein.setPixelSize(11);
+  PanelUnten->setFont(klein);
+  Label1 = text(PanelUnten, QStringLiteral("Bisher gespeichert:"), 0, 55);
+  lgespeichert = text(PanelUnten, QString(), 0, 55);
   lgespeichert->setObjectName(QStringLiteral("lgespeichert"));
-  btnOK = knopf(PanelUnten, QStringLiteral("&Speichern"), 0, 10, 90);
+  btnOK = knopf(PanelUnten, QStringLiteral("&Speichern"), 0, 6, 90);
   btnOK->setDefault(true);
   btnOK->OnClick = [this] { btnOKClick(); };
-  btnAbbruch = knopf(PanelUnten, QStringLiteral("Abbruch"), 0, 10, 90);
+  btnAbbruch = knopf(PanelUnten, QStringLiteral("Abbruch"), 0, 6, 90);
   btnAbbruch->setCancel(true);
   btnAbbruch->setModalResult(platform::mrCancel);
-  btnHilfe = knopf(PanelUnten, QStringLiteral("&Hilfe"), 0, 10, 90);
+  btnHilfe = knopf(PanelUnten, QStringLiteral("&Hilfe"), 0, 6, 90);
   btnHilfe->OnClick = [this] { btnHilfeClick(); };
   eautocheck = new QCheckBox(QStringLiteral("&Eingaben automatisch vervollständigen"), PanelUnten);
-  eautocheck->setGeometry(0, 44, 300, 20);
+  eautocheck->setGeometry(0, 36, 300, 18);
   connect(eautocheck, &QCheckBox::clicked, this, [this] { eautocheckClick(); });
-  lDruck = text(PanelUnten, QStringLiteral("Druck ab Spalte/Zeile:"), 0, 72);
+  lDruck = text(PanelUnten, QStringLiteral("Druck ab Spalte/Zeile:"), 0, 75);
   eSpalte = zahlFeld(PanelUnten, controls::dtByte, "##", 28);
   eSpalte->setObjectName(QStringLiteral("eSpalte"));
   eSpalte->setToolTip(QStringLiteral("erste Spalte des Ausdruckes bei Etikettenblättern"));
-  lstrich = text(PanelUnten, QStringLiteral("/"), 0, 72);
+  lstrich = text(PanelUnten, QStringLiteral("/"), 0, 75);
   eZeile = zahlFeld(PanelUnten, controls::dtByte, "##", 28);
   eZeile->setObjectName(QStringLiteral("eZeile"));
   eZeile->setToolTip(QStringLiteral("erste Zeile des Ausdruckes bei Etikettenblättern"));
   lAnzahl = text(PanelUnten, QStringLiteral("Anzahl der Ausdrucke:"), 0, 96);
   eAnzahl = zahlFeld(PanelUnten, controls::dtInteger, "####", 44);
   eAnzahl->setObjectName(QStringLiteral("eAnzahl"));
-  btnDruckV = knopf(PanelUnten, QStringLiteral("Druck&vorschau"), 0, 66, 110);
+  btnDruckV = knopf(PanelUnten, QStringLiteral("Druck&vorschau"), 0, 113, 110);
   btnDruckV->OnClick = [this] { btnDruckVClick(btnDruckV); };
-  btnDruck = knopf(PanelUnten, QStringLiteral("&drucken"), 0, 100, 110);
+  btnDruck = knopf(PanelUnten, QStringLiteral("&drucken"), 0, 113, 110);
   btnDruck->OnClick = [this] { btnDruckVClick(btnDruck); };
   btnDOKSuche = knopf(PanelUnten, QStringLiteral("DOKSuche"), 0, 10, 80);
   btnDOKSuche->OnClick = [this] { btnDOKSucheClick(); };
@@ -238,8 +241,6 @@ void TEingform::FormResize() {
        std::initializer_list<QWidget *>{btnDruckV, lDruck, lAnzahl, eautocheck, Label1})
     w->move(x0, w->y());
   btnDruck->move(PanelUnten->width() - 10 - btnDruck->width(), btnDruck->y());
-  // The print fields beside their labels; the print buttons left of them.
-  btnDruckV->move(PanelUnten->width() - 10 - btnDruckV->width(), btnDruckV->y());
   eSpalte->move(lDruck->x() + 128, lDruck->y() - 3);
   lstrich->move(lDruck->x() + 160, lDruck->y());
   eZeile->move(lDruck->x() + 176, lDruck->y() - 3);
