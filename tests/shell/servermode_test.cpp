@@ -137,6 +137,13 @@ TEST_F(ServerLeserTest, LinksFifosAndLargeFilesAreNotRead) {
   EXPECT_EQ(test::readFileBytes(ziel), "streng geheim\r\n");
 }
 
+TEST(EigeneDatenHilfeTest, TheWindowsOfTheOwnDataFilesHaveTheirPages) {
+  for (int32_t context :
+       {import::HilfeQVDateien, import::HilfeEingform, import::HilfeEingabeEditor})
+    EXPECT_TRUE(fs::is_regular_file(SourceDataDir() + "/help/" + std::to_string(context) + ".html"))
+        << context;
+}
+
 // ---- The main window ----------------------------------------------------------------------------
 
 class ServerModeTest : public ShellTest {
