@@ -3,7 +3,11 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxspule.h"
+#include "shapekinds/qxsymbol.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
 
@@ -16,6 +20,10 @@ void RegisterAllKinds() {
   RegisterCircleKind();
   RegisterWelleKind();
   RegisterCrossKind();
+  RegisterPolyLinieKind();
+  RegisterSpuleKind();
+  RegisterSymbolKind();
+  RegisterTextfeldKind();
 }
 
 } // namespace quivel::shapekinds

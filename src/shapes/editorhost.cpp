@@ -5,6 +5,8 @@
 #include "platform/realcodec.h"
 #include "shapes/konvert.h"
 
+#include <QRadioButton>
+
 namespace quivel::shapes {
 
 void TMaskenEditorHost::ResetGeaendert() {
@@ -38,6 +40,25 @@ double GetEditValue(controls::TqxEdit *edit) {
   int32_t i = 0;
   edit->GetValue(i);
   return i;
+}
+
+int RadioIndex(const QWidget *group) {
+  if (group == nullptr)
+    return 0;
+  const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
+  for (int i = 0; i < buttons.size(); ++i)
+    if (buttons[i]->isChecked())
+      return i;
+  return buttons.isEmpty() ? group->property("ItemIndex").toInt() : 0;
+}
+
+void SetRadioIndex(QWidget *group, int index) {
+  if (group == nullptr)
+    return;
+  const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
+  if (index >= 0 && index < buttons.size())
+    buttons[index]->setChecked(true);
+  group->setProperty("ItemIndex", index);
 }
 
 } // namespace quivel::shapes

@@ -20,6 +20,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QObject;
 class QWidget;
 
@@ -90,7 +91,8 @@ public:
   // ---- Text panels ----------------------------------------------------------------------------
   QWidget *PanelText = nullptr; // holds eText
   QLineEdit *eText = nullptr;
-  QWidget *paneltextfeld = nullptr; // the text block's memo panel
+  QWidget *paneltextfeld = nullptr;    // the text block's memo panel
+  QPlainTextEdit *etextfeld = nullptr; // the memo in paneltextfeld
 
   // ---- "Optionen" -----------------------------------------------------------------------------
   controls::TqxBitBtn *btnoptionennur = nullptr, *btnoptionennicht = nullptr,
@@ -157,6 +159,10 @@ public:
 void SetEditValue(controls::TqxEdit *edit, double value);
 // The number of a property edit through TqxEdit::GetValue; 0 when the edit is nil.
 double GetEditValue(controls::TqxEdit *edit);
+// The item index of a radio group of the property bar (eHoriz, eVertikal): the checked one of
+// its radio buttons; a group without buttons keeps the index as its property "ItemIndex".
+int RadioIndex(const QWidget *group);
+void SetRadioIndex(QWidget *group, int index);
 
 // The open mask editor, nil while none is open.
 inline TMaskenEditorHost *MaskenEditorqv4 = nullptr;

@@ -22,6 +22,7 @@
 // turned font; every caller keeps a copy of the canvas font, lets the canvas font take the
 // handle over, measures or draws, puts the copy back and deletes the handle.
 
+#include "platform/gui/canvas.h"
 #include "platform/gui/fonts.h"
 #include "shapes/corners.h"
 #include "shapes/qxshape.h"
@@ -39,6 +40,34 @@ namespace quivel::shapes {
 // deletes the handle.
 platform::HFONT CreateRotatedFont(const platform::TFont &font, int32_t escapement, int32_t height,
                                   int32_t width);
+
+// Keeps a copy of a canvas font and puts it back (with the copy's handle state) at the end;
+// deletes the turned font handle it was given.
+class FontScope {
+public:
+  explicit FontScope(platform::TCanvas &canvas) : canvas_(canvas), saved_(canvas.Font) {}
+  ~FontScope() {
+    canvas_.Font.Assign(saved_);
+    if (handle_ != 0)
+      platform::DeleteObject(handle_);
+  }
+  FontScope(const FontScope &) = delete;
+  FontScope &operator=(const FontScope &) = delete;
+
+  // Makes the canvas draw with a new turned font (the previous one made here is deleted).
+  void use(int32_t escapement, int32_t height, int32_t width) {
+    const platform::HFONT h = CreateRotatedFont(canvas_.Font, escapement, height, width);
+    canvas_.Font.setHandle(h);
+    if (handle_ != 0)
+      platform::DeleteObject(handle_);
+    handle_ = h;
+  }
+
+private:
+  platform::TCanvas &canvas_;
+  platform::TFont saved_;
+  platform::HFONT handle_ = 0;
+};
 
 // The slashed zero as the code page has it.
 inline constexpr char SlashedZeroChar = static_cast<char>(216);

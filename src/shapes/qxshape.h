@@ -33,6 +33,7 @@
 #include "shapes/element.h"
 #include "shapes/shaperec.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <array>
@@ -143,6 +144,10 @@ public:
   virtual bool IsSelectable();
   virtual void Mirror(bool horizontal) { (void)horizontal; }
   virtual bool HasBedingungen();
+  // A group element (the symbol) answers with its members and frees them; the editor copies,
+  // deletes and dissolves groups through these without naming the kind. Other kinds have none.
+  virtual QList<TQxShape *> GruppenMitglieder() const { return {}; }
+  virtual void FreeGruppenMitglieder() {}
 
   // ---- Static operations ---------------------------------------------------------------------
   void ShapeDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,

@@ -98,6 +98,16 @@ void ShapeWriter::WriteBedingungen(const std::vector<TBedingungRec> &list) {
     put(&rec, BedingungRecSize);
 }
 
+void ShapeWriter::WriteBytes(std::string_view bytes) {
+  const auto size = static_cast<int32_t>(bytes.size());
+  if (CountOnly) {
+    Pos += size;
+    return;
+  }
+  if (size > 0 && fits(static_cast<int64_t>(Pos) + size - 1, MaxStreamPos - 1))
+    put(bytes.data(), size);
+}
+
 // ---- ShapeReader ------------------------------------------------------------------------------
 
 ShapeReader::ShapeReader(std::span<const uint8_t> buffer, int32_t pos, int32_t size)
@@ -187,6 +197,15 @@ bool ShapeReader::ReadBedingungen(std::vector<TBedingungRec> &list) {
     take(&rec, BedingungRecSize);
     list.push_back(rec);
   }
+  return true;
+}
+
+bool ShapeReader::ReadBytes(std::string &value, int32_t size, int32_t keep) {
+  if (size < 0 || !fits(size))
+    return false;
+  const char *chars = reinterpret_cast<const char *>(buffer_.data()) + (Pos - 1);
+  value.assign(chars, static_cast<std::size_t>(std::clamp(keep, 0, size)));
+  Pos += size;
   return true;
 }
 

@@ -68,6 +68,8 @@ public:
   // The text is cut to 255 characters (a short string).
   void WriteStr(std::string_view value);
   void WriteBedingungen(const std::vector<TBedingungRec> &list);
+  // Raw bytes (a long text after its own length field); skipped at the cap as a whole.
+  void WriteBytes(std::string_view bytes);
 
   // The bytes written so far: positions 1 .. Pos - 1.
   int32_t usedLength() const { return Pos - 1; }
@@ -99,6 +101,9 @@ public:
   // Reads the count, then record by record, appending each to the list; false at the first
   // record that does not fit (the records before it stay appended).
   bool ReadBedingungen(std::vector<TBedingungRec> &list);
+  // Raw bytes: size bytes, of which the first keep ones are kept; false (Pos unchanged) when
+  // they do not lie inside Size and the cap, or size is negative.
+  bool ReadBytes(std::string &value, int32_t size, int32_t keep);
 
   // True when nothing is left to read before Size.
   bool atEnd() const { return Pos > Size; }

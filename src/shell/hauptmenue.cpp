@@ -7,16 +7,23 @@
 #include "controls/qxbuttons.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
+#include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/strings.h"
+#include "shapekinds/getsymbol.h"
+#include "shell/backupwindows.h"
+#include "shell/befehl.h"
 #include "shell/einstellung.h"
 #include "shell/hauptwin.h"
+#include "shell/hilfe.h"
 #include "shell/info.h"
+#include "shell/previousversion.h"
 
 #include <QDesktopServices>
 #include <QListWidget>
@@ -184,6 +191,17 @@ void THauptWin::BuildHauptmenue() {
 
 namespace {
 
+// The help menu's items and the pages they open.
+const std::map<std::string, int32_t> &HilfeMenueSeiten() {
+  static const std::map<std::string, int32_t> seiten = {
+      {"MenueHilfeInhaltClick", HilfeInhalt},
+      {"MenueHilfeSchritteClick", HilfeInhalt},
+      {"MenueHilfeEinfuehrungClick", HilfeEinfuehrung},
+      {"MenueHilfeBestellungenClick", HilfeBestellungen},
+      {"Label1Click", HilfeNeuerungen}};
+  return seiten;
+}
+
 template <typename F> void forBars(THauptWin *w, F f) {
   for (controls::TQxHauptRec *bar :
        {w->hrLabelvorschau, w->hrDruckvorschau, w->hrDatenauswahl, w->hrlinks, w->hrDatlist})
@@ -235,6 +253,18 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
     ShowInfo(this);
+  } else if (window == "TGetSymbol") {
+    shapekinds::ShowGetSymbol(true);
+  } else if (window == "Datenauswahl") {
+    ExecuteBefehl(editor::bfQSOAuswahl);
+  } else if (window == "Tbackrestauswahl") {
+    ShowBackupAuswahl(this);
+  } else if (window == "MenueLabelExtrasImportClick") {
+    shell::MenueLabelExtrasImportClick(this);
+  } else if (const auto hilfe = HilfeMenueSeiten().find(window);
+             hilfe != HilfeMenueSeiten().end()) {
+    if (platform::guiHooks().showHelp)
+      platform::guiHooks().showHelp(hilfe->second);
   }
   if (lock)
     EnableHauptfenster();
@@ -281,7 +311,20 @@ void THauptWin::MenueLabelLabelListeClick() {
 
 void THauptWin::MenueDatenauswahlClick() {
   CloseListen();
+  if (qsoliste->isEnabled()) {
+    // The logbook files of other programs may have grown since they were read; the
+    // programs whose logbooks are read in place (5, 6, 9) need no new reading.
+    const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+    const uint8_t art = def != nullptr ? def->Art : 0;
+    if (art != 5 && art != 6 && art != 9 &&
+        controls::AskJaNein("Datenauswahl", "", "Logbuchdaten aktualisieren?", true)) {
+      bool gewaehlt = false;
+      if (logbuchEinlesenHooks().readLogbuch)
+        logbuchEinlesenHooks().readLogbuch(14, false, gewaehlt);
+    }
+  }
   RunFenster("Datenauswahl");
+  ShowLabelInfo(true);
 }
 
 void THauptWin::MenueLabelDatenVorlagenClick() {

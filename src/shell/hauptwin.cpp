@@ -14,6 +14,7 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
 #include "recordstore/strings.h"
+#include "shapekinds/getsymbol.h"
 #include "shell/autobackup.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
@@ -349,6 +350,8 @@ bool THauptWin::FormCloseQuery() {
     step("close 4");
     SaveSetup();
     step("close 5");
+    // The symbol chooser, kept since its first use, holds a use of the data files.
+    shapekinds::FreeGetSymbolFenster();
     lb::CloseQVLABELS();
     lb::CloseAllDateien();
     step("close 6");

@@ -269,7 +269,8 @@ void THauptWin::FillQSOListe() {
   const uint8_t art = def.Art;
   const int s = def.SortRechts == 0 ? 1 : def.SortRechts;
   const bool sibling = art == 5 || art == 9;
-  uint16_t flags = 1;
+  // The other kinds read the line of the walked set itself: the selection copy.
+  uint16_t flags = lb::lsAuswahl;
   if (sibling) {
     flags = s == 1 ? 2 : s == 2 ? 4 : s == 3 ? (art == 9 ? 8 : 16) : (s == 4 && art == 9) ? 16 : 1;
   }
@@ -339,14 +340,17 @@ void THauptWin::FillQSOListe() {
         continue;
       if (art == 9 && caption == "DXCC")
         caption = "DXCC (inkl.QSLvia)";
-      eSortierung->addItem(platform::toQString(caption));
+      // Each item carries its column's number: a column without caption has no item, so
+      // positions and numbers part after it.
+      eSortierung->addItem(platform::toQString(caption), n);
     }
     if (sibling) {
       eSortierung->setCurrentIndex(s - 1);
     } else {
       const int eintrag = def.SortRechts - 1;
-      eSortierung->setCurrentIndex(
-          eintrag >= 1 && eintrag <= 52 ? def.SchluesselAuswahl[eintrag - 1] - 1 : -1);
+      eSortierung->setCurrentIndex(eintrag >= 1 && eintrag <= 52
+                                       ? eSortierung->findData(def.SchluesselAuswahl[eintrag - 1])
+                                       : -1);
     }
   }
   qsogrid->show();
@@ -356,7 +360,8 @@ void THauptWin::eSortierungChange() {
   if (!labelDateiOffen() || eSortierung->currentIndex() < 0)
     return;
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-  const int v = eSortierung->currentIndex() + 1;
+  const QVariant spalte = eSortierung->currentData();
+  const int v = spalte.isValid() ? spalte.toInt() : eSortierung->currentIndex() + 1;
   bool wiederOeffnen = false;
   if (def.Art == 5 || def.Art == 9) {
     def.SortRechts = static_cast<uint8_t>(v);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <string>
@@ -63,6 +64,7 @@ public:
           &lFeldindex, &loptionennur, &loptionennicht, &loptionenoptional})
       *l = new platform::TLabel(this);
     eText = new QLineEdit(this);
+    etextfeld = new QPlainTextEdit(this);
     for (controls::TqxBitBtn **b : {&btnoptionennur, &btnoptionennicht, &btnoptionenoptional})
       *b = new controls::TqxBitBtn(this);
     for (QAction **a :

@@ -14,6 +14,7 @@
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shell/befehl.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
@@ -625,6 +626,121 @@ TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
   window->btnDruck->click();
   ASSERT_EQ(questions.size(), vorher + 1);
   EXPECT_NE(shown.back().find("Tfehler"), std::string::npos) << shown.back();
+}
+
+// The QSO list shows the print list of the label's logbook as the selection left it, and a
+// sort by a column without a key of its own gives that column a key and reopens the copy.
+TEST_F(LabelListeTest, QsoListShowsThePrintListAndASortByANewColumnAddsItsKey) {
+  addLabel({"G", "Text", 0, 0, "log.txt"});
+  window->FillLabelListe(true);
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Text");
+  lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  def.Art = lb::laTextGetrennt;
+  def.Trennzeichen = ';';
+  // The second column has no caption: CALL is the third column, but the second sort item.
+  const char *namen[] = {"QSO_DATE", "", "CALL", "MODE"};
+  const uint8_t breiten[] = {10, 1, 12, 4};
+  for (int c = 0; c < 4; ++c) {
+    def.Spalten[c].Name = namen[c];
+    def.Spalten[c].Breite = breiten[c];
+  }
+  def.FeldKarte2[5] = 1; // date
+  def.FeldKarte1[0] = 3; // call
+  lb::StoreAktLabel();
+
+  // 25 QSOs in the print list, their calls in falling order.
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+  rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  ASSERT_NE(f, nullptr);
+  for (int i = 1; i <= 25; ++i) {
+    const std::string row = "01.02.2024;x;QQ" + std::to_string(100 - i) + "X;CW";
+    const std::string data = std::string(1, static_cast<char>(row.size())) + row;
+    f->ClearRecord();
+    std::memcpy(f->Buffer + 23, data.data(), data.size());
+    f->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
+    f->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+  def.AuswahlAnzahl = 25;
+  lb::StoreAktLabel();
+  lb::CloseLogbuch(2, lb::lsAuswahl);
+
+  window->FillQSOListe();
+  ASSERT_EQ(window->qsoliste->count(), 25);
+  const QString erste = window->qsoliste->item(0)->text();
+  EXPECT_TRUE(erste.startsWith(QStringLiteral("1)"))) << erste.toStdString();
+  EXPECT_TRUE(erste.contains(QStringLiteral("QQ99X"))) << erste.toStdString();
+  EXPECT_TRUE(erste.endsWith(QStringLiteral("]"))) << erste.toStdString();
+  EXPECT_TRUE(window->qsoliste->item(24)->text().startsWith(QStringLiteral("25)")));
+  EXPECT_EQ(window->lanzqsojq4->Caption(), QStringLiteral("Auszudruckende Datens\u00E4tze: 25"));
+  ASSERT_EQ(window->eSortierung->count(), 3) << "one entry per column with a caption";
+
+  // Sorting by CALL: no key column names it yet, so it gets the first free one, with CALL's
+  // column number.
+  const int32_t schluessel = int32_t{def.AuswahlSchluesselAnzahl};
+  window->eSortierung->setCurrentIndex(1);
+  window->eSortierungChange();
+  EXPECT_EQ(lb::AktLabel->Logbuch.SchluesselAuswahl[0], 3);
+  EXPECT_EQ(window->eSortierung->currentText(), QStringLiteral("CALL")) << "selected by number";
+  EXPECT_EQ(int32_t{lb::AktLabel->Logbuch.AuswahlSchluesselAnzahl}, schluessel + 1);
+  EXPECT_EQ(lb::AktLabel->Logbuch.SortRechts, 2);
+  ASSERT_EQ(window->qsoliste->count(), 25) << "the copy reopened with its new index";
+  EXPECT_TRUE(window->qsoliste->item(0)->text().contains(QStringLiteral("QQ75X")))
+      << window->qsoliste->item(0)->text().toStdString();
+  EXPECT_TRUE(window->qsoliste->item(24)->text().contains(QStringLiteral("QQ99X")));
+
+  // The next time the same column reuses its key.
+  window->eSortierung->setCurrentIndex(0);
+  window->eSortierungChange();
+  window->eSortierung->setCurrentIndex(1);
+  window->eSortierungChange();
+  EXPECT_EQ(int32_t{lb::AktLabel->Logbuch.AuswahlSchluesselAnzahl}, schluessel + 2)
+      << "one more for the date";
+  EXPECT_EQ(lb::AktLabel->Logbuch.SortRechts, 2);
+}
+
+// Without a recording hook the menu reaches the windows that exist: help pages by their
+// context, and the QSO selection after the question whether to read the logbook anew.
+TEST_F(LabelListeTest, MenuItemsReachTheirWindows) {
+  std::vector<int> seiten;
+  platform::guiHooks().showHelp = [&](int context) { seiten.push_back(context); };
+  window->MenueHilfeInhaltClick();
+  window->MenueHilfeEinfuehrungClick();
+  window->Label1Click();
+  EXPECT_EQ(seiten, (std::vector<int>{200010001, 300000001, 300000011}));
+
+  addLabel({"G", "Text", 0, 0, "log.txt"});
+  window->FillLabelListe(true);
+  lb::AktLabel->Logbuch.Art = lb::laTextGetrennt;
+  lb::StoreAktLabel();
+  std::vector<int> gelesen;
+  logbuchEinlesenHooks().readLogbuch = [&](int mode, bool, bool &) {
+    gelesen.push_back(mode);
+    return true;
+  };
+  int auswahl = 0;
+  qsoAuswahlHooks().createAuswahlqso = [&](WindowOwner) -> std::unique_ptr<AuswahlQsoWindow> {
+    ++auswahl;
+    return nullptr;
+  };
+  // The logbook file is missing here: command 300 says so instead of opening the window.
+  window->qsoliste->setEnabled(true);
+  answers.push_back(true);
+  window->MenueDatenauswahlClick();
+  EXPECT_EQ(questions,
+            (std::vector<std::string>{"Logbuchdaten aktualisieren?", kDatendateiNichtGefunden}));
+  EXPECT_EQ(gelesen, std::vector<int>{14});
+  EXPECT_EQ(auswahl, 0);
+
+  // Logbooks read in place are not read anew, and no question comes.
+  lb::AktLabel->Logbuch.Art = 9;
+  window->qsoliste->setEnabled(true);
+  window->MenueDatenauswahlClick();
+  EXPECT_EQ(questions.size(), 3u);
+  EXPECT_EQ(questions.back(), kDatendateiNichtGefunden);
+  EXPECT_EQ(gelesen.size(), 1u);
+  logbuchEinlesenHooks().reset();
+  qsoAuswahlHooks().reset();
 }
 
 // A picture of the main window as a new user meets it: a dozen labels of sheets, cards and
