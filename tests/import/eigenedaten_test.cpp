@@ -592,3 +592,42 @@ TEST_F(EigeneDatenTest, TheDesignerWithAFormLooksRight) {
 
 } // namespace
 } // namespace quivel::import::testing
+
+namespace quivel::import::testing {
+namespace {
+
+TEST_F(EigeneDatenTest, DraggingMovesTheElementByItsGrabPoint) {
+  TEingabeEditor ed;
+  ed.Neu = true;
+  TQxEingFeld *f = ed.NeuesFeld(50, 50, QStringLiteral("Call"));
+  TqxEingText *t = ed.NeuerText(50, 120, QStringLiteral("Text"));
+  // A tool chosen: a press on an element does nothing.
+  ed.Werkzeug = 1;
+  ed.ElementMouseDown(f, platform::mbLeft, 5, 5);
+  EXPECT_FALSE(f->Markiert());
+  ed.Werkzeug = 0;
+  ed.ElementMouseDown(f, platform::mbLeft, 7, 4);
+  EXPECT_TRUE(f->Markiert());
+  EXPECT_EQ(f->Griff, QPoint(7, 4));
+  ASSERT_NE(f->Ecken()[0], nullptr);
+  EXPECT_TRUE(f->Ecken()[0]->isHidden()) << "the handles hide while the element is dragged";
+  bool accept = false;
+  ed.BlattDragOver(ed.blatt, f, 207, 104, accept);
+  EXPECT_TRUE(accept);
+  EXPECT_EQ(f->pos(), QPoint(200, 100));
+  // Over another element the point counts in sheet coordinates.
+  ed.ElementDragOver(t, f, 10, 10, accept);
+  EXPECT_EQ(f->pos(), QPoint(53, 126));
+  ed.ElementEndDrag(f, ed.blatt, 0, 0);
+  EXPECT_FALSE(f->Ecken()[0]->isHidden());
+  EXPECT_EQ(f->Ecken()[0]->pos(), QPoint(43, 116));
+  // Pressing the free sheet deselects.
+  ed.blattMouseDown(platform::mbLeft, 400, 300);
+  EXPECT_FALSE(f->Markiert());
+  EXPECT_EQ(f->Ecken()[0], nullptr);
+  if (auto *c = dynamic_cast<platform::TControl *>(static_cast<QWidget *>(f)))
+    c->EndDrag(false);
+}
+
+} // namespace
+} // namespace quivel::import::testing
