@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps
+# The virtual cups-pdf printer of the printing tests (they skip where it cannot be set up).
+./scripts/cups-pdf-queue
 
 # Every C++ file of ours is formatted as .clang-format says.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -3,6 +3,7 @@
 #include "platform/gui/qtext.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -93,12 +94,22 @@ bool execDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &
   return ok;
 }
 
+bool qtChooseColor(QWidget *owner, platform::TColor &colour) {
+  const QColor chosen = QColorDialog::getColor(
+      platform::toQColor(colour), owner != nullptr ? owner : QApplication::activeWindow());
+  if (!chosen.isValid())
+    return false;
+  colour = platform::fromQColor(chosen);
+  return true;
+}
+
 } // namespace
 
 void DialogHooks::reset() {
   chooseFolder = qtChooseFolder;
   chooseFile = qtChooseFile;
   documentsFolder = qtDocumentsFolder;
+  chooseColor = qtChooseColor;
 }
 
 DialogHooks &dialogHooks() {
@@ -199,6 +210,14 @@ bool ExecOpenDialog(QWidget *owner, FileDialogComponent &dialog, const std::stri
 bool ExecSaveDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &title,
                     const std::string &defaultExt) {
   return execDialog(owner, dialog, title, defaultExt, false);
+}
+
+bool ChooseColor(QWidget *owner, platform::TColor &colour) {
+  platform::TColor chosen = colour;
+  if (!dialogHooks().chooseColor || !dialogHooks().chooseColor(owner, chosen))
+    return false;
+  colour = chosen;
+  return true;
 }
 
 std::string DocumentsFolder() {

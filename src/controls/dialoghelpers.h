@@ -1,10 +1,12 @@
 #pragma once
 
-// Folder and file dialogs shared by several windows, and the user's documents folder.
+// Folder, file and colour dialogs shared by several windows, and the user's documents folder.
 //
 // The dialogs themselves run behind replaceable hooks so that headless tests can answer them;
 // the program's hooks show Qt's folder and file dialogs. Titles and filters are Windows-1252
 // text; folders and file names are file-system (UTF-8) paths.
+
+#include "platform/gui/colors.h"
 
 #include <functional>
 #include <string>
@@ -52,6 +54,8 @@ struct DialogHooks {
   std::function<bool(QWidget *owner, const FileRequest &, std::string &chosen)> chooseFile;
   // The user's documents folder, without a trailing separator; empty when unknown.
   std::function<std::string()> documentsFolder;
+  // Shows the colour dialog preset with the colour; true and the chosen colour on OK.
+  std::function<bool(QWidget *owner, platform::TColor &colour)> chooseColor;
 
   // Back to Qt's dialogs and QStandardPaths.
   void reset();
@@ -100,5 +104,9 @@ bool ExecSaveDialog(QWidget *owner, FileDialogComponent &dialog, const std::stri
 
 // The user's documents folder (with no trailing separator); empty when unknown.
 std::string DocumentsFolder();
+
+// Lets the user choose a colour, starting at colour; true and the colour when one was chosen
+// (colour is kept otherwise).
+bool ChooseColor(QWidget *owner, platform::TColor &colour);
 
 } // namespace quivel::controls

@@ -9,6 +9,7 @@
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
 #include "recordstore/ifd_errors.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapes/editorhost.h"
 #include "shapes/element.h"
 #include "shapes/elementkinds.h"
@@ -140,7 +141,10 @@ private:
     if (!e->WriteRecord(w))
       return false;
     pos_ = w.Pos;
-    if (auto *t = dynamic_cast<shapes::TQxLabel *>(e); t && t->GetTypeLetter() == 'H')
+    // A placeholder's QSO number within the label is its own DatensatzNr.
+    if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e))
+      rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, p->DatensatzNr);
+    else if (auto *t = dynamic_cast<shapes::TQxLabel *>(e); t && t->GetTypeLetter() == 'H')
       rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, t->DSNummer);
     return true;
   }

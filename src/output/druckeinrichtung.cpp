@@ -3,6 +3,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
+#include "output/druckerwahl.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -123,6 +124,7 @@ bool DruckeLinealseite(platform::PrintTarget &target, int versatzH, int versatzV
   platform::PrintJobOptions o;
   o.title = QStringLiteral("Testseite");
   o.orientation = platform::Printer().Orientation();
+  DevModeAufAuftrag(AktuellerDevMode(), o);
   if (!target.BeginDoc(o))
     return false;
   const platform::PrinterMetrics m = target.Metrics();

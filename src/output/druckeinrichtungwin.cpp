@@ -4,6 +4,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "output/druckeinrichtung.h"
+#include "output/druckerwahl.h"
 #include "output/formatwin.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/qtext.h"
@@ -36,6 +37,7 @@ bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrienta
                      int &copies) {
   QPrinter p;
   p.setPrinterName(platform::Printer().PrinterName());
+  DevModeAufQPrinter(AktuellerDevMode(), p);
   p.setPageOrientation(o == platform::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPrintDialog dialog(&p, owner);
   if (dialog.exec() != QDialog::Accepted)
@@ -44,6 +46,9 @@ bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrienta
   o = p.pageLayout().orientation() == QPageLayout::Landscape ? platform::poLandscape
                                                              : platform::poPortrait;
   copies = p.copyCount();
+  // The set-up's paper, source and resolution become the chosen printer's device values.
+  if (platform::Printer().setPrinterByName(printer))
+    SetzeDevMode(DevModeVonQPrinter(p));
   return true;
 }
 
@@ -77,6 +82,28 @@ int32_t wert(TqxEdit *e) {
 }
 
 } // namespace
+
+QString NotizAlsMemoText(const std::string &notiz) {
+  QString s = platform::toQString(notiz);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+std::string MemoAlsNotiz(const QPlainTextEdit *memo) {
+  QString s = memo->toPlainText();
+  s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return platform::fromQString(s);
+}
+
+void BegrenzeNotizMemo(QPlainTextEdit *memo) {
+  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+    const auto grenze = static_cast<int>(MaxNotizZeichen);
+    if (memo->document()->characterCount() - 1 <= grenze)
+      return;
+    memo->setPlainText(memo->toPlainText().left(grenze));
+    memo->moveCursor(QTextCursor::End);
+  });
+}
 
 void DruckeinrichtungHooks::reset() {
   lesen = [] { return eigeneWerte(); };
@@ -168,6 +195,7 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  BegrenzeNotizMemo(Memo);
 
   text(TabSheet2,
        "Sollten Ihre Ausdrucke immer um den gleichen Betrag verschoben sein, so können Sie hier "
@@ -241,7 +269,7 @@ void Tdruckeinrichtung::FormCreate() {
     eEinzel->setChecked(lb::AktLabel->Einzel != 0);
     lDrucker->setCaption(platform::Printer().PrinterName());
     zeigeOrientierung(lb::AktLabel->Querformat != 0 ? platform::poLandscape : platform::poPortrait);
-    Memo->setPlainText(platform::toQString(LiesLabelNotiz()));
+    Memo->setPlainText(NotizAlsMemoText(LiesLabelNotiz()));
   }
   eVersatzh->SetValue(static_cast<int32_t>(shapes::DruckVersatzH));
   eVersatzv->SetValue(static_cast<int32_t>(shapes::DruckVersatzV));
@@ -275,7 +303,7 @@ void Tdruckeinrichtung::btnendejq3Click() {
     lb::AktLabel->Einzel = eEinzel->isChecked() ? 255 : 0;
     lb::StoreAktLabel();
     // The memo is cut to what a notes record holds.
-    SpeichereLabelNotiz(platform::fromQString(Memo->toPlainText()));
+    SpeichereLabelNotiz(MemoAlsNotiz(Memo));
   }
   done(1);
 }

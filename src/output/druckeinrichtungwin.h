@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -48,6 +49,13 @@ struct DruckeinrichtungHooks {
   void reset();
 };
 DruckeinrichtungHooks &druckeinrichtungHooks();
+
+// The memo of notes shows lines; the notes record keeps them with CR LF, as every other reader
+// of it expects.
+QString NotizAlsMemoText(const std::string &notiz);
+std::string MemoAlsNotiz(const QPlainTextEdit *memo);
+// Keeps a memo of notes at what a notes record holds (MaxNotizZeichen characters).
+void BegrenzeNotizMemo(QPlainTextEdit *memo);
 
 class Tdruckeinrichtung : public platform::Form {
   Q_OBJECT

@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "shapekinds/qxrotlab.h"
 #include "shapekinds/qxsymbol.h"
 #include "shapes/konvert.h"
 #include "text/texthelpers.h"
@@ -311,6 +312,10 @@ void TGetSymbol::BuildPreview(TGetSymbolBox *page) {
     m->setParent(kachel);
     m->OnMouseDown = maus;
     m->OwnerSymbol = s;
+    // Text on a circle re-fits its text when first painted: as shrunk or as grown.
+    if (auto *rund = dynamic_cast<TQxRotLab *>(m)) {
+      rund->PixBreite = rund->PixHoehe = zielHoehe < h ? 1000 : 1;
+    }
     m->show();
   }
   s->SetRightMM(s->GetLeftMM() + zielBreite);

@@ -3,8 +3,10 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxrotlab.h"
 #include "shapekinds/qxspule.h"
 #include "shapekinds/qxsymbol.h"
 #include "shapekinds/qxtextfeld.h"
@@ -20,10 +22,12 @@ void RegisterAllKinds() {
   RegisterCircleKind();
   RegisterWelleKind();
   RegisterCrossKind();
+  RegisterPlatzhalterKind();
   RegisterPolyLinieKind();
   RegisterSpuleKind();
   RegisterSymbolKind();
   RegisterTextfeldKind();
+  RegisterRotLabKind();
 }
 
 } // namespace quivel::shapekinds

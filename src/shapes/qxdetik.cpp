@@ -143,6 +143,11 @@ int32_t TQxDEtik::GetWidthPixel() const {
   return v == nullptr ? 0 : RoundToInt(v->dpiX * WidthMM * v->Zoom / 2540);
 }
 
+void TQxDEtik::SetDruckerMetrik(const DruckerMetrik &metrik) {
+  drucker_ = metrik;
+  Papier = DruckerPapierInMM(metrik);
+}
+
 void TQxDEtik::MakeAusgabebild(int width, int height) {
   QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB888);
   image.fill(Qt::white);

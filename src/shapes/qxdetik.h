@@ -81,6 +81,11 @@ public:
   int32_t GetHeightPixel() const;
   int32_t GetWidthPixel() const;
 
+  // The printer the area prints for: its device values and its paper in mm (the print run
+  // sets the target's before it draws a page at the target's resolution).
+  void SetDruckerMetrik(const DruckerMetrik &metrik);
+  const DruckerMetrik &Drucker() const { return drucker_; }
+
   // Makes the output picture: 24 bit, white.
   void MakeAusgabebild(int width, int height);
 

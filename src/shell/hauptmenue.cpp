@@ -10,6 +10,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
 #include "platform/gui/dialoghooks.h"
@@ -253,6 +254,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
     ShowInfo(this);
+  } else if (window == "ShowDruckeinrichtung") {
+    output::ShowDruckeinrichtung(this);
   } else if (window == "TGetSymbol") {
     shapekinds::ShowGetSymbol(true);
   } else if (window == "Datenauswahl") {

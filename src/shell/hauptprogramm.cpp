@@ -10,7 +10,13 @@
 #include "logbook/datadir.h"
 #include "logbook/logbookkeys.h"
 #include "logbook/setupvalues.h"
+#include "output/druckausgabe.h"
+#include "output/druckeinrichtungqv4.h"
+#include "output/druckeinrichtungwin.h"
+#include "output/druckvorschau.h"
+#include "output/emailqsl.h"
 #include "output/labelvorschau.h"
+#include "output/listegedruckt.h"
 #include "platform/gui/cursors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
@@ -28,9 +34,11 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace quivel::shell {
@@ -76,6 +84,30 @@ void SetProgrammPfad() {
   rs::ProgrammPfad = dir;
 }
 
+void RunDruckvorschau(const DruckLaufEinstellungen &run) {
+  output::HauptfensterWerte werte;
+  if (HauptWin != nullptr) {
+    werte.Modus = HauptWin->Modus;
+    werte.DruckVon = HauptWin->DruckVon;
+    werte.DruckBis = HauptWin->DruckBis;
+    werte.DruckAlle = HauptWin->DruckAlle;
+    werte.Kopien = HauptWin->Kopien;
+  }
+  // The form is freed also when the run ends in an exception; the caller reports that.
+  std::unique_ptr<output::TDruckvorschau> form =
+      std::make_unique<output::TDruckvorschau>(HauptWin, werte);
+  output::Druckvorschau = form.get();
+  form->StartSpalte = static_cast<uint8_t>(std::clamp(run.StartSpalte, 0, 255));
+  form->StartZeile = static_cast<uint8_t>(std::clamp(run.StartZeile, 0, 255));
+  form->Anzahl = run.Anzahl;
+  form->Sortierung = std::max(run.Sortierung, 0);
+  form->QSOAnzahl = run.QSOAnzahl;
+  form->Hintereinander = run.Hintereinander;
+  form->RunDruck(run.direkt);
+  if (!run.direkt && form->Bereit())
+    form->ShowModal();
+}
+
 void InstallProgrammHooks() {
   controls::InstallControlsHooks();
   // Files directly in the program's own folder (the import file and the selection copies) are
@@ -106,6 +138,43 @@ void InstallProgrammHooks() {
   shapekinds::RegisterAllKinds();
   editor::InstallLabelStoreHooks();
   output::InstallVorschauHooks();
+  output::InstallDruckvorschauHooks();
+  hauptWinHooks().runDruck = RunDruckvorschau;
+  // After direct printing: the check list of the printed QSOs; the printer output ends a
+  // server-mode print; the e-mail subject names the own call; addresses open as e-mail QSLs do.
+  output::druckvorschauHooks().NachDruckCheckliste = [](output::TDruckvorschau &form) {
+    output::ShowListeGedruckt(&form);
+  };
+  output::druckausgabeHooks().ServerDruckEnde = [] {
+    if (HauptWin != nullptr)
+      HauptWin->ServerDruckAktiv = 0;
+  };
+  output::EigenesRufzeichenLeser = [] { return EigenesRufzeichen; };
+  hauptWinHooks().openInternetAdresse = [](const std::string &address) {
+    output::OpenInternetAdresse(address);
+  };
+
+  // The print options edit the main window's next print run; a label that becomes current
+  // makes its printer and paper current.
+  output::druckeinrichtungHooks().lesen = [] {
+    output::DruckLaufWerte w;
+    if (HauptWin != nullptr) {
+      w.von = HauptWin->DruckVon;
+      w.bis = HauptWin->DruckBis;
+      w.alle = HauptWin->DruckAlle;
+      w.kopien = HauptWin->Kopien;
+    }
+    return w;
+  };
+  output::druckeinrichtungHooks().schreiben = [](const output::DruckLaufWerte &w) {
+    if (HauptWin == nullptr)
+      return;
+    HauptWin->DruckVon = w.von;
+    HauptWin->DruckBis = w.bis;
+    HauptWin->DruckAlle = w.alle;
+    HauptWin->Kopien = w.kopien;
+  };
+  hauptWinHooks().selectLabelDrucker = output::SelectLabelDruckerFuer;
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.

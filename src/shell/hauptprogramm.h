@@ -20,10 +20,17 @@ std::string EigenesProgrammVerzeichnis();
 // it when missing.
 void SetProgrammPfad();
 
+struct DruckLaufEinstellungen;
+
+// The main window's print run: the print preview form over the main window with the window's
+// mode and print range, run with the print panel's settings; shown modally unless the run is
+// direct; freed afterwards, also when the run throws.
+void RunDruckvorschau(const DruckLaufEinstellungen &run);
+
 // Installs what the lower folders take from the shell: the message windows as the record
 // store's and the grid's messages, the logbook key builders, the catalogue's and the data
 // directory search's messages, the own-file rule of the record store (data, temporary and
-// program directory), the main menu's images and the settings notifications.
+// program directory), the main menu's images, the settings notifications and the print run.
 void InstallProgrammHooks();
 
 // The main block: the application object, title, cursors, program directory, the main window

@@ -437,8 +437,7 @@ void THauptWin::lDruckvorschauClick() {
 
 void THauptWin::btnEinrichtungClick() {
   DisableHauptfenster();
-  if (hauptWinHooks().runWindow)
-    hauptWinHooks().runWindow("ShowDruckeinrichtung");
+  RunFenster("ShowDruckeinrichtung", false);
   ShowLabelInfo(false);
   EnableHauptfenster();
 }

@@ -111,11 +111,7 @@ void PrinterHooks::reset() {
     return list;
   };
   index = [] { return platform::Printer().PrinterIndex(); };
-  setIndex = [](int i) {
-    const QStringList list = platform::Printer().PrinterNames();
-    if (i >= 0 && i < list.size())
-      platform::Printer().setPrinterByName(list.at(i));
-  };
+  setIndex = [](int i) { platform::Printer().setPrinterIndex(i); };
 }
 
 PrinterHooks &printerHooks() {

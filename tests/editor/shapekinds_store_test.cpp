@@ -6,6 +6,7 @@
 #include "logbook/keys.h"
 #include "platform/gui/components.h"
 #include "shapekinds/qxcircle.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxwelle.h"
 #include "shapekinds/registerkinds.h"
@@ -114,6 +115,27 @@ TEST_F(KindsStoreTest, SavedAndLoadedByteForByteWithoutTheEmptyRings) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Kreisanzahl, 7);
   EXPECT_EQ(streamOf(loaded), saved);
+}
+
+TEST_F(KindsStoreTest, TheHighestPlaceholderQsoNumberIsTheLabelsTableSize) {
+  for (int32_t nr : {1, 3, 2}) {
+    auto *p = new shapekinds::TQxPlatzhalter(panel_.get(), shapes::NoPosition, shapes::NoPosition);
+    p->FontName = "Arial";
+    p->FontSizeMM = 4;
+    p->SetText("Call");
+    p->FeldIndex = 2;
+    p->DatensatzNr = nr;
+    p->SetBoundsMM(0, 10.0 * nr, 30, 10.0 * nr + 5);
+    p->Loading = false;
+  }
+  logbook::Dateien.QVLABELS.F->ClearRecord();
+  logbook::AktLabel->Gruppe = "QSL";
+  logbook::AktLabel->Name = "Tabelle";
+  logbook::Dateien.QVLABELS.F->SetVarRecLength(3317);
+  logbook::Dateien.QVLABELS.F->AddRecord();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  ASSERT_TRUE(SaveLabel(panel_.get()));
+  EXPECT_EQ(+logbook::AktLabel->MaxDSNummer, 3);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "controls/messagewindows.h"
 #include "logbook/logbook_fixture.h"
+#include "logbook/prefix.h"
 #include "output/druckquelle.h"
 #include "output/gedruckt.h"
 #include "platform/gui/dialoghooks.h"
@@ -135,6 +136,103 @@ TEST_F(DruckquelleTest, PlanFromThePrintListAndJournalOfPagesThatWentOut) {
     journal.push_back(lb::Dateien.PRINTED.rec<lb::TGedrucktRec>()->Call.str());
   lb::ClosePRINTED();
   EXPECT_EQ(journal, (Strings{"QQ1AA", "QQ3CC"}));
+}
+
+// A logbook of the sibling program (kind 9) whose print list holds five QSOs, and a prefix list
+// that knows "QQ1", "QQ2" and "W".
+class DxccWalkTest : public lb::testing::LogbookTest {
+protected:
+  void SetUp() override {
+    LogbookTest::SetUp();
+    def().Art = lb::laZentrellaLogbuch;
+    def().Programm = "ZENTRELLA4";
+    def().Datei = dir.file("LB400001.DAT");
+    def().LogbuchSchluesselAnzahl = 30;
+    const lb::KeySchema schema =
+        lb::LogbuchKeysOf(def(), lb::LogbuchSet::Logbuch, 30, nullptr, lb::FeldDefTable);
+    rs::TIFDFile *f = createFile(dir.file("LB400001.DAT"), 23, schema, true);
+    ASSERT_NE(f, nullptr);
+    using lb::testing::item;
+    const auto qso = [](const std::string &call, const std::string &dxcc, const std::string &via,
+                        const std::string &date) {
+      return item(1, date) + item(2, call) + item(44, "10:00:00") + item(3, dxcc) +
+             (via.empty() ? std::string() : item(36, via));
+    };
+    const std::string rows[] = {
+        qso("QQ2BB", "Q2", "", "01.03.2024"),      qso("QQ1AA", "Q1", "", "02.03.2024"),
+        qso("EA8/QQ2CC", "EA8", "", "03.03.2024"), qso("QQ5XY", "ZZ", "W1XX", "04.03.2024"),
+        qso("W3ABC", "K", "", "05.03.2024"),
+    };
+    for (const std::string &r : rows) {
+      f->ClearRecord();
+      std::memcpy(f->Buffer + 23, r.data(), r.size());
+      lb::testing::putLong(f->Buffer, 8, static_cast<int32_t>(r.size()));
+      f->SetVarRecLength(static_cast<uint16_t>(23 + r.size()));
+      f->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0);
+    }
+    ownFiles.clear();
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+    for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsLogbuch); ok;
+         ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsLogbuch))
+      ASSERT_TRUE(lb::CopyQSOToAuswahl(2, true));
+
+    ASSERT_TRUE(lb::OpenQVPREFIX());
+    for (const auto &[prefix, dxcc] : {std::pair{"QQ1", "Q1"}, {"QQ2", "Q2"}, {"W", "K"}}) {
+      lb::TPrefixRec r{};
+      r.Prefix = prefix;
+      r.DxccPrefix = dxcc;
+      std::memcpy(lb::Dateien.QVPREFIX.Buf, &r, sizeof r);
+      lb::Dateien.QVPREFIX.F->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0);
+    }
+    lb::CloseQVPREFIX();
+  }
+
+  // The calls of a walk, twice over (every pass starts again at the first entry).
+  static Strings walk(LogbuchPlanQuelle &q) {
+    Strings calls;
+    for (int pass = 0; pass < 2; ++pass)
+      for (bool ok = q.First(); ok; ok = q.Next())
+        calls.push_back(q.Call());
+    return calls;
+  }
+};
+
+TEST_F(DxccWalkTest, KindNineWalksTheSortedDxccList) {
+  const Sortierung s = SelectSortierung(3);
+  ASSERT_EQ(s.SortSchluessel, 16u);
+  // By copies: the base call's prefix for a portable call, the via call's for a manager,
+  // "K" with the call's digit.
+  LogbuchPlanQuelle byCopies(s, true);
+  const Strings first{"W3ABC", "QQ5XY", "QQ1AA", "QQ2BB", "EA8/QQ2CC"};
+  Strings twice = first;
+  twice.insert(twice.end(), first.begin(), first.end());
+  EXPECT_EQ(walk(byCopies), twice);
+  ASSERT_EQ(byCopies.DxccListe().size(), 5u);
+  EXPECT_EQ(byCopies.DxccListe()[1].substr(0, 14), "K     W1XX    ");
+  // One after another: the portable call keeps its own prefix and stands as read.
+  LogbuchPlanQuelle oneAfterAnother(s, false);
+  const Strings order = walk(oneAfterAnother);
+  EXPECT_EQ(Strings(order.begin(), order.begin() + 5),
+            (Strings{"EA8/QQ2CC", "W3ABC", "QQ5XY", "QQ1AA", "QQ2BB"}));
+
+  // The plan takes the QSOs in that order, by their keys.
+  PlanEingabe e;
+  e.Spalten = 3;
+  e.Zeilen = 8;
+  e.SortSchluessel = s.SortSchluessel;
+  e.Programm = "ZENTRELLA4";
+  LogbuchPlanQuelle quelle(s, true);
+  const Seitenplan plan = PlaneDruck(e, quelle);
+  ASSERT_EQ(plan.Seiten.size(), 1u);
+  Strings calls;
+  for (const PlanZelle &z : plan.Seiten[0].Zellen) {
+    ASSERT_TRUE(lb::FindQSOByKey(2, lb::lsAuswahl, z.Key));
+    calls.push_back(feld(lb::lfCall, lb::lsAuswahl));
+  }
+  EXPECT_EQ(calls, first);
 }
 
 TEST(DxccSortString, PrefixViaCallDateAndKey) {

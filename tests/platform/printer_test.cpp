@@ -182,5 +182,58 @@ TEST_F(PrinterChoice, TheCurrentPrinterIsChosenByNameAndFallsBackToThePdfPrinter
   ASSERT_NE(dynamic_cast<RecordingTarget *>(target.get()), nullptr);
 }
 
+TEST_F(PrinterChoice, IndexCopiesTitleAndTheFakesJobLog) {
+  PrinterMetrics small;
+  small.LogPixelsX = small.LogPixelsY = 50;
+  small.PhysicalWidth = small.PrintableWidth = 100;
+  small.PhysicalHeight = small.PrintableHeight = 200;
+  auto fake = std::make_unique<FakePrinterBackend>(std::vector<FakePrinterBackend::Printer>{
+      {QStringLiteral("Eins"), small}, {QStringLiteral("Zwei"), small}});
+  const FakePrinterBackend &backend = *fake;
+  Printer().setBackend(std::move(fake));
+  EXPECT_TRUE(Printer().setPrinterIndex(1));
+  EXPECT_EQ(Printer().PrinterName(), QStringLiteral("Zwei"));
+  EXPECT_FALSE(Printer().setPrinterIndex(3)); // "Eins", "Zwei", "PDF"
+  EXPECT_FALSE(Printer().setPrinterIndex(-1));
+  EXPECT_EQ(Printer().PrinterIndex(), 1);
+  Printer().setCopies(0);
+  EXPECT_EQ(Printer().Copies(), 1);
+  Printer().setCopies(3);
+  Printer().setTitle(QStringLiteral("Etikette Test (1)"));
+  Printer().setOrientation(poLandscape);
+  const PrintJobOptions options = Printer().JobOptions();
+  EXPECT_EQ(options.title, QStringLiteral("Etikette Test (1)"));
+  EXPECT_EQ(options.copies, 3);
+  EXPECT_EQ(options.orientation, poLandscape);
+  EXPECT_EQ(options.resolution, 50);
+
+  // Two jobs on two targets of the same printer land in the fake's log, in order.
+  for (int job = 1; job <= 2; ++job) {
+    auto target = Printer().CreateTarget();
+    PrintJobOptions o = options;
+    o.title = QStringLiteral("Job %1").arg(job);
+    ASSERT_TRUE(target->BeginDoc(o));
+    for (int page = 1; page < job; ++page)
+      ASSERT_TRUE(target->NewPage());
+    if (job == 2)
+      target->Abort();
+    else
+      ASSERT_TRUE(target->EndDoc());
+  }
+  ASSERT_EQ(backend.Jobs().size(), 2u);
+  EXPECT_EQ(backend.Jobs()[0].options.title, QStringLiteral("Job 1"));
+  EXPECT_EQ(backend.Jobs()[0].options.copies, 3);
+  ASSERT_EQ(backend.Jobs()[0].pages.size(), 1u);
+  EXPECT_EQ(backend.Jobs()[0].pages[0].size(), QSize(200, 100)); // landscape
+  EXPECT_TRUE(backend.Jobs()[0].ended);
+  EXPECT_TRUE(backend.Jobs()[1].aborted);
+  EXPECT_FALSE(backend.Jobs()[1].ended);
+  EXPECT_EQ(backend.Jobs()[1].pages.size(), 1u); // the first page was finished before the end
+
+  Printer().reset();
+  EXPECT_EQ(Printer().Copies(), 1);
+  EXPECT_TRUE(Printer().Title().isEmpty());
+}
+
 } // namespace
 } // namespace quivel::platform

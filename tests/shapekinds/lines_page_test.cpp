@@ -1,9 +1,11 @@
-// A 300-dpi label page with lines, crosses and pictures (unturned, turned, transparent), written
-// to the test output for a person to look at, with a few probes of what must be there.
+// A 300-dpi label page with lines, crosses, pictures (unturned, turned, transparent) and
+// placeholders (aligned, turned, wrapped, slashed zero), written to the test output for a person
+// to look at, with a few probes of what must be there.
 
 #include "platform/gui/canvas.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapes/konvert.h"
 #include "shapes/qximage.h"
 #include "support/temp_dir.h"
@@ -40,8 +42,8 @@ QImage logo() {
 TEST(LabelPage, AllKindsAt300Dpi) {
   controls::TGetLabelPanel panel;
   panel.Factor = kDpi300;
-  panel.resize(px(100), px(70));
-  QImage page(px(100), px(70), QImage::Format_RGB32);
+  panel.resize(px(100), px(100));
+  QImage page(px(100), px(100), QImage::Format_RGB32);
   page.fill(Qt::white);
 
   auto line = [&](double l, double t, double r, double b, uint8_t diagonale, double pen) {
@@ -78,6 +80,26 @@ TEST(LabelPage, AllKindsAt300Dpi) {
     return e;
   };
 
+  auto placeholder = [&](const std::string &caption, double l, double t, double r, double b,
+                         int32_t ausrichtung) {
+    auto *e = new TQxPlatzhalter(&panel, NoPosition, NoPosition);
+    e->FontName = "Arial";
+    e->FontSizeMM = 4;
+    e->FontColor = platform::clMaroon;
+    e->Brush.setStyle(platform::bsClear);
+    e->SetText(caption);
+    e->SetBoundsMM(l, t, r, b);
+    e->Ausrichtung = ausrichtung;
+    e->Loading = false;
+    return e;
+  };
+  auto *slashed = placeholder("10 m 2024", 5, 88, 40, 96, 0x00);
+  slashed->SlashedZero = true;
+  auto *quarter = placeholder("QSL via", 76, 82, 98, 88, 0);
+  quarter->RotateBy(std::numbers::pi / 2);
+  auto *oblique = placeholder("TNX QSO", 45, 86, 70, 92, 0);
+  oblique->RotateBy(-std::numbers::pi / 9);
+
   std::vector<TQxElement *> elements = {
       line(5, 5, 95, 5.000001, 0, 0.8),   // a thick horizontal rule
       line(5, 10, 30, 30, 0, 0.3),        // falling
@@ -88,6 +110,18 @@ TEST(LabelPage, AllKindsAt300Dpi) {
       picture(5, 35, 35, 55, 0),
       picture(45, 35, 75, 55, std::numbers::pi / 6),
       picture(78, 38, 93, 48, std::numbers::pi / 2),
+      // Placeholders: boxes framed by thin lines to show where the text sits in them.
+      line(5, 69, 40, 69.000001, 0, 0.1),
+      line(5, 79, 40, 79.000001, 0, 0.1),
+      line(4.9, 69, 5, 79, 0, 0.1),
+      line(40, 69, 40.000001, 79, 0, 0.1),
+      placeholder("DL1ABC", 5, 70, 40, 78, 0x00),                            // left, top
+      placeholder("DL1ABC", 5, 70, 40, 78, 0x11),                            // centred
+      placeholder("DL1ABC", 5, 70, 40, 78, 0x22),                            // right, bottom
+      placeholder("Alpha Beta, Gamma-Delta; Epsilon", 45, 70, 70, 84, 0x00), // wraps
+      slashed,
+      quarter,
+      oblique,
   };
   {
     platform::TCanvas canvas(&page);
@@ -111,6 +145,17 @@ TEST(LabelPage, AllKindsAt300Dpi) {
   EXPECT_TRUE(ink(85.5, 43));                       // the quarter-turned one
   // A quarter turn leaves no background: the picture's own bottom-left colour stays.
   EXPECT_TRUE(ink(88, 49));
+  // The placeholders: right-aligned text ends at its box's right side; the turned one runs
+  // down its box.
+  bool rightEnd = false;
+  for (double y = 74; y < 78; y += 0.1)
+    rightEnd = rightEnd || ink(39.6, y);
+  EXPECT_TRUE(rightEnd);
+  int inkInQuarter = 0;
+  for (double y = quarter->GetTopMM(); y < quarter->GetBottomMM(); y += 0.2)
+    for (double x = quarter->GetLeftMM(); x < quarter->GetRightMM(); x += 0.2)
+      inkInQuarter += ink(x, y) ? 1 : 0;
+  EXPECT_GT(inkInQuarter, 20);
 }
 
 } // namespace

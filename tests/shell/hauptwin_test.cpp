@@ -11,6 +11,10 @@
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
 #include "logbook/activelogbook.h"
+#include "output/druckeinrichtungqv4.h"
+#include "output/druckeinrichtungwin.h"
+#include "output/druckerwahl.h"
+#include "output/druckvorschau.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
@@ -380,6 +384,44 @@ TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
                                               rs::ProgrammPfad + "etc/jq4v.htm"}));
 }
 
+// The options button runs the print options on the main window's next print run, and a label
+// that becomes current selects its printer.
+TEST_F(HauptWinTest, PrintOptionsEditTheRunAndLabelsSelectTheirPrinter) {
+  start();
+  window->DruckVon = 3;
+  window->DruckBis = 9;
+  window->DruckAlle = false;
+  window->Kopien = 1;
+  QString gezeigt;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&dialog);
+    if (w == nullptr)
+      return 1;
+    gezeigt = w->eVon->text().trimmed() + "-" + w->eBis->text().trimmed();
+    w->eKopien->SetValue(int32_t{4});
+    w->eAlle->setChecked(true);
+    w->btnendejq4->click();
+    return w->ModalResult();
+  };
+  window->btnEinrichtungClick();
+  EXPECT_EQ(gezeigt, QStringLiteral("3-9"));
+  EXPECT_TRUE(window->DruckAlle);
+  EXPECT_EQ(window->Kopien, 4);
+
+  ASSERT_TRUE(hauptWinHooks().selectLabelDrucker);
+  lb::TLabelRec label{};
+  label.DruckQualitaet = 300;
+  label.PapierFormat = output::DMPAPER_A5;
+  hauptWinHooks().selectLabelDrucker(label);
+  EXPECT_EQ(output::AktuellerDevMode().PaperSize, output::DMPAPER_A5);
+  output::ResetDevModes();
+  output::druckeinrichtungHooks().reset();
+
+  for (int context : {output::HilfeDruckeinrichtung, output::HilfeDruckeinrichtungqv4})
+    EXPECT_TRUE(fs::is_regular_file(SourceDataDir() + "/help/" + std::to_string(context) + ".html"))
+        << context;
+}
+
 TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   start();
   EXPECT_EQ(window->minimumSize(), QSize(800, 600));
@@ -626,6 +668,28 @@ TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
   window->btnDruck->click();
   ASSERT_EQ(questions.size(), vorher + 1);
   EXPECT_NE(shown.back().find("Tfehler"), std::string::npos) << shown.back();
+}
+
+TEST_F(LabelListeTest, PreviewCommandRunsThePrintRunAndShowsItsPages) {
+  addLabel({"G", "Mail", 0, 0, "", lb::emEinBild});
+  window->FillLabelListe(true);
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Mail");
+  std::size_t seiten = 0;
+  bool vorschau = false;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *f = dynamic_cast<output::TDruckvorschau *>(&dialog)) {
+      vorschau = true;
+      seiten = f->Seiten.size();
+      EXPECT_EQ(output::Druckvorschau, f);
+    }
+    return 1;
+  };
+  window->eAnzahl->SetValue(static_cast<int32_t>(2));
+  window->eHintereinander->setChecked(false);
+  window->lDruckvorschauClick();
+  EXPECT_TRUE(vorschau) << "the preview window is shown";
+  EXPECT_EQ(seiten, 2u) << "no QSOs: one empty e-mail picture per copy";
+  EXPECT_EQ(output::Druckvorschau, nullptr) << "freed after the preview";
 }
 
 // The QSO list shows the print list of the label's logbook as the selection left it, and a

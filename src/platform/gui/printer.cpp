@@ -163,7 +163,9 @@ PrinterMetrics QPrinterTarget::Metrics() const {
   return metricsOf(*printer_);
 }
 
-RecordingTarget::RecordingTarget(const PrinterMetrics &metrics) : metrics_(metrics) {}
+RecordingTarget::RecordingTarget(const PrinterMetrics &metrics, std::shared_ptr<RecordedJobs> jobs)
+    : metrics_(metrics), initialMetrics_(metrics),
+      jobs_(jobs ? std::move(jobs) : std::make_shared<RecordedJobs>()) {}
 
 RecordingTarget::~RecordingTarget() {
   if (printing_)
@@ -184,6 +186,8 @@ void RecordingTarget::finishPage() {
   canvas_.setPainter(nullptr);
   pagePainter_.end();
   pages_.push_back(page_);
+  if (!jobs_->empty())
+    jobs_->back().pages.push_back(page_);
   page_ = QImage();
 }
 
@@ -192,6 +196,9 @@ bool RecordingTarget::BeginDoc(const PrintJobOptions &options) {
     return false;
   options_ = options;
   pages_.clear();
+  jobs_->push_back(RecordedJob{options, {}, false, false});
+  // Each job starts from the printer's own orientation.
+  metrics_ = initialMetrics_;
   if ((options.orientation == poLandscape) != (metrics_.PhysicalWidth > metrics_.PhysicalHeight)) {
     std::swap(metrics_.PhysicalWidth, metrics_.PhysicalHeight);
     std::swap(metrics_.PrintableWidth, metrics_.PrintableHeight);
@@ -219,6 +226,7 @@ bool RecordingTarget::EndDoc() {
   if (!printing_)
     return false;
   finishPage();
+  jobs_->back().ended = true;
   printing_ = false;
   pageNumber_ = 0;
   return true;
@@ -231,6 +239,7 @@ void RecordingTarget::Abort() {
   pagePainter_.end();
   page_ = QImage();
   pages_.clear();
+  jobs_->back().aborted = true;
   printing_ = false;
   aborted_ = true;
   pageNumber_ = 0;
@@ -291,7 +300,7 @@ PrinterMetrics FakePrinterBackend::Metrics(const QString &name,
 }
 
 std::unique_ptr<PrintTarget> FakePrinterBackend::CreateTarget(const QString &name) const {
-  return std::make_unique<RecordingTarget>(Metrics(name, poPortrait));
+  return std::make_unique<RecordingTarget>(Metrics(name, poPortrait), jobs_);
 }
 
 // ---- Printers --------------------------------------------------------------------------
@@ -334,6 +343,23 @@ bool Printers::setPrinterByName(const QString &name) {
   return true;
 }
 
+bool Printers::setPrinterIndex(int index) {
+  const QStringList names = PrinterNames();
+  if (index < 0 || index >= names.size())
+    return false;
+  chosen_ = names.at(index);
+  return true;
+}
+
+PrintJobOptions Printers::JobOptions() const {
+  PrintJobOptions o;
+  o.title = title_;
+  o.copies = copies_;
+  o.orientation = orientation_;
+  o.resolution = Metrics().LogPixelsX;
+  return o;
+}
+
 PrinterMetrics Printers::Metrics() const {
   const QString name = PrinterName();
   if (name == PdfPrinterName())
@@ -360,6 +386,8 @@ void Printers::reset() {
   backend_.reset();
   chosen_.clear();
   orientation_ = poPortrait;
+  copies_ = 1;
+  title_.clear();
 }
 
 Printers &Printer() {

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -129,10 +130,24 @@ private:
   bool pdf_ = false;
 };
 
+// One job a recorder took: its options (title, copies, orientation), its pages, and how it
+// ended.
+struct RecordedJob {
+  PrintJobOptions options;
+  std::vector<QImage> pages;
+  bool ended = false;   // EndDoc
+  bool aborted = false; // Abort
+};
+// The jobs of one or more recorders in the order they began.
+using RecordedJobs = std::vector<RecordedJob>;
+
 // Keeps every page as a white picture of the printable area's size.
 class RecordingTarget : public PrintTarget {
 public:
-  explicit RecordingTarget(const PrinterMetrics &metrics = PrinterMetrics());
+  // jobs: where every job is kept as well (shared by the recorders of one printer); none: the
+  // recorder keeps its jobs alone.
+  explicit RecordingTarget(const PrinterMetrics &metrics = PrinterMetrics(),
+                           std::shared_ptr<RecordedJobs> jobs = nullptr);
   ~RecordingTarget() override;
 
   bool BeginDoc(const PrintJobOptions &options) override;
@@ -144,13 +159,17 @@ public:
   // The finished pages (the current one joins at NewPage or EndDoc).
   const std::vector<QImage> &Pages() const { return pages_; }
   const PrintJobOptions &Options() const { return options_; }
+  // Every job begun on this recorder (or on its printer), oldest first.
+  const RecordedJobs &Jobs() const { return *jobs_; }
 
 private:
   void startPage();
   void finishPage();
 
   PrinterMetrics metrics_;
+  PrinterMetrics initialMetrics_;
   PrintJobOptions options_;
+  std::shared_ptr<RecordedJobs> jobs_;
   QImage page_;
   QPainter pagePainter_;
   std::vector<QImage> pages_;
@@ -190,8 +209,12 @@ public:
   PrinterMetrics Metrics(const QString &name, TPrinterOrientation orientation) const override;
   std::unique_ptr<PrintTarget> CreateTarget(const QString &name) const override;
 
+  // Every job of every printer of the fake, oldest first.
+  const RecordedJobs &Jobs() const { return *jobs_; }
+
 private:
   std::vector<Printer> printers_;
+  std::shared_ptr<RecordedJobs> jobs_ = std::make_shared<RecordedJobs>();
   QString defaultName_;
 };
 
@@ -208,9 +231,19 @@ public:
   int PrinterIndex() const;
   // Chooses a printer by name; false (and no change) for an unknown name.
   bool setPrinterByName(const QString &name);
+  // Chooses a printer by its place in PrinterNames(); false (and no change) outside the list.
+  bool setPrinterIndex(int index);
 
   TPrinterOrientation Orientation() const { return orientation_; }
   void setOrientation(TPrinterOrientation orientation) { orientation_ = orientation; }
+  // Copies of the next job (at least 1) and its title.
+  int Copies() const { return copies_; }
+  void setCopies(int copies) { copies_ = std::max(1, copies); }
+  const QString &Title() const { return title_; }
+  void setTitle(const QString &title) { title_ = title; }
+  // The next job's options: title, copies and orientation as set, the current printer's
+  // resolution.
+  PrintJobOptions JobOptions() const;
 
   // The device values of the current printer in the current orientation.
   PrinterMetrics Metrics() const;
@@ -224,13 +257,15 @@ public:
   void setBackend(std::unique_ptr<PrinterBackend> backend);
   const PrinterBackend &backend() const;
 
-  // The system backend, no choice, portrait.
+  // The system backend, no choice, portrait, one copy, no title.
   void reset();
 
 private:
   std::unique_ptr<PrinterBackend> backend_;
   QString chosen_;
   TPrinterOrientation orientation_ = poPortrait;
+  int copies_ = 1;
+  QString title_;
 };
 
 // The one printer choice of the process.

@@ -1,0 +1,278 @@
+// A print run of 1,000 QSOs on a 3 x 8 sheet straight into a PDF file: each label shows call,
+// date, time, band, mode and RST through placeholders and one fixed text. Beside it, as the
+// floor, a plain QPainter draws the same 1,000 labels' seven texts into a PDF in the same
+// program. Both are reported in labels per second; the aim is the run within 2x of the floor.
+
+#include "controls/smallcontrols.h"
+#include "editor/labelstore.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "logbook/fields.h"
+#include "logbook/logbookkeys.h"
+#include "output/druckvorschau.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/printer.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_startup.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/registerkinds.h"
+#include "shapes/elementkinds.h"
+#include "shapes/qxlabel.h"
+#include "shapes/shapeshooks.h"
+#include "text/texthelpers.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace rs = quivel::recordstore;
+namespace lb = quivel::logbook;
+namespace out = quivel::output;
+namespace shapes = quivel::shapes;
+
+constexpr int kQsos = 1000;
+const char *const kModes[] = {"CW", "SSB", "FT8", "RTTY"};
+const char *const kFreqs[] = {"14,074", "7,030", "3,573", "21,074"};
+const char *const kBands[] = {"20 m", "40 m", "80 m", "15 m"};
+
+void column(int c, const char *name, uint8_t width) {
+  lb::TSpaltenDefRec &s = lb::AktLabel->Logbuch.Spalten[c - 1];
+  s.Name = name;
+  s.Breite = width;
+}
+
+std::string qsoZeile(int i) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%02d.%02d.2024;QQ%dX%d;%02d:%02d;%s;%s;599", i % 28 + 1,
+                i % 12 + 1, i % 10, 1000 + i, i % 24, i % 60, kFreqs[i % 4], kModes[i % 4]);
+  return line;
+}
+
+struct Umgebung {
+  fs::path dir;
+  std::string pdf;
+  QApplication *app = nullptr;
+
+  Umgebung() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "druck_bench";
+    static char *argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+
+    dir = fs::temp_directory_path() / ("quivel-bench-druck-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    pdf = (dir / "lauf.pdf").string();
+    const std::string d = dir.string() + "/";
+    rs::ifdGlobals().reset();
+    rs::ProgrammPfad = d;
+    rs::DatenPfad = d;
+    rs::GefundenerDatenPfad = d;
+    rs::TempPfad = d + "temp/";
+    if (!rs::StartDateiverwaltung())
+      std::abort();
+    lb::catalogueHooks().reset();
+    lb::InstallLogbuchKeys();
+    lb::FillFeldDefTable(0);
+    shapes::ClearElementKinds();
+    quivel::shapekinds::RegisterAllKinds();
+    quivel::editor::InstallLabelStoreHooks();
+    out::InstallDruckvorschauHooks();
+    quivel::platform::guiHooks().modal = [](QDialog &) { return 1; };
+    shapes::shapesHooks().DruckerMetrikHook = [] {
+      const quivel::platform::PrinterMetrics m = quivel::platform::pdfPrinterMetrics();
+      shapes::DruckerMetrik r;
+      r.LogPixelsX = m.LogPixelsX;
+      r.LogPixelsY = m.LogPixelsY;
+      r.PhysicalWidth = r.PrintableWidth = m.PhysicalWidth;
+      r.PhysicalHeight = r.PrintableHeight = m.PhysicalHeight;
+      return r;
+    };
+    out::druckvorschauHooks().DruckZiel = [this] {
+      return std::unique_ptr<quivel::platform::PrintTarget>(
+          quivel::platform::QPrinterTarget::forPdfFile(QString::fromStdString(pdf)));
+    };
+
+    // The sheet: 3 x 8 labels of 70 x 36 mm on A4.
+    if (!lb::OpenKEVA1001())
+      std::abort();
+    lb::TEtikettenformatRec f{};
+    f.Marke = "Bench";
+    f.Name = "3x8";
+    f.Breite = 7;
+    f.Hoehe = 3.6;
+    f.AnzSpalte = 8;
+    f.AnzZeile = 3;
+    f.LinkerRand = 0.5;
+    f.ObererRand = 0.45;
+    f.HorizAbstand = 7;
+    f.VertAbstand = 3.6;
+    f.BlattFormat = 2;
+    lb::Dateien.KEVA1001.F->ClearRecord();
+    std::memcpy(lb::Dateien.KEVA1001.Buf, &f, sizeof f);
+    lb::Dateien.KEVA1001.F->AddRecord();
+    lb::CloseKEVA1001();
+
+    // The label and its logbook.
+    if (!lb::OpenQVLABELS())
+      std::abort();
+    std::memset(static_cast<void *>(lb::AktLabel), 0, sizeof(lb::TLabelRec));
+    lb::AktLabel->Gruppe = "BENCH";
+    lb::AktLabel->Name = "Druck";
+    lb::AktLabel->Etikettenformat = quivel::text::PadStr("Bench", 10) + "3x8";
+    lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+    def.Art = lb::laTextGetrennt;
+    def.Trennzeichen = ';';
+    def.Datei = d + "log.txt";
+    column(1, "QSO_DATE", 10);
+    column(2, "CALL", 12);
+    column(3, "TIME_ON", 5);
+    column(4, "FREQ", 8);
+    column(5, "MODE", 5);
+    column(6, "RST_SENT", 3);
+    def.FeldKarte2[5] = 1;
+    def.FeldKarte1[0] = 2;
+    def.FeldKarte1[1] = 5;
+    def.FeldKarte1[2] = 4;
+    lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    lb::Dateien.QVLABELS.F->AddRecord();
+    lb::StoreAktLabel();
+    design();
+
+    if (!lb::OpenLogbuch(2, lb::lsAuswahl))
+      std::abort();
+    rs::TIFDFile *q = lb::GetLogbuchFile(2, lb::lsAuswahl);
+    for (int i = 0; i < kQsos; ++i) {
+      const std::string text = qsoZeile(i);
+      const std::string data = std::string(1, static_cast<char>(text.size())) + text;
+      q->ClearRecord();
+      std::memcpy(q->Buffer + 23, data.data(), data.size());
+      q->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
+      q->AddRecord();
+    }
+    def.AuswahlAnzahl = kQsos;
+    lb::StoreAktLabel();
+  }
+
+  // Call, date, time, band (from the frequency column), mode and RST, and "QSL".
+  static void design() {
+    quivel::controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    const auto platz = [&panel](int feld, double l, double t, double r, double b) {
+      auto *p =
+          new quivel::shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
+      p->FeldIndex = feld;
+      p->FontName = "Arial";
+      p->FontSizeMM = 4;
+      p->SetText("x");
+      p->SetBoundsMM(l, t, r, b);
+      p->Loading = false;
+    };
+    platz(2, 3, 3, 40, 10);
+    platz(1, 3, 12, 30, 18);
+    platz(3, 32, 12, 45, 18);
+    platz(4, 47, 12, 65, 18);
+    platz(5, 3, 20, 20, 26);
+    platz(6, 22, 20, 32, 26);
+    auto *t = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
+    t->FontName = "Arial";
+    t->FontSizeMM = 5;
+    t->SetText("Tnx QSO 73");
+    t->SetBoundsMM(3, 28, 60, 34);
+    t->Loading = false;
+    if (!quivel::editor::SaveLabel(&panel))
+      std::abort();
+  }
+
+  ~Umgebung() {
+    for (lb::DateiEintrag *e : lb::Dateien.all())
+      while (e->F != nullptr)
+        lb::CloseDatei(e->F, e->Buf, e->F->BufSize);
+    rs::ifdGlobals().reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+Umgebung &umgebung() {
+  static Umgebung env;
+  return env;
+}
+
+void BM_DruckLaufPdf(benchmark::State &state) {
+  Umgebung &env = umgebung();
+  for (auto _ : state) {
+    out::TDruckvorschau form(nullptr);
+    out::Druckvorschau = &form;
+    form.QSOAnzahl = kQsos;
+    form.RunDruck(true);
+    out::Druckvorschau = nullptr;
+    if (form.Seiten.size() != 42)
+      state.SkipWithError("not 42 pages");
+  }
+  (void)env;
+  state.SetItemsProcessed(state.iterations() * kQsos);
+  state.counters["labels/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kQsos),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DruckLaufPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The floor: the same texts at the same places with a plain QPainter into a PDF.
+void BM_QPainterBoden(benchmark::State &state) {
+  Umgebung &env = umgebung();
+  const std::string pdf = (env.dir / "boden.pdf").string();
+  for (auto _ : state) {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    QFont font(QStringLiteral("Arial"));
+    const auto mm = [](double v) { return static_cast<int>(v * 300 / 25.4); };
+    for (int i = 0; i < kQsos; ++i) {
+      if (i > 0 && i % 24 == 0)
+        writer.newPage();
+      const int zelle = i % 24;
+      const double x = 5 + (zelle % 3) * 70, y = 4.5 + (zelle / 3) * 36;
+      const std::string z = qsoZeile(i);
+      std::vector<std::string> teile;
+      std::size_t a = 0;
+      for (std::size_t b; (b = z.find(';', a)) != std::string::npos; a = b + 1)
+        teile.push_back(z.substr(a, b - a));
+      teile.push_back(z.substr(a));
+      font.setPixelSize(mm(4));
+      p.setFont(font);
+      p.drawText(mm(x + 3), mm(y + 10), QString::fromStdString(teile[1]));
+      p.drawText(mm(x + 3), mm(y + 18), QString::fromStdString(teile[0]));
+      p.drawText(mm(x + 32), mm(y + 18), QString::fromStdString(teile[2]));
+      p.drawText(mm(x + 47), mm(y + 18), QString::fromLatin1(kBands[i % 4]));
+      p.drawText(mm(x + 3), mm(y + 26), QString::fromStdString(teile[4]));
+      p.drawText(mm(x + 22), mm(y + 26), QString::fromStdString(teile[5]));
+      font.setPixelSize(mm(5));
+      p.setFont(font);
+      p.drawText(mm(x + 3), mm(y + 34), QStringLiteral("Tnx QSO 73"));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kQsos);
+  state.counters["labels/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kQsos),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QPainterBoden)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

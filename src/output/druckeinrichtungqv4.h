@@ -1,0 +1,227 @@
+#pragma once
+
+// TDruckeinrichtungqv4 ("Label-Druckoptionen"), the print and e-mail options of the current
+// label (AktLabel): which QSOs of the next run, confirmations, copies, printer and orientation,
+// custom paper, card alignment, the 90-degree turn, the calibration offsets with their test
+// prints, the label's notes, and for e-mail labels the subject, the address source, the picture
+// options and the e-mail text with its placeholder menu. OK writes the label record, the notes
+// record in QVLABELN and the mask editor's sheet colour in the settings record.
+
+#include "logbook/records.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/printer.h"
+#include "platform/gui/vclwidgets.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QRadioButton;
+class QTabWidget;
+
+namespace quivel::controls {
+class TqxBitBtn;
+class TqxEdit;
+} // namespace quivel::controls
+
+namespace quivel::output {
+
+inline constexpr int HilfeDruckeinrichtungqv4 = 300050002;
+
+// "Standard" of the mask editor's sheet colour.
+inline constexpr platform::TColor MeHGStandardFarbe = 0x02D0F0FF;
+
+// Tags of the two table markers of the placeholder menu.
+inline constexpr int TagTabelleStart = 53;
+inline constexpr int TagTabelleEnde = 54;
+// Items per column of the placeholder menu.
+inline constexpr int PlatzhalterProSpalte = 10;
+
+struct Druckeinrichtungqv4Hooks {
+  // The e-mail QSL's default texts for the label's e-mail kind ("Standard-Text einfach" and
+  // "Standard-Text Tabelle"), Windows-1252 with CR LF; empty by default.
+  std::function<std::string(int emailArt)> standardText;
+  std::function<std::string(int emailArt)> tabellenText;
+  // "Adressdatei editieren": creates the address file when missing and opens it through the
+  // desktop; nothing by default.
+  std::function<void()> adressDateiEditieren;
+  // The open mask editor's sheet takes the colour (not called for colour 0); nothing while no
+  // mask editor is open, and by default.
+  std::function<void(platform::TColor colour)> maskeneditorFarbe;
+  void reset();
+};
+Druckeinrichtungqv4Hooks &druckeinrichtungqv4Hooks();
+
+// The fields the e-mail address may come from, in the order comboEMail lists them: 1..52, for
+// the logbook kind 9 only 29, 38 and 51..56; each only when it has a caption.
+struct EMailFeldEintrag {
+  int feld;
+  std::string caption; // padded form, as comboEMail shows it
+  std::string name;    // plain form, as the placeholder menu and placeholders show it
+};
+std::vector<EMailFeldEintrag> EMailFelder();
+
+// The memo text with the placeholder of a field inserted at the cursor (a character index):
+// before + " <\"caption(n)\"> " + after; the table markers (tags 53 and 54) insert the marker
+// and CR LF instead. cursor receives the position after the insertion.
+QString PlatzhalterEinfuegen(const QString &text, int &cursor, int tag, const QString &caption);
+
+class TDruckeinrichtungqv4 : public platform::Form {
+  Q_OBJECT
+public:
+  explicit TDruckeinrichtungqv4(QWidget *parent = nullptr);
+
+  // ---- side menu and pages ----
+  platform::TPanel *panelmenue = nullptr;
+  platform::TLabel *lEinstellungen = nullptr;
+  platform::TPanel *panelmenueallgemein = nullptr;
+  platform::TPanel *panelmenuenotizen = nullptr;
+  platform::TPanel *panelmenuekalibrierung = nullptr;
+  QTabWidget *pages = nullptr;
+  QWidget *taballgemein = nullptr, *tabnotizen = nullptr, *tabkalibrierung = nullptr;
+  QWidget *tabtest = nullptr, *tabausrichtung = nullptr;
+
+  // ---- allgemein ----
+  controls::TqxEdit *eVon = nullptr, *eBis = nullptr;
+  QCheckBox *eAlle = nullptr, *eEinzel = nullptr, *eeinzel1 = nullptr, *ceinedruckdatei = nullptr;
+  platform::TPanel *paneldrucker = nullptr;
+  platform::TLabel *lDrucker = nullptr, *lOrient = nullptr;
+  controls::TqxEdit *eKopien = nullptr;
+  QGroupBox *gruppeausrichtung = nullptr;
+  QRadioButton *eAusrLinks = nullptr, *eAusrHZentriert = nullptr, *eAusrRechts = nullptr;
+  QRadioButton *eAusrOben = nullptr, *eAusrVZentriert = nullptr, *eAusrUnten = nullptr;
+  controls::TqxBitBtn *BitBtn1 = nullptr; // "Druckereinstellungen"
+  QCheckBox *e90grad = nullptr, *ebenutzerformat = nullptr;
+  controls::TqxEdit *evbreite = nullptr, *evhoehe = nullptr;
+  controls::TqxBitBtn *qxBitBtn2 = nullptr; // "Testen"
+  QCheckBox *eqv3kompatibel = nullptr;
+
+  platform::TPanel *panelemail = nullptr;
+  QLineEdit *eemailbetreff = nullptr;
+  QCheckBox *cemailtextdatei = nullptr;
+  controls::TqxBitBtn *btnemailtextdatei = nullptr;
+  platform::TLabel *ldatenfeld = nullptr;
+  QComboBox *comboEMail = nullptr;
+  QCheckBox *cemailabfrage = nullptr, *cemaildialog = nullptr, *cemailspeichern = nullptr;
+  QGroupBox *remailbildgroesse = nullptr, *remailbildtyp = nullptr, *remailbildqualitaet = nullptr;
+
+  // ---- Notizen & Farbe / EMail-Text ----
+  platform::TLabel *lnotizen = nullptr;
+  QPlainTextEdit *Memo = nullptr;
+  controls::TqxBitBtn *btnmeHGFarbe = nullptr;
+  platform::TPanel *PmeHGFarbe = nullptr;
+  platform::TLabel *mehgStandard = nullptr;
+  controls::TqxBitBtn *btnemailplatzhalter = nullptr, *btnemailloeschen = nullptr;
+  controls::TqxBitBtn *btnemaileinfach = nullptr, *btnemailTabelle = nullptr;
+  QMenu *menueemailplatzhalter = nullptr;
+  // The placeholder menu's items in their order (data: the tag); item i sits in column i / 10.
+  std::vector<QAction *> platzhalterItems;
+
+  // ---- Kalibrierung ----
+  controls::TqxEdit *eVersatzh = nullptr, *eVersatzv = nullptr;
+
+  // ---- test and alignment choice ----
+  controls::TqxBitBtn *qxBitBtn3 = nullptr; // "Kartenformat wählen" (BitBtn1Click)
+  controls::TqxBitBtn *qxBitBtn4 = nullptr; // "1.Testdruck"
+  controls::TqxBitBtn *qxBitBtn5 = nullptr; // "Orientierung|umdrehen"
+  controls::TqxBitBtn *qxBitBtn6 = nullptr; // "2.Testdruck"
+  controls::TqxBitBtn *qxBitBtn7 = nullptr; // "Ausrichtung|feststellen"
+  QCheckBox *cschwarzweiss = nullptr;
+  // The numbers 1..9 and their alignment texts; the number 5 has no click of its own.
+  platform::TLabel *lNummer[9] = {};
+  platform::TLabel *lAusrichtung[9] = {};
+
+  // ---- buttons ----
+  controls::TqxBitBtn *btnendejq4 = nullptr, *btnabbruchjq4 = nullptr, *btnhilfejq4 = nullptr;
+  controls::TqxBitBtn *btnendejq3 = nullptr, *btnhilfejq3 = nullptr;
+
+  // ---- handlers ----
+  void FormCreate();
+  void eAlleClick();
+  void e90gradClick();
+  void evbreiteChange();
+  void cemailtextdateiClick();
+  void btnemailtextdateiClick();
+  void btnemaileinfachClick();
+  void btnemailTabelleClick();
+  void btnemailloeschenClick();
+  void btnemailplatzhalterClick();
+  void InsertPlatzhalter(QAction *item);
+  void btnmeHGFarbeClick();
+  void mehgStandardClick();
+  void btnendejq3Click();
+  void FormKeyDown(int key);
+  void MenuePanelClick(platform::TPanel *panel);
+
+  // Printer selection and calibration.
+  void BitBtn1Click();
+  void qxBitBtn2Click();
+  void qxBitBtn4Click();
+  void qxBitBtn5Click();
+  void qxBitBtn6Click();
+  void qxBitBtn7Click();
+  void Label29Click();
+  void Label30Click();
+  void Label31Click();
+  void Label32Click();
+  void Label33Click();
+  void Label34Click();
+  void Label35Click();
+  void Label36Click();
+  void Label37Click();
+  void Label38Click();
+  void Label39Click();
+  void Label40Click();
+  void Label41Click();
+  void Label42Click();
+  void Label43Click();
+  void Label44Click();
+  void Label45Click();
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  bool email() const;
+  void zeigeOrientierung(platform::TPrinterOrientation o);
+  // Checks the radio buttons of an alignment (0 left/top, 1 centre, 2 right/bottom).
+  void ausrichtungSetzen(int horizontal, int vertikal);
+  // The alignment links: the number k's alignment, then the tab "allgemein".
+  void ausrichtungWaehlen(int k);
+  void fillEMail();
+
+  // The device values the printer set-up read, written into the label by OK only.
+  struct Geraet {
+    uint8_t querformat = 0;
+    int16_t qualitaet = 0, yAufloesung = 0, papier = 0, schacht = 0;
+    std::string name;
+  };
+  std::optional<Geraet> geraet_;
+
+  std::vector<int> comboFelder_; // the field number of each comboEMail entry
+  // The alignment tab's labels and their click handlers.
+  std::vector<std::pair<QObject *, void (TDruckeinrichtungqv4::*)()>> labelKlicks_;
+  QButtonGroup *horizontal_ = nullptr, *vertikal_ = nullptr;
+  QButtonGroup *bildgroesse_ = nullptr, *bildtyp_ = nullptr, *bildqualitaet_ = nullptr;
+};
+
+// Creates the print options dialog on the current label, shows it modally and frees it. The
+// modal result: 1 after OK, 2 otherwise.
+int ShowDruckeinrichtung(QWidget *owner = nullptr);
+
+// SelectLabelDrucker with the label's printer and paper fields.
+void SelectLabelDruckerFuer(const logbook::TLabelRec &label);
+
+} // namespace quivel::output

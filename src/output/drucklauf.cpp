@@ -1,0 +1,304 @@
+// The print run of TDruckvorschau: the plan of the pages, then the pages built from it with the
+// label loaded into every cell, the table lines of a label, and the way out to the printer.
+
+#include "controls/mainwindowparts.h"
+#include "editor/labelstore.h"
+#include "logbook/activelogbook.h"
+#include "logbook/platzhalter.h"
+#include "logbook/qslflags.h"
+#include "output/druckquelle.h"
+#include "output/druckvorschau.h"
+#include "output/seitenrender.h"
+#include "platform/gui/components.h"
+#include "platform/gui/pictureloader.h"
+#include "recordstore/strings.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/qxrect.h"
+#include "shapes/qxdetik.h"
+#include "shapes/qxlabel.h"
+#include "shapes/shapeshooks.h"
+#include "shapes/verknuepfung.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <exception>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+
+namespace {
+
+bool IstPlatzhalter(const shapes::TQxLabel *t) {
+  return t->GetTypeLetter() == 'H';
+}
+
+// A placeholder of an older cell no longer takes QSOs.
+void PlatzhalterDSZuruecksetzen(shapes::TQxLabel *platzhalter) {
+  if (auto *p = qobject_cast<shapekinds::TQxPlatzhalter *>(platzhalter))
+    p->DatensatzNr = 0;
+}
+
+// The placeholder takes the current QSO when it shows QSO number `nr` of its label.
+void PlatzhalterFuellen(shapes::TQxLabel *platzhalter, int32_t nr) {
+  if (auto *p = qobject_cast<shapekinds::TQxPlatzhalter *>(platzhalter))
+    p->FillFromQSO(nr);
+}
+
+// The main window's progress display while the run lasts.
+class Fortschritt {
+public:
+  explicit Fortschritt(int32_t maximum) {
+    controls::MainWindowParts &p = controls::mainWindowParts();
+    if (p.noticeLabel != nullptr)
+      p.noticeLabel->hide();
+    if (p.eFortschrittlabel != nullptr) {
+      p.eFortschrittlabel->setText(QStringLiteral("Druckvorschau"));
+      p.eFortschrittlabel->show();
+    }
+    if (p.eFortschritt != nullptr) {
+      p.eFortschritt->setRange(0, maximum);
+      p.eFortschritt->show();
+    }
+  }
+  // Always at the end, also when the run left early.
+  ~Fortschritt() {
+    controls::MainWindowParts &p = controls::mainWindowParts();
+    if (p.eFortschrittlabel != nullptr) {
+      p.eFortschrittlabel->clear();
+      p.eFortschrittlabel->hide();
+    }
+    if (p.eFortschritt != nullptr)
+      p.eFortschritt->hide();
+    if (p.noticeLabel != nullptr)
+      p.noticeLabel->show();
+  }
+  void setze(int32_t wert) {
+    if (QProgressBar *b = controls::mainWindowParts().eFortschritt)
+      b->setValue(std::min(wert, b->maximum()));
+  }
+  Fortschritt(const Fortschritt &) = delete;
+  Fortschritt &operator=(const Fortschritt &) = delete;
+};
+
+} // namespace
+
+// ---- Pages ----------------------------------------------------------------------------------
+
+bool TDruckvorschau::AddSeite() {
+  auto *d = new shapes::TQxDEtik(this);
+  d->setParent(Blatt);
+  const int32_t nummer = static_cast<int32_t>(Seiten.size()) + 1;
+  try {
+    d->setColor(SeitenFarbe);
+    d->installEventFilter(this);
+    d->NeueAusrichtung = lb::AktLabel != nullptr && lb::AktLabel->NichtKompatibel != 0;
+    d->Seite = nummer;
+    d->HeightMM = SeitenHoehe * 10;
+    d->WidthMM = SeitenBreite * 10;
+    Seiten.push_back(SeitenEintrag{d, {}, {}});
+    AktSeite = nummer;
+    const int versatz = (nummer - 1) * SeitenVersatz;
+    d->setGeometry(versatz, versatz, std::max(d->GetWidthPixel(), 1),
+                   std::max(d->GetHeightPixel(), 1));
+    d->CalcLeftMM();
+    d->CalcTopMM();
+    d->show();
+    // The cell outlines, which only the preview shows.
+    for (int z = 1; z <= Zeilen; ++z)
+      for (int s = 1; s <= Spalten; ++s) {
+        d->Zeile = z;
+        d->Spalte = s;
+        auto *r = new shapekinds::TqxRect(d, 0, 0);
+        r->SetRightMM(EtikBreite * 10);
+        r->SetBottomMM(EtikHoehe * 10);
+        r->setTag(ZellenRahmenTag);
+        r->Loading = false;
+        r->CalcPixels();
+      }
+    return true;
+  } catch (const std::exception &) {
+    // A page that could not be filled goes again; the run carries on without it.
+    if (!Seiten.empty() && Seiten.back().Seite == d)
+      Seiten.pop_back();
+    AktSeite = static_cast<int32_t>(Seiten.size());
+    delete d;
+    return false;
+  }
+}
+
+// ---- Table lines --------------------------------------------------------------------------
+
+void TDruckvorschau::ResetPlatzhalterDS() {
+  for (const QPointer<shapes::TQxLabel> &t : zellTexte_)
+    if (t != nullptr && IstPlatzhalter(t))
+      PlatzhalterDSZuruecksetzen(t);
+}
+
+void TDruckvorschau::ResetTexteDS() {
+  for (const QPointer<shapes::TQxLabel> &t : zellTexte_)
+    if (t != nullptr && !IstPlatzhalter(t))
+      t->DSNummer = 0;
+}
+
+void TDruckvorschau::FillPlatzhalterDS() {
+  QWidget *seite = nullptr;
+  for (const QPointer<shapes::TQxLabel> &t : zellTexte_)
+    if (t != nullptr && IstPlatzhalter(t)) {
+      PlatzhalterFuellen(t, DSNummer);
+      seite = t->parentWidget();
+    }
+  if (seite == nullptr)
+    return;
+  if (shapes::shapesHooks().ApplyVerknuepfungen)
+    shapes::shapesHooks().ApplyVerknuepfungen(seite);
+  else
+    shapes::ApplyVerknuepfungen(seite);
+}
+
+void TDruckvorschau::CheckTexteDS() {
+  for (const QPointer<shapes::TQxLabel> &t : zellTexte_)
+    if (t != nullptr && !IstPlatzhalter(t))
+      t->CheckDSNummer(DSNummer);
+}
+
+// ---- The run --------------------------------------------------------------------------------
+
+void TDruckvorschau::SelectSortierungLauf() {
+  const output::Sortierung s = SelectSortierung(Sortierung);
+  SortSchluessel = s.SortSchluessel;
+  SortIndex = s.SortIndex;
+}
+
+void TDruckvorschau::ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, int &fortschritt) {
+  shapes::TQxDEtik *d = eintrag.Seite.data();
+  d->Zeile = zelle.Zeile;
+  d->Spalte = zelle.Spalte;
+  if (zelle.Key.empty())
+    lb::ClearLogbuchQSO(2, lb::lsAuswahl);
+  else
+    lb::FindQSOByKey(2, lb::lsAuswahl, zelle.Key);
+  lb::KopieNummer = zelle.Kopie;
+  const bool tabelle = !Hintereinander;
+  DSNummer = 1;
+  if (tabelle) {
+    ResetPlatzhalterDS();
+    ResetTexteDS();
+  }
+  const int vorher = platform::ControlCount(d);
+  editor::LoadLabel(d);
+  zellTexte_.clear();
+  const QList<QWidget *> neu = platform::Controls(d);
+  for (int i = vorher; i < neu.size(); ++i)
+    if (auto *t = qobject_cast<shapes::TQxLabel *>(neu[i]))
+      zellTexte_.emplace_back(t);
+  if (tabelle)
+    CheckTexteDS();
+  ++fortschritt;
+  for (const std::string &key : zelle.Tabelle) {
+    lb::FindQSOByKey(2, lb::lsAuswahl, key);
+    ++DSNummer;
+    FillPlatzhalterDS();
+    CheckTexteDS();
+    ++fortschritt;
+  }
+}
+
+void TDruckvorschau::RunDruck(bool Direct) {
+  // 1: nothing without a label and a page.
+  if (!bereit_ || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
+    return;
+  // 2
+  if (StartSpalte > Spalten)
+    StartSpalte = 1;
+  if (StartZeile > Zeilen)
+    StartZeile = 1;
+  if (Anzahl < 1)
+    Anzahl = 1;
+  int fortschritt = 1;
+  // 3
+  platform::ResetPictureMessages();
+  Blatt->DisableAutoRange();
+  {
+    Fortschritt anzeige(QSOAnzahl < 1 ? 100 : QSOAnzahl * Anzahl);
+    lb::KopieNummer = 0;
+    SelectSortierungLauf();
+
+    // 4-9: the plan.
+    const lb::TLabelRec &label = *lb::AktLabel;
+    PlanEingabe e;
+    e.Spalten = Spalten;
+    e.Zeilen = Zeilen;
+    e.StartSpalte = StartSpalte;
+    e.StartZeile = StartZeile;
+    e.Anzahl = Anzahl;
+    e.Hintereinander = Hintereinander;
+    e.Direkt = Direct;
+    e.Endlos = Papierformat == 9;
+    e.EMail = label.EMailArt != lb::emKeine;
+    e.Server = Werte.Modus == 2;
+    e.MaxDSNummer = label.MaxDSNummer;
+    e.Programm = recordstore::TrimStr(label.Logbuch.Programm.str());
+    e.OhneLogbuch = e.Programm.empty() && recordstore::TrimStr(label.Logbuch.Datei.str()).empty();
+    e.SortSchluessel = SortSchluessel;
+    e.DruckAlle = Werte.DruckAlle;
+    e.DruckVon = Werte.DruckVon;
+    e.DruckBis = Werte.DruckBis;
+    LogbuchPlanQuelle quelle(output::Sortierung{SortSchluessel, SortIndex}, !Hintereinander);
+    Plan = PlaneDruck(e, quelle);
+    if (Plan.NaechsteZelle && druckvorschauHooks().NaechsteZelle)
+      druckvorschauHooks().NaechsteZelle(Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
+
+    // The pages from the plan. One after another without a logbook shows the first QSO.
+    const bool ersterQso = Plan.EinDurchgang && Hintereinander && quelle.First();
+    for (const PlanSeite &ps : Plan.Seiten) {
+      if (!AddSeite())
+        continue;
+      SeitenEintrag &eintrag = Seiten.back();
+      eintrag.Key = ps.EMailKey;
+      eintrag.Journal = ps.Journal;
+      for (const PlanZelle &zelle : ps.Zellen) {
+        if (ersterQso) {
+          PlanZelle erste = zelle;
+          erste.Key = quelle.Key();
+          ladeZelle(erste, eintrag, fortschritt);
+        } else {
+          ladeZelle(zelle, eintrag, fortschritt);
+        }
+        anzeige.setze(fortschritt);
+      }
+    }
+    zellTexte_.clear();
+    lb::KopieNummer = 0;
+
+    // 10
+    Blatt->EnableAutoRange();
+    btnVSeite->setEnabled(Seiten.size() > 1);
+    btnNSeite->setEnabled(false);
+
+    // 11
+    if (Direct) {
+      PrintSeiten();
+      lb::OpenLogbuch(2, lb::lsLogbuch);
+      if (label.EMailArt == lb::emKeine && lb::GetLogbuchFile(2, lb::lsLogbuch) != nullptr &&
+          lb::GetQSLSentStatus() != "NOVAL" && druckvorschauHooks().NachDruckCheckliste)
+        druckvorschauHooks().NachDruckCheckliste(*this);
+      lb::CloseLogbuch(2, lb::lsLogbuch);
+      setModalResult(1);
+      done(1);
+    }
+  } // 12: the progress display goes in any case.
+}
+
+void TDruckvorschau::SeiteAusgegeben(std::size_t index) {
+  if (index < Seiten.size()) {
+    PlanSeite seite;
+    seite.Journal = Seiten[index].Journal;
+    JournalSeite(seite);
+  }
+}
+
+} // namespace quivel::output

@@ -1,0 +1,197 @@
+#pragma once
+
+// TDruckvorschau, the print run and its preview window. The caller creates the form, sets the
+// start cell, copies, sort choice, QSO count and copy layout, and calls RunDruck: the run plans
+// its pages (seitenplan.h), builds every page as a label area (TQxDEtik) in the scroll box
+// Blatt with the label design loaded into each cell, and either sends the pages out at once
+// (Direct: PrintSeiten, then the after-print checklist, modal result 1) or leaves them for the
+// caller to show modally as a preview with zoom tools and page navigation.
+//
+// A page is journaled when it went out, never while it is built: PrintSeiten calls
+// SeiteAusgegeben for every page the target took, so pages that were dropped never count as
+// printed.
+
+#include "output/druckgeometrie.h"
+#include "output/seitenplan.h"
+#include "platform/gui/control.h"
+#include "platform/gui/cursors.h"
+#include "platform/gui/vclwidgets.h"
+#include "shapes/konvert.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QToolBar;
+class QToolButton;
+
+namespace quivel::platform {
+class PrintTarget;
+}
+namespace quivel::shapes {
+class TQxDEtik;
+class TQxPuli;
+class TQxLabel;
+class TqxDruckVorschau;
+} // namespace quivel::shapes
+
+namespace quivel::output {
+
+class TDruckvorschau;
+
+// What the main window lends the run: its mode (2 = server mode) and the print range.
+struct HauptfensterWerte {
+  uint8_t Modus = 0;
+  int32_t DruckVon = 0, DruckBis = 0;
+  bool DruckAlle = true;
+  int32_t Kopien = 1; // the printer copies of a printed label (THauptWin.Kopien)
+};
+
+// One page of the run, in the scroll box's page list.
+struct SeitenEintrag {
+  QPointer<shapes::TQxDEtik> Seite;
+  std::string Key;                  // String[255]: e-mail labels, the key of the page's QSO
+  std::vector<PlanJournal> Journal; // what the page journals once it went out (Direct only)
+};
+
+// Services of other parts that the run calls. Tests install their own.
+struct DruckvorschauHooks {
+  // The target PrintSeiten prints on. Unset: the current printer (platform::Printer()).
+  std::function<std::unique_ptr<platform::PrintTarget>()> DruckZiel;
+  // The after-print checklist that lets the operator set the QSL-sent marks. Unset: nothing.
+  std::function<void(TDruckvorschau &form)> NachDruckCheckliste;
+  // Server mode: the data-entry form's column and row fields take the cell after the last one
+  // placed, when that form exists. Unset: nothing.
+  std::function<void(uint8_t zeile, uint8_t spalte)> NaechsteZelle;
+
+  void reset() { *this = DruckvorschauHooks(); }
+};
+
+DruckvorschauHooks &druckvorschauHooks();
+
+class TDruckvorschau;
+// The one instance while it lives; the preview's click handlers reach the form through it.
+inline TDruckvorschau *Druckvorschau = nullptr;
+
+// The fill colour of a preview page (red 255, green 240, blue 208, palette-relative).
+inline constexpr platform::TColor SeitenFarbe = 0x02D0F0FF;
+// Pages lie cascaded this many pixels apart.
+inline constexpr int SeitenVersatz = 50;
+
+class TDruckvorschau : public platform::Form {
+  Q_OBJECT
+public:
+  // FormCreate runs here; when it fails (files, no selection, no format) the form is closed
+  // and Bereit() is false.
+  explicit TDruckvorschau(QWidget *owner = nullptr, const HauptfensterWerte &werte = {});
+  // FormDestroy: closes the selection and the auxiliary files.
+  ~TDruckvorschau() override;
+
+  bool Bereit() const { return bereit_; }
+
+  // ---- Controls ----
+  shapes::TqxDruckVorschau *Blatt = nullptr;
+  shapes::TQxPuli *Blattuntergrund = nullptr;
+  platform::TPanel *Panel1 = nullptr;
+  QToolBar *ToolBar1 = nullptr;
+  QToolButton *ToolButton1 = nullptr; // zoom-in tool
+  QToolButton *ToolButton2 = nullptr; // zoom-out tool
+  QToolButton *ToolButton3 = nullptr; // 100 %
+  QToolButton *ToolButton4 = nullptr; // fit
+  QToolButton *btnVSeite = nullptr;
+  QToolButton *btnNSeite = nullptr;
+
+  // ---- Fields (lengths in cm) ----
+  uint8_t Spalten = 0, Zeilen = 0;
+  double EtikBreite = 0, EtikHoehe = 0, CDInnen = 0;
+  double AbstandV = 0, AbstandH = 0, RandOben = 0, RandLinks = 0;
+  double SeitenBreite = 0, SeitenHoehe = 0;
+  uint8_t Papierformat = 0;
+  int32_t Zoommodus = 0;                               // 0 none, 3 zoom in, 4 zoom out
+  platform::TCursor BlattCursor = platform::crDefault; // the cursor slot Blatt shows
+  int32_t Anzahl = 1;
+  uint8_t StartZeile = 1, StartSpalte = 1;
+  int32_t QSOAnzahl = 0;
+  int32_t Sortierung = 0;
+  bool Hintereinander = false;
+  uint32_t SortSchluessel = 1;
+  int32_t SortIndex = 1;
+  int32_t DSNummer = 0;
+  HauptfensterWerte Werte;
+
+  // The page list, one entry per page in creation order, and the current page number.
+  std::vector<SeitenEintrag> Seiten;
+  int32_t AktSeite = 0;
+  // The plan the pages were built from (for the printer output).
+  Seitenplan Plan;
+
+  // Builds the pages; with Direct also prints them, runs the checklist and closes the form
+  // with modal result 1.
+  void RunDruck(bool Direct);
+  // Appends an empty page with its cell outlines; false (page freed) when that failed.
+  bool AddSeite();
+
+  // ---- Printer output ----
+  // Sends every page to the target, or each page as an e-mail, asks after a page when the label
+  // wants that, and journals each page that went out or whose e-mail was sent.
+  void PrintSeiten();
+  // Sends the page's e-mail QSL with the (turned) page bitmap or none; true when sent.
+  bool SendEMailQSL(const QImage *Picture, const SeitenEintrag &Seite);
+  // Journals the QSOs of page `index` (0-based) once it went out.
+  void SeiteAusgegeben(std::size_t index);
+
+  // ---- Preview ----
+  void ShowSeite(int N);
+  void SetZoom(int X, int Y, double Zoom);
+  void ToolButton1Click();
+  void ToolButton2Click();
+  void ToolButton3Click();
+  void ToolButton4Click();
+  void btnVSeiteClick();
+  void btnNSeiteClick();
+  // A click on the scroll box or its background, in scroll-box coordinates.
+  void BlattMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                      int X, int Y);
+  // A click on a page or an element of one (coordinates of the sender).
+  void LabelBlattMouseDown(QObject *Sender, platform::TMouseButton Button,
+                           platform::TShiftState Shift, int X, int Y);
+  // The zoom percentage of the scroll box.
+  double Zoom() const;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  bool FormCreate();
+  void FormDestroy();
+  void SelectSortierungLauf();
+  void zoomSchritt(int x, int y);
+  void klickAuf(QObject *sender, int x, int y);
+  // The page building of one planned cell.
+  void ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, int &fortschritt);
+  void ResetPlatzhalterDS();
+  void ResetTexteDS();
+  void FillPlatzhalterDS();
+  void CheckTexteDS();
+  shapes::TQxDEtik *seite(int nummer) const;
+
+  bool bereit_ = false;
+  bool dateienOffen_ = false;
+  bool auswahlOffen_ = false;
+  // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.
+  std::vector<QPointer<shapes::TQxLabel>> zellTexte_;
+};
+
+// Installs the print preview's services of the element base: "is this owner the print
+// preview", the pages' mouse-down handler and the printer canvas while PrintSeiten prints.
+void InstallDruckvorschauHooks();
+
+// The canvas of the target PrintSeiten is printing on, or nil.
+platform::TCanvas *AktuellerDruckerCanvas();
+void SetzeDruckerCanvas(platform::TCanvas *canvas);
+
+} // namespace quivel::output

@@ -1,0 +1,607 @@
+#include "output/emailqsl.h"
+
+#include "controls/messagewindows.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "logbook/logfeld.h"
+#include "platform/codepage.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/mailclient.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace quivel::output {
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+std::vector<std::string> readLines(const std::string &path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string callPart(const std::string &line) {
+  const auto semi = line.find(';');
+  return semi == std::string::npos ? std::string() : line.substr(0, semi);
+}
+
+std::string readLogFeld(int field) {
+  std::string value;
+  logbook::ReadLogFeld(0, uint8_t(field), logbook::lsAuswahl, value);
+  return value;
+}
+
+// The field number inside a placeholder: one or two digits, else 0.
+int placeholderField(const std::string &inner) {
+  const auto open = inner.find('(');
+  if (open == std::string::npos)
+    return 0;
+  const auto close = inner.find(')', open + 1);
+  if (close == std::string::npos)
+    return 0;
+  const std::string number = inner.substr(open + 1, close - open - 1);
+  if (number.empty() || number.size() > 2)
+    return 0;
+  for (char c : number)
+    if (c < '0' || c > '9')
+      return 0;
+  return std::stoi(number);
+}
+
+std::string defaultNotizLeser(int32_t textNr) {
+  if (textNr < 1 || !logbook::OpenQVLABELN())
+    return {};
+  std::string text;
+  auto &entry = logbook::Dateien.QVLABELN;
+  entry.F->SearchRecord(1, recordstore::LongToKey(textNr));
+  if (recordstore::IfdErrorClass == 0) {
+    int32_t length = 0;
+    std::memcpy(&length, entry.Buf + offsetof(logbook::TLabelNotizRec, Laenge), sizeof length);
+    length = std::clamp<int32_t>(length, 0, int32_t(logbook::MaxLabelNotizText));
+    text.assign(entry.Buf + offsetof(logbook::TLabelNotizRec, Text),
+                entry.Buf + offsetof(logbook::TLabelNotizRec, Text) + length);
+  }
+  logbook::CloseQVLABELN();
+  return text;
+}
+
+bool writeJpeg(const QImage &image, const std::string &path, int quality) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  FILE *file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    return false;
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = JDIMENSION(rgb.width());
+  cinfo.image_height = JDIMENSION(rgb.height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return std::fclose(file) == 0;
+}
+
+} // namespace
+
+// ---- Address file ---------------------------------------------------------------------------
+
+std::string EMailAdressDatei() {
+  return recordstore::DatenPfad + EMailAdressDateiName;
+}
+
+void CreateEMailAdressDatei(const std::string &path) {
+  if (QFileInfo::exists(platform::toQString(path)))
+    return;
+  std::ofstream out(path, std::ios::binary);
+  out << "#EMail-Adressen f\xFCr den EMAil-QSL-Versand." << CRLF
+      << "#Ist in dieser Datei zu einem Rufzeichen keine EMail-Adresse eingetragen, dann wird "
+         "die Adresse vor dem Versand vom Programm abgefragt."
+      << CRLF
+      << "#Die Adressen werden in der folgenden Form eingetragen (ohne # am Anfang, f\xFCr "
+         "jeden Eintrag eine neue Zeile):"
+      << CRLF << "#Rufzeichen;EMail-Adresse" << CRLF;
+}
+
+std::string FindEMailAdresse(const std::string &path, const std::string &call) {
+  const std::string wanted = platform::upperCp1252(call);
+  for (const std::string &line : readLines(path)) {
+    const auto semi = line.find(';');
+    if (semi != std::string::npos && platform::upperCp1252(line.substr(0, semi)) == wanted)
+      return line.substr(semi + 1);
+  }
+  return {};
+}
+
+bool SetEMailAdresse(const std::string &path, const std::string &call, const std::string &address) {
+  const std::string wanted = platform::upperCp1252(call);
+  std::string content;
+  for (const std::string &line : readLines(path)) {
+    if (line.find(';') != std::string::npos && platform::upperCp1252(callPart(line)) == wanted)
+      continue;
+    content += line + CRLF;
+  }
+  content += call + ";" + address + CRLF;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  return bool(out.flush());
+}
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto start = text.find("<\"", pos);
+    if (start == std::string::npos)
+      break;
+    out.append(text, pos, start - pos);
+    const auto end = text.find("\">", start + 2);
+    if (end == std::string::npos) {
+      // A placeholder that never ends is dropped with the rest of the text: it names no field.
+      pos = text.size();
+      break;
+    }
+    if (const int field = placeholderField(text.substr(start + 2, end - start - 2)); field > 0)
+      out += wert(field);
+    pos = end + 2;
+  }
+  if (pos < text.size())
+    out.append(text, pos, std::string::npos);
+  return out;
+}
+
+std::string ExpandEMailText(const std::string &text) {
+  return ExpandEMailPlatzhalter(text, readLogFeld);
+}
+
+std::string ExpandEMailTabelle(const std::string &block, const TabellenWert &tabelle) {
+  int rows = 0;
+  for (int ds = 1; ds <= 10; ++ds)
+    for (int field = 1; field <= 100; ++field)
+      if (!tabelle(ds, field).empty()) {
+        rows = ds;
+        break;
+      }
+  std::string out;
+  for (int r = 1; r <= rows; ++r)
+    out += ExpandEMailPlatzhalter(block, [&](int field) { return tabelle(r, field); }) + CRLF;
+  return out;
+}
+
+std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
+                               const TabellenWert &tabelle) {
+  static const std::string start = "<TABELLE_START>", ende = "<TABELLE_ENDE>";
+  const auto s = text.find(start);
+  if (s == std::string::npos)
+    return ExpandEMailPlatzhalter(text, wert);
+  const std::string head = text.substr(0, s);
+  const std::string rest = text.substr(s + start.size());
+  std::string block = rest, tail;
+  if (const auto e = rest.find(ende); e != std::string::npos) {
+    block = rest.substr(0, e);
+    tail = rest.substr(e + ende.size());
+  }
+  return ExpandEMailPlatzhalter(head, wert) + ExpandEMailTabelle(block, tabelle) +
+         ExpandEMailPlatzhalter(tail, wert);
+}
+
+std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle) {
+  int32_t textNr = 0;
+  std::memcpy(&textNr,
+              reinterpret_cast<const uint8_t *>(&label) + offsetof(logbook::TLabelRec, TextNr),
+              sizeof textNr);
+  std::string text;
+  if (textNr > 0)
+    text = LabelNotizLeser ? LabelNotizLeser(textNr) : defaultNotizLeser(textNr);
+  return ExpandEMailVorlage(text, readLogFeld, tabelle);
+}
+
+namespace {
+
+const char *const qsoLines[] = {
+    "UTC: <\"UTC(28)\">",  "MHz:  <\"Freq1(18)\">", "Band:  <\"Band(17)\">",
+    "RST: <\"RSTr(31)\">", "Mode:  <\"Mode(16)\">",
+};
+
+std::string printHint(int kind) {
+  if (kind == 3)
+    return "(Doppelklick auf die EMail-Anh\xE4nge zum Ausdrucken der Bilder\r\n"
+           "im Format 9x14cm, entsprechend den Vorgaben des Druckerhandbuches.)";
+  if (kind == 2)
+    return "(Doppelklick auf den EMail-Anhang zum Ausdrucken des Bildes\r\n"
+           "im Format 9x14cm, entsprechend den Vorgaben des Druckerhandbuches.)";
+  return {};
+}
+
+} // namespace
+
+std::string GetEMailStandardText(int kind) {
+  std::string t =
+      "Vielen Dank f\xFCr das QSO vom  <\"Datum(1)\">. TNX for QSO  <\"Datum(1)\">." + CRLF + CRLF;
+  for (const char *line : qsoLines)
+    t += line + CRLF;
+  t += CRLF + "Meine Station/My Station:" + CRLF + "<\"Eig.Loc(42)\">" + CRLF +
+       "<\"Eig.PWR(32)\">" + CRLF + "<\"Eig.Ant(33)\">" + CRLF + "<\"Eig.TRX(34)\">" + CRLF + CRLF;
+  return t + printHint(kind);
+}
+
+std::string GetEMailTabellenText(int kind) {
+  std::string t = "Vielen Dank f\xFCr die QSOs. TNX for QSO." + CRLF + CRLF + "<TABELLE_START>" +
+                  CRLF + "Date: <\"Datum(1)\">" + CRLF;
+  for (const char *line : qsoLines)
+    t += line + CRLF;
+  t += "<TABELLE_ENDE>" + CRLF + CRLF + "Meine Station/My Station:" + CRLF +
+       "Loc: <\"Eig.Loc(42)\">" + CRLF + "PWR: <\"Eig.PWR(32)\">" + CRLF +
+       "Ant: <\"Eig.Ant(33)\">" + CRLF + "TRX: <\"Eig.TRX(34)\">" + CRLF + CRLF;
+  return t + printHint(kind);
+}
+
+// ---- Pictures -------------------------------------------------------------------------------
+
+void FrameEMailBild(QImage &bitmap) {
+  if (bitmap.isNull())
+    return;
+  QPainter p(&bitmap);
+  p.setPen(QColor(128, 128, 128));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(0, 0, bitmap.width() - 1, bitmap.height() - 1);
+}
+
+int EMailJpegQualitaet(uint8_t qualitaet) {
+  return qualitaet == 2 ? 80 : 90;
+}
+
+bool SaveEMailBild(const QImage &bitmap, const std::string &path, uint8_t typ, uint8_t qualitaet) {
+  if (typ == 0)
+    return writeJpeg(bitmap, path, EMailJpegQualitaet(qualitaet));
+  return bitmap.convertToFormat(QImage::Format_RGB888).save(platform::toQString(path), "BMP");
+}
+
+std::pair<QImage, QImage> SplitEMailBild(const QImage &page) {
+  const int half = page.width() / 2;
+  return {page.copy(0, 0, half, page.height()), page.copy(half, 0, half, page.height())};
+}
+
+std::string EMailArchivName(const std::string &fileName, const FeldWert &wert) {
+  const auto part = [](const std::string &s) {
+    return platform::fromQString(platform::safeFileNamePart(platform::toQString(s)));
+  };
+  const std::string datum = wert(1), zeit = wert(28);
+  std::string date, time;
+  if (datum.size() >= 10) // dd.mm.yyyy
+    date = datum.substr(6, 4) + datum.substr(3, 2) + datum.substr(0, 2);
+  if (zeit.size() >= 5) // hh:mm
+    time = zeit.substr(0, 2) + zeit.substr(3, 2);
+  const QFileInfo info(platform::toQString(fileName));
+  const std::string base = platform::fromQString(info.completeBaseName());
+  const std::string ext = info.suffix().isEmpty() ? "" : "." + platform::fromQString(info.suffix());
+  return part(base) + "-" + part(wert(2)) + "-" + part(date + time) + "-" + part(wert(17)) + "-" +
+         part(wert(16)) + ext;
+}
+
+std::string ArchiveEMailBild(const std::string &fileName, bool nichtSpeichern,
+                             const FeldWert &wert) {
+  if (nichtSpeichern)
+    return {};
+  const QString folder = platform::toQString(recordstore::DatenPfad) + "EMailQSL/";
+  if (!QDir().mkpath(folder))
+    return {};
+  const QString source = platform::toQString(recordstore::TempPfad + fileName);
+  const QFileInfo target(platform::toQString(EMailArchivName(fileName, wert)));
+  // QFile::rename never replaces an existing file; a name taken meanwhile tries the next one.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString path =
+        platform::uniqueFilePath(folder, target.completeBaseName(),
+                                 target.suffix().isEmpty() ? QString() : "." + target.suffix());
+    if (QFile::rename(source, path))
+      return platform::fromQString(path);
+    if (!QFileInfo::exists(path))
+      return {};
+  }
+  return {};
+}
+
+// ---- Sending --------------------------------------------------------------------------------
+
+EMailErgebnisText EMailErgebnis(int result) {
+  switch (result) {
+  case 0:
+    return {true, "Erfolgreich !"};
+  case 1:
+    return {true, "Benutzer hat Senden abgebrochen oder MAPI nicht installiert."};
+  case 2:
+    return {false, "EMail-Versand: Unbekannter Fehler."};
+  case 3:
+    return {false, "EMail-Versand: Benutzerlogin (z.B. bei Outlook) fehlgeschlagen."};
+  case 5:
+    return {false, "EMail-Versand: Nicht genug Speicher."};
+  case 9:
+    return {false, "EMail-Versand: Zu viele Dateien zum Anh\xE4ngen."};
+  case 10:
+    return {false, "EMail-Versand: Zu viele Empf\xE4nger angegeben."};
+  case 11:
+    return {false, "EMail-Versand: Datei zum Anh\xE4ngen nicht gefunden"};
+  case 12:
+    return {false, "EMail-Versand: Datei zum Anh\xE4ngen konnte nicht ge\xF6"
+                   "ffnet werden."};
+  case 14:
+    return {false, "EMail-Versand: Empf\xE4nger nicht in Adressbuch gefunden. (Nur m\xF6glich, "
+                   "wenn Emailadresse nicht angegeben.)"};
+  case 15:
+    return {false, "EMail-Versand: Empf\xE4ngertyp nicht MAPI_TO, MAPI_CC oder MAPI_BCC."};
+  case 18:
+    return {false, "EMail-Versand: Text zu gro\xDF."};
+  case 21:
+  case 25:
+    return {false, "EMail-Versand: Empf\xE4nger nicht eindeutig. (Nur m\xF6glich, wenn "
+                   "Emailadresse nicht angegeben.)"};
+  default: {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%4d", result);
+    return {true, std::string("Fehler Nr.") + buf};
+  }
+  }
+}
+
+bool SendMAPIMail(const std::string &subject, const std::string &text,
+                  const std::string &originatorName, bool dialog, const std::string &path2,
+                  const std::string &name2, const std::string &path1, const std::string &name1,
+                  const std::string &address, const std::string &recipientName,
+                  const std::string &originatorAddress) {
+  (void)originatorName, (void)originatorAddress, (void)name1, (void)name2;
+  const auto absolute = [](const std::string &p) {
+    const QString q = platform::toQString(p);
+    return QFileInfo(q).isAbsolute() ? q : platform::toQString(recordstore::DatenPfad) + q;
+  };
+  if (!path1.empty() && !QFileInfo::exists(absolute(path1))) {
+    controls::ShowHinweis("", "", "Datei \"" + path1 + "\" nicht gefunden");
+    return false;
+  }
+  platform::MailMessage m;
+  m.subject = platform::toQString(subject);
+  m.text = platform::toQString(text);
+  m.recipientName = platform::toQString(recipientName);
+  m.recipientAddress = platform::toQString(address);
+  m.showDialog = dialog;
+  if (!path1.empty())
+    m.attachments << absolute(path1);
+  if (!path2.empty())
+    m.attachments << absolute(path2);
+  m.outboxBaseName = QStringLiteral("QSL-") + platform::safeFileNamePart(m.recipientAddress);
+  int result;
+  if (platform::MailClient *client = platform::installedMailClient()) {
+    result = client->send(m);
+  } else {
+    platform::DesktopMailClient desktop(platform::toQString(recordstore::DatenPfad) +
+                                        "EMailAusgang/");
+    // A written message opens through the same replaceable opener as every address.
+    if (UrlOpener)
+      desktop.setOpener([](const QString &path) {
+        UrlOpener(path.toStdString());
+        return true;
+      });
+    result = desktop.send(m);
+  }
+  const EMailErgebnisText report = EMailErgebnis(result);
+  if (report.hinweis)
+    controls::ShowHinweis("Hinweis", "EMail-Versand", report.text);
+  else
+    controls::ShowFehler(report.text);
+  return result == 0;
+}
+
+std::string InternetAdresse(const std::string &textIn) {
+  std::string text = textIn;
+  for (char &c : text)
+    if (uint8_t(c) == 216)
+      c = '0';
+  if (text.find('@') != std::string::npos &&
+      platform::upperCp1252(text).find("MAILTO") == std::string::npos)
+    text = "mailto:" + text;
+  return text;
+}
+
+void OpenInternetAdresse(const std::string &textIn) {
+  const std::string text = InternetAdresse(textIn);
+  const QString q = platform::toQString(text);
+  if (UrlOpener) {
+    UrlOpener(q.toStdString());
+    return;
+  }
+  const QUrl url = QFileInfo::exists(q) ? QUrl::fromLocalFile(q) : QUrl::fromUserInput(q);
+  QDesktopServices::openUrl(url);
+}
+
+// ---- One e-mail QSL -------------------------------------------------------------------------
+
+std::string EMailStandardBetreff(const std::string &eigenesRufzeichen) {
+  return ("QSL-Karte von " + eigenesRufzeichen).substr(0, 30);
+}
+
+namespace {
+
+// Asks for the address of a call; empty when cancelled. An entered address goes into the
+// address file.
+std::string frageAdresse(const std::string &path, const std::string &call) {
+  TEingabeZeile dlg;
+  dlg.setWindowTitle(platform::toQString("EMail-Adresse f\xFCr " + call));
+  dlg.btnemail->setVisible(true);
+  dlg.Datei = path;
+  if (platform::execModal(dlg) != 1)
+    return {};
+  const std::string address = platform::fromQString(dlg.eZeile->text());
+  if (!address.empty())
+    SetEMailAdresse(path, call, address);
+  return address;
+}
+
+} // namespace
+
+bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
+                  const TabellenWert &tabelle) {
+  // 1. The page's QSO.
+  logbook::FindQSOByKey(2, logbook::lsAuswahl, key);
+  // 2. Its address field.
+  std::string address;
+  if (label.EMailFeld != 0)
+    address = readLogFeld(label.EMailFeld);
+  // 3. and 4. The address file and the subject.
+  const std::string adressDatei = EMailAdressDatei();
+  CreateEMailAdressDatei(adressDatei);
+  if (label.EMailBetreff.size() == 0)
+    label.EMailBetreff =
+        EMailStandardBetreff(EigenesRufzeichenLeser ? EigenesRufzeichenLeser() : std::string());
+  const std::string subject = label.EMailBetreff.str();
+  // 5. and 6. The address file, else the operator.
+  const std::string call = readLogFeld(2);
+  if (address.empty())
+    address = FindEMailAdresse(adressDatei, call);
+  if (address.empty() && label.EMailNichtAbfragen == 0)
+    address = frageAdresse(adressDatei, call);
+  if (address.empty())
+    return false;
+
+  // 7. The message.
+  const std::string text = LoadEMailText(label, tabelle);
+  const bool dialog = label.EMailOhneDialog == 0;
+  const std::string ext = label.EMailBildTyp == 1 ? ".bmp" : ".jpg";
+  std::vector<std::string> names;
+  if (label.EMailArt == 2 && picture != nullptr) {
+    QImage bild = picture->copy();
+    FrameEMailBild(bild);
+    names.push_back("qsl" + ext);
+    SaveEMailBild(bild, recordstore::TempPfad + names[0], label.EMailBildTyp,
+                  label.EMailBildQualitaet);
+  } else if (label.EMailArt == 3 && picture != nullptr) {
+    auto [links, rechts] = SplitEMailBild(*picture);
+    int n = 1;
+    for (QImage *half : {&links, &rechts}) {
+      FrameEMailBild(*half);
+      names.push_back("qsl" + std::to_string(n++) + ext);
+      SaveEMailBild(*half, recordstore::TempPfad + names.back(), label.EMailBildTyp,
+                    label.EMailBildQualitaet);
+    }
+  }
+  // The pictures are kept before they are handed over: the desktop's mail client may read an
+  // attachment after it took the message, so it is given the file's lasting place.
+  std::vector<std::string> paths;
+  for (const std::string &name : names) {
+    std::string kept = ArchiveEMailBild(name, label.EMailNichtSpeichern != 0, readLogFeld);
+    paths.push_back(kept.empty() ? recordstore::TempPfad + name : kept);
+  }
+  paths.resize(2);
+  return SendMAPIMail(subject, text, "", dialog, paths[1], paths[1], paths[0], paths[0], address,
+                      address, "");
+}
+
+// ---- TEingabeZeile --------------------------------------------------------------------------
+
+TEingabeZeile::TEingabeZeile(QWidget *parent) : QDialog(parent) {
+  eZeile = new QLineEdit(this);
+  eZeile->setObjectName("eZeile");
+  lbemerk = new QLabel(this);
+  lbemerk->setObjectName("lbemerk");
+  btnHoleMacro = new QToolButton(this);
+  btnHoleMacro->setObjectName("btnHoleMacro");
+  btnHoleMacro->setText("F12:");
+  btnHoleMacro->setVisible(false);
+  btnendejq4 = new QPushButton("&OK", this);
+  btnendejq4->setObjectName("btnendejq4");
+  btnendejq4->setDefault(true);
+  btnabbruchjq4 = new QPushButton("&Abbrechen", this);
+  btnabbruchjq4->setObjectName("btnabbruchjq4");
+  btnemail = new QPushButton("EMail-Adressdatei", this);
+  btnemail->setObjectName("btnemail");
+  btnemail->setVisible(false);
+  btnendejq3 = new QPushButton("OK", this);
+  btnendejq3->setObjectName("btnendejq3");
+  btnendejq3->setVisible(false);
+  btnabbruchjq3 = new QPushButton("Abbruch", this);
+  btnabbruchjq3->setObjectName("btnabbruchjq3");
+  btnabbruchjq3->setVisible(false);
+
+  auto *layout = new QVBoxLayout(this);
+  auto *line = new QHBoxLayout;
+  line->addWidget(btnHoleMacro);
+  line->addWidget(eZeile, 1);
+  layout->addLayout(line);
+  layout->addWidget(lbemerk);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(btnemail);
+  buttons->addStretch();
+  for (QPushButton *b : {btnendejq3, btnabbruchjq3, btnendejq4, btnabbruchjq4})
+    buttons->addWidget(b);
+  layout->addLayout(buttons);
+
+  connect(btnendejq4, &QPushButton::clicked, this, [this] { done(1); });
+  connect(btnabbruchjq4, &QPushButton::clicked, this, [this] { done(2); });
+  connect(btnendejq3, &QPushButton::clicked, this, [this] { done(1); });
+  connect(btnabbruchjq3, &QPushButton::clicked, this, [this] { done(2); });
+  connect(btnHoleMacro, &QToolButton::clicked, this, &TEingabeZeile::btnHoleMacroClick);
+  connect(btnemail, &QPushButton::clicked, this, &TEingabeZeile::btnemailClick);
+}
+
+void TEingabeZeile::btnemailClick() {
+  OpenInternetAdresse(Datei);
+}
+
+void TEingabeZeile::btnHoleMacroClick() {
+  done(6);
+}
+
+void TEingabeZeile::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_F12) {
+    done(6);
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    done(2);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+} // namespace quivel::output

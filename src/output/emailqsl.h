@@ -1,0 +1,150 @@
+#pragma once
+
+// E-mail QSLs: the address file "EMailQSLAdressen.txt", the placeholders of e-mail texts and
+// their expansion, the two default texts, the picture attachments (grey frame, JPEG or 24-bit
+// BMP, kept in "EMailQSL/" after sending), the hand-over to the mail client with its result
+// messages, and the one-line input dialog that asks for a missing address. All text below the
+// GUI is Windows-1252.
+
+#include "logbook/records.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace quivel::output {
+
+// ---- Address file ---------------------------------------------------------------------------
+
+inline const std::string EMailAdressDateiName = "EMailQSLAdressen.txt";
+
+// The address file's path: the data directory + its name.
+std::string EMailAdressDatei();
+// Creates the address file with its four comment lines (Windows-1252, CR LF) when missing.
+void CreateEMailAdressDatei(const std::string &path);
+// The address of the first line whose call part (before the first ';') equals the call, both
+// upper-cased; empty when none (or the file is missing).
+std::string FindEMailAdresse(const std::string &path, const std::string &call);
+// Removes every line of the call and appends "call;address" (lines end with CR LF). False
+// when the file cannot be written.
+bool SetEMailAdresse(const std::string &path, const std::string &call, const std::string &address);
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+// A field value by field number (1..100): the current QSO's value.
+using FeldWert = std::function<std::string(int field)>;
+// The page's table of QSO values: the value of a field for the QSO with DS number 1..10.
+using TabellenWert = std::function<std::string(int ds, int field)>;
+
+// Replaces every placeholder <"caption(n)"> by the value of field n (one or two characters
+// between the parentheses; anything else, or a value that is not a number, expands to nothing).
+std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert);
+// The placeholders with the current QSO of the selection (set 2).
+std::string ExpandEMailText(const std::string &text);
+// The block once per QSO of the page (rows 1..R, R the highest DS number holding any
+// non-empty value), each repetition followed by CR LF.
+std::string ExpandEMailTabelle(const std::string &block, const TabellenWert &tabelle);
+// The e-mail text with placeholders and table block expanded (the text given).
+std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
+                               const TabellenWert &tabelle);
+// The label's e-mail text (the notes record TextNr), expanded for the current selection QSO
+// and the page.
+std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle);
+// The text of the notes record with that number from QVLABELN; empty when none. Replaceable.
+inline std::function<std::string(int32_t textNr)> LabelNotizLeser;
+
+std::string GetEMailStandardText(int kind);
+std::string GetEMailTabellenText(int kind);
+
+// ---- Pictures -------------------------------------------------------------------------------
+
+// A grey (128, 128, 128) one-pixel frame around the whole bitmap.
+void FrameEMailBild(QImage &bitmap);
+// The JPEG quality of TLabelRec.EMailBildQualitaet: 0 and 1 give 90, 2 gives 80.
+int EMailJpegQualitaet(uint8_t qualitaet);
+// Writes the picture as JPEG through libjpeg (typ 0) or as 24-bit BMP (typ 1).
+bool SaveEMailBild(const QImage &bitmap, const std::string &path, uint8_t typ, uint8_t qualitaet);
+// The left and right halves of a two-picture page (width div 2 each).
+std::pair<QImage, QImage> SplitEMailBild(const QImage &page);
+// The archive name: name without extension + "-" + call + "-" + yyyymmdd + hhmm + "-" + band +
+// "-" + mode + extension, every QSO part kept to ASCII letters, digits, '-' and '_'.
+std::string EMailArchivName(const std::string &fileName, const FeldWert &wert);
+// Moves a sent picture from "temp/" into "EMailQSL/" of the data directory (not when
+// nichtSpeichern); a file there is never replaced (a number is added). A failed move is
+// ignored. Returns the new path or empty.
+std::string ArchiveEMailBild(const std::string &fileName, bool nichtSpeichern,
+                             const FeldWert &wert);
+
+// ---- Sending --------------------------------------------------------------------------------
+
+// Whether a result is reported in a hint box (else an error box), and its text.
+struct EMailErgebnisText {
+  bool hinweis;
+  std::string text;
+};
+EMailErgebnisText EMailErgebnis(int result);
+
+// Hands the message to the mail client (the installed one, else the desktop client with its
+// outbox "EMailAusgang/" of the data directory) and reports the result; true on 0. Paths are
+// Windows-1252 paths of the attachment files, empty for none.
+bool SendMAPIMail(const std::string &subject, const std::string &text,
+                  const std::string &originatorName, bool dialog, const std::string &path2,
+                  const std::string &name2, const std::string &path1, const std::string &name1,
+                  const std::string &address, const std::string &recipientName,
+                  const std::string &originatorAddress);
+
+// Opens a web or mail address with the desktop (the slashed zero becomes "0"; an address
+// with '@' gets "mailto:" unless it has it).
+void OpenInternetAdresse(const std::string &text);
+// The text OpenInternetAdresse hands to the opener.
+std::string InternetAdresse(const std::string &text);
+// The opener (a UTF-8 URL or path) of addresses and of messages written into the outbox;
+// empty: QDesktopServices.
+inline std::function<void(const std::string &url)> UrlOpener;
+
+// ---- One e-mail QSL -------------------------------------------------------------------------
+
+// The operator's own call, for the default subject; unset: none. The shell installs it.
+inline std::function<std::string()> EigenesRufzeichenLeser;
+
+// The default subject: "QSL-Karte von " + own call, cut to 30 characters.
+std::string EMailStandardBetreff(const std::string &eigenesRufzeichen);
+
+// Sends the e-mail QSL of the selection QSO with that key: finds its address (the label's
+// address field, the address file, else asks unless the label says not to), expands the
+// label's e-mail text, attaches the page picture framed (one picture, or its two halves), and
+// keeps the pictures in "EMailQSL/" unless the label says not to. True when the mail client
+// took the message. An empty subject of the label is set to the default.
+bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
+                  const TabellenWert &tabelle);
+
+// ---- TEingabeZeile --------------------------------------------------------------------------
+
+class TEingabeZeile : public QDialog {
+  Q_OBJECT
+public:
+  explicit TEingabeZeile(QWidget *parent = nullptr);
+
+  QLineEdit *eZeile;
+  QLabel *lbemerk;
+  QToolButton *btnHoleMacro;
+  QPushButton *btnendejq4, *btnabbruchjq4, *btnemail, *btnendejq3, *btnabbruchjq3;
+  std::string Datei; // the file btnemail opens
+
+  void btnemailClick();
+  void btnHoleMacroClick();
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace quivel::output

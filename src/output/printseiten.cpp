@@ -1,0 +1,154 @@
+// The way the pages of a direct run go out: the printer output (druckausgabe.h) takes the run's
+// pages, drawn element by element at the target's resolution, and reports each page that went
+// out (or whose e-mail was sent), which is then journaled.
+
+#include "logbook/catalogue.h"
+#include "output/druckausgabe.h"
+#include "output/druckvorschau.h"
+#include "output/emailqsl.h"
+#include "output/frageww.h"
+#include "output/printsettings.h"
+#include "output/seitenrender.h"
+#include "platform/gui/components.h"
+#include "platform/gui/printer.h"
+#include "shapes/element.h"
+#include "shapes/qxdetik.h"
+#include "shapes/qximage.h"
+#include "shapes/qxshape.h"
+
+#include <QPainter>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+
+namespace {
+
+shapes::DruckerMetrik AlsDruckerMetrik(const platform::PrinterMetrics &m) {
+  shapes::DruckerMetrik d;
+  d.LogPixelsX = m.LogPixelsX;
+  d.LogPixelsY = m.LogPixelsY;
+  d.PhysicalWidth = m.PhysicalWidth;
+  d.PhysicalHeight = m.PhysicalHeight;
+  d.PrintableWidth = m.PrintableWidth;
+  d.PrintableHeight = m.PrintableHeight;
+  d.PhysicalOffsetX = m.PhysicalOffsetX;
+  d.PhysicalOffsetY = m.PhysicalOffsetY;
+  d.Querformat = m.Orientation == platform::poLandscape;
+  return d;
+}
+
+bool Sichtbar(QWidget *control, shapes::TQxElement *element) {
+  if (control->isHidden())
+    return false;
+  if (auto *shape = qobject_cast<shapes::TQxShape *>(control))
+    return !shape->IstVersteckt();
+  return !element->Versteckt;
+}
+
+// The run's pages as the printer output sees them: the elements of each page in z-order.
+class VorschauSeiten : public AusgabeQuelle {
+public:
+  explicit VorschauSeiten(std::vector<SeitenEintrag> &seiten) : seiten_(seiten) {}
+
+  int AnzahlSeiten() const override { return int(seiten_.size()); }
+  std::vector<AusgabeElement> Elemente(int k) const override {
+    std::vector<AusgabeElement> out;
+    shapes::TQxDEtik *d = seite(k);
+    if (d == nullptr)
+      return out;
+    for (QWidget *c : platform::Controls(d))
+      if (shapes::AsElement(c) != nullptr)
+        out.push_back(AusgabeElement{d->Seite, platform::Tag(c) == ZellenRahmenTag});
+    return out;
+  }
+  void Zeichne(int k, int i, QPainter &painter, const platform::PrinterMetrics &m) override {
+    shapes::TQxDEtik *d = seite(k);
+    if (d == nullptr)
+      return;
+    int n = 0;
+    for (QWidget *c : platform::Controls(d)) {
+      shapes::TQxElement *element = shapes::AsElement(c);
+      if (element == nullptr || n++ != i)
+        continue;
+      if (!Sichtbar(c, element))
+        return;
+      d->SetDruckerMetrik(AlsDruckerMetrik(m));
+      painter.save();
+      {
+        platform::TCanvas canvas(&painter);
+        element->Draw(canvas, shapes::DrawPrint, 0, 0);
+      }
+      painter.restore();
+      return;
+    }
+  }
+  bool GedrehtesBild() const override {
+    for (std::size_t k = 0; k < seiten_.size(); ++k)
+      if (shapes::TQxDEtik *d = seite(int(k)))
+        for (QWidget *c : platform::Controls(d))
+          if (auto *bild = qobject_cast<shapes::TQxImage *>(c); bild != nullptr && bild->Rotated)
+            return true;
+    return false;
+  }
+
+private:
+  shapes::TQxDEtik *seite(int k) const {
+    return k >= 0 && k < int(seiten_.size()) ? seiten_[std::size_t(k)].Seite.data() : nullptr;
+  }
+  std::vector<SeitenEintrag> &seiten_;
+};
+
+} // namespace
+
+bool TDruckvorschau::SendEMailQSL(const QImage *Picture, const SeitenEintrag &Seite) {
+  if (lb::AktLabel == nullptr)
+    return false;
+  const shapes::TQxDEtik *d = Seite.Seite.data();
+  const TabellenWert tabelle = [d](int ds, int feld) {
+    return d == nullptr ? std::string() : d->TextFeld(feld, ds);
+  };
+  return output::SendEMailQSL(*lb::AktLabel, Picture, Seite.Key, tabelle);
+}
+
+void TDruckvorschau::PrintSeiten() {
+  if (lb::AktLabel == nullptr)
+    return;
+  const lb::TLabelRec &label = *lb::AktLabel;
+  const bool email = label.EMailArt != lb::emKeine;
+
+  AusgabeEinstellungen e;
+  e.EinzelBestaetigung = label.Einzel != 0;
+  e.RestBestaetigung = label.Einzel1 != 0;
+  e.EMailArt = label.EMailArt;
+  e.EMailBildgroesse = label.EMailBildGroesse;
+  e.Name = label.Name.str();
+  e.Etikette = label.Etikettenformat.size() != 0;
+  e.Endlos = Papierformat == 9;
+  e.Druck90Grad = Druck90Grad;
+  e.Kopien = Werte.Kopien;
+  e.Orientierung = platform::Printer().Orientation();
+
+  std::unique_ptr<platform::PrintTarget> ziel;
+  if (!email) {
+    ziel = druckvorschauHooks().DruckZiel ? druckvorschauHooks().DruckZiel()
+                                          : platform::Printer().CreateTarget();
+    if (ziel == nullptr)
+      return;
+  }
+
+  AusgabeDienste d;
+  d.Frage = [this](int k, int n) { return FrageWiederholung(this, k, n); };
+  d.SendeEMail = [this](const QImage *bild, int k) {
+    return SendEMailQSL(bild, Seiten[std::size_t(k)]);
+  };
+  d.Ausgegeben = [this](int k) { SeiteAusgegeben(std::size_t(k)); };
+
+  VorschauSeiten quelle(Seiten);
+  if (ziel)
+    SetzeDruckerCanvas(&ziel->Canvas());
+  DruckeSeiten(quelle, ziel.get(), e, d);
+  SetzeDruckerCanvas(nullptr);
+}
+
+} // namespace quivel::output
