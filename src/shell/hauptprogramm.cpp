@@ -70,6 +70,12 @@ bool hasDisplay() {
   return false;
 }
 
+// The logbook choice's own data files (the byte the chooser takes is not used).
+bool chooseDatendatei(import::TLogbuchWahl &wahl, int32_t &call, int32_t &mode, int32_t &freq,
+                      int32_t &band, uint8_t &art) {
+  return import::ChooseDatendatei(wahl, 0, call, mode, freq, band, art);
+}
+
 } // namespace
 
 std::string EigenesProgrammVerzeichnis() {
@@ -188,20 +194,16 @@ void InstallProgrammHooks() {
   import::readLogbuchHooks().runImportAssistent = import::RunImportAssistent;
   // The own data files: chosen as a label's logbook, listed in the main window, entered in the
   // entry form, which also serves the server mode.
-  import::readLogbuchHooks().chooseDatendatei =
-      [](import::TLogbuchWahl & wahl, int32_t & call, int32_t & mode, int32_t & freq,
-         int32_t & band, uint8_t & art) {
-        return import::ChooseDatendatei(wahl, 0, call, mode, freq, band, art);
-};
-InstallServerHooks();
+  import::readLogbuchHooks().chooseDatendatei = chooseDatendatei;
+  InstallServerHooks();
 
-// A restored settings file is loaded at once, so that program end does not write old values
-// over it; a restored label file shows in the list.
-backupHooks().loadSetup = [] { LoadSetup(); };
-backupHooks().fillLabelListe = [] {
-  if (HauptWin != nullptr)
-    HauptWin->FillLabelListe(false);
-};
+  // A restored settings file is loaded at once, so that program end does not write old values
+  // over it; a restored label file shows in the list.
+  backupHooks().loadSetup = [] { LoadSetup(); };
+  backupHooks().fillLabelListe = [] {
+    if (HauptWin != nullptr)
+      HauptWin->FillLabelListe(false);
+  };
 } // namespace quivel::shell
 
 int RunHauptprogramm() {

@@ -6,7 +6,7 @@
 #include "import/eform.h"
 #include "import/qvdats.h"
 #include "logbook/catalogue.h"
-#include "output/serverzelle.h"
+#include "output/druckvorschau.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
 #include "shapes/qximage.h"
@@ -360,7 +360,7 @@ void InstallServerHooks() {
     hauptWinHooks().runDruck(run);
     return d.direkt;
   };
-  output::serverZelleHooks().naechsteZelle = [](uint8_t zeile, uint8_t spalte) {
+  output::druckvorschauHooks().NaechsteZelle = [](uint8_t zeile, uint8_t spalte) {
     if (HauptWin == nullptr || HauptWin->Eingform == nullptr)
       return;
     HauptWin->Eingform->eSpalte->SetValue(spalte);

@@ -12,7 +12,7 @@
 #include "import/eingedit.h"
 #include "import/qvdats.h"
 #include "logbook/eingabedaten.h"
-#include "output/serverzelle.h"
+#include "output/druckvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "shell/hauptprogramm.h"
@@ -208,7 +208,7 @@ protected:
     serverHooks().reset();
     import::eingformHooks().reset();
     import::eigeneDatenHooks().reset();
-    output::serverZelleHooks().reset();
+    output::druckvorschauHooks().reset();
     controls::dialogHooks().reset();
     controls::browMessageHooks().reset();
     lb::ResetDatenverzeichnisCaches();
@@ -402,7 +402,7 @@ TEST_F(ServerModeTest, TheEntryFormFillsThePrintList) {
     EXPECT_TRUE(form.Servermodus);
     EXPECT_TRUE(form.btnDruck->isVisibleTo(&form));
     // The print run's next cell lands in the form's start fields.
-    output::serverZelleHooks().naechsteZelle(2, 3);
+    output::druckvorschauHooks().NaechsteZelle(2, 3);
     uint8_t spalte = 0, zeile = 0;
     form.eSpalte->GetValue(spalte);
     form.eZeile->GetValue(zeile);
