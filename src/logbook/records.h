@@ -83,10 +83,10 @@ struct TLogbuchDefRec {
   uint8_t KeinLogprogramm;              // 2373
   uint8_t SpaltenFolge1[52];            // 2374: column order, view-flag bits 0 and 4
   uint8_t SpaltenFolge2[52];            // 2426: view-flag bit 1
-  uint8_t SuchFeld;                     // 2478
-  uint8_t SuchSortierungAus;            // 2479
-  uint8_t SuchBeginnAus;                // 2480
-  uint8_t Reserve2;                     // 2481
+  uint8_t SuchFeld;                     // 2478: search: item of the field list
+  uint8_t SuchSortierungAus;            // 2479: search: 0 = switch the order, 255 = keep it
+  uint8_t SuchBeginnAus;                // 2480: search: 0 = from the start, 255 = from the current
+  uint8_t SuchListe;                    // 2481: search: 0 the log list, 1 the print list
   int32_t FeldKarte2[7];                // 2482: fields 12, 3, 7, 10, 6, 1, 28/44
   uint8_t SpaltenFolge4[52];            // 2510: view-flag bit 2, positions 1..52
   uint8_t FeldKarte3[6];                // 2562: fields 4, 5, 8, 9, 11, 13
@@ -462,6 +462,10 @@ static_assert(offsetof(TLogbuchDefRec, LogbuchAnzahl) == 2129);
 static_assert(offsetof(TLogbuchDefRec, FeldKarte1) == 2357);
 static_assert(offsetof(TLogbuchDefRec, SpaltenFolge1) == 2374);
 static_assert(offsetof(TLogbuchDefRec, SpaltenFolge2) == 2426);
+static_assert(offsetof(TLogbuchDefRec, SuchFeld) == 2478);
+static_assert(offsetof(TLogbuchDefRec, SuchSortierungAus) == 2479);
+static_assert(offsetof(TLogbuchDefRec, SuchBeginnAus) == 2480);
+static_assert(offsetof(TLogbuchDefRec, SuchListe) == 2481);
 static_assert(offsetof(TLogbuchDefRec, FeldKarte2) == 2482);
 static_assert(offsetof(TLogbuchDefRec, SpaltenFolge4) == 2510);
 static_assert(offsetof(TLogbuchDefRec, FeldKarte3) == 2562);

@@ -91,6 +91,8 @@ public:
 bool TDruckvorschau::AddSeite() {
   auto *d = new shapes::TQxDEtik(this);
   d->setParent(Blatt);
+  // Owned by the form: the label store asks the owner whether to run the print-time prompts.
+  platform::setOwner(d, this);
   const int32_t nummer = static_cast<int32_t>(Seiten.size()) + 1;
   try {
     d->setColor(SeitenFarbe);
@@ -188,12 +190,13 @@ void TDruckvorschau::ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, i
     ResetPlatzhalterDS();
     ResetTexteDS();
   }
-  const int vorher = platform::ControlCount(d);
+  // The elements the label store creates are the page's newest children.
+  const qsizetype vorher = d->children().size();
   editor::LoadLabel(d);
   zellTexte_.clear();
-  const QList<QWidget *> neu = platform::Controls(d);
-  for (int i = vorher; i < neu.size(); ++i)
-    if (auto *t = qobject_cast<shapes::TQxLabel *>(neu[i]))
+  const QObjectList &kinder = d->children();
+  for (qsizetype i = vorher; i < kinder.size(); ++i)
+    if (auto *t = qobject_cast<shapes::TQxLabel *>(kinder[i]))
       zellTexte_.emplace_back(t);
   if (tabelle)
     CheckTexteDS();

@@ -205,12 +205,18 @@ std::string DxccSortString(const DxccFelder &f, bool byCopies, const PrefixSuche
 }
 
 void JournalSeite(const PlanSeite &seite) {
+  if (seite.Journal.empty())
+    return;
+  // Held open over the page, so that each QSO's test and entry share the open file.
+  const bool offen = lb::OpenPRINTED();
   for (const PlanJournal &j : seite.Journal) {
     if (!lb::FindQSOByKey(2, lb::lsAuswahl, j.Key))
       continue;
     if (!j.NurWennNeu || !IsQSOGedruckt(true))
       AddGedruckt(true);
   }
+  if (offen)
+    lb::ClosePRINTED();
 }
 
 } // namespace quivel::output

@@ -3,6 +3,7 @@
 #include "controls/lookhelpers.h"
 #include "controls/qxedit.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/components.h"
 #include "platform/gui/vclwidgets.h"
 #include "shapekinds/kinddraw.h"
 #include "shapekinds/qxrect.h"
@@ -40,6 +41,8 @@ double intoCircle(double a) {
 TqxCircle::TqxCircle(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
   Loading = true;
   setShape(platform::stRectangle);
+  OnDragOver = [this](QObject *sender, QObject *source, int px, int py, platform::TDragState state,
+                      bool &accept) { CircleDragOver(sender, source, px, py, state, accept); };
   if (x == shapes::NoPosition && y == shapes::NoPosition)
     return;
   SetLeftMM(Pix2mm(x, true, true, false));
@@ -340,6 +343,108 @@ void RegisterCircleKind() {
   shapes::RegisterElementKind('C', [](QWidget *container) -> shapes::TQxElement * {
     return new TqxCircle(container, shapes::NoPosition, shapes::NoPosition);
   });
+}
+
+// ---- Arc grips ----------------------------------------------------------------------------------
+
+void TqxCircle::CreateGrips() {
+  if (Blatt() == nullptr || Locked)
+    return;
+  new TQxArcEck(this, 1);
+  new TQxArcEck(this, 2);
+  TQxShape::CreateGrips();
+}
+
+void TqxCircle::PlaceGrips() {
+  TQxShape::PlaceGrips();
+  for (QObject *c : platform::Components(this))
+    if (auto *g = qobject_cast<TQxArcEck *>(c))
+      g->Place();
+}
+
+void TqxCircle::ShowGrips(bool value) {
+  TQxShape::ShowGrips(value);
+  if (Blatt() == nullptr || Locked)
+    return;
+  for (QObject *c : platform::Components(this))
+    if (auto *g = qobject_cast<TQxArcEck *>(c)) {
+      g->setEnabled(value);
+      g->setVisible(value);
+      if (value)
+        g->Place();
+    }
+}
+
+void TqxCircle::CircleDragOver(QObject *Sender, QObject *Source, int X, int Y,
+                               platform::TDragState State, bool &Accept) {
+  ShapeDragOver(Sender, Source, X, Y, State, Accept);
+  if (Blatt() == nullptr)
+    return;
+  if (auto *grip = qobject_cast<TQxArcEck *>(Source))
+    grip->DragTo(X + Left(), Y + Top());
+}
+
+TQxArcEck::TQxArcEck(TqxCircle *owner, int nr) : TQxGrip(owner) {
+  setTag(nr);
+  setShape(platform::stCircle);
+  Brush.setColor(platform::clWhite);
+  Brush.setStyle(platform::bsSolid);
+  Pen.setColor(0x02FF6600);
+  SetBounds(0, 0, 5, 5);
+  setCursor(static_cast<platform::TCursor>(11));
+  setDragCursor(static_cast<platform::TCursor>(12));
+}
+
+TqxCircle *TQxArcEck::circle() const {
+  return qobject_cast<TqxCircle *>(OwnerControl());
+}
+
+std::vector<double> TQxArcEck::OwnerState() const {
+  std::vector<double> state = TQxGrip::OwnerState();
+  if (TqxCircle *c = circle()) {
+    state.push_back(c->Bogenwinkel1);
+    state.push_back(c->Bogenwinkel2);
+  }
+  return state;
+}
+
+void TQxArcEck::Place() {
+  TqxCircle *c = circle();
+  if (c == nullptr || !Enabled())
+    return;
+  const double rx = c->WidthMM / 2, ry = c->HeightMM / 2;
+  if (rx == 0 || ry == 0)
+    return;
+  const double a = Tag() == 1 ? c->Bogenwinkel1 : c->Bogenwinkel2;
+  SetBounds(c->mm2Pix(true, true, false, c->LeftMM + rx + rx * std::cos(a)) - 2,
+            c->mm2Pix(false, true, false, c->TopMM + ry + ry * std::sin(a)) - 2, Width(), Height());
+  // The dragged grip stays hidden: shown, it would catch the pointer itself.
+  if (!Dragging())
+    setVisible(true);
+}
+
+void TQxArcEck::DragTo(int x, int y) {
+  TqxCircle *c = circle();
+  if (c == nullptr)
+    return;
+  const double cx = c->LeftMM + c->WidthMM / 2, cy = c->TopMM + c->HeightMM / 2;
+  const double mx = c->Pix2mm(x, true, true, false), my = c->Pix2mm(y, false, true, false);
+  const double r = std::hypot(mx - cx, my - cy);
+  // The centre itself gives no direction.
+  if (!(r > 0))
+    return;
+  double a = std::acos(std::clamp((mx - cx) / r, -1.0, 1.0));
+  if (my < cy)
+    a = 2 * std::numbers::pi - a;
+  if (Tag() == 1)
+    c->Bogenwinkel1 = a;
+  else
+    c->Bogenwinkel2 = a;
+  if (c->Bogenwinkel1 == c->Bogenwinkel2)
+    c->Bogenwinkel1 = c->Bogenwinkel2 = 0;
+  c->Invalidate();
+  if (!c->Dragging())
+    c->PlaceGrips();
 }
 
 } // namespace quivel::shapekinds

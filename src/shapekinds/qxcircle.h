@@ -13,6 +13,7 @@
 // Record: 'C' (GetTypeLetter), Kreisbogen bool, Bogenwinkel1 real, Bogenwinkel2 real,
 // version Int32 (15), Kreis bool (version > 8), then TQxShapeRec carrying the box.
 
+#include "shapes/qxgrips.h"
 #include "shapes/qxshape.h"
 
 namespace quivel::shapekinds {
@@ -61,8 +62,17 @@ public:
   // drawing direction. A full ellipse stays full.
   void Mirror(bool horizontal) override;
 
+  bool IsKreis() const override { return Kreis; }
+  // The two arc grips, then the common ones; the arc grips are shown for full ellipses too.
+  void CreateGrips() override;
+  void PlaceGrips() override;
+  void ShowGrips(bool value) override;
+
   // ---- Own operations ----------------------------------------------------------------------
   virtual char GetTypeLetter() const { return 'C'; }
+  // The element's drag-over handler: the common one, then a dragged arc grip follows.
+  void CircleDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,
+                      bool &Accept);
 
 protected:
   void WriteFields(shapes::ShapeWriter &w) override;
@@ -75,6 +85,24 @@ protected:
 private:
   // One canvas call for the current box: the full ellipse, the arc or the pie.
   void DrawArc(platform::TCanvas &canvas, int mode, int32_t x, int32_t y, int32_t ox, int32_t oy);
+};
+
+// An arc grip: 1 sets Bogenwinkel1, 2 Bogenwinkel2; it sits on the ellipse point of its angle.
+class TQxArcEck : public shapes::TQxGrip {
+  Q_OBJECT
+public:
+  TQxArcEck(TqxCircle *owner, int nr);
+  Art GripArt() const override { return Art::Bogen; }
+  void Place() override;
+  // The angle of the pointer seen from the centre; a pointer on the centre changes nothing.
+  // The same angle for both grips makes the full ellipse.
+  void DragTo(int x, int y) override;
+
+protected:
+  std::vector<double> OwnerState() const override;
+
+private:
+  TqxCircle *circle() const;
 };
 
 // Registers 'C'.

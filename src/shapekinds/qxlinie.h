@@ -44,6 +44,8 @@ public:
   bool ReadRecord(shapes::ShapeReader &r) override;
   // Either direction flips the diagonal; the box stays.
   void Mirror(bool horizontal) override;
+  uint8_t GetDiagonale() const override { return Diagonale; }
+  void SetDiagonale(uint8_t value) override { Diagonale = value; }
 
 protected:
   void WriteFields(shapes::ShapeWriter &w) override;

@@ -33,6 +33,7 @@ class TqxPLEcke : public shapes::TQxGrip {
   Q_OBJECT
 public:
   TqxPLEcke(TQxPolyLinie *owner, int pointNo);
+  Art GripArt() const override { return Art::Eckpunkt; }
   void Place() override;
   void DragTo(int x, int y) override;
 

@@ -3,10 +3,12 @@
 #include "controls/lookhelpers.h"
 #include "controls/qxedit.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/components.h"
 #include "platform/gui/vclwidgets.h"
 #include "shapekinds/kinddraw.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
+#include "shapes/qxblatt.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,6 +47,8 @@ double orientation(const TQxEcken &p) {
 TqxRect::TqxRect(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
   Loading = true;
   setShape(platform::stRectangle);
+  OnDragOver = [this](QObject *sender, QObject *source, int px, int py, platform::TDragState state,
+                      bool &accept) { RectDragOver(sender, source, px, py, state, accept); };
   if (x == shapes::NoPosition && y == shapes::NoPosition)
     return; // the points stay at (0, 0) and Loading stays set for ReadRecord
   SetLeftMM(Pix2mm(x, true, true, false));
@@ -446,6 +450,128 @@ void RegisterRectKind() {
   shapes::RegisterElementKind('R', [](QWidget *container) -> shapes::TQxElement * {
     return new TqxRect(container, shapes::NoPosition, shapes::NoPosition);
   });
+}
+
+// ---- Rounding grips -----------------------------------------------------------------------------
+
+void TqxRect::CreateGrips() {
+  if (Blatt() == nullptr || Locked)
+    return;
+  for (int nr = 1; nr <= 8; ++nr)
+    new TQxRundung(this, nr);
+  TQxShape::CreateGrips();
+}
+
+void TqxRect::PlaceGrips() {
+  TQxShape::PlaceGrips();
+  for (QObject *c : platform::Components(this))
+    if (auto *g = qobject_cast<TQxRundung *>(c))
+      g->Place();
+}
+
+void TqxRect::ShowGrips(bool value) {
+  TQxShape::ShowGrips(value);
+  if (Blatt() == nullptr || Locked)
+    return;
+  const bool show = value && !OhneRundung;
+  for (QObject *c : platform::Components(this))
+    if (auto *g = qobject_cast<TQxRundung *>(c)) {
+      g->setEnabled(show);
+      g->setVisible(show);
+      if (show)
+        g->Place();
+    }
+}
+
+void TqxRect::RectDragOver(QObject *Sender, QObject *Source, int X, int Y,
+                           platform::TDragState State, bool &Accept) {
+  ShapeDragOver(Sender, Source, X, Y, State, Accept);
+  if (Blatt() == nullptr)
+    return;
+  auto *grip = qobject_cast<TQxRundung *>(Source);
+  if (grip == nullptr || platform::Owner(grip) != this)
+    return;
+  grip->DragTo(X + Left(), Y + Top());
+  for (QObject *c : platform::Components(this))
+    if (auto *g = qobject_cast<TQxRundung *>(c))
+      g->Place();
+}
+
+namespace {
+
+// The corner of a rounding grip and the corner its side runs to (indices of Ecken).
+struct RundungSeite {
+  int k, q;
+};
+constexpr RundungSeite rundungSeiten[8] = {{0, 3}, {0, 1}, {1, 0}, {1, 2},
+                                           {2, 1}, {2, 3}, {3, 2}, {3, 0}};
+
+} // namespace
+
+TQxRundung::TQxRundung(TqxRect *owner, int nr) : TQxGrip(owner) {
+  setTag(nr);
+  setShape(platform::stCircle);
+  Brush.setColor(platform::clWhite);
+  Brush.setStyle(platform::bsSolid);
+  Pen.setColor(0x02FF6600);
+  SetBounds(0, 0, 5, 5);
+  const platform::TCursor cursor = nr == 1 || nr == 3 ? platform::crSizeNWSE : platform::crSizeNESW;
+  setCursor(cursor);
+  setDragCursor(cursor);
+}
+
+TqxRect *TQxRundung::rect() const {
+  return qobject_cast<TqxRect *>(OwnerControl());
+}
+
+std::vector<double> TQxRundung::OwnerState() const {
+  std::vector<double> state = TQxGrip::OwnerState();
+  if (TqxRect *r = rect())
+    state.push_back(r->Rundungsradius);
+  return state;
+}
+
+void TQxRundung::Place() {
+  TqxRect *r = rect();
+  const int nr = Tag();
+  if (r == nullptr || nr < 1 || nr > 8)
+    return;
+  const TQxPunkt k = r->Ecken[rundungSeiten[nr - 1].k];
+  const TQxPunkt q = r->Ecken[rundungSeiten[nr - 1].q];
+  const double s = std::hypot(k.x - q.x, k.y - q.y);
+  if (s == 0)
+    return;
+  const double radius = r->Rundungsradius;
+  SetBounds(r->mm2Pix(true, true, false, k.x - (k.x - q.x) * radius / s) - 2,
+            r->mm2Pix(false, true, false, k.y - (k.y - q.y) * radius / s) - 2, Width(), Height());
+}
+
+void TQxRundung::DragTo(int x, int y) {
+  TqxRect *r = rect();
+  const int nr = Tag();
+  if (r == nullptr || nr < 1 || nr > 8)
+    return;
+  const TQxEcken &p = r->Ecken;
+  // The corner is dragged along its diagonal: nothing while a diagonal is axis-parallel.
+  if (p[0].x == p[2].x || p[3].x == p[1].x)
+    return;
+  const double s1 = (p[0].y - p[2].y) / (p[0].x - p[2].x);
+  const double s2 = (p[1].y - p[3].y) / (p[1].x - p[3].x);
+  if (s1 == 0 || s2 == 0)
+    return;
+  double mx = r->Pix2mm(x, true, true, false);
+  double my = r->Pix2mm(y, false, true, false);
+  const TQxPunkt k = p[rundungSeiten[nr - 1].k];
+  const double s = nr <= 2 ? s1 : nr <= 4 ? s2 : nr <= 6 ? -s1 : -s2;
+  if (std::abs(mx - k.x) > std::abs(my - k.y))
+    my = (mx - k.x) / s + k.y;
+  else
+    mx = (my - k.y) / s + k.x;
+  r->Rundungsradius = std::hypot(k.x - mx, k.y - my);
+  r->LimitRadius();
+  r->Invalidate();
+  if (!r->Dragging())
+    r->PlaceGrips();
 }
 
 } // namespace quivel::shapekinds

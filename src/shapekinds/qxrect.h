@@ -14,6 +14,7 @@
 //   version Int32 (15), RundRechteck bool (version > 8), then TQxShapeRec with the derived box.
 
 #include "shapes/corners.h"
+#include "shapes/qxgrips.h"
 #include "shapes/qxshape.h"
 
 namespace quivel::shapekinds {
@@ -58,6 +59,11 @@ public:
   bool ReadRecord(shapes::ShapeReader &r) override;
   // Reflects the points about the box centre; they keep their numbers.
   void Mirror(bool horizontal) override;
+  // The eight rounding grips, then the common ones.
+  void CreateGrips() override;
+  void PlaceGrips() override;
+  // The rounding grips are never shown with OhneRundung.
+  void ShowGrips(bool value) override;
 
   // ---- Own operations ----------------------------------------------------------------------
   // Edge moves by d mm. Left and top scale about the opposite edge and stop MinKante short
@@ -69,6 +75,12 @@ public:
   // Turns the corners by Winkel about the crossing of the diagonals (shared with the text
   // element: DreheEcken) and sets Gedreht; nothing for angle 0.
   void RotateCorners();
+  // The element's drag-over handler: the common one, then a dragged rounding grip of this
+  // rectangle follows the pointer (only while it is over its rectangle).
+  void RectDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,
+                    bool &Accept);
+  // The radius at most half of every side.
+  void LimitRadius() { limitRadius(); }
 
 protected:
   void WriteFields(shapes::ShapeWriter &w) override;
@@ -78,6 +90,30 @@ private:
   void DrawRounded(platform::TCanvas &canvas, int mode, int32_t x, int32_t y, int32_t ox,
                    int32_t oy, bool fill);
   void limitRadius();
+};
+
+// A rounding grip (numbers 1 to 8): a small circle on a side of the rectangle at the
+// rounding radius from its corner; dragged, it sets the radius.
+//   Nr  corner  side towards      Nr  corner  side towards
+//   1   P1      P4                5   P3      P2
+//   2   P1      P2                6   P3      P4
+//   3   P2      P1                7   P4      P3
+//   4   P2      P3                8   P4      P1
+class TQxRundung : public shapes::TQxGrip {
+  Q_OBJECT
+public:
+  TQxRundung(TqxRect *owner, int nr);
+  Art GripArt() const override { return Art::Rundung; }
+  void Place() override;
+  // The radius from the pointer projected onto the corner's diagonal; nothing while a
+  // diagonal is vertical or horizontal.
+  void DragTo(int x, int y) override;
+
+protected:
+  std::vector<double> OwnerState() const override;
+
+private:
+  TqxRect *rect() const;
 };
 
 // Registers 'R'.

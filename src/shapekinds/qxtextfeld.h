@@ -10,6 +10,7 @@
 // characters), then the full text (Int32 L <= 10000, L bytes), Int32 15, Ausrichtung Int32 and
 // Zeilenabstand double (both read only when the version is above 7). Nothing for an empty text.
 
+#include "shapes/editorhost.h"
 #include "shapes/qxlabel.h"
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
   bool ReadRecord(shapes::ShapeReader &r) override;
   // Right and bottom edge from the wrapped lines (the box grows and shrinks).
   void FitBoxToText() override;
+  // In the editor a resized text block keeps its font: its lines wrap in the new box.
+  bool FitsTextOnResize() override { return shapes::MaskenEditorqv4 == nullptr; }
 
   // The wrap width P1-P2 in mm.
   double WrapWidthMM() const;

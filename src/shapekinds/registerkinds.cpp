@@ -3,6 +3,7 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxpheck.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
@@ -23,6 +24,7 @@ void RegisterAllKinds() {
   RegisterWelleKind();
   RegisterCrossKind();
   RegisterPlatzhalterKind();
+  RegisterPHEcke();
   RegisterPolyLinieKind();
   RegisterSpuleKind();
   RegisterSymbolKind();

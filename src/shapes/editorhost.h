@@ -52,6 +52,7 @@ public:
   controls::TGetLabelPanel *LabelblattVorschau = nullptr; // the automatic preview panel
   platform::TLabel *lGeandert = nullptr;                  // "Geändert" after every change
   QComboBox *comboqso = nullptr;                          // QSO of the automatic preview
+  QWidget *Statuszeile = nullptr; // the status bar; the sheet writes the position while shown
 
   // ---- Property bar: "Position und Größe", "Mittelpunkt und Winkel" ---------------------------
   controls::TqxEdit *eLinks = nullptr, *eOben = nullptr, *ebreite = nullptr, *eHoehe = nullptr;

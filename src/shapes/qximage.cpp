@@ -372,7 +372,8 @@ void TQxImage::ImageDragOver(QObject *Sender, QObject *Source, int X, int Y,
   Accept = true;
   const QPoint p(X + Left(), Y + Top());
   if (auto *grip = qobject_cast<TQxGrip *>(Source)) {
-    grip->DragTo(p.x(), p.y());
+    if (grip->FolgtUeberElement())
+      grip->DragTo(p.x(), p.y());
   } else if (TQxElement *e = AsElement(Source)) {
     const QWidget *c = e->Control();
     e->MoveBy(p.x() - e->GrabPoint.x() - c->x(), p.y() - e->GrabPoint.y() - c->y(), true);

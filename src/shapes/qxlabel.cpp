@@ -152,8 +152,10 @@ void TQxLabel::SetSelected(bool value) {
 void TQxLabel::CreateGrips() {
   if (Blatt() == nullptr || Locked)
     return;
-  for (int nr : {11, 12, 13, 14})
-    new TQxEcke(this, nr);
+  // The frame lines belong to the live editor.
+  if (MaskenEditorqv4 != nullptr)
+    for (int nr : {11, 12, 13, 14})
+      new TQxEcke(this, nr);
   // A turned plain text keeps only its frame lines: its edges cannot be dragged along the axes.
   if (!(GetTypeLetter() == 'T' && IsRotated()))
     for (int nr = 1; nr <= 8; ++nr)
@@ -315,6 +317,10 @@ void TQxLabel::RotateBy(double angle) {
 
 void TQxLabel::RotateCorners() {
   DreheEcken(Corners, Winkel);
+}
+
+bool TQxLabel::IsSlantedText() {
+  return Corners[3].x != Corners[0].x || Corners[1].y != Corners[0].y;
 }
 
 bool TQxLabel::IsRotated() const {

@@ -126,6 +126,10 @@ public:
   void SetFontName(const std::string &name) override;
   void SetFontStyle(uint8_t style) override;
   void SetFontColor(platform::TColor color) override;
+  // The x of the fourth corner differs from the first's, or the y of the second.
+  bool IsSlantedText() override;
+  // Yes for a text; the kinds built on it decide for themselves.
+  bool FitsTextOnResize() override { return true; }
 
   // ---- Own virtual operations ---------------------------------------------------------------
   // Turns the four corners by Winkel about the crossing of the diagonals.

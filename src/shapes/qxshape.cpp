@@ -264,8 +264,10 @@ void TQxShape::SetSelected(bool value) {
 void TQxShape::CreateGrips() {
   if (Blatt() == nullptr || Locked)
     return;
-  for (int nr : {11, 12, 13, 14})
-    new TQxEcke(this, nr);
+  // The frame lines belong to the live editor.
+  if (MaskenEditorqv4 != nullptr)
+    for (int nr : {11, 12, 13, 14})
+      new TQxEcke(this, nr);
   for (int nr = 1; nr <= 8; ++nr)
     new TQxEcke(this, nr);
   new TQxKreuz(this);
@@ -314,8 +316,8 @@ void TQxShape::ShapeDragOver(QObject *Sender, QObject *Source, int X, int Y,
   Accept = true;
   const QPoint p(X + Left(), Y + Top());
   auto *grip = qobject_cast<TQxGrip *>(Source);
-  const bool eckeOderKreuz =
-      qobject_cast<TQxEcke *>(Source) != nullptr || qobject_cast<TQxKreuz *>(Source) != nullptr;
+  const bool eckeOderKreuz = grip != nullptr && (grip->GripArt() == TQxGrip::Art::Ecke ||
+                                                 grip->GripArt() == TQxGrip::Art::Kreuz);
   if (eckeOderKreuz) {
     grip->DragTo(p.x(), p.y());
   } else if (TQxElement *e = AsElement(Source)) {
@@ -325,8 +327,9 @@ void TQxShape::ShapeDragOver(QObject *Sender, QObject *Source, int X, int Y,
   const int bx = blatt->Untergrund ? blatt->Untergrund->x() : 0;
   const int by = blatt->Untergrund ? blatt->Untergrund->y() : 0;
   blatt->ShowPosition(p.x() - bx, p.y() - by);
-  // The kinds' own grips (vertex, arc, placeholder).
-  if (grip != nullptr && !eckeOderKreuz)
+  // The kinds' own grips (vertex, arc, placeholder); a rounding grip follows only its own
+  // rectangle.
+  if (grip != nullptr && !eckeOderKreuz && grip->FolgtUeberElement())
     grip->DragTo(p.x(), p.y());
 }
 

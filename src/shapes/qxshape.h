@@ -149,6 +149,19 @@ public:
   virtual QList<TQxShape *> GruppenMitglieder() const { return {}; }
   virtual void FreeGruppenMitglieder() {}
 
+  // ---- What the grips ask of the kinds -------------------------------------------------------
+  // A text whose box is slanted: its edges are corrected after one of them moved.
+  virtual bool IsSlantedText() { return false; }
+  // The text follows its box while a grip resizes it (FitTextToBox after every step).
+  virtual bool FitsTextOnResize() { return false; }
+  // A circle kept round ("Kreis (Höhe=Breite)"): the edge grips resize it proportionally.
+  virtual bool IsKreis() const { return false; }
+  // The diagonal of a straight line: 0 top-left to bottom-right, 1 bottom-left to top-right.
+  virtual uint8_t GetDiagonale() const { return 0; }
+  virtual void SetDiagonale(uint8_t value) { (void)value; }
+  // Drawn differently while GripDrag is set: repainted when the grip is dropped.
+  virtual bool IsTextOnCircle() const { return false; }
+
   // ---- Static operations ---------------------------------------------------------------------
   void ShapeDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,
                      bool &Accept);

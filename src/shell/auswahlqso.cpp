@@ -3,6 +3,7 @@
 #include "controls/browgrid.h"
 #include "controls/browlook.h"
 #include "controls/lookhelpers.h"
+#include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "logbook/activelogbook.h"
@@ -10,6 +11,7 @@
 #include "logbook/fields.h"
 #include "logbook/qslflags.h"
 #include "platform/gui/colors.h"
+#include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -18,16 +20,21 @@
 #include "shell/hilfe.h"
 #include "shell/listensetup.h"
 #include "shell/setup.h"
+#include "shell/suche.h"
 #include "text/texthelpers.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 
 namespace quivel::shell {
 
@@ -69,6 +76,41 @@ std::string anzahl(int32_t n) {
   return std::to_string(n);
 }
 
+// A splitter bar between a list and the buttons: dragging it tells how far it moved.
+class SplitterBar : public QWidget {
+public:
+  explicit SplitterBar(QWidget *parent, const char *name) : QWidget(parent) {
+    setObjectName(name);
+    setCursor(Qt::SplitHCursor);
+  }
+  std::function<void(int dx)> onMoved;
+
+protected:
+  void mousePressEvent(QMouseEvent *e) override {
+    if (e->button() == Qt::LeftButton)
+      start_ = e->globalPosition().toPoint().x();
+  }
+  void mouseMoveEvent(QMouseEvent *e) override {
+    if (!(e->buttons() & Qt::LeftButton))
+      return;
+    const int x = e->globalPosition().toPoint().x();
+    if (x != start_ && onMoved)
+      onMoved(x - start_);
+    start_ = x;
+  }
+
+private:
+  int start_ = 0;
+};
+
+bool inside(const QWidget *w, const QWidget *parent) {
+  return w != nullptr && parent != nullptr && (w == parent || parent->isAncestorOf(w));
+}
+
+// The own colours of the marked rows.
+constexpr platform::TColor kBlau = 0xFF0000;
+constexpr platform::TColor kNavy = 0x800000;
+
 } // namespace
 
 Tauswahlqso *Tauswahlqso::Instance() {
@@ -82,8 +124,19 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   BrowLinks->setObjectName("BrowLinks");
   BrowRechts = new TqxBrow(this);
   BrowRechts->setObjectName("BrowRechts");
-  BrowSplitterLinks = new QWidget(this);
-  BrowSplitterRechts = new QWidget(this);
+  auto *splitterLinks = new SplitterBar(this, "BrowSplitterLinks");
+  auto *splitterRechts = new SplitterBar(this, "BrowSplitterRechts");
+  BrowSplitterLinks = splitterLinks;
+  BrowSplitterRechts = splitterRechts;
+  // A splitter resizes its own list; the handler gives the other one the rest.
+  splitterLinks->onMoved = [this](int dx) {
+    BrowLinks->resize(std::max(BrowLinks->width() + dx, 40), BrowLinks->height());
+    BrowSplitterLinksMoved();
+  };
+  splitterRechts->onMoved = [this](int dx) {
+    BrowRechts->resize(std::max(BrowRechts->width() - dx, 40), BrowRechts->height());
+    BrowSplitterRechtsMoved();
+  };
   btnLinksRechts =
       button(this, "btnLinksRechts", ">", "aktuellen Eintrag in rechte Liste kopieren");
   btnObenUnten = button(this, "btnObenUnten", "v", "aktuellen Eintrag in untere Liste kopieren");
@@ -164,6 +217,8 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
     });
   for (TqxBitBtn *b : {btnHilfejq3, btnHilfejq4})
     connect(b, &QPushButton::clicked, this, [this] { btnHilfejq3Click(); });
+  for (TqxBitBtn *b : {btnSuchejq3, btnSuchejq4})
+    connect(b, &QPushButton::clicked, this, [this] { btnSuchejq3Click(); });
 
   lauf.showDatum = [this](const std::string &d) { lLogcheckjq3->setText(q(d)); };
   lauf.showMarkiert = [this](int32_t n) { lmarkiertlinks->setText(q("markiert: " + anzahl(n))); };
@@ -172,11 +227,22 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
     TAuswOptionen dialog(&owner);
     return dialog.exec();
   };
+  // OnEnter of both lists.
+  focusConnection_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (inside(now, BrowLinks) && !inside(old, BrowLinks))
+          BrowLinksEnter();
+        else if (inside(now, BrowRechts) && !inside(old, BrowRechts))
+          BrowRechtsEnter();
+      });
   openInstance = this;
   FormCreate();
 }
 
 Tauswahlqso::~Tauswahlqso() {
+  // The focus moves while the dialog part is taken down; this part is gone by then.
+  disconnect(focusConnection_);
+  BrowLinks->grid->removeEventFilter(this);
   FormDestroy();
   if (openInstance == this)
     openInstance = nullptr;
@@ -198,6 +264,7 @@ void Tauswahlqso::FormCreate() {
   // 1. The newer look's buttons at the bottom.
   panelunten->hide();
   // 2. Colour.
+  placeOverMainWindow();
   QPalette pal = palette();
   pal.setColor(QPalette::Window, platform::toQColor(controls::FensterFarbe));
   setPalette(pal);
@@ -242,6 +309,8 @@ void Tauswahlqso::FormCreate() {
     controls::StyleBrowOld(*BrowRechts);
   }
   ShowCounts();
+  // 8. The print list takes drags from the log list (BrowRechtsDragOver decides).
+  BrowLinks->grid->installEventFilter(this);
   // 9. Title.
   const bool keineQSOs = def->KeinLogprogramm != 0;
   if (keineQSOs)
@@ -257,16 +326,77 @@ void Tauswahlqso::FormCreate() {
   if (call.size() > 21)
     call.resize(21);
   setWindowTitle(q(call + titel));
-  // 11. Placement.
-  resize(def->AuswWidth > 0 ? def->AuswWidth : 900, def->AuswHeight > 0 ? def->AuswHeight : 600);
-  if (def->AuswTop > 0 || def->AuswLeft > 0)
-    move(std::max<int>(def->AuswLeft, 0), std::max<int>(def->AuswTop, 0));
-  if (def->AuswMaximiert != 0)
+  // 11. Placement from the label: each stored value above 0 replaces the computed one.
+  if (def->AuswMaximiert != 0) {
     setWindowState(Qt::WindowMaximized);
+  } else {
+    QRect g = geometry();
+    if (def->AuswHeight > 0)
+      g.setHeight(def->AuswHeight);
+    if (def->AuswWidth > 0)
+      g.setWidth(def->AuswWidth);
+    if (def->AuswTop > 0)
+      g.moveTop(def->AuswTop);
+    if (def->AuswLeft > 0)
+      g.moveLeft(def->AuswLeft);
+    setGeometry(g);
+  }
+  // 12. The layout, with the stored list widths.
+  breiteLinks_ = std::max<int>(def->BreiteLinks, 0);
+  breiteRechts_ = std::max<int>(def->BreiteRechts, 0);
   // 13. Ready.
   lauf.printedTest = true;
   bereit_ = true;
   Layout();
+  // 14. The log grid's cells of marked rows.
+  BrowLinks->grid->OnDrawCell = [this](QPainter &p, int c, int r, const QRect &rect) {
+    BrowLinksDrawCell(p, c, r, rect);
+  };
+  // 15. The log list on its current record (the last QSO for kind 9).
+  if (kind9)
+    lb::LastLogbuchQSO(2, 1, lb::lsLogbuch);
+  rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
+  if (f != nullptr && f->CurrentRef() > 0) {
+    controls::IFDKeyStr key;
+    f->GetKey(BrowLinks->GetKeyNr(), key);
+    BrowLinks->GotoKey(key, f->CurrentRef());
+  }
+}
+
+void Tauswahlqso::placeOverMainWindow() {
+  // The window fills the main window's client area below its call label, 190 pixels narrower,
+  // and sits in the part right of the label list.
+  const controls::MainWindowParts &parts = controls::mainWindowParts();
+  int mainLeft = 0, mainTop = 0, mainWidth = 0, clientWidth = 0, clientHeight = 0, t = 0;
+  if (parts.hasGeometry) {
+    const controls::MainWindowGeometry &m = parts.geometry;
+    mainLeft = m.left;
+    mainTop = m.top;
+    mainWidth = m.clientWidth;
+    clientWidth = m.clientWidth;
+    clientHeight = m.clientHeight;
+    t = m.captionHeight + m.labelBottom + m.frameHeight;
+  } else if (parts.mainWindow != nullptr) {
+    const QWidget *main = parts.mainWindow;
+    const QRect frame = main->frameGeometry();
+    mainLeft = frame.left();
+    mainTop = frame.top();
+    mainWidth = frame.width();
+    clientWidth = main->width();
+    clientHeight = main->height();
+    const QWidget *call = parts.callLabel;
+    t = (main->geometry().top() - frame.top()) +
+        (call != nullptr ? call->geometry().top() + call->height() : 0);
+  } else {
+    resize(900, 600);
+    return;
+  }
+  const int width = std::max(mainWidth - 190, 200);
+  const int height = std::max(clientHeight - t - 20, 150);
+  // Halves are rounded towards zero, as integer division does.
+  const int top = mainTop + t + (clientHeight - height - t) / 2;
+  const int left = mainLeft + 170 + (clientWidth - width - 170) / 2;
+  setGeometry(left, top, width, height);
 }
 
 void Tauswahlqso::installEvents() {
@@ -364,8 +494,18 @@ void Tauswahlqso::initSortList(TqxBrow &grid) {
   if (def == nullptr)
     return;
   if (def->Art == lb::laZentrellaLogbuch) {
-    for (const std::string &n : BedingungFeldNamen())
+    for (const lb::TFeldDefRec &e : lb::FeldDefTable)
+      if (e.InUse != 0)
+        grid.AddSortEntry(lb::GetFeldName(2, e.LogFeld, false, false, false, false, false));
+  } else if (def->Art == lb::laEingabeDatei) {
+    // The field names of the input form, up to the first missing one.
+    const std::string form = text::PadStr(def->Programm.str(), 30);
+    for (int pos = 1; pos <= 52; ++pos) {
+      const std::string n = lb::InputFormElementCaption(form, pos);
+      if (n.empty())
+        break;
       grid.AddSortEntry(n);
+    }
   } else if (def->Art == lb::laDatenbank) {
     const std::string p = def->Programm.str();
     if (p == "VOREX98")
@@ -388,7 +528,27 @@ int Tauswahlqso::sortList2Key(int i, uint16_t set) {
   if (i < 0 || lb::AktLabel == nullptr)
     return 0;
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-  if (def.Art == lb::laZentrellaLogbuch || def.Art == lb::laDatenbank)
+  if (def.Art == lb::laZentrellaLogbuch) {
+    // Keys 1 to 4 are fixed; every field in use owns the next one in table order. The log
+    // list takes the first entry of the sort entry's caption, the print list the last.
+    TqxBrow *grid = set == lb::lsLogbuch ? BrowLinks : BrowRechts;
+    std::string text;
+    grid->GetSortEntry(i, text);
+    int key = 4;
+    int found = 0;
+    for (const lb::TFeldDefRec &e : lb::FeldDefTable) {
+      if (e.InUse == 0)
+        continue;
+      ++key;
+      if (lb::GetFeldName(2, e.LogFeld, false, false, false, false, false) == text) {
+        found = key;
+        if (set == lb::lsLogbuch)
+          break;
+      }
+    }
+    return found != 0 ? found : i + 1;
+  }
+  if (def.Art == lb::laDatenbank)
     return i + 1;
   uint8_t *spalten = set == lb::lsLogbuch ? def.SchluesselLogbuch : def.SchluesselAuswahl;
   const int c = i + 1;
@@ -513,52 +673,76 @@ void Tauswahlqso::btnZuruecksetzenjq3Click() {
   ShowCounts();
 }
 
+void Tauswahlqso::btnSuchejq3Click() {
+  if (lauf.running)
+    return;
+  TSuche dialog(this);
+  platform::execModal(dialog);
+}
+
 void Tauswahlqso::btnHilfejq3Click() {
   bool callHelp = true;
   ShowHilfe(HELP_CONTEXT, kHelpContext, callHelp);
 }
 
+int Tauswahlqso::buttonWidth() const {
+  return 40;
+}
+
 void Tauswahlqso::Layout() {
   const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   const bool stacked = def != nullptr && def->ListenUntereinander != 0;
+  // The buttons and splitters of the layout (creation step 12).
   btnObenUnten->setVisible(stacked);
   btnTrashou->setVisible(stacked);
   btnLinksRechts->setVisible(!stacked);
   btnTrashlr->setVisible(!stacked);
-  BrowSplitterLinks->setVisible(false);
-  BrowSplitterRechts->setVisible(false);
+  BrowSplitterLinks->setVisible(!stacked);
+  BrowSplitterRechts->setVisible(!stacked);
+  BrowSplitterLinks->setEnabled(!stacked);
+  BrowSplitterRechts->setEnabled(!stacked);
   const int w = width();
   const int panelH = 60;
   const int top = 20;
   const int h = height() - panelH - top;
   panelbuttonsJq4->setGeometry(0, h + top, w, panelH);
-  const int bw = 40;
+  const int bw = buttonWidth();
   const int bh = 30;
   if (stacked) {
+    // One above the other: each list half the height less half a button, the lower one 5
+    // less; the buttons 2 pixels above the print list, two button widths apart.
     const int half = h / 2 - bh / 2;
     captionLinks_->setGeometry(0, 0, w, top);
     BrowLinks->setGeometry(0, top, w, half - top);
-    captionRechts_->setGeometry(0, top + half + bh + 4 - top, w, top);
-    BrowRechts->setGeometry(0, top + half + bh + 4, w, h - half - bh - 4);
+    const int lower = h - half - bh - 5;
+    const int lowerTop = top + h - lower;
+    captionRechts_->setGeometry(0, lowerTop - top, w, top);
+    BrowRechts->setGeometry(0, lowerTop, w, lower);
     const int x = w / 2 - 20;
-    btnObenUnten->setGeometry(x, top + half + 2 - top, bw, bh);
-    btnDreh->setGeometry(x + 2 * bw, half + 2, bw, bh);
-    btnTrashou->setGeometry(x + 4 * bw, half + 2, bw, bh);
+    const int y = lowerTop - top - bh - 2;
+    btnObenUnten->setGeometry(x, y, bw, bh);
+    btnDreh->setGeometry(x + 2 * bw, y, bw, bh);
+    btnTrashou->setGeometry(x + 4 * bw, y, bw, bh);
   } else {
-    int lw = def != nullptr && def->BreiteLinks > 0 ? def->BreiteLinks : 0;
-    int rw = def != nullptr && def->BreiteRechts > 0 ? def->BreiteRechts : 0;
-    if (lw + rw + bw * 3 / 2 != w) {
-      lw = w / 2 - bw * 3 / 4;
-      rw = lw;
+    // Side by side: when both lists and one and a half buttons no longer fill the width
+    // exactly, each list gets half of it less three quarters of a button.
+    if (breiteLinks_ <= 0 || breiteRechts_ <= 0 || breiteLinks_ + breiteRechts_ + bw * 3 / 2 != w) {
+      breiteLinks_ = w / 2 - bw * 3 / 4;
+      breiteRechts_ = w - breiteLinks_ - bw * 3 / 2;
     }
+    const int lw = breiteLinks_;
+    const int rw = breiteRechts_;
     captionLinks_->setGeometry(0, 0, lw, top);
     BrowLinks->setGeometry(0, top, lw, h);
     captionRechts_->setGeometry(w - rw, 0, rw, top);
     BrowRechts->setGeometry(w - rw, top, rw, h);
+    BrowSplitterLinks->setGeometry(lw, top, 4, h);
+    BrowSplitterRechts->setGeometry(w - rw - 4, top, 4, h);
     const int x = lw + bw / 4;
-    btnLinksRechts->setGeometry(x, h / 2 - 20, bw, bh);
-    btnDreh->setGeometry(x, h / 2 - 20 + 2 * bh, bw, bh);
-    btnTrashlr->setGeometry(x, h / 2 - 20 + 4 * bh, bw, bh);
+    const int y = h / 2 - 20;
+    btnLinksRechts->setGeometry(x, y, bw, bh);
+    btnDreh->setGeometry(x, y + 2 * bh, bw, bh);
+    btnTrashlr->setGeometry(x, y + 4 * bh, bw, bh);
   }
   // The newer look's buttons from the left, the labels above them.
   int x = 5;
@@ -570,6 +754,151 @@ void Tauswahlqso::Layout() {
   lLogbucheintraegejq4->setGeometry(5, 2, 160, 18);
   lmarkiertlinks->setGeometry(170, 2, 120, 18);
   lauswahleintraegejq4->setGeometry(w / 2 + 10, 2, 220, 18);
+  // The older look's buttons right-aligned: Hilfe, OK, Spalten (15 pixels apart), then
+  // rechts leeren, Suche, Datenauswahl (5 pixels apart).
+  panelunten->setGeometry(0, h + top, w, panelH);
+  int right = w - 5;
+  int gap = 15;
+  for (TqxBitBtn *b :
+       {btnHilfejq3, btnOKjq3, btnSetupjq3, btnZuruecksetzenjq3, btnSuchejq3, btnCheckjq3}) {
+    right -= 85;
+    b->setGeometry(right, 22, 85, 34);
+    right -= gap;
+    if (b == btnSetupjq3)
+      gap = 5;
+  }
+}
+
+void Tauswahlqso::BrowSplitterLinksMoved() {
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  if (def == nullptr || def->ListenUntereinander != 0)
+    return;
+  breiteLinks_ = BrowLinks->width();
+  breiteRechts_ = width() - breiteLinks_ - buttonWidth() * 3 / 2;
+  Layout();
+}
+
+void Tauswahlqso::BrowSplitterRechtsMoved() {
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  if (def == nullptr || def->ListenUntereinander != 0)
+    return;
+  breiteRechts_ = BrowRechts->width();
+  breiteLinks_ = width() - breiteRechts_ - buttonWidth() * 3 / 2;
+  Layout();
+}
+
+bool Tauswahlqso::BrowRechtsDragOver(QObject *source) const {
+  const auto *w = qobject_cast<const QWidget *>(source);
+  return w != nullptr && inside(w, BrowLinks);
+}
+
+void Tauswahlqso::BrowRechtsDragDrop(QObject *source) {
+  if (BrowRechtsDragOver(source))
+    btnLinksRechtsClick(BrowLinks);
+}
+
+void Tauswahlqso::BrowLinksEnter() {
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  const bool stacked = def != nullptr && def->ListenUntereinander != 0;
+  (stacked ? btnObenUnten : btnLinksRechts)->setEnabled(true);
+  (stacked ? btnTrashou : btnTrashlr)->setEnabled(false);
+}
+
+void Tauswahlqso::BrowRechtsEnter() {
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  const bool stacked = def != nullptr && def->ListenUntereinander != 0;
+  (stacked ? btnObenUnten : btnLinksRechts)->setEnabled(false);
+  (stacked ? btnTrashou : btnTrashlr)->setEnabled(true);
+}
+
+bool Tauswahlqso::FormKeyDown(uint16_t &key, Qt::KeyboardModifiers shift) {
+  QWidget *focus = QApplication::focusWidget();
+  for (TqxBrow *grid : {BrowLinks, BrowRechts}) {
+    if (inside(focus, grid)) {
+      grid->KeyDown(key, shift);
+      return key == 0;
+    }
+  }
+  return false;
+}
+
+void Tauswahlqso::BrowLinksDrawCell(QPainter &p, int col, int row, const QRect &rect) {
+  TqxBrow &brow = *BrowLinks;
+  controls::TBrowGrid &g = *brow.grid;
+  if (row < g.FixedRows()) {
+    brow.DrawCell(p, col, row, rect);
+    return;
+  }
+  const bool marked = g.Cell(0, row) == "+";
+  const bool selected = row == g.Row();
+  if (col == 0) {
+    // The mark column: light blue for a marked row (blue for the selected one), else a pale
+    // button face reaching one pixel beyond the cell.
+    if (marked)
+      p.fillRect(rect,
+                 platform::toQColor(selected ? kBlau : controls::ChangeColorPercent(kBlau, 60)));
+    else
+      p.fillRect(rect.adjusted(-1, -1, 1, 1),
+                 platform::toQColor(controls::ChangeColorPercent(platform::clBtnFace, 40)));
+    return;
+  }
+  if (!marked) {
+    brow.DrawCell(p, col, row, rect);
+    return;
+  }
+  p.fillRect(rect, platform::toQColor(selected ? kNavy : platform::clWhite));
+  // Blue on navy cannot be read: the selected marked row takes the light blue of its mark.
+  p.setPen(platform::toQColor(selected ? controls::ChangeColorPercent(kBlau, 60) : kBlau));
+  p.setFont(g.font());
+  const QRect textRect = rect.adjusted(2, 2, -2, -2);
+  p.setClipRect(textRect);
+  const QFontMetrics fm(g.font());
+  p.drawText(QPoint(textRect.left(), textRect.top() + fm.ascent()), q(g.Cell(col, row)));
+  p.setClipping(false);
+}
+
+bool Tauswahlqso::eventFilter(QObject *watched, QEvent *event) {
+  // A left drag from the log grid; a release over the print list is its drop.
+  if (watched == BrowLinks->grid && !lauf.running) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto *e = static_cast<QMouseEvent *>(event);
+      dragPressed_ = e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier;
+      dragging_ = false;
+      dragStart_ = e->globalPosition().toPoint();
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto *e = static_cast<QMouseEvent *>(event);
+      if (dragPressed_ && !dragging_ &&
+          (e->globalPosition().toPoint() - dragStart_).manhattanLength() >=
+              QApplication::startDragDistance()) {
+        dragging_ = true;
+        BrowLinks->grid->setCursor(Qt::DragCopyCursor);
+      }
+      if (dragging_)
+        return true;
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto *e = static_cast<QMouseEvent *>(event);
+      const bool was = dragging_;
+      dragPressed_ = false;
+      dragging_ = false;
+      if (was) {
+        BrowLinks->grid->unsetCursor();
+        QWidget *target = QApplication::widgetAt(e->globalPosition().toPoint());
+        if (inside(target, BrowRechts))
+          BrowRechtsDragDrop(BrowLinks->grid);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void Tauswahlqso::FormResize() {

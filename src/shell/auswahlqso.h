@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPainter;
 
 namespace quivel::controls {
 class TqxBitBtn;
@@ -81,6 +82,8 @@ public:
   void btnZuruecksetzenjq3Click();
   void btnOKjq3Click() { done(1); }
   void btnHilfejq3Click();
+  // Both "Suche": the search over one of the two lists, modally.
+  void btnSuchejq3Click();
   void FormResize();
 
   // The conditions dialog of a run: shows it modally and answers its modal result. By default
@@ -90,9 +93,27 @@ public:
   // The count labels show the set counts.
   void ShowCounts();
 
+  // ---- Grid events ---------------------------------------------------------------------------
+  // The print list takes a drag from the log list only.
+  bool BrowRechtsDragOver(QObject *source) const;
+  // A drop on the print list copies the log list's current QSO.
+  void BrowRechtsDragDrop(QObject *source);
+  // A list gets the focus: its own button of the current layout is enabled, the other one
+  // disabled (copy for the log list, remove for the print list).
+  void BrowLinksEnter();
+  void BrowRechtsEnter();
+  // A splitter moved (side by side only): the other list takes the remaining width.
+  void BrowSplitterLinksMoved();
+  void BrowSplitterRechtsMoved();
+  // Passes a key to the list that holds the focused control; true when it took the key.
+  bool FormKeyDown(uint16_t &key, Qt::KeyboardModifiers shift);
+  // The log list's cells: marked rows in blue on white, their first cell in light blue.
+  void BrowLinksDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+
 protected:
   void resizeEvent(QResizeEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void FormCreate();
@@ -104,7 +125,17 @@ private:
   int sortList2Key(int i, uint16_t set);
   void positionAuswahl();
 
+  // The width of the copy button, which the layouts measure by.
+  int buttonWidth() const;
+  void placeOverMainWindow();
+
   bool bereit_ = false;
+  int breiteLinks_ = 0; // list widths side by side; 0 until set
+  int breiteRechts_ = 0;
+  bool dragPressed_ = false; // a left press on the log grid that may become a drag
+  bool dragging_ = false;
+  QMetaObject::Connection focusConnection_;
+  QPoint dragStart_;
   bool destroyed_ = false;
   bool closePending_ = false;
   QLabel *captionLinks_ = nullptr;

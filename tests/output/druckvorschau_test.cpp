@@ -2,6 +2,7 @@
 // with outlines and one label per planned cell, page navigation, the zoom tools and steps, a run
 // printed to a PDF file and read back, and the journal of the pages that went out.
 
+#include "controls/mainwindowparts.h"
 #include "druck_fixture.h"
 #include "output/seitenrender.h"
 #include "platform/gui/components.h"
@@ -12,7 +13,9 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -144,6 +147,8 @@ TEST_F(DruckTest, PagesCarryOutlinesAndOneLabelPerCell) {
     EXPECT_NEAR(s.Seite->HeightMM, 297, 1e-9);
     EXPECT_TRUE(s.Journal.empty()) << "a preview journals nothing";
   }
+  EXPECT_TRUE(shapes::shapesHooks().IstDruckVorschau(platform::Owner(f.Seiten[0].Seite)))
+      << "the pages belong to the preview, so the print-time prompts run";
   EXPECT_EQ(texteAuf(f.Seiten[0].Seite).size(), 17u);
   EXPECT_EQ(texteAuf(f.Seiten[1].Seite).size(), 13u);
   // Cascaded by 50 pixels.
@@ -201,6 +206,37 @@ TEST_F(DruckTest, QsosOfOneCallShareATableLabel) {
   EXPECT_EQ(versteckt, (std::vector<bool>{false, true}));
 }
 
+TEST_F(DruckTest, MainWindowValuesRangeServerCellAndProgress) {
+  sheet("3x8");
+  numbered(10);
+  design({{"Call", 5, 5, 30, 12, 2}});
+  QProgressBar bar;
+  QLabel label, hinweis;
+  controls::mainWindowParts().eFortschritt = &bar;
+  controls::mainWindowParts().eFortschrittlabel = &label;
+  controls::mainWindowParts().noticeLabel = &hinweis;
+  std::vector<std::pair<int, int>> zellen;
+  druckvorschauHooks().NaechsteZelle = [&](uint8_t z, uint8_t s) { zellen.emplace_back(z, s); };
+  HauptfensterWerte werte;
+  werte.Modus = 2;
+  werte.DruckAlle = false;
+  werte.DruckVon = 5;
+  werte.DruckBis = 7;
+  TDruckvorschau &f = run(false, 2, 1, 2, false, werte);
+  ASSERT_EQ(f.Seiten.size(), 2u);
+  EXPECT_EQ(platzhalterAuf(f.Seiten[0].Seite), (std::vector<std::string>{"QQ5A", "QQ6A", "QQ7A"}));
+  EXPECT_EQ(platzhalterAuf(f.Seiten[1].Seite), (std::vector<std::string>{"QQ5A", "QQ6A", "QQ7A"}));
+  // Three cells from row 1, column 2: the server goes on at row 2, column 2.
+  EXPECT_EQ(zellen, (std::vector<std::pair<int, int>>{{2, 2}}));
+  // The progress display ran to QSOs x copies and is gone again.
+  EXPECT_EQ(bar.maximum(), 20);
+  EXPECT_TRUE(bar.isHidden());
+  EXPECT_TRUE(label.isHidden());
+  EXPECT_TRUE(label.text().isEmpty());
+  EXPECT_FALSE(hinweis.isHidden());
+  controls::mainWindowParts().reset();
+}
+
 TEST_F(DruckTest, RunOnZeroSizesOrWithoutFormatDoesNothing) {
   sheet("fehlt");
   numbered(2);
@@ -239,6 +275,10 @@ TEST_F(DruckTest, PageNavigationAndClicksRaisePages) {
   EXPECT_TRUE(f.btnVSeite->isEnabled());
   f.btnVSeite->click();
   EXPECT_EQ(f.AktSeite, 1);
+
+  // The window as a person sees it: three pages cascaded, page 1 in front.
+  f.resize(700, 500);
+  f.grab().save(QString::fromStdString(test::testOutputDir() + "/druckvorschau_fenster.png"));
 
   // A click on page 2 itself, then on an element of page 3.
   klick(f.Seiten[1].Seite, QPoint(5, 5));
