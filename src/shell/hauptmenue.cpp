@@ -342,23 +342,8 @@ void THauptWin::MenueLabelDatenEtikettenClick() {
 void THauptWin::MenueLabelDatenKartenClick() {
   RunFenster("ChooseKartenformat");
 }
-void THauptWin::MenueLabelDatenQSLMClick() {
-  RunFenster("MenueLabelDatenQSLMClick", false);
-}
-void THauptWin::MenueLabelDatenQSLMQQClick() {
-  RunFenster("MenueLabelDatenQSLMQQClick", false);
-}
-void THauptWin::MenueLabelDatenEigeneClick() {
-  RunFenster("MenueLabelDatenEigeneClick", false);
-}
-void THauptWin::MenueLabelDatenGedrucktClick() {
-  RunFenster("MenueLabelDatenGedrucktClick", false);
-}
 void THauptWin::MenueLabelDatenSymboleClick() {
   RunFenster("TGetSymbol", false);
-}
-void THauptWin::MenueLabelExtrasServerClick() {
-  RunFenster("MenueLabelExtrasServerClick", false);
 }
 void THauptWin::MenueLabelExtrasEinstellungenClick() {
   RunFenster("TFormEinstellung", false);

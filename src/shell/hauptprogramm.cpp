@@ -7,6 +7,7 @@
 #include "editor/labelstore.h"
 #include "editor/undo.h"
 #include "import/importassi.h"
+#include "import/qvdats.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
@@ -30,6 +31,7 @@
 #include "shell/hilfe.h"
 #include "shell/info.h"
 #include "shell/menuimages.h"
+#include "shell/servermode.h"
 #include "shell/setup.h"
 #include "shell/startfenster.h"
 
@@ -70,6 +72,12 @@ bool hasDisplay() {
       return true;
   }
   return false;
+}
+
+// The logbook choice's own data files (the byte the chooser takes is not used).
+bool chooseDatendatei(import::TLogbuchWahl &wahl, int32_t &call, int32_t &mode, int32_t &freq,
+                      int32_t &band, uint8_t &art) {
+  return import::ChooseDatendatei(wahl, 0, call, mode, freq, band, art);
 }
 
 } // namespace
@@ -198,6 +206,10 @@ void InstallProgrammHooks() {
       HauptWin->close();
   };
   import::readLogbuchHooks().runImportAssistent = import::RunImportAssistent;
+  // The own data files: chosen as a label's logbook, listed in the main window, entered in the
+  // entry form, which also serves the server mode.
+  import::readLogbuchHooks().chooseDatendatei = chooseDatendatei;
+  InstallServerHooks();
 
   // A restored settings file is loaded at once, so that program end does not write old values
   // over it; a restored label file shows in the list.
@@ -206,7 +218,7 @@ void InstallProgrammHooks() {
     if (HauptWin != nullptr)
       HauptWin->FillLabelListe(false);
   };
-}
+} // namespace quivel::shell
 
 int RunHauptprogramm() {
   if (!hasDisplay()) {
