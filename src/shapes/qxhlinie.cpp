@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace quivel::shapes {
 
 namespace {
@@ -46,6 +49,12 @@ int styleIndexOf(platform::TPenStyle style) {
   default:
     return -1;
   }
+}
+
+// The control starts 6 pixels before the converted position, so that the line drawn 5 pixels
+// into it lies one pixel before it. Damaged geometry converts to extreme pixels: no overflow.
+int32_t controlStart(int32_t pixel) {
+  return static_cast<int32_t>(std::max<int64_t>(int64_t{pixel} - 6, INT32_MIN));
 }
 
 double floorKante(double v) {
@@ -144,13 +153,14 @@ void TQxHilfsLinie::CalcHorzPixels() {
   TQxBlatt *blatt = Blatt();
   if (blatt == nullptr)
     return;
-  int32_t left = mm2Pix(true, true, false, GetLeftMM());
-  int32_t width = mm2Pix(true, true, true, GetRightMM() - GetLeftMM()) + 1;
+  // The extent along the line always comes from the backdrop or is the control's 10 pixels;
+  // only the position across it is converted.
+  int32_t left = 0, width = 0;
   if (Richtung == HilfsLinieHorizontal) {
     left = blatt->Untergrund ? blatt->Untergrund->x() : 0;
     width = blatt->Untergrund ? blatt->Untergrund->width() : 0;
   } else {
-    left -= 6;
+    left = controlStart(mm2Pix(true, true, false, GetLeftMM()));
     width = 10;
   }
   PixelBox.Left = left;
@@ -167,13 +177,12 @@ void TQxHilfsLinie::CalcVertPixels() {
   TQxBlatt *blatt = Blatt();
   if (blatt == nullptr)
     return;
-  int32_t top = mm2Pix(false, true, false, GetTopMM());
-  int32_t height = mm2Pix(false, true, true, GetBottomMM() - GetTopMM()) + 1;
+  int32_t top = 0, height = 0;
   if (Richtung == HilfsLinieVertikal) {
     top = blatt->Untergrund ? blatt->Untergrund->y() : 0;
     height = blatt->Untergrund ? blatt->Untergrund->height() : 0;
   } else {
-    top -= 6;
+    top = controlStart(mm2Pix(false, true, false, GetTopMM()));
     height = 10;
   }
   PixelBox.Top = top;

@@ -289,6 +289,22 @@ TEST_F(HilfsLinieTest, ThePropertyBarMovesTheLine) {
   EXPECT_EQ(h->x(), 0) << "still across the backdrop";
 }
 
+// Dragged (MoveBy), a line moves across its direction; along it the millimetres change but
+// its control keeps spanning the backdrop.
+TEST_F(HilfsLinieTest, DraggingMovesItAcrossOnly) {
+  auto *h = new TQxHilfsLinie(blatt_, 0, 100, HilfsLinieHorizontal);
+  const double top = h->GetTopMM(), height = h->HeightMM;
+  h->MoveBy(24, 48, false);
+  EXPECT_NEAR(h->GetTopMM(), top + 12.7, 1e-9);
+  EXPECT_NEAR(h->HeightMM, height, 1e-9);
+  EXPECT_NEAR(h->GetLeftMM(), 6.35, 1e-9);
+  EXPECT_EQ(h->geometry(), QRect(0, 94 + 48, 690, 10));
+
+  auto *v = new TQxHilfsLinie(blatt_, 100, 0, HilfsLinieVertikal);
+  v->MoveBy(-48, 24, false);
+  EXPECT_EQ(v->geometry(), QRect(94 - 48, 0, 10, 490));
+}
+
 // Dragging a new line (ResizeTo) puts it on the pointer's row or column across the outline,
 // with the least extent across it.
 TEST_F(HilfsLinieTest, ResizeToFollowsThePointer) {
