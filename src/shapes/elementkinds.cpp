@@ -1,5 +1,6 @@
 #include "shapes/elementkinds.h"
 
+#include "shapes/qxhlinie.h"
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 
@@ -35,6 +36,7 @@ std::string RegisteredElementLetters() {
 void RegisterShapeKinds() {
   RegisterTextKind();
   RegisterImageKind();
+  RegisterGuideLineKind();
 }
 
 void UnregisterElementKind(char letter) {

@@ -31,8 +31,8 @@ void RegisterElementKind(char letter, ElementFactory factory);
 ElementFactory FindElementKind(char letter);
 // The registered letters in ascending order.
 std::string RegisteredElementLetters();
-// Registers the kinds of this folder (the text, picture and guide-line kinds join here as
-// they are built); the program calls it at start, before the kinds of src/shapekinds.
+// Registers the kinds of this folder: text 'T', picture 'I' and guide line 'E'; the program
+// calls it at start, before the kinds of src/shapekinds.
 void RegisterShapeKinds();
 
 // Forgets one kind, or all (tests).
