@@ -9,7 +9,10 @@
 #include "support/temp_dir.h"
 #include "test_kind.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,45 @@ TEST_F(DrehungTest, FreeingRestoresGripsAndScrollRange) {
   EXPECT_FALSE(blatt_->AutoRangeSuspended());
   EXPECT_EQ(TqxDrehung::Starte(blatt_, nullptr), nullptr);
   EXPECT_FALSE(blatt_->AutoRangeSuspended());
+}
+
+// A mouse event at pos in the editor window, through the window as the user's would come.
+void sendMouse(QWidget *window, QEvent::Type type, QPoint pos) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  const QPointF global = window->mapToGlobal(QPointF(pos));
+  QMouseEvent event(type, QPointF(pos), QPointF(pos), global, Qt::LeftButton, held, Qt::NoModifier);
+  if (QWindow *handle = window->windowHandle())
+    QApplication::sendEvent(handle, &event);
+  else
+    QApplication::sendEvent(window, &event);
+}
+
+TEST_F(DrehungTest, PointerDragOnAScrolledSheet) {
+  // A backdrop larger than the sheet, scrolled: the overlay lies at the scrolled origin and
+  // the grip's centre follows the pointer.
+  blatt_->Untergrund->SetBounds(0, 0, 1400, 1000);
+  editor_->show();
+  blatt_->HorzScrollBar().setPosition(30);
+  blatt_->VertScrollBar().setPosition(20);
+  ASSERT_EQ(blatt_->Untergrund->Left(), -30);
+  TTestShape *s = shape(60, 60, 80, 80);
+  const QPoint c = centre(s);
+  std::unique_ptr<TqxDrehung> d(TqxDrehung::Starte(blatt_, s));
+  EXPECT_EQ(d->Left(), -30);
+  EXPECT_EQ(d->Top(), -20);
+  s->Log.clear();
+  const QPoint g0 = centre(d->Grip());
+  const QPoint right = c + QPoint(80, 0), below = c + QPoint(0, 80);
+  sendMouse(editor_.get(), QEvent::MouseButtonPress, g0);
+  sendMouse(editor_.get(), QEvent::MouseMove, g0 + QPoint(20, 20));
+  sendMouse(editor_.get(), QEvent::MouseMove, right);
+  EXPECT_EQ(centre(d->Grip()), right);
+  const double before = s->Winkel;
+  sendMouse(editor_.get(), QEvent::MouseMove, below);
+  sendMouse(editor_.get(), QEvent::MouseButtonRelease, below);
+  EXPECT_EQ(centre(d->Grip()), below);
+  EXPECT_NEAR(s->Winkel - before, pi / 2, 1e-12);
+  EXPECT_FALSE(platform::currentDrag().active);
 }
 
 TEST_F(DrehungTest, BlueLineFromCentreToGrip) {
