@@ -6,7 +6,9 @@
 #include "editor/undo.h"
 #include "platform/gui/components.h"
 #include "platform/gui/cursors.h"
+#include "platform/gui/modalresult.h"
 #include "platform/gui/pictureloader.h"
+#include "shapekinds/getsymbol.h"
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxkreuz.h"
 #include "shapekinds/qxlinie.h"
@@ -265,11 +267,22 @@ void ChooseSymbol() {
     return;
   e->Werkzeug = wkWaehlen;
   const auto &choose = editorErweiterungen().ChooseSymbol;
-  if (!choose || !choose())
+  const bool gewaehlt = choose ? choose() : shapekinds::ShowGetSymbol(false) == platform::mrOk;
+  if (!gewaehlt)
     return;
   e->Werkzeug = wkSymbol;
   setBlattCursor(CursorNeuBild);
   setHilfsLinienCursor(false);
+}
+
+void PlaceSymbol(int32_t X, int32_t Y) {
+  TMaskenEditorqv4 *e = ed();
+  if (e == nullptr || e->Blatt == nullptr)
+    return;
+  shapekinds::PlaceSymbolFromLibrary(e->Blatt, X, Y);
+  e->Werkzeug = wkWaehlen;
+  setBlattCursor(platform::crDefault);
+  setHilfsLinienCursor(true);
 }
 
 void SetZoom(uint8_t art) {
@@ -334,6 +347,8 @@ void HandleBlattMouseDown(int32_t X, int32_t Y) {
   } else if (w == wkSymbol) {
     if (editorErweiterungen().PlaceSymbol)
       editorErweiterungen().PlaceSymbol(X, Y);
+    else
+      PlaceSymbol(X, Y);
   } else if (IstErstellWerkzeug(w)) {
     CreateElement(w, X, Y);
   } else if (w == wkVerknuepfen) {

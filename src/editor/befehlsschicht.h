@@ -59,6 +59,9 @@ void SetWerkzeug(TWerkzeug werkzeug);
 bool ChooseBild();
 // The symbol chooser; on OK the tool is wkSymbol.
 void ChooseSymbol();
+// Places the symbol chosen in the library with its top-left corner at the sheet pixel point,
+// selects it and goes back to the select tool.
+void PlaceSymbol(int32_t X, int32_t Y);
 // 1 zoom-in tool, 2 zoom-out tool, 3 zoom 100 %, 4 the whole page.
 void SetZoom(uint8_t art);
 // One zoom step at a sheet point for the tool wkZoomPlus or wkZoomMinus.

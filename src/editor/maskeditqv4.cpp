@@ -21,6 +21,7 @@
 #include "shapes/element.h"
 #include "shapes/konvert.h"
 #include "shapes/qxblatt.h"
+#include "shapes/qxhlinie.h"
 #include "shapes/qximage.h"
 #include "shapes/qxlineal.h"
 #include "shapes/qxshape.h"
@@ -886,6 +887,10 @@ void TMaskenEditorqv4::connectHandlers() {
       ToggleHilfslinien();
     if (editorErweiterungen().NeueHilfslinie)
       editorErweiterungen().NeueHilfslinie(Blatt, horizontal);
+    else if (horizontal)
+      shapes::mmHilfslinienHorizontalClick(*Blatt);
+    else
+      shapes::mmHilfslinienVertikalClick(*Blatt);
   };
   connect(mmHorizontal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(true); });
   connect(mmVertikal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(false); });

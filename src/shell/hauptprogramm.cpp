@@ -1,4 +1,8 @@
 #include "shell/hauptprogramm.h"
+#include "shapes/qxblatt.h"
+#include "platform/gui/qtext.h"
+#include "output/getlabel.h"
+#include "editor/maskeditqv4.h"
 
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
@@ -36,6 +40,7 @@
 #include "shell/startfenster.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -194,6 +199,23 @@ void InstallProgrammHooks() {
   editor::editorHooks().Druckvorschau = [] {
     if (HauptWin != nullptr)
       HauptWin->btnDruckVClick(HauptWin);
+  };
+  editor::editorHooks().ShowDruckeinrichtung = [] {
+    output::ShowDruckeinrichtung(editor::OffenerEditor());
+  };
+  editor::editorHooks().SelectLabelDrucker = output::SelectLabelDruckerFuer;
+  editor::editorHooks().ChooseLabel = [] { return output::ChooseLabel(editor::OffenerEditor()); };
+  editor::editorHooks().QsoZeilen = [] {
+    std::vector<std::string> zeilen;
+    if (HauptWin != nullptr)
+      for (int i = 0; i < HauptWin->qsoliste->count(); ++i)
+        zeilen.push_back(platform::fromQString(HauptWin->qsoliste->item(i)->text()));
+    return zeilen;
+  };
+  // The print options' background colour reaches an open editor's sheet at once.
+  output::druckeinrichtungqv4Hooks().maskeneditorFarbe = [](platform::TColor farbe) {
+    if (editor::TMaskenEditorqv4 *e = editor::OffenerEditor(); e != nullptr && e->Blatt != nullptr)
+      e->Blatt->setColor(farbe);
   };
 
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
