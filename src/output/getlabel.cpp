@@ -10,6 +10,7 @@
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
+#include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
@@ -17,6 +18,7 @@
 #include "text/texthelpers.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
 
@@ -56,6 +58,14 @@ TGetLabel::TGetLabel(QWidget *parent) : TFormatWin(parent) {
   Labels->setStyleSheet(
       QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight); "
                      "color: palette(highlighted-text); }"));
+  // The label nodes are fixed columns of name, program and file: a face of one width for
+  // every character keeps them under each other, and nothing is elided.
+  QFont spalten(platform::substituteFace(QStringLiteral("Courier New")));
+  spalten.setPixelSize(12);
+  Labels->setFont(spalten);
+  Labels->setTextElideMode(Qt::ElideNone);
+  Labels->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  Labels->header()->setStretchLastSection(false);
   setTree(Labels);
 
   Label3 = MakeLabel("Label3", "Wählen Sie aus der nebenstehenden Liste", 282, 8);
@@ -124,16 +134,16 @@ TGetLabel::TGetLabel(QWidget *parent) : TFormatWin(parent) {
   btnhilfejq4->setGlyph(controls::BitBtnKindGlyph(controls::bkHelp));
   btnhilfejq4->setNumGlyphs(2);
   btnendejq4 = MakeBitBtn(panelbuttonsjq4, "btnendejq4", controls::bkOK, "&Übernehmen",
-                          QRect(kClientWidth - 206, 3, 95, 25));
+                          QRect(kClientWidth - 241, 3, 120, 25));
   btnendejq4->setDefault(true);
   btnabbruchjq4 = MakeBitBtn(panelbuttonsjq4, "btnabbruchjq4", controls::bkCancel, "&Abbrechen",
-                             QRect(kClientWidth - 103, 3, 95, 25));
+                             QRect(kClientWidth - 113, 3, 105, 25));
   btnabbruchjq4->setCancel(true);
   btnhilfejq3 = MakeSpeedBtn("btnhilfejq3", "Hilfe", QRect(8, kClientHeight - 29, 95, 25));
   btnendejq3 = MakeSpeedBtn("btnendejq3", "Übernehmen",
-                            QRect(kClientWidth - 206, kClientHeight - 29, 95, 25));
+                            QRect(kClientWidth - 241, kClientHeight - 29, 120, 25));
   btnabbruchjq3 = MakeSpeedBtn("btnabbruchjq3", "Abbrechen",
-                               QRect(kClientWidth - 103, kClientHeight - 29, 95, 25));
+                               QRect(kClientWidth - 113, kClientHeight - 29, 105, 25));
   Uebernehmen().setEnabled(false);
 
   // Event bindings.
