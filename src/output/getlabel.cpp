@@ -48,7 +48,7 @@ TGetLabel::TGetLabel(QWidget *parent) : TFormatWin(parent) {
   setObjectName(QStringLiteral("GetLabel"));
   setWindowTitle(FormatText("Auswahl Label"));
   setClientSize(kClientWidth, kClientHeight);
-  setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
+  setWindowFlags((windowFlags() & ~Qt::WindowMinMaxButtonsHint) | Qt::WindowContextHelpButtonHint);
   platform::setHelpContext(this, HilfeLabelAuswahl);
 
   Labels = new TFormatTree(this);
