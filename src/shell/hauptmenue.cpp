@@ -13,6 +13,7 @@
 #include "logbook/datadir.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
+#include "output/getlabel.h"
 #include "output/kartenwin.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
@@ -251,6 +252,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
   } else if (window == "ChooseKartenformat") {
     std::string card;
     output::ChooseKartenformat(true, card, 30);
+  } else if (window == "ChooseLabel") {
+    output::ChooseLabel(this);
   } else if (window == "TFormEinstellung") {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {

@@ -15,6 +15,7 @@
 #include "output/druckeinrichtungwin.h"
 #include "output/druckerwahl.h"
 #include "output/druckvorschau.h"
+#include "output/getlabel.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
@@ -570,6 +571,30 @@ TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   addLabel({"", "Ohne Gruppe"});
   window->FillLabelListe(true);
   EXPECT_TRUE(items().isEmpty());
+}
+
+TEST_F(LabelListeTest, ChoosingForPrintRunsTheLabelChooser) {
+  addLabel({"G", "Eins", 0, 0, "eins.adi"});
+  addLabel({"G", "Zwei", 0, 0, "zwei.adi"});
+  window->FillLabelListe(true);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Eins [G] (eins.adi)")));
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Eins");
+  int gewaehlt = 0;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    auto *w = dynamic_cast<output::TGetLabel *>(&dialog);
+    if (w == nullptr)
+      return 1;
+    ++gewaehlt;
+    QTreeWidgetItem *gruppe = w->Labels->RootNode("G");
+    EXPECT_NE(gruppe, nullptr);
+    w->Labels->Select(gruppe->child(1));
+    w->btnendejq4->Click();
+    return w->ModalResult();
+  };
+  window->MenueLabelLabelAuswahlClick();
+  EXPECT_EQ(gewaehlt, 1);
+  EXPECT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  EXPECT_EQ(window->lAktLabel->Caption(), QStringLiteral("G  Zwei"));
 }
 
 TEST_F(LabelListeTest, SelectionReadsTheLabelsExactKeyAndAsksOnlyForAnotherLogbook) {
