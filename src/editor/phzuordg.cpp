@@ -81,22 +81,26 @@ Tphzuordnung::Tphzuordnung(QWidget *owner) : platform::Form(owner) {
   setObjectName(QStringLiteral("phzuordnung"));
   setWindowTitle(QStringLiteral("Platzhalterzuordnung"));
   setClientSize(459, 386);
+  // The instructions are laid out for a small dialog face; this keeps them inside the window.
+  QFont face(QStringLiteral("Arial"));
+  face.setPixelSize(11);
+  setFont(face);
 
   Label3 = textLabel(
       this, 8, 8,
       "Durch die \xC4nderung der Datendatei m\xFCssen die Platzhalter neu zugeordnet werden.");
   Label4 = textLabel(
-      this, 8, 32,
+      this, 8, 28,
       "Klicken Sie nacheinander auf einen Platzhalter der 'bisher'-Liste und ziehen Sie ihn");
   Label5 =
-      textLabel(this, 8, 46,
+      textLabel(this, 8, 42,
                 "bei gedr\xFC"
                 "ckter linker Maustaste auf den entsprechenden Platzhalter in der 'neu'-Liste.");
   Label6 = textLabel(
-      this, 8, 62,
+      this, 8, 56,
       "Platzhalter aus der 'bisher'-Liste, die nicht zugeordnet werden, werden anschlie\xDF"
       "end");
-  Label7 = textLabel(this, 8, 76, "aus dem Label gel\xF6scht.");
+  Label7 = textLabel(this, 8, 70, "aus dem Label gel\xF6scht.");
   Label1 = textLabel(this, 8, 86, "bisher", true);
   Label2 = textLabel(this, 184, 86, "neu", true);
 
