@@ -189,6 +189,9 @@ bool FarbverlaufWaehlen(QWidget *owner, shapes::TQxShape &element) {
       breiteMM > 0 && element.width() > 0 ? element.width() / breiteMM : 96 / 25.4;
   std::unique_ptr<shapes::TQxShape> kopie(element.CreateCopy(false, 0, 0, dlg->panelobjekt));
   if (kopie) {
+    // The copy takes the source's conversions; it has to draw through the panel's scale.
+    kopie->OnKonvPix2mm = dlg->panelobjekt->OnKonvPix2mm;
+    kopie->OnKonvmm2Pix = dlg->panelobjekt->OnKonvmm2Pix;
     kopie->SetBoundsMM(0, 0, breiteMM, element.GetBottomMM() - element.GetTopMM());
     kopie->resize(element.width(), element.height());
   }
