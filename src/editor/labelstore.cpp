@@ -204,41 +204,13 @@ LabelStoreHooks &labelStoreHooks() {
 
 // ---- Save ---------------------------------------------------------------------------------------
 
-bool SaveElements(DateiEintrag &file, QWidget *container) {
-  if (!file.isOpen() || container == nullptr)
+bool WriteElementList(DateiEintrag &file, const std::vector<TQxElement *> &elemente) {
+  if (!file.isOpen())
     return false;
   const std::string g = recOf(file)->Gruppe.str();
   const std::string n = recOf(file)->Name.str();
-  const std::string prefix = labelPrefix(*recOf(file));
-
-  // Every continuation of the label goes, also behind a gap in the sequence.
-  for (;;) {
-    file.F->FindRecord(1, logbook::MakeLabelKey(g, n, 1));
-    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix || recOf(file)->Folge < 1)
-      break;
-    file.F->DeleteRecord(0);
-    if (rs::IfdErrorClass != 0) {
-      controls::ShowFehler(kMeldungSpeichern);
-      searchLabel(file, g, n, 0);
-      return false;
-    }
-  }
-
-  if (!searchLabel(file, g, n, 0))
-    return false; // no main record: nothing is written
-
-  // Links to controls that left the container are dropped.
   std::vector<Kandidat> kandidaten;
-  for (QWidget *c : platform::Controls(container)) {
-    TQxElement *e = shapes::AsElement(c);
-    if (e == nullptr)
-      continue;
-    if (e->VerknuepftMit && e->VerknuepftMit->parentWidget() != container)
-      e->VerknuepftMit = nullptr;
-    if (!c->isEnabled())
-      continue;
-    if (auto *s = dynamic_cast<shapes::TQxShape *>(e); s && s->Locked)
-      continue; // symbol members are stored by their symbol
+  for (TQxElement *e : elemente) {
     shapes::ShapeWriter measure(std::span<uint8_t>(), 1, true);
     e->WriteRecord(measure);
     const int32_t size = measure.Pos - 1;
@@ -262,11 +234,66 @@ bool SaveElements(DateiEintrag &file, QWidget *container) {
   ChunkWriter writer(file, g, n);
   writer.begin();
   for (const Kandidat &k : kandidaten)
-    if (!writer.write(k)) {
+    if (!writer.write(k))
+      return false;
+  return writer.finish();
+}
+
+std::vector<TQxElement *> GespeicherteElemente(QWidget *container) {
+  std::vector<TQxElement *> out;
+  if (container == nullptr)
+    return out;
+  for (QWidget *c : platform::Controls(container)) {
+    TQxElement *e = shapes::AsElement(c);
+    if (e == nullptr)
+      continue;
+    // Links to controls that left the container are dropped.
+    if (e->VerknuepftMit && e->VerknuepftMit->parentWidget() != container)
+      e->VerknuepftMit = nullptr;
+    if (!c->isEnabled())
+      continue;
+    if (auto *s = dynamic_cast<shapes::TQxShape *>(e); s && s->Locked)
+      continue; // symbol members are stored by their symbol
+    out.push_back(e);
+  }
+  return out;
+}
+
+void FreeElements(QWidget *container) {
+  if (container == nullptr)
+    return;
+  std::vector<QPointer<QWidget>> alte;
+  for (QWidget *c : platform::Controls(container))
+    if (shapes::AsElement(c) != nullptr && !gehoertZurAblage(c))
+      alte.emplace_back(c);
+  for (const QPointer<QWidget> &c : alte)
+    delete c.data(); // an element may have freed another (its members) already
+}
+
+bool SaveElements(DateiEintrag &file, QWidget *container) {
+  if (!file.isOpen() || container == nullptr)
+    return false;
+  const std::string g = recOf(file)->Gruppe.str();
+  const std::string n = recOf(file)->Name.str();
+  const std::string prefix = labelPrefix(*recOf(file));
+
+  // Every continuation of the label goes, also behind a gap in the sequence.
+  for (;;) {
+    file.F->FindRecord(1, logbook::MakeLabelKey(g, n, 1));
+    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix || recOf(file)->Folge < 1)
+      break;
+    file.F->DeleteRecord(0);
+    if (rs::IfdErrorClass != 0) {
+      controls::ShowFehler(kMeldungSpeichern);
       searchLabel(file, g, n, 0);
       return false;
     }
-  if (!writer.finish()) {
+  }
+
+  if (!searchLabel(file, g, n, 0))
+    return false; // no main record: nothing is written
+
+  if (!WriteElementList(file, GespeicherteElemente(container))) {
     searchLabel(file, g, n, 0);
     return false;
   }
@@ -284,23 +311,17 @@ bool SaveLabel(QWidget *container) {
 
 // ---- Load ---------------------------------------------------------------------------------------
 
-LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container) {
+LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot) {
   LoadErgebnis result;
   if (!file.isOpen() || container == nullptr)
     return result;
-  const std::string n = recOf(file)->Name.str();
+  // A buffer without a label name is read as one chunk, unless it is a snapshot's main record.
+  const bool folgen = snapshot || !recOf(file)->Name.str().empty();
   const std::string prefix = labelPrefix(*recOf(file));
 
-  if (qobject_cast<controls::TGetLabelPanel *>(container) != nullptr ||
-      qobject_cast<shapes::TQxBlatt *>(container) != nullptr) {
-    std::vector<QPointer<QWidget>> alte;
-    for (QWidget *c : platform::Controls(container))
-      if (shapes::AsElement(c) != nullptr && !gehoertZurAblage(c))
-        alte.emplace_back(c);
-    for (const QPointer<QWidget> &c : alte)
-      delete c.data(); // an element may have freed another (its members) already
-  }
-  const int32_t k = shapes::ElementAnzahl(container);
+  if (leeren && (qobject_cast<controls::TGetLabelPanel *>(container) != nullptr ||
+                 qobject_cast<shapes::TQxBlatt *>(container) != nullptr))
+    FreeElements(container);
   const bool aufBlatt = qobject_cast<shapes::TQxBlatt *>(container) != nullptr;
   const bool vorschau = istVorschau(container);
 
@@ -360,7 +381,7 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container) {
         break;
       }
     }
-    if (!weiter || n.empty() || recOf(file)->StreamLaenge == 0)
+    if (!weiter || !folgen || recOf(file)->StreamLaenge == 0)
       break;
     // The next chunk follows in key order with the next sequence number.
     file.F->NextRecord(1);
@@ -369,12 +390,14 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container) {
     folge = recOf(file)->Folge;
   }
 
-  for (TQxElement *e : neue)
-    if (e->VerknuepfungIndex > 0 && !e->VerknuepftMit) {
-      TQxElement *t = shapes::FindElementByIndex(container, e->VerknuepfungIndex + k);
-      if (t != nullptr && t != e)
-        e->VerknuepftMit = t->Control();
-    }
+  // A stored index counts the elements written, so it is resolved among the elements this
+  // load created; one beyond them (a selection written without its target) is dropped.
+  for (TQxElement *e : neue) {
+    const int32_t i = e->VerknuepfungIndex;
+    if (i > 0 && !e->VerknuepftMit && static_cast<std::size_t>(i) <= neue.size() &&
+        neue[static_cast<std::size_t>(i - 1)] != e)
+      e->VerknuepftMit = neue[static_cast<std::size_t>(i - 1)]->Control();
+  }
   shapes::ApplyVerknuepfungen(container);
   return result;
 }

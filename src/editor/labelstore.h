@@ -17,8 +17,8 @@
 //
 // Links: before saving, every written element stores the 1-based position of its target among
 // exactly the elements written (0 when it has none or the target is not written); after
-// loading the index is resolved at position + K, K being the elements already on the container
-// before the load (page frames of the print preview, Tag 555, not counted).
+// loading the index is resolved among the elements that load created, in the order created
+// (an index beyond them is dropped), whatever stood on the container before.
 //
 // Every record-store call is followed by a test of IfdErrorClass.
 
@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -80,10 +81,29 @@ struct LoadErgebnis {
 
 // Builds the elements of the label in the file's record buffer (its main record must be
 // current) on the container: on a sheet or preview panel the elements there are freed first
-// (never the editor's hidden clipboard copy), on a label area they are added. An element that
+// when leeren is set (never the editor's hidden clipboard copy), on a label area they are
+// added. The stream goes on in the records that follow in key order with the same group and
+// name and the next sequence number. An element that
 // cannot be read is removed and loading stops (ok false). Resolves the links. The buffer holds
 // whatever record was read last.
-LoadErgebnis LoadElements(logbook::DateiEintrag &file, QWidget *container);
+// A buffer without a label name is read as one chunk unless snapshot is set (the main record
+// of an undo snapshot, current in its file, whose group and name are empty).
+LoadErgebnis LoadElements(logbook::DateiEintrag &file, QWidget *container, bool leeren = true,
+                          bool snapshot = false);
+
+// Writes the elements, in this order, as the stream of the record in the file's buffer (its
+// group and name; the record must be current) and its continuation records; link indices
+// count the elements written. False when a record could not be stored or added.
+bool WriteElementList(logbook::DateiEintrag &file,
+                      const std::vector<shapes::TQxElement *> &elemente);
+
+// The elements a save writes, in control order: enabled shapes that are not symbol members, and
+// pictures. Links to controls that left the container are dropped on the way.
+std::vector<shapes::TQxElement *> GespeicherteElemente(QWidget *container);
+
+// Frees every element of the container, never the editor's hidden clipboard copy: the one
+// routine that clears a design (loading, undo, "Zurücksetzen", opening another label).
+void FreeElements(QWidget *container);
 
 // ---- The current label in QVLABELS -------------------------------------------------------
 

@@ -643,7 +643,7 @@ void EnsureTempPfad() {
   fs::create_directories(fs::path(completedPath(rs::TempPfad)), ec);
 }
 
-bool OpenQVLTMP(uint8_t n) {
+bool OpenQVLTMP(uint16_t n) {
   DateiEintrag &e = Dateien.QVLTMP;
   const std::string name = QVLTMPName(n);
   // One entry serves all snapshot numbers, one at a time.

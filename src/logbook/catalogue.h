@@ -155,7 +155,9 @@ bool OpenKEVA1EE2();
 bool OpenQVLABELS();
 bool OpenQVLABELB();
 bool OpenQVLABELV();
-bool OpenQVLTMP(uint8_t n);
+// The undo snapshot file n (0 to 9999; a larger n is taken modulo 10000) in the temporary
+// directory. One entry serves all numbers: false while another number is open.
+bool OpenQVLTMP(uint16_t n);
 bool OpenQVLABELN();
 bool OpenQVLABENV();
 bool OpenKEVA1004();

@@ -326,6 +326,19 @@ struct TLogbuchRec {
   uint8_t Daten[LogbuchRecSize - LogbuchRecFixedSize]; // 23: the source record
 };
 
+// The most bytes of the values of an input-form data record (offset 23 to the record's end).
+inline constexpr std::size_t EingabeWerteSize = LogbuchRecSize - LogbuchRecFixedSize;
+
+// A record of an input form's data file (variable length, at most 8023 bytes): the values of
+// the input fields in field-number order from offset 23, each a short string (an empty value
+// is one blank), a 0 byte after the last. The stored length is 23 + the values' bytes + 1.
+struct TEingabeDatenRec {
+  int32_t Status;                  // 0
+  int32_t Nummer;                  // 4: key 1, an auto-number ("Erstellungsnummer")
+  uint8_t Reserve1[15];            // 8: always 0
+  uint8_t Werte[EingabeWerteSize]; // 23
+};
+
 // An input form of QVINPUT (3202 bytes).
 struct TEingabeRec {
   int32_t Status;         // 0
@@ -595,6 +608,11 @@ static_assert(offsetof(TLogbuchRec, Nummer) == 4);
 static_assert(offsetof(TLogbuchRec, TextLaenge) == 8);
 static_assert(offsetof(TLogbuchRec, Daten) == LogbuchRecFixedSize);
 
+static_assert(sizeof(TEingabeDatenRec) == LogbuchRecSize);
+static_assert(offsetof(TEingabeDatenRec, Nummer) == 4);
+static_assert(offsetof(TEingabeDatenRec, Reserve1) == 8);
+static_assert(offsetof(TEingabeDatenRec, Werte) == 23);
+
 static_assert(sizeof(TEingabeRec) == 3202);
 static_assert(offsetof(TEingabeRec, Nummer) == 4);
 static_assert(offsetof(TEingabeRec, Name) == 8);
@@ -603,14 +621,26 @@ static_assert(offsetof(TEingabeRec, Logbuch) + offsetof(TLogbuchDefRec, Schluess
 static_assert(offsetof(TEingabeRec, Logbuch) + offsetof(TLogbuchDefRec, SchluesselAuswahl) == 2066);
 static_assert(offsetof(TEingabeRec, Logbuch) + offsetof(TLogbuchDefRec, LogbuchSchluesselAnzahl) ==
               2122);
+static_assert(offsetof(TEingabeRec, Logbuch) + offsetof(TLogbuchDefRec, BreitenLinks) == 29 + 2133);
+static_assert(offsetof(TEingabeRec, Logbuch) + offsetof(TLogbuchDefRec, SortLinks) == 29 + 2341);
+static_assert(offsetof(TEingabeRec, Logbuch) + offsetof(TLogbuchDefRec, FeldKarte1) == 29 + 2357);
+static_assert(offsetof(TEingabeRec, Logbuch) + offsetof(TLogbuchDefRec, KeinLogprogramm) ==
+              29 + 2373);
 static_assert(offsetof(TEingabeRec, AutoErgaenzen) == 3102);
+static_assert(offsetof(TEingabeRec, Reserve1) == 3103);
 
 static_assert(sizeof(TEingabeElementRec) == 440);
 static_assert(offsetof(TEingabeElementRec, Nummer) == 4);
 static_assert(offsetof(TEingabeElementRec, FormNr) == 8);
+static_assert(offsetof(TEingabeElementRec, Left) == 12);
+static_assert(offsetof(TEingabeElementRec, Top) == 16);
+static_assert(offsetof(TEingabeElementRec, Width) == 20);
+static_assert(offsetof(TEingabeElementRec, Height) == 24);
+static_assert(offsetof(TEingabeElementRec, Reserve1) == 28);
 static_assert(offsetof(TEingabeElementRec, Art) == 284);
 static_assert(offsetof(TEingabeElementRec, FeldNr) == 285);
 static_assert(offsetof(TEingabeElementRec, Text) == 289);
+static_assert(offsetof(TEingabeElementRec, Reserve2) == 340);
 
 static_assert(sizeof(TImportDefRec) == 141);
 static_assert(offsetof(TImportDefRec, Nummer) == 4);

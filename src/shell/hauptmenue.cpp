@@ -7,6 +7,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "editor/maskeditqv4.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
@@ -254,6 +255,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
     ShowInfo(this);
+  } else if (window == "TMaskenEditorqv4") {
+    editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
   } else if (window == "ShowDruckeinrichtung") {
     output::ShowDruckeinrichtung(this);
   } else if (window == "TGetSymbol") {
@@ -339,23 +342,8 @@ void THauptWin::MenueLabelDatenEtikettenClick() {
 void THauptWin::MenueLabelDatenKartenClick() {
   RunFenster("ChooseKartenformat");
 }
-void THauptWin::MenueLabelDatenQSLMClick() {
-  RunFenster("MenueLabelDatenQSLMClick", false);
-}
-void THauptWin::MenueLabelDatenQSLMQQClick() {
-  RunFenster("MenueLabelDatenQSLMQQClick", false);
-}
-void THauptWin::MenueLabelDatenEigeneClick() {
-  RunFenster("MenueLabelDatenEigeneClick", false);
-}
-void THauptWin::MenueLabelDatenGedrucktClick() {
-  RunFenster("MenueLabelDatenGedrucktClick", false);
-}
 void THauptWin::MenueLabelDatenSymboleClick() {
   RunFenster("TGetSymbol", false);
-}
-void THauptWin::MenueLabelExtrasServerClick() {
-  RunFenster("MenueLabelExtrasServerClick", false);
 }
 void THauptWin::MenueLabelExtrasEinstellungenClick() {
   RunFenster("TFormEinstellung", false);

@@ -2,8 +2,12 @@
 
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
+#include "editor/befehlsschicht.h"
+#include "editor/editorhooks.h"
 #include "editor/labelstore.h"
+#include "editor/undo.h"
 #include "import/importassi.h"
+#include "import/qvdats.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
@@ -25,7 +29,9 @@
 #include "shell/befehl.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
+#include "shell/info.h"
 #include "shell/menuimages.h"
+#include "shell/servermode.h"
 #include "shell/setup.h"
 #include "shell/startfenster.h"
 
@@ -66,6 +72,12 @@ bool hasDisplay() {
       return true;
   }
   return false;
+}
+
+// The logbook choice's own data files (the byte the chooser takes is not used).
+bool chooseDatendatei(import::TLogbuchWahl &wahl, int32_t &call, int32_t &mode, int32_t &freq,
+                      int32_t &band, uint8_t &art) {
+  return import::ChooseDatendatei(wahl, 0, call, mode, freq, band, art);
 }
 
 } // namespace
@@ -174,6 +186,16 @@ void InstallProgrammHooks() {
   };
   hauptWinHooks().selectLabelDrucker = output::SelectLabelDruckerFuer;
 
+  // The mask editor: its branch of the dispatcher, the snapshot loader of its preview, the undo
+  // switch of the settings, the about window and the main window's print preview.
+  editor::InstallMaskenEditor();
+  editor::undoHooks().undoAktiv = [] { return UndoAktiv; };
+  editor::editorHooks().ShowInfo = [] { ShowInfo(HauptWin); };
+  editor::editorHooks().Druckvorschau = [] {
+    if (HauptWin != nullptr)
+      HauptWin->btnDruckVClick(HauptWin);
+  };
+
   // Commands of buttons, tool panels and menu items; the logbook reading behind 350 and the
   // import assistant behind the reading of an unknown file.
   InstallBefehlHook();
@@ -184,6 +206,10 @@ void InstallProgrammHooks() {
       HauptWin->close();
   };
   import::readLogbuchHooks().runImportAssistent = import::RunImportAssistent;
+  // The own data files: chosen as a label's logbook, listed in the main window, entered in the
+  // entry form, which also serves the server mode.
+  import::readLogbuchHooks().chooseDatendatei = chooseDatendatei;
+  InstallServerHooks();
 
   // A restored settings file is loaded at once, so that program end does not write old values
   // over it; a restored label file shows in the list.
@@ -192,7 +218,7 @@ void InstallProgrammHooks() {
     if (HauptWin != nullptr)
       HauptWin->FillLabelListe(false);
   };
-}
+} // namespace quivel::shell
 
 int RunHauptprogramm() {
   if (!hasDisplay()) {

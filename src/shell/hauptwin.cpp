@@ -19,6 +19,7 @@
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hilfe.h"
+#include "shell/servermode.h"
 #include "shell/setup.h"
 #include "shell/startfenster.h"
 
@@ -127,6 +128,7 @@ void THauptWin::buildControls() {
   LabelAssiTitel->hide();
 
   buildOverview();
+  buildListenPanels();
 
   StatusPanel = new platform::TPanel(this);
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -149,6 +151,7 @@ void THauptWin::buildControls() {
   connect(IconTimer, &QTimer::timeout, this, [this] { IconTimerTimer(); });
 
   OpenDialog1.Filter = controls::HauptWinOpenFilter;
+  buildServermode();
 }
 
 void THauptWin::lendParts() {
@@ -378,11 +381,6 @@ void THauptWin::showtimerTimer() {
   showtimer->stop();
 }
 
-void THauptWin::IconTimerTimer() {
-  // The server-mode animation belongs to the server mode.
-  IconPhase = !IconPhase;
-}
-
 void THauptWin::MenueBeendenClick() {
   close();
 }
@@ -395,6 +393,9 @@ void THauptWin::closeNow() {
 // ---- Filled by the main-window and backup parts of the shell -----------------------------------
 
 void THauptWin::CloseListen() {
+  // The own data list gives its column widths back to its form and closes its data file.
+  if (panelQVDatsHook_)
+    panelQVDatsHook_();
   // Every panel of the form that is not a fixed part (Tag 0, 98 or 99) is a list panel.
   for (QObject *child : children()) {
     auto *panel = qobject_cast<platform::TPanel *>(child);

@@ -17,6 +17,7 @@
 // their places.
 
 #include "controls/dialoghelpers.h"
+#include "controls/kbrowser.h"
 #include "logbook/records.h"
 #include "platform/gui/vclwidgets.h"
 
@@ -25,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,12 @@ class QProgressBar;
 class QRadioButton;
 class QTimer;
 
+namespace quivel::import {
+class TEingform;
+}
+
 namespace quivel::controls {
+class TqxBrow;
 class TGetLabelPanel;
 class TQxHauptRec;
 class TqxBitBtn;
@@ -49,6 +56,7 @@ class TqxEdit;
 namespace quivel::shell {
 
 class TStartFensterqv4;
+class ServerAuftragsleser;
 
 // The six settings the print button hands to the print run, and how it runs.
 struct DruckLaufEinstellungen {
@@ -276,6 +284,80 @@ public:
   // The text of a label list item: name, " [", group, "] (", logbook file name, ")".
   static QString LabelItemText(const logbook::TLabelRec &label);
 
+  // ---- Embedded data lists ----
+  // Each list panel: the grid, its caption, the newer button panel (shown) and the older one.
+  platform::TPanel *PanelQSLM = nullptr;
+  controls::TqxBrow *BrowQSLM = nullptr;
+  platform::TLabel *lQSLMCaption = nullptr;
+  platform::TPanel *panelbuttonsjq4 = nullptr;
+  platform::TPanel *panelQSLMunten = nullptr;
+  platform::TPanel *PanelQSLMQQ = nullptr;
+  controls::TqxBrow *BrowQSLMQQ = nullptr;
+  platform::TLabel *lQSLMQQCaption = nullptr;
+  platform::TPanel *panelQSLMQQuntenjq4 = nullptr;
+  platform::TPanel *panelQSLMQQunten = nullptr;
+  platform::TPanel *PanelGedruckt = nullptr;
+  controls::TqxBrow *browGedruckt = nullptr;
+  platform::TLabel *lGedrucktCaption = nullptr;
+  platform::TPanel *PanelGedrucktUntenjq4 = nullptr;
+  platform::TPanel *PanelGedrucktUntenjq3 = nullptr;
+  platform::TPanel *panelQVDats = nullptr;
+  controls::TqxBrow *browQVDats = nullptr;
+  platform::TLabel *lQVDatsCaption = nullptr;
+  platform::TPanel *panelQVDatsuntenjq4 = nullptr;
+  platform::TPanel *panelQVDatsuntenjq3 = nullptr;
+
+  void BrowQSLMBuildRow(controls::RowRec &row);
+  void BrowQSLMSetHeaderFooter();
+  void BrowQSLMInitSortList();
+  void BrowQSLMQQBuildRow(controls::RowRec &row);
+  void BrowQSLMQQSetHeaderFooter();
+  void BrowQSLMQQInitSortList();
+  void btnQSLMneujq3Click();
+  void btnQSLMQQneujq3Click();
+  void browGedrucktBuildRow(controls::RowRec &row);
+  void browGedrucktSetHeaderFooter();
+  void browGedrucktInitSortList();
+  void btnGedrucktNeuJq3Click();
+  void btnGedrucktAaendernjq3Click();
+  void btnGedrucktLoeschenjq3Click();
+  bool browGedrucktBefore_Loesch();
+  void browQVDatsBuildRow(controls::RowRec &row);
+  void browQVDatsSetHeaderFooter();
+  void browQVDatsInitSortList();
+  int browQVDatsSortList2Key(int i);
+  int browQVDatsBrowColWidths(int n);
+  void btnQVDatsNeujq3Click();
+  void btnQVDatsAendernjq3Click();
+  void browQVDatsBrowDoppelKlick();
+  void browQVDatsBrowEnter();
+  void btnQVDatsLoeschenjq3Click();
+  bool browQVDatsBefore_Loesch();
+  void btnQSLMendejq3Click();
+  void btnQSLMQQendejq3Click();
+  void btnGedrucktendejq3Click();
+  void btnQVDatsEndejq3Click();
+  void btnQSLMHilfejq3Click();
+  void btnQSLMQQhilfejq3Click();
+  void btnGedruckthilfejq3Click();
+  void btnQVDatsHilfejq3Click();
+  // The own data file manager's "Bearbeiten": the data list of the form in QVINPUT's buffer.
+  void OeffneDatendateiListe();
+  // The form whose data list is open (0 when none).
+  int32_t QVDatsFormNummer() const { return qvDatsForm_; }
+
+  // ---- Server mode ----
+  controls::TqxBitBtn *btnservermode = nullptr; // hidden
+  platform::TLabel *lservermode = nullptr;      // hidden
+  // The entry form while server mode runs.
+  import::TEingform *Eingform = nullptr;
+  // The name of the server-mode icon shown last ("server1.ico" .. "server4.ico").
+  std::string AktServerIcon;
+  void ListViewLabelClick();
+  // Reads the request file into qsoliste; true when a request was read.
+  bool ReadServerAuftrag();
+  void StartServerDruck();
+
   // ---- Filled by the main-window and backup parts of the shell ----
   // Stores the own data file's column widths when its list is open and hides every list panel.
   void CloseListen();
@@ -320,6 +402,18 @@ private:
   bool formCreateEnded_ = false;
   // Closes the own data file list (installed by that list's part).
   std::function<void()> panelQVDatsHook_;
+  void buildListenPanels();
+  void buildServermode();
+  // Opens a list panel as every list opens (CloseListen, styles, colours, shown).
+  void zeigeListenPanel(platform::TPanel *panel, controls::TqxBrow *grid, platform::TPanel *neu,
+                        platform::TPanel *alt, bool neuerStil);
+  void schliesseListenPanel(platform::TPanel *panel);
+  // Stores the own data list's column widths into its form and closes its data file.
+  void schliesseQVDats();
+  bool gedrucktLoeschen();
+  int32_t qvDatsForm_ = 0;
+  bool serverDateiGemeldet_ = false;
+  std::unique_ptr<ServerAuftragsleser> serverLeser_;
   int32_t gemerkteLabelNummer_ = 0; // the label record CloseListen keeps current
 };
 

@@ -1,0 +1,14 @@
+#include "editor/editorhooks.h"
+
+namespace quivel::editor {
+
+void EditorHooks::reset() {
+  *this = EditorHooks{};
+}
+
+EditorHooks &editorHooks() {
+  static EditorHooks hooks;
+  return hooks;
+}
+
+} // namespace quivel::editor

@@ -1,0 +1,65 @@
+#pragma once
+
+// The services of the label formats and output (the label assistant, the label chooser, the
+// printer set-up and printer selection) and of the application shell (the main window's QSO
+// list and print preview, the progress and about windows) that the mask editor uses. Each part
+// installs its entry at start; tests install fakes. An entry that is not set behaves as
+// cancelled or does nothing.
+
+#include "logbook/records.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quivel::editor {
+
+// The progress window "Datensicherung" of saving a label.
+class EditorFortschritt {
+public:
+  virtual ~EditorFortschritt() = default;
+  virtual void SetText(const std::string &text) = 0;
+  virtual void SetPosition(int position) = 0; // of 100
+};
+
+// The label outline's measures from a format.
+struct UmrissMasse {
+  double BreiteMM = 0, HoeheMM = 0;
+  bool Rund = false; // a sheet label: rounded rectangle
+  // A sheet format's layout (mm, counts) and paper kind; 0 for cards and e-mail pictures.
+  double Spalten = 0, Zeilen = 0;
+  double LinkerRand = 0, ObererRand = 0, HorizAbstand = 0, VertAbstand = 0;
+  uint8_t PapierArt = 0;
+};
+
+struct EditorHooks {
+  // The label assistant TLabelAssi1 called from the editor: mode 1 a new label, mode 2 save
+  // as. True on OK; AktLabel then holds the new label (its main record current).
+  std::function<bool(int mode)> LabelAssistent;
+  // ChooseLabel: true when a label was chosen; AktLabel then holds it.
+  std::function<bool()> ChooseLabel;
+  // ShowDruckeinrichtung: the printer set-up.
+  std::function<void()> ShowDruckeinrichtung;
+  // SelectLabelDrucker with the label's printer settings (quality, Y resolution, paper size,
+  // custom paper, printer name, paper source) and its orientation (landscape flag).
+  std::function<void(const logbook::TLabelRec &label)> SelectLabelDrucker;
+  // The lines of the main window's QSO list.
+  std::function<std::vector<std::string>()> QsoZeilen;
+  // The main window's print button handler (THauptWin.btnDruckVClick): the print preview.
+  std::function<void()> Druckvorschau;
+  // The progress window "Datensicherung"; nil: no progress is shown.
+  std::function<std::unique_ptr<EditorFortschritt>()> Fortschritt;
+  // The about window, modally.
+  std::function<void()> ShowInfo;
+  // The CD edition's outline: when set and it gives measures, they take the place of the
+  // format files' look-up.
+  std::function<std::optional<UmrissMasse>(const logbook::TLabelRec &label)> CDUmriss;
+
+  void reset();
+};
+
+EditorHooks &editorHooks();
+
+} // namespace quivel::editor

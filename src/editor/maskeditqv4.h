@@ -1,0 +1,233 @@
+#pragma once
+
+// TMaskenEditorqv4, the mask editor: the window in which the operator designs the current label
+// (AktLabel) on the editing sheet Blatt, with the label outline LabelBlatt, the rulers, the tool
+// palette, the view buttons, the property bar, the placeholder list, the text entry lines, the
+// automatic preview, the menus and the flyouts. At most one exists; while it lives it is
+// MaskenEditorqv4, through which the command layer and the elements reach its controls.
+//
+// Lifecycle: the constructor runs the creation steps (files, outline from the label's format,
+// rulers, zoom, settings, QSO lines, printer) and sets Bereit last; a window without Bereit is
+// freed unshown and writes no settings. Closing always asks whether to save. The destructor
+// closes the files (which deletes the undo snapshots) and writes the view settings back.
+//
+// Callers go through RunMaskenEditor, which holds the creation protocol.
+
+#include "controls/dialoghelpers.h"
+#include "editor/editorhooks.h"
+#include "platform/gui/vclwidgets.h"
+#include "shapes/editorhost.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace quivel::platform {
+class TImage;
+}
+namespace quivel::shapes {
+class TQxEtik;
+class TQxLineal;
+class TQxPuli;
+class TQxElement;
+} // namespace quivel::shapes
+
+namespace quivel::editor {
+
+// The window message "show the properties" (no part of the program sends it).
+inline constexpr int WM_EIGENSCHAFTEN = 0x8190;
+
+// The help contexts of the editor's help menu.
+inline constexpr int32_t HilfeMaskeneditor = 300010000;
+inline constexpr int32_t HilfeInhaltSeite = 200010001;
+
+class TMaskenEditorqv4 : public platform::Form, public shapes::TMaskenEditorHost {
+  Q_OBJECT
+public:
+  // The creation (FormCreate). Check Bereit before showing the window.
+  explicit TMaskenEditorqv4(QWidget *owner = nullptr);
+  // FormDestroy.
+  ~TMaskenEditorqv4() override;
+
+  // ---- State besides the host's ----------------------------------------------------------------
+  QPointer<QWidget> Drehung; // the rotation overlay while an element is being rotated
+  bool TippenAktiv = false;
+  std::string BildDatei; // String[255]: the picture chosen for the picture tool
+  bool Bereit = false;
+
+  // ---- Controls
+  // ----------------------------------------------------------------------------------
+  QMenuBar *MainMenu = nullptr;
+  QMenu *mmLabel = nullptr, *mmBearbeiten = nullptr, *mmAnsicht = nullptr, *mmWerkzeuge = nullptr,
+        *mmExtras = nullptr, *mmHilfe = nullptr;
+  QMenu *mmHilfslinien = nullptr, *mmErstellen = nullptr;
+  QAction *mmNeu = nullptr, *mmOeffnen = nullptr, *mmSpeichern = nullptr,
+          *mmSpeichernUnter = nullptr, *mmZuruecksetzen = nullptr, *mmImportieren = nullptr,
+          *mmExportieren = nullptr, *mmMetafile = nullptr, *mmDrucken = nullptr,
+          *mmDruckereinrichtung = nullptr, *mmDruckvorschau = nullptr, *mmBeenden = nullptr;
+  QAction *mmAuslagern = nullptr, *mmEinlagern = nullptr, *mmAllesWaehlen = nullptr,
+          *mmVerknuepfen = nullptr;
+  QAction *mmEigenschaftsleiste = nullptr, *mmLineale = nullptr, *mmFadenkreuz = nullptr,
+          *mmGitter = nullptr, *mmDruckrand = nullptr, *mmStatuszeile = nullptr,
+          *mmHilfslinienAnzeigen = nullptr, *mmHorizontal = nullptr, *mmVertikal = nullptr,
+          *mmZoomPlus = nullptr, *mmZoomMinus = nullptr, *mmZoomSeite = nullptr,
+          *mmZoom100 = nullptr;
+  QAction *mmExtrasOptionen = nullptr, *mmLogbuchZuordnen = nullptr;
+  QAction *mmHilfeMaskeneditor = nullptr, *mmInhalt = nullptr, *mmEinfuehrung = nullptr,
+          *mmHotline = nullptr, *mmInternet = nullptr, *mmEtikettenService = nullptr,
+          *mmInfo = nullptr;
+  QMenu *PopupBlatt = nullptr, *PopupText = nullptr, *PopupFormen = nullptr, *PopupZoom = nullptr;
+
+  platform::TPanel *paneloben = nullptr, *panelobenlinks = nullptr, *panelobenrechts = nullptr;
+  platform::TImage *Image35 = nullptr;
+  QToolButton *btngitter = nullptr, *btnlineal = nullptr, *btndruckrand = nullptr,
+              *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *btnundo = nullptr,
+              *btnredo = nullptr, *btnautovorschau = nullptr, *btnqsoauswahl = nullptr;
+  platform::TPanel *panellinks = nullptr, *panellinksschalter = nullptr;
+  QWidget *MaskenTools = nullptr;
+  QToolButton *WahlToolb = nullptr, *texttoolb = nullptr, *formtoolb = nullptr,
+              *symboltoolb = nullptr, *bildtoolb = nullptr, *PlatzhToolB = nullptr,
+              *zoomtoolb = nullptr, *tbDruck = nullptr, *TBSpeichern = nullptr, *btnende = nullptr;
+  platform::TPanel *panelUntergrund = nullptr, *panelLinealOben = nullptr,
+                   *panellinealecke = nullptr;
+  shapes::TQxLineal *LinealOben = nullptr, *LinealLinks = nullptr;
+  QListWidget *PlatzhalterListe = nullptr;
+  platform::TPanel *PanelUnten = nullptr, *Panel20 = nullptr; // Statuszeile: the host's
+  QTabWidget *PageControl1 = nullptr;
+  QWidget *Taballgemein = nullptr, *taberweitert = nullptr, *tabOptionen = nullptr;
+  platform::TPanel *Eigenschaftsleiste = nullptr, *Panel22 = nullptr;
+  QToolButton *btnschlosszu = nullptr, *btnschlossauf = nullptr;
+  QPlainTextEdit *etextfeld = nullptr;
+  shapes::TQxPuli *BlattUntergrund = nullptr;
+  shapes::TQxEtik *LabelBlatt = nullptr;
+  platform::TPanel *panelVorlageHinweis = nullptr;
+  platform::TPanel *LabelUntergrund = nullptr;
+  platform::TPanel *paneltextmenue = nullptr, *penelsymbolmenue = nullptr,
+                   *panelzoommenue = nullptr;
+  platform::TLabel *Labelx = nullptr, *Labely = nullptr;
+  controls::TqxEdit *eLabelzoom = nullptr;
+  platform::TPanel *panelrechtsbegrenzung = nullptr;
+  controls::FileDialogComponent OpenPictureDialog;
+
+  // ---- Operations
+  // -------------------------------------------------------------------------------- Loads the
+  // label now in AktLabel into the open editor. A format that cannot be found closes the editor
+  // without the save question.
+  void OpenLabel();
+  // Sets the sheet's zoom in percent at the sheet pixel point (X, Y); 0 fits the outline.
+  void ApplyZoom(int32_t X, int32_t Y, double Zoom);
+  // Shows the tool flyout of a group command (610, 620, 670), or hides them all (0).
+  void ShowWerkzeugPanel(int32_t befehl);
+  // WM_EIGENSCHAFTEN: the properties of the selected element, or the sheet's defaults.
+  void WMEigenschaften();
+  // FormShow's narrow-screen scaling by the screen's width.
+  void ScaleForScreen(int screenWidth);
+  // FormResize: the font style combo, the size field and the special check box by width.
+  void FormResize();
+  // Frees the rotation overlay and the selection frame (Werkzeug := wkWaehlen).
+  void FreeDrehungUndMarkierung();
+  // Saves with the progress window "Datensicherung".
+  void Speichern();
+  // Closes without the save question (a label whose format is gone).
+  void CloseOhneFrage();
+  // The element's left and top as the zoom field applies them; the outline's when nothing is
+  // selected.
+  void eLabelzoomExit();
+
+  // The view toggles.
+  void ToggleEigenschaftsleiste();
+  void ToggleLineale();
+  void ToggleFadenkreuz();
+  void ToggleGitter();
+  void ToggleDruckrand();
+  void ToggleStatuszeile();
+  void ToggleHilfslinien();
+
+  // The label menu.
+  void mmNeuClick();
+  void mmOeffnenClick();
+  void mmSpeichernUnterClick();
+  void mmZuruecksetzenClick();
+  void mmDruckereinrichtungClick();
+  void mmDruckvorschauClick();
+
+  // ---- TMaskenEditorHost ------------------------------------------------------------------------
+  QWidget *ActiveControl() const override;
+  void SetActiveControl(QWidget *control) override;
+  void SelectSchrift(const std::string &name) override;
+  void ShowSchrifttyp(uint8_t style) override;
+  uint8_t GetSchrifttyp() const override;
+  std::string DescribeBedingungen(QWidget *element, uint8_t art) override;
+  void ShapeMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                      int X, int Y) override;
+  void LabelBlattMouseMove(QObject *Sender, platform::TShiftState Shift, int X, int Y) override;
+  void LabelBlattMouseUp(QObject *Sender, platform::TMouseButton Button,
+                         platform::TShiftState Shift, int X, int Y) override;
+  void SaveUndoStep() override;
+
+  // The outline's pixel box from its millimetre geometry at the sheet's zoom.
+  void UmrissPixelBerechnen();
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  // Escape and the close box: FormClose.
+  void reject() override;
+  void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  void buildControls();
+  void buildMenus();
+  void buildToolPalette();
+  void buildPropertyBar();
+  void buildFlyouts();
+  void connectHandlers();
+  // Applies the outline measures; creation (true) also takes the sheet layout.
+  void setUmriss(const UmrissMasse &m, bool creation);
+  // Outline size at 0,0 and centred in the sheet's client area (creation step 8).
+  void umrissZentrieren();
+  void readSettings();
+  void writeSettings();
+  void syncViewChecks();
+
+  // The close question, then the window closes.
+  void FormClose();
+
+  bool dateienOffen_ = false;
+  bool schliessend_ = false;
+  bool ohneFrage_ = false;
+  bool settingsGelesen_ = false;
+  bool gezeigt_ = false;
+};
+
+// How the editor was called (creation protocol step 3).
+enum class EditorAufruf { LabelAssistent, Labelliste, Startdialog, Hauptfenster };
+
+// The creation protocol: AktLabel holds the label; creates the editor with owner, and when it is
+// Bereit prepares it for the caller and shows it modally; frees it and clears MaskenEditorqv4.
+// The modal result, or 0 when the editor did not open.
+int RunMaskenEditor(QWidget *owner, EditorAufruf aufruf);
+
+// The open editor as the window (nil when none is open).
+TMaskenEditorqv4 *OffenerEditor();
+
+// What the look-up of a label's outline found.
+enum class UmrissQuelle { Gefunden, KeinFormat, EtiketteFehlt, KarteFehlt };
+
+// The outline of a label from its format: a sheet format (own formats for a name whose first
+// ten characters are "Eigene    "), else a card format, else an e-mail picture's (280 x 90 mm
+// for two pictures, else 140 x 90 mm). The CD edition's hook comes first.
+UmrissQuelle UmrissVonFormat(const logbook::TLabelRec &label, UmrissMasse &masse);
+
+} // namespace quivel::editor

@@ -1,0 +1,752 @@
+// The mask editor's control tree: menus, view buttons, tool palette, work area with sheet,
+// outline, rulers and placeholder list, text panels, property bar, status line, automatic
+// preview and tool flyouts. Sizes as designed; the handlers are connected in maskeditqv4.cpp.
+
+#include "controls/menustyle.h"
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
+#include "editor/befehl.h"
+#include "editor/maskeditqv4.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/gradient.h"
+#include "platform/gui/graphiccontrol.h"
+#include "platform/gui/qtext.h"
+#include "platform/gui/vclwidgets.h"
+#include "shapes/qxblatt.h"
+#include "shapes/qxlineal.h"
+#include "shapes/qxshape.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quivel::editor {
+
+using platform::TColor;
+using platform::TLabel;
+using platform::TPanel;
+
+namespace {
+
+// Texts are Windows-1252 bytes in the code; the controls take QStrings.
+QString q(const char *cp1252) {
+  return platform::toQString(cp1252);
+}
+
+constexpr TColor kGrau = 0x00C0C0C0;
+constexpr TColor kBlattFarbe = 0x02D0F0FF;
+
+TPanel *panel(QWidget *parent, const char *name, TColor color = platform::clBtnFace) {
+  auto *p = new TPanel(parent);
+  p->setObjectName(QString::fromLatin1(name));
+  p->setColor(color);
+  return p;
+}
+
+TLabel *label(QWidget *parent, const char *caption, int x, int y, const char *name = "") {
+  auto *l = new TLabel(parent);
+  if (*name)
+    l->setObjectName(QString::fromLatin1(name));
+  l->setCaption(q(caption));
+  l->setAutoSize(true);
+  l->move(x, y);
+  return l;
+}
+
+controls::TqxEdit *edit(QWidget *parent, const char *name, controls::qxeditdatatype type,
+                        const char *mask, int maxLength, const char *hint, int x, int y, int w) {
+  auto *e = new controls::TqxEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setDataType(type);
+  e->SetPictureMask(mask);
+  e->setMaxLength(maxLength);
+  if (*hint)
+    e->setToolTip(q(hint));
+  e->setGeometry(x, y, w, 21);
+  return e;
+}
+
+QToolButton *speedButton(QWidget *parent, const char *name, const char *hint, int x, int y,
+                         int w = 28, int h = 28) {
+  auto *b = new QToolButton(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoRaise(true);
+  if (*hint)
+    b->setToolTip(q(hint));
+  b->setGeometry(x, y, w, h);
+  return b;
+}
+
+QAction *item(QMenu *menu, QAction *&slot, const char *caption, int tag = 0) {
+  slot = menu->addAction(q(caption));
+  if (tag != 0)
+    slot->setData(tag);
+  return slot;
+}
+
+QAction *item(QMenu *menu, const char *caption, int tag = 0) {
+  QAction *a = nullptr;
+  return item(menu, a, caption, tag);
+}
+
+QMenu *menu(QWidget *parent, const char *title, controls::TqxMenuStyle::MenuKind kind) {
+  auto *m = new QMenu(q(title), parent);
+  auto *style = new controls::TqxMenuStyle(kind);
+  style->setParent(m);
+  m->setStyle(style);
+  return m;
+}
+
+} // namespace
+
+void TMaskenEditorqv4::buildControls() {
+  setWindowTitle(QStringLiteral("MaskenEditor"));
+  resize(1000, 700);
+  auto *form = new QVBoxLayout(this);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setSpacing(0);
+
+  buildMenus();
+  form->setMenuBar(MainMenu);
+
+  // ---- Top bar: logo and view buttons ---------------------------------------------------------
+  paneloben = panel(this, "paneloben", kGrau);
+  paneloben->setFixedHeight(36);
+  auto *oben = new QHBoxLayout(paneloben);
+  oben->setContentsMargins(0, 0, 0, 0);
+  oben->setSpacing(0);
+  panelobenlinks = panel(paneloben, "panelobenlinks", kGrau);
+  panelobenlinks->setFixedWidth(71);
+  Image35 = new platform::TImage(panelobenlinks);
+  Image35->setObjectName(QStringLiteral("Image35"));
+  Image35->setGeometry(4, 2, 62, 32);
+  panelobenrechts = panel(paneloben, "panelobenrechts", kGrau);
+  oben->addWidget(panelobenlinks);
+  oben->addWidget(panelobenrechts, 1);
+  btngitter = speedButton(panelobenrechts, "btngitter", "Gitter anzeigen oder ausschalten", 4, 4);
+  btnlineal = speedButton(panelobenrechts, "btnlineal", "Lineale anzeigen oder ausschalten", 36, 4);
+  btndruckrand =
+      speedButton(panelobenrechts, "btndruckrand", "Druckrand anzeigen oder ausschalten", 68, 4);
+  for (QToolButton *b : {btngitter, btnlineal, btndruckrand})
+    b->setCheckable(true);
+  btngitter->setText(QStringLiteral("#"));
+  btnlineal->setText(QStringLiteral("L"));
+  btndruckrand->setText(QStringLiteral("R"));
+  SpeedButton2 = speedButton(panelobenrechts, "SpeedButton2",
+                             "in Originalgr\xF6\xDF"
+                             "e anzeigen",
+                             108, 4);
+  SpeedButton2->setText(QStringLiteral("1:1"));
+  SpeedButton2->setProperty("Tag", int{bfZoom100});
+  SpeedButton3 = speedButton(panelobenrechts, "SpeedButton3",
+                             "auf der gesamten zeichenfl\xE4"
+                             "che anzeigen",
+                             140, 4);
+  SpeedButton3->setText(QStringLiteral("[ ]"));
+  SpeedButton3->setProperty("Tag", int{bfZoomSeite});
+  btnundo = speedButton(panelobenrechts, "btnundo",
+                        "letzten Schritt r\xFC"
+                        "ckg\xE4ngig (undo)",
+                        180, 4);
+  btnundo->setText(QStringLiteral("<"));
+  btnredo = speedButton(panelobenrechts, "btnredo", "Wiederherstellen (Redo)", 212, 4);
+  btnredo->setText(QStringLiteral(">"));
+  btnautovorschau = speedButton(panelobenrechts, "btnautovorschau",
+                                "Autovorschau ein- oder ausschalten", 252, 4, 90, 28);
+  btnautovorschau->setCheckable(true);
+  btnautovorschau->setText(QStringLiteral("Autovorschau"));
+  comboqso = new QComboBox(panelobenrechts);
+  comboqso->setObjectName(QStringLiteral("comboqso"));
+  comboqso->setToolTip(q("QSO f\xFCr AutoVorschau ausw\xE4hlen"));
+  comboqso->setFont(QFont(platform::substituteFace(QStringLiteral("Courier New")), 8));
+  comboqso->setGeometry(348, 7, 300, 22);
+  btnqsoauswahl = speedButton(panelobenrechts, "btnqsoauswahl",
+                              "mehrere QSOs f\xFCr die AutoVorschau ausw\xE4hlen", 652, 4);
+  btnqsoauswahl->setText(QStringLiteral("..."));
+  btnqsoauswahl->setProperty("Tag", int{bfQSOAuswahl});
+  form->addWidget(paneloben);
+
+  // ---- Left: tool palette, centre: work area --------------------------------------------------
+  auto *mitte = new QHBoxLayout;
+  mitte->setSpacing(0);
+  form->addLayout(mitte, 1);
+  panellinks = panel(this, "panellinks", kGrau);
+  panellinks->setFixedWidth(71);
+  panellinksschalter = panel(panellinks, "panellinksschalter", kGrau);
+  panellinksschalter->setGeometry(0, 0, 71, 4);
+  buildToolPalette();
+  mitte->addWidget(panellinks);
+
+  panelUntergrund = panel(this, "panelUntergrund");
+  mitte->addWidget(panelUntergrund, 1);
+  auto *arbeit = new QVBoxLayout(panelUntergrund);
+  arbeit->setContentsMargins(0, 0, 0, 0);
+  arbeit->setSpacing(0);
+
+  panelLinealOben = panel(panelUntergrund, "panelLinealOben", platform::clWhite);
+  panelLinealOben->setFixedHeight(20);
+  auto *linealZeile = new QHBoxLayout(panelLinealOben);
+  linealZeile->setContentsMargins(0, 0, 0, 0);
+  linealZeile->setSpacing(0);
+  panellinealecke = panel(panelLinealOben, "panellinealecke", kGrau);
+  panellinealecke->setFixedWidth(20);
+  LinealOben = new shapes::TQxLineal(panelLinealOben);
+  LinealOben->setObjectName(QStringLiteral("LinealOben"));
+  LinealOben->Align = shapes::alTop;
+  linealZeile->addWidget(panellinealecke);
+  linealZeile->addWidget(LinealOben, 1);
+  LinealOben->hide();
+  panelLinealOben->hide();
+  arbeit->addWidget(panelLinealOben);
+
+  auto *blattZeile = new QHBoxLayout;
+  blattZeile->setSpacing(0);
+  arbeit->addLayout(blattZeile, 1);
+  LinealLinks = new shapes::TQxLineal(panelUntergrund);
+  LinealLinks->setObjectName(QStringLiteral("LinealLinks"));
+  LinealLinks->Align = shapes::alLeft;
+  LinealLinks->setFixedWidth(20);
+  LinealLinks->hide();
+  blattZeile->addWidget(LinealLinks);
+
+  Blatt = new shapes::TQxBlatt(panelUntergrund);
+  Blatt->setObjectName(QStringLiteral("Blatt"));
+  Blatt->setColor(kBlattFarbe);
+  blattZeile->addWidget(Blatt, 1);
+  BlattUntergrund = new shapes::TQxPuli(Blatt);
+  BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
+  BlattUntergrund->Brush.setStyle(platform::bsClear);
+  BlattUntergrund->Pen.setStyle(platform::psClear);
+  LabelBlatt = new shapes::TQxEtik(Blatt);
+  LabelBlatt->setObjectName(QStringLiteral("LabelBlatt"));
+  LabelBlatt->Brush.setColor(platform::clWhite);
+  panelVorlageHinweis = panel(Blatt, "panelVorlageHinweis", 0x00E1FFFF);
+  panelVorlageHinweis->setGeometry(10, 10, 320, 60);
+  label(panelVorlageHinweis, "Die ausgew\xE4hlte Vorlage wurde eingef\xFCgt.", 8, 8);
+  panelVorlageHinweis->hide();
+
+  PlatzhalterListe = new QListWidget(panelUntergrund);
+  PlatzhalterListe->setObjectName(QStringLiteral("PlatzhalterListe"));
+  PlatzhalterListe->setFixedWidth(120);
+  QFont listFont(platform::substituteFace(QStringLiteral("Arial")));
+  listFont.setPixelSize(12);
+  PlatzhalterListe->setFont(listFont);
+  PlatzhalterListe->setStyleSheet(QStringLiteral("color: navy"));
+  PlatzhalterListe->setDragEnabled(true);
+  PlatzhalterListe->hide();
+  blattZeile->addWidget(PlatzhalterListe);
+
+  Panel20 = panel(panelUntergrund, "Panel20", kGrau);
+  Panel20->setFixedHeight(4);
+  arbeit->addWidget(Panel20);
+
+  auto *panelText = panel(panelUntergrund, "PanelText", 0x02F7D2C0);
+  PanelText = panelText;
+  panelText->setFixedHeight(33);
+  label(panelText, "Text:", 8, 9);
+  eText = new QLineEdit(panelText);
+  eText->setObjectName(QStringLiteral("eText"));
+  eText->setFrame(false);
+  eText->setGeometry(50, 6, 600, 21);
+  panelText->hide();
+  arbeit->addWidget(panelText);
+
+  auto *panelTextfeld = panel(panelUntergrund, "paneltextfeld");
+  paneltextfeld = panelTextfeld;
+  panelTextfeld->setFixedHeight(83);
+  label(panelTextfeld, "Text:", 8, 9);
+  etextfeld = new QPlainTextEdit(panelTextfeld);
+  etextfeld->setObjectName(QStringLiteral("etextfeld"));
+  etextfeld->setGeometry(50, 3, 600, 77);
+  panelTextfeld->hide();
+  arbeit->addWidget(panelTextfeld);
+
+  PanelUnten = panel(panelUntergrund, "PanelUnten");
+  PanelUnten->setFixedHeight(150);
+  auto *unten = new QVBoxLayout(PanelUnten);
+  unten->setContentsMargins(0, 0, 0, 0);
+  unten->setSpacing(0);
+  buildPropertyBar();
+  unten->addWidget(PageControl1, 1);
+  auto *status = panel(PanelUnten, "Statuszeile");
+  Statuszeile = status;
+  status->setFixedHeight(25);
+  unten->addWidget(Statuszeile);
+  arbeit->addWidget(PanelUnten);
+
+  label(Statuszeile, "x:", 6, 5);
+  Labelx = label(Statuszeile, "", 20, 5, "Labelx");
+  label(Statuszeile, "mm", 66, 5);
+  label(Statuszeile, "y:", 100, 5);
+  Labely = label(Statuszeile, "", 114, 5, "Labely");
+  label(Statuszeile, "mm", 160, 5);
+  label(Statuszeile, "Zoom:", 200, 5);
+  eLabelzoom = edit(Statuszeile, "eLabelzoom", controls::dtInteger, "######", 7,
+                    "Skalierungsfaktor Breite", 240, 2, 56);
+  label(Statuszeile, "%", 300, 5);
+  lGeandert = label(Statuszeile, "", 340, 5, "lGeandert");
+  lGeandert->setFontColor(platform::clRed);
+  panelrechtsbegrenzung = panel(Statuszeile, "panelrechtsbegrenzung", kGrau);
+  panelrechtsbegrenzung->setGeometry(739, 0, 1, 25);
+
+  // ---- Floating: automatic preview and flyouts --------------------------------------------------
+  LabelUntergrund = panel(panelUntergrund, "LabelUntergrund", platform::clWhite);
+  LabelUntergrund->setGeometry(20, 20, 300, 200);
+  auto *vorschau = new controls::TGetLabelPanel(LabelUntergrund);
+  vorschau->setObjectName(QString::fromLatin1(shapes::LabelblattVorschauName));
+  vorschau->setGeometry(4, 4, 292, 192);
+  LabelblattVorschau = vorschau;
+  LabelUntergrund->hide();
+  buildFlyouts();
+}
+
+void TMaskenEditorqv4::buildMenus() {
+  using K = controls::TqxMenuStyle;
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  auto *barStyle = new controls::TqxMenuStyle(K::Editor);
+  barStyle->setParent(MainMenu);
+  MainMenu->setStyle(barStyle);
+
+  mmLabel = menu(MainMenu, "  Label  ", K::Editor);
+  item(mmLabel, mmNeu, "  Neu");
+  item(mmLabel, mmOeffnen,
+       "  \xD6"
+       "ffnen...");
+  item(mmLabel, mmSpeichern, "  Speichern");
+  item(mmLabel, mmSpeichernUnter, "  Speichern unter ...");
+  item(mmLabel, mmZuruecksetzen,
+       "  Zur\xFC"
+       "cksetzen");
+  mmLabel->addSeparator();
+  item(mmLabel, mmImportieren, "  Importieren")->setEnabled(false);
+  item(mmLabel, mmExportieren, "  Exportieren")->setEnabled(false);
+  item(mmLabel, mmMetafile, "  Metafile exportieren")->setEnabled(false);
+  mmLabel->addSeparator();
+  item(mmLabel, mmDrucken, "  Drucken", bfTestdruck);
+  item(mmLabel, mmDruckereinrichtung, "  Druckereinrichtung");
+  item(mmLabel, mmDruckvorschau, "  Druckvorschau");
+  mmLabel->addSeparator();
+  item(mmLabel, mmBeenden, "  Beenden");
+  MainMenu->addMenu(mmLabel);
+
+  mmBearbeiten = menu(MainMenu, "  Bearbeiten  ", K::Editor);
+  item(mmBearbeiten, mmAusschneiden, "  Ausschneiden");
+  item(mmBearbeiten, mmKopieren, "  Kopieren");
+  item(mmBearbeiten, mmEinfgen, "  Einf\xFCgen");
+  item(mmBearbeiten, mmDuplizieren, "  Duplizieren");
+  item(mmBearbeiten, mmLschen, "  L\xF6schen");
+  mmBearbeiten->addSeparator();
+  item(mmBearbeiten, mmAllesWaehlen, "  Alles ausw\xE4hlen", bfAllesWaehlen);
+  item(mmBearbeiten, mmVerknuepfen, "  Verkn\xFCpfen");
+  mmBearbeiten->addSeparator();
+  item(mmBearbeiten, "  Eigenschaften...");
+  item(mmBearbeiten, mmOptionen, "  Optionen...");
+  mmBearbeiten->addSeparator();
+  item(mmBearbeiten, mmAuslagern, "  Auslagern");
+  item(mmBearbeiten, mmEinlagern, "  Einlagern");
+  MainMenu->addMenu(mmBearbeiten);
+
+  QMenu *anordnen = menu(MainMenu, "  Anordnen  ", K::Editor);
+  item(anordnen, mmPosition, "  Position...");
+  item(anordnen, mmGroesse,
+       "  Gr\xF6\xDF"
+       "e...");
+  item(anordnen, mmDrehen, "  Drehen");
+  item(anordnen, mmHorizontalspiegeln, "  Horizontal spiegeln");
+  item(anordnen, mmVertikalspiegeln, "  Vertikal spiegeln");
+  anordnen->addSeparator();
+  item(anordnen, mmNachvorne, "  Nach vorne");
+  item(anordnen, mmNachhinten, "  Nach hinten");
+  item(anordnen, mmEinsnachvorne, "  Eins nach vorne");
+  item(anordnen, mmEinsnachhinten, "  Eins nach hinten");
+  MainMenu->addMenu(anordnen);
+
+  QMenu *textMenu = menu(MainMenu, "  Text  ", K::Editor);
+  item(textMenu, mmTextformatieren, "  Text formatieren...");
+  mmText = textMenu->menuAction();
+  MainMenu->addMenu(textMenu);
+
+  mmAnsicht = menu(MainMenu, "  Ansicht  ", K::Editor);
+  item(mmAnsicht, mmEigenschaftsleiste, "  Eigenschaftsleiste");
+  item(mmAnsicht, mmLineale, "  Lineale");
+  item(mmAnsicht, mmFadenkreuz, "  Fadenkreuz");
+  item(mmAnsicht, mmGitter, "  Gitter");
+  item(mmAnsicht, mmDruckrand, "  Druckrand");
+  item(mmAnsicht, mmStatuszeile, "  Statuszeile");
+  for (QAction *a :
+       {mmEigenschaftsleiste, mmLineale, mmFadenkreuz, mmGitter, mmDruckrand, mmStatuszeile})
+    a->setCheckable(true);
+  mmHilfslinien = menu(mmAnsicht, "  Hilfslinien", K::Editor);
+  item(mmHilfslinien, mmHilfslinienAnzeigen, "  Anzeigen")->setCheckable(true);
+  mmErstellen = menu(mmHilfslinien, "  Erstellen", K::Editor);
+  item(mmErstellen, mmHorizontal, "  Horizontal");
+  item(mmErstellen, mmVertikal, "  Vertikal");
+  mmHilfslinien->addMenu(mmErstellen);
+  mmAnsicht->addMenu(mmHilfslinien);
+  mmAnsicht->addSeparator();
+  item(mmAnsicht, mmZoomPlus, "  Zoom +", bfZoomPlus);
+  item(mmAnsicht, mmZoomMinus, "  Zoom -", bfZoomMinus);
+  item(mmAnsicht, mmZoomSeite, "  Zoom gesamte Seite", bfZoomSeite);
+  item(mmAnsicht, mmZoom100, "  Zoom 1:1", bfZoom100);
+  MainMenu->addMenu(mmAnsicht);
+
+  mmWerkzeuge = menu(MainMenu, "  Werkzeuge  ", K::Editor);
+  item(mmWerkzeuge, "W\xE4hlen", bfWaehlen);
+  QMenu *texte = menu(mmWerkzeuge, "Text", K::Editor);
+  item(texte, "  normaler Text", bfText);
+  item(texte, "  Text am Kreis", bfKreisText);
+  item(texte, "  Eingabe beim Druck", bfEingabeText);
+  item(texte, "  mehrzeiliger Text", bfTextfeld);
+  mmWerkzeuge->addMenu(texte);
+  QMenu *formen = menu(mmWerkzeuge, "Formen", K::Editor);
+  item(formen, "  Linie", bfLinie);
+  item(formen, "  Rechteck", bfRechteck);
+  item(formen, "  Kreis");
+  item(formen, "  Spule", bfSpule);
+  item(formen, "  Polylinie", bfPolylinie);
+  item(formen, "  Polygon");
+  mmWerkzeuge->addMenu(formen);
+  item(mmWerkzeuge, "Symbole");
+  item(mmWerkzeuge, "Bilder");
+  item(mmWerkzeuge, "Platzhalter", bfPlatzhalter);
+  MainMenu->addMenu(mmWerkzeuge);
+
+  mmExtras = menu(MainMenu, "  Extras  ", K::Editor);
+  item(mmExtras, mmExtrasOptionen, "  Optionen...");
+  item(mmExtras, mmLogbuchZuordnen, "  anderes Logbuch zuordnen");
+  item(mmExtras, mmSymbolAufloesen, "  Symbol aufl\xF6sen");
+  item(mmExtras, mmVorlageeinfuegen, "  Vorlage einf\xFCgen");
+  MainMenu->addMenu(mmExtras);
+
+  mmHilfe = menu(MainMenu, "  Hilfe", K::Editor);
+  item(mmHilfe, mmHilfeMaskeneditor, "  Maskeneditor");
+  item(mmHilfe, mmInhalt, "  Inhalt");
+  item(mmHilfe, mmEinfuehrung, "  Einf\xFChrung");
+  mmHilfe->addSeparator();
+  item(mmHilfe, mmHotline, "  Hotline, Bestellungen ...");
+  item(mmHilfe, mmInternet, "  Internet- Service ...");
+  item(mmHilfe, mmEtikettenService, "  Etiketten- Service ...");
+  mmHilfe->addSeparator();
+  item(mmHilfe, mmInfo, "  Info ...");
+  MainMenu->addMenu(mmHilfe);
+
+  // The popups of the sheet and the elements.
+  PopupBlatt = menu(this, "", K::Popup);
+  PopupBlatt->setObjectName(QStringLiteral("BlattPopup"));
+  item(PopupBlatt, "Einf\xFCgen");
+  QMenu *zoom = menu(PopupBlatt, "Zoom", K::Popup);
+  item(zoom, "Zoom +", bfZoomPlus);
+  item(zoom, "Zoom -", bfZoomMinus);
+  item(zoom, "1 : 1", bfZoom100);
+  item(zoom, "Bildschirm", bfZoomSeite);
+  PopupBlatt->addMenu(zoom);
+  item(PopupBlatt, "Eigenschaften");
+  QMenu *text = menu(PopupBlatt, "Text", K::Popup);
+  item(text, "einfach", bfText);
+  item(text, "am Kreis", bfKreisText);
+  PopupBlatt->addMenu(text);
+  QMenu *form = menu(PopupBlatt, "Form erstellen", K::Popup);
+  item(form, "Linie", bfLinie);
+  item(form, "Rechteck", bfRechteck);
+  item(form, "Ellipse", bfKreis);
+  item(form, "Polylinie", bfPolylinie);
+  item(form, "Spule", bfSpule);
+  PopupBlatt->addMenu(form);
+  item(PopupBlatt, "Bild einf\xFCgen", bfBild);
+  item(PopupBlatt, "Symbol einf\xFCgen", bfSymbol);
+
+  PopupText = menu(this, "", K::Popup);
+  item(PopupText, "  normaler Text", bfText);
+  item(PopupText, "  Textfeld", bfTextfeld);
+  item(PopupText, "  Text am Kreis", bfKreisText);
+  item(PopupText, "  Eingabe beim Druck", bfEingabeText);
+  PopupFormen = menu(this, "", K::Popup);
+  item(PopupFormen, "  Linie", bfLinie);
+  item(PopupFormen, "  Polylinie", bfPolylinie);
+  item(PopupFormen, "  Rechteck", bfRechteck);
+  item(PopupFormen, "  Kreis", bfKreis);
+  item(PopupFormen, "  Polygon", bfPolygon);
+  item(PopupFormen, "  Spule", bfSpule);
+  PopupZoom = menu(this, "", K::Popup);
+  item(PopupZoom, "  Zoom +", bfZoomPlus);
+  item(PopupZoom, "  Zoom -", bfZoomMinus);
+  item(PopupZoom, "  Zoom gesamte Seite", bfZoomSeite);
+  item(PopupZoom, "  Zoom 1:1", bfZoom100);
+}
+
+void TMaskenEditorqv4::buildToolPalette() {
+  MaskenTools = new QWidget(panellinks);
+  MaskenTools->setObjectName(QStringLiteral("MaskenTools"));
+  MaskenTools->setGeometry(7, 4, 57, 10 * 61);
+  struct Tool {
+    QToolButton **slot;
+    const char *name, *caption, *hint;
+    int tag;
+  };
+  const Tool tools[] = {
+      {&WahlToolb, "WahlToolb", "W\xE4hlen", "Objektauswahl-Werkzeug", bfWaehlen},
+      {&texttoolb, "texttoolb", "Text", "verschiedene Textarten ausw\xE4hlen", 610},
+      {&formtoolb, "formtoolb", "Formen", "verschiedene Formen ausw\xE4hlen", 620},
+      {&symboltoolb, "symboltoolb", "Symbole", "Symbole ausw\xE4hlen und plazieren", bfSymbol},
+      {&bildtoolb, "bildtoolb", "Bilder", "Bilder ausw\xE4hlen und plazieren", bfBild},
+      {&PlatzhToolB, "PlatzhToolB", "Platzhalter", "Platzhalter ausw\xE4hlen und plazieren",
+       bfPlatzhalter},
+      {&zoomtoolb, "zoomtoolb", "Zoom",
+       "Vergr\xF6\xDF"
+       "ern oder verkleinern",
+       670},
+      {&tbDruck, "tbDruck", "Testdruck", "Probeausdruck", bfTestdruck},
+      {&TBSpeichern, "TBSpeichern", "Speichern", "Speichern", 0},
+      {&btnende, "btnende",
+       "Schlie\xDF"
+       "en",
+       "", 0},
+  };
+  int y = 0;
+  QFont toolFont = MaskenTools->font();
+  toolFont.setPointSizeF(7.5);
+  for (const Tool &t : tools) {
+    auto *b = new QToolButton(MaskenTools);
+    b->setFont(toolFont);
+    b->setObjectName(QString::fromLatin1(t.name));
+    b->setText(q(t.caption));
+    if (*t.hint)
+      b->setToolTip(q(t.hint));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(50, 40));
+    b->setGeometry(0, y, 57, 61);
+    if (t.tag != 0)
+      b->setProperty("Tag", t.tag);
+    *t.slot = b;
+    y += 61;
+  }
+}
+
+void TMaskenEditorqv4::buildPropertyBar() {
+  PageControl1 = new QTabWidget(PanelUnten);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  QFont tabFont(platform::substituteFace(QStringLiteral("Arial")));
+  tabFont.setBold(true);
+  PageControl1->tabBar()->setFont(tabFont);
+
+  // ---- "Position, Farbe, Schrift  " ---------------------------------------------------------
+  Taballgemein = new QWidget;
+  Taballgemein->setObjectName(QStringLiteral("Taballgemein"));
+  auto *allgemein = new QHBoxLayout(Taballgemein);
+  allgemein->setContentsMargins(0, 0, 0, 0);
+  Eigenschaftsleiste = panel(Taballgemein, "Eigenschaftsleiste");
+  allgemein->addWidget(Eigenschaftsleiste);
+  const auto group = [](QWidget *parent, const char *title, int x, int w) {
+    auto *g = new QGroupBox(q(title), parent);
+    g->setGeometry(x, 2, w, 92);
+    return g;
+  };
+  QGroupBox *pos = group(Eigenschaftsleiste,
+                         "Position und Gr\xF6\xDF"
+                         "e",
+                         4, 250);
+  using controls::dtExtended;
+  label(pos, "links:", 6, 20);
+  eLinks = edit(pos, "eLinks", dtExtended, "####.#", 7, "linke obere Objektecke", 46, 18, 50);
+  label(pos, "oben:", 6, 44);
+  eOben = edit(pos, "eOben", dtExtended, "####.#", 7, "linke obere Objektecke", 46, 42, 50);
+  label(pos, "Breite:", 104, 20);
+  ebreite = edit(pos, "ebreite", dtExtended, "####.#", 7, "Objektbreite", 146, 18, 50);
+  label(pos, "H\xF6he:", 104, 44);
+  eHoehe = edit(pos, "eHoehe", dtExtended, "####.#", 7, "Objekth\xF6he", 146, 42, 50);
+  eBreiteProz =
+      edit(pos, "eBreiteProz", dtExtended, "#####.#", 7, "Skalierungsfaktor Breite", 146, 66, 50);
+  eHoeheProz =
+      edit(pos, "eHoeheProz", dtExtended, "#####.#", 7, "Skalierungsfaktor H\xF6he", 46, 66, 50);
+  label(pos, "%", 200, 68);
+  btnschlosszu = speedButton(pos, "btnschlosszu", "", 204, 16, 22, 22);
+  btnschlossauf = speedButton(pos, "btnschlossauf", "", 204, 16, 22, 22);
+  btnschlossauf->hide();
+
+  QGroupBox *linien = group(Eigenschaftsleiste, "Linien und Farben", 258, 250);
+  label(linien, "Linie:", 6, 20);
+  eLinie = edit(linien, "eLinie", dtExtended, "###.#", 6, "Stiftst\xE4rke", 50, 18, 44);
+  panelFarbeUmriss = panel(linien, "panelFarbeUmriss", platform::clBlack);
+  panelFarbeUmriss->setGeometry(100, 18, 40, 21);
+  panelFarbeUmriss->setToolTip(q("Stiftfarbe"));
+  btnFarbeUmriss = speedButton(linien, "btnFarbeUmriss", "Stiftfarbe", 142, 18, 22, 21);
+  label(linien, "F\xFCllfarbe:", 6, 44);
+  PanelFarbeVoll = panel(linien, "PanelFarbeVoll", platform::clWhite);
+  PanelFarbeVoll->setGeometry(70, 42, 70, 21);
+  PanelFarbeVoll->setToolTip(q("Farbe der F\xFCllung"));
+  gradient = new platform::TSRGradient(PanelFarbeVoll);
+  gradient->setGeometry(0, 0, 70, 21);
+  btnFarbeVoll = speedButton(linien, "btnFarbeVoll", "Farbe der F\xFCllung", 142, 42, 22, 21);
+  eStyle = new QComboBox(linien);
+  eStyle->setObjectName(QStringLiteral("eStyle"));
+  eStyle->setToolTip(q("Stifteigenschaften"));
+  for (const char *s : {"durchgezogen", "Strichlinie", "Punktlinie", "Strich-Punkt", "Keine Linie"})
+    eStyle->addItem(q(s));
+  eStyle->setGeometry(6, 66, 134, 21);
+  checkTransparent = new QCheckBox(q("Transparent"), linien);
+  checkTransparent->setObjectName(QStringLiteral("checkTransparent"));
+  checkTransparent->setToolTip(q("Objekt transparent auf Hintergrund"));
+  checkTransparent->setChecked(true);
+  checkTransparent->setGeometry(146, 66, 100, 21);
+
+  QGroupBox *schrift = group(Eigenschaftsleiste, "Schrift", 512, 220);
+  eSchriftbox = new QComboBox(schrift);
+  eSchriftbox->setObjectName(QStringLiteral("eSchriftbox"));
+  eSchriftbox->setGeometry(6, 18, 206, 21);
+  lSGroesse = label(schrift,
+                    "Schriftgr\xF6\xDF"
+                    "e:",
+                    6, 44, "lSGroesse");
+  eSGroesse = edit(schrift, "eSGroesse", dtExtended, "###.#", 5, "", 90, 42, 44);
+  lSGroesse->hide();
+  eSGroesse->hide();
+  eSchrifttyp = new QComboBox(schrift);
+  eSchrifttyp->setObjectName(QStringLiteral("eSchrifttyp"));
+  for (const char *s : {"Standard", "Fett", "Kursiv", "Fett-Kursiv"})
+    eSchrifttyp->addItem(q(s));
+  eSchrifttyp->setGeometry(6, 66, 130, 21);
+  PageControl1->addTab(Taballgemein, q("Position, Farbe, Schrift  "));
+
+  // ---- "  erweiterte Eigenschaften  " --------------------------------------------------------
+  taberweitert = new QWidget;
+  taberweitert->setObjectName(QStringLiteral("taberweitert"));
+  auto *erweitert = new QHBoxLayout(taberweitert);
+  erweitert->setContentsMargins(0, 0, 0, 0);
+  Panel22 = panel(taberweitert, "Panel22");
+  erweitert->addWidget(Panel22);
+  QGroupBox *mitte = group(Panel22, "Mittelpunkt und Winkel", 4, 200);
+  label(mitte, "Mitte x:", 6, 20);
+  eMPx = edit(mitte, "eMPx", dtExtended, "####.#", 6, "Mitte x", 60, 18, 50);
+  label(mitte, "Mitte y:", 6, 44);
+  eMPy = edit(mitte, "eMPy", dtExtended, "####.#", 6, "Mitte y", 60, 42, 50);
+  label(mitte, "Winkel:", 6, 68);
+  ewinkel = edit(mitte, "ewinkel", dtExtended, "####.##", 6, "Drehwinkel", 60, 66, 50);
+  btnWinkel = speedButton(mitte, "btnWinkel", "", 120, 64, 26, 24);
+  QGroupBox *weitere = group(Panel22, "weitere", 208, 560);
+  checkSpezial = new QCheckBox(weitere);
+  checkSpezial->setObjectName(QStringLiteral("checkSpezial"));
+  checkSpezial->setGeometry(6, 18, 160, 20);
+  CheckSpezial2 = new QCheckBox(weitere);
+  CheckSpezial2->setObjectName(QStringLiteral("CheckSpezial2"));
+  CheckSpezial2->setGeometry(6, 40, 160, 20);
+  for (QCheckBox *c : {checkSpezial, CheckSpezial2}) {
+    c->hide();
+    c->setEnabled(false);
+  }
+  lSpezial1 = label(weitere, "", 170, 20, "lSpezial1");
+  eSpezial1 = edit(weitere, "eSpezial1", dtExtended, "####.#", 6, "", 250, 18, 50);
+  lSpezial2 = label(weitere, "", 170, 44, "lSpezial2");
+  eSpezial2 = edit(weitere, "eSpezial2", dtExtended, "####.#", 8, "", 250, 42, 50);
+  lSpezial3 = label(weitere, "", 170, 68, "lSpezial3");
+  eSpezial3 = edit(weitere, "eSpezial3", dtExtended, "####.#", 8, "", 250, 66, 50);
+  lFormat = label(weitere, "Format", 310, 20, "lFormat");
+  eFormat = edit(weitere, "eFormat", controls::dtString, "", 255, "", 360, 18, 90);
+  lDSNummer = label(weitere, "lfd. Datensatz-Nr.", 310, 44, "lDSNummer");
+  eDSNummer = edit(weitere, "eDSNummer", controls::dtInteger, "##", 1, "", 420, 42, 30);
+  lFeldindex = label(weitere, "", 310, 68, "lFeldindex");
+  const auto radios = [](QWidget *parent, const char *name, const char *title,
+                         std::initializer_list<const char *> items, int chosen, int x) {
+    auto *g = new QGroupBox(q(title), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(x, 10, 90, 78);
+    int y = 16, i = 0;
+    for (const char *s : items) {
+      auto *r = new QRadioButton(q(s), g);
+      r->setGeometry(6, y, 80, 18);
+      r->setChecked(i++ == chosen);
+      y += 19;
+    }
+    return g;
+  };
+  eHoriz = radios(weitere, "eHoriz", "horizontale Ausrichtung", {"links", "zentriert", "rechts"}, 0,
+                  460);
+  eVertikal =
+      radios(Panel22, "eVertikal", "vertikale Ausrichtung", {"oben", "zentriert", "unten"}, 1, 772);
+  eausrichtung = new QWidget(Panel22);
+  eausrichtung->setObjectName(QStringLiteral("eausrichtung"));
+  eausrichtung->setGeometry(866, 10, 120, 78);
+  eausrichtung->hide();
+  PageControl1->addTab(taberweitert, q("  erweiterte Eigenschaften  "));
+
+  // ---- "  Optionen  " -------------------------------------------------------------------------
+  tabOptionen = new QWidget;
+  tabOptionen->setObjectName(QStringLiteral("TabOptionen"));
+  label(tabOptionen,
+        "Objekte, die links einen Kreis in dieser Farbe besitzen, enthalten eine der folgenden "
+        "Optionen:",
+        8, 6);
+  const auto option = [this](controls::TqxBitBtn *&btn, TLabel *&lbl, const char *name,
+                             const char *caption, const char *lname, int y) {
+    btn = new controls::TqxBitBtn(tabOptionen);
+    btn->setObjectName(QString::fromLatin1(name));
+    btn->setText(q(caption));
+    btn->setGeometry(8, y, 170, 24);
+    lbl = label(tabOptionen, "", 186, y + 4, lname);
+  };
+  option(btnoptionennur, loptionennur, "btnoptionennur", "nur drucken, wenn ...", "loptionennur",
+         26);
+  option(btnoptionennicht, loptionennicht, "btnoptionennicht", "nicht drucken, wenn ...",
+         "loptionennicht", 52);
+  option(btnoptionenoptional, loptionenoptional, "btnoptionenoptional", "optionaler Text",
+         "loptionenoptional", 78);
+  PageControl1->addTab(tabOptionen, q("  Optionen  "));
+}
+
+void TMaskenEditorqv4::buildFlyouts() {
+  struct Row {
+    int tag;
+    const char *caption;
+  };
+  const auto flyout = [this](const char *name, int tag, std::initializer_list<Row> rows) {
+    TPanel *p = panel(this, name, platform::clBtnFace);
+    p->setProperty("Tag", tag);
+    p->setBevelOuter(TPanel::bvLowered);
+    int y = 1;
+    bool first = true;
+    for (const Row &r : rows) {
+      TPanel *row = panel(p, "", first ? platform::clWhite : platform::clBtnFace);
+      row->setProperty("Tag", r.tag);
+      row->setGeometry(1, y, 178, 25);
+      label(row, r.caption, 30, 5);
+      y += 25;
+      first = false;
+    }
+    p->setGeometry(71, 100, 180, y + 1);
+    p->hide();
+    return p;
+  };
+  paneltextmenue = flyout("paneltextmenue", 222610,
+                          {{611, "normaler Text"},
+                           {614, "Textfeld"},
+                           {613, "Text am Kreis"},
+                           {612, "Eingabe beim Druck"}});
+  penelsymbolmenue = flyout("penelsymbolmenue", 222620,
+                            {{621, "Linie"},
+                             {623, "Polylinie"},
+                             {622, "Rechteck"},
+                             {626, "abgerundetes Rechteck"},
+                             {624, "Kreis"},
+                             {627, "Ellipse"},
+                             {625, "Polygon"},
+                             {628, "Welle"},
+                             {630, "Spule"}});
+  panelzoommenue =
+      flyout("panelzoommenue", 222670,
+             {{671, "Zoom +"}, {672, "Zoom -"}, {673, "Zoom gesamte Seite"}, {674, "Zoom 1:1"}});
+}
+
+} // namespace quivel::editor

@@ -1,0 +1,287 @@
+#include "editor/undo.h"
+
+#include "controls/messagewindows.h"
+#include "editor/labelstore.h"
+#include "editor/maskeditqv4.h"
+#include "logbook/catalogue.h"
+#include "platform/files.h"
+#include "platform/gui/components.h"
+#include "platform/gui/vclwidgets.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_frame.h"
+#include "shapes/element.h"
+#include "shapes/qxblatt.h"
+#include "shapes/qxshape.h"
+#include "shapes/selectionframe.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quivel::editor {
+
+namespace fs = std::filesystem;
+namespace rs = quivel::recordstore;
+using logbook::DateiEintrag;
+using logbook::TLabelRec;
+using shapes::TQxElement;
+
+namespace {
+
+constexpr uint16_t kFixed = static_cast<uint16_t>(logbook::LabelRecFixedSize);
+
+// Opens snapshot n for one routine and closes it whatever happens.
+class SnapshotDatei {
+public:
+  explicit SnapshotDatei(int32_t n)
+      : ok_(n >= 0 && n <= MaxUndoSchritt && logbook::OpenQVLTMP(static_cast<uint16_t>(n))) {}
+  ~SnapshotDatei() {
+    if (ok_)
+      logbook::CloseQVLTMP();
+  }
+  SnapshotDatei(const SnapshotDatei &) = delete;
+  SnapshotDatei &operator=(const SnapshotDatei &) = delete;
+  bool ok() const { return ok_ && logbook::Dateien.QVLTMP.isOpen(); }
+  DateiEintrag &datei() const { return logbook::Dateien.QVLTMP; }
+
+private:
+  bool ok_;
+};
+
+std::string tempPfad() {
+  return rs::WithPathSeparator(rs::TempPfad);
+}
+
+std::string snapshotBase(int32_t n) {
+  return tempPfad() + logbook::QVLTMPName(static_cast<unsigned>(n));
+}
+
+bool undoAktiv() {
+  return !undoHooks().undoAktiv || undoHooks().undoAktiv();
+}
+
+// The snapshot records: a main record with empty group and name and sequence 0.
+bool istSnapshot(const TLabelRec &rec) {
+  return rec.Gruppe.str().empty() && rec.Name.str().empty() && rec.Folge == 0;
+}
+
+} // namespace
+
+void UndoHooks::reset() {
+  *this = UndoHooks{};
+}
+
+UndoHooks &undoHooks() {
+  static UndoHooks hooks;
+  return hooks;
+}
+
+// ---- Snapshots ------------------------------------------------------------------------------
+
+void SaveUndoSnapshot(int32_t n, shapes::TQxBlatt *sheet, bool nurAuswahl) {
+  if (sheet == nullptr)
+    return;
+  SnapshotDatei snap(n);
+  if (!snap.ok())
+    return;
+  DateiEintrag &file = snap.datei();
+  // Empty the file.
+  for (file.F->FirstRecord(1); rs::IfdErrorClass == 0; file.F->FirstRecord(1)) {
+    file.F->DeleteRecord(0);
+    if (rs::IfdErrorClass != 0)
+      return;
+  }
+  file.F->ClearRecord();
+  auto *rec = file.rec<TLabelRec>();
+  rec->Folge = 0;
+  rec->MaxDSNummer = 0;
+  file.F->SetVarRecLength(kFixed);
+  file.F->AddRecord();
+  if (rs::IfdErrorClass != 0)
+    return;
+
+  std::vector<TQxElement *> elemente;
+  if (nurAuswahl) {
+    TMaskenEditorqv4 *ed = OffenerEditor();
+    QWidget *mark = ed != nullptr ? ed->Markierung : nullptr;
+    if (auto *frame = dynamic_cast<shapes::SelectionFrame *>(mark)) {
+      elemente = frame->Members();
+    } else {
+      for (QWidget *c : platform::Controls(sheet))
+        if (TQxElement *e = shapes::AsElement(c); e != nullptr && e->IsSelected()) {
+          elemente.push_back(e);
+          break;
+        }
+    }
+    // Links to controls that left the sheet are dropped.
+    for (TQxElement *e : elemente)
+      if (e->VerknuepftMit && e->VerknuepftMit->parentWidget() != sheet)
+        e->VerknuepftMit = nullptr;
+  } else {
+    elemente = GespeicherteElemente(sheet);
+  }
+  WriteElementList(file, elemente);
+}
+
+void LoadUndoSnapshot(int32_t n, QWidget *container, bool leeren) {
+  if (container == nullptr)
+    return;
+  SnapshotDatei snap(n);
+  if (!snap.ok())
+    return;
+  DateiEintrag &file = snap.datei();
+  if (leeren && (qobject_cast<controls::TGetLabelPanel *>(container) != nullptr ||
+                 qobject_cast<shapes::TQxBlatt *>(container) != nullptr))
+    FreeElements(container);
+  file.F->FirstRecord(1);
+  if (rs::IfdErrorClass == 0 && istSnapshot(*file.rec<TLabelRec>()))
+    LoadElements(file, container, false, true);
+  if (qobject_cast<shapes::TQxBlatt *>(container) != nullptr) {
+    TMaskenEditorqv4 *ed = OffenerEditor();
+    if (ed != nullptr && ed->lGeandert != nullptr)
+      ed->lGeandert->setCaption(QString());
+  }
+}
+
+bool SnapshotExists(int32_t n) {
+  if (n < 0 || n > MaxUndoSchritt)
+    return false;
+  return platform::fileExists(snapshotBase(n) + ".DAT") == 0;
+}
+
+void DeleteSnapshotFiles() {
+  logbook::CloseQVLTMP();
+  std::error_code ec;
+  const fs::path dir(tempPfad());
+  if (!fs::is_directory(dir, ec))
+    return;
+  std::vector<fs::path> weg;
+  for (const auto &entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    // QVLTMPnnnn.DAT / .IX in any case, nnnn from 0001.
+    if (name.size() < 13)
+      continue;
+    const QString q = QString::fromStdString(name).toUpper();
+    if (!q.startsWith(QLatin1String("QVLTMP")))
+      continue;
+    const QString digits = q.mid(6, 4);
+    bool isNumber = false;
+    const int nr = digits.toInt(&isNumber);
+    const QString ext = q.mid(10);
+    if (!isNumber || nr < 1 || (ext != QLatin1String(".DAT") && ext != QLatin1String(".IX")))
+      continue;
+    weg.push_back(entry.path());
+  }
+  for (const fs::path &p : weg)
+    fs::remove(p, ec);
+}
+
+// ---- The editor's steps ---------------------------------------------------------------------
+
+void SaveUndoStepOfEditor() {
+  TMaskenEditorqv4 *ed = OffenerEditor();
+  if (ed == nullptr)
+    return;
+  ++ed->UndoSchritt;
+  if (ed->UndoSchritt > MaxUndoSchritt)
+    return;
+  if (undoAktiv())
+    SaveUndoSnapshot(ed->UndoSchritt, ed->Blatt, false);
+  RefreshAutoVorschau();
+}
+
+bool UndoSchrittZurueck() {
+  TMaskenEditorqv4 *ed = OffenerEditor();
+  if (ed == nullptr || !undoAktiv() || ed->UndoSchritt <= 1 ||
+      ed->UndoSchritt > MaxUndoSchritt + 1 || !SnapshotExists(ed->UndoSchritt - 1))
+    return false;
+  --ed->UndoSchritt;
+  ed->FreeDrehungUndMarkierung();
+  LoadUndoSnapshot(ed->UndoSchritt, ed->Blatt, true);
+  RefreshAutoVorschau();
+  return true;
+}
+
+bool UndoSchrittVor() {
+  TMaskenEditorqv4 *ed = OffenerEditor();
+  if (ed == nullptr || !undoAktiv() || !SnapshotExists(ed->UndoSchritt + 1))
+    return false;
+  ++ed->UndoSchritt;
+  ed->FreeDrehungUndMarkierung();
+  LoadUndoSnapshot(ed->UndoSchritt, ed->Blatt, true);
+  RefreshAutoVorschau();
+  return true;
+}
+
+// ---- Element files --------------------------------------------------------------------------
+
+bool ExportElemente(const std::string &path) {
+  TMaskenEditorqv4 *ed = OffenerEditor();
+  if (ed == nullptr)
+    return false;
+  SaveUndoSnapshot(0, ed->Blatt, true);
+  std::error_code ec;
+  fs::copy_file(snapshotBase(0) + ".DAT", path, fs::copy_options::overwrite_existing, ec);
+  platform::deleteFile(snapshotBase(0) + ".IX");
+  if (ec) {
+    controls::ShowFehler("Die Datei \"" + path + "\" konnte nicht geschrieben werden.");
+    return false;
+  }
+  return true;
+}
+
+bool ImportElemente(const std::string &path) {
+  TMaskenEditorqv4 *ed = OffenerEditor();
+  if (ed == nullptr)
+    return false;
+  const std::string dat = snapshotBase(0) + ".DAT";
+  const std::string ix = snapshotBase(0) + ".IX";
+  const std::string gerettet = tempPfad() + "QVLTMP0000.ALT";
+  const std::string meldung =
+      "Die Datei \"" + path + "\" ist keine Auslagerungsdatei und wurde nicht eingelagert.";
+  logbook::EnsureTempPfad();
+  logbook::CloseQVLTMP();
+  std::error_code ec;
+  // Snapshot 0 as it stands is kept aside, so that a refused file changes nothing.
+  const bool hatteAlte = fs::exists(dat, ec);
+  if (hatteAlte)
+    fs::rename(dat, gerettet, ec);
+  fs::remove(ix, ec);
+  fs::copy_file(path, dat, fs::copy_options::overwrite_existing, ec);
+  const auto zurueck = [&] {
+    logbook::CloseQVLTMP();
+    std::error_code e2;
+    fs::remove(dat, e2);
+    fs::remove(ix, e2);
+    if (hatteAlte)
+      fs::rename(gerettet, dat, e2);
+  };
+  if (ec) {
+    zurueck();
+    controls::ShowFehler(meldung);
+    return false;
+  }
+  bool gueltig = false;
+  {
+    // The record store rebuilds the index from the copied data file; a file it refuses, or one
+    // whose first record is no snapshot, is not loaded.
+    SnapshotDatei snap(0);
+    if (snap.ok()) {
+      snap.datei().F->FirstRecord(1);
+      gueltig = rs::IfdErrorClass == 0 && istSnapshot(*snap.datei().rec<TLabelRec>());
+    }
+  }
+  if (!gueltig) {
+    zurueck();
+    controls::ShowFehler(meldung);
+    return false;
+  }
+  std::error_code e3;
+  fs::remove(gerettet, e3);
+  LoadUndoSnapshot(0, ed->Blatt, false);
+  ed->SaveUndoStep();
+  return true;
+}
+
+} // namespace quivel::editor

@@ -1,0 +1,420 @@
+#include "import/eform.h"
+
+#include "controls/lookhelpers.h"
+#include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "import/logbuchwahl.h"
+#include "logbook/catalogue.h"
+#include "logbook/eingabedaten.h"
+#include "platform/gui/modalresult.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/strings.h"
+#include "text/texthelpers.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace quivel::import {
+
+namespace rs = quivel::recordstore;
+namespace lb = quivel::logbook;
+
+EingformHooks &eingformHooks() {
+  static EingformHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, int x, int y, int width) {
+  auto *b = new controls::TqxBitBtn(parent);
+  b->setCaption(caption);
+  b->setGeometry(x, y, width, 24);
+  b->setqxFlatround(true);
+  return b;
+}
+
+platform::TLabel *text(QWidget *parent, const QString &caption, int x, int y) {
+  auto *l = new platform::TLabel(parent);
+  l->setCaption(caption);
+  l->move(x, y);
+  return l;
+}
+
+controls::TqxEdit *zahlFeld(QWidget *parent, controls::qxeditdatatype typ, const char *maske,
+                            int width) {
+  auto *e = new controls::TqxEdit(parent);
+  e->setDataType(typ);
+  e->SetPictureMask(maske);
+  e->resize(width, 20);
+  return e;
+}
+
+uint8_t modus() {
+  return eingformHooks().modus ? eingformHooks().modus() : 0;
+}
+
+std::string trimmed(const std::string &s) {
+  return rs::TrimStr(s);
+}
+
+} // namespace
+
+TEingform::TEingform(QWidget *owner, bool neu) : Form(owner), NeuerDatensatz(neu) {
+  setObjectName(QStringLiteral("Eingform"));
+  setWindowTitle(QStringLiteral("Eingabe"));
+  setClientSize(536, 367);
+  platform::setHelpContext(this, HilfeEingform);
+
+  PanelUnten = new platform::TPanel(this);
+  PanelUnten->setObjectName(QStringLiteral("PanelUnten"));
+  QFont klein(QStringLiteral("Arial"));
+  klein.setPixelSize(11);
+  PanelUnten->setFont(klein);
+  Label1 = text(PanelUnten, QStringLiteral("Bisher gespeichert:"), 0, 55);
+  lgespeichert = text(PanelUnten, QString(), 0, 55);
+  lgespeichert->setObjectName(QStringLiteral("lgespeichert"));
+  btnOK = knopf(PanelUnten, QStringLiteral("&Speichern"), 0, 6, 90);
+  btnOK->setDefault(true);
+  btnOK->OnClick = [this] { btnOKClick(); };
+  btnAbbruch = knopf(PanelUnten, QStringLiteral("Abbruch"), 0, 6, 90);
+  btnAbbruch->setCancel(true);
+  btnAbbruch->setModalResult(platform::mrCancel);
+  btnHilfe = knopf(PanelUnten, QStringLiteral("&Hilfe"), 0, 6, 90);
+  btnHilfe->OnClick = [this] { btnHilfeClick(); };
+  eautocheck = new QCheckBox(QStringLiteral("&Eingaben automatisch vervollständigen"), PanelUnten);
+  eautocheck->setGeometry(0, 36, 300, 18);
+  connect(eautocheck, &QCheckBox::clicked, this, [this] { eautocheckClick(); });
+  lDruck = text(PanelUnten, QStringLiteral("Druck ab Spalte/Zeile:"), 0, 75);
+  eSpalte = zahlFeld(PanelUnten, controls::dtByte, "##", 28);
+  eSpalte->setObjectName(QStringLiteral("eSpalte"));
+  eSpalte->setToolTip(QStringLiteral("erste Spalte des Ausdruckes bei Etikettenblättern"));
+  lstrich = text(PanelUnten, QStringLiteral("/"), 0, 75);
+  eZeile = zahlFeld(PanelUnten, controls::dtByte, "##", 28);
+  eZeile->setObjectName(QStringLiteral("eZeile"));
+  eZeile->setToolTip(QStringLiteral("erste Zeile des Ausdruckes bei Etikettenblättern"));
+  lAnzahl = text(PanelUnten, QStringLiteral("Anzahl der Ausdrucke:"), 0, 96);
+  eAnzahl = zahlFeld(PanelUnten, controls::dtInteger, "####", 44);
+  eAnzahl->setObjectName(QStringLiteral("eAnzahl"));
+  btnDruckV = knopf(PanelUnten, QStringLiteral("Druck&vorschau"), 0, 113, 110);
+  btnDruckV->OnClick = [this] { btnDruckVClick(btnDruckV); };
+  btnDruck = knopf(PanelUnten, QStringLiteral("&drucken"), 0, 113, 110);
+  btnDruck->OnClick = [this] { btnDruckVClick(btnDruck); };
+  btnDOKSuche = knopf(PanelUnten, QStringLiteral("DOKSuche"), 0, 10, 80);
+  btnDOKSuche->OnClick = [this] { btnDOKSucheClick(); };
+  btnDOKSuche->hide();
+  eSpalte->SetValue(static_cast<uint8_t>(1));
+  eZeile->SetValue(static_cast<uint8_t>(1));
+  eAnzahl->SetValue(static_cast<int32_t>(1));
+
+  FormCreate();
+}
+
+TEingform::~TEingform() {
+  // FormDestroy.
+  if (qvinputsOffen_)
+    lb::CloseQVINPUTS();
+  if (dateiOffen_)
+    lb::CloseEingabeDatei();
+  if (qvinputOffen_)
+    lb::CloseQVINPUT();
+}
+
+int TEingform::Ausfuehren() {
+  if (!offen_)
+    return platform::mrCancel;
+  return ShowModal();
+}
+
+void TEingform::FormCreate() {
+  // 1: the elements of the form.
+  if (!lb::OpenQVINPUTS())
+    return;
+  qvinputsOffen_ = true;
+  if (!lb::OpenQVINPUT())
+    return;
+  qvinputOffen_ = true;
+
+  // 2: in server mode the form of the current label's logbook program.
+  Servermodus = modus() == 2;
+  lb::DateiEintrag &form = lb::Dateien.QVINPUT;
+  if (Servermodus) {
+    if (lb::AktLabel == nullptr)
+      return;
+    form.F->SearchRecord(2, text::PadStr(lb::AktLabel->Logbuch.Programm.str(), 30));
+    if (rs::IfdErrorClass != 0)
+      return;
+    if (!lb::OpenEingabeDatei())
+      return;
+    dateiOffen_ = true;
+    if (eingformHooks().minimiereHauptfenster)
+      eingformHooks().minimiereHauptfenster();
+    const std::string titel = "Servermode-Eingabe " + lb::AktLabel->Name.str();
+    setWindowTitle(platform::toQString(titel.substr(0, 39)));
+  }
+  lb::DateiEintrag &daten = lb::Dateien.EingabeDatei;
+  if (!daten.isOpen())
+    return;
+
+  // 3: the texts and fields at their places; each field shows its value of the record.
+  const int32_t nummer = form.rec<lb::TEingabeRec>()->Nummer;
+  const std::size_t anzahl = lb::ZaehleEingabeWerte(daten.Buf, daten.F->BufSize);
+  const std::vector<std::string> werte = lb::LeseEingabeWerte(daten.Buf, daten.F->BufSize, anzahl);
+  int rechts = 0, unten = 0;
+  lb::DateiEintrag &s = lb::Dateien.QVINPUTS;
+  for (s.F->FindRecord(2, rs::LongToKey(nummer)); rs::IfdErrorClass == 0; s.F->NextRecord(2)) {
+    const lb::TEingabeElementRec r = *s.rec<lb::TEingabeElementRec>();
+    if (r.FormNr != nummer)
+      break;
+    TEingElement *e = nullptr;
+    if (r.Art == 'T') {
+      auto *t = new TqxEingText(this);
+      t->setCaption(platform::toQString(r.Text.str()));
+      texte_.push_back(t);
+      e = t;
+    } else {
+      auto *f = new TQxEingFeld(this);
+      f->FeldNr = r.FeldNr;
+      f->OnFeldChange = [this](TQxEingFeld *x) { FeldChange(x); };
+      f->OnFeldKeyPress = [this](TQxEingFeld *x, int key) { FeldKeyPress(x, key); };
+      f->OnFeldEnter = [this](TQxEingFeld *x) { FeldEnter(x); };
+      if (r.FeldNr >= 1 && static_cast<std::size_t>(r.FeldNr) <= werte.size()) {
+        autoGuard_ = true;
+        f->setText(platform::toQString(trimmed(werte[static_cast<std::size_t>(r.FeldNr - 1)])));
+        autoGuard_ = false;
+      }
+      felder_.push_back(f);
+      e = f;
+    }
+    e->setElementBounds(r.Left, r.Top, r.Width, r.Height);
+    e->elementWidget()->show();
+    rechts = std::max(rechts, r.Left + r.Width);
+    unten = std::max(unten, r.Top + r.Height);
+  }
+  rs::IfdErrorClass = 0;
+  // The fields in field-number order (the element key orders them so already).
+  std::stable_sort(felder_.begin(), felder_.end(), [](const TQxEingFeld *a, const TQxEingFeld *b) {
+    return a->FeldNr < b->FeldNr;
+  });
+
+  // 4-5: the bottom panel and the size.
+  const int panelHoehe = Servermodus ? 140 : 50;
+  if (!Servermodus)
+    for (QWidget *w : std::initializer_list<QWidget *>{btnDruck, btnDruckV, lDruck, lstrich,
+                                                       eSpalte, eZeile, lAnzahl, eAnzahl})
+      w->hide();
+  PanelUnten->resize(PanelUnten->width(), panelHoehe);
+  setClientSize(rechts + 20, unten + panelHoehe + 20);
+
+  // 6: the autocomplete switch.
+  autoGuard_ = true;
+  eautocheck->setChecked(form.rec<lb::TEingabeRec>()->AutoErgaenzen != 0);
+  autoGuard_ = false;
+  offen_ = true;
+  FormResize();
+}
+
+void TEingform::resizeEvent(QResizeEvent *event) {
+  Form::resizeEvent(event);
+  FormResize();
+}
+
+void TEingform::FormResize() {
+  const int panelHoehe = PanelUnten->height();
+  const int mindest = btnHilfe->width() + btnAbbruch->width() + btnOK->width() + 50;
+  if (width() < mindest)
+    setClientSize(mindest, height());
+  PanelUnten->setGeometry(0, height() - panelHoehe, width(), panelHoehe);
+  btnHilfe->move(PanelUnten->width() - 10 - btnHilfe->width(), btnHilfe->y());
+  btnAbbruch->move(btnHilfe->x() - 20 - btnAbbruch->width(), btnAbbruch->y());
+  btnOK->move(btnAbbruch->x() - 10 - btnOK->width(), btnOK->y());
+  const int x0 = btnOK->x();
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{btnDruckV, lDruck, lAnzahl, eautocheck, Label1})
+    w->move(x0, w->y());
+  btnDruck->move(PanelUnten->width() - 10 - btnDruck->width(), btnDruck->y());
+  eSpalte->move(lDruck->x() + 128, lDruck->y() - 3);
+  lstrich->move(lDruck->x() + 160, lDruck->y());
+  eZeile->move(lDruck->x() + 176, lDruck->y() - 3);
+  eAnzahl->move(eSpalte->x(), lAnzahl->y() - 3);
+  lgespeichert->move(Label1->x() + Label1->width() + 10, Label1->y());
+}
+
+void TEingform::btnHilfeClick() {
+  ZeigeHilfe(HilfeEingform);
+}
+
+// ---- Autocomplete -------------------------------------------------------------------------------
+
+void TEingform::FeldKeyPress(TQxEingFeld *, int key) {
+  if (key == Qt::Key_Backspace)
+    backspace_ = true;
+}
+
+void TEingform::FeldEnter(TQxEingFeld *) {
+  backspace_ = false;
+}
+
+void TEingform::FeldChange(TQxEingFeld *feld) {
+  if (!eautocheck->isChecked() || autoGuard_ || backspace_ || Laden)
+    return;
+  lb::DateiEintrag &daten = lb::Dateien.EingabeDatei;
+  if (!daten.isOpen())
+    return;
+  autoGuard_ = true;
+  const std::string v = platform::fromQString(feld->text());
+  if (!v.empty() && feld->FeldNr >= 1 && feld->FeldNr + 1 <= daten.F->NumKeys) {
+    // The record being entered stays what it is: its buffer and the store's current record
+    // come back after the look-up.
+    const std::size_t size = daten.F->BufSize;
+    std::unique_ptr<uint8_t[]> gemerkt(new uint8_t[size]);
+    std::memcpy(gemerkt.get(), daten.Buf, size);
+    const int32_t ref = daten.F->CurrentRef();
+    // The keys hold upper-cased values: the typed text is looked up upper-cased as well.
+    daten.F->FindRecord(static_cast<uint16_t>(feld->FeldNr + 1), rs::UpperStr(v));
+    if (rs::IfdErrorClass == 0) {
+      const std::vector<std::string> w =
+          lb::LeseEingabeWerte(daten.Buf, size, static_cast<std::size_t>(feld->FeldNr));
+      const std::string wert = w.back();
+      if (wert.size() >= v.size() && rs::UpperStr(wert.substr(0, v.size())) == rs::UpperStr(v)) {
+        feld->setText(platform::toQString(wert));
+        feld->setSelection(static_cast<int>(v.size()), static_cast<int>(wert.size() - v.size()));
+      }
+    }
+    if (ref > 0)
+      daten.F->ReadRecord(ref);
+    std::memcpy(daten.Buf, gemerkt.get(), size);
+    rs::IfdErrorClass = 0;
+  }
+  autoGuard_ = false;
+}
+
+void TEingform::eautocheckClick() {
+  if (autoGuard_)
+    return;
+  lb::DateiEintrag &form = lb::Dateien.QVINPUT;
+  if (!form.isOpen())
+    return;
+  const int32_t nummer = form.rec<lb::TEingabeRec>()->Nummer;
+  form.F->SearchRecord(1, rs::LongToKey(nummer));
+  if (rs::IfdErrorClass != 0)
+    return;
+  form.rec<lb::TEingabeRec>()->AutoErgaenzen = eautocheck->isChecked() ? 0xFF : 0;
+  form.F->PutRecord();
+}
+
+// ---- Storing ------------------------------------------------------------------------------------
+
+bool TEingform::speichern() {
+  lb::DateiEintrag &daten = lb::Dateien.EingabeDatei;
+  if (!daten.isOpen())
+    return false;
+  std::vector<std::string> werte;
+  for (TQxEingFeld *f : felder_)
+    werte.push_back(platform::fromQString(f->text()));
+  auto neu = std::make_unique<lb::TEingabeDatenRec>();
+  std::memset(static_cast<void *>(neu.get()), 0, sizeof(lb::TEingabeDatenRec));
+  uint16_t laenge = 0;
+  // Values beyond the values area are refused, never written past it.
+  if (!lb::SchreibeEingabeWerte(*neu, werte, laenge)) {
+    controls::ShowFehler(lb::EingabeWerteZuLang);
+    return false;
+  }
+  auto *rec = reinterpret_cast<lb::TEingabeDatenRec *>(daten.Buf);
+  const int32_t nummer = rec->Nummer;
+  daten.F->ClearRecord();
+  if (!NeuerDatensatz)
+    neu->Nummer = nummer;
+  std::memcpy(daten.Buf, neu.get(), laenge);
+  daten.F->SetVarRecLength(laenge);
+  if (NeuerDatensatz)
+    daten.F->AddRecord();
+  else
+    daten.F->PutRecord();
+  if (rs::IfdErrorClass != 0)
+    return false;
+  if (!Servermodus)
+    return true;
+
+  // Server mode: the record also goes into the print list.
+  lb::DateiEintrag &liste = lb::Dateien.KEVAQSO;
+  if (liste.isOpen()) {
+    liste.F->ClearRecord();
+    const std::size_t n = lb::EingabeWerteLaenge(daten.Buf, daten.F->BufSize);
+    std::memcpy(liste.Buf + lb::LogbuchRecFixedSize, daten.Buf + lb::LogbuchRecFixedSize, n);
+    liste.F->SetVarRecLength(static_cast<uint16_t>(lb::LogbuchRecFixedSize + n));
+    liste.F->AddRecord();
+    const int32_t anzahl = std::max<int32_t>(0, liste.F->KeyCount(1));
+    if (lb::AktLabel != nullptr)
+      lb::AktLabel->Logbuch.AuswahlAnzahl = anzahl;
+    if (eingformHooks().setQsoAnzahl)
+      eingformHooks().setQsoAnzahl(anzahl);
+    lgespeichert->setCaption(platform::toQString(rs::FormatLong("#####", anzahl)));
+  }
+  for (TQxEingFeld *f : felder_)
+    f->clear();
+  return true;
+}
+
+void TEingform::btnOKClick() {
+  if (!speichern())
+    return;
+  if (!Servermodus)
+    done(platform::mrOk);
+}
+
+void TEingform::btnDruckVClick(QObject *sender) {
+  if (!Servermodus || lb::AktLabel == nullptr || rs::TrimStr(lb::AktLabel->Name.view()).empty())
+    return;
+  // 1: what is typed is stored first.
+  const bool etwas = std::any_of(felder_.begin(), felder_.end(),
+                                 [](TQxEingFeld *f) { return !f->text().trimmed().isEmpty(); });
+  if (etwas && !speichern())
+    return;
+  // 2-3: the print run with the form's settings.
+  EingformDruck d;
+  uint8_t b = 1;
+  eSpalte->GetValue(b);
+  d.StartSpalte = b;
+  b = 1;
+  eZeile->GetValue(b);
+  d.StartZeile = b;
+  int32_t n = 1;
+  eAnzahl->GetValue(n);
+  d.Anzahl = n;
+  d.Sortierung = eingformHooks().sortierung ? std::max(0, eingformHooks().sortierung()) : 0;
+  d.QSOAnzahl = eingformHooks().qsoAnzahl ? eingformHooks().qsoAnzahl() : 0;
+  d.Hintereinander = eingformHooks().hintereinander && eingformHooks().hintereinander();
+  d.direkt = sender == btnDruck;
+  bool gedruckt = false;
+  try {
+    if (eingformHooks().runDruck)
+      gedruckt = eingformHooks().runDruck(d);
+  } catch (const std::exception &) {
+    gedruckt = false;
+  }
+  // 4: the print list is emptied only when its QSOs went out.
+  if (d.direkt && gedruckt) {
+    lb::DateiEintrag &liste = lb::Dateien.KEVAQSO;
+    if (liste.isOpen()) {
+      for (liste.F->FirstRecord(1); rs::IfdErrorClass == 0; liste.F->FirstRecord(1))
+        liste.F->DeleteRecord(0);
+      rs::IfdErrorClass = 0;
+      if (lb::AktLabel != nullptr)
+        lb::AktLabel->Logbuch.AuswahlAnzahl = 0;
+      if (eingformHooks().setQsoAnzahl)
+        eingformHooks().setQsoAnzahl(0);
+      lgespeichert->setCaption(platform::toQString(rs::FormatLong("#####", 0)));
+    }
+  }
+}
+
+} // namespace quivel::import

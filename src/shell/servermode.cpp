@@ -1,0 +1,374 @@
+#include "shell/servermode.h"
+
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "import/eform.h"
+#include "import/qvdats.h"
+#include "logbook/catalogue.h"
+#include "output/druckvorschau.h"
+#include "platform/gui/qtext.h"
+#include "recordstore/ifd_frame.h"
+#include "shapes/qximage.h"
+#include "shell/hauptwin.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace quivel::shell {
+
+namespace rs = quivel::recordstore;
+namespace lb = quivel::logbook;
+
+// ---- The request file ---------------------------------------------------------------------------
+
+std::vector<std::string> ParseServerAuftrag(const std::string &bytes) {
+  std::vector<std::string> zeilen;
+  std::size_t p = 0;
+  while (p < bytes.size()) {
+    std::size_t e = bytes.find('\n', p);
+    const bool letzte = e == std::string::npos;
+    if (letzte)
+      e = bytes.size();
+    std::string z = bytes.substr(p, e - p);
+    if (!z.empty() && z.back() == '\r')
+      z.pop_back();
+    // A line is read up to 255 characters; the rest of it is skipped.
+    if (z.size() > 255)
+      z.resize(255);
+    zeilen.push_back(std::move(z));
+    p = letzte ? bytes.size() : e + 1;
+  }
+  std::vector<std::string> eintraege;
+  for (std::size_t i = 0; i < zeilen.size(); i += 2) {
+    const std::string &a = zeilen[i];
+    const std::string b = i + 1 < zeilen.size() ? zeilen[i + 1] : std::string();
+    if (a.empty() && b.empty())
+      break;
+    eintraege.push_back(a + ";" + b);
+  }
+  return eintraege;
+}
+
+ServerAuftragsleser::ServerAuftragsleser(std::string verzeichnis)
+    : verzeichnis_(std::move(verzeichnis)) {
+  if (!verzeichnis_.empty() && verzeichnis_.back() != '/')
+    verzeichnis_ += '/';
+}
+
+bool ServerAuftragsleser::Vorhanden() const {
+  struct stat st {};
+  return ::lstat(pfad().c_str(), &st) == 0;
+}
+
+void ServerAuftragsleser::vergiss() {
+  gesehen_ = false;
+  groesse_ = 0;
+  zeit_ = {};
+}
+
+ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
+  bytes.clear();
+  struct stat st {};
+  if (::lstat(pfad().c_str(), &st) != 0) {
+    vergiss();
+    gemeldet_ = false;
+    return Ergebnis::Keine;
+  }
+  const char *grund = nullptr;
+  if (!S_ISREG(st.st_mode))
+    grund = ServerAuftragKeineDatei;
+  else if (static_cast<std::size_t>(st.st_size) > ServerAuftragMaxGroesse)
+    grund = ServerAuftragZuGross;
+  if (grund != nullptr) {
+    vergiss();
+    if (!gemeldet_ && melde)
+      melde(grund);
+    gemeldet_ = true;
+    return Ergebnis::Abgelehnt;
+  }
+  gemeldet_ = false;
+  // Only a file that stood still since the previous tick is complete.
+  const bool gleich = gesehen_ && st.st_size == groesse_ && st.st_mtim.tv_sec == zeit_.tv_sec &&
+                      st.st_mtim.tv_nsec == zeit_.tv_nsec;
+  if (!gleich) {
+    gesehen_ = true;
+    groesse_ = st.st_size;
+    zeit_ = st.st_mtim;
+    return Ergebnis::Wartet;
+  }
+  vergiss();
+
+  // Taken away under a private name, so that nobody writes on or reads it any more.
+  const std::string privat =
+      verzeichnis_ + ".kevaserv.000." + std::to_string(static_cast<long>(::getpid())) + ".quivel";
+  ::unlink(privat.c_str());
+  if (::renameat2(AT_FDCWD, pfad().c_str(), AT_FDCWD, privat.c_str(), RENAME_NOREPLACE) != 0)
+    return Ergebnis::Keine;
+  const int fd = ::open(privat.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st2 {};
+  if (fd < 0 || ::fstat(fd, &st2) != 0 || !S_ISREG(st2.st_mode) ||
+      static_cast<std::size_t>(st2.st_size) > ServerAuftragMaxGroesse) {
+    if (fd >= 0)
+      ::close(fd);
+    // Something else than what was seen: it goes back untouched.
+    ::renameat2(AT_FDCWD, privat.c_str(), AT_FDCWD, pfad().c_str(), RENAME_NOREPLACE);
+    return Ergebnis::Abgelehnt;
+  }
+  char puffer[65536];
+  while (bytes.size() <= ServerAuftragMaxGroesse) {
+    const ssize_t n = ::read(fd, puffer, sizeof puffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    bytes.append(puffer, static_cast<std::size_t>(n));
+  }
+  if (bytes.size() > ServerAuftragMaxGroesse)
+    bytes.resize(ServerAuftragMaxGroesse);
+  const bool zu = ::close(fd) == 0;
+  if (zu)
+    ::unlink(privat.c_str());
+  return Ergebnis::Gelesen;
+}
+
+// ---- Icons --------------------------------------------------------------------------------------
+
+QImage ServerIconBild(int n) {
+  if (n == 3)
+    return shapes::Server3Icon();
+  QImage icon(32, 32, QImage::Format_RGB888);
+  icon.fill(Qt::white);
+  QPainter p(&icon);
+  // The same tower as the busy picture, told apart by its light and a signal mark.
+  p.setPen(QColor(40, 40, 48));
+  p.setBrush(QColor(150, 156, 168));
+  p.drawRect(8, 2, 15, 27);
+  p.setBrush(QColor(70, 74, 86));
+  for (int y : {6, 11, 16})
+    p.drawRect(11, y, 9, 3);
+  p.setPen(Qt::NoPen);
+  switch (n) {
+  case 1: // idle: a dim light
+    p.setBrush(QColor(20, 90, 30));
+    p.drawEllipse(QPoint(15, 24), 2, 2);
+    break;
+  case 2: // idle, other phase: a bright light
+    p.setBrush(QColor(90, 255, 110));
+    p.drawEllipse(QPoint(15, 24), 3, 3);
+    break;
+  default: // busy, other phase: an orange light and a printing arrow
+    p.setBrush(QColor(255, 140, 0));
+    p.drawEllipse(QPoint(15, 24), 3, 3);
+    p.setBrush(QColor(220, 40, 40));
+    p.drawPolygon(QPolygon({QPoint(25, 10), QPoint(31, 16), QPoint(25, 22)}));
+    break;
+  }
+  return icon;
+}
+
+ServerHooks &serverHooks() {
+  static ServerHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+// Shows the named icon: a file of that name in the program directory wins over the built-in
+// picture.
+void ladeIcon(THauptWin &w, int n) {
+  const std::string name = "server" + std::to_string(n) + ".ico";
+  QImage bild;
+  const std::string datei = rs::ProgrammPfad + name;
+  if (!bild.load(platform::toQString(datei)))
+    bild = ServerIconBild(n);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(bild)));
+  w.AktServerIcon = name;
+}
+
+int32_t byteWert(controls::TqxEdit *e) {
+  uint8_t v = 1;
+  if (e != nullptr)
+    e->GetValue(v);
+  return v;
+}
+
+} // namespace
+
+// ---- THauptWin ----------------------------------------------------------------------------------
+
+void THauptWin::buildServermode() {
+  lservermode = new platform::TLabel(this);
+  lservermode->setObjectName(QStringLiteral("lservermode"));
+  lservermode->setCaption(QStringLiteral("Servermode"));
+  lservermode->hide();
+  btnservermode = new controls::TqxBitBtn(this);
+  btnservermode->setObjectName(QStringLiteral("btnservermode"));
+  btnservermode->setCaption(QStringLiteral("Servermode"));
+  btnservermode->OnClick = [this] { MenueLabelExtrasServerClick(); };
+  btnservermode->setEnabled(false);
+  btnservermode->hide();
+  connect(ListViewLabel, &QListWidget::itemClicked, this, [this] { ListViewLabelClick(); });
+  connect(ListViewLabel, &QListWidget::itemDoubleClicked, this,
+          [this] { MenueLabelExtrasServerClick(); });
+}
+
+void THauptWin::ListViewLabelClick() {
+  if (lb::AktLabel == nullptr || lb::AktLabel->Logbuch.Art != lb::laEingabeDatei)
+    return;
+  btnservermode->setEnabled(true);
+  QPalette pal = btnservermode->palette();
+  pal.setColor(QPalette::ButtonText, Qt::red);
+  btnservermode->setPalette(pal);
+}
+
+void THauptWin::MenueLabelExtrasServerClick() {
+  if (Modus == 2) {
+    IconTimer->stop();
+    QApplication::setWindowIcon(IconMerker);
+    return;
+  }
+  if (lb::AktLabel == nullptr || lb::AktLabel->Logbuch.Art != lb::laEingabeDatei)
+    return;
+  if (!lb::OpenKEVAQSO())
+    return;
+  const Qt::WindowStates zustand = windowState();
+  qsoliste->clear();
+  Modus = 2;
+  ServerDruckAktiv = 0;
+  serverLeser_ = std::make_unique<ServerAuftragsleser>(rs::ProgrammPfad);
+  serverLeser_->melde = [](const std::string &text) {
+    if (serverHooks().meldung)
+      serverHooks().meldung(text);
+    else
+      controls::ShowHinweis("Servermode", "Auftragsdatei", text);
+  };
+  IconTimer->start();
+  if (IconMerker.isNull())
+    IconMerker = QApplication::windowIcon();
+  try {
+    Eingform = new import::TEingform(this, true);
+    if (lb::Dateien.EingabeDatei.isOpen())
+      lb::Dateien.EingabeDatei.F->ClearRecord();
+    Eingform->Laden = true;
+    for (import::TQxEingFeld *f : Eingform->Felder())
+      f->clear();
+    Eingform->Laden = false;
+    Eingform->eSpalte->SetValue(static_cast<uint8_t>(byteWert(eSpalte)));
+    Eingform->eZeile->SetValue(static_cast<uint8_t>(byteWert(eZeile)));
+    Eingform->eAnzahl->SetValue(static_cast<int32_t>(1));
+    eHintereinander->setChecked(true);
+    Eingform->Servermodus = true;
+    Eingform->Ausfuehren();
+  } catch (const std::exception &) {
+  }
+  setWindowState(zustand);
+  delete Eingform;
+  Eingform = nullptr;
+  IconTimer->stop();
+  QApplication::setWindowIcon(IconMerker);
+  Modus = 0;
+  serverLeser_.reset();
+  lb::CloseKEVAQSO();
+}
+
+void THauptWin::IconTimerTimer() {
+  const bool auftrag = serverLeser_ != nullptr && serverLeser_->Vorhanden();
+  if (auftrag || ServerDruckAktiv != 0) {
+    ladeIcon(*this, IconPhase ? 4 : 3);
+    if (ServerDruckAktiv == 0 && ReadServerAuftrag())
+      StartServerDruck();
+  } else {
+    ladeIcon(*this, IconPhase ? 2 : 1);
+  }
+  IconPhase = !IconPhase;
+}
+
+bool THauptWin::ReadServerAuftrag() {
+  if (serverLeser_ == nullptr)
+    return false;
+  std::string bytes;
+  if (serverLeser_->Lies(bytes) != ServerAuftragsleser::Ergebnis::Gelesen)
+    return false;
+  QSOAnzahl = 0;
+  qsoliste->clear();
+  for (const std::string &e : ParseServerAuftrag(bytes)) {
+    qsoliste->addItem(platform::toQString(e));
+    ++QSOAnzahl;
+  }
+  return true;
+}
+
+void THauptWin::StartServerDruck() {
+  if (ServerDruckAktiv != 0)
+    return;
+  ServerDruckAktiv = 1;
+  // The run ends here however it ends (printed, preview closed, failed): the next request is
+  // served.
+  try {
+    btnDruckVClick(nullptr);
+  } catch (...) {
+    ServerDruckAktiv = 0;
+    throw;
+  }
+  ServerDruckAktiv = 0;
+}
+
+// ---- Hooks --------------------------------------------------------------------------------------
+
+void InstallServerHooks() {
+  import::EingformHooks &h = import::eingformHooks();
+  h.modus = [] { return HauptWin != nullptr ? HauptWin->Modus : uint8_t{0}; };
+  h.qsoAnzahl = [] { return HauptWin != nullptr ? HauptWin->QSOAnzahl : 0; };
+  h.setQsoAnzahl = [](int32_t n) {
+    if (HauptWin != nullptr)
+      HauptWin->QSOAnzahl = n;
+  };
+  h.minimiereHauptfenster = [] {
+    if (HauptWin != nullptr)
+      HauptWin->setWindowState(HauptWin->windowState() | Qt::WindowMinimized);
+  };
+  h.sortierung = [] {
+    return HauptWin != nullptr ? std::max(0, HauptWin->eSortierung->currentIndex()) : 0;
+  };
+  h.hintereinander = [] { return HauptWin != nullptr && HauptWin->eHintereinander->isChecked(); };
+  // The entry form's print buttons run the same print run as the main window's.
+  h.runDruck = [](const import::EingformDruck &d) {
+    DruckLaufEinstellungen run;
+    run.StartSpalte = d.StartSpalte;
+    run.StartZeile = d.StartZeile;
+    run.Anzahl = d.Anzahl;
+    run.Sortierung = d.Sortierung;
+    run.QSOAnzahl = d.QSOAnzahl;
+    run.Hintereinander = d.Hintereinander;
+    run.direkt = d.direkt;
+    if (!hauptWinHooks().runDruck)
+      return false;
+    hauptWinHooks().runDruck(run);
+    return d.direkt;
+  };
+  output::druckvorschauHooks().NaechsteZelle = [](uint8_t zeile, uint8_t spalte) {
+    if (HauptWin == nullptr || HauptWin->Eingform == nullptr)
+      return;
+    HauptWin->Eingform->eSpalte->SetValue(spalte);
+    HauptWin->Eingform->eZeile->SetValue(zeile);
+  };
+  import::eigeneDatenHooks().datenlisteOeffnen = [] {
+    if (HauptWin != nullptr) HauptWin->OeffneDatendateiListe();
+};
+} // namespace quivel::shell
+
+} // namespace quivel::shell
