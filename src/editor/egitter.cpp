@@ -3,6 +3,8 @@
 #include "controls/dialoghelpers.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
+#include "editor/maskeditqv4.h"
+#include "editor/werkzeug.h"
 #include "platform/gui/modalresult.h"
 #include "shapes/editorhost.h"
 #include "shapes/qxblatt.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <initializer_list>
 #include <memory>
@@ -61,6 +64,12 @@ void setRadios(std::initializer_list<std::pair<QRadioButton *, bool>> buttons) {
   }
   for (auto [button, on] : buttons)
     button->setAutoExclusive(true);
+}
+
+// The rulers count as shown while the top ruler (and the panel holding it) is.
+bool linealeSichtbar(const GitterOptionenZiel &ziel) {
+  return sichtbar(ziel.Blatt->LinealOben) &&
+         (ziel.LinealPanel == nullptr || sichtbar(ziel.LinealPanel));
 }
 
 void mark(QAction *action, bool on) {
@@ -141,13 +150,40 @@ GitterOptionenZiel GitterOptionenZielVon(shapes::TMaskenEditorHost &host, QWidge
   return ziel;
 }
 
+GitterOptionenZiel GitterOptionenZielVon(TMaskenEditorqv4 &editor) {
+  GitterOptionenZiel ziel =
+      GitterOptionenZielVon(static_cast<shapes::TMaskenEditorHost &>(editor), &editor);
+  ziel.PanelUnten = editor.PanelUnten;
+  ziel.LinealPanel = editor.panelLinealOben;
+  ziel.mmEigenschaftsleiste = editor.mmEigenschaftsleiste;
+  ziel.mmStatuszeile = editor.mmStatuszeile;
+  ziel.mmLineale = editor.mmLineale;
+  ziel.mmFadenkreuz = editor.mmFadenkreuz;
+  ziel.mmGitter = editor.mmGitter;
+  return ziel;
+}
+
+void InstallGitterOptionen() {
+  editorErweiterungen().ShowGitterOptionen = [] {
+    auto *editor = dynamic_cast<TMaskenEditorqv4 *>(shapes::MaskenEditorqv4);
+    if (editor == nullptr)
+      return;
+    ShowGitterOptionen(GitterOptionenZielVon(*editor));
+    // The toolbar switches mirror their menu items.
+    if (editor->btnlineal != nullptr && editor->mmLineale != nullptr)
+      editor->btnlineal->setChecked(editor->mmLineale->isChecked());
+    if (editor->btngitter != nullptr && editor->mmGitter != nullptr)
+      editor->btngitter->setChecked(editor->mmGitter->isChecked());
+  };
+}
+
 void AktualisiereAnsichtMenue(const GitterOptionenZiel &ziel) {
   mark(ziel.mmEigenschaftsleiste, sichtbar(ziel.PanelUnten));
   mark(ziel.mmStatuszeile, sichtbar(ziel.Statuszeile));
   shapes::TQxBlatt *blatt = ziel.Blatt;
   if (blatt == nullptr)
     return;
-  mark(ziel.mmLineale, sichtbar(blatt->LinealOben));
+  mark(ziel.mmLineale, linealeSichtbar(ziel));
   if (blatt->Umriss != nullptr) {
     mark(ziel.mmFadenkreuz, blatt->Umriss->Fadenkreuz);
     mark(ziel.mmGitter, blatt->Umriss->Gitter);
@@ -165,7 +201,7 @@ void ShowGitterOptionen(const GitterOptionenZiel &ziel) {
     auto dlg = std::make_unique<TEingabeGitter>(ziel.Fenster);
     dlg->eGitter->setChecked(umriss->Gitter);
     shapes::SetEditValue(dlg->eAbstand, umriss->Gitterabstand);
-    dlg->eLineal->setChecked(sichtbar(blatt->LinealOben));
+    dlg->eLineal->setChecked(linealeSichtbar(ziel));
     dlg->eFadenkreuz->setChecked(umriss->Fadenkreuz);
     dlg->eGitterAus->setChecked(blatt->AmGitterAusrichten);
     setRadios({{dlg->eAusrLinks, blatt->Linksbuendig},
@@ -181,7 +217,8 @@ void ShowGitterOptionen(const GitterOptionenZiel &ziel) {
       umriss->Gitterabstand = shapes::GetEditValue(dlg->eAbstand);
       umriss->SetGitter(dlg->eGitter->isChecked());
       umriss->update();
-      for (QWidget *lineal : {blatt->LinealOben.data(), blatt->LinealLinks.data()})
+      for (QWidget *lineal :
+           {ziel.LinealPanel, blatt->LinealOben.data(), blatt->LinealLinks.data()})
         if (lineal != nullptr)
           lineal->setVisible(dlg->eLineal->isChecked());
       umriss->SetFadenkreuz(dlg->eFadenkreuz->isChecked());

@@ -61,7 +61,8 @@ public:
 struct GitterOptionenZiel {
   QWidget *Fenster = nullptr; // owner of the dialog
   shapes::TQxBlatt *Blatt = nullptr;
-  QWidget *PanelUnten = nullptr; // the property bar
+  QWidget *PanelUnten = nullptr;  // the property bar
+  QWidget *LinealPanel = nullptr; // the panel holding the top ruler, shown and hidden with it
   QWidget *Statuszeile = nullptr;
   QAction *mmEigenschaftsleiste = nullptr, *mmStatuszeile = nullptr, *mmLineale = nullptr,
           *mmFadenkreuz = nullptr, *mmGitter = nullptr;
@@ -69,6 +70,16 @@ struct GitterOptionenZiel {
 
 // The sheet, status bar and owner of an editor host; the remaining parts stay nil.
 GitterOptionenZiel GitterOptionenZielVon(shapes::TMaskenEditorHost &host, QWidget *fenster);
+
+class TMaskenEditorqv4;
+
+// Every part of the mask editor window, its view menu included.
+GitterOptionenZiel GitterOptionenZielVon(TMaskenEditorqv4 &editor);
+
+// Lets the open mask editor run the options dialog: its Extras item "Optionen..." and the
+// dispatcher's grid command go through the editor extension ShowGitterOptionen. Afterwards
+// the view marks and the ruler and grid switches of the toolbar are brought up to date.
+void InstallGitterOptionen();
 
 // Runs the options dialog for the editor: nothing without a sheet and its outline. On OK the
 // grid distance, grid, rulers, crosshair, the seven sheet options and the colour are taken
