@@ -1,0 +1,309 @@
+#include "controls/dialoghelpers.h"
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "editor/egitter.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/modalresult.h"
+#include "shapes/editorhost.h"
+#include "shapes/fake_editor.h"
+#include "shapes/qxblatt.h"
+#include "shapes/qxlineal.h"
+#include "support/temp_dir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace quivel::editor {
+namespace {
+
+using shapes::TQxBlatt;
+using shapes::TQxEtik;
+using shapes::TQxLineal;
+using shapes::test::FakeEditor;
+
+class GitterTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    editor_ = std::make_unique<FakeEditor>();
+    editor_->resize(800, 600);
+    editor_->Statuszeile = new QWidget(editor_.get());
+    panelUnten_ = new QWidget(editor_.get());
+    blatt_ = new TQxBlatt(editor_.get());
+    blatt_->SetBounds(0, 0, 700, 500);
+    blatt_->dpiX = blatt_->dpiY = 96;
+    blatt_->Zoom = 100;
+    blatt_->Untergrund = new shapes::TQxPuli(blatt_);
+    blatt_->Untergrund->SetBounds(0, 0, 690, 490);
+    blatt_->Umriss = new TQxEtik(blatt_);
+    blatt_->Umriss->SetBounds(20, 30, 400, 300);
+    blatt_->Umriss->WidthMM = 105.8;
+    blatt_->Umriss->HeightMM = 79.4;
+    blatt_->setColor(BlattStandardFarbe);
+    editor_->Blatt = blatt_;
+    oben_ = new TQxLineal(editor_.get());
+    links_ = new TQxLineal(editor_.get());
+    links_->Align = shapes::alLeft;
+    for (TQxLineal *l : {oben_, links_})
+      l->Blatt = blatt_;
+    blatt_->LinealOben = oben_;
+    blatt_->LinealLinks = links_;
+    for (QAction *&a : actions_) {
+      a = new QAction(editor_.get());
+      a->setCheckable(true);
+    }
+    ziel_ = GitterOptionenZielVon(*editor_, editor_.get());
+    ziel_.PanelUnten = panelUnten_;
+    ziel_.mmEigenschaftsleiste = actions_[0];
+    ziel_.mmStatuszeile = actions_[1];
+    ziel_.mmLineale = actions_[2];
+    ziel_.mmFadenkreuz = actions_[3];
+    ziel_.mmGitter = actions_[4];
+  }
+  void TearDown() override {
+    controls::dialogHooks().reset();
+    editor_.reset();
+  }
+
+  // Runs the command; `drive` works the dialog and gives the modal result.
+  void run(const std::function<int(TEingabeGitter &)> &drive) {
+    platform::ScopedModalHook hook([&](QDialog &d) {
+      auto &dlg = dynamic_cast<TEingabeGitter &>(d);
+      ++shown_;
+      return drive(dlg);
+    });
+    ShowGitterOptionen(ziel_);
+  }
+  static int ok(TEingabeGitter &dlg) {
+    dlg.btnOK->Click();
+    return dlg.ModalResult();
+  }
+  static int abbrechen(TEingabeGitter &dlg) {
+    dlg.btnAbbrechen->Click();
+    return dlg.ModalResult();
+  }
+
+  // The seven options of the sheet in the order the dialog edits them.
+  std::array<bool, 7> optionen() const {
+    return {blatt_->AmGitterAusrichten,
+            blatt_->Linksbuendig,
+            blatt_->HorizZentriert,
+            blatt_->Rechtsbuendig,
+            blatt_->Oben,
+            blatt_->VertZentriert,
+            blatt_->Unten};
+  }
+  void setOptionen(const std::array<bool, 7> &o) {
+    blatt_->AmGitterAusrichten = o[0];
+    blatt_->Linksbuendig = o[1];
+    blatt_->HorizZentriert = o[2];
+    blatt_->Rechtsbuendig = o[3];
+    blatt_->Oben = o[4];
+    blatt_->VertZentriert = o[5];
+    blatt_->Unten = o[6];
+  }
+  static std::array<bool, 7> angezeigt(const TEingabeGitter &dlg) {
+    return {dlg.eGitterAus->isChecked(),      dlg.eAusrLinks->isChecked(),
+            dlg.eAusrHZentriert->isChecked(), dlg.eAusrRechts->isChecked(),
+            dlg.eAusrOben->isChecked(),       dlg.eAusrVZentriert->isChecked(),
+            dlg.eAusrUnten->isChecked()};
+  }
+
+  std::unique_ptr<FakeEditor> editor_;
+  QWidget *panelUnten_ = nullptr;
+  TQxBlatt *blatt_ = nullptr;
+  TQxLineal *oben_ = nullptr, *links_ = nullptr;
+  std::array<QAction *, 5> actions_{};
+  GitterOptionenZiel ziel_;
+  int shown_ = 0;
+};
+
+TEST_F(GitterTest, OpensFilledFromTheEditorWithTheNewerButtons) {
+  blatt_->Umriss->Gitter = true;
+  blatt_->Umriss->Gitterabstand = 2.5;
+  blatt_->Umriss->Fadenkreuz = true;
+  links_->hide(); // only the top ruler counts
+  blatt_->setColor(platform::clAqua);
+  run([&](TEingabeGitter &dlg) {
+    EXPECT_EQ(dlg.windowTitle(), "Optionen");
+    EXPECT_EQ(dlg.parentWidget(), editor_.get());
+    EXPECT_TRUE(dlg.eGitter->isChecked());
+    EXPECT_DOUBLE_EQ(shapes::GetEditValue(dlg.eAbstand), 2.5);
+    EXPECT_TRUE(dlg.eLineal->isChecked());
+    EXPECT_TRUE(dlg.eFadenkreuz->isChecked());
+    EXPECT_EQ(dlg.PanelFarbeVoll->Color(), platform::clAqua);
+    EXPECT_TRUE(dlg.BitBtnOK->isHidden());
+    EXPECT_TRUE(dlg.BitBtnAbbruch->isHidden());
+    EXPECT_FALSE(dlg.btnOK->isHidden());
+    EXPECT_FALSE(dlg.btnAbbrechen->isHidden());
+    EXPECT_TRUE(dlg.btnOK->Default());
+    EXPECT_EQ(dlg.eAbstand->maxLength(), 5);
+    EXPECT_EQ(dlg.btnFarbeVoll->toolTip(), QString::fromUtf8("Farbe der Füllung"));
+    QImage bild = dlg.grab().toImage();
+    EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/gitter_optionen.png")));
+    return abbrechen(dlg);
+  });
+  EXPECT_EQ(shown_, 1);
+}
+
+// The colour button offers the panel's colour; black turns into the sheet's cream default.
+TEST_F(GitterTest, BackgroundColourWithBlackGivingTheDefault) {
+  struct Fall {
+    platform::TColor gewaehlt;
+    bool bestaetigt;
+    platform::TColor blatt;
+  };
+  for (const Fall &f :
+       {Fall{platform::clBlack, true, 47247615u}, Fall{platform::clRed, true, platform::clRed},
+        Fall{platform::clBlack, false, platform::clSilver}}) {
+    SCOPED_TRACE(f.gewaehlt);
+    blatt_->setColor(platform::clSilver);
+    platform::TColor angeboten = 1;
+    controls::dialogHooks().chooseColor = [&](QWidget *, platform::TColor &c) {
+      angeboten = c;
+      c = f.gewaehlt;
+      return f.bestaetigt;
+    };
+    run([&](TEingabeGitter &dlg) {
+      dlg.btnFarbeVoll->Click();
+      return ok(dlg);
+    });
+    EXPECT_EQ(angeboten, platform::clSilver);
+    EXPECT_EQ(blatt_->Color(), f.blatt);
+  }
+  EXPECT_EQ(platform::RGB(255, 240, 208) | 0x02000000u, BlattStandardFarbe);
+}
+
+TEST_F(GitterTest, RulerOffHidesBothRulersAndClearsTheMark) {
+  actions_[2]->setChecked(true);
+  run([&](TEingabeGitter &dlg) {
+    dlg.eLineal->setChecked(false);
+    return ok(dlg);
+  });
+  EXPECT_TRUE(oben_->isHidden());
+  EXPECT_TRUE(links_->isHidden());
+  EXPECT_FALSE(actions_[2]->isChecked());
+
+  run([&](TEingabeGitter &dlg) {
+    EXPECT_FALSE(dlg.eLineal->isChecked());
+    dlg.eLineal->setChecked(true);
+    return ok(dlg);
+  });
+  EXPECT_FALSE(oben_->isHidden());
+  EXPECT_FALSE(links_->isHidden());
+  EXPECT_TRUE(actions_[2]->isChecked());
+}
+
+TEST_F(GitterTest, OkTakesGridCrosshairAndDistance) {
+  run([&](TEingabeGitter &dlg) {
+    dlg.eGitter->setChecked(true);
+    dlg.eFadenkreuz->setChecked(true);
+    shapes::SetEditValue(dlg.eAbstand, 7.25);
+    return ok(dlg);
+  });
+  EXPECT_TRUE(blatt_->Umriss->Gitter);
+  EXPECT_TRUE(blatt_->Umriss->Fadenkreuz);
+  EXPECT_DOUBLE_EQ(blatt_->Umriss->Gitterabstand, 7.25);
+  EXPECT_TRUE(actions_[3]->isChecked());
+  EXPECT_TRUE(actions_[4]->isChecked());
+}
+
+TEST_F(GitterTest, CancelChangesNothingButRefreshesTheMarks) {
+  blatt_->Umriss->Gitter = true;
+  blatt_->Umriss->Gitterabstand = 4;
+  setOptionen({true, false, true, false, false, false, true});
+  editor_->Statuszeile->hide();
+  // Marks that disagree with the editor's state.
+  actions_[0]->setChecked(false);
+  actions_[1]->setChecked(true);
+  actions_[2]->setChecked(false);
+  actions_[3]->setChecked(true);
+  actions_[4]->setChecked(false);
+  run([&](TEingabeGitter &dlg) {
+    dlg.eGitter->setChecked(false);
+    dlg.eLineal->setChecked(false);
+    dlg.eFadenkreuz->setChecked(true);
+    dlg.eGitterAus->setChecked(false);
+    dlg.eAusrRechts->setChecked(true);
+    dlg.eAusrOben->setChecked(true);
+    shapes::SetEditValue(dlg.eAbstand, 0.0);
+    dlg.PanelFarbeVoll->setColor(platform::clRed);
+    return abbrechen(dlg);
+  });
+  EXPECT_TRUE(blatt_->Umriss->Gitter);
+  EXPECT_DOUBLE_EQ(blatt_->Umriss->Gitterabstand, 4);
+  EXPECT_FALSE(blatt_->Umriss->Fadenkreuz);
+  EXPECT_FALSE(oben_->isHidden());
+  EXPECT_FALSE(links_->isHidden());
+  EXPECT_EQ(optionen(), (std::array<bool, 7>{true, false, true, false, false, false, true}));
+  EXPECT_EQ(blatt_->Color(), BlattStandardFarbe);
+
+  EXPECT_TRUE(actions_[0]->isChecked());  // the property bar is shown
+  EXPECT_FALSE(actions_[1]->isChecked()); // the status bar is hidden
+  EXPECT_TRUE(actions_[2]->isChecked());
+  EXPECT_FALSE(actions_[3]->isChecked());
+  EXPECT_TRUE(actions_[4]->isChecked());
+}
+
+TEST_F(GitterTest, TheSevenOptionsRoundTrip) {
+  const std::array<std::array<bool, 7>, 5> faelle = {{
+      {false, false, false, false, false, false, false},
+      {true, true, false, false, true, false, false},
+      {false, false, true, false, false, true, false},
+      {true, false, false, true, false, false, true},
+      {false, true, false, false, false, false, true},
+  }};
+  for (const auto &fall : faelle) {
+    setOptionen(fall);
+    run([&](TEingabeGitter &dlg) {
+      EXPECT_EQ(angezeigt(dlg), fall);
+      return ok(dlg);
+    });
+    EXPECT_EQ(optionen(), fall);
+  }
+  // Choosing in the dialog sets one flag of each group.
+  setOptionen({false, true, false, false, true, false, false});
+  run([&](TEingabeGitter &dlg) {
+    dlg.eGitterAus->setChecked(true);
+    dlg.eAusrHZentriert->setChecked(true);
+    dlg.eAusrUnten->setChecked(true);
+    return ok(dlg);
+  });
+  EXPECT_EQ(optionen(), (std::array<bool, 7>{true, false, true, false, false, false, true}));
+}
+
+// A distance of 0 is taken as it stands; the outline then paints without a grid and returns.
+TEST_F(GitterTest, GridDistanceZeroIsAcceptedAndPaints) {
+  run([&](TEingabeGitter &dlg) {
+    dlg.eGitter->setChecked(true);
+    shapes::SetEditValue(dlg.eAbstand, 0.0);
+    return ok(dlg);
+  });
+  EXPECT_DOUBLE_EQ(blatt_->Umriss->Gitterabstand, 0);
+  EXPECT_TRUE(blatt_->Umriss->Gitter);
+  const QImage ohne = blatt_->Umriss->grab().toImage();
+  blatt_->Umriss->SetGitter(false);
+  const QImage referenz = blatt_->Umriss->grab().toImage();
+  EXPECT_EQ(ohne, referenz);
+  blatt_->Umriss->SetGitter(true);
+  blatt_->Umriss->Gitterabstand = 10;
+  EXPECT_NE(blatt_->Umriss->grab().toImage(), referenz);
+}
+
+TEST_F(GitterTest, NothingToDoWithoutAnOutline) {
+  ziel_.Blatt = nullptr;
+  actions_[0]->setChecked(false);
+  run([&](TEingabeGitter &dlg) { return ok(dlg); });
+  EXPECT_EQ(shown_, 0);
+  EXPECT_TRUE(actions_[0]->isChecked());
+}
+
+} // namespace
+} // namespace quivel::editor
