@@ -1,14 +1,12 @@
 #include "shell/hauptprogramm.h"
-#include "shapes/qxblatt.h"
-#include "platform/gui/qtext.h"
-#include "output/getlabel.h"
-#include "editor/maskeditqv4.h"
 
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
 #include "editor/befehlsschicht.h"
 #include "editor/editorhooks.h"
+#include "editor/egitter.h"
 #include "editor/labelstore.h"
+#include "editor/maskeditqv4.h"
 #include "editor/undo.h"
 #include "import/importassi.h"
 #include "import/qvdats.h"
@@ -22,12 +20,15 @@
 #include "output/druckeinrichtungwin.h"
 #include "output/druckvorschau.h"
 #include "output/emailqsl.h"
+#include "output/getlabel.h"
 #include "output/labelvorschau.h"
 #include "output/listegedruckt.h"
 #include "platform/gui/cursors.h"
+#include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "shapekinds/registerkinds.h"
+#include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "shell/backupengine.h"
 #include "shell/befehl.h"
@@ -194,6 +195,7 @@ void InstallProgrammHooks() {
   // The mask editor: its branch of the dispatcher, the snapshot loader of its preview, the undo
   // switch of the settings, the about window and the main window's print preview.
   editor::InstallMaskenEditor();
+  editor::InstallGitterOptionen();
   editor::undoHooks().undoAktiv = [] { return UndoAktiv; };
   editor::editorHooks().ShowInfo = [] { ShowInfo(HauptWin); };
   editor::editorHooks().Druckvorschau = [] {
