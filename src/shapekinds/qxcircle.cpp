@@ -75,32 +75,22 @@ shapes::TQxShape *TqxCircle::CreateCopy(bool flag, int32_t left, int32_t top, QW
 // ---- Geometry -----------------------------------------------------------------------------------
 
 void TqxCircle::SetLeftMM(double value) {
-  WidthMM = LeftMM + WidthMM - value;
-  LeftMM = value;
-  if (!(WidthMM > 0))
-    WidthMM = MinKante;
+  SetzeAnfangsKante(LeftMM, WidthMM, value);
   CalcHorzPixels();
 }
 
 void TqxCircle::SetTopMM(double value) {
-  HeightMM = TopMM + HeightMM - value;
-  TopMM = value;
-  if (!(HeightMM > 0))
-    HeightMM = MinKante;
+  SetzeAnfangsKante(TopMM, HeightMM, value);
   CalcVertPixels();
 }
 
 void TqxCircle::SetRightMM(double value) {
-  WidthMM = value - LeftMM;
-  if (!(WidthMM > 0))
-    WidthMM = MinKante;
+  SetzeEndKante(LeftMM, WidthMM, value);
   CalcHorzPixels();
 }
 
 void TqxCircle::SetBottomMM(double value) {
-  HeightMM = value - TopMM;
-  if (!(HeightMM > 0))
-    HeightMM = MinKante;
+  SetzeEndKante(TopMM, HeightMM, value);
   CalcVertPixels();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/qxedit.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/vclwidgets.h"
+#include "shapekinds/kinddraw.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
 #include "shapes/qxblatt.h"
@@ -18,8 +19,6 @@ namespace quivel::shapekinds {
 using namespace shapes;
 
 namespace {
-
-constexpr double kTiny = 0.000001;
 
 void enable(QWidget *w, bool on) {
   if (w != nullptr)
@@ -62,32 +61,22 @@ TQxShape *TqxKKreuz::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *o
 }
 
 void TqxKKreuz::SetLeftMM(double v) {
-  WidthMM = LeftMM + WidthMM - v;
-  LeftMM = v;
-  if (!(WidthMM > 0))
-    WidthMM = kTiny;
+  SetzeAnfangsKante(LeftMM, WidthMM, v);
   CalcHorzPixels();
 }
 
 void TqxKKreuz::SetTopMM(double v) {
-  HeightMM = TopMM + HeightMM - v;
-  TopMM = v;
-  if (!(HeightMM > 0))
-    HeightMM = kTiny;
+  SetzeAnfangsKante(TopMM, HeightMM, v);
   CalcVertPixels();
 }
 
 void TqxKKreuz::SetRightMM(double v) {
-  WidthMM = v - LeftMM;
-  if (!(WidthMM > 0))
-    WidthMM = kTiny;
+  SetzeEndKante(LeftMM, WidthMM, v);
   CalcHorzPixels();
 }
 
 void TqxKKreuz::SetBottomMM(double v) {
-  HeightMM = v - TopMM;
-  if (!(HeightMM > 0))
-    HeightMM = kTiny;
+  SetzeEndKante(TopMM, HeightMM, v);
   CalcVertPixels();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/qxedit.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/vclwidgets.h"
+#include "shapekinds/kinddraw.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
 #include "shapes/qxblatt.h"
@@ -19,8 +20,6 @@ namespace quivel::shapekinds {
 using namespace shapes;
 
 namespace {
-
-constexpr double kTiny = 0.000001;
 
 void disable(QWidget *w) {
   if (w != nullptr)
@@ -74,32 +73,22 @@ void TQxLinie::CreateGrips() {
 // ---- Box ----------------------------------------------------------------------------------------
 
 void TQxLinie::SetLeftMM(double v) {
-  WidthMM = LeftMM + WidthMM - v;
-  LeftMM = v;
-  if (!(WidthMM > 0))
-    WidthMM = kTiny;
+  SetzeAnfangsKante(LeftMM, WidthMM, v);
   CalcHorzPixels();
 }
 
 void TQxLinie::SetTopMM(double v) {
-  HeightMM = TopMM + HeightMM - v;
-  TopMM = v;
-  if (!(HeightMM > 0))
-    HeightMM = kTiny;
+  SetzeAnfangsKante(TopMM, HeightMM, v);
   CalcVertPixels();
 }
 
 void TQxLinie::SetRightMM(double v) {
-  WidthMM = v - LeftMM;
-  if (!(WidthMM > 0))
-    WidthMM = kTiny;
+  SetzeEndKante(LeftMM, WidthMM, v);
   CalcHorzPixels();
 }
 
 void TQxLinie::SetBottomMM(double v) {
-  HeightMM = v - TopMM;
-  if (!(HeightMM > 0))
-    HeightMM = kTiny;
+  SetzeEndKante(TopMM, HeightMM, v);
   CalcVertPixels();
 }
 

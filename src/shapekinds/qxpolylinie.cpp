@@ -24,8 +24,6 @@ using namespace shapes;
 
 namespace {
 
-constexpr double kTiny = 0.000001;
-
 void enable(QWidget *w, bool on) {
   if (w != nullptr)
     w->setEnabled(on);
@@ -234,9 +232,9 @@ void TQxPolyLinie::shiftEdge(bool horiz, bool nearEdge, double d) {
   const double w = hi - lo;
   // The moved edge never reaches or crosses the opposite one.
   if (nearEdge && d > 0 && d >= w && w > 0)
-    d = w - kTiny;
+    d = w - MinKantenLaenge;
   if (!nearEdge && d < 0 && -d >= w && w > 0)
-    d = -(w - kTiny);
+    d = -(w - MinKantenLaenge);
   for (TPolyPoint &p : Points) {
     double &v = horiz ? p.X : p.Y;
     if (w > 0)

@@ -13,6 +13,7 @@
 //   'R', Gedreht bool, OhneRundung bool, P1.x P1.y .. P4.x P4.y reals, Rundungsradius real,
 //   version Int32 (15), RundRechteck bool (version > 8), then TQxShapeRec with the derived box.
 
+#include "shapekinds/kinddraw.h"
 #include "shapes/corners.h"
 #include "shapes/qxgrips.h"
 #include "shapes/qxshape.h"
@@ -20,7 +21,7 @@
 namespace quivel::shapekinds {
 
 // The least extent an edge move leaves.
-inline constexpr double MinKante = 0.000001;
+inline constexpr double MinKante = MinKantenLaenge;
 
 class TqxRect : public shapes::TQxShape {
   Q_OBJECT

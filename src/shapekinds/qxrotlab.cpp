@@ -30,7 +30,6 @@ using namespace shapes;
 
 namespace {
 
-constexpr double kTiny = 0.000001;
 constexpr double kPi = std::numbers::pi;
 
 std::string ohneStrich(const std::string &s) {
@@ -108,32 +107,22 @@ void TQxRotLab::SetSelected(bool value) {
 // ---- Box ----------------------------------------------------------------------------------------
 
 void TQxRotLab::SetLeftMM(double v) {
-  BreiteMM += LinksMM - v;
-  LinksMM = v;
-  if (!(BreiteMM > 0))
-    BreiteMM = kTiny;
+  SetzeAnfangsKante(LinksMM, BreiteMM, v);
   CalcHorzPixels();
 }
 
 void TQxRotLab::SetTopMM(double v) {
-  HoeheMM += ObenMM - v;
-  ObenMM = v;
-  if (!(HoeheMM > 0))
-    HoeheMM = kTiny;
+  SetzeAnfangsKante(ObenMM, HoeheMM, v);
   CalcVertPixels();
 }
 
 void TQxRotLab::SetRightMM(double v) {
-  BreiteMM = v - GetLeftMM();
-  if (!(BreiteMM > 0))
-    BreiteMM = kTiny;
+  SetzeEndKante(LinksMM, BreiteMM, v);
   CalcHorzPixels();
 }
 
 void TQxRotLab::SetBottomMM(double v) {
-  HoeheMM = v - GetTopMM();
-  if (!(HoeheMM > 0))
-    HoeheMM = kTiny;
+  SetzeEndKante(ObenMM, HoeheMM, v);
   CalcVertPixels();
 }
 

@@ -26,8 +26,6 @@ using namespace shapes;
 
 namespace {
 
-constexpr double kTiny = 0.000001;
-
 void enable(QWidget *w, bool on) {
   if (w != nullptr)
     w->setEnabled(on);
@@ -81,32 +79,22 @@ TQxShape *TQxSpule::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *ow
 // ---- Box ----------------------------------------------------------------------------------------
 
 void TQxSpule::SetLeftMM(double v) {
-  WidthMM = LeftMM + WidthMM - v;
-  LeftMM = v;
-  if (!(WidthMM > 0))
-    WidthMM = kTiny;
+  SetzeAnfangsKante(LeftMM, WidthMM, v);
   CalcHorzPixels();
 }
 
 void TQxSpule::SetTopMM(double v) {
-  HeightMM = TopMM + HeightMM - v;
-  TopMM = v;
-  if (!(HeightMM > 0))
-    HeightMM = kTiny;
+  SetzeAnfangsKante(TopMM, HeightMM, v);
   CalcVertPixels();
 }
 
 void TQxSpule::SetRightMM(double v) {
-  WidthMM = v - LeftMM;
-  if (!(WidthMM > 0))
-    WidthMM = kTiny;
+  SetzeEndKante(LeftMM, WidthMM, v);
   CalcHorzPixels();
 }
 
 void TQxSpule::SetBottomMM(double v) {
-  HeightMM = v - TopMM;
-  if (!(HeightMM > 0))
-    HeightMM = kTiny;
+  SetzeEndKante(TopMM, HeightMM, v);
   CalcVertPixels();
 }
 
