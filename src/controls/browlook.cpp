@@ -56,6 +56,7 @@ void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
   grid.eSuche->setFont(font);
   grid.cbSort->setFont(font);
   grid.lSort->setFont(font);
+  grid.lSort->setShowAccelChar(true);
   grid.lSort->setCaption("S&ortierung:");
 
   // 3. The sort pop-up menu, filled from the sort box.

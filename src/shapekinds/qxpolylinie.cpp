@@ -95,8 +95,7 @@ void TqxPLEcke::DragTo(int x, int y) {
 
 TQxPolyLinie::TQxPolyLinie(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
   Loading = true;
-  OnDragOver = [this](QObject *sender, QObject *source, int px, int py, platform::TDragState state,
-                      bool &accept) { PolyDragOver(sender, source, px, py, state, accept); };
+  // A dragged vertex grip follows through the common drag-over handler.
   if (x == NoPosition && y == NoPosition)
     return; // the loader reads the vertices and clears Loading
   AddPoint(x, y, false);
@@ -156,13 +155,6 @@ void TQxPolyLinie::RemoveLastPoint() {
   Points.pop_back();
   CalcPixels();
   Repaint();
-}
-
-void TQxPolyLinie::PolyDragOver(QObject *Sender, QObject *Source, int X, int Y,
-                                platform::TDragState State, bool &Accept) {
-  ShapeDragOver(Sender, Source, X, Y, State, Accept);
-  if (auto *grip = qobject_cast<TqxPLEcke *>(Source))
-    grip->DragTo(X + Left(), Y + Top());
 }
 
 // ---- Grips --------------------------------------------------------------------------------------

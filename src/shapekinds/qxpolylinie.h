@@ -66,9 +66,6 @@ public:
   void AddPointMM(bool createGrip, double x, double y);
   // Drops the last vertex and its grip.
   void RemoveLastPoint();
-  // The element's drag-over handler: the common one, then a dragged vertex grip follows.
-  void PolyDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,
-                    bool &Accept);
 
   void CreateGrips() override;
   double GetLeftMM() override;

@@ -6,6 +6,7 @@
 #include "platform/gui/keys.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -535,6 +536,10 @@ TEST_F(QxBrowTest, StyleBrowTwiceCreatesOneMenuAndOneButton) {
   ASSERT_NE(b.sortMenu, nullptr);
   EXPECT_EQ(SortMenuItems(b.sortMenu).size(), 2);
   EXPECT_EQ(b.lSort->Caption(), "S&ortierung:");
+  // The '&' marks the shortcut letter; it is not drawn.
+  EXPECT_TRUE(b.lSort->ShowAccelChar());
+  EXPECT_EQ(b.lSort->width(),
+            QFontMetrics(b.lSort->font()).horizontalAdvance(QStringLiteral("Sortierung:")));
   EXPECT_EQ(b.HeaderHeight(), 38);
   EXPECT_TRUE(b.cbSort->isHidden());
   EXPECT_FALSE(b.btnSort->isHidden());

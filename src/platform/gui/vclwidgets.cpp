@@ -242,12 +242,19 @@ void TLabel::setParentFont(bool on) {
   update();
 }
 
+void TLabel::setShowAccelChar(bool on) {
+  showAccelChar_ = on;
+  adjustToText();
+  update();
+}
+
 QSize TLabel::textExtent() const {
   const QFontMetrics metrics(font());
   const QStringList lines = normalizedLines(caption_).split(QChar('\n'));
   int width = 0;
   for (const QString &line : lines)
-    width = std::max(width, metrics.horizontalAdvance(line));
+    width = std::max(width, showAccelChar_ ? metrics.size(Qt::TextShowMnemonic, line).width()
+                                           : metrics.horizontalAdvance(line));
   return {width, metrics.height() * static_cast<int>(lines.size())};
 }
 
@@ -268,6 +275,8 @@ void TLabel::paintEvent(QPaintEvent *) {
   int flags = static_cast<int>(alignment_);
   if (wordWrap_)
     flags |= Qt::TextWordWrap;
+  if (showAccelChar_)
+    flags |= Qt::TextShowMnemonic;
   painter.drawText(rect(), flags, normalizedLines(caption_));
 }
 

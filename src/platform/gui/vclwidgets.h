@@ -141,6 +141,10 @@ public:
   void setAutoSize(bool on);
   bool WordWrap() const { return wordWrap_; }
   void setWordWrap(bool on);
+  // With ShowAccelChar a '&' underlines the next character and "&&" shows one '&', as a
+  // control's shortcut caption reads; off (the default), the caption shows as it stands.
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void setShowAccelChar(bool on);
   Qt::Alignment Alignment() const { return alignment_; }
   void setAlignment(Qt::Alignment alignment);
 
@@ -162,6 +166,7 @@ private:
   QString caption_;
   bool autoSize_ = true;
   bool wordWrap_ = false;
+  bool showAccelChar_ = false;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
   TColor fontColor_ = clWindowText;
   bool parentFont_ = true;
