@@ -682,15 +682,6 @@ void TMaskenEditorqv4::eLabelzoomExit() {
 
 // ---- Layout ---------------------------------------------------------------------------------
 
-void TMaskenEditorqv4::ShowWerkzeugPanel(int32_t befehl) {
-  for (platform::TPanel *p : {paneltextmenue, penelsymbolmenue, panelzoommenue}) {
-    const bool zeigen = befehl != 0 && p->property("Tag").toInt() % 1000 == befehl;
-    p->setVisible(zeigen);
-    if (zeigen)
-      p->raise();
-  }
-}
-
 void TMaskenEditorqv4::ScaleForScreen(int screenWidth) {
   const int rand = panelrechtsbegrenzung->x();
   if (!(screenWidth < 1000 && screenWidth < rand + 70) || rand <= 0)
@@ -835,18 +826,6 @@ std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *, uint8_t) {
   return std::string();
 }
 
-void TMaskenEditorqv4::ShapeMouseDown(QObject *Sender, platform::TMouseButton,
-                                      platform::TShiftState, int, int) {
-  // Choosing the element to link to; the other tools' handling comes with the mouse handlers.
-  if (Werkzeug == wkVerknuepfen)
-    SetVerknuepfung(qobject_cast<QWidget *>(Sender), Blatt->VerknuepfungQuelle);
-}
-
-void TMaskenEditorqv4::LabelBlattMouseMove(QObject *, platform::TShiftState, int, int) {}
-
-void TMaskenEditorqv4::LabelBlattMouseUp(QObject *, platform::TMouseButton, platform::TShiftState,
-                                         int, int) {}
-
 void TMaskenEditorqv4::SaveUndoStep() {
   SaveUndoStepOfEditor();
 }
@@ -902,29 +881,11 @@ void TMaskenEditorqv4::connectHandlers() {
   connect(TBSpeichern, &QToolButton::clicked, this, [this] { Speichern(); });
   connect(btnende, &QToolButton::clicked, this, [this] { close(); });
 
-  // Every control and menu item that carries a command hands it to the program's dispatcher;
-  // the group buttons open their flyouts.
-  for (QToolButton *b : {WahlToolb, texttoolb, formtoolb, symboltoolb, bildtoolb, PlatzhToolB,
-                         zoomtoolb, tbDruck, SpeedButton2, SpeedButton3, btnqsoauswahl})
-    connect(b, &QToolButton::clicked, this, [this, b] {
-      const int tag = b->property("Tag").toInt();
-      if (tag == 610 || tag == 620 || tag == 670)
-        ShowWerkzeugPanel(tag);
-      else
-        ExecuteBefehlHook(BefehlVonTag(tag));
-    });
-  for (QMenu *m : {mmLabel, mmBearbeiten, mmAnsicht, mmWerkzeuge, PopupBlatt, PopupText,
-                   PopupFormen, PopupZoom})
-    connect(m, &QMenu::triggered, this, [](QAction *a) {
-      const int tag = a->data().toInt();
-      if (tag != 0)
-        ExecuteBefehlHook(BefehlVonTag(tag));
-    });
-  for (QMenu *sub : mmWerkzeuge->findChildren<QMenu *>())
-    connect(sub, &QMenu::triggered, this, [](QAction *a) {
-      if (a->data().toInt() != 0)
-        ExecuteBefehlHook(BefehlVonTag(a->data().toInt()));
-    });
+  // The automatic preview's QSO selection goes to the program's dispatcher.
+  connect(btnqsoauswahl, &QToolButton::clicked, this,
+          [this] { ExecuteBefehlHook(BefehlVonTag(btnqsoauswahl->property("Tag").toInt())); });
+  connectWerkzeuge();
+  connectMaus();
 
   connect(mmExtrasOptionen, &QAction::triggered, this, [] {
     if (editorErweiterungen().ShowGitterOptionen)

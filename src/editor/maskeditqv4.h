@@ -179,6 +179,45 @@ public:
   // The outline's pixel box from its millimetre geometry at the sheet's zoom.
   void UmrissPixelBerechnen();
 
+  // ---- Mouse, keys and tool palette (maskeditqv4_maus.cpp, maskeditqv4_werkzeuge.cpp) ----------
+  // The element popups: Objektpopup for shapes and pictures, PlatzhPopup for placeholders.
+  QMenu *Objektpopup = nullptr, *PlatzhPopup = nullptr;
+
+  // The handler of every tool button, flyout row and menu item that carries a command: ends the
+  // rotation, the selection frame and the element in progress, deselects, hides the flyouts,
+  // sets the sheet's cursor and hands the command to the dispatcher. A flyout row's label or
+  // icon passes its row's command; a menu item carries it in its data.
+  void ToolBClick(QObject *Sender);
+  // The mouse over a tool button: its flyout, the others hidden.
+  void ToolBMouseMove(QObject *Sender);
+  // The mouse over a flyout row (or its label or icon): the row turns white with its
+  // highlighted icon, the other rows of its flyout go back to normal.
+  void Image6MouseMove(QObject *Sender);
+
+  // The sheet and its backdrop: X, Y relative to the backdrop.
+  void BlattMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                      int X, int Y);
+  void BlattMouseMove(QObject *Sender, platform::TShiftState Shift, int X, int Y);
+  void BlattMouseUp(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                    int X, int Y);
+  // The outline: the point goes to the sheet's handlers in backdrop coordinates.
+  void LabelblattMouseDown(QObject *Sender, platform::TMouseButton Button,
+                           platform::TShiftState Shift, int X, int Y);
+  // A press on a picture (ShapeMouseDown hands pictures here).
+  void ImageMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                      int X, int Y);
+  // The topmost enabled shape at the sheet pixel point whose Locked flag equals Gesperrt and
+  // that drew the pixel there: selected and, unless locked, dragged. False when none was found.
+  bool StartDragAt(int32_t X, int32_t Y, bool Gesperrt);
+  // Any press on the rotation overlay ends the rotation.
+  void DrehungMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                        int X, int Y);
+
+  // The window's keys (virtual-key codes; a handled key is set to 0). Nothing while an edit
+  // line, memo, combo box or list has the focus.
+  void FormKeyDown(uint16_t &Key, platform::TShiftState Shift);
+  void FormKeyPress(char &Key);
+
 protected:
   void closeEvent(QCloseEvent *event) override;
   // Escape and the close box: FormClose.
@@ -200,6 +239,16 @@ private:
   void readSettings();
   void writeSettings();
   void syncViewChecks();
+  // Mouse, keys and tool palette: handlers, flyout icons, element popups.
+  void connectWerkzeuge();
+  void connectMaus();
+  // The rubber band follows the pointer; on release the frame keeps what it encloses.
+  void MarkierungResizeTo(int X, int Y);
+  void MarkierungLoslassen();
+  // The selected element joins the multiple selection.
+  void ZurAuswahlHinzufuegen();
+  // Applies the property bar to the selected element.
+  void EigenschaftenZuweisen();
 
   // The close question, then the window closes.
   void FormClose();
@@ -221,6 +270,10 @@ int RunMaskenEditor(QWidget *owner, EditorAufruf aufruf);
 
 // The open editor as the window (nil when none is open).
 TMaskenEditorqv4 *OffenerEditor();
+
+// ---- Mouse, keys and tool palette ----
+// The sheet's cursor after a command: a program cursor 1 to 15, or 0 for the default one.
+int BlattCursorFuerBefehl(int befehl);
 
 // What the look-up of a label's outline found.
 enum class UmrissQuelle { Gefunden, KeinFormat, EtiketteFehlt, KarteFehlt };

@@ -414,13 +414,13 @@ void TMaskenEditorqv4::buildMenus() {
   QMenu *formen = menu(mmWerkzeuge, "Formen", K::Editor);
   item(formen, "  Linie", bfLinie);
   item(formen, "  Rechteck", bfRechteck);
-  item(formen, "  Kreis");
+  item(formen, "  Kreis", bfKreis);
   item(formen, "  Spule", bfSpule);
   item(formen, "  Polylinie", bfPolylinie);
-  item(formen, "  Polygon");
+  item(formen, "  Polygon", bfPolygon);
   mmWerkzeuge->addMenu(formen);
-  item(mmWerkzeuge, "Symbole");
-  item(mmWerkzeuge, "Bilder");
+  item(mmWerkzeuge, "Symbole", bfSymbol);
+  item(mmWerkzeuge, "Bilder", bfBild);
   item(mmWerkzeuge, "Platzhalter", bfPlatzhalter);
   MainMenu->addMenu(mmWerkzeuge);
 
