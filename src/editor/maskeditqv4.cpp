@@ -954,6 +954,7 @@ void TMaskenEditorqv4::connectHandlers() {
       editorHooks().ShowInfo();
   });
   connect(eLabelzoom, &QLineEdit::editingFinished, this, [this] { eLabelzoomExit(); });
+  connectBefehle();
 }
 
 // ---- The creation protocol --------------------------------------------------------------------
