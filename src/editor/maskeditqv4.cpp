@@ -915,6 +915,7 @@ void TMaskenEditorqv4::connectHandlers() {
       editorHooks().ShowInfo();
   });
   connect(eLabelzoom, &QLineEdit::editingFinished, this, [this] { eLabelzoomExit(); });
+  connectBefehle();
 }
 
 // ---- The creation protocol --------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // theirs to it. The command layer and StartDragAt take sheet client pixels (backdrop + its
 // position).
 
+#include "editor/auswahl.h"
 #include "editor/befehlsschicht.h"
 #include "editor/maskeditqv4.h"
 #include "editor/werkzeug.h"
@@ -22,6 +23,7 @@
 #include "shapes/qxblatt.h"
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
+#include "shapes/qxmark.h"
 #include "shapes/qxshape.h"
 #include "shapes/selectionframe.h"
 
@@ -362,12 +364,16 @@ void TMaskenEditorqv4::ImageMouseDown(QObject *Sender, TMouseButton Button, TShi
   }
 }
 
-void TMaskenEditorqv4::DrehungMouseDown(QObject *, TMouseButton, TShiftState, int, int) {
+void TMaskenEditorqv4::DrehungMouseDown(QObject *Sender, TMouseButton, TShiftState, int, int) {
   // Freeing the overlay ends the rotation: it gives the scroll range back and shows the
-  // target's grips again.
+  // target's grips again. The overlay goes once its own press has been handled.
   QWidget *overlay = Drehung.data();
-  Drehung = nullptr;
-  delete overlay;
+  if (overlay == nullptr || overlay != Sender)
+    overlay = qobject_cast<QWidget *>(Sender);
+  if (overlay == Drehung.data())
+    Drehung = nullptr;
+  if (overlay != nullptr)
+    overlay->deleteLater();
 }
 
 // ---- Keys --------------------------------------------------------------------------------------
@@ -510,11 +516,45 @@ namespace quivel::editor {
 // ---- Selection frame and property bar
 // ------------------------------------------------------------
 
-void TMaskenEditorqv4::MarkierungResizeTo(int, int) {}
+void TMaskenEditorqv4::MarkierungResizeTo(int X, int Y) {
+  if (auto *frame = qobject_cast<shapes::TqxMark *>(Markierung))
+    frame->ResizeTo(X, Y);
+}
 
-void TMaskenEditorqv4::MarkierungLoslassen() {}
+void TMaskenEditorqv4::MarkierungLoslassen() {
+  auto *frame = qobject_cast<shapes::TqxMark *>(Markierung);
+  if (frame == nullptr)
+    return;
+  switch (frame->SelectInside()) {
+  case 0: {
+    // Nothing or one element: no frame; the property bar belongs to what is selected now.
+    delete frame;
+    Markierung = nullptr;
+    Werkzeug = wkWaehlen;
+    TQxElement *sel = FindSelectedElement(Blatt);
+    if (auto *s = dynamic_cast<TQxShape *>(sel)) {
+      s->SetupEigenschaften();
+      s->ShowEigenschaften();
+    } else if (auto *b = dynamic_cast<TQxImage *>(sel)) {
+      b->SetupEigenschaften();
+      b->ShowEigenschaften();
+    } else {
+      Blatt->SetupEigenschaften();
+      Blatt->ShowEigenschaften();
+    }
+    break;
+  }
+  case 1:
+    frame->ShowGrips(true);
+    break;
+  default:
+    break;
+  }
+}
 
-void TMaskenEditorqv4::ZurAuswahlHinzufuegen() {}
+void TMaskenEditorqv4::ZurAuswahlHinzufuegen() {
+  AddToAuswahl();
+}
 
 void TMaskenEditorqv4::EigenschaftenZuweisen() {}
 

@@ -473,17 +473,11 @@ void TMaskenEditorqv4::connectWerkzeuge() {
     if (a->data().toInt() != 0)
       connect(a, &QAction::triggered, this, [this, a] { ToolBClick(a); });
 
-  // The sheet popup's own items.
-  const auto zeigeErweitert = [this] { PageControl1->setCurrentWidget(taberweitert); };
-  for (QAction *a : PopupBlatt->actions()) {
+  // The sheet popup's "Eigenschaften" shows the extended page (its "Einfügen" pastes).
+  const auto zeigeErweitert = [this] { EigenschaftenClick(); };
+  for (QAction *a : PopupBlatt->actions())
     if (a->text() == q("Eigenschaften"))
       connect(a, &QAction::triggered, this, zeigeErweitert);
-    else if (a->text() == q("Einf\xFCgen"))
-      connect(a, &QAction::triggered, this, [this] {
-        if (mmEinfgen != nullptr)
-          mmEinfgen->trigger();
-      });
-  }
 
   // The element popups run the commands of the main menu's items.
   const auto popup = [&](const char *name, bool platzhalter) {

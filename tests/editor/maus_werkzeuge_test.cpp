@@ -15,6 +15,7 @@
 #include "shapekinds/qxtextfeld.h"
 #include "shapes/qxdrehg.h"
 #include "shapes/qximage.h"
+#include "shapes/qxmark.h"
 
 #include <QAction>
 #include <QApplication>
@@ -566,17 +567,96 @@ TEST_F(MausTest, AClickOnTheRotationOverlayEndsTheRotation) {
   r->SetBoundsMM(10, 10, 30, 30);
   r->Loading = false;
   r->SetSelected(true);
-  auto *d = shapes::TqxDrehung::Starte(blatt, r);
+  ed->mmDrehen->trigger();
+  auto *d = qobject_cast<shapes::TqxDrehung *>(ed->Drehung.data());
   ASSERT_NE(d, nullptr);
-  d->OnMouseDown = [this](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x,
-                          int y) { ed->DrehungMouseDown(s, b, sh, x, y); };
-  ed->Drehung = d;
   EXPECT_TRUE(blatt->AutoRangeSuspended());
+  const auto gripsGezeigt = [r] {
+    const QList<QObject *> grips = platform::Components(r);
+    return !grips.isEmpty() && !qobject_cast<QWidget *>(grips.front())->isHidden();
+  };
+  EXPECT_FALSE(gripsGezeigt());
   QPointer<QWidget> wache(d);
   druecken(d, QPoint(3, 3));
-  EXPECT_TRUE(wache.isNull());
   EXPECT_TRUE(ed->Drehung.isNull());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(wache.isNull());
   EXPECT_FALSE(blatt->AutoRangeSuspended());
+  EXPECT_TRUE(gripsGezeigt());
+}
+
+} // namespace
+} // namespace quivel::editor
+
+namespace quivel::editor {
+namespace {
+
+class BandTest : public MausTest {
+protected:
+  shapekinds::TqxRect *rechteck(int x, int y, int w, int h) {
+    auto *r = new shapekinds::TqxRect(blatt, x, y);
+    r->SetBoundsMM(
+        blatt->KonvPix2mm(x, true, true, false), blatt->KonvPix2mm(y, false, true, false),
+        blatt->KonvPix2mm(x + w, true, true, false), blatt->KonvPix2mm(y + h, false, true, false));
+    r->SetBrushStyle(platform::bsSolid);
+    r->Loading = false;
+    return r;
+  }
+  shapes::TqxMark *rahmen() const { return qobject_cast<shapes::TqxMark *>(ed->Markierung); }
+};
+
+TEST_F(BandTest, TheRubberBandKeepsTwoOrMoreAndSelectsOneAlone) {
+  auto *a = rechteck(40, 40, 30, 20);
+  auto *b = rechteck(120, 40, 30, 20);
+  // Around one: that one is selected, no frame stays.
+  druecken(grund, QPoint(30, 30));
+  ASSERT_NE(rahmen(), nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
+  ziehen(grund, QPoint(90, 80));
+  EXPECT_EQ(rahmen()->geometry(), QRect(30, 30, 60, 50));
+  loslassen(grund, QPoint(90, 80));
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  EXPECT_TRUE(a->Selected);
+  // Around both: the frame stays with its grips and its two members.
+  druecken(grund, QPoint(200, 100));
+  EXPECT_FALSE(a->Selected);
+  ziehen(grund, QPoint(20, 20));
+  loslassen(grund, QPoint(20, 20));
+  shapes::TqxMark *m = rahmen();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
+  EXPECT_EQ(m->Elemente.size(), 2);
+  const QList<QObject *> grips = platform::Components(m);
+  ASSERT_FALSE(grips.isEmpty());
+  EXPECT_FALSE(qobject_cast<QWidget *>(grips.front())->isHidden());
+  // The arrows move the frame's members; Esc ends the selection.
+  const QPoint pa = a->pos(), pb = b->pos();
+  taste(Qt::Key_Down);
+  EXPECT_EQ(a->pos(), pa + QPoint(0, 2));
+  EXPECT_EQ(b->pos(), pb + QPoint(0, 2));
+  taste(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  // An empty band leaves nothing selected and no frame.
+  druecken(grund, QPoint(300, 200));
+  ziehen(grund, QPoint(320, 220));
+  loslassen(grund, QPoint(320, 220));
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(FindSelectedElement(blatt), nullptr);
+}
+
+TEST_F(BandTest, ShiftClicksCollectElements) {
+  auto *a = rechteck(40, 40, 30, 20);
+  auto *b = rechteck(120, 40, 30, 20);
+  for (QWidget *e : {static_cast<QWidget *>(a), static_cast<QWidget *>(b)}) {
+    druecken(e, QPoint(10, 10), Qt::LeftButton, Qt::ShiftModifier);
+    loslassen(e, QPoint(10, 10));
+  }
+  shapes::TqxMark *m = rahmen();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
+  EXPECT_EQ(m->Elemente.size(), 2);
 }
 
 } // namespace
