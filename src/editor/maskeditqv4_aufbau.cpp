@@ -114,21 +114,21 @@ QMenu *menu(QWidget *parent, const char *title, controls::TqxMenuStyle::MenuKind
 
 // The lock beside the percentage fields: a bracket joining them and a padlock, shut or open.
 QIcon SchlossSymbol(bool zu) {
-  QPixmap pm(16, 40);
+  QPixmap pm(16, 48);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setPen(QPen(Qt::black, 1));
-  p.drawLine(1, 2, 6, 2);
-  p.drawLine(6, 2, 6, 13);
-  p.drawLine(1, 37, 6, 37);
-  p.drawLine(6, 37, 6, 26);
+  p.drawLine(0, 12, 6, 12);
+  p.drawLine(6, 12, 6, 17);
+  p.drawLine(0, 36, 6, 36);
+  p.drawLine(6, 36, 6, 31);
   p.setBrush(QColor(0xE0, 0xB0, 0x30));
-  p.drawRect(3, 19, 10, 8);
+  p.drawRect(3, 23, 10, 8);
   p.setBrush(Qt::NoBrush);
   if (zu)
-    p.drawArc(4, 13, 8, 12, 0, 180 * 16);
+    p.drawArc(4, 17, 8, 12, 0, 180 * 16);
   else
-    p.drawArc(8, 11, 8, 12, 0, 180 * 16);
+    p.drawArc(8, 15, 8, 12, 0, 180 * 16);
   return QIcon(pm);
 }
 
@@ -615,7 +615,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   QGroupBox *pos = group(Eigenschaftsleiste,
                          "Position und Gr\xF6\xDF"
                          "e",
-                         4, 250);
+                         4, 300);
   using controls::dtExtended;
   label(pos, "links:", 6, 20);
   eLinks = edit(pos, "eLinks", dtExtended, "####.#", 7, "linke obere Objektecke", 46, 18, 50);
@@ -626,25 +626,28 @@ void TMaskenEditorqv4::buildPropertyBar() {
   label(pos, "H\xF6he:", 104, 44);
   eHoehe = edit(pos, "eHoehe", dtExtended, "####.#", 7, "Objekth\xF6he", 146, 42, 50);
   eBreiteProz =
-      edit(pos, "eBreiteProz", dtExtended, "#####.#", 7, "Skalierungsfaktor Breite", 146, 66, 50);
+      edit(pos, "eBreiteProz", dtExtended, "#####.#", 7, "Skalierungsfaktor Breite", 204, 18, 50);
   eHoeheProz =
-      edit(pos, "eHoeheProz", dtExtended, "#####.#", 7, "Skalierungsfaktor H\xF6he", 46, 66, 50);
-  label(pos, "%", 200, 68);
-  btnschlosszu = speedButton(pos, "btnschlosszu", "", 204, 30, 22, 44);
-  btnschlossauf = speedButton(pos, "btnschlossauf", "", 204, 30, 22, 44);
+      edit(pos, "eHoeheProz", dtExtended, "#####.#", 7, "Skalierungsfaktor H\xF6he", 204, 42, 50);
+  label(pos, "%", 258, 20);
+  label(pos, "%", 258, 44);
+  // The lock joins the two percentages.
+  btnschlosszu = speedButton(pos, "btnschlosszu", "", 272, 16, 22, 48);
+  btnschlossauf = speedButton(pos, "btnschlossauf", "", 272, 16, 22, 48);
   btnschlosszu->setIcon(SchlossSymbol(true));
   btnschlossauf->setIcon(SchlossSymbol(false));
-  btnschlosszu->setIconSize(QSize(16, 40));
-  btnschlossauf->setIconSize(QSize(16, 40));
+  btnschlosszu->setIconSize(QSize(16, 48));
+  btnschlossauf->setIconSize(QSize(16, 48));
   btnschlossauf->hide();
 
-  QGroupBox *linien = group(Eigenschaftsleiste, "Linien und Farben", 258, 250);
+  QGroupBox *linien = group(Eigenschaftsleiste, "Linien und Farben", 308, 250);
   label(linien, "Linie:", 6, 20);
   eLinie = edit(linien, "eLinie", dtExtended, "###.#", 6, "Stiftst\xE4rke", 50, 18, 44);
   panelFarbeUmriss = panel(linien, "panelFarbeUmriss", platform::clBlack);
   panelFarbeUmriss->setGeometry(100, 18, 40, 21);
   panelFarbeUmriss->setToolTip(q("Stiftfarbe"));
   btnFarbeUmriss = speedButton(linien, "btnFarbeUmriss", "Stiftfarbe", 142, 18, 22, 21);
+  static_cast<QToolButton *>(btnFarbeUmriss)->setText(QStringLiteral("..."));
   label(linien, "F\xFCllfarbe:", 6, 44);
   PanelFarbeVoll = panel(linien, "PanelFarbeVoll", platform::clWhite);
   PanelFarbeVoll->setGeometry(70, 42, 70, 21);
@@ -652,6 +655,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   gradient = new platform::TSRGradient(PanelFarbeVoll);
   gradient->setGeometry(0, 0, 70, 21);
   btnFarbeVoll = speedButton(linien, "btnFarbeVoll", "Farbe der F\xFCllung", 142, 42, 22, 21);
+  static_cast<QToolButton *>(btnFarbeVoll)->setText(QStringLiteral("..."));
   eStyle = new QComboBox(linien);
   eStyle->setObjectName(QStringLiteral("eStyle"));
   eStyle->setToolTip(q("Stifteigenschaften"));
@@ -664,7 +668,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   checkTransparent->setChecked(true);
   checkTransparent->setGeometry(146, 66, 100, 21);
 
-  QGroupBox *schrift = group(Eigenschaftsleiste, "Schrift", 512, 220);
+  QGroupBox *schrift = group(Eigenschaftsleiste, "Schrift", 562, 220);
   eSchriftbox = new QComboBox(schrift);
   eSchriftbox->setObjectName(QStringLiteral("eSchriftbox"));
   eSchriftbox->setGeometry(6, 18, 206, 21);

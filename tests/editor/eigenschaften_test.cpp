@@ -482,6 +482,18 @@ TEST_F(PropertyBarTest, TabsAreDrawnWhiteAndTheActiveOneHighlighted) {
   QDir().mkpath(QStringLiteral(QUIVEL_TEST_OUTPUT));
   ed->PageControl1->setCurrentIndex(0);
   ed->PanelUnten->grab().save(QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste.png"));
+  ed->PageControl1->setCurrentIndex(1);
+  ed->eHoriz->hide();
+  ed->eVertikal->hide();
+  ed->eausrichtung->show();
+  ed->PanelUnten->grab().save(
+      QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste_ausrichten.png"));
+  ed->PageControl1->setCurrentIndex(2);
+  ed->PanelUnten->grab().save(
+      QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste_optionen.png"));
+  ed->PanelText->show();
+  ed->eText->setText(QStringLiteral("Hallo"));
+  ed->grab().save(QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste_text.png"));
 #endif
 }
 
