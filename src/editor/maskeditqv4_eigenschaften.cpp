@@ -33,6 +33,7 @@
 #include "shapes/qxhlinie.h"
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
+#include "shapes/qxmark.h"
 #include "shapes/qxshape.h"
 
 #include <QAbstractButton>
@@ -190,10 +191,14 @@ bool TMaskenEditorqv4::BarZeigtAuswahl() const {
   return EigenschaftsElement == Blatt;
 }
 
-void TMaskenEditorqv4::MarkierungAnwenden() {}
+void TMaskenEditorqv4::MarkierungAnwenden() {
+  if (auto *m = qobject_cast<shapes::TqxMark *>(Markierung))
+    m->ApplyEigenschaften();
+}
 
 void TMaskenEditorqv4::MarkierungAusrichten(int tag) {
-  (void)tag;
+  if (auto *m = qobject_cast<shapes::TqxMark *>(Markierung))
+    m->AlignElements(tag);
 }
 
 void TMaskenEditorqv4::eLinksEnter() {

@@ -13,6 +13,7 @@
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxspule.h"
 #include "shapes/qxlabel.h"
+#include "shapes/qxmark.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -444,6 +445,56 @@ TEST_F(PropertyBarTest, TheTextLineWritesTheSelectedText) {
   ed->eText->setText(QStringLiteral("anders"));
   ed->TippenAktiv = false;
   EXPECT_EQ(t->GetText(), "Hallo Welt");
+}
+
+TEST_F(PropertyBarTest, AMultipleSelectionTakesChangedPropertiesAndAligns) {
+  auto *a = place<shapekinds::TqxRect>(10, 10, 30, 20);
+  auto *b = place<shapekinds::TqxRect>(40, 30, 70, 50);
+  for (shapekinds::TqxRect *r : {a, b}) {
+    r->SetBrushStyle(platform::bsClear);
+    r->SetPenWidthMM(0.7);
+    r->SetSelected(false);
+  }
+  auto *m = new shapes::TqxMark(ed->Blatt, 0, 0);
+  m->CreateGrips();
+  m->SetBounds(0, 0, 10000, 10000);
+  ed->Markierung = m;
+  ASSERT_EQ(m->SelectInside(), 1);
+  ASSERT_EQ(ed->EigenschaftsElement, m);
+  EXPECT_FALSE(ed->eausrichtung->isHidden());
+
+  // A fill colour: both members take it and lose their transparency; nothing else changes.
+  controls::dialogHooks().chooseColor = [](QWidget *, TColor &c) {
+    c = platform::clRed;
+    return true;
+  };
+  int schritt = ed->UndoSchritt;
+  static_cast<QToolButton *>(ed->btnFarbeVoll)->click();
+  EXPECT_EQ(ed->UndoSchritt, schritt + 1);
+  for (shapekinds::TqxRect *r : {a, b}) {
+    EXPECT_EQ(r->Brush.Color(), platform::clRed);
+    EXPECT_EQ(r->Brush.Style(), platform::bsSolid);
+    EXPECT_DOUBLE_EQ(r->PenWidthMM, 0.7);
+  }
+  EXPECT_FALSE(ed->GeaendertFuellfarbe); // cleared once the members have it
+
+  // The alignment buttons align the members, mark the change and write one undo step.
+  ed->lGeandert->setCaption(QString());
+  schritt = ed->UndoSchritt;
+  ed->eausrichtunglinks->click();
+  EXPECT_NEAR(a->GetLeftMM(), 10, 1e-9);
+  EXPECT_NEAR(b->GetLeftMM(), 10, 1e-9);
+  EXPECT_EQ(ed->UndoSchritt, schritt + 1);
+  EXPECT_EQ(ed->lGeandert->Caption(), QString::fromUtf8("Geändert"));
+  ed->eausrichtungunten->click();
+  EXPECT_NEAR(a->GetBottomMM(), 50, 1e-9);
+  EXPECT_NEAR(b->GetBottomMM(), 50, 1e-9);
+
+  // Without a frame the buttons do nothing.
+  ed->FreeDrehungUndMarkierung();
+  schritt = ed->UndoSchritt;
+  ed->eausrichtungrechts->click();
+  EXPECT_EQ(ed->UndoSchritt, schritt);
 }
 
 TEST_F(PropertyBarTest, TabsAreDrawnWhiteAndTheActiveOneHighlighted) {
