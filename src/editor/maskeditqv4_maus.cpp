@@ -420,7 +420,7 @@ void TMaskenEditorqv4::FormKeyDown(uint16_t &Key, TShiftState Shift) {
   switch (Key) {
   case platform::VK_RETURN:
     polylinieBeenden();
-    EigenschaftenZuweisen();
+    btnZuweisenClick();
     Key = 0;
     break;
   case platform::VK_ESCAPE:
@@ -555,7 +555,5 @@ void TMaskenEditorqv4::MarkierungLoslassen() {
 void TMaskenEditorqv4::ZurAuswahlHinzufuegen() {
   AddToAuswahl();
 }
-
-void TMaskenEditorqv4::EigenschaftenZuweisen() {}
 
 } // namespace quivel::editor
