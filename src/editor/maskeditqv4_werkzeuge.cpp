@@ -49,6 +49,10 @@ bool istFlyout(const QObject *o) {
   return qobject_cast<const TPanel *>(o) != nullptr && platform::Tag(o) / 1000 == kFlyoutKennung;
 }
 
+// The two buttons without a command get their pictures under numbers of their own.
+constexpr int kBildSpeichern = -1;
+constexpr int kBildSchliessen = -2;
+
 // Our artwork for the palette: a small drawing of what a command makes, in one colour on a
 // transparent ground.
 QImage werkzeugBild(int befehl, QSize size, QColor farbe) {
@@ -209,6 +213,20 @@ QImage werkzeugBild(int befehl, QSize size, QColor farbe) {
     p.drawRect(r);
     p.drawRect(QRectF(r.left() + r.width() * 0.2, box.top() + 1, r.width() * 0.6,
                       r.top() - box.top() - 1));
+    break;
+  }
+  case kBildSpeichern: {
+    const QRectF r = box.adjusted(box.width() * 0.15, 1, -box.width() * 0.15, -1);
+    p.drawRect(r);
+    p.drawRect(QRectF(r.left() + r.width() * 0.25, r.top(), r.width() * 0.5, r.height() * 0.3));
+    p.drawRect(QRectF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.55, r.width() * 0.7,
+                      r.height() * 0.45));
+    break;
+  }
+  case kBildSchliessen: {
+    const double d = box.height() * 0.35;
+    p.drawLine(box.center() + QPointF(-d, -d), box.center() + QPointF(d, d));
+    p.drawLine(box.center() + QPointF(-d, d), box.center() + QPointF(d, -d));
     break;
   }
   default:
@@ -392,8 +410,14 @@ void TMaskenEditorqv4::ToolBClick(QObject *Sender) {
       delete text;
   }
   // 4.
+  // Deselecting frees grips, which are controls of the sheet too: the walk goes over guarded
+  // pointers to the elements taken beforehand.
+  std::vector<QPointer<QWidget>> elemente;
   for (QWidget *c : platform::Controls(Blatt))
-    if (shapes::TQxElement *e = shapes::AsElement(c); e != nullptr && e->IsSelected())
+    if (shapes::AsElement(c) != nullptr)
+      elemente.emplace_back(c);
+  for (const QPointer<QWidget> &c : elemente)
+    if (shapes::TQxElement *e = c ? shapes::AsElement(c) : nullptr; e != nullptr && e->IsSelected())
       e->SetSelected(false);
   Werkzeug = wkWaehlen;
   ShowWerkzeugPanel(0);
@@ -420,8 +444,11 @@ void TMaskenEditorqv4::connectWerkzeuge() {
                          zoomtoolb, tbDruck, TBSpeichern, btnende}) {
     b->setMouseTracking(true);
     b->installEventFilter(filter);
-    b->setIcon(QIcon(QPixmap::fromImage(
-        werkzeugBild(platform::Tag(b), QSize(50, 40), QColor(0x20, 0x30, 0x60)))));
+    const int bild = b == TBSpeichern ? kBildSpeichern
+                     : b == btnende   ? kBildSchliessen
+                                      : platform::Tag(b);
+    b->setIcon(
+        QIcon(QPixmap::fromImage(werkzeugBild(bild, QSize(50, 40), QColor(0x20, 0x30, 0x60)))));
   }
   for (QToolButton *b :
        {WahlToolb, texttoolb, formtoolb, symboltoolb, bildtoolb, PlatzhToolB, zoomtoolb, tbDruck})

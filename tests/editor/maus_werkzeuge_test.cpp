@@ -16,6 +16,7 @@
 #include "shapes/qxdrehg.h"
 #include "shapes/qximage.h"
 #include "shapes/qxmark.h"
+#include "support/temp_dir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -657,6 +658,64 @@ TEST_F(BandTest, ShiftClicksCollectElements) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
   EXPECT_EQ(m->Elemente.size(), 2);
+}
+
+} // namespace
+} // namespace quivel::editor
+
+namespace quivel::editor {
+namespace {
+
+// The window as the user sees it while working: a design drawn with the mouse, two elements
+// collected by the rubber band with their frame's grips, and the shapes flyout open with the
+// row under the mouse highlighted. Written for a person to look at.
+TEST_F(BandTest, ScreenshotWithAFlyoutAndAMultipleSelection) {
+  ed->setGeometry(0, 0, 1100, 760);
+  ed->ToggleLineale();
+  ed->show();
+  QApplication::processEvents();
+  const QPoint o = ed->LabelBlatt->pos() - grund->pos(); // the outline in backdrop pixels
+  werkzeug(bfRechteck);
+  zeichnen(o + QPoint(12, 12), o + QPoint(500, 320));
+  werkzeug(bfKreis);
+  zeichnen(o + QPoint(330, 60), o + QPoint(430, 160));
+  werkzeug(bfLinie);
+  zeichnen(o + QPoint(40, 250), o + QPoint(470, 250));
+  werkzeug(bfText);
+  klicken(grund, o + QPoint(40, 60));
+  tippen(QStringLiteral("QSL DL0QV"));
+  taste(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  ed->WahlToolb->click();
+  ASSERT_EQ(elemente().size(), 4u);
+  // The band around the title and the circle.
+  druecken(grund, o + QPoint(20, 40));
+  ziehen(grund, o + QPoint(440, 170));
+  loslassen(grund, o + QPoint(440, 170));
+  ASSERT_NE(rahmen(), nullptr);
+  ASSERT_EQ(rahmen()->Elemente.size(), 2);
+  ziehen(ed->formtoolb, QPoint(10, 10), Qt::NoButton);
+  ziehen(teil<platform::TLabel>(zeile(bfKreis)), QPoint(3, 3), Qt::NoButton);
+  QApplication::processEvents();
+  const QImage bild = ed->grab().toImage();
+  const std::string pfad = quivel::test::testOutputDir() + "/maskeditor_flyout_auswahl.png";
+  ASSERT_TRUE(bild.save(QString::fromStdString(pfad)));
+
+  // The flyout's highlighted row is white; the frame's grips show in the grip colour.
+  const QPoint reihe = zeile(bfKreis)->mapTo(ed, QPoint(150, 12));
+  EXPECT_EQ(bild.pixelColor(reihe), QColor(Qt::white));
+  const QColor gripFarbe = platform::toQColor(0x02FF6600);
+  int gripPixel = 0;
+  for (QObject *g : platform::Components(rahmen())) {
+    auto *w = qobject_cast<QWidget *>(g);
+    if (w == nullptr || w->isHidden())
+      continue;
+    const QRect r(w->mapTo(ed, QPoint(0, 0)), w->size());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (bild.rect().contains(x, y) && bild.pixelColor(x, y) == gripFarbe)
+          ++gripPixel;
+  }
+  EXPECT_GT(gripPixel, 20);
 }
 
 } // namespace
