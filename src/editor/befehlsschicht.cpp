@@ -479,10 +479,10 @@ void PlaceBild(int32_t X, int32_t Y) {
   }
   bild->LeftMM = left;
   bild->TopMM = top;
-  bild->WidthMM = right - left;
-  bild->HeightMM = bottom - top;
   bild->Loading = false;
-  bild->ApplyPixelBounds();
+  // The far edges through the setters, which also give the picture its pixel box.
+  bild->SetRightMM(right);
+  bild->SetBottomMM(bottom);
   bild->show();
   bild->SetSelected(true);
   zurueck();

@@ -643,8 +643,11 @@ void TMaskenEditorqv4::ApplyZoom(int32_t X, int32_t Y, double Zoom) {
   for (QWidget *c : platform::Controls(Blatt)) {
     if (auto *s = qobject_cast<shapes::TQxShape *>(c))
       s->CalcPixels();
-    else if (auto *b = qobject_cast<shapes::TQxImage *>(c))
-      b->ApplyPixelBounds();
+    else if (auto *b = qobject_cast<shapes::TQxImage *>(c)) {
+      // Its edges set again recompute its pixel box at the new zoom.
+      b->SetRightMM(b->GetRightMM());
+      b->SetBottomMM(b->GetBottomMM());
+    }
   }
   Blatt->InvalidateLineale();
 

@@ -214,8 +214,8 @@ void TMaskenEditorqv4::BlattMouseUp(QObject *, TMouseButton Button, TShiftState,
           s->ShowGrips(true);
       }
       if (!polyInArbeit) {
-        // A new element of no size (a click without moving) is not kept; neither is one whose
-        // width or height in mm is exactly the smallest step the conversion knows.
+        // A new element of no size (a click without moving) is not kept, nor one whose width
+        // or height is exactly 0.000001 mm.
         const bool pixel =
             s->height() != 0 && s->width() != 0 && !(s->height() == 1 && s->width() == 1);
         const bool mm = s->GetRightMM() - s->GetLeftMM() != 0.000001 &&

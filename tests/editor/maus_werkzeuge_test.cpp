@@ -12,6 +12,7 @@
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxsymbol.h"
 #include "shapekinds/qxtextfeld.h"
 #include "shapes/qxdrehg.h"
 #include "shapes/qximage.h"
@@ -366,6 +367,29 @@ TEST_F(MausTest, AClickWithoutMovingLeavesNothing) {
   EXPECT_NEAR(r->GetRightMM() - r->GetLeftMM(), mm(50), 0.01);
 }
 
+TEST_F(MausTest, APlacedPictureIsKeptDownToOnePixelAndFollowsTheZoom) {
+  for (const QSize groesse : {QSize(1, 1), QSize(40, 20)}) {
+    SCOPED_TRACE(groesse.width());
+    const std::string pfad = quivel::test::testOutputDir() + "/bild.bmp";
+    QImage bild(groesse, QImage::Format_RGB888);
+    bild.fill(Qt::blue);
+    ASSERT_TRUE(bild.save(QString::fromStdString(pfad)));
+    ed->BildDatei = pfad;
+    ed->Werkzeug = wkBild;
+    const int32_t vorher = ed->UndoSchritt;
+    klicken(grund, QPoint(50, 50));
+    auto *b = einziges<shapes::TQxImage>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->geometry(), QRect(QPoint(50, 50), groesse));
+    EXPECT_EQ(ed->UndoSchritt, vorher + 1);
+    EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+    ed->ApplyZoom(0, 0, 200);
+    EXPECT_EQ(b->size(), groesse * 2);
+    ed->ApplyZoom(0, 0, 100);
+    delete b;
+  }
+}
+
 TEST_F(MausTest, TypingFillsANewTextAndBackspaceKeepsThePrintTimeMark) {
   werkzeug(bfText);
   klicken(grund, QPoint(50, 50));
@@ -545,6 +569,59 @@ TEST_F(MausTest, AClickThroughAnUnfilledRectangleSelectsTheTextBeneath) {
   druecken(r, QPoint(0, r->height() / 2));
   EXPECT_TRUE(r->Selected);
   loslassen(r, QPoint(0, r->height() / 2));
+}
+
+TEST_F(MausTest, APressOnAnElementTakesTheFirstConditionThatHolds) {
+  auto *a = new shapekinds::TqxRect(blatt, 40, 40);
+  a->SetBoundsMM(mm(40), mm(40), mm(100), mm(100));
+  a->SetBrushStyle(platform::bsSolid);
+  a->Loading = false;
+  auto *b = new shapekinds::TqxRect(blatt, 200, 40);
+  b->SetBoundsMM(mm(200), mm(40), mm(260), mm(100));
+  b->SetBrushStyle(platform::bsSolid);
+  b->Loading = false;
+  // The middle button and a double click select without dragging.
+  druecken(a, QPoint(10, 10), Qt::MiddleButton);
+  EXPECT_TRUE(a->Selected);
+  EXPECT_FALSE(platform::currentDrag().active);
+  loslassen(a, QPoint(10, 10), Qt::MiddleButton);
+  maus(b, QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(b->Selected);
+  EXPECT_FALSE(platform::currentDrag().active);
+  loslassen(b, QPoint(10, 10));
+  // Linking: the pending source follows the clicked element; the tool is the select tool again.
+  ed->mmVerknuepfen->trigger();
+  ASSERT_EQ(ed->Werkzeug, wkVerknuepfen);
+  klicken(a, QPoint(10, 10));
+  EXPECT_EQ(b->VerknuepftMit, a);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  // A zoom click on an element zooms there.
+  ed->ToolBClick(ed->mmZoomPlus);
+  ASSERT_EQ(ed->Werkzeug, wkZoomPlus);
+  klicken(b, QPoint(10, 10));
+  EXPECT_EQ(blatt->Zoom, 150);
+  EXPECT_EQ(ed->Werkzeug, wkZoomPlus);
+}
+
+TEST_F(MausTest, CtrlReachesASymbolsMemberAPlainClickTheSymbol) {
+  auto *glied = new shapekinds::TqxRect(blatt, 60, 60);
+  glied->SetBoundsMM(mm(60), mm(60), mm(120), mm(100));
+  glied->SetBrushStyle(platform::bsSolid);
+  glied->Loading = false;
+  auto *symbol = new shapekinds::TQxSymbol(blatt);
+  glied->Locked = true;
+  glied->OwnerSymbol = symbol;
+  symbol->Members.append(glied);
+  symbol->CalcPixels();
+  symbol->Loading = false;
+  ASSERT_EQ(symbol->geometry(), glied->geometry());
+  klicken(symbol, QPoint(20, 20));
+  EXPECT_TRUE(symbol->Selected);
+  EXPECT_FALSE(glied->Selected);
+  klicken(symbol, QPoint(20, 20), Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_TRUE(glied->Selected);
+  EXPECT_FALSE(symbol->Selected);
+  EXPECT_FALSE(glied->SelectOnce) << "the one selection was used";
 }
 
 TEST_F(MausTest, ACreationToolOnAnElementStartsANewElementThere) {
