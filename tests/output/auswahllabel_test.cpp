@@ -1,6 +1,8 @@
 // The label list manager, driven through its controls on a real label file: a design of three
 // records ("QSL/Gross"), a card label and an e-mail label.
 
+#include "controls/smallcontrols.h"
+#include "editor/labelstore.h"
 #include "editor/phzuordg.h"
 #include "formatwin_fixture.h"
 #include "logbook/keys.h"
@@ -9,6 +11,9 @@
 #include "output/emailqsl.h"
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
+#include "shapekinds/registerkinds.h"
+#include "shapes/elementkinds.h"
+#include "shapes/qxlabel.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -20,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quivel::output::testing {
@@ -478,29 +484,66 @@ TEST_F(AuswahlLabelTest, ThumbnailsCarryTheirKey) {
   EXPECT_EQ(shown(*w), std::make_pair(std::string("QSL"), std::string("Mit [Klammer]")));
   EXPECT_TRUE(enabled(w->LabelKnoepfe()));
 
-  const QImage bild = w->grab().toImage();
-  EXPECT_TRUE(
-      bild.save(QString::fromStdString(test::testOutputDir() + "/auswahllabel-daumen.png")));
   w->lumschaltung->OnClick();
   EXPECT_TRUE(w->ListViewLabel->isHidden());
   EXPECT_EQ(w->lumschaltung->Caption(), QStringLiteral("auf Vorschau umschalten"));
 }
 
-TEST_F(AuswahlLabelTest, TreePicture) {
+// Real designs, rendered by the program's own renderer, in the tree view and the thumbnails.
+TEST_F(AuswahlLabelTest, Pictures) {
+  shapes::ClearElementKinds();
+  shapekinds::RegisterAllKinds();
+  InstallVorschauHooks();
+  labelDaumen().clear();
   fixture();
   add("Club", "Contest", 0, [](lb::TLabelRec &r) {
     r.Etikettenformat = kBlatt;
     r.Logbuch.Programm = "ADIF";
     r.Logbuch.Datei = "contest.adi";
   });
+  // A design of three text lines on each sheet label.
+  for (const auto &[gruppe, name, zeilen] :
+       std::vector<std::tuple<std::string, std::string, std::vector<std::string>>>{
+           {"QSL", "Gross", {"DL1ABC", "QSO 14.12.2026", "TNX 73"}},
+           {"Club", "Contest", {"DK0XYZ", "Contest QSL"}},
+       }) {
+    ASSERT_TRUE(ReloadLabel(gruppe, name));
+    platform::TPanel untergrund;
+    untergrund.resize(400, 300);
+    controls::TGetLabelPanel panel(&untergrund);
+    BuildLabelVorschau(kBlatt, "", 0, &panel, &untergrund, 0, 0, 0, 0);
+    double oben = 3;
+    for (const std::string &zeile : zeilen) {
+      auto *t = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
+      t->FontName = "Arial";
+      t->FontSizeMM = oben < 4 ? 7 : 4;
+      t->SetText(zeile);
+      t->SetBoundsMM(4, oben, 60, oben + t->FontSizeMM * 1.3);
+      t->Loading = false;
+      oben += t->FontSizeMM * 1.5;
+    }
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+  }
   auto w = open("QSL", "Gross");
   w->Labels->expandAll();
-  const QImage bild = w->grab().toImage();
+  QImage bild = w->grab().toImage();
   EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/auswahllabel-baum.png")));
-  // The sheet schematic is drawn into its box.
+  // The sheet schematic is drawn into its box, the design into the preview.
   const QImage blatt = w->BlattBoxBild();
   ASSERT_FALSE(blatt.isNull());
   EXPECT_NE(blatt.pixelColor(blatt.width() / 2, blatt.height() / 2), blatt.pixelColor(0, 0));
+  const QImage vorschau = w->LabelBlatt->grab().toImage();
+  int dunkel = 0;
+  for (int y = 0; y < vorschau.height(); ++y)
+    for (int x = 0; x < vorschau.width(); ++x)
+      dunkel += vorschau.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+  EXPECT_GT(dunkel, 20) << "the text of the design is drawn";
+
+  w->lumschaltung->OnClick();
+  bild = w->grab().toImage();
+  EXPECT_TRUE(
+      bild.save(QString::fromStdString(test::testOutputDir() + "/auswahllabel-daumen.png")));
+  shapes::ClearElementKinds();
 }
 
 } // namespace
