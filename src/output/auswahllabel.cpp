@@ -308,6 +308,8 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
 }
 
 TAuswahlLabel::~TAuswahlLabel() {
+  // Nothing of a list being torn down may reach a window that is going.
+  ListViewLabel->disconnect(this);
   Unhook({eGruppe, eName});
   FormDestroy();
 }
