@@ -521,6 +521,26 @@ TEST_F(PropertyBarTest, TheMemoWritesTheTextBlockAndLeavingItKeepsTheText) {
   EXPECT_EQ(t->GetText(), "Zeile eins\r\nZeile drei");
 }
 
+TEST_F(PropertyBarTest, TheTextEntriesSitInsideTheirFramesWhenResized) {
+  ed->PanelText->show();
+  ed->paneltextfeld->show();
+  for (int breite : {1000, 1300}) {
+    SCOPED_TRACE(breite);
+    ed->resize(breite, 800);
+    ed->show();
+    QCoreApplication::processEvents();
+    const QRect rahmen = ed->shapetext->geometry();
+    EXPECT_EQ(rahmen.right(), ed->PanelText->width() - 8 - 1);
+    EXPECT_EQ(ed->eText->geometry(),
+              QRect(rahmen.left() + 1, rahmen.top() + 1, rahmen.width() - 16, rahmen.height() - 2));
+    EXPECT_FALSE(ed->eText->hasFrame());
+    const QRect memo = ed->shapetextfeld->geometry();
+    EXPECT_EQ(memo.right(), ed->paneltextfeld->width() - 8 - 1);
+    EXPECT_EQ(ed->etextfeld->geometry(),
+              QRect(memo.left() + 3, memo.top() + 3, memo.width() - 16, memo.height() - 6));
+  }
+}
+
 TEST_F(PropertyBarTest, TabsAreDrawnWhiteAndTheActiveOneHighlighted) {
   ed->resize(1000, 700);
   ed->show();
