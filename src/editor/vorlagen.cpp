@@ -42,6 +42,8 @@ namespace {
 
 constexpr int32_t kMaxStream = static_cast<int32_t>(lb::MaxShapeStream);
 constexpr int32_t kFixed = static_cast<int32_t>(lb::LabelRecFixedSize);
+// Below this extent (mm) a group is taken as having none on that axis.
+constexpr double kKeineAusdehnung = 0.001;
 
 const char *const kMeldungTempName =
     "Die Vorlage konnte nicht \xFC"
@@ -139,7 +141,9 @@ void setzeGruppenkante(const std::vector<TQxElement *> &elemente, bool horizonta
   const double hi = horizontal ? g.rechts : g.unten;
   const double ausdehnung = hi - lo;
   double d = nah ? v - lo : v - hi;
-  const bool flach = !(ausdehnung > 0);
+  // Kinds keep a hair of extent for a box drawn without one; stretching that would blow a
+  // straight line up to the whole paper.
+  const bool flach = !(ausdehnung >= kKeineAusdehnung);
   if (flach) {
     // Nothing to stretch: the near setter moves the group whole, the far one leaves it.
     if (!nah)

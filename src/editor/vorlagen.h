@@ -67,8 +67,8 @@ Gruppenrahmen GroupBounds(const std::vector<shapes::TQxElement *> &elemente);
 // The group setters: every element edge is mapped linearly so that the group's edge moves to v
 // while the opposite group edge stays (a near edge is kept 0.1 mm before the opposite one).
 // The element's pixel box is not recalculated meanwhile. A group without extent on the axis
-// cannot be stretched: the left and top setters move it whole onto v, the right and bottom
-// setters leave it.
+// (below a thousandth of a mm) cannot be stretched: the left and top setters move it whole
+// onto v, the right and bottom setters leave it.
 void SetGroupLeftMM(const std::vector<shapes::TQxElement *> &elemente, double v);
 void SetGroupTopMM(const std::vector<shapes::TQxElement *> &elemente, double v);
 void SetGroupRightMM(const std::vector<shapes::TQxElement *> &elemente, double v);
