@@ -175,6 +175,8 @@ private:
     e->FontSizeMM = groesse;
     e->FontStyle = schriftstil;
     e->FontColor = farbe;
+    // Texts lie on frames and coloured bands: no box of their own behind them.
+    e->SetBrushStyle(platform::bsClear);
     e->SetText(s);
     e->SetBoundsMM(l, t, l + groesse, t + groesse);
     e->FitBoxToText();
@@ -244,7 +246,8 @@ void etikett(Bau &b) {
   b.linie(3, 25, 67, 25, 0.3, kSchwarz);
   b.text(3, 27, "Tnx QSO", 2.8, kKursiv);
   b.eigen(17, 26.5, 25, "__EigCALL__", 3.5, kFett, kBlau);
-  b.platzhalter(44, 27.5, 23, 13, "QSL_RCVD", "", 2.5);
+  b.text(48, 27.5, "QSL", 2.5, kFett);
+  b.platzhalter(56, 27.5, 11, 13, "QSL_RCVD", "", 2.5);
 }
 
 // An e-mail picture of 140 x 90 mm: a coloured band, the greeting and the station details.
@@ -255,8 +258,8 @@ void emailBild(Bau &b) {
   b.text(6, 27, "Vielen Dank f\xFCr das QSO,", 5, kKursiv);
   b.platzhalter(6, 34, 60, 7, "NAME", "", 5, kFett);
   b.platzhalter(70, 34.5, 60, 8, "QTH", "", 4.5);
-  b.text(6, 44, "QSO mit", 4);
-  b.platzhalter(25, 43, 45, 1, "CALL", "", 5, kFett, kRot);
+  b.text(6, 44, "Funkverbindung mit", 4);
+  b.platzhalter(44, 43, 45, 1, "CALL", "", 5, kFett, kRot);
   b.linie(6, 52, 134, 52, 0.3, kGruen);
   b.platzhalter(6, 55, 26, 2, "QSO_DATE", "dd.mm.yyyy", 4);
   b.platzhalter(36, 55, 16, 3, "TIME_ON", "hh:mm", 4);

@@ -524,7 +524,8 @@ void InsertVorlage(QWidget *editor) {
     return;
   const std::string g = vorlageRec()->Gruppe.str();
   const std::string n = vorlageRec()->Name.str();
-  if (!sucheVorlage(g, n, 0))
+  // Only a temporary copy is loaded and deleted, never a template itself.
+  if (g != TempVorlageGruppe || !sucheVorlage(g, n, 0))
     return;
   LoadVorlageMitBeispielen(editor, false);
   std::string ng, nn;
