@@ -215,6 +215,13 @@ TEST_F(ShippedDesignsTest, EachTemplateShowsSamplesAndInsertsIntoACard) {
           return platform::mrCancel;
         w->Labels->setCurrentItem(node);
         EXPECT_FALSE(w->Memo->toPlainText().isEmpty());
+        if (k.gruppe == "Karten") {
+          // The chooser as the user first sees it: tree, instructions, preview and note.
+          w->show();
+          QApplication::processEvents();
+          EXPECT_TRUE(
+              w->grab().toImage().save(QString::fromStdString(ausgabe("vorlagenauswahl.png"))));
+        }
         w->btnV->click();
         w->btnBsp->click();
         anzahl = static_cast<int>(elementeAuf(w->LabelBlatt).size());
@@ -223,6 +230,12 @@ TEST_F(ShippedDesignsTest, EachTemplateShowsSamplesAndInsertsIntoACard) {
         std::string datei = k.name;
         std::replace(datei.begin(), datei.end(), ' ', '_');
         EXPECT_TRUE(bild.save(QString::fromStdString(ausgabe("vorlage_" + datei + ".png"))));
+        if (k.gruppe == "Karten") {
+          // Enlarged, with samples.
+          QApplication::processEvents();
+          EXPECT_TRUE(w->grab().toImage().save(
+              QString::fromStdString(ausgabe("vorlagenauswahl_beispiel.png"))));
+        }
         w->btnendejq4->Click();
         return w->result();
       }
