@@ -2,6 +2,7 @@
 // template whose stream needs two records), the chooser driven through its controls, the
 // target size and the stretching, the temporary copy and the insertion into the mask editor.
 
+#include "controls/mainwindowparts.h"
 #include "controls/qxbuttons.h"
 #include "editor/getvorlage.h"
 #include "editor/shippeddesigns.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 namespace quivel::editor::test {
@@ -187,6 +189,17 @@ TEST_F(VorlagenTest, AnEmptyFileDisablesTheFiveButtons) {
   EXPECT_FALSE(w.btnBsp->isEnabled());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Auswahl Vorlage"));
   EXPECT_EQ(w.size(), QSize(561, 414));
+}
+
+TEST_F(VorlagenTest, PlacedOverTheMainWindowBelowItsTitle) {
+  controls::MainWindowParts &m = controls::mainWindowParts();
+  m.hasGeometry = true;
+  m.geometry = {100, 50, 1000, 700, 60, 20, 4};
+  TGetVorlage w;
+  m.reset();
+  // g = 60 + 20 + 4; top = 50 + g + (700 - 414 - g) div 2, left = 100 + 170 + (1000 - 561 - 170)
+  // div 2.
+  EXPECT_EQ(w.pos(), QPoint(100 + 170 + 134, 50 + 84 + 101));
 }
 
 TEST_F(VorlagenTest, TreeNodesSelectionAndNotes) {
@@ -504,8 +517,18 @@ TEST_F(VorlagenTest, InsertionAddsBothRecordsElementsAndLeavesNoCopy) {
     ADD_FAILURE() << "unexpected window";
     return platform::mrCancel;
   };
+  // The editor's undo steps survive the chooser's end of its file use.
+  ed->SaveUndoStep();
+  ed->SaveUndoStep();
+  std::vector<std::string> schritte;
+  for (const auto &f : std::filesystem::directory_iterator(rs::TempPfad))
+    if (f.path().extension() == ".DAT")
+      schritte.push_back(f.path().string());
+  ASSERT_FALSE(schritte.empty());
   ed->lGeandert->setCaption(QStringLiteral("Ge\u00e4ndert"));
   ed->mmVorlageeinfuegen->trigger();
+  for (const std::string &f : schritte)
+    EXPECT_TRUE(std::filesystem::exists(f)) << f;
   EXPECT_TRUE(gefragt);
   const std::vector<TQxElement *> auf = elementeAuf(ed->Blatt);
   ASSERT_EQ(auf.size(), 4u);
