@@ -27,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 namespace quivel::editor::test {
 namespace {
@@ -597,6 +598,16 @@ TEST_F(VorlagenTest, CancelAndAMissingTemplateInsertNothing) {
   ed->mmVorlageeinfuegen->trigger();
   EXPECT_TRUE(elementeAuf(ed->Blatt).empty());
   EXPECT_TRUE(ed->panelVorlageHinweis->isHidden());
+}
+
+TEST_F(VorlagenTest, AnExceptionInTheChooserGivesFalseAndClearsTheBuffer) {
+  testDatei();
+  lb::Dateien.QVLABELV.F->SearchRecord(1, lb::MakeLabelKey("Gruppe A", "Karte", 0));
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  onModal = [](QDialog &) -> int { throw std::runtime_error("kaputt"); };
+  EXPECT_FALSE(ShowVorlagen(nullptr, false));
+  EXPECT_TRUE(lb::Dateien.QVLABELV.rec<lb::TLabelRec>()->Name.str().empty());
+  EXPECT_EQ(recordsOf("Gruppe A"), 2);
 }
 
 TEST_F(VorlagenTest, ListModeDeletesWithContinuationsAndSelectsTheNext) {
