@@ -5,6 +5,7 @@
 #include "controls/mainwindowparts.h"
 #include "controls/qxbuttons.h"
 #include "editor/getvorlage.h"
+#include "editor/phzuordg.h"
 #include "editor/shippeddesigns.h"
 #include "editor/vorlagen.h"
 #include "editor_fixture.h"
@@ -575,6 +576,40 @@ TEST_F(VorlagenTest, AfterBeispielTheTemplatesOwnCaptionsAndMasksAreInserted) {
   const Gruppenrahmen g = GroupBounds(VorlagenElemente(ed->Blatt));
   EXPECT_NEAR(g.rechts, 140, 1e-6);
   EXPECT_NEAR(g.unten, 90, 1e-6);
+  EXPECT_EQ(recordsOf("TEMP"), 0);
+}
+
+TEST_F(VorlagenTest, OtherLogbooksAssignFieldsInTheDialogAboveTheChooser) {
+  testDatei();
+  TMaskenEditorqv4 *ed = openEmailEditor();
+  TGetVorlage *chooser = nullptr;
+  std::vector<std::string> bisher;
+  onModal = [&](QDialog &d) {
+    if (auto *w = dynamic_cast<TGetVorlage *>(&d)) {
+      chooser = w;
+      waehle(*w, "Gruppe A", "Karte");
+      w->btnendejq4->Click();
+      return w->result();
+    }
+    if (auto *z = dynamic_cast<Tphzuordnung *>(&d)) {
+      bisher = z->Listalt->Lines();
+      EXPECT_TRUE(chooser != nullptr && chooser->btnabbruchjq4->qxDeaktiviert());
+      return platform::mrCancel; // confirmed: every placeholder but the own station's goes
+    }
+    if (auto *f = dynamic_cast<TFrageVorlage *>(&d)) {
+      f->btnNein->Click();
+      return f->result();
+    }
+    return platform::mrCancel;
+  };
+  ed->mmVorlageeinfuegen->trigger();
+  // The "RSTr" caption of field 7 came in as field 6; the own-station placeholder is not listed.
+  EXPECT_EQ(bisher, (std::vector<std::string>{"RST_RCVD[6]", "FREQ[9]"}));
+  EXPECT_EQ(questions, std::vector<std::string>{"Alle Platzhalter l\xF6schen?"});
+  const std::vector<TQxPlatzhalter *> rest = platzhalterAuf(ed->Blatt);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0]->Format, "__EigCALL__");
+  EXPECT_EQ(elementeAuf(ed->Blatt).size(), 3u);
   EXPECT_EQ(recordsOf("TEMP"), 0);
 }
 
