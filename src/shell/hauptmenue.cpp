@@ -7,6 +7,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -265,6 +266,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
   } else if (window == "ShowDruckeinrichtung") {
     output::ShowDruckeinrichtung(this);
+  } else if (window == "ShowVorlagen") {
+    editor::ShowVorlagen(this, true);
   } else if (window == "TGetSymbol") {
     shapekinds::ShowGetSymbol(true);
   } else if (window == "Datenauswahl") {
