@@ -1,0 +1,419 @@
+// The editing commands and the selection of several elements on the real editor: the clipboard
+// with elements, symbols and frames, "Alles auswählen", Shift-click, duplicate, delete, mirror,
+// rotate, link, element files and dissolving a symbol.
+
+#include "controls/qxedit.h"
+#include "editor/auswahl.h"
+#include "editor_fixture.h"
+#include "platform/gui/components.h"
+#include "shapekinds/qxrect.h"
+#include "shapekinds/qxsymbol.h"
+#include "shapes/element.h"
+#include "shapes/qxdrehg.h"
+#include "shapes/qximage.h"
+#include "shapes/qxmark.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <filesystem>
+
+namespace quivel::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using shapekinds::TqxRect;
+using shapekinds::TQxSymbol;
+using shapes::TQxElement;
+using shapes::TqxMark;
+
+class BefehleTest : public test::EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    ed = openEmailEditor();
+    ed->UndoSchritt = 1;
+    // The program's dispatcher hands the editor's numbers to its branch.
+    befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
+  }
+  void TearDown() override {
+    controls::dialogHooks().reset();
+    EditorTest::TearDown();
+  }
+  // A rectangle with its top-left corner at sheet pixel (x, y), 20 x 10 mm.
+  TqxRect *rect(int x, int y) {
+    auto *r = new TqxRect(ed->Blatt, x, y);
+    const double l = r->GetLeftMM(), t = r->GetTopMM();
+    r->SetRightMM(l + 20);
+    r->SetBottomMM(t + 10);
+    return r;
+  }
+  // The elements a save would write (enabled), in control order.
+  std::vector<TQxElement *> sichtbar() { return GespeicherteElemente(ed->Blatt); }
+  std::vector<QPoint> orte() {
+    std::vector<QPoint> out;
+    for (TQxElement *e : sichtbar())
+      out.push_back(e->Control()->pos());
+    return out;
+  }
+  TqxMark *mark() { return qobject_cast<TqxMark *>(ed->Markierung); }
+  // The file dialog answers with the path (cancelled when empty) and remembers the title.
+  void dateiDialog(const std::string &pfad) {
+    controls::dialogHooks().chooseFile = [this, pfad](QWidget *, const controls::FileRequest &r,
+                                                      std::string &out) {
+      dialogTitel.push_back(r.title);
+      out = pfad;
+      return !pfad.empty();
+    };
+  }
+
+  TMaskenEditorqv4 *ed = nullptr;
+  std::vector<std::string> dialogTitel;
+};
+
+TEST_F(BefehleTest, CutOfASelectionAndTwoPastesOneOnTheOther) {
+  TqxRect *a = rect(60, 60);
+  TqxRect *b = rect(160, 90);
+  const QPoint pa = a->pos(), pb = b->pos();
+  ed->mmAllesWaehlen->trigger(); // through the dispatcher: 726
+  ASSERT_NE(mark(), nullptr);
+  EXPECT_EQ(mark()->Members().size(), 2u);
+  EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
+
+  ed->mmAusschneiden->trigger();
+  EXPECT_TRUE(sichtbar().empty());
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  EXPECT_EQ(ed->UndoSchritt, 2);
+  EXPECT_EQ(ed->lGeandert->Caption(), QString::fromUtf8("Geändert"));
+  ASSERT_NE(qobject_cast<TqxMark *>(ed->Ablage), nullptr);
+  EXPECT_FALSE(ed->Ablage->isVisibleTo(ed->Blatt));
+
+  ed->mmEinfgen->trigger();
+  EXPECT_EQ(orte(), (std::vector<QPoint>{pa + QPoint(10, 10), pb + QPoint(10, 10)}));
+  ASSERT_NE(mark(), nullptr);
+  EXPECT_TRUE(mark()->Selected);
+  EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
+  EXPECT_EQ(ed->UndoSchritt, 3);
+  ed->mmEinfgen->trigger();
+  const auto o = orte();
+  ASSERT_EQ(o.size(), 4u);
+  EXPECT_EQ(o[2], o[0]);
+  EXPECT_EQ(o[3], o[1]);
+  // The pasted frame lies on top of its copies.
+  EXPECT_GT(platform::ControlIndex(ed->Markierung),
+            platform::ControlIndex(sichtbar()[3]->Control()));
+}
+
+TEST_F(BefehleTest, CopyThenUndoKeepsTheClipboardAndPasteWorks) {
+  rect(60, 60);
+  rect(160, 90);
+  ed->SaveUndoStep();
+  SelectAlleElemente();
+  ed->mmKopieren->trigger();
+  EXPECT_EQ(sichtbar().size(), 2u);
+  rect(200, 200);
+  ed->SaveUndoStep();
+  ASSERT_TRUE(UndoSchrittZurueck());
+  EXPECT_EQ(sichtbar().size(), 2u);
+  ASSERT_NE(qobject_cast<TqxMark *>(ed->Ablage), nullptr);
+  EXPECT_EQ(qobject_cast<TqxMark *>(ed->Ablage)->Members().size(), 2u);
+  ed->mmEinfgen->trigger();
+  EXPECT_EQ(sichtbar().size(), 4u);
+}
+
+TEST_F(BefehleTest, ALinkSavedWhileACopyIsHeldReloadsIntact) {
+  TqxRect *a = rect(40, 40);
+  a->SetSelected(true);
+  ed->mmKopieren->trigger(); // a hidden copy of A lies on the sheet from now on
+  TqxRect *b = rect(100, 40);
+  TqxRect *c = rect(160, 40);
+  c->VerknuepftMit = b;
+  ASSERT_TRUE(SaveLabel(ed->Blatt));
+  FreeElements(ed->Blatt);
+  ASSERT_NE(ed->Ablage, nullptr);
+  ASSERT_TRUE(LoadLabel(ed->Blatt));
+  const auto e = sichtbar();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[2]->VerknuepftMit.data(), e[1]->Control());
+  EXPECT_EQ(e[1]->VerknuepftMit.data(), nullptr);
+}
+
+TEST_F(BefehleTest, ExportEmptiesTheClipboardAndImportAddsTheElements) {
+  const std::string datei = tmp_.path() + "/teil.qv";
+  // Nothing selected: only the hint, no dialog, the clipboard stays.
+  TqxRect *a = rect(40, 40);
+  a->SetSelected(true);
+  ed->mmKopieren->trigger();
+  QWidget *ablage = ed->Ablage;
+  a->SetSelected(false);
+  dateiDialog(datei);
+  ed->mmAuslagern->trigger();
+  EXPECT_EQ(hints, (std::vector<std::string>{"Es sind keine Elemente markiert."}));
+  EXPECT_TRUE(dialogTitel.empty());
+  EXPECT_EQ(ed->Ablage, ablage);
+
+  // Copy, export, paste: the paste does nothing.
+  a->SetSelected(true);
+  ed->mmAuslagern->trigger();
+  EXPECT_EQ(dialogTitel,
+            (std::vector<std::string>{"Wo soll die Auslagerungsdatei abgelegt werden ?"}));
+  EXPECT_TRUE(fs::exists(datei));
+  EXPECT_EQ(ed->Ablage, nullptr);
+  ed->mmEinfgen->trigger();
+  EXPECT_EQ(sichtbar().size(), 1u);
+
+  // Import adds the file's rectangle to those on the sheet.
+  rect(200, 100);
+  const int schritt = ed->UndoSchritt;
+  ed->mmEinlagern->trigger();
+  EXPECT_EQ(dialogTitel.back(), "Wo befindet sich die Quivel - Auslagerungsdatei ?");
+  const auto e = sichtbar();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_NEAR(e[2]->GetLeftMM(), a->GetLeftMM(), 1e-9);
+  EXPECT_EQ(ed->UndoSchritt, schritt + 1);
+  // A cancelled import still records a step.
+  dateiDialog("");
+  ed->mmEinlagern->trigger();
+  EXPECT_EQ(ed->UndoSchritt, schritt + 2);
+  EXPECT_EQ(sichtbar().size(), 3u);
+}
+
+TEST_F(BefehleTest, AllesAuswaehlenWithOneOrNoElement) {
+  ed->mmAllesWaehlen->trigger();
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  TqxRect *a = rect(40, 40);
+  ed->mmAllesWaehlen->trigger();
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  EXPECT_TRUE(a->Selected);
+}
+
+TEST_F(BefehleTest, ShiftClickCollectsAndAnUnusableElementLeavesNoFrame) {
+  TqxRect *a = rect(40, 40);
+  TqxRect *b = rect(140, 40);
+  a->SetSelected(true);
+  AddToAuswahl();
+  ASSERT_NE(mark(), nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
+  b->SetSelected(true);
+  AddToAuswahl();
+  EXPECT_EQ(mark()->Members().size(), 2u);
+  EXPECT_EQ(mark()->geometry(), a->geometry().united(b->geometry()));
+  ed->FreeDrehungUndMarkierung();
+  // Nothing selected: the frame made for it goes again.
+  AddToAuswahl();
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+}
+
+TEST_F(BefehleTest, DuplicatingAFrameLeavesTheNewFrameOnTopAndTheSourcesUnchanged) {
+  TqxRect *a = rect(60, 60);
+  TqxRect *b = rect(160, 90);
+  const QPoint pa = a->pos(), pb = b->pos();
+  SelectAlleElemente();
+  QPointer<QWidget> alt = ed->Markierung;
+  const int schritt = ed->UndoSchritt;
+  ed->mmDuplizieren->trigger();
+  EXPECT_TRUE(alt.isNull());
+  ASSERT_NE(mark(), nullptr);
+  EXPECT_TRUE(mark()->Selected);
+  EXPECT_EQ(ed->UndoSchritt, schritt + 1);
+  EXPECT_EQ(a->pos(), pa);
+  EXPECT_EQ(b->pos(), pb);
+  EXPECT_EQ(orte(), (std::vector<QPoint>{pa, pb, pa + QPoint(10, 10), pb + QPoint(10, 10)}));
+  // The frame and its grips lie above every element.
+  const QList<QWidget *> controls = platform::Controls(ed->Blatt);
+  const int frame = static_cast<int>(controls.indexOf(ed->Markierung));
+  for (TQxElement *e : sichtbar())
+    EXPECT_LT(controls.indexOf(e->Control()), frame);
+  for (int i = frame + 1; i < controls.size(); ++i)
+    EXPECT_EQ(platform::Owner(controls[i]), ed->Markierung);
+  // A single element duplicates 10 pixels off and is selected.
+  ed->FreeDrehungUndMarkierung();
+  a->SetSelected(true);
+  ed->mmDuplizieren->trigger();
+  auto *kopie = dynamic_cast<TqxRect *>(sichtbar().back());
+  ASSERT_NE(kopie, nullptr);
+  EXPECT_EQ(kopie->pos(), pa + QPoint(10, 10));
+  EXPECT_TRUE(kopie->Selected);
+}
+
+TEST_F(BefehleTest, DeleteFreesTheSelectionAndShowsTheSheet) {
+  TqxRect *a = rect(60, 60);
+  rect(160, 90);
+  a->SetSelected(true);
+  const int schritt = ed->UndoSchritt;
+  ed->mmLschen->trigger();
+  EXPECT_EQ(sichtbar().size(), 1u);
+  EXPECT_EQ(ed->EigenschaftsElement, ed->Blatt);
+  EXPECT_EQ(ed->UndoSchritt, schritt + 1);
+  rect(200, 120);
+  SelectAlleElemente();
+  ed->mmLschen->trigger();
+  EXPECT_TRUE(sichtbar().empty());
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+}
+
+TEST_F(BefehleTest, MirroringAPictureChangesNothingAndWritesNoStep) {
+  QImage img(40, 20, QImage::Format_RGB888);
+  img.fill(Qt::red);
+  for (int x = 0; x < 10; ++x)
+    img.setPixelColor(x, 5, Qt::blue);
+  const std::string datei = tmp_.path() + "/bild.bmp";
+  ASSERT_TRUE(img.save(QString::fromStdString(datei)));
+  ed->BildDatei = datei;
+  ed->Werkzeug = wkBild;
+  HandleBlattMouseDown(50, 50);
+  auto *bild = dynamic_cast<shapes::TQxImage *>(FindSelectedElement(ed->Blatt));
+  ASSERT_NE(bild, nullptr);
+  const QImage vorher = bild->Bild().Bitmap();
+  const double l = bild->GetLeftMM();
+  ed->lGeandert->setCaption(QString());
+  const int schritt = ed->UndoSchritt;
+  ed->mmHorizontalspiegeln->trigger();
+  ed->mmVertikalspiegeln->trigger();
+  EXPECT_EQ(bild->Bild().Bitmap(), vorher);
+  EXPECT_DOUBLE_EQ(bild->GetLeftMM(), l);
+  EXPECT_EQ(ed->UndoSchritt, schritt);
+  EXPECT_TRUE(ed->lGeandert->Caption().isEmpty());
+}
+
+TEST_F(BefehleTest, RotationOverlayOnceAndAClickEndsIt) {
+  TqxRect *a = rect(60, 60);
+  ed->mmDrehen->trigger(); // nothing selected
+  EXPECT_EQ(ed->Drehung, nullptr);
+  a->SetSelected(true);
+  ed->Werkzeug = wkRechteck;
+  ed->mmDrehen->trigger();
+  auto *overlay = qobject_cast<shapes::TqxDrehung *>(ed->Drehung.data());
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->Target(), a);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  ed->mmDrehen->trigger(); // one overlay at a time
+  EXPECT_EQ(ed->Drehung.data(), overlay);
+  QPointer<QWidget> guard(overlay);
+  ASSERT_TRUE(overlay->OnMouseDown);
+  overlay->OnMouseDown(overlay, platform::mbLeft, {}, 5, 5);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_EQ(ed->Drehung, nullptr);
+}
+
+TEST_F(BefehleTest, LinkCommandWaitsForTheTarget) {
+  TqxRect *a = rect(60, 60);
+  TqxRect *b = rect(160, 60);
+  a->SetSelected(true);
+  ed->mmVerknuepfen->trigger();
+  EXPECT_EQ(ed->Blatt->VerknuepfungQuelle.data(), a);
+  EXPECT_FALSE(a->Selected);
+  EXPECT_EQ(ed->Werkzeug, wkVerknuepfen);
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0].rfind("Klicken Sie jetzt mit der Maus auf das Element", 0), 0u);
+  ed->ShapeMouseDown(b, platform::mbLeft, {}, 1, 1);
+  EXPECT_EQ(a->VerknuepftMit.data(), b);
+}
+
+TEST_F(BefehleTest, ShortcutsIntoThePropertyBar) {
+  ed->PageControl1->setCurrentIndex(2);
+  ed->mmPosition->trigger();
+  EXPECT_EQ(ed->PageControl1->currentIndex(), 0);
+  ed->eLinks->setEnabled(false);
+  ed->mmPosition->trigger();
+  ed->mmGroesse->trigger();
+  ed->mmTextformatieren->trigger();
+  ed->EigenschaftenClick();
+  EXPECT_EQ(ed->PageControl1->currentWidget(), ed->taberweitert);
+}
+
+TEST_F(BefehleTest, TheTemplateHintHidesWithItsButton) {
+  ed->panelVorlageHinweis->show();
+  ASSERT_NE(ed->btnVorlageHinweis, nullptr);
+  EXPECT_EQ(ed->btnVorlageHinweis->text(), QStringLiteral("Meldung verstecken"));
+  ed->btnVorlageHinweis->click();
+  EXPECT_TRUE(ed->panelVorlageHinweis->isHidden());
+}
+
+// A symbol of two rectangles, as the library places it.
+class SymbolBefehleTest : public BefehleTest {
+protected:
+  TQxSymbol *symbol() {
+    auto *s = new TQxSymbol(ed->Blatt);
+    for (TqxRect *m : {rect(60, 60), rect(140, 100)}) {
+      m->Locked = true;
+      m->OwnerSymbol = s;
+      s->Members << m;
+    }
+    s->CalcPixels();
+    s->raise();
+    return s;
+  }
+};
+
+TEST_F(SymbolBefehleTest, DissolvingLeavesTheMembersSelectableSingly) {
+  // Another element answers no members and stays.
+  TqxRect *r = rect(300, 200);
+  r->SetSelected(true);
+  ed->mmSymbolAufloesen->trigger();
+  EXPECT_EQ(sichtbar().size(), 1u);
+
+  TQxSymbol *s = symbol();
+  const QList<shapes::TQxShape *> mitglieder = s->GruppenMitglieder();
+  QPointer<QWidget> guard(s);
+  s->SetSelected(true);
+  const int schritt = ed->UndoSchritt;
+  ed->mmSymbolAufloesen->trigger();
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_EQ(ed->UndoSchritt, schritt);
+  for (shapes::TQxShape *m : mitglieder) {
+    EXPECT_FALSE(m->Locked);
+    EXPECT_EQ(m->OwnerSymbol, nullptr);
+    m->SetSelected(true);
+    EXPECT_TRUE(m->Selected);
+  }
+  EXPECT_EQ(sichtbar().size(), 3u);
+}
+
+TEST_F(SymbolBefehleTest, SymbolsAreCopiedWithTheirMembersAlsoInsideAFrame) {
+  TQxSymbol *s = symbol();
+  s->SetSelected(true);
+  ed->mmKopieren->trigger();
+  auto *ablage = qobject_cast<TQxSymbol *>(ed->Ablage);
+  ASSERT_NE(ablage, nullptr);
+  EXPECT_EQ(ablage->GruppenMitglieder().size(), 2u);
+  for (shapes::TQxShape *m : ablage->GruppenMitglieder())
+    EXPECT_FALSE(m->isEnabled());
+  ed->mmEinfgen->trigger();
+  auto *kopie = dynamic_cast<TQxSymbol *>(FindSelectedElement(ed->Blatt));
+  ASSERT_NE(kopie, nullptr);
+  ASSERT_NE(kopie, s);
+  ASSERT_EQ(kopie->GruppenMitglieder().size(), 2u);
+  EXPECT_EQ(kopie->GruppenMitglieder()[0]->pos(),
+            s->GruppenMitglieder()[0]->pos() + QPoint(10, 10));
+  EXPECT_TRUE(kopie->GruppenMitglieder()[0]->isEnabled());
+
+  // A frame around both symbols duplicates each with its members.
+  ed->FreeDrehungUndMarkierung();
+  SelectAlleElemente();
+  ASSERT_NE(mark(), nullptr);
+  EXPECT_EQ(mark()->Members().size(), 2u);
+  ed->mmDuplizieren->trigger();
+  int symbole = 0, glieder = 0;
+  for (QWidget *c : platform::Controls(ed->Blatt)) {
+    if (auto *y = qobject_cast<TQxSymbol *>(c); y && y->isEnabled()) {
+      ++symbole;
+      glieder += static_cast<int>(y->GruppenMitglieder().size());
+    }
+  }
+  EXPECT_EQ(symbole, 4);
+  EXPECT_EQ(glieder, 8);
+}
+
+} // namespace
+} // namespace quivel::editor
