@@ -5,15 +5,20 @@
 #include "controls/qxedit.h"
 #include "editor/auswahl.h"
 #include "editor_fixture.h"
+#include "platform/gui/colors.h"
 #include "platform/gui/components.h"
+#include "shapekinds/qxcircle.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxsymbol.h"
 #include "shapes/element.h"
 #include "shapes/qxdrehg.h"
+#include "shapes/qxgrips.h"
 #include "shapes/qximage.h"
 #include "shapes/qxmark.h"
+#include "support/temp_dir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -413,6 +418,62 @@ TEST_F(SymbolBefehleTest, SymbolsAreCopiedWithTheirMembersAlsoInsideAFrame) {
   }
   EXPECT_EQ(symbole, 4);
   EXPECT_EQ(glieder, 8);
+}
+
+// The window with a multiple selection of a rectangle, a circle and a text, for a person to
+// look at: the frame shows only through its grips and frame lines.
+TEST_F(BefehleTest, ScreenshotOfAMultipleSelection) {
+  ed->resize(1000, 700);
+  ed->show();
+  QApplication::processEvents();
+  shapes::TQxBlatt *b = ed->Blatt;
+  const auto px = [&](double mm, bool h) { return b->Konvmm2Pix(mm, h, true, false); };
+  auto *r = new TqxRect(b, px(10, true), px(10, false));
+  r->SetBoundsMM(10, 10, 60, 40);
+  r->SetPenWidthMM(0.5);
+  auto *k = new shapekinds::TqxCircle(b, px(70, true), px(20, false));
+  k->SetBoundsMM(70, 20, 100, 50);
+  k->SetBrushColor(0x0000C0FF);
+  k->SetBrushStyle(platform::bsSolid);
+  auto *t = new shapes::TQxLabel(b, px(20, true), px(60, false));
+  t->SetText("DL0QV");
+  t->SetFontSize(6);
+  t->FitBoxToText();
+  for (shapes::TQxShape *s :
+       {static_cast<shapes::TQxShape *>(r), static_cast<shapes::TQxShape *>(k),
+        static_cast<shapes::TQxShape *>(t)})
+    s->Loading = false;
+  ed->mmAllesWaehlen->trigger();
+  ASSERT_NE(mark(), nullptr);
+  EXPECT_EQ(mark()->Members().size(), 3u);
+  QApplication::processEvents();
+  const QImage bild = ed->grab().toImage();
+  ASSERT_TRUE(
+      bild.save(QString::fromStdString(quivel::test::testOutputDir() + "/mehrfachauswahl.png")));
+  // The grips around the members' box: grip 1 white inside a blue outline, the frame line
+  // above joining the corner grips' centres; the frame itself draws nothing.
+  const QRect f = mark()->geometry();
+  const QColor blau = platform::toQColor(0x02FF6600);
+  QRect ecke1, linieOben;
+  for (QObject *c : platform::Components(mark()))
+    if (auto *e = qobject_cast<shapes::TQxEcke *>(c)) {
+      EXPECT_TRUE(e->isVisible()) << e->Nr();
+      if (e->Nr() == 1)
+        ecke1 = e->geometry();
+      if (e->Nr() == 11)
+        linieOben = e->geometry();
+    }
+  EXPECT_NEAR(ecke1.left(), f.left() - 10, 1);
+  EXPECT_NEAR(ecke1.top(), f.top() - 10, 1);
+  EXPECT_EQ(bild.pixelColor(b->mapTo(ed, ecke1.topLeft())), blau);
+  EXPECT_EQ(bild.pixelColor(b->mapTo(ed, ecke1.center())), QColor(Qt::white));
+  EXPECT_EQ(linieOben.top(), ecke1.center().y());
+  EXPECT_EQ(bild.pixelColor(b->mapTo(ed, QPoint(linieOben.left() + 20, linieOben.top()))), blau);
+  EXPECT_NE(bild.pixelColor(b->mapTo(ed, QPoint(f.center().x(), f.top()))), blau);
+  // The cross in the middle of the frame.
+  const QPoint mitte = b->mapTo(
+      ed, QPoint(f.left() + shapes::GripHalf(f.width()), f.top() + shapes::GripHalf(f.height())));
+  EXPECT_EQ(bild.pixelColor(mitte), blau);
 }
 
 } // namespace
