@@ -11,6 +11,7 @@
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxsymbol.h"
 #include "shapes/element.h"
+#include "shapes/labelhooks.h"
 #include "shapes/qxdrehg.h"
 #include "shapes/qxgrips.h"
 #include "shapes/qximage.h"
@@ -19,11 +20,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -343,6 +346,47 @@ TEST_F(BefehleTest, TheTemplateHintHidesWithItsButton) {
   EXPECT_EQ(ed->btnVorlageHinweis->text(), QStringLiteral("Meldung verstecken"));
   ed->btnVorlageHinweis->click();
   EXPECT_TRUE(ed->panelVorlageHinweis->isHidden());
+}
+
+TEST_F(BefehleTest, AutomaticPreviewFollowsTheQsoSelectionAndTheSheet) {
+  std::vector<TBefehl> befehle;
+  befehlHooks().executeBefehl = [&](TBefehl b) { befehle.push_back(b); };
+  editorHooks().QsoZeilen = [] {
+    return std::vector<std::string>{"DL1ABC 20m [00000001]", "DL2XYZ 40m [00000002]"};
+  };
+  ed->btnqsoauswahl->click();
+  EXPECT_EQ(befehle, (std::vector<TBefehl>{bfQSOAuswahl}));
+  ASSERT_EQ(ed->comboqso->count(), 2);
+  EXPECT_EQ(ed->comboqso->currentIndex(), 0);
+  editorHooks().QsoZeilen = [] { return std::vector<std::string>{}; };
+  ed->btnqsoauswahl->click();
+  ASSERT_EQ(ed->comboqso->count(), 1);
+  EXPECT_EQ(ed->comboqso->itemText(0), QStringLiteral("kein QSO in der Auswahlliste"));
+
+  EXPECT_TRUE(ed->LabelUntergrund->isHidden());
+  ed->btnautovorschau->click();
+  EXPECT_FALSE(ed->LabelUntergrund->isHidden());
+  EXPECT_TRUE(ed->btnautovorschau->isChecked());
+  ed->btnautovorschau->click();
+  EXPECT_TRUE(ed->LabelUntergrund->isHidden());
+
+  // The sheet resized: the preview is rebuilt within a third of it, at its top right corner.
+  ed->show();
+  QApplication::processEvents();
+  int maxB = 0, maxH = 0;
+  shapes::labelHooks().BuildLabelVorschau = [&](const std::string &, const std::string &, uint8_t,
+                                                QWidget *panel, QWidget *container, double, double,
+                                                int32_t b, int32_t h) {
+    EXPECT_EQ(panel, static_cast<QWidget *>(ed->LabelblattVorschau));
+    maxB = b;
+    maxH = h;
+    container->resize(b, h);
+  };
+  ed->Blatt->resize(600, 450);
+  EXPECT_EQ(maxB, 200);
+  EXPECT_EQ(maxH, 150);
+  EXPECT_EQ(ed->LabelUntergrund->geometry(),
+            QRect(ed->Blatt->x() + 600 - 200, ed->Blatt->y(), 200, 150));
 }
 
 // A symbol of two rectangles, as the library places it.
