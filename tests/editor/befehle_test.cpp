@@ -103,6 +103,8 @@ TEST_F(BefehleTest, CutOfASelectionAndTwoPastesOneOnTheOther) {
 
   ed->mmEinfgen->trigger();
   EXPECT_EQ(orte(), (std::vector<QPoint>{pa + QPoint(10, 10), pb + QPoint(10, 10)}));
+  for (TQxElement *e : sichtbar())
+    EXPECT_TRUE(e->Control()->isVisibleTo(ed->Blatt)); // copies of hidden copies are shown
   ASSERT_NE(mark(), nullptr);
   EXPECT_TRUE(mark()->Selected);
   EXPECT_EQ(ed->Werkzeug, wkAllesWaehlen);
