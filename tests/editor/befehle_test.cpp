@@ -193,6 +193,37 @@ TEST_F(BefehleTest, ExportEmptiesTheClipboardAndImportAddsTheElements) {
   EXPECT_EQ(sichtbar().size(), 3u);
 }
 
+TEST_F(BefehleTest, AFailedExportNamesTheFileAndStillEndsTheSelection) {
+  rect(40, 40);
+  rect(120, 40);
+  SelectAlleElemente();
+  ed->mmKopieren->trigger();
+  const std::string datei = tmp_.path() + "/fehlt/teil.qv";
+  dateiDialog(datei);
+  ed->mmAuslagern->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(datei), std::string::npos) << errors[0];
+  EXPECT_EQ(ed->Markierung, nullptr);
+  EXPECT_EQ(ed->Ablage, nullptr);
+  EXPECT_EQ(ed->Werkzeug, wkWaehlen);
+  EXPECT_EQ(sichtbar().size(), 2u);
+}
+
+TEST_F(BefehleTest, ZOrderCommandsRecordAStep) {
+  TqxRect *a = rect(40, 40);
+  TqxRect *b = rect(60, 50);
+  a->SetSelected(true);
+  const int schritt = ed->UndoSchritt;
+  ed->mmNachvorne->trigger();
+  EXPECT_EQ(sichtbar(), (std::vector<TQxElement *>{b, a}));
+  ed->mmEinsnachhinten->trigger();
+  EXPECT_EQ(sichtbar(), (std::vector<TQxElement *>{a, b}));
+  ed->mmEinsnachvorne->trigger();
+  ed->mmNachhinten->trigger();
+  EXPECT_EQ(sichtbar(), (std::vector<TQxElement *>{a, b}));
+  EXPECT_EQ(ed->UndoSchritt, schritt + 4);
+}
+
 TEST_F(BefehleTest, AllesAuswaehlenWithOneOrNoElement) {
   ed->mmAllesWaehlen->trigger();
   EXPECT_EQ(ed->Markierung, nullptr);
