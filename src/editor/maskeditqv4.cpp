@@ -944,6 +944,7 @@ void TMaskenEditorqv4::connectHandlers() {
 
   // ---- Templates ----
   connect(mmVorlageeinfuegen, &QAction::triggered, this, [this] { InsertVorlage(this); });
+  connectBefehle();
 }
 
 // ---- The creation protocol --------------------------------------------------------------------
