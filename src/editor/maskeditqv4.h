@@ -224,48 +224,6 @@ public:
   void FormKeyDown(uint16_t &Key, platform::TShiftState Shift);
   void FormKeyPress(char &Key);
 
-  // ---- Editing commands (maskeditqv4_befehle.cpp) ---------------------------------------------
-  // The button "Meldung verstecken" on panelVorlageHinweis.
-  QPushButton *btnVorlageHinweis = nullptr;
-  // Copy (and with Cut remove) the selected element, else the selection frame, into the hidden
-  // clipboard Ablage; its copy lies 10 pixels right of and below the source.
-  void CopySelection(bool Cut);
-  // Paste the clipboard at its place, duplicate the selection; each records an undo step.
-  void EinfuegenClick();
-  void DuplizierenClick();
-  // Free the selected element, else the frame with its elements; the sheet's defaults are
-  // shown and an undo step recorded.
-  void LoeschenClick();
-  // The z-order of the selection ("nach hinten", "nach vorne", "eins ..."), with an undo step.
-  void NachHintenClick();
-  void NachVorneClick();
-  void EinsNachHintenClick();
-  void EinsNachVorneClick();
-  // Mirrors the selected shape (a picture stays as it is); no undo step, no change mark.
-  void SpiegelnClick(bool horizontal);
-  // The rotation overlay for the selected shape or picture.
-  void DrehenClick();
-  // The property bar's fields: position, size, font; the page "  erweiterte Eigenschaften  ".
-  void PositionClick();
-  void GroesseClick();
-  void TextFormatierenClick();
-  void EigenschaftenClick();
-  // The selected element becomes the link source; the next click chooses its target.
-  void VerknuepfenClick();
-  // Element files: the selection out ("  Auslagern"), a file's elements in ("  Einlagern").
-  void AuslagernClick();
-  void EinlagernClick();
-  // The selected symbol's members become ordinary elements; the symbol goes.
-  void SymbolAufloesenClick();
-  // The automatic preview: shown or hidden, another QSO, new QSOs, the sheet resized.
-  void AutoVorschauClick();
-  void QsoAuswahlNachBefehl();
-  void BlattResizeVorschau();
-
-private:
-  void connectBefehle();
-
-public:
   // ---- Property bar: handlers --------------------------------------------------------------
   // The alignment buttons of a multiple selection (Tag 1 left .. 6 bottom) and the blue frames
   // around the two text entries.
@@ -321,6 +279,48 @@ public:
   void MarkierungAnwenden();
   void MarkierungAusrichten(int tag);
 
+  // ---- Editing commands (maskeditqv4_befehle.cpp) ---------------------------------------------
+  // The button "Meldung verstecken" on panelVorlageHinweis.
+  QPushButton *btnVorlageHinweis = nullptr;
+  // Copy (and with Cut remove) the selected element, else the selection frame, into the hidden
+  // clipboard Ablage; its copy lies 10 pixels right of and below the source.
+  void CopySelection(bool Cut);
+  // Paste the clipboard at its place, duplicate the selection; each records an undo step.
+  void EinfuegenClick();
+  void DuplizierenClick();
+  // Free the selected element, else the frame with its elements; the sheet's defaults are
+  // shown and an undo step recorded.
+  void LoeschenClick();
+  // The z-order of the selection ("nach hinten", "nach vorne", "eins ..."), with an undo step.
+  void NachHintenClick();
+  void NachVorneClick();
+  void EinsNachHintenClick();
+  void EinsNachVorneClick();
+  // Mirrors the selected shape (a picture stays as it is); no undo step, no change mark.
+  void SpiegelnClick(bool horizontal);
+  // The rotation overlay for the selected shape or picture.
+  void DrehenClick();
+  // The property bar's fields: position, size, font; the page "  erweiterte Eigenschaften  ".
+  void PositionClick();
+  void GroesseClick();
+  void TextFormatierenClick();
+  void EigenschaftenClick();
+  // The selected element becomes the link source; the next click chooses its target.
+  void VerknuepfenClick();
+  // Element files: the selection out ("  Auslagern"), a file's elements in ("  Einlagern").
+  void AuslagernClick();
+  void EinlagernClick();
+  // The selected symbol's members become ordinary elements; the symbol goes.
+  void SymbolAufloesenClick();
+  // The automatic preview: shown or hidden, another QSO, new QSOs, the sheet resized.
+  void AutoVorschauClick();
+  void QsoAuswahlNachBefehl();
+  void BlattResizeVorschau();
+
+private:
+  void connectBefehle();
+
+public:
 protected:
   void closeEvent(QCloseEvent *event) override;
   // Escape and the close box: FormClose.
