@@ -20,6 +20,10 @@ void TEtikettenWinCD::FormCreate() {
   output::TEtikettenWin::FormCreate();
   if (SchliessenAngefordert())
     return;
+  // The inner diameter takes the row the first of them stood in; both go where the field
+  // buttons stand, which the choose window (the only one that shows them) hides.
+  btnNeuFormat->move(btnNeuFormat->x(), btnNeujq4->y());
+  btnaendernformat->move(btnaendernformat->x(), btnNeujq4->y() + btnNeujq4->height() + 4);
   btnNeuFormat->show();
   btnaendernformat->show();
   Label2->hide();
@@ -69,23 +73,26 @@ void TEtikettenWinCD::btnNeuFormatClick() {
   });
 }
 
+void TEtikettenWinCD::PrepareForModeCD(bool manage, const std::string &sheet) {
+  PrepareForMode(manage);
+  if (manage) {
+    btnNeuFormat->hide();
+    btnaendernformat->hide();
+    return;
+  }
+  // The brand part of the key is not compared: the first node of that name is taken.
+  SelectFormatNode(output::TrimBlanks(sheet.size() > 10 ? sheet.substr(10, 20) : std::string()));
+  EnableFormatFelder(false);
+  eMarken->setFocus();
+}
+
 bool ChooseEtikettenformatCD(bool manage, std::string &sheet, int maxLength) {
   try {
     TEtikettenWinCD window;
     window.FormCreate();
     if (window.SchliessenAngefordert())
       return false;
-    window.PrepareForMode(manage);
-    if (manage) {
-      window.btnNeuFormat->hide();
-      window.btnaendernformat->hide();
-    } else {
-      const std::string name =
-          output::TrimBlanks(sheet.size() > 10 ? sheet.substr(10, 20) : std::string());
-      window.SelectFormatNode(name);
-      window.EnableFormatFelder(false);
-      window.eMarken->setFocus();
-    }
+    window.PrepareForModeCD(manage, sheet);
     if (window.ShowModal() != platform::mrOk)
       return false;
     sheet = window.Ergebnis().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));

@@ -20,6 +20,9 @@ public:
   bool IsCDEdition() const override { return true; }
 
   void FormCreate() override;
+  // Adapts the created window to manage mode (true: the CD buttons hidden as well) or choose
+  // mode (the format named by the name part of the sheet key selected, fields disabled).
+  void PrepareForModeCD(bool manage, const std::string &sheet);
   // Fields take an enable only while a format is being edited.
   void EnableFormatFelder(bool enable) override;
   void eMarkenChange(QTreeWidgetItem *node) override;
