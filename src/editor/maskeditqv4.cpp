@@ -7,6 +7,7 @@
 #include "editor/befehl.h"
 #include "editor/befehlsschicht.h"
 #include "editor/labelstore.h"
+#include "editor/optionen.h"
 #include "editor/undo.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
@@ -179,6 +180,7 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   buildControls();
   shapes::MaskenEditorqv4 = this;
   connectHandlers();
+  connectPlatzhalterUndVorschau();
 
   // 1. The files of the editor.
   if (!logbook::OpenAllDateien(false))
@@ -264,17 +266,7 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   // 11. The view menu's check marks follow the state.
   syncViewChecks();
   // 15. The QSOs of the automatic preview.
-  std::vector<std::string> zeilen;
-  if (editorHooks().QsoZeilen)
-    zeilen = editorHooks().QsoZeilen();
-  if (zeilen.empty()) {
-    comboqso->addItem(QStringLiteral("kein QSO in der Auswahlliste"));
-    comboqso->setFont(QFont(platform::substituteFace(QStringLiteral("Arial")), 8));
-  } else {
-    for (const std::string &z : zeilen)
-      comboqso->addItem(q(z));
-  }
-  comboqso->setCurrentIndex(0);
+  FillComboQso();
   // 16.
   if (editorHooks().SelectLabelDrucker)
     editorHooks().SelectLabelDrucker(*logbook::AktLabel);
@@ -830,9 +822,8 @@ uint8_t TMaskenEditorqv4::GetSchrifttyp() const {
   return static_cast<uint8_t>(std::max(0, eSchrifttyp->currentIndex()));
 }
 
-std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *, uint8_t) {
-  // The readable form of the conditions comes with the print-condition dialog.
-  return std::string();
+std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *element, uint8_t art) {
+  return editor::DescribeBedingungen(shapes::AsElement(element), art);
 }
 
 void TMaskenEditorqv4::ShapeMouseDown(QObject *Sender, platform::TMouseButton,
@@ -905,7 +896,7 @@ void TMaskenEditorqv4::connectHandlers() {
   // Every control and menu item that carries a command hands it to the program's dispatcher;
   // the group buttons open their flyouts.
   for (QToolButton *b : {WahlToolb, texttoolb, formtoolb, symboltoolb, bildtoolb, PlatzhToolB,
-                         zoomtoolb, tbDruck, SpeedButton2, SpeedButton3, btnqsoauswahl})
+                         zoomtoolb, tbDruck, SpeedButton2, SpeedButton3})
     connect(b, &QToolButton::clicked, this, [this, b] {
       const int tag = b->property("Tag").toInt();
       if (tag == 610 || tag == 620 || tag == 670)

@@ -26,6 +26,8 @@
 
 class QAction;
 class QListWidget;
+class QPainter;
+class QRect;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
@@ -179,6 +181,41 @@ public:
   // The outline's pixel box from its millimetre geometry at the sheet's zoom.
   void UmrissPixelBerechnen();
 
+  // ---- Placeholder list, test print, automatic preview, print conditions ------------------------
+  // (maskeditqv4_platzhalter.cpp)
+  // Command 681: wkWaehlen; a hidden list is filled on its first showing (the logbook's field
+  // captions, then the own-station tokens unless the logbook is in DatensatzModus; without
+  // any caption the label assistant's logbook page runs instead and the list stays hidden);
+  // then the list's visibility is inverted.
+  void TogglePlatzhalterListe();
+  // A placeholder for the selected list entry at the sheet pixel point; nothing without one.
+  void DropPlatzhalter(int32_t X, int32_t Y);
+  // The list's owner drawing: the row on MarkierFarbe while marked (selected or focused), else
+  // on white, its text without "." at 10 pixels from the left.
+  void PlatzhalterListeDrawItem(QPainter &painter, int index, const QRect &rect, bool markiert);
+  // The list's row height: round(1.3 x the height of "X" in the list's font).
+  int PlatzhalterListeMeasureItem() const;
+  // The end of a drag from the list: nothing without a target; the point (in the target's
+  // pixels) goes to the sheet's, a placeholder is dropped there and an undo step saved.
+  void PlatzhalterListeEndDrag(QObject *Target, int X, int Y);
+  // Command 694: every element of the sheet prints on the test-print target, placed by the
+  // sheet's printer conversion and test-print alignment. The print margin is on for the job
+  // and back off afterwards when it was off, also when the job fails; a job that cannot begin
+  // or end is reported.
+  void PrintTestdruck();
+  // The automatic preview: shown or hidden (refreshed when shown), another QSO chosen, the
+  // QSO selection (command 300) run and comboqso refilled, the sheet resized.
+  void btnautovorschauClick();
+  void comboqsoChange();
+  void btnqsoauswahlClick();
+  void BlattResize();
+  // comboqso from the main window's QSO list; "kein QSO in der Auswahlliste" without any.
+  void FillComboQso();
+  // The print-condition dialog for the selected element, only while mmOptionen is enabled;
+  // seite: the page to open (0 "nur drucken,wenn...", 1 "nicht drucken, wenn...",
+  // 2 "1.optionaler Text"), -1 the first. Then an undo step.
+  void OptionenClick(int seite);
+
 protected:
   void closeEvent(QCloseEvent *event) override;
   // Escape and the close box: FormClose.
@@ -200,6 +237,8 @@ private:
   void readSettings();
   void writeSettings();
   void syncViewChecks();
+  // Connects the placeholder list, the automatic preview and the print-condition entry points.
+  void connectPlatzhalterUndVorschau();
 
   // The close question, then the window closes.
   void FormClose();
@@ -210,6 +249,26 @@ private:
   bool settingsGelesen_ = false;
   bool gezeigt_ = false;
 };
+
+// ---- Placeholder list (maskeditqv4_platzhalter.cpp) ---------------------------------------------
+// A field the placeholder list offers: its number and its caption as listed.
+struct PlatzhalterFeld {
+  int Feld = 0;
+  std::string Caption;
+};
+// The fields of the current label's logbook that the placeholder list offers, in order: for a
+// logbook of kind 9 fields 1 to 100 without the excluded ones, else columns 1 to 52; each
+// with its padded, proper-cased caption (GetFeldName mode 2), fields without one left out.
+std::vector<PlatzhalterFeld> PlatzhalterFelder(uint8_t kind);
+// The fields a kind-9 logbook never lists: 14, 15, 22-26, 46, 49-58, 66, 67.
+bool IstAusgeschlossenesFeld9(int n);
+// One of the 25 own-station tokens ("__QSLManager__", "__EigCALL__" ...).
+bool IstPlatzhalterToken(const std::string &text);
+// The editor's placeholder list: a list control that is dragged automatically.
+QListWidget *NeuePlatzhalterListe(QWidget *parent);
+// Lets the dispatcher's commands 681 (placeholder list) and 694 (test print) reach the open
+// editor (the editor extensions TogglePlatzhalterListe and PrintTestdruck).
+void InstallPlatzhalterUndTestdruck();
 
 // How the editor was called (creation protocol step 3).
 enum class EditorAufruf { LabelAssistent, Labelliste, Startdialog, Hauptfenster };
