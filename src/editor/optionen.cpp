@@ -198,12 +198,14 @@ TOptionen::TOptionen(QWidget *owner, shapes::TQxElement *element)
   setObjectName(QStringLiteral("Optionen"));
   setWindowTitle(QStringLiteral("erweiterte Optionen"));
   platform::setHelpContext(this, HilfeOptionen);
-  setClientSize(600, 330);
+  setClientSize(740, 330);
   kind_ = aktKind();
 
   pages = new QTabWidget(this);
   pages->setObjectName(QStringLiteral("pages"));
-  pages->setGeometry(8, 8, 584, 270);
+  pages->setGeometry(8, 8, 724, 270);
+  pages->setElideMode(Qt::ElideNone);
+  pages->setUsesScrollButtons(false);
   buildSeite(SeiteNur, "Nur", "nur drucken,wenn...", false);
   buildSeite(SeiteNicht, "Nicht", "nicht drucken, wenn...", false);
   buildSeite(Seite1, "1", "1.optionaler Text", true);
@@ -219,18 +221,18 @@ TOptionen::TOptionen(QWidget *owner, shapes::TQxElement *element)
     b->setModalResult(result);
     return b;
   };
-  btnendejq3 = knopf("btnendejq3", "OK", 120, platform::mrOk);
+  btnendejq3 = knopf("btnendejq3", "OK", 260, platform::mrOk);
   btnUebernahmejq3 = knopf("btnUebernahmejq3",
                            "\xDC"
                            "bernehmen",
-                           240, platform::mrNone);
-  btnabbruchjq3 = knopf("btnabbruchjq3", "Abbruch", 360, platform::mrCancel);
-  btnhilfejq3 = knopf("btnhilfejq3", "Hilfe", 480, platform::mrNone);
-  btnendejq4 = knopf("btnendejq4", "&OK", 240, platform::mrOk);
+                           380, platform::mrNone);
+  btnabbruchjq3 = knopf("btnabbruchjq3", "Abbruch", 500, platform::mrCancel);
+  btnhilfejq3 = knopf("btnhilfejq3", "Hilfe", 620, platform::mrNone);
+  btnendejq4 = knopf("btnendejq4", "&OK", 380, platform::mrOk);
   btnendejq4->setDefault(true);
-  btnabbruchjq4 = knopf("btnabbruchjq4", "&Abbrechen", 360, platform::mrCancel);
+  btnabbruchjq4 = knopf("btnabbruchjq4", "&Abbrechen", 500, platform::mrCancel);
   btnabbruchjq4->setCancel(true);
-  btnhilfejq4 = knopf("btnhilfejq4", "&Hilfe", 480, platform::mrNone);
+  btnhilfejq4 = knopf("btnhilfejq4", "&Hilfe", 620, platform::mrNone);
   btnendejq3->OnClick = [this] { btnendejq3Click(); };
   btnendejq4->OnClick = [this] { btnendejq3Click(); };
   btnUebernahmejq3->OnClick = [this] { btnUebernahmejq3Click(); };
@@ -261,22 +263,22 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
     p.Text = new controls::TqxEdit(p.Tab);
     p.Text->setObjectName(name("Text"));
     p.Text->setMaxLength(255);
-    p.Text->setGeometry(50, 8, 516, 22);
+    p.Text->setGeometry(50, 8, 656, 22);
     platform::setHelpContext(p.Text, 100160012);
     y = 38;
   }
   p.Liste = new QListWidget(p.Tab);
   p.Liste->setObjectName(name("Liste"));
   p.Liste->setFont(QFont(platform::substituteFace(QStringLiteral("Courier New")), 9));
-  p.Liste->setGeometry(8, y, 558, 170 - y);
+  p.Liste->setGeometry(8, y, 698, 170 - y);
 
   p.Feld = new QComboBox(p.Tab);
   p.Feld->setObjectName(name("Feld"));
-  p.Feld->setGeometry(8, 182, 180, 22);
+  p.Feld->setGeometry(8, 182, 240, 22);
   platform::setHelpContext(p.Feld, 100160001);
   p.Op = new QComboBox(p.Tab);
   p.Op->setObjectName(name("Op"));
-  p.Op->setGeometry(194, 182, 140, 22);
+  p.Op->setGeometry(254, 182, 160, 22);
   platform::setHelpContext(p.Op, 100160002);
   for (uint8_t op = 0; op <= 7; ++op)
     p.Op->addItem(
@@ -284,7 +286,7 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   p.Wert = new controls::TqxEdit(p.Tab);
   p.Wert->setObjectName(name("Wert"));
   p.Wert->setMaxLength(255);
-  p.Wert->setGeometry(340, 182, 226, 22);
+  p.Wert->setGeometry(420, 182, 286, 22);
   platform::setHelpContext(p.Wert, 100160003);
   p.Feld->setCurrentIndex(-1);
   p.Op->setCurrentIndex(-1);
@@ -296,7 +298,7 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
     auto *b = new controls::TqxBitBtn(p.Tab);
     b->setObjectName(name(base));
     b->setCaption(q(cap));
-    b->setGeometry(x, 212, 104, 26);
+    b->setGeometry(x, 212, 130, 26);
     platform::setHelpContext(b, help);
     return b;
   };
@@ -304,13 +306,13 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   p.btnAendern = knopf("btnAendern",
                        "\xC4"
                        "ndern",
-                       120, 100160005);
-  p.btnLoeschen = knopf("btnLoeschen", "L\xF6schen", 232, 100160006);
+                       150, 100160005);
+  p.btnLoeschen = knopf("btnLoeschen", "L\xF6schen", 292, 100160006);
   p.btnUebernahme = knopf("btnUebernahme",
                           "\xDC"
                           "bernehmen",
-                          344, 100160007);
-  p.btnAbbruch = knopf("btnAbbruch", "Abbruch", 456, 100160008);
+                          434, 100160007);
+  p.btnAbbruch = knopf("btnAbbruch", "Abbruch", 576, 100160008);
   p.btnAendern->setEnabled(false);
   p.btnLoeschen->setEnabled(false);
   p.btnUebernahme->setEnabled(false);
@@ -321,8 +323,9 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   p.btnUebernahme->OnClick = [this, s] { UebernehmeZeile(s); };
   p.btnAbbruch->OnClick = [this, s] { ResetEingabe(s); };
   connect(p.Liste, &QListWidget::itemClicked, this, [this, s] { ListeClick(s); });
-  connect(p.Feld, &QComboBox::currentIndexChanged, this, [this, s] { PruefeEingabe(s); });
-  connect(p.Op, &QComboBox::currentIndexChanged, this, [this, s] { PruefeEingabe(s); });
+  // A choice in a combo counts when the user makes it; the value reacts to every change.
+  connect(p.Feld, &QComboBox::activated, this, [this, s] { PruefeEingabe(s); });
+  connect(p.Op, &QComboBox::activated, this, [this, s] { PruefeEingabe(s); });
   connect(p.Wert, &QLineEdit::textChanged, this, [this, s] { PruefeEingabe(s); });
   pages->addTab(p.Tab, q(caption));
 }
