@@ -18,9 +18,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +245,38 @@ TEST_F(PlatzhalterListeTest, TheEndOfADragDropsAtTheTargetsPointOnTheSheetAndSav
   ed->PlatzhalterListe->clearSelection();
   ed->PlatzhalterListeEndDrag(ed->Blatt, 50, 50);
   EXPECT_EQ(selectedPlatzhalter(ed), nullptr);
+}
+
+// A mouse event at a point of the window, routed as the window system routes it.
+void sendMouse(QWidget *window, QEvent::Type type, QPoint pos) {
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  QMouseEvent event(type, QPointF(pos), QPointF(pos), window->mapToGlobal(QPointF(pos)),
+                    Qt::LeftButton, held, Qt::NoModifier);
+  QGuiApplication::sendEvent(window->windowHandle(), &event);
+}
+
+TEST_F(PlatzhalterListeTest, ARowDraggedOntoTheOutlineBecomesAPlaceholderThere) {
+  TMaskenEditorqv4 *ed = openWithLogbook(logbook::laDBase, {"CALL", "NAME"});
+  ed->resize(1000, 700);
+  ed->show();
+  ed->TogglePlatzhalterListe();
+  QApplication::processEvents();
+  QListWidget *l = ed->PlatzhalterListe;
+  const QPoint start = l->viewport()->mapTo(ed, l->visualItemRect(l->item(1)).center());
+  const QPoint ziel = ed->LabelBlatt->mapTo(ed, QPoint(30, 20));
+  const int schritt = ed->UndoSchritt;
+  sendMouse(ed, QEvent::MouseButtonPress, start);
+  EXPECT_EQ(l->currentRow(), 1);
+  sendMouse(ed, QEvent::MouseMove, start + QPoint(-20, 0));
+  sendMouse(ed, QEvent::MouseMove, ziel + QPoint(5, 5));
+  sendMouse(ed, QEvent::MouseMove, ziel);
+  sendMouse(ed, QEvent::MouseButtonRelease, ziel);
+  shapekinds::TQxPlatzhalter *p = selectedPlatzhalter(ed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->FeldIndex, 2);
+  EXPECT_EQ(p->pos(), ed->LabelBlatt->pos() + QPoint(30, 20));
+  EXPECT_EQ(ed->UndoSchritt, schritt + 1);
 }
 
 TEST_F(PlatzhalterListeTest, RowsAreDrawnWithoutDotsOnTheHighlightWhenMarked) {
