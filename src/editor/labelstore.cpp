@@ -19,6 +19,7 @@
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 #include "shapes/qxshape.h"
+#include "shapes/selectionframe.h"
 #include "shapes/shapeshooks.h"
 #include "shapes/verknuepfung.h"
 
@@ -84,9 +85,24 @@ bool gehoertZurAblage(const QObject *c) {
   const QObject *ablage = shapes::MaskenEditorqv4 ? shapes::MaskenEditorqv4->Ablage : nullptr;
   if (ablage == nullptr)
     return false;
-  for (int depth = 0; c != nullptr && depth < 32; ++depth, c = platform::Owner(c))
-    if (c == ablage)
+  // The clipboard's frame and symbol hold copies that the sheet owns: they belong to it too.
+  const auto istKopie = [ablage](const QObject *x) {
+    if (x == nullptr)
+      return false;
+    if (x == ablage)
       return true;
+    if (auto *frame = dynamic_cast<shapes::SelectionFrame *>(const_cast<QObject *>(ablage)))
+      for (shapes::TQxElement *m : frame->Members())
+        if (m->Control() == x)
+          return true;
+    return false;
+  };
+  for (int depth = 0; c != nullptr && depth < 32; ++depth, c = platform::Owner(c)) {
+    if (istKopie(c))
+      return true;
+    if (auto *s = qobject_cast<const shapes::TQxShape *>(c); s && istKopie(s->OwnerSymbol.data()))
+      return true;
+  }
   return false;
 }
 

@@ -180,7 +180,8 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   buildControls();
   shapes::MaskenEditorqv4 = this;
   connectHandlers();
-  connectPlatzhalterUndVorschau();
+  connectEigenschaften();
+  connectPlatzhalterUndOptionen();
 
   // 1. The files of the editor.
   if (!logbook::OpenAllDateien(false))
@@ -266,7 +267,17 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   // 11. The view menu's check marks follow the state.
   syncViewChecks();
   // 15. The QSOs of the automatic preview.
-  FillComboQso();
+  std::vector<std::string> zeilen;
+  if (editorHooks().QsoZeilen)
+    zeilen = editorHooks().QsoZeilen();
+  if (zeilen.empty()) {
+    comboqso->addItem(QStringLiteral("kein QSO in der Auswahlliste"));
+    comboqso->setFont(QFont(platform::substituteFace(QStringLiteral("Arial")), 8));
+  } else {
+    for (const std::string &z : zeilen)
+      comboqso->addItem(q(z));
+  }
+  comboqso->setCurrentIndex(0);
   // 16.
   if (editorHooks().SelectLabelDrucker)
     editorHooks().SelectLabelDrucker(*logbook::AktLabel);
@@ -674,15 +685,6 @@ void TMaskenEditorqv4::eLabelzoomExit() {
 
 // ---- Layout ---------------------------------------------------------------------------------
 
-void TMaskenEditorqv4::ShowWerkzeugPanel(int32_t befehl) {
-  for (platform::TPanel *p : {paneltextmenue, penelsymbolmenue, panelzoommenue}) {
-    const bool zeigen = befehl != 0 && p->property("Tag").toInt() % 1000 == befehl;
-    p->setVisible(zeigen);
-    if (zeigen)
-      p->raise();
-  }
-}
-
 void TMaskenEditorqv4::ScaleForScreen(int screenWidth) {
   const int rand = panelrechtsbegrenzung->x();
   if (!(screenWidth < 1000 && screenWidth < rand + 70) || rand <= 0)
@@ -807,36 +809,9 @@ void TMaskenEditorqv4::SetActiveControl(QWidget *control) {
     f->clearFocus();
 }
 
-void TMaskenEditorqv4::SelectSchrift(const std::string &name) {
-  int i = eSchriftbox->findText(q(name), Qt::MatchFixedString);
-  if (i < 0)
-    i = eSchriftbox->findText(platform::substituteFace(q(name)), Qt::MatchFixedString);
-  eSchriftbox->setCurrentIndex(i);
-}
-
-void TMaskenEditorqv4::ShowSchrifttyp(uint8_t style) {
-  eSchrifttyp->setCurrentIndex(style & 3);
-}
-
-uint8_t TMaskenEditorqv4::GetSchrifttyp() const {
-  return static_cast<uint8_t>(std::max(0, eSchrifttyp->currentIndex()));
-}
-
 std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *element, uint8_t art) {
   return editor::DescribeBedingungen(shapes::AsElement(element), art);
 }
-
-void TMaskenEditorqv4::ShapeMouseDown(QObject *Sender, platform::TMouseButton,
-                                      platform::TShiftState, int, int) {
-  // Choosing the element to link to; the other tools' handling comes with the mouse handlers.
-  if (Werkzeug == wkVerknuepfen)
-    SetVerknuepfung(qobject_cast<QWidget *>(Sender), Blatt->VerknuepfungQuelle);
-}
-
-void TMaskenEditorqv4::LabelBlattMouseMove(QObject *, platform::TShiftState, int, int) {}
-
-void TMaskenEditorqv4::LabelBlattMouseUp(QObject *, platform::TMouseButton, platform::TShiftState,
-                                         int, int) {}
 
 void TMaskenEditorqv4::SaveUndoStep() {
   SaveUndoStepOfEditor();
@@ -893,29 +868,11 @@ void TMaskenEditorqv4::connectHandlers() {
   connect(TBSpeichern, &QToolButton::clicked, this, [this] { Speichern(); });
   connect(btnende, &QToolButton::clicked, this, [this] { close(); });
 
-  // Every control and menu item that carries a command hands it to the program's dispatcher;
-  // the group buttons open their flyouts.
-  for (QToolButton *b : {WahlToolb, texttoolb, formtoolb, symboltoolb, bildtoolb, PlatzhToolB,
-                         zoomtoolb, tbDruck, SpeedButton2, SpeedButton3})
-    connect(b, &QToolButton::clicked, this, [this, b] {
-      const int tag = b->property("Tag").toInt();
-      if (tag == 610 || tag == 620 || tag == 670)
-        ShowWerkzeugPanel(tag);
-      else
-        ExecuteBefehlHook(BefehlVonTag(tag));
-    });
-  for (QMenu *m : {mmLabel, mmBearbeiten, mmAnsicht, mmWerkzeuge, PopupBlatt, PopupText,
-                   PopupFormen, PopupZoom})
-    connect(m, &QMenu::triggered, this, [](QAction *a) {
-      const int tag = a->data().toInt();
-      if (tag != 0)
-        ExecuteBefehlHook(BefehlVonTag(tag));
-    });
-  for (QMenu *sub : mmWerkzeuge->findChildren<QMenu *>())
-    connect(sub, &QMenu::triggered, this, [](QAction *a) {
-      if (a->data().toInt() != 0)
-        ExecuteBefehlHook(BefehlVonTag(a->data().toInt()));
-    });
+  // The automatic preview's QSO selection goes to the program's dispatcher.
+  connect(btnqsoauswahl, &QToolButton::clicked, this,
+          [this] { ExecuteBefehlHook(BefehlVonTag(btnqsoauswahl->property("Tag").toInt())); });
+  connectWerkzeuge();
+  connectMaus();
 
   connect(mmExtrasOptionen, &QAction::triggered, this, [] {
     if (editorErweiterungen().ShowGitterOptionen)
@@ -945,6 +902,7 @@ void TMaskenEditorqv4::connectHandlers() {
       editorHooks().ShowInfo();
   });
   connect(eLabelzoom, &QLineEdit::editingFinished, this, [this] { eLabelzoomExit(); });
+  connectBefehle();
 }
 
 // ---- The creation protocol --------------------------------------------------------------------

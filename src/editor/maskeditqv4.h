@@ -31,13 +31,15 @@ class QRect;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
 
 namespace quivel::platform {
 class TImage;
-}
+class TShape;
+} // namespace quivel::platform
 namespace quivel::shapes {
 class TQxEtik;
 class TQxLineal;
@@ -53,6 +55,9 @@ inline constexpr int WM_EIGENSCHAFTEN = 0x8190;
 // The help contexts of the editor's help menu.
 inline constexpr int32_t HilfeMaskeneditor = 300010000;
 inline constexpr int32_t HilfeInhaltSeite = 200010001;
+
+// The highlight of the active tab and the selected row of the editor's owner-drawn controls.
+inline constexpr platform::TColor MarkierFarbe = 0x0055BFFF;
 
 class TMaskenEditorqv4 : public platform::Form, public shapes::TMaskenEditorHost {
   Q_OBJECT
@@ -110,7 +115,6 @@ public:
   QWidget *Taballgemein = nullptr, *taberweitert = nullptr, *tabOptionen = nullptr;
   platform::TPanel *Eigenschaftsleiste = nullptr, *Panel22 = nullptr;
   QToolButton *btnschlosszu = nullptr, *btnschlossauf = nullptr;
-  QPlainTextEdit *etextfeld = nullptr;
   shapes::TQxPuli *BlattUntergrund = nullptr;
   shapes::TQxEtik *LabelBlatt = nullptr;
   platform::TPanel *panelVorlageHinweis = nullptr;
@@ -181,12 +185,12 @@ public:
   // The outline's pixel box from its millimetre geometry at the sheet's zoom.
   void UmrissPixelBerechnen();
 
-  // ---- Placeholder list, test print, automatic preview, print conditions ------------------------
-  // (maskeditqv4_platzhalter.cpp)
-  // Command 681: wkWaehlen; a hidden list is filled on its first showing (the logbook's field
-  // captions, then the own-station tokens unless the logbook is in DatensatzModus; without
-  // any caption the label assistant's logbook page runs instead and the list stays hidden);
-  // then the list's visibility is inverted.
+  // ---- Placeholder list, test print, print conditions
+  // --------------------------------------------- (maskeditqv4_platzhalter.cpp) Command 681:
+  // wkWaehlen; a hidden list is filled on its first showing (the logbook's field captions, then the
+  // own-station tokens unless the logbook is in DatensatzModus; without any caption the label
+  // assistant's logbook page runs instead and the list stays hidden); then the list's visibility is
+  // inverted.
   void TogglePlatzhalterListe();
   // A placeholder for the selected list entry at the sheet pixel point; nothing without one.
   void DropPlatzhalter(int32_t X, int32_t Y);
@@ -203,18 +207,146 @@ public:
   // and back off afterwards when it was off, also when the job fails; a job that cannot begin
   // or end is reported.
   void PrintTestdruck();
-  // The automatic preview: shown or hidden (refreshed when shown), another QSO chosen, the
-  // QSO selection (command 300) run and comboqso refilled, the sheet resized.
-  void btnautovorschauClick();
-  void comboqsoChange();
-  void btnqsoauswahlClick();
-  void BlattResize();
-  // comboqso from the main window's QSO list; "kein QSO in der Auswahlliste" without any.
-  void FillComboQso();
   // The print-condition dialog for the selected element, only while mmOptionen is enabled;
   // seite: the page to open (0 "nur drucken,wenn...", 1 "nicht drucken, wenn...",
   // 2 "1.optionaler Text"), -1 the first. Then an undo step.
   void OptionenClick(int seite);
+
+  // ---- Mouse, keys and tool palette (maskeditqv4_maus.cpp, maskeditqv4_werkzeuge.cpp) ----------
+  // The element popups: Objektpopup for shapes and pictures, PlatzhPopup for placeholders.
+  QMenu *Objektpopup = nullptr, *PlatzhPopup = nullptr;
+
+  // The handler of every tool button, flyout row and menu item that carries a command: ends the
+  // rotation, the selection frame and the element in progress, deselects, hides the flyouts,
+  // sets the sheet's cursor and hands the command to the dispatcher. A flyout row's label or
+  // icon passes its row's command; a menu item carries it in its data.
+  void ToolBClick(QObject *Sender);
+  // The mouse over a tool button: its flyout, the others hidden.
+  void ToolBMouseMove(QObject *Sender);
+  // The mouse over a flyout row (or its label or icon): the row turns white with its
+  // highlighted icon, the other rows of its flyout go back to normal.
+  void Image6MouseMove(QObject *Sender);
+
+  // The sheet and its backdrop: X, Y relative to the backdrop.
+  void BlattMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                      int X, int Y);
+  void BlattMouseMove(QObject *Sender, platform::TShiftState Shift, int X, int Y);
+  void BlattMouseUp(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                    int X, int Y);
+  // The outline: the point goes to the sheet's handlers in backdrop coordinates.
+  void LabelblattMouseDown(QObject *Sender, platform::TMouseButton Button,
+                           platform::TShiftState Shift, int X, int Y);
+  // A press on a picture (ShapeMouseDown hands pictures here).
+  void ImageMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                      int X, int Y);
+  // The topmost enabled shape at the sheet pixel point whose Locked flag equals Gesperrt and
+  // that drew the pixel there: selected and, unless locked, dragged. False when none was found.
+  bool StartDragAt(int32_t X, int32_t Y, bool Gesperrt);
+  // Any press on the rotation overlay ends the rotation.
+  void DrehungMouseDown(QObject *Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                        int X, int Y);
+
+  // The window's keys (virtual-key codes; a handled key is set to 0). Nothing while an edit
+  // line, memo, combo box or list has the focus.
+  void FormKeyDown(uint16_t &Key, platform::TShiftState Shift);
+  void FormKeyPress(char &Key);
+
+  // ---- Editing commands (maskeditqv4_befehle.cpp) ---------------------------------------------
+  // The button "Meldung verstecken" on panelVorlageHinweis.
+  QPushButton *btnVorlageHinweis = nullptr;
+  // Copy (and with Cut remove) the selected element, else the selection frame, into the hidden
+  // clipboard Ablage; its copy lies 10 pixels right of and below the source.
+  void CopySelection(bool Cut);
+  // Paste the clipboard at its place, duplicate the selection; each records an undo step.
+  void EinfuegenClick();
+  void DuplizierenClick();
+  // Free the selected element, else the frame with its elements; the sheet's defaults are
+  // shown and an undo step recorded.
+  void LoeschenClick();
+  // The z-order of the selection ("nach hinten", "nach vorne", "eins ..."), with an undo step.
+  void NachHintenClick();
+  void NachVorneClick();
+  void EinsNachHintenClick();
+  void EinsNachVorneClick();
+  // Mirrors the selected shape (a picture stays as it is); no undo step, no change mark.
+  void SpiegelnClick(bool horizontal);
+  // The rotation overlay for the selected shape or picture.
+  void DrehenClick();
+  // The property bar's fields: position, size, font; the page "  erweiterte Eigenschaften  ".
+  void PositionClick();
+  void GroesseClick();
+  void TextFormatierenClick();
+  void EigenschaftenClick();
+  // The selected element becomes the link source; the next click chooses its target.
+  void VerknuepfenClick();
+  // Element files: the selection out ("  Auslagern"), a file's elements in ("  Einlagern").
+  void AuslagernClick();
+  void EinlagernClick();
+  // The selected symbol's members become ordinary elements; the symbol goes.
+  void SymbolAufloesenClick();
+  // The automatic preview: shown or hidden, another QSO, new QSOs, the sheet resized.
+  void AutoVorschauClick();
+  void QsoAuswahlNachBefehl();
+  void BlattResizeVorschau();
+
+private:
+  void connectBefehle();
+
+public:
+  // ---- Property bar: handlers --------------------------------------------------------------
+  // The alignment buttons of a multiple selection (Tag 1 left .. 6 bottom) and the blue frames
+  // around the two text entries.
+  QToolButton *eausrichtunglinks = nullptr, *eausrichtungcenter = nullptr,
+              *eausrichtungrechts = nullptr, *eausrichtungoben = nullptr,
+              *eausrichtungmiddle = nullptr, *eausrichtungunten = nullptr;
+  platform::TShape *shapetext = nullptr, *shapetextfeld = nullptr;
+
+  // Applies the property bar to the selected element, the multiple selection or the sheet's
+  // defaults, marks the design changed and records an undo step. A height or width of 0
+  // applies only to lines, polylines and guide lines.
+  void btnZuweisenClick();
+  // Entering a property control: the select tool, no rotation overlay, no flyout.
+  void eLinksEnter();
+  // The dependent fields. fromControl: the change came from the field itself (not from
+  // another handler), so that with the lock closed the other percentage follows.
+  void ebreiteChange();
+  void eHoeheChange();
+  void eBreiteProzChange(bool fromControl);
+  void eHoeheProzChange(bool fromControl);
+  // A key released in a percentage field: with the lock closed the other one takes its text.
+  void eProzKeyUp(bool breite);
+  void btnschlossClick();
+  bool SchlossZu() const;
+  void eLinksChange();
+  void eObenChange();
+  void eMPxChange();
+  void eMPyChange();
+  void eLinieChange();
+  void eSGroesseChange();
+  void eStyleChange();
+  void checkTransparentClick();
+  void eSchriftboxChange();
+  void eSchrifttypChange();
+  void checkSpezialClick();
+  void CheckSpezial2Click();
+  void eHorizClick();
+  void eausrichtungClick(int tag);
+  void btnFarbeUmrissClick();
+  void btnFarbeVollClick();
+  void eTextChange();
+  void etextfeldChange();
+  void PanelTextResize();
+  void paneltextfeldResize();
+  // Owner-drawn tabs: white when inactive, the highlight colour inside a 3-pixel margin when
+  // active, the caption centred.
+  void PageControl1DrawTab(QPainter &painter, int index, const QRect &rect, bool active);
+  // The bar belongs to what an apply would reach (the selected element, else the multiple
+  // selection, else the sheet).
+  bool BarZeigtAuswahl() const;
+  // The multiple selection's share of the bar: its changed properties to every member, and the
+  // alignment of its members (1 left, 2 centre, 3 right, 4 top, 5 middle, 6 bottom).
+  void MarkierungAnwenden();
+  void MarkierungAusrichten(int tag);
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -237,8 +369,18 @@ private:
   void readSettings();
   void writeSettings();
   void syncViewChecks();
-  // Connects the placeholder list, the automatic preview and the print-condition entry points.
-  void connectPlatzhalterUndVorschau();
+  // Mouse, keys and tool palette: handlers, flyout icons, element popups.
+  void connectWerkzeuge();
+  void connectMaus();
+  // The rubber band follows the pointer; on release the frame keeps what it encloses.
+  void MarkierungResizeTo(int X, int Y);
+  void MarkierungLoslassen();
+  // The selected element joins the multiple selection.
+  void ZurAuswahlHinzufuegen();
+  // Connects the property bar's handlers (the property bar's own file).
+  void connectEigenschaften();
+  // Connects the placeholder list, and the print-condition entry points.
+  void connectPlatzhalterUndOptionen();
 
   // The close question, then the window closes.
   void FormClose();
@@ -280,6 +422,10 @@ int RunMaskenEditor(QWidget *owner, EditorAufruf aufruf);
 
 // The open editor as the window (nil when none is open).
 TMaskenEditorqv4 *OffenerEditor();
+
+// ---- Mouse, keys and tool palette ----
+// The sheet's cursor after a command: a program cursor 1 to 15, or 0 for the default one.
+int BlattCursorFuerBefehl(int befehl);
 
 // What the look-up of a label's outline found.
 enum class UmrissQuelle { Gefunden, KeinFormat, EtiketteFehlt, KarteFehlt };

@@ -1,11 +1,9 @@
 // The mask editor's placeholder list (filling, owner drawing, dragging a field onto the sheet),
-// its test print, its automatic preview and the entry points of the print-condition dialog.
+// its test print and the entry points of the print-condition dialog.
 
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
-#include "editor/befehl.h"
 #include "editor/befehlsschicht.h"
-#include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
 #include "editor/optionen.h"
 #include "logbook/catalogue.h"
@@ -20,18 +18,15 @@
 #include "shapekinds/qxplatzhalter.h"
 #include "shapes/element.h"
 #include "shapes/labelformat.h"
-#include "shapes/labelhooks.h"
 #include "shapes/qxblatt.h"
 #include "shapes/shapeshooks.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 
 #include <algorithm>
 #include <array>
@@ -304,58 +299,6 @@ void TMaskenEditorqv4::PrintTestdruck() {
     LabelBlatt->SetDruckrand(false);
 }
 
-// ---- Automatic preview ------------------------------------------------------------------------
-
-void TMaskenEditorqv4::btnautovorschauClick() {
-  LabelUntergrund->setVisible(LabelUntergrund->isHidden());
-  btnautovorschau->setChecked(!LabelUntergrund->isHidden());
-  if (!LabelUntergrund->isHidden()) {
-    LabelUntergrund->raise();
-    RefreshAutoVorschau();
-  }
-}
-
-void TMaskenEditorqv4::comboqsoChange() {
-  RefreshAutoVorschau();
-}
-
-void TMaskenEditorqv4::FillComboQso() {
-  comboqso->clear();
-  std::vector<std::string> zeilen;
-  if (editorHooks().QsoZeilen)
-    zeilen = editorHooks().QsoZeilen();
-  if (zeilen.empty()) {
-    comboqso->addItem(QStringLiteral("kein QSO in der Auswahlliste"));
-    comboqso->setFont(QFont(platform::substituteFace(QStringLiteral("Arial")), 8));
-  } else {
-    comboqso->setFont(QFont(platform::substituteFace(QStringLiteral("Courier New")), 8));
-    for (const std::string &z : zeilen)
-      comboqso->addItem(platform::toQString(z));
-  }
-  comboqso->setCurrentIndex(0);
-}
-
-void TMaskenEditorqv4::btnqsoauswahlClick() {
-  ExecuteBefehlHook(bfQSOAuswahl);
-  FillComboQso();
-  RefreshAutoVorschau();
-}
-
-void TMaskenEditorqv4::BlattResize() {
-  if (Blatt == nullptr || LabelUntergrund == nullptr)
-    return;
-  const logbook::TLabelRec *label = logbook::AktLabel;
-  if (shapes::labelHooks().BuildLabelVorschau)
-    shapes::labelHooks().BuildLabelVorschau(
-        label != nullptr ? label->Etikettenformat.str() : std::string(),
-        label != nullptr ? label->Kartenformat.str() : std::string(),
-        label != nullptr ? label->EMailArt : 0, static_cast<QWidget *>(LabelblattVorschau),
-        LabelUntergrund, 0, 0, Blatt->width() / 3, Blatt->height() / 3);
-  LabelUntergrund->move(Blatt->x() + Blatt->width() - LabelUntergrund->width(), Blatt->y());
-  if (UndoSchritt > 0)
-    RefreshAutoVorschau();
-}
-
 // ---- Print conditions -----------------------------------------------------------------------
 
 void TMaskenEditorqv4::OptionenClick(int seite) {
@@ -373,7 +316,7 @@ void TMaskenEditorqv4::OptionenClick(int seite) {
 
 // ---- Wiring -------------------------------------------------------------------------------------
 
-void TMaskenEditorqv4::connectPlatzhalterUndVorschau() {
+void TMaskenEditorqv4::connectPlatzhalterUndOptionen() {
   // Dragging is the list's own (the class library's automatic drag), not Qt's.
   PlatzhalterListe->setDragEnabled(false);
   PlatzhalterListe->setItemDelegate(new PlatzhalterDelegate(this, PlatzhalterListe));
@@ -381,16 +324,6 @@ void TMaskenEditorqv4::connectPlatzhalterUndVorschau() {
     liste->OnEndDrag = [this](QObject *, QObject *target, int x, int y) {
       PlatzhalterListeEndDrag(target, x, y);
     };
-
-  connect(btnautovorschau, &QToolButton::clicked, this, [this] { btnautovorschauClick(); });
-  connect(comboqso, &QComboBox::activated, this, [this] { comboqsoChange(); });
-  connect(btnqsoauswahl, &QToolButton::clicked, this, [this] { btnqsoauswahlClick(); });
-  const std::function<void()> vorher = Blatt->OnResize;
-  Blatt->OnResize = [this, vorher] {
-    if (vorher)
-      vorher();
-    BlattResize();
-  };
 
   connect(mmOptionen, &QAction::triggered, this, [this] { OptionenClick(-1); });
   const auto knopf = [this](controls::TqxBitBtn *b, int seite) {

@@ -405,10 +405,10 @@ TEST_F(WindowTest, ViewMenuTogglesAndButtonsFollow) {
     a->trigger();
   ed->SpeedButton3->click();
   ed->tbDruck->click();
-  ed->texttoolb->click(); // a group: its flyout
-  EXPECT_EQ(befehle, (std::vector<TBefehl>{671, 672, 673, 674, 673, 694}));
+  ed->ShowWerkzeugPanel(610);
   EXPECT_FALSE(ed->paneltextmenue->isHidden());
-  ed->ShowWerkzeugPanel(0);
+  ed->texttoolb->click(); // a group only resets: its number does nothing, the flyouts go
+  EXPECT_EQ(befehle, (std::vector<TBefehl>{671, 672, 673, 674, 673, 694, 610}));
   EXPECT_TRUE(ed->paneltextmenue->isHidden());
 }
 
