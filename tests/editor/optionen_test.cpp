@@ -229,6 +229,24 @@ TEST_F(OptionenTest, EmptyOperatorsClearAndLockTheValueAndEndTheLine) {
   p.btnLoeschen->click();
   EXPECT_EQ(p.Liste->count(), 0);
   EXPECT_FALSE(p.btnLoeschen->isEnabled());
+  // Outside an edit mode "Übernehmen" adds nothing.
+  choose(p.Feld, 0);
+  choose(p.Op, 0);
+  p.Wert->setText(QStringLiteral("X"));
+  EXPECT_EQ(p.Bearbeitungsmodus, 0);
+  d.UebernehmeZeile(TOptionen::SeiteNur);
+  EXPECT_EQ(p.Liste->count(), 0);
+}
+
+TEST_F(OptionenTest, WithoutAnElementTheListsStayEmptyAndOkWritesNothing) {
+  TMaskenEditorqv4 *ed = open(logbook::laDBase, {"CALL"});
+  TOptionen d(ed, nullptr);
+  for (int s = 0; s < TOptionen::SeitenAnzahl; ++s)
+    EXPECT_EQ(d.Seiten[std::size_t(s)].Liste->count(), 0) << s;
+  EXPECT_FALSE(d.pages->isTabVisible(TOptionen::Seite1));
+  neu(d, TOptionen::SeiteNur, 0, 0, "DL");
+  d.btnendejq4->click();
+  EXPECT_EQ(d.ModalResult(), platform::mrOk);
 }
 
 TEST_F(OptionenTest, CancellingLeavesTheElementByteForByte) {
