@@ -404,8 +404,6 @@ struct PlatzhalterFeld {
 std::vector<PlatzhalterFeld> PlatzhalterFelder(uint8_t kind);
 // The fields a kind-9 logbook never lists: 14, 15, 22-26, 46, 49-58, 66, 67.
 bool IstAusgeschlossenesFeld9(int n);
-// One of the 25 own-station tokens ("__QSLManager__", "__EigCALL__" ...).
-bool IstPlatzhalterToken(const std::string &text);
 // The editor's placeholder list: a list control that is dragged automatically.
 QListWidget *NeuePlatzhalterListe(QWidget *parent);
 // Lets the dispatcher's commands 681 (placeholder list) and 694 (test print) reach the open

@@ -143,10 +143,6 @@ void InstallPlatzhalterUndTestdruck() {
   };
 }
 
-bool IstPlatzhalterToken(const std::string &text) {
-  return istToken(text);
-}
-
 // ---- Placeholder list ---------------------------------------------------------------------------
 
 bool IstAusgeschlossenesFeld9(int n) {
