@@ -327,7 +327,11 @@ bool SaveLabel(QWidget *container) {
 
 // ---- Load ---------------------------------------------------------------------------------------
 
-LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot) {
+namespace {
+
+// The one chunk walk behind LoadElements and LoadVorlageElements; vorlage set for templates.
+LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot,
+                        const VorlageLesen *vorlage) {
   LoadErgebnis result;
   if (!file.isOpen() || container == nullptr)
     return result;
@@ -369,6 +373,15 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, b
         weiter = false;
         break;
       }
+      if (vorlage != nullptr && (letter == 'H' || letter == 'I')) {
+        if (vorlage->nachLesen)
+          vorlage->nachLesen(letter, e);
+        if (shape)
+          shape->Loading = false;
+        ++result.geladen;
+        neue.push_back(e);
+        continue;
+      }
       if (shape)
         shape->Loading = false;
       ++result.geladen;
@@ -406,6 +419,8 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, b
     folge = recOf(file)->Folge;
   }
 
+  if (vorlage != nullptr)
+    return result; // a template's links keep their stored indices
   // A stored index counts the elements written, so it is resolved among the elements this
   // load created; one beyond them (a selection written without its target) is dropped.
   for (TQxElement *e : neue) {
@@ -416,6 +431,16 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, b
   }
   shapes::ApplyVerknuepfungen(container);
   return result;
+}
+
+} // namespace
+
+LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot) {
+  return loadChunks(file, container, leeren, snapshot, nullptr);
+}
+
+LoadErgebnis LoadVorlageElements(DateiEintrag &file, QWidget *container, const VorlageLesen &art) {
+  return loadChunks(file, container, false, false, &art);
 }
 
 bool LoadLabel(QWidget *container) {

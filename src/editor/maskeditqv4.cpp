@@ -9,6 +9,7 @@
 #include "editor/labelstore.h"
 #include "editor/optionen.h"
 #include "editor/undo.h"
+#include "editor/vorlagen.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
 #include "platform/gui/components.h"
@@ -902,6 +903,9 @@ void TMaskenEditorqv4::connectHandlers() {
       editorHooks().ShowInfo();
   });
   connect(eLabelzoom, &QLineEdit::editingFinished, this, [this] { eLabelzoomExit(); });
+
+  // ---- Templates ----
+  connect(mmVorlageeinfuegen, &QAction::triggered, this, [this] { InsertVorlage(this); });
   connectBefehle();
 }
 

@@ -185,12 +185,11 @@ public:
   // The outline's pixel box from its millimetre geometry at the sheet's zoom.
   void UmrissPixelBerechnen();
 
-  // ---- Placeholder list, test print, print conditions
-  // --------------------------------------------- (maskeditqv4_platzhalter.cpp) Command 681:
-  // wkWaehlen; a hidden list is filled on its first showing (the logbook's field captions, then the
-  // own-station tokens unless the logbook is in DatensatzModus; without any caption the label
-  // assistant's logbook page runs instead and the list stays hidden); then the list's visibility is
-  // inverted.
+  // ---- Placeholder list, test print, print conditions (maskeditqv4_platzhalter.cpp) -----------
+  // Command 681: wkWaehlen; a hidden list is filled on its first showing (the logbook's field
+  // captions, then the own-station tokens unless the logbook is in DatensatzModus; without any
+  // caption the label assistant's logbook page runs instead and the list stays hidden); then the
+  // list's visibility is inverted.
   void TogglePlatzhalterListe();
   // A placeholder for the selected list entry at the sheet pixel point; nothing without one.
   void DropPlatzhalter(int32_t X, int32_t Y);
@@ -379,7 +378,7 @@ private:
   void ZurAuswahlHinzufuegen();
   // Connects the property bar's handlers (the property bar's own file).
   void connectEigenschaften();
-  // Connects the placeholder list, and the print-condition entry points.
+  // Connects the placeholder list and the print-condition entry points.
   void connectPlatzhalterUndOptionen();
 
   // The close question, then the window closes.

@@ -502,7 +502,8 @@ void TMaskenEditorqv4::etextfeldChange() {
     // Paragraphs are kept with CR LF, as the text block stores them.
     QString text = etextfeld->toPlainText();
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    t->SetText(platform::fromQString(text));
+    const std::string neu = platform::fromQString(text);
+    t->SetText(neu.substr(0, std::min<std::size_t>(neu.size(), shapekinds::MaxTextfeldLaenge)));
     t->FitBoxToText();
     t->PlaceGrips();
     t->update();

@@ -82,6 +82,15 @@ TqxMark::~TqxMark() {
       box != nullptr && qobject_cast<TQxBlatt *>(box) != nullptr)
     box->EnableAutoRange();
   Elemente.clear();
+  // The editor must not keep pointing at a frame that is gone.
+  if (TMaskenEditorHost *ed = MaskenEditorqv4) {
+    if (ed->EigenschaftsElement == this)
+      ed->EigenschaftsElement = nullptr;
+    if (ed->Markierung == this)
+      ed->Markierung = nullptr;
+    if (ed->Ablage == this)
+      ed->Ablage = nullptr;
+  }
   // The grips are components of the frame and go with it.
   platform::freeComponents(this);
 }

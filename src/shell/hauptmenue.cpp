@@ -7,10 +7,12 @@
 #include "controls/qxbuttons.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/getlabel.h"
@@ -254,6 +256,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     output::ChooseKartenformat(true, card, 30);
   } else if (window == "ChooseLabel") {
     output::ChooseLabel(this);
+  } else if (window == "TAuswahlLabel") {
+    output::RunAuswahlLabel(this);
   } else if (window == "TFormEinstellung") {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
@@ -262,6 +266,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
   } else if (window == "ShowDruckeinrichtung") {
     output::ShowDruckeinrichtung(this);
+  } else if (window == "ShowVorlagen") {
+    editor::ShowVorlagen(this, true);
   } else if (window == "TGetSymbol") {
     shapekinds::ShowGetSymbol(true);
   } else if (window == "Datenauswahl") {

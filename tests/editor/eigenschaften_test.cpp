@@ -12,6 +12,7 @@
 #include "shapekinds/qxlinie.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxspule.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapes/qxlabel.h"
 #include "shapes/qxmark.h"
 
@@ -22,6 +23,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
@@ -495,6 +497,48 @@ TEST_F(PropertyBarTest, AMultipleSelectionTakesChangedPropertiesAndAligns) {
   schritt = ed->UndoSchritt;
   ed->eausrichtungrechts->click();
   EXPECT_EQ(ed->UndoSchritt, schritt);
+}
+
+TEST_F(PropertyBarTest, TheMemoWritesTheTextBlockAndLeavingItKeepsTheText) {
+  auto *t = place<shapekinds::TqxTextfeld>(10, 10, 60, 30);
+  t->SetFontSize(4);
+  t->SetText("alt");
+  t->SetupEigenschaften();
+  t->ShowEigenschaften();
+  ASSERT_EQ(ed->etextfeld->toPlainText(), QStringLiteral("alt"));
+  ed->etextfeld->setPlainText(QStringLiteral("Zeile eins\nZeile zwei"));
+  EXPECT_EQ(t->GetText(), "Zeile eins\r\nZeile zwei");
+  const int schritt = ed->UndoSchritt;
+  QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(ed->etextfeld, &raus);
+  EXPECT_EQ(ed->UndoSchritt, schritt + 1);
+  EXPECT_EQ(t->GetText(), "Zeile eins\r\nZeile zwei");
+  EXPECT_EQ(ed->etextfeld->toPlainText(), QStringLiteral("Zeile eins\nZeile zwei"));
+
+  // A new text in the same box: nothing else brings the bar up to date.
+  ed->etextfeld->setPlainText(QStringLiteral("Zeile eins\nZeile drei"));
+  QCoreApplication::sendEvent(ed->etextfeld, &raus);
+  EXPECT_EQ(t->GetText(), "Zeile eins\r\nZeile drei");
+}
+
+TEST_F(PropertyBarTest, TheTextEntriesSitInsideTheirFramesWhenResized) {
+  ed->PanelText->show();
+  ed->paneltextfeld->show();
+  for (int breite : {1000, 1300}) {
+    SCOPED_TRACE(breite);
+    ed->resize(breite, 800);
+    ed->show();
+    QCoreApplication::processEvents();
+    const QRect rahmen = ed->shapetext->geometry();
+    EXPECT_EQ(rahmen.right(), ed->PanelText->width() - 8 - 1);
+    EXPECT_EQ(ed->eText->geometry(),
+              QRect(rahmen.left() + 1, rahmen.top() + 1, rahmen.width() - 16, rahmen.height() - 2));
+    EXPECT_FALSE(ed->eText->hasFrame());
+    const QRect memo = ed->shapetextfeld->geometry();
+    EXPECT_EQ(memo.right(), ed->paneltextfeld->width() - 8 - 1);
+    EXPECT_EQ(ed->etextfeld->geometry(),
+              QRect(memo.left() + 3, memo.top() + 3, memo.width() - 16, memo.height() - 6));
+  }
 }
 
 TEST_F(PropertyBarTest, TabsAreDrawnWhiteAndTheActiveOneHighlighted) {

@@ -4,6 +4,7 @@
 #include "shapes/qxblatt.h"
 #include "shapes/qxgrips.h"
 #include "shapes/qximage.h"
+#include "shapes/qxlabel.h"
 #include "shapes/qxmark.h"
 #include "shapes/shapeshooks.h"
 #include "test_kind.h"
@@ -411,6 +412,74 @@ TEST_F(MarkTest, SelectedFrameOwnsTheBarAndDeselectedHandsItToTheSheet) {
   m->setEnabled(false);
   m->SetSelected(true);
   EXPECT_FALSE(m->Selected);
+  delete m;
+}
+
+TEST_F(MarkTest, DraggingTheFrameMovesItsMembersAndRecordsAStep) {
+  TTestShape *a = shape(10, 10, 20, 20);
+  TTestShape *b = shape(30, 30, 40, 40);
+  TqxMark *m = frameOf({a, b});
+  m->ShowGrips(true);
+  const QPoint pa = a->pos(), pm = m->pos();
+  m->MarkMouseDown(m, platform::mbLeft, {}, 15, 12);
+  EXPECT_EQ(m->GrabPoint, QPoint(15, 12));
+  EXPECT_TRUE(a->CrossMoving);
+  // The pointer 20 pixels right and 6 down of the press, over the frame itself.
+  bool accept = false;
+  m->MarkDragOver(m, m, 35, 18, platform::dsDragMove, accept);
+  EXPECT_TRUE(accept);
+  EXPECT_EQ(a->pos(), pa + QPoint(20, 6));
+  EXPECT_EQ(m->pos(), pm + QPoint(20, 6));
+  m->MarkEndDrag(m, blatt_, 0, 0);
+  EXPECT_FALSE(a->CrossMoving);
+  EXPECT_EQ(editor_->calls, (std::vector<std::string>{"SaveUndoStep"}));
+  // A press without movement ends where it began: no step.
+  editor_->calls.clear();
+  const QPoint global = m->mapToGlobal(m->GrabPoint);
+  m->MarkEndDrag(m, blatt_, global.x(), global.y());
+  EXPECT_TRUE(editor_->calls.empty());
+  // The copy's press handler is bound again to the copy itself.
+  TqxMark *kopie = TqxMark::CreateCopy(blatt_, *m, blatt_);
+  kopie->HookMouseDown();
+  kopie->OnMouseDown(kopie, platform::mbLeft, {}, 3, 4);
+  EXPECT_EQ(kopie->GrabPoint, QPoint(3, 4));
+  EXPECT_EQ(m->GrabPoint, QPoint(15, 12));
+  delete kopie;
+  delete m;
+}
+
+TEST_F(MarkTest, MoveToParentTakesMembersAndGripsAlong) {
+  TTestShape *a = shape(10, 10, 20, 20);
+  TTestShape *b = shape(30, 30, 40, 40);
+  TqxMark *m = frameOf({a, b});
+  editor_->Markierung = m;
+  QWidget temp;
+  blatt_->MoveSelectedTo(&temp);
+  EXPECT_EQ(a->parentWidget(), &temp);
+  EXPECT_EQ(b->parentWidget(), &temp);
+  EXPECT_EQ(m->parentWidget(), &temp);
+  for (QObject *c : platform::Components(m))
+    EXPECT_EQ(qobject_cast<QWidget *>(c)->parentWidget(), &temp);
+  blatt_->TakeBackControls(&temp);
+  EXPECT_EQ(m->parentWidget(), blatt_);
+  editor_->Markierung = nullptr;
+  delete m;
+}
+
+TEST_F(MarkTest, TextMembersFollowTheirBox) {
+  auto *t = new TQxLabel(blatt_, NoPosition, NoPosition);
+  t->FontName = "Arial";
+  t->FontSizeMM = 4;
+  t->SetText("ABC");
+  t->SetBoundsMM(10, 10, 30, 16);
+  t->Loading = false;
+  shape(40, 10, 50, 16);
+  TqxMark *m = band();
+  ASSERT_EQ(m->SelectInside(), 1);
+  ASSERT_EQ(m->Members().size(), 2u);
+  const double vorher = t->FontSizeMM;
+  m->SetBottomMM(m->GetTopMM() + 12); // twice as high
+  EXPECT_GT(t->FontSizeMM, vorher * 1.5);
   delete m;
 }
 
