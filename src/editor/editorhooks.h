@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
+namespace quivel::platform {
+class PrintTarget;
+}
+
 namespace quivel::editor {
 
 // The progress window "Datensicherung" of saving a label.
@@ -65,6 +71,21 @@ struct EditorHooks {
   // The CD edition's changes to the editor's window, run right after its controls are built:
   // what a CD label has no use for is hidden.
   std::function<void(TMaskenEditorqv4 &editor)> CDFensterAufbau;
+
+  // ---- Placeholder list and test print ----------------------------------------------------------
+  // ShowLabelAssi3 (owner, flag 0, logbook description): the label assistant's logbook page
+  // alone, so that the user assigns the label's logbook anew; gives the description, possibly
+  // changed. Unset: the description stays as it is.
+  std::function<logbook::TLogbuchDefRec(QWidget *owner, int flag,
+                                        const logbook::TLogbuchDefRec &logbuch)>
+      ShowLabelAssi3;
+  // Whether a logbook description is in DatensatzModus (its data file holds general records,
+  // not QSOs): the placeholder list then offers no own-station tokens. The data-entry side
+  // knows its files and installs it. Unset: never.
+  std::function<bool(const logbook::TLogbuchDefRec &logbuch)> DatensatzModus;
+  // Where the test print goes. Unset or nil: a job on the current printer
+  // (platform::Printer().CreateTarget()).
+  std::function<std::unique_ptr<platform::PrintTarget>()> TestdruckZiel;
 
   void reset();
 };

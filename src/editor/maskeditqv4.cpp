@@ -7,6 +7,7 @@
 #include "editor/befehl.h"
 #include "editor/befehlsschicht.h"
 #include "editor/labelstore.h"
+#include "editor/optionen.h"
 #include "editor/undo.h"
 #include "editor/vorlagen.h"
 #include "logbook/catalogue.h"
@@ -183,6 +184,7 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   connectEigenschaften();
   if (editorHooks().CDFensterAufbau)
     editorHooks().CDFensterAufbau(*this);
+  connectPlatzhalterUndOptionen();
 
   // 1. The files of the editor.
   if (!logbook::OpenAllDateien(false))
@@ -821,9 +823,8 @@ void TMaskenEditorqv4::SetActiveControl(QWidget *control) {
     f->clearFocus();
 }
 
-std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *, uint8_t) {
-  // The readable form of the conditions comes with the print-condition dialog.
-  return std::string();
+std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *element, uint8_t art) {
+  return editor::DescribeBedingungen(shapes::AsElement(element), art);
 }
 
 void TMaskenEditorqv4::SaveUndoStep() {

@@ -25,9 +25,9 @@
 #include <vector>
 
 class QAction;
+class QListWidget;
 class QPainter;
 class QRect;
-class QListWidget;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
@@ -189,6 +189,32 @@ public:
   // The outline's pixel box from its millimetre geometry at the sheet's zoom.
   void UmrissPixelBerechnen();
 
+  // ---- Placeholder list, test print, print conditions (maskeditqv4_platzhalter.cpp) -----------
+  // Command 681: wkWaehlen; a hidden list is filled on its first showing (the logbook's field
+  // captions, then the own-station tokens unless the logbook is in DatensatzModus; without any
+  // caption the label assistant's logbook page runs instead and the list stays hidden); then the
+  // list's visibility is inverted.
+  void TogglePlatzhalterListe();
+  // A placeholder for the selected list entry at the sheet pixel point; nothing without one.
+  void DropPlatzhalter(int32_t X, int32_t Y);
+  // The list's owner drawing: the row on MarkierFarbe while marked (selected or focused), else
+  // on white, its text without "." at 10 pixels from the left.
+  void PlatzhalterListeDrawItem(QPainter &painter, int index, const QRect &rect, bool markiert);
+  // The list's row height: round(1.3 x the height of "X" in the list's font).
+  int PlatzhalterListeMeasureItem() const;
+  // The end of a drag from the list: nothing without a target; the point (in the target's
+  // pixels) goes to the sheet's, a placeholder is dropped there and an undo step saved.
+  void PlatzhalterListeEndDrag(QObject *Target, int X, int Y);
+  // Command 694: every element of the sheet prints on the test-print target, placed by the
+  // sheet's printer conversion and test-print alignment. The print margin is on for the job
+  // and back off afterwards when it was off, also when the job fails; a job that cannot begin
+  // or end is reported.
+  void PrintTestdruck();
+  // The print-condition dialog for the selected element, only while mmOptionen is enabled;
+  // seite: the page to open (0 "nur drucken,wenn...", 1 "nicht drucken, wenn...",
+  // 2 "1.optionaler Text"), -1 the first. Then an undo step.
+  void OptionenClick(int seite);
+
   // ---- Mouse, keys and tool palette (maskeditqv4_maus.cpp, maskeditqv4_werkzeuge.cpp) ----------
   // The element popups: Objektpopup for shapes and pictures, PlatzhPopup for placeholders.
   QMenu *Objektpopup = nullptr, *PlatzhPopup = nullptr;
@@ -228,6 +254,48 @@ public:
   void FormKeyDown(uint16_t &Key, platform::TShiftState Shift);
   void FormKeyPress(char &Key);
 
+  // ---- Editing commands (maskeditqv4_befehle.cpp) ---------------------------------------------
+  // The button "Meldung verstecken" on panelVorlageHinweis.
+  QPushButton *btnVorlageHinweis = nullptr;
+  // Copy (and with Cut remove) the selected element, else the selection frame, into the hidden
+  // clipboard Ablage; its copy lies 10 pixels right of and below the source.
+  void CopySelection(bool Cut);
+  // Paste the clipboard at its place, duplicate the selection; each records an undo step.
+  void EinfuegenClick();
+  void DuplizierenClick();
+  // Free the selected element, else the frame with its elements; the sheet's defaults are
+  // shown and an undo step recorded.
+  void LoeschenClick();
+  // The z-order of the selection ("nach hinten", "nach vorne", "eins ..."), with an undo step.
+  void NachHintenClick();
+  void NachVorneClick();
+  void EinsNachHintenClick();
+  void EinsNachVorneClick();
+  // Mirrors the selected shape (a picture stays as it is); no undo step, no change mark.
+  void SpiegelnClick(bool horizontal);
+  // The rotation overlay for the selected shape or picture.
+  void DrehenClick();
+  // The property bar's fields: position, size, font; the page "  erweiterte Eigenschaften  ".
+  void PositionClick();
+  void GroesseClick();
+  void TextFormatierenClick();
+  void EigenschaftenClick();
+  // The selected element becomes the link source; the next click chooses its target.
+  void VerknuepfenClick();
+  // Element files: the selection out ("  Auslagern"), a file's elements in ("  Einlagern").
+  void AuslagernClick();
+  void EinlagernClick();
+  // The selected symbol's members become ordinary elements; the symbol goes.
+  void SymbolAufloesenClick();
+  // The automatic preview: shown or hidden, another QSO, new QSOs, the sheet resized.
+  void AutoVorschauClick();
+  void QsoAuswahlNachBefehl();
+  void BlattResizeVorschau();
+
+private:
+  void connectBefehle();
+
+public:
   // ---- Property bar: handlers --------------------------------------------------------------
   // The alignment buttons of a multiple selection (Tag 1 left .. 6 bottom) and the blue frames
   // around the two text entries.
@@ -283,48 +351,6 @@ public:
   void MarkierungAnwenden();
   void MarkierungAusrichten(int tag);
 
-  // ---- Editing commands (maskeditqv4_befehle.cpp) ---------------------------------------------
-  // The button "Meldung verstecken" on panelVorlageHinweis.
-  QPushButton *btnVorlageHinweis = nullptr;
-  // Copy (and with Cut remove) the selected element, else the selection frame, into the hidden
-  // clipboard Ablage; its copy lies 10 pixels right of and below the source.
-  void CopySelection(bool Cut);
-  // Paste the clipboard at its place, duplicate the selection; each records an undo step.
-  void EinfuegenClick();
-  void DuplizierenClick();
-  // Free the selected element, else the frame with its elements; the sheet's defaults are
-  // shown and an undo step recorded.
-  void LoeschenClick();
-  // The z-order of the selection ("nach hinten", "nach vorne", "eins ..."), with an undo step.
-  void NachHintenClick();
-  void NachVorneClick();
-  void EinsNachHintenClick();
-  void EinsNachVorneClick();
-  // Mirrors the selected shape (a picture stays as it is); no undo step, no change mark.
-  void SpiegelnClick(bool horizontal);
-  // The rotation overlay for the selected shape or picture.
-  void DrehenClick();
-  // The property bar's fields: position, size, font; the page "  erweiterte Eigenschaften  ".
-  void PositionClick();
-  void GroesseClick();
-  void TextFormatierenClick();
-  void EigenschaftenClick();
-  // The selected element becomes the link source; the next click chooses its target.
-  void VerknuepfenClick();
-  // Element files: the selection out ("  Auslagern"), a file's elements in ("  Einlagern").
-  void AuslagernClick();
-  void EinlagernClick();
-  // The selected symbol's members become ordinary elements; the symbol goes.
-  void SymbolAufloesenClick();
-  // The automatic preview: shown or hidden, another QSO, new QSOs, the sheet resized.
-  void AutoVorschauClick();
-  void QsoAuswahlNachBefehl();
-  void BlattResizeVorschau();
-
-private:
-  void connectBefehle();
-
-public:
 protected:
   void closeEvent(QCloseEvent *event) override;
   // Escape and the close box: FormClose.
@@ -356,6 +382,8 @@ private:
   void ZurAuswahlHinzufuegen();
   // Connects the property bar's handlers (the property bar's own file).
   void connectEigenschaften();
+  // Connects the placeholder list and the print-condition entry points.
+  void connectPlatzhalterUndOptionen();
 
   // The close question, then the window closes.
   void FormClose();
@@ -366,6 +394,24 @@ private:
   bool settingsGelesen_ = false;
   bool gezeigt_ = false;
 };
+
+// ---- Placeholder list (maskeditqv4_platzhalter.cpp) ---------------------------------------------
+// A field the placeholder list offers: its number and its caption as listed.
+struct PlatzhalterFeld {
+  int Feld = 0;
+  std::string Caption;
+};
+// The fields of the current label's logbook that the placeholder list offers, in order: for a
+// logbook of kind 9 fields 1 to 100 without the excluded ones, else columns 1 to 52; each
+// with its padded, proper-cased caption (GetFeldName mode 2), fields without one left out.
+std::vector<PlatzhalterFeld> PlatzhalterFelder(uint8_t kind);
+// The fields a kind-9 logbook never lists: 14, 15, 22-26, 46, 49-58, 66, 67.
+bool IstAusgeschlossenesFeld9(int n);
+// The editor's placeholder list: a list control that is dragged automatically.
+QListWidget *NeuePlatzhalterListe(QWidget *parent);
+// Lets the dispatcher's commands 681 (placeholder list) and 694 (test print) reach the open
+// editor (the editor extensions TogglePlatzhalterListe and PrintTestdruck).
+void InstallPlatzhalterUndTestdruck();
 
 // How the editor was called (creation protocol step 3).
 enum class EditorAufruf { LabelAssistent, Labelliste, Startdialog, Hauptfenster };

@@ -282,7 +282,7 @@ void TMaskenEditorqv4::buildControls() {
   label(panelVorlageHinweis, "Die ausgew\xE4hlte Vorlage wurde eingef\xFCgt.", 8, 8);
   panelVorlageHinweis->hide();
 
-  PlatzhalterListe = new QListWidget(panelUntergrund);
+  PlatzhalterListe = NeuePlatzhalterListe(panelUntergrund);
   PlatzhalterListe->setObjectName(QStringLiteral("PlatzhalterListe"));
   PlatzhalterListe->setFixedWidth(120);
   QFont listFont(platform::substituteFace(QStringLiteral("Arial")));

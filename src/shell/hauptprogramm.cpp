@@ -196,6 +196,7 @@ void InstallProgrammHooks() {
   // switch of the settings, the about window and the main window's print preview.
   editor::InstallMaskenEditor();
   editor::InstallGitterOptionen();
+  editor::InstallPlatzhalterUndTestdruck();
   editor::undoHooks().undoAktiv = [] { return UndoAktiv; };
   editor::editorHooks().ShowInfo = [] { ShowInfo(HauptWin); };
   editor::editorHooks().Druckvorschau = [] {
