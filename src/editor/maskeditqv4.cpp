@@ -182,9 +182,9 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   shapes::MaskenEditorqv4 = this;
   connectHandlers();
   connectEigenschaften();
+  connectPlatzhalterUndOptionen();
   if (editorHooks().CDFensterAufbau)
     editorHooks().CDFensterAufbau(*this);
-  connectPlatzhalterUndOptionen();
 
   // 1. The files of the editor.
   if (!logbook::OpenAllDateien(false))
