@@ -15,6 +15,7 @@
 #include "output/etikettenwin.h"
 #include "output/getlabel.h"
 #include "output/kartenwin.h"
+#include "output/labelassi.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
@@ -262,6 +263,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
   } else if (window == "ShowDruckeinrichtung") {
     output::ShowDruckeinrichtung(this);
+  } else if (window == "TLabelAssi1") {
+    output::RunLabelAssistent(this, output::assiVoll);
   } else if (window == "TGetSymbol") {
     shapekinds::ShowGetSymbol(true);
   } else if (window == "Datenauswahl") {
