@@ -1,6 +1,8 @@
 // quivelseed <data folder> <seed folder>: writes the seed of a new data directory.
 #include "shell/seed.h"
 
+#include <QApplication>
+
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: quivelseed <data folder> <seed folder>\n");
     return 2;
   }
+  // The shipped templates and symbols are built from the element classes, which are widgets.
+  QApplication app(argc, argv);
   std::string fehler;
   if (!quivel::shell::SchreibeSeed(argv[1], argv[2], fehler)) {
     std::fprintf(stderr, "quivelseed: %s\n", fehler.c_str());

@@ -1,6 +1,7 @@
 #include "editor/befehlsschicht.h"
 
 #include "controls/messagewindows.h"
+#include "editor/auswahl.h"
 #include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
 #include "editor/undo.h"
@@ -187,6 +188,7 @@ void InstallEditorBefehl() {
 
 void InstallMaskenEditor() {
   InstallEditorBefehl();
+  InstallAuswahl();
   labelStoreHooks().LoadUndoSnapshot = [](int32_t n, QWidget *container, bool leeren) {
     LoadUndoSnapshot(n, container, leeren);
   };

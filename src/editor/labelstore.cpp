@@ -19,6 +19,7 @@
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 #include "shapes/qxshape.h"
+#include "shapes/selectionframe.h"
 #include "shapes/shapeshooks.h"
 #include "shapes/verknuepfung.h"
 
@@ -84,9 +85,24 @@ bool gehoertZurAblage(const QObject *c) {
   const QObject *ablage = shapes::MaskenEditorqv4 ? shapes::MaskenEditorqv4->Ablage : nullptr;
   if (ablage == nullptr)
     return false;
-  for (int depth = 0; c != nullptr && depth < 32; ++depth, c = platform::Owner(c))
-    if (c == ablage)
+  // The clipboard's frame and symbol hold copies that the sheet owns: they belong to it too.
+  const auto istKopie = [ablage](const QObject *x) {
+    if (x == nullptr)
+      return false;
+    if (x == ablage)
       return true;
+    if (auto *frame = dynamic_cast<shapes::SelectionFrame *>(const_cast<QObject *>(ablage)))
+      for (shapes::TQxElement *m : frame->Members())
+        if (m->Control() == x)
+          return true;
+    return false;
+  };
+  for (int depth = 0; c != nullptr && depth < 32; ++depth, c = platform::Owner(c)) {
+    if (istKopie(c))
+      return true;
+    if (auto *s = qobject_cast<const shapes::TQxShape *>(c); s && istKopie(s->OwnerSymbol.data()))
+      return true;
+  }
   return false;
 }
 
@@ -311,7 +327,11 @@ bool SaveLabel(QWidget *container) {
 
 // ---- Load ---------------------------------------------------------------------------------------
 
-LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot) {
+namespace {
+
+// The one chunk walk behind LoadElements and LoadVorlageElements; vorlage set for templates.
+LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot,
+                        const VorlageLesen *vorlage) {
   LoadErgebnis result;
   if (!file.isOpen() || container == nullptr)
     return result;
@@ -353,6 +373,15 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, b
         weiter = false;
         break;
       }
+      if (vorlage != nullptr && (letter == 'H' || letter == 'I')) {
+        if (vorlage->nachLesen)
+          vorlage->nachLesen(letter, e);
+        if (shape)
+          shape->Loading = false;
+        ++result.geladen;
+        neue.push_back(e);
+        continue;
+      }
       if (shape)
         shape->Loading = false;
       ++result.geladen;
@@ -390,6 +419,8 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, b
     folge = recOf(file)->Folge;
   }
 
+  if (vorlage != nullptr)
+    return result; // a template's links keep their stored indices
   // A stored index counts the elements written, so it is resolved among the elements this
   // load created; one beyond them (a selection written without its target) is dropped.
   for (TQxElement *e : neue) {
@@ -400,6 +431,16 @@ LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, b
   }
   shapes::ApplyVerknuepfungen(container);
   return result;
+}
+
+} // namespace
+
+LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot) {
+  return loadChunks(file, container, leeren, snapshot, nullptr);
+}
+
+LoadErgebnis LoadVorlageElements(DateiEintrag &file, QWidget *container, const VorlageLesen &art) {
+  return loadChunks(file, container, false, false, &art);
 }
 
 bool LoadLabel(QWidget *container) {

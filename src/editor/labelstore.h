@@ -91,6 +91,21 @@ struct LoadErgebnis {
 LoadErgebnis LoadElements(logbook::DateiEintrag &file, QWidget *container, bool leeren = true,
                           bool snapshot = false);
 
+// ---- Templates -----------------------------------------------------------------------------
+
+// How a template is read with the same letter table and chunk walk: nothing on the container
+// is freed, links keep the indices they were read with (neither resolved nor applied), and
+// placeholders and pictures are treated by the caller instead of the label's way.
+struct VorlageLesen {
+  // Called for every placeholder ('H') and picture ('I') right after its record was read
+  // (Loading is still set on a placeholder and is cleared afterwards).
+  std::function<void(char letter, shapes::TQxElement *element)> nachLesen;
+};
+
+// LoadElements for a template (see VorlageLesen); the buffer holds the record read last.
+LoadErgebnis LoadVorlageElements(logbook::DateiEintrag &file, QWidget *container,
+                                 const VorlageLesen &art);
+
 // Writes the elements, in this order, as the stream of the record in the file's buffer (its
 // group and name; the record must be current) and its continuation records; link indices
 // count the elements written. False when a record could not be stored or added.

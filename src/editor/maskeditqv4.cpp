@@ -8,6 +8,7 @@
 #include "editor/befehlsschicht.h"
 #include "editor/labelstore.h"
 #include "editor/undo.h"
+#include "editor/vorlagen.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
 #include "platform/gui/components.h"
@@ -179,6 +180,7 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   buildControls();
   shapes::MaskenEditorqv4 = this;
   connectHandlers();
+  connectEigenschaften();
 
   // 1. The files of the editor.
   if (!logbook::OpenAllDateien(false))
@@ -815,21 +817,6 @@ void TMaskenEditorqv4::SetActiveControl(QWidget *control) {
     f->clearFocus();
 }
 
-void TMaskenEditorqv4::SelectSchrift(const std::string &name) {
-  int i = eSchriftbox->findText(q(name), Qt::MatchFixedString);
-  if (i < 0)
-    i = eSchriftbox->findText(platform::substituteFace(q(name)), Qt::MatchFixedString);
-  eSchriftbox->setCurrentIndex(i);
-}
-
-void TMaskenEditorqv4::ShowSchrifttyp(uint8_t style) {
-  eSchrifttyp->setCurrentIndex(style & 3);
-}
-
-uint8_t TMaskenEditorqv4::GetSchrifttyp() const {
-  return static_cast<uint8_t>(std::max(0, eSchrifttyp->currentIndex()));
-}
-
 std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *, uint8_t) {
   // The readable form of the conditions comes with the print-condition dialog.
   return std::string();
@@ -954,6 +941,10 @@ void TMaskenEditorqv4::connectHandlers() {
       editorHooks().ShowInfo();
   });
   connect(eLabelzoom, &QLineEdit::editingFinished, this, [this] { eLabelzoomExit(); });
+
+  // ---- Templates ----
+  connect(mmVorlageeinfuegen, &QAction::triggered, this, [this] { InsertVorlage(this); });
+  connectBefehle();
 }
 
 // ---- The creation protocol --------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "editor/maskeditqv4.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
+#include "output/auswahllabel.h"
 #include "output/getlabel.h"
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
@@ -164,8 +165,7 @@ void RunLabelBefehl() {
   case mrLabelAlle: {
     const GemerktesLabel vorher;
     try {
-      if (RunAuswahlLabel)
-        RunAuswahlLabel(haupt);
+      RunAuswahlLabel(haupt);
     } catch (const std::exception &) {
     }
     vorher.zurueck();

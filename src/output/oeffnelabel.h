@@ -7,8 +7,6 @@
 
 #include "output/formatwin.h"
 
-#include <functional>
-
 class QGroupBox;
 class QPushButton;
 
@@ -44,9 +42,5 @@ public:
 
 // The whole command: the start dialog, then the chosen function.
 void RunLabelBefehl();
-
-// The label list manager, run modally over the owner (installed where the window is built;
-// tests install their own). Unset: nothing happens.
-inline std::function<void(QWidget *owner)> RunAuswahlLabel;
 
 } // namespace quivel::output

@@ -7,10 +7,12 @@
 #include "controls/qxbuttons.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/getlabel.h"
@@ -255,6 +257,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     output::ChooseKartenformat(true, card, 30);
   } else if (window == "ChooseLabel") {
     output::ChooseLabel(this);
+  } else if (window == "TAuswahlLabel") {
+    output::RunAuswahlLabel(this);
   } else if (window == "TFormEinstellung") {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {
@@ -265,6 +269,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     output::ShowDruckeinrichtung(this);
   } else if (window == "TLabelAssi1") {
     output::RunLabelAssistent(this, output::assiVoll);
+  } else if (window == "ShowVorlagen") {
+    editor::ShowVorlagen(this, true);
   } else if (window == "TGetSymbol") {
     shapekinds::ShowGetSymbol(true);
   } else if (window == "Datenauswahl") {

@@ -1,5 +1,6 @@
 #include "shell/seed.h"
 
+#include "editor/shippeddesigns.h"
 #include "logbook/catalogue.h"
 #include "logbook/prefix.h"
 #include "logbook/records.h"
@@ -236,7 +237,8 @@ bool SchreibeSeed(const std::string &dataDir, const std::string &outDir, std::st
   }
   const bool ok = writeSheets(data / "Etiketten_neu.csv", fehler) &&
                   writeCards(data / "Kartenformate.csv", fehler) && writePrograms(fehler) &&
-                  writePrefixes(data / "QVPREFIX.csv", fehler);
+                  writePrefixes(data / "QVPREFIX.csv", fehler) &&
+                  editor::SchreibeMitgelieferteEntwuerfe(fehler);
   rs::StopDateiverwaltung();
   fs::remove_all(out + "temp", ec);
   return ok && copyHelp(data / "help", fs::path(out) / "help", fehler);

@@ -7,6 +7,8 @@
 //   KEVAIH    the list of known logging programs with the built-in program names,
 //   QVPREFIX  the DXCC prefix list of "QVPREFIX.csv"
 //             (prefix;range start;DXCC prefix;CQ zone;ITU zone;country),
+//   QVLABELV, QVLABENV, KEVA1004  the shipped templates with their notes and the shipped
+//             symbols, built in code (editor/shippeddesigns.h; needs a QApplication),
 //   help/     the help pages.
 // Lines starting with "#" in the card and prefix lists are comments.
 

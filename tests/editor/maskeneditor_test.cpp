@@ -3,6 +3,7 @@
 // help, the close question and the creation protocol.
 
 #include "controls/qxedit.h"
+#include "editor/getvorlage.h"
 #include "editor_fixture.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/components.h"
@@ -554,6 +555,11 @@ TEST_F(WindowTest, TheCreationProtocolPreparesShowsAndFrees) {
   addLabel("G", "N", "", "", logbook::emEinBild);
   std::vector<std::string> log;
   onModal = [&](QDialog &d) {
+    // An empty mask is offered a template first (not by the start dialog).
+    if (dynamic_cast<TGetVorlage *>(&d) != nullptr) {
+      log.push_back("template offered");
+      return 2;
+    }
     auto *ed = dynamic_cast<TMaskenEditorqv4 *>(&d);
     EXPECT_NE(ed, nullptr);
     EXPECT_EQ(OffenerEditor(), ed);
@@ -563,7 +569,7 @@ TEST_F(WindowTest, TheCreationProtocolPreparesShowsAndFrees) {
   EXPECT_EQ(RunMaskenEditor(nullptr, EditorAufruf::Hauptfenster), 2);
   EXPECT_EQ(OffenerEditor(), nullptr);
   EXPECT_EQ(RunMaskenEditor(nullptr, EditorAufruf::Startdialog), 2);
-  EXPECT_EQ(log, (std::vector<std::string>{"shown, step 1", "shown, step 0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"template offered", "shown, step 1", "shown, step 0"}));
   addLabel("G", "Ohne", "", "", 0);
   log.clear();
   EXPECT_EQ(RunMaskenEditor(nullptr, EditorAufruf::Labelliste), 0);

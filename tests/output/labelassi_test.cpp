@@ -2,6 +2,7 @@
 #include "formatwin_fixture.h"
 #include "logbook/activelogbook.h"
 #include "logbook/keys.h"
+#include "output/auswahllabel.h"
 #include "output/emailqsl.h"
 #include "output/getlabel.h"
 #include "output/labelassi.h"
@@ -43,16 +44,14 @@ protected:
         return seite4 ? seite4(*w) : 2;
       if (auto *w = dynamic_cast<TGetLabel *>(&window))
         return chooser ? chooser(*w) : 2;
+      if (auto *w = dynamic_cast<TAuswahlLabel *>(&window))
+        return verwaltung ? verwaltung(*w) : 2;
       if (dynamic_cast<editor::TMaskenEditorqv4 *>(&window) != nullptr) {
         ++editoren;
         return 2;
       }
       return answer(window);
     };
-  }
-  void TearDown() override {
-    RunAuswahlLabel = nullptr;
-    FormatTest::TearDown();
   }
 
   void add(const std::string &gruppe, const std::string &name, int32_t folge = 0) {
@@ -110,6 +109,7 @@ protected:
   std::function<int(TLabelAssi3 &)> seite3;
   std::function<int(TLabelAssi4 &)> seite4;
   std::function<int(TGetLabel &)> chooser;
+  std::function<int(TAuswahlLabel &)> verwaltung;
   int editoren = 0;
 };
 
@@ -175,9 +175,10 @@ TEST_F(LabelAssiTest, CommandRestoresThePreviousLabelExceptForPrintAndAFinishedA
   ReloadLabel("G", "Eins");
   waehle(mrLabelAlle);
   int verwaltet = 0;
-  RunAuswahlLabel = [&](QWidget *) {
+  verwaltung = [&](TAuswahlLabel &w) {
     ++verwaltet;
     ReloadLabel("G", "Zwei");
+    return w.ModalResult();
   };
   RunLabelBefehl();
   EXPECT_EQ(verwaltet, 1);
