@@ -28,7 +28,7 @@ FileDialogComponent *GetOpenFileDialog() {
   return &fallback;
 }
 
-void PlaceOverMainWindow(QWidget *window) {
+void PlaceOverMainWindow(QWidget *window, bool titleAlways) {
   const MainWindowParts &parts = mainWindowParts();
   if (window == nullptr)
     return;
@@ -45,7 +45,7 @@ void PlaceOverMainWindow(QWidget *window) {
     return;
   const QWidget *main = parts.mainWindow;
   const QWidget *mark = parts.titleLabel;
-  if (mark == nullptr || mark->isHidden())
+  if (mark == nullptr || (mark->isHidden() && !titleAlways))
     mark = parts.callLabel;
   const QRect frame = main->frameGeometry();
   const int captionAndFrame = main->geometry().top() - frame.top();

@@ -67,6 +67,8 @@ FileDialogComponent *GetOpenFileDialog();
 // heights, top = main top + g + (client height - height - g) div 2 and left = main left + 170 +
 // (client width - width - 170) div 2. The lent geometry is taken
 // first, else the lent main window and its labels. Without either the dialog stays where it is.
-void PlaceOverMainWindow(QWidget *window);
+// With titleAlways the title label's edge counts even while it is hidden (the label assistant's
+// pages, which stand below that title).
+void PlaceOverMainWindow(QWidget *window, bool titleAlways = false);
 
 } // namespace quivel::controls

@@ -93,12 +93,6 @@ AuswahlLabelHooks &auswahlLabelHooks() {
   return hooks;
 }
 
-void TKlickLabel::mouseReleaseEvent(QMouseEvent *event) {
-  platform::TLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-    OnClick();
-}
-
 // ---- the form --------------------------------------------------------------------------------
 
 TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
@@ -132,7 +126,7 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   ListViewLabel->setSelectionMode(QAbstractItemView::SingleSelection);
   ListViewLabel->hide();
 
-  lumschaltung = new TKlickLabel(this);
+  lumschaltung = new platform::TLabel(this);
   lumschaltung->setObjectName(QStringLiteral("lumschaltung"));
   lumschaltung->setCaption(FormatText("auf Vorschau umschalten"));
   lumschaltung->setFontColor(platform::clBlue);

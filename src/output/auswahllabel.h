@@ -41,23 +41,12 @@ struct AuswahlLabelHooks {
   std::function<void(QWidget *owner)> maskenEditor;
   // The label assistant's logbook page run alone (ShowLabelAssi3) with the offered logbook
   // description; its modal result (1 when a logbook was stored in AktLabel and the label
-  // file). Unset: 0, nothing is assigned.
+  // file). Unset: the assistant's page itself.
   std::function<int(QWidget *owner, const logbook::TLogbuchDefRec &angeboten)> showLabelAssi3;
 
   void reset();
 };
 AuswahlLabelHooks &auswahlLabelHooks();
-
-// A label with a clickable caption (the switch between tree and thumbnails).
-class TKlickLabel : public platform::TLabel {
-  Q_OBJECT
-public:
-  using platform::TLabel::TLabel;
-  std::function<void()> OnClick;
-
-protected:
-  void mouseReleaseEvent(QMouseEvent *event) override;
-};
 
 class TAuswahlLabel : public TFormatWin {
   Q_OBJECT
@@ -72,7 +61,7 @@ public:
   // ---- controls ----
   TFormatTree *Labels = nullptr;
   QListWidget *ListViewLabel = nullptr;
-  TKlickLabel *lumschaltung = nullptr;
+  platform::TLabel *lumschaltung = nullptr; // clickable: switches tree and thumbnails
   platform::TPanel *LabelUntergrund = nullptr;
   controls::TGetLabelPanel *LabelBlatt = nullptr;
   controls::TqxEdit *eGruppe = nullptr, *eName = nullptr;

@@ -1,5 +1,6 @@
 #include "output/formatwin.h"
 
+#include "controls/glyphs.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
@@ -278,6 +279,17 @@ platform::TLabel *TFormatWin::MakeLabel(const char *name, const char *caption, i
 void TFormatWin::PlaceAndColour() {
   controls::PlaceOverMainWindow(this);
   setColor(controls::FensterFarbeNeu);
+}
+
+controls::TqxBitBtn *MakeBildKnopf(QWidget *owner, const char *name, const char *glyph,
+                                   QRect bounds) {
+  auto *b = new controls::TqxBitBtn(owner);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setModalResult(0);
+  b->setGlyph(controls::LoadBitmapResource(QString::fromLatin1(glyph)));
+  b->setNumGlyphs(2);
+  b->setGeometry(bounds);
+  return b;
 }
 
 } // namespace quivel::output

@@ -162,4 +162,9 @@ private:
 // Text of captions and labels (UTF-8 literals at the GUI edge).
 QString FormatText(const char *utf8);
 
+// A picture button without caption, showing the program's glyph strip of that resource name
+// ("QXBBGNEU" ...), as the choice buttons of the label dialogs are.
+controls::TqxBitBtn *MakeBildKnopf(QWidget *owner, const char *name, const char *glyph,
+                                   QRect bounds);
+
 } // namespace quivel::output

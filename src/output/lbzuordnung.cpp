@@ -12,6 +12,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "output/auswahllabel.h"
+#include "output/labelassi.h"
 #include "output/labelbaum.h"
 #include "output/labelsaetze.h"
 #include "platform/gui/modalresult.h"
@@ -111,7 +112,7 @@ void TAuswahlLabel::btnLBZuordnungClick() {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   const auto assi3 = [this] {
     return auswahlLabelHooks().showLabelAssi3 ? auswahlLabelHooks().showLabelAssi3(this, logbuch_)
-                                              : 0;
+                                              : ShowLabelAssi3(this, false, logbuch_);
   };
   // 1. A label of ZENTRELLA3 only gets its logbook again.
   if (lb::AktLabel->Logbuch.Programm.str() == "ZENTRELLA3") {

@@ -17,6 +17,7 @@
 #include "output/etikettenwin.h"
 #include "output/getlabel.h"
 #include "output/kartenwin.h"
+#include "output/labelassi.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
@@ -266,6 +267,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     editor::RunMaskenEditor(this, editor::EditorAufruf::Hauptfenster);
   } else if (window == "ShowDruckeinrichtung") {
     output::ShowDruckeinrichtung(this);
+  } else if (window == "TLabelAssi1") {
+    output::RunLabelAssistent(this, output::assiVoll);
   } else if (window == "ShowVorlagen") {
     editor::ShowVorlagen(this, true);
   } else if (window == "TGetSymbol") {

@@ -21,9 +21,12 @@
 #include "output/druckvorschau.h"
 #include "output/emailqsl.h"
 #include "output/getlabel.h"
+#include "output/labelassi.h"
 #include "output/labelvorschau.h"
 #include "output/listegedruckt.h"
+#include "output/oeffnelabel.h"
 #include "platform/gui/cursors.h"
+#include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
@@ -208,6 +211,9 @@ void InstallProgrammHooks() {
   };
   editor::editorHooks().SelectLabelDrucker = output::SelectLabelDruckerFuer;
   editor::editorHooks().ChooseLabel = [] { return output::ChooseLabel(editor::OffenerEditor()); };
+  editor::editorHooks().LabelAssistent = [](int mode) {
+    return output::RunLabelAssistent(HauptWin, static_cast<uint8_t>(mode)) == platform::mrOk;
+  };
   editor::editorHooks().QsoZeilen = [] {
     std::vector<std::string> zeilen;
     if (HauptWin != nullptr)
@@ -226,6 +232,7 @@ void InstallProgrammHooks() {
   InstallBefehlHook();
   InstallAuswahlQso();
   logbuchEinlesenHooks().readLogbuch = import::ReadLogbuch;
+  hauptWinBefehlHooks().runLabelBefehl = output::RunLabelBefehl;
   hauptWinBefehlHooks().closeHauptWin = [] {
     if (HauptWin != nullptr)
       HauptWin->close();

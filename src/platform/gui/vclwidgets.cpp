@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace quivel::platform {
@@ -208,6 +209,42 @@ void TLabel::setCaption(const QString &caption) {
   caption_ = caption;
   adjustToText();
   update();
+}
+
+void TPanel::mousePressEvent(QMouseEvent *event) {
+  // Taking the press makes the release come here.
+  if (OnClick && event->button() == Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent *event) {
+  if (OnClick && event->button() == Qt::LeftButton && rect().contains(event->pos())) {
+    event->accept();
+    OnClick();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void TLabel::mousePressEvent(QMouseEvent *event) {
+  // Taking the press makes the release come here.
+  if (OnClick && event->button() == Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event) {
+  if (OnClick && event->button() == Qt::LeftButton && rect().contains(event->pos())) {
+    event->accept();
+    OnClick();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
 }
 
 void TLabel::setAutoSize(bool on) {

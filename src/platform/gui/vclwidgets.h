@@ -113,10 +113,14 @@ public:
 
   // Runs after every change of size.
   std::function<void()> OnResize;
+  // A click with the left button on the panel itself (a disabled panel gets none).
+  std::function<void()> OnClick;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
   TColor color_ = clBtnFace;
@@ -156,9 +160,14 @@ public:
   // The size of the text: the widest line and the height of all lines (no wrapping).
   QSize textExtent() const;
 
+  // A click with the left button (a disabled label gets none).
+  std::function<void()> OnClick;
+
 protected:
   void paintEvent(QPaintEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
   void adjustToText();
