@@ -211,6 +211,13 @@ void InstallProgrammHooks() {
   };
   editor::editorHooks().SelectLabelDrucker = output::SelectLabelDruckerFuer;
   editor::editorHooks().ChooseLabel = [] { return output::ChooseLabel(editor::OffenerEditor()); };
+  // The placeholder list without fields offers the assistant's logbook page; what it stored in
+  // the label is the description the list is filled from.
+  editor::editorHooks().ShowLabelAssi3 = [](QWidget *owner, int flag,
+                                            const logbook::TLogbuchDefRec &logbuch) {
+    output::ShowLabelAssi3(owner, flag != 0, logbuch);
+    return logbook::AktLabel != nullptr ? logbook::AktLabel->Logbuch : logbuch;
+  };
   editor::editorHooks().LabelAssistent = [](int mode) {
     return output::RunLabelAssistent(HauptWin, static_cast<uint8_t>(mode)) == platform::mrOk;
   };
