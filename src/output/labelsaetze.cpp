@@ -1,0 +1,213 @@
+#include "output/labelsaetze.h"
+
+#include "logbook/keys.h"
+#include "output/emailqsl.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
+
+namespace {
+
+lb::TLabelRec &satz(lb::DateiEintrag &file) {
+  return *file.rec<lb::TLabelRec>();
+}
+
+// The first 30 key characters: what tells one label from another.
+std::string labelTeil(const std::string &gruppe, const std::string &name) {
+  return lb::MakeLabelKey(gruppe, name, 0).substr(0, 30);
+}
+
+std::string labelTeil(const lb::TLabelRec &r) {
+  return labelTeil(r.Gruppe.str(), r.Name.str());
+}
+
+// The bytes a label record is stored with: the fixed part and the used stream.
+uint16_t satzLaenge(const lb::TLabelRec &r) {
+  const int32_t gespeichert = r.StreamLaenge; // copied out of the packed record
+  const int32_t stream = std::clamp<int32_t>(gespeichert, 0, lb::MaxShapeStream);
+  return static_cast<uint16_t>(lb::LabelRecFixedSize + static_cast<std::size_t>(stream));
+}
+
+// Reads the record of the label with that sequence number (exact key); false when none.
+bool sucheSatz(lb::DateiEintrag &file, const std::string &gruppe, const std::string &name,
+               int32_t folge) {
+  file.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, folge));
+  return rs::IfdErrorClass == 0;
+}
+
+// Leaves the label's main record in the buffer, or clears the buffer when it has none.
+void zurueckAuf(lb::DateiEintrag &file, const std::string &gruppe, const std::string &name) {
+  if (!sucheSatz(file, gruppe, name, 0))
+    file.F->ClearRecord();
+}
+
+// Gives the record in the buffer the new group and name and the caller's changes.
+void umschreiben(lb::DateiEintrag &file, const std::string &gruppe, const std::string &name,
+                 const LabelSatzAnpassung &anpassen) {
+  lb::TLabelRec &r = satz(file);
+  r.Gruppe = gruppe;
+  r.Name = name;
+  if (anpassen)
+    anpassen(r);
+  file.F->SetVarRecLength(satzLaenge(r));
+}
+
+} // namespace
+
+std::string LabelSatzMeldung(LabelSatzErgebnis ergebnis) {
+  switch (ergebnis) {
+  case LabelSatzErgebnis::Ok:
+    return {};
+  case LabelSatzErgebnis::BereitsVorhanden:
+    return "Label bereits vorhanden!";
+  case LabelSatzErgebnis::NichtGefunden:
+    return "Fehler beim Laden des Labels!";
+  case LabelSatzErgebnis::Speicherfehler:
+    break;
+  }
+  return "Fehler beim Speichern des Labels!";
+}
+
+bool LabelExistiert(lb::DateiEintrag &file, const std::string &gruppe, const std::string &name) {
+  return file.isOpen() && sucheSatz(file, gruppe, name, 0);
+}
+
+LabelSatzErgebnis CopyLabelSaetze(lb::DateiEintrag &file, const std::string &quelleGruppe,
+                                  const std::string &quelleName, const std::string &zielGruppe,
+                                  const std::string &zielName, const LabelSatzAnpassung &anpassen) {
+  if (!file.isOpen())
+    return LabelSatzErgebnis::Speicherfehler;
+  if (!LabelExistiert(file, quelleGruppe, quelleName)) {
+    file.F->ClearRecord();
+    return LabelSatzErgebnis::NichtGefunden;
+  }
+  if (LabelExistiert(file, zielGruppe, zielName)) {
+    zurueckAuf(file, quelleGruppe, quelleName);
+    return LabelSatzErgebnis::BereitsVorhanden;
+  }
+  int32_t folge = 0;
+  for (; sucheSatz(file, quelleGruppe, quelleName, folge); ++folge) {
+    umschreiben(file, zielGruppe, zielName, anpassen);
+    file.F->AddRecord();
+    if (rs::IfdErrorClass == 0)
+      continue;
+    // Never half a copy: the copies added so far go again.
+    for (int32_t f = folge - 1; f >= 0; --f)
+      if (sucheSatz(file, zielGruppe, zielName, f))
+        file.F->DeleteRecord(0);
+    zurueckAuf(file, quelleGruppe, quelleName);
+    return LabelSatzErgebnis::Speicherfehler;
+  }
+  zurueckAuf(file, zielGruppe, zielName);
+  return LabelSatzErgebnis::Ok;
+}
+
+LabelSatzErgebnis RenameLabelSaetze(lb::DateiEintrag &file, const std::string &alteGruppe,
+                                    const std::string &alterName, const std::string &neueGruppe,
+                                    const std::string &neuerName,
+                                    const LabelSatzAnpassung &anpassen) {
+  if (!file.isOpen())
+    return LabelSatzErgebnis::Speicherfehler;
+  if (!LabelExistiert(file, alteGruppe, alterName)) {
+    file.F->ClearRecord();
+    return LabelSatzErgebnis::NichtGefunden;
+  }
+  // ShortStrings cut what does not fit; compare what the records will hold.
+  lb::TLabelRec probe{};
+  probe.Gruppe = neueGruppe;
+  probe.Name = neuerName;
+  const bool gleicherSchluessel = labelTeil(probe) == labelTeil(alteGruppe, alterName);
+  if (!gleicherSchluessel && LabelExistiert(file, neueGruppe, neuerName)) {
+    zurueckAuf(file, alteGruppe, alterName);
+    return LabelSatzErgebnis::BereitsVorhanden;
+  }
+  // The stored bytes of each record renamed so far, to put back when a later one fails.
+  std::vector<std::vector<uint8_t>> vorher;
+  const auto *puffer = reinterpret_cast<const uint8_t *>(&satz(file));
+  for (int32_t folge = 0; sucheSatz(file, alteGruppe, alterName, folge); ++folge) {
+    const uint16_t laenge = satzLaenge(satz(file));
+    vorher.emplace_back(puffer, puffer + laenge);
+    umschreiben(file, neueGruppe, neuerName, anpassen);
+    file.F->PutRecord();
+    if (rs::IfdErrorClass == 0)
+      continue;
+    vorher.pop_back(); // that one was not stored
+    for (auto f = static_cast<int32_t>(vorher.size()) - 1; f >= 0; --f) {
+      if (!sucheSatz(file, neueGruppe, neuerName, f))
+        continue;
+      const std::vector<uint8_t> &alt = vorher[static_cast<std::size_t>(f)];
+      std::memcpy(&satz(file), alt.data(), alt.size());
+      file.F->SetVarRecLength(static_cast<uint16_t>(alt.size()));
+      file.F->PutRecord();
+    }
+    zurueckAuf(file, alteGruppe, alterName);
+    return LabelSatzErgebnis::Speicherfehler;
+  }
+  zurueckAuf(file, neueGruppe, neuerName);
+  return LabelSatzErgebnis::Ok;
+}
+
+LabelLoeschErgebnis DeleteLabelSaetze(lb::DateiEintrag &file, const std::string &gruppe,
+                                      const std::string &name) {
+  LabelLoeschErgebnis ergebnis;
+  if (!file.isOpen())
+    return ergebnis;
+  const std::string teil = labelTeil(gruppe, name);
+  const std::string start = lb::MakeLabelKey(gruppe, name, 0);
+  // After each delete the search starts again at the label's first key, which finds the next
+  // record of the label (also behind a gap) or the first record after it.
+  for (file.F->FindRecord(1, start); rs::IfdErrorClass == 0 && labelTeil(satz(file)) == teil;
+       file.F->FindRecord(1, start)) {
+    file.F->DeleteRecord(0);
+    if (rs::IfdErrorClass != 0) {
+      ergebnis.fehler = true;
+      file.F->ClearRecord();
+      return ergebnis;
+    }
+    ++ergebnis.geloescht;
+  }
+  if (rs::IfdErrorClass != 0) {
+    file.F->ClearRecord();
+    return ergebnis;
+  }
+  ergebnis.folgeGruppe = satz(file).Gruppe.str();
+  ergebnis.folgeName = satz(file).Name.str();
+  zurueckAuf(file, ergebnis.folgeGruppe, ergebnis.folgeName);
+  return ergebnis;
+}
+
+int32_t CreateEMailText(uint8_t emailArt) {
+  if (!lb::OpenQVLABELN())
+    return 0;
+  lb::DateiEintrag &e = lb::Dateien.QVLABELN;
+  int32_t nummer = 0;
+  e.F->ClearRecord();
+  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelNotizFixedSize));
+  e.F->AddRecord();
+  if (rs::IfdErrorClass == 0) {
+    auto *n = e.rec<lb::TLabelNotizRec>();
+    std::string text = GetEMailStandardText(emailArt);
+    if (text.size() > lb::MaxLabelNotizText)
+      text.resize(lb::MaxLabelNotizText);
+    n->Laenge = static_cast<int32_t>(text.size());
+    std::memcpy(n->Text, text.data(), text.size());
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelNotizFixedSize + text.size()));
+    e.F->PutRecord();
+    if (rs::IfdErrorClass == 0)
+      nummer = n->Nummer;
+    else
+      e.F->DeleteRecord(0); // no empty text left behind
+  }
+  lb::CloseQVLABELN();
+  return nummer;
+}
+
+} // namespace quivel::output

@@ -1,0 +1,83 @@
+#pragma once
+
+// The records of one label as a whole. A label is its main record (sequence 0) and the
+// continuation records of its design (sequence 1, 2, ...), all under the same group and name;
+// copying, renaming and deleting a label must take every one of them along, or a design is cut
+// off or left behind under a name nobody can select. The label list manager and the CD label
+// panel both go through these routines.
+//
+// Every routine works on the record buffer of the given label file (QVLABELS's is AktLabel)
+// and says what it leaves there. Group and name are compared as the key compares them: the
+// group blank-padded to 10, the name to 20, byte for byte.
+
+#include "logbook/catalogue.h"
+#include "logbook/records.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quivel::output {
+
+// How a copy or rename ended.
+enum class LabelSatzErgebnis {
+  Ok,
+  NichtGefunden,    // the source label has no main record
+  BereitsVorhanden, // a label of the target group and name exists; nothing was written
+  Speicherfehler,   // a store failed; what was written is taken back
+};
+
+// The message for a failed copy or rename ("Label bereits vorhanden!", "Fehler beim Speichern
+// des Labels!", "Fehler beim Laden des Labels!"); empty for Ok.
+std::string LabelSatzMeldung(LabelSatzErgebnis ergebnis);
+
+// Called for each record written under the new group and name, after group and name are set
+// and before it is stored; rec.Folge tells the main record (0) from a continuation.
+using LabelSatzAnpassung = std::function<void(logbook::TLabelRec &rec)>;
+
+// True when the file holds the main record of the label (group, name). Leaves that record in
+// the buffer when it exists; the buffer is undefined otherwise.
+bool LabelExistiert(logbook::DateiEintrag &file, const std::string &gruppe,
+                    const std::string &name);
+
+// Adds a copy of every record of the label (quelle) under (ziel), sequence 0, 1, ... up to the
+// first sequence number the source lacks. Refused with BereitsVorhanden when the target label
+// exists. When an add fails part-way, the copies added so far are deleted again. On Ok the
+// buffer holds the new main record; otherwise the source's main record (cleared when it has
+// none).
+LabelSatzErgebnis CopyLabelSaetze(logbook::DateiEintrag &file, const std::string &quelleGruppe,
+                                  const std::string &quelleName, const std::string &zielGruppe,
+                                  const std::string &zielName,
+                                  const LabelSatzAnpassung &anpassen = {});
+
+// Renames every record of the label in place (the same sequence numbers under the new group and
+// name), each record rewritten with anpassen applied. Refused with BereitsVorhanden when another
+// label has the new group and name (the same key as before is a rewrite in place). When a store
+// fails part-way, the records renamed so far get their old bytes back, so the label is never
+// split between two names. On Ok the buffer holds the renamed main record; otherwise the old
+// main record (cleared when it has none).
+LabelSatzErgebnis RenameLabelSaetze(logbook::DateiEintrag &file, const std::string &alteGruppe,
+                                    const std::string &alterName, const std::string &neueGruppe,
+                                    const std::string &neuerName,
+                                    const LabelSatzAnpassung &anpassen = {});
+
+struct LabelLoeschErgebnis {
+  int32_t geloescht = 0; // records deleted
+  bool fehler = false;   // a delete failed; the records from there on stay
+  // The label that follows in key order (the next main record), empty when none does.
+  std::string folgeGruppe, folgeName;
+};
+
+// Deletes every record of the label (group, name) in key order, also continuation records
+// behind a gap in the sequence. The buffer holds the following label's main record afterwards,
+// or is cleared when none follows. The label's notes or e-mail text record is not touched.
+LabelLoeschErgebnis DeleteLabelSaetze(logbook::DateiEintrag &file, const std::string &gruppe,
+                                      const std::string &name);
+
+// Adds the default e-mail text of the kind (1 text only, 2 one picture, 3 two pictures) as a new
+// record of QVLABELN (opened and closed here): the text whole from byte 1016, its length in the
+// length field. The new record's number, or 0 when the file could not be opened or the add
+// failed.
+int32_t CreateEMailText(uint8_t emailArt);
+
+} // namespace quivel::output
