@@ -16,6 +16,7 @@
 #include "logbook/keys.h"
 #include "output/emailqsl.h"
 #include "output/labelbaum.h"
+#include "output/labelsaetze.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/graphiccontrol.h"
@@ -104,125 +105,16 @@ bool sucheLabel(const std::string &gruppe, const std::string &name) {
 }
 
 bool labelExistiert(const std::string &gruppe, const std::string &name) {
-  return sucheLabel(gruppe, name);
+  return labelDateiOffen() && output::LabelExistiert(lb::Dateien.QVLABELS, gruppe, name);
+}
+
+// Every record written under the new name takes the sheet format shown in the panel.
+output::LabelSatzAnpassung mitFormat(const std::string &etikettenformat) {
+  return [etikettenformat](lb::TLabelRec &rec) { rec.Etikettenformat = etikettenformat; };
 }
 
 std::string feldText(controls::TqxEdit *e) {
   return e->TextValue();
-}
-
-// ---- The label's sequence records ------------------------------------------------------------
-
-// One record of a label as stored: its bytes up to the used length.
-struct LabelSatz {
-  int32_t folge = 0;
-  std::vector<uint8_t> bytes;
-};
-
-// Every record of the label (group, name) in sequence order; the buffer is left on the last.
-std::vector<LabelSatz> liesLabelSaetze(const std::string &gruppe, const std::string &name) {
-  std::vector<LabelSatz> saetze;
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  const std::string prefix = text::PadStr(gruppe, 10) + text::PadStr(name, 20);
-  for (e.F->FindRecord(1, lb::MakeLabelKey(gruppe, name, 0)); rs::IfdErrorClass == 0;
-       e.F->NextRecord(1)) {
-    const auto *rec = e.rec<lb::TLabelRec>();
-    if (text::PadStr(rec->Gruppe.view(), 10) + text::PadStr(rec->Name.view(), 20) != prefix)
-      break;
-    const int32_t stream = rec->StreamLaenge;
-    if (stream < 0 || static_cast<std::size_t>(stream) > lb::MaxShapeStream)
-      continue; // a damaged record is passed over
-    LabelSatz s;
-    s.folge = rec->Folge;
-    const auto *p = static_cast<const uint8_t *>(e.Buf);
-    s.bytes.assign(p, p + lb::LabelRecFixedSize + stream);
-    saetze.push_back(std::move(s));
-  }
-  return saetze;
-}
-
-// Puts a stored record into the buffer with the new group, name and sheet format.
-void satzInPuffer(const LabelSatz &s, const std::string &gruppe, const std::string &name,
-                  const std::string &etikettenformat) {
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  e.F->ClearRecord();
-  std::memcpy(e.Buf, s.bytes.data(), s.bytes.size());
-  auto *rec = e.rec<lb::TLabelRec>();
-  rec->Gruppe = gruppe;
-  rec->Name = name;
-  rec->Etikettenformat = etikettenformat;
-  e.F->SetVarRecLength(static_cast<uint16_t>(s.bytes.size()));
-}
-
-// Deletes the records (group, name, sequence) of the given sequence numbers.
-void loescheSaetze(const std::string &gruppe, const std::string &name,
-                   const std::vector<int32_t> &folgen) {
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  for (int32_t f : folgen) {
-    e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, f));
-    if (rs::IfdErrorClass == 0)
-      e.F->DeleteRecord(0);
-  }
-}
-
-// Adds every record of the label (alt) as a new label (neu) with the sheet format; false when
-// the new key is taken or an add failed, which takes back the records added so far.
-bool kopiereLabel(const std::string &altG, const std::string &altN, const std::string &neuG,
-                  const std::string &neuN, const std::string &etikettenformat) {
-  if (labelExistiert(neuG, neuN))
-    return false;
-  const std::vector<LabelSatz> saetze = liesLabelSaetze(altG, altN);
-  if (saetze.empty())
-    return false;
-  std::vector<int32_t> neue;
-  for (const LabelSatz &s : saetze) {
-    satzInPuffer(s, neuG, neuN, etikettenformat);
-    lb::Dateien.QVLABELS.F->AddRecord();
-    if (rs::IfdErrorClass != 0) {
-      loescheSaetze(neuG, neuN, neue);
-      return false;
-    }
-    neue.push_back(s.folge);
-  }
-  return true;
-}
-
-// Rewrites every record of the label (alt) with the new group, name and sheet format; false
-// when the new key belongs to another label or a rewrite failed, which renames the records
-// done so far back.
-bool benenneLabelUm(const std::string &altG, const std::string &altN, const std::string &neuG,
-                    const std::string &neuN, const std::string &etikettenformat) {
-  const bool gleicherSchluessel = text::PadStr(altG, 10) + text::PadStr(altN, 20) ==
-                                  text::PadStr(neuG, 10) + text::PadStr(neuN, 20);
-  if (!gleicherSchluessel && labelExistiert(neuG, neuN))
-    return false;
-  const std::vector<LabelSatz> saetze = liesLabelSaetze(altG, altN);
-  if (saetze.empty())
-    return false;
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  std::vector<const LabelSatz *> erledigt;
-  for (const LabelSatz &s : saetze) {
-    e.F->SearchRecord(1, lb::MakeLabelKey(altG, altN, s.folge));
-    bool ok = rs::IfdErrorClass == 0;
-    if (ok) {
-      satzInPuffer(s, neuG, neuN, etikettenformat);
-      e.F->PutRecord();
-      ok = rs::IfdErrorClass == 0;
-    }
-    if (!ok) {
-      for (const LabelSatz *z : erledigt) {
-        e.F->SearchRecord(1, lb::MakeLabelKey(neuG, neuN, z->folge));
-        if (rs::IfdErrorClass != 0)
-          continue;
-        std::memcpy(e.Buf, z->bytes.data(), z->bytes.size());
-        e.F->SetVarRecLength(static_cast<uint16_t>(z->bytes.size()));
-        e.F->PutRecord();
-      }
-      return false;
-    }
-    erledigt.push_back(&s);
-  }
-  return true;
 }
 
 // The outline shape of the panel: dashed, grey unless given, no fill.
@@ -260,6 +152,7 @@ void THauptWinCD::buildCDPanel() {
   Labels2->setHeaderHidden(true);
   Labels2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Labels2->setSelectionMode(QAbstractItemView::SingleSelection);
+  Labels2->setTextElideMode(Qt::ElideNone);
   Labels2->setGeometry(10, 28, 240, 412);
   Labels2->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
   // The selection stays visible while another control has the focus.
@@ -641,29 +534,27 @@ void THauptWinCD::btnUebernahmeClick() {
   if (komplett && labelDateiOffen()) {
     lb::DateiEintrag &e = lb::Dateien.QVLABELS;
     const std::string format = platform::fromQString(lEtikette->Caption()).substr(0, 30);
-    bool fertig = false;
-    bool neuerSchluesselBelegt = false;
+    using output::LabelSatzErgebnis;
+    LabelSatzErgebnis ergebnis = LabelSatzErgebnis::Speicherfehler;
     if (CDNeu) {
       if (CDKopieren) {
-        const std::string altG = lb::AktLabel->Gruppe.str();
-        const std::string altN = lb::AktLabel->Name.str();
-        neuerSchluesselBelegt = labelExistiert(gruppe, name);
-        fertig = !neuerSchluesselBelegt && sucheLabel(altG, altN) &&
-                 kopiereLabel(altG, altN, gruppe, name, format);
+        // Every record of the current label, the design's continuation records too.
+        ergebnis = output::CopyLabelSaetze(e, lb::AktLabel->Gruppe.str(), lb::AktLabel->Name.str(),
+                                           gruppe, name, mitFormat(format));
+      } else if (labelExistiert(gruppe, name)) {
+        ergebnis = LabelSatzErgebnis::BereitsVorhanden;
       } else {
-        neuerSchluesselBelegt = labelExistiert(gruppe, name);
-        if (!neuerSchluesselBelegt) {
-          // The buffer went over the key check: the new label starts empty again.
-          e.F->ClearRecord();
-          auto *rec = e.rec<lb::TLabelRec>();
-          rec->Gruppe = gruppe;
-          rec->Name = name;
-          rec->Etikettenformat = format;
-          rec->Kartenformat = CDKartenformat.substr(0, 30);
-          e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-          e.F->AddRecord();
-          fertig = rs::IfdErrorClass == 0;
-        }
+        // The buffer went over the key check: the new label starts empty again.
+        e.F->ClearRecord();
+        auto *rec = e.rec<lb::TLabelRec>();
+        rec->Gruppe = gruppe;
+        rec->Name = name;
+        rec->Etikettenformat = format;
+        rec->Kartenformat = CDKartenformat.substr(0, 30);
+        e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+        e.F->AddRecord();
+        if (rs::IfdErrorClass == 0)
+          ergebnis = LabelSatzErgebnis::Ok;
       }
     } else if (CDAendern) {
       const std::string altG = lb::AktLabel->Gruppe.str();
@@ -672,15 +563,12 @@ void THauptWinCD::btnUebernahmeClick() {
       if (name != rs::TrimStr(altN))
         alsNeues =
             controls::AskJaNein("Label", "", name + " als neues Etikettenblatt speichern?", true);
-      neuerSchluesselBelegt = (alsNeues || text::PadStr(gruppe, 10) + text::PadStr(name, 20) !=
-                                               text::PadStr(altG, 10) + text::PadStr(altN, 20)) &&
-                              labelExistiert(gruppe, name);
-      if (!neuerSchluesselBelegt)
-        fertig = alsNeues ? kopiereLabel(altG, altN, gruppe, name, format)
-                          : benenneLabelUm(altG, altN, gruppe, name, format);
-      if (!fertig)
-        sucheLabel(altG, altN);
+      // "Ja" copies the whole label; otherwise all its records take the new name.
+      ergebnis = alsNeues
+                     ? output::CopyLabelSaetze(e, altG, altN, gruppe, name, mitFormat(format))
+                     : output::RenameLabelSaetze(e, altG, altN, gruppe, name, mitFormat(format));
     }
+    const bool fertig = ergebnis == LabelSatzErgebnis::Ok;
     if (fertig) {
       CDNeu = false;
       // Before the tree's selection runs the change handler, which would offer to store again.
@@ -692,10 +580,11 @@ void THauptWinCD::btnUebernahmeClick() {
       for (controls::TqxBitBtn *b : {btnBearbeiten, btnLoeschen, btnAendern, btnKopieren, btnNeu})
         b->setEnabled(true);
       CDBearbeitung = false;
-    } else if (neuerSchluesselBelegt) {
-      controls::ShowHinweis("Label", "", "Label bereits vorhanden!");
     } else {
-      controls::ShowHinweis("Label", "", "Fehler beim Speichern des Labels!");
+      controls::ShowHinweis("Label", "",
+                            ergebnis == LabelSatzErgebnis::BereitsVorhanden
+                                ? output::LabelSatzMeldung(ergebnis)
+                                : output::LabelSatzMeldung(LabelSatzErgebnis::Speicherfehler));
     }
     CDKopieren = false;
   }
@@ -722,24 +611,10 @@ void THauptWinCD::btnAbbruchClick() {
 void THauptWinCD::btnLoeschenClick() {
   if (!labelDateiOffen())
     return;
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  const std::string gruppe = lb::AktLabel->Gruppe.str();
-  const std::string name = lb::AktLabel->Name.str();
-  std::string folgeG = gruppe;
-  std::string folgeN = name;
-  if (sucheLabel(gruppe, name)) {
-    for (;;) {
-      const auto *rec = e.rec<lb::TLabelRec>();
-      if (rec->Gruppe.str() != gruppe || rec->Name.str() != name)
-        break;
-      e.F->DeleteRecord(3);
-      if (rs::IfdErrorClass != 0)
-        break;
-      folgeG = e.rec<lb::TLabelRec>()->Gruppe.str();
-      folgeN = e.rec<lb::TLabelRec>()->Name.str();
-    }
-  }
-  fillAndSelect(folgeG, folgeN);
+  // No question: every record of the label goes, and the label that followed is selected.
+  const output::LabelLoeschErgebnis ergebnis = output::DeleteLabelSaetze(
+      lb::Dateien.QVLABELS, lb::AktLabel->Gruppe.str(), lb::AktLabel->Name.str());
+  fillAndSelect(ergebnis.folgeGruppe, ergebnis.folgeName);
 }
 
 void THauptWinCD::btnBearbeitenClick() {
