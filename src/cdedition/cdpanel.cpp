@@ -79,6 +79,7 @@ controls::TqxBitBtn *button(QWidget *parent, const char *name, const QString &ca
   auto *b = new controls::TqxBitBtn(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setCaption(caption);
+  b->setqxFlatround(true);
   b->setGeometry(bounds);
   return b;
 }
