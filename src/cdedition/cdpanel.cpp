@@ -296,10 +296,14 @@ int32_t THauptWinCD::anzahl2() const {
 }
 
 void THauptWinCD::selectNode(const std::string &gruppe, const std::string &name) {
-  if (cdPanelHooks().SelectLabelNodeCD)
+  if (cdPanelHooks().SelectLabelNodeCD) {
     cdPanelHooks().SelectLabelNodeCD(gruppe, name, Labels2);
-  else
-    output::SelectLabelNode(gruppe, name, Labels2);
+    return;
+  }
+  output::SelectLabelNode(gruppe, name, Labels2);
+  // A label found again brings its printer along; a missing one leaves the printer alone.
+  if (labelExistiert(gruppe, name) && shell::hauptWinHooks().selectLabelDrucker)
+    shell::hauptWinHooks().selectLabelDrucker(*lb::AktLabel);
 }
 
 void THauptWinCD::fillAndSelect(const std::string &gruppe, const std::string &name) {

@@ -11,6 +11,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
+#include "output/getlabel.h"
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/qtext.h"
@@ -285,12 +286,12 @@ void THauptWinCD::FillQSOListe() {
 
 void THauptWinCD::MenueLabelLabelAuswahlClick() {
   DisableHauptfenster();
-  const int32_t vorher = lb::AktLabel != nullptr ? lb::AktLabel->Nummer : 0;
+  bool gewaehlt = false;
   if (shell::hauptWinHooks().runWindow)
     shell::hauptWinHooks().runWindow("ChooseLabel");
   else
-    RunFenster("ChooseLabel", false);
-  if (lb::AktLabel != nullptr && lb::AktLabel->Nummer != vorher)
+    gewaehlt = output::ChooseLabel(this);
+  if (gewaehlt)
     FillLabelListe(true);
   EnableHauptfenster();
 }
