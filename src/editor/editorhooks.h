@@ -32,7 +32,13 @@ struct UmrissMasse {
   double Spalten = 0, Zeilen = 0;
   double LinkerRand = 0, ObererRand = 0, HorizAbstand = 0, VertAbstand = 0;
   uint8_t PapierArt = 0;
+  // CD labels: the CD kind plus one (0 an ordinary label, whose outline keeps whatever CD
+  // kind and hole it had) and the diameter of the centre hole in mm.
+  uint8_t CDArt = 0;
+  double CDInnenMM = 0;
 };
+
+class TMaskenEditorqv4;
 
 struct EditorHooks {
   // The label assistant TLabelAssi1 called from the editor: mode 1 a new label, mode 2 save
@@ -56,6 +62,9 @@ struct EditorHooks {
   // The CD edition's outline: when set and it gives measures, they take the place of the
   // format files' look-up.
   std::function<std::optional<UmrissMasse>(const logbook::TLabelRec &label)> CDUmriss;
+  // The CD edition's changes to the editor's window, run right after its controls are built:
+  // what a CD label has no use for is hidden.
+  std::function<void(TMaskenEditorqv4 &editor)> CDFensterAufbau;
 
   void reset();
 };

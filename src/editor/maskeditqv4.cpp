@@ -179,6 +179,8 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   buildControls();
   shapes::MaskenEditorqv4 = this;
   connectHandlers();
+  if (editorHooks().CDFensterAufbau)
+    editorHooks().CDFensterAufbau(*this);
 
   // 1. The files of the editor.
   if (!logbook::OpenAllDateien(false))
@@ -298,6 +300,14 @@ void TMaskenEditorqv4::setUmriss(const UmrissMasse &m, bool creation) {
   LabelBlatt->WidthMM = m.BreiteMM;
   LabelBlatt->HeightMM = m.HoeheMM;
   LabelBlatt->setShape(m.Rund ? platform::stRoundRect : platform::stRectangle);
+  if (m.CDArt != 0) {
+    // Discs are circles; the card kinds keep the rounded rectangle (the round-ended card
+    // paints its own shape).
+    LabelBlatt->CDInnendurchmesser = m.CDInnenMM;
+    LabelBlatt->CDArt = m.CDArt;
+    if (m.CDArt == 1 || m.CDArt == 2)
+      LabelBlatt->setShape(platform::stCircle);
+  }
   if (!creation)
     return;
   LabelBlatt->Spalten = m.Spalten;

@@ -120,6 +120,10 @@ public:
   platform::TPanel *panelrechtsbegrenzung = nullptr;
   controls::FileDialogComponent OpenPictureDialog;
 
+  // ---- CD edition ----
+  // The form sees every key before the focused control (the CD edition's editor turns it on).
+  bool KeyPreview = false;
+
   // ---- Operations
   // -------------------------------------------------------------------------------- Loads the
   // label now in AktLabel into the open editor. A format that cannot be found closes the editor

@@ -1,5 +1,6 @@
 #include "output/druckgeometrie.h"
 
+#include "controls/edition.h"
 #include "logbook/papersizes.h"
 #include "output/labelvorschau.h"
 #include "platform/runtime.h"
@@ -68,6 +69,12 @@ bool GeometrieVonBlatt(const lb::TEtikettenformatRec &f, DruckGeometrie &g) {
   g.AbstandH = std::max(double{f.HorizAbstand}, g.EtikBreite);
   g.Papierformat = f.BlattFormat;
   g.SeitenBreite = f.EndlosBreite;
+  if (controls::IsCDEdition()) {
+    // The format's paper byte holds the CD kind there; CD sheets are A4.
+    g.SeitenBreite = 21.0;
+    g.SeitenHoehe = 29.7;
+    return true;
+  }
   if (g.Papierformat == lb::paEndlos)
     return EndlosPapier(g);
   PapierformatSeite(g);

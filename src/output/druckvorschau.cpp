@@ -1,5 +1,6 @@
 #include "output/druckvorschau.h"
 
+#include "controls/edition.h"
 #include "controls/mainwindowparts.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -171,10 +172,13 @@ bool TDruckvorschau::FormCreate() {
     return false;
   dateienOffen_ = true;
   QSOAnzahl = 0;
-  if (!lb::OpenLogbuch(2, lb::lsAuswahl))
-    return false;
-  auswahlOffen_ = true;
-  QSOAnzahl = lb::CountLogbuchQSOs(2, lb::lsAuswahl);
+  // The CD edition prints copies of a design without QSOs: it has no selection to open.
+  if (!controls::IsCDEdition()) {
+    if (!lb::OpenLogbuch(2, lb::lsAuswahl))
+      return false;
+    auswahlOffen_ = true;
+    QSOAnzahl = lb::CountLogbuchQSOs(2, lb::lsAuswahl);
+  }
 
   // 2: the screen resolution.
   Blatt->dpiX = logicalDpiX();

@@ -135,6 +135,16 @@ public:
   // Appends an empty page with its cell outlines; false (page freed) when that failed.
   bool AddSeite();
 
+  // ---- CD edition ----
+  // The CD edition's run: Anzahl copies of the current label, no QSOs, from the start cell on.
+  // A preview builds the first page only; Direct prints each page as soon as it is full and
+  // frees it, so that one page is held at a time, then closes the form with modal result 1.
+  // A direct run that placed no label prints nothing, says so and closes with result 2.
+  void RunDruckCD(bool Direct);
+  // The text shown when a direct CD run had no label to print.
+  static constexpr const char *KeinLabelGedruckt =
+      "Es wurde kein Label gedruckt: der Druckbereich enth\xE4lt kein Label.";
+
   // ---- Printer output ----
   // Sends every page to the target, or each page as an e-mail, asks after a page when the label
   // wants that, and journals each page that went out or whose e-mail was sent.

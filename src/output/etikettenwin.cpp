@@ -813,6 +813,8 @@ void TEtikettenWin::RepaintPreviews() {
 // ---- the runner ------------------------------------------------------------------------------
 
 bool ChooseEtikettenformat(bool manage, std::string &sheet, int maxLength) {
+  if (ChooseEtikettenformatErsatz)
+    return ChooseEtikettenformatErsatz(manage, sheet, maxLength);
   try {
     TEtikettenWin window;
     window.FormCreate();

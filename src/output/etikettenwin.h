@@ -15,6 +15,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,5 +197,11 @@ protected:
 // maxLength. False when nothing was chosen, a format file could not be opened, or an exception
 // left the window's creation or run.
 bool ChooseEtikettenformat(bool manage, std::string &sheet, int maxLength);
+
+// ---- CD edition ----
+// The CD edition's own chooser (its window with the CD sheet kinds) takes the place of
+// ChooseEtikettenformat for every caller once the CD program installs it; unset in quivel.
+inline std::function<bool(bool manage, std::string &sheet, int maxLength)>
+    ChooseEtikettenformatErsatz;
 
 } // namespace quivel::output

@@ -7,6 +7,7 @@
 #include "output/etikettenwin.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/qtext.h"
+#include "shapes/cdform.h"
 #include "text/texthelpers.h"
 
 #include <QComboBox>
@@ -54,6 +55,10 @@ void TEtikettenWin::eFormatBlattChange() {
       }
     }
     pw = continuousWidth_;
+  } else if (IsCDEdition()) {
+    // The item is the CD kind, not the paper: CD sheets are A4.
+    pw = 21.0;
+    ph = 29.7;
   } else if (!BlattPapierGroesse(f.item, continuousWidth_, f.breite, f.hoehe, pw, ph)) {
     // No paper item: the sheet preview keeps its last size.
     EtikBox->update();
@@ -95,8 +100,12 @@ void TEtikettenWin::BlattBoxPaint(TCanvas &canvas) {
   const Felder f = LeseFelder();
   double pw = 0;
   double ph = 0;
-  if (!BlattPapierGroesse(f.item, continuousWidth_, f.breite, f.hoehe, pw, ph))
+  if (IsCDEdition()) {
+    pw = 21.0;
+    ph = 29.7;
+  } else if (!BlattPapierGroesse(f.item, continuousWidth_, f.breite, f.hoehe, pw, ph)) {
     return;
+  }
   int rows = f.zeilen;
   if (f.item == BlattFormatEndlos && !IsCDEdition())
     rows = f.vertAbstand > 0 ? static_cast<int>(std::trunc(29.7 / f.vertAbstand + 1.0)) : 1;
@@ -139,7 +148,48 @@ void TEtikettenWin::BlattBoxPaint(TCanvas &canvas) {
   }
 }
 
-void TEtikettenWin::DrawCDEtikett(TCanvas &, int, int, double, bool) {}
+void TEtikettenWin::DrawCDEtikett(TCanvas &canvas, int x, int y, double s, bool sheetPreview) {
+  const Felder f = LeseFelder();
+  const double w = f.breite * s;
+  const double h = f.hoehe * s;
+  const double d = f.idm * s;
+  const platform::TColor stift = canvas.Pen.Color();
+  canvas.Brush.setColor(platform::clWhite);
+  switch (f.item) {
+  case 0:
+  case 1:
+    canvas.Ellipse(x, y, x + Round(w), y + Round(h));
+    break;
+  case 2: {
+    const int x2 = x + Round(w);
+    const int y2 = y + Round(h);
+    const int ecke = sheetPreview ? 3 : 10;
+    canvas.RoundRect(x, y, x2, y2, ecke, ecke);
+    // Filled as the ordinary labels of either preview are.
+    const int fx = sheetPreview ? x + 1 : x + (x2 - x) / 2;
+    const int fy = sheetPreview ? y + 1 : y + (y2 - y) / 2;
+    const QSize box = sheetPreview ? BlattBox->size() : EtikBox->size();
+    if (x2 - x > 2 && y2 - y > 2 && fx >= 0 && fy >= 0 && fx < box.width() && fy < box.height())
+      canvas.FloodFill(fx, fy, stift, platform::fsBorder);
+    break;
+  }
+  case 3:
+    shapes::DrawCDKarteRund(canvas, x, y, w, h);
+    // The sheet preview's hole has the grey outline again; the label preview's stays white.
+    if (sheetPreview)
+      canvas.Pen.setColor(kGrau);
+    break;
+  default:
+    break;
+  }
+  // The hole shows the sheet.
+  canvas.Brush.setColor(Blatt->Color());
+  if (Round(d) > 0)
+    canvas.Ellipse(x + Round((w - d) / 2), y + Round((h - d) / 2), x + Round((w + d) / 2),
+                   y + Round((h + d) / 2));
+  canvas.Pen.setColor(stift);
+  canvas.Brush.setColor(platform::clWhite);
+}
 
 // ---- the label preview -----------------------------------------------------------------------
 
@@ -190,7 +240,14 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
   const Felder f = LeseFelder();
   double pw = 0;
   double ph = 0;
-  const bool papier = BlattPapierGroesse(f.item, continuousWidth_, f.breite, f.hoehe, pw, ph);
+  bool papier = false;
+  if (IsCDEdition()) {
+    pw = 21.0;
+    ph = 29.7;
+    papier = true;
+  } else {
+    papier = BlattPapierGroesse(f.item, continuousWidth_, f.breite, f.hoehe, pw, ph);
+  }
   if (f.hoehe == 0 || f.breite == 0)
     return;
   const bool endlos = f.item == BlattFormatEndlos && !IsCDEdition();

@@ -1,5 +1,6 @@
 #include "output/labelvorschau.h"
 
+#include "controls/edition.h"
 #include "controls/mainwindowparts.h"
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/screen.h"
 #include "recordstore/strings.h"
+#include "shapes/cdform.h"
 #include "shapes/labelhooks.h"
 #include "shapes/qxdetik.h"
 #include "text/texthelpers.h"
@@ -79,6 +81,12 @@ bool LookupKartenformat(const std::string &key, lb::TKartenformatRec &format) {
 }
 
 bool VorschauPapier(const lb::TEtikettenformatRec &f, double &breite, double &hoehe) {
+  if (controls::IsCDEdition()) {
+    // The paper byte holds the CD kind there; CD sheets are A4.
+    breite = 21.0;
+    hoehe = 29.7;
+    return true;
+  }
   const double pitch = std::max(double{f.HorizAbstand}, double{f.Breite});
   if (f.BlattFormat == 9) {
     hoehe = 29.7;
@@ -301,9 +309,40 @@ QImage rendere(const SchemaDaumen &q, QSize size) {
   return QImage();
 }
 
+// One label position of a CD sheet schematic: the label by its CD kind, then its hole in the
+// given colour. (x, y) is the label's top-left corner in cm, s pixels per cm.
+void PaintCDPosition(platform::TCanvas &c, const lb::TEtikettenformatRec &f, double x, double y,
+                     double s, platform::TColor lochFarbe) {
+  const int x1 = rnd(x * s);
+  const int y1 = rnd(y * s);
+  const int x2 = rnd((x + f.Breite) * s);
+  const int y2 = rnd((y + f.Hoehe) * s);
+  switch (f.BlattFormat) {
+  case 0:
+  case 1:
+    c.Ellipse(x1, y1, x2, y2);
+    break;
+  case 2:
+    c.RoundRect(x1, y1, x2, y2, 3, 3);
+    break;
+  case 3:
+    shapes::DrawCDKarteRund(c, x1, y1, f.Breite * s, f.Hoehe * s);
+    break;
+  default:
+    break;
+  }
+  const double mx = x + f.Breite / 2;
+  const double my = y + f.Hoehe / 2;
+  const double r = f.Innendurchmesser / 2;
+  c.Brush.setColor(lochFarbe);
+  if (rnd(f.Innendurchmesser * s) > 0)
+    c.Ellipse(rnd((mx - r) * s), rnd((my - r) * s), rnd((mx + r) * s), rnd((my + r) * s));
+  c.Brush.setColor(kWeiss);
+}
+
 QImage paintBlatt(const std::string &etikettenformat, QSize box, platform::TColor papier,
-                  platform::TColor backdrop, bool daumen, int32_t seite, int32_t startSpalte,
-                  int32_t startZeile, const SchemaDaumen &quelle) {
+                  platform::TColor backdrop, platform::TColor lochFarbe, bool daumen, int32_t seite,
+                  int32_t startSpalte, int32_t startZeile, const SchemaDaumen &quelle) {
   if (lb::Dateien.KEVA1001.F == nullptr || box.isEmpty())
     return QImage();
   lb::TEtikettenformatRec f{};
@@ -315,7 +354,13 @@ QImage paintBlatt(const std::string &etikettenformat, QSize box, platform::TColo
   double ph = 0;
   int spalten = f.AnzZeile;
   int zeilen = f.AnzSpalte;
-  if (f.BlattFormat == 9) {
+  const bool cd = controls::IsCDEdition();
+  // CD sheets show no thumbnails.
+  daumen = daumen && !cd;
+  if (cd) {
+    pw = 21.0;
+    ph = 29.7;
+  } else if (f.BlattFormat == 9) {
     ph = 29.7;
     if (f.EndlosBreite != 0)
       pw = f.EndlosBreite;
@@ -350,6 +395,10 @@ QImage paintBlatt(const std::string &etikettenformat, QSize box, platform::TColo
         const int y1 = rnd(y * s);
         const int x2 = rnd((x + f.Breite) * s);
         const int y2 = rnd((y + f.Hoehe) * s);
+        if (cd) {
+          PaintCDPosition(c, f, x, y, s, lochFarbe);
+          continue;
+        }
         c.RoundRect(x1, y1, x2, y2, 3, 3);
         if (!daumen)
           continue;
@@ -363,7 +412,7 @@ QImage paintBlatt(const std::string &etikettenformat, QSize box, platform::TColo
           c.Draw(x1 + 1, y1 + 1, d);
       }
     }
-    if (f.BlattFormat == 9) {
+    if (f.BlattFormat == 9 && !cd) {
       const int d = rnd(0.4 * s);
       const int m = rnd(0.5 * s);
       const int schritt = std::max(1, rnd(1.25 * s));
@@ -382,14 +431,15 @@ QImage paintBlatt(const std::string &etikettenformat, QSize box, platform::TColo
 
 QImage PaintEtikettenblattBox(const std::string &etikettenformat, QSize box,
                               platform::TColor backdrop) {
-  return paintBlatt(etikettenformat, box, 0x02D0F0FF, backdrop, false, 0, 1, 1, SchemaDaumen());
+  return paintBlatt(etikettenformat, box, 0x02D0F0FF, backdrop, 0x02D0F0FF, false, 0, 1, 1,
+                    SchemaDaumen());
 }
 
 QImage PaintEtikettenblatt(const std::string &etikettenformat, QSize box, platform::TColor backdrop,
                            bool daumen, int32_t seite, int32_t startSpalte, int32_t startZeile,
                            const SchemaDaumen &quelle) {
-  return paintBlatt(etikettenformat, box, kWeiss, backdrop, daumen, seite, startSpalte, startZeile,
-                    quelle);
+  return paintBlatt(etikettenformat, box, kWeiss, backdrop, platform::clBtnFace, daumen, seite,
+                    startSpalte, startZeile, quelle);
 }
 
 QImage PaintKarte(const std::string &kartenformat, uint8_t emailArt, QSize box, bool daumen,

@@ -64,6 +64,13 @@ public:
   double FormatPapierBreite = 0, FormatPapierHoehe = 0;
   double RestRechts = 0, RestUnten = 0;
 
+  // ---- CD labels ----
+  // The CD kind plus one (1 "Standard-CD", 2 "Mini-CD", 3 "rechteckige Karten-CD",
+  // 4 "halbrunde Karten-CD"); 0 an ordinary label, which is all quivel ever has.
+  uint8_t CDArt = 0;
+  // The diameter of the centre hole in mm.
+  double CDInnendurchmesser = 0;
+
   // The sheet geometry from a label-sheet format (lengths there in cm). Its AnzSpalte is the
   // number of rows and its AnzZeile the number of columns.
   void SetBlattformat(const logbook::TEtikettenformatRec &format);
@@ -86,6 +93,10 @@ public:
 protected:
   // The outline, the margin strips, the e-mail divider or hint lines and the grid.
   void Paint() override;
+
+  // The CD label in place of the shape: disc or card by CDArt, then the centre hole in the
+  // editing sheet's colour at the sheet's dpi and zoom.
+  void PaintCD();
 
 private:
   void paintDruckrand(double zoom, int dpiX, int dpiY, bool aufBlatt);

@@ -1,8 +1,10 @@
 // The label outline TQxEtik: switches, position helpers and painting.
 
+#include "controls/edition.h"
 #include "logbook/catalogue.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/vclwidgets.h"
+#include "shapes/cdform.h"
 #include "shapes/labelformat.h"
 #include "shapes/printoffset.h"
 #include "shapes/qxblatt.h"
@@ -120,7 +122,10 @@ int32_t TQxEtik::GetWidthPixel() {
 // ---- Painting -----------------------------------------------------------------------------------
 
 void TQxEtik::Paint() {
-  platform::TShape::Paint();
+  if (CDArt == 0)
+    platform::TShape::Paint();
+  else
+    PaintCD();
   const auto *blatt = qobject_cast<const TQxBlatt *>(parentWidget());
   // The resolution of the window the outline is shown in.
   const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
@@ -177,6 +182,39 @@ void TQxEtik::Paint() {
     paintGitter(sx, sy);
 }
 
+void TQxEtik::PaintCD() {
+  platform::TCanvas &canvas = Canvas();
+  const platform::TColor stift = Pen.Color();
+  const platform::TColor pinsel = Brush.Color();
+  if (CDArt <= 3) {
+    // Circle or rounded rectangle, as the editor shaped the outline.
+    platform::TShape::Paint();
+  } else if (CDArt == 4) {
+    canvas.Pen = Pen;
+    canvas.Brush = Brush;
+    DrawCDKarteRund(canvas, 0, 0, Width(), Height());
+  }
+  // The hole shows the sheet through the label.
+  platform::TColor farbe = platform::clBtnFace;
+  if (const auto *holder = dynamic_cast<const platform::ColorHolder *>(parentWidget()))
+    farbe = holder->Color();
+  canvas.Brush.setColor(farbe);
+  canvas.Pen.setColor(farbe);
+  const auto *blatt = qobject_cast<const TQxBlatt *>(parentWidget());
+  const double dpi = blatt != nullptr ? blatt->WirksameDpiX() : logicalDpiX();
+  const double zoom = blatt != nullptr ? blatt->Zoom : 100;
+  const int d = RoundToInt(dpi * CDInnendurchmesser * zoom / 2540);
+  if (d > 0) {
+    // The far edge is counted from the near one: rounding both edges on their own would make
+    // a hole of odd diameter one pixel wider whenever both fall on a half.
+    const int x = RoundToInt(Width() / 2.0 - d / 2.0);
+    const int y = RoundToInt(Height() / 2.0 - d / 2.0);
+    canvas.Ellipse(x, y, x + d, y + d);
+  }
+  canvas.Pen.setColor(stift);
+  canvas.Brush.setColor(pinsel);
+}
+
 void TQxEtik::paintDruckrand(double zoom, int dpiX, int dpiY, bool aufBlatt) {
   const auto px = [&](double mm, bool horiz) {
     const int dpi = horiz ? dpiX : dpiY;
@@ -184,7 +222,13 @@ void TQxEtik::paintDruckrand(double zoom, int dpiX, int dpiY, bool aufBlatt) {
   };
   int ml = 0, mr = 0, mt = 0, mb = 0;
   if (Spalten > 0 && Zeilen > 0) {
-    PapierArtMM(PapierArt, WidthMM, HeightMM, FormatPapierBreite, FormatPapierHoehe);
+    if (controls::IsCDEdition()) {
+      // CD kinds stand where the paper format would: CD sheets are always A4.
+      FormatPapierBreite = 210;
+      FormatPapierHoehe = 297;
+    } else {
+      PapierArtMM(PapierArt, WidthMM, HeightMM, FormatPapierBreite, FormatPapierHoehe);
+    }
     RestRechts = FormatPapierBreite - LinkerRand - Spalten * HorizAbstand;
     RestUnten = FormatPapierHoehe - ObererRand - Zeilen * VertAbstand;
     ml = px(LinkerRand, true);

@@ -1,0 +1,135 @@
+// The CD edition's print run: copies of the current label design, one after another from the
+// start cell, without QSOs, placeholders, journal or after-print checklist.
+
+#include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
+#include "editor/labelstore.h"
+#include "logbook/platzhalter.h"
+#include "output/druckvorschau.h"
+#include "shapes/qxdetik.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+
+namespace {
+
+// The main window's progress display while the run lasts; put back however the run ends.
+class CDFortschritt {
+public:
+  explicit CDFortschritt(int32_t maximum) {
+    controls::MainWindowParts &p = controls::mainWindowParts();
+    if (p.noticeLabel != nullptr)
+      p.noticeLabel->hide();
+    if (p.eFortschrittlabel != nullptr) {
+      p.eFortschrittlabel->setText(QStringLiteral("Druckvorschau"));
+      p.eFortschrittlabel->show();
+    }
+    if (p.eFortschritt != nullptr) {
+      p.eFortschritt->setRange(0, maximum);
+      p.eFortschritt->show();
+    }
+  }
+  ~CDFortschritt() {
+    controls::MainWindowParts &p = controls::mainWindowParts();
+    if (p.eFortschrittlabel != nullptr) {
+      p.eFortschrittlabel->clear();
+      p.eFortschrittlabel->hide();
+    }
+    if (p.eFortschritt != nullptr)
+      p.eFortschritt->hide();
+    if (p.noticeLabel != nullptr)
+      p.noticeLabel->show();
+  }
+  void setze(int32_t wert) {
+    if (QProgressBar *b = controls::mainWindowParts().eFortschritt)
+      b->setValue(std::min(wert, b->maximum()));
+  }
+  CDFortschritt(const CDFortschritt &) = delete;
+  CDFortschritt &operator=(const CDFortschritt &) = delete;
+};
+
+} // namespace
+
+void TDruckvorschau::RunDruckCD(bool Direct) {
+  // 1.
+  if (!Bereit() || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
+    return;
+  // 2.
+  if (StartSpalte > Spalten)
+    StartSpalte = 1;
+  if (StartZeile > Zeilen)
+    StartZeile = 1;
+  if (Anzahl < 1)
+    Anzahl = 1;
+  int32_t fortschritt = 1;
+  // 3.
+  Blatt->DisableAutoRange();
+  int32_t platziert = 0;
+  {
+    CDFortschritt anzeige(QSOAnzahl < 1 ? 100 : QSOAnzahl * Anzahl);
+    lb::KopieNummer = 0;
+    // 4.
+    if (!AddSeite()) {
+      Blatt->EnableAutoRange();
+      return;
+    }
+    int zeile = StartZeile;
+    int spalte = StartSpalte;
+    // 5. Only the first QSO of a range is a label here, and the range must hold it.
+    const bool imBereich = Werte.DruckAlle || (Werte.DruckVon <= 1 && Werte.DruckBis >= 1);
+    const bool endlosDirekt = Direct && Papierformat == 9;
+    for (int32_t c = 1; imBereich && c <= Anzahl; ++c) {
+      lb::KopieNummer = c - 1;
+      if (!endlosDirekt && zeile > Zeilen) {
+        // The page is full: a preview shows no more than it; a direct run prints and frees it.
+        if (!Direct)
+          break;
+        PrintSeiten();
+        delete Seiten.back().Seite.data();
+        Seiten.pop_back();
+        AktSeite = static_cast<int32_t>(Seiten.size());
+        if (!AddSeite())
+          break;
+        zeile = 1;
+        spalte = 1;
+      }
+      shapes::TQxDEtik *d = Seiten.back().Seite.data();
+      d->Zeile = zeile;
+      d->Spalte = spalte;
+      editor::LoadLabel(d);
+      ++platziert;
+      ++fortschritt;
+      if (++spalte > Spalten) {
+        ++zeile;
+        spalte = 1;
+      }
+      anzeige.setze(fortschritt);
+    }
+    lb::KopieNummer = 0;
+    // 6.
+    Blatt->EnableAutoRange();
+    btnVSeite->setEnabled(Seiten.size() > 1);
+    btnNSeite->setEnabled(false);
+    // 7. An empty sheet is not worth a printer's sheet of labels.
+    if (Direct) {
+      if (platziert == 0) {
+        controls::ShowFehler(KeinLabelGedruckt);
+        setModalResult(2);
+        done(2);
+      } else {
+        PrintSeiten();
+        setModalResult(1);
+        done(1);
+      }
+    }
+  } // 8.
+}
+
+} // namespace quivel::output
