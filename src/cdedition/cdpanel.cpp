@@ -318,10 +318,12 @@ void THauptWinCD::offerStore() {
 }
 
 void THauptWinCD::buildVorschauCD() {
-  // Outlines of an earlier refresh go; the preview adds its own again.
+  // Outlines and holes of an earlier refresh go (plain shapes, never label elements); the
+  // preview adds its own again.
   for (platform::TShape *s :
-       LabelBlatt2->findChildren<platform::TShape *>(kUmrissName, Qt::FindDirectChildrenOnly))
-    delete s;
+       LabelBlatt2->findChildren<platform::TShape *>(QString(), Qt::FindDirectChildrenOnly))
+    if (s->metaObject() == &platform::TShape::staticMetaObject)
+      delete s;
   if (cdPanelHooks().BuildLabelVorschauCD) {
     cdPanelHooks().BuildLabelVorschauCD(CDEtikettenformat, CDKartenformat, 0, LabelBlatt2,
                                         Labeluntergrund2);

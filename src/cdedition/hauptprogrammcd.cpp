@@ -1,8 +1,10 @@
 #include "cdedition/hauptprogrammcd.h"
 
 #include "cdedition/befehlcd.h"
+#include "cdedition/cdhooks.h"
+#include "cdedition/etikettenwincd.h"
 #include "cdedition/hauptwincd.h"
-#include "output/etikettenwin.h"
+#include "cdedition/labelvorschaucd.h"
 #include "platform/gui/cursors.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hilfe.h"
@@ -35,11 +37,19 @@ std::string withSeparator(std::string dir) {
 
 void InstallCDHooks() {
   InstallBefehlHookCD();
+  InstallCDAusgabeHooks();
   CDPanelHooks &hooks = cdPanelHooks();
-  // The shared sheet-format window takes its CD branches from the program-wide switch.
-  hooks.ChooseEtikettenformatCD = [](std::string &sheet, int maxLength) {
-    return output::ChooseEtikettenformat(false, sheet, maxLength);
+  hooks.BuildLabelVorschauCD = [](const std::string &etikettenformat,
+                                  const std::string &kartenformat, uint8_t emailArt, QWidget *panel,
+                                  QWidget *container) {
+    BuildLabelVorschauCD(etikettenformat, kartenformat, emailArt, panel, container, 0, 0, 0, 0);
   };
+  hooks.ChooseEtikettenformatCD = [](std::string &sheet, int maxLength) {
+    return ChooseEtikettenformatCD(false, sheet, maxLength);
+  };
+  hooks.SelectLabelNodeCD = [](const std::string &gruppe, const std::string &name,
+                               QTreeWidget *tree) { SelectLabelNodeCD(gruppe, name, tree); };
+  hooks.RunDruckCD = RunDruckvorschauCD;
 }
 
 int RunHauptprogramm() {

@@ -245,8 +245,8 @@ void THauptWinCD::FormCreate() {
     output::SizeEtikettenblattBox(CDEtikettenformat, Blattbox2, Blatt2, BlattUntergrund2);
     Blattbox2Click();
   } else {
+    // The box lies on the frame: hiding the frame hides both, and the box shows again with it.
     Blatt2->hide();
-    Blattbox2->hide();
   }
 
   // 15.

@@ -16,9 +16,12 @@
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
 #include "editor/befehl.h"
+#include "editor/editorhooks.h"
 #include "logbook/keys.h"
+#include "output/etikettenwin.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/strings.h"
+#include "shapes/labelhooks.h"
 #include "shell/befehl.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
@@ -110,6 +113,11 @@ protected:
     shell::hauptWinBefehlHooks().reset();
     editor::befehlHooks().reset();
     cdPanelHooks().reset();
+    // What InstallCDHooks put in place for the CD drawing, sheet window and editor.
+    output::ChooseEtikettenformatErsatz = nullptr;
+    shapes::labelHooks().BuildLabelVorschau = nullptr;
+    editor::editorHooks().CDUmriss = nullptr;
+    editor::editorHooks().CDFensterAufbau = nullptr;
     controls::dialogHooks().reset();
     lb::ResetDatenverzeichnisCaches();
     controls::SetCDEdition(false);

@@ -264,8 +264,14 @@ TEST_F(CDPanelTest, OutlinesFollowTheKind) {
         {platform::stRectangle, QRect(20, -2, 130, 3)}}},
       {7, {}},
   };
+  // Only the shapes the outlines add are looked at: the preview's own go first.
+  const auto ohneFormen = [this] {
+    for (platform::TShape *s : window->LabelBlatt2->findChildren<platform::TShape *>())
+      delete s;
+  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.tag);
+    ohneFormen();
     platform::setTag(window->LabelBlatt2, c.tag);
     window->AddCDOutlines();
     std::vector<std::pair<platform::TShapeType, QRect>> shapes;
@@ -274,6 +280,7 @@ TEST_F(CDPanelTest, OutlinesFollowTheKind) {
     EXPECT_EQ(shapes, c.shapes);
   }
   // The preview's hole (Tag 2) is drawn again, filled in the panel's colour.
+  ohneFormen();
   auto *loch = new platform::TShape(window->LabelBlatt2);
   loch->setTag(2);
   loch->SetBounds(70, 40, 30, 30);
