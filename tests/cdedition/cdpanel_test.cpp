@@ -2,6 +2,9 @@
 // renamed labels, choosing a sheet, deleting, the disc outlines and the print buttons.
 
 #include "cd_fixture.h"
+#include "controls/registry.h"
+#include "logbook/datadir.h"
+#include "platform/gui/dialoghooks.h"
 #include "platform/gui/graphiccontrol.h"
 
 #include <QApplication>
@@ -333,6 +336,26 @@ TEST_F(CDPanelTest, PrintAsksFromThirtyOneCopiesAndTakesThePanelFields) {
   window->btnDruckVClick(window.get());
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_FALSE(runs[0].direkt);
+}
+
+TEST_F(CDPanelTest, FooterHelpAndCloseButtons) {
+  startWithLabels();
+  std::vector<int> hilfe;
+  platform::guiHooks().showHelp = [&](int context) { hilfe.push_back(context); };
+  std::vector<std::string> adressen;
+  shell::hauptWinHooks().openInternetAdresse = [&](const std::string &a) { adressen.push_back(a); };
+  window->qxBitBtn4->click();
+  EXPECT_EQ(hilfe, (std::vector<int>{100020007}));
+  // The shop's address is ours to set; without one the button opens nothing.
+  window->btnwebshop->click();
+  EXPECT_TRUE(adressen.empty());
+  ASSERT_TRUE(
+      controls::WriteRegString(lb::QuivelRegKey, CDWebshopValue, " https://shop.example/cd "));
+  window->btnwebshop->click();
+  EXPECT_EQ(adressen, (std::vector<std::string>{"https://shop.example/cd"}));
+  window->qxBitBtn1->click(); // "Beenden" closes the window
+  EXPECT_TRUE(window->Closed());
+  EXPECT_FALSE(lb::Dateien.QVLABELS.isOpen());
 }
 
 } // namespace
