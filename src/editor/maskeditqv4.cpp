@@ -179,6 +179,7 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   buildControls();
   shapes::MaskenEditorqv4 = this;
   connectHandlers();
+  connectEigenschaften();
   if (editorHooks().CDFensterAufbau)
     editorHooks().CDFensterAufbau(*this);
 
@@ -823,21 +824,6 @@ void TMaskenEditorqv4::SetActiveControl(QWidget *control) {
     control->setFocus();
   else if (QWidget *f = focusWidget())
     f->clearFocus();
-}
-
-void TMaskenEditorqv4::SelectSchrift(const std::string &name) {
-  int i = eSchriftbox->findText(q(name), Qt::MatchFixedString);
-  if (i < 0)
-    i = eSchriftbox->findText(platform::substituteFace(q(name)), Qt::MatchFixedString);
-  eSchriftbox->setCurrentIndex(i);
-}
-
-void TMaskenEditorqv4::ShowSchrifttyp(uint8_t style) {
-  eSchrifttyp->setCurrentIndex(style & 3);
-}
-
-uint8_t TMaskenEditorqv4::GetSchrifttyp() const {
-  return static_cast<uint8_t>(std::max(0, eSchrifttyp->currentIndex()));
 }
 
 std::string TMaskenEditorqv4::DescribeBedingungen(QWidget *, uint8_t) {

@@ -25,6 +25,8 @@
 #include <vector>
 
 class QAction;
+class QPainter;
+class QRect;
 class QListWidget;
 class QMenu;
 class QMenuBar;
@@ -35,7 +37,8 @@ class QWidget;
 
 namespace quivel::platform {
 class TImage;
-}
+class TShape;
+} // namespace quivel::platform
 namespace quivel::shapes {
 class TQxEtik;
 class TQxLineal;
@@ -51,6 +54,9 @@ inline constexpr int WM_EIGENSCHAFTEN = 0x8190;
 // The help contexts of the editor's help menu.
 inline constexpr int32_t HilfeMaskeneditor = 300010000;
 inline constexpr int32_t HilfeInhaltSeite = 200010001;
+
+// The highlight of the active tab and the selected row of the editor's owner-drawn controls.
+inline constexpr platform::TColor MarkierFarbe = 0x0055BFFF;
 
 class TMaskenEditorqv4 : public platform::Form, public shapes::TMaskenEditorHost {
   Q_OBJECT
@@ -108,7 +114,6 @@ public:
   QWidget *Taballgemein = nullptr, *taberweitert = nullptr, *tabOptionen = nullptr;
   platform::TPanel *Eigenschaftsleiste = nullptr, *Panel22 = nullptr;
   QToolButton *btnschlosszu = nullptr, *btnschlossauf = nullptr;
-  QPlainTextEdit *etextfeld = nullptr;
   shapes::TQxPuli *BlattUntergrund = nullptr;
   shapes::TQxEtik *LabelBlatt = nullptr;
   platform::TPanel *panelVorlageHinweis = nullptr;
@@ -183,6 +188,61 @@ public:
   // The outline's pixel box from its millimetre geometry at the sheet's zoom.
   void UmrissPixelBerechnen();
 
+  // ---- Property bar: handlers --------------------------------------------------------------
+  // The alignment buttons of a multiple selection (Tag 1 left .. 6 bottom) and the blue frames
+  // around the two text entries.
+  QToolButton *eausrichtunglinks = nullptr, *eausrichtungcenter = nullptr,
+              *eausrichtungrechts = nullptr, *eausrichtungoben = nullptr,
+              *eausrichtungmiddle = nullptr, *eausrichtungunten = nullptr;
+  platform::TShape *shapetext = nullptr, *shapetextfeld = nullptr;
+
+  // Applies the property bar to the selected element, the multiple selection or the sheet's
+  // defaults, marks the design changed and records an undo step. A height or width of 0
+  // applies only to lines, polylines and guide lines.
+  void btnZuweisenClick();
+  // Entering a property control: the select tool, no rotation overlay, no flyout.
+  void eLinksEnter();
+  // The dependent fields. fromControl: the change came from the field itself (not from
+  // another handler), so that with the lock closed the other percentage follows.
+  void ebreiteChange();
+  void eHoeheChange();
+  void eBreiteProzChange(bool fromControl);
+  void eHoeheProzChange(bool fromControl);
+  // A key released in a percentage field: with the lock closed the other one takes its text.
+  void eProzKeyUp(bool breite);
+  void btnschlossClick();
+  bool SchlossZu() const;
+  void eLinksChange();
+  void eObenChange();
+  void eMPxChange();
+  void eMPyChange();
+  void eLinieChange();
+  void eSGroesseChange();
+  void eStyleChange();
+  void checkTransparentClick();
+  void eSchriftboxChange();
+  void eSchrifttypChange();
+  void checkSpezialClick();
+  void CheckSpezial2Click();
+  void eHorizClick();
+  void eausrichtungClick(int tag);
+  void btnFarbeUmrissClick();
+  void btnFarbeVollClick();
+  void eTextChange();
+  void etextfeldChange();
+  void PanelTextResize();
+  void paneltextfeldResize();
+  // Owner-drawn tabs: white when inactive, the highlight colour inside a 3-pixel margin when
+  // active, the caption centred.
+  void PageControl1DrawTab(QPainter &painter, int index, const QRect &rect, bool active);
+  // The bar belongs to what an apply would reach (the selected element, else the multiple
+  // selection, else the sheet).
+  bool BarZeigtAuswahl() const;
+  // The multiple selection's share of the bar: its changed properties to every member, and the
+  // alignment of its members (1 left, 2 centre, 3 right, 4 top, 5 middle, 6 bottom).
+  void MarkierungAnwenden();
+  void MarkierungAusrichten(int tag);
+
 protected:
   void closeEvent(QCloseEvent *event) override;
   // Escape and the close box: FormClose.
@@ -204,6 +264,8 @@ private:
   void readSettings();
   void writeSettings();
   void syncViewChecks();
+  // Connects the property bar's handlers (the property bar's own file).
+  void connectEigenschaften();
 
   // The close question, then the window closes.
   void FormClose();

@@ -22,10 +22,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -107,6 +110,48 @@ QMenu *menu(QWidget *parent, const char *title, controls::TqxMenuStyle::MenuKind
   style->setParent(m);
   m->setStyle(style);
   return m;
+}
+
+// The lock beside the percentage fields: a bracket joining them and a padlock, shut or open.
+QIcon SchlossSymbol(bool zu) {
+  QPixmap pm(16, 48);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QPen(Qt::black, 1));
+  p.drawLine(0, 12, 6, 12);
+  p.drawLine(6, 12, 6, 17);
+  p.drawLine(0, 36, 6, 36);
+  p.drawLine(6, 36, 6, 31);
+  p.setBrush(QColor(0xE0, 0xB0, 0x30));
+  p.drawRect(3, 23, 10, 8);
+  p.setBrush(Qt::NoBrush);
+  if (zu)
+    p.drawArc(4, 17, 8, 12, 0, 180 * 16);
+  else
+    p.drawArc(8, 15, 8, 12, 0, 180 * 16);
+  return QIcon(pm);
+}
+
+// The alignment buttons: three bars of different length against a red edge or centre line.
+QIcon AusrichtungsSymbol(int tag) {
+  QPixmap pm(20, 20);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  const int laengen[3] = {14, 8, 11};
+  const bool horizontal = tag <= 3;
+  for (int i = 0; i < 3; ++i) {
+    const int l = laengen[i], quer = 3 + i * 5;
+    const int start = (tag - 1) % 3 == 0 ? 3 : (tag - 1) % 3 == 1 ? 10 - l / 2 : 17 - l;
+    const QRect r = horizontal ? QRect(start, quer, l, 3) : QRect(quer, start, 3, l);
+    p.fillRect(r, QColor(0x30, 0x30, 0x90));
+  }
+  p.setPen(Qt::red);
+  const int linie = (tag - 1) % 3 == 0 ? 2 : (tag - 1) % 3 == 1 ? 10 : 17;
+  if (horizontal)
+    p.drawLine(linie, 1, linie, 18);
+  else
+    p.drawLine(1, linie, 18, linie);
+  return QIcon(pm);
 }
 
 } // namespace
@@ -256,10 +301,14 @@ void TMaskenEditorqv4::buildControls() {
   PanelText = panelText;
   panelText->setFixedHeight(33);
   label(panelText, "Text:", 8, 9);
+  shapetext = new platform::TShape(panelText);
+  shapetext->setObjectName(QStringLiteral("shapetext"));
+  shapetext->Pen.setColor(platform::clBlue);
+  shapetext->setGeometry(48, 5, 620, 23);
   eText = new QLineEdit(panelText);
   eText->setObjectName(QStringLiteral("eText"));
   eText->setFrame(false);
-  eText->setGeometry(50, 6, 600, 21);
+  eText->setGeometry(49, 6, 604, 21);
   panelText->hide();
   arbeit->addWidget(panelText);
 
@@ -267,9 +316,17 @@ void TMaskenEditorqv4::buildControls() {
   paneltextfeld = panelTextfeld;
   panelTextfeld->setFixedHeight(83);
   label(panelTextfeld, "Text:", 8, 9);
+  panelTextfeld->setColor(0x02F7D2C0);
+  shapetextfeld = new platform::TShape(panelTextfeld);
+  shapetextfeld->setObjectName(QStringLiteral("shapetextfeld"));
+  shapetextfeld->Pen.setColor(platform::clBlue);
+  shapetextfeld->setGeometry(48, 3, 620, 77);
   etextfeld = new QPlainTextEdit(panelTextfeld);
   etextfeld->setObjectName(QStringLiteral("etextfeld"));
-  etextfeld->setGeometry(50, 3, 600, 77);
+  etextfeld->setGeometry(51, 6, 604, 71);
+  etextfeld->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  etextfeld->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  etextfeld->setLineWrapMode(QPlainTextEdit::NoWrap);
   panelTextfeld->hide();
   arbeit->addWidget(panelTextfeld);
 
@@ -558,7 +615,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   QGroupBox *pos = group(Eigenschaftsleiste,
                          "Position und Gr\xF6\xDF"
                          "e",
-                         4, 250);
+                         4, 300);
   using controls::dtExtended;
   label(pos, "links:", 6, 20);
   eLinks = edit(pos, "eLinks", dtExtended, "####.#", 7, "linke obere Objektecke", 46, 18, 50);
@@ -569,21 +626,28 @@ void TMaskenEditorqv4::buildPropertyBar() {
   label(pos, "H\xF6he:", 104, 44);
   eHoehe = edit(pos, "eHoehe", dtExtended, "####.#", 7, "Objekth\xF6he", 146, 42, 50);
   eBreiteProz =
-      edit(pos, "eBreiteProz", dtExtended, "#####.#", 7, "Skalierungsfaktor Breite", 146, 66, 50);
+      edit(pos, "eBreiteProz", dtExtended, "#####.#", 7, "Skalierungsfaktor Breite", 204, 18, 50);
   eHoeheProz =
-      edit(pos, "eHoeheProz", dtExtended, "#####.#", 7, "Skalierungsfaktor H\xF6he", 46, 66, 50);
-  label(pos, "%", 200, 68);
-  btnschlosszu = speedButton(pos, "btnschlosszu", "", 204, 16, 22, 22);
-  btnschlossauf = speedButton(pos, "btnschlossauf", "", 204, 16, 22, 22);
+      edit(pos, "eHoeheProz", dtExtended, "#####.#", 7, "Skalierungsfaktor H\xF6he", 204, 42, 50);
+  label(pos, "%", 258, 20);
+  label(pos, "%", 258, 44);
+  // The lock joins the two percentages.
+  btnschlosszu = speedButton(pos, "btnschlosszu", "", 272, 16, 22, 48);
+  btnschlossauf = speedButton(pos, "btnschlossauf", "", 272, 16, 22, 48);
+  btnschlosszu->setIcon(SchlossSymbol(true));
+  btnschlossauf->setIcon(SchlossSymbol(false));
+  btnschlosszu->setIconSize(QSize(16, 48));
+  btnschlossauf->setIconSize(QSize(16, 48));
   btnschlossauf->hide();
 
-  QGroupBox *linien = group(Eigenschaftsleiste, "Linien und Farben", 258, 250);
+  QGroupBox *linien = group(Eigenschaftsleiste, "Linien und Farben", 308, 250);
   label(linien, "Linie:", 6, 20);
   eLinie = edit(linien, "eLinie", dtExtended, "###.#", 6, "Stiftst\xE4rke", 50, 18, 44);
   panelFarbeUmriss = panel(linien, "panelFarbeUmriss", platform::clBlack);
   panelFarbeUmriss->setGeometry(100, 18, 40, 21);
   panelFarbeUmriss->setToolTip(q("Stiftfarbe"));
   btnFarbeUmriss = speedButton(linien, "btnFarbeUmriss", "Stiftfarbe", 142, 18, 22, 21);
+  static_cast<QToolButton *>(btnFarbeUmriss)->setText(QStringLiteral("..."));
   label(linien, "F\xFCllfarbe:", 6, 44);
   PanelFarbeVoll = panel(linien, "PanelFarbeVoll", platform::clWhite);
   PanelFarbeVoll->setGeometry(70, 42, 70, 21);
@@ -591,6 +655,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   gradient = new platform::TSRGradient(PanelFarbeVoll);
   gradient->setGeometry(0, 0, 70, 21);
   btnFarbeVoll = speedButton(linien, "btnFarbeVoll", "Farbe der F\xFCllung", 142, 42, 22, 21);
+  static_cast<QToolButton *>(btnFarbeVoll)->setText(QStringLiteral("..."));
   eStyle = new QComboBox(linien);
   eStyle->setObjectName(QStringLiteral("eStyle"));
   eStyle->setToolTip(q("Stifteigenschaften"));
@@ -603,7 +668,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   checkTransparent->setChecked(true);
   checkTransparent->setGeometry(146, 66, 100, 21);
 
-  QGroupBox *schrift = group(Eigenschaftsleiste, "Schrift", 512, 220);
+  QGroupBox *schrift = group(Eigenschaftsleiste, "Schrift", 562, 220);
   eSchriftbox = new QComboBox(schrift);
   eSchriftbox->setObjectName(QStringLiteral("eSchriftbox"));
   eSchriftbox->setGeometry(6, 18, 206, 21);
@@ -676,9 +741,33 @@ void TMaskenEditorqv4::buildPropertyBar() {
                   460);
   eVertikal =
       radios(Panel22, "eVertikal", "vertikale Ausrichtung", {"oben", "zentriert", "unten"}, 1, 772);
-  eausrichtung = new QWidget(Panel22);
+  // In the place of the two radio groups: a multiple selection has no text alignment.
+  eausrichtung = new QGroupBox(q("Ausrichten"), Panel22);
   eausrichtung->setObjectName(QStringLiteral("eausrichtung"));
-  eausrichtung->setGeometry(866, 10, 120, 78);
+  eausrichtung->setGeometry(668, 12, 194, 78);
+  {
+    struct Knopf {
+      QToolButton **slot;
+      const char *name, *hint;
+    };
+    const Knopf knoepfe[] = {
+        {&eausrichtunglinks, "eausrichtunglinks", "linksb\xFCndig ausrichten"},
+        {&eausrichtungcenter, "eausrichtungcenter", "horizontal zentrieren"},
+        {&eausrichtungrechts, "eausrichtungrechts", "rechtsb\xFCndig ausrichten"},
+        {&eausrichtungoben, "eausrichtungoben", "oben ausrichten"},
+        {&eausrichtungmiddle, "eausrichtungmiddle", "vertikal zentrieren"},
+        {&eausrichtungunten, "eausrichtungunten", "unten ausrichten"},
+    };
+    int tag = 1;
+    for (const Knopf &k : knoepfe) {
+      QToolButton *b = speedButton(eausrichtung, k.name, k.hint, 8 + (tag - 1) % 3 * 30,
+                                   18 + (tag - 1) / 3 * 28, 28, 26);
+      b->setProperty("Tag", tag);
+      b->setIcon(AusrichtungsSymbol(tag));
+      *k.slot = b;
+      ++tag;
+    }
+  }
   eausrichtung->hide();
   PageControl1->addTab(taberweitert, q("  erweiterte Eigenschaften  "));
 
@@ -688,7 +777,12 @@ void TMaskenEditorqv4::buildPropertyBar() {
   label(tabOptionen,
         "Objekte, die links einen Kreis in dieser Farbe besitzen, enthalten eine der folgenden "
         "Optionen:",
-        8, 6);
+        24, 6);
+  auto *kreis = new platform::TShape(tabOptionen);
+  kreis->setShape(platform::stCircle);
+  kreis->Brush.setColor(platform::clFuchsia);
+  kreis->Pen.setColor(platform::clFuchsia);
+  kreis->setGeometry(8, 6, 12, 12);
   const auto option = [this](controls::TqxBitBtn *&btn, TLabel *&lbl, const char *name,
                              const char *caption, const char *lname, int y) {
     btn = new controls::TqxBitBtn(tabOptionen);

@@ -94,6 +94,12 @@ void TQxSymbol::CopyMembers(const TQxSymbol &source, bool usePos, int32_t x, int
     MoveBy(10, 10, false);
 }
 
+void TQxSymbol::CopyGruppenMitglieder(const TQxShape &source, bool usePos, int32_t x, int32_t y,
+                                      QWidget *owner) {
+  if (const auto *symbol = qobject_cast<const TQxSymbol *>(&source))
+    CopyMembers(*symbol, usePos, x, y, owner);
+}
+
 void TQxSymbol::FreeMembers() {
   const auto list = Members;
   Members.clear();

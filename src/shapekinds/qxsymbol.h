@@ -58,6 +58,8 @@ public:
   // The group queries of the editor (copy, delete, dissolve).
   QList<shapes::TQxShape *> GruppenMitglieder() const override;
   void FreeGruppenMitglieder() override { FreeMembers(); }
+  void CopyGruppenMitglieder(const shapes::TQxShape &source, bool usePos, int32_t x, int32_t y,
+                             QWidget *owner) override;
 
   double GetLeftMM() override;
   double GetTopMM() override;

@@ -11,6 +11,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/getlabel.h"
@@ -254,6 +255,8 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     output::ChooseKartenformat(true, card, 30);
   } else if (window == "ChooseLabel") {
     output::ChooseLabel(this);
+  } else if (window == "TAuswahlLabel") {
+    output::RunAuswahlLabel(this);
   } else if (window == "TFormEinstellung") {
     ShowEinstellungen(this);
   } else if (window == "TInfoqv4") {

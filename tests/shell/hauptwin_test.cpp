@@ -11,6 +11,7 @@
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
 #include "logbook/activelogbook.h"
+#include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckeinrichtungwin.h"
 #include "output/druckerwahl.h"
@@ -595,6 +596,28 @@ TEST_F(LabelListeTest, ChoosingForPrintRunsTheLabelChooser) {
   EXPECT_EQ(gewaehlt, 1);
   EXPECT_EQ(lb::AktLabel->Name.str(), "Zwei");
   EXPECT_EQ(window->lAktLabel->Caption(), QStringLiteral("G  Zwei"));
+}
+
+TEST_F(LabelListeTest, TheLabelListMenuRunsTheListManager) {
+  addLabel({"G", "Eins", 0, 0, "eins.adi"});
+  addLabel({"G", "Zwei", 0, 0, "zwei.adi"});
+  window->FillLabelListe(true);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Eins [G] (eins.adi)")));
+  int geoeffnet = 0;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    auto *w = dynamic_cast<output::TAuswahlLabel *>(&dialog);
+    if (w == nullptr)
+      return 1;
+    ++geoeffnet;
+    EXPECT_EQ(w->eName->TextValue(), "Eins") << "it opens on the current label";
+    w->btnLoeschen->click();
+    w->btnendejq4->Click();
+    return w->ModalResult();
+  };
+  window->MenueLabelLabelListeClick();
+  EXPECT_EQ(geoeffnet, 1);
+  EXPECT_EQ(items(), QStringList{QStringLiteral("Zwei [G] (zwei.adi)")})
+      << "the main window's list shows what the manager left";
 }
 
 TEST_F(LabelListeTest, SelectionReadsTheLabelsExactKeyAndAsksOnlyForAnotherLogbook) {

@@ -1,0 +1,235 @@
+// The list manager's logbook assignment: a label gets another logbook through the label
+// assistant's logbook page, and because placeholders and print conditions name QSO fields by
+// number, and numbers depend on the logbook, the design is re-mapped: through the placeholder
+// assignment dialog in general, through a fixed table when a label of the sibling program's old
+// logbook moves to its newer ones.
+
+#include "controls/messagewindows.h"
+#include "controls/qxedit.h"
+#include "editor/labelstore.h"
+#include "editor/phzuordg.h"
+#include "editor/remapplatzhalter.h"
+#include "logbook/catalogue.h"
+#include "logbook/fields.h"
+#include "output/auswahllabel.h"
+#include "output/labelbaum.h"
+#include "output/labelsaetze.h"
+#include "platform/gui/modalresult.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "shapes/element.h"
+#include "shapes/qxlabel.h"
+
+#include <QPointer>
+
+#include <array>
+#include <cstring>
+#include <exception>
+
+namespace quivel::output {
+
+namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
+
+namespace {
+
+// Field n of the old ZENTRELLA logbook (index n - 1) in ZENTRELLA3/ZENTRELLA4.
+constexpr std::array<int32_t, 53> kZentrellaFelder{
+    2,  1,  44, 18, 16, 30, 31, 19, 36, 29, 37, 41, 35, 32, 6,  33, 34, 7,
+    38, 42, 20, 12, 13, 3,  9,  8,  10, 48, 4,  21, 5,  11, 25, 24, 23, 26,
+    27, 51, 52, 53, 54, 55, 56, 66, 57, 46, 17, 67, 58, 49, 47, 22, 50};
+
+std::vector<QPointer<shapekinds::TQxPlatzhalter>> platzhalterAuf(QWidget *container) {
+  std::vector<QPointer<shapekinds::TQxPlatzhalter>> out;
+  for (QObject *child : container->children())
+    if (auto *p = qobject_cast<shapekinds::TQxPlatzhalter *>(child))
+      out.emplace_back(p);
+  return out;
+}
+
+std::string ohneBlanks(std::string s) {
+  std::erase(s, ' ');
+  return s;
+}
+
+} // namespace
+
+int32_t ZentrellaFeld(int32_t n) {
+  if (n < 1 || n > static_cast<int32_t>(kZentrellaFelder.size()))
+    return n;
+  return kZentrellaFelder[static_cast<std::size_t>(n - 1)];
+}
+
+void KonvertiereBedingungen(std::vector<lb::TBedingungRec> &liste) {
+  for (lb::TBedingungRec &b : liste) {
+    const int32_t feld = int32_t{b.Feld} + 1;
+    if (feld >= 1 && feld <= 53)
+      b.Feld = static_cast<uint8_t>(ZentrellaFeld(feld) - 1);
+  }
+}
+
+void KonvertiereZentrella(QWidget *container) {
+  for (QObject *child : container->children()) {
+    shapes::TQxElement *element = shapes::AsElement(child);
+    if (element == nullptr)
+      continue;
+    KonvertiereBedingungen(element->NurDruckenWenn);
+    KonvertiereBedingungen(element->NichtDruckenWenn);
+    if (auto *text = dynamic_cast<shapes::TQxLabel *>(element))
+      for (std::vector<lb::TBedingungRec> &liste : text->OptConditions)
+        KonvertiereBedingungen(liste);
+    if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(element))
+      p->FeldIndex = ZentrellaFeld(p->FeldIndex);
+  }
+}
+
+std::vector<std::pair<std::string, int32_t>> FeldCaptions() {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (int32_t n = 1; n <= 52; ++n) {
+    std::string caption = lb::GetFeldName(2, n, false, true, false, false, false);
+    if (!caption.empty())
+      out.emplace_back(std::move(caption), n);
+  }
+  return out;
+}
+
+std::vector<std::string>
+AlteFeldEintraege(QWidget *container, const std::vector<std::pair<std::string, int32_t>> &felder) {
+  const auto alle = platzhalterAuf(container);
+  std::vector<std::string> out;
+  for (const auto &[caption, n] : felder)
+    for (const QPointer<shapekinds::TQxPlatzhalter> &p : alle)
+      if (p && p->FeldIndex == n && !editor::IstEigenstationsPlatzhalter(*p)) {
+        out.push_back(ohneBlanks(caption) + "[" + std::to_string(n) + "]");
+        break;
+      }
+  return out;
+}
+
+void TAuswahlLabel::btnLBZuordnungClick() {
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  const auto assi3 = [this] {
+    return auswahlLabelHooks().showLabelAssi3 ? auswahlLabelHooks().showLabelAssi3(this, logbuch_)
+                                              : 0;
+  };
+  // 1. A label of ZENTRELLA3 only gets its logbook again.
+  if (lb::AktLabel->Logbuch.Programm.str() == "ZENTRELLA3") {
+    const std::string gruppe = lb::AktLabel->Gruppe.str();
+    const std::string name = lb::AktLabel->Name.str();
+    std::memcpy(&logbuch_, &lb::AktLabel->Logbuch, sizeof logbuch_);
+    assi3();
+    raise();
+    FillLabelBaum(Labels, bereit_, false);
+    SelectLabelNode(gruppe, name, Labels);
+    return;
+  }
+  // 2.1-2.3
+  const bool hatPlatzhalter = !platzhalterAuf(LabelBlatt).empty();
+  const std::string altesProgramm = lb::AktLabel->Logbuch.Programm.str();
+  const std::string alteDatei = lb::AktLabel->Logbuch.Datei.str();
+  std::vector<std::pair<std::string, int32_t>> alteFelder;
+  if (hatPlatzhalter)
+    alteFelder = FeldCaptions();
+  // 2.4 A new label is stored first, so that the logbook page has a record to store into.
+  if (neu_) {
+    const std::string gruppe = TrimBlanks(eGruppe->TextValue());
+    const std::string name = TrimBlanks(eName->TextValue());
+    e.F->ClearRecord();
+    lb::AktLabel->Gruppe = gruppe;
+    lb::AktLabel->Name = name;
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    if (rs::IfdErrorClass != 0) {
+      // Never let the page store the logbook into another label's record.
+      const bool vorhanden = LabelExistiert(e, gruppe, name);
+      e.F->ClearRecord();
+      lb::AktLabel->Gruppe = gruppe;
+      lb::AktLabel->Name = name;
+      controls::ShowFehler(LabelSatzMeldung(vorhanden ? LabelSatzErgebnis::BereitsVorhanden
+                                                      : LabelSatzErgebnis::Speicherfehler));
+      return;
+    }
+    neu_ = false;
+  }
+  // 2.5
+  if (assi3() != platform::mrOk)
+    return;
+  // 2.6
+  raise();
+  const std::string neuesProgramm = lb::AktLabel->Logbuch.Programm.str();
+  if ((neuesProgramm == "ZENTRELLA3" || neuesProgramm == "ZENTRELLA4") &&
+      altesProgramm == "ZENTRELLA") {
+    KonvertiereZentrella(LabelBlatt);
+    editor::SaveLabel(LabelBlatt);
+    LogbuchZeigen();
+    controls::ShowHinweis("", "", "Label f\xFCr Zentrella umgewandelt.");
+  } else {
+    PlatzhalterNeuZuordnen(alteFelder, altesProgramm, alteDatei);
+  }
+  // 2.7
+  LogbuchZeigen();
+}
+
+void TAuswahlLabel::PlatzhalterNeuZuordnen(
+    const std::vector<std::pair<std::string, int32_t>> &alteFelder,
+    const std::string &altesProgramm, const std::string &alteDatei) {
+  const auto platzhalter = platzhalterAuf(LabelBlatt);
+  if (platzhalter.empty())
+    return;
+  const std::string neuesProgramm = lb::AktLabel->Logbuch.Programm.str();
+  const std::string neueDatei = lb::AktLabel->Logbuch.Datei.str();
+  if (neuesProgramm == altesProgramm && !(altesProgramm.empty() && neueDatei != alteDatei))
+    return;
+  const std::vector<std::pair<std::string, int32_t>> neueFelder = FeldCaptions();
+  std::vector<std::string> neuListe;
+  for (const auto &f : neueFelder)
+    neuListe.push_back(f.first);
+  const std::vector<std::string> altListe = AlteFeldEintraege(LabelBlatt, alteFelder);
+
+  int ergebnis = 0;
+  bool alleLoeschen = false;
+  std::vector<std::string> zeilen;
+  try {
+    for (;;) {
+      editor::Tphzuordnung dialog(this);
+      dialog.Listalt->SetLines(altListe);
+      dialog.Listneu->SetLines(neuListe);
+      ergebnis = dialog.ShowModal();
+      if (ergebnis == platform::mrCancel) {
+        alleLoeschen =
+            controls::AskJaNein("", "Sicherheitsabfrage", "Alle Platzhalter l\xF6schen?", false);
+        if (alleLoeschen)
+          break;
+        continue;
+      }
+      if (ergebnis == editor::Tphzuordnung::mrZurueck)
+        continue;
+      if (ergebnis == platform::mrOk)
+        zeilen = dialog.Listneu->Lines();
+      break;
+    }
+  } catch (const std::exception &) {
+    ergebnis = 0;
+  }
+  // Only OK maps and only an explicit yes deletes; any other ending leaves the design alone.
+  if (ergebnis != platform::mrOk && !alleLoeschen)
+    return;
+  // Each line of the list stands for the field whose caption it shows.
+  const std::map<int32_t, int32_t> zeileVonFeld =
+      ergebnis == platform::mrOk ? editor::ZuordnungAusListe(zeilen) : std::map<int32_t, int32_t>();
+  for (const QPointer<shapekinds::TQxPlatzhalter> &p : platzhalter) {
+    if (!p || editor::IstEigenstationsPlatzhalter(*p))
+      continue;
+    const auto gefunden = zeileVonFeld.find(p->FeldIndex);
+    if (gefunden != zeileVonFeld.end() && gefunden->second >= 1 &&
+        gefunden->second <= static_cast<int32_t>(neueFelder.size())) {
+      p->FeldIndex = neueFelder[static_cast<std::size_t>(gefunden->second - 1)].second;
+    } else {
+      delete p.data();
+    }
+  }
+  editor::SaveLabel(LabelBlatt);
+}
+
+} // namespace quivel::output
