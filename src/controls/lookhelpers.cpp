@@ -1,5 +1,6 @@
 #include "controls/lookhelpers.h"
 
+#include "controls/edition.h"
 #include "controls/qxbuttons.h"
 #include "controls/smallcontrols.h"
 #include "platform/gui/keys.h"
@@ -416,6 +417,14 @@ void DrawMainMenuItem(const MenuItemInfo &item, QPainter &canvas, const QRect &r
       canvas.drawImage(rect.left() + 1, rect.top() + 1, icon);
   }
   textAt(canvas, rect.left() + 27, rect.top() + 4, item.Caption.trimmed(), rect);
+  // The CD edition marks a checked item with a small framed square in the stripe; the frame's
+  // right and bottom edges end one pixel before (left + 7, top + 13), as a GDI rectangle does.
+  if (IsCDEdition() && item.Checked) {
+    const QRect marker(rect.left() + 3, rect.top() + 9, 4, 4);
+    canvas.fillRect(marker, toQColor(ChangeColorPercent(MenueStreifenFarbe, 40)));
+    canvas.fillRect(marker.adjusted(1, 1, -1, -1),
+                    toQColor(ChangeColorPercent(MenueStreifenFarbe, 70)));
+  }
   canvas.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "controls/qxbrow.h"
 
 #include "controls/browlook.h"
+#include "controls/edition.h"
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
@@ -513,8 +514,10 @@ bool TqxBrow::ReadCurrentRecord() {
 
 // ---- Virtual operations ---------------------------------------------------------------------
 
-int TqxBrow::PerformFilter(RowRec &, bool &useIt) {
+int TqxBrow::PerformFilter(RowRec &row, bool &useIt) {
   useIt = true;
+  if (IsCDEdition() && OnPerformFilter)
+    OnPerformFilter(row, useIt);
   return 0;
 }
 
@@ -811,6 +814,14 @@ void TqxBrow::DrawCell(QPainter &p, int col, int row, const QRect &rect) {
 }
 
 void TqxBrow::UpdateScrollBar() {
+  updateScrollBar(IsCDEdition());
+}
+
+void TqxBrow::UpdateScrollBarCD() {
+  updateScrollBar(true);
+}
+
+void TqxBrow::updateScrollBar(bool cdRule) {
   if (!engine_ || vScroll->isHidden() || settings_.DataFile == nullptr || !grid)
     return;
   const int32_t n = settings_.DataFile->RecordCount();
@@ -823,7 +834,11 @@ void TqxBrow::UpdateScrollBar() {
     max = 247;
   scrollMax_ = max;
   vScroll->setRange(0, max);
-  vScroll->setPageStep(std::max(1, grid->RowCount() - grid->FixedRows() - 1));
+  const int largeStep = grid->RowCount() - grid->FixedRows() - 1;
+  if (!cdRule)
+    vScroll->setPageStep(std::max(1, largeStep));
+  else if (largeStep > 0)
+    vScroll->setPageStep(largeStep);
   vScroll->setSingleStep(1);
   IFDKeyStr key;
   engine_->CurrentKey(key);
@@ -909,6 +924,14 @@ void TqxBrow::setSortlistItemIndex(int i) {
 }
 
 void TqxBrow::SelectSortItem(QObject *sender) {
+  selectSortItem(sender, IsCDEdition());
+}
+
+void TqxBrow::SelectSortItemCD(QObject *sender) {
+  selectSortItem(sender, true);
+}
+
+void TqxBrow::selectSortItem(QObject *sender, bool cdRule) {
   if (!engine_)
     return;
   if (sortMenu && sender) {
@@ -931,13 +954,17 @@ void TqxBrow::SelectSortItem(QObject *sender) {
   engine_->KeyNr = static_cast<uint16_t>(k);
   engine_->LowKey = CutKey(lKey);
   engine_->HighKey = CutKey(hKey);
-  IFDKeyStr key;
-  int32_t ref = 0;
-  if (ReadRowRecord() == 0) {
-    settings_.DataFile->GetKey(static_cast<uint16_t>(k), key);
-    ref = engine_->CurrentRef();
+  // An empty file has nothing to position on: the CD edition changes only the key there.
+  const bool leer = settings_.DataFile == nullptr || settings_.DataFile->RecordCount() <= 0;
+  if (!(cdRule && leer)) {
+    IFDKeyStr key;
+    int32_t ref = 0;
+    if (ReadRowRecord() == 0) {
+      settings_.DataFile->GetKey(static_cast<uint16_t>(k), key);
+      ref = engine_->CurrentRef();
+    }
+    GotoKey(key, ref);
   }
-  GotoKey(key, ref);
   SetHeaderFooter();
   FirstColumn();
   clearSearch();

@@ -75,6 +75,9 @@ using TBrowGetStringFunc = std::function<std::string()>;
 using TBrowGetKeyFunc = std::function<int(int i, IFDKeyStr &LKey, IFDKeyStr &HKey)>;
 using TBrowIntFunc = std::function<int(int i)>;
 using TBrowIntProc = std::function<void(int i)>;
+// The CD edition's row filter: the owner may clear UseIt to drop the row; the result is not
+// used.
+using TBrowPerformFilterFunc = std::function<bool(RowRec &Row, bool &UseIt)>;
 
 // The message windows the grid and the list imports show: AskJaNein (yes preselected),
 // ShowHinweis and ShowFehler unless a test puts its own answers in.
@@ -169,6 +172,9 @@ public:
   // Chooses the sort entry SortlistItemIndex (sender: the pop-up item that was clicked, or
   // nullptr).
   void SelectSortItem(QObject *sender = nullptr);
+  // The CD edition's choice of a sort entry: the new key is applied, but the grid is positioned
+  // and refreshed only when the data file holds records.
+  void SelectSortItemCD(QObject *sender = nullptr);
 
   // ---- Commands ---------------------------------------------------------------------------
   void LineDown() { DoLineDown(); }
@@ -190,6 +196,9 @@ public:
   // The owner drawing of a cell (used while the grid's default drawing is off).
   void DrawCell(QPainter &painter, int ACol, int ARow, const QRect &Rect);
   void UpdateScrollBar();
+  // The CD edition's scroll bar update: the large step changes only when the grid has room for
+  // one (visible rows beyond the fixed rows and one more); otherwise the previous step stays.
+  void UpdateScrollBarCD();
   void UpdateHScroll();
   // Puts every visible row into its cells (the current row selected) and asks for a repaint;
   // with Full the whole grid is redrawn. The only place where rows become cells: painting
@@ -270,6 +279,8 @@ public:
   TBrowIntFunc OnFindeSelectRow;
   TBrowSimpleFunc OnGetSelectRow;
   TBrowGetStringFunc OnSuchFeld2KeyStr;
+  // Asked for every row in the CD edition only; no window of quivel assigns it.
+  TBrowPerformFilterFunc OnPerformFilter;
 
   // ---- Children (the owner and the look routines reach them by name) ------------------------
   platform::TPanel *panelTop = nullptr;    // top bar
@@ -324,6 +335,12 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // The scroll bar update of both editions; cdRule keeps the previous large step when the grid
+  // has no room for one.
+  void updateScrollBar(bool cdRule);
+  // The sort entry choice of both editions; cdRule refreshes only a file that holds records.
+  void selectSortItem(QObject *sender, bool cdRule);
+
   struct Settings {
     TIFDFile *DataFile = nullptr;
     bool Opened = false;

@@ -6,9 +6,10 @@
 // Two previews follow the fields: the whole sheet to scale (BlattBox) and a magnified corner
 // with the first label and its measures (EtikBox).
 //
-// The CD edition derives its own window from this one: IsCDEdition answers true there, and
-// the handlers it replaces are virtual.
+// In the CD edition IsCDEdition answers true and turns on the CD branches; the CD edition
+// derives its own window from this one for the handlers it replaces, which are virtual.
 
+#include "controls/edition.h"
 #include "output/formatwin.h"
 
 #include <QImage>
@@ -100,8 +101,8 @@ public:
   bool Bearbeiten() const { return editing_; }
   const std::string &Ergebnis() const { return resultKey_; }
 
-  // The edition switch: false in this program.
-  virtual bool IsCDEdition() const { return false; }
+  // The edition switch: the program-wide one (true only in the CD edition).
+  virtual bool IsCDEdition() const { return controls::IsCDEdition(); }
 
   // ---- creation and destruction ----
   virtual void FormCreate();

@@ -98,6 +98,13 @@ THauptWin::THauptWin(QWidget *parent) : QWidget(parent) {
   formCreateEnded_ = true;
 }
 
+THauptWin::THauptWin(QWidget *parent, OhneFormCreate) : QWidget(parent) {
+  setObjectName(QStringLiteral("HauptWin"));
+  buildControls();
+  lendParts();
+  HauptWin = this;
+}
+
 THauptWin::~THauptWin() {
   if (!closeStepsDone_)
     FormCloseQuery();

@@ -211,18 +211,18 @@ public:
   void FormCreate();
   void FormShow();
   // Runs the close steps; always allows the close.
-  bool FormCloseQuery();
+  virtual bool FormCloseQuery();
   void FormDestroy();
   void StartTimerTimer();
   void showtimerTimer();
-  void IconTimerTimer();
+  virtual void IconTimerTimer();
   void timermenupointszuTimer() {}
   void MenueBeendenClick();
 
   // ---- Main menu and window layout ----
   void DisableHauptfenster();
   void EnableHauptfenster();
-  void FormResize();
+  virtual void FormResize();
   // X(p) and Y(p) of the overview: the free width (beside the label list column) and the client
   // height, times p / 100, rounded half to even.
   int ScaleUebersichtX(int p) const;
@@ -234,31 +234,31 @@ public:
   // EnableHauptfenster (lock false: without).
   void RunFenster(const std::string &window, bool lock = true);
 
-  void MenueLabelLabelNeuClick();
-  void MenueLabelLabelBearbeitenClick();
-  void MenueLabelLabelAuswahlClick();
-  void MenueLabelLabelListeClick();
-  void MenueDatenauswahlClick();
-  void MenueLabelDatenVorlagenClick();
-  void MenueLabelDatenEtikettenClick();
-  void MenueLabelDatenKartenClick();
-  void MenueLabelDatenQSLMClick();
-  void MenueLabelDatenQSLMQQClick();
-  void MenueLabelDatenEigeneClick();
-  void MenueLabelDatenGedrucktClick();
+  virtual void MenueLabelLabelNeuClick();
+  virtual void MenueLabelLabelBearbeitenClick();
+  virtual void MenueLabelLabelAuswahlClick();
+  virtual void MenueLabelLabelListeClick();
+  virtual void MenueDatenauswahlClick();
+  virtual void MenueLabelDatenVorlagenClick();
+  virtual void MenueLabelDatenEtikettenClick();
+  virtual void MenueLabelDatenKartenClick();
+  virtual void MenueLabelDatenQSLMClick();
+  virtual void MenueLabelDatenQSLMQQClick();
+  virtual void MenueLabelDatenEigeneClick();
+  virtual void MenueLabelDatenGedrucktClick();
   void MenueLabelDatenSymboleClick();
-  void MenueLabelExtrasServerClick();
-  void MenueLabelExtrasEinstellungenClick();
-  void MenueLabelExtrasDatensicherungClick();
-  void MenueLabelExtrasUpdateverwaltungClick();
-  void MenueLabelExtrasImportClick();
+  virtual void MenueLabelExtrasServerClick();
+  virtual void MenueLabelExtrasEinstellungenClick();
+  virtual void MenueLabelExtrasDatensicherungClick();
+  virtual void MenueLabelExtrasUpdateverwaltungClick();
+  virtual void MenueLabelExtrasImportClick();
   void MenueLabelExtrasInstallationshinweisClick();
   void MenueLabelExtrasEtikettenBestellenClick();
   void MenueHilfeInhaltClick();
   void MenueHilfeEinfuehrungClick();
   void MenueHilfeSchritteClick();
   void MenueHilfeBestellungenClick();
-  void MenueHilfeInfoClick();
+  virtual void MenueHilfeInfoClick();
   void Label1Click();
   void btnLabelauswahlClick() { MenueLabelLabelAuswahlClick(); }
   void btnDruckEndeClick() { CloseListen(); }
@@ -266,7 +266,7 @@ public:
   void MenueDruckenClick();
 
   // ---- Label list and print panel ----
-  void ListViewLabelSelectItem(QListWidgetItem *item);
+  virtual void ListViewLabelSelectItem(QListWidgetItem *item);
   void ListViewLabelResize();
   void rlabellistebilderClick();
   void rlabellisteiconsClick();
@@ -274,11 +274,11 @@ public:
   void ShowLabelVorschau();
   void ApplyLabelDrucker();
   void BlattBoxPaint();
-  void FillQSOListe();
-  void eSortierungChange();
+  virtual void FillQSOListe();
+  virtual void eSortierungChange();
   void eAnzahlChange();
   // sender: the button that was clicked (btnDruck, btnemail), nil for the preview.
-  void btnDruckVClick(QObject *sender);
+  virtual void btnDruckVClick(QObject *sender);
   void lDruckvorschauClick();
   void btnEinrichtungClick();
   // The text of a label list item: name, " [", group, "] (", logbook file name, ")".
@@ -307,34 +307,34 @@ public:
   platform::TPanel *panelQVDatsuntenjq4 = nullptr;
   platform::TPanel *panelQVDatsuntenjq3 = nullptr;
 
-  void BrowQSLMBuildRow(controls::RowRec &row);
-  void BrowQSLMSetHeaderFooter();
-  void BrowQSLMInitSortList();
-  void BrowQSLMQQBuildRow(controls::RowRec &row);
-  void BrowQSLMQQSetHeaderFooter();
-  void BrowQSLMQQInitSortList();
-  void btnQSLMneujq3Click();
-  void btnQSLMQQneujq3Click();
-  void browGedrucktBuildRow(controls::RowRec &row);
-  void browGedrucktSetHeaderFooter();
-  void browGedrucktInitSortList();
-  void btnGedrucktNeuJq3Click();
-  void btnGedrucktAaendernjq3Click();
-  void btnGedrucktLoeschenjq3Click();
-  bool browGedrucktBefore_Loesch();
-  void browQVDatsBuildRow(controls::RowRec &row);
-  void browQVDatsSetHeaderFooter();
-  void browQVDatsInitSortList();
-  int browQVDatsSortList2Key(int i);
-  int browQVDatsBrowColWidths(int n);
-  void btnQVDatsNeujq3Click();
-  void btnQVDatsAendernjq3Click();
-  void browQVDatsBrowDoppelKlick();
-  void browQVDatsBrowEnter();
-  void btnQVDatsLoeschenjq3Click();
-  bool browQVDatsBefore_Loesch();
-  void btnQSLMendejq3Click();
-  void btnQSLMQQendejq3Click();
+  virtual void BrowQSLMBuildRow(controls::RowRec &row);
+  virtual void BrowQSLMSetHeaderFooter();
+  virtual void BrowQSLMInitSortList();
+  virtual void BrowQSLMQQBuildRow(controls::RowRec &row);
+  virtual void BrowQSLMQQSetHeaderFooter();
+  virtual void BrowQSLMQQInitSortList();
+  virtual void btnQSLMneujq3Click();
+  virtual void btnQSLMQQneujq3Click();
+  virtual void browGedrucktBuildRow(controls::RowRec &row);
+  virtual void browGedrucktSetHeaderFooter();
+  virtual void browGedrucktInitSortList();
+  virtual void btnGedrucktNeuJq3Click();
+  virtual void btnGedrucktAaendernjq3Click();
+  virtual void btnGedrucktLoeschenjq3Click();
+  virtual bool browGedrucktBefore_Loesch();
+  virtual void browQVDatsBuildRow(controls::RowRec &row);
+  virtual void browQVDatsSetHeaderFooter();
+  virtual void browQVDatsInitSortList();
+  virtual int browQVDatsSortList2Key(int i);
+  virtual int browQVDatsBrowColWidths(int n);
+  virtual void btnQVDatsNeujq3Click();
+  virtual void btnQVDatsAendernjq3Click();
+  virtual void browQVDatsBrowDoppelKlick();
+  virtual void browQVDatsBrowEnter();
+  virtual void btnQVDatsLoeschenjq3Click();
+  virtual bool browQVDatsBefore_Loesch();
+  virtual void btnQSLMendejq3Click();
+  virtual void btnQSLMQQendejq3Click();
   void btnGedrucktendejq3Click();
   void btnQVDatsEndejq3Click();
   void btnQSLMHilfejq3Click();
@@ -353,7 +353,7 @@ public:
   import::TEingform *Eingform = nullptr;
   // The name of the server-mode icon shown last ("server1.ico" .. "server4.ico").
   std::string AktServerIcon;
-  void ListViewLabelClick();
+  virtual void ListViewLabelClick();
   // Reads the request file into qsoliste; true when a request was read.
   bool ReadServerAuftrag();
   void StartServerDruck();
@@ -364,9 +364,9 @@ public:
   // Builds the main menu.
   void BuildHauptmenue();
   // Fills the label list (Neu: the whole list is built again).
-  void FillLabelListe(bool Neu);
+  virtual void FillLabelListe(bool Neu);
   // Lays out the overview.
-  void panelUebersichtResize();
+  virtual void panelUebersichtResize();
   // Copies the label file into the automatic backup directory (without question: do not ask
   // first; forced: also when it was made today).
   void RunAutobackup(bool ohneAbfrage, bool erzwungen);
@@ -380,6 +380,25 @@ public:
   static QString FensterTitel();
 
 protected:
+  // ---- For the CD edition's main window ----
+  // The CD edition derives its window from this one: the same controls and handlers, its own
+  // start and close steps (the handlers that differ by edition are virtual). This constructor
+  // builds the controls but runs no start-up; the derived window runs its own.
+  struct OhneFormCreate {};
+  THauptWin(QWidget *parent, OhneFormCreate);
+  // The step reports, the window's own Close and the state the start and close steps keep.
+  void Step(const std::string &name) { step(name); }
+  void CloseNow() { closeNow(); }
+  void SetRecordStoreStarted() { recordStoreStarted_ = true; }
+  bool RecordStoreStarted() const { return recordStoreStarted_; }
+  void RequestTerminate() { terminateRequested_ = true; }
+  // True the first time: the close steps are to run now (later calls answer false).
+  bool BeginCloseSteps() {
+    const bool first = !closeStepsDone_;
+    closeStepsDone_ = true;
+    return first;
+  }
+
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 // The look helpers: colour arithmetic, form styling, side-menu panels and pages, menu
 // painters and the button-panel switches.
+#include "controls/edition.h"
 #include "controls/lookhelpers.h"
 #include "controls/qxbuttons.h"
 #include "controls/smallcontrols.h"
@@ -321,6 +322,49 @@ TEST_F(LookTest, MenuItemsMeasureByTheirCaptionInTheMenuFont) {
   EXPECT_EQ(w, 120);
   MeasureEditorMenuItem(MenuItemInfo{"Kopieren"}, canvas, w, h);
   EXPECT_EQ(w, metrics.horizontalAdvance("Kopieren") + 10);
+}
+
+// The CD edition marks a checked main-menu item with a framed square over the icon; quivel
+// draws no marker. The item sits away from the image's origin so that offsets count.
+TEST_F(LookTest, CDEditionMarksACheckedMainMenuItem) {
+  QImage image(240, 40, QImage::Format_RGB32);
+  const QRect item(20, 10, 200, 24);
+  MainMenuImage = [](int, bool) {
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::red);
+    return icon;
+  };
+  const auto draw = [&](bool cd, bool checked) {
+    SetCDEdition(cd);
+    image.fill(Qt::magenta);
+    QPainter canvas(&image);
+    DrawMainMenuItem(MenuItemInfo{" Beenden ", true, checked}, canvas, item, false);
+    SetCDEdition(false);
+  };
+  const QColor frame = toQColor(ChangeColorPercent(MenueStreifenFarbe, 40));
+  const QColor fill = toQColor(ChangeColorPercent(MenueStreifenFarbe, 70));
+  const QColor icon(Qt::red);
+  const int l = item.left(), t = item.top();
+
+  draw(true, true);
+  struct Probe {
+    int dx, dy;
+    QColor colour;
+  };
+  for (const Probe &p :
+       {Probe{3, 9, frame}, Probe{6, 9, frame}, Probe{3, 12, frame}, Probe{6, 12, frame},
+        Probe{4, 10, fill}, Probe{5, 11, fill}, Probe{2, 9, icon}, Probe{7, 9, icon},
+        Probe{3, 8, icon}, Probe{3, 13, icon}, Probe{7, 13, icon}}) {
+    SCOPED_TRACE(::testing::Message() << p.dx << "," << p.dy);
+    EXPECT_EQ(pixel(image, l + p.dx, t + p.dy), p.colour);
+  }
+  for (const auto &[cd, checked] : {std::pair{true, false}, std::pair{false, true}}) {
+    SCOPED_TRACE(::testing::Message() << cd << checked);
+    draw(cd, checked);
+    EXPECT_EQ(pixel(image, l + 3, t + 9), icon);
+    EXPECT_EQ(pixel(image, l + 4, t + 10), icon);
+  }
+  MainMenuImage = nullptr;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "brow_fixture.h"
 #include "controls/browlook.h"
+#include "controls/edition.h"
 #include "controls/lookhelpers.h"
 #include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
@@ -609,6 +610,93 @@ TEST_F(QxBrowTest, DirectEditingNoticeOnceAndEditedCellGoesToTheOwner) {
   b.SetDirekteingabe(false);
   b.SetDirekteingabe(true);
   EXPECT_EQ(notices.size(), 1u);
+}
+
+// ---- The CD edition's variants --------------------------------------------------------------
+
+// Switches the program-wide edition for one test.
+struct CDEditionScope {
+  explicit CDEditionScope(bool on) { SetCDEdition(on); }
+  ~CDEditionScope() { SetCDEdition(false); }
+};
+
+TEST_F(QxBrowTest, CDEditionLetsTheOwnerDropRows) {
+  addNumbered(4);
+  for (const bool cd : {false, true}) {
+    SCOPED_TRACE(cd);
+    CDEditionScope edition(cd);
+    TqxBrow &b = makeGrid();
+    std::vector<std::string> offered;
+    b.OnPerformFilter = [&](RowRec &row, bool &useIt) {
+      offered.push_back(Trimmed(row.Key));
+      EXPECT_TRUE(useIt); // every row is offered as used
+      if (Trimmed(row.Key) == "C002")
+        useIt = false;
+      return true;
+    };
+    ASSERT_TRUE(b.Open(file, 1, 0, 0, "", ""));
+    std::vector<std::string> shown;
+    for (int r = 1; r <= 4; ++r)
+      shown.push_back(cell(0, r));
+    if (cd)
+      EXPECT_EQ(shown, (std::vector<std::string>{"C001", "C003", "C004", ""}));
+    else
+      EXPECT_EQ(shown, (std::vector<std::string>{"C001", "C002", "C003", "C004"}));
+    EXPECT_EQ(offered.empty(), !cd); // quivel never asks the event
+    brow.reset();
+  }
+}
+
+TEST_F(QxBrowTest, CDEditionKeepsTheLargeScrollStepOfAGridWithoutRoom) {
+  addNumbered(40);
+  TqxBrow &b = makeGrid(500, 400);
+  ASSERT_TRUE(b.Open(file, 1, 0, 0, "", ""));
+  const int roomy = b.vScroll->pageStep();
+  ASSERT_GT(roomy, 1);
+  // Too low for a row beyond the fixed row and one more.
+  b.resize(500, 10);
+  b.grid->setRowCount(2);
+  b.UpdateScrollBarCD();
+  EXPECT_EQ(b.vScroll->pageStep(), roomy);
+  EXPECT_EQ(b.vScroll->singleStep(), 1);
+  {
+    CDEditionScope edition(true);
+    b.UpdateScrollBar(); // the CD program's grid takes the CD rule everywhere
+    EXPECT_EQ(b.vScroll->pageStep(), roomy);
+  }
+  b.UpdateScrollBar();
+  EXPECT_EQ(b.vScroll->pageStep(), 1);
+  // With room again the CD rule sets the step as quivel does.
+  b.grid->setRowCount(6);
+  b.UpdateScrollBarCD();
+  EXPECT_EQ(b.vScroll->pageStep(), 4);
+}
+
+TEST_F(QxBrowTest, CDEditionSortEntryOnAnEmptyFileChangesOnlyTheKey) {
+  for (const bool cd : {false, true}) {
+    SCOPED_TRACE(cd);
+    TqxBrow &b = makeGrid();
+    ASSERT_TRUE(b.Open(file, 1, 0, 0, "", ""));
+    b.OnSetHeaderFooter = [] {}; // the titles stay; only the sort choice may refresh
+    b.grid->setCell(0, 1, "stale");
+    b.setSortlistItemIndex(1);
+    if (cd)
+      b.SelectSortItemCD();
+    else
+      b.SelectSortItem();
+    EXPECT_EQ(b.GetKeyNr(), 2);
+    EXPECT_EQ(cell(0, 1), cd ? "stale" : ""); // no refresh in the CD edition
+    brow.reset();
+  }
+  // With records the CD choice positions and refreshes as quivel does.
+  add("AA1", "ZMGR");
+  add("BB2", "AMGR");
+  TqxBrow &b = makeGrid();
+  ASSERT_TRUE(b.Open(file, 1, 0, 0, "", ""));
+  b.setSortlistItemIndex(1);
+  b.SelectSortItemCD();
+  EXPECT_EQ(b.GetKeyNr(), 2);
+  EXPECT_EQ(cell(0, 1), "BB2");
 }
 
 } // namespace
