@@ -49,9 +49,6 @@ constexpr int kClientWidth = 599;
 constexpr int kClientHeight = 488;
 constexpr QSize kDaumenKlein(85, 65);
 
-// The frame colour of the dialogs' sheet schematic.
-constexpr platform::TColor kBlattRahmen = 0x02D0F0FF;
-
 // Windows-1252 texts of the window's messages.
 const char *const kSpeichernFrage = "\xC4nderungen speichern?";
 
@@ -103,19 +100,7 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   platform::setHelpContext(this, HilfeLabelListe);
 
   // Left: the tree or the thumbnails, and the switch between them.
-  Labels = new TFormatTree(this);
-  Labels->setObjectName(QStringLiteral("Labels"));
-  Labels->setGeometry(8, 8, 262, 424);
-  Labels->setStyleSheet(
-      QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight); "
-                     "color: palette(highlighted-text); }"));
-  QFont spalten(platform::substituteFace(QStringLiteral("Courier New")));
-  spalten.setPixelSize(12);
-  Labels->setFont(spalten);
-  Labels->setTextElideMode(Qt::ElideNone);
-  Labels->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  Labels->header()->setStretchLastSection(false);
-  setTree(Labels);
+  Labels = MakeLabelBaum(QRect(8, 8, 262, 424));
 
   ListViewLabel = new QListWidget(this);
   ListViewLabel->setObjectName(QStringLiteral("ListViewLabel"));
@@ -189,27 +174,13 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   btnEtikette->setEnabled(false);
   btnKarte->setEnabled(false);
 
-  BlattUntergrund = new platform::TPanel(this);
-  BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
-  BlattUntergrund->setGeometry(282, 176, 130, 150);
-  BlattUntergrund->setColor(kBlattRahmen);
-  Blatt = new platform::TPanel(BlattUntergrund);
-  Blatt->setObjectName(QStringLiteral("Blatt"));
-  Blatt->setColor(platform::clWhite);
-  Blatt->setGeometry(10, 7, 110, 136);
-  BlattBox = new platform::TPaintBox(Blatt);
-  BlattBox->setObjectName(QStringLiteral("BlattBox"));
-  BlattBox->setGeometry(1, 1, 108, 134);
-  BlattBox->OnPaint = [this](QPainter &p) { p.drawImage(0, 0, BlattBoxBild()); };
-
-  Karteuntergrund = new platform::TPanel(this);
-  Karteuntergrund->setObjectName(QStringLiteral("Karteuntergrund"));
-  Karteuntergrund->setGeometry(282, 176, 130, 150);
-  Karteuntergrund->setColor(kBlattRahmen);
-  Karte = new platform::TPanel(Karteuntergrund);
-  Karte->setObjectName(QStringLiteral("Karte"));
-  Karte->setColor(platform::clWhite);
-  Karte->setGeometry(10, 7, 110, 80);
+  const FormatSchemata schemata = MakeFormatSchemata(
+      QRect(282, 176, 130, 150), QRect(10, 7, 110, 136), [this] { return BlattBoxBild(); });
+  BlattUntergrund = schemata.BlattUntergrund;
+  Blatt = schemata.Blatt;
+  BlattBox = schemata.BlattBox;
+  Karteuntergrund = schemata.Karteuntergrund;
+  Karte = schemata.Karte;
 
   panelemail = new platform::TPanel(this);
   panelemail->setObjectName(QStringLiteral("panelemail"));
@@ -323,7 +294,7 @@ bool TAuswahlLabel::DateiHatSaetze() const {
 }
 
 QImage TAuswahlLabel::BlattBoxBild() const {
-  return PaintEtikettenblattBox(etikettenformat_, BlattBox->size(), kBlattRahmen);
+  return PaintEtikettenblattBox(etikettenformat_, BlattBox->size(), BlattRahmenFarbe);
 }
 
 bool TAuswahlLabel::eventFilter(QObject *watched, QEvent *event) {

@@ -6,12 +6,15 @@
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/smallcontrols.h"
+#include "platform/gui/fonts.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "text/texthelpers.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -274,6 +277,45 @@ platform::TLabel *TFormatWin::MakeLabel(const char *name, const char *caption, i
   l->setCaption(FormatText(caption));
   l->move(left, top);
   return l;
+}
+
+TFormatTree *TFormatWin::MakeLabelBaum(QRect bounds) {
+  auto *t = new TFormatTree(this);
+  t->setObjectName(QStringLiteral("Labels"));
+  t->setGeometry(bounds);
+  t->setStyleSheet(
+      QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight); "
+                     "color: palette(highlighted-text); }"));
+  QFont spalten(platform::substituteFace(QStringLiteral("Courier New")));
+  spalten.setPixelSize(12);
+  t->setFont(spalten);
+  t->setTextElideMode(Qt::ElideNone);
+  t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  t->header()->setStretchLastSection(false);
+  setTree(t);
+  return t;
+}
+
+TFormatWin::FormatSchemata TFormatWin::MakeFormatSchemata(QRect frame, QRect blatt,
+                                                          std::function<QImage()> bild) {
+  const auto panel = [](QWidget *owner, const char *name, platform::TColor farbe, QRect r) {
+    auto *p = new platform::TPanel(owner);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setColor(farbe);
+    p->setGeometry(r);
+    return p;
+  };
+  FormatSchemata s{};
+  s.BlattUntergrund = panel(this, "BlattUntergrund", BlattRahmenFarbe, frame);
+  s.Blatt = panel(s.BlattUntergrund, "Blatt", platform::clWhite, blatt);
+  s.BlattBox = new platform::TPaintBox(s.Blatt);
+  s.BlattBox->setObjectName(QStringLiteral("BlattBox"));
+  s.BlattBox->setGeometry(1, 1, blatt.width() - 2, blatt.height() - 2);
+  s.BlattBox->OnPaint = [bild = std::move(bild)](QPainter &p) { p.drawImage(0, 0, bild()); };
+  s.Karteuntergrund = panel(this, "Karteuntergrund", BlattRahmenFarbe, frame);
+  s.Karte = panel(s.Karteuntergrund, "Karte", platform::clWhite,
+                  QRect(blatt.x(), blatt.y(), blatt.width(), 80));
+  return s;
 }
 
 void TFormatWin::PlaceAndColour() {

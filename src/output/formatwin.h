@@ -24,6 +24,9 @@ class TVokBtn;
 
 namespace quivel::output {
 
+// The frame colour of the label dialogs' sheet and card schematics.
+inline constexpr platform::TColor BlattRahmenFarbe = 0x02D0F0FF;
+
 // The brand of every own format.
 inline constexpr const char *EigeneMarke = "Eigene";
 
@@ -151,6 +154,21 @@ protected:
 
   // Places the window over the main window and gives it the program-wide window colour.
   void PlaceAndColour();
+
+  // The label dialogs' tree of groups and labels: the label nodes are fixed columns of name,
+  // program and file, so a face of one width keeps them under each other and nothing is
+  // elided; the selection stays visible while the tree has no focus. It becomes the window's
+  // tree.
+  TFormatTree *MakeLabelBaum(QRect bounds);
+  // The sheet and card schematics of the label dialogs: two frames in the sheet colour at
+  // `frame`, the sheet panel (and the card panel, 80 high) at `blatt` inside them, the sheet's
+  // paint box one pixel inside the sheet panel drawing `bild`.
+  struct FormatSchemata {
+    platform::TPanel *BlattUntergrund, *Blatt;
+    platform::TPaintBox *BlattBox;
+    platform::TPanel *Karteuntergrund, *Karte;
+  };
+  FormatSchemata MakeFormatSchemata(QRect frame, QRect blatt, std::function<QImage()> bild);
 
   bool bereit_ = false;
   bool schliessen_ = false;

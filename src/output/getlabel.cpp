@@ -35,9 +35,6 @@ namespace {
 constexpr int kClientWidth = 566;
 constexpr int kClientHeight = 414;
 
-// The frame colour of the dialogs' sheet schematic.
-constexpr platform::TColor kBlattRahmen = 0x02D0F0FF;
-
 bool leer(const std::string &s) {
   return TrimBlanks(s).empty();
 }
@@ -51,22 +48,7 @@ TGetLabel::TGetLabel(QWidget *parent) : TFormatWin(parent) {
   setWindowFlags((windowFlags() & ~Qt::WindowMinMaxButtonsHint) | Qt::WindowContextHelpButtonHint);
   platform::setHelpContext(this, HilfeLabelAuswahl);
 
-  Labels = new TFormatTree(this);
-  Labels->setObjectName(QStringLiteral("Labels"));
-  Labels->setGeometry(8, 8, 262, 334);
-  // The selection stays visible while the tree has no focus.
-  Labels->setStyleSheet(
-      QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight); "
-                     "color: palette(highlighted-text); }"));
-  // The label nodes are fixed columns of name, program and file: a face of one width for
-  // every character keeps them under each other, and nothing is elided.
-  QFont spalten(platform::substituteFace(QStringLiteral("Courier New")));
-  spalten.setPixelSize(12);
-  Labels->setFont(spalten);
-  Labels->setTextElideMode(Qt::ElideNone);
-  Labels->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  Labels->header()->setStretchLastSection(false);
-  setTree(Labels);
+  Labels = MakeLabelBaum(QRect(8, 8, 262, 334));
 
   Label3 = MakeLabel("Label3", "Wählen Sie aus der nebenstehenden Liste", 282, 8);
   Label4 = MakeLabel("Label4", "das gewünschte Label aus, indem Sie auf", 282, 23);
@@ -88,27 +70,13 @@ TGetLabel::TGetLabel(QWidget *parent) : TFormatWin(parent) {
     l->resize(kClientWidth - l->x() - 8, 16);
   }
 
-  BlattUntergrund = new platform::TPanel(this);
-  BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
-  BlattUntergrund->setGeometry(282, 192, 130, 180);
-  BlattUntergrund->setColor(kBlattRahmen);
-  Blatt = new platform::TPanel(BlattUntergrund);
-  Blatt->setObjectName(QStringLiteral("Blatt"));
-  Blatt->setColor(platform::clWhite);
-  Blatt->setGeometry(10, 9, 110, 156);
-  BlattBox = new platform::TPaintBox(Blatt);
-  BlattBox->setObjectName(QStringLiteral("BlattBox"));
-  BlattBox->setGeometry(1, 1, 108, 154);
-  BlattBox->OnPaint = [this](QPainter &p) { p.drawImage(0, 0, BlattBoxBild()); };
-
-  Karteuntergrund = new platform::TPanel(this);
-  Karteuntergrund->setObjectName(QStringLiteral("Karteuntergrund"));
-  Karteuntergrund->setGeometry(282, 192, 130, 180);
-  Karteuntergrund->setColor(kBlattRahmen);
-  Karte = new platform::TPanel(Karteuntergrund);
-  Karte->setObjectName(QStringLiteral("Karte"));
-  Karte->setColor(platform::clWhite);
-  Karte->setGeometry(10, 9, 110, 80);
+  const FormatSchemata schemata = MakeFormatSchemata(
+      QRect(282, 192, 130, 180), QRect(10, 9, 110, 156), [this] { return BlattBoxBild(); });
+  BlattUntergrund = schemata.BlattUntergrund;
+  Blatt = schemata.Blatt;
+  BlattBox = schemata.BlattBox;
+  Karteuntergrund = schemata.Karteuntergrund;
+  Karte = schemata.Karte;
 
   LabelUntergrund = new platform::TPanel(this);
   LabelUntergrund->setObjectName(QStringLiteral("LabelUntergrund"));
@@ -340,7 +308,7 @@ void TGetLabel::checknuremailClick() {
 }
 
 QImage TGetLabel::BlattBoxBild() const {
-  return PaintEtikettenblattBox(etikettenformat_, BlattBox->size(), kBlattRahmen);
+  return PaintEtikettenblattBox(etikettenformat_, BlattBox->size(), BlattRahmenFarbe);
 }
 
 bool ChooseLabel(QWidget *owner) {

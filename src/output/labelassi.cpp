@@ -46,9 +46,6 @@ namespace {
 constexpr int kClientWidth = 566;
 constexpr int kClientHeight = 414;
 
-// The frame colour of the dialogs' sheet schematic.
-constexpr platform::TColor kBlattRahmen = 0x02D0F0FF;
-
 uint16_t labelLaenge(const lb::TLabelRec &r) {
   const int32_t stream = r.StreamLaenge; // a packed field: copied, never bound
   return static_cast<uint16_t>(lb::LabelRecFixedSize +
@@ -162,19 +159,7 @@ TLabelAssi1::TLabelAssi1(QWidget *parent, uint8_t modus)
     : TLabelAssiSeite(parent, kClientWidth, kClientHeight), modus_(modus) {
   setObjectName(QStringLiteral("LabelAssi1"));
 
-  Labels = new TFormatTree(this);
-  Labels->setObjectName(QStringLiteral("Labels"));
-  Labels->setGeometry(8, 8, 240, kClientHeight - 48);
-  Labels->setStyleSheet(
-      QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight); "
-                     "color: palette(highlighted-text); }"));
-  QFont spalten(platform::substituteFace(QStringLiteral("Courier New")));
-  spalten.setPixelSize(12);
-  Labels->setFont(spalten);
-  Labels->setTextElideMode(Qt::ElideNone);
-  Labels->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  Labels->header()->setStretchLastSection(false);
-  setTree(Labels);
+  Labels = MakeLabelBaum(QRect(8, 8, 240, kClientHeight - 48));
 
   const int x = 258, w = kClientWidth - x - 4;
   Label1 = textZeile(this, "Label1",
@@ -383,27 +368,13 @@ TLabelAssi2::TLabelAssi2(QWidget *parent, TLabelAssi1 &seite1, bool ausEditor)
   lEtikette = textZeile(this, "lEtikette", "", 24, 166, 260);
   lKarte = textZeile(this, "lKarte", "", 24, 166, 260);
 
-  BlattUntergrund = new platform::TPanel(this);
-  BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
-  BlattUntergrund->setGeometry(300, 132, 130, 180);
-  BlattUntergrund->setColor(kBlattRahmen);
-  Blatt = new platform::TPanel(BlattUntergrund);
-  Blatt->setObjectName(QStringLiteral("Blatt"));
-  Blatt->setColor(platform::clWhite);
-  Blatt->setGeometry(10, 9, 110, 156);
-  BlattBox = new platform::TPaintBox(Blatt);
-  BlattBox->setObjectName(QStringLiteral("BlattBox"));
-  BlattBox->setGeometry(1, 1, 108, 154);
-  BlattBox->OnPaint = [this](QPainter &p) { p.drawImage(0, 0, BlattBoxBild()); };
-
-  Karteuntergrund = new platform::TPanel(this);
-  Karteuntergrund->setObjectName(QStringLiteral("Karteuntergrund"));
-  Karteuntergrund->setGeometry(300, 132, 130, 180);
-  Karteuntergrund->setColor(kBlattRahmen);
-  Karte = new platform::TPanel(Karteuntergrund);
-  Karte->setObjectName(QStringLiteral("Karte"));
-  Karte->setColor(platform::clWhite);
-  Karte->setGeometry(10, 9, 110, 80);
+  const FormatSchemata schemata = MakeFormatSchemata(
+      QRect(300, 132, 130, 180), QRect(10, 9, 110, 156), [this] { return BlattBoxBild(); });
+  BlattUntergrund = schemata.BlattUntergrund;
+  Blatt = schemata.Blatt;
+  BlattBox = schemata.BlattBox;
+  Karteuntergrund = schemata.Karteuntergrund;
+  Karte = schemata.Karte;
 
   panelemail = new platform::TPanel(this);
   panelemail->setObjectName(QStringLiteral("panelemail"));
@@ -516,7 +487,7 @@ void TLabelAssi2::btnZuordnenClick() {
 }
 
 QImage TLabelAssi2::BlattBoxBild() const {
-  return PaintEtikettenblattBox(etikettenformat_, BlattBox->size(), kBlattRahmen);
+  return PaintEtikettenblattBox(etikettenformat_, BlattBox->size(), BlattRahmenFarbe);
 }
 
 void TLabelAssi2::btnweiterjq3Click() {
