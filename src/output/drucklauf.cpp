@@ -6,6 +6,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/platzhalter.h"
 #include "logbook/qslflags.h"
+#include "output/druckfortschritt.h"
 #include "output/druckquelle.h"
 #include "output/druckvorschau.h"
 #include "output/seitenrender.h"
@@ -47,42 +48,6 @@ void PlatzhalterFuellen(shapes::TQxLabel *platzhalter, int32_t nr) {
   if (auto *p = qobject_cast<shapekinds::TQxPlatzhalter *>(platzhalter))
     p->FillFromQSO(nr);
 }
-
-// The main window's progress display while the run lasts.
-class Fortschritt {
-public:
-  explicit Fortschritt(int32_t maximum) {
-    controls::MainWindowParts &p = controls::mainWindowParts();
-    if (p.noticeLabel != nullptr)
-      p.noticeLabel->hide();
-    if (p.eFortschrittlabel != nullptr) {
-      p.eFortschrittlabel->setText(QStringLiteral("Druckvorschau"));
-      p.eFortschrittlabel->show();
-    }
-    if (p.eFortschritt != nullptr) {
-      p.eFortschritt->setRange(0, maximum);
-      p.eFortschritt->show();
-    }
-  }
-  // Always at the end, also when the run left early.
-  ~Fortschritt() {
-    controls::MainWindowParts &p = controls::mainWindowParts();
-    if (p.eFortschrittlabel != nullptr) {
-      p.eFortschrittlabel->clear();
-      p.eFortschrittlabel->hide();
-    }
-    if (p.eFortschritt != nullptr)
-      p.eFortschritt->hide();
-    if (p.noticeLabel != nullptr)
-      p.noticeLabel->show();
-  }
-  void setze(int32_t wert) {
-    if (QProgressBar *b = controls::mainWindowParts().eFortschritt)
-      b->setValue(std::min(wert, b->maximum()));
-  }
-  Fortschritt(const Fortschritt &) = delete;
-  Fortschritt &operator=(const Fortschritt &) = delete;
-};
 
 } // namespace
 
@@ -226,7 +191,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
   platform::ResetPictureMessages();
   Blatt->DisableAutoRange();
   {
-    Fortschritt anzeige(QSOAnzahl < 1 ? 100 : QSOAnzahl * Anzahl);
+    DruckFortschritt anzeige(QSOAnzahl < 1 ? 100 : QSOAnzahl * Anzahl);
     lb::KopieNummer = 0;
     SelectSortierungLauf();
 

@@ -5,6 +5,7 @@
 #include "controls/messagewindows.h"
 #include "editor/labelstore.h"
 #include "logbook/platzhalter.h"
+#include "output/druckfortschritt.h"
 #include "output/druckvorschau.h"
 #include "shapes/qxdetik.h"
 
@@ -17,45 +18,6 @@
 namespace quivel::output {
 
 namespace lb = quivel::logbook;
-
-namespace {
-
-// The main window's progress display while the run lasts; put back however the run ends.
-class CDFortschritt {
-public:
-  explicit CDFortschritt(int32_t maximum) {
-    controls::MainWindowParts &p = controls::mainWindowParts();
-    if (p.noticeLabel != nullptr)
-      p.noticeLabel->hide();
-    if (p.eFortschrittlabel != nullptr) {
-      p.eFortschrittlabel->setText(QStringLiteral("Druckvorschau"));
-      p.eFortschrittlabel->show();
-    }
-    if (p.eFortschritt != nullptr) {
-      p.eFortschritt->setRange(0, maximum);
-      p.eFortschritt->show();
-    }
-  }
-  ~CDFortschritt() {
-    controls::MainWindowParts &p = controls::mainWindowParts();
-    if (p.eFortschrittlabel != nullptr) {
-      p.eFortschrittlabel->clear();
-      p.eFortschrittlabel->hide();
-    }
-    if (p.eFortschritt != nullptr)
-      p.eFortschritt->hide();
-    if (p.noticeLabel != nullptr)
-      p.noticeLabel->show();
-  }
-  void setze(int32_t wert) {
-    if (QProgressBar *b = controls::mainWindowParts().eFortschritt)
-      b->setValue(std::min(wert, b->maximum()));
-  }
-  CDFortschritt(const CDFortschritt &) = delete;
-  CDFortschritt &operator=(const CDFortschritt &) = delete;
-};
-
-} // namespace
 
 void TDruckvorschau::RunDruckCD(bool Direct) {
   // 1.
@@ -73,7 +35,7 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
   Blatt->DisableAutoRange();
   int32_t platziert = 0;
   {
-    CDFortschritt anzeige(QSOAnzahl < 1 ? 100 : QSOAnzahl * Anzahl);
+    DruckFortschritt anzeige(QSOAnzahl < 1 ? 100 : QSOAnzahl * Anzahl);
     lb::KopieNummer = 0;
     // 4.
     if (!AddSeite()) {
