@@ -294,17 +294,20 @@ void TQxSymbol::ApplyPixelBounds() {
 }
 
 bool TQxSymbol::HitTest(int32_t x, int32_t y) {
+  // (x, y) are element pixels like every kind's; the members are the symbol's siblings on the
+  // sheet, so their boxes are compared in sheet pixels.
+  const int32_t sx = x + Left(), sy = y + Top();
   for (const QPointer<TQxShape> &m : Members) {
     if (!m || !m->isEnabled())
       continue;
     const QRect g = m->geometry();
     // Edges included.
-    if (x < g.left() || x > g.left() + g.width() || y < g.top() || y > g.top() + g.height())
+    if (sx < g.left() || sx > g.left() + g.width() || sy < g.top() || sy > g.top() + g.height())
       continue;
-    if (!m->HitTest(x - g.left(), y - g.top()))
+    if (!m->HitTest(sx - g.left(), sy - g.top()))
       continue;
     SetSelected(true);
-    GrabPoint = QPoint(x - Left(), y - Top());
+    GrabPoint = QPoint(x, y);
     ShowGrips(false);
     BeginDrag(false, -1);
     return true;

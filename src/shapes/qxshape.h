@@ -125,6 +125,8 @@ public:
   virtual void CalcVertPixels();
   virtual void CalcPixels();
   virtual void SetBoundsMM(double left, double top, double right, double bottom);
+  // Whether the element drew the point (x, y), given in element pixels (from its own top-left
+  // corner) for every kind, so callers on the sheet subtract the element's position.
   virtual bool HitTest(int32_t x, int32_t y);
   void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   void Print() override;

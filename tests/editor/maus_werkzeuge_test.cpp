@@ -624,6 +624,51 @@ TEST_F(MausTest, CtrlReachesASymbolsMemberAPlainClickTheSymbol) {
   EXPECT_FALSE(glied->SelectOnce) << "the one selection was used";
 }
 
+TEST_F(MausTest, AClickThroughASymbolsEmptySpotSelectsTheElementBeneath) {
+  const auto rechteck = [this](int x, int y, int w, int h) {
+    auto *r = new shapekinds::TqxRect(blatt, x, y);
+    r->SetBoundsMM(
+        blatt->KonvPix2mm(x, true, true, false), blatt->KonvPix2mm(y, false, true, false),
+        blatt->KonvPix2mm(x + w, true, true, false), blatt->KonvPix2mm(y + h, false, true, false));
+    r->SetBrushStyle(platform::bsSolid);
+    r->Loading = false;
+    return r;
+  };
+  auto *unten = rechteck(20, 20, 220, 220);
+  // Two filled members in opposite corners; the symbol's box spans both and lies on top.
+  auto *a = rechteck(30, 30, 40, 40);
+  auto *b = rechteck(170, 170, 40, 40);
+  auto *symbol = new shapekinds::TQxSymbol(blatt);
+  for (auto *glied : {a, b}) {
+    glied->Locked = true;
+    glied->OwnerSymbol = symbol;
+    symbol->Members.append(glied);
+  }
+  symbol->CalcPixels();
+  symbol->Loading = false;
+  ASSERT_EQ(symbol->geometry(), a->geometry().united(b->geometry()));
+  ASSERT_GE(symbol->x(), 25);
+  const QPoint leer(90, 90), tinte(180, 180);
+  ASSERT_TRUE(symbol->geometry().contains(leer));
+  ASSERT_FALSE(a->geometry().contains(leer) || b->geometry().contains(leer));
+  ASSERT_TRUE(b->geometry().contains(tinte));
+  // The points are such that reading the symbol-relative point as a sheet point answers the
+  // other way round: the empty spot would land on the first member, the ink on nothing.
+  ASSERT_TRUE(a->geometry().contains(leer - symbol->pos()));
+  ASSERT_FALSE(b->geometry().contains(tinte - symbol->pos()));
+
+  klicken(symbol, leer - symbol->pos());
+  EXPECT_TRUE(unten->Selected);
+  EXPECT_FALSE(symbol->Selected);
+  druecken(symbol, tinte - symbol->pos());
+  EXPECT_TRUE(symbol->Selected);
+  EXPECT_FALSE(unten->Selected);
+  EXPECT_FALSE(b->Selected);
+  EXPECT_EQ(symbol->GrabPoint, tinte - symbol->pos());
+  EXPECT_EQ(platform::currentDrag().source, symbol);
+  loslassen(symbol, tinte - symbol->pos());
+}
+
 TEST_F(MausTest, ACreationToolOnAnElementStartsANewElementThere) {
   auto *r = new shapekinds::TqxRect(blatt, 60, 60);
   r->SetBoundsMM(mm(60), mm(60), mm(200), mm(200));
