@@ -700,6 +700,33 @@ TEST_F(PromptTest, TheDialogsControls) {
   dlg.grab().save(QString::fromStdString(quivel::test::testOutputDir() + "/dialogtext.png"));
 }
 
+// A small preview draws the text as the editor does, only smaller: the ink of a text whose box
+// was fitted at 100 % spans the full-size ink times the preview's share of the full factor, and
+// a text stretched over a wider box keeps the same proportion.
+TEST_F(TextTest, SmallPreviewsKeepTheTextsProportions) {
+  const double full = 96 / 25.4; // the editor's 100 % on a 96 dpi screen
+  panel_->Factor = full;
+  TQxLabel *fitted = text("DL1ABC", 4, 3, 5, 10);
+  fitted->FontSizeMM = 7;
+  fitted->FitBoxToText();
+  TQxLabel *wide = text("QSO 14.12.2026", 4, 20, 60, 25);
+  wide->FontSizeMM = 4;
+  const auto inkAt = [&](TQxLabel *t, double factor) {
+    panel_->Factor = factor;
+    return inkOf(render(t, DrawThumbnail, 400, 200));
+  };
+  for (TQxLabel *t : {fitted, wide}) {
+    const Ink atFull = inkAt(t, full);
+    ASSERT_TRUE(atFull.any());
+    for (double f : {2.0, 1.2, 0.8, 0.5}) {
+      const Ink small = inkAt(t, f);
+      ASSERT_TRUE(small.any()) << t->GetText() << " at " << f;
+      EXPECT_NEAR(small.width(), atFull.width() * f / full, 3) << t->GetText() << " at " << f;
+      EXPECT_NEAR(small.left, 4 * f, 2) << t->GetText() << " at " << f;
+    }
+  }
+}
+
 // ---- Pictures for a person to look at ------------------------------------------------------
 
 TEST_F(TextTest, DrawingTablePicture) {
