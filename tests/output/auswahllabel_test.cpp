@@ -512,16 +512,22 @@ TEST_F(AuswahlLabelTest, Pictures) {
     untergrund.resize(400, 300);
     controls::TGetLabelPanel panel(&untergrund);
     BuildLabelVorschau(kBlatt, "", 0, &panel, &untergrund, 0, 0, 0, 0);
+    // Each box fitted to its text at 100 %, as the editor leaves it (a wider box would stretch
+    // the text over it at any scale).
+    const double vorschauFaktor = panel.Factor;
+    panel.Factor = 96 / 25.4;
     double oben = 3;
     for (const std::string &zeile : zeilen) {
       auto *t = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
       t->FontName = "Arial";
       t->FontSizeMM = oben < 4 ? 7 : 4;
       t->SetText(zeile);
-      t->SetBoundsMM(4, oben, 60, oben + t->FontSizeMM * 1.3);
+      t->SetBoundsMM(4, oben, 5, oben + 1);
+      t->FitBoxToText();
       t->Loading = false;
       oben += t->FontSizeMM * 1.5;
     }
+    panel.Factor = vorschauFaktor;
     ASSERT_TRUE(editor::SaveLabel(&panel));
   }
   auto w = open("QSL", "Gross");

@@ -700,6 +700,52 @@ TEST_F(PromptTest, TheDialogsControls) {
   dlg.grab().save(QString::fromStdString(quivel::test::testOutputDir() + "/dialogtext.png"));
 }
 
+// A small preview draws the text as the editor does, only smaller: the ink of a text whose box
+// was fitted at 100 % spans the full-size ink times the preview's share of the full factor, its
+// letters are as much smaller and stand as much closer, and a text stretched over a wider box
+// keeps the same proportions.
+TEST_F(TextTest, SmallPreviewsKeepTheTextsProportions) {
+  const double full = 96 / 25.4; // the editor's 100 % on a 96 dpi screen
+  panel_->Factor = full;
+  TQxLabel *fitted = text("DL1ABC", 4, 3, 5, 10);
+  fitted->FontSizeMM = 7;
+  fitted->FitBoxToText();
+  TQxLabel *wide = text("QSO 14.12.2026", 4, 20, 60, 25);
+  wide->FontSizeMM = 4;
+  struct Look {
+    Ink ink;
+    int gap = 0; // the widest run of blank columns inside the ink
+  };
+  const auto lookAt = [&](TQxLabel *t, double factor) {
+    panel_->Factor = factor;
+    const QImage img = render(t, DrawThumbnail, 400, 200);
+    Look look{inkOf(img)};
+    int run = 0;
+    for (int x = look.ink.left; x <= look.ink.right; ++x) {
+      bool blank = true;
+      for (int y = look.ink.top; y <= look.ink.bottom && blank; ++y)
+        blank = (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      run = blank ? run + 1 : 0;
+      look.gap = std::max(look.gap, run);
+    }
+    return look;
+  };
+  for (TQxLabel *t : {fitted, wide}) {
+    const Look atFull = lookAt(t, full);
+    ASSERT_TRUE(atFull.ink.any());
+    for (double f : {2.0, 1.2, 0.8, 0.5}) {
+      const Look small = lookAt(t, f);
+      const double share = f / full;
+      ASSERT_TRUE(small.ink.any()) << t->GetText() << " at " << f;
+      EXPECT_NEAR(small.ink.width(), atFull.ink.width() * share, 3) << t->GetText() << " at " << f;
+      EXPECT_NEAR(small.ink.height(), atFull.ink.height() * share, 2)
+          << t->GetText() << " at " << f;
+      EXPECT_LE(small.gap, atFull.gap * share + 2) << t->GetText() << " at " << f;
+      EXPECT_NEAR(small.ink.left, 4 * f, 2) << t->GetText() << " at " << f;
+    }
+  }
+}
+
 // ---- Pictures for a person to look at ------------------------------------------------------
 
 TEST_F(TextTest, DrawingTablePicture) {
