@@ -28,6 +28,20 @@ void SetEditValue(controls::TqxEdit *edit, double value) {
   edit->SetValue(static_cast<int32_t>(RoundToInt(value)));
 }
 
+void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r, double b) {
+  SetEditValue(ed.eLinks, l);
+  SetEditValue(ed.eOben, t);
+  SetEditValue(ed.ebreite, r - l);
+  SetEditValue(ed.eHoehe, b - t);
+  ed.BasisBreite = r - l;
+  ed.BasisHoehe = b - t;
+  SetEditValue(ed.eMPx, l + (r - l) / 2);
+  SetEditValue(ed.eMPy, t + (b - t) / 2);
+  SetEditValue(ed.eBreiteProz, 100.0);
+  SetEditValue(ed.eHoeheProz, 100.0);
+  SetEditValue(ed.ewinkel, 0.0);
+}
+
 double GetEditValue(controls::TqxEdit *edit) {
   if (edit == nullptr)
     return 0;

@@ -158,6 +158,9 @@ public:
 // (Extended edits hold the value as Extended80, integer edits as rounded Int32); nothing
 // when the edit is nil.
 void SetEditValue(controls::TqxEdit *edit, double value);
+// The property bar's position and size of a box (millimetres): left, top, width and height,
+// the centre, both percentages at 100 with the box's size as their base, and the angle 0.
+void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r, double b);
 // The number of a property edit through TqxEdit::GetValue; 0 when the edit is nil.
 double GetEditValue(controls::TqxEdit *edit);
 // The item index of a radio group of the property bar (eHoriz, eVertikal): the checked one of

@@ -678,17 +678,7 @@ void TqxMark::ShowEigenschaften() {
     return;
   ed->EigenschaftenFuellen = true;
   const double l = GetLeftMM(), t = GetTopMM(), r = GetRightMM(), b = GetBottomMM();
-  SetEditValue(ed->eLinks, l);
-  SetEditValue(ed->eOben, t);
-  SetEditValue(ed->ebreite, r - l);
-  SetEditValue(ed->eHoehe, b - t);
-  ed->BasisBreite = r - l;
-  ed->BasisHoehe = b - t;
-  SetEditValue(ed->eMPx, l + (r - l) / 2);
-  SetEditValue(ed->eMPy, t + (b - t) / 2);
-  SetEditValue(ed->eBreiteProz, 100.0);
-  SetEditValue(ed->eHoeheProz, 100.0);
-  SetEditValue(ed->ewinkel, 0.0);
+  ShowPositionUndGroesse(*ed, l, t, r, b);
   SetEditValue(ed->eLinie, 0.0);
   if (ed->PanelFarbeVoll)
     ed->PanelFarbeVoll->setColor(platform::clBtnFace);

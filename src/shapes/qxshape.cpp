@@ -728,17 +728,7 @@ void TQxShape::ShowEigenschaften() {
     return;
   ed->EigenschaftenFuellen = true;
   const double l = GetLeftMM(), t = GetTopMM(), r = GetRightMM(), b = GetBottomMM();
-  setEdit(ed->eLinks, l);
-  setEdit(ed->eOben, t);
-  setEdit(ed->ebreite, r - l);
-  setEdit(ed->eHoehe, b - t);
-  ed->BasisBreite = r - l;
-  ed->BasisHoehe = b - t;
-  setEdit(ed->eMPx, l + (r - l) / 2);
-  setEdit(ed->eMPy, t + (b - t) / 2);
-  setEdit(ed->eBreiteProz, 100.0);
-  setEdit(ed->eHoeheProz, 100.0);
-  setEdit(ed->ewinkel, 0.0);
+  ShowPositionUndGroesse(*ed, l, t, r, b);
 
   if (ed->PanelFarbeVoll)
     ed->PanelFarbeVoll->setColor(Brush.Color());
