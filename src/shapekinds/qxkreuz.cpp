@@ -20,10 +20,6 @@ using namespace shapes;
 
 namespace {
 
-void enable(QWidget *w, bool on) {
-  if (w != nullptr)
-    w->setEnabled(on);
-}
 void disable(QAction *a) {
   if (a != nullptr)
     a->setEnabled(false);
@@ -123,10 +119,10 @@ void TqxKKreuz::SetupEigenschaften() {
         static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->checkTransparent),
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
-    enable(w, false);
+    EnableControl(w, false);
   for (QWidget *w :
        {static_cast<QWidget *>(ed->eSpezial1), static_cast<QWidget *>(ed->checkSpezial)}) {
-    enable(w, false);
+    EnableControl(w, false);
     if (w != nullptr)
       w->setVisible(false);
   }

@@ -69,10 +69,6 @@ int toInt(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void enable(QWidget *w, bool on) {
-  if (w != nullptr)
-    w->setEnabled(on);
-}
 void makeVisible(QWidget *w, bool on) {
   if (w != nullptr)
     w->setVisible(on);
@@ -555,13 +551,13 @@ void TQxPlatzhalter::SetupEigenschaften() {
   for (QWidget *w : {static_cast<QWidget *>(ed->ebreite), static_cast<QWidget *>(ed->eHoehe),
                      static_cast<QWidget *>(ed->eBreiteProz),
                      static_cast<QWidget *>(ed->eHoeheProz), ed->eHoriz, ed->eVertikal})
-    enable(w, true);
-  enable(ed->eFormat, !IstEigenerPlatzhalter(Format));
+    EnableControl(w, true);
+  EnableControl(ed->eFormat, !IstEigenerPlatzhalter(Format));
   for (QWidget *w : {static_cast<QWidget *>(ed->eFormat), static_cast<QWidget *>(ed->lFormat),
                      ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer),
                      static_cast<QWidget *>(ed->lDSNummer), static_cast<QWidget *>(ed->lFeldindex)})
     makeVisible(w, true);
-  enable(ed->eDSNummer, true);
+  EnableControl(ed->eDSNummer, true);
   if (ed->CheckSpezial2) {
     ed->CheckSpezial2->setEnabled(true);
     ed->CheckSpezial2->setVisible(true);
@@ -591,8 +587,8 @@ void TQxPlatzhalter::ShowEigenschaften() {
     ed->CheckSpezial2->setChecked(MitTextAusfuellen);
   if (ed->checkSpezial)
     ed->checkSpezial->setChecked(SlashedZero);
-  enable(ed->eHoriz, !MitTextAusfuellen);
-  enable(ed->eVertikal, !MitTextAusfuellen);
+  EnableControl(ed->eHoriz, !MitTextAusfuellen);
+  EnableControl(ed->eVertikal, !MitTextAusfuellen);
   if (ed->lFeldindex)
     ed->lFeldindex->setCaption(q("Feldindex " + recordstore::FormatLong("####", FeldIndex)));
   ed->EigenschaftenFuellen = false;

@@ -22,19 +22,6 @@ namespace quivel::shapekinds {
 
 using namespace shapes;
 
-namespace {
-
-void enable(QWidget *w, bool on) {
-  if (w != nullptr)
-    w->setEnabled(on);
-}
-void enable(QAction *a, bool on) {
-  if (a != nullptr)
-    a->setEnabled(on);
-}
-
-} // namespace
-
 // ---- Vertex grip --------------------------------------------------------------------------------
 
 TqxPLEcke::TqxPLEcke(TQxPolyLinie *owner, int pointNo) : TQxGrip(owner) {
@@ -466,7 +453,7 @@ void TQxPolyLinie::SetupEigenschaften() {
   for (QWidget *w :
        {static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
-    enable(w, false);
+    EnableControl(w, false);
   const bool on = !Locked;
   if (ed->checkSpezial != nullptr) {
     ed->checkSpezial->setText(QStringLiteral("Polygon"));
@@ -480,8 +467,8 @@ void TQxPolyLinie::SetupEigenschaften() {
     ed->CheckSpezial2->setVisible(on);
     ed->CheckSpezial2->setEnabled(on);
   }
-  enable(ed->mmText, false);
-  enable(ed->mmTextformatieren, false);
+  EnableControl(ed->mmText, false);
+  EnableControl(ed->mmTextformatieren, false);
 }
 
 void TQxPolyLinie::ShowEigenschaften() {

@@ -26,14 +26,6 @@ using namespace shapes;
 
 namespace {
 
-void enable(QWidget *w, bool on) {
-  if (w != nullptr)
-    w->setEnabled(on);
-}
-void enable(QAction *a, bool on) {
-  if (a != nullptr)
-    a->setEnabled(on);
-}
 void offer(QWidget *w, bool on) {
   if (w != nullptr) {
     w->setEnabled(on);
@@ -193,10 +185,10 @@ void TQxSpule::SetupEigenschaften() {
         static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->checkTransparent),
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
-    enable(w, false);
-  enable(ed->mmDrehen, false);
-  enable(ed->mmText, false);
-  enable(ed->mmTextformatieren, false);
+    EnableControl(w, false);
+  EnableControl(ed->mmDrehen, false);
+  EnableControl(ed->mmText, false);
+  EnableControl(ed->mmTextformatieren, false);
   const bool on = !Locked;
   offer(ed->eSpezial1, on);
   offer(ed->lSpezial1, on);

@@ -26,15 +26,6 @@ namespace {
 // How close a scaled edge may come to the opposite one.
 constexpr double kMinSpan = 0.1;
 
-void enable(QWidget *w, bool on) {
-  if (w != nullptr)
-    w->setEnabled(on);
-}
-void enable(QAction *a, bool on) {
-  if (a != nullptr)
-    a->setEnabled(on);
-}
-
 } // namespace
 
 TQxSymbol::TQxSymbol(QWidget *owner) : TQxShape(owner) {
@@ -384,28 +375,28 @@ void TQxSymbol::SetupEigenschaften() {
         static_cast<QWidget *>(ed->checkTransparent), static_cast<QWidget *>(ed->eSchriftbox),
         static_cast<QWidget *>(ed->eSchrifttyp), static_cast<QWidget *>(ed->eSGroesse),
         static_cast<QWidget *>(ed->lSGroesse)})
-    enable(w, true);
-  enable(static_cast<QWidget *>(ed->ewinkel), Rotatable);
-  enable(ed->btnWinkel, Rotatable);
-  enable(ed->mmDrehen, Rotatable);
-  enable(static_cast<QWidget *>(ed->eStyle), false);
+    EnableControl(w, true);
+  EnableControl(static_cast<QWidget *>(ed->ewinkel), Rotatable);
+  EnableControl(ed->btnWinkel, Rotatable);
+  EnableControl(ed->mmDrehen, Rotatable);
+  EnableControl(static_cast<QWidget *>(ed->eStyle), false);
   ed->ResetGeaendert();
   ed->EigenschaftsElement = this;
   for (QAction *a :
        {ed->mmAusschneiden, ed->mmKopieren, ed->mmEinfgen, ed->mmDuplizieren, ed->mmLschen,
         ed->mmPosition, ed->mmGroesse, ed->mmNachvorne, ed->mmNachhinten, ed->mmEinsnachvorne,
         ed->mmEinsnachhinten, ed->mmOptionen, ed->mmSymbolAufloesen})
-    enable(a, true);
+    EnableControl(a, true);
   for (QAction *a :
        {ed->mmHorizontalspiegeln, ed->mmVertikalspiegeln, ed->mmText, ed->mmTextformatieren})
-    enable(a, false);
-  enable(static_cast<QWidget *>(ed->btnoptionennur), true);
-  enable(static_cast<QWidget *>(ed->btnoptionennicht), true);
+    EnableControl(a, false);
+  EnableControl(static_cast<QWidget *>(ed->btnoptionennur), true);
+  EnableControl(static_cast<QWidget *>(ed->btnoptionennicht), true);
   if (ed->loptionennur != nullptr)
     ed->loptionennur->setVisible(true);
   if (ed->loptionennicht != nullptr)
     ed->loptionennicht->setVisible(true);
-  enable(static_cast<QWidget *>(ed->btnoptionenoptional), false);
+  EnableControl(static_cast<QWidget *>(ed->btnoptionenoptional), false);
   if (ed->loptionenoptional != nullptr)
     ed->loptionenoptional->setVisible(false);
 }

@@ -5,6 +5,7 @@
 #include "platform/realcodec.h"
 #include "shapes/konvert.h"
 
+#include <QAction>
 #include <QRadioButton>
 
 namespace quivel::shapes {
@@ -26,6 +27,21 @@ void SetEditValue(controls::TqxEdit *edit, double value) {
   if (edit->SetValue(platform::Extended80::fromDouble(value)) || edit->SetValue(value))
     return;
   edit->SetValue(static_cast<int32_t>(RoundToInt(value)));
+}
+
+void EnableControl(QWidget *control, bool on) {
+  if (control != nullptr)
+    control->setEnabled(on);
+}
+
+void EnableControl(QAction *action, bool on) {
+  if (action != nullptr)
+    action->setEnabled(on);
+}
+
+void ShowControl(QWidget *control, bool on) {
+  if (control != nullptr)
+    control->setVisible(on);
 }
 
 void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r, double b) {

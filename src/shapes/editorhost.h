@@ -158,6 +158,10 @@ public:
 // (Extended edits hold the value as Extended80, integer edits as rounded Int32); nothing
 // when the edit is nil.
 void SetEditValue(controls::TqxEdit *edit, double value);
+// Enable, disable, show or hide a control of the editor that may not exist (nil: nothing).
+void EnableControl(QWidget *control, bool on);
+void EnableControl(QAction *action, bool on);
+void ShowControl(QWidget *control, bool on);
 // The property bar's position and size of a box (millimetres): left, top, width and height,
 // the centre, both percentages at 100 with the box's size as their base, and the angle 0.
 void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r, double b);

@@ -75,18 +75,6 @@ void setStatusText(QWidget *w, const QString &text) {
   }
 }
 
-void enable(QWidget *w, bool on) {
-  if (w)
-    w->setEnabled(on);
-}
-void enable(QAction *a, bool on) {
-  if (a)
-    a->setEnabled(on);
-}
-void showControl(QWidget *w, bool on) {
-  if (w)
-    w->setVisible(on);
-}
 void caption(platform::TLabel *l) {
   if (l)
     l->setCaption(QString());
@@ -415,16 +403,16 @@ void TQxBlatt::SetupEigenschaften() {
         static_cast<QWidget *>(ed->eBreiteProz), static_cast<QWidget *>(ed->eHoeheProz),
         static_cast<QWidget *>(ed->eMPx), static_cast<QWidget *>(ed->eMPy),
         static_cast<QWidget *>(ed->ewinkel), ed->btnWinkel})
-    enable(w, false);
+    EnableControl(w, false);
   for (QWidget *w :
        {static_cast<QWidget *>(ed->eLinie), ed->btnFarbeUmriss, ed->btnFarbeVoll,
         static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->checkTransparent),
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
-    enable(w, true);
+    EnableControl(w, true);
   for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
-    enable(e, false);
-    showControl(e, false);
+    EnableControl(e, false);
+    ShowControl(e, false);
     if (e)
       e->setText(QString());
   }
@@ -438,25 +426,25 @@ void TQxBlatt::SetupEigenschaften() {
     }
   for (QWidget *w : {ed->PanelText, ed->paneltextfeld, static_cast<QWidget *>(ed->eFormat),
                      ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer)}) {
-    enable(w, false);
-    showControl(w, false);
+    EnableControl(w, false);
+    ShowControl(w, false);
   }
   for (QWidget *w : {static_cast<QWidget *>(ed->lFormat), static_cast<QWidget *>(ed->lDSNummer),
                      ed->eausrichtung})
-    showControl(w, false);
+    ShowControl(w, false);
   ed->ResetGeaendert();
   ed->EigenschaftsElement = this;
   for (QAction *a : {ed->mmAusschneiden, ed->mmKopieren, ed->mmDuplizieren, ed->mmLschen,
                      ed->mmPosition, ed->mmDrehen, ed->mmHorizontalspiegeln, ed->mmVertikalspiegeln,
                      ed->mmGroesse, ed->mmNachvorne, ed->mmNachhinten, ed->mmEinsnachvorne,
                      ed->mmEinsnachhinten, ed->mmOptionen, ed->mmSymbolAufloesen})
-    enable(a, false);
+    EnableControl(a, false);
   for (QAction *a : {ed->mmEinfgen, ed->mmText, ed->mmTextformatieren})
-    enable(a, true);
+    EnableControl(a, true);
   for (controls::TqxBitBtn *b : {ed->btnoptionennur, ed->btnoptionennicht, ed->btnoptionenoptional})
-    enable(static_cast<QWidget *>(b), false);
+    EnableControl(static_cast<QWidget *>(b), false);
   for (platform::TLabel *l : {ed->loptionennur, ed->loptionennicht, ed->loptionenoptional}) {
-    showControl(l, false);
+    ShowControl(l, false);
     caption(l);
   }
 }

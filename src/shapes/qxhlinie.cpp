@@ -20,19 +20,6 @@ namespace quivel::shapes {
 
 namespace {
 
-void enable(QWidget *w, bool on) {
-  if (w)
-    w->setEnabled(on);
-}
-void enable(QAction *a, bool on) {
-  if (a)
-    a->setEnabled(on);
-}
-void showControl(QWidget *w, bool on) {
-  if (w)
-    w->setVisible(on);
-}
-
 // eStyle's rows; -1 for a style it has none for.
 int styleIndexOf(platform::TPenStyle style) {
   switch (style) {
@@ -239,24 +226,24 @@ void TQxHilfsLinie::SetupEigenschaften() {
       (Richtung != HilfsLinieVertikal && Richtung != HilfsLinieHorizontal))
     return;
   // Only the position across the line can be typed.
-  enable(ed->eLinks, Richtung == HilfsLinieVertikal);
-  enable(ed->eOben, Richtung == HilfsLinieHorizontal);
+  EnableControl(ed->eLinks, Richtung == HilfsLinieVertikal);
+  EnableControl(ed->eOben, Richtung == HilfsLinieHorizontal);
   for (QWidget *w :
        {static_cast<QWidget *>(ed->ebreite), static_cast<QWidget *>(ed->eHoehe),
         static_cast<QWidget *>(ed->eBreiteProz), static_cast<QWidget *>(ed->eHoeheProz),
         static_cast<QWidget *>(ed->eMPx), static_cast<QWidget *>(ed->eMPy),
         static_cast<QWidget *>(ed->eLinie), static_cast<QWidget *>(ed->ewinkel), ed->btnWinkel})
-    enable(w, false);
-  enable(ed->btnFarbeUmriss, true);
-  enable(ed->eStyle, true);
+    EnableControl(w, false);
+  EnableControl(ed->btnFarbeUmriss, true);
+  EnableControl(ed->eStyle, true);
   for (QWidget *w :
        {ed->btnFarbeVoll, static_cast<QWidget *>(ed->checkTransparent),
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
-    enable(w, false);
+    EnableControl(w, false);
   for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
-    enable(e, false);
-    showControl(e, false);
+    EnableControl(e, false);
+    ShowControl(e, false);
   }
   for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
     if (l) {
@@ -272,12 +259,12 @@ void TQxHilfsLinie::SetupEigenschaften() {
     }
   for (QWidget *w : {ed->PanelText, ed->paneltextfeld, static_cast<QWidget *>(ed->eFormat),
                      ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer)}) {
-    enable(w, false);
-    showControl(w, false);
+    EnableControl(w, false);
+    ShowControl(w, false);
   }
   for (QWidget *w : {static_cast<QWidget *>(ed->lFormat), static_cast<QWidget *>(ed->lDSNummer),
                      static_cast<QWidget *>(ed->lFeldindex)})
-    showControl(w, false);
+    ShowControl(w, false);
   ed->GeaendertKarteKennz = ed->GeaendertFuellfarbe = ed->GeaendertStiftfarbe = false;
   ed->GeaendertTransparent = ed->GeaendertSchriftart = ed->GeaendertSchrifttyp = false;
   ed->GeaendertStiftstaerke = ed->GeaendertSchriftgroesse = false;
@@ -286,14 +273,14 @@ void TQxHilfsLinie::SetupEigenschaften() {
   for (QAction *a :
        {ed->mmAusschneiden, ed->mmKopieren, ed->mmEinfgen, ed->mmDuplizieren, ed->mmDrehen,
         ed->mmGroesse, ed->mmText, ed->mmTextformatieren, ed->mmOptionen, ed->mmSymbolAufloesen})
-    enable(a, false);
+    EnableControl(a, false);
   for (QAction *a : {ed->mmLschen, ed->mmPosition, ed->mmNachvorne, ed->mmNachhinten,
                      ed->mmEinsnachvorne, ed->mmEinsnachhinten})
-    enable(a, true);
+    EnableControl(a, true);
   for (controls::TqxBitBtn *b : {ed->btnoptionennur, ed->btnoptionennicht, ed->btnoptionenoptional})
-    enable(static_cast<QWidget *>(b), false);
+    EnableControl(static_cast<QWidget *>(b), false);
   for (platform::TLabel *l : {ed->loptionennur, ed->loptionennicht, ed->loptionenoptional})
-    showControl(l, false);
+    ShowControl(l, false);
 }
 
 void TQxHilfsLinie::ShowEigenschaften() {

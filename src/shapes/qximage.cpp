@@ -41,19 +41,6 @@ constexpr platform::TColor kTurnedBackground = 0xFFFEFD;
 // A new bitmap's colour, which the class library takes as its transparent colour.
 constexpr platform::TColor kNewBitmapColor = platform::clWhite;
 
-void enable(QWidget *w, bool on) {
-  if (w != nullptr)
-    w->setEnabled(on);
-}
-void enable(QAction *a, bool on) {
-  if (a != nullptr)
-    a->setEnabled(on);
-}
-void showControl(QWidget *w, bool on) {
-  if (w != nullptr)
-    w->setVisible(on);
-}
-
 std::string upper(std::string s) {
   for (char &c : s)
     if (c >= 'a' && c <= 'z')
@@ -820,13 +807,13 @@ void TQxImage::SetupEigenschaften() {
         static_cast<QWidget *>(ed->ewinkel), ed->btnWinkel,
         static_cast<QWidget *>(ed->checkTransparent), static_cast<QWidget *>(ed->btnoptionennur),
         static_cast<QWidget *>(ed->btnoptionennicht)})
-    enable(w, true);
+    EnableControl(w, true);
   for (QWidget *w : {static_cast<QWidget *>(ed->eLinie), ed->btnFarbeUmriss, ed->btnFarbeVoll,
                      static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->eSchriftbox),
                      static_cast<QWidget *>(ed->eSchrifttyp), static_cast<QWidget *>(ed->eSGroesse),
                      static_cast<QWidget *>(ed->lSGroesse), static_cast<QWidget *>(ed->eFormat),
                      ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->btnoptionenoptional)})
-    enable(w, false);
+    EnableControl(w, false);
   for (QCheckBox *c : {ed->checkSpezial, ed->CheckSpezial2})
     if (c != nullptr) {
       c->setChecked(false);
@@ -834,25 +821,25 @@ void TQxImage::SetupEigenschaften() {
       c->setText(QString());
     }
   for (QWidget *w : {ed->PanelText, ed->paneltextfeld}) {
-    enable(w, false);
-    showControl(w, false);
+    EnableControl(w, false);
+    ShowControl(w, false);
   }
   for (QWidget *w :
        {static_cast<QWidget *>(ed->eFormat), static_cast<QWidget *>(ed->lFormat), ed->eHoriz,
         ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer), static_cast<QWidget *>(ed->lDSNummer),
         static_cast<QWidget *>(ed->lFeldindex), ed->eausrichtung})
-    showControl(w, false);
-  enable(static_cast<QWidget *>(ed->eDSNummer), false);
-  showControl(static_cast<QWidget *>(ed->loptionennur), true);
-  showControl(static_cast<QWidget *>(ed->loptionennicht), true);
-  showControl(static_cast<QWidget *>(ed->loptionenoptional), false);
+    ShowControl(w, false);
+  EnableControl(static_cast<QWidget *>(ed->eDSNummer), false);
+  ShowControl(static_cast<QWidget *>(ed->loptionennur), true);
+  ShowControl(static_cast<QWidget *>(ed->loptionennicht), true);
+  ShowControl(static_cast<QWidget *>(ed->loptionenoptional), false);
   ed->ResetGeaendert();
   for (QAction *a : {ed->mmAusschneiden, ed->mmKopieren, ed->mmEinfgen, ed->mmDuplizieren,
                      ed->mmLschen, ed->mmPosition, ed->mmGroesse, ed->mmNachvorne, ed->mmNachhinten,
                      ed->mmEinsnachvorne, ed->mmEinsnachhinten, ed->mmOptionen})
-    enable(a, true);
+    EnableControl(a, true);
   for (QAction *a : {ed->mmDrehen, ed->mmText, ed->mmTextformatieren, ed->mmSymbolAufloesen})
-    enable(a, false);
+    EnableControl(a, false);
 }
 
 void TQxImage::ShowEigenschaften() {

@@ -44,19 +44,6 @@ void setMemberMoving(QWidget *c, bool on) {
     i->BoundsSuspended = on;
 }
 
-void enable(QWidget *w, bool on) {
-  if (w)
-    w->setEnabled(on);
-}
-void enable(QAction *a, bool on) {
-  if (a)
-    a->setEnabled(on);
-}
-void showControl(QWidget *w, bool on) {
-  if (w)
-    w->setVisible(on);
-}
-
 } // namespace
 
 // ---- Creation -----------------------------------------------------------------------------------
@@ -628,12 +615,12 @@ void TqxMark::SetupEigenschaften() {
         static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->checkTransparent),
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse)})
-    enable(w, true);
-  enable(static_cast<QWidget *>(ed->ewinkel), false);
-  enable(ed->btnWinkel, false);
+    EnableControl(w, true);
+  EnableControl(static_cast<QWidget *>(ed->ewinkel), false);
+  EnableControl(ed->btnWinkel, false);
   for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
-    enable(e, false);
-    showControl(e, false);
+    EnableControl(e, false);
+    ShowControl(e, false);
   }
   for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
     if (l) {
@@ -648,28 +635,28 @@ void TqxMark::SetupEigenschaften() {
       c->setText(QString());
     }
   for (QWidget *w : {ed->PanelText, ed->paneltextfeld}) {
-    enable(w, false);
-    showControl(w, false);
+    EnableControl(w, false);
+    ShowControl(w, false);
   }
-  showControl(ed->lFeldindex, false);
-  showControl(ed->eausrichtung, true);
+  ShowControl(ed->lFeldindex, false);
+  ShowControl(ed->eausrichtung, true);
   ed->ResetGeaendert();
   ed->EigenschaftsElement = this;
   for (QAction *a : {ed->mmAusschneiden, ed->mmKopieren, ed->mmEinfgen, ed->mmDuplizieren,
                      ed->mmLschen, ed->mmPosition, ed->mmDrehen, ed->mmGroesse, ed->mmNachvorne,
                      ed->mmNachhinten, ed->mmText, ed->mmTextformatieren})
-    enable(a, true);
+    EnableControl(a, true);
   for (QAction *a : {ed->mmHorizontalspiegeln, ed->mmVertikalspiegeln, ed->mmEinsnachvorne,
                      ed->mmEinsnachhinten, ed->mmOptionen, ed->mmSymbolAufloesen})
-    enable(a, false);
+    EnableControl(a, false);
   for (QWidget *b :
        {static_cast<QWidget *>(ed->btnoptionennur), static_cast<QWidget *>(ed->btnoptionennicht),
         static_cast<QWidget *>(ed->btnoptionenoptional)})
-    enable(b, false);
+    EnableControl(b, false);
   for (QWidget *l :
        {static_cast<QWidget *>(ed->loptionennur), static_cast<QWidget *>(ed->loptionennicht),
         static_cast<QWidget *>(ed->loptionenoptional)})
-    showControl(l, false);
+    ShowControl(l, false);
 }
 
 void TqxMark::ShowEigenschaften() {

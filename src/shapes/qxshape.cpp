@@ -29,18 +29,6 @@ TMaskenEditorHost *editorFor(const TQxShape &shape) {
   return shape.Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
 }
 
-void enableControl(QWidget *w, bool on) {
-  if (w)
-    w->setEnabled(on);
-}
-void enableControl(QAction *a, bool on) {
-  if (a)
-    a->setEnabled(on);
-}
-void showControl(QWidget *w, bool on) {
-  if (w)
-    w->setVisible(on);
-}
 void caption(platform::TLabel *l, const char *text) {
   if (l)
     l->setCaption(QString::fromUtf8(text));
@@ -677,14 +665,14 @@ void TQxShape::SetupEigenschaften() {
         static_cast<QWidget *>(ed->ewinkel), ed->btnWinkel, static_cast<QWidget *>(ed->eSchriftbox),
         static_cast<QWidget *>(ed->eSchrifttyp), static_cast<QWidget *>(ed->eSGroesse),
         static_cast<QWidget *>(ed->lSGroesse)})
-    enableControl(w, free);
+    EnableControl(w, free);
   for (QWidget *w :
        {static_cast<QWidget *>(ed->eLinie), ed->btnFarbeUmriss, ed->btnFarbeVoll,
         static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->checkTransparent)})
-    enableControl(w, true);
+    EnableControl(w, true);
   for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
-    enableControl(e, false);
-    showControl(e, false);
+    EnableControl(e, false);
+    ShowControl(e, false);
   }
   for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
     caption(l, "");
@@ -697,12 +685,12 @@ void TQxShape::SetupEigenschaften() {
   }
   for (QWidget *w : {ed->PanelText, ed->paneltextfeld, static_cast<QWidget *>(ed->eFormat),
                      ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer)}) {
-    enableControl(w, false);
-    showControl(w, false);
+    EnableControl(w, false);
+    ShowControl(w, false);
   }
   for (QWidget *w : {static_cast<QWidget *>(ed->lFormat), static_cast<QWidget *>(ed->lDSNummer),
                      ed->eausrichtung, static_cast<QWidget *>(ed->lFeldindex)})
-    showControl(w, false);
+    ShowControl(w, false);
   ed->ResetGeaendert();
   ed->EigenschaftsElement = this;
   if (Locked)
@@ -712,14 +700,14 @@ void TQxShape::SetupEigenschaften() {
         ed->mmPosition, ed->mmDrehen, ed->mmHorizontalspiegeln, ed->mmVertikalspiegeln,
         ed->mmGroesse, ed->mmNachvorne, ed->mmNachhinten, ed->mmEinsnachvorne, ed->mmEinsnachhinten,
         ed->mmText, ed->mmTextformatieren, ed->mmOptionen})
-    enableControl(a, true);
-  enableControl(static_cast<QWidget *>(ed->btnoptionennur), true);
-  enableControl(static_cast<QWidget *>(ed->btnoptionennicht), true);
-  enableControl(static_cast<QWidget *>(ed->btnoptionenoptional), false);
-  showControl(static_cast<QWidget *>(ed->loptionennur), true);
-  showControl(static_cast<QWidget *>(ed->loptionennicht), true);
-  showControl(static_cast<QWidget *>(ed->loptionenoptional), false);
-  enableControl(ed->mmSymbolAufloesen, false);
+    EnableControl(a, true);
+  EnableControl(static_cast<QWidget *>(ed->btnoptionennur), true);
+  EnableControl(static_cast<QWidget *>(ed->btnoptionennicht), true);
+  EnableControl(static_cast<QWidget *>(ed->btnoptionenoptional), false);
+  ShowControl(static_cast<QWidget *>(ed->loptionennur), true);
+  ShowControl(static_cast<QWidget *>(ed->loptionennicht), true);
+  ShowControl(static_cast<QWidget *>(ed->loptionenoptional), false);
+  EnableControl(ed->mmSymbolAufloesen, false);
 }
 
 void TQxShape::ShowEigenschaften() {
