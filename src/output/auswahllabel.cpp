@@ -561,9 +561,17 @@ void TAuswahlLabel::SetEMailRadiosEnabled(bool on) {
 }
 
 void TAuswahlLabel::btnRadioEtiketteClick() {
-  setChecked(btnRadioEtikette, true);
-  btnEtikette->setEnabled(true);
-  btnKarte->setEnabled(false);
+  FormatArtWaehlen(true);
+}
+
+void TAuswahlLabel::btnRadioKarteClick() {
+  FormatArtWaehlen(false);
+}
+
+void TAuswahlLabel::FormatArtWaehlen(bool etikette) {
+  setChecked(etikette ? btnRadioEtikette : btnRadioKarte, true);
+  btnEtikette->setEnabled(etikette);
+  btnKarte->setEnabled(!etikette);
   lEtikette->setCaption(QString());
   lKarte->setCaption(QString());
   // The window state follows the texts, so that a save never keeps a format that is no
@@ -572,26 +580,8 @@ void TAuswahlLabel::btnRadioEtiketteClick() {
   kartenformat_.clear();
   emailArt_ = 0;
   SetEMailRadios(0);
-  BlattUntergrund->show();
-  Karteuntergrund->hide();
-  for (QWidget *w : std::initializer_list<QWidget *>{lEtikette, lKarte, btnEtikette, btnKarte})
-    w->show();
-  panelemail->hide();
-  eGruppeKeyPress();
-}
-
-void TAuswahlLabel::btnRadioKarteClick() {
-  setChecked(btnRadioKarte, true);
-  btnKarte->setEnabled(true);
-  btnEtikette->setEnabled(false);
-  lEtikette->setCaption(QString());
-  lKarte->setCaption(QString());
-  etikettenformat_.clear();
-  kartenformat_.clear();
-  emailArt_ = 0;
-  SetEMailRadios(0);
-  Karteuntergrund->show();
-  BlattUntergrund->hide();
+  BlattUntergrund->setVisible(etikette);
+  Karteuntergrund->setVisible(!etikette);
   for (QWidget *w : std::initializer_list<QWidget *>{lEtikette, lKarte, btnEtikette, btnKarte})
     w->show();
   panelemail->hide();

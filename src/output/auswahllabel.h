@@ -126,6 +126,8 @@ public:
   void btnKarteClick();
   void btnRadioEtiketteClick();
   void btnRadioKarteClick();
+  // The sheet (true) or card kind: its button and schematic, the format texts cleared.
+  void FormatArtWaehlen(bool etikette);
   void btnradioemailClick();
   void remailtextClick();
   void btnendejq3Click();
