@@ -163,23 +163,7 @@ void TqxTextfeld::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y
   if (Corners[1].y < Corners[0].y)
     b = 2 * std::numbers::pi - b;
 
-  canvas.Pen.setWidth(1);
-  canvas.Pen.setStyle(Pen.Style());
-  canvas.Pen.setMode(Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
-  canvas.Brush.setColor(Brush.Color());
-  canvas.Brush.setStyle(Brush.Style());
-  PrepareCanvasFont(canvas);
-  if (mode == DrawScreen) {
-    const int32_t ox = mm2Pix(true, true, false, left), oy = mm2Pix(false, true, false, top);
-    const int32_t maxX = Width() - 1, maxY = Height() - 1;
-    for (int i = 0; i < 4; ++i) {
-      px[i] = std::min(px[i] - ox, maxX);
-      py[i] = std::min(py[i] - oy, maxY);
-    }
-    xs = std::min(xs - ox, maxX);
-    ys = std::min(ys - oy, maxY);
-  }
+  PrepareTextCanvas(canvas, mode, px, py, xs, ys);
 
   const TextWinkel wk = Winkel0();
   {

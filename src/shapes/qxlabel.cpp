@@ -467,6 +467,29 @@ void TQxLabel::FitTextToBox() {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+void TQxLabel::PrepareTextCanvas(platform::TCanvas &canvas, int mode, std::array<int32_t, 4> &px,
+                                 std::array<int32_t, 4> &py, int32_t &xs, int32_t &ys) {
+  const double left = GetLeftMM(), top = GetTopMM();
+  canvas.Pen.setWidth(1);
+  canvas.Pen.setStyle(Pen.Style());
+  canvas.Pen.setMode(Pen.Mode());
+  canvas.Pen.setColor(Pen.Color());
+  canvas.Brush.setColor(Brush.Color());
+  canvas.Brush.setStyle(Brush.Style());
+  PrepareCanvasFont(canvas);
+
+  if (mode == DrawScreen) {
+    const int32_t ox = mm2Pix(true, true, false, left), oy = mm2Pix(false, true, false, top);
+    const int32_t maxX = Width() - 1, maxY = Height() - 1;
+    for (int i = 0; i < 4; ++i) {
+      px[i] = std::min(px[i] - ox, maxX);
+      py[i] = std::min(py[i] - oy, maxY);
+    }
+    xs = std::min(xs - ox, maxX);
+    ys = std::min(ys - oy, maxY);
+  }
+}
+
 void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
   const std::string original = GetText();
   if (original.empty() || DSHidden)
@@ -488,24 +511,7 @@ void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
   int32_t xs = mm2Pix(true, forPaint, false, Corners[0].x + (right - left) / (10 * n));
   int32_t ys = mm2Pix(false, forPaint, false, Corners[0].y + (bottom - top) / 20);
 
-  canvas.Pen.setWidth(1);
-  canvas.Pen.setStyle(Pen.Style());
-  canvas.Pen.setMode(Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
-  canvas.Brush.setColor(Brush.Color());
-  canvas.Brush.setStyle(Brush.Style());
-  PrepareCanvasFont(canvas);
-
-  if (mode == DrawScreen) {
-    const int32_t ox = mm2Pix(true, true, false, left), oy = mm2Pix(false, true, false, top);
-    const int32_t maxX = Width() - 1, maxY = Height() - 1;
-    for (int i = 0; i < 4; ++i) {
-      px[i] = std::min(px[i] - ox, maxX);
-      py[i] = std::min(py[i] - oy, maxY);
-    }
-    xs = std::min(xs - ox, maxX);
-    ys = std::min(ys - oy, maxY);
-  }
+  PrepareTextCanvas(canvas, mode, px, py, xs, ys);
 
   const TextWinkel wk = Winkel0();
   {

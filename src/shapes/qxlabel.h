@@ -168,6 +168,10 @@ protected:
   void CopyLabelFrom(const TQxLabel &source);
   // Sets the canvas font to the element's name, style and colour.
   void PrepareCanvasFont(platform::TCanvas &canvas) const;
+  // Pen, brush and font of the text's drawing; on screen the corner points and the start
+  // point (target pixels) become element pixels, none beyond the element's last pixel.
+  void PrepareTextCanvas(platform::TCanvas &canvas, int mode, std::array<int32_t, 4> &px,
+                         std::array<int32_t, 4> &py, int32_t &xs, int32_t &ys);
 };
 
 // Registers 'T'.
