@@ -65,10 +65,7 @@ shapes::TQxShape *TqxCircle::CreateCopy(bool flag, int32_t left, int32_t top, QW
   copy->Kreisbogen = Kreisbogen;
   copy->Kreis = Kreis;
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

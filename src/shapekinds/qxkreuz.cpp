@@ -49,10 +49,7 @@ TQxShape *TqxKKreuz::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *o
   copy->HorizWinkel = HorizWinkel;
   copy->VertWinkel = VertWinkel;
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

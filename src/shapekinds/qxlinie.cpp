@@ -53,10 +53,7 @@ TQxShape *TQxLinie::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *ow
   copy->WidthMM = WidthMM;
   copy->Diagonale = Diagonale;
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

@@ -123,10 +123,7 @@ TQxShape *TQxPlatzhalter::CreateCopy(bool flag, int32_t left, int32_t top, QWidg
   copy->MitTextAusfuellen = MitTextAusfuellen;
   copy->setTag(Tag());
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

@@ -101,10 +101,7 @@ TQxShape *TQxPolyLinie::CreateCopy(bool flag, int32_t left, int32_t top, QWidget
     copy->AddPoint(0, 0, false);
   }
   copy->CalcPixels();
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

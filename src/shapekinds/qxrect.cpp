@@ -68,10 +68,7 @@ shapes::TQxShape *TqxRect::CreateCopy(bool flag, int32_t left, int32_t top, QWid
   copy->Rundungsradius = Rundungsradius;
   copy->RundRechteck = RundRechteck;
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

@@ -90,10 +90,7 @@ TQxShape *TQxRotLab::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *o
   copy->PixHoehe = PixHoehe;
   copy->Loading = false;
   copy->CalcPixels();
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

@@ -61,10 +61,7 @@ TQxShape *TQxSpule::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *ow
   copy->VertWinkel = VertWinkel;
   copy->Windungen = Windungen;
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

@@ -79,10 +79,7 @@ void TQxSymbol::CopyMembers(const TQxSymbol &source, bool usePos, int32_t x, int
   }
   PlaceGrips();
   liftAboveMembers();
-  if (usePos)
-    MoveBy(x - Left(), y - Top(), false);
-  else
-    MoveBy(10, 10, false);
+  PlaceCopy(*this, usePos, x, y);
 }
 
 void TQxSymbol::CopyGruppenMitglieder(const TQxShape &source, bool usePos, int32_t x, int32_t y,

@@ -96,10 +96,7 @@ TQxShape *TqxTextfeld::CreateCopy(bool flag, int32_t left, int32_t top, QWidget 
   copy->Zeilenabstand = Zeilenabstand;
   copy->Ausrichtung = Ausrichtung;
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

@@ -86,10 +86,7 @@ shapes::TQxShape *TqxWelle::CreateCopy(bool flag, int32_t left, int32_t top, QWi
   copy->Kreisbogen = Kreisbogen;
   copy->Kreis = Kreis;
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   copy->Kreisanzahl = Kreisanzahl;
   copy->Invalidate();
   return copy;

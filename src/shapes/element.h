@@ -109,4 +109,13 @@ protected:
 // The element behind a control, or nil when the control is none.
 TQxElement *AsElement(QObject *control);
 
+// Where a new copy of an element goes: at the pixel point (left, top) when atPoint, else 10
+// pixels right of and below its source's place, so that it never hides the source.
+template <class Element> void PlaceCopy(Element &copy, bool atPoint, int32_t left, int32_t top) {
+  if (atPoint)
+    copy.MoveBy(left - copy.Left(), top - copy.Top(), false);
+  else
+    copy.MoveBy(10, 10, false);
+}
+
 } // namespace quivel::shapes

@@ -226,10 +226,7 @@ TQxImage *TQxImage::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *ow
   // A copy is not linked.
   copy->VerknuepfungIndex = 0;
   copy->VerknuepftMit = nullptr;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 

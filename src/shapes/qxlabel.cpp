@@ -135,10 +135,7 @@ TQxShape *TQxLabel::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *ow
   copy->setShape(platform::stRectangle);
   copy->CopyLabelFrom(*this);
   copy->Loading = false;
-  if (flag)
-    copy->MoveBy(left - copy->Left(), top - copy->Top(), false);
-  else
-    copy->MoveBy(10, 10, false);
+  PlaceCopy(*copy, flag, left, top);
   return copy;
 }
 
