@@ -19,8 +19,10 @@
 #include "import/importquelle.h"
 #include "logbook/records.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quivel::import {
 
@@ -35,9 +37,22 @@ namespace quivel::import {
 // cannot be opened.
 bool ReadADIF(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
 
-// A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?', an
-// incomplete sequence at the end (cut by a byte count) is dropped.
-std::string Utf8ToCp1252(std::string_view s);
+// The characters of a UTF-8 file that Windows-1252 cannot hold: how many there were and which,
+// named once after the read.
+struct FehlendeZeichen {
+  int64_t anzahl = 0;
+  std::vector<char32_t> zeichen; // each different one once, in the order met
+  void add(char32_t c);
+  // The closing message; empty when every character could be held.
+  std::string text() const;
+  // Shows the closing message through the import's damage hook when there is one.
+  void melden() const;
+};
+
+// A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?' (and are
+// counted in `fehlend` when given), an incomplete sequence at the end (cut by a byte count) is
+// dropped.
+std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend = nullptr);
 
 // True when the bytes are valid UTF-8 holding at least one character beyond ASCII, or begin
 // with the UTF-8 byte-order mark.
