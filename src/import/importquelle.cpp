@@ -132,8 +132,16 @@ std::string ImportSchaden::text() const {
 }
 
 void ImportSchaden::melden() const {
-  if (anzahl > 0 && importHooks().showSchaden)
-    importHooks().showSchaden(text());
+  MeldeAmEnde({text()});
+}
+
+void MeldeAmEnde(std::initializer_list<std::string> texte) {
+  std::string alle;
+  for (const std::string &t : texte)
+    if (!t.empty())
+      alle += (alle.empty() ? "" : "\r\n\r\n") + t;
+  if (!alle.empty() && importHooks().showSchaden)
+    importHooks().showSchaden(alle);
 }
 
 // ---- The source ----------------------------------------------------------------------------
