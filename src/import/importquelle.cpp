@@ -282,10 +282,11 @@ bool ImportDatei::platzFuer(std::size_t bytes) {
 void ImportDatei::abbruch(const std::string &ursache) {
   ok_ = false;
   const int32_t n = stored_ + 1;
-  const std::string davor = stored_ == 1 ? "Der Datensatz davor ist"
-                                         : "Die " + std::to_string(stored_) +
-                                               " Datens\xE4"
-                                               "tze davor sind";
+  const std::string davor = stored_ == 0   ? "Davor ist nichts"
+                            : stored_ == 1 ? "Der Datensatz davor ist"
+                                           : "Die " + std::to_string(stored_) +
+                                                 " Datens\xE4"
+                                                 "tze davor sind";
   if (importHooks().showFehler)
     importHooks().showFehler("Der " + std::to_string(n) +
                              ". Datensatz der Logbuchdatei wurde nicht gespeichert: " + ursache +
