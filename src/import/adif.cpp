@@ -267,7 +267,8 @@ public:
   void zuViele(const std::string &tag) { add(zuViele_, tag); }
   void gleicherName(const std::string &tag) { add(gleicherName_, tag); }
 
-  void melden() const {
+  // The closing message; empty when no tag was left out.
+  std::string text() const {
     std::string text;
     if (!zuViele_.empty())
       text += "Eine Logbuchdatei hat h\xF6"
@@ -278,8 +279,7 @@ public:
               "Diese ADIF-Felder stimmen in den ersten 11 Zeichen mit einem anderen Feld \xFC"
               "berein und wurden nicht eingelesen: " +
               liste(gleicherName_) + ".";
-    if (!text.empty() && importHooks().showSchaden)
-      importHooks().showSchaden(text);
+    return text;
   }
 
 private:
@@ -346,11 +346,6 @@ std::string FehlendeZeichen::text() const {
          " Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
          "\"?\" ersetzt: " +
          namen + ".";
-}
-
-void FehlendeZeichen::melden() const {
-  if (anzahl > 0 && importHooks().showSchaden)
-    importHooks().showSchaden(text());
 }
 
 std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend) {
@@ -562,9 +557,7 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
     MatchSpaltenname(def);
   }
   progress.processNow();
-  schaden.melden();
-  ausgelassen.melden();
-  fehlend.melden();
+  MeldeAmEnde({schaden.text(), ausgelassen.text(), fehlend.text()});
   return true;
 }
 

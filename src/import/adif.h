@@ -14,7 +14,9 @@
 // UTF-8 file are converted to Windows-1252 after that cut. A length that is negative or no
 // number counts as missing (the value then runs to the next "<"); a length that runs past the
 // file's end or over an <EOR> stops there. Such damage, cut values and a last record without
-// <EOR> (which is kept) end the import with one message.
+// <EOR> (which is kept), the tags left out (beyond the 52nd column, or agreeing with another
+// tag in the 11 characters of a column name) and the characters Windows-1252 cannot hold end
+// the import with one message.
 
 #include "import/importquelle.h"
 #include "logbook/records.h"
@@ -45,8 +47,6 @@ struct FehlendeZeichen {
   void add(char32_t c);
   // The closing message; empty when every character could be held.
   std::string text() const;
-  // Shows the closing message through the import's damage hook when there is one.
-  void melden() const;
 };
 
 // A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?' (and are

@@ -132,8 +132,16 @@ std::string ImportSchaden::text() const {
 }
 
 void ImportSchaden::melden() const {
-  if (anzahl > 0 && importHooks().showSchaden)
-    importHooks().showSchaden(text());
+  MeldeAmEnde({text()});
+}
+
+void MeldeAmEnde(std::initializer_list<std::string> texte) {
+  std::string alle;
+  for (const std::string &t : texte)
+    if (!t.empty())
+      alle += (alle.empty() ? "" : "\r\n\r\n") + t;
+  if (!alle.empty() && importHooks().showSchaden)
+    importHooks().showSchaden(alle);
 }
 
 // ---- The source ----------------------------------------------------------------------------
@@ -274,10 +282,11 @@ bool ImportDatei::platzFuer(std::size_t bytes) {
 void ImportDatei::abbruch(const std::string &ursache) {
   ok_ = false;
   const int32_t n = stored_ + 1;
-  const std::string davor = stored_ == 1 ? "Der Datensatz davor ist"
-                                         : "Die " + std::to_string(stored_) +
-                                               " Datens\xE4"
-                                               "tze davor sind";
+  const std::string davor = stored_ == 0   ? "Davor ist nichts"
+                            : stored_ == 1 ? "Der Datensatz davor ist"
+                                           : "Die " + std::to_string(stored_) +
+                                                 " Datens\xE4"
+                                                 "tze davor sind";
   if (importHooks().showFehler)
     importHooks().showFehler("Der " + std::to_string(n) +
                              ". Datensatz der Logbuchdatei wurde nicht gespeichert: " + ursache +

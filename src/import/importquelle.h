@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,10 @@ struct ImportSchaden {
   // Shows the closing message through the hook when anything was damaged.
   void melden() const;
 };
+
+// Shows the closing messages of a read that have a text as one message through the damage
+// hook, so that the user reads everything that went wrong at once.
+void MeldeAmEnde(std::initializer_list<std::string> texte);
 
 // The largest logbook file that is read (it is held in memory whole).
 inline constexpr int64_t kMaxLogbuchDatei = 256ll * 1024 * 1024;

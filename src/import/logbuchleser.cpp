@@ -287,8 +287,7 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
     for (std::size_t c = 0; c < 52; ++c)
       def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
   progress.processNow();
-  schaden.melden();
-  fehlend.melden();
+  MeldeAmEnde({schaden.text(), fehlend.text()});
   return true;
 }
 

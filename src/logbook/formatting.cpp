@@ -178,8 +178,9 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
   if (type == 'D') {
     date.isDate = true;
     if (width == 6 || text.size() == 6 || text.size() == 8) {
-      // Each value by its own length: a file may mix the two forms.
-      const bool kurz = text.size() == 6 || (text.size() != 8 && width == 6);
+      // An ADIF date is read by its own length (a file may mix the two forms); a dBase date by
+      // its column's width.
+      const bool kurz = kind == laAdif ? text.size() == 6 : width == 6;
       const recordstore::DayNumber day =
           recordstore::StringToDate(kurz ? "YYMMDD" : "YYYYMMDD", text);
       result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
