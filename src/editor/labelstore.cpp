@@ -2,6 +2,7 @@
 
 #include "controls/messagewindows.h"
 #include "controls/smallcontrols.h"
+#include "editor/undo.h"
 #include "logbook/activelogbook.h"
 #include "logbook/keys.h"
 #include "platform/gui/components.h"
@@ -247,10 +248,15 @@ std::set<std::string> &gemeldeteSchaeden() {
 void LabelStoreHooks::reset() {
   *this = LabelStoreHooks();
   gemeldeteSchaeden().clear();
+  LoadPicture = shapes::LadeBildNachLesen;
 }
 
 LabelStoreHooks &labelStoreHooks() {
-  static LabelStoreHooks hooks;
+  static LabelStoreHooks hooks = [] {
+    LabelStoreHooks h;
+    h.reset();
+    return h;
+  }();
   return hooks;
 }
 
@@ -489,12 +495,15 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
           e->Control()->hide();
         break;
       case 'H':
-        if (vorschau && labelStoreHooks().FillPlatzhalter)
+        // Only the editor's preview fills its placeholders here. On a print surface the
+        // placeholder filled itself while it read its record, two-callsign question included;
+        // filling it again would put the whole call back over the operator's answer.
+        if (vorschau && qobject_cast<shapes::TQxDEtik *>(container) == nullptr &&
+            labelStoreHooks().FillPlatzhalter)
           labelStoreHooks().FillPlatzhalter(e);
         break;
       case 'I': {
-        const auto &load = labelStoreHooks().LoadPicture;
-        if (load ? load(e) : shapes::LadeBildNachLesen(e)) {
+        if (labelStoreHooks().LoadPicture(e)) {
           result.bildErsetzt = true;
           if (auto *bild = dynamic_cast<shapes::TQxImage *>(e))
             result.ersetzteBilder.push_back(
@@ -732,6 +741,10 @@ void RefreshAutoVorschau() {
   if (!logbook::OpenLogbuchWithCallbuch(2, logbook::lsAuswahl))
     return;
   if (logbook::FindQSOByKey(2, logbook::lsAuswahl, key)) {
+    // The preview shows the current step's snapshot. Without the undo switch the steps write
+    // none, so it is written from the sheet now.
+    if (ed->Blatt != nullptr && (!undoAktiv() || !SnapshotExists(ed->UndoSchritt)))
+      SaveUndoSnapshot(ed->UndoSchritt, ed->Blatt, false);
     if (labelStoreHooks().LoadUndoSnapshot)
       labelStoreHooks().LoadUndoSnapshot(ed->UndoSchritt,
                                          static_cast<QWidget *>(ed->LabelblattVorschau), true);
@@ -753,6 +766,10 @@ void OfferVorlage() {
 }
 
 void InstallLabelStoreHooks() {
+  labelStoreHooks().FillPlatzhalter = [](TQxElement *element) {
+    if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(element))
+      p->FillFromQSO(0);
+  };
   shapes::labelHooks().LoadLabel = [](QWidget *container) { return LoadLabelGemeldet(container); };
   shapes::shapesHooks().ApplyVerknuepfungen = [](QWidget *container) {
     shapes::ApplyVerknuepfungen(container);

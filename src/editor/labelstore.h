@@ -51,7 +51,7 @@ struct LabelStoreHooks {
   // After a picture element ('I') has read its record: loads its picture file, showing
   // "Server3.ico" in place of a missing one while the record keeps the stored name; any
   // failure of the picture itself is swallowed. True when the user chose a replacement file
-  // (the label is then saved again). Unset: nothing is loaded.
+  // (the label is then saved again). reset(): shapes::LadeBildNachLesen.
   std::function<bool(shapes::TQxElement *picture)> LoadPicture;
   // A placeholder ('H') on a label area or the editor's preview fills itself with the current
   // QSO (FillFromQSO with QSO number 0). Unset: it keeps its stored text.

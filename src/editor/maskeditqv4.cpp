@@ -904,12 +904,7 @@ void TMaskenEditorqv4::connectHandlers() {
   const auto neueHilfslinie = [this](bool horizontal) {
     if (!Blatt->HilfsLinienSichtbar)
       ToggleHilfslinien();
-    if (editorErweiterungen().NeueHilfslinie)
-      editorErweiterungen().NeueHilfslinie(Blatt, horizontal);
-    else if (horizontal)
-      shapes::mmHilfslinienHorizontalClick(*Blatt);
-    else
-      shapes::mmHilfslinienVertikalClick(*Blatt);
+    editorErweiterungen().NeueHilfslinie(Blatt, horizontal);
   };
   connect(mmHorizontal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(true); });
   connect(mmVertikal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(false); });

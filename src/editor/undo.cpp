@@ -57,10 +57,6 @@ std::string snapshotBase(int32_t n) {
   return tempPfad() + logbook::QVLTMPName(static_cast<unsigned>(n));
 }
 
-bool undoAktiv() {
-  return !undoHooks().undoAktiv || undoHooks().undoAktiv();
-}
-
 // The snapshot records: a main record with empty group and name and sequence 0.
 bool istSnapshot(const TLabelRec &rec) {
   return rec.Gruppe.str().empty() && rec.Name.str().empty() && rec.Folge == 0;
@@ -78,6 +74,10 @@ UndoHooks &undoHooks() {
 }
 
 // ---- Snapshots ------------------------------------------------------------------------------
+
+bool undoAktiv() {
+  return !undoHooks().undoAktiv || undoHooks().undoAktiv();
+}
 
 void SaveUndoSnapshot(int32_t n, shapes::TQxBlatt *sheet, bool nurAuswahl) {
   if (sheet == nullptr)

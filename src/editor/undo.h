@@ -24,6 +24,9 @@ class TQxBlatt;
 
 namespace quivel::editor {
 
+// The settings' undo switch (on while the hook is empty).
+bool undoAktiv();
+
 // The last snapshot number.
 inline constexpr int32_t MaxUndoSchritt = 9999;
 

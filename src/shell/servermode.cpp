@@ -9,6 +9,7 @@
 #include "output/druckvorschau.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapes/qximage.h"
 #include "shell/hauptwin.h"
 
@@ -316,14 +317,21 @@ void THauptWin::StartServerDruck() {
   if (ServerDruckAktiv != 0)
     return;
   ServerDruckAktiv = 1;
+  // Nobody watches a served request: the placeholders' questions (two callsigns in one call
+  // field) take their default answer, yes, instead of stopping the run at a modal window.
+  shapekinds::PlatzhalterHooks &platzhalter = shapekinds::platzhalterHooks();
+  const auto frageVorher = platzhalter.FrageJaNein;
+  platzhalter.FrageJaNein = [](const std::string &) { return true; };
   // The run ends here however it ends (printed, preview closed, failed): the next request is
   // served.
   try {
     btnDruckVClick(nullptr);
   } catch (...) {
+    platzhalter.FrageJaNein = frageVorher;
     ServerDruckAktiv = 0;
     throw;
   }
+  platzhalter.FrageJaNein = frageVorher;
   ServerDruckAktiv = 0;
 }
 

@@ -11,6 +11,8 @@
 // then renamed to a private name in the same directory (no second reader can take it), read
 // and deleted. Its lines only ever become texts of the QSO list.
 
+#include "platform/optionalhook.h"
+
 #include <QImage>
 
 #include <sys/types.h>
@@ -66,8 +68,9 @@ QImage ServerIconBild(int n);
 
 // The services of the server mode that tests replace.
 struct ServerHooks {
-  // Tells the operator about a request file that is not read.
-  std::function<void(const std::string &text)> meldung;
+  // Tells the operator about a request file that is not read. Empty: the notice box
+  // "Servermode".
+  platform::OptionalHook<void(const std::string &text)> meldung;
   void reset() { *this = ServerHooks(); }
 };
 ServerHooks &serverHooks();

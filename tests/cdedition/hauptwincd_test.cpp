@@ -5,6 +5,7 @@
 #include "cd_fixture.h"
 #include "controls/smallcontrols.h"
 #include "platform/gui/graphiccontrol.h"
+#include "shell/autobackup.h"
 
 #include <QImage>
 #include <QTableWidget>
@@ -158,7 +159,7 @@ TEST_F(CDTest, DispatcherLeavesOutSelectionReadingAndPlaceholders) {
 TEST_F(CDTest, CloseRunsNoBackupAndAllowsTheClose) {
   start();
   ASSERT_FALSE(window->Closed());
-  window->AutobackupAktiv = true;
+  shell::autobackupEinstellungen().aktiv = true;
   std::vector<std::string> steps;
   shell::hauptWinHooks().step = [&](const std::string &s) { steps.push_back(s); };
   EXPECT_TRUE(window->FormCloseQuery());

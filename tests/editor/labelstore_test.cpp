@@ -406,7 +406,9 @@ TEST_F(StoreTest, KindsPlaceholdersGuideLinesAndThePrompt) {
     EXPECT_FALSE(loaded[2]->isHidden());
     EXPECT_EQ(asked_, isPreview ? 1 : 0) << "the prompt only on the print preview's area";
   }
-  EXPECT_EQ(filled, 3) << "both areas and the prompt's own preview";
+  // A print area's placeholders filled themselves while reading (the two-callsign answer
+  // included); the loader fills only the placeholders of a preview sheet.
+  EXPECT_EQ(filled, 1) << "the prompt's own preview only";
 }
 
 TEST_F(StoreTest, MendedFailures) {

@@ -183,7 +183,8 @@ TEST_F(PlatzhalterListeTest, TokensDropWithThemselvesAsMaskAndDatensatzModusOffe
   EXPECT_TRUE(shapekinds::IstEigenerPlatzhalter(p->Format));
   editor.reset();
 
-  // A logbook of general records: fields only.
+  // A logbook of general records: fields only. The editor's tests do not start the program; the
+  // start-up test checks the rule the program installs (own data files).
   std::vector<std::string> gefragt;
   editorHooks().DatensatzModus = [&](const logbook::TLogbuchDefRec &lb) {
     gefragt.push_back(lb.Spalten[0].Name.str());

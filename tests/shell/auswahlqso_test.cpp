@@ -101,8 +101,12 @@ TEST_F(AuswahlQsoWindowTest, CopyMarksRemoveAndEmptyThroughTheButtons) {
 TEST_F(AuswahlQsoWindowTest, TheRunButtonRunsTheConditionsOfTheDialog) {
   Tauswahlqso w;
   ASSERT_TRUE(w.Bereit());
+  EXPECT_FALSE(w.lLogcheckjq3->isVisibleTo(&w));
   w.zeigeBedingungen = [](Tauswahlqso &owner) {
     EXPECT_TRUE(owner.lauf.running);
+    // The run's date line is seen in the newer look, in place of the entry count.
+    EXPECT_TRUE(owner.lLogcheckjq3->isVisibleTo(&owner));
+    EXPECT_FALSE(owner.lLogbucheintraegejq4->isVisibleTo(&owner));
     lb::TBedingungRec r{};
     r.Op = lb::boGleich;
     r.Feld = 2; // MODE
@@ -113,6 +117,8 @@ TEST_F(AuswahlQsoWindowTest, TheRunButtonRunsTheConditionsOfTheDialog) {
   w.btnCheckjq4->click();
   EXPECT_EQ(auswahlAnzahl(), 10);
   EXPECT_FALSE(w.lauf.running);
+  EXPECT_FALSE(w.lLogcheckjq3->isVisibleTo(&w));
+  EXPECT_TRUE(w.lLogbucheintraegejq4->isVisibleTo(&w));
   EXPECT_EQ(w.btnCheckjq4->Caption(), "QSO-\nAuswahl");
 }
 

@@ -20,6 +20,7 @@
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shell/autobackup.h"
 #include "shell/befehl.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
@@ -164,6 +165,7 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
 }
 
 TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
+  autobackupEinstellungen().aktiv = false;
   start();
   window->close();
   std::vector<std::string> expected;
@@ -177,8 +179,8 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
   EXPECT_EQ(steps.back(), "destroy");
   EXPECT_EQ(lb::Dateien.QVLABELS.F, nullptr);
 
+  autobackupEinstellungen().aktiv = true;
   start();
-  window->AutobackupAktiv = true;
   window->close();
   ASSERT_GE(steps.size(), 3u);
   EXPECT_EQ(steps[steps.size() - 3], "close 6");
@@ -221,6 +223,8 @@ TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
   std::vector<std::string> closing;
   for (int i = 1; i <= 7; ++i)
     closing.push_back("close " + std::to_string(i));
+  // The automatic backup is on unless switched off; it finds no label file to copy.
+  closing.insert(closing.end() - 1, "RunAutobackup");
   EXPECT_EQ(std::vector<std::string>(at11 + 1, steps.end()), closing);
   EXPECT_EQ(lb::Dateien.KEVA1001.F, nullptr);
 }
@@ -383,7 +387,7 @@ TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
   bestellen->trigger();
   findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasInstallationshinweis"))->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://labels.example/order",
-                                              rs::ProgrammPfad + "etc/jq4v.htm"}));
+                                              SeedVerzeichnis + "etc/jq4v.htm"}));
 }
 
 // The options button runs the print options on the main window's next print run, and a label

@@ -15,6 +15,7 @@
 #include "output/druckvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
 #include "shell/seed.h"
@@ -312,9 +313,12 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
               (std::vector<std::string>{"QQ1XY;12.05.2024", "QQ2AB;13.05.2024", "QQ3CD;1"}));
     EXPECT_EQ(window->ServerDruckAktiv, 0) << "the preview closed unprinted ends the run too";
 
-    // 2: a request arriving during the run waits; ticks then start nothing.
+    // 2: a request arriving during the run waits; ticks then start nothing. Nobody watches the
+    // run: a call field with two callsigns takes the default answer instead of asking.
     waehrendDruck = [&](const DruckLaufEinstellungen &) {
       ++imLauf;
+      const auto &frage = shapekinds::platzhalterHooks().FrageJaNein;
+      EXPECT_TRUE(frage && frage("Das Rufzeichenfeld QQ1AAA/QQ2BBB enth\xE4lt 2 Rufzeichen."));
       EXPECT_TRUE(test::writeFileBytes(auftrag(), "QQ7ZZ\r\n"));
       ticks(3);
 
@@ -326,6 +330,7 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
     EXPECT_EQ(imLauf, 1) << "no second run started inside the first";
     EXPECT_TRUE(fs::exists(auftrag()));
     waehrendDruck = nullptr;
+    EXPECT_FALSE(shapekinds::platzhalterHooks().FrageJaNein) << "asked again after the run";
     ticks(2);
     EXPECT_EQ(laeufe.size(), 3u);
     EXPECT_EQ(listen.back(), std::vector<std::string>{"QQ7ZZ;"});
