@@ -38,6 +38,12 @@ void SetEditValue(controls::TqxEdit *edit, double value) {
   edit->setProperty(kGezeigterText, edit->text());
 }
 
+void SetEditValueAlsAenderung(controls::TqxEdit *edit, double value) {
+  SetEditValue(edit, value);
+  if (edit != nullptr)
+    edit->setProperty(kGezeigterText, QVariant());
+}
+
 bool EditGeaendert(const controls::TqxEdit *edit) {
   if (edit == nullptr)
     return false;

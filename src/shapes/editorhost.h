@@ -171,6 +171,8 @@ void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r,
 double GetEditValue(controls::TqxEdit *edit);
 // The user changed the edit's text since SetEditValue showed a value in it (or none was shown).
 bool EditGeaendert(const controls::TqxEdit *edit);
+// SetEditValue for a field that follows another one the user changed: it counts as changed.
+void SetEditValueAlsAenderung(controls::TqxEdit *edit, double value);
 // The position and size fields onto an element's box (anything with the four edges' getters
 // and setters). Only the edges whose fields the user changed move: a box applied unchanged
 // stays exactly as stored.
