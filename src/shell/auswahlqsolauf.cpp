@@ -261,7 +261,12 @@ const std::unordered_set<int32_t> &AuswahlQsoLauf::imDruck() {
   const std::size_t at = def->Art == lb::laZentrellaLogbuch
                              ? offsetof(lb::TLogbuchRec, Nummer)
                              : offsetof(lb::TLogbuchRec, QuellNummer);
-  const int32_t current = a->CurrentRef();
+  // The walk moves the print list's file: its record in hand is found again by its key (a
+  // search, which a record gone since cannot make fail hard).
+  rs::IFDKeyStr key;
+  const bool back = a->CurrentRef() > 0;
+  if (back)
+    a->GetKey(1, key);
   for (a->FirstRecord(1); rs::IfdErrorClass == 0; a->NextRecord(1)) {
     int32_t n = 0;
     std::memcpy(&n, static_cast<const uint8_t *>(a->RecordBuffer()) + at, 4);
@@ -269,8 +274,8 @@ const std::unordered_set<int32_t> &AuswahlQsoLauf::imDruck() {
       imDruck_->insert(n);
   }
   rs::IfdErrorClass = 0;
-  if (current > 0)
-    a->ReadRecord(current);
+  if (back)
+    a->SearchRecord(1, key);
   rs::IfdErrorClass = 0;
   return *imDruck_;
 }
