@@ -180,7 +180,7 @@ LogbuchPuffer LogbuchPufferFuer(const TLogbuchDefRec &def, uint16_t viewFlags, c
   const bool auswahl = IstAuswahlSicht(viewFlags);
   LogbuchPuffer p;
   if (record != nullptr)
-    p.row = RowBytes(record, LogbuchRecSize);
+    p.row = RowRecordAsStored(record);
   else
     p.row = RowBytes(auswahl ? Dateien.KEVAQSO.Buf : Dateien.KEVALB.Buf, LogbuchRecSize);
   const LogbuchLayout layout = LayoutOf(def);

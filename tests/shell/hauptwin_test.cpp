@@ -633,10 +633,11 @@ TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   EXPECT_FALSE(window->panelkopflabelliste->isHidden());
   EXPECT_EQ(window->ListViewLabel->item(0)->icon().actualSize(QSize(200, 200)), QSize(85, 65));
 
-  // The list ends at the first record with an empty group, which sorts first.
+  // A record with an empty group sorts first: it shows and hides none of the labels after it.
   addLabel({"", "Ohne Gruppe"});
   window->FillLabelListe(true);
-  EXPECT_TRUE(items().isEmpty());
+  EXPECT_EQ(items().size(), 3);
+  EXPECT_EQ(items().front(), QStringLiteral("Ohne Gruppe [] ()"));
 }
 
 TEST_F(LabelListeTest, ChoosingForPrintRunsTheLabelChooser) {
