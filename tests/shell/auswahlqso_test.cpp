@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,44 @@ TEST_F(AuswahlQsoWindowTest, CopyMarksRemoveAndEmptyThroughTheButtons) {
   w.btnZuruecksetzenjq4->click();
   EXPECT_EQ(auswahlAnzahl(), 0);
   EXPECT_EQ(questions.back(), "Alle ausgewählten Datensätze löschen ?");
+}
+
+// A logbook of 1,000 QSOs whose print list holds two already: "alle auswählen", ">" and
+// "Selektierte Datensätze übernehmen? Ja" give each QSO once; a condition run that takes
+// every QSO afterwards adds none.
+TEST_F(AuswahlQsoWindowTest, QsosAlreadyInThePrintListAreNotCopiedAgain) {
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+  for (int i = 30; i < 1000; ++i)
+    addRow(lb::lsLogbuch, line("01.04.2024;QR" + std::to_string(1000 + i) + ";CW;40m"));
+  def().LogbuchAnzahl = 1000;
+  lb::CloseLogbuch(2, lb::lsLogbuch);
+  Tauswahlqso w;
+  ASSERT_TRUE(w.Bereit());
+  EXPECT_EQ(w.lLogbucheintraegejq4->text(), "Anzahl QSO: 1000");
+  w.btnLinksRechts->click();
+  w.btnLinksRechts->click();
+  ASSERT_EQ(auswahlAnzahl(), 2);
+  w.btnCheckallejq4links->click();
+  EXPECT_EQ(w.lauf.MarkCount(), 1000);
+  w.btnLinksRechts->click();
+  EXPECT_EQ(questions.back(), kFrageMarkierte);
+  EXPECT_EQ(auswahlAnzahl(), 1000);
+  EXPECT_EQ(w.lauswahleintraegejq4->text(), QString::fromUtf8("Anzahl QSO (ausgewählt): 1000"));
+  w.zeigeBedingungen = [](Tauswahlqso &) { return 1; };
+  w.btnCheckjq4->click();
+  EXPECT_EQ(auswahlAnzahl(), 1000);
+  // Each log-list QSO stands once in the print list.
+  rs::TIFDFile *a = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  ASSERT_NE(a, nullptr);
+  std::set<int32_t> quellen;
+  int n = 0;
+  for (a->FirstRecord(1); rs::IfdErrorClass == 0; a->NextRecord(1), ++n) {
+    int32_t q = 0;
+    std::memcpy(&q, static_cast<const uint8_t *>(a->RecordBuffer()) + 12, 4);
+    quellen.insert(q);
+  }
+  EXPECT_EQ(n, 1000);
+  EXPECT_EQ(quellen.size(), 1000u);
 }
 
 TEST_F(AuswahlQsoWindowTest, TheRunButtonRunsTheConditionsOfTheDialog) {

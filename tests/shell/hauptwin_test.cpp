@@ -20,7 +20,9 @@
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shapes/printoffset.h"
 #include "shell/autobackup.h"
+#include "shell/backupwindows.h"
 #include "shell/befehl.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
@@ -227,6 +229,69 @@ TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
   closing.insert(closing.end() - 1, "RunAutobackup");
   EXPECT_EQ(std::vector<std::string>(at11 + 1, steps.end()), closing);
   EXPECT_EQ(lb::Dateien.KEVA1001.F, nullptr);
+}
+
+TEST_F(HauptWinTest, TheListStyleStaysAndAFailedStartLeavesTheSettingsFileAsItWas) {
+  start();
+  window->rlabellisteicons->click();
+  shapes::DruckVersatzH = 7;
+  shapes::DruckVersatzV = -3;
+  window->close();
+  window.reset();
+  ResetSetupValues();
+  start();
+  EXPECT_TRUE(window->rlabellisteicons->isChecked()) << "\"Icons\" survives a restart";
+  EXPECT_EQ(shapes::DruckVersatzH, 7);
+  window->close();
+  window.reset();
+  ResetSetupValues();
+
+  // The label file is gone and may not be created: the start closes the window before the
+  // settings are loaded, and that close must not write the start values over them.
+  const std::string before = test::readFileBytes(dataDir() + "KEVASETP.DAT");
+  ASSERT_FALSE(before.empty());
+  fs::rename(dataDir() + "QVLABELS.DAT", dataDir() + "QVLABELS.OLD");
+  const auto ownFile = rs::ifdHooks().isOwnFile;
+  rs::ifdHooks().isOwnFile = [ownFile](const std::string &fullName) {
+    return fullName.find("QVLABELS") == std::string::npos && ownFile(fullName);
+  };
+  start();
+  EXPECT_TRUE(window->Closed());
+  window.reset();
+  EXPECT_EQ(test::readFileBytes(dataDir() + "KEVASETP.DAT"), before);
+}
+
+// As a new user meets it: "Datenauswahl" ("Nein" to reading the logbook anew), OK, then the
+// chooser's "Autorestore" with no automatic backup there yet, then "Beenden".
+TEST_F(HauptWinTest, AFailedAutorestoreLeavesTheFilesAndTheProgramEndsCleanly) {
+  start();
+  ASSERT_FALSE(window->Closed());
+  std::vector<std::string> texts;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+      const std::string t = platform::fromQString(m->Label2->Caption());
+      texts.push_back(t);
+      return t == "Logbuchdaten aktualisieren?" ? 7 : 6;
+    }
+    if (auto *chooser = dynamic_cast<Tbackrestauswahl *>(&dialog)) {
+      chooser->btnAutorestore->click();
+      return chooser->ModalResult();
+    }
+    return 1;
+  };
+  window->MenueDatenauswahlClick();
+  const std::string labels = test::readFileBytes(dataDir() + "QVLABELS.DAT");
+  window->MenueLabelExtrasDatensicherungClick();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore durchf\xFChren?"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore nicht erfolgreich!"), texts.end());
+  EXPECT_TRUE(lb::Dateien.QVLABELS.isOpen());
+  window->MenueBeendenClick();
+  window.reset();
+  EXPECT_TRUE(exitCodes.empty()) << "the program ends without an error";
+  texts.insert(texts.end(), messages.begin(), messages.end());
+  for (const std::string &t : texts)
+    EXPECT_EQ(t.find("Fehlercode"), std::string::npos) << t;
+  EXPECT_EQ(test::readFileBytes(dataDir() + "QVLABELS.DAT"), labels);
 }
 
 TEST_F(HauptWinTest, StoredColoursReachTheMainWindowsLabelsAndPanels) {
