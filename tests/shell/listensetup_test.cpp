@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/logbook_fixture.h"
 #include "shell/listensetup.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QComboBox>
@@ -71,6 +72,7 @@ TEST_F(ListensetupTest, OKWritesBothOrdersAndNeedsAChosenList) {
 
   d.resize(640, 420);
   d.show();
+  EXPECT_EQ(quivel::test::CaptionFaults(&d), std::vector<std::string>{});
   d.grab().toImage().save(
       QString::fromStdString(quivel::test::testOutputDir() + "/listensetup.png"));
 
