@@ -498,8 +498,11 @@ void THauptWinCD::btnNeuClick() {
   CDAendern = false;
   CDNeu = true;
   if (!CDKopieren) {
-    if (labelDateiOffen())
+    if (labelDateiOffen()) {
       lb::Dateien.QVLABELS.F->ClearRecord();
+      // A new label starts with the recommended sheet alignment, as the label assistant's do.
+      lb::AktLabel->NichtKompatibel = 255;
+    }
     lEtikette->setCaption(QString());
     btnEtikette->setEnabled(true);
     Blatt2->hide();

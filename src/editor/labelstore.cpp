@@ -761,7 +761,9 @@ void OfferVorlage() {
   for (QWidget *c : platform::Controls(ed->Blatt))
     if (shapes::AsElement(c) != nullptr)
       return;
-  if (ed->mmVorlageeinfuegen)
+  // An editor that hides "  Vorlage einfügen" (the CD edition's: the QSL templates do not fit a
+  // disc) offers none.
+  if (ed->mmVorlageeinfuegen && ed->mmVorlageeinfuegen->isVisible())
     ed->mmVorlageeinfuegen->trigger();
 }
 

@@ -605,8 +605,10 @@ void TMaskenEditorqv4::connectEigenschaften() {
     case QEvent::Paint:
       if (o == tabs) {
         QPainter p(tabs);
+        // A hidden page (the CD edition hides "  Optionen  ") has no tab to draw.
         for (int i = 0; i < tabs->count(); ++i)
-          PageControl1DrawTab(p, i, tabs->tabRect(i), i == tabs->currentIndex());
+          if (tabs->isTabVisible(i))
+            PageControl1DrawTab(p, i, tabs->tabRect(i), i == tabs->currentIndex());
         return true;
       }
       return false;

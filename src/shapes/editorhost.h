@@ -77,6 +77,9 @@ public:
   platform::TLabel *lSGroesse = nullptr;
 
   // ---- "weitere" ------------------------------------------------------------------------------
+  // The picture mask of eSpezial1 to eSpezial3 (a kind may give one of them another while it
+  // is selected).
+  static constexpr const char *kSpezialMaske = "####.#";
   QCheckBox *checkSpezial = nullptr, *CheckSpezial2 = nullptr;
   controls::TqxEdit *eSpezial1 = nullptr, *eSpezial2 = nullptr, *eSpezial3 = nullptr;
   platform::TLabel *lSpezial1 = nullptr, *lSpezial2 = nullptr, *lSpezial3 = nullptr;

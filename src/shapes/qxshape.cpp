@@ -673,6 +673,10 @@ void TQxShape::SetupEigenschaften() {
   for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
     EnableControl(e, false);
     ShowControl(e, false);
+    // A kind that shows a count there gives the field a whole-number mask; the next element
+    // finds the bar's own one.
+    if (e != nullptr)
+      e->SetPictureMask(TMaskenEditorHost::kSpezialMaske);
   }
   for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
     caption(l, "");

@@ -359,7 +359,7 @@ void AuswahlQsoLauf::KopiereQSO() {
 }
 
 bool AuswahlQsoLauf::Leeren() {
-  if (!ask("Sicherheitsabfrage", "Alle ausgewählten Datensätze löschen ?", false))
+  if (!ask("Sicherheitsabfrage", kFrageAlleLoeschen, false))
     return false;
   lb::EmptyLogbuch(2, lb::lsAuswahl);
   imDruck_.reset();

@@ -20,7 +20,8 @@
 namespace quivel::shell {
 
 struct AuswahlQsoHooks {
-  // Asks a yes/no question (controls::AskJaNein by default); true for yes.
+  // Asks a yes/no question (controls::AskJaNein by default); true for yes. Headline and text
+  // are Windows-1252.
   std::function<bool(const std::string &headline, const std::string &text, bool yesIsDefault)>
       askJaNein;
   // True when the log list's current QSO (call, mode, band) is in the journal of printed QSOs
@@ -39,10 +40,13 @@ AuswahlQsoHooks &auswahlQsoHooks();
 // How often a long run lets the event loop run.
 inline constexpr int64_t kAuswahlPumpMs = 20;
 
-// The texts of the copy operation's questions.
-inline constexpr const char *kFrageMarkierte = "Selektierte Datensätze übernehmen?";
+// The texts of the copy operation's questions, in Windows-1252 as the question window reads
+// its text.
+inline constexpr const char *kFrageMarkierte = "Selektierte Datens\xE4tze \xFC"
+                                               "bernehmen?";
 inline constexpr const char *kFrageGedruckt =
-    "Für dieses Rufzeichen/Mode/Band wurde bereits\rein Label gedruckt. Trotzdem drucken?";
+    "F\xFCr dieses Rufzeichen/Mode/Band wurde bereits\rein Label gedruckt. Trotzdem drucken?";
+inline constexpr const char *kFrageAlleLoeschen = "Alle ausgew\xE4hlten Datens\xE4tze l\xF6schen ?";
 inline constexpr const char *kFrageTestAbbrechen = "Test auf bereits gedruckte QSO abbrechen?";
 
 // The field list of the condition rows: the numbers of the fields 1 to 52 (1 to 100 for

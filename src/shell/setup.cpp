@@ -215,6 +215,9 @@ void LoadSetup() {
       HauptWin->lName->setCaption(platform::toQString(name));
     if (HauptWin->lCall != nullptr)
       HauptWin->lCall->setCaption(platform::toQString(EigenesRufzeichen));
+    // The captions took their new widths: call, name and "Quivel für" are placed anew from
+    // the right edge.
+    HauptWin->FormResize();
   }
   if (EigenesRufzeichen.empty() && name.empty() && !ownDataHintShown) {
     ownDataHintShown = true;

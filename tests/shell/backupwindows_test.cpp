@@ -2,6 +2,7 @@
 #include "platform/hooks.h"
 #include "recordstore/dates.h"
 #include "shell/backupwindows.h"
+#include "support/captions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@ namespace {
 void savePng(QWidget &w, const std::string &name) {
   w.show();
   QApplication::processEvents();
+  EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{}) << name;
   w.grab().save(QString::fromStdString(test::testOutputDir() + "/" + name + ".png"));
 }
 

@@ -30,19 +30,24 @@
 #include "shell/seed.h"
 #include "shell/startfenster.h"
 #include "shell_fixture.h"
+#include "support/captions.h"
 #include "text/texthelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -192,11 +197,102 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
 
 TEST_F(HauptWinTest, SettingsOfTheLastRunComeBack) {
   start();
+  window->setGeometry(30, 40, 950, 650);
+  window->close();
+  window.reset();
+  start();
+  EXPECT_EQ(window->geometry(), QRect(30, 40, 950, 650));
+}
+
+// The overview's panels never lie on one another: not at the smallest size the window
+// accepts, and not when the shared settings record holds 800 x 600 (as the CD edition leaves
+// it), which the window takes as its smallest size.
+TEST_F(HauptWinTest, PanelsDoNotOverlapAtAnySizeTheWindowAccepts) {
+  start();
   window->setGeometry(30, 40, 800, 600);
   window->close();
   window.reset();
   start();
-  EXPECT_EQ(window->geometry(), QRect(30, 40, 800, 600));
+  window->show();
+  const auto pruefe = [this](const char *wann) {
+    SCOPED_TRACE(wann);
+    QApplication::processEvents();
+    THauptWin &w = *window;
+    const std::vector<QWidget *> teile = {w.hrLabelvorschau, w.hrDruckvorschau, w.hrDatenauswahl,
+                                          w.hroptionen, w.panellinks};
+    for (std::size_t i = 0; i < teile.size(); ++i)
+      for (std::size_t j = i + 1; j < teile.size(); ++j)
+        EXPECT_FALSE(teile[i]->geometry().intersects(teile[j]->geometry()))
+            << teile[i]->objectName().toStdString() << " / "
+            << teile[j]->objectName().toStdString();
+    const QRect druck(w.PanelDruck->mapTo(w.panelUebersicht, QPoint(0, 0)), w.PanelDruck->size());
+    for (QWidget *v : {w.hrLabelvorschau, w.hrDruckvorschau, w.hrDatenauswahl})
+      EXPECT_FALSE(druck.intersects(v->geometry())) << v->objectName().toStdString();
+    EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
+  };
+  EXPECT_EQ(window->size(), window->minimumSize());
+  pruefe("from the settings");
+  window->resize(window->minimumSize());
+  pruefe("smallest");
+  window->resize(1000, 700);
+  pruefe("first start");
+  EXPECT_TRUE(window->grab().save(
+      QString::fromStdString(test::testOutputDir() + "/hauptwin_kleinste.png")));
+}
+
+// The logbook file dialog of the importers (the main window's) starts in the documents folder,
+// never in the program's own, shows every file (an ADIF file too) with its filters kept, and
+// starts again where the user last chose.
+TEST_F(HauptWinTest, TheLogbookFileDialogStartsInTheDocumentsAndShowsEveryFile) {
+  start();
+  std::vector<controls::FileRequest> fragen;
+  controls::dialogHooks().chooseFile = [&](QWidget *, const controls::FileRequest &r,
+                                           std::string &chosen) {
+    fragen.push_back(r);
+    chosen = home + "/Funk/mein.adi";
+    return true;
+  };
+  controls::FileDialogComponent *d = controls::GetOpenFileDialog();
+  ASSERT_TRUE(controls::ExecOpenDialog(nullptr, *d, "", ""));
+  ASSERT_TRUE(controls::ExecOpenDialog(nullptr, *d, "", ""));
+  ASSERT_EQ(fragen.size(), 2u);
+  EXPECT_EQ(fragen[0].initialDir, home + "/Documents");
+  EXPECT_NE(fragen[0].initialDir + "/", rs::ProgrammPfad);
+  EXPECT_EQ(fragen[0].filter, controls::HauptWinOpenFilter);
+  const QStringList filter = QString::fromStdString(controls::QtFilterFromPairs(fragen[0].filter))
+                                 .split(QLatin1Char('\n'));
+  ASSERT_GE(fragen[0].filterIndex, 1);
+  ASSERT_LE(fragen[0].filterIndex, filter.size());
+  const QString gezeigt = filter.at(fragen[0].filterIndex - 1);
+  EXPECT_TRUE(gezeigt.contains(QStringLiteral("*.*")) || gezeigt.contains(QStringLiteral("*.adi")))
+      << gezeigt.toStdString();
+  EXPECT_EQ(fragen[1].initialDir, home + "/Funk");
+}
+
+// Qt's own dialogs speak German once the program's start-up ran: the real file dialog's
+// buttons and captions.
+TEST_F(HauptWinTest, QtsFileDialogSpeaksGerman) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+    GTEST_SKIP() << "Qt's German translation is not installed";
+  controls::dialogHooks().reset();
+  QStringList texte;
+  QTimer::singleShot(0, [&] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr)
+      return;
+    for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+      texte << b->text();
+    for (QLabel *l : dialog->findChildren<QLabel *>())
+      texte << l->text();
+    static_cast<QDialog *>(dialog)->reject();
+  });
+  std::string datei;
+  EXPECT_FALSE(controls::RunFileDialog(nullptr, "", controls::HauptWinOpenFilter,
+                                       home + "/Documents", "Logbuch", datei, true));
+  EXPECT_TRUE(texte.contains(QStringLiteral("Abbrechen"))) << texte.join('|').toStdString();
+  EXPECT_TRUE(texte.filter(QStringLiteral("Dateiname")).size() > 0 ||
+              texte.filter(QStringLiteral("Dateityp")).size() > 0)
+      << texte.join('|').toStdString();
 }
 
 TEST_F(HauptWinTest, RecordStoreThatCannotStartEndsTheProgramWithOne) {
@@ -352,6 +448,17 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   const QImage picture = window->grab().toImage();
   EXPECT_FALSE(picture.isNull());
   EXPECT_TRUE(picture.save(QString::fromStdString(test::testOutputDir() + "/hauptwin.png")));
+  // "Quivel für", the call and the name stand whole at the right edge, after the menu.
+  EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
+  EXPECT_LE(window->lName->geometry().right(), window->width() - 1);
+  EXPECT_LE(window->lCall->geometry().right(), window->width() - 1);
+  EXPECT_LT(window->lQuivel->geometry().right(), window->lCall->x());
+  for (QAction *a : window->Hauptmenue->actions()) {
+    if (a->menu() != nullptr)
+      EXPECT_EQ(quivel::test::MenuFaults(a->menu()), std::vector<std::string>{});
+  }
+  QAction *letzter = window->Hauptmenue->actions().last();
+  EXPECT_LT(window->Hauptmenue->actionGeometry(letzter).right(), window->lQuivel->x());
   // The overview's caption bars are drawn.
   const QPoint bar = window->hrDatenauswahl->mapTo(window.get(), QPoint(40, 10));
   EXPECT_NE(picture.pixelColor(bar), picture.pixelColor(5, window->height() / 2));
@@ -495,7 +602,7 @@ TEST_F(HauptWinTest, PrintOptionsEditTheRunAndLabelsSelectTheirPrinter) {
 
 TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   start();
-  EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+  EXPECT_EQ(window->minimumSize().height(), 600);
   window->show();
   window->resize(1024, 768);
   QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/logbook_fixture.h"
 #include "shell/listensetup.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ TEST_F(ListensetupTest, OKWritesBothOrdersAndNeedsAChosenList) {
 
   d.resize(640, 420);
   d.show();
+  EXPECT_EQ(quivel::test::CaptionFaults(&d), std::vector<std::string>{});
   d.grab().toImage().save(
       QString::fromStdString(quivel::test::testOutputDir() + "/listensetup.png"));
 
