@@ -7,6 +7,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/graphiccontrol.h"
+#include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "shapes/element.h"
 #include "shapes/qxblatt.h"

@@ -277,6 +277,9 @@ public:
   void eAnzahlChange();
   // sender: the button that was clicked (btnDruck, btnemail), nil for the preview.
   virtual void btnDruckVClick(QObject *sender);
+  // The sort choice the print run takes (TDruckvorschau.Sortierung): the chosen item's column
+  // number - 1, 0 when none is chosen.
+  int DruckSortierung() const;
   void lDruckvorschauClick();
   void btnEinrichtungClick();
   // The text of a label list item: name, " [", group, "] (", logbook file name, ")".

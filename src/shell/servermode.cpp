@@ -362,9 +362,7 @@ void InstallServerHooks() {
     if (HauptWin != nullptr)
       HauptWin->setWindowState(HauptWin->windowState() | Qt::WindowMinimized);
   };
-  h.sortierung = [] {
-    return HauptWin != nullptr ? std::max(0, HauptWin->eSortierung->currentIndex()) : 0;
-  };
+  h.sortierung = [] { return HauptWin != nullptr ? HauptWin->DruckSortierung() : 0; };
   h.hintereinander = [] { return HauptWin != nullptr && HauptWin->eHintereinander->isChecked(); };
   // The entry form's print buttons run the same print run as the main window's.
   h.runDruck = [](const import::EingformDruck &d) {

@@ -204,10 +204,10 @@ TEST_F(DruckerwahlTest, TheTableMapsDeviceValuesToQtAndBack) {
   // A job takes the mapped values; unknown ones leave the job's own.
   platform::PrintJobOptions o;
   DevModeAufAuftrag(TDevMode{600, 600, 11, 7, 0, 0, 0}, o);
-  EXPECT_EQ(o.pageSize.id(), QPageSize::A5);
+  EXPECT_EQ(o.pageSize->id(), QPageSize::A5);
   EXPECT_EQ(o.resolution, 600);
   DevModeAufAuftrag(TDevMode{-2, 0, 999, 7, 0, 0, 0}, o);
-  EXPECT_EQ(o.pageSize.id(), QPageSize::A5);
+  EXPECT_EQ(o.pageSize->id(), QPageSize::A5);
   EXPECT_EQ(o.resolution, 600);
 
   // A QPrinter set up with custom paper maps back to paper 0 in tenths of a millimetre.

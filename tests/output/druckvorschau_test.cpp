@@ -410,10 +410,7 @@ TEST_F(DruckTest, ThirtyQsosOnThreeByEightToAPdfReadBack) {
   numbered(30);
   design({{"QSL", 5, 5, 60, 20}, {"Call", 5, 22, 40, 30, 2}});
   const std::string pdf = test::testOutputDir() + "/druckvorschau_3x8.pdf";
-  druckvorschauHooks().DruckZiel = [pdf] {
-    return std::unique_ptr<platform::PrintTarget>(
-        platform::QPrinterTarget::forPdfFile(QString::fromStdString(pdf)));
-  };
+  pdfDrucker(QString::fromStdString(pdf));
   TDruckvorschau &f = run(true, 2, 3);
   EXPECT_EQ(f.ModalResult(), 1);
   ASSERT_EQ(test::pdfPageCount(QString::fromStdString(pdf)), 2);
@@ -447,31 +444,20 @@ TEST_F(DruckTest, ThirtyQsosOnThreeByEightToAPdfReadBack) {
   }
 }
 
-// A recorder whose output fails when page 2 is to be ended.
-class StopptNachSeiteEins : public platform::RecordingTarget {
-public:
-  using RecordingTarget::RecordingTarget;
-  bool NewPage() override { return PageNumber() < 2 && RecordingTarget::NewPage(); }
-};
-
 TEST_F(DruckTest, DirectRunJournalsOnlyThePagesThatWentOut) {
   sheet("1x1");
   numbered(3);
   design({{"QSL", 5, 5, 60, 20}});
-  std::vector<QImage> *seiten = nullptr;
-  druckvorschauHooks().DruckZiel = [&seiten] {
-    auto t = std::make_unique<StopptNachSeiteEins>(platform::pdfPrinterMetrics());
-    (void)seiten;
-    return std::unique_ptr<platform::PrintTarget>(std::move(t));
-  };
+  // A printer that cannot begin page 2.
+  platform::FakePrinterBackend::Printer kaputt{QStringLiteral("Testdrucker"),
+                                               platform::pdfPrinterMetrics()};
+  kaputt.failAtPage = 2;
+  testDrucker({kaputt});
   run(true);
   EXPECT_EQ(journal(), (std::vector<std::string>{"QQ1A"}));
 
   // All three went out: each journaled once, also when printed again (two entries each).
-  druckvorschauHooks().DruckZiel = [] {
-    return std::unique_ptr<platform::PrintTarget>(
-        std::make_unique<platform::RecordingTarget>(platform::pdfPrinterMetrics()));
-  };
+  testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
   run(true);
   EXPECT_EQ(journal(), (std::vector<std::string>{"QQ1A", "QQ2A", "QQ3A"}))
       << "by copies a QSO already in the journal is not entered again";

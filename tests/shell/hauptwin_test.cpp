@@ -12,6 +12,8 @@
 #include "controls/smallcontrols.h"
 #include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
+#include "logbook/fields.h"
+#include "logbook/logfeld.h"
 #include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckeinrichtungwin.h"
@@ -20,6 +22,7 @@
 #include "output/getlabel.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
+#include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "shapes/printoffset.h"
 #include "shell/autobackup.h"
@@ -50,6 +53,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -688,6 +692,25 @@ TEST_F(LabelListeTest, SelectionReadsTheLabelsExactKeyAndAsksOnlyForAnotherLogbo
   EXPECT_TRUE(window->btnemail->isEnabled());
 }
 
+// The print panel names the printer the label made current: its own printer, and for a label
+// without one the printer the program prints on, never simply the system's default.
+TEST_F(LabelListeTest, ThePrintPanelNamesThePrinterTheLabelSelects) {
+  platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
+      std::vector<platform::FakePrinterBackend::Printer>{{QStringLiteral("Buero"), {}},
+                                                         {QStringLiteral("Kartendrucker"), {}}},
+      QStringLiteral("Buero")));
+  addLabel({"G", "Karte", 0, 0, "", 0, "", 0, "Karten"});
+  addLabel({"G", "Ohne", 0, 0, ""});
+  window->FillLabelListe(true);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Karte [G] ()")));
+  EXPECT_EQ(window->lDruckername_->Caption(), QStringLiteral("Drucker: Kartendrucker"));
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Ohne [G] ()")));
+  EXPECT_EQ(window->lDruckername_->Caption(), QStringLiteral("Drucker: Kartendrucker"))
+      << "the label keeps the current printer";
+  platform::Printer().reset();
+  output::ResetDevModes();
+}
+
 TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
   addLabel({"G", "Tabelle", 0, 0, "", 0, "ZENTRELLA3", 4});
   window->FillLabelListe(true);
@@ -845,6 +868,30 @@ TEST_F(LabelListeTest, QsoListShowsThePrintListAndASortByANewColumnAddsItsKey) {
   EXPECT_EQ(int32_t{lb::AktLabel->Logbuch.AuswahlSchluesselAnzahl}, schluessel + 2)
       << "one more for the date";
   EXPECT_EQ(lb::AktLabel->Logbuch.SortRechts, 2);
+
+  // The print run sorts by the column the window stores: CALL, so the QSOs come in call
+  // order. An e-mail label makes a page per QSO, each holding its QSO's key.
+  lb::AktLabel->EMailArt = lb::emEinBild;
+  lb::StoreAktLabel();
+  ASSERT_EQ(window->eSortierung->currentText(), QStringLiteral("CALL"));
+  std::vector<std::string> calls;
+  platform::guiHooks().modal = [&calls](QDialog &dialog) {
+    if (auto *form = dynamic_cast<output::TDruckvorschau *>(&dialog))
+      for (const output::SeitenEintrag &seite : form->Seiten) {
+        std::string call;
+        if (lb::FindQSOByKey(2, lb::lsAuswahl, seite.Key))
+          lb::ReadLogFeld(2, lb::lfCall, lb::lsAuswahl, call);
+        calls.push_back(rs::TrimStr(call));
+      }
+    return 1;
+  };
+  window->lDruckvorschauClick();
+  ASSERT_EQ(calls.size(), 25u);
+  EXPECT_EQ(calls.front(), "QQ75X");
+  EXPECT_EQ(calls.back(), "QQ99X");
+  EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+  EXPECT_EQ(int32_t{lb::AktLabel->Logbuch.AuswahlSchluesselAnzahl}, schluessel + 2)
+      << "the run found CALL's key and added none";
 }
 
 // Without a recording hook the menu reaches the windows that exist: help pages by their

@@ -70,6 +70,11 @@ TGraphic LoadPicture(const std::string &path, std::string *reason = nullptr);
 // Decoders on bytes already read (tests feed damaged data through them).
 TGraphic DecodePicture(const QByteArray &data, std::string *reason = nullptr);
 
+// Writes the picture as a JPEG file of the quality (0..100) through libjpeg, with the same
+// error manager as the decoder: a write error (a full disk) gives false and libjpeg's text in
+// reason, never the end of the process.
+bool WriteJpegFile(const QImage &image, const std::string &path, int quality, std::string &reason);
+
 // The message of a picture that could not be loaded: shown through the hook, once per file
 // until ResetPictureMessages (the print run calls it when it starts, so a page full of labels
 // with one broken picture says so once).
