@@ -489,7 +489,7 @@ void TAuswahlLabel::SchemaUndVorschau() {
   BuildLabelVorschau(etikettenformat_, kartenformat_, emailArt_, LabelBlatt, LabelUntergrund, 0, 0,
                      0, 0);
   if (!neu_ && lb::AktLabel != nullptr && lb::AktLabel->Name.len > 0)
-    editor::LoadLabel(LabelBlatt);
+    editor::LoadLabelGemeldet(LabelBlatt);
 }
 
 void TAuswahlLabel::LabelsChange(QTreeWidgetItem *node) {

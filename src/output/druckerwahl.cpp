@@ -105,11 +105,12 @@ double mm(int pixels, int dpi) {
   return dpi > 0 ? pixels * 25.4 / dpi : 0;
 }
 
-// The value as "#####.#" formats it: at most one decimal, none when it is 0, nothing for 0.
+// The value as "#####.#" formats it: at most one decimal, none when it is 0. Zero reads "0":
+// the picture alone would print nothing, and a margin of zero would read "Ränder:###".
 QString format1(double v) {
   const double r = std::round(v * 10) / 10;
   if (r == 0)
-    return QString();
+    return QStringLiteral("0");
   QString s = QString::number(r, 'f', 1);
   if (s.endsWith(QLatin1String(".0")))
     s.chop(2);

@@ -354,15 +354,22 @@ void Tauswahlqso::FormCreate() {
   BrowLinks->grid->OnDrawCell = [this](QPainter &p, int c, int r, const QRect &rect) {
     BrowLinksDrawCell(p, c, r, rect);
   };
-  // 15. The log list on its current record (the last QSO for kind 9).
-  if (kind9)
+  // 15. The log list from its top (on the last QSO for kind 9): the record the file was left
+  // on by whoever read it last means nothing to the user.
+  if (kind9) {
     lb::LastLogbuchQSO(2, 1, lb::lsLogbuch);
-  rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
-  if (f != nullptr && f->CurrentRef() > 0) {
-    controls::IFDKeyStr key;
-    f->GetKey(BrowLinks->GetKeyNr(), key);
-    BrowLinks->GotoKey(key, f->CurrentRef());
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
+    if (f != nullptr && f->CurrentRef() > 0) {
+      controls::IFDKeyStr key;
+      f->GetKey(BrowLinks->GetKeyNr(), key);
+      BrowLinks->GotoKey(key, f->CurrentRef());
+    }
+  } else {
+    BrowLinks->FirstPage();
   }
+  // Columns as wide as their titles and the values in view.
+  BrowLinks->FitColumnsToRows();
+  BrowRechts->FitColumnsToRows();
 }
 
 void Tauswahlqso::placeOverMainWindow() {

@@ -1,5 +1,6 @@
 #include "shell/hauptprogramm.h"
 
+#include "controls/dialoghelpers.h"
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbrow.h"
@@ -165,6 +166,8 @@ void RunDruckvorschau(const DruckLaufEinstellungen &run) {
 }
 
 void InstallProgrammHooks() {
+  // Qt's own dialogs (file, print, colour) speak the program's language.
+  controls::InstallQtUebersetzung();
   controls::InstallControlsHooks();
   // Files directly in the program's own folder (the import file and the selection copies) are
   // the program's own as well.

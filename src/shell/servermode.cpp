@@ -87,6 +87,7 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
   if (::lstat(pfad().c_str(), &st) != 0) {
     vergiss();
     gemeldet_ = false;
+    uebernahmeGemeldet_ = false;
     return Ergebnis::Keine;
   }
   const char *grund = nullptr;
@@ -112,13 +113,17 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
     return Ergebnis::Wartet;
   }
   vergiss();
+  // An empty request holds nothing to print: it stays where it is (its writer may not have
+  // begun) and is reported once.
+  if (st.st_size == 0)
+    return meldeUebernahme(ServerAuftragLeer);
 
   // Taken away under a private name, so that nobody writes on or reads it any more.
   const std::string privat =
       verzeichnis_ + ".kevaserv.000." + std::to_string(static_cast<long>(::getpid())) + ".quivel";
   ::unlink(privat.c_str());
   if (::renameat2(AT_FDCWD, pfad().c_str(), AT_FDCWD, privat.c_str(), RENAME_NOREPLACE) != 0)
-    return Ergebnis::Keine;
+    return meldeUebernahme(ServerAuftragNichtUebernommen);
   const int fd = ::open(privat.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st2 {};
   if (fd < 0 || ::fstat(fd, &st2) != 0 || !S_ISREG(st2.st_mode) ||
@@ -143,7 +148,15 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
   const bool zu = ::close(fd) == 0;
   if (zu)
     ::unlink(privat.c_str());
+  uebernahmeGemeldet_ = false;
   return Ergebnis::Gelesen;
+}
+
+ServerAuftragsleser::Ergebnis ServerAuftragsleser::meldeUebernahme(const char *text) {
+  if (!uebernahmeGemeldet_ && melde)
+    melde(text);
+  uebernahmeGemeldet_ = true;
+  return Ergebnis::Abgelehnt;
 }
 
 // ---- Icons --------------------------------------------------------------------------------------

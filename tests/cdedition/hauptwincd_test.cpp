@@ -6,6 +6,7 @@
 #include "controls/smallcontrols.h"
 #include "platform/gui/graphiccontrol.h"
 #include "shell/autobackup.h"
+#include "support/captions.h"
 
 #include <QImage>
 #include <QTableWidget>
@@ -185,6 +186,7 @@ TEST_F(CDTest, MainWindowPicture) {
   klickeLabel("CD-Label", "Visitenkarte");
   window->show();
   QApplication::processEvents();
+  EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
   const QImage bild = window->grab().toImage();
   ASSERT_FALSE(bild.isNull());
   fs::create_directories(QUIVEL_TEST_OUTPUT);

@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,14 @@ TEST_F(DruckerwahlTest, TheSecondTestPrintOnThePdfPrinter) {
     const int t = CalcKartenPos(h, v, 0, false, false, 140, 90, m);
     EXPECT_TRUE(hatFarbe(page, QRect(l, t, 40, 50), TestdruckFarbe(k)));
   }
+  // Every margin reads as a number, zero ones too (the PDF page has none).
+  const QString text = test::pdfPageText(path, 0);
+  const QRegularExpression raender(
+      QString::fromUtf8("R\u00E4nder:(-?[0-9.]+)#(-?[0-9.]+)#(-?[0-9.]+)#(-?[0-9.]+)"));
+  const QRegularExpressionMatch treffer = raender.match(text);
+  EXPECT_TRUE(treffer.hasMatch()) << text.toStdString();
+  if (m.PhysicalOffsetX == 0)
+    EXPECT_EQ(treffer.captured(1), QStringLiteral("0"));
 }
 
 } // namespace

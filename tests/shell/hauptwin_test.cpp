@@ -10,6 +10,7 @@
 #include "controls/qxedit.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
 #include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
@@ -20,7 +21,9 @@
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shapes/printoffset.h"
 #include "shell/autobackup.h"
+#include "shell/backupwindows.h"
 #include "shell/befehl.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
@@ -28,19 +31,24 @@
 #include "shell/seed.h"
 #include "shell/startfenster.h"
 #include "shell_fixture.h"
+#include "support/captions.h"
 #include "text/texthelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -53,68 +61,6 @@ namespace quivel::shell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-class HauptWinTest : public ShellTest {
-protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    home = tmp.path() + "/home";
-    fs::create_directories(home + "/Documents");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
-    controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
-                                              std::string &) { return false; };
-
-    std::string fehler;
-    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
-    rs::ifdGlobals().reset();
-    SeedVerzeichnis = tmp.path() + "/seed/";
-
-    // A clock that moves only when the program sleeps.
-    platform::hooks().now = [this] {
-      platform::LocalDateTime t{2024, 5, 1, 12, 0, 0, 0};
-      t.second = static_cast<int>(clockMs / 1000);
-      t.millisecond = static_cast<int>(clockMs % 1000);
-      return t;
-    };
-    platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
-
-    InstallProgrammHooks();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
-    hauptWinHooks().step = [this](const std::string &s) {
-      steps.push_back(s);
-      if (onStep)
-        onStep(s);
-    };
-  }
-
-  void TearDown() override {
-    window.reset();
-    delete StartFensterqv4;
-    StartFensterqv4 = nullptr;
-    hauptWinHooks().reset();
-    controls::dialogHooks().reset();
-    lb::ResetDatenverzeichnisCaches();
-    ShellTest::TearDown();
-  }
-
-  std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
-
-  void start() {
-    lb::ResetDatenverzeichnisCaches();
-    steps.clear();
-    window = std::make_unique<THauptWin>();
-  }
-
-  std::string home;
-  int64_t clockMs = 0;
-  std::unique_ptr<THauptWin> window;
-  std::vector<std::string> steps;
-  std::function<void(const std::string &)> onStep;
-};
 
 TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
   std::string setupAfterStep8;
@@ -190,11 +136,102 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
 
 TEST_F(HauptWinTest, SettingsOfTheLastRunComeBack) {
   start();
+  window->setGeometry(30, 40, 950, 650);
+  window->close();
+  window.reset();
+  start();
+  EXPECT_EQ(window->geometry(), QRect(30, 40, 950, 650));
+}
+
+// The overview's panels never lie on one another: not at the smallest size the window
+// accepts, and not when the shared settings record holds 800 x 600 (as the CD edition leaves
+// it), which the window takes as its smallest size.
+TEST_F(HauptWinTest, PanelsDoNotOverlapAtAnySizeTheWindowAccepts) {
+  start();
   window->setGeometry(30, 40, 800, 600);
   window->close();
   window.reset();
   start();
-  EXPECT_EQ(window->geometry(), QRect(30, 40, 800, 600));
+  window->show();
+  const auto pruefe = [this](const char *wann) {
+    SCOPED_TRACE(wann);
+    QApplication::processEvents();
+    THauptWin &w = *window;
+    const std::vector<QWidget *> teile = {w.hrLabelvorschau, w.hrDruckvorschau, w.hrDatenauswahl,
+                                          w.hroptionen, w.panellinks};
+    for (std::size_t i = 0; i < teile.size(); ++i)
+      for (std::size_t j = i + 1; j < teile.size(); ++j)
+        EXPECT_FALSE(teile[i]->geometry().intersects(teile[j]->geometry()))
+            << teile[i]->objectName().toStdString() << " / "
+            << teile[j]->objectName().toStdString();
+    const QRect druck(w.PanelDruck->mapTo(w.panelUebersicht, QPoint(0, 0)), w.PanelDruck->size());
+    for (QWidget *v : {w.hrLabelvorschau, w.hrDruckvorschau, w.hrDatenauswahl})
+      EXPECT_FALSE(druck.intersects(v->geometry())) << v->objectName().toStdString();
+    EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
+  };
+  EXPECT_EQ(window->size(), window->minimumSize());
+  pruefe("from the settings");
+  window->resize(window->minimumSize());
+  pruefe("smallest");
+  window->resize(1000, 700);
+  pruefe("first start");
+  EXPECT_TRUE(window->grab().save(
+      QString::fromStdString(test::testOutputDir() + "/hauptwin_kleinste.png")));
+}
+
+// The logbook file dialog of the importers (the main window's) starts in the documents folder,
+// never in the program's own, shows every file (an ADIF file too) with its filters kept, and
+// starts again where the user last chose.
+TEST_F(HauptWinTest, TheLogbookFileDialogStartsInTheDocumentsAndShowsEveryFile) {
+  start();
+  std::vector<controls::FileRequest> fragen;
+  controls::dialogHooks().chooseFile = [&](QWidget *, const controls::FileRequest &r,
+                                           std::string &chosen) {
+    fragen.push_back(r);
+    chosen = home + "/Funk/mein.adi";
+    return true;
+  };
+  controls::FileDialogComponent *d = controls::GetOpenFileDialog();
+  ASSERT_TRUE(controls::ExecOpenDialog(nullptr, *d, "", ""));
+  ASSERT_TRUE(controls::ExecOpenDialog(nullptr, *d, "", ""));
+  ASSERT_EQ(fragen.size(), 2u);
+  EXPECT_EQ(fragen[0].initialDir, home + "/Documents");
+  EXPECT_NE(fragen[0].initialDir + "/", rs::ProgrammPfad);
+  EXPECT_EQ(fragen[0].filter, controls::HauptWinOpenFilter);
+  const QStringList filter = QString::fromStdString(controls::QtFilterFromPairs(fragen[0].filter))
+                                 .split(QLatin1Char('\n'));
+  ASSERT_GE(fragen[0].filterIndex, 1);
+  ASSERT_LE(fragen[0].filterIndex, filter.size());
+  const QString gezeigt = filter.at(fragen[0].filterIndex - 1);
+  EXPECT_TRUE(gezeigt.contains(QStringLiteral("*.*")) || gezeigt.contains(QStringLiteral("*.adi")))
+      << gezeigt.toStdString();
+  EXPECT_EQ(fragen[1].initialDir, home + "/Funk");
+}
+
+// Qt's own dialogs speak German once the program's start-up ran: the real file dialog's
+// buttons and captions.
+TEST_F(HauptWinTest, QtsFileDialogSpeaksGerman) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+    GTEST_SKIP() << "Qt's German translation is not installed";
+  controls::dialogHooks().reset();
+  QStringList texte;
+  QTimer::singleShot(0, [&] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr)
+      return;
+    for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+      texte << b->text();
+    for (QLabel *l : dialog->findChildren<QLabel *>())
+      texte << l->text();
+    static_cast<QDialog *>(dialog)->reject();
+  });
+  std::string datei;
+  EXPECT_FALSE(controls::RunFileDialog(nullptr, "", controls::HauptWinOpenFilter,
+                                       home + "/Documents", "Logbuch", datei, true));
+  EXPECT_TRUE(texte.contains(QStringLiteral("Abbrechen"))) << texte.join('|').toStdString();
+  EXPECT_TRUE(texte.filter(QStringLiteral("Dateiname")).size() > 0 ||
+              texte.filter(QStringLiteral("Dateityp")).size() > 0)
+      << texte.join('|').toStdString();
 }
 
 TEST_F(HauptWinTest, RecordStoreThatCannotStartEndsTheProgramWithOne) {
@@ -227,6 +264,69 @@ TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
   closing.insert(closing.end() - 1, "RunAutobackup");
   EXPECT_EQ(std::vector<std::string>(at11 + 1, steps.end()), closing);
   EXPECT_EQ(lb::Dateien.KEVA1001.F, nullptr);
+}
+
+TEST_F(HauptWinTest, TheListStyleStaysAndAFailedStartLeavesTheSettingsFileAsItWas) {
+  start();
+  window->rlabellisteicons->click();
+  shapes::DruckVersatzH = 7;
+  shapes::DruckVersatzV = -3;
+  window->close();
+  window.reset();
+  ResetSetupValues();
+  start();
+  EXPECT_TRUE(window->rlabellisteicons->isChecked()) << "\"Icons\" survives a restart";
+  EXPECT_EQ(shapes::DruckVersatzH, 7);
+  window->close();
+  window.reset();
+  ResetSetupValues();
+
+  // The label file is gone and may not be created: the start closes the window before the
+  // settings are loaded, and that close must not write the start values over them.
+  const std::string before = test::readFileBytes(dataDir() + "KEVASETP.DAT");
+  ASSERT_FALSE(before.empty());
+  fs::rename(dataDir() + "QVLABELS.DAT", dataDir() + "QVLABELS.OLD");
+  const auto ownFile = rs::ifdHooks().isOwnFile;
+  rs::ifdHooks().isOwnFile = [ownFile](const std::string &fullName) {
+    return fullName.find("QVLABELS") == std::string::npos && ownFile(fullName);
+  };
+  start();
+  EXPECT_TRUE(window->Closed());
+  window.reset();
+  EXPECT_EQ(test::readFileBytes(dataDir() + "KEVASETP.DAT"), before);
+}
+
+// As a new user meets it: "Datenauswahl" ("Nein" to reading the logbook anew), OK, then the
+// chooser's "Autorestore" with no automatic backup there yet, then "Beenden".
+TEST_F(HauptWinTest, AFailedAutorestoreLeavesTheFilesAndTheProgramEndsCleanly) {
+  start();
+  ASSERT_FALSE(window->Closed());
+  std::vector<std::string> texts;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+      const std::string t = platform::fromQString(m->Label2->Caption());
+      texts.push_back(t);
+      return t == "Logbuchdaten aktualisieren?" ? 7 : 6;
+    }
+    if (auto *chooser = dynamic_cast<Tbackrestauswahl *>(&dialog)) {
+      chooser->btnAutorestore->click();
+      return chooser->ModalResult();
+    }
+    return 1;
+  };
+  window->MenueDatenauswahlClick();
+  const std::string labels = test::readFileBytes(dataDir() + "QVLABELS.DAT");
+  window->MenueLabelExtrasDatensicherungClick();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore durchf\xFChren?"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore nicht erfolgreich!"), texts.end());
+  EXPECT_TRUE(lb::Dateien.QVLABELS.isOpen());
+  window->MenueBeendenClick();
+  window.reset();
+  EXPECT_TRUE(exitCodes.empty()) << "the program ends without an error";
+  texts.insert(texts.end(), messages.begin(), messages.end());
+  for (const std::string &t : texts)
+    EXPECT_EQ(t.find("Fehlercode"), std::string::npos) << t;
+  EXPECT_EQ(test::readFileBytes(dataDir() + "QVLABELS.DAT"), labels);
 }
 
 TEST_F(HauptWinTest, StoredColoursReachTheMainWindowsLabelsAndPanels) {
@@ -287,6 +387,17 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   const QImage picture = window->grab().toImage();
   EXPECT_FALSE(picture.isNull());
   EXPECT_TRUE(picture.save(QString::fromStdString(test::testOutputDir() + "/hauptwin.png")));
+  // "Quivel für", the call and the name stand whole at the right edge, after the menu.
+  EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
+  EXPECT_LE(window->lName->geometry().right(), window->width() - 1);
+  EXPECT_LE(window->lCall->geometry().right(), window->width() - 1);
+  EXPECT_LT(window->lQuivel->geometry().right(), window->lCall->x());
+  for (QAction *a : window->Hauptmenue->actions()) {
+    if (a->menu() != nullptr)
+      EXPECT_EQ(quivel::test::MenuFaults(a->menu()), std::vector<std::string>{});
+  }
+  QAction *letzter = window->Hauptmenue->actions().last();
+  EXPECT_LT(window->Hauptmenue->actionGeometry(letzter).right(), window->lQuivel->x());
   // The overview's caption bars are drawn.
   const QPoint bar = window->hrDatenauswahl->mapTo(window.get(), QPoint(40, 10));
   EXPECT_NE(picture.pixelColor(bar), picture.pixelColor(5, window->height() / 2));
@@ -430,7 +541,7 @@ TEST_F(HauptWinTest, PrintOptionsEditTheRunAndLabelsSelectTheirPrinter) {
 
 TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   start();
-  EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+  EXPECT_EQ(window->minimumSize().height(), 600);
   window->show();
   window->resize(1024, 768);
   QApplication::processEvents();
@@ -476,86 +587,6 @@ TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   EXPECT_FALSE(w.StatusPanel->isHidden()) << "Tag 98 is a fixed part";
 }
 
-// ---- label list and print panel ----
-
-class LabelListeTest : public HauptWinTest {
-protected:
-  void SetUp() override {
-    HauptWinTest::SetUp();
-    output::vorschauHooks().reset();
-    output::labelDaumen().clear();
-    start();
-    ASSERT_FALSE(window->Closed());
-    // Questions are answered from a queue (yes when it is empty) and recorded.
-    platform::guiHooks().modal = [this](QDialog &dialog) {
-      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
-        questions.push_back(platform::fromQString(m->Label2->Caption()));
-        shown.push_back(dialog.metaObject()->className());
-        bool yes = true;
-        if (!answers.empty()) {
-          yes = answers.front();
-          answers.pop_front();
-        }
-        return yes ? 6 : 7;
-      }
-      return 1;
-    };
-    // Remove what the seed brought, so that each test sees its own labels.
-    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->FirstRecord(1))
-      e.F->DeleteRecord(0);
-  }
-
-  struct Label {
-    std::string gruppe = {}, name = {};
-    int32_t folge = 0;
-    uint8_t versteckt = 0;
-    std::string datei = {};
-    uint8_t email = 0;
-    std::string programm = {};
-    int32_t maxDS = 0;
-    std::string drucker = {};
-  };
-  void addLabel(const Label &l) {
-    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-    e.F->ClearRecord();
-    lb::TLabelRec *r = lb::AktLabel;
-    r->Gruppe = l.gruppe;
-    r->Name = l.name;
-    r->Folge = l.folge;
-    r->NichtAnzeigen = l.versteckt;
-    r->Logbuch.Datei = l.datei;
-    r->Logbuch.Programm = l.programm;
-    r->EMailArt = l.email;
-    r->MaxDSNummer = l.maxDS;
-    r->Druckername = l.drucker;
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    e.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
-  }
-  void TearDown() override {
-    output::vorschauHooks().reset();
-    output::labelDaumen().clear();
-    HauptWinTest::TearDown();
-  }
-  QStringList items() const {
-    QStringList out;
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      out << window->ListViewLabel->item(i)->text();
-    return out;
-  }
-  QListWidgetItem *itemMit(const QString &text) const {
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      if (window->ListViewLabel->item(i)->text() == text)
-        return window->ListViewLabel->item(i);
-    return nullptr;
-  }
-
-  std::vector<std::string> questions;
-  std::vector<std::string> shown; // the class of every message window
-  std::deque<bool> answers;
-};
-
 TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   const std::string lang = "/home/op/logs/" + std::string(26, 'x'); // 40 characters
   addLabel({"Gruppe1", "Karte", 0, 0, "log.adi"});
@@ -572,10 +603,11 @@ TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   EXPECT_FALSE(window->panelkopflabelliste->isHidden());
   EXPECT_EQ(window->ListViewLabel->item(0)->icon().actualSize(QSize(200, 200)), QSize(85, 65));
 
-  // The list ends at the first record with an empty group, which sorts first.
+  // A record with an empty group sorts first: it shows and hides none of the labels after it.
   addLabel({"", "Ohne Gruppe"});
   window->FillLabelListe(true);
-  EXPECT_TRUE(items().isEmpty());
+  EXPECT_EQ(items().size(), 3);
+  EXPECT_EQ(items().front(), QStringLiteral("Ohne Gruppe [] ()"));
 }
 
 TEST_F(LabelListeTest, ChoosingForPrintRunsTheLabelChooser) {

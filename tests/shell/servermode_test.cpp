@@ -138,6 +138,43 @@ TEST_F(ServerLeserTest, LinksFifosAndLargeFilesAreNotRead) {
   EXPECT_EQ(test::readFileBytes(ziel), "streng geheim\r\n");
 }
 
+TEST_F(ServerLeserTest, AnEmptyRequestOrOneThatCannotBeTakenIsToldOnceAndLeftAlone) {
+  const std::string privat =
+      dir.path() + "/.kevaserv.000." + std::to_string(static_cast<long>(::getpid())) + ".quivel";
+  struct Fall {
+    const char *name;
+    std::string inhalt;
+    bool blockiert; // the private name is a directory that is not empty
+    const char *meldung;
+  } faelle[] = {
+      {"empty", "", false, ServerAuftragLeer},
+      {"private name taken", "QQ1XY\r\n", true, ServerAuftragNichtUebernommen},
+  };
+  for (const Fall &f : faelle) {
+    ServerAuftragsleser leser(dir.path());
+    std::vector<std::string> gesagt;
+    leser.melde = [&](const std::string &t) { gesagt.push_back(t); };
+    ASSERT_TRUE(test::writeFileBytes(datei(), f.inhalt));
+    if (f.blockiert) {
+      fs::create_directory(privat);
+      ASSERT_TRUE(test::writeFileBytes(privat + "/x", "x"));
+    }
+    std::string bytes;
+    for (int tick = 0; tick < 6; ++tick)
+      EXPECT_NE(leser.Lies(bytes), ServerAuftragsleser::Ergebnis::Gelesen) << f.name;
+    EXPECT_EQ(gesagt, std::vector<std::string>{f.meldung}) << f.name << ": told once";
+    EXPECT_EQ(test::readFileBytes(datei()), f.inhalt) << f.name << ": left alone";
+    if (f.blockiert) {
+      // Once the name is free the request is served.
+      fs::remove_all(privat);
+      leser.Lies(bytes);
+      EXPECT_EQ(leser.Lies(bytes), ServerAuftragsleser::Ergebnis::Gelesen);
+      EXPECT_EQ(bytes, f.inhalt);
+    }
+    fs::remove_all(datei());
+  }
+}
+
 TEST(EigeneDatenHilfeTest, TheWindowsOfTheOwnDataFilesHaveTheirPages) {
   for (int32_t context :
        {import::HilfeQVDateien, import::HilfeEingform, import::HilfeEingabeEditor})
