@@ -10,6 +10,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
 #include "output/emailqsl.h"
+#include "output/getlabel.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "shapekinds/qxplatzhalter.h"
@@ -313,6 +314,35 @@ TEST_F(StartedQuivel, ThePreviewShowsTheChosenQsosCall) {
     EXPECT_EQ(shown, std::vector<std::string>{"QQ1ABC"});
   }
   UndoAktiv = true;
+}
+
+// "Zum Druck auswählen" reads the chosen label's logbook file anew.
+TEST_F(StartedQuivel, ChoosingALabelForPrintReadsItsLogbook) {
+  start();
+  const std::string log = tmp.file("log.txt");
+  ASSERT_TRUE(test::writeFileBytes(log, "QQ1AAA\r\nQQ2BBB\r\nQQ3CCC\r\n"));
+  addLabel("QSL", "Druck", text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20),
+           [&log](lb::TLabelRec &r) {
+             r.Logbuch.Art = lb::laTextGetrennt;
+             r.Logbuch.Trennzeichen = ';';
+             r.Logbuch.ErsteZeile = 1;
+             r.Logbuch.Datei = log;
+             r.Logbuch.Spalten[0].Name = "CALL";
+             r.Logbuch.Spalten[0].Breite = 10;
+           });
+  chooseFirstLabel();
+  ASSERT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl, 0);
+  onModal = [](QDialog &dialog) {
+    auto *chooser = dynamic_cast<output::TGetLabel *>(&dialog);
+    if (chooser == nullptr)
+      return -1;
+    chooser->btnendejq4->Click(); // the current label is chosen
+    return chooser->ModalResult();
+  };
+  menu("MenueLabelLabelAuswahl");
+  ASSERT_NE(lb::AktLabel, nullptr);
+  EXPECT_EQ(lb::AktLabel->Name.str(), "Druck");
+  EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl, 3) << ::testing::PrintToString(texts);
 }
 
 } // namespace
