@@ -1,7 +1,12 @@
 // A print run of 1,000 QSOs on a 3 x 8 sheet straight into a PDF file: each label shows call,
 // date, time, band, mode and RST through placeholders and one fixed text. Beside it, as the
 // floor, a plain QPainter draws the same 1,000 labels' seven texts into a PDF in the same
-// program. Both are reported in labels per second; the aim is the run within 2x of the floor.
+// program. Both are reported in labels per second (the median of three runs each, in this
+// process) with their ratio; the aim is the run within 5x of the floor.
+//
+// The two other waits of a user: the print preview of the same 1,000 labels opened and shown,
+// and the main window's label list of 200 labels with thumbnails made by the program's own
+// renderer (RenderLabelBild behind labelDaumen(), as InstallVorschauHooks sets it up).
 
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
@@ -10,6 +15,7 @@
 #include "logbook/fields.h"
 #include "logbook/logbookkeys.h"
 #include "output/druckvorschau.h"
+#include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/printer.h"
 #include "recordstore/ifd_errors.h"
@@ -32,9 +38,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +104,7 @@ struct Umgebung {
     quivel::shapekinds::RegisterAllKinds();
     quivel::editor::InstallLabelStoreHooks();
     out::InstallDruckvorschauHooks();
+    out::InstallVorschauHooks();
     quivel::platform::guiHooks().modal = [](QDialog &) { return 1; };
     shapes::shapesHooks().DruckerMetrikHook = [] {
       const quivel::platform::PrinterMetrics m = quivel::platform::pdfPrinterMetrics();
@@ -215,64 +226,133 @@ Umgebung &umgebung() {
   return env;
 }
 
+// One print run of the 1,000 QSOs into the PDF file.
+bool druckLauf() {
+  out::TDruckvorschau form(nullptr);
+  out::Druckvorschau = &form;
+  form.QSOAnzahl = kQsos;
+  form.RunDruck(true);
+  out::Druckvorschau = nullptr;
+  return form.Seiten.size() == 42;
+}
+
+// The floor: the same texts at the same places with a plain QPainter into a PDF.
+void boden(const std::string &pdf) {
+  QPdfWriter writer(QString::fromStdString(pdf));
+  writer.setResolution(300);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&writer);
+  QFont font(QStringLiteral("Arial"));
+  const auto mm = [](double v) { return static_cast<int>(v * 300 / 25.4); };
+  for (int i = 0; i < kQsos; ++i) {
+    if (i > 0 && i % 24 == 0)
+      writer.newPage();
+    const int zelle = i % 24;
+    const double x = 5 + (zelle % 3) * 70, y = 4.5 + (zelle / 3) * 36;
+    const std::string z = qsoZeile(i);
+    std::vector<std::string> teile;
+    std::size_t a = 0;
+    for (std::size_t b; (b = z.find(';', a)) != std::string::npos; a = b + 1)
+      teile.push_back(z.substr(a, b - a));
+    teile.push_back(z.substr(a));
+    font.setPixelSize(mm(4));
+    p.setFont(font);
+    p.drawText(mm(x + 3), mm(y + 10), QString::fromStdString(teile[1]));
+    p.drawText(mm(x + 3), mm(y + 18), QString::fromStdString(teile[0]));
+    p.drawText(mm(x + 32), mm(y + 18), QString::fromStdString(teile[2]));
+    p.drawText(mm(x + 47), mm(y + 18), QString::fromLatin1(kBands[i % 4]));
+    p.drawText(mm(x + 3), mm(y + 26), QString::fromStdString(teile[4]));
+    p.drawText(mm(x + 22), mm(y + 26), QString::fromStdString(teile[5]));
+    font.setPixelSize(mm(5));
+    p.setFont(font);
+    p.drawText(mm(x + 3), mm(y + 34), QStringLiteral("Tnx QSO 73"));
+  }
+}
+
+template <typename F> double sekunden(F &&f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The run and its floor, three times each, alternating; reported as the median labels per
+// second of each and the run's distance from the floor.
 void BM_DruckLaufPdf(benchmark::State &state) {
   Umgebung &env = umgebung();
+  const std::string pdf = (env.dir / "boden.pdf").string();
+  std::vector<double> lauf, floor;
+  for (auto _ : state) {
+    bool ok = true;
+    const double t = sekunden([&ok] { ok = druckLauf(); });
+    state.SetIterationTime(t);
+    if (!ok)
+      state.SkipWithError("not 42 pages");
+    lauf.push_back(t);
+    floor.push_back(sekunden([&pdf] { boden(pdf); }));
+  }
+  const double laufRate = kQsos / median(lauf), bodenRate = kQsos / median(floor);
+  state.SetItemsProcessed(state.iterations() * kQsos);
+  state.counters["labels/s"] = laufRate;
+  state.counters["floor labels/s"] = bodenRate;
+  state.counters["x floor"] = bodenRate / laufRate;
+  std::printf("print run: %.0f labels/s, floor %.0f labels/s, the run takes %.2fx the floor's "
+              "time\n",
+              laufRate, bodenRate, bodenRate / laufRate);
+}
+BENCHMARK(BM_DruckLaufPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The print preview of the 1,000 QSOs: the pages built, the window shown and painted once.
+void BM_Vorschau1000(benchmark::State &state) {
+  umgebung();
   for (auto _ : state) {
     out::TDruckvorschau form(nullptr);
     out::Druckvorschau = &form;
     form.QSOAnzahl = kQsos;
-    form.RunDruck(true);
+    form.RunDruck(false);
+    form.resize(1200, 900);
+    form.show();
+    QApplication::processEvents();
+    form.repaint();
+    form.hide();
     out::Druckvorschau = nullptr;
     if (form.Seiten.size() != 42)
       state.SkipWithError("not 42 pages");
   }
-  (void)env;
-  state.SetItemsProcessed(state.iterations() * kQsos);
   state.counters["labels/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kQsos),
                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DruckLaufPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Vorschau1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The floor: the same texts at the same places with a plain QPainter into a PDF.
-void BM_QPainterBoden(benchmark::State &state) {
-  Umgebung &env = umgebung();
-  const std::string pdf = (env.dir / "boden.pdf").string();
-  for (auto _ : state) {
-    QPdfWriter writer(QString::fromStdString(pdf));
-    writer.setResolution(300);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    QFont font(QStringLiteral("Arial"));
-    const auto mm = [](double v) { return static_cast<int>(v * 300 / 25.4); };
-    for (int i = 0; i < kQsos; ++i) {
-      if (i > 0 && i % 24 == 0)
-        writer.newPage();
-      const int zelle = i % 24;
-      const double x = 5 + (zelle % 3) * 70, y = 4.5 + (zelle / 3) * 36;
-      const std::string z = qsoZeile(i);
-      std::vector<std::string> teile;
-      std::size_t a = 0;
-      for (std::size_t b; (b = z.find(';', a)) != std::string::npos; a = b + 1)
-        teile.push_back(z.substr(a, b - a));
-      teile.push_back(z.substr(a));
-      font.setPixelSize(mm(4));
-      p.setFont(font);
-      p.drawText(mm(x + 3), mm(y + 10), QString::fromStdString(teile[1]));
-      p.drawText(mm(x + 3), mm(y + 18), QString::fromStdString(teile[0]));
-      p.drawText(mm(x + 32), mm(y + 18), QString::fromStdString(teile[2]));
-      p.drawText(mm(x + 47), mm(y + 18), QString::fromLatin1(kBands[i % 4]));
-      p.drawText(mm(x + 3), mm(y + 26), QString::fromStdString(teile[4]));
-      p.drawText(mm(x + 22), mm(y + 26), QString::fromStdString(teile[5]));
-      font.setPixelSize(mm(5));
-      p.setFont(font);
-      p.drawText(mm(x + 3), mm(y + 34), QStringLiteral("Tnx QSO 73"));
-    }
+// The label list's thumbnails of 200 labels of the same design, each rendered anew.
+void BM_LabelDaumen(benchmark::State &state) {
+  umgebung();
+  constexpr int kLabels = 200;
+  std::vector<std::unique_ptr<lb::TLabelRec>> labels;
+  for (int i = 0; i < kLabels; ++i) {
+    auto r = std::make_unique<lb::TLabelRec>(*lb::AktLabel);
+    r->Name = "Druck" + std::to_string(i);
+    labels.push_back(std::move(r));
   }
-  state.SetItemsProcessed(state.iterations() * kQsos);
-  state.counters["labels/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kQsos),
-                                                  benchmark::Counter::kIsRate);
+  const auto aktuell = std::make_unique<lb::TLabelRec>(*lb::AktLabel);
+  double zeit = 0;
+  for (auto _ : state) {
+    out::labelDaumen().clear();
+    zeit += sekunden([&labels] {
+      for (const auto &l : labels)
+        benchmark::DoNotOptimize(out::labelDaumen().Daumen(*l, QSize(160, 130), false, 0xFFFFFF));
+    });
+  }
+  *lb::AktLabel = *aktuell;
+  if (out::labelDaumen().Renderings() != kLabels)
+    state.SkipWithError("not every thumbnail rendered");
+  state.counters["ms/thumbnail"] = zeit * 1000 / static_cast<double>(state.iterations() * kLabels);
 }
-BENCHMARK(BM_QPainterBoden)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabelDaumen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

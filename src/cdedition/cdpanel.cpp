@@ -650,7 +650,7 @@ void THauptWinCD::AddCDOutlines() {
        LabelBlatt2->findChildren<platform::TShape *>(kUmrissName, Qt::FindDirectChildrenOnly))
     delete s;
   if (labelDateiOffen())
-    editor::LoadLabel(LabelBlatt2);
+    editor::LoadLabelGemeldet(LabelBlatt2);
   const int W = LabelBlatt2->width();
   const int H = LabelBlatt2->height();
   switch (platform::Tag(LabelBlatt2)) {

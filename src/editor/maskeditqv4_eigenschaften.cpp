@@ -94,8 +94,9 @@ double wert(TqxEdit *e) {
   return GetEditValue(e);
 }
 
+// A field that follows the one the user changed: it is applied as changed too.
 void setze(TqxEdit *e, double v) {
-  SetEditValue(e, v);
+  shapes::SetEditValueAlsAenderung(e, v);
 }
 
 // The circle kept round (height = width) when one is selected.

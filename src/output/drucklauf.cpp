@@ -186,6 +186,8 @@ void TDruckvorschau::RunDruck(bool Direct) {
     StartZeile = 1;
   if (Anzahl < 1)
     Anzahl = 1;
+  if (!editor::DesignDruckbar())
+    return;
   int fortschritt = 1;
   // 3
   platform::ResetPictureMessages();

@@ -30,6 +30,8 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
     StartZeile = 1;
   if (Anzahl < 1)
     Anzahl = 1;
+  if (!editor::DesignDruckbar())
+    return;
   int32_t fortschritt = 1;
   // 3.
   Blatt->DisableAutoRange();

@@ -16,6 +16,7 @@
 #include "platform/gui/control.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/optionalhook.h"
 #include "shapes/konvert.h"
 
 #include <QPointer>
@@ -61,7 +62,7 @@ struct SeitenEintrag {
 // Services of other parts that the run calls. Tests install their own.
 struct DruckvorschauHooks {
   // The target PrintSeiten prints on. Unset: the current printer (platform::Printer()).
-  std::function<std::unique_ptr<platform::PrintTarget>()> DruckZiel;
+  platform::OptionalHook<std::unique_ptr<platform::PrintTarget>()> DruckZiel;
   // The after-print checklist that lets the operator set the QSL-sent marks. Unset: nothing.
   std::function<void(TDruckvorschau &form)> NachDruckCheckliste;
   // Server mode: the data-entry form's column and row fields take the cell after the last one

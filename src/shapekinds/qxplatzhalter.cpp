@@ -617,7 +617,10 @@ void TQxPlatzhalter::ApplyEigenschaften() {
   }
   DatensatzNr = RoundToInt(GetEditValue(ed->eDSNummer));
   SlashedZero = ed->checkSpezial != nullptr && ed->checkSpezial->isChecked();
+  // The field shows the placeholder's QSO number: the text's own number stays as it is.
+  const int32_t dsNummer = DSNummer;
   TQxLabel::ApplyEigenschaften();
+  DSNummer = dsNummer;
   Invalidate();
 }
 

@@ -89,7 +89,7 @@ TQxLabel::TQxLabel(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
   if (TQxBlatt *blatt = qobject_cast<TQxBlatt *>(owner)) {
     FontName = blatt->StdSchriftName;
     FontSizeMM = blatt->StdSchriftGroesse;
-    FontColor = blatt->StdSchriftFarbe;
+    FontColor = blatt->StdLinienFarbe;
   }
   CharWidthMM = 0;
   SetText("|");
@@ -381,7 +381,8 @@ void TQxLabel::FitBoxToText() {
     w = canvas.TextWidth(t);
     h = canvas.TextHeight(t);
     if (wk.Theta == 0 && CharSpacingMM != 0)
-      w += mm2Pix(true, true, true, CharSpacingMM) * static_cast<int32_t>(text.size());
+      w = ClampToInt(int64_t{w} + int64_t{mm2Pix(true, true, true, CharSpacingMM)} *
+                                      static_cast<int64_t>(text.size()));
   }
   const double c = std::cos(wk.Theta), s = std::sin(wk.Theta);
   const int32_t a = std::abs(RoundToInt(c * h)), b = std::abs(RoundToInt(s * w));
@@ -537,9 +538,11 @@ void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
       canvas.TextOut(px[0] - x, py[0] - y, q(shown));
     } else {
       for (std::size_t i = 0; i < shown.size(); ++i) {
-        const int32_t cx = px[0] - x + mm2Pix(true, forPaint, true, static_cast<double>(i) * s) +
+        // Summed wide: a stored spacing may push a character far beyond any canvas.
+        const int64_t cx = int64_t{px[0]} - x +
+                           mm2Pix(true, forPaint, true, static_cast<double>(i) * s) +
                            canvas.TextWidth(q(shown.substr(0, i)));
-        canvas.TextOut(cx, py[0] - y, q(std::string(1, shown[i])));
+        canvas.TextOut(ClampToInt(cx), py[0] - y, q(std::string(1, shown[i])));
       }
     }
   }
@@ -616,7 +619,7 @@ bool TQxLabel::ReadLabelFields(ShapeReader &r) {
   if (!r.ReadBool(AskAtPrint))
     return false;
   for (TQxPunkt &p : Corners)
-    if (!r.ReadReal(p.x) || !r.ReadReal(p.y))
+    if (!r.ReadMM(p.x) || !r.ReadMM(p.y))
       return false;
   for (auto &list : OptConditions) {
     list.clear();
@@ -768,8 +771,12 @@ void TQxLabel::ApplyEigenschaften() {
     return;
   CharSpacingMM = GetEditValue(ed->eSpezial2);
   const double size = GetEditValue(ed->eSGroesse);
-  if (ed->eText)
-    SetText(platform::fromQString(ed->eText->text()));
+  // The line shows the text without its entry bar: unchanged, the text keeps it.
+  if (ed->eText) {
+    const std::string neu = platform::fromQString(ed->eText->text());
+    if (neu != withoutBar(GetText()))
+      SetText(neu);
+  }
   const std::string name =
       ed->eSchriftbox ? platform::fromQString(ed->eSchriftbox->currentText()) : FontName;
   const uint8_t style = ed->GetSchrifttyp();
@@ -780,11 +787,15 @@ void TQxLabel::ApplyEigenschaften() {
 
   ed->EigenschaftenFuellen = true;
   SlashedZero = slashed;
+  // Only a changed font fits the box to the text again: a box the user sized, or one measured
+  // with another machine's fonts, stays as stored.
+  const bool schriftNeu = size != FontSizeMM || style != FontStyle || name != FontName;
   if (size != FontSizeMM)
     CharWidthMM = 0;
   FontSizeMM = size;
   FontStyle = style;
-  SetFontName(name);
+  if (schriftNeu)
+    SetFontName(name);
   SetFontColor(color);
   ed->EigenschaftenFuellen = false;
   ShowEigenschaften();

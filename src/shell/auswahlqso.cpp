@@ -174,7 +174,9 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   btnaendernjq3->hide();
   lLogbucheintraegejq3 = label(panelunten, "lLogbucheintraegejq3", "Logbucheintr\xE4ge:");
   lAuswahleintraegejq3 = label(panelunten, "lAuswahleintraegejq3", "ausgew\xE4hlte Eintr\xE4ge:");
-  lLogcheckjq3 = label(panelunten, "lLogcheckjq3", "");
+  // The run's date line sits in the newer look's bar, where the entry count stands while no
+  // run goes (the older look's bottom panel is hidden).
+  lLogcheckjq3 = label(panelbuttonsJq4, "lLogcheckjq3", "");
   captionLinks_ = label(this, "captionLinks", "Logbuch");
   captionRechts_ = label(this, "captionRechts", "auszudruckende Eintr\xE4ge");
   captionLinks_->setStyleSheet("QLabel { background: blue; color: white; font-weight: bold; }");
@@ -631,6 +633,7 @@ void Tauswahlqso::btnCheckjq3Click() {
   lauf.running = true;
   lauf.stopRequested = false;
   lLogbucheintraegejq3->hide();
+  lLogbucheintraegejq4->hide();
   lLogcheckjq3->show();
   try {
     const int result = zeigeBedingungen ? zeigeBedingungen(*this) : 2;
@@ -643,6 +646,7 @@ void Tauswahlqso::btnCheckjq3Click() {
   }
   lauf.running = false;
   lLogbucheintraegejq3->show();
+  lLogbucheintraegejq4->show();
   lLogcheckjq3->hide();
   btnCheckjq3->setCaption("Datenauswahl");
   btnCheckjq4->setCaption("QSO-\nAuswahl");
@@ -759,6 +763,7 @@ void Tauswahlqso::Layout() {
     x += 90;
   }
   lLogbucheintraegejq4->setGeometry(5, 2, 160, 18);
+  lLogcheckjq3->setGeometry(5, 2, 160, 18);
   lmarkiertlinks->setGeometry(170, 2, 120, 18);
   lauswahleintraegejq4->setGeometry(w / 2 + 10, 2, 220, 18);
   // The older look's buttons right-aligned: Hilfe, OK, Spalten (15 pixels apart), then

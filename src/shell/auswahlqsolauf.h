@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace quivel::shell {
@@ -91,7 +93,7 @@ public:
   // deletes the marks; no does nothing); otherwise copies the log list's current QSO.
   void KopiereQSO();
   // Copies the log list's current QSO only (the printed warning included); true when the
-  // print list changed.
+  // print list changed. A QSO already in the print list is not copied again.
   bool KopiereEinzeln();
   // "rechts leeren": asks, then deletes the print list's files; true when it was emptied.
   bool Leeren();
@@ -125,6 +127,21 @@ private:
   void addMark(int32_t ref);
   bool deleteMark(int32_t ref);
   void tellMarks();
+  // Copies the marked QSOs (the question answered) as one batch and deletes the marks.
+  void kopiereMarkierte();
+  // Begins and ends a batch of copies: the label record with the new count is stored, and the
+  // window told, once at the end instead of after every QSO.
+  void beginBatch();
+  void endBatch();
+  // The log-list numbers of the QSOs in the print list, read from it at the first copy.
+  const std::unordered_set<int32_t> &imDruck();
+
+  // The print list's QSOs by their log-list numbers; unset until first needed or after the
+  // print list lost entries.
+  std::optional<std::unordered_set<int32_t>> imDruck_;
+  bool batch_ = false;
+  bool batchGeaendert_ = false;
+  bool labelFlush_ = false;
 
   int64_t lastPump_ = 0;
   int32_t marked_ = 0;

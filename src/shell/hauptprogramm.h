@@ -34,6 +34,11 @@ void RunDruckvorschau(const DruckLaufEinstellungen &run);
 // loads Qt's own translation when the program speaks German.
 void InstallProgrammHooks();
 
+// What the main block does between the application object and the main window: the tool
+// cursors, the seed and help folders beside the executable, the program's own folder and every
+// service the lower folders take from the shell. Tests start the program through it as well.
+void PrepareStart(const std::string &executableDir);
+
 // The main block: the application object, title, cursors, program directory, the main window
 // and the message loop. The exit code of the process. Without a display (and no Qt platform
 // chosen) it says so and gives 1.

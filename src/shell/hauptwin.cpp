@@ -207,6 +207,7 @@ void THauptWin::waitForStartTimer() {
 void THauptWin::FormCreate() {
   // 1-3: help, field descriptions, the overview without lists.
   InstallHilfe();
+  platform::setHelpContext(this, HilfeHauptfenster);
   step("create 1");
   lb::FillFeldDefTable(0);
   step("create 2");
@@ -368,8 +369,9 @@ bool THauptWin::FormCloseQuery() {
     lb::CloseQVLABELS();
     lb::CloseAllDateien();
     step("close 6");
-    if (AutobackupAktiv)
-      RunAutobackup(!AutobackupAbfrage, false);
+    // The automatic label backup, switched as the backup wizard's autobackup settings say.
+    if (autobackupEinstellungen().aktiv)
+      RunAutobackup(!autobackupEinstellungen().abfrage, false);
     step("close 7");
   }
   return true;

@@ -100,8 +100,8 @@ void THauptWin::FillLabelListe(bool Neu) {
   QListWidgetItem *gemerkt = nullptr;
   for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1)) {
     const lb::TLabelRec &rec = *lb::AktLabel;
-    if (rs::TrimStr(rec.Gruppe.view()).empty())
-      break;
+    // A blank group sorts first: it must neither end the list nor hide itself, or one damaged
+    // record would hide every label.
     if (rec.Folge != 0 || rec.NichtAnzeigen != 0)
       continue;
     auto *item = new QListWidgetItem(LabelItemText(rec), ListViewLabel);

@@ -5,6 +5,7 @@
 #include "cd_fixture.h"
 #include "controls/smallcontrols.h"
 #include "platform/gui/graphiccontrol.h"
+#include "shell/autobackup.h"
 #include "support/captions.h"
 
 #include <QImage>
@@ -159,7 +160,7 @@ TEST_F(CDTest, DispatcherLeavesOutSelectionReadingAndPlaceholders) {
 TEST_F(CDTest, CloseRunsNoBackupAndAllowsTheClose) {
   start();
   ASSERT_FALSE(window->Closed());
-  window->AutobackupAktiv = true;
+  shell::autobackupEinstellungen().aktiv = true;
   std::vector<std::string> steps;
   shell::hauptWinHooks().step = [&](const std::string &s) { steps.push_back(s); };
   EXPECT_TRUE(window->FormCloseQuery());

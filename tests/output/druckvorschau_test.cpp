@@ -239,6 +239,26 @@ TEST_F(DruckTest, MainWindowValuesRangeServerCellAndProgress) {
   controls::mainWindowParts().reset();
 }
 
+TEST_F(DruckTest, ADamagedDesignIsReportedOnceAndNotPrinted) {
+  sheet("3x8");
+  numbered(30);
+  design({{"QSL", 5, 5, 60, 20}});
+  const int32_t zweiter = lb::AktLabel->StreamLaenge;
+  design({{"QSL", 5, 5, 60, 20}, {"Zweiter", 5, 25, 60, 35}});
+  // The second element's letter is damaged: the design cannot be read whole.
+  rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+  lb::TLabelRec *r = lb::AktLabel;
+  ASSERT_EQ(r->Stream[zweiter], 'T');
+  r->Stream[zweiter] = 'Q';
+  f->PutRecord();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  shown.clear();
+  TDruckvorschau &vorschau = run(false);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("konnte nicht vollst"), std::string::npos) << shown[0];
+  EXPECT_TRUE(vorschau.Seiten.empty()) << "nothing of a damaged design is printed";
+}
+
 TEST_F(DruckTest, RunOnZeroSizesOrWithoutFormatDoesNothing) {
   sheet("fehlt");
   numbered(2);

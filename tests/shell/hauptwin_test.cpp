@@ -10,6 +10,7 @@
 #include "controls/qxedit.h"
 #include "controls/registry.h"
 #include "controls/smallcontrols.h"
+#include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
 #include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
@@ -20,6 +21,9 @@
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shapes/printoffset.h"
+#include "shell/autobackup.h"
+#include "shell/backupwindows.h"
 #include "shell/befehl.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
@@ -57,68 +61,6 @@ namespace quivel::shell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-class HauptWinTest : public ShellTest {
-protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    home = tmp.path() + "/home";
-    fs::create_directories(home + "/Documents");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
-    controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
-                                              std::string &) { return false; };
-
-    std::string fehler;
-    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
-    rs::ifdGlobals().reset();
-    SeedVerzeichnis = tmp.path() + "/seed/";
-
-    // A clock that moves only when the program sleeps.
-    platform::hooks().now = [this] {
-      platform::LocalDateTime t{2024, 5, 1, 12, 0, 0, 0};
-      t.second = static_cast<int>(clockMs / 1000);
-      t.millisecond = static_cast<int>(clockMs % 1000);
-      return t;
-    };
-    platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
-
-    InstallProgrammHooks();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
-    hauptWinHooks().step = [this](const std::string &s) {
-      steps.push_back(s);
-      if (onStep)
-        onStep(s);
-    };
-  }
-
-  void TearDown() override {
-    window.reset();
-    delete StartFensterqv4;
-    StartFensterqv4 = nullptr;
-    hauptWinHooks().reset();
-    controls::dialogHooks().reset();
-    lb::ResetDatenverzeichnisCaches();
-    ShellTest::TearDown();
-  }
-
-  std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
-
-  void start() {
-    lb::ResetDatenverzeichnisCaches();
-    steps.clear();
-    window = std::make_unique<THauptWin>();
-  }
-
-  std::string home;
-  int64_t clockMs = 0;
-  std::unique_ptr<THauptWin> window;
-  std::vector<std::string> steps;
-  std::function<void(const std::string &)> onStep;
-};
 
 TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
   std::string setupAfterStep8;
@@ -169,6 +111,7 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
 }
 
 TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
+  autobackupEinstellungen().aktiv = false;
   start();
   window->close();
   std::vector<std::string> expected;
@@ -182,8 +125,8 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
   EXPECT_EQ(steps.back(), "destroy");
   EXPECT_EQ(lb::Dateien.QVLABELS.F, nullptr);
 
+  autobackupEinstellungen().aktiv = true;
   start();
-  window->AutobackupAktiv = true;
   window->close();
   ASSERT_GE(steps.size(), 3u);
   EXPECT_EQ(steps[steps.size() - 3], "close 6");
@@ -317,8 +260,73 @@ TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
   std::vector<std::string> closing;
   for (int i = 1; i <= 7; ++i)
     closing.push_back("close " + std::to_string(i));
+  // The automatic backup is on unless switched off; it finds no label file to copy.
+  closing.insert(closing.end() - 1, "RunAutobackup");
   EXPECT_EQ(std::vector<std::string>(at11 + 1, steps.end()), closing);
   EXPECT_EQ(lb::Dateien.KEVA1001.F, nullptr);
+}
+
+TEST_F(HauptWinTest, TheListStyleStaysAndAFailedStartLeavesTheSettingsFileAsItWas) {
+  start();
+  window->rlabellisteicons->click();
+  shapes::DruckVersatzH = 7;
+  shapes::DruckVersatzV = -3;
+  window->close();
+  window.reset();
+  ResetSetupValues();
+  start();
+  EXPECT_TRUE(window->rlabellisteicons->isChecked()) << "\"Icons\" survives a restart";
+  EXPECT_EQ(shapes::DruckVersatzH, 7);
+  window->close();
+  window.reset();
+  ResetSetupValues();
+
+  // The label file is gone and may not be created: the start closes the window before the
+  // settings are loaded, and that close must not write the start values over them.
+  const std::string before = test::readFileBytes(dataDir() + "KEVASETP.DAT");
+  ASSERT_FALSE(before.empty());
+  fs::rename(dataDir() + "QVLABELS.DAT", dataDir() + "QVLABELS.OLD");
+  const auto ownFile = rs::ifdHooks().isOwnFile;
+  rs::ifdHooks().isOwnFile = [ownFile](const std::string &fullName) {
+    return fullName.find("QVLABELS") == std::string::npos && ownFile(fullName);
+  };
+  start();
+  EXPECT_TRUE(window->Closed());
+  window.reset();
+  EXPECT_EQ(test::readFileBytes(dataDir() + "KEVASETP.DAT"), before);
+}
+
+// As a new user meets it: "Datenauswahl" ("Nein" to reading the logbook anew), OK, then the
+// chooser's "Autorestore" with no automatic backup there yet, then "Beenden".
+TEST_F(HauptWinTest, AFailedAutorestoreLeavesTheFilesAndTheProgramEndsCleanly) {
+  start();
+  ASSERT_FALSE(window->Closed());
+  std::vector<std::string> texts;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+      const std::string t = platform::fromQString(m->Label2->Caption());
+      texts.push_back(t);
+      return t == "Logbuchdaten aktualisieren?" ? 7 : 6;
+    }
+    if (auto *chooser = dynamic_cast<Tbackrestauswahl *>(&dialog)) {
+      chooser->btnAutorestore->click();
+      return chooser->ModalResult();
+    }
+    return 1;
+  };
+  window->MenueDatenauswahlClick();
+  const std::string labels = test::readFileBytes(dataDir() + "QVLABELS.DAT");
+  window->MenueLabelExtrasDatensicherungClick();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore durchf\xFChren?"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore nicht erfolgreich!"), texts.end());
+  EXPECT_TRUE(lb::Dateien.QVLABELS.isOpen());
+  window->MenueBeendenClick();
+  window.reset();
+  EXPECT_TRUE(exitCodes.empty()) << "the program ends without an error";
+  texts.insert(texts.end(), messages.begin(), messages.end());
+  for (const std::string &t : texts)
+    EXPECT_EQ(t.find("Fehlercode"), std::string::npos) << t;
+  EXPECT_EQ(test::readFileBytes(dataDir() + "QVLABELS.DAT"), labels);
 }
 
 TEST_F(HauptWinTest, StoredColoursReachTheMainWindowsLabelsAndPanels) {
@@ -491,7 +499,7 @@ TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
   bestellen->trigger();
   findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasInstallationshinweis"))->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://labels.example/order",
-                                              rs::ProgrammPfad + "etc/jq4v.htm"}));
+                                              SeedVerzeichnis + "etc/jq4v.htm"}));
 }
 
 // The options button runs the print options on the main window's next print run, and a label
@@ -580,86 +588,6 @@ TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   EXPECT_FALSE(w.StatusPanel->isHidden()) << "Tag 98 is a fixed part";
 }
 
-// ---- label list and print panel ----
-
-class LabelListeTest : public HauptWinTest {
-protected:
-  void SetUp() override {
-    HauptWinTest::SetUp();
-    output::vorschauHooks().reset();
-    output::labelDaumen().clear();
-    start();
-    ASSERT_FALSE(window->Closed());
-    // Questions are answered from a queue (yes when it is empty) and recorded.
-    platform::guiHooks().modal = [this](QDialog &dialog) {
-      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
-        questions.push_back(platform::fromQString(m->Label2->Caption()));
-        shown.push_back(dialog.metaObject()->className());
-        bool yes = true;
-        if (!answers.empty()) {
-          yes = answers.front();
-          answers.pop_front();
-        }
-        return yes ? 6 : 7;
-      }
-      return 1;
-    };
-    // Remove what the seed brought, so that each test sees its own labels.
-    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->FirstRecord(1))
-      e.F->DeleteRecord(0);
-  }
-
-  struct Label {
-    std::string gruppe = {}, name = {};
-    int32_t folge = 0;
-    uint8_t versteckt = 0;
-    std::string datei = {};
-    uint8_t email = 0;
-    std::string programm = {};
-    int32_t maxDS = 0;
-    std::string drucker = {};
-  };
-  void addLabel(const Label &l) {
-    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-    e.F->ClearRecord();
-    lb::TLabelRec *r = lb::AktLabel;
-    r->Gruppe = l.gruppe;
-    r->Name = l.name;
-    r->Folge = l.folge;
-    r->NichtAnzeigen = l.versteckt;
-    r->Logbuch.Datei = l.datei;
-    r->Logbuch.Programm = l.programm;
-    r->EMailArt = l.email;
-    r->MaxDSNummer = l.maxDS;
-    r->Druckername = l.drucker;
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    e.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
-  }
-  void TearDown() override {
-    output::vorschauHooks().reset();
-    output::labelDaumen().clear();
-    HauptWinTest::TearDown();
-  }
-  QStringList items() const {
-    QStringList out;
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      out << window->ListViewLabel->item(i)->text();
-    return out;
-  }
-  QListWidgetItem *itemMit(const QString &text) const {
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      if (window->ListViewLabel->item(i)->text() == text)
-        return window->ListViewLabel->item(i);
-    return nullptr;
-  }
-
-  std::vector<std::string> questions;
-  std::vector<std::string> shown; // the class of every message window
-  std::deque<bool> answers;
-};
-
 TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   const std::string lang = "/home/op/logs/" + std::string(26, 'x'); // 40 characters
   addLabel({"Gruppe1", "Karte", 0, 0, "log.adi"});
@@ -676,10 +604,11 @@ TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   EXPECT_FALSE(window->panelkopflabelliste->isHidden());
   EXPECT_EQ(window->ListViewLabel->item(0)->icon().actualSize(QSize(200, 200)), QSize(85, 65));
 
-  // The list ends at the first record with an empty group, which sorts first.
+  // A record with an empty group sorts first: it shows and hides none of the labels after it.
   addLabel({"", "Ohne Gruppe"});
   window->FillLabelListe(true);
-  EXPECT_TRUE(items().isEmpty());
+  EXPECT_EQ(items().size(), 3);
+  EXPECT_EQ(items().front(), QStringLiteral("Ohne Gruppe [] ()"));
 }
 
 TEST_F(LabelListeTest, ChoosingForPrintRunsTheLabelChooser) {

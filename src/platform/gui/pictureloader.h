@@ -10,6 +10,8 @@
 // decoding is capped at MaxPicturePixels (header sizes checked before any pixel is decoded),
 // and a decoder error never ends the process: it gives an empty graphic and the reason.
 
+#include "platform/optionalhook.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
@@ -72,8 +74,8 @@ TGraphic DecodePicture(const QByteArray &data, std::string *reason = nullptr);
 // until ResetPictureMessages (the print run calls it when it starts, so a page full of labels
 // with one broken picture says so once).
 struct PictureHooks {
-  // Shows the text; unset, a message box runs through execModal.
-  std::function<void(const std::string &text)> message;
+  // Shows the text; empty: a message box runs through execModal.
+  OptionalHook<void(const std::string &text)> message;
   void reset();
 };
 PictureHooks &pictureHooks();

@@ -1,0 +1,173 @@
+#pragma once
+
+// The program started as main() starts it, on a fresh home: the seed of the data directory, the
+// program's installers, a clock that moves only when the program sleeps; and, for the label
+// list, the main window started with the seed's labels removed and questions answered from a
+// queue.
+
+#include "controls/messagewindows.h"
+#include "logbook/records.h"
+#include "output/labelvorschau.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/qtext.h"
+#include "shell/hauptprogramm.h"
+#include "shell/hauptwin.h"
+#include "shell/seed.h"
+#include "shell/startfenster.h"
+#include "shell_fixture.h"
+
+#include <QListWidget>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quivel::shell::testing {
+
+class HauptWinTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    home = tmp.path() + "/home";
+    std::filesystem::create_directories(home + "/Documents");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
+    controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
+                                              std::string &) { return false; };
+
+    std::string fehler;
+    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
+    rs::ifdGlobals().reset();
+    SeedVerzeichnis = tmp.path() + "/seed/";
+
+    // A clock that moves only when the program sleeps.
+    platform::hooks().now = [this] {
+      platform::LocalDateTime t{2024, 5, 1, 12, 0, 0, 0};
+      t.second = static_cast<int>(clockMs / 1000);
+      t.millisecond = static_cast<int>(clockMs % 1000);
+      return t;
+    };
+    platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
+
+    InstallProgrammHooks();
+    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
+    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
+    hauptWinHooks().step = [this](const std::string &s) {
+      steps.push_back(s);
+      if (onStep)
+        onStep(s);
+    };
+  }
+
+  void TearDown() override {
+    window.reset();
+    delete StartFensterqv4;
+    StartFensterqv4 = nullptr;
+    hauptWinHooks().reset();
+    controls::dialogHooks().reset();
+    lb::ResetDatenverzeichnisCaches();
+    ShellTest::TearDown();
+  }
+
+  std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
+
+  void start() {
+    lb::ResetDatenverzeichnisCaches();
+    steps.clear();
+    window = std::make_unique<THauptWin>();
+  }
+
+  std::string home;
+  int64_t clockMs = 0;
+  std::unique_ptr<THauptWin> window;
+  std::vector<std::string> steps;
+  std::function<void(const std::string &)> onStep;
+};
+
+// ---- label list and print panel ----
+
+class LabelListeTest : public HauptWinTest {
+protected:
+  void SetUp() override {
+    HauptWinTest::SetUp();
+    output::vorschauHooks().reset();
+    output::labelDaumen().clear();
+    start();
+    ASSERT_FALSE(window->Closed());
+    // Questions are answered from a queue (yes when it is empty) and recorded.
+    platform::guiHooks().modal = [this](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        questions.push_back(platform::fromQString(m->Label2->Caption()));
+        shown.push_back(dialog.metaObject()->className());
+        bool yes = true;
+        if (!answers.empty()) {
+          yes = answers.front();
+          answers.pop_front();
+        }
+        return yes ? 6 : 7;
+      }
+      return 1;
+    };
+    // Remove what the seed brought, so that each test sees its own labels.
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->FirstRecord(1))
+      e.F->DeleteRecord(0);
+  }
+
+  struct Label {
+    std::string gruppe = {}, name = {};
+    int32_t folge = 0;
+    uint8_t versteckt = 0;
+    std::string datei = {};
+    uint8_t email = 0;
+    std::string programm = {};
+    int32_t maxDS = 0;
+    std::string drucker = {};
+  };
+  void addLabel(const Label &l) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = l.gruppe;
+    r->Name = l.name;
+    r->Folge = l.folge;
+    r->NichtAnzeigen = l.versteckt;
+    r->Logbuch.Datei = l.datei;
+    r->Logbuch.Programm = l.programm;
+    r->EMailArt = l.email;
+    r->MaxDSNummer = l.maxDS;
+    r->Druckername = l.drucker;
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
+  }
+  void TearDown() override {
+    output::vorschauHooks().reset();
+    output::labelDaumen().clear();
+    HauptWinTest::TearDown();
+  }
+  QStringList items() const {
+    QStringList out;
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      out << window->ListViewLabel->item(i)->text();
+    return out;
+  }
+  QListWidgetItem *itemMit(const QString &text) const {
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text() == text)
+        return window->ListViewLabel->item(i);
+    return nullptr;
+  }
+
+  std::vector<std::string> questions;
+  std::vector<std::string> shown; // the class of every message window
+  std::deque<bool> answers;
+};
+
+} // namespace quivel::shell::testing
