@@ -607,8 +607,9 @@ TEST_F(PropertyBarTest, EveryKindsCaptionsAreReadable) {
   ed->show();
   QCoreApplication::processEvents();
   for (QAction *a : ed->MainMenu->actions()) {
-    if (a->menu() != nullptr)
+    if (a->menu() != nullptr) {
       EXPECT_EQ(quivel::test::MenuFaults(a->menu()), std::vector<std::string>{});
+    }
   }
   struct Art {
     const char *name;

@@ -347,8 +347,9 @@ TEST_F(DruckerwahlTest, TheSecondTestPrintOnThePdfPrinter) {
       QString::fromUtf8("R\u00E4nder:(-?[0-9.]+)#(-?[0-9.]+)#(-?[0-9.]+)#(-?[0-9.]+)"));
   const QRegularExpressionMatch treffer = raender.match(text);
   EXPECT_TRUE(treffer.hasMatch()) << text.toStdString();
-  if (m.PhysicalOffsetX == 0)
+  if (m.PhysicalOffsetX == 0) {
     EXPECT_EQ(treffer.captured(1), QStringLiteral("0"));
+  }
 }
 
 } // namespace
