@@ -114,7 +114,9 @@ TEST_F(DamageFuzzTest, EveryDamagedOwnPairIsUsableByTheSecondStart) {
 
 // ---- Damage that an open does not see -------------------------------------------------------
 
-constexpr int kQuietCases = 2000;
+// 2,000 pairs in four blocks of their own seeds, so that the test's shards share them.
+constexpr int kQuietBlocks = 4;
+constexpr int kQuietCasesPerBlock = 500;
 constexpr size_t kHealPageSize[4] = {0, 1804, 874, 1494};
 
 // Damage inside the pages and headers that leaves the pair openable as often as not: zeroed
@@ -223,14 +225,16 @@ PairFacts ReadFacts(const PairBytes &p) {
 // a page that lost entries while walking. After the open, a walk by every key and the close
 // (and, where the program ended on the damage, the next start), no index points at a record
 // that is not in use, and no key holds another number of entries than the records in use.
-TEST_F(DamageFuzzTest, DamageThatOpensUnnoticedIsFoundByTheWalk) {
+class QuietDamageTest : public DamageFuzzTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuietDamageTest, DamageThatOpensUnnoticedIsFoundByTheWalk) {
   buildPair("KEVAFUZZ");
   const PairBytes sound = readPair(dir.file("KEVAFUZZ"));
-  std::mt19937 rng(53);
+  std::mt19937 rng(53 + static_cast<unsigned>(GetParam()));
   int unchanged = 0;
   int foundAtOpen = 0;
   int foundInUse = 0;
-  for (int c = 0; c < kQuietCases; ++c) {
+  for (int c = 0; c < kQuietCasesPerBlock; ++c) {
     nextRun();
     removePair();
     PairBytes p = sound;
@@ -257,6 +261,8 @@ TEST_F(DamageFuzzTest, DamageThatOpensUnnoticedIsFoundByTheWalk) {
   EXPECT_GT(foundInUse, 0);
   EXPECT_GT(unchanged, 0) << "no damage was harmless to the walk";
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, QuietDamageTest, ::testing::Range(0, kQuietBlocks));
 
 } // namespace
 } // namespace quivel::recordstore::testing
