@@ -1,6 +1,8 @@
-// The QSO selection's condition run over a delimited logbook of 5,000 generated QSOs: only-if
-// "MODE gleich CW", not-if "CALL beginnt mit QQ1"; the print list is emptied before each run.
-// Reported in QSOs per second; the aim is at least 10,000 on one core.
+// The QSO selection over a delimited logbook of 5,000 generated QSOs: the condition run (only-if
+// "MODE gleich CW", not-if "CALL beginnt mit QQ1") and the copy of every marked QSO into the
+// print list ("alle auswählen", then "Selektierte Datensätze übernehmen? Ja"); the print list
+// is emptied before each run. Reported in QSOs per second; the aim is at least 10,000 on one
+// core for each.
 
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -109,13 +111,22 @@ lb::TBedingungRec row(uint8_t feld, uint8_t op, const char *wert) {
   return r;
 }
 
-void BM_Bedingungslauf(benchmark::State &state) {
+Umgebung &umgebung() {
   static Umgebung env;
+  return env;
+}
+
+void emptyPrintList() {
+  lb::EmptyLogbuch(2, lb::lsAuswahl);
+  lb::OpenLogbuch(2, lb::lsAuswahl);
+}
+
+void BM_Bedingungslauf(benchmark::State &state) {
+  umgebung();
   int32_t passed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    lb::EmptyLogbuch(2, lb::lsAuswahl);
-    lb::OpenLogbuch(2, lb::lsAuswahl);
+    emptyPrintList();
     sh::AuswahlQsoLauf lauf;
     lauf.nurListe = {row(2, lb::boGleich, "CW"), row(255, 255, ""), row(255, 255, ""),
                      row(255, 255, "")};
@@ -131,5 +142,25 @@ void BM_Bedingungslauf(benchmark::State &state) {
                          benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Bedingungslauf)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_MarkierteKopieren(benchmark::State &state) {
+  umgebung();
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyPrintList();
+    sh::AuswahlQsoLauf lauf;
+    lauf.MarkAll();
+    state.ResumeTiming();
+    lauf.KopiereQSO();
+    state.PauseTiming();
+    if (lb::CountLogbuchQSOs(2, lb::lsAuswahl) != kQsos)
+      state.SkipWithError("not every marked QSO reached the print list");
+    state.ResumeTiming();
+  }
+  state.counters["QSOs/s"] =
+      benchmark::Counter(static_cast<double>(kQsos) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MarkierteKopieren)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

@@ -115,10 +115,9 @@ struct Umgebung {
       r.PhysicalHeight = r.PrintableHeight = m.PhysicalHeight;
       return r;
     };
-    out::druckvorschauHooks().DruckZiel = [this] {
-      return std::unique_ptr<quivel::platform::PrintTarget>(
-          quivel::platform::QPrinterTarget::forPdfFile(QString::fromStdString(pdf)));
-    };
+    // The program's PDF printer, writing the file named in its set-up.
+    quivel::platform::Printer().setPrinterByName(quivel::platform::Printers::PdfPrinterName());
+    quivel::platform::Printer().setPdfOutputFile(QString::fromStdString(pdf));
 
     // The sheet: 3 x 8 labels of 70 x 36 mm on A4.
     if (!lb::OpenKEVA1001())

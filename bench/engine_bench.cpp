@@ -1,5 +1,6 @@
 // The engine's B-tree: 100,000 adds of 20-byte keys into one index, 100,000 exact finds,
-// and a full forward scan, with the pool of 160 page buffers the program uses.
+// and a full forward scan, with a fixed pool of 160 page buffers (the size the program's pool
+// starts with before it grows).
 
 #include "recordstore/btree.h"
 #include "recordstore/engine.h"

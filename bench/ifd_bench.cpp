@@ -9,9 +9,11 @@
 // SQLite gets the same three indexes (the number is the INTEGER PRIMARY KEY), one transaction
 // and prepared statements. The phases build on each other and run in this order.
 
+#include "recordstore/engine.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
+#include "recordstore/page_pool.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -192,8 +194,10 @@ struct Target {
   double most;
   double ratio = -1;
 };
-Target g_targets[] = {{"add", 2.0},   {"read", 1.0}, {"scan1", 1.0}, {"scan2", 1.0},
-                      {"scan3", 1.0}, {"put", 1.5},  {"delete", 1.5}};
+Target g_targets[] = {{"add", 1.5},   {"read", 1.0}, {"scan1", 1.0}, {"scan2", 1.0},
+                      {"scan3", 1.0}, {"put", 1.2},  {"delete", 1.2}};
+// The most page buffers the record store's pool held during the run.
+int32_t g_poolPages = 0;
 
 struct Summary {
   ~Summary() {
@@ -204,6 +208,8 @@ struct Summary {
       std::printf("  %-8s %5.2f  target <= %.1f  %s\n", t.what, t.ratio, t.most,
                   t.ratio <= t.most ? "met" : "MISSED");
     }
+    std::printf("page buffer pool: at most %d pages, %.1f MB\n", g_poolPages,
+                g_poolPages * double(sizeof(TPageBufferNode)) / (1024.0 * 1024.0));
   }
 } g_summary;
 
@@ -212,6 +218,7 @@ void Report(benchmark::State &state, const char *what, double ifdMs, double sqli
     if (std::strcmp(t.what, what) == 0)
       t.ratio = ifdMs / sqliteMs;
   }
+  g_poolPages = std::max(g_poolPages, EnginePageCount());
   state.SetIterationTime(ifdMs / 1000.0);
   state.counters["ifd_ms"] = ifdMs;
   state.counters["sqlite_ms"] = sqliteMs;

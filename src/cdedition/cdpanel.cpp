@@ -498,8 +498,11 @@ void THauptWinCD::btnNeuClick() {
   CDAendern = false;
   CDNeu = true;
   if (!CDKopieren) {
-    if (labelDateiOffen())
+    if (labelDateiOffen()) {
       lb::Dateien.QVLABELS.F->ClearRecord();
+      // A new label starts with the recommended sheet alignment, as the label assistant's do.
+      lb::AktLabel->NichtKompatibel = 255;
+    }
     lEtikette->setCaption(QString());
     btnEtikette->setEnabled(true);
     Blatt2->hide();
@@ -647,7 +650,7 @@ void THauptWinCD::AddCDOutlines() {
        LabelBlatt2->findChildren<platform::TShape *>(kUmrissName, Qt::FindDirectChildrenOnly))
     delete s;
   if (labelDateiOffen())
-    editor::LoadLabel(LabelBlatt2);
+    editor::LoadLabelGemeldet(LabelBlatt2);
   const int W = LabelBlatt2->width();
   const int H = LabelBlatt2->height();
   switch (platform::Tag(LabelBlatt2)) {

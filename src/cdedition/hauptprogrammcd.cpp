@@ -27,12 +27,6 @@ bool hasDisplay() {
   return false;
 }
 
-std::string withSeparator(std::string dir) {
-  if (!dir.empty() && dir.back() != '/')
-    dir += '/';
-  return dir;
-}
-
 } // namespace
 
 void InstallCDHooks() {
@@ -52,6 +46,12 @@ void InstallCDHooks() {
   hooks.RunDruckCD = RunDruckvorschauCD;
 }
 
+void PrepareStartCD(const std::string &executableDir) {
+  // The seed of the first data directory lies beside the executable, as quivel's does.
+  shell::PrepareStart(executableDir);
+  InstallCDHooks();
+}
+
 int RunHauptprogramm() {
   if (!hasDisplay()) {
     std::fprintf(stderr,
@@ -66,15 +66,7 @@ int RunHauptprogramm() {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quivel CD"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quivel CD"));
-  platform::RegisterProgramCursors();
-
-  // The seed of the first data directory lies beside the executable, as quivel's does.
-  shell::SeedVerzeichnis =
-      withSeparator(QCoreApplication::applicationDirPath().toStdString()) + "seed/";
-  shell::HilfeVerzeichnis = shell::SeedVerzeichnis + "help/";
-  shell::SetProgrammPfad();
-  shell::InstallProgrammHooks();
-  InstallCDHooks();
+  PrepareStartCD(QCoreApplication::applicationDirPath().toStdString());
 
   // No start window: nothing to free after the main window's creation.
   auto *window = new THauptWinCD();

@@ -14,6 +14,7 @@
 // The panel works on the label file's record buffer AktLabel and on the working fields below.
 
 #include "logbook/records.h"
+#include "platform/optionalhook.h"
 #include "shell/hauptwin.h"
 
 #include <QImage>
@@ -53,12 +54,13 @@ struct CDPanelHooks {
       SelectLabelNodeCD;
   // The CD print run (copies of the current label), direct or into the preview.
   std::function<void(const shell::DruckLaufEinstellungen &run)> RunDruckCD;
-  // The sheet schematic in a box of the given size. Unset: output::PaintEtikettenblattBox.
-  std::function<QImage(const std::string &etikettenformat, QSize box, platform::TColor backdrop)>
+  // The sheet schematic in a box of the given size. Empty: output::PaintEtikettenblattBox.
+  platform::OptionalHook<QImage(const std::string &etikettenformat, QSize box,
+                                platform::TColor backdrop)>
       PaintEtikettenblattBox;
   // Rewrites the label record in the file's buffer (the repair of labels without group);
-  // false when it failed. Unset: PutRecord.
-  std::function<bool()> rewriteLabel;
+  // false when it failed. Empty: PutRecord.
+  platform::OptionalHook<bool()> rewriteLabel;
   void reset() { *this = CDPanelHooks(); }
 };
 CDPanelHooks &cdPanelHooks();

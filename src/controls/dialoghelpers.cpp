@@ -1,15 +1,19 @@
 #include "controls/dialoghelpers.h"
 
 #include "platform/gui/qtext.h"
+#include "text/texthelpers.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include <sys/stat.h>
 
@@ -53,8 +57,12 @@ bool qtChooseFile(QWidget *owner, const FileRequest &req, std::string &chosen) {
   dlg.setAcceptMode(req.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(req.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   const QString filter = platform::toQString(QtFilterFromPairs(req.filter));
-  if (!filter.isEmpty())
-    dlg.setNameFilters(filter.split(QLatin1Char('\n')));
+  if (!filter.isEmpty()) {
+    const QStringList filters = filter.split(QLatin1Char('\n'));
+    dlg.setNameFilters(filters);
+    if (req.filterIndex >= 1 && req.filterIndex <= filters.size())
+      dlg.selectNameFilter(filters.at(req.filterIndex - 1));
+  }
   if (!req.defaultExt.empty())
     dlg.setDefaultSuffix(q(req.defaultExt));
   if (!req.initialDir.empty())
@@ -86,11 +94,16 @@ std::string trimmed(const std::string &s) {
 bool execDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &title,
                 const std::string &defaultExt, bool open) {
   std::string fileName = dialog.FileName;
-  const bool ok =
-      RunFileDialog(owner, defaultExt.empty() ? dialog.DefaultExt : defaultExt, dialog.Filter,
-                    dialog.InitialDir, title.empty() ? dialog.Title : title, fileName, open);
-  if (ok)
+  const std::string initialDir = dialog.InitialDir.empty() ? DocumentsFolder() : dialog.InitialDir;
+  const bool ok = RunFileDialog(owner, defaultExt.empty() ? dialog.DefaultExt : defaultExt,
+                                dialog.Filter, initialDir, title.empty() ? dialog.Title : title,
+                                fileName, open, dialog.FilterIndex);
+  if (ok) {
     dialog.FileName = fileName;
+    const std::size_t slash = fileName.find_last_of('/');
+    if (slash != std::string::npos)
+      dialog.InitialDir = fileName.substr(0, slash == 0 ? 1 : slash);
+  }
   return ok;
 }
 
@@ -110,6 +123,23 @@ void DialogHooks::reset() {
   chooseFile = qtChooseFile;
   documentsFolder = qtDocumentsFolder;
   chooseColor = qtChooseColor;
+}
+
+bool InstallQtUebersetzung() {
+  static QTranslator *uebersetzung = nullptr;
+  if (uebersetzung != nullptr)
+    return true;
+  if (text::LanguageSwitch != 1 || QCoreApplication::instance() == nullptr)
+    return false;
+  auto *t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  uebersetzung = t;
+  return true;
 }
 
 DialogHooks &dialogHooks() {
@@ -186,8 +216,9 @@ std::string QtFilterFromPairs(const std::string &filter) {
 
 bool RunFileDialog(QWidget *owner, const std::string &defaultExt, const std::string &filter,
                    const std::string &initialDir, const std::string &title, std::string &fileName,
-                   bool open) {
+                   bool open, int filterIndex) {
   FileRequest req;
+  req.filterIndex = filterIndex;
   req.open = open;
   req.title = title;
   req.initialDir = initialDir;

@@ -44,6 +44,7 @@ struct FileRequest {
   std::string fileName;   // proposed file name
   std::string defaultExt; // without the dot
   std::string filter;     // "Description|*.ext|Description|*.a;*.b"
+  int filterIndex = 1;    // the pair shown first, counted from 1
   unsigned flags = 0;     // Ofn... bits
 };
 
@@ -62,6 +63,11 @@ struct DialogHooks {
 };
 
 DialogHooks &dialogHooks();
+
+// Loads Qt's own German translation (file, print and colour dialogs, standard buttons) from
+// Qt's translations folder when the program speaks German (text::LanguageSwitch 1); once per
+// application. False when the translation is not installed.
+bool InstallQtUebersetzung();
 
 // The flags BrowseForFolder passes for the given options.
 unsigned BrowseForFolderFlags(bool showEditBox, bool includeFiles, bool allowNewFolder);
@@ -83,20 +89,24 @@ std::string QtFilterFromPairs(const std::string &filter);
 // and the result is true; otherwise fileName is kept.
 bool RunFileDialog(QWidget *owner, const std::string &defaultExt, const std::string &filter,
                    const std::string &initialDir, const std::string &title, std::string &fileName,
-                   bool open);
+                   bool open, int filterIndex = 1);
 
 // The settings of an open or save dialog that a window keeps between uses (file name, default
-// extension, title, filter of "description|pattern" pairs, initial folder).
+// extension, title, filter of "description|pattern" pairs, initial folder, the filter pair shown
+// first counted from 1).
 struct FileDialogComponent {
   std::string FileName;
   std::string DefaultExt;
   std::string Title;
   std::string Filter;
   std::string InitialDir;
+  int FilterIndex = 1;
 };
 
 // Run the component's dialog: an empty title or default extension takes the component's own.
-// The chosen file is stored back into the component (kept when cancelled).
+// Without an initial folder it starts in the documents folder, never in the working directory.
+// The chosen file is stored back into the component (kept when cancelled), and its folder
+// becomes the component's initial folder, so the next use starts where the user last chose.
 bool ExecOpenDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &title,
                     const std::string &defaultExt);
 bool ExecSaveDialog(QWidget *owner, FileDialogComponent &dialog, const std::string &title,

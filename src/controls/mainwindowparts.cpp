@@ -24,7 +24,7 @@ QLabel *GetFortschrittLabel() {
 FileDialogComponent *GetOpenFileDialog() {
   if (mainWindowParts().OpenFileDialog != nullptr)
     return mainWindowParts().OpenFileDialog;
-  static FileDialogComponent fallback{"", "", "", HauptWinOpenFilter, ""};
+  static FileDialogComponent fallback{"", "", "", HauptWinOpenFilter, "", HauptWinOpenFilterAlle};
   return &fallback;
 }
 

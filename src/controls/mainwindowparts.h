@@ -20,6 +20,8 @@ inline bool NeueOberflaeche = true;
 inline constexpr const char *HauptWinOpenFilter =
     "Zentrella (*.dat)|*.dat|dBase (*.dbf)|*.dbf|Textdateien (*.txt)|*.txt|CSV-Dateien "
     "(*.csv)|*.csv|ADIF-Dateien (*.adi)|*.adi|alle Dateien (*.*)|*.*";
+// The position of "alle Dateien (*.*)" in that filter, counted from 1.
+inline constexpr int HauptWinOpenFilterAlle = 6;
 
 // Where the main window stands, lent so that dialogs can place themselves over it. `labelBottom`
 // is the bottom edge of the main window's title label `LabelAssiTitel` (of `lCall` while that one

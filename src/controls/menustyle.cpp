@@ -9,6 +9,10 @@ namespace quivel::controls {
 
 namespace {
 
+// The columns Windows adds to an owner-drawn menu item (pixels).
+constexpr int kCheckColumn = 20;
+constexpr int kArrowColumn = 16;
+
 // The item as the painters see it: Qt keeps a shortcut after a tab, which the painters do not
 // show.
 MenuItemInfo infoOf(const QStyleOptionMenuItem &item) {
@@ -72,6 +76,12 @@ QSize TqxMenuStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
     MeasureEditorMenuItem(info, canvas, width, height);
     break;
   }
+  // Windows widens an owner-drawn item by its check-mark column, and an item with a submenu by
+  // the arrow's column; Qt takes the measured size as it stands. Without the two columns the
+  // painters, which start the text 27 pixels in, would cut the end of every caption.
+  width += kCheckColumn;
+  if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
+    width += kArrowColumn;
   return {width, height};
 }
 

@@ -89,6 +89,9 @@ protected:
   void Panel2Resize() override;
 };
 
+// The texts of the message windows below are Windows-1252, as stored text is: a literal with
+// umlauts is written with escapes ("\xE4"), never as UTF-8.
+//
 // Asks a yes/no question; true when it was answered yes (modal result 6). Closing the window
 // by its frame or with the no button gives false. With yesIsDefault false the no button is
 // the default button and has the focus, so Enter answers no.

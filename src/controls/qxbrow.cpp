@@ -756,6 +756,31 @@ void TqxBrow::Repaint(bool full) {
   update();
 }
 
+void TqxBrow::FitColumnsToRows() {
+  if (!grid)
+    return;
+  Repaint(true);
+  const QFontMetrics fm(grid->font());
+  const int fixed = grid->FixedCols();
+  bool changed = false;
+  for (int col = fixed; col < grid->ColCount(); ++col) {
+    if (OnBrowColWidths && OnBrowColWidths(col - fixed + 1) != 0)
+      continue;
+    int needed = 0;
+    for (int row = 0; row < grid->RowCount(); ++row) {
+      const QString text = platform::toQString(text::TrimControls(grid->Cell(col, row)));
+      needed = std::max(needed, fm.horizontalAdvance(text.trimmed()));
+    }
+    needed += charWidth_;
+    if (needed > grid->ColWidth(col)) {
+      grid->setColWidth(col, needed);
+      changed = true;
+    }
+  }
+  if (changed)
+    applyColumns(true);
+}
+
 QImage TqxBrow::Render() {
   if (engine_)
     Repaint(true);

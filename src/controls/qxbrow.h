@@ -204,6 +204,9 @@ public:
   // with Full the whole grid is redrawn. The only place where rows become cells: painting
   // itself never writes cells.
   void Repaint(bool Full);
+  // Widens every column without a width of its own (OnBrowColWidths gives 0) to its title and
+  // to the widest value in the rows shown, so that no title or value is cut.
+  void FitColumnsToRows();
   // The panel and all its children drawn into an image of its size (the drawing of a screen
   // shot, for tests and print-outs).
   QImage Render();

@@ -268,9 +268,7 @@ void ChooseSymbol() {
   if (e == nullptr)
     return;
   e->Werkzeug = wkWaehlen;
-  const auto &choose = editorErweiterungen().ChooseSymbol;
-  const bool gewaehlt = choose ? choose() : shapekinds::ShowGetSymbol(false) == platform::mrOk;
-  if (!gewaehlt)
+  if (!editorErweiterungen().ChooseSymbol())
     return;
   e->Werkzeug = wkSymbol;
   setBlattCursor(CursorNeuBild);
@@ -347,10 +345,7 @@ void HandleBlattMouseDown(int32_t X, int32_t Y) {
   } else if (w == wkZoomPlus || w == wkZoomMinus) {
     ZoomAtPoint(X, Y, w);
   } else if (w == wkSymbol) {
-    if (editorErweiterungen().PlaceSymbol)
-      editorErweiterungen().PlaceSymbol(X, Y);
-    else
-      PlaceSymbol(X, Y);
+    editorErweiterungen().PlaceSymbol(X, Y);
   } else if (IstErstellWerkzeug(w)) {
     CreateElement(w, X, Y);
   } else if (w == wkVerknuepfen) {

@@ -7,6 +7,7 @@
 // cancelled or does nothing.
 
 #include "logbook/records.h"
+#include "platform/optionalhook.h"
 
 #include <functional>
 #include <memory>
@@ -67,10 +68,11 @@ struct EditorHooks {
   std::function<void()> ShowInfo;
   // The CD edition's outline: when set and it gives measures, they take the place of the
   // format files' look-up.
-  std::function<std::optional<UmrissMasse>(const logbook::TLabelRec &label)> CDUmriss;
+  // Empty in quivel; the CD edition's start-up installs it.
+  platform::OptionalHook<std::optional<UmrissMasse>(const logbook::TLabelRec &label)> CDUmriss;
   // The CD edition's changes to the editor's window, run right after its controls are built:
-  // what a CD label has no use for is hidden.
-  std::function<void(TMaskenEditorqv4 &editor)> CDFensterAufbau;
+  // what a CD label has no use for is hidden. Empty in quivel; the CD edition installs it.
+  platform::OptionalHook<void(TMaskenEditorqv4 &editor)> CDFensterAufbau;
 
   // ---- Placeholder list and test print ----------------------------------------------------------
   // ShowLabelAssi3 (owner, flag 0, logbook description): the label assistant's logbook page
@@ -83,9 +85,9 @@ struct EditorHooks {
   // not QSOs): the placeholder list then offers no own-station tokens. The data-entry side
   // knows its files and installs it. Unset: never.
   std::function<bool(const logbook::TLogbuchDefRec &logbuch)> DatensatzModus;
-  // Where the test print goes. Unset or nil: a job on the current printer
+  // Where the test print goes. Empty or nil: a job on the current printer
   // (platform::Printer().CreateTarget()).
-  std::function<std::unique_ptr<platform::PrintTarget>()> TestdruckZiel;
+  platform::OptionalHook<std::unique_ptr<platform::PrintTarget>()> TestdruckZiel;
 
   void reset();
 };

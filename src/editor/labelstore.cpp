@@ -2,6 +2,7 @@
 
 #include "controls/messagewindows.h"
 #include "controls/smallcontrols.h"
+#include "editor/undo.h"
 #include "logbook/activelogbook.h"
 #include "logbook/keys.h"
 #include "platform/gui/components.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -50,6 +52,8 @@ const char *const kMeldungFortsetzung =
     "nicht anlegen.";
 const char *const kMeldungSpeichern =
     "Das Label konnte nicht gespeichert werden: der Datensatz lie\xDF sich nicht schreiben.";
+const char *const kMeldungOhneHaupt =
+    "Das Label konnte nicht gespeichert werden: sein Datensatz wurde nicht gefunden.";
 const char *const kMeldungZuGross = "Ein Element ist zu gro\xDF f\xFCr einen Label-Datensatz und "
                                     "wurde nicht gespeichert.";
 
@@ -147,8 +151,28 @@ public:
     return true;
   }
 
-  // Stores the record in the buffer over the current one.
-  bool finish() { return store(); }
+  // Stores the record in the buffer over the current one. The print run reads only the main
+  // record, so it carries the highest QSO number of the whole design.
+  bool finish() {
+    if (!store())
+      return false;
+    if (folge_ == 0)
+      return true;
+    file_.F->SearchRecord(1, logbook::MakeLabelKey(g_, n_, 0));
+    if (rs::IfdErrorClass != 0)
+      return false;
+    TLabelRec *haupt = recOf(file_);
+    haupt->MaxDSNummer = maxDS_;
+    const int32_t laenge = haupt->StreamLaenge;
+    file_.F->SetVarRecLength(static_cast<uint16_t>(kFixed + std::clamp(laenge, 0, kMaxStream)));
+    if (rs::IfdErrorClass == 0)
+      file_.F->PutRecord();
+    if (rs::IfdErrorClass != 0) {
+      controls::ShowFehler(kMeldungSpeichern);
+      return false;
+    }
+    return true;
+  }
 
 private:
   bool put(TQxElement *e) {
@@ -158,10 +182,13 @@ private:
       return false;
     pos_ = w.Pos;
     // A placeholder's QSO number within the label is its own DatensatzNr.
+    int32_t ds = 0;
     if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e))
-      rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, p->DatensatzNr);
+      ds = p->DatensatzNr;
     else if (auto *t = dynamic_cast<shapes::TQxLabel *>(e); t && t->GetTypeLetter() == 'H')
-      rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, t->DSNummer);
+      ds = t->DSNummer;
+    rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, ds);
+    maxDS_ = std::max(maxDS_, ds);
     return true;
   }
 
@@ -169,8 +196,10 @@ private:
     TLabelRec *rec = recOf(file_);
     rec->StreamLaenge = pos_ - 1;
     file_.F->SetVarRecLength(static_cast<uint16_t>(pos_ + kFixed - 1));
-    if (rs::IfdErrorClass != 0)
+    if (rs::IfdErrorClass != 0) {
+      controls::ShowFehler(kMeldungSpeichern);
       return false;
+    }
     file_.F->PutRecord();
     if (rs::IfdErrorClass != 0) {
       controls::ShowFehler(kMeldungSpeichern);
@@ -205,16 +234,29 @@ private:
   std::string g_, n_;
   int32_t pos_ = 1;
   int32_t folge_ = 0;
+  int32_t maxDS_ = 0; // over every chunk
 };
 
 } // namespace
 
+// The damaged designs the previews reported in this run (group, name and place).
+std::set<std::string> &gemeldeteSchaeden() {
+  static std::set<std::string> gemeldet;
+  return gemeldet;
+}
+
 void LabelStoreHooks::reset() {
   *this = LabelStoreHooks();
+  gemeldeteSchaeden().clear();
+  LoadPicture = shapes::LadeBildNachLesen;
 }
 
 LabelStoreHooks &labelStoreHooks() {
-  static LabelStoreHooks hooks;
+  static LabelStoreHooks hooks = [] {
+    LabelStoreHooks h;
+    h.reset();
+    return h;
+  }();
   return hooks;
 }
 
@@ -293,6 +335,11 @@ bool SaveElements(DateiEintrag &file, QWidget *container) {
   const std::string n = recOf(file)->Name.str();
   const std::string prefix = labelPrefix(*recOf(file));
 
+  // Nothing is deleted unless the main record can be written over.
+  if (!searchLabel(file, g, n, 0)) {
+    controls::ShowFehler(kMeldungOhneHaupt);
+    return false;
+  }
   // Every continuation of the label goes, also behind a gap in the sequence.
   for (;;) {
     file.F->FindRecord(1, logbook::MakeLabelKey(g, n, 1));
@@ -306,8 +353,10 @@ bool SaveElements(DateiEintrag &file, QWidget *container) {
     }
   }
 
-  if (!searchLabel(file, g, n, 0))
-    return false; // no main record: nothing is written
+  if (!searchLabel(file, g, n, 0)) {
+    controls::ShowFehler(kMeldungOhneHaupt);
+    return false;
+  }
 
   if (!WriteElementList(file, GespeicherteElemente(container))) {
     searchLabel(file, g, n, 0);
@@ -317,8 +366,10 @@ bool SaveElements(DateiEintrag &file, QWidget *container) {
 }
 
 bool SaveLabel(QWidget *container) {
-  if (!logbook::Dateien.QVLABELS.isOpen())
+  if (!logbook::Dateien.QVLABELS.isOpen()) {
+    controls::ShowFehler(kMeldungSpeichern);
     return false;
+  }
   if (!SaveElements(logbook::Dateien.QVLABELS, container))
     return false;
   clearGeaendert();
@@ -329,76 +380,135 @@ bool SaveLabel(QWidget *container) {
 
 namespace {
 
-// The one chunk walk behind LoadElements and LoadVorlageElements; vorlage set for templates.
-LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot,
-                        const VorlageLesen *vorlage) {
+// How a chunk walk treats the container and what it reads.
+struct LadeArt {
+  bool leeren = true;
+  bool snapshot = false;
+  const VorlageLesen *vorlage = nullptr; // set for templates
+  // The stored design as it stands: no picture files loaded, no placeholder filled, links
+  // resolved but nothing moved (for writing a changed picture name back).
+  bool roh = false;
+  // Receives the elements the load created, in order (symbol members not counted).
+  std::vector<TQxElement *> *erzeugt = nullptr;
+};
+
+// "Hauptdatensatz" or "Folgedatensatz N", with the element's number in it when known.
+std::string ortImDesign(int32_t folge, int32_t element) {
+  std::string ort =
+      folge == 0 ? std::string("Hauptdatensatz") : "Folgedatensatz " + std::to_string(folge);
+  if (element > 0)
+    ort += ", Element " + std::to_string(element);
+  return ort;
+}
+
+// The one chunk walk behind LoadElements, LoadVorlageElements and the picture-name update.
+LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &art) {
   LoadErgebnis result;
   if (!file.isOpen() || container == nullptr)
     return result;
+  const VorlageLesen *vorlage = art.vorlage;
   // A buffer without a label name is read as one chunk, unless it is a snapshot's main record.
-  const bool folgen = snapshot || !recOf(file)->Name.str().empty();
+  const bool folgen = art.snapshot || !recOf(file)->Name.str().empty();
   const std::string prefix = labelPrefix(*recOf(file));
+  const auto schaden = [&result](int32_t folge, int32_t element, const std::string &was) {
+    if (result.ok)
+      result.fehlerOrt = ortImDesign(folge, element) + ": " + was;
+    result.ok = false;
+  };
 
-  if (leeren && (qobject_cast<controls::TGetLabelPanel *>(container) != nullptr ||
-                 qobject_cast<shapes::TQxBlatt *>(container) != nullptr))
+  if (art.leeren && (qobject_cast<controls::TGetLabelPanel *>(container) != nullptr ||
+                     qobject_cast<shapes::TQxBlatt *>(container) != nullptr))
     FreeElements(container);
   const bool aufBlatt = qobject_cast<shapes::TQxBlatt *>(container) != nullptr;
   const bool vorschau = istVorschau(container);
 
+  // Reading the design as stored asks nothing: a missing picture file is not looked for.
+  const bool bilderFragen = shapes::BilderFragen;
+  if (art.roh)
+    shapes::BilderFragen = false;
+  const struct Zurueck {
+    bool wert;
+    ~Zurueck() { shapes::BilderFragen = wert; }
+  } zurueck{bilderFragen};
+
   std::vector<TQxElement *> neue;
   int32_t folge = recOf(file)->Folge;
-  bool weiter = true;
-  while (weiter) {
+  for (;;) {
     const int32_t len = streamLength(file);
+    {
+      // The writer sizes every record to its stream: a shorter record was cut, stray bytes
+      // behind the stream end belong to elements the stream length no longer counts.
+      const TLabelRec *rec = recOf(file);
+      const int64_t held = static_cast<int64_t>(file.F->BufferLength()) - kFixed;
+      if (rec->StreamLaenge < 0 || rec->StreamLaenge > kMaxStream || held < rec->StreamLaenge)
+        schaden(folge, 0, "der Datensatz ist k\xFCrzer als sein Inhalt");
+      else
+        for (int64_t i = len; i < std::min<int64_t>(held, kMaxStream); ++i)
+          if (rec->Stream[i] != 0) {
+            schaden(folge, 0, "hinter dem Ende stehen weitere Daten");
+            break;
+          }
+    }
     int32_t pos = 1;
+    int32_t imChunk = 0;
     const TLabelRec *rec = recOf(file);
     const std::span<const uint8_t> stream(rec->Stream, static_cast<std::size_t>(len));
     while (pos + 1 < len && pos + 1 <= kMaxStream) {
       const char letter = static_cast<char>(stream[static_cast<std::size_t>(pos - 1)]);
+      ++imChunk;
       const shapes::ElementFactory make = shapes::FindElementKind(letter);
-      if (!make)
-        break; // records carry no length: the rest of this chunk cannot be found
-      ++pos;
-      TQxElement *e = make(container);
-      if (e == nullptr)
+      TQxElement *e = make ? make(container) : nullptr;
+      if (e == nullptr) {
+        // Records carry no length: the rest of this chunk cannot be found.
+        schaden(folge, imChunk, "unbekannte Elementart");
         break;
+      }
+      ++pos;
       shapes::ShapeReader r(stream, pos, len);
       const bool ok = e->ReadRecord(r);
       pos = r.Pos;
       auto *shape = dynamic_cast<shapes::TQxShape *>(e);
       if (!ok) {
-        // Half an element would be saved back as it stands: it goes.
+        // Half an element would be saved back as it stands: it goes, and with it the rest of
+        // its chunk.
         delete e->Control();
-        result.ok = false;
-        weiter = false;
+        schaden(folge, imChunk,
+                "das Element ist besch\xE4"
+                "digt");
         break;
-      }
-      if (vorlage != nullptr && (letter == 'H' || letter == 'I')) {
-        if (vorlage->nachLesen)
-          vorlage->nachLesen(letter, e);
-        if (shape)
-          shape->Loading = false;
-        ++result.geladen;
-        neue.push_back(e);
-        continue;
       }
       if (shape)
         shape->Loading = false;
       ++result.geladen;
       neue.push_back(e);
+      if (vorlage != nullptr && (letter == 'H' || letter == 'I')) {
+        if (vorlage->nachLesen)
+          vorlage->nachLesen(letter, e);
+        continue;
+      }
+      if (art.roh)
+        continue;
       switch (letter) {
       case 'E':
-        if (!aufBlatt)
+        // A guide line shows on the editor's sheet only while the guide lines are shown.
+        if (!aufBlatt || !static_cast<shapes::TQxBlatt *>(container)->HilfsLinienSichtbar)
           e->Control()->hide();
         break;
       case 'H':
-        if (vorschau && labelStoreHooks().FillPlatzhalter)
+        // Only the editor's preview fills its placeholders here. On a print surface the
+        // placeholder filled itself while it read its record, two-callsign question included;
+        // filling it again would put the whole call back over the operator's answer.
+        if (vorschau && qobject_cast<shapes::TQxDEtik *>(container) == nullptr &&
+            labelStoreHooks().FillPlatzhalter)
           labelStoreHooks().FillPlatzhalter(e);
         break;
       case 'I': {
-        const auto &load = labelStoreHooks().LoadPicture;
-        if (load ? load(e) : shapes::LadeBildNachLesen(e))
+        if (labelStoreHooks().LoadPicture(e)) {
           result.bildErsetzt = true;
+          if (auto *bild = dynamic_cast<shapes::TQxImage *>(e))
+            result.ersetzteBilder.push_back(
+                {static_cast<int32_t>(neue.size() - 1), bild->FileName});
+        }
         break;
       }
       case 'T':
@@ -410,15 +520,27 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, bool leeren, boo
         break;
       }
     }
-    if (!weiter || !folgen || recOf(file)->StreamLaenge == 0)
+    if (!folgen || recOf(file)->StreamLaenge == 0)
       break;
     // The next chunk follows in key order with the next sequence number.
     file.F->NextRecord(1);
-    weiter = rs::IfdErrorClass == 0 && labelPrefix(*recOf(file)) == prefix &&
-             recOf(file)->Folge == folge + 1;
+    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix)
+      break;
+    if (recOf(file)->Folge != folge + 1) {
+      schaden(recOf(file)->Folge, 0, "die Folgenummer passt nicht");
+      break;
+    }
     folge = recOf(file)->Folge;
   }
+  if (folgen && recOf(file)->StreamLaenge == 0 && rs::IfdErrorClass == 0) {
+    // A chunk with an empty stream ends the label: a continuation behind it is not reached.
+    file.F->NextRecord(1);
+    if (rs::IfdErrorClass == 0 && labelPrefix(*recOf(file)) == prefix && recOf(file)->Folge > 0)
+      schaden(recOf(file)->Folge, 0, "der Datensatz davor ist leer");
+  }
 
+  if (art.erzeugt != nullptr)
+    *art.erzeugt = neue;
   if (vorlage != nullptr)
     return result; // a template's links keep their stored indices
   // A stored index counts the elements written, so it is resolved among the elements this
@@ -429,21 +551,102 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, bool leeren, boo
         neue[static_cast<std::size_t>(i - 1)] != e)
       e->VerknuepftMit = neue[static_cast<std::size_t>(i - 1)]->Control();
   }
-  shapes::ApplyVerknuepfungen(container);
+  if (!art.roh)
+    shapes::ApplyVerknuepfungen(container);
   return result;
+}
+
+// Writes the replaced pictures' new file names into the stored design of the current label,
+// and nothing else: the design is read as stored onto a scratch panel, the names set, and saved.
+// A design that cannot be read whole is left alone.
+void speichereBildnamen(const std::string &g, const std::string &n,
+                        const std::vector<ErsetztesBild> &bilder) {
+  DateiEintrag &file = logbook::Dateien.QVLABELS;
+  if (!searchLabel(file, g, n, 0))
+    return;
+  controls::TGetLabelPanel scratch;
+  scratch.Factor = 4; // pixels per millimetre: any will do, nothing is shown
+  std::vector<TQxElement *> elemente;
+  LadeArt art;
+  art.roh = true;
+  art.erzeugt = &elemente;
+  const LoadErgebnis r = loadChunks(file, &scratch, art);
+  searchLabel(file, g, n, 0);
+  if (!r.ok)
+    return;
+  for (const ErsetztesBild &b : bilder)
+    if (b.index >= 0 && static_cast<std::size_t>(b.index) < elemente.size())
+      if (auto *bild =
+              dynamic_cast<shapes::TQxImage *>(elemente[static_cast<std::size_t>(b.index)]))
+        bild->FileName = b.datei;
+  SaveElements(file, &scratch);
+  FreeElements(&scratch);
 }
 
 } // namespace
 
 LoadErgebnis LoadElements(DateiEintrag &file, QWidget *container, bool leeren, bool snapshot) {
-  return loadChunks(file, container, leeren, snapshot, nullptr);
+  LadeArt art;
+  art.leeren = leeren;
+  art.snapshot = snapshot;
+  return loadChunks(file, container, art);
 }
 
 LoadErgebnis LoadVorlageElements(DateiEintrag &file, QWidget *container, const VorlageLesen &art) {
-  return loadChunks(file, container, false, false, &art);
+  LadeArt a;
+  a.leeren = false;
+  a.vorlage = &art;
+  return loadChunks(file, container, a);
 }
 
-bool LoadLabel(QWidget *container) {
+std::string MeldungUnvollstaendig(const std::string &name, const std::string &fehlerOrt) {
+  return "Das Label \"" + name + "\" konnte nicht vollst\xE4ndig gelesen werden (" + fehlerOrt +
+         ").";
+}
+
+bool LoadLabelGemeldet(QWidget *container) {
+  const std::string g = logbook::AktLabel ? logbook::AktLabel->Gruppe.str() : std::string();
+  const std::string n = logbook::AktLabel ? logbook::AktLabel->Name.str() : std::string();
+  std::string ort;
+  if (LoadLabel(container, &ort))
+    return true;
+  if (!ort.empty() && gemeldeteSchaeden().insert(g + '\n' + n + '\n' + ort).second)
+    controls::ShowFehler(MeldungUnvollstaendig(n, ort) +
+                         " Die Vorschau zeigt, was gelesen werden konnte.");
+  return false;
+}
+
+bool LabelLesbar(std::string *fehlerOrt) {
+  DateiEintrag &file = logbook::Dateien.QVLABELS;
+  if (!file.isOpen() || logbook::AktLabel == nullptr)
+    return true;
+  const std::string g = recOf(file)->Gruppe.str();
+  const std::string n = recOf(file)->Name.str();
+  if (!searchLabel(file, g, n, 0))
+    return true; // nothing stored to read
+  controls::TGetLabelPanel scratch;
+  scratch.Factor = 4; // pixels per millimetre: any will do, nothing is shown
+  LadeArt art;
+  art.roh = true;
+  const LoadErgebnis r = loadChunks(file, &scratch, art);
+  FreeElements(&scratch);
+  searchLabel(file, g, n, 0);
+  if (fehlerOrt != nullptr)
+    *fehlerOrt = r.fehlerOrt;
+  return r.ok;
+}
+
+bool DesignDruckbar() {
+  std::string ort;
+  if (LabelLesbar(&ort))
+    return true;
+  controls::ShowFehler(MeldungUnvollstaendig(logbook::AktLabel->Name.str(), ort) +
+                       " Es wird nicht gedruckt; \xF6"
+                       "ffnen Sie es im Maskeneditor.");
+  return false;
+}
+
+bool LoadLabel(QWidget *container, std::string *fehlerOrt) {
   DateiEintrag &file = logbook::Dateien.QVLABELS;
   if (!file.isOpen() || container == nullptr)
     return false;
@@ -452,9 +655,13 @@ bool LoadLabel(QWidget *container) {
   const LoadErgebnis r = LoadElements(file, container);
   searchLabel(file, g, n, 0);
   if (r.bildErsetzt) {
-    SaveLabel(container);
+    // Only the new names go into the stored design: what the container shows may be a print
+    // area whose placeholders filled themselves, or a design that was not read whole.
+    speichereBildnamen(g, n, r.ersetzteBilder);
     searchLabel(file, g, n, 0);
   }
+  if (fehlerOrt != nullptr)
+    *fehlerOrt = r.fehlerOrt;
   if (qobject_cast<shapes::TQxBlatt *>(container) != nullptr)
     clearGeaendert();
 
@@ -492,7 +699,7 @@ void RenderLabelBitmap(controls::TGetLabelPanel *panel, platform::TPanel *backdr
                                             0);
   const int w = panel->width(), h = panel->height();
   image->SetBounds(area.Left + (area.Width() - w) / 2, area.Top + (area.Height() - h) / 2, w, h);
-  LoadLabel(panel);
+  LoadLabelGemeldet(panel);
 
   QImage bitmap(std::max(w, 1), std::max(h, 1), QImage::Format_RGB888);
   bitmap.fill(Qt::white);
@@ -534,6 +741,10 @@ void RefreshAutoVorschau() {
   if (!logbook::OpenLogbuchWithCallbuch(2, logbook::lsAuswahl))
     return;
   if (logbook::FindQSOByKey(2, logbook::lsAuswahl, key)) {
+    // The preview shows the current step's snapshot. Without the undo switch the steps write
+    // none, so it is written from the sheet now.
+    if (ed->Blatt != nullptr && (!undoAktiv() || !SnapshotExists(ed->UndoSchritt)))
+      SaveUndoSnapshot(ed->UndoSchritt, ed->Blatt, false);
     if (labelStoreHooks().LoadUndoSnapshot)
       labelStoreHooks().LoadUndoSnapshot(ed->UndoSchritt,
                                          static_cast<QWidget *>(ed->LabelblattVorschau), true);
@@ -550,12 +761,18 @@ void OfferVorlage() {
   for (QWidget *c : platform::Controls(ed->Blatt))
     if (shapes::AsElement(c) != nullptr)
       return;
-  if (ed->mmVorlageeinfuegen)
+  // An editor that hides "  Vorlage einfügen" (the CD edition's: the QSL templates do not fit a
+  // disc) offers none.
+  if (ed->mmVorlageeinfuegen && ed->mmVorlageeinfuegen->isVisible())
     ed->mmVorlageeinfuegen->trigger();
 }
 
 void InstallLabelStoreHooks() {
-  shapes::labelHooks().LoadLabel = [](QWidget *container) { return LoadLabel(container); };
+  labelStoreHooks().FillPlatzhalter = [](TQxElement *element) {
+    if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(element))
+      p->FillFromQSO(0);
+  };
+  shapes::labelHooks().LoadLabel = [](QWidget *container) { return LoadLabelGemeldet(container); };
   shapes::shapesHooks().ApplyVerknuepfungen = [](QWidget *container) {
     shapes::ApplyVerknuepfungen(container);
   };

@@ -51,7 +51,7 @@ struct LabelStoreHooks {
   // After a picture element ('I') has read its record: loads its picture file, showing
   // "Server3.ico" in place of a missing one while the record keeps the stored name; any
   // failure of the picture itself is swallowed. True when the user chose a replacement file
-  // (the label is then saved again). Unset: nothing is loaded.
+  // (the label is then saved again). reset(): shapes::LadeBildNachLesen.
   std::function<bool(shapes::TQxElement *picture)> LoadPicture;
   // A placeholder ('H') on a label area or the editor's preview fills itself with the current
   // QSO (FillFromQSO with QSO number 0). Unset: it keeps its stored text.
@@ -72,20 +72,33 @@ LabelStoreHooks &labelStoreHooks();
 // told); the buffer then holds the main record again as far as it can be read.
 bool SaveElements(logbook::DateiEintrag &file, QWidget *container);
 
+// A picture whose missing file the user replaced while loading: its position among the
+// elements the load created (0-based) and the new file name.
+struct ErsetztesBild {
+  int32_t index = 0;
+  std::string datei;
+};
+
 struct LoadErgebnis {
   bool ok = true;              // every element read whole
   bool eingabeGesehen = false; // a text to be entered at print time was loaded
   bool bildErsetzt = false;    // a picture file was replaced by the user's choice
   int32_t geladen = 0;         // elements created
+  // Where the design could not be read, for the user ("Folgedatensatz 1, Element 3: ..."); the
+  // first damage found, empty when ok.
+  std::string fehlerOrt;
+  std::vector<ErsetztesBild> ersetzteBilder;
 };
 
 // Builds the elements of the label in the file's record buffer (its main record must be
 // current) on the container: on a sheet or preview panel the elements there are freed first
 // when leeren is set (never the editor's hidden clipboard copy), on a label area they are
 // added. The stream goes on in the records that follow in key order with the same group and
-// name and the next sequence number. An element that
-// cannot be read is removed and loading stops (ok false). Resolves the links. The buffer holds
-// whatever record was read last.
+// name and the next sequence number. Damage makes ok false and names its place: an element
+// that cannot be read (it is removed) or an unknown element letter ends its record (records
+// carry no length) and loading goes on with the next one; a record cut shorter than its stream
+// length, bytes behind the stream end, and a continuation record behind a gap in the sequence
+// count as damage too. Resolves the links. The buffer holds whatever record was read last.
 // A buffer without a label name is read as one chunk unless snapshot is set (the main record
 // of an undo snapshot, current in its file, whose group and name are empty).
 LoadErgebnis LoadElements(logbook::DateiEintrag &file, QWidget *container, bool leeren = true,
@@ -126,10 +139,27 @@ void FreeElements(QWidget *container);
 // "Geändert" is cleared. False (and "Geändert" kept) when the save failed.
 bool SaveLabel(QWidget *container);
 
-// LoadElements on QVLABELS, then the main record into AktLabel again; a replaced picture saves
-// the label; on the editor's sheet "Geändert" is cleared; on a label area of the print preview
-// the texts to be entered at print time are asked for. False when an element could not be read.
-bool LoadLabel(QWidget *container);
+// LoadElements on QVLABELS, then the main record into AktLabel again; a replaced picture's new
+// file name goes into the stored design (nothing else of what the container shows is saved: a
+// print area's placeholders have filled themselves); on the editor's sheet "Geändert" is
+// cleared; on a label area of the print preview the texts to be entered at print time are
+// asked for. False when the design could not be read whole; fehlerOrt then says where.
+bool LoadLabel(QWidget *container, std::string *fehlerOrt = nullptr);
+
+// The user's message for a label that could not be read whole (one sentence naming the label
+// and where; the caller adds what happens now).
+std::string MeldungUnvollstaendig(const std::string &name, const std::string &fehlerOrt);
+
+// LoadLabel for a preview: a design that could not be read whole is reported once per label and
+// damage in the program's run, because previews and thumbnails load a label again and again.
+bool LoadLabelGemeldet(QWidget *container);
+
+// True when the current label's design can be read whole (it is read as stored onto a scratch
+// panel: no picture loaded, no question asked); AktLabel holds the main record afterwards.
+// fehlerOrt says where it cannot.
+bool LabelLesbar(std::string *fehlerOrt = nullptr);
+// Before a print run: a design that cannot be read whole is reported and not printed (false).
+bool DesignDruckbar();
 
 // Draws the label in AktLabel into Image, centred in Area: the preview panel is built for its
 // paper, the elements loaded, drawn onto a bitmap of the panel's size (two-picture e-mails get

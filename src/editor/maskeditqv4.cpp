@@ -471,7 +471,32 @@ void TMaskenEditorqv4::OpenLabel() {
   umrissZentrieren();
   ApplyZoom(0, 0, 100);
   setWindowTitle(q("MaskenEditor  : " + logbook::AktLabel->Name.str()));
-  LoadLabel(Blatt);
+  LoadDesign();
+  // The undo history belongs to the label it was recorded on.
+  StartUndoHistory();
+}
+
+bool TMaskenEditorqv4::LoadDesign() {
+  const std::string name = logbook::AktLabel ? logbook::AktLabel->Name.str() : std::string();
+  std::string ort;
+  unvollstaendig_ = !LoadLabel(Blatt, &ort);
+  if (unvollstaendig_)
+    controls::ShowFehler(MeldungUnvollstaendig(name, ort) +
+                         " Angezeigt wird, was gelesen werden konnte.");
+  return !unvollstaendig_;
+}
+
+bool TMaskenEditorqv4::SaveDesign() {
+  if (unvollstaendig_ &&
+      !controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage",
+                           "Das Label wurde nicht vollst\xE4ndig gelesen. Soll die gespeicherte "
+                           "Fassung durch die angezeigte, unvollst\xE4ndige ersetzt werden?",
+                           false))
+    return true;
+  if (!SaveLabel(Blatt))
+    return false;
+  unvollstaendig_ = false;
+  return true;
 }
 
 void TMaskenEditorqv4::CloseOhneFrage() {
@@ -484,8 +509,13 @@ void TMaskenEditorqv4::FormClose() {
     return;
   schliessend_ = true;
   if (!ohneFrage_ && Bereit &&
-      controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage", "\xC4nderungen speichern?", true))
-    SaveLabel(Blatt);
+      controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage", "\xC4nderungen speichern?", true) &&
+      !SaveDesign() &&
+      controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage",
+                          "Das Label wurde nicht gespeichert. Weiter bearbeiten?", true)) {
+    schliessend_ = false;
+    return;
+  }
   Form::done(2);
 }
 
@@ -510,7 +540,8 @@ void TMaskenEditorqv4::Speichern() {
     p->SetText("Sichere Label...");
     p->SetPosition(10);
   }
-  SaveLabel(Blatt);
+  if (!SaveDesign())
+    return;
   for (int i = 10; i <= 100; ++i) {
     if (p)
       p->SetPosition(i);
@@ -531,8 +562,11 @@ void labelWiederLesen(const std::string &g, const std::string &n) {
 void TMaskenEditorqv4::mmNeuClick() {
   if (logbook::AktLabel == nullptr)
     return;
-  if (controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage", "Aktuelles Label speichern?", true))
-    SaveLabel(Blatt);
+  // A failed save keeps the design on the sheet: nothing else is opened over it.
+  if (controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage", "Aktuelles Label speichern?",
+                          true) &&
+      !SaveDesign())
+    return;
   const std::string g = logbook::AktLabel->Gruppe.str(), n = logbook::AktLabel->Name.str();
   if (editorHooks().LabelAssistent && editorHooks().LabelAssistent(1))
     OpenLabel();
@@ -543,8 +577,10 @@ void TMaskenEditorqv4::mmNeuClick() {
 void TMaskenEditorqv4::mmOeffnenClick() {
   if (logbook::AktLabel == nullptr)
     return;
-  if (controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage", "Aktuelles Label speichern?", true))
-    SaveLabel(Blatt);
+  if (controls::AskJaNein("Maskeneditor", "Sicherheitsabfrage", "Aktuelles Label speichern?",
+                          true) &&
+      !SaveDesign())
+    return;
   if (editorHooks().ChooseLabel && editorHooks().ChooseLabel())
     OpenLabel();
 }
@@ -569,7 +605,8 @@ void TMaskenEditorqv4::mmSpeichernUnterClick() {
                 sizeof logbuch);
   };
   copyLogbuch();
-  SaveLabel(Blatt);
+  if (!SaveLabel(Blatt))
+    return;
   copyLogbuch();
   const int32_t laenge = akt->StreamLaenge;
   const int32_t stream =
@@ -586,7 +623,7 @@ void TMaskenEditorqv4::mmZuruecksetzenClick() {
     return;
   FreeDrehungUndMarkierung();
   FreeElements(Blatt);
-  LoadLabel(Blatt);
+  LoadDesign();
 }
 
 void TMaskenEditorqv4::mmDruckereinrichtungClick() {
@@ -600,7 +637,9 @@ void TMaskenEditorqv4::mmDruckereinrichtungClick() {
 }
 
 void TMaskenEditorqv4::mmDruckvorschauClick() {
-  SaveLabel(Blatt);
+  // The preview prints the stored design: without a save it would show an older one.
+  if (!SaveDesign())
+    return;
   if (editorHooks().Druckvorschau)
     editorHooks().Druckvorschau();
 }
@@ -865,12 +904,7 @@ void TMaskenEditorqv4::connectHandlers() {
   const auto neueHilfslinie = [this](bool horizontal) {
     if (!Blatt->HilfsLinienSichtbar)
       ToggleHilfslinien();
-    if (editorErweiterungen().NeueHilfslinie)
-      editorErweiterungen().NeueHilfslinie(Blatt, horizontal);
-    else if (horizontal)
-      shapes::mmHilfslinienHorizontalClick(*Blatt);
-    else
-      shapes::mmHilfslinienVertikalClick(*Blatt);
+    editorErweiterungen().NeueHilfslinie(Blatt, horizontal);
   };
   connect(mmHorizontal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(true); });
   connect(mmVertikal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(false); });
@@ -934,7 +968,7 @@ int RunMaskenEditor(QWidget *owner, EditorAufruf aufruf) {
     } else {
       ed->Blatt->SetupEigenschaften();
       ed->Blatt->ShowEigenschaften();
-      LoadLabel(ed->Blatt);
+      ed->LoadDesign();
       if (aufruf != EditorAufruf::Startdialog)
         OfferVorlage();
       if (aufruf == EditorAufruf::Hauptfenster)

@@ -149,6 +149,13 @@ public:
   void FreeDrehungUndMarkierung();
   // Saves with the progress window "Datensicherung".
   void Speichern();
+  // Loads the label in AktLabel onto the sheet; a design that could not be read whole is
+  // reported (where) and shown as far as it was read. False then.
+  bool LoadDesign();
+  // Saves the sheet as the label's design. A design that was not read whole replaces the
+  // stored one only when the user says so (the question's default keeps it). False when the
+  // save failed (the user was told); true when saved or the stored design was kept on purpose.
+  bool SaveDesign();
   // Closes without the save question (a label whose format is gone).
   void CloseOhneFrage();
   // The element's left and top as the zoom field applies them; the outline's when nothing is
@@ -391,6 +398,8 @@ private:
   bool dateienOffen_ = false;
   bool schliessend_ = false;
   bool ohneFrage_ = false;
+  // The design on the sheet is what could be read of a damaged label.
+  bool unvollstaendig_ = false;
   bool settingsGelesen_ = false;
   bool gezeigt_ = false;
 };

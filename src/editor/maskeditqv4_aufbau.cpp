@@ -278,8 +278,18 @@ void TMaskenEditorqv4::buildControls() {
   LabelBlatt->setObjectName(QStringLiteral("LabelBlatt"));
   LabelBlatt->Brush.setColor(platform::clWhite);
   panelVorlageHinweis = panel(Blatt, "panelVorlageHinweis", 0x00E1FFFF);
-  panelVorlageHinweis->setGeometry(10, 10, 320, 60);
-  label(panelVorlageHinweis, "Die ausgew\xE4hlte Vorlage wurde eingef\xFCgt.", 8, 8);
+  panelVorlageHinweis->setGeometry(10, 10, 320, 96);
+  {
+    platform::TLabel *hinweis = label(panelVorlageHinweis,
+                                      "Die ausgew\xE4hlte Vorlage wurde eingef\xFCgt. Ihre "
+                                      "Elemente sind markiert und k\xF6nnen jetzt gemeinsam "
+                                      "verschoben, in der Gr\xF6\xDF"
+                                      "e ge\xE4ndert oder gel\xF6scht werden.",
+                                      8, 8, "lVorlageHinweis");
+    hinweis->setAutoSize(false);
+    hinweis->setWordWrap(true);
+    hinweis->setGeometry(8, 6, 304, 54);
+  }
   panelVorlageHinweis->hide();
 
   PlatzhalterListe = NeuePlatzhalterListe(panelUntergrund);
@@ -364,6 +374,9 @@ void TMaskenEditorqv4::buildControls() {
   auto *vorschau = new controls::TGetLabelPanel(LabelUntergrund);
   vorschau->setObjectName(QString::fromLatin1(shapes::LabelblattVorschauName));
   vorschau->setGeometry(4, 4, 292, 192);
+  for (QWidget *w : {static_cast<QWidget *>(LabelUntergrund), static_cast<QWidget *>(vorschau)})
+    w->setToolTip(q("Labelvorschau: Mausklick \xF6"
+                    "ffnet Maskeneditor zur Bearbeitung des Labels"));
   LabelblattVorschau = vorschau;
   LabelUntergrund->hide();
   buildFlyouts();
@@ -693,7 +706,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   erweitert->setContentsMargins(0, 0, 0, 0);
   Panel22 = panel(taberweitert, "Panel22");
   erweitert->addWidget(Panel22);
-  QGroupBox *mitte = group(Panel22, "Mittelpunkt und Winkel", 4, 200);
+  QGroupBox *mitte = group(Panel22, "Mittelpunkt und Winkel", 4, 156);
   label(mitte, "Mitte x:", 6, 20);
   eMPx = edit(mitte, "eMPx", dtExtended, "####.#", 6, "Mitte x", 60, 18, 50);
   label(mitte, "Mitte y:", 6, 44);
@@ -701,7 +714,10 @@ void TMaskenEditorqv4::buildPropertyBar() {
   label(mitte, "Winkel:", 6, 68);
   ewinkel = edit(mitte, "ewinkel", dtExtended, "####.##", 6, "Drehwinkel", 60, 66, 50);
   btnWinkel = speedButton(mitte, "btnWinkel", "", 120, 64, 26, 24);
-  QGroupBox *weitere = group(Panel22, "weitere", 208, 560);
+  // The kinds' captions beside eSpezial1 to eSpezial3 run up to "Rundungsradius (mm):", the
+  // placeholder's groups need their titles' width: each control starts after the longest text
+  // it stands beside.
+  QGroupBox *weitere = group(Panel22, "weitere", 164, 660);
   checkSpezial = new QCheckBox(weitere);
   checkSpezial->setObjectName(QStringLiteral("checkSpezial"));
   checkSpezial->setGeometry(6, 18, 160, 20);
@@ -713,38 +729,38 @@ void TMaskenEditorqv4::buildPropertyBar() {
     c->setEnabled(false);
   }
   lSpezial1 = label(weitere, "", 170, 20, "lSpezial1");
-  eSpezial1 = edit(weitere, "eSpezial1", dtExtended, "####.#", 6, "", 250, 18, 50);
+  eSpezial1 = edit(weitere, "eSpezial1", dtExtended, kSpezialMaske, 6, "", 312, 18, 50);
   lSpezial2 = label(weitere, "", 170, 44, "lSpezial2");
-  eSpezial2 = edit(weitere, "eSpezial2", dtExtended, "####.#", 8, "", 250, 42, 50);
+  eSpezial2 = edit(weitere, "eSpezial2", dtExtended, kSpezialMaske, 8, "", 312, 42, 50);
   lSpezial3 = label(weitere, "", 170, 68, "lSpezial3");
-  eSpezial3 = edit(weitere, "eSpezial3", dtExtended, "####.#", 8, "", 250, 66, 50);
-  lFormat = label(weitere, "Format", 310, 20, "lFormat");
-  eFormat = edit(weitere, "eFormat", controls::dtString, "", 255, "", 360, 18, 90);
-  lDSNummer = label(weitere, "lfd. Datensatz-Nr.", 310, 44, "lDSNummer");
-  eDSNummer = edit(weitere, "eDSNummer", controls::dtInteger, "##", 1, "", 420, 42, 30);
-  lFeldindex = label(weitere, "", 310, 68, "lFeldindex");
+  eSpezial3 = edit(weitere, "eSpezial3", dtExtended, kSpezialMaske, 8, "", 312, 66, 50);
+  lFormat = label(weitere, "Format", 370, 20, "lFormat");
+  eFormat = edit(weitere, "eFormat", controls::dtString, "", 255, "", 420, 18, 86);
+  lDSNummer = label(weitere, "lfd. Datensatz-Nr.", 370, 44, "lDSNummer");
+  eDSNummer = edit(weitere, "eDSNummer", controls::dtInteger, "##", 1, "", 482, 42, 24);
+  lFeldindex = label(weitere, "", 370, 68, "lFeldindex");
   const auto radios = [](QWidget *parent, const char *name, const char *title,
                          std::initializer_list<const char *> items, int chosen, int x) {
     auto *g = new QGroupBox(q(title), parent);
     g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(x, 10, 90, 78);
+    g->setGeometry(x, 10, 144, 78);
     int y = 16, i = 0;
     for (const char *s : items) {
       auto *r = new QRadioButton(q(s), g);
-      r->setGeometry(6, y, 80, 18);
+      r->setGeometry(6, y, 132, 18);
       r->setChecked(i++ == chosen);
       y += 19;
     }
     return g;
   };
   eHoriz = radios(weitere, "eHoriz", "horizontale Ausrichtung", {"links", "zentriert", "rechts"}, 0,
-                  460);
+                  510);
   eVertikal =
-      radios(Panel22, "eVertikal", "vertikale Ausrichtung", {"oben", "zentriert", "unten"}, 1, 772);
+      radios(Panel22, "eVertikal", "vertikale Ausrichtung", {"oben", "zentriert", "unten"}, 1, 828);
   // In the place of the two radio groups: a multiple selection has no text alignment.
   eausrichtung = new QGroupBox(q("Ausrichten"), Panel22);
   eausrichtung->setObjectName(QStringLiteral("eausrichtung"));
-  eausrichtung->setGeometry(668, 12, 194, 78);
+  eausrichtung->setGeometry(674, 12, 194, 78);
   {
     struct Knopf {
       QToolButton **slot;

@@ -378,7 +378,7 @@ void TMaskenEditorqv4::connectBefehle() {
 
   btnVorlageHinweis = new QPushButton(QStringLiteral("Meldung verstecken"), panelVorlageHinweis);
   btnVorlageHinweis->setObjectName(QStringLiteral("btnVorlageHinweis"));
-  btnVorlageHinweis->setGeometry(8, 30, 130, 24);
+  btnVorlageHinweis->setGeometry(8, 64, 130, 24);
   connect(btnVorlageHinweis, &QPushButton::clicked, panelVorlageHinweis, &QWidget::hide);
 
   connect(btnautovorschau, &QToolButton::clicked, this, [this] { AutoVorschauClick(); });

@@ -94,8 +94,9 @@ double wert(TqxEdit *e) {
   return GetEditValue(e);
 }
 
+// A field that follows the one the user changed: it is applied as changed too.
 void setze(TqxEdit *e, double v) {
-  SetEditValue(e, v);
+  shapes::SetEditValueAlsAenderung(e, v);
 }
 
 // The circle kept round (height = width) when one is selected.
@@ -604,8 +605,10 @@ void TMaskenEditorqv4::connectEigenschaften() {
     case QEvent::Paint:
       if (o == tabs) {
         QPainter p(tabs);
+        // A hidden page (the CD edition hides "  Optionen  ") has no tab to draw.
         for (int i = 0; i < tabs->count(); ++i)
-          PageControl1DrawTab(p, i, tabs->tabRect(i), i == tabs->currentIndex());
+          if (tabs->isTabVisible(i))
+            PageControl1DrawTab(p, i, tabs->tabRect(i), i == tabs->currentIndex());
         return true;
       }
       return false;

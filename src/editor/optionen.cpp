@@ -327,6 +327,9 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   connect(p.Feld, &QComboBox::activated, this, [this, s] { PruefeEingabe(s); });
   connect(p.Op, &QComboBox::activated, this, [this, s] { PruefeEingabe(s); });
   connect(p.Wert, &QLineEdit::textChanged, this, [this, s] { PruefeEingabe(s); });
+  // The optional text's wording is a change of its own, confirmed by "&OK" like a list's.
+  if (p.Text != nullptr)
+    connect(p.Text, &QLineEdit::textEdited, this, [this] { setGeaendert(true); });
   pages->addTab(p.Tab, q(caption));
 }
 

@@ -174,6 +174,9 @@ private:
     e->FontName = schrift;
     e->FontSizeMM = groesse;
     e->FontStyle = schriftstil;
+    // The property bar shows a text's colour as its pen colour and applies it back as the
+    // font colour: both are the same, or changing only the size would recolour the text.
+    e->SetPenColor(farbe);
     e->FontColor = farbe;
     // Texts lie on frames and coloured bands: no box of their own behind them.
     e->SetBrushStyle(platform::bsClear);

@@ -57,10 +57,6 @@ std::string snapshotBase(int32_t n) {
   return tempPfad() + logbook::QVLTMPName(static_cast<unsigned>(n));
 }
 
-bool undoAktiv() {
-  return !undoHooks().undoAktiv || undoHooks().undoAktiv();
-}
-
 // The snapshot records: a main record with empty group and name and sequence 0.
 bool istSnapshot(const TLabelRec &rec) {
   return rec.Gruppe.str().empty() && rec.Name.str().empty() && rec.Folge == 0;
@@ -78,6 +74,10 @@ UndoHooks &undoHooks() {
 }
 
 // ---- Snapshots ------------------------------------------------------------------------------
+
+bool undoAktiv() {
+  return !undoHooks().undoAktiv || undoHooks().undoAktiv();
+}
 
 void SaveUndoSnapshot(int32_t n, shapes::TQxBlatt *sheet, bool nurAuswahl) {
   if (sheet == nullptr)
@@ -124,24 +124,26 @@ void SaveUndoSnapshot(int32_t n, shapes::TQxBlatt *sheet, bool nurAuswahl) {
   WriteElementList(file, elemente);
 }
 
-void LoadUndoSnapshot(int32_t n, QWidget *container, bool leeren) {
+LoadErgebnis LoadUndoSnapshot(int32_t n, QWidget *container, bool leeren) {
+  LoadErgebnis result;
   if (container == nullptr)
-    return;
+    return result;
   SnapshotDatei snap(n);
   if (!snap.ok())
-    return;
+    return result;
   DateiEintrag &file = snap.datei();
   if (leeren && (qobject_cast<controls::TGetLabelPanel *>(container) != nullptr ||
                  qobject_cast<shapes::TQxBlatt *>(container) != nullptr))
     FreeElements(container);
   file.F->FirstRecord(1);
   if (rs::IfdErrorClass == 0 && istSnapshot(*file.rec<TLabelRec>()))
-    LoadElements(file, container, false, true);
+    result = LoadElements(file, container, false, true);
   if (qobject_cast<shapes::TQxBlatt *>(container) != nullptr) {
     TMaskenEditorqv4 *ed = OffenerEditor();
     if (ed != nullptr && ed->lGeandert != nullptr)
       ed->lGeandert->setCaption(QString());
   }
+  return result;
 }
 
 bool SnapshotExists(int32_t n) {
@@ -191,6 +193,15 @@ void SaveUndoStepOfEditor() {
   RefreshAutoVorschau();
 }
 
+void StartUndoHistory() {
+  TMaskenEditorqv4 *ed = OffenerEditor();
+  if (ed == nullptr)
+    return;
+  DeleteSnapshotFiles();
+  ed->UndoSchritt = 0;
+  SaveUndoStepOfEditor();
+}
+
 bool UndoSchrittZurueck() {
   TMaskenEditorqv4 *ed = OffenerEditor();
   if (ed == nullptr || !undoAktiv() || ed->UndoSchritt <= 1 ||
@@ -237,12 +248,20 @@ bool ImportElemente(const std::string &path) {
     return false;
   const std::string dat = snapshotBase(0) + ".DAT";
   const std::string ix = snapshotBase(0) + ".IX";
-  const std::string gerettet = tempPfad() + "QVLTMP0000.ALT";
+  // The record store puts a ".ALT" file of a data file's stem in place of an empty data file:
+  // the kept snapshot must not be one, or an empty file would import it.
+  const std::string gerettet = tempPfad() + "QVLTMP0000.VOR";
   const std::string meldung =
       "Die Datei \"" + path + "\" ist keine Auslagerungsdatei und wurde nicht eingelagert.";
   logbook::EnsureTempPfad();
   logbook::CloseQVLTMP();
   std::error_code ec;
+  // An empty file holds no element file at all.
+  const auto groesse = fs::file_size(path, ec);
+  if (ec || groesse == 0) {
+    controls::ShowFehler(meldung);
+    return false;
+  }
   // Snapshot 0 as it stands is kept aside, so that a refused file changes nothing.
   const bool hatteAlte = fs::exists(dat, ec);
   if (hatteAlte)
@@ -279,7 +298,16 @@ bool ImportElemente(const std::string &path) {
   }
   std::error_code e3;
   fs::remove(gerettet, e3);
-  LoadUndoSnapshot(0, ed->Blatt, false);
+  const LoadErgebnis r = LoadUndoSnapshot(0, ed->Blatt, false);
+  if (!r.ok) {
+    controls::ShowFehler(
+        r.geladen == 0 ? "Aus der Datei \"" + path +
+                             "\" konnte nichts gelesen werden; es wurde nichts eingelagert."
+                       : "Die Datei \"" + path + "\" konnte nicht vollst\xE4ndig gelesen werden (" +
+                             r.fehlerOrt + "); eingelagert wurde, was gelesen werden konnte.");
+    if (r.geladen == 0)
+      return false;
+  }
   ed->SaveUndoStep();
   return true;
 }

@@ -9,6 +9,8 @@
 // Links of a selection-only snapshot count the written elements only, so the links among
 // exported elements survive an import; a link to an element that was not written is dropped.
 
+#include "editor/labelstore.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +24,9 @@ class TQxBlatt;
 
 namespace quivel::editor {
 
+// The settings' undo switch (on while the hook is empty).
+bool undoAktiv();
+
 // The last snapshot number.
 inline constexpr int32_t MaxUndoSchritt = 9999;
 
@@ -31,12 +36,15 @@ inline constexpr int32_t MaxUndoSchritt = 9999;
 void SaveUndoSnapshot(int32_t n, shapes::TQxBlatt *sheet, bool nurAuswahl);
 // Builds snapshot n's elements on the container, after freeing its elements when leeren is set
 // (sheet or preview panel). Nothing when the file cannot be opened; a number never written
-// gives an empty file and no element. Clears "Geändert" on a sheet.
-void LoadUndoSnapshot(int32_t n, QWidget *container, bool leeren);
+// gives an empty file and no element. Clears "Geändert" on a sheet. What the load found.
+LoadErgebnis LoadUndoSnapshot(int32_t n, QWidget *container, bool leeren);
 
 // The open editor's step: counts it and writes its snapshot (when the undo history is on),
 // then refreshes the automatic preview.
 void SaveUndoStepOfEditor();
+// A new undo history for the label the open editor now shows: the snapshots of the one before
+// are deleted and the sheet becomes snapshot 1.
+void StartUndoHistory();
 // Undo and redo of the open editor (btnundo, btnredo); true when a snapshot was loaded.
 bool UndoSchrittZurueck();
 bool UndoSchrittVor();
@@ -49,7 +57,8 @@ void DeleteSnapshotFiles();
 
 // Element files: the selection of the open editor into the file (false, with a message, when it
 // could not be written), and a file's elements added to the open editor's sheet. A file the
-// record store refuses or that holds no snapshot is reported by name and changes nothing.
+// record store refuses, an empty one or one that holds no snapshot is reported by name and
+// changes nothing; a file damaged inside is reported too (what could be read is added).
 bool ExportElemente(const std::string &path);
 bool ImportElemente(const std::string &path);
 

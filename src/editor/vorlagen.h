@@ -12,6 +12,7 @@
 // Template placeholders number their fields by the fixed list of 19 template fields
 // (remapplatzhalter.h); the sample values of the "Beispiel" preview use that numbering.
 
+#include "platform/optionalhook.h"
 #include "recordstore/ifd_file.h"
 
 #include <cstdint>
@@ -37,8 +38,8 @@ inline constexpr const char *TempVorlageGruppe = "TEMP";
 // Services the template routines take from outside; tests replace them.
 struct VorlagenHooks {
   // Adds the record in the template file's buffer (the record length is set); true when the
-  // add succeeded. Unset: TIFDFile::AddRecord.
-  std::function<bool(recordstore::TIFDFile &file)> AddRecord;
+  // add succeeded. Empty: TIFDFile::AddRecord.
+  platform::OptionalHook<bool(recordstore::TIFDFile &file)> AddRecord;
 
   void reset();
 };

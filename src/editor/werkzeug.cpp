@@ -1,5 +1,10 @@
 #include "editor/werkzeug.h"
 
+#include "editor/befehlsschicht.h"
+#include "platform/gui/modalresult.h"
+#include "shapekinds/getsymbol.h"
+#include "shapes/qxhlinie.h"
+
 namespace quivel::editor {
 
 bool IstErstellWerkzeug(TWerkzeug w) {
@@ -8,10 +13,22 @@ bool IstErstellWerkzeug(TWerkzeug w) {
 
 void EditorErweiterungen::reset() {
   *this = EditorErweiterungen{};
+  ChooseSymbol = [] { return shapekinds::ShowGetSymbol(false) == platform::mrOk; };
+  PlaceSymbol = [](int32_t x, int32_t y) { editor::PlaceSymbol(x, y); };
+  NeueHilfslinie = [](shapes::TQxBlatt *blatt, bool horizontal) {
+    if (horizontal)
+      shapes::mmHilfslinienHorizontalClick(*blatt);
+    else
+      shapes::mmHilfslinienVertikalClick(*blatt);
+  };
 }
 
 EditorErweiterungen &editorErweiterungen() {
-  static EditorErweiterungen ext;
+  static EditorErweiterungen ext = [] {
+    EditorErweiterungen e;
+    e.reset();
+    return e;
+  }();
   return ext;
 }
 

@@ -60,15 +60,20 @@ struct EditorErweiterungen {
   std::function<void()> PrintTestdruck;         // 694
   std::function<void()> SelectAlleElemente;     // 726, after ResetWerkzeug
   std::function<void()> ShowGitterOptionen;     // 693 and "  Optionen..."
-  // The symbol chooser: true when a symbol was chosen with OK.
+  // The symbol chooser: true when a symbol was chosen with OK. reset(): the symbol window
+  // TGetSymbol.
   std::function<bool()> ChooseSymbol;
-  // Places the chosen symbol with its top-left corner at the sheet pixel point.
+  // Places the chosen symbol with its top-left corner at the sheet pixel point. reset(): the
+  // command layer's PlaceSymbol.
   std::function<void(int32_t x, int32_t y)> PlaceSymbol;
   // A new guide line on the sheet: horizontal at pixel row 20 or vertical at pixel column 20.
+  // reset(): the sheet's own guide-line commands.
   std::function<void(shapes::TQxBlatt *blatt, bool horizontal)> NeueHilfslinie;
   // The rotation overlay of the open editor is freed (nothing when there is none).
   std::function<void()> FreeDrehung;
 
+  // The three with a real default above get it; the rest are emptied (the editor's installers
+  // fill them at start).
   void reset();
 };
 

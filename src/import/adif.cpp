@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -241,7 +242,7 @@ bool ignoriert(const Feld &f, const std::string &spalte) {
 
 // The value as stored: without ';', line breaks evened to CR LF, trimmed, converted from UTF-8
 // when the file is UTF-8.
-std::string wertText(std::string_view raw, bool utf8) {
+std::string wertText(std::string_view raw, bool utf8, FehlendeZeichen &fehlend) {
   std::string v;
   v.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -257,8 +258,49 @@ std::string wertText(std::string_view raw, bool utf8) {
     v += c;
   }
   std::string t(trimView(v));
-  return utf8 ? Utf8ToCp1252(t) : t;
+  return utf8 ? Utf8ToCp1252(t, &fehlend) : t;
 }
+
+// The tags of the file that were not read, named once after the read.
+class AusgelasseneTags {
+public:
+  void zuViele(const std::string &tag) { add(zuViele_, tag); }
+  void gleicherName(const std::string &tag) { add(gleicherName_, tag); }
+
+  // The closing message; empty when no tag was left out.
+  std::string text() const {
+    std::string text;
+    if (!zuViele_.empty())
+      text += "Eine Logbuchdatei hat h\xF6"
+              "chstens 52 Spalten; nicht eingelesen wurden die ADIF-Felder " +
+              liste(zuViele_) + ".";
+    if (!gleicherName_.empty())
+      text += std::string(text.empty() ? "" : "\r\n") +
+              "Diese ADIF-Felder stimmen in den ersten 11 Zeichen mit einem anderen Feld \xFC"
+              "berein und wurden nicht eingelesen: " +
+              liste(gleicherName_) + ".";
+    return text;
+  }
+
+private:
+  static constexpr std::size_t kGenannt = 20;
+
+  static void add(std::vector<std::string> &v, const std::string &tag) {
+    if (std::find(v.begin(), v.end(), tag) == v.end())
+      v.push_back(tag);
+  }
+  static std::string liste(const std::vector<std::string> &v) {
+    std::string s;
+    for (std::size_t i = 0; i < v.size() && i < kGenannt; ++i)
+      s += (i == 0 ? "" : ", ") + v[i];
+    if (v.size() > kGenannt)
+      s += " und " + std::to_string(v.size() - kGenannt) + " weitere";
+    return s;
+  }
+
+  std::vector<std::string> zuViele_;
+  std::vector<std::string> gleicherName_;
+};
 
 } // namespace
 
@@ -285,7 +327,28 @@ bool IstUtf8(std::string_view s) {
   return wide;
 }
 
-std::string Utf8ToCp1252(std::string_view s) {
+void FehlendeZeichen::add(char32_t c) {
+  ++anzahl;
+  if (zeichen.size() < 20 && std::find(zeichen.begin(), zeichen.end(), c) == zeichen.end())
+    zeichen.push_back(c);
+}
+
+std::string FehlendeZeichen::text() const {
+  if (anzahl == 0)
+    return {};
+  std::string namen;
+  for (char32_t c : zeichen) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    namen += (namen.empty() ? "" : ", ") + std::string(code);
+  }
+  return std::to_string(anzahl) +
+         " Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
+         "\"?\" ersetzt: " +
+         namen + ".";
+}
+
+std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
@@ -331,6 +394,8 @@ std::string Utf8ToCp1252(std::string_view s) {
     if (cp == 0xFEFF)
       continue; // a byte-order mark
     const int c = platform::unicodeToCp1252(cp);
+    if (c < 0 && fehlend != nullptr)
+      fehlend->add(cp);
     out += c < 0 ? '?' : static_cast<char>(c);
   }
   return out;
@@ -345,6 +410,7 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
   ImportSchaden schaden;
   const std::string_view d(f.daten);
   const bool utf8 = IstUtf8(d);
+  FehlendeZeichen fehlend;
 
   // The columns the description has: up to the first without a name.
   std::size_t spalten = 0;
@@ -356,6 +422,11 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
     namen[spalten++] = n;
   }
   std::array<uint8_t, kMaxSpalten> breiten{};
+  // The whole tag name each column holds (a column name keeps only 11 characters), and the tags
+  // left out: those beyond the 52nd column, and those whose first 11 characters agree with
+  // another tag's that holds the column already.
+  std::array<std::string, kMaxSpalten> tagNamen;
+  AusgelasseneTags ausgelassen;
   auto spalteVon = [&](const std::string &name) -> int {
     for (std::size_t c = 0; c < spalten; ++c)
       if (namen[c] == name)
@@ -375,8 +446,21 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
     for (std::size_t i = 0; i < count; ++i) {
       const Feld &fd = felder[i];
       const std::string name = spaltenName(fd.name);
-      if (name.empty() || ignoriert(fd, name) || spalteVon(name) >= 0 || spalten >= kMaxSpalten)
+      if (name.empty() || ignoriert(fd, name))
         continue;
+      if (const int known = spalteVon(name); known >= 0) {
+        std::string &owner = tagNamen[static_cast<std::size_t>(known)];
+        if (owner.empty())
+          owner = fd.name;
+        else if (owner != fd.name)
+          ausgelassen.gleicherName(fd.name);
+        continue;
+      }
+      if (spalten >= kMaxSpalten) {
+        ausgelassen.zuViele(fd.name);
+        continue;
+      }
+      tagNamen[spalten] = fd.name;
       char marker = 0;
       if (fd.tagText.find("TIME") != std::string::npos) {
         if (fd.tagText.find('4') != std::string::npos)
@@ -426,9 +510,9 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
       if (name.empty() || ignoriert(fd, name))
         continue;
       const int c = spalteVon(name);
-      if (c < 0)
+      if (c < 0 || tagNamen[static_cast<std::size_t>(c)] != fd.name)
         continue;
-      std::string v = wertText(fd.wert, utf8);
+      std::string v = wertText(fd.wert, utf8, fehlend);
       if (v.size() > kMaxWert) {
         schaden.add("Datensatz " + std::to_string(collected) + ": der Wert von " + name +
                     " ist l\xE4"
@@ -473,7 +557,7 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
     MatchSpaltenname(def);
   }
   progress.processNow();
-  schaden.melden();
+  MeldeAmEnde({schaden.text(), ausgelassen.text(), fehlend.text()});
   return true;
 }
 

@@ -14,13 +14,17 @@
 // UTF-8 file are converted to Windows-1252 after that cut. A length that is negative or no
 // number counts as missing (the value then runs to the next "<"); a length that runs past the
 // file's end or over an <EOR> stops there. Such damage, cut values and a last record without
-// <EOR> (which is kept) end the import with one message.
+// <EOR> (which is kept), the tags left out (beyond the 52nd column, or agreeing with another
+// tag in the 11 characters of a column name) and the characters Windows-1252 cannot hold end
+// the import with one message.
 
 #include "import/importquelle.h"
 #include "logbook/records.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quivel::import {
 
@@ -35,9 +39,20 @@ namespace quivel::import {
 // cannot be opened.
 bool ReadADIF(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
 
-// A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?', an
-// incomplete sequence at the end (cut by a byte count) is dropped.
-std::string Utf8ToCp1252(std::string_view s);
+// The characters of a UTF-8 file that Windows-1252 cannot hold: how many there were and which,
+// named once after the read.
+struct FehlendeZeichen {
+  int64_t anzahl = 0;
+  std::vector<char32_t> zeichen; // each different one once, in the order met
+  void add(char32_t c);
+  // The closing message; empty when every character could be held.
+  std::string text() const;
+};
+
+// A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?' (and are
+// counted in `fehlend` when given), an incomplete sequence at the end (cut by a byte count) is
+// dropped.
+std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend = nullptr);
 
 // True when the bytes are valid UTF-8 holding at least one character beyond ASCII, or begin
 // with the UTF-8 byte-order mark.

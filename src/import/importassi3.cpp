@@ -1,6 +1,7 @@
 #include "import/importassi3.h"
 
 #include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -117,7 +118,13 @@ TImportAssi3::TImportAssi3(QWidget *parent)
   intro->setObjectName(QStringLiteral("Label1"));
   intro->setAutoSize(false);
   intro->setWordWrap(true);
-  intro->setGeometry(8, 6, 601, 76);
+  // This step is wider than the others: the field lists need room for their entries.
+  setClientSize(kWidth + kMehrBreite, kHeight);
+  for (QPushButton *b :
+       {btnzurueckjq3, btnweiterjq3, btnendejq3, static_cast<QPushButton *>(btnzurueckjq4),
+        static_cast<QPushButton *>(btnweiterjq4), static_cast<QPushButton *>(btnendejq4)})
+    b->move(b->x() + kMehrBreite, b->y());
+  intro->setGeometry(8, 6, 601 + kMehrBreite, 76);
   intro->setCaption(AssiText(
       "Bestimmen Sie auf dieser Seite den Namen und das Format der einzelnen Felder. Das Format "
       "'Standard' ist ausreichend für alle Textfelder. Sind die Zahlen des Datumsfeldes "
@@ -159,24 +166,24 @@ TImportAssi3::TImportAssi3(QWidget *parent)
 
   eErste = new QCheckBox(AssiText("Namen aus erster Zeile übernehmen"), this);
   eErste->setObjectName(QStringLiteral("eErste"));
-  eErste->setGeometry(8, 268, 196, 18);
+  eErste->setGeometry(8, 310, 300, 18);
   LogCheck = new QCheckBox(AssiText("keine Logbuch-Datei"), this);
   LogCheck->setObjectName(QStringLiteral("LogCheck"));
   LogCheck->setGeometry(8, 288, 196, 18);
 
   ZuordGroup = new QGroupBox(AssiText("Welches Feld enthält... ?"), this);
   ZuordGroup->setObjectName(QStringLiteral("ZuordGroup"));
-  ZuordGroup->setGeometry(206, 84, 403, 222);
+  ZuordGroup->setGeometry(206, 84, 403 + kMehrBreite, 222);
   for (int i = 0; i < kFeldListen; ++i) {
     const FeldListeInfo &info = FeldListenInfo()[static_cast<std::size_t>(i)];
     const int column = i / 8;
     const int row = i % 8;
     auto *label = new platform::TLabel(ZuordGroup);
     label->setCaption(AssiText(info.caption));
-    label->move(8 + column * 132, 22 + row * 25);
+    label->move(8 + column * 172, 22 + row * 25);
     auto *list = new QComboBox(ZuordGroup);
     list->setObjectName(QString::fromLatin1(info.controlName));
-    list->setGeometry(62 + column * 132, 18 + row * 25, 66, 21);
+    list->setGeometry(62 + column * 172, 18 + row * 25, 100, 21);
     list->setMaxVisibleItems(16);
     list->view()->setMinimumWidth(110);
     FeldListen[static_cast<std::size_t>(i)] = list;
@@ -194,9 +201,9 @@ TImportAssi3::TImportAssi3(QWidget *parent)
 
   auto *lVorschau = new platform::TLabel(this);
   lVorschau->setCaption(AssiText("Dateivorschau:"));
-  lVorschau->move(8, 310);
-  eDatei->setGeometry(8, 326, 601, 82);
-  eDateiName->move(110, 310);
+  lVorschau->move(8, 332);
+  eDatei->setGeometry(8, 348, 601 + kMehrBreite, 82);
+  eDateiName->move(110, 332);
 
   connect(eNummer, &QListWidget::currentRowChanged, this, [this](int) { eNummerClick(); });
   connect(eFormat, &QComboBox::activated, this, [this](int) { eFormatChange(); });

@@ -53,7 +53,9 @@ std::string BereinigteZeile(std::string line, char separator, bool merge, char q
 class TImportAssi3 : public TImportAssiSchritt {
   Q_OBJECT
 public:
-  static constexpr int kHeight = 451;
+  static constexpr int kHeight = 473;
+  // How much wider than the other steps this one is.
+  static constexpr int kMehrBreite = 120;
 
   QListWidget *eNummer = nullptr;
   QComboBox *eFormat = nullptr;

@@ -12,7 +12,9 @@
 #include <QProgressBar>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,14 +132,59 @@ std::string ImportSchaden::text() const {
 }
 
 void ImportSchaden::melden() const {
-  if (anzahl > 0 && importHooks().showSchaden)
-    importHooks().showSchaden(text());
+  MeldeAmEnde({text()});
+}
+
+void MeldeAmEnde(std::initializer_list<std::string> texte) {
+  std::string alle;
+  for (const std::string &t : texte)
+    if (!t.empty())
+      alle += (alle.empty() ? "" : "\r\n\r\n") + t;
+  if (!alle.empty() && importHooks().showSchaden)
+    importHooks().showSchaden(alle);
 }
 
 // ---- The source ----------------------------------------------------------------------------
 
+bool PruefeLogbuchDatei(const std::string &fileName) {
+  const std::string name = platform::findExistingName(fileName);
+  const std::string q = "\"" + fileName + "\"";
+  std::string grund;
+  struct stat st {};
+  struct stat lst {};
+  if (::stat(name.c_str(), &st) != 0) {
+    if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
+      grund = "Die Logbuchdatei " + q +
+              " ist eine Verkn\xFC"
+              "pfung auf eine Datei, die es nicht gibt.";
+    else
+      grund = "Die Logbuchdatei " + q + " gibt es nicht.";
+  } else if (S_ISDIR(st.st_mode)) {
+    grund = q + " ist ein Verzeichnis und keine Logbuchdatei.";
+  } else if (!S_ISREG(st.st_mode)) {
+    grund = q + " ist keine gew\xF6"
+                "hnliche Datei (sondern eine Pipe, ein Ger\xE4"
+                "t oder ein Socket) und wird nicht eingelesen.";
+  } else if (st.st_size == 0) {
+    grund = "Die Logbuchdatei " + q + " ist leer.";
+  } else if (st.st_size > kMaxLogbuchDatei) {
+    grund = "Die Logbuchdatei " + q + " ist " + std::to_string(st.st_size / (1024 * 1024)) +
+            " MB gro\xDF; eingelesen werden k\xF6"
+            "nnen h\xF6"
+            "chstens " +
+            std::to_string(kMaxLogbuchDatei / (1024 * 1024)) + " MB.";
+  }
+  if (grund.empty())
+    return true;
+  if (importHooks().showFehler)
+    importHooks().showFehler(grund);
+  return false;
+}
+
 bool LogbuchDatei::laden(const std::string &fileName) {
   schliessen();
+  if (!PruefeLogbuchDatei(fileName))
+    return false;
   int fd = -1;
   if (platform::openExisting(fileName, true, platform::Sharing::Shared, &fd) != 0)
     return false;
@@ -196,9 +243,64 @@ void ImportDatei::schliessen() {
   ok_ = false;
 }
 
+namespace {
+// Room kept free beyond a record: the index pages that storing it may split and add.
+constexpr int64_t kReserve = 256 * 1024;
+// Bytes one record may cost beyond its own: its length word and index entries.
+constexpr int64_t kJeSatz = 512;
+} // namespace
+
+int64_t FreierPlatz(const std::string &fullName) {
+  int64_t frei = INT64_MAX;
+  const std::size_t slash = fullName.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : fullName.substr(0, slash + 1);
+  struct statvfs v {};
+  if (::statvfs(dir.c_str(), &v) == 0)
+    frei = static_cast<int64_t>(v.f_bavail) * static_cast<int64_t>(v.f_frsize);
+  struct rlimit r {};
+  if (::getrlimit(RLIMIT_FSIZE, &r) == 0 && r.rlim_cur != RLIM_INFINITY) {
+    for (const char *ext : {".DAT", ".IX"}) {
+      struct stat st {};
+      const std::string name = platform::findExistingName(fullName + ext);
+      const int64_t size = ::stat(name.c_str(), &st) == 0 ? st.st_size : 0;
+      frei = std::min(frei, static_cast<int64_t>(r.rlim_cur) - size);
+    }
+  }
+  return frei;
+}
+
+bool ImportDatei::platzFuer(std::size_t bytes) {
+  const int64_t need = static_cast<int64_t>(bytes) + kJeSatz;
+  if (platz_ < need)
+    platz_ = FreierPlatz(lb::Dateien.KEVALB.F->FullName) - kReserve;
+  if (platz_ < need)
+    return false;
+  platz_ -= need;
+  return true;
+}
+
+void ImportDatei::abbruch(const std::string &ursache) {
+  ok_ = false;
+  const int32_t n = stored_ + 1;
+  const std::string davor = stored_ == 0   ? "Davor ist nichts"
+                            : stored_ == 1 ? "Der Datensatz davor ist"
+                                           : "Die " + std::to_string(stored_) +
+                                                 " Datens\xE4"
+                                                 "tze davor sind";
+  if (importHooks().showFehler)
+    importHooks().showFehler("Der " + std::to_string(n) +
+                             ". Datensatz der Logbuchdatei wurde nicht gespeichert: " + ursache +
+                             ". " + davor + " eingelesen.");
+}
+
 bool ImportDatei::add(std::string_view data, int32_t laenge) {
   if (!ok_)
     return false;
+  if (!platzFuer(lb::LogbuchRecFixedSize + data.size())) {
+    abbruch("der Datentr\xE4"
+            "ger ist voll");
+    return false;
+  }
   rs::TIFDFile *f = lb::Dateien.KEVALB.F;
   uint8_t *buf = lb::Dateien.KEVALB.Buf;
   const std::size_t n = std::min(data.size(), lb::LogbuchRecSize - lb::LogbuchRecFixedSize);
@@ -208,7 +310,11 @@ bool ImportDatei::add(std::string_view data, int32_t laenge) {
   f->SetVarRecLength(static_cast<uint16_t>(lb::LogbuchRecFixedSize + n));
   f->AddRecord();
   if (rs::IfdErrorClass != 0) {
-    ok_ = false;
+    const rs::TIFDErrorHandler &c = rs::ErrorCollector();
+    const int worst = c.WorstEntry();
+    const int32_t code = worst > 0 ? c.GetEntry(worst).Code : 0;
+    abbruch("die Datei " + f->Name + " hat ihn abgewiesen (Fehler " +
+            std::to_string(rs::DisplayCode(code)) + ")");
     return false;
   }
   ++stored_;

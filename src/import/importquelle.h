@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -88,13 +89,27 @@ struct ImportSchaden {
   void melden() const;
 };
 
+// Shows the closing messages of a read that have a text as one message through the damage
+// hook, so that the user reads everything that went wrong at once.
+void MeldeAmEnde(std::initializer_list<std::string> texte);
+
+// The largest logbook file that is read (it is held in memory whole).
+inline constexpr int64_t kMaxLogbuchDatei = 256ll * 1024 * 1024;
+
+// Whether the file can be read as a logbook: it exists (a link is followed), is a regular file
+// (no directory, FIFO, socket or device, whose open or read would block or fail), is not empty
+// and not larger than kMaxLogbuchDatei. When not, one message through the error hook names the
+// file and the reason (and the limit), and false.
+bool PruefeLogbuchDatei(const std::string &fileName);
+
 // The file variables of a read: the whole source in memory and the read position.
 struct LogbuchDatei {
   std::string daten;
   std::size_t pos = 0;
   bool offen = false;
 
-  // Reads the whole file; false when it cannot be opened or read.
+  // Reads the whole file; false when it cannot be opened or read, or PruefeLogbuchDatei refuses
+  // it (with its message).
   bool laden(const std::string &fileName);
   void schliessen();
   std::size_t rest() const { return pos <= daten.size() ? daten.size() - pos : 0; }
@@ -113,7 +128,10 @@ public:
 
   bool ok() const { return ok_; }
   // Stores one import record: `data` from offset 23, `laenge` at offset 8. False when the
-  // record store refused it (the reader then stops).
+  // record store refused it, or when the disk (or the process's file-size limit) leaves no room
+  // for it: a full disk is not let reach the record store, which would end the program. The
+  // reader then stops; the first such stop shows one message that names the record and the
+  // cause, and the records before it stay.
   bool add(std::string_view data, int32_t laenge);
   // Stores a text line as a short string (cut to 255 characters), length field = length + 1.
   bool addZeile(std::string_view line);
@@ -121,9 +139,18 @@ public:
   void schliessen();
 
 private:
+  bool platzFuer(std::size_t bytes);
+  void abbruch(const std::string &ursache);
+
   bool ok_ = false;
   bool open_ = false;
   int32_t stored_ = 0;
+  int64_t platz_ = 0; // bytes that may still be written before the room is looked at again
 };
+
+// The bytes the files of a record-store file (its path without extension) may still grow by:
+// the free space of its file system, and what the process's file-size limit leaves its data and
+// index files.
+int64_t FreierPlatz(const std::string &fullName);
 
 } // namespace quivel::import

@@ -1,5 +1,6 @@
 #include "import/logbuchleser.h"
 
+#include "import/adif.h"
 #include "import/fremdformate.h"
 
 #include <algorithm>
@@ -235,15 +236,30 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
   const char qualifier = def.Textzeichen;
   std::array<uint8_t, 52> widths{};
 
+  // A UTF-8 file (a byte-order mark, or valid UTF-8 beyond ASCII) is read in the program's code
+  // page, as an ADIF file is.
+  const bool utf8 = IstUtf8(f.daten);
+  FehlendeZeichen fehlend;
+  std::string konvertiert;
+
   f.pos = 0;
   std::string_view raw;
   int64_t zeile = 0;
   const int32_t erste = def.ErsteZeile;
   while (zeile + 1 < erste && NaechsteZeile(f, raw))
     ++zeile;
+  if (zeile + 1 < erste) {
+    refuse("Die Logbuchdatei hat nur " + std::to_string(zeile) +
+           " Zeilen; der Import sollte in Zeile " + std::to_string(erste) +
+           " beginnen. Es wurde nichts eingelesen.");
+  }
   std::string line;
   while (NaechsteZeile(f, raw)) {
     ++zeile;
+    if (utf8) {
+      konvertiert = Utf8ToCp1252(raw, &fehlend);
+      raw = konvertiert;
+    }
     if (raw.empty())
       continue;
     if (raw.size() > 255) {
@@ -271,7 +287,7 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
     for (std::size_t c = 0; c < 52; ++c)
       def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
   progress.processNow();
-  schaden.melden();
+  MeldeAmEnde({schaden.text(), fehlend.text()});
   return true;
 }
 

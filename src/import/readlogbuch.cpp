@@ -5,6 +5,7 @@
 #include "import/adif.h"
 #include "import/feldzuordnung.h"
 #include "import/logbuchsuche.h"
+#include "import/spaltenformat.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/setupvalues.h"
@@ -74,6 +75,9 @@ lb::FieldMapValues SlotsVonAssistent(const std::array<int32_t, 58> &feldSpalten)
 bool ChooseLogbuchDatei(TLogbuchWahl &wahl, bool fromAssistant) {
   controls::FileDialogComponent *dialog = controls::GetOpenFileDialog();
   if (!controls::ExecOpenDialog(nullptr, *dialog, "", ""))
+    return false;
+  // A file that cannot be read as a logbook is said at once, before any window asks about it.
+  if (!PruefeLogbuchDatei(withSlashes(dialog->FileName)))
     return false;
   wahl.Datei = dialog->FileName;
   SearchLogbuecher(wahl, fromAssistant);
@@ -343,9 +347,11 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             lb::CloseLogbuch(2, lb::lsAuswahl);
           }
         }
-        if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf))
+        if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf)) {
+          if (!update)
+            FitSpaltenformate(def);
           lb::StoreAktLabel();
-        else
+        } else
           result = false;
       }
     }

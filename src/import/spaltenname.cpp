@@ -232,8 +232,15 @@ bool MatchSpaltenname(TLogbuchDefRec &def) {
       char typ = row->typ;
       if (typ == 'D' && column.Typ != 'D')
         typ = 'd';
-      column.Typ = typ;
-      column.Format = row->format;
+      // A format the column has (the operator's choice in the assistant, the ADIF reader's)
+      // holds; the row's own is the default for a column without one, which the read fits
+      // to the column's values afterwards (FitSpaltenformate).
+      if (column.Format.str().empty()) {
+        column.Typ = typ;
+        column.Format = row->format;
+      } else if (column.Typ != 'D') {
+        column.Typ = typ;
+      }
     }
     if (row->slot != 0)
       logbook::WriteFieldMap(def, *logbook::FieldMapSlotAt(row->slot), c);

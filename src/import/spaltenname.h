@@ -29,9 +29,11 @@ std::span<const SpaltennameRow> SpaltennameTabelle();
 
 // Walks columns 1 to 52 of the description. A column's name, upper-cased by UpperStr (a-z and
 // the umlauts, nothing trimmed), is looked up row by row; the first row that holds it sets the
-// column's type and format, points its slot at the column (a later column of the same slot
-// wins, and any earlier value, from an override or a reader, is replaced) and gives the column
-// its canonical name. Empty names and names that no row holds change nothing.
+// column's type and, when the column has no format yet, the row's format (a format the
+// operator chose in the import assistant, or a reader gave, holds), points its slot at the column
+// (a later column of the same slot wins, and any earlier value, from an override or a reader, is
+// replaced) and gives the column its canonical name. Empty names and names that no row holds change
+// nothing.
 //
 // A date row's type: a column that already has the dBase date type 'D' (a dBase table, the
 // ADIF reader's dates, which hold YYYYMMDD) keeps it; any other recognised date column gets 'd',

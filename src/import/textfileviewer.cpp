@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quivel::import {
 
@@ -123,8 +124,11 @@ std::vector<std::string> ReadTextLines(const std::string &path, std::size_t maxL
     }
     if (got == 0)
       break;
+    // A UTF-8 byte-order mark is no part of the first line (the reader drops it too).
+    const std::size_t from =
+        pos == 0 && got >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     pos += static_cast<int64_t>(got);
-    for (std::size_t i = 0; i < got && !done; ++i) {
+    for (std::size_t i = from; i < got && !done; ++i) {
       const char c = buffer[i];
       if (afterCR && c == '\n') {
         afterCR = false;

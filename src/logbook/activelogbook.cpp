@@ -9,6 +9,7 @@
 #include "text/texthelpers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace quivel::logbook {
@@ -179,7 +180,7 @@ LogbuchPuffer LogbuchPufferFuer(const TLogbuchDefRec &def, uint16_t viewFlags, c
   const bool auswahl = IstAuswahlSicht(viewFlags);
   LogbuchPuffer p;
   if (record != nullptr)
-    p.row = RowBytes(record, LogbuchRecSize);
+    p.row = RowRecordAsStored(record);
   else
     p.row = RowBytes(auswahl ? Dateien.KEVAQSO.Buf : Dateien.KEVALB.Buf, LogbuchRecSize);
   const LogbuchLayout layout = LayoutOf(def);
@@ -423,7 +424,7 @@ void EmptyLogbuch(uint8_t mode, uint16_t set) {
   }
 }
 
-bool CopyQSOToAuswahl(uint8_t mode, bool add) {
+bool CopyQSOToAuswahl(uint8_t mode, bool add, bool storeLabel) {
   const TLogbuchDefRec *def = AktLogbuch();
   rs::TIFDFile *target = GetLogbuchFile(mode, lsAuswahl);
   rs::TIFDFile *source = GetLogbuchFile(mode, lsLogbuch);
@@ -445,6 +446,7 @@ bool CopyQSOToAuswahl(uint8_t mode, bool add) {
     std::memcpy(&nummer, to + 4, 4);
     target->ClearRecord();
     std::memcpy(to + kRowData, from + kRowData, LogbuchRecSize - kRowData);
+    std::memcpy(to + offsetof(TLogbuchRec, QuellNummer), from + offsetof(TLogbuchRec, Nummer), 4);
     if (def->Art == laZentrellaLogbuch)
       std::memcpy(to + 4, from + 4, 4);
     else
@@ -487,7 +489,8 @@ bool CopyQSOToAuswahl(uint8_t mode, bool add) {
   const bool ok = rs::IfdErrorClass == 0;
   if (add && ok && layout == LogbuchLayout::Zeilen && AktLabel != nullptr) {
     ++AktLabel->Logbuch.AuswahlAnzahl;
-    StoreAktLabel();
+    if (storeLabel)
+      StoreAktLabel();
   }
   return ok;
 }

@@ -108,8 +108,11 @@ void DeleteLogbuchQSO(uint8_t mode, uint16_t set, bool moveOn);
 // named by the set bits (bit 1 lsAuswahl, bit 0 or 5 lsLogbuch) become 0.
 void EmptyLogbuch(uint8_t mode, uint16_t set);
 // Copies the current lsLogbuch QSO into the lsAuswahl file: added as a new record (add; the
-// lsAuswahl count rises) or written over the current one. True when IfdErrorClass is 0.
-bool CopyQSOToAuswahl(uint8_t mode, bool add);
+// lsAuswahl count rises) or written over the current one. True when IfdErrorClass is 0. A row
+// copy keeps the log-list record's number (TLogbuchRec::QuellNummer). The label record with
+// the new count is stored unless storeLabel is false (a caller copying many QSOs stores it
+// once at the end).
+bool CopyQSOToAuswahl(uint8_t mode, bool add, bool storeLabel = true);
 
 // ---- Identifying a QSO ---------------------------------------------------------------------
 

@@ -105,6 +105,20 @@ std::string bandOfText(std::string_view text) {
   return FormatBand(FreqToBand(value));
 }
 
+// A time column's format for one value: the digits-only formats ("hhmm", "hhmmss") read each
+// value by its own length, since a file may give some times with seconds and some without.
+std::string zeitFormatDesWerts(const std::string &format, std::string_view value) {
+  if (format != "hhmm" && format != "hhmmss")
+    return format;
+  const bool digits =
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && value.size() == 4)
+    return "hhmm";
+  if (digits && value.size() == 6)
+    return "hhmmss";
+  return format;
+}
+
 struct ColumnInfo {
   char type = '\0';
   uint8_t width = 0;
@@ -164,8 +178,11 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
   if (type == 'D') {
     date.isDate = true;
     if (width == 6 || text.size() == 6 || text.size() == 8) {
+      // An ADIF date is read by its own length (a file may mix the two forms); a dBase date by
+      // its column's width.
+      const bool kurz = kind == laAdif ? text.size() == 6 : width == 6;
       const recordstore::DayNumber day =
-          recordstore::StringToDate(width == 6 ? "YYMMDD" : "YYYYMMDD", text);
+          recordstore::StringToDate(kurz ? "YYMMDD" : "YYYYMMDD", text);
       result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
       date.day = day;
     }
@@ -192,6 +209,7 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
 
   const std::string trimmed = recordstore::TrimStr(text);
   if (contains(format, 'h') || contains(format, 'H')) {
+    format = zeitFormatDesWerts(format, trimmed);
     std::string t = trimmed;
     if (contains(format, ':') && !contains(t, ':')) {
       if (t.size() == 3)

@@ -77,6 +77,8 @@ std::string separatedKey(const std::string &text, char separator, int c, uint8_t
 std::string fremdKey(const Captured &cap, const RowBytes &rec, uint8_t code, bool &defined) {
   defined = true;
   const std::string_view program = cap.def.Programm.view();
+  // A short string of the record: a length byte beyond its field is cut to the field.
+  auto shortStr = [&](std::size_t offset, std::size_t n) { return rec.str(offset).substr(0, n); };
   auto fixedChars = [&](std::size_t offset, uint8_t n) {
     return rec.has(offset, n) ? text::CopyFixedToStr(rec.data + offset, n) : std::string();
   };
@@ -112,15 +114,15 @@ std::string fremdKey(const Captured &cap, const RowBytes &rec, uint8_t code, boo
     case 1:
       return std::string(20, ' ') + DecodeEmpty();
     case 2:
-      return padded(rec.str(27), 12);
+      return padded(shortStr(27, 12), 12);
     case 3:
       return padded(DecodeWinlogMode(rec.u8(40)), 6);
     case 4:
       return rs::FormatLong("###", rec.u8(41));
     case 5:
-      return padded(rec.str(42), 3);
+      return padded(shortStr(42, 3), 3);
     case 6:
-      return padded(rec.str(46), 3);
+      return padded(shortStr(46, 3), 3);
     case 7:
       return rs::FormatLong("###", rec.u8(50));
     default:
@@ -129,7 +131,7 @@ std::string fremdKey(const Captured &cap, const RowBytes &rec, uint8_t code, boo
   } else if (program == "SWISSLOG (DOS)") {
     switch (code) {
     case 1:
-      return padded(rec.str(23), 13);
+      return padded(shortStr(23, 13), 13);
     case 2:
       return dateKey(DecodeSwissDate(rec.u16(37)));
     case 3:
@@ -139,25 +141,25 @@ std::string fremdKey(const Captured &cap, const RowBytes &rec, uint8_t code, boo
     case 5:
       return rs::FormatLong("#####", rec.i16(43));
     case 6:
-      return padded(rs::UpperStr(rec.str(45)), 25);
+      return padded(rs::UpperStr(shortStr(45, 25)), 25);
     case 7:
-      return padded(rec.str(71), 7);
+      return padded(shortStr(71, 7), 7);
     case 8:
-      return padded(rec.str(79), 7);
+      return padded(shortStr(79, 7), 7);
     case 9:
-      return padded(rec.str(87), 5);
+      return padded(shortStr(87, 5), 5);
     case 10:
-      return padded(rec.str(93), 5);
+      return padded(shortStr(93, 5), 5);
     case 11:
       return std::string(1, rec.ch(99));
     case 12:
       return std::string(1, rec.ch(100));
     case 13:
-      return padded(rec.str(101), 6);
+      return padded(shortStr(101, 6), 6);
     case 14:
       return rec.has(108, 4) ? rec.bytes(108, 4) : std::string(4, ' ');
     case 15:
-      return padded(rs::UpperStr(rec.str(112)), 30);
+      return padded(rs::UpperStr(shortStr(112, 30)), 30);
     default:
       break;
     }
@@ -174,7 +176,7 @@ std::string fremdKey(const Captured &cap, const RowBytes &rec, uint8_t code, boo
     case 5:
       return timeKey("hh:mm", DecodeQwTime(rec.u16(34)));
     case 6:
-      return padded(rec.str(36), 12);
+      return padded(shortStr(36, 12), 12);
     case 7:
       return rs::LongToKey(rec.u16(49));
     case 8:
@@ -228,7 +230,7 @@ std::string zentrellaKey(const Captured &cap, const void *record, uint16_t k) {
 }
 
 std::string buildKey(const Captured &cap, const void *record, uint16_t k) {
-  const RowBytes rec = RowRecord(record);
+  const RowBytes rec = RowRecordAsStored(record);
   if (k == 1)
     return rs::LongToKey(rec.i32(4));
   const TLogbuchDefRec &def = cap.def;
@@ -246,15 +248,8 @@ std::string buildKey(const Captured &cap, const void *record, uint16_t k) {
   case laTextGetrennt:
     return separatedKey(RowLine(rec), def.Trennzeichen, c, w);
   case laTextFest: {
-    const std::string line = RowLine(rec);
-    if (c < 1 || c > 52)
-      return std::string(w, ' ');
-    std::size_t s = 0;
-    for (int i = 1; i < c; ++i)
-      s += SpaltenBreite(def, i);
-    if (line.size() <= s)
-      return std::string(w, ' ');
-    return upperPadded(line.substr(s, w), w);
+    const auto part = FesteSpalte(def, RowLine(rec), c);
+    return part ? upperPadded(part->substr(0, w), w) : std::string(w, ' ');
   }
   case laBinaer: {
     bool defined = false;
@@ -262,8 +257,13 @@ std::string buildKey(const Captured &cap, const void *record, uint16_t k) {
     return key;
   }
   case laEingabeDatei: {
+    // Column 0 reads the first field, as the input form's own key builder does.
     const uint8_t f = k <= 53 ? cap.formColumns[k - 2] : 0;
-    return upperPadded(EingabeFeld(record, f), 20);
+    const auto bytes = EingabeSpalte(rec, std::max<int>(f, 1));
+    return upperPadded(
+        bytes ? text::CopyFixedToStr(bytes->data(), static_cast<uint8_t>(bytes->size()))
+              : std::string(),
+        20);
   }
   case laAdif:
     return separatedKey(RowAdifText(rec), def.Trennzeichen, c, w);

@@ -188,18 +188,31 @@ int32_t columnOf(const TLogbuchDefRec &def, int field) {
   return columnsOf(def).column(def, static_cast<uint8_t>(field));
 }
 
+// A column that holds a time: typed as one, given a time format, or a field of a binary record
+// file (whose reader formats times by the mask).
+bool isTimeColumn(const TLogbuchDefRec &def, int32_t column) {
+  if (column < 1 || column > 52)
+    return false;
+  if (def.Art == laBinaer)
+    return true;
+  const TSpaltenDefRec &c = def.Spalten[column - 1];
+  const std::string format = c.Format.str();
+  return c.Typ == 't' || c.Typ == 'T' || format.find_first_of("hH") != std::string::npos ||
+         format == "1:23" || format == "01:23" || format == "0123";
+}
+
 struct Reader {
   const TLogbuchDefRec &def;
   uint8_t mode;
   uint16_t viewFlags;
   const void *record;
 
-  std::string raw(int32_t column, const void *rec) const {
+  std::string raw(int32_t column, const void *rec, std::string_view mask = {}) const {
     if (column < 1)
       return {};
     bool isDate = false;
     int32_t day = -1;
-    return platform::shortStr(FormatPlatzhalterOf(def, column, "", viewFlags, isDate, day, rec));
+    return platform::shortStr(FormatPlatzhalterOf(def, column, mask, viewFlags, isDate, day, rec));
   }
   std::string raw(int32_t column) const { return raw(column, record); }
   std::string field(int f) const { return raw(columnOf(def, f)); }
@@ -319,8 +332,12 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
   const Art art = artOf(def);
   const std::string_view program = def.Programm.view();
 
-  // 1, 2: the column and its raw text.
-  std::string value = r.field(field);
+  // 1, 2: the column and its raw text. The start time with seconds reads a time column with its
+  // seconds; without a mask a time prints as hours and minutes, the form of field 28.
+  std::string value =
+      field == lfTimeOn && art == Art::Zeilen && isTimeColumn(def, columnOf(def, field))
+          ? r.raw(columnOf(def, field), record, "hh:mm:ss")
+          : r.field(field);
 
   // 3: a DXCC entity number becomes its prefix.
   if (field == lfDxccPfx && program != "ZENTRELLA" && program != "ZENTRELLA3" &&

@@ -39,18 +39,6 @@ constexpr std::array<EigToken, 24> kEigTokens{{
     {"__EigStation1__", 1330},  {"__EigStation2__", 1356},  {"__EigStation3__", 1382},
 }};
 
-// Kind 3: the characters of column n of a fixed-width line (not trimmed).
-std::string fixedColumn(const TLogbuchDefRec &def, const std::string &line, int32_t n) {
-  if (n < 1 || n > 52)
-    return {};
-  std::size_t start = 0;
-  for (int i = 1; i < n; ++i)
-    start += SpaltenBreite(def, i);
-  if (start >= line.size())
-    return {};
-  return line.substr(start, SpaltenBreite(def, n));
-}
-
 // Kind 9: the value of the item that carries field n.
 std::string itemValue(const RowBytes &row, int32_t n) {
   const std::size_t length = RowStoredLength(row);
@@ -204,7 +192,7 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
     raw = SeparatedField(RowLine(row), def.Trennzeichen, n).value_or(std::string());
     break;
   case laTextFest:
-    raw = fixedColumn(def, RowLine(row), n);
+    raw = FesteSpalte(def, RowLine(row), n).value_or(std::string());
     break;
   case laBinaer: {
     std::string text;

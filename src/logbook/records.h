@@ -319,10 +319,13 @@ inline constexpr std::size_t LogbuchRecFixedSize = 23;
 
 // The generic logbook record of KEVALB, KEVAQSO and the input-form data files.
 struct TLogbuchRec {
-  int32_t Status;                                      // 0
-  int32_t Nummer;                                      // 4: key 1, an auto-number
-  int32_t TextLaenge;                                  // 8: stored text length (ADIF)
-  uint8_t Reserve1[11];                                // 12
+  int32_t Status;     // 0
+  int32_t Nummer;     // 4: key 1, an auto-number
+  int32_t TextLaenge; // 8: stored text length (ADIF)
+  // 12: in a print-list copy (KEVAQSO), the number of the log-list record it was copied from,
+  // so that a QSO is copied once; 0 in copies made before the number was kept.
+  int32_t QuellNummer;
+  uint8_t Reserve1[7];                                 // 16
   uint8_t Daten[LogbuchRecSize - LogbuchRecFixedSize]; // 23: the source record
 };
 
@@ -606,6 +609,7 @@ static_assert(offsetof(TBedingungRec, Feld) == 257);
 static_assert(sizeof(TLogbuchRec) == LogbuchRecSize);
 static_assert(offsetof(TLogbuchRec, Nummer) == 4);
 static_assert(offsetof(TLogbuchRec, TextLaenge) == 8);
+static_assert(offsetof(TLogbuchRec, QuellNummer) == 12);
 static_assert(offsetof(TLogbuchRec, Daten) == LogbuchRecFixedSize);
 
 static_assert(sizeof(TEingabeDatenRec) == LogbuchRecSize);

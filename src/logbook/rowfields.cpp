@@ -1,6 +1,17 @@
 #include "logbook/rowfields.h"
 
+#include <algorithm>
+
 namespace quivel::logbook {
+
+RowBytes RowRecordAsStored(const void *record) {
+  const RowBytes fixed(record, kRowDataOffset);
+  const int32_t n = fixed.i32(8);
+  if (n <= 0)
+    return RowRecord(record);
+  return RowBytes(record, kRowDataOffset +
+                              std::min<std::size_t>(static_cast<std::size_t>(n), kRowDataSize));
+}
 
 uint8_t SpaltenBreite(const TLogbuchDefRec &def, int c) {
   if (c < 1 || c > 52)
@@ -24,6 +35,22 @@ std::optional<std::string> DbfSpalte(const TLogbuchDefRec &def, const RowBytes &
   if (start + width > kRowDataOffset + kRowDataSize || !row.has(start, width))
     return std::nullopt;
   return row.bytes(start, width);
+}
+
+std::optional<std::string> FesteSpalte(const TLogbuchDefRec &def, std::string_view line, int c) {
+  if (c < 1 || c > 52)
+    return std::nullopt;
+  std::size_t start = 0;
+  for (int i = 1; i < c; ++i) {
+    const uint8_t w = SpaltenBreite(def, i);
+    if (w == 0)
+      return std::string(); // after the open last column
+    start += w;
+  }
+  if (start >= line.size())
+    return std::nullopt;
+  const uint8_t w = SpaltenBreite(def, c);
+  return std::string(line.substr(start, w == 0 ? std::string_view::npos : w));
 }
 
 std::string RowLine(const RowBytes &row) {

@@ -25,6 +25,12 @@ inline RowBytes RowRecord(const void *record) {
   return RowBytes(record, LogbuchRecSize);
 }
 
+// A row record handed to a key builder or a reader as the record it is: the fixed part and the
+// data its stored length at offset 8 counts (at most 8000). An index rebuild hands the record
+// in a buffer only that long; every import record keeps its data length there. A stored length
+// of 0 (a row written without one) reads the whole row buffer, as the open file's buffer is.
+RowBytes RowRecordAsStored(const void *record);
+
 // The width byte of column c (1..52) of the column table; 0 for any other c.
 uint8_t SpaltenBreite(const TLogbuchDefRec &def, int c);
 // The name of column c (1..52) as stored; empty for any other c.
@@ -35,6 +41,12 @@ std::string SpaltenName(const TLogbuchDefRec &def, int c);
 // the bytes do not lie inside the data area.
 std::optional<std::string> DbfSpalte(const TLogbuchDefRec &def, const RowBytes &row, int c,
                                      std::size_t width);
+
+// Kind 3: the characters of column c (1..52) of a fixed-width line, from the sum of the widths
+// before it and as wide as its width. The last column has no break after it (its width stays
+// 0): it runs to the line's end, and a column after it has nothing. Absent when c lies outside
+// 1..52 or the line ends before the column.
+std::optional<std::string> FesteSpalte(const TLogbuchDefRec &def, std::string_view line, int c);
 
 // Kinds 2 and 3: the line stored as a short string at offset 23.
 std::string RowLine(const RowBytes &row);

@@ -12,6 +12,7 @@
 #include "output/druckeinrichtungwin.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
+#include "output/labelassi.h"
 #include "output/labelbaum.h"
 #include "output/labelexport.h"
 #include "output/labelsaetze.h"
@@ -82,11 +83,21 @@ void setChecked(QRadioButton *r, bool on) {
 // ---- hooks -----------------------------------------------------------------------------------
 
 void AuswahlLabelHooks::reset() {
-  *this = AuswahlLabelHooks();
+  maskenEditor = [](QWidget *owner) {
+    editor::RunMaskenEditor(owner != nullptr ? owner->parentWidget() : nullptr,
+                            editor::EditorAufruf::Labelliste);
+  };
+  showLabelAssi3 = [](QWidget *owner, const logbook::TLogbuchDefRec &angeboten) {
+    return ShowLabelAssi3(owner, false, angeboten);
+  };
 }
 
 AuswahlLabelHooks &auswahlLabelHooks() {
-  static AuswahlLabelHooks hooks;
+  static AuswahlLabelHooks hooks = [] {
+    AuswahlLabelHooks h;
+    h.reset();
+    return h;
+  }();
   return hooks;
 }
 
@@ -478,7 +489,7 @@ void TAuswahlLabel::SchemaUndVorschau() {
   BuildLabelVorschau(etikettenformat_, kartenformat_, emailArt_, LabelBlatt, LabelUntergrund, 0, 0,
                      0, 0);
   if (!neu_ && lb::AktLabel != nullptr && lb::AktLabel->Name.len > 0)
-    editor::LoadLabel(LabelBlatt);
+    editor::LoadLabelGemeldet(LabelBlatt);
 }
 
 void TAuswahlLabel::LabelsChange(QTreeWidgetItem *node) {
@@ -838,10 +849,7 @@ void TAuswahlLabel::btnBearbeitenClick() {
   }
   const std::string gruppe = lb::AktLabel->Gruppe.str();
   const std::string name = lb::AktLabel->Name.str();
-  if (auswahlLabelHooks().maskenEditor)
-    auswahlLabelHooks().maskenEditor(this);
-  else
-    editor::RunMaskenEditor(parentWidget(), editor::EditorAufruf::Labelliste);
+  auswahlLabelHooks().maskenEditor(this);
   // The preview shows what the editor stored.
   if (ReloadLabel(gruppe, name))
     SchemaUndVorschau();

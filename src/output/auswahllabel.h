@@ -37,11 +37,11 @@ inline constexpr int HilfeLabelListe = 300020005;
 // The windows the list manager opens that live in other parts of the program. Tests install
 // their own; the program installs the label assistant's page 3 at start.
 struct AuswahlLabelHooks {
-  // The mask editor on AktLabel, modally. Unset: the editor itself.
+  // The mask editor on AktLabel, modally, over the owner's parent. reset(): the editor itself.
   std::function<void(QWidget *owner)> maskenEditor;
   // The label assistant's logbook page run alone (ShowLabelAssi3) with the offered logbook
   // description; its modal result (1 when a logbook was stored in AktLabel and the label
-  // file). Unset: the assistant's page itself.
+  // file). reset(): the assistant's page itself.
   std::function<int(QWidget *owner, const logbook::TLogbuchDefRec &angeboten)> showLabelAssi3;
 
   void reset();

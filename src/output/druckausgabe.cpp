@@ -70,6 +70,28 @@ QString DruckTitel(const std::string &name, bool etikette, int n) {
   return platform::toQString(kopf.substr(0, max)) + QStringLiteral(" (%1)").arg(n);
 }
 
+std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten) {
+  const QString ursache = ergebnis.Ursache.isEmpty()
+                              ? QStringLiteral("der Drucker meldet einen Fehler")
+                              : ergebnis.Ursache;
+  const int gedruckt = int(ergebnis.Seiten.size());
+  QString text;
+  if (gedruckt == 0 && ergebnis.FehlerSeite <= 0)
+    text =
+        QStringLiteral("Der Druck auf \"%1\" konnte nicht beginnen: %2. Es wurde nichts gedruckt.")
+            .arg(drucker, ursache);
+  else
+    text = QStringLiteral("Der Druck auf \"%1\" ist bei Seite %2 von %3 fehlgeschlagen: %4. "
+                          "Gedruckt wurden %5 Seite(n); nur deren QSOs sind als gedruckt "
+                          "eingetragen.")
+               .arg(drucker)
+               .arg(ergebnis.FehlerSeite + 1)
+               .arg(seiten)
+               .arg(ursache)
+               .arg(gedruckt);
+  return platform::fromQString(text);
+}
+
 QSize EMailBildGroesse(uint8_t emailArt, uint8_t bildgroesse) {
   static const QSize eins[] = {{397, 255}, {827, 531}, {1654, 1063}};
   static const QSize zwei[] = {{794, 255}, {1654, 531}, {3307, 1063}};
@@ -126,11 +148,8 @@ public:
   Lauf(AusgabeQuelle &quelle, platform::PrintTarget *ziel, const AusgabeEinstellungen &e,
        const AusgabeDienste &d)
       : quelle_(quelle), ziel_(ziel), e_(e), d_(d), email_(e.EMailArt != 0) {
+    job_ = e.Auftrag;
     job_.copies = !email_ && e.Kopien > 1 ? e.Kopien : 1;
-    job_.orientation = e.Orientierung;
-    job_.pageSize = e.Papier;
-    if (ziel_)
-      job_.resolution = ziel_->Metrics().LogPixelsX;
     bitmapNoetig_ = controls::NeueOberflaeche &&
                     (quelle.GedrehtesBild() || e.Druck90Grad || e.EMailArt == 2 || e.EMailArt == 3);
   }
@@ -159,11 +178,26 @@ public:
     meldeOffene();
     return true;
   }
-  void abbrechen() {
-    if (!email_ && ziel_ != nullptr && ziel_->Printing())
-      ziel_->Abort();
+  // The printer failed at page k (0-based): the pages finished before it go out when the job
+  // can still end; the page itself and those after it never do.
+  void scheitere(int k) {
+    ergebnis.Abgebrochen = true;
+    ergebnis.Fehlgeschlagen = true;
+    if (ziel_ != nullptr && ergebnis.Ursache.isEmpty())
+      ergebnis.Ursache = ziel_->ErrorText();
+    std::erase_if(offen_, [k](int o) { return o >= k; });
+    if (!email_ && ziel_ != nullptr && ziel_->Printing()) {
+      if (ziel_->EndDoc())
+        meldeOffene();
+      else
+        ziel_->Abort();
+    }
     offen_.clear();
+    if (ergebnis.FehlerSeite < 0)
+      ergebnis.FehlerSeite = k;
   }
+  // The first page drawn into the running job that has not gone out yet, else k.
+  int ersteOffene(int k) const { return offen_.empty() ? k : offen_.front(); }
   void naechsterTitel() { ++n_; }
 
   void erzeugeBitmap(int k) {
@@ -298,8 +332,8 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   Lauf lauf(quelle, ziel, e, d);
   bool gestoppt = !lauf.beginne();
   if (gestoppt)
-    lauf.ergebnis.Abgebrochen = true;
-  if (!gestoppt)
+    lauf.scheitere(0);
+  else
     lauf.erzeugeBitmap(0);
 
   // 5. Page mode.
@@ -324,21 +358,24 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
       ++schritte;
       if (el.Seite != c && !e.Endlos && !ersterNachFrage) {
         // The previous page is finished first.
-        bool ok = true;
+        int fehlSeite = -1;
         if (lauf.hatBitmap()) {
           lauf.gibAus(k == 0 ? 0 : k - 1);
           lauf.leereBitmap();
           if (!email) {
-            ok = lauf.beende();
-            lauf.naechsterTitel();
-            ok = ok && lauf.beginne();
+            if (!lauf.beende()) {
+              fehlSeite = lauf.ersteOffene(std::max(k - 1, 0));
+            } else {
+              lauf.naechsterTitel();
+              if (!lauf.beginne())
+                fehlSeite = k;
+            }
           }
-        } else if (!email) {
-          ok = lauf.neueSeite();
+        } else if (!email && !lauf.neueSeite()) {
+          fehlSeite = k;
         }
-        if (!ok) {
-          lauf.abbrechen();
-          lauf.ergebnis.Abgebrochen = true;
+        if (fehlSeite >= 0) {
+          lauf.scheitere(fehlSeite);
           gestoppt = true;
           break;
         }
@@ -359,11 +396,12 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
       p = false;
     lauf.gibAus(k);
     lauf.gibBitmapFrei();
+    const int offen = lauf.ersteOffene(k);
     const bool beendet = lauf.beende();
     letzteAusgegeben = true;
     int r = 0;
     if (!beendet) {
-      lauf.ergebnis.Abgebrochen = true;
+      lauf.scheitere(offen);
       gestoppt = true;
       break;
     }
@@ -379,8 +417,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
       ++k;
     if (k < seiten) {
       if (!lauf.beginne()) {
-        lauf.abbrechen();
-        lauf.ergebnis.Abgebrochen = true;
+        lauf.scheitere(k);
         gestoppt = true;
         break;
       }
@@ -393,10 +430,9 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   if (!gestoppt) {
     if (!letzteAusgegeben && lauf.hatBitmap())
       lauf.gibAus(seiten - 1);
-    if (!lauf.beende()) {
-      lauf.abbrechen();
-      lauf.ergebnis.Abgebrochen = true;
-    }
+    const int offen = lauf.ersteOffene(std::max(seiten - 1, 0));
+    if (!lauf.beende())
+      lauf.scheitere(offen);
   }
   lauf.gibBitmapFrei();
 

@@ -60,8 +60,9 @@ struct AusgabeEinstellungen {
   bool Endlos = false;  // endless paper (paper format index 9)
   bool Druck90Grad = false;
   int Kopien = 1; // THauptWin.Kopien
-  platform::TPrinterOrientation Orientierung = platform::poPortrait;
-  QPageSize Papier = QPageSize(QPageSize::A4);
+  // Every job's paper, orientation, resolution and paper source (title and copies are the
+  // output's own): the current printer's set-up.
+  platform::PrintJobOptions Auftrag;
 };
 
 // The services the output calls.
@@ -105,10 +106,18 @@ platform::PrinterMetrics SeitenBitmapMetrik(const platform::PrinterMetrics &druc
 QImage RotateSeitenBitmap(const QImage &seite);
 
 struct AusgabeErgebnis {
-  bool Abgebrochen = false; // "Abbrechen" stopped the output
+  bool Abgebrochen = false; // the output stopped early ("Abbrechen", or a failure)
   std::vector<int> Seiten;  // the pages that went out, in order
   int Auftraege = 0;        // print jobs begun
+  // The printer failed: no job could begin, or a page could not be printed.
+  bool Fehlgeschlagen = false;
+  int FehlerSeite = -1; // the page (0-based) that did not go out
+  QString Ursache;      // the target's words for the failure
 };
+
+// The message of a failed output on the printer: which page failed (or that nothing could
+// begin) and why, and how many pages went out before.
+std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten);
 
 // PrintSeiten's steps 1 to 8 for the pages of `quelle`. `ziel` is the print target (unused and
 // may be nullptr for e-mail labels).

@@ -121,11 +121,7 @@ int pixel(double mm, int versatz, int dpi) {
 } // namespace
 
 bool DruckeLinealseite(platform::PrintTarget &target, int versatzH, int versatzV) {
-  platform::PrintJobOptions o;
-  o.title = QStringLiteral("Testseite");
-  o.orientation = platform::Printer().Orientation();
-  DevModeAufAuftrag(AktuellerDevMode(), o);
-  if (!target.BeginDoc(o))
+  if (!target.BeginDoc(LabelAuftrag(QStringLiteral("Testseite"))))
     return false;
   const platform::PrinterMetrics m = target.Metrics();
   platform::TCanvas &c = target.Canvas();

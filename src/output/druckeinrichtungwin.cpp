@@ -43,6 +43,11 @@ bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrienta
   if (dialog.exec() != QDialog::Accepted)
     return false;
   printer = p.printerName();
+  // "Print to File (PDF)": the PDF printer, writing the file the user named.
+  if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
+    printer = platform::Printers::PdfPrinterName();
+    platform::Printer().setPdfOutputFile(p.outputFileName());
+  }
   o = p.pageLayout().orientation() == QPageLayout::Landscape ? platform::poLandscape
                                                              : platform::poPortrait;
   copies = p.copyCount();

@@ -105,11 +105,12 @@ double mm(int pixels, int dpi) {
   return dpi > 0 ? pixels * 25.4 / dpi : 0;
 }
 
-// The value as "#####.#" formats it: at most one decimal, none when it is 0, nothing for 0.
+// The value as "#####.#" formats it: at most one decimal, none when it is 0. Zero reads "0":
+// the picture alone would print nothing, and a margin of zero would read "Ränder:###".
 QString format1(double v) {
   const double r = std::round(v * 10) / 10;
   if (r == 0)
-    return QString();
+    return QStringLiteral("0");
   QString s = QString::number(r, 'f', 1);
   if (s.endsWith(QLatin1String(".0")))
     s.chop(2);
@@ -143,12 +144,23 @@ TDevMode AktuellerDevMode() {
                                             : standardDevMode(name);
 }
 
+namespace {
+
+// The one place a printer's device mode changes: its jobs take it through the mapping table.
+void speichereDevMode(const QString &printer, const TDevMode &devMode) {
+  devModes()[printer] = devMode;
+  platform::Printer().setJobSetup(printer, DevModeAlsEinrichtung(devMode));
+}
+
+} // namespace
+
 void SetzeDevMode(const TDevMode &devMode) {
-  devModes()[platform::Printer().PrinterName()] = devMode;
+  speichereDevMode(platform::Printer().PrinterName(), devMode);
 }
 
 void ResetDevModes() {
   devModes().clear();
+  platform::Printer().clearJobSetups();
 }
 
 void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize, int16_t source,
@@ -183,7 +195,7 @@ void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize,
     d.Fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
   }
   d.DefaultSource = source;
-  devModes()[name] = d;
+  speichereDevMode(name, d);
 }
 
 void GetPrinterDevMode(int16_t &quality, int16_t &yResolution, int16_t &paperSize, int16_t &source,
@@ -238,11 +250,29 @@ std::optional<int> DruckAufloesung(int16_t quality, int16_t yResolution) {
   return std::nullopt;
 }
 
+platform::PrintJobSetup DevModeAlsEinrichtung(const TDevMode &devMode) {
+  platform::PrintJobSetup s;
+  s.pageSize = PapierGroesse(devMode);
+  s.resolution = DruckAufloesung(devMode.PrintQuality, devMode.YResolution);
+  s.paperSource = PapierQuelle(devMode.DefaultSource);
+  return s;
+}
+
 void DevModeAufAuftrag(const TDevMode &devMode, platform::PrintJobOptions &options) {
-  if (auto size = PapierGroesse(devMode))
-    options.pageSize = *size;
-  if (auto dpi = DruckAufloesung(devMode.PrintQuality, devMode.YResolution))
-    options.resolution = *dpi;
+  const platform::PrintJobSetup s = DevModeAlsEinrichtung(devMode);
+  if (s.pageSize)
+    options.pageSize = s.pageSize;
+  if (s.resolution)
+    options.resolution = s.resolution;
+  if (s.paperSource)
+    options.paperSource = s.paperSource;
+}
+
+platform::PrintJobOptions LabelAuftrag(const QString &titel) {
+  platform::PrintJobOptions o = platform::Printer().JobOptions();
+  o.title = titel;
+  o.copies = 1;
+  return o;
 }
 
 void DevModeAufQPrinter(const TDevMode &devMode, QPrinter &printer) {
@@ -321,11 +351,7 @@ void TestdruckKartenMM(const lb::TLabelRec &label, double &breiteMM, double &hoe
 }
 
 bool Testdruck1(platform::PrintTarget &target) {
-  platform::PrintJobOptions o;
-  o.title = QStringLiteral("1.Testdruck");
-  o.orientation = platform::Printer().Orientation();
-  DevModeAufAuftrag(AktuellerDevMode(), o);
-  if (!target.BeginDoc(o))
+  if (!target.BeginDoc(LabelAuftrag(QStringLiteral("1.Testdruck"))))
     return false;
   const PrinterMetrics m = target.Metrics();
   platform::TCanvas &c = target.Canvas();
@@ -355,11 +381,7 @@ int TestdruckVAlign(int k) {
 
 bool Testdruck2(platform::PrintTarget &target, double kartenBreiteMM, double kartenHoeheMM,
                 bool schwarzweiss) {
-  platform::PrintJobOptions o;
-  o.title = QStringLiteral("2.Testdruck");
-  o.orientation = platform::Printer().Orientation();
-  DevModeAufAuftrag(AktuellerDevMode(), o);
-  if (!target.BeginDoc(o))
+  if (!target.BeginDoc(LabelAuftrag(QStringLiteral("2.Testdruck"))))
     return false;
   const PrinterMetrics m = target.Metrics();
   platform::TCanvas &c = target.Canvas();

@@ -5,8 +5,9 @@
 // A label keeps the Windows device values of its printer (print quality, Y resolution, paper
 // number, paper source, custom paper in tenths of a millimetre) as integers, unchanged, so
 // labels pass between installations. They live here as the current printer's device mode and
-// are mapped to Qt only when a job starts, through one table (DevModeAufAuftrag,
-// DevModeAufQPrinter); DevModeVonQPrinter maps a printer set up in Qt's dialog back.
+// are mapped to Qt through one table (DevModeAlsEinrichtung, DevModeAufQPrinter) into the set-up
+// every job on that printer takes (platform::Printers::JobOptions); DevModeVonQPrinter maps a
+// printer set up in Qt's dialog back.
 
 #include "logbook/records.h"
 #include "platform/gui/printer.h"
@@ -88,11 +89,18 @@ int16_t QuellenNummer(QPrinter::PaperSource source);
 // The resolution of a quality and Y resolution; none for draft codes without a Y resolution.
 std::optional<int> DruckAufloesung(int16_t quality, int16_t yResolution);
 
+// A device mode as the set-up a printer's jobs take (paper, resolution, source).
+platform::PrintJobSetup DevModeAlsEinrichtung(const TDevMode &devMode);
 // Applies a device mode to a job's options / to a QPrinter.
 void DevModeAufAuftrag(const TDevMode &devMode, platform::PrintJobOptions &options);
 void DevModeAufQPrinter(const TDevMode &devMode, QPrinter &printer);
 // The device values of a QPrinter as a device mode.
 TDevMode DevModeVonQPrinter(const QPrinter &printer);
+
+// The options of a single-copy job with the title on the current printer, with the paper,
+// orientation, resolution and paper source that SelectLabelDrucker (or the printer set-up)
+// made current: what test and calibration prints begin with.
+platform::PrintJobOptions LabelAuftrag(const QString &titel);
 
 // ---- calibration ----
 

@@ -179,6 +179,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
   // 1: nothing without a label and a page.
   if (!bereit_ || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
     return;
+  EndlosZeilen(Direct);
   // 2
   if (StartSpalte > Spalten)
     StartSpalte = 1;
@@ -186,6 +187,8 @@ void TDruckvorschau::RunDruck(bool Direct) {
     StartZeile = 1;
   if (Anzahl < 1)
     Anzahl = 1;
+  if (!editor::DesignDruckbar())
+    return;
   int fortschritt = 1;
   // 3
   platform::ResetPictureMessages();
@@ -215,6 +218,9 @@ void TDruckvorschau::RunDruck(bool Direct) {
     e.DruckAlle = Werte.DruckAlle;
     e.DruckVon = Werte.DruckVon;
     e.DruckBis = Werte.DruckBis;
+    // Endless paper printed directly is planned in pages of the printer (see EndlosZeilen):
+    // a label is journaled only on a page that goes out.
+    e.Endlos = e.Endlos && !Direct;
     LogbuchPlanQuelle quelle(output::Sortierung{SortSchluessel, SortIndex}, !Hintereinander);
     Plan = PlaneDruck(e, quelle);
     if (Plan.NaechsteZelle && druckvorschauHooks().NaechsteZelle)
@@ -249,7 +255,13 @@ void TDruckvorschau::RunDruck(bool Direct) {
 
     // 11
     if (Direct) {
-      PrintSeiten();
+      // A printer that failed leaves nothing to confirm: no check list, and the run does not
+      // end as printed.
+      if (!BeendeAusgabe(PrintSeiten())) {
+        setModalResult(2);
+        done(2);
+        return;
+      }
       lb::OpenLogbuch(2, lb::lsLogbuch);
       if (label.EMailArt == lb::emKeine && lb::GetLogbuchFile(2, lb::lsLogbuch) != nullptr &&
           lb::GetQSLSentStatus() != "NOVAL" && druckvorschauHooks().NachDruckCheckliste)

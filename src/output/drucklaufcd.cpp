@@ -23,6 +23,7 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
   // 1.
   if (!Bereit() || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
     return;
+  EndlosZeilen(Direct);
   // 2.
   if (StartSpalte > Spalten)
     StartSpalte = 1;
@@ -30,6 +31,8 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
     StartZeile = 1;
   if (Anzahl < 1)
     Anzahl = 1;
+  if (!editor::DesignDruckbar())
+    return;
   int32_t fortschritt = 1;
   // 3.
   Blatt->DisableAutoRange();
@@ -46,14 +49,17 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
     int spalte = StartSpalte;
     // 5. Only the first QSO of a range is a label here, and the range must hold it.
     const bool imBereich = Werte.DruckAlle || (Werte.DruckVon <= 1 && Werte.DruckBis >= 1);
-    const bool endlosDirekt = Direct && Papierformat == 9;
+    bool gedruckt = true;
     for (int32_t c = 1; imBereich && c <= Anzahl; ++c) {
       lb::KopieNummer = c - 1;
-      if (!endlosDirekt && zeile > Zeilen) {
+      // Endless paper printed directly breaks into printer pages as well (EndlosZeilen).
+      if (zeile > Zeilen) {
         // The page is full: a preview shows no more than it; a direct run prints and frees it.
         if (!Direct)
           break;
-        PrintSeiten();
+        gedruckt = PrintSeiten();
+        if (!gedruckt)
+          break;
         delete Seiten.back().Seite.data();
         Seiten.pop_back();
         AktSeite = static_cast<int32_t>(Seiten.size());
@@ -85,8 +91,10 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
         controls::ShowFehler(KeinLabelGedruckt);
         setModalResult(2);
         done(2);
+      } else if (!BeendeAusgabe(gedruckt && PrintSeiten())) {
+        setModalResult(2);
+        done(2);
       } else {
-        PrintSeiten();
         setModalResult(1);
         done(1);
       }

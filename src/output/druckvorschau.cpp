@@ -7,6 +7,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/graphiccontrol.h"
+#include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "shapes/element.h"
 #include "shapes/qxblatt.h"
@@ -18,7 +19,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,10 +43,73 @@ constexpr platform::TCursor kZoomMinusCursor = static_cast<platform::TCursor>(7)
 
 platform::TCanvas *druckerCanvas = nullptr;
 
-QToolButton *werkzeug(QToolBar *bar, const char *name, const QString &text, const char *hint) {
+// The pictures of the tool bar's buttons, drawn on 20 x 20 pixels.
+enum class VorschauBild { ZoomPlus, ZoomMinus, Zoom100, Einpassen, VorigeSeite, NaechsteSeite };
+
+QIcon vorschauSymbol(VorschauBild bild) {
+  QPixmap pm(20, 20);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor dunkel(0x20, 0x30, 0x70);
+  const auto lupe = [&] {
+    p.setPen(QPen(QColor(0x60, 0x40, 0x20), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12.5, 12.5), QPointF(17.5, 17.5));
+    p.setPen(QPen(dunkel, 1.5));
+    p.setBrush(QColor(0xDD, 0xEE, 0xFF));
+    p.drawEllipse(QPointF(8, 8), 6, 6);
+    p.setPen(QPen(dunkel, 2));
+  };
+  switch (bild) {
+  case VorschauBild::ZoomPlus:
+    lupe();
+    p.drawLine(QPointF(5, 8), QPointF(11, 8));
+    p.drawLine(QPointF(8, 5), QPointF(8, 11));
+    break;
+  case VorschauBild::ZoomMinus:
+    lupe();
+    p.drawLine(QPointF(5, 8), QPointF(11, 8));
+    break;
+  case VorschauBild::Zoom100:
+  case VorschauBild::Einpassen: {
+    // A sheet; for 1:1 with "1:1" on it, for the fit with arrows to both sides.
+    p.setPen(QPen(dunkel, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3.5, 1.5, 13, 17));
+    if (bild == VorschauBild::Zoom100) {
+      QFont f = p.font();
+      f.setPixelSize(8);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(3, 5, 14, 10), Qt::AlignCenter, QStringLiteral("1:1"));
+    } else {
+      p.setPen(QPen(dunkel, 1.5));
+      p.drawLine(QPointF(1, 10), QPointF(19, 10));
+      p.setBrush(dunkel);
+      p.drawPolygon(QPolygonF({QPointF(0.5, 10), QPointF(4.5, 7), QPointF(4.5, 13)}));
+      p.drawPolygon(QPolygonF({QPointF(19.5, 10), QPointF(15.5, 7), QPointF(15.5, 13)}));
+    }
+    break;
+  }
+  case VorschauBild::VorigeSeite:
+  case VorschauBild::NaechsteSeite: {
+    const bool vor = bild == VorschauBild::NaechsteSeite;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x70, 0x30));
+    const double spitze = vor ? 16 : 4, fuss = vor ? 6 : 14;
+    p.drawPolygon(QPolygonF({QPointF(spitze, 10), QPointF(fuss, 3), QPointF(fuss, 17)}));
+    break;
+  }
+  }
+  return QIcon(pm);
+}
+
+QToolButton *werkzeug(QToolBar *bar, const char *name, VorschauBild bild, const char *hint) {
   auto *b = new QToolButton(bar);
   b->setObjectName(QString::fromLatin1(name));
-  b->setText(text);
+  b->setIcon(vorschauSymbol(bild));
+  b->setIconSize(QSize(20, 20));
+  b->setToolButtonStyle(Qt::ToolButtonIconOnly);
   b->setToolTip(platform::toQString(hint));
   b->setFixedSize(29, 28);
   bar->addWidget(b);
@@ -116,19 +184,20 @@ TDruckvorschau::TDruckvorschau(QWidget *owner, const HauptfensterWerte &werte)
   ToolBar1 = new QToolBar(Panel1);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   panelLayout->addWidget(ToolBar1);
-  ToolButton1 = werkzeug(ToolBar1, "ToolButton1", QStringLiteral("+"),
+  ToolButton1 = werkzeug(ToolBar1, "ToolButton1", VorschauBild::ZoomPlus,
                          "Ansicht vergr\xF6\xDF"
                          "ern - klicken Sie auf den zu vergr\xF6\xDF"
                          "ernden Bereich");
-  ToolButton2 = werkzeug(ToolBar1, "ToolButton2", QStringLiteral("-"),
+  ToolButton2 = werkzeug(ToolBar1, "ToolButton2", VorschauBild::ZoomMinus,
                          "Ansicht verkleinern - klicken Sie auf den zu verkleinernden Bereich");
-  ToolButton3 = werkzeug(ToolBar1, "ToolButton3", QStringLiteral("1:1"),
+  ToolButton3 = werkzeug(ToolBar1, "ToolButton3", VorschauBild::Zoom100,
                          "Ansicht so gro\xDF wie der Ausdruck");
   ToolButton4 =
-      werkzeug(ToolBar1, "ToolButton4", QStringLiteral("<>"), "auf Fensterbreite einpassen");
+      werkzeug(ToolBar1, "ToolButton4", VorschauBild::Einpassen, "auf Fensterbreite einpassen");
   ToolBar1->addSeparator(); // ToolButton5
-  btnVSeite = werkzeug(ToolBar1, "btnVSeite", QStringLiteral("<"), "Ansicht der vorigen Seite");
-  btnNSeite = werkzeug(ToolBar1, "btnNSeite", QStringLiteral(">"),
+  btnVSeite =
+      werkzeug(ToolBar1, "btnVSeite", VorschauBild::VorigeSeite, "Ansicht der vorigen Seite");
+  btnNSeite = werkzeug(ToolBar1, "btnNSeite", VorschauBild::NaechsteSeite,
                        "Ansicht der n\xE4"
                        "chsten Seite");
   btnNSeite->setEnabled(false);

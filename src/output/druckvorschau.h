@@ -16,6 +16,7 @@
 #include "platform/gui/control.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/optionalhook.h"
 #include "shapes/konvert.h"
 
 #include <QPointer>
@@ -60,8 +61,6 @@ struct SeitenEintrag {
 
 // Services of other parts that the run calls. Tests install their own.
 struct DruckvorschauHooks {
-  // The target PrintSeiten prints on. Unset: the current printer (platform::Printer()).
-  std::function<std::unique_ptr<platform::PrintTarget>()> DruckZiel;
   // The after-print checklist that lets the operator set the QSL-sent marks. Unset: nothing.
   std::function<void(TDruckvorschau &form)> NachDruckCheckliste;
   // Server mode: the data-entry form's column and row fields take the cell after the last one
@@ -146,9 +145,18 @@ public:
       "Es wurde kein Label gedruckt: der Druckbereich enth\xE4lt kein Label.";
 
   // ---- Printer output ----
-  // Sends every page to the target, or each page as an e-mail, asks after a page when the label
-  // wants that, and journals each page that went out or whose e-mail was sent.
-  void PrintSeiten();
+  // Sends every page to the current printer (one target for the whole run, with the printer
+  // set-up's paper, orientation, resolution and source), or each page as an e-mail, asks after
+  // a page when the label wants that, and journals each page that went out or whose e-mail was
+  // sent. False when the printer failed: a message has named the printer, the page and the
+  // cause.
+  bool PrintSeiten();
+  // Ends the run's output: the target closes what it gathered (the PDF printer's file, which
+  // the end then names). Gives `gedruckt`, or false when the output could not be completed.
+  bool BeendeAusgabe(bool gedruckt);
+  // A direct run on endless paper to a printer that takes no paper of the plan's length: the
+  // rows of a page are those that end within the printable length.
+  void EndlosZeilen(bool Direct);
   // Sends the page's e-mail QSL with the (turned) page bitmap or none; true when sent.
   bool SendEMailQSL(const QImage *Picture, const SeitenEintrag &Seite);
   // Journals the QSOs of page `index` (0-based) once it went out.
@@ -190,6 +198,8 @@ private:
   shapes::TQxDEtik *seite(int nummer) const;
 
   bool bereit_ = false;
+  // The run's print target, from its first page to BeendeAusgabe.
+  std::unique_ptr<platform::PrintTarget> ziel_;
   bool dateienOffen_ = false;
   bool auswahlOffen_ = false;
   // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
+#include "platform/gui/pictureloader.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -24,8 +25,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -95,32 +94,6 @@ std::string defaultNotizLeser(int32_t textNr) {
   }
   logbook::CloseQVLABELN();
   return text;
-}
-
-bool writeJpeg(const QImage &image, const std::string &path, int quality) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, file);
-  cinfo.image_width = JDIMENSION(rgb.width());
-  cinfo.image_height = JDIMENSION(rgb.height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  return std::fclose(file) == 0;
 }
 
 } // namespace
@@ -295,9 +268,23 @@ int EMailJpegQualitaet(uint8_t qualitaet) {
 }
 
 bool SaveEMailBild(const QImage &bitmap, const std::string &path, uint8_t typ, uint8_t qualitaet) {
-  if (typ == 0)
-    return writeJpeg(bitmap, path, EMailJpegQualitaet(qualitaet));
-  return bitmap.convertToFormat(QImage::Format_RGB888).save(platform::toQString(path), "BMP");
+  std::string grund;
+  bool ok = false;
+  if (typ == 0) {
+    ok = platform::WriteJpegFile(bitmap, path, EMailJpegQualitaet(qualitaet), grund);
+  } else {
+    QFile datei(platform::toQString(path));
+    ok = datei.open(QIODevice::WriteOnly) &&
+         bitmap.convertToFormat(QImage::Format_RGB888).save(&datei, "BMP") && datei.flush();
+    if (!ok)
+      grund = platform::fromQString(datei.errorString());
+    datei.close();
+    ok = ok && datei.error() == QFileDevice::NoError;
+  }
+  if (!ok)
+    controls::ShowFehler("Das Bild der EMail-QSL konnte nicht als \"" + path +
+                         "\" gespeichert werden: " + grund);
+  return ok;
 }
 
 std::pair<QImage, QImage> SplitEMailBild(const QImage &page) {
@@ -412,6 +399,7 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
     m.attachments << absolute(path2);
   m.outboxBaseName = QStringLiteral("QSL-") + platform::safeFileNamePart(m.recipientAddress);
   int result;
+  QString ausgang; // the ".eml" written when no mail program took the message
   if (platform::MailClient *client = platform::installedMailClient()) {
     result = client->send(m);
   } else {
@@ -424,13 +412,23 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
         return true;
       });
     result = desktop.send(m);
+    ausgang = desktop.lastOutboxFile();
   }
   const EMailErgebnisText report = EMailErgebnis(result);
-  if (report.hinweis)
+  if (result == 0 && !ausgang.isEmpty())
+    controls::ShowHinweis("Hinweis", "EMail-Versand",
+                          platform::fromQString(EMailAusgangText(ausgang)));
+  else if (report.hinweis)
     controls::ShowHinweis("Hinweis", "EMail-Versand", report.text);
   else
     controls::ShowFehler(report.text);
   return result == 0;
+}
+
+QString EMailAusgangText(const QString &datei) {
+  return QStringLiteral("Kein Mailprogramm hat die Nachricht angenommen. Sie wurde als Datei "
+                        "\"%1\" gespeichert und zum \u00D6ffnen \u00FCbergeben.")
+      .arg(datei);
 }
 
 std::string InternetAdresse(const std::string &textIn) {
@@ -513,28 +511,42 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
     QImage bild = picture->copy();
     FrameEMailBild(bild);
     names.push_back("qsl" + ext);
-    SaveEMailBild(bild, recordstore::TempPfad + names[0], label.EMailBildTyp,
-                  label.EMailBildQualitaet);
+    // A picture that could not be written sends no mail (SaveEMailBild said why).
+    if (!SaveEMailBild(bild, recordstore::TempPfad + names[0], label.EMailBildTyp,
+                       label.EMailBildQualitaet))
+      return false;
   } else if (label.EMailArt == 3 && picture != nullptr) {
     auto [links, rechts] = SplitEMailBild(*picture);
     int n = 1;
     for (QImage *half : {&links, &rechts}) {
       FrameEMailBild(*half);
       names.push_back("qsl" + std::to_string(n++) + ext);
-      SaveEMailBild(*half, recordstore::TempPfad + names.back(), label.EMailBildTyp,
-                    label.EMailBildQualitaet);
+      if (!SaveEMailBild(*half, recordstore::TempPfad + names.back(), label.EMailBildTyp,
+                         label.EMailBildQualitaet))
+        return false;
     }
   }
-  // The pictures are kept before they are handed over: the desktop's mail client may read an
-  // attachment after it took the message, so it is given the file's lasting place.
-  std::vector<std::string> paths;
+  // The pictures go to their lasting place before they are handed over, since the desktop's
+  // mail client may read an attachment after it took the message; a mail that was not taken
+  // (failed or cancelled) takes them out of the archive again, so that "EMailQSL/" holds only
+  // pictures of QSLs that went to a mail program.
+  std::vector<std::string> paths, archiviert;
   for (const std::string &name : names) {
     std::string kept = ArchiveEMailBild(name, label.EMailNichtSpeichern != 0, readLogFeld);
+    if (!kept.empty())
+      archiviert.push_back(kept);
     paths.push_back(kept.empty() ? recordstore::TempPfad + name : kept);
   }
   paths.resize(2);
-  return SendMAPIMail(subject, text, "", dialog, paths[1], paths[1], paths[0], paths[0], address,
-                      address, "");
+  const bool gesendet = SendMAPIMail(subject, text, "", dialog, paths[1], paths[1], paths[0],
+                                     paths[0], address, address, "");
+  if (!gesendet)
+    for (std::size_t i = 0; i < archiviert.size(); ++i) {
+      const QString temp = platform::toQString(recordstore::TempPfad + names[i]);
+      QFile::remove(temp);
+      QFile::rename(platform::toQString(archiviert[i]), temp);
+    }
+  return gesendet;
 }
 
 // ---- TEingabeZeile --------------------------------------------------------------------------

@@ -93,8 +93,13 @@ struct EMailErgebnisText {
 };
 EMailErgebnisText EMailErgebnis(int result);
 
+// The report of a message that no mail program took and that was written as an ".eml" file.
+QString EMailAusgangText(const QString &datei);
+
 // Hands the message to the mail client (the installed one, else the desktop client with its
-// outbox "EMailAusgang/" of the data directory) and reports the result; true on 0. Paths are
+// outbox "EMailAusgang/" of the data directory) and reports the result; true on 0. Success is
+// reported only when a mail program took the message; an ".eml" written in its place is
+// reported as such, with its path. Paths are
 // Windows-1252 paths of the attachment files, empty for none.
 bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &originatorName, bool dialog, const std::string &path2,

@@ -272,7 +272,7 @@ void TGetLabel::ZeigeDaten() {
   // Only a label that exists is loaded (a group node leaves the name empty); the buffer holds
   // its main record afterwards.
   if (!name_.empty() && lb::AktLabel != nullptr && lb::AktLabel->Name.len > 0)
-    editor::LoadLabel(LabelBlatt);
+    editor::LoadLabelGemeldet(LabelBlatt);
 }
 
 void TGetLabel::LabelsDblClick() {

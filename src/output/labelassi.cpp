@@ -713,6 +713,10 @@ void TLabelAssi4::SpeedButton1Click() {
   }
   editor::RunMaskenEditor(controls::mainWindowParts().mainWindow,
                           editor::EditorAufruf::LabelAssistent);
+  // The editor belongs to the main window: when it closes, the window system brings back
+  // whichever window it likes (the assistant's first page). This page is the active one.
+  raise();
+  activateWindow();
 }
 
 // ---- the run ----------------------------------------------------------------------------------

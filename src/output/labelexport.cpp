@@ -48,6 +48,19 @@ bool stringsGueltig(const lb::TLabelRec &r) {
   return true;
 }
 
+// True when the label file holds a continuation record of the label (searching moves the
+// buffer: the caller restores it).
+bool hatFolgedatensaetze(const lb::TLabelRec &label) {
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  if (!e.isOpen())
+    return false;
+  const std::string gruppe = label.Gruppe.str(), name = label.Name.str();
+  e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 1));
+  const bool gefunden = rs::IfdErrorClass == 0;
+  e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
+  return gefunden;
+}
+
 void meldeImportfehler(const std::string &grund) {
   controls::ShowFehler("Die Importdatei kann nicht \xFC"
                        "bernommen werden:\r\n" +
@@ -104,6 +117,16 @@ bool btnExportierenClick(QWidget *owner) {
   // The record is copied first: the dialog must not see a later change of the buffer.
   std::vector<char> stream(LabelExportGroesse);
   std::memcpy(stream.data(), lb::AktLabel, LabelExportGroesse);
+  // The file holds the main record only: a design that goes on in continuation records would
+  // arrive cut short, so it is refused.
+  const bool zuLang = hatFolgedatensaetze(*lb::AktLabel);
+  std::memcpy(static_cast<void *>(lb::AktLabel), stream.data(), LabelExportGroesse);
+  if (zuLang) {
+    controls::ShowFehler("Das Label \"" + lb::AktLabel->Name.str() +
+                         "\" ist zu gro\xDF f\xFCr eine Exportdatei und wurde nicht "
+                         "exportiert: sie nimmt nur den ersten Datensatz eines Labels auf.");
+    return false;
+  }
   if (!controls::ExecSaveDialog(owner, SaveDialog1(), LabelExportTitel, LabelExportExt))
     return false;
   std::ofstream out(SaveDialog1().FileName, std::ios::binary | std::ios::trunc);

@@ -110,10 +110,7 @@ AlteFeldEintraege(QWidget *container, const std::vector<std::pair<std::string, i
 
 void TAuswahlLabel::btnLBZuordnungClick() {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  const auto assi3 = [this] {
-    return auswahlLabelHooks().showLabelAssi3 ? auswahlLabelHooks().showLabelAssi3(this, logbuch_)
-                                              : ShowLabelAssi3(this, false, logbuch_);
-  };
+  const auto assi3 = [this] { return auswahlLabelHooks().showLabelAssi3(this, logbuch_); };
   // 1. A label of ZENTRELLA3 only gets its logbook again.
   if (lb::AktLabel->Logbuch.Programm.str() == "ZENTRELLA3") {
     const std::string gruppe = lb::AktLabel->Gruppe.str();

@@ -2,6 +2,7 @@
 // pages, drawn element by element at the target's resolution, and reports each page that went
 // out (or whose e-mail was sent), which is then journaled.
 
+#include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
 #include "output/druckausgabe.h"
 #include "output/druckvorschau.h"
@@ -11,12 +12,16 @@
 #include "output/seitenrender.h"
 #include "platform/gui/components.h"
 #include "platform/gui/printer.h"
+#include "platform/gui/qtext.h"
 #include "shapes/element.h"
 #include "shapes/qxdetik.h"
 #include "shapes/qximage.h"
 #include "shapes/qxshape.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quivel::output {
 
@@ -99,9 +104,9 @@ bool TDruckvorschau::SendEMailQSL(const QImage *Picture, const SeitenEintrag &Se
   return output::SendEMailQSL(*lb::AktLabel, Picture, Seite.Key, tabelle);
 }
 
-void TDruckvorschau::PrintSeiten() {
+bool TDruckvorschau::PrintSeiten() {
   if (lb::AktLabel == nullptr)
-    return;
+    return false;
   const lb::TLabelRec &label = *lb::AktLabel;
   const bool email = label.EMailArt != lb::emKeine;
 
@@ -112,17 +117,23 @@ void TDruckvorschau::PrintSeiten() {
   e.EMailBildgroesse = label.EMailBildGroesse;
   e.Name = label.Name.str();
   e.Etikette = label.Etikettenformat.size() != 0;
-  e.Endlos = Papierformat == 9;
+  // Endless paper is planned in printer pages (EndlosZeilen): each page is one printer page.
+  e.Endlos = false;
   e.Druck90Grad = Druck90Grad;
   e.Kopien = Werte.Kopien;
-  e.Orientierung = platform::Printer().Orientation();
+  // The label's printer set-up: printer, paper, orientation, resolution and source.
+  e.Auftrag = platform::Printer().JobOptions();
+  if (Papierformat == 9 && platform::Printer().TakesCustomSize())
+    e.Auftrag.pageSize = QPageSize(QSizeF(SeitenBreite * 10, SeitenHoehe * 10),
+                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 
-  std::unique_ptr<platform::PrintTarget> ziel;
-  if (!email) {
-    ziel = druckvorschauHooks().DruckZiel ? druckvorschauHooks().DruckZiel()
-                                          : platform::Printer().CreateTarget();
-    if (ziel == nullptr)
-      return;
+  if (!email && ziel_ == nullptr) {
+    ziel_ = platform::Printer().CreateTarget();
+    if (ziel_ == nullptr) {
+      controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), AusgabeErgebnis(),
+                                           int(Seiten.size())));
+      return false;
+    }
   }
 
   AusgabeDienste d;
@@ -133,10 +144,50 @@ void TDruckvorschau::PrintSeiten() {
   d.Ausgegeben = [this](int k) { SeiteAusgegeben(std::size_t(k)); };
 
   VorschauSeiten quelle(Seiten);
+  platform::PrintTarget *ziel = email ? nullptr : ziel_.get();
   if (ziel)
     SetzeDruckerCanvas(&ziel->Canvas());
-  DruckeSeiten(quelle, ziel.get(), e, d);
+  const AusgabeErgebnis ergebnis = DruckeSeiten(quelle, ziel, e, d);
   SetzeDruckerCanvas(nullptr);
+  if (!ergebnis.Fehlgeschlagen)
+    return true;
+  controls::ShowFehler(
+      DruckFehlerText(platform::Printer().PrinterName(), ergebnis, int(Seiten.size())));
+  return false;
+}
+
+bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
+  if (ziel_ == nullptr)
+    return gedruckt;
+  const std::unique_ptr<platform::PrintTarget> ziel = std::move(ziel_);
+  if (!ziel->Finish()) {
+    AusgabeErgebnis fehler;
+    fehler.Fehlgeschlagen = true;
+    fehler.Ursache = ziel->ErrorText();
+    fehler.FehlerSeite = 0;
+    controls::ShowFehler(
+        DruckFehlerText(platform::Printer().PrinterName(), fehler, int(Seiten.size())));
+    return false;
+  }
+  const QString datei = ziel->OutputFile();
+  if (gedruckt && !datei.isEmpty())
+    controls::ShowHinweis("Drucken", "PDF-Datei",
+                          platform::fromQString(QStringLiteral("Der Ausdruck steht in der Datei "
+                                                               "\"%1\".")
+                                                    .arg(datei)));
+  return gedruckt;
+}
+
+void TDruckvorschau::EndlosZeilen(bool Direct) {
+  if (!Direct || Papierformat != 9 || platform::Printer().TakesCustomSize() || AbstandV <= 0)
+    return;
+  // The printer takes no page of the plan's length: a page holds the rows that end within
+  // its printable length.
+  const platform::PrinterMetrics m = platform::Printer().Metrics();
+  const double unten = (m.PhysicalOffsetY + m.PrintableHeight) * 2.54 / std::max(1, m.LogPixelsY);
+  const double platz = unten - RandOben - EtikHoehe;
+  const int zeilen = platz < 0 ? 1 : int(std::floor(platz / AbstandV + 1e-9)) + 1;
+  Zeilen = static_cast<uint8_t>(std::clamp(zeilen, 1, int(Zeilen)));
 }
 
 } // namespace quivel::output

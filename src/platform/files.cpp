@@ -179,7 +179,10 @@ std::string findExistingName(const std::string &path) {
 }
 
 int32_t openExisting(const std::string &path, bool readOnly, Sharing sharing, int *fd) {
-  return openLocked(findExistingName(path), readOnly ? O_RDONLY : O_RDWR, sharing, fd);
+  // O_NONBLOCK: a FIFO (or a device) under a file's name must not block the open; on a regular
+  // file the flag changes nothing.
+  return openLocked(findExistingName(path), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY,
+                    sharing, fd);
 }
 
 int32_t createAlways(const std::string &path, int *fd) {

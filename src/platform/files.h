@@ -53,7 +53,8 @@ std::string findExistingName(const std::string &path);
 
 // Opens an existing file (found case-insensitively) for reading, or for reading and writing,
 // and takes the lock that `sharing` asks for without waiting. A lock held elsewhere gives
-// kSharingViolation. On success *fd is the descriptor (close-on-exec); otherwise -1.
+// kSharingViolation. The open never blocks: a FIFO opens at once (and reads as empty). On
+// success *fd is the descriptor (close-on-exec); otherwise -1.
 int32_t openExisting(const std::string &path, bool readOnly, Sharing sharing, int *fd);
 
 // Creates a file for reading and writing, replacing an existing file of that name (found

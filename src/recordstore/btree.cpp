@@ -203,6 +203,50 @@ struct Tree {
     return node;
   }
 
+  // A page met by a search or a step: a tree page (fetch) that, unless it is the root, holds
+  // at least E div 2 entries, as every operation leaves it. A page whose count fell below that
+  // has lost entries its neighbours and the header still count.
+  TPageBufferNode *walkFetch(int32_t page) {
+    TPageBufferNode *node = fetch(page);
+    if (node != nullptr && page != state.root && node->page().count() < entriesPerPage() / 2) {
+      ReportDamage();
+      return nullptr;
+    }
+    return node;
+  }
+
+  // After a search: a walk by single steps starts when the entry found is the first (or the
+  // last) of the key.
+  void startWalks(const Path &path, bool ok) {
+    state.walkedForward = ok && atEnd(path, false) ? 1 : 0;
+    state.walkedBackward = ok && atEnd(path, true) ? 1 : 0;
+  }
+
+  // Whether the path designates the first entry (last: the last entry) of the key: every
+  // upper level on its first child (last: its last), the bottom level a leaf on its first
+  // entry (last: its last).
+  bool atEnd(const Path &path, bool last) {
+    if (path.depth == 0)
+      return false;
+    for (int i = 0; i < path.depth; ++i) {
+      const TPathLevel &level = path.level[static_cast<size_t>(i)];
+      const bool bottom = i == path.depth - 1;
+      if (last ? level.index < 1 : level.index != (bottom ? 1 : 0))
+        return false;
+      if (!last && !bottom)
+        continue;
+      TPageBufferNode *node = get(level.page);
+      if (node == nullptr) {
+        ClearOutcome(); // the search itself succeeded; only the walk is not counted
+        return false;
+      }
+      const MemPage p = node->page();
+      if ((last && level.index != p.count()) || (bottom && p.child0() != 0))
+        return false;
+    }
+    return true;
+  }
+
   Path loadPath() const {
     Path path;
     path.level = state.path;
@@ -251,7 +295,7 @@ Found ExactSearch(Tree &t, Path &path, const Target &target) {
   path.depth = 0;
   int32_t page = t.state.root;
   while (page != 0) {
-    TPageBufferNode *node = t.fetch(page);
+    TPageBufferNode *node = t.walkFetch(page);
     if (node == nullptr)
       return Found::Failed;
     const MemPage p = node->page();
@@ -272,7 +316,7 @@ Found ExactSearch(Tree &t, Path &path, const Target &target) {
 bool StepNext(Tree &t, Path &path, int32_t &reference, std::string &key) {
   int32_t page = t.state.root;
   if (path.depth > 0) {
-    TPageBufferNode *node = t.fetch(path.last().page);
+    TPageBufferNode *node = t.walkFetch(path.last().page);
     if (node == nullptr)
       return false;
     const MemPage p = node->page();
@@ -282,13 +326,13 @@ bool StepNext(Tree &t, Path &path, int32_t &reference, std::string &key) {
     page = p.child(i);
   }
   while (page != 0) {
-    TPageBufferNode *node = t.fetch(page);
+    TPageBufferNode *node = t.walkFetch(page);
     if (node == nullptr || !path.push(page, 0))
       return false;
     page = node->page().child0();
   }
   while (path.depth > 0) {
-    TPageBufferNode *node = t.fetch(path.last().page);
+    TPageBufferNode *node = t.walkFetch(path.last().page);
     if (node == nullptr)
       return false;
     const MemPage p = node->page();
@@ -315,7 +359,7 @@ bool StepNext(Tree &t, Path &path, int32_t &reference, std::string &key) {
 bool StepPrev(Tree &t, Path &path, int32_t &reference, std::string &key) {
   int32_t page = t.state.root;
   if (path.depth > 0) {
-    TPageBufferNode *node = t.fetch(path.last().page);
+    TPageBufferNode *node = t.walkFetch(path.last().page);
     if (node == nullptr)
       return false;
     const MemPage p = node->page();
@@ -326,7 +370,7 @@ bool StepPrev(Tree &t, Path &path, int32_t &reference, std::string &key) {
     page = p.child(level.index);
   }
   while (page != 0) {
-    TPageBufferNode *node = t.fetch(page);
+    TPageBufferNode *node = t.walkFetch(page);
     if (node == nullptr)
       return false;
     const MemPage p = node->page();
@@ -335,7 +379,7 @@ bool StepPrev(Tree &t, Path &path, int32_t &reference, std::string &key) {
     page = p.child(p.count());
   }
   while (path.depth > 0) {
-    TPageBufferNode *node = t.fetch(path.last().page);
+    TPageBufferNode *node = t.walkFetch(path.last().page);
     if (node == nullptr)
       return false;
     const MemPage p = node->page();
@@ -840,6 +884,7 @@ void EngineFindKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
     break;
   }
   t.settle(path, ok);
+  t.startWalks(path, ok);
   if (ok)
     reference = ref;
 }
@@ -867,6 +912,7 @@ void EngineSearchKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, st
     break;
   }
   t.settle(path, ok);
+  t.startWalks(path, ok);
   if (ok) {
     reference = ref;
     key = found;
@@ -885,6 +931,7 @@ void EngineFindKeyAndRef(TFileBlockRec *block, int32_t keyNr, int32_t &reference
   std::string found;
   const bool ok = FindKeyAndRef(t, path, target, direction, ref, found);
   t.settle(path, ok);
+  t.startWalks(path, ok);
   if (ok) {
     reference = ref;
     key = found;
@@ -908,6 +955,7 @@ void EngineFindNearestKey(TFileBlockRec *block, int32_t keyNr, int32_t &referenc
     ok = StepPrev(t, path, ref, found);
   }
   t.settle(path, ok);
+  t.startWalks(path, ok);
   if (ok) {
     reference = ref;
     key = found;
@@ -929,8 +977,14 @@ void EngineNextKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
     }
   }
   // StepNext changes reference and key only when it succeeds.
+  const bool fromStart = path.depth == 0;
+  const int32_t walked = t.state.pathValid ? t.state.walkedForward : 0;
   const bool ok = StepNext(t, path, reference, key);
   t.settle(path, ok);
+  t.state.walkedBackward = 0;
+  t.state.walkedForward = ok ? (fromStart ? 1 : (walked > 0 ? walked + 1 : 0)) : 0;
+  if (!ok && EngineError == kErrNoNextEntry && walked > 0 && walked != t.state.entryCount)
+    ReportDamage();
 }
 
 void EnginePrevKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std::string &key) {
@@ -961,9 +1015,16 @@ void EnginePrevKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
       break;
     }
   }
+  const bool fromStart = path.depth == 0;
+  const int32_t walked = t.state.pathValid ? t.state.walkedBackward : 0;
   if (!stepped)
     ok = StepPrev(t, path, ref, found);
   t.settle(path, ok);
+  t.state.walkedForward = 0;
+  t.state.walkedBackward = ok && !stepped ? (fromStart ? 1 : (walked > 0 ? walked + 1 : 0)) : 0;
+  if (!ok && !stepped && EngineError == kErrNoPrevEntry && walked > 0 &&
+      walked != t.state.entryCount)
+    ReportDamage();
   if (ok) {
     reference = ref;
     key = found;

@@ -4,6 +4,7 @@
 #include "recordstore/engine.h"
 
 #include "recordstore/engine_internal.h"
+#include "recordstore/page_pool.h"
 
 #include <algorithm>
 #include <new>
@@ -37,6 +38,7 @@ void deleteQuietly(const std::string &name) {
 void releasePool() {
   g_state.head = nullptr;
   g_state.pageCount = 0;
+  g_state.pageLimit = 0;
   g_state.nodes.clear();
   g_state.pageIndex.clear();
 }
@@ -149,34 +151,24 @@ int32_t EngineInit(int32_t pages) {
     g_state.nodes.reserve(static_cast<size_t>(pages));
   } catch (const std::bad_alloc &) {
   }
-  while (g_state.pageCount < pages) {
-    std::unique_ptr<TPageBufferNode> node(new (std::nothrow) TPageBufferNode());
-    if (!node)
-      break;
-    try {
-      g_state.nodes.push_back(std::move(node));
-    } catch (const std::bad_alloc &) {
-      break;
-    }
-    TPageBufferNode *n = g_state.nodes.back().get();
-    if (g_state.head == nullptr) {
-      n->prev = n->next = n;
-      g_state.head = n;
-    } else {
-      // Join the ring at the most recently used end, before the head.
-      n->next = g_state.head;
-      n->prev = g_state.head->prev;
-      g_state.head->prev->next = n;
-      g_state.head->prev = n;
-    }
-    ++g_state.pageCount;
+  while (g_state.pageCount < pages && AddPoolNode() != nullptr) {
   }
   if (g_state.pageCount < 8) {
     releasePool();
     SetEngineError(kErrTooFewPageBuffers);
     return 0;
   }
+  g_state.pageLimit = g_state.pageCount;
   g_state.started = true;
+  return g_state.pageCount;
+}
+
+void EngineSetPageLimit(int32_t pages) {
+  if (g_state.started)
+    g_state.pageLimit = std::max(pages, g_state.pageCount);
+}
+
+int32_t EnginePageCount() {
   return g_state.pageCount;
 }
 

@@ -53,6 +53,13 @@ inline TEngineProgress EngineProgressRoutine;
 int32_t EngineInit(int32_t pages);
 // The same with the start-up's engine flag, which the engine sets to 0 whatever is passed.
 int32_t EngineInit(int32_t &engineFlag, int32_t pages);
+// Lets the pool grow, while the engine runs, up to `pages` nodes (never below the nodes it
+// has): a page that is not in the pool then gets a new node as long as there are fewer, and
+// only at that size does it take the least recently used page's node. Without this call the
+// pool keeps the size EngineInit gave it. The pool is freed by EngineExit.
+void EngineSetPageLimit(int32_t pages);
+// The number of page buffer nodes the pool holds now.
+int32_t EnginePageCount();
 
 // Closes every open file block in the order opened, frees the pool and stops the engine.
 // 10455 not started. The first close error is reported and the engine then stays started

@@ -16,6 +16,9 @@ struct TEngineState {
   bool started = false;
   TPageBufferNode *head = nullptr; // least recently used node
   int32_t pageCount = 0;
+  // The most nodes the pool may grow to: instead of evicting its least recently used page
+  // the pool takes a new node while it holds fewer. The start's count unless raised.
+  int32_t pageLimit = 0;
   std::vector<std::unique_ptr<TPageBufferNode>> nodes;
   TPageIndex pageIndex;
   std::vector<std::unique_ptr<TFileBlockRec>> openBlocks; // in the order opened

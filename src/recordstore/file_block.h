@@ -43,6 +43,11 @@ struct TKeyState {
   std::array<TPathLevel, kMaxPathDepth> path{};
   int depth = 0;
   bool pathValid = true;
+  // Entries met by a walk of single steps from the first entry forwards (or from the last
+  // backwards) with nothing else done on the key between them; 0 when no such walk is under
+  // way. A walk that reaches the other end must have met exactly the header's entry count.
+  int32_t walkedForward = 0;
+  int32_t walkedBackward = 0;
 };
 
 // A page or header already recorded in the journal during the current operation.

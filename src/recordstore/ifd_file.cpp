@@ -610,6 +610,12 @@ void TIFDFile::OpenFileBlock() {
         EngineCheckFileBlock(fileBlock_);
         code = EngineOk ? 0 : EngineError;
       }
+      // In the program's own files of fixed-length records every record in use has one entry
+      // in each key: a count that differs is an index that lost or gained entries.
+      if (code == 0 && !VarLength && ifdHooks().isOwnFile && ifdHooks().isOwnFile(FullName)) {
+        EngineCheckEntryCounts(fileBlock_);
+        code = EngineOk ? 0 : EngineError;
+      }
       if (code == 0)
         return;
       Retry([&] { EngineCloseFileBlock(fileBlock_); });

@@ -272,7 +272,10 @@ private:
   void RecordFailure(int32_t step, int32_t ref = 0, uint16_t keyNr = 0);
 
   // Records and keys (ifd_records.cpp).
-  bool ReadByRef(int32_t ref, int32_t step);
+  // Reads record ref into Buffer and the old-record copy. fromIndex: ref comes from an index
+  // entry, so a record outside the file or not in use is damage of the index (10170).
+  bool ReadByRef(int32_t ref, int32_t step, bool fromIndex = false);
+  void ClearBeyondRecord(uint8_t *copy, size_t n);
   void GotoFoundEntry(uint16_t keyNr, int32_t ref, const IFDKeyStr &key);
   void FirstLastRecord(uint16_t keyNr, bool first);
   void NextPrevRecord(uint16_t keyNr, bool forward);

@@ -40,6 +40,17 @@ bool TIFDFile::BufferEqualsOld() const {
 }
 
 // The record in Buffer is now the one the file holds at CurRef.
+// The bytes of a buffer beyond the record of n bytes it holds are zero, so that keys built
+// from the buffer depend on the record alone, not on what was in the buffer before it; the
+// caller's Buffer is cleared with them.
+void TIFDFile::ClearBeyondRecord(uint8_t *copy, size_t n) {
+  if (n >= BufSize)
+    return;
+  std::memset(Buffer + n, 0, BufSize - n);
+  if (copy != nullptr)
+    std::memset(copy + n, 0, BufSize - n);
+}
+
 void TIFDFile::AcceptBuffer() {
   const size_t n = VarLength ? bufLen_ : BufSize;
   std::memcpy(oldCopy_.get(), Buffer, n);
@@ -55,8 +66,16 @@ void TIFDFile::FlushIfWanted(int32_t step) {
     RecordFailure(step);
 }
 
-bool TIFDFile::ReadByRef(int32_t ref, int32_t step) {
+bool TIFDFile::ReadByRef(int32_t ref, int32_t step, bool fromIndex) {
   readRef_ = ref;
+  // An index entry names a record in use: one outside the data file is damage of the index
+  // (as a deleted one, below), to be repaired like the other damage of the pair.
+  if (fromIndex && (ref < 1 || ref >= EngineFileLength(fileBlock_))) {
+    ErrorCollector().AddError(this, kErrChainDamaged,
+                              {.step = step, .ref = ref, .keyNr = curKeyNr_});
+    ResetVarLengths();
+    return false;
+  }
   if (VarLength) {
     const uint16_t limit = varReadLen_ < BufSize ? varReadLen_ : BufSize;
     Retry([&] {
@@ -72,14 +91,16 @@ bool TIFDFile::ReadByRef(int32_t ref, int32_t step) {
     RecordFailure(step, ref, curKeyNr_);
   } else if (LinkOf(readCopy_.get()) != 0) {
     ok = false;
-    ErrorCollector().AddError(this, IfdErrRecordDeleted,
+    ErrorCollector().AddError(this, fromIndex ? kErrChainDamaged : IfdErrRecordDeleted,
                               {.step = step, .ref = ref, .keyNr = curKeyNr_});
   } else {
     const size_t n = VarLength ? readLen_ : BufSize;
     std::memcpy(Buffer, readCopy_.get(), n);
     std::memcpy(oldCopy_.get(), readCopy_.get(), n);
-    if (VarLength)
+    if (VarLength) {
       bufLen_ = oldLen_ = readLen_;
+      ClearBeyondRecord(oldCopy_.get(), n);
+    }
     CurRef = oldRef_ = ref;
   }
   ResetVarLengths();
@@ -91,7 +112,7 @@ void TIFDFile::GotoFoundEntry(uint16_t keyNr, int32_t ref, const IFDKeyStr &key)
   curKeyNr_ = keyNr;
   curKey_ = key;
   curKeyRef_ = ref;
-  ReadByRef(ref, 20);
+  ReadByRef(ref, 20, true);
 }
 
 // ---- Reads and searches -----------------------------------------------------------------------
@@ -421,6 +442,7 @@ void TIFDFile::AddRecord() {
       }
       if (VarLength) {
         const uint16_t length = varWriteLen_;
+        ClearBeyondRecord(nullptr, length);
         Retry([&] { EngineAddVarRecord(fileBlock_, ref, Buffer, length); });
         bufLen_ = length;
       } else {
@@ -515,6 +537,8 @@ void TIFDFile::PutRecord() {
       c.AddError(this, IfdErrPutLinkNotZero, {.step = 2, .ref = CurRef});
       return;
     }
+    if (VarLength && varWriteLen_ != 0)
+      ClearBeyondRecord(nullptr, varWriteLen_);
     if (BufferEqualsOld())
       return;
     int changed = 0;

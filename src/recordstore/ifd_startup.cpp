@@ -24,7 +24,12 @@ namespace {
 constexpr int32_t kShownTooFewFileHandles = 91;
 constexpr int32_t kErrAccessDeniedFamily = 10141;
 
+// The pool starts with 160 page buffers and grows, as the open indexes need them, up to
+// kPoolPageLimit: each buffer holds one index page expanded (about 3.7 KB), so the pool takes at
+// most about 30 MB, enough to keep every page that the keys of a logbook of a hundred thousand
+// QSOs touch while it is written.
 constexpr int32_t kStartPages = 160;
+constexpr int32_t kPoolPageLimit = 8192;
 constexpr uint16_t kStartFileLimit = 32;
 
 TIFDFile *FindConstructed(const std::string &name) {
@@ -99,6 +104,8 @@ bool StartDateiverwaltung() {
   ErrorCollector().SetDumpName("QX.ERR");
   ifdGlobals().exitProcArmed = true;
   InitDateiverwaltung(0, kStartPages, kStartFileLimit);
+  if (IfdErrorClass == 0)
+    EngineSetPageLimit(kPoolPageLimit);
   if (IfdErrorClass != 0) {
     if (ifdHooks().showFehler)
       ifdHooks().showFehler(SelectLangText("Dateiverwaltung konnte nicht initialisiert werden",

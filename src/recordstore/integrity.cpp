@@ -167,6 +167,20 @@ void EngineCheckFileBlock(TFileBlockRec *block) {
   }
 }
 
+void EngineCheckEntryCounts(TFileBlockRec *block) {
+  EngineOperation op(block, EngineOpKind::Read);
+  if (!op.ok())
+    return;
+  const TKeyState &d = block->data();
+  const int64_t inUse = int64_t{d.allocated} - d.freeCount;
+  for (int k = 1; k <= block->keyCount; ++k) {
+    if (KeyState(*block, k).entryCount != inUse) {
+      ReportDamage();
+      return;
+    }
+  }
+}
+
 bool IsRepairableDamage(int32_t code) {
   switch (code) {
   case kErrNeedsRebuild:

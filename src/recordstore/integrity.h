@@ -28,6 +28,11 @@ namespace quivel::recordstore {
 // file (not through the page pool), so it must run before the block's first change.
 void EngineCheckFileBlock(TFileBlockRec *block);
 
+// For a pair of fixed-length records in which every record in use has one entry in every
+// key (the program's own files): each key's entry count equals the records in use (allocated
+// less free, from the data header), else 10170. Reads nothing but the headers in memory.
+void EngineCheckEntryCounts(TFileBlockRec *block);
+
 // True for the codes that say a pair is damaged and that a reorganisation (a new data file of
 // the live records and new indexes) repairs: 10010 (not closed properly or index missing),
 // 10060, 10070, 10120, 10121, 10122 (damaged headers, a file cut short) and 10170 (damaged

@@ -16,8 +16,11 @@
 #include "recordstore/engine_globals.h"
 #include "recordstore/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
+#include <new>
 
 namespace quivel::recordstore {
 
@@ -321,8 +324,19 @@ bool WritePage(TPageBufferNode &node) {
 }
 
 bool WriteDirtyPages(TFileBlockRec &block) {
+  // In the order of their places in the index file (slot by slot, key by key in a slot), so
+  // that the writes of a flush or a close move through the file once.
+  std::vector<TPageBufferNode *> dirty;
   for (auto &node : EngineState().nodes) {
-    if (node->owner == &block && node->dirty && !WritePage(*node))
+    if (node->owner == &block && node->dirty)
+      dirty.push_back(node.get());
+  }
+  std::sort(dirty.begin(), dirty.end(), [](const TPageBufferNode *a, const TPageBufferNode *b) {
+    return a->pageNumber != b->pageNumber ? a->pageNumber < b->pageNumber
+                                          : a->keyNumber < b->keyNumber;
+  });
+  for (TPageBufferNode *node : dirty) {
+    if (!WritePage(*node))
       return false;
   }
   return true;
@@ -337,12 +351,20 @@ void DetachBlockPages(TFileBlockRec &block) {
 
 namespace {
 
-// The least recently used node, written back first when it holds a changed page.
+// The node for a page that is not in the pool: a free one, else a new one while the pool may
+// still grow, else the least recently used, written back first when it holds a changed page.
 TPageBufferNode *reusableNode() {
-  TPageBufferNode *node = EngineState().head;
+  TEngineState &s = EngineState();
+  TPageBufferNode *node = s.head;
   if (node == nullptr) {
     SetEngineError(kErrNotStarted);
     return nullptr;
+  }
+  if (node->owner != nullptr && s.pageCount < s.pageLimit) {
+    if (TPageBufferNode *added = AddPoolNode()) {
+      pageIndex(); // sized for the larger pool before the new node takes a page
+      return added;
+    }
   }
   if (node->owner != nullptr && node->dirty && !WritePage(*node))
     return nullptr;
@@ -350,6 +372,27 @@ TPageBufferNode *reusableNode() {
 }
 
 } // namespace
+
+TPageBufferNode *AddPoolNode() {
+  TEngineState &s = EngineState();
+  std::unique_ptr<TPageBufferNode> node(new (std::nothrow) TPageBufferNode());
+  if (!node)
+    return nullptr;
+  try {
+    s.nodes.push_back(std::move(node));
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+  TPageBufferNode *n = s.nodes.back().get();
+  if (s.head == nullptr) {
+    n->prev = n->next = n;
+    s.head = n;
+  } else {
+    insertBeforeHead(*n);
+  }
+  ++s.pageCount;
+  return n;
+}
 
 TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
   if (k < 1 || k > block.keyCount) {

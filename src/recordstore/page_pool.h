@@ -66,6 +66,10 @@ void DetachBlockPages(TFileBlockRec &block);
 // Makes the node the most recently used.
 void TouchPage(TPageBufferNode &node);
 
+// A new, free node joined to the ring at the most recently used end (the whole ring when the
+// pool is empty); nullptr when memory runs out.
+TPageBufferNode *AddPoolNode();
+
 // Allocation of a page number of key k, as NewPage does it (without a node).
 bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page);
 

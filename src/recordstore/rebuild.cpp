@@ -246,6 +246,9 @@ void RebuildIndexes(const std::string &nameList, int32_t keyCount, const TKeyDes
           --ref;
           continue;
         }
+        // Keys are built from the record alone: nothing of a longer record read before it.
+        if (length < recSize)
+          std::memset(rec.get() + length, 0, size_t(recSize - length));
       }
 
       ++read;

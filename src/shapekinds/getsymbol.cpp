@@ -19,12 +19,14 @@
 #include "text/texthelpers.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -143,8 +145,10 @@ TLoadfenster::TLoadfenster(QWidget *owner) : platform::Form(owner) {
   }
   Zeile1->setGeometry(0, 14, 260, 18);
   Zeile2->setGeometry(0, 38, 260, 18);
-  if (QWidget *screen = QApplication::activeWindow())
-    move(screen->geometry().center() - rect().center());
+  // Centred on the screen, whatever window is in front.
+  const QScreen *bildschirm = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (bildschirm != nullptr)
+    move(bildschirm->availableGeometry().center() - frameGeometry().center() + pos());
 }
 
 // ---- Chooser ------------------------------------------------------------------------------------
@@ -260,6 +264,9 @@ void TGetSymbol::LoadTree() {
           seite->setParent(TabSheet1);
           TabSheet1->layout()->addWidget(seite);
           seite->hide();
+          // A hidden box is not laid out: it takes the first box's place and size, so that
+          // its tiles are as large as the first group's.
+          seite->setGeometry(Vorschau->geometry());
           Vorschauseiten.push_back(seite);
         }
         ersteGruppe = false;
@@ -277,9 +284,10 @@ void TGetSymbol::BuildPreview(TGetSymbolBox *page) {
   const lb::TSymbolRec &rec = *lb::Dateien.KEVA1004.rec<lb::TSymbolRec>();
   auto *kachel = new TSymbolKachel(page);
   // At least one column: a box narrower than half a tile still shows its tiles.
-  const int spalten =
-      std::max<int>(1, static_cast<int>(platform::Round(page->ClientWidth() / 60.0)));
-  const double zelle = page->KonvPix2mm(page->ClientWidth() / spalten, true, true, true);
+  // The box's outer width, which a scroll bar appearing while the tiles are added does not
+  // change.
+  const int spalten = std::max<int>(1, static_cast<int>(platform::Round(page->width() / 60.0)));
+  const double zelle = page->KonvPix2mm(page->width() / spalten, true, true, true);
   const int32_t groesse = page->Konvmm2Pix(zelle, true, true, true);
   kachel->setGeometry(page->Konvmm2Pix((Kachelzahl % spalten) * zelle, true, true, true),
                       page->Konvmm2Pix((Kachelzahl / spalten) * zelle, false, true, true), groesse,

@@ -311,9 +311,12 @@ void TqxCircle::ApplyEigenschaften() {
   shapes::TMaskenEditorHost *ed = Blatt() ? shapes::MaskenEditorqv4 : nullptr;
   if (Loading || ed == nullptr || ed->EigenschaftenFuellen)
     return;
-  // Degrees as typed, not normalised.
-  Bogenwinkel1 = shapes::GetEditValue(ed->eSpezial1) * 2 * pi / 360;
-  Bogenwinkel2 = shapes::GetEditValue(ed->eSpezial2) * 2 * pi / 360;
+  // Degrees as typed, not normalised; an angle left as shown keeps its stored radians (the way
+  // through degrees and back is not exact).
+  if (shapes::EditGeaendert(ed->eSpezial1))
+    Bogenwinkel1 = shapes::GetEditValue(ed->eSpezial1) * 2 * pi / 360;
+  if (shapes::EditGeaendert(ed->eSpezial2))
+    Bogenwinkel2 = shapes::GetEditValue(ed->eSpezial2) * 2 * pi / 360;
   if (ed->checkSpezial)
     Kreisbogen = ed->checkSpezial->isChecked();
   if (ed->CheckSpezial2)

@@ -376,7 +376,7 @@ void TQxPlatzhalter::FrageZweiRufzeichen() {
   if (slash2 == std::string::npos) {
     if (a.size() < 4 || b.size() < 4)
       return;
-    if (ask("Das Rufzeichenfeld " + t + " enthält 2 Rufzeichen.\rSollen beide Rufzeichen " +
+    if (ask("Das Rufzeichenfeld " + t + " enth\xE4lt 2 Rufzeichen.\rSollen beide Rufzeichen " +
             "ausgedruckt werden?"))
       return;
     SetText(ask("Soll der erste Teil des Rufzeichenfeldes\r" + t + " ausgedruckt werden?") ? a : b);
@@ -389,7 +389,7 @@ void TQxPlatzhalter::FrageZweiRufzeichen() {
   for (const auto &[first, second] : paare) {
     if (first->size() < 4 || second->size() < 4)
       continue;
-    if (ask("Das Rufzeichenfeld " + t + " enthält mehrere Rufzeichen.\rSollen alle " +
+    if (ask("Das Rufzeichenfeld " + t + " enth\xE4lt mehrere Rufzeichen.\rSollen alle " +
             "Rufzeichen ausgedruckt werden?"))
       return;
     SetText(ask("Soll der Teil " + *first + " des Rufzeichenfeldes\r" + t + " ausgedruckt werden?")
@@ -692,7 +692,10 @@ void TQxPlatzhalter::ApplyEigenschaften() {
   }
   DatensatzNr = RoundToInt(GetEditValue(ed->eDSNummer));
   SlashedZero = ed->checkSpezial != nullptr && ed->checkSpezial->isChecked();
+  // The field shows the placeholder's QSO number: the text's own number stays as it is.
+  const int32_t dsNummer = DSNummer;
   TQxLabel::ApplyEigenschaften();
+  DSNummer = dsNummer;
   Invalidate();
 }
 

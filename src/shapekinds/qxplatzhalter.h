@@ -22,6 +22,7 @@
 // (HorizAusrichtung, VertAusrichtung, IstBoxGedreht, MitTextAusfuellen, CharWidthMM,
 // FontSizeMM, Corners, GetTextExtent).
 
+#include "platform/optionalhook.h"
 #include "shapes/qxlabel.h"
 
 #include <cstdint>
@@ -42,9 +43,10 @@ inline constexpr int32_t AusrichtungOben = 0, AusrichtungMitte = 1, AusrichtungU
 bool IstEigenerPlatzhalter(std::string_view format);
 
 struct PlatzhalterHooks {
-  // Asks a yes/no question with yes as the default; true for yes. Empty: AskJaNein with
-  // empty caption and headline. A print run without anyone at the screen installs an answer.
-  std::function<bool(const std::string &text)> FrageJaNein;
+  // Asks a yes/no question (Windows-1252 text) with yes as the default; true for yes. Empty:
+  // AskJaNein with empty caption and headline. A print run without anyone at the screen
+  // (server mode) fills it with the default answer for the run's duration.
+  platform::OptionalHook<bool(const std::string &text)> FrageJaNein;
   // Creates placeholder grip number nr (1-8) owned by the placeholder. Empty: none.
   std::function<void(TQxPlatzhalter &owner, int nr)> PHEckeFactory;
 

@@ -385,7 +385,7 @@ bool TqxRect::ReadRecord(shapes::ShapeReader &r) {
   if (!r.ReadBool(Gedreht) || !r.ReadBool(OhneRundung))
     return false;
   for (TQxPunkt &p : Ecken)
-    if (!r.ReadReal(p.x) || !r.ReadReal(p.y))
+    if (!r.ReadMM(p.x) || !r.ReadMM(p.y))
       return false;
   int32_t version = 0;
   if (!r.ReadReal(Rundungsradius) || !r.ReadInt(version))

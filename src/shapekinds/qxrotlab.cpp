@@ -59,7 +59,7 @@ TQxRotLab::TQxRotLab(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
   if (auto *blatt = qobject_cast<TQxBlatt *>(owner)) {
     FontName = blatt->StdSchriftName;
     FontSizeMM = blatt->StdSchriftGroesse;
-    FontColor = blatt->StdSchriftFarbe;
+    FontColor = blatt->StdLinienFarbe;
   }
   SetLeftMM(Pix2mm(x, true, true, false));
   SetTopMM(Pix2mm(y, false, true, false));
@@ -327,7 +327,9 @@ void TQxRotLab::ApplyEigenschaften() {
     return;
   if (ed->eText != nullptr)
     SetText(platform::fromQString(ed->eText->text()));
-  ZeichenWinkel = GetEditValue(ed->eSpezial1) * 2 * kPi / 360;
+  // An angle left as shown keeps its stored radians (degrees and back are not exact).
+  if (shapes::EditGeaendert(ed->eSpezial1))
+    ZeichenWinkel = GetEditValue(ed->eSpezial1) * 2 * kPi / 360;
   if (ed->checkSpezial != nullptr)
     Aufrecht = ed->checkSpezial->isChecked();
   FontSizeMM = GetEditValue(ed->eSGroesse);

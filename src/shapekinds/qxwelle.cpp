@@ -184,6 +184,8 @@ void TqxWelle::SetupEigenschaften() {
     ed->eSpezial3->setEnabled(!Locked);
     ed->eSpezial3->setVisible(!Locked);
     platform::setHelpContext(ed->eSpezial3, 100010020);
+    // The ring count is a whole number.
+    ed->eSpezial3->SetPictureMask("########");
   }
   if (ed->lSpezial3)
     ed->lSpezial3->setCaption(QStringLiteral("Kreisanzahl"));

@@ -21,12 +21,34 @@ void TMaskenEditorHost::MarkGeaendert() {
     lGeandert->setCaption(QString::fromUtf8("Geändert"));
 }
 
+namespace {
+
+// What SetEditValue last put into an edit: the value and the text it showed for it.
+constexpr const char *kGezeigterWert = "quivelGezeigterWert";
+constexpr const char *kGezeigterText = "quivelGezeigterText";
+
+} // namespace
+
 void SetEditValue(controls::TqxEdit *edit, double value) {
   if (edit == nullptr)
     return;
-  if (edit->SetValue(platform::Extended80::fromDouble(value)) || edit->SetValue(value))
-    return;
-  edit->SetValue(static_cast<int32_t>(RoundToInt(value)));
+  if (!edit->SetValue(platform::Extended80::fromDouble(value)) && !edit->SetValue(value))
+    edit->SetValue(static_cast<int32_t>(RoundToInt(value)));
+  edit->setProperty(kGezeigterWert, value);
+  edit->setProperty(kGezeigterText, edit->text());
+}
+
+void SetEditValueAlsAenderung(controls::TqxEdit *edit, double value) {
+  SetEditValue(edit, value);
+  if (edit != nullptr)
+    edit->setProperty(kGezeigterText, QVariant());
+}
+
+bool EditGeaendert(const controls::TqxEdit *edit) {
+  if (edit == nullptr)
+    return false;
+  const QVariant text = edit->property(kGezeigterText);
+  return !text.isValid() || text.toString() != edit->text();
 }
 
 void EnableControl(QWidget *control, bool on) {
@@ -61,6 +83,9 @@ void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r,
 double GetEditValue(controls::TqxEdit *edit) {
   if (edit == nullptr)
     return 0;
+  // The field shows a value rounded to its places: untouched, it gives the value it showed.
+  if (!EditGeaendert(edit))
+    return edit->property(kGezeigterWert).toDouble();
   platform::Extended80 e;
   if (edit->GetValue(e))
     return e.toDouble();

@@ -77,6 +77,9 @@ public:
   platform::TLabel *lSGroesse = nullptr;
 
   // ---- "weitere" ------------------------------------------------------------------------------
+  // The picture mask of eSpezial1 to eSpezial3 (a kind may give one of them another while it
+  // is selected).
+  static constexpr const char *kSpezialMaske = "####.#";
   QCheckBox *checkSpezial = nullptr, *CheckSpezial2 = nullptr;
   controls::TqxEdit *eSpezial1 = nullptr, *eSpezial2 = nullptr, *eSpezial3 = nullptr;
   platform::TLabel *lSpezial1 = nullptr, *lSpezial2 = nullptr, *lSpezial3 = nullptr;
@@ -165,8 +168,37 @@ void ShowControl(QWidget *control, bool on);
 // The property bar's position and size of a box (millimetres): left, top, width and height,
 // the centre, both percentages at 100 with the box's size as their base, and the angle 0.
 void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r, double b);
-// The number of a property edit through TqxEdit::GetValue; 0 when the edit is nil.
+// The number of a property edit through TqxEdit::GetValue; 0 when the edit is nil. An edit
+// whose text is still the one SetEditValue showed gives that value unrounded, so that applying
+// the property bar keeps every value the user did not touch as stored.
 double GetEditValue(controls::TqxEdit *edit);
+// The user changed the edit's text since SetEditValue showed a value in it (or none was shown).
+bool EditGeaendert(const controls::TqxEdit *edit);
+// SetEditValue for a field that follows another one the user changed: it counts as changed.
+void SetEditValueAlsAenderung(controls::TqxEdit *edit, double value);
+// The position and size fields onto an element's box (anything with the four edges' getters
+// and setters). Only the edges whose fields the user changed move: a box applied unchanged
+// stays exactly as stored.
+template <class Box> void ApplyPositionUndGroesse(TMaskenEditorHost &ed, Box &box) {
+  const double l = box.GetLeftMM(), t = box.GetTopMM();
+  const double r = box.GetRightMM(), b = box.GetBottomMM();
+  const bool links = EditGeaendert(ed.eLinks), breite = EditGeaendert(ed.ebreite);
+  const bool oben = EditGeaendert(ed.eOben), hoehe = EditGeaendert(ed.eHoehe);
+  // All four fields are read before the first edge moves: moving an edge shows the box's
+  // values in the bar again.
+  const double left = links ? GetEditValue(ed.eLinks) : l;
+  const double top = oben ? GetEditValue(ed.eOben) : t;
+  const double w = breite ? GetEditValue(ed.ebreite) : r - l;
+  const double h = hoehe ? GetEditValue(ed.eHoehe) : b - t;
+  if (links)
+    box.SetLeftMM(left);
+  if (oben)
+    box.SetTopMM(top);
+  if (links || breite)
+    box.SetRightMM(left + w);
+  if (oben || hoehe)
+    box.SetBottomMM(top + h);
+}
 // The item index of a radio group of the property bar (eHoriz, eVertikal): the checked one of
 // its radio buttons; a group without buttons keeps the index as its property "ItemIndex".
 int RadioIndex(const QWidget *group);

@@ -7,15 +7,15 @@
 
 namespace quivel::shapes {
 
-namespace {
-
-int32_t clampToInt(int64_t v) {
+int32_t ClampToInt(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max())
     return std::numeric_limits<int32_t>::max();
   if (v < std::numeric_limits<int32_t>::min())
     return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);
 }
+
+namespace {
 
 // a / b, 0 when b is 0 or the result is not a number.
 double safeDiv(double a, double b) {
@@ -28,11 +28,11 @@ double safeDiv(double a, double b) {
 } // namespace
 
 int32_t RoundToInt(double x) {
-  return clampToInt(platform::Round(x));
+  return ClampToInt(platform::Round(x));
 }
 
 int32_t TruncToInt(double x) {
-  return clampToInt(platform::Trunc(x));
+  return ClampToInt(platform::Trunc(x));
 }
 
 DruckerPapierMM DruckerPapierInMM(const DruckerMetrik &m) {
@@ -75,7 +75,7 @@ int32_t BlattKonvmm2Pix(const BlattKonvParams &p, double e, bool horiz, bool for
     const int32_t px = RoundToInt(e * d / 25.4);
     if (absolut)
       return px;
-    return clampToInt(static_cast<int64_t>(px) + (horiz ? p.UmrissLeft : p.UmrissTop));
+    return ClampToInt(static_cast<int64_t>(px) + (horiz ? p.UmrissLeft : p.UmrissTop));
   }
   // The editor's test print.
   const int32_t dpi = horiz ? p.Drucker.LogPixelsX : p.Drucker.LogPixelsY;
@@ -211,7 +211,7 @@ int32_t DEtikKonvmm2Pix(const DEtikKonvParams &p, double e, bool horiz, bool for
 
   if (p.NeueAusrichtung)
     return RoundToInt((e + c + a - rand) * r / 25.4);
-  return clampToInt(static_cast<int64_t>(RoundToInt((e + c + a) * r / 25.4)) - q);
+  return ClampToInt(static_cast<int64_t>(RoundToInt((e + c + a) * r / 25.4)) - q);
 }
 
 } // namespace quivel::shapes

@@ -21,6 +21,8 @@
 
 namespace quivel::shapes {
 
+// A wide value into an int, clamped to the int range.
+int32_t ClampToInt(int64_t v);
 // Round (halves to even) into an int: NaN 0, values beyond the int range clamp to it.
 int32_t RoundToInt(double x);
 // Truncation toward zero into an int, with the same guards.

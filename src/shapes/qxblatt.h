@@ -120,7 +120,6 @@ public:
   std::string StdSchriftName = "Arial";
   uint8_t StdSchriftStil = 1; // bit 0 bold, bit 1 italic
   double StdSchriftGroesse = 4.0;
-  platform::TColor StdSchriftFarbe = 0;
   platform::TBrushStyle StdFuellStil = platform::bsClear;
   platform::TColor StdFuellFarbe = platform::clWhite;
   platform::TColor StdVerlaufFarbe2 = platform::clWhite;

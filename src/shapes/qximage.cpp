@@ -684,8 +684,9 @@ void TQxImage::Print() {
     renderBox(canvas, false);
     return;
   }
-  // A turned picture prints only into a label area's bitmap.
-  if (Rotated)
+  // On a label area a turned picture prints only into the area's bitmap; anywhere else (the
+  // editor's test print) it is turned onto the printer's canvas like any picture.
+  if (Rotated && d != nullptr)
     return;
   platform::TCanvas *printer =
       shapesHooks().DruckerCanvas ? shapesHooks().DruckerCanvas() : nullptr;
@@ -741,16 +742,16 @@ void TQxImage::WriteFields(ShapeWriter &w) {
 
 bool TQxImage::ReadRecord(ShapeReader &r) {
   double v = 0;
-  if (!r.ReadReal(v))
+  if (!r.ReadMM(v))
     return false;
   SetLeftMM(v);
-  if (!r.ReadReal(v))
+  if (!r.ReadMM(v))
     return false;
   SetTopMM(v);
-  if (!r.ReadReal(v))
+  if (!r.ReadMM(v))
     return false;
   SetRightMM(v);
-  if (!r.ReadReal(v))
+  if (!r.ReadMM(v))
     return false;
   SetBottomMM(v);
   if (!r.ReadStr(FileName, 255))
@@ -767,7 +768,7 @@ bool TQxImage::ReadRecord(ShapeReader &r) {
   if (ok && version >= 13) {
     ok = r.ReadBool(Rotated) && r.ReadBool(BildReserve);
     for (TQxPunkt &p : Corners)
-      ok = ok && r.ReadReal(p.x) && r.ReadReal(p.y);
+      ok = ok && r.ReadMM(p.x) && r.ReadMM(p.y);
   }
   if (ok && version >= 14) {
     bool transparent = false;
@@ -885,12 +886,7 @@ void TQxImage::ApplyEigenschaften() {
   ed->EigenschaftenFuellen = false;
   if (phi != 0)
     return; // position and size edits of the same apply are ignored
-  const double left = GetEditValue(ed->eLinks), top = GetEditValue(ed->eOben);
-  const double breite = GetEditValue(ed->ebreite), hoehe = GetEditValue(ed->eHoehe);
-  SetLeftMM(left);
-  SetTopMM(top);
-  SetRightMM(left + breite);
-  SetBottomMM(top + hoehe);
+  ApplyPositionUndGroesse(*ed, *this);
 }
 
 bool LadeBildNachLesen(TQxElement *element) {

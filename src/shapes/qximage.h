@@ -20,6 +20,7 @@
 
 #include "controls/smallcontrols.h"
 #include "platform/gui/graphiccontrol.h"
+#include "platform/optionalhook.h"
 #include "shapes/corners.h"
 #include "shapes/element.h"
 #include "shapes/qxshape.h"
@@ -47,7 +48,7 @@ QImage Server3Icon();
 struct ImageHooks {
   // The picture-open dialog: the chosen file (Windows-1252), or nothing when cancelled. Unset:
   // a QFileDialog with the picture formats.
-  std::function<std::optional<std::string>()> OpenPictureDialog;
+  platform::OptionalHook<std::optional<std::string>()> OpenPictureDialog;
   void reset();
 };
 ImageHooks &imageHooks();

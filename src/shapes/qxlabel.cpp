@@ -90,7 +90,7 @@ TQxLabel::TQxLabel(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
   if (TQxBlatt *blatt = qobject_cast<TQxBlatt *>(owner)) {
     FontName = blatt->StdSchriftName;
     FontSizeMM = blatt->StdSchriftGroesse;
-    FontColor = blatt->StdSchriftFarbe;
+    FontColor = blatt->StdLinienFarbe;
   }
   CharWidthMM = 0;
   SetText("|");
@@ -382,7 +382,8 @@ void TQxLabel::FitBoxToText() {
     w = canvas.TextWidth(t);
     h = canvas.TextHeight(t);
     if (wk.Theta == 0 && CharSpacingMM != 0)
-      w += mm2Pix(true, true, true, CharSpacingMM) * static_cast<int32_t>(text.size());
+      w = ClampToInt(int64_t{w} + int64_t{mm2Pix(true, true, true, CharSpacingMM)} *
+                                      static_cast<int64_t>(text.size()));
   }
   const double c = std::cos(wk.Theta), s = std::sin(wk.Theta);
   const int32_t a = std::abs(RoundToInt(c * h)), b = std::abs(RoundToInt(s * w));
@@ -540,9 +541,11 @@ void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
       std::vector<QPoint> at;
       std::vector<QString> zeichen;
       for (std::size_t i = 0; i < shown.size(); ++i) {
-        const int32_t cx = px[0] - x + mm2Pix(true, forPaint, true, static_cast<double>(i) * s) +
+        // Summed wide: a stored spacing may push a character far beyond any canvas.
+        const int64_t cx = int64_t{px[0]} - x +
+                           mm2Pix(true, forPaint, true, static_cast<double>(i) * s) +
                            canvas.TextWidth(q(shown.substr(0, i)));
-        at.emplace_back(cx, py[0] - y);
+        at.emplace_back(ClampToInt(cx), py[0] - y);
         zeichen.push_back(q(std::string(1, shown[i])));
       }
       platform::TextOutEach(canvas, at, zeichen);
@@ -621,7 +624,7 @@ bool TQxLabel::ReadLabelFields(ShapeReader &r) {
   if (!r.ReadBool(AskAtPrint))
     return false;
   for (TQxPunkt &p : Corners)
-    if (!r.ReadReal(p.x) || !r.ReadReal(p.y))
+    if (!r.ReadMM(p.x) || !r.ReadMM(p.y))
       return false;
   for (auto &list : OptConditions) {
     list.clear();
@@ -773,8 +776,12 @@ void TQxLabel::ApplyEigenschaften() {
     return;
   CharSpacingMM = GetEditValue(ed->eSpezial2);
   const double size = GetEditValue(ed->eSGroesse);
-  if (ed->eText)
-    SetText(platform::fromQString(ed->eText->text()));
+  // The line shows the text without its entry bar: unchanged, the text keeps it.
+  if (ed->eText) {
+    const std::string neu = platform::fromQString(ed->eText->text());
+    if (neu != withoutBar(GetText()))
+      SetText(neu);
+  }
   const std::string name =
       ed->eSchriftbox ? platform::fromQString(ed->eSchriftbox->currentText()) : FontName;
   const uint8_t style = ed->GetSchrifttyp();
@@ -785,11 +792,15 @@ void TQxLabel::ApplyEigenschaften() {
 
   ed->EigenschaftenFuellen = true;
   SlashedZero = slashed;
+  // Only a changed font fits the box to the text again: a box the user sized, or one measured
+  // with another machine's fonts, stays as stored.
+  const bool schriftNeu = size != FontSizeMM || style != FontStyle || name != FontName;
   if (size != FontSizeMM)
     CharWidthMM = 0;
   FontSizeMM = size;
   FontStyle = style;
-  SetFontName(name);
+  if (schriftNeu)
+    SetFontName(name);
   SetFontColor(color);
   ed->EigenschaftenFuellen = false;
   ShowEigenschaften();

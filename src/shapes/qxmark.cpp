@@ -694,12 +694,7 @@ void TqxMark::ApplyEigenschaften() {
   if (ed == nullptr)
     return;
   Applying = true;
-  const double L = GetEditValue(ed->eLinks), T = GetEditValue(ed->eOben);
-  const double W = GetEditValue(ed->ebreite), H = GetEditValue(ed->eHoehe);
-  SetLeftMM(L);
-  SetTopMM(T);
-  SetRightMM(L + W);
-  SetBottomMM(T + H);
+  ApplyPositionUndGroesse(*ed, *this);
   const double groesse = GetEditValue(ed->eSGroesse);
   std::string name;
   if (ed->eSchriftbox && ed->eSchriftbox->currentIndex() >= 0)

@@ -673,6 +673,10 @@ void TQxShape::SetupEigenschaften() {
   for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
     EnableControl(e, false);
     ShowControl(e, false);
+    // A kind that shows a count there gives the field a whole-number mask; the next element
+    // finds the bar's own one.
+    if (e != nullptr)
+      e->SetPictureMask(TMaskenEditorHost::kSpezialMaske);
   }
   for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
     caption(l, "");
@@ -726,7 +730,9 @@ void TQxShape::ShowEigenschaften() {
     const int panelWidth = ed->PanelFarbeVoll ? ed->PanelFarbeVoll->width() : 0;
     ed->gradient->resize(RoundToInt(panelWidth * FarbverlaufProzent / 100), ed->gradient->height());
   }
-  if (ed->PanelFarbeVoll)
+  // The fill sample is what an apply takes as the fill: the brush colour, the gradient's
+  // second colour only while the gradient is on.
+  if (ed->PanelFarbeVoll && Farbverlauf)
     ed->PanelFarbeVoll->setColor(FarbverlaufFarbe2);
   if (ed->panelFarbeUmriss)
     ed->panelFarbeUmriss->setColor(Pen.Color());
@@ -743,9 +749,9 @@ void TQxShape::ShowEigenschaften() {
         ed->gradient->resize(ed->PanelFarbeVoll->width(), ed->gradient->height());
     }
   }
-  const int style = styleIndexOf(Pen.Style());
-  if (ed->eStyle && style >= 0)
-    ed->eStyle->setCurrentIndex(style);
+  // No row for the pen's style: none is shown, and an apply keeps the style.
+  if (ed->eStyle)
+    ed->eStyle->setCurrentIndex(styleIndexOf(Pen.Style()));
   setEdit(ed->eLinie, PenWidthMM);
   if (ed->checkSpezial)
     ed->checkSpezial->setChecked(false);
@@ -763,13 +769,18 @@ void TQxShape::ApplyEigenschaften() {
   TMaskenEditorHost *ed = editorFor(*this);
   if (Loading || ed == nullptr || ed->EigenschaftenFuellen)
     return;
-  if (Farbverlauf && ed->gradient)
+  // A clear brush shows the button face in the fill sample, not its colour: that stays unless
+  // the user chose a fill.
+  const bool fuellungGezeigt = Brush.Style() != platform::bsClear || ed->GeaendertFuellfarbe;
+  if (fuellungGezeigt && Farbverlauf && ed->gradient)
     Brush.setColor(ed->gradient->StartColor());
-  else if (ed->PanelFarbeVoll)
+  else if (fuellungGezeigt && ed->PanelFarbeVoll)
     Brush.setColor(ed->PanelFarbeVoll->Color());
   if (ed->panelFarbeUmriss)
     Pen.setColor(ed->panelFarbeUmriss->Color());
-  if (ed->checkTransparent)
+  // The box shows only clear or not: a hatched brush keeps its style until the box changes.
+  if (ed->checkTransparent &&
+      ed->checkTransparent->isChecked() != (Brush.Style() == platform::bsClear))
     Brush.setStyle(ed->checkTransparent->isChecked() ? platform::bsClear : platform::bsSolid);
 
   const double a = getEdit(ed->ewinkel) * 2 * std::numbers::pi / 360;
@@ -780,22 +791,13 @@ void TQxShape::ApplyEigenschaften() {
   setEdit(ed->ewinkel, 0.0);
   ed->EigenschaftenFuellen = false;
 
-  if (ed->eStyle)
+  // A pen style the combo has no row for stays until another row is chosen.
+  if (ed->eStyle && ed->eStyle->currentIndex() != styleIndexOf(Pen.Style()))
     Pen.setStyle(penStyleOfIndex(ed->eStyle->currentIndex()));
   PenWidthMM = getEdit(ed->eLinie);
-  if (a == 0) {
-    // A rotation and a geometry change are never applied in the same call.
-    // All four fields are read before the first edge moves: moving an edge shows the
-    // element's values in the bar again.
-    const double left = getEdit(ed->eLinks);
-    const double top = getEdit(ed->eOben);
-    const double breite = getEdit(ed->ebreite);
-    const double hoehe = getEdit(ed->eHoehe);
-    SetLeftMM(left);
-    SetTopMM(top);
-    SetRightMM(left + breite);
-    SetBottomMM(top + hoehe);
-  }
+  // A rotation and a geometry change are never applied in the same call.
+  if (a == 0)
+    ApplyPositionUndGroesse(*ed, *this);
 }
 
 } // namespace quivel::shapes

@@ -41,7 +41,7 @@ ShapeRecRead ReadShapeRec(ShapeReader &r, ShapeRecValues &v) {
     v.PenStyle = style;
 
   double l = 0, t = 0, rt = 0, b = 0;
-  if (!r.ReadReal(l) || !r.ReadReal(t) || !r.ReadReal(rt) || !r.ReadReal(b))
+  if (!r.ReadMM(l) || !r.ReadMM(t) || !r.ReadMM(rt) || !r.ReadMM(b))
     return res;
   v.LeftMM = l;
   v.TopMM = t;

@@ -6,6 +6,7 @@
 // the format files are called directly.
 
 #include "platform/gui/control.h"
+#include "platform/optionalhook.h"
 #include "shapes/konvert.h"
 
 #include <functional>
@@ -34,7 +35,7 @@ struct ShapesHooks {
   std::function<platform::TCanvas *()> DruckerCanvas;
   // The current printer's device capabilities (the label area takes them at creation, the
   // sheet converts its test print with them). Unset: the platform's current printer.
-  std::function<DruckerMetrik()> DruckerMetrikHook;
+  platform::OptionalHook<DruckerMetrik()> DruckerMetrikHook;
 
   // Everything unset.
   void reset();

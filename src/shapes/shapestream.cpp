@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace quivel::shapes {
@@ -159,6 +160,14 @@ bool ShapeReader::ReadReal(double &value) {
   if (!fits(8))
     return false;
   take(&value, 8);
+  return true;
+}
+
+bool ShapeReader::ReadMM(double &value) {
+  double v = 0;
+  if (!ReadReal(v) || !std::isfinite(v) || std::fabs(v) > MaxKoordinateMM)
+    return false;
+  value = v;
   return true;
 }
 

@@ -83,6 +83,10 @@ private:
 };
 
 // Reads primitives from a caller's buffer; Size is the used length of the stream.
+// The largest distance from the label's origin, in millimetres, that a stored coordinate may
+// have: far beyond any paper, small enough for every pixel conversion at every zoom.
+inline constexpr double MaxKoordinateMM = 100000.0;
+
 class ShapeReader {
 public:
   ShapeReader(std::span<const uint8_t> buffer, int32_t pos, int32_t size);
@@ -95,6 +99,9 @@ public:
   bool ReadBool(bool &value);
   bool ReadInt(int32_t &value);
   bool ReadReal(double &value);
+  // A coordinate in millimetres: a finite value within MaxKoordinateMM of the origin, else
+  // false (the element counts as unreadable), so that what a load accepts a save can keep.
+  bool ReadMM(double &value);
   // A string ending after Size or after position 60000 fails with Pos unchanged. The
   // result is cut to capacity characters.
   bool ReadStr(std::string &value, std::size_t capacity = 255);

@@ -174,7 +174,9 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   btnaendernjq3->hide();
   lLogbucheintraegejq3 = label(panelunten, "lLogbucheintraegejq3", "Logbucheintr\xE4ge:");
   lAuswahleintraegejq3 = label(panelunten, "lAuswahleintraegejq3", "ausgew\xE4hlte Eintr\xE4ge:");
-  lLogcheckjq3 = label(panelunten, "lLogcheckjq3", "");
+  // The run's date line sits in the newer look's bar, where the entry count stands while no
+  // run goes (the older look's bottom panel is hidden).
+  lLogcheckjq3 = label(panelbuttonsJq4, "lLogcheckjq3", "");
   captionLinks_ = label(this, "captionLinks", "Logbuch");
   captionRechts_ = label(this, "captionRechts", "auszudruckende Eintr\xE4ge");
   captionLinks_->setStyleSheet("QLabel { background: blue; color: white; font-weight: bold; }");
@@ -352,15 +354,22 @@ void Tauswahlqso::FormCreate() {
   BrowLinks->grid->OnDrawCell = [this](QPainter &p, int c, int r, const QRect &rect) {
     BrowLinksDrawCell(p, c, r, rect);
   };
-  // 15. The log list on its current record (the last QSO for kind 9).
-  if (kind9)
+  // 15. The log list from its top (on the last QSO for kind 9): the record the file was left
+  // on by whoever read it last means nothing to the user.
+  if (kind9) {
     lb::LastLogbuchQSO(2, 1, lb::lsLogbuch);
-  rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
-  if (f != nullptr && f->CurrentRef() > 0) {
-    controls::IFDKeyStr key;
-    f->GetKey(BrowLinks->GetKeyNr(), key);
-    BrowLinks->GotoKey(key, f->CurrentRef());
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
+    if (f != nullptr && f->CurrentRef() > 0) {
+      controls::IFDKeyStr key;
+      f->GetKey(BrowLinks->GetKeyNr(), key);
+      BrowLinks->GotoKey(key, f->CurrentRef());
+    }
+  } else {
+    BrowLinks->FirstPage();
   }
+  // Columns as wide as their titles and the values in view.
+  BrowLinks->FitColumnsToRows();
+  BrowRechts->FitColumnsToRows();
 }
 
 void Tauswahlqso::placeOverMainWindow() {
@@ -624,6 +633,7 @@ void Tauswahlqso::btnCheckjq3Click() {
   lauf.running = true;
   lauf.stopRequested = false;
   lLogbucheintraegejq3->hide();
+  lLogbucheintraegejq4->hide();
   lLogcheckjq3->show();
   try {
     const int result = zeigeBedingungen ? zeigeBedingungen(*this) : 2;
@@ -636,6 +646,7 @@ void Tauswahlqso::btnCheckjq3Click() {
   }
   lauf.running = false;
   lLogbucheintraegejq3->show();
+  lLogbucheintraegejq4->show();
   lLogcheckjq3->hide();
   btnCheckjq3->setCaption("Datenauswahl");
   btnCheckjq4->setCaption("QSO-\nAuswahl");
@@ -752,6 +763,7 @@ void Tauswahlqso::Layout() {
     x += 90;
   }
   lLogbucheintraegejq4->setGeometry(5, 2, 160, 18);
+  lLogcheckjq3->setGeometry(5, 2, 160, 18);
   lmarkiertlinks->setGeometry(170, 2, 120, 18);
   lauswahleintraegejq4->setGeometry(w / 2 + 10, 2, 220, 18);
   // The older look's buttons right-aligned: Hilfe, OK, Spalten (15 pixels apart), then

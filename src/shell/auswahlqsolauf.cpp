@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 
 namespace quivel::shell {
@@ -65,8 +66,10 @@ rs::TIFDFile *logFile() {
   return lb::GetLogbuchFile(2, lb::lsLogbuch);
 }
 
+// The marks file, opened at its first use and kept open: the selection window closes it once
+// when it goes (each further open would add a user that nobody closes).
 rs::TIFDFile *marksFile() {
-  if (!lb::OpenQVSELECT())
+  if (lb::Dateien.QVSELECT.F == nullptr && !lb::OpenQVSELECT())
     return nullptr;
   return lb::Dateien.QVSELECT.F;
 }
@@ -228,7 +231,82 @@ void AuswahlQsoLauf::AddSelectRow(int mode) {
 
 // ---- Copy and remove ---------------------------------------------------------------------------
 
+namespace {
+
+// The number by which the print list knows the log list's current QSO: the log-list record's
+// own number for the row files (a copy keeps it), 0 for the sibling programs' files, whose
+// print-list copies refuse a second copy by their own keys.
+int32_t quellNummer() {
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  rs::TIFDFile *f = logFile();
+  if (def == nullptr || f == nullptr || lb::LayoutOf(*def) != lb::LogbuchLayout::Zeilen)
+    return 0;
+  int32_t n = 0;
+  std::memcpy(
+      &n, static_cast<const uint8_t *>(f->RecordBuffer()) + offsetof(lb::TLogbuchRec, Nummer), 4);
+  return n;
+}
+
+} // namespace
+
+const std::unordered_set<int32_t> &AuswahlQsoLauf::imDruck() {
+  if (imDruck_)
+    return *imDruck_;
+  imDruck_.emplace();
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  rs::TIFDFile *a = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  if (def == nullptr || a == nullptr || lb::LayoutOf(*def) != lb::LogbuchLayout::Zeilen)
+    return *imDruck_;
+  // A kind-9 copy is numbered as its source; the others keep the source's number apart.
+  const std::size_t at = def->Art == lb::laZentrellaLogbuch
+                             ? offsetof(lb::TLogbuchRec, Nummer)
+                             : offsetof(lb::TLogbuchRec, QuellNummer);
+  // The walk moves the print list's file: its record in hand is found again by its key (a
+  // search, which a record gone since cannot make fail hard).
+  rs::IFDKeyStr key;
+  const bool back = a->CurrentRef() > 0;
+  if (back)
+    a->GetKey(1, key);
+  for (a->FirstRecord(1); rs::IfdErrorClass == 0; a->NextRecord(1)) {
+    int32_t n = 0;
+    std::memcpy(&n, static_cast<const uint8_t *>(a->RecordBuffer()) + at, 4);
+    if (n > 0)
+      imDruck_->insert(n);
+  }
+  rs::IfdErrorClass = 0;
+  if (back)
+    a->SearchRecord(1, key);
+  rs::IfdErrorClass = 0;
+  return *imDruck_;
+}
+
+void AuswahlQsoLauf::beginBatch() {
+  batch_ = true;
+  batchGeaendert_ = false;
+  // Every copy counts into the label; the label file forces each write to the disk, so a
+  // batch stores the label once, at its end.
+  rs::TIFDFile *labels = lb::Dateien.QVLABELS.F;
+  labelFlush_ = labels != nullptr && labels->FlushAfterWrite;
+  if (labels != nullptr)
+    labels->SetFlushAfterWrite(false);
+}
+
+void AuswahlQsoLauf::endBatch() {
+  batch_ = false;
+  rs::TIFDFile *labels = lb::Dateien.QVLABELS.F;
+  if (labels != nullptr)
+    labels->SetFlushAfterWrite(labelFlush_);
+  if (!batchGeaendert_)
+    return;
+  lb::StoreAktLabel();
+  if (auswahlGeaendert)
+    auswahlGeaendert();
+}
+
 bool AuswahlQsoLauf::KopiereEinzeln() {
+  const int32_t quelle = quellNummer();
+  if (quelle > 0 && imDruck().count(quelle) != 0)
+    return false;
   const auto &h = auswahlQsoHooks();
   if (printedTest && h.isQSOGedruckt && h.isQSOGedruckt()) {
     if (!ask(std::string(), kFrageGedruckt, true))
@@ -236,12 +314,38 @@ bool AuswahlQsoLauf::KopiereEinzeln() {
     if (ask(std::string(), kFrageTestAbbrechen, true))
       printedTest = false;
   }
-  if (!lb::CopyQSOToAuswahl(2, true))
+  if (!lb::CopyQSOToAuswahl(2, true, !batch_))
     return false;
+  if (quelle > 0)
+    imDruck_->insert(quelle);
+  if (batch_) {
+    batchGeaendert_ = true;
+    return true;
+  }
   lb::StoreAktLabel();
   if (auswahlGeaendert)
     auswahlGeaendert();
   return true;
+}
+
+void AuswahlQsoLauf::kopiereMarkierte() {
+  rs::TIFDFile *f = logFile();
+  const std::vector<int32_t> refs = MarkReferences();
+  beginBatch();
+  // The marks still to copy show as the run's progress.
+  marked_ = static_cast<int32_t>(refs.size());
+  for (int32_t ref : refs) {
+    if (f == nullptr)
+      break;
+    f->ReadRecord(ref);
+    if (rs::IfdErrorClass == 0)
+      KopiereEinzeln();
+    rs::IfdErrorClass = 0;
+    --marked_;
+    pump(false);
+  }
+  endBatch();
+  ClearMarks();
 }
 
 void AuswahlQsoLauf::KopiereQSO() {
@@ -251,22 +355,14 @@ void AuswahlQsoLauf::KopiereQSO() {
   }
   if (!ask(std::string(), kFrageMarkierte, true))
     return;
-  rs::TIFDFile *f = logFile();
-  for (int32_t ref : MarkReferences()) {
-    if (f == nullptr)
-      break;
-    f->ReadRecord(ref);
-    if (rs::IfdErrorClass == 0)
-      KopiereEinzeln();
-    rs::IfdErrorClass = 0;
-  }
-  ClearMarks();
+  kopiereMarkierte();
 }
 
 bool AuswahlQsoLauf::Leeren() {
-  if (!ask("Sicherheitsabfrage", "Alle ausgewählten Datensätze löschen ?", false))
+  if (!ask("Sicherheitsabfrage", kFrageAlleLoeschen, false))
     return false;
   lb::EmptyLogbuch(2, lb::lsAuswahl);
+  imDruck_.reset();
   if (lb::AktLabel != nullptr) {
     lb::AktLabel->Logbuch.AuswahlAnzahl = 0;
     lb::StoreAktLabel();
@@ -283,6 +379,7 @@ bool AuswahlQsoLauf::EntferneAuswahl() {
   lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
   const bool ok = rs::IfdErrorClass == 0;
   rs::IfdErrorClass = 0;
+  imDruck_.reset();
   if (ok && auswahlGeaendert)
     auswahlGeaendert();
   return ok;
@@ -331,21 +428,9 @@ int32_t AuswahlQsoLauf::RunBedingungen() {
   const std::vector<lb::TBedingungRec> nicht = PrepareBedingungen(nichtListe);
   const bool nichtAktiv = !nicht.empty();
   // Marks are asked about once, before the walk: copying them moves the log file.
-  if (MarkCount() > 0 && ask(std::string(), kFrageMarkierte, true)) {
-    for (int32_t ref : MarkReferences()) {
-      f->ReadRecord(ref);
-      if (rs::IfdErrorClass == 0)
-        KopiereEinzeln();
-      rs::IfdErrorClass = 0;
-    }
-    ClearMarks();
-  }
-  // Every copy stores the label with the new count, and the label file forces each write to
-  // the disk; a run forces only its last store, at its end.
-  rs::TIFDFile *labels = lb::Dateien.QVLABELS.F;
-  const bool flushLabels = labels != nullptr && labels->FlushAfterWrite;
-  if (labels != nullptr)
-    labels->SetFlushAfterWrite(false);
+  if (MarkCount() > 0 && ask(std::string(), kFrageMarkierte, true))
+    kopiereMarkierte();
+  beginBatch();
   int32_t passed = 0;
   for (f->FirstRecord(keyLinks); rs::IfdErrorClass == 0 && !stopRequested;) {
     pump(true);
@@ -361,10 +446,7 @@ int32_t AuswahlQsoLauf::RunBedingungen() {
   }
   rs::IfdErrorClass = 0;
   running = false;
-  if (labels != nullptr && labels == lb::Dateien.QVLABELS.F) {
-    labels->SetFlushAfterWrite(flushLabels);
-    lb::StoreAktLabel();
-  }
+  endBatch();
   tellMarks();
   return passed;
 }

@@ -12,13 +12,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace quivel::shell {
 
 struct AuswahlQsoHooks {
-  // Asks a yes/no question (controls::AskJaNein by default); true for yes.
+  // Asks a yes/no question (controls::AskJaNein by default); true for yes. Headline and text
+  // are Windows-1252.
   std::function<bool(const std::string &headline, const std::string &text, bool yesIsDefault)>
       askJaNein;
   // True when the log list's current QSO (call, mode, band) is in the journal of printed QSOs
@@ -37,10 +40,13 @@ AuswahlQsoHooks &auswahlQsoHooks();
 // How often a long run lets the event loop run.
 inline constexpr int64_t kAuswahlPumpMs = 20;
 
-// The texts of the copy operation's questions.
-inline constexpr const char *kFrageMarkierte = "Selektierte Datensätze übernehmen?";
+// The texts of the copy operation's questions, in Windows-1252 as the question window reads
+// its text.
+inline constexpr const char *kFrageMarkierte = "Selektierte Datens\xE4tze \xFC"
+                                               "bernehmen?";
 inline constexpr const char *kFrageGedruckt =
-    "Für dieses Rufzeichen/Mode/Band wurde bereits\rein Label gedruckt. Trotzdem drucken?";
+    "F\xFCr dieses Rufzeichen/Mode/Band wurde bereits\rein Label gedruckt. Trotzdem drucken?";
+inline constexpr const char *kFrageAlleLoeschen = "Alle ausgew\xE4hlten Datens\xE4tze l\xF6schen ?";
 inline constexpr const char *kFrageTestAbbrechen = "Test auf bereits gedruckte QSO abbrechen?";
 
 // The field list of the condition rows: the numbers of the fields 1 to 52 (1 to 100 for
@@ -87,7 +93,7 @@ public:
   // deletes the marks; no does nothing); otherwise copies the log list's current QSO.
   void KopiereQSO();
   // Copies the log list's current QSO only (the printed warning included); true when the
-  // print list changed.
+  // print list changed. A QSO already in the print list is not copied again.
   bool KopiereEinzeln();
   // "rechts leeren": asks, then deletes the print list's files; true when it was emptied.
   bool Leeren();
@@ -121,6 +127,21 @@ private:
   void addMark(int32_t ref);
   bool deleteMark(int32_t ref);
   void tellMarks();
+  // Copies the marked QSOs (the question answered) as one batch and deletes the marks.
+  void kopiereMarkierte();
+  // Begins and ends a batch of copies: the label record with the new count is stored, and the
+  // window told, once at the end instead of after every QSO.
+  void beginBatch();
+  void endBatch();
+  // The log-list numbers of the QSOs in the print list, read from it at the first copy.
+  const std::unordered_set<int32_t> &imDruck();
+
+  // The print list's QSOs by their log-list numbers; unset until first needed or after the
+  // print list lost entries.
+  std::optional<std::unordered_set<int32_t>> imDruck_;
+  bool batch_ = false;
+  bool batchGeaendert_ = false;
+  bool labelFlush_ = false;
 
   int64_t lastPump_ = 0;
   int32_t marked_ = 0;

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -121,6 +122,14 @@ const KatalogDatei kKatalog[] = {
     {&lb::DateiKatalog::QVINPUTS, lb::OpenQVINPUTS},
     {&lb::DateiKatalog::QVLABELV, lb::OpenQVLABELV},
     {&lb::DateiKatalog::PRINTED, lb::OpenPRINTED},
+    // The other data files of the data directory that a full backup holds.
+    {&lb::DateiKatalog::QVLABENV, lb::OpenQVLABENV},
+    {&lb::DateiKatalog::QVAUSW, lb::OpenQVAUSW},
+    {&lb::DateiKatalog::QVPREFIX, lb::OpenQVPREFIX},
+    {&lb::DateiKatalog::KEVAQSLM, lb::OpenKEVAQSLM},
+    {&lb::DateiKatalog::KEVAQSLO, lb::OpenKEVAQSLO},
+    {&lb::DateiKatalog::KEVAIH, lb::OpenKEVAIH},
+    {&lb::DateiKatalog::KEVAIN, lb::OpenKEVAIN},
     // The open data file of an input form: the form that opened it reopens it; it cannot be
     // opened again from here without that form's record.
     {&lb::DateiKatalog::EingabeDatei, nullptr},
@@ -505,17 +514,22 @@ DateiErgebnis EntpackeDatei(const std::string &archive, const std::string &dataD
                  entry.find(':') == std::string::npos && EqualsIgnoreCase(entry, expected);
   }
   if (acceptable) {
+    // The entry must be a regular file whichever system made it: the tools keep the DOS
+    // attributes in the low byte (0x10 = directory) and, on Unix-like systems and wherever
+    // they set it, the file mode in the high half. Either saying "not a regular file" refuses.
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za.get(), 0, 0, &opsys, &attributes) != 0)
+    if (zip_file_get_external_attributes(za.get(), 0, 0, &opsys, &attributes) != 0) {
       acceptable = false;
-    else if (opsys == ZIP_OPSYS_UNIX) {
+    } else {
       const unsigned type = (attributes >> 16) & S_IFMT;
-      acceptable = type == 0 || type == S_IFREG;
-    } else if (opsys == ZIP_OPSYS_DOS) {
-      acceptable = (attributes & 0x10) == 0; // not a directory
+      acceptable = (attributes & 0x10) == 0 && (type == 0 || type == S_IFREG);
     }
   }
+  // An empty entry would empty the data file; one larger than any data file can grow is no
+  // backup of this program (and would fill the disk).
+  if (acceptable)
+    acceptable = st.size > 0 && st.size <= static_cast<zip_uint64_t>(GroessteDatendatei);
   if (!acceptable) {
     refuseArchive(archive);
     return DateiErgebnis::Failed;
@@ -652,8 +666,10 @@ std::string bracketName(const std::string &text) {
   return b == std::string::npos ? std::string() : name.substr(b, e - b + 1);
 }
 
-std::vector<Arbeit> arbeitsliste(const BackupAuftrag &a, const std::string &folder) {
+std::vector<Arbeit> arbeitsliste(const BackupAuftrag &a, const std::string &folder,
+                                 std::vector<std::string> &uebersprungen) {
   std::vector<Arbeit> out;
+  std::set<std::string> gesehen;
   if (a.sichern) {
     for (const BackupKnoten &k : a.knoten) {
       if (k.zeile < 0 || k.zeile >= SicherungsGruppenAnzahl)
@@ -668,6 +684,9 @@ std::vector<Arbeit> arbeitsliste(const BackupAuftrag &a, const std::string &fold
         continue;
       const std::string dataDir = rs::DatenPfad + row.DatenUnterverzeichnis;
       for (const std::string &file : DateienDerZeile(row, dataDir)) {
+        // A file that an earlier row took in (the row of all data files overlaps the others).
+        if (!gesehen.insert(UpperAscii(dataDir + file)).second)
+          continue;
         Arbeit w;
         w.source = dataDir + file;
         w.size = sizeOf(w.source);
@@ -694,8 +713,12 @@ std::vector<Arbeit> arbeitsliste(const BackupAuftrag &a, const std::string &fold
       Arbeit w;
       w.source = folder + b + file;
       w.size = sizeOf(w.source);
-      if (w.size <= 0)
+      // An empty (or vanished) backed-up file holds nothing to restore: it is skipped, and the
+      // run names it.
+      if (w.size <= 0) {
+        uebersprungen.push_back(PfadText(b + file));
         continue;
+      }
       w.name = b + file;
       w.zeile1 = k.text;
       w.entpacken = EndsWithIgnoreCase(file, ".ZIP");
@@ -748,8 +771,11 @@ BackupErgebnis RunBackup(const BackupAuftrag &auftrag, const BackupAnzeige &anze
   }
   const std::string folder = BackupOrdner(auftrag);
   // Copies into the program's or the data directory itself would overwrite the very files
-  // they read.
-  if (SameDirectory(dir, ProgrammVerzeichnis()) || SameDirectory(folder, rs::DatenPfad)) {
+  // they read. The restore of the automatic label backup reads its own file ("QVLABELS.BUP"),
+  // which lies in the data directory by default, and writes only the label file.
+  const bool autorestore = !auftrag.sichern && auftrag.art == BackupArtAuto;
+  if (!autorestore &&
+      (SameDirectory(dir, ProgrammVerzeichnis()) || SameDirectory(folder, rs::DatenPfad))) {
     controls::ShowFehler("Sicherung in Programmverzeichnis nicht erlaubt.");
     return result;
   }
@@ -774,7 +800,8 @@ BackupErgebnis RunBackup(const BackupAuftrag &auftrag, const BackupAnzeige &anze
   } else {
     if (auftrag.sichern && auftrag.alteLoeschen)
       LoescheAlteSicherungen(dir, auftrag.art);
-    const std::vector<Arbeit> work = arbeitsliste(auftrag, folder);
+    const std::vector<Arbeit> work = arbeitsliste(auftrag, folder, result.uebersprungen);
+    result.fehler += static_cast<int>(result.uebersprungen.size());
     BackupZaehler z;
     for (const Arbeit &w : work)
       z.gesamtMax += w.size;

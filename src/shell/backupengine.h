@@ -138,10 +138,15 @@ DateiErgebnis PackeDatei(const std::string &source, const std::string &archive,
                          const std::string &name, BackupZaehler &zaehler,
                          const BackupAnzeige &anzeige);
 
-// Unpacks an archive into dataDir. The archive must hold exactly one entry, a regular file
-// named as the archive without ".zip" (no directory part, no "..", nothing absolute); anything
-// else is refused with a message and the data directory is not touched. The entry is written
-// to a new file beside the target, refused when more bytes arrive than it declares, and
+// The most bytes a data file can hold: the record store addresses its files with 32-bit
+// positions.
+inline constexpr int64_t GroessteDatendatei = 0x7FFFFFFF;
+
+// Unpacks an archive into dataDir. The archive must hold exactly one entry, a regular file (by
+// the attributes of any system that made it) of 1 to GroessteDatendatei bytes, named as the
+// archive without ".zip" (no directory part, no "..", nothing absolute); anything else is
+// refused with a message naming the archive, and the data directory is not touched. The entry is
+// written to a new file beside the target, refused when more bytes arrive than it declares, and
 // renamed over the target when complete; the restored ".DAT" loses its ".IX".
 DateiErgebnis EntpackeDatei(const std::string &archive, const std::string &dataDir,
                             BackupZaehler &zaehler, const BackupAnzeige &anzeige);
@@ -196,10 +201,13 @@ struct BackupErgebnis {
   bool abgebrochen = false;
   int fehler = 0;  // files that failed
   int dateien = 0; // files done
+  // Backed-up files of the restore that were skipped as empty, by name (Windows-1252).
+  std::vector<std::string> uebersprungen;
 };
 
 // Carries out the run. Refuses an empty directory ("Kein Backup-Verzeichnis angegeben.") and
-// the program or data directory ("Sicherung in Programmverzeichnis nicht erlaubt.").
+// the program or data directory ("Sicherung in Programmverzeichnis nicht erlaubt."), except
+// for the restore of the automatic label backup, which reads only its own file.
 BackupErgebnis RunBackup(const BackupAuftrag &auftrag, const BackupAnzeige &anzeige);
 
 // The folder a run reads or writes: the backup directory plus the run's dated folder.

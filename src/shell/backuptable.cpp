@@ -18,7 +18,7 @@ namespace {
 
 std::array<TSaveArray, SicherungsGruppenAnzahl> builtInRows() {
   auto row = [](const char *gruppe, const char *eintrag, const char *datei, uint8_t art2,
-                uint8_t art4, uint8_t praefix) {
+                uint8_t art4, uint8_t praefix, uint8_t endung = 0) {
     TSaveArray r;
     r.Gruppe = gruppe;
     r.Eintrag = eintrag;
@@ -26,6 +26,7 @@ std::array<TSaveArray, SicherungsGruppenAnzahl> builtInRows() {
     r.InArt2 = art2;
     r.InArt4 = art4;
     r.NameIstPraefix = praefix;
+    r.NameIstEndung = endung;
     return r;
   };
   return {
@@ -38,6 +39,7 @@ std::array<TSaveArray, SicherungsGruppenAnzahl> builtInRows() {
       row("Labeldruck", "gedruckte Datens\xE4tze", "QVINPUT.DAT", 0, 0, 0),
       row("Labeldruck", "gedruckte Datens\xE4tze", "QVINPUTS.DAT", 0, 0, 0),
       row("Labeldruck", "eigene Daten-Dateien", "QV", 0, 0, 1),
+      row("Labeldruck", "weitere Daten-Dateien", "DAT", 0, 0, 0, 1),
   };
 }
 
@@ -215,6 +217,10 @@ std::string BackupVerzeichnisPfad(const std::string &text) {
   if (dir.back() != '/')
     dir += '/';
   return dir;
+}
+
+std::string VorgeschlagenesBackupVerzeichnis() {
+  return rs::DatenPfad.empty() ? std::string() : rs::DatenPfad + "Backup/";
 }
 
 std::string AutobackupVerzeichnisPfad(const std::string &text) {

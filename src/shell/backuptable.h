@@ -30,10 +30,13 @@ struct TSaveArray {
   uint8_t NameIstEndung = 0;
 };
 
-inline constexpr int SicherungsGruppenAnzahl = 9;
+inline constexpr int SicherungsGruppenAnzahl = 10;
 
 // The rows in the order the tree shows them. The ninth row takes in the data files of the
-// input forms ("QV" and digits), which belong in a full backup as much as the forms do.
+// input forms ("QV" and digits), which belong in a full backup as much as the forms do; the
+// tenth every other data file of the data directory (saved selections, symbols, templates,
+// the QSL-manager lists, ...), so that a full backup holds all the user's data. A file is
+// counted in the first row that takes it in.
 extern std::array<TSaveArray, SicherungsGruppenAnzahl> SicherungsGruppen;
 
 // Back to the built-in rows.
@@ -83,6 +86,9 @@ bool IstDatierterOrdner(const std::string &name, int art = 0);
 // (the default "Backup\") lies in the data directory. The result ends with '/'; "" for an
 // empty text.
 std::string BackupVerzeichnisPfad(const std::string &text);
+// The backup directory the wizard proposes: the folder "Backup" in the data directory, as an
+// absolute path with a trailing '/'.
+std::string VorgeschlagenesBackupVerzeichnis();
 // The directory of the automatic label backup: the data directory when none is set.
 std::string AutobackupVerzeichnisPfad(const std::string &text);
 

@@ -30,6 +30,10 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -384,10 +388,10 @@ TFormBackup::TFormBackup(int mode, bool autostart)
 void TFormBackup::FormCreate() {
   for (TSaveArray &row : SicherungsGruppen)
     row.DatenUnterverzeichnis.clear();
-  // The default backup directory lies in the data directory; it is there from the start.
+  // The proposed backup directory lies in the data directory; it is there from the start.
   if (sichern_ && !rs::DatenPfad.empty()) {
     std::error_code ec;
-    fs::create_directories(rs::DatenPfad + "Backup", ec);
+    fs::create_directories(VorgeschlagenesBackupVerzeichnis(), ec);
   }
   if (sichern_) {
     for (int art = 1; art <= 4; ++art)
@@ -422,7 +426,7 @@ void TFormBackup::FormCreate() {
     lEinzelText2->setText(QString::fromUtf8(
         "Durch Mausklick auf eine Gruppe wird die gesamte Gruppe zurückgelesen oder gesperrt. "
         "Einzelne Dateien werden ebenfalls mit Mausklick ausgewählt."));
-    everzeichnis->setText(QStringLiteral("Backup\\"));
+    everzeichnis->setText(vorschlag());
   }
   if (controls::NeueOberflaeche)
     controls::StyleForm(this);
@@ -443,6 +447,21 @@ void TFormBackup::showPage(BackupSeite page) {
 
 std::string TFormBackup::verzeichnisText() const {
   return fromQString(everzeichnis->text());
+}
+
+std::string TFormBackup::verzeichnisPfad() const {
+  return everzeichnis->text().toStdString();
+}
+
+std::string TFormBackup::ordnerText(bool mitUnterverzeichnis) const {
+  BackupAuftrag where;
+  where.verzeichnis = verzeichnisPfad();
+  if (mitUnterverzeichnis)
+    where.unterverzeichnis = unterverzeichnis_;
+  std::string folder = BackupOrdner(where);
+  if (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return PfadText(folder);
 }
 
 // ---- Trees ------------------------------------------------------------------------------------
@@ -475,7 +494,7 @@ void TFormBackup::fillBackupTree() {
 void TFormBackup::fillRestoreTree() {
   TreeViewbackup->clear();
   BackupAuftrag where;
-  where.verzeichnis = verzeichnisText();
+  where.verzeichnis = verzeichnisPfad();
   where.unterverzeichnis = unterverzeichnis_;
   const std::vector<BackupKnoten> nodes = RestoreKnotenDesOrdners(BackupOrdner(where));
   std::vector<QTreeWidgetItem *> groups;
@@ -544,28 +563,57 @@ void TFormBackup::AlleAuswaehlenClick() {
 
 // ---- Restore list ------------------------------------------------------------------------------
 
+QString TFormBackup::vorschlag() {
+  return QString::fromStdString(VorgeschlagenesBackupVerzeichnis());
+}
+
+namespace {
+
+// "dd.mm.yyyy hh:mm" of a file's last change, in local time.
+std::string geaendertAm(const std::string &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return std::string();
+  const time_t t = st.st_mtime;
+  struct tm local {};
+  localtime_r(&t, &local);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
+                local.tm_year + 1900, local.tm_hour, local.tm_min);
+  return buf;
+}
+
+} // namespace
+
 void TFormBackup::fillRestoreList() {
   ListViewBackup->blockSignals(true);
   ListViewBackup->clear();
   restoreEintraege_.clear();
-  const std::string dir = BackupVerzeichnisPfad(verzeichnisText());
+  const std::string dir = BackupVerzeichnisPfad(verzeichnisPfad());
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
+  // Data files lying in the directory itself (a backup without a dated folder, or of single
+  // files): one entry of them all, dated by the newest. Not in the data directory, whose own
+  // files are no backup.
+  std::string neueste;
+  int64_t neuesteZeit = -1;
+  const bool datenverzeichnis = SameDirectory(dir, rs::DatenPfad);
   for (const std::string &name : names) {
     std::error_code dec;
     const bool isDir = fs::is_directory(dir + name, dec);
+    const bool einzelDatei = name.find(".001") != std::string::npos;
+    const bool autoDatei = UpperAscii(name).find(".BUP") != std::string::npos;
     RestoreEintrag e;
     if (isDir && name.size() == 15 && name.back() >= '0' && name.back() <= '9') {
       e.art = name.back() - '0';
       e.ordner = name;
       e.caption = BackupArtCaption(e.art) + " " + name.substr(6, 2) + "." + name.substr(4, 2) +
                   "." + name.substr(0, 4) + " " + name.substr(9, 2) + ":" + name.substr(11, 2);
-    } else if (!isDir && (name.find(".001") != std::string::npos ||
-                          UpperAscii(name).find(".BUP") != std::string::npos)) {
-      e.art = name.find(".001") != std::string::npos ? BackupArtEinzeln : BackupArtAuto;
+    } else if (!isDir && (einzelDatei || autoDatei)) {
+      e.art = einzelDatei ? BackupArtEinzeln : BackupArtAuto;
       e.datei = name;
       const auto dot = name.find('.');
       const int row = FindSicherungsZeile(name.substr(0, dot) + ".DAT");
@@ -573,10 +621,30 @@ void TFormBackup::fillRestoreList() {
           row >= 0 ? SicherungsGruppen[static_cast<std::size_t>(row)].Eintrag : std::string();
       e.caption = BackupArtCaption(e.art) + " " + entry + " [" + PfadText(name) + "]";
     } else {
+      if (!isDir && !datenverzeichnis && fs::is_regular_file(dir + name, dec)) {
+        std::string bare = name;
+        if (EndsWithIgnoreCase(bare, ".ZIP"))
+          bare.resize(bare.size() - 4);
+        struct stat st {};
+        if (FindSicherungsZeile(bare) >= 0 && ::stat((dir + name).c_str(), &st) == 0 &&
+            static_cast<int64_t>(st.st_mtime) > neuesteZeit) {
+          neuesteZeit = st.st_mtime;
+          neueste = name;
+        }
+      }
       continue;
     }
     if (BackupArtCaption(e.art).empty())
       continue;
+    restoreEintraege_.push_back(e);
+    ListViewBackup->addItem(q(e.caption));
+  }
+  if (!neueste.empty()) {
+    // The files may come from any kind that writes no dated folder; the restore offers them
+    // one by one in the file tree, as for single files.
+    RestoreEintrag e;
+    e.art = BackupArtEinzeln;
+    e.caption = BackupArtCaption(e.art) + " " + geaendertAm(dir + neueste);
     restoreEintraege_.push_back(e);
     ListViewBackup->addItem(q(e.caption));
   }
@@ -598,7 +666,7 @@ void TFormBackup::ListViewBackupSelectItem(int index) {
     const lb::TSetupRec s = readSetup();
     if (!auto4) {
       const std::size_t k = static_cast<std::size_t>(art_ - 1);
-      everzeichnis->setText(QStringLiteral("Backup\\"));
+      everzeichnis->setText(vorschlag());
       cDatensicherung_packen->setChecked(s.BackupPacken[k] != 0);
       cUnterverzeichnis->setChecked(s.BackupOhneUnterverzeichnis[k] == 0);
       cVerzeichnisseloeschen->setChecked(s.BackupAlteBehalten[k] == 0);
@@ -635,11 +703,11 @@ void TFormBackup::ListViewBackupSelectItem(int index) {
 void TFormBackup::everzeichnisChange() {
   if (Seite() != BackupSeite::Verzeichnis)
     return;
-  std::string text = verzeichnisText();
+  std::string text = verzeichnisPfad();
   const std::string bare = trimRight(text, "/\\");
   if (bare.size() > 14 && IstDatierterOrdner(bare.substr(bare.size() - 15))) {
     const std::string parent = bare.substr(0, bare.size() - 15);
-    everzeichnis->setText(toQString(parent)); // runs this check again
+    everzeichnis->setText(QString::fromStdString(parent)); // runs this check again
     return;
   }
   const std::string dir = BackupVerzeichnisPfad(text);
@@ -648,7 +716,10 @@ void TFormBackup::everzeichnisChange() {
   QString fehler;
   if (!exists && !trimRight(text, " ").empty())
     fehler = QString::fromUtf8("Verzeichnisname ungültig");
-  if (exists && (SameDirectory(dir, ProgrammVerzeichnis()) || SameDirectory(dir, rs::DatenPfad)))
+  // A backup never goes into the program's or the data directory; a restore may read the
+  // automatic label backup there (its list offers nothing else from there).
+  if (sichern_ && exists &&
+      (SameDirectory(dir, ProgrammVerzeichnis()) || SameDirectory(dir, rs::DatenPfad)))
     fehler = QString::fromUtf8("Verzeichnisname ungültig");
   lverzeichnisfehler->setText(fehler);
   btnweiter->setEnabled(exists || art_ == BackupArtEinzeln || art_ == BackupArtAuto);
@@ -659,7 +730,7 @@ void TFormBackup::btnverzeichnisaendernClick() {
                      : Seite() == BackupSeite::BearbeitenAutobackup ? eautoname
                                                                     : everzeichnis;
   std::string start = autostart_ ? AutobackupVerzeichnisPfad(autobackupEinstellungen().verzeichnis)
-                                 : BackupVerzeichnisPfad("Backup\\");
+                                 : VorgeschlagenesBackupVerzeichnis();
   std::string chosen = start;
   if (!controls::BrowseForFolder(fromQString(btnverzeichnisaendern->text()), std::string(), chosen,
                                  true, false, true))
@@ -676,7 +747,7 @@ void TFormBackup::btnbearbeitenClick() {
     const std::size_t k = static_cast<std::size_t>(art_ - 1);
     lBearbeitenArt->setText(q("Datensicherungsart: " + BackupArtCaption(art_)));
     lBearbeitenErklaerung->setText(q(BackupArtErklaerung(art_)));
-    eBearbeitenVerzeichnis->setText(QStringLiteral("Backup\\"));
+    eBearbeitenVerzeichnis->setText(vorschlag());
     cBearbeitenPacken->setChecked(s.BackupPacken[k] != 0);
     cBearbeitenUnterverzeichnis->setChecked(s.BackupOhneUnterverzeichnis[k] == 0);
     cBearbeitenLoeschen->setChecked(s.BackupAlteBehalten[k] == 0);
@@ -931,7 +1002,6 @@ void TFormBackup::pagesChange() {
 void TFormBackup::fillSummary() {
   std::vector<std::pair<std::string, bool>> lines; // text, bold
   auto add = [&](const std::string &t, bool bold = false) { lines.emplace_back(t, bold); };
-  const std::string dir = verzeichnisText();
   const std::string packen =
       cDatensicherung_packen->isChecked() ? "Dateien packen: ja" : "Dateien packen: nein";
   auto groupsAndFiles = [&] {
@@ -952,7 +1022,7 @@ void TFormBackup::fillSummary() {
       unterverzeichnis_ = DatierterOrdnerName(art_) + "\\";
     add(BackupArtCaption(art_), true);
     if (art_ == 1 || art_ == 2) {
-      add("Sicherungsverzeichnis: " + dir + unterverzeichnis_);
+      add("Sicherungsverzeichnis: " + ordnerText(true));
       add(packen);
       add(std::string(
               "bis auf letzte 3 Sicherungen alle \xE4lteren Datensicherungen l\xF6schen: ") +
@@ -961,12 +1031,13 @@ void TFormBackup::fillSummary() {
       const int zeit = readSetup().BackupVorschlag[static_cast<std::size_t>(art_ - 1)];
       add(std::string("Zeitsteuerung: ") + kZeitsteuerung[(zeit >= 2 && zeit <= 5) ? zeit - 1 : 0]);
     } else if (art_ == 3) {
-      add("Sicherungsverzeichnis: " + dir);
+      add("Sicherungsverzeichnis: " + ordnerText(false));
       add(packen);
       add("Es werden folgende Dateien gesichert:");
       groupsAndFiles();
     } else if (art_ == 4) {
-      add("Sicherungsverzeichnis: " + dir);
+      add("Sicherungsverzeichnis: " +
+          PfadText(trimRight(AutobackupVerzeichnisPfad(verzeichnisPfad()), "/")));
       add(packen);
       add("Es wird das Autobackup f\xFCr die Labeldatei durchgef\xFChrt.");
     }
@@ -975,12 +1046,12 @@ void TFormBackup::fillSummary() {
   } else {
     lzfUeberschrift->setText(QString());
     if (art_ == BackupArtAuto) {
-      add("Sicherungsverzeichnis: " + dir);
+      add("Sicherungsverzeichnis: " + ordnerText(false));
       add("Es werden folgende Dateien zur\xFC"
           "ckgesichert:");
       add(autorestoreCaption_);
     } else {
-      add("Sicherungsverzeichnis: " + dir + unterverzeichnis_);
+      add("Sicherungsverzeichnis: " + ordnerText(true));
       add("Es werden folgende Dateien zur\xFC"
           "ckgesichert:");
       groupsAndFiles();
@@ -1020,7 +1091,7 @@ void TFormBackup::run() {
     done(2);
     return;
   }
-  const std::string dir = BackupVerzeichnisPfad(verzeichnisText());
+  const std::string dir = BackupVerzeichnisPfad(verzeichnisPfad());
   std::error_code ec;
   if (!dir.empty() && !fs::is_directory(dir, ec)) {
     controls::ShowFehler("Backupverzeichnis " + verzeichnisText() + " nicht gefunden");
@@ -1034,7 +1105,7 @@ void TFormBackup::run() {
   BackupAuftrag a;
   a.sichern = sichern_;
   a.art = art_;
-  a.verzeichnis = verzeichnisText();
+  a.verzeichnis = verzeichnisPfad();
   a.unterverzeichnis = unterverzeichnis_;
   a.autostart = autostart_;
   a.packen = cDatensicherung_packen->isChecked();
@@ -1068,8 +1139,15 @@ void TFormBackup::run() {
   if (ergebnis_.abgebrochen) {
     lbrausgabe2->setText(q(was + " abgebrochen"));
   } else if (ergebnis_.fehler > 0) {
-    lbrausgabe2->setText(
-        q(was + " beendet, " + std::to_string(ergebnis_.fehler) + " Dateien fehlerhaft"));
+    std::string text =
+        was + " beendet, " + std::to_string(ergebnis_.fehler) + " Dateien fehlerhaft";
+    if (!ergebnis_.uebersprungen.empty()) {
+      text += " (leer: ";
+      for (std::size_t i = 0; i < ergebnis_.uebersprungen.size(); ++i)
+        text += (i > 0 ? ", " : "") + ergebnis_.uebersprungen[i];
+      text += ")";
+    }
+    lbrausgabe2->setText(q(text));
   } else {
     ProgressBar1->setValue(ProgressBar1->maximum());
     ProgressBar2->setValue(ProgressBar2->maximum());

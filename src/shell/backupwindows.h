@@ -170,7 +170,13 @@ private:
   void run();
   void setKnotenStatus(QTreeWidgetItem *item, int status);
   void storeLetzteSicherung();
+  // The backup directory as typed: Windows-1252 for messages, the file-system path for use.
   std::string verzeichnisText() const;
+  std::string verzeichnisPfad() const;
+  // The folder the run reads or writes (with the run's dated folder when asked), as shown.
+  std::string ordnerText(bool mitUnterverzeichnis) const;
+  // The proposed backup directory for the directory fields.
+  static QString vorschlag();
 
   bool sichern_ = true;
   bool autostart_ = false;
@@ -187,7 +193,7 @@ private:
     int art = 0;
     std::string caption;
     std::string ordner; // dated folder name ("" for files)
-    std::string datei;  // ".001" or ".BUP" file name
+    std::string datei;  // ".001" or ".BUP" file name ("" for a folder or loose data files)
   };
   std::vector<RestoreEintrag> restoreEintraege_;
 };

@@ -342,7 +342,9 @@ void TFormEinstellung::FormCreate() {
       e90grad->setChecked(output::Druck90Grad);
       if (e90grad->isChecked())
         e90gradClick();
-      PmeHGFarbe->setColor(static_cast<platform::TColor>(s.MeHGFarbe));
+      // 0 stands for the sheet's own colour, which the swatch shows.
+      PmeHGFarbe->setColor(s.MeHGFarbe == 0 ? StandardFarbeMaskeneditor
+                                            : static_cast<platform::TColor>(s.MeHGFarbe));
     }
     lb::CloseKEVASETP();
   }
@@ -439,7 +441,9 @@ void TFormEinstellung::btnendejq3Click() {
                                           : eAusrUnten->isChecked()    ? 0x20
                                                                        : 0));
       output::Druck90Grad = e90grad->isChecked();
-      s.MeHGFarbe = static_cast<int32_t>(PmeHGFarbe->Color());
+      // An untouched default stays 0, so the sheet keeps following its own colour.
+      if (s.MeHGFarbe != 0 || PmeHGFarbe->Color() != StandardFarbeMaskeneditor)
+        s.MeHGFarbe = static_cast<int32_t>(PmeHGFarbe->Color());
       std::memcpy(e.Buf, &s, sizeof s);
       e.F->PutRecord();
     }

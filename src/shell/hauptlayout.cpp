@@ -5,7 +5,9 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
+#include "platform/gui/dialoghooks.h"
 #include "shell/hauptwin.h"
+#include "shell/hilfe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +74,25 @@ controls::TqxBitBtn *button(QWidget *parent, const char *name, const QString &ca
 }
 
 // Gives a widget without a click of its own (labels, panels) a click handler.
+// Runs a handler when the control loses the focus (the control's OnExit).
+class FocusOutFilter : public QObject {
+public:
+  FocusOutFilter(QWidget *target, std::function<void()> onExit)
+      : QObject(target), onExit_(std::move(onExit)) {
+    target->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::FocusOut)
+      onExit_();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> onExit_;
+};
+
 class ClickFilter : public QObject {
 public:
   ClickFilter(QWidget *target, std::function<void()> onClick)
@@ -270,6 +291,13 @@ void THauptWin::buildOverview() {
   connect(btnDruck, &QPushButton::clicked, this, [this] { btnDruckVClick(btnDruck); });
   connect(btnemail, &QPushButton::clicked, this, [this] { btnDruckVClick(btnemail); });
   connect(btnEinrichtungjq4, &QPushButton::clicked, this, [this] { btnEinrichtungClick(); });
+  connect(btnhilfejq4, &QPushButton::clicked, this, [] {
+    if (platform::guiHooks().showHelp)
+      platform::guiHooks().showHelp(HilfeDruck);
+  });
+  // Leaving the start column or row redraws the sheet picture with the new start.
+  new FocusOutFilter(eSpalte, [this] { BlattBoxPaint(); });
+  new FocusOutFilter(eZeile, [this] { BlattBoxPaint(); });
 
   // The list panels' background; hidden until a list is shown.
   hruntergrundalle = bar(this, "hruntergrundalle", QString(), platform::RGB(235, 240, 248),

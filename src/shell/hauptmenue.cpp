@@ -26,6 +26,7 @@
 #include "shell/backupwindows.h"
 #include "shell/befehl.h"
 #include "shell/einstellung.h"
+#include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
 #include "shell/info.h"
@@ -318,7 +319,22 @@ void THauptWin::MenueLabelLabelBearbeitenClick() {
 }
 
 void THauptWin::MenueLabelLabelAuswahlClick() {
-  RunFenster("ChooseLabel");
+  bool gewaehlt = false;
+  if (hauptWinHooks().runWindow) {
+    RunFenster("ChooseLabel");
+  } else {
+    DisableHauptfenster();
+    gewaehlt = output::ChooseLabel(this);
+    EnableHauptfenster();
+  }
+  // A label chosen for printing that names a logbook file reads it at once, so that the QSO
+  // selection sees the logbook as it is now.
+  if (gewaehlt && lb::AktLabel != nullptr &&
+      !rs::TrimStr(lb::AktLabel->Logbuch.Datei.view()).empty()) {
+    bool gelesen = false;
+    if (logbuchEinlesenHooks().readLogbuch)
+      logbuchEinlesenHooks().readLogbuch(14, false, gelesen);
+  }
   FillLabelListe(true);
 }
 
@@ -376,7 +392,8 @@ void THauptWin::MenueLabelExtrasImportClick() {
 }
 
 void THauptWin::MenueLabelExtrasInstallationshinweisClick() {
-  oeffneAdresse(rs::ProgrammPfad + "etc/jq4v.htm");
+  // The note is part of the installation: it lies in the seed beside the executable.
+  oeffneAdresse(SeedVerzeichnis + "etc/jq4v.htm");
 }
 
 void THauptWin::MenueLabelExtrasEtikettenBestellenClick() {

@@ -1,7 +1,10 @@
 #include "shell/hauptprogramm.h"
 
+#include "controls/dialoghelpers.h"
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
+#include "controls/qxbrow.h"
+#include "controls/qxbuttons.h"
 #include "editor/befehlsschicht.h"
 #include "editor/editorhooks.h"
 #include "editor/egitter.h"
@@ -35,6 +38,7 @@
 #include "shell/auswahlqso.h"
 #include "shell/backupengine.h"
 #include "shell/befehl.h"
+#include "shell/fortschritt.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
 #include "shell/info.h"
@@ -44,7 +48,9 @@
 #include "shell/startfenster.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -81,6 +87,38 @@ bool hasDisplay() {
       return true;
   }
   return false;
+}
+
+// Saving a label in the mask editor: the progress window "Datensicherung" over the editor.
+class SpeichernFortschritt : public editor::EditorFortschritt {
+public:
+  SpeichernFortschritt() : fenster_(editor::OffenerEditor()) {
+    fenster_.ProgressBar1->setRange(0, 100);
+    fenster_.ShowNow();
+  }
+  void SetText(const std::string &text) override {
+    fenster_.Label2->setText(platform::toQString(text));
+  }
+  void SetPosition(int position) override { fenster_.ProgressBar1->setValue(position); }
+
+private:
+  TFortschrittAusgabe fenster_;
+};
+
+// The main window's grids on the data files that stay open across a backup or restore follow
+// the file objects opened anew; the old objects are freed, and a grid must not keep one. A grid
+// never opened has no file; a file not open again yet is followed when it is (this runs after
+// the common group opens and again after the journal opens).
+void pointGridsAtFiles() {
+  if (HauptWin == nullptr)
+    return;
+  const auto follow = [](controls::TqxBrow *grid, const lb::DateiEintrag &e) {
+    if (grid != nullptr && grid->DataFile() != nullptr && e.F != nullptr)
+      grid->SetDataFile(e.F);
+  };
+  follow(HauptWin->BrowQSLM, lb::Dateien.KEVAQSLM);
+  follow(HauptWin->BrowQSLMQQ, lb::Dateien.KEVAQSLO);
+  follow(HauptWin->browGedruckt, lb::Dateien.PRINTED);
 }
 
 // The logbook choice's own data files (the byte the chooser takes is not used).
@@ -128,6 +166,8 @@ void RunDruckvorschau(const DruckLaufEinstellungen &run) {
 }
 
 void InstallProgrammHooks() {
+  // Qt's own dialogs (file, print, colour) speak the program's language.
+  controls::InstallQtUebersetzung();
   controls::InstallControlsHooks();
   // Files directly in the program's own folder (the import file and the selection copies) are
   // the program's own as well.
@@ -145,6 +185,7 @@ void InstallProgrammHooks() {
     controls::ShowHinweisWeiter(caption, headline, text);
   };
   lb::dataDirHooks().showFehler = [](const std::string &text) { controls::ShowFehler(text); };
+  lb::catalogueHooks().pointGridsAtFiles = pointGridsAtFiles;
 
   controls::MainMenuImage = [](int index, bool enabled) { return HauptmenueBild(index, enabled); };
 
@@ -202,6 +243,15 @@ void InstallProgrammHooks() {
   editor::InstallPlatzhalterUndTestdruck();
   editor::undoHooks().undoAktiv = [] { return UndoAktiv; };
   editor::editorHooks().ShowInfo = [] { ShowInfo(HauptWin); };
+  editor::editorHooks().Fortschritt = []() -> std::unique_ptr<editor::EditorFortschritt> {
+    return std::make_unique<SpeichernFortschritt>();
+  };
+  // A label whose logbook is one of the user's own data files reads general records, not QSOs
+  // (the description keeps no flag of its own for it): its placeholder list offers no
+  // own-station tokens.
+  editor::editorHooks().DatensatzModus = [](const logbook::TLogbuchDefRec &logbuch) {
+    return logbuch.Art == logbook::laEingabeDatei;
+  };
   editor::editorHooks().Druckvorschau = [] {
     if (HauptWin != nullptr)
       HauptWin->btnDruckVClick(HauptWin);
@@ -244,6 +294,10 @@ void InstallProgrammHooks() {
     if (HauptWin != nullptr)
       HauptWin->close();
   };
+  hauptWinBefehlHooks().btnDruckClick = [] {
+    if (HauptWin != nullptr)
+      HauptWin->btnDruckVClick(HauptWin->btnDruck);
+  };
   import::readLogbuchHooks().runImportAssistent = import::RunImportAssistent;
   // The own data files: chosen as a label's logbook, listed in the main window, entered in the
   // entry form, which also serves the server mode.
@@ -253,11 +307,23 @@ void InstallProgrammHooks() {
   // A restored settings file is loaded at once, so that program end does not write old values
   // over it; a restored label file shows in the list.
   backupHooks().loadSetup = [] { LoadSetup(); };
+  backupHooks().rebindJournalGrid = pointGridsAtFiles;
   backupHooks().fillLabelListe = [] {
     if (HauptWin != nullptr)
       HauptWin->FillLabelListe(false);
   };
-} // namespace quivel::shell
+}
+
+void PrepareStart(const std::string &executableDir) {
+  // The mask editor's fifteen tool cursors in the cursor slots 1 to 15.
+  platform::RegisterProgramCursors();
+
+  // The program's own folder; the data directory's seed lies beside the executable.
+  SeedVerzeichnis = withSeparator(executableDir) + "seed/";
+  HilfeVerzeichnis = SeedVerzeichnis + "help/";
+  SetProgrammPfad();
+  InstallProgrammHooks();
+}
 
 int RunHauptprogramm() {
   if (!hasDisplay()) {
@@ -276,14 +342,7 @@ int RunHauptprogramm() {
   QApplication::setApplicationName(QStringLiteral("Quivel"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quivel"));
 
-  // 3: the mask editor's fifteen tool cursors in the cursor slots 1 to 15.
-  platform::RegisterProgramCursors();
-
-  // 4: the program's own folder; the data directory's seed lies beside the executable.
-  SeedVerzeichnis = withSeparator(QCoreApplication::applicationDirPath().toStdString()) + "seed/";
-  HilfeVerzeichnis = SeedVerzeichnis + "help/";
-  SetProgrammPfad();
-  InstallProgrammHooks();
+  PrepareStart(QCoreApplication::applicationDirPath().toStdString());
 
   // 5-6: the main window (its creation starts everything), then the start window goes.
   auto *window = new THauptWin();

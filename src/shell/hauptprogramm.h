@@ -30,8 +30,14 @@ void RunDruckvorschau(const DruckLaufEinstellungen &run);
 // Installs what the lower folders take from the shell: the message windows as the record
 // store's and the grid's messages, the logbook key builders, the catalogue's and the data
 // directory search's messages, the own-file rule of the record store (data, temporary and
-// program directory), the main menu's images, the settings notifications and the print run.
+// program directory), the main menu's images, the settings notifications and the print run;
+// loads Qt's own translation when the program speaks German.
 void InstallProgrammHooks();
+
+// What the main block does between the application object and the main window: the tool
+// cursors, the seed and help folders beside the executable, the program's own folder and every
+// service the lower folders take from the shell. Tests start the program through it as well.
+void PrepareStart(const std::string &executableDir);
 
 // The main block: the application object, title, cursors, program directory, the main window
 // and the message loop. The exit code of the process. Without a display (and no Qt platform

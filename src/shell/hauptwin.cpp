@@ -89,9 +89,12 @@ THauptWin::THauptWin(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("HauptWin"));
   setWindowTitle(QStringLiteral("Velmora Quivel"));
   resize(1000, 700);
-  // The overview and the list panels need this much room (list panels stay 500 wide).
-  setMinimumSize(800, 600);
   buildControls();
+  // The overview's panels need this much room: the print panel (fixed size) stands right of
+  // the previews, which take 41 % of the width beside the label list, and ends at 92 % of it.
+  // Narrower, the print panel would lie over the print preview.
+  const int frei = static_cast<int>(std::ceil((PanelDruck->width() + 12) * 100.0 / 51.0));
+  setMinimumSize(panellinks->width() + frei, 600);
   lendParts();
   HauptWin = this;
   FormCreate();
@@ -158,6 +161,8 @@ void THauptWin::buildControls() {
   connect(IconTimer, &QTimer::timeout, this, [this] { IconTimerTimer(); });
 
   OpenDialog1.Filter = controls::HauptWinOpenFilter;
+  // All files first: a newcomer's logbook may be any of the kinds, an ADIF file most likely.
+  OpenDialog1.FilterIndex = controls::HauptWinOpenFilterAlle;
   buildServermode();
 }
 
@@ -202,6 +207,7 @@ void THauptWin::waitForStartTimer() {
 void THauptWin::FormCreate() {
   // 1-3: help, field descriptions, the overview without lists.
   InstallHilfe();
+  platform::setHelpContext(this, HilfeHauptfenster);
   step("create 1");
   lb::FillFeldDefTable(0);
   step("create 2");
@@ -260,6 +266,7 @@ void THauptWin::FormCreate() {
 
   // 9: the own call, printing all QSOs, the window at the top left.
   lCall->setCaption(platform::toQString(EigenesRufzeichen));
+  FormResize();
   DruckAlle = true;
   move(0, 0);
   step("create 9");
@@ -362,8 +369,9 @@ bool THauptWin::FormCloseQuery() {
     lb::CloseQVLABELS();
     lb::CloseAllDateien();
     step("close 6");
-    if (AutobackupAktiv)
-      RunAutobackup(!AutobackupAbfrage, false);
+    // The automatic label backup, switched as the backup wizard's autobackup settings say.
+    if (autobackupEinstellungen().aktiv)
+      RunAutobackup(!autobackupEinstellungen().abfrage, false);
     step("close 7");
   }
   return true;

@@ -20,6 +20,7 @@
 #include "controls/kbrowser.h"
 #include "logbook/records.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/optionalhook.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -72,11 +73,12 @@ struct DruckLaufEinstellungen {
 // What tests observe of the start-up and the shutdown: each step reports its name ("create 11"
 // .. "create 22", "close 1" .. "close 7", "RunAutobackup", "destroy").
 struct HauptWinHooks {
-  std::function<void(const std::string &step)> step;
+  // Each start-up and shutdown step by name as it runs; empty: nothing is reported.
+  platform::OptionalHook<void(const std::string &step)> step;
   // The windows of other parts behind menu items and buttons ("TLabelAssi1", "ChooseLabel",
   // "TAuswahlLabel", "ShowVorlagen", "TGetSymbol", "Tbackrestauswahl", "MenueLabelDatenQSLMClick"
-  // ...). Unset, the windows that exist run themselves and the others do nothing.
-  std::function<void(const std::string &window)> runWindow;
+  // ...). Empty: the windows that exist run themselves and the others do nothing.
+  platform::OptionalHook<void(const std::string &window)> runWindow;
   // Opens a web address or a file through the desktop (OpenInternetAdresse).
   std::function<void(const std::string &address)> openInternetAdresse;
   // SelectLabelDrucker of the print options: the label's printer and paper.
@@ -127,10 +129,6 @@ public:
   int32_t Kopien = 0;    // printer copies from the print options
   QIcon IconMerker;      // the application icon taken when server mode starts
   bool IconPhase = false;
-  // The automatic label backup at program end, as the backup window sets it for the run: on,
-  // and whether to ask first.
-  bool AutobackupAktiv = false;
-  bool AutobackupAbfrage = false;
 
   // ---- Controls ----
   platform::TPanel *panelUebersicht = nullptr; // the overview, over the whole client area
@@ -279,6 +277,9 @@ public:
   void eAnzahlChange();
   // sender: the button that was clicked (btnDruck, btnemail), nil for the preview.
   virtual void btnDruckVClick(QObject *sender);
+  // The sort choice the print run takes (TDruckvorschau.Sortierung): the chosen item's column
+  // number - 1, 0 when none is chosen.
+  int DruckSortierung() const;
   void lDruckvorschauClick();
   void btnEinrichtungClick();
   // The text of a label list item: name, " [", group, "] (", logbook file name, ")".

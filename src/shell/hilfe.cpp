@@ -3,13 +3,74 @@
 #include "controls/messagewindows.h"
 #include "platform/files.h"
 #include "platform/gui/dialoghooks.h"
+#include "platform/gui/vclwidgets.h"
 
-#include <QDesktopServices>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QWidget>
 
 namespace quivel::shell {
 
+namespace {
+
+std::string nichtGeoeffnet(const std::string &page) {
+  return "Die Hilfeseite konnte nicht ge\xF6"
+         "ffnet werden (kein Browser gefunden).\rSie liegt in " +
+         page;
+}
+
+// Hands the page to the desktop's opener. xdg-open reports a missing browser only when it
+// ends ("no method available"), so its end is watched and a failure is told to the user.
+bool oeffneImBrowser(const QUrl &url) {
+  auto *opener = new QProcess(QCoreApplication::instance());
+  const std::string page = url.toLocalFile().toStdString();
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, page](int exitCode, QProcess::ExitStatus status) {
+                     if ((status != QProcess::NormalExit || exitCode != 0) &&
+                         hilfeHooks().showFehler)
+                       hilfeHooks().showFehler(nichtGeoeffnet(page));
+                     opener->deleteLater();
+                   });
+  QObject::connect(opener, &QProcess::errorOccurred, opener,
+                   [opener, page](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart)
+                       return;
+                     if (hilfeHooks().showFehler)
+                       hilfeHooks().showFehler(nichtGeoeffnet(page));
+                     opener->deleteLater();
+                   });
+  opener->start(QStringLiteral("xdg-open"), {url.toString()});
+  return true;
+}
+
+// F1 in any window asks for the help topic of the focused control, else of the nearest
+// parent that names one, else of the window itself.
+class F1Filter : public QObject {
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1 ||
+        static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+      return QObject::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (w == nullptr)
+      return QObject::eventFilter(watched, event);
+    int context = 0;
+    for (QWidget *c = w; c != nullptr && context == 0; c = c->parentWidget())
+      context = platform::HelpContext(c);
+    if (context == 0)
+      return QObject::eventFilter(watched, event);
+    if (platform::guiHooks().showHelp)
+      platform::guiHooks().showHelp(context);
+    return true;
+  }
+};
+
+} // namespace
+
 void HilfeHooks::reset() {
-  openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+  openUrl = oeffneImBrowser;
   showFehler = [](const std::string &text) { controls::ShowFehler(text); };
 }
 
@@ -33,9 +94,7 @@ bool ShowHilfe(uint16_t Command, int32_t Data, bool &CallHelp) {
   if (!HilfeVerzeichnis.empty() && platform::fileExists(page) == 0 && hilfeHooks().openUrl) {
     if (!hilfeHooks().openUrl(QUrl::fromLocalFile(QString::fromStdString(page))) &&
         hilfeHooks().showFehler)
-      hilfeHooks().showFehler("Die Hilfeseite " + std::to_string(Data) +
-                              " konnte nicht ge\xF6"
-                              "ffnet werden.");
+      hilfeHooks().showFehler(nichtGeoeffnet(page));
   }
   CallHelp = false;
   return false;
@@ -46,6 +105,13 @@ void InstallHilfe() {
     bool callHelp = true;
     ShowHilfe(HELP_CONTEXT, context, callHelp);
   };
+  // One filter for the whole application, whichever window has the focus.
+  static QPointer<F1Filter> filter;
+  if (filter.isNull() && QCoreApplication::instance() != nullptr) {
+    filter = new F1Filter;
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+  }
 }
 
 } // namespace quivel::shell

@@ -10,6 +10,7 @@
 #include "logbook/fields.h"
 #include "logbook/qslflags.h"
 #include "output/labelvorschau.h"
+#include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
@@ -23,7 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -100,8 +100,8 @@ void THauptWin::FillLabelListe(bool Neu) {
   QListWidgetItem *gemerkt = nullptr;
   for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1)) {
     const lb::TLabelRec &rec = *lb::AktLabel;
-    if (rs::TrimStr(rec.Gruppe.view()).empty())
-      break;
+    // A blank group sorts first: it must neither end the list nor hide itself, or one damaged
+    // record would hide every label.
     if (rec.Folge != 0 || rec.NichtAnzeigen != 0)
       continue;
     auto *item = new QListWidgetItem(LabelItemText(rec), ListViewLabel);
@@ -173,13 +173,10 @@ void THauptWin::ShowLabelInfo(bool MitQSOListe) {
   btnemail->setEnabled(hatName);
   LabelBlatt->setEnabled(hatName);
   LabelUntergrund->setEnabled(hatName);
-  std::string drucker = label != nullptr ? rs::TrimStr(label->Druckername.view()) : std::string();
-  QString text = QStringLiteral("Drucker: ");
-  if (!drucker.empty())
-    text = (text + platform::toQString(drucker)).left(24);
-  else
-    text += QPrinterInfo::defaultPrinterName();
-  lDruckername_->setCaption(text);
+  // The printer the label selected (ApplyLabelDrucker made it current): its own when the
+  // label names one that is installed, else the one the program currently prints on.
+  lDruckername_->setCaption(
+      (QStringLiteral("Drucker: ") + platform::Printer().PrinterName()).left(24));
   const bool email = label != nullptr && label->EMailArt != 0;
   btnemail->setVisible(email);
   btnDruck->setVisible(!email);
@@ -360,8 +357,7 @@ void THauptWin::eSortierungChange() {
   if (!labelDateiOffen() || eSortierung->currentIndex() < 0)
     return;
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-  const QVariant spalte = eSortierung->currentData();
-  const int v = spalte.isValid() ? spalte.toInt() : eSortierung->currentIndex() + 1;
+  const int v = DruckSortierung() + 1;
   bool wiederOeffnen = false;
   if (def.Art == 5 || def.Art == 9) {
     def.SortRechts = static_cast<uint8_t>(v);
@@ -415,7 +411,7 @@ void THauptWin::btnDruckVClick(QObject *sender) {
   run.StartSpalte = byteValue(eSpalte);
   run.StartZeile = byteValue(eZeile);
   run.Anzahl = intValue(eAnzahl);
-  run.Sortierung = std::max(0, eSortierung->currentIndex());
+  run.Sortierung = DruckSortierung();
   run.QSOAnzahl = QSOAnzahl;
   run.Hintereinander = eHintereinander->isChecked();
   run.direkt = sender != nullptr && (sender == btnDruck || sender == btnemail);
@@ -427,6 +423,15 @@ void THauptWin::btnDruckVClick(QObject *sender) {
     controls::ShowFehler(std::string("Fehler beim Drucken: ") + ex.what());
   }
   FillQSOListe();
+}
+
+int THauptWin::DruckSortierung() const {
+  if (eSortierung->currentIndex() < 0)
+    return 0;
+  // The column number the item carries, as eSortierungChange stores it in the label; a column
+  // without caption has no item, so the item's position would name another column.
+  const QVariant spalte = eSortierung->currentData();
+  return std::max(0, (spalte.isValid() ? spalte.toInt() : eSortierung->currentIndex() + 1) - 1);
 }
 
 void THauptWin::lDruckvorschauClick() {

@@ -6,10 +6,12 @@
 #include "platform/gui/qtext.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 
 #include <cstring>
 
@@ -34,6 +36,25 @@ TqxBitBtn *button(QWidget *parent, const char *name, const std::string &caption)
 std::string caption(int field) {
   return lb::GetFeldName(2, field, false, false, false, false, false);
 }
+
+// A list of field items whose drags say which list and which row they come from, so that a
+// right list knows whether a drop adds a field or moves one of its own.
+class FeldListe : public QListWidget {
+public:
+  using QListWidget::QListWidget;
+
+protected:
+  QStringList mimeTypes() const override {
+    return QListWidget::mimeTypes() << QString::fromLatin1(TListensetup::kFeldFormat);
+  }
+  QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override {
+    QMimeData *m = QListWidget::mimeData(items);
+    if (m != nullptr && !items.isEmpty())
+      m->setData(TListensetup::kFeldFormat,
+                 objectName().toUtf8() + '\n' + QByteArray::number(row(items.first())));
+    return m;
+  }
+};
 
 } // namespace
 
@@ -68,11 +89,20 @@ TListensetup::TListensetup(QWidget *owner) : QDialog(owner) {
   g->addWidget(ComboWer, 1, 2);
   g->addWidget(new QLabel(q("alle Eintr\xE4ge"), this), 2, 0);
   g->addWidget(new QLabel(q("angezeigte Eintr\xE4ge"), this), 2, 2);
-  ListeLinks = new QListWidget(this);
-  ListeRechtsLB = new QListWidget(this);
-  ListeRechtsQSO = new QListWidget(this);
+  ListeLinks = new FeldListe(this);
+  ListeRechtsLB = new FeldListe(this);
+  ListeRechtsQSO = new FeldListe(this);
+  ListeLinks->setObjectName("ListeLinks");
+  ListeRechtsLB->setObjectName("ListeRechtsLB");
+  ListeRechtsQSO->setObjectName("ListeRechtsQSO");
   for (QListWidget *l : {ListeLinks, ListeRechtsLB, ListeRechtsQSO})
     l->setDragEnabled(true);
+  // The right lists take the drops themselves (through the filter), not as the view would.
+  for (QListWidget *l : {ListeRechtsLB, ListeRechtsQSO}) {
+    l->setAcceptDrops(true);
+    l->viewport()->setAcceptDrops(true);
+    l->viewport()->installEventFilter(this);
+  }
   ListeRechtsLB->hide();
   ListeRechtsQSO->hide();
   g->addWidget(ListeLinks, 3, 0, 3, 1);
@@ -122,6 +152,57 @@ TListensetup::TListensetup(QWidget *owner) : QDialog(owner) {
       list->addItem(q(ListensetupItem(f, c)));
     }
   }
+}
+
+bool TListensetup::ListeRechtsLBDragOver(QListWidget *liste, const QString &quelle) const {
+  return ComboWer->currentIndex() >= 0 &&
+         (quelle == ListeLinks->objectName() || quelle == liste->objectName());
+}
+
+void TListensetup::ListeRechtsLBDragDrop(QListWidget *liste, const QString &quelle, int quellZeile,
+                                         const QPoint &pos) {
+  if (!ListeRechtsLBDragOver(liste, quelle))
+    return;
+  QListWidgetItem *unter = liste->itemAt(pos);
+  if (quelle == ListeLinks->objectName()) {
+    if (quellZeile < 0 || quellZeile >= ListeLinks->count())
+      return;
+    // A field from the left list goes in where it was dropped (at the end below the last).
+    const int at = unter != nullptr ? liste->row(unter) : liste->count();
+    liste->insertItem(at, ListeLinks->item(quellZeile)->text());
+    liste->setCurrentRow(at);
+    return;
+  }
+  // An item of the list itself moves to the item under the point, or to the end.
+  if (quellZeile < 0 || quellZeile >= liste->count())
+    return;
+  const int to = unter != nullptr ? liste->row(unter) : liste->count() - 1;
+  QListWidgetItem *item = liste->takeItem(quellZeile);
+  liste->insertItem(to, item);
+  liste->setCurrentRow(to);
+}
+
+bool TListensetup::eventFilter(QObject *watched, QEvent *event) {
+  QListWidget *liste = nullptr;
+  for (QListWidget *l : {ListeRechtsLB, ListeRechtsQSO})
+    if (watched == l->viewport())
+      liste = l;
+  const QEvent::Type t = event->type();
+  if (liste == nullptr || (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop))
+    return QDialog::eventFilter(watched, event);
+  auto *e = static_cast<QDropEvent *>(event);
+  const QList<QByteArray> teile = e->mimeData()->data(kFeldFormat).split('\n');
+  const QString quelle = teile.size() == 2 ? QString::fromUtf8(teile[0]) : QString();
+  const int zeile = teile.size() == 2 ? teile[1].toInt() : -1;
+  if (!ListeRechtsLBDragOver(liste, quelle)) {
+    e->ignore();
+    return true;
+  }
+  if (t == QEvent::Drop)
+    ListeRechtsLBDragDrop(liste, quelle, zeile, e->position().toPoint());
+  e->setDropAction(Qt::CopyAction);
+  e->accept();
+  return true;
 }
 
 QListWidget *TListensetup::aktiveListe() const {

@@ -49,6 +49,20 @@ public:
 
   // The right list that belongs to the chosen combo item; nil while none is chosen.
   QListWidget *aktiveListe() const;
+
+  // The drag data of a list item: the list's object name and the item's row, on two lines.
+  static constexpr const char *kFeldFormat = "application/x-quivel-listensetup-feld";
+  // A drag over a right list is taken while a list is chosen, from the left list or from the
+  // list itself (quelle: the object name of the list the drag comes from).
+  bool ListeRechtsLBDragOver(QListWidget *liste, const QString &quelle) const;
+  // A drop on a right list at pos (viewport coordinates): a field of the left list is inserted
+  // at the item under the point (at the end below the last item); an item of the list itself
+  // moves to the item under the point, or to the end.
+  void ListeRechtsLBDragDrop(QListWidget *liste, const QString &quelle, int quellZeile,
+                             const QPoint &pos);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace quivel::shell

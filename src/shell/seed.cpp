@@ -188,7 +188,8 @@ bool writePrefixes(const fs::path &csv, std::string &fehler) {
   return true;
 }
 
-bool copyHelp(const fs::path &from, const fs::path &to, std::string &fehler) {
+// Copies the files of a folder of data/ (the help pages, the installation note).
+bool copyFolder(const fs::path &from, const fs::path &to, std::string &fehler) {
   std::error_code ec;
   fs::create_directories(to, ec);
   for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator();
@@ -200,7 +201,7 @@ bool copyHelp(const fs::path &from, const fs::path &to, std::string &fehler) {
       break;
   }
   if (ec)
-    fehler = "help: " + ec.message();
+    fehler = from.filename().string() + ": " + ec.message();
   return !ec;
 }
 
@@ -241,7 +242,8 @@ bool SchreibeSeed(const std::string &dataDir, const std::string &outDir, std::st
                   editor::SchreibeMitgelieferteEntwuerfe(fehler);
   rs::StopDateiverwaltung();
   fs::remove_all(out + "temp", ec);
-  return ok && copyHelp(data / "help", fs::path(out) / "help", fehler);
+  return ok && copyFolder(data / "help", fs::path(out) / "help", fehler) &&
+         copyFolder(data / "etc", fs::path(out) / "etc", fehler);
 }
 
 } // namespace quivel::shell

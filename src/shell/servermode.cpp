@@ -9,6 +9,7 @@
 #include "output/druckvorschau.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapes/qximage.h"
 #include "shell/hauptwin.h"
 
@@ -86,6 +87,7 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
   if (::lstat(pfad().c_str(), &st) != 0) {
     vergiss();
     gemeldet_ = false;
+    uebernahmeGemeldet_ = false;
     return Ergebnis::Keine;
   }
   const char *grund = nullptr;
@@ -111,13 +113,17 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
     return Ergebnis::Wartet;
   }
   vergiss();
+  // An empty request holds nothing to print: it stays where it is (its writer may not have
+  // begun) and is reported once.
+  if (st.st_size == 0)
+    return meldeUebernahme(ServerAuftragLeer);
 
   // Taken away under a private name, so that nobody writes on or reads it any more.
   const std::string privat =
       verzeichnis_ + ".kevaserv.000." + std::to_string(static_cast<long>(::getpid())) + ".quivel";
   ::unlink(privat.c_str());
   if (::renameat2(AT_FDCWD, pfad().c_str(), AT_FDCWD, privat.c_str(), RENAME_NOREPLACE) != 0)
-    return Ergebnis::Keine;
+    return meldeUebernahme(ServerAuftragNichtUebernommen);
   const int fd = ::open(privat.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st2 {};
   if (fd < 0 || ::fstat(fd, &st2) != 0 || !S_ISREG(st2.st_mode) ||
@@ -142,7 +148,15 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
   const bool zu = ::close(fd) == 0;
   if (zu)
     ::unlink(privat.c_str());
+  uebernahmeGemeldet_ = false;
   return Ergebnis::Gelesen;
+}
+
+ServerAuftragsleser::Ergebnis ServerAuftragsleser::meldeUebernahme(const char *text) {
+  if (!uebernahmeGemeldet_ && melde)
+    melde(text);
+  uebernahmeGemeldet_ = true;
+  return Ergebnis::Abgelehnt;
 }
 
 // ---- Icons --------------------------------------------------------------------------------------
@@ -316,14 +330,21 @@ void THauptWin::StartServerDruck() {
   if (ServerDruckAktiv != 0)
     return;
   ServerDruckAktiv = 1;
+  // Nobody watches a served request: the placeholders' questions (two callsigns in one call
+  // field) take their default answer, yes, instead of stopping the run at a modal window.
+  shapekinds::PlatzhalterHooks &platzhalter = shapekinds::platzhalterHooks();
+  const auto frageVorher = platzhalter.FrageJaNein;
+  platzhalter.FrageJaNein = [](const std::string &) { return true; };
   // The run ends here however it ends (printed, preview closed, failed): the next request is
   // served.
   try {
     btnDruckVClick(nullptr);
   } catch (...) {
+    platzhalter.FrageJaNein = frageVorher;
     ServerDruckAktiv = 0;
     throw;
   }
+  platzhalter.FrageJaNein = frageVorher;
   ServerDruckAktiv = 0;
 }
 
@@ -341,9 +362,7 @@ void InstallServerHooks() {
     if (HauptWin != nullptr)
       HauptWin->setWindowState(HauptWin->windowState() | Qt::WindowMinimized);
   };
-  h.sortierung = [] {
-    return HauptWin != nullptr ? std::max(0, HauptWin->eSortierung->currentIndex()) : 0;
-  };
+  h.sortierung = [] { return HauptWin != nullptr ? HauptWin->DruckSortierung() : 0; };
   h.hintereinander = [] { return HauptWin != nullptr && HauptWin->eHintereinander->isChecked(); };
   // The entry form's print buttons run the same print run as the main window's.
   h.runDruck = [](const import::EingformDruck &d) {

@@ -11,6 +11,8 @@
 // then renamed to a private name in the same directory (no second reader can take it), read
 // and deleted. Its lines only ever become texts of the QSO list.
 
+#include "platform/optionalhook.h"
+
 #include <QImage>
 
 #include <sys/types.h>
@@ -28,6 +30,11 @@ inline constexpr std::size_t ServerAuftragMaxGroesse = 1024 * 1024;
 
 inline constexpr const char *ServerAuftragKeineDatei =
     "Die Auftragsdatei \"kevaserv.000\" wird nicht gelesen: sie ist keine gew\xF6hnliche Datei.";
+inline constexpr const char *ServerAuftragLeer =
+    "Die Auftragsdatei \"kevaserv.000\" wird nicht gelesen: sie ist leer.";
+inline constexpr const char *ServerAuftragNichtUebernommen =
+    "Die Auftragsdatei \"kevaserv.000\" kann nicht \xFC"
+    "bernommen werden: ihr Arbeitsname ist belegt.";
 inline constexpr const char *ServerAuftragZuGross =
     "Die Auftragsdatei \"kevaserv.000\" wird nicht gelesen: sie ist gr\xF6\xDF\x65r als 1 MB.";
 
@@ -59,6 +66,10 @@ private:
   off_t groesse_ = 0;
   timespec zeit_{};
   bool gemeldet_ = false;
+  // An empty request, or one that cannot be taken under the private name, was reported; it is
+  // reported again only after the request went or was read.
+  bool uebernahmeGemeldet_ = false;
+  Ergebnis meldeUebernahme(const char *text);
 };
 
 // The built-in pictures of the four server-mode icons (n = 1 to 4).
@@ -66,8 +77,9 @@ QImage ServerIconBild(int n);
 
 // The services of the server mode that tests replace.
 struct ServerHooks {
-  // Tells the operator about a request file that is not read.
-  std::function<void(const std::string &text)> meldung;
+  // Tells the operator about a request file that is not read. Empty: the notice box
+  // "Servermode".
+  platform::OptionalHook<void(const std::string &text)> meldung;
   void reset() { *this = ServerHooks(); }
 };
 ServerHooks &serverHooks();

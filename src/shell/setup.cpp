@@ -100,6 +100,7 @@ void ResetSetupValues() {
   lb::QslMarkRemoved = 'J';
   lb::ZentrellaVerzeichnis.clear();
   ownDataHintShown = false;
+  SetupGeladen = false;
 }
 
 void PrinterHooks::reset() {
@@ -143,6 +144,7 @@ void LoadSetup() {
     return;
   }
   const lb::TSetupRec s = *setupBuffer();
+  SetupGeladen = true;
 
   // The label that was current at the last save becomes current again.
   bool labelFound = false;
@@ -213,6 +215,9 @@ void LoadSetup() {
       HauptWin->lName->setCaption(platform::toQString(name));
     if (HauptWin->lCall != nullptr)
       HauptWin->lCall->setCaption(platform::toQString(EigenesRufzeichen));
+    // The captions took their new widths: call, name and "Quivel für" are placed anew from
+    // the right edge.
+    HauptWin->FormResize();
   }
   if (EigenesRufzeichen.empty() && name.empty() && !ownDataHintShown) {
     ownDataHintShown = true;
@@ -229,7 +234,7 @@ void LoadSetup() {
 }
 
 void SaveSetup() {
-  if (!lb::OpenKEVASETP())
+  if (!SetupGeladen || !lb::OpenKEVASETP())
     return;
   if (!ReadOrAddSetupRecord()) {
     lb::CloseKEVASETP();
@@ -262,8 +267,10 @@ void SaveSetup() {
   s.Drehen90 = output::Druck90Grad ? 0xFF : 0;
 
   if (HauptWin != nullptr) {
-    if (HauptWin->ListViewLabel != nullptr)
-      s.LabelListeKlein = HauptWin->ListViewLabel->viewMode() == QListView::IconMode ? 0 : 1;
+    // The style is the radio button's choice: the list draws both styles as icons, only of
+    // another size.
+    if (HauptWin->rlabellisteicons != nullptr)
+      s.LabelListeKlein = HauptWin->rlabellisteicons->isChecked() ? 1 : 0;
     const bool maximised = HauptWin->isMaximized();
     s.Maximiert = maximised ? 0xFF : 0;
     const QRect r = HauptWin->geometry();

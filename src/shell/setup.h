@@ -43,6 +43,10 @@ inline int GemerkterDruckerIndex = -1;
 // The operator's own callsign, from TSetupRec.Rufzeichen (shown in the main window's lCall and
 // in front of the QSO selection's caption).
 inline std::string EigenesRufzeichen;
+// True once LoadSetup has carried the stored record into the program: until then the values
+// above are start values, and SaveSetup must not write them over the stored ones (a start that
+// fails before its settings are loaded closes the window all the same).
+inline bool SetupGeladen = false;
 
 // The text of the own-station hint that LoadSetup shows while neither call nor name is set.
 inline constexpr const char *EigeneDatenHinweis =
@@ -77,7 +81,7 @@ void LoadSetup();
 
 // Writes the program-wide state back into the record (last label, printer, offsets, sibling
 // directory, alignment, undo, turn, list style, main-window placement, QSL marks). Without a
-// settings file nothing happens.
+// settings file, or before LoadSetup has loaded the record, nothing happens.
 void SaveSetup();
 
 // Reads the one record of the open KEVASETP into its buffer; when the file holds none, clears

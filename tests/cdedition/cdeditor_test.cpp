@@ -5,11 +5,14 @@
 #include "cdedition/cdeditor.h"
 #include "controls/edition.h"
 #include "editor/editor_fixture.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QRegion>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -80,6 +83,7 @@ TEST_F(CDEditorTest, KindsGiveCDArtShapeAndHole) {
       ed->resize(900, 700);
       ed->show();
       QApplication::processEvents();
+      EXPECT_EQ(quivel::test::CaptionFaults(ed), std::vector<std::string>{});
       EXPECT_TRUE(ed->grab().toImage().save(
           QString::fromStdString(quivel::test::testOutputDir() + "/cd_editor_halbrund.png")));
     }
@@ -125,6 +129,19 @@ TEST_F(CDEditorTest, WhatCDLabelsDoNotUseIsHidden) {
   EXPECT_TRUE(ed->KeyPreview);
   // What stays: the first tabs and the other tools.
   EXPECT_TRUE(ed->PageControl1->isTabVisible(0));
+  // Nothing of the hidden tab is drawn: no dark pixel outside the visible tabs.
+  QTabBar *tabs = ed->PageControl1->tabBar();
+  const QImage bild = tabs->grab().toImage();
+  QRegion sichtbar;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i))
+      sichtbar += tabs->tabRect(i);
+  int fremd = 0;
+  for (int y = 0; y < bild.height(); ++y)
+    for (int x = 0; x < bild.width(); ++x)
+      if (!sichtbar.contains(QPoint(x, y)) && bild.pixelColor(x, y).lightness() < 80)
+        ++fremd;
+  EXPECT_EQ(fremd, 0);
   EXPECT_FALSE(ed->texttoolb->isHidden());
 }
 

@@ -2,8 +2,10 @@
 // renamed labels, choosing a sheet, deleting, the disc outlines and the print buttons.
 
 #include "cd_fixture.h"
+#include "cdedition/etikettenwincd.h"
 #include "controls/registry.h"
 #include "logbook/datadir.h"
+#include "output/formatwin_fixture.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/graphiccontrol.h"
 
@@ -104,6 +106,57 @@ TEST_F(CDPanelTest, ASheetChoiceCompletingANewLabelStoresIt) {
   EXPECT_EQ(selected(), "CD-Label/Neu1");
   EXPECT_FALSE(window->btnUebernahme->isEnabled());
   EXPECT_TRUE(window->btnLoeschen->isEnabled());
+}
+
+// A new CD label starts with the recommended sheet alignment, and the editor opened on it
+// offers no QSL template (they do not fit a disc).
+TEST_F(CDPanelTest, ANewLabelIsAlignedAsRecommendedAndOfferedNoTemplate) {
+  startWithLabels();
+  klickeLabel("CD-Label", "Beta");
+  window->btnNeuClick();
+  setName("Neu2");
+  chooseSheet = EigenesFormat("Standard-CD");
+  window->btnEtikette->click();
+  ASSERT_EQ(labelSaetze("Neu2").size(), 1u);
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  e.F->SearchRecord(1, lb::MakeLabelKey("CD-Label", "Neu2", 0));
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  EXPECT_EQ(e.rec<lb::TLabelRec>()->NichtKompatibel, 255);
+
+  // The editor runs as the program runs it.
+  shell::hauptWinHooks().runWindow = nullptr;
+  modalWindows.clear();
+  window->btnBearbeiten->click();
+  EXPECT_EQ(modalWindows, std::vector<std::string>{"quivel::editor::TMaskenEditorqv4"});
+}
+
+// The CD formats the program ships are discs: the sheet-format window draws them round.
+TEST_F(CDPanelTest, TheShippedCDFormatsDrawAsDiscs) {
+  start();
+  TEtikettenWinCD w;
+  w.FormCreate();
+  w.PrepareForModeCD(true, {});
+  for (const char *name : {"CD 1 pro Blatt", "CD 2 pro Blatt", "Mini-CD 8cm"}) {
+    SCOPED_TRACE(name);
+    output::testing::clickNode(*w.eMarken, "CD", name);
+    EXPECT_LE(w.eFormatBlatt->currentIndex(), 1) << "a disc kind";
+    const QImage bild = w.BlattBoxBild();
+    ASSERT_FALSE(bild.isNull());
+    const double s = w.BlattBox->width() / 21.0;
+    double links = 0, oben = 0, breite = 0;
+    w.eLinkerRand->GetValue(links);
+    w.eObererRand->GetValue(oben);
+    w.eBreite->GetValue(breite);
+    const QRgb weiss = platform::toQColor(platform::clWhite).rgb();
+    // Just inside the label box's corner the sheet shows; on the disc's rim the label.
+    const QPoint ecke(static_cast<int>((links + 0.4) * s) + 1, static_cast<int>((oben + 0.4) * s));
+    EXPECT_NE(bild.pixel(ecke), weiss);
+    const QPoint rand(static_cast<int>((links + breite / 2) * s),
+                      static_cast<int>((oben + 0.4) * s));
+    EXPECT_EQ(bild.pixel(rand), weiss);
+    if (std::string(name) == "CD 2 pro Blatt")
+      bild.save(QString::fromStdString(test::testOutputDir() + "/cd_seed_formate.png"));
+  }
 }
 
 TEST_F(CDPanelTest, ASheetChoiceBeforeTheNameKeepsTheNewInputOpen) {

@@ -5,6 +5,8 @@
 #include "cd_fixture.h"
 #include "controls/smallcontrols.h"
 #include "platform/gui/graphiccontrol.h"
+#include "shell/autobackup.h"
+#include "support/captions.h"
 
 #include <QImage>
 #include <QTableWidget>
@@ -158,7 +160,7 @@ TEST_F(CDTest, DispatcherLeavesOutSelectionReadingAndPlaceholders) {
 TEST_F(CDTest, CloseRunsNoBackupAndAllowsTheClose) {
   start();
   ASSERT_FALSE(window->Closed());
-  window->AutobackupAktiv = true;
+  shell::autobackupEinstellungen().aktiv = true;
   std::vector<std::string> steps;
   shell::hauptWinHooks().step = [&](const std::string &s) { steps.push_back(s); };
   EXPECT_TRUE(window->FormCloseQuery());
@@ -184,6 +186,7 @@ TEST_F(CDTest, MainWindowPicture) {
   klickeLabel("CD-Label", "Visitenkarte");
   window->show();
   QApplication::processEvents();
+  EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
   const QImage bild = window->grab().toImage();
   ASSERT_FALSE(bild.isNull());
   fs::create_directories(QUIVEL_TEST_OUTPUT);

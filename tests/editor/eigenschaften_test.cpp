@@ -4,17 +4,23 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/qxedit.h"
+#include "editor/befehlsschicht.h"
 #include "editor/editor_fixture.h"
 #include "editor/efarbverlauf.h"
+#include "editor/werkzeug.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/gradient.h"
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxlinie.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxspule.h"
 #include "shapekinds/qxtextfeld.h"
+#include "shapekinds/qxwelle.h"
 #include "shapes/qxlabel.h"
 #include "shapes/qxmark.h"
+#include "support/captions.h"
+#include "support/temp_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +29,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -590,6 +597,74 @@ TEST_F(PropertyBarTest, TabsAreDrawnWhiteAndTheActiveOneHighlighted) {
   ed->eText->setText(QStringLiteral("Hallo"));
   ed->grab().save(QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste_text.png"));
 #endif
+}
+
+// Every element kind's captions in the property bar are whole: each caption ends before the
+// field beside it and inside its group, on every page; the editor's menus show their items
+// whole. The pages of each kind go to pictures.
+TEST_F(PropertyBarTest, EveryKindsCaptionsAreReadable) {
+  ed->resize(1000, 700);
+  ed->show();
+  QCoreApplication::processEvents();
+  for (QAction *a : ed->MainMenu->actions()) {
+    if (a->menu() != nullptr) {
+      EXPECT_EQ(quivel::test::MenuFaults(a->menu()), std::vector<std::string>{});
+    }
+  }
+  struct Art {
+    const char *name;
+    TWerkzeug werkzeug; // wkWaehlen: a placeholder
+  };
+  const Art arten[] = {{"sheet", -1},
+                       {"text", wkText},
+                       {"kreistext", wkKreisText},
+                       {"textfeld", wkTextfeld},
+                       {"linie", wkLinie},
+                       {"rechteck", wkRechteck},
+                       {"rundrechteck", wkRundRechteck},
+                       {"polylinie", wkPolylinie},
+                       {"kreis", wkKreis},
+                       {"ellipse", wkEllipse},
+                       {"welle", wkWelle},
+                       {"spule", wkSpule},
+                       {"kreuz", wkKreuz},
+                       {"platzhalter", wkWaehlen}};
+  int x = 20;
+  for (const Art &art : arten) {
+    SCOPED_TRACE(art.name);
+    x += 30;
+    if (art.werkzeug == wkWaehlen) {
+      auto *p = new shapekinds::TQxPlatzhalter(ed->Blatt, x, 100);
+      p->SetText("QQ1AAA");
+      p->Loading = false;
+      p->show();
+      p->SetSelected(true);
+      p->SetupEigenschaften();
+      p->ShowEigenschaften();
+    } else if (art.werkzeug >= 0) {
+      CreateElement(art.werkzeug, x, 60);
+    } else {
+      ed->Blatt->SetupEigenschaften();
+      ed->Blatt->ShowEigenschaften();
+    }
+    QCoreApplication::processEvents();
+    for (int seite = 0; seite < ed->PageControl1->count(); ++seite) {
+      ed->PageControl1->setCurrentIndex(seite);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(quivel::test::CaptionFaults(ed->PanelUnten), std::vector<std::string>{})
+          << "page " << seite;
+    }
+    ed->PageControl1->setCurrentIndex(1);
+    ed->PanelUnten->grab().save(QString::fromStdString(quivel::test::testOutputDir() +
+                                                       "/eigenschaften_" + art.name + ".png"));
+  }
+}
+
+// The rings' count is a whole number in its field.
+TEST_F(PropertyBarTest, TheRingCountShowsAsAWholeNumber) {
+  CreateElement(wkWelle, 60, 60);
+  EXPECT_EQ(ed->lSpezial3->Caption(), QStringLiteral("Kreisanzahl"));
+  EXPECT_EQ(ed->eSpezial3->text().trimmed(), QStringLiteral("5"));
 }
 
 } // namespace

@@ -230,7 +230,10 @@ TEST_F(StoreTest, OnlyTheNextSequenceNumberContinues) {
   ASSERT_TRUE(select("QSL", "Luecke"));
   controls::TGetLabelPanel back;
   back.Factor = 4;
-  ASSERT_TRUE(LoadLabel(&back));
+  // The orphan is not loaded, and the design counts as not read whole.
+  std::string ort;
+  EXPECT_FALSE(LoadLabel(&back, &ort));
+  EXPECT_EQ(ort, "Folgedatensatz 2: die Folgenummer passt nicht");
   EXPECT_EQ(namesOn(&back), std::vector<std::string>{"Haupt"});
 }
 
@@ -243,7 +246,9 @@ TEST_F(StoreTest, UnknownLetterSkipsOnlyTheRestOfItsRecord) {
   ASSERT_TRUE(select("QSL", "Fremd"));
   controls::TGetLabelPanel back;
   back.Factor = 4;
-  EXPECT_TRUE(LoadLabel(&back));
+  std::string ort;
+  EXPECT_FALSE(LoadLabel(&back, &ort)) << "B is lost: the load says so";
+  EXPECT_EQ(ort, "Hauptdatensatz, Element 2: unbekannte Elementart");
   EXPECT_EQ(namesOn(&back), (std::vector<std::string>{"A", "C"}));
 }
 
@@ -406,7 +411,9 @@ TEST_F(StoreTest, KindsPlaceholdersGuideLinesAndThePrompt) {
     EXPECT_FALSE(loaded[2]->isHidden());
     EXPECT_EQ(asked_, isPreview ? 1 : 0) << "the prompt only on the print preview's area";
   }
-  EXPECT_EQ(filled, 3) << "both areas and the prompt's own preview";
+  // A print area's placeholders filled themselves while reading (the two-callsign answer
+  // included); the loader fills only the placeholders of a preview sheet.
+  EXPECT_EQ(filled, 1) << "the prompt's own preview only";
 }
 
 TEST_F(StoreTest, MendedFailures) {
@@ -418,6 +425,7 @@ TEST_F(StoreTest, MendedFailures) {
   const int32_t before = file()->RecordCount();
   EXPECT_FALSE(SaveLabel(panel_.get()));
   EXPECT_EQ(file()->RecordCount(), before);
+  EXPECT_EQ(messages_, 1) << "a failed save says so";
 
   // An element too big for any record is left out with a message, the rest is stored.
   TQxLabel *huge = text(panel_.get(), "Riesig", 1, 1, 10, 5, 200);
@@ -425,7 +433,7 @@ TEST_F(StoreTest, MendedFailures) {
   addRecord("QSL", "Gross", 0);
   ASSERT_TRUE(select("QSL", "Gross"));
   ASSERT_TRUE(SaveLabel(panel_.get()));
-  EXPECT_EQ(messages_, 1);
+  EXPECT_EQ(messages_, 2);
   controls::TGetLabelPanel back;
   back.Factor = 4;
   ASSERT_TRUE(select("QSL", "Gross"));

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -276,6 +278,23 @@ TEST_F(OptionenTest, CancellingLeavesTheElementByteForByte) {
     d.btnendejq3Click();
   }
   EXPECT_EQ(bytesOf(t), vorher);
+}
+
+TEST_F(OptionenTest, EditingOnlyAnOptionalTextsWordingCanBeConfirmed) {
+  TMaskenEditorqv4 *ed = open(logbook::laDBase, {"CALL"});
+  shapes::TQxLabel *t = text(ed);
+  t->OptTexts = {"eins", "", "", ""};
+  TOptionen d(ed, t);
+  controls::TqxEdit *e = d.Seiten[TOptionen::Seite1].Text;
+  ASSERT_FALSE(d.btnendejq4->isEnabled());
+  e->setFocus();
+  e->end(false);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+  QCoreApplication::sendEvent(e, &press);
+  ASSERT_EQ(e->text(), QStringLiteral("einss"));
+  EXPECT_TRUE(d.btnendejq4->isEnabled());
+  d.btnendejq4->click();
+  EXPECT_EQ(t->OptTexts[0], "einss");
 }
 
 TEST_F(OptionenTest, APrintTimeTextHasTwoPagesAndEndsWithoutOptionalTexts) {

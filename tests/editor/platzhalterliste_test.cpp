@@ -2,6 +2,7 @@
 // entry becomes, its owner drawing and the end of a drag; the test print onto a PDF read back
 // by its pixels; the automatic preview.
 
+#include "editor/befehlsschicht.h"
 #include "editor/maskeditqv4.h"
 #include "editor_fixture.h"
 #include "logbook/fields.h"
@@ -13,6 +14,7 @@
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
 #include "shapes/printoffset.h"
+#include "shapes/qximage.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
 
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 
 namespace quivel::editor {
@@ -180,7 +183,8 @@ TEST_F(PlatzhalterListeTest, TokensDropWithThemselvesAsMaskAndDatensatzModusOffe
   EXPECT_TRUE(shapekinds::IstEigenerPlatzhalter(p->Format));
   editor.reset();
 
-  // A logbook of general records: fields only.
+  // A logbook of general records: fields only. The editor's tests do not start the program; the
+  // start-up test checks the rule the program installs (own data files).
   std::vector<std::string> gefragt;
   editorHooks().DatensatzModus = [&](const logbook::TLogbuchDefRec &lb) {
     gefragt.push_back(lb.Spalten[0].Name.str());
@@ -452,6 +456,41 @@ TEST_F(TestdruckTest, AJobThatCannotBeginOrEndIsReportedAndTheMarginComesBackOff
   }
   // The elements' printer canvas is given back.
   EXPECT_FALSE(static_cast<bool>(shapes::shapesHooks().DruckerCanvas));
+}
+
+TEST_F(TestdruckTest, ATurnedPictureIsOnTheTestPrintAsAnUnturnedOneIs) {
+  TMaskenEditorqv4 *ed = openA5Sheet();
+  for (QWidget *c : platform::Controls(ed->Blatt))
+    if (shapes::AsElement(c) != nullptr)
+      delete c;
+  const std::string datei = tmp_.path() + "/schwarz.png";
+  QImage schwarz(40, 20, QImage::Format_RGB888);
+  schwarz.fill(Qt::black);
+  ASSERT_TRUE(schwarz.save(QString::fromStdString(datei)));
+  ed->BildDatei = datei;
+  PlaceBild(ed->Blatt->Konvmm2Pix(15, true, true, false),
+            ed->Blatt->Konvmm2Pix(15, false, true, false));
+  shapes::TQxImage *bild = nullptr;
+  for (QWidget *c : platform::Controls(ed->Blatt))
+    if (auto *b = qobject_cast<shapes::TQxImage *>(c))
+      bild = b;
+  ASSERT_NE(bild, nullptr);
+  const auto dunkel = [&](const std::string &name) {
+    const QImage page =
+        quivel::test::renderPdfPage(QString::fromStdString(printToPdf(ed, name)), 0, 100);
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        n += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+  };
+  const int gerade = dunkel("gerade");
+  EXPECT_GT(gerade, 100);
+  bild->RotateBy(30 * std::numbers::pi / 180);
+  const int gedreht = dunkel("gedreht");
+  // Turned, the picture covers about as much paper as before.
+  EXPECT_GT(gedreht, gerade / 2);
+  EXPECT_TRUE(errors.empty());
 }
 
 // ---- Automatic preview --------------------------------------------------------------------------

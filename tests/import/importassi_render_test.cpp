@@ -2,7 +2,9 @@
 // into PNG files under the test output folder for a person to look at.
 
 #include "import/importassi.h"
+#include "import/importassi3.h"
 #include "import/importassi_fixture.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -17,10 +19,12 @@ using namespace quivel::import::assitest;
 using test::TempDir;
 using test::writeFileBytes;
 
-// Shows the window, renders it into a PNG and gives the picture.
+// Shows the window, renders it into a PNG and gives the picture; every caption in view must
+// read whole.
 QImage render(QWidget &window, const std::string &name) {
   window.show();
   QApplication::processEvents();
+  EXPECT_EQ(quivel::test::CaptionFaults(&window), std::vector<std::string>{}) << name;
   const QImage image = window.grab().toImage();
   EXPECT_TRUE(image.save(QString::fromStdString(test::testOutputDir() + "/" + name + ".png")));
   window.hide();
@@ -63,7 +67,7 @@ TEST(ImportAssiRender, SemicolonFile) {
     s.eDatum->setCurrentIndex(1);
     chooseColumn(s, 0);
     const QImage image = render(s, "importassi_semikolon_3a");
-    EXPECT_EQ(image.height(), 451);
+    EXPECT_EQ(image.height(), TImportAssi3::kHeight);
     return press(s, Nav::Ende);
   };
   const auto hook = driver.install();

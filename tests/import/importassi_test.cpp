@@ -702,9 +702,11 @@ TEST(ImportAssiLook, StepsPlaceThemselvesOverTheMainWindow) {
   const int g = 40 + 23 + 4;
   for (TImportAssiSchritt *s :
        std::initializer_list<TImportAssiSchritt *>{&step1, &step2a, &step2b, &step3a, &step3b}) {
-    EXPECT_EQ(s->width(), 617);
-    EXPECT_EQ(s->pos(),
-              QPoint(100 + 170 + (1000 - 617 - 170) / 2, 50 + g + (700 - s->height() - g) / 2))
+    // The field step is wider: its field lists need the room.
+    const bool feldSchritt = s == &step3a || s == &step3b;
+    EXPECT_EQ(s->width(), feldSchritt ? 617 + TImportAssi3::kMehrBreite : 617);
+    EXPECT_EQ(s->pos(), QPoint(100 + 170 + (1000 - s->width() - 170) / 2,
+                               50 + g + (700 - s->height() - g) / 2))
         << s->objectName().toStdString();
     EXPECT_EQ(s->Color(), 0x00123456u);
     EXPECT_TRUE(s->btnweiterjq3->isHidden());
@@ -712,7 +714,7 @@ TEST(ImportAssiLook, StepsPlaceThemselvesOverTheMainWindow) {
     EXPECT_FALSE(s->btnabbruchjq4->isHidden());
   }
   EXPECT_EQ(step1.height(), 416);
-  EXPECT_EQ(step3a.height(), 451);
+  EXPECT_EQ(step3a.height(), TImportAssi3::kHeight);
   // Twins are enabled and disabled together.
   step2a.setNavEnabled(Nav::Zurueck, false);
   EXPECT_FALSE(step2a.btnzurueckjq3->isEnabled());

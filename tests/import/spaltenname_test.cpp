@@ -1,5 +1,6 @@
 // Column-name recognition over a description's columns.
 
+#include "import/spaltenformat.h"
 #include "import/spaltenname.h"
 #include "logbook/fields.h"
 #include "logbook/logbuchdef.h"
@@ -115,12 +116,20 @@ TEST(MatchSpaltenname, TheLastColumnOfASlotWinsAndRecognitionReplacesEarlierValu
   EXPECT_EQ(def.Spalten[4].Name.str(), "FREQ_RX");
 }
 
-TEST(MatchSpaltenname, DateColumnsKeepTheDBaseTypeAndTakeTheRowsFormat) {
+TEST(MatchSpaltenname, DateColumnsKeepTheDBaseTypeAndAFormatTheyHave) {
   // The ADIF reader's date column: YYYYMMDD texts under the dBase date type.
   TLogbuchDefRec adif = describe({"QSO_DATE"}, 'D', "yyyymmdd");
   MatchSpaltenname(adif);
   EXPECT_EQ(adif.Spalten[0].Typ, 'D');
-  EXPECT_EQ(adif.Spalten[0].Format.str(), "dd.mm.yy");
+  EXPECT_EQ(adif.Spalten[0].Format.str(), "yyyymmdd");
+
+  // The operator's format from the import assistant holds; a column without one takes the
+  // row's.
+  TLogbuchDefRec gewaehlt = describe({"Datum", "DATE"}, 'd', "");
+  gewaehlt.Spalten[0].Format = "01.02.19";
+  MatchSpaltenname(gewaehlt);
+  EXPECT_EQ(gewaehlt.Spalten[0].Format.str(), "01.02.19");
+  EXPECT_EQ(gewaehlt.Spalten[1].Format.str(), "dd.mm.yy");
 
   // A time column of a dBase table takes the row's type.
   TLogbuchDefRec dbf = describe({"ZEIT"}, 'C', "");
@@ -131,6 +140,35 @@ TEST(MatchSpaltenname, DateColumnsKeepTheDBaseTypeAndTakeTheRowsFormat) {
   TLogbuchDefRec text = describe({"datum"}, 'C', "");
   MatchSpaltenname(text);
   EXPECT_EQ(text.Spalten[0].Typ, 'd');
+}
+
+TEST(SpaltenFormat, TheFirstFormatThatReadsEveryValue) {
+  struct Fall {
+    std::vector<std::string> werte;
+    std::string datum, zeit;
+  };
+  const Fall faelle[] = {
+      {{"09.06.2019", "31.12.2020"}, "dd.mm.yyyy", ""},
+      {{"09.06.19", "31.12.20"}, "dd.mm.yy", ""},
+      {{"2019-06-09"}, "yyyy-mm-dd", ""},
+      {{"2019/06/09"}, "yyyy/mm/dd", ""},
+      {{"20190609"}, "yyyymmdd", ""},
+      {{"09/06/2019", "12/05/2020"}, "dd/mm/yyyy", ""},
+      {{"09/06/2019", "06/25/2019"}, "mm/dd/yyyy", ""}, // the day first cannot fit the second
+      {{"09.06.2019", "2019-06-10"}, "", ""},
+      {{"31.02.2019"}, "", ""},
+      {{"0532", "2359"}, "", "hhmm"},
+      {{"053231", "2359"}, "", "hhmmss"},
+      {{"05:32", "23:59"}, "", "hh:mm"},
+      {{"05:32:31"}, "", "hh:mm:ss"},
+      {{"2460", "0532"}, "", ""},
+      {{}, "", ""},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.werte.empty() ? "" : f.werte.front());
+    EXPECT_EQ(PassendesDatumsformat(f.werte), f.datum);
+    EXPECT_EQ(PassendesZeitformat(f.werte), f.zeit);
+  }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "shapekinds/registerkinds.h"
 #include "shapes/elementkinds.h"
 #include "shapes/qxlabel.h"
+#include "support/captions.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -532,6 +533,7 @@ TEST_F(AuswahlLabelTest, Pictures) {
   }
   auto w = open("QSL", "Gross");
   w->Labels->expandAll();
+  EXPECT_EQ(quivel::test::CaptionFaults(w.get()), std::vector<std::string>{});
   QImage bild = w->grab().toImage();
   EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/auswahllabel-baum.png")));
   // The sheet schematic is drawn into its box, the design into the preview.

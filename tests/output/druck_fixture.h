@@ -3,17 +3,20 @@
 // A print run on a real data directory: a delimited-text logbook whose print list the tests
 // fill, sheet and card formats, a label whose design the tests build from text elements, the
 // element kinds and the label store installed, the printer of the label areas a 300-dpi A4 page
-// without margins, and message windows answered.
+// without margins, message windows answered, and the program's printer a recording A4 printer
+// "Testdrucker" (tests choose the PDF printer or a CUPS queue themselves).
 
 #include "controls/messagewindows.h"
 #include "editor/labelstore.h"
 #include "formatwin_fixture.h"
 #include "logbook/logbook_fixture.h"
+#include "output/druckerwahl.h"
 #include "output/druckvorschau.h"
 #include "output/gedruckt.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/printer.h"
 #include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/qxrect.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/elementkinds.h"
 #include "shapes/labelhooks.h"
@@ -21,6 +24,7 @@
 #include "shapes/shapeshooks.h"
 
 #include <QDialog>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,9 @@ protected:
       d.PrintableHeight = m.PrintableHeight;
       return d;
     };
+    platform::Printer().reset();
+    ResetDevModes();
+    testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
     modal_ = std::make_unique<platform::ScopedModalHook>([this](QDialog &d) {
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&d))
         shown.push_back(m->Label2->Caption().toStdString());
@@ -121,7 +128,26 @@ protected:
     shapes::shapesHooks().reset();
     shapes::ClearElementKinds();
     Druckvorschau = nullptr;
+    platform::Printer().reset();
+    ResetDevModes();
     LogbookTest::TearDown();
+  }
+
+  // The program's printers are these fakes (the first one current); their jobs' log.
+  std::shared_ptr<platform::RecordedJobs>
+  testDrucker(std::vector<platform::FakePrinterBackend::Printer> drucker) {
+    const QString name = drucker.front().name;
+    auto backend = std::make_unique<platform::FakePrinterBackend>(std::move(drucker), name);
+    std::shared_ptr<platform::RecordedJobs> jobs = backend->SharedJobs();
+    platform::Printer().setBackend(std::move(backend));
+    platform::Printer().setPrinterByName(name);
+    return jobs;
+  }
+  // The current printer is the PDF printer, writing the file the user named in the set-up.
+  static void pdfDrucker(const QString &datei) {
+    QFile::remove(datei);
+    platform::Printer().setPrinterByName(platform::Printers::PdfPrinterName());
+    platform::Printer().setPdfOutputFile(datei);
   }
 
   void addFormat(const Blatt &b) {
@@ -187,6 +213,19 @@ protected:
       e->SetBoundsMM(el.l, el.t, el.r, el.b);
       e->Loading = false;
     }
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+  }
+
+  // The design: one black rectangle from (10, 8) to (40, 28) mm of the cell.
+  void rechteck() {
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(600, 400);
+    auto *r = new shapekinds::TqxRect(&panel, shapes::NoPosition, shapes::NoPosition);
+    r->SetBoundsMM(10, 8, 40, 28);
+    r->Brush.setColor(platform::clBlack);
+    r->Brush.setStyle(platform::bsSolid);
+    r->Loading = false;
     ASSERT_TRUE(editor::SaveLabel(&panel));
   }
 

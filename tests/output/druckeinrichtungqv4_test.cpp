@@ -10,6 +10,7 @@
 #include "output/printsettings.h"
 #include "platform/gui/colors.h"
 #include "shapes/printoffset.h"
+#include "support/captions.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -136,6 +137,7 @@ protected:
     return n;
   }
   void png(QWidget &w, const std::string &name) {
+    EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{});
     w.grab().toImage().save(
         QString::fromStdString(test::testOutputDir() + "/druckoptionen_" + name + ".png"));
   }

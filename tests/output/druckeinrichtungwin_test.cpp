@@ -4,6 +4,7 @@
 #include "output/druckeinrichtungwin.h"
 #include "platform/gui/colors.h"
 #include "shapes/printoffset.h"
+#include "support/captions.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -50,6 +51,7 @@ protected:
     return *lb::AktLabel;
   }
   void png(Tdruckeinrichtung &w, const char *name) {
+    EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{});
     w.grab().toImage().save(
         QString::fromStdString(test::testOutputDir() + "/druckeinrichtung_" + name + ".png"));
   }

@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -203,10 +204,10 @@ TEST_F(DruckerwahlTest, TheTableMapsDeviceValuesToQtAndBack) {
   // A job takes the mapped values; unknown ones leave the job's own.
   platform::PrintJobOptions o;
   DevModeAufAuftrag(TDevMode{600, 600, 11, 7, 0, 0, 0}, o);
-  EXPECT_EQ(o.pageSize.id(), QPageSize::A5);
+  EXPECT_EQ(o.pageSize->id(), QPageSize::A5);
   EXPECT_EQ(o.resolution, 600);
   DevModeAufAuftrag(TDevMode{-2, 0, 999, 7, 0, 0, 0}, o);
-  EXPECT_EQ(o.pageSize.id(), QPageSize::A5);
+  EXPECT_EQ(o.pageSize->id(), QPageSize::A5);
   EXPECT_EQ(o.resolution, 600);
 
   // A QPrinter set up with custom paper maps back to paper 0 in tenths of a millimetre.
@@ -339,6 +340,15 @@ TEST_F(DruckerwahlTest, TheSecondTestPrintOnThePdfPrinter) {
     const int l = CalcKartenPos(h, v, 0, true, false, 140, 90, m);
     const int t = CalcKartenPos(h, v, 0, false, false, 140, 90, m);
     EXPECT_TRUE(hatFarbe(page, QRect(l, t, 40, 50), TestdruckFarbe(k)));
+  }
+  // Every margin reads as a number, zero ones too (the PDF page has none).
+  const QString text = test::pdfPageText(path, 0);
+  const QRegularExpression raender(
+      QString::fromUtf8("R\u00E4nder:(-?[0-9.]+)#(-?[0-9.]+)#(-?[0-9.]+)#(-?[0-9.]+)"));
+  const QRegularExpressionMatch treffer = raender.match(text);
+  EXPECT_TRUE(treffer.hasMatch()) << text.toStdString();
+  if (m.PhysicalOffsetX == 0) {
+    EXPECT_EQ(treffer.captured(1), QStringLiteral("0"));
   }
 }
 

@@ -13,8 +13,10 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -237,6 +239,26 @@ TEST_F(DruckTest, MainWindowValuesRangeServerCellAndProgress) {
   controls::mainWindowParts().reset();
 }
 
+TEST_F(DruckTest, ADamagedDesignIsReportedOnceAndNotPrinted) {
+  sheet("3x8");
+  numbered(30);
+  design({{"QSL", 5, 5, 60, 20}});
+  const int32_t zweiter = lb::AktLabel->StreamLaenge;
+  design({{"QSL", 5, 5, 60, 20}, {"Zweiter", 5, 25, 60, 35}});
+  // The second element's letter is damaged: the design cannot be read whole.
+  rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+  lb::TLabelRec *r = lb::AktLabel;
+  ASSERT_EQ(r->Stream[zweiter], 'T');
+  r->Stream[zweiter] = 'Q';
+  f->PutRecord();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  shown.clear();
+  TDruckvorschau &vorschau = run(false);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("konnte nicht vollst"), std::string::npos) << shown[0];
+  EXPECT_TRUE(vorschau.Seiten.empty()) << "nothing of a damaged design is printed";
+}
+
 TEST_F(DruckTest, RunOnZeroSizesOrWithoutFormatDoesNothing) {
   sheet("fehlt");
   numbered(2);
@@ -279,6 +301,29 @@ TEST_F(DruckTest, PageNavigationAndClicksRaisePages) {
   // The window as a person sees it: three pages cascaded, page 1 in front.
   f.resize(700, 500);
   f.grab().save(QString::fromStdString(test::testOutputDir() + "/druckvorschau_fenster.png"));
+  // The tool bar's buttons show pictures, no characters standing in for them: each draws
+  // coloured pixels and all differ.
+  std::vector<QImage> bilder;
+  for (QToolButton *b :
+       {f.ToolButton1, f.ToolButton2, f.ToolButton3, f.ToolButton4, f.btnVSeite, f.btnNSeite}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    EXPECT_TRUE(b->text().isEmpty());
+    ASSERT_FALSE(b->icon().isNull());
+    const QImage bild = b->icon().pixmap(20, 20).toImage();
+    int farbig = 0;
+    for (int y = 0; y < bild.height(); ++y)
+      for (int x = 0; x < bild.width(); ++x) {
+        const QColor c = bild.pixelColor(x, y);
+        if (c.alpha() > 128 && c.saturation() > 60)
+          ++farbig;
+      }
+    EXPECT_GT(farbig, 10);
+    for (const QImage &vorher : bilder)
+      EXPECT_NE(vorher, bild);
+    bilder.push_back(bild);
+  }
+  f.Panel1->grab().save(
+      QString::fromStdString(test::testOutputDir() + "/druckvorschau_werkzeuge.png"));
 
   // A click on page 2 itself, then on an element of page 3.
   klick(f.Seiten[1].Seite, QPoint(5, 5));
@@ -365,10 +410,7 @@ TEST_F(DruckTest, ThirtyQsosOnThreeByEightToAPdfReadBack) {
   numbered(30);
   design({{"QSL", 5, 5, 60, 20}, {"Call", 5, 22, 40, 30, 2}});
   const std::string pdf = test::testOutputDir() + "/druckvorschau_3x8.pdf";
-  druckvorschauHooks().DruckZiel = [pdf] {
-    return std::unique_ptr<platform::PrintTarget>(
-        platform::QPrinterTarget::forPdfFile(QString::fromStdString(pdf)));
-  };
+  pdfDrucker(QString::fromStdString(pdf));
   TDruckvorschau &f = run(true, 2, 3);
   EXPECT_EQ(f.ModalResult(), 1);
   ASSERT_EQ(test::pdfPageCount(QString::fromStdString(pdf)), 2);
@@ -402,31 +444,20 @@ TEST_F(DruckTest, ThirtyQsosOnThreeByEightToAPdfReadBack) {
   }
 }
 
-// A recorder whose output fails when page 2 is to be ended.
-class StopptNachSeiteEins : public platform::RecordingTarget {
-public:
-  using RecordingTarget::RecordingTarget;
-  bool NewPage() override { return PageNumber() < 2 && RecordingTarget::NewPage(); }
-};
-
 TEST_F(DruckTest, DirectRunJournalsOnlyThePagesThatWentOut) {
   sheet("1x1");
   numbered(3);
   design({{"QSL", 5, 5, 60, 20}});
-  std::vector<QImage> *seiten = nullptr;
-  druckvorschauHooks().DruckZiel = [&seiten] {
-    auto t = std::make_unique<StopptNachSeiteEins>(platform::pdfPrinterMetrics());
-    (void)seiten;
-    return std::unique_ptr<platform::PrintTarget>(std::move(t));
-  };
+  // A printer that cannot begin page 2.
+  platform::FakePrinterBackend::Printer kaputt{QStringLiteral("Testdrucker"),
+                                               platform::pdfPrinterMetrics()};
+  kaputt.failAtPage = 2;
+  testDrucker({kaputt});
   run(true);
   EXPECT_EQ(journal(), (std::vector<std::string>{"QQ1A"}));
 
   // All three went out: each journaled once, also when printed again (two entries each).
-  druckvorschauHooks().DruckZiel = [] {
-    return std::unique_ptr<platform::PrintTarget>(
-        std::make_unique<platform::RecordingTarget>(platform::pdfPrinterMetrics()));
-  };
+  testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
   run(true);
   EXPECT_EQ(journal(), (std::vector<std::string>{"QQ1A", "QQ2A", "QQ3A"}))
       << "by copies a QSO already in the journal is not entered again";

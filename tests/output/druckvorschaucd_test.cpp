@@ -1,6 +1,7 @@
 // The CD edition's print run: copies of one design from the start cell, a preview of the
-// first page only, a direct run printing each page as it fills and holding one page at a time,
-// endless paper, the print range and the copy count.
+// first page only, a direct run printing each page as it fills and holding one page at a time
+// (read back from the jobs the program's printer took), endless paper, the print range and the
+// copy count.
 
 #include "controls/edition.h"
 #include "druck_fixture.h"
@@ -33,6 +34,24 @@ std::vector<std::pair<int, int>> zellenAuf(shapes::TQxDEtik *d) {
   return out;
 }
 
+// The labels on a printed page of the 2 x 3 sheet without margins (A4): the cells whose text
+// area holds ink.
+int labelsAufSeite(const QImage &seite) {
+  const double proMM = seite.width() / 210.0;
+  int n = 0;
+  for (int z = 0; z < 3; ++z)
+    for (int s = 0; s < 2; ++s) {
+      const QRect r(int((s * 70 + 1) * proMM), int((z * 36 + 1) * proMM), int(29 * proMM),
+                    int(9 * proMM));
+      bool tinte = false;
+      for (int y = r.top(); y <= r.bottom() && !tinte; ++y)
+        for (int x = r.left(); x <= r.right() && !tinte; ++x)
+          tinte = qGray(seite.pixel(x, y)) < 128;
+      n += tinte ? 1 : 0;
+    }
+  return n;
+}
+
 class DruckCDTest : public DruckTest {
 protected:
   void SetUp() override {
@@ -54,15 +73,7 @@ protected:
     lb::CloseKEVA1001();
     sheet("2x3");
     design({{"CD", 1, 1, 30, 10}});
-    druckvorschauHooks().DruckZiel = [this] {
-      // One print call: what the form holds at that moment.
-      std::vector<int> seiten;
-      for (const SeitenEintrag &s : form_->Seiten)
-        seiten.push_back(labelsAuf(s.Seite.data()));
-      drucke.push_back(seiten);
-      return std::unique_ptr<platform::PrintTarget>(
-          std::make_unique<platform::RecordingTarget>(platform::pdfPrinterMetrics()));
-    };
+    jobs_ = testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
   }
   void TearDown() override {
     controls::SetCDEdition(false);
@@ -84,7 +95,18 @@ protected:
     return *form_;
   }
 
-  std::vector<std::vector<int>> drucke; // per print call: the labels of each page held
+  // Per print job (one per print call): the labels on each of its pages.
+  std::vector<std::vector<int>> drucke() const {
+    std::vector<std::vector<int>> out;
+    for (const platform::RecordedJob &job : *jobs_) {
+      out.emplace_back();
+      for (const QImage &seite : job.pages)
+        out.back().push_back(labelsAufSeite(seite));
+    }
+    return out;
+  }
+
+  std::shared_ptr<platform::RecordedJobs> jobs_;
 };
 
 TEST_F(DruckCDTest, PageIsA4AndNoSelectionIsNeeded) {
@@ -105,12 +127,12 @@ TEST_F(DruckCDTest, PreviewShowsTheFirstPageOnly) {
   EXPECT_EQ(zellenAuf(f.Seiten[0].Seite.data()),
             (std::vector<std::pair<int, int>>{{2, 2}, {3, 1}, {3, 2}}));
   EXPECT_FALSE(f.btnVSeite->isEnabled());
-  EXPECT_TRUE(drucke.empty());
+  EXPECT_TRUE(drucke().empty());
 }
 
 TEST_F(DruckCDTest, DirectRunPrintsEachPageAsItFillsHoldingOneAtATime) {
   TDruckvorschau &f = runCD(true, 2, 2, 10);
-  EXPECT_EQ(drucke, (std::vector<std::vector<int>>{{3}, {6}, {1}}));
+  EXPECT_EQ(drucke(), (std::vector<std::vector<int>>{{3}, {6}, {1}}));
   EXPECT_EQ(f.ModalResult(), 1);
   EXPECT_EQ(f.Seiten.size(), 1u);
 }
@@ -134,7 +156,7 @@ TEST_F(DruckCDTest, RunsByCopiesRangeAndPaper) {
   HauptfensterWerte ab1 = ab2;
   ab1.DruckVon = 1;
   const Fall faelle[] = {
-      {"endless paper: one page", true, 1, 1, 10, {}, 9, {10}, {{10}}, 1},
+      {"endless paper: in pages of the printer", true, 1, 1, 10, {}, 9, {4}, {{6}, {4}}, 1},
       {"no copies are one copy", false, 1, 1, 0, {}, -1, {1}, {}, 0},
       {"start cell beyond the sheet: from the first", false, 3, 4, 2, {}, -1, {2}, {}, 0},
       {"range from 2: preview of an empty page", false, 1, 1, 4, ab2, -1, {0}, {}, 0},
@@ -143,13 +165,13 @@ TEST_F(DruckCDTest, RunsByCopiesRangeAndPaper) {
   };
   for (const Fall &c : faelle) {
     SCOPED_TRACE(c.was);
-    drucke.clear();
+    jobs_->clear();
     TDruckvorschau &f = runCD(c.direct, c.spalte, c.zeile, c.anzahl, c.werte, c.papierformat);
     std::vector<int> seiten;
     for (const SeitenEintrag &s : f.Seiten)
       seiten.push_back(labelsAuf(s.Seite.data()));
     EXPECT_EQ(seiten, c.seite);
-    EXPECT_EQ(drucke, c.erwartet);
+    EXPECT_EQ(drucke(), c.erwartet);
     EXPECT_EQ(f.ModalResult(), c.modal);
   }
 }
@@ -160,7 +182,7 @@ TEST_F(DruckCDTest, DirectRunWithoutALabelPrintsNothingAndSaysSo) {
   ab2.DruckVon = 2;
   ab2.DruckBis = 5;
   TDruckvorschau &f = runCD(true, 1, 1, 3, ab2);
-  EXPECT_TRUE(drucke.empty());
+  EXPECT_TRUE(drucke().empty());
   EXPECT_EQ(f.ModalResult(), 2);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("kein Label"), std::string::npos);

@@ -181,6 +181,38 @@ TEST_F(SendEMailQSLTest, NoAddressAndNoQuestionOrACancelledOneSendsNothing) {
   EXPECT_TRUE(shown_.isEmpty());
 }
 
+// A mail the client did not take (cancelled) keeps no picture in "EMailQSL/": it reads as a
+// sent QSL there. A picture that cannot be written sends nothing and says why.
+TEST_F(SendEMailQSLTest, AMailNotTakenKeepsNoPictureAndAPictureNotWrittenSendsNothing) {
+  { std::ofstream(EMailAdressDatei(), std::ios::binary) << "QQ1AA;qq1aa@example.org\r\n"; }
+  lb::TLabelRec &label = *lb::AktLabel;
+  label.EMailArt = 2;
+  QImage page(397, 255, QImage::Format_RGB888);
+  page.fill(Qt::white);
+  client_.result = 1; // "Benutzer hat Senden abgebrochen ..."
+  EXPECT_FALSE(SendEMailQSL(label, &page, keys_[0], keineTabelle()));
+  ASSERT_EQ(client_.messages.size(), 1u);
+  const QDir archiv(QString::fromStdString(rs::DatenPfad) + "EMailQSL");
+  EXPECT_TRUE(archiv.entryList(QDir::Files).isEmpty())
+      << archiv.entryList().join(' ').toStdString();
+  client_.result = platform::MailHandedOver;
+  ASSERT_TRUE(SendEMailQSL(label, &page, keys_[0], keineTabelle()));
+  EXPECT_EQ(archiv.entryList(QDir::Files), QStringList{"qsl-QQ1AA-202403010900-_-SSB.jpg"});
+
+  // A full disk: libjpeg's error comes back as a message, the process goes on.
+  shown_.clear();
+  EXPECT_FALSE(SaveEMailBild(page, "/dev/full", 0, 0));
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_TRUE(shown_[0].contains("/dev/full")) << shown_[0].toStdString();
+  EXPECT_FALSE(SaveEMailBild(page, "/dev/full", 1, 0)) << "as BMP";
+  // The mail of a picture that cannot be written is not handed over.
+  const std::string temp = rs::TempPfad;
+  rs::TempPfad = "/dev/full/";
+  EXPECT_FALSE(SendEMailQSL(label, &page, keys_[0], keineTabelle()));
+  rs::TempPfad = temp;
+  EXPECT_EQ(client_.messages.size(), 2u);
+}
+
 // Sets PATH for the lifetime of the object.
 class ScopedPath {
 public:
@@ -236,15 +268,19 @@ TEST_F(DesktopEMailTest, XdgEmailGetsSubjectBodyAndAttachmentsAsSeparateArgument
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   ScopedPath path(bin_);
+  // xdg-email ends each line in CR LF itself: it gets the text's lines ended by LF.
+  LabelNotizLeser = [](int32_t) { return std::string("Hallo <\"Call(2)\">,\r\n73"); };
   const QImage page = zweiSeiten();
   ASSERT_TRUE(SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle()));
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_TRUE(shown_[0].contains("Erfolgreich !"));
   QFile f(bin_ + "/args");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   QList<QByteArray> args = f.readAll().split('\0');
   args.removeLast();
   const QString kept = QString::fromStdString(rs::DatenPfad) + "EMailQSL/";
   EXPECT_EQ(args,
-            (QList<QByteArray>{"--utf8", "--subject", "QSL; rm -rf ~", "--body", "Hallo QQ1AA, 73",
+            (QList<QByteArray>{"--utf8", "--subject", "QSL; rm -rf ~", "--body", "Hallo QQ1AA,\n73",
                                "--attach", (kept + "qsl1-QQ1AA-202403010900-_-SSB.jpg").toUtf8(),
                                "--attach", (kept + "qsl2-QQ1AA-202403010900-_-SSB.jpg").toUtf8(),
                                "mailto:qq1aa@example.org"}));
@@ -259,6 +295,11 @@ TEST_F(DesktopEMailTest, WithoutXdgEmailTheOutboxMessageHoldsTextAndBothJpegs) {
   const QString eml = QString::fromStdString(opened_[0]);
   EXPECT_EQ(QFileInfo(eml).absolutePath() + "/",
             QString::fromStdString(rs::DatenPfad) + "EMailAusgang/");
+  // No success without a mail program: the report says the message was written, and where.
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_FALSE(shown_[0].contains("Erfolgreich")) << shown_[0].toStdString();
+  EXPECT_TRUE(shown_[0].contains(".eml")) << shown_[0].toStdString();
+  EXPECT_TRUE(shown_[0].contains(eml)) << shown_[0].toStdString();
   GMimeStream *stream =
       g_mime_stream_fs_open(QFile::encodeName(eml).constData(), O_RDONLY, 0, nullptr);
   ASSERT_NE(stream, nullptr);

@@ -3,6 +3,7 @@
 
 #include "formatwin_fixture.h"
 #include "platform/gui/colors.h"
+#include "support/captions.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -65,6 +66,7 @@ bool allOf(const QImage &image, QRgb colour) {
 QImage render(QWidget &window, const std::string &name) {
   window.show();
   QApplication::processEvents();
+  EXPECT_EQ(quivel::test::CaptionFaults(&window), std::vector<std::string>{}) << name;
   const QImage image = window.grab().toImage();
   EXPECT_TRUE(image.save(QString::fromStdString(test::testOutputDir() + "/" + name + ".png")));
   window.hide();

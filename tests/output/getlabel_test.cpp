@@ -3,6 +3,7 @@
 #include "logbook/setupvalues.h"
 #include "output/getlabel.h"
 #include "output/labelbaum.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -355,6 +356,7 @@ TEST_F(LabelBaumTest, ChooserPicture) {
   ReloadLabel("Club", "DARC-Etikett");
   chooserDriver = [&](TGetLabel &w) {
     w.Labels->expandAll();
+    EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{});
     const QImage bild = w.grab().toImage();
     EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/getlabel.png")));
     // The sheet schematic is drawn: its box holds more than the frame colour.

@@ -3,6 +3,7 @@
 // that cannot open, and the window rendered for a look.
 
 #include "formatwin_fixture.h"
+#include "support/captions.h"
 
 #include <QImage>
 
@@ -197,6 +198,7 @@ TEST_F(CardWinTest, CardWindowRendered) {
   clickNode(*w->Marken, "Standard", "QSL 14x9");
   w->show();
   QApplication::processEvents();
+  EXPECT_EQ(quivel::test::CaptionFaults(w.get()), std::vector<std::string>{});
   const QImage image = w->grab().toImage();
   EXPECT_TRUE(image.save(QString::fromStdString(test::testOutputDir() + "/kartenwin_14x9.png")));
   // The card is white on its backdrop.

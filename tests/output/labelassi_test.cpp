@@ -9,6 +9,7 @@
 #include "output/labelbaum.h"
 #include "output/labelsaetze.h"
 #include "output/oeffnelabel.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QGroupBox>
@@ -385,6 +386,54 @@ TEST_F(LabelAssiTest, CancelTakesAwayEveryRecordAndTextOfTheRunAlsoAfterASecondP
   EXPECT_EQ(textSaetze(), 0);
 }
 
+// The editor opened from page 4 belongs to the main window; when it closes, the window system
+// brings the first page forward (as the editor's hook does here). Page 4 comes back in front.
+TEST_F(LabelAssiTest, AfterTheEditorPageFourIsInFront) {
+  TLabelAssi1 *erste = nullptr;
+  seite1 = [&](TLabelAssi1 &w) {
+    erste = &w;
+    w.show();
+    tippe(w.eGruppe, "G");
+    tippe(w.eName, "Vorn");
+    w.btnweiterjq4->Click();
+    return w.ModalResult();
+  };
+  seite2 = [](TLabelAssi2 &w) {
+    w.btnRadioEMail->click();
+    w.remaileinbild->setChecked(true);
+    w.btnweiterjq4->Click();
+    return w.ModalResult();
+  };
+  seite3 = [](TLabelAssi3 &w) {
+    w.btnweiterjq4->Click();
+    return w.ModalResult();
+  };
+  bool vorn = false;
+  seite4 = [&](TLabelAssi4 &w) {
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.SpeedButton1->click();
+    QApplication::processEvents();
+    vorn = QApplication::activeWindow() == &w;
+    w.hide();
+    w.btnabbruchjq4->Click();
+    return w.ModalResult();
+  };
+  platform::guiHooks().modal = [&, vorher = platform::guiHooks().modal](QDialog &window) {
+    if (dynamic_cast<editor::TMaskenEditorqv4 *>(&window) != nullptr && erste != nullptr) {
+      ++editoren;
+      erste->activateWindow();
+      QApplication::processEvents();
+      return 2;
+    }
+    return vorher(window);
+  };
+  RunLabelAssistent(nullptr, assiVoll);
+  EXPECT_EQ(editoren, 1);
+  EXPECT_TRUE(vorn);
+}
+
 TEST_F(LabelAssiTest, ChoosingAFormatEnablesWeiterWhichSwitchingKindKeeps) {
   storeSheets({{"Avery", "L7160"}}, {});
   sheetDriver = [](TEtikettenWin &w) {
@@ -458,6 +507,7 @@ TEST_F(LabelAssiTest, Pictures) {
   lb::AktLabel->Logbuch.Datei = "/home/dl1abc/logbuch.adi";
   lb::StoreAktLabel();
   const auto foto = [](QWidget &w, const char *name) {
+    EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{}) << name;
     const QImage bild = w.grab().toImage();
     EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/" + name)));
   };

@@ -1,4 +1,5 @@
 #include "formatwin_fixture.h"
+#include "logbook/keys.h"
 #include "output/labelexport.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,27 @@ TEST_F(LabelExportTest, ExportWritesTheRecordAndImportRestoresIt) {
       FAIL() << "byte " << i;
   }
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LabelExportTest, ADesignWithContinuationRecordsIsRefusedNotCut) {
+  Bytes label = musterLabel("G", "Lang");
+  addLabel(label);
+  Bytes folge = musterLabel("G", "Lang");
+  reinterpret_cast<lb::TLabelRec *>(folge.data())->Folge = 1;
+  addLabel(folge);
+  lb::Dateien.QVLABELS.F->SearchRecord(1, lb::MakeLabelKey("G", "Lang", 0));
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  // A change of the buffer not yet stored stays as it was.
+  lb::AktLabel->Querformat = 7;
+  const Bytes vorher(reinterpret_cast<const uint8_t *>(lb::AktLabel),
+                     reinterpret_cast<const uint8_t *>(lb::AktLabel) + LabelExportGroesse);
+  fileAnswer = file("lang.qv3");
+  EXPECT_FALSE(btnExportierenClick());
+  EXPECT_TRUE(requests.empty()) << "refused before the file is chosen";
+  EXPECT_FALSE(std::filesystem::exists(fileAnswer));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("\"Lang\" ist zu gro\xDF f\xFCr eine Exportdatei"), std::string::npos);
+  EXPECT_TRUE(std::memcmp(lb::AktLabel, vorher.data(), vorher.size()) == 0);
 }
 
 TEST_F(LabelExportTest, CancelWritesAndStoresNothing) {

@@ -53,18 +53,6 @@ protected:
     Druck90Grad = gedreht_;
     DruckTest::TearDown();
   }
-  // The label: one black rectangle from (10, 8) to (40, 28) mm of the cell.
-  void rechteck() {
-    controls::TGetLabelPanel panel;
-    panel.Factor = 4;
-    panel.resize(600, 400);
-    auto *r = new shapekinds::TqxRect(&panel, shapes::NoPosition, shapes::NoPosition);
-    r->SetBoundsMM(10, 8, 40, 28);
-    r->Brush.setColor(platform::clBlack);
-    r->Brush.setStyle(platform::bsSolid);
-    r->Loading = false;
-    ASSERT_TRUE(editor::SaveLabel(&panel));
-  }
   // The centre of the rectangle of cell (row z, column s) on the 3x8 sheet, in mm.
   static QPointF mitte(int z, int s) { return {5.0 + (s - 1) * 70 + 25, 4.5 + (z - 1) * 36 + 18}; }
 
@@ -76,10 +64,7 @@ TEST_F(PrintSeitenTest, TwoPagesOfThreeByEightToAPdfReadBack) {
   numbered(30);
   rechteck();
   const QString pdf = QString::fromStdString(test::testOutputDir() + "/printseiten_3x8.pdf");
-  QFile::remove(pdf);
-  druckvorschauHooks().DruckZiel = [pdf] {
-    return std::unique_ptr<platform::PrintTarget>(platform::QPrinterTarget::forPdfFile(pdf));
-  };
+  pdfDrucker(pdf);
   run(true);
   ASSERT_EQ(test::pdfPageCount(pdf), 2);
   const QImage seite1 = test::renderPdfPage(pdf, 0, Dpi);
@@ -112,10 +97,7 @@ TEST_F(PrintSeitenTest, TurnedByNinetyDegreesTheRectangleIsWhereTheTurnPutsIt) {
   rechteck();
   Druck90Grad = true;
   const QString pdf = QString::fromStdString(test::testOutputDir() + "/printseiten_90grad.pdf");
-  QFile::remove(pdf);
-  druckvorschauHooks().DruckZiel = [pdf] {
-    return std::unique_ptr<platform::PrintTarget>(platform::QPrinterTarget::forPdfFile(pdf));
-  };
+  pdfDrucker(pdf);
   run(true);
   ASSERT_EQ(test::pdfPageCount(pdf), 1);
   const QImage seite = test::renderPdfPage(pdf, 0, Dpi);
@@ -136,11 +118,7 @@ TEST_F(PrintSeitenTest, AbbrechenAfterPageTwoStopsAndJournalsWhatWasPrinted) {
   rechteck();
   AktLabel()->Einzel = 255;
   lb::StoreAktLabel();
-  auto jobs = std::make_shared<platform::RecordedJobs>();
-  druckvorschauHooks().DruckZiel = [jobs] {
-    return std::unique_ptr<platform::PrintTarget>(
-        std::make_unique<platform::RecordingTarget>(platform::pdfPrinterMetrics(), jobs));
-  };
+  const auto jobs = testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
   std::vector<QString> fragen;
   std::vector<int> antworten{FrageWeiter, FrageAbbrechen};
   platform::ScopedModalHook hook([&](QDialog &d) {
@@ -179,14 +157,10 @@ TEST_F(PrintSeitenTest, ThreeEMailsOpenNoPrintJob) {
   }
   platform::RecordingMailClient client;
   platform::installMailClient(&client);
-  bool jobBegun = false;
-  druckvorschauHooks().DruckZiel = [&jobBegun] {
-    jobBegun = true;
-    return std::unique_ptr<platform::PrintTarget>();
-  };
+  const auto jobs = testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
   run(true);
   platform::installMailClient(nullptr);
-  EXPECT_FALSE(jobBegun);
+  EXPECT_TRUE(jobs->empty());
   ASSERT_EQ(client.messages.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(client.messages[std::size_t(i)].recipientAddress,
@@ -213,9 +187,8 @@ TEST_F(PrintSeitenTest, TwoPagesThroughCupsOnTheVirtualPdfQueue) {
   rechteck();
   AktLabel()->Name = "CUPS " + std::to_string(QDateTime::currentMSecsSinceEpoch() % 100000);
   lb::StoreAktLabel();
-  druckvorschauHooks().DruckZiel = [queue] {
-    return std::unique_ptr<platform::PrintTarget>(platform::QPrinterTarget::forPrinter(queue));
-  };
+  platform::Printer().setBackend(nullptr);
+  ASSERT_TRUE(platform::Printer().setPrinterByName(queue));
   const QDateTime vorher = QDateTime::currentDateTime().addSecs(-1);
   run(true);
   // cups-pdf names the file by the job title.

@@ -205,7 +205,7 @@ TEST_F(PrinterChoice, IndexCopiesTitleAndTheFakesJobLog) {
   EXPECT_EQ(options.title, QStringLiteral("Etikette Test (1)"));
   EXPECT_EQ(options.copies, 3);
   EXPECT_EQ(options.orientation, poLandscape);
-  EXPECT_EQ(options.resolution, 50);
+  EXPECT_FALSE(options.resolution.has_value()) << "nothing set up: the printer's own";
 
   // Two jobs on two targets of the same printer land in the fake's log, in order.
   for (int job = 1; job <= 2; ++job) {

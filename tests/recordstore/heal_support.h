@@ -130,9 +130,10 @@ protected:
     return names;
   }
 
-  // One use of the pair: open, walk every key, add a record and delete it again, close.
-  // True when nothing ended the program and every step gave class 0 or 1.
-  bool use(const std::string &name, const std::string &fileName, std::set<std::string> *seen) {
+  // One use of the pair: open, walk every key, add a record and delete it again (unless
+  // walkOnly), close. True when nothing ended the program and every step gave class 0 or 1.
+  bool use(const std::string &name, const std::string &fileName, std::set<std::string> *seen,
+           bool walkOnly = false) {
     const size_t exitsBefore = exits.size();
     TIFDFile *f = open(name, 3, kTestRecLen, fileName);
     if (f == nullptr)
@@ -146,7 +147,7 @@ protected:
       if (ok && seen != nullptr && k == 1)
         seen->insert(names.begin(), names.end());
     }
-    if (ok) {
+    if (ok && !walkOnly) {
       ok = add(f, "ADDED", 999999, 7) == 0;
       f->DeleteRecord(0);
       ok = ok && IfdErrorClass == 0 && exits.size() == exitsBefore;

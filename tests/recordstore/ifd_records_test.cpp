@@ -4,6 +4,8 @@
 #include "ifd_fixture.h"
 #include "recordstore/engine_internal.h"
 
+#include <filesystem>
+
 namespace quivel::recordstore::testing {
 namespace {
 
@@ -540,6 +542,95 @@ TEST_F(VarRecordsTest, PutWithoutAWriteLengthEnds) {
   f->Buffer[20] = 'z';
   f->PutRecord();
   EXPECT_EQ(exitCodes, std::vector<int32_t>{28743});
+}
+
+// A key whose field lies beyond the end of a short record (a sequence number at 350 of a
+// 400-byte buffer, as the label files keep theirs far into the record).
+IFDKeyStr SeqKeys(const void *rec, uint16_t) {
+  const auto *p = static_cast<const char *>(rec);
+  return std::string(p + 4, 8) + std::string(p + 350, 2);
+}
+
+class ShortRecordTest : public IfdTest {
+protected:
+  TIFDFile *openLabels() {
+    auto g = TIFDFile::Create({.name = "QVSHORT",
+                               .fileName = "QVSHORT",
+                               .varLength = true,
+                               .recordLength = 103,
+                               .numKeys = 1,
+                               .bufferSize = 400,
+                               .keyBuilder = SeqKeys});
+    g->DefineKey(1, 10, false);
+    files.push_back(std::move(g));
+    return files.back().get();
+  }
+  // Adds a record of `length` bytes from a buffer filled with `content` throughout.
+  int32_t addRecord(TIFDFile *f, const std::string &name, char content, uint16_t length) {
+    std::memset(f->Buffer, content, 400);
+    std::memset(f->Buffer, 0, 4);
+    std::memcpy(f->Buffer + 4, name.data(), 8);
+    f->SetVarRecLength(length);
+    f->AddRecord();
+    return f->CurRef;
+  }
+  std::vector<std::string> walkNames(TIFDFile *f) {
+    std::vector<std::string> names;
+    for (f->FirstRecord(1); IfdErrorClass == 0; f->NextRecord(1))
+      names.emplace_back(reinterpret_cast<const char *>(f->Buffer) + 4, 8);
+    return names;
+  }
+};
+
+// Whatever the buffer held before, a short record's key comes from the record alone: at the
+// add, at a read after a longer record, and at a rebuild of the index that reads the records in
+// order; so deleting it after a longer one removes its entry.
+TEST_F(ShortRecordTest, KeyOfAShortRecordDependsOnTheRecordAlone) {
+  for (const bool rebuilt : {false, true}) {
+    SCOPED_TRACE(rebuilt ? "index rebuilt from the records" : "index as added");
+    files.clear();
+    TIFDFile *f = openLabels();
+    int32_t longRef = addRecord(f, "LONGREC1", 'L', 400);
+    int32_t shortRef = addRecord(f, "SHORTREC", 'S', 100);
+    ASSERT_EQ(IfdErrorClass, 0);
+    if (rebuilt) {
+      files.clear();
+      std::filesystem::remove(dir.file("QVSHORT.IX"));
+      f = openLabels();
+      // The rebuild may give the records new references: take them from the index.
+      f->FirstRecord(1);
+      longRef = f->CurRef;
+      f->NextRecord(1);
+      shortRef = f->CurRef;
+      ASSERT_EQ(IfdErrorClass, 0);
+    }
+    f->ReadRecord(shortRef);
+    IFDKeyStr alone;
+    f->GetKey(1, alone);
+    EXPECT_EQ(alone, std::string("SHORTREC") + std::string(2, '\0'));
+    f->ReadRecord(longRef);
+    f->ReadRecord(shortRef);
+    ASSERT_EQ(IfdErrorClass, 0);
+    IFDKeyStr afterLong;
+    f->GetKey(1, afterLong);
+    EXPECT_EQ(afterLong, alone);
+    f->SearchRecord(1, alone);
+    EXPECT_EQ(IfdErrorClass, 0) << "the index holds the record under the same key";
+
+    f->ReadRecord(longRef);
+    f->ReadRecord(shortRef);
+    f->DeleteRecord(0);
+    EXPECT_EQ(IfdErrorClass, 0);
+    EXPECT_FALSE(ErrorCollector().MissingKey) << "the entry of the record was found";
+    EXPECT_EQ(f->KeyCount(1), 1);
+    EXPECT_EQ(walkNames(f), std::vector<std::string>{"LONGREC1"});
+    EXPECT_EQ(addRecord(f, "SHORTREC", 'S', 100) > 0, true) << "added again";
+    EXPECT_EQ(IfdErrorClass, 0);
+    files.clear();
+    std::filesystem::remove(dir.file("QVSHORT.DAT"));
+    std::filesystem::remove(dir.file("QVSHORT.IX"));
+  }
+  EXPECT_TRUE(exits.empty());
 }
 
 } // namespace

@@ -318,6 +318,37 @@ TEST_F(SmallPoolTest, EvictionWritesTheLeastRecentlyUsedDirtyPage) {
   EXPECT_EQ(pageRef(8), 108);
 }
 
+// A pool allowed to grow takes a new node for a page it does not hold until it reaches its
+// limit, writing nothing back on the way; from then on it evicts as a pool of that size. A
+// flush writes the changed pages, which stay in the pool.
+TEST_F(SmallPoolTest, PoolGrowsUpToItsLimitBeforeItEvicts) {
+  TFileBlockRec *b = openTwoKeys();
+  EngineSetPageLimit(12);
+  auto pageRef = [&](int32_t n) { return int32At(bytesOf("PG.IX"), kS * n + kP1 + 6); };
+  for (int i = 1; i <= 12; ++i) {
+    TPageBufferNode *n = NewPage(*b, 2);
+    ASSERT_NE(n, nullptr);
+    fill(*n, {{100 + i, std::string(1, static_cast<char>('a' + i))}});
+  }
+  EXPECT_EQ(EnginePageCount(), 12);
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_EQ(pageRef(i), 0) << "page " << i << " written before the pool was full";
+  TPageBufferNode *thirteenth = NewPage(*b, 2);
+  ASSERT_NE(thirteenth, nullptr);
+  EXPECT_EQ(EnginePageCount(), 12);
+  EXPECT_EQ(pageRef(1), 101); // the least recently used, written as it was evicted
+  EXPECT_EQ(pageRef(2), 0);
+  EngineFlushFileBlock(b);
+  ASSERT_TRUE(EngineOk) << EngineError;
+  for (int i = 2; i <= 12; ++i)
+    EXPECT_EQ(pageRef(i), 100 + i);
+  TPageBufferNode *twelve = GetPage(*b, 2, 12);
+  ASSERT_NE(twelve, nullptr);
+  EXPECT_FALSE(twelve->dirty) << "kept in the pool, written";
+  EngineCloseFileBlock(b);
+  EXPECT_TRUE(EngineOk);
+}
+
 // A long run of new, got and freed pages of two keys through the smallest pool, against a
 // model of the ring (least recently used first, free nodes as key 0) and of every page's
 // content: each step must find the page the ring holds, read back evicted pages as written,

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,41 @@ TEST_F(LibraryTest, TilesFlowInsideTheBoxAndSmallOrManyDoNotFail) {
   f->Vorschauseiten.pop_back();
   delete box;
   delete klein;
+}
+
+// Every group's box is filled before it is first shown: its tiles still have the first group's
+// size, and the window shown at its opening size shows them so.
+TEST_F(LibraryTest, EveryGroupsTilesHaveTheFirstGroupsSize) {
+  for (const char *g : {"Erste", "Zweite"})
+    for (const char *n : {"A", "B", "C"})
+      addSymbol(g, n, stream({rect(6, 6)}));
+  TGetSymbol *f = GetSymbolFenster();
+  ASSERT_EQ(f->Vorschauseiten.size(), 2u);
+  const auto erste = tiles(f->Vorschau);
+  ASSERT_EQ(erste.size(), 3u);
+  const QSize groesse = erste[0]->size();
+  EXPECT_GE(groesse.width(), 50);
+  for (TGetSymbolBox *b : f->Vorschauseiten) {
+    ASSERT_EQ(tiles(b).size(), 3u) << b->Gruppe;
+    for (TSymbolKachel *k : tiles(b)) {
+      EXPECT_EQ(k->size(), groesse) << b->Gruppe << " " << k->Symbol->SymbolName;
+      EXPECT_EQ(k->Symbol->size(), erste[0]->Symbol->size()) << b->Gruppe;
+    }
+  }
+  f->show();
+  f->Symbole->setCurrentItem(node(f, QStringLiteral("Zweite"), QStringLiteral("B")));
+  QApplication::processEvents();
+  for (TSymbolKachel *k : tiles(f->Vorschauseiten[1]))
+    EXPECT_EQ(k->size(), groesse);
+  EXPECT_TRUE(
+      f->grab().save(QString::fromStdString(test::outputPath("symbol-chooser-groups.png"))));
+  f->hide();
+
+  // The load window stands in the middle of the screen, wherever the chooser is.
+  f->move(0, 0);
+  TLoadfenster laden(f);
+  const QRect bildschirm = f->screen()->availableGeometry();
+  EXPECT_LE((laden.frameGeometry().center() - bildschirm.center()).manhattanLength(), 2);
 }
 
 TEST_F(LibraryTest, AnEmptyLibraryAndTwentyOneGroups) {

@@ -741,12 +741,12 @@ TEST_F(PlatzhalterLogbookTest, TwoCallsignQuestion) {
     std::string result;
     Strings asked;
   };
-  const std::string two1 = "Das Rufzeichenfeld QQ1AAA/QQ2BBB enthält 2 Rufzeichen." + cr +
+  const std::string two1 = "Das Rufzeichenfeld QQ1AAA/QQ2BBB enth\xE4lt 2 Rufzeichen." + cr +
                            "Sollen beide Rufzeichen ausgedruckt werden?";
   const std::string two2 =
       "Soll der erste Teil des Rufzeichenfeldes" + cr + "QQ1AAA/QQ2BBB ausgedruckt werden?";
-  const std::string many1 = "Das Rufzeichenfeld QQ1AAA/P2/QQ2BBB enthält mehrere Rufzeichen." + cr +
-                            "Sollen alle Rufzeichen ausgedruckt werden?";
+  const std::string many1 = "Das Rufzeichenfeld QQ1AAA/P2/QQ2BBB enth\xE4lt mehrere Rufzeichen." +
+                            cr + "Sollen alle Rufzeichen ausgedruckt werden?";
   const std::string many2 =
       "Soll der Teil QQ1AAA des Rufzeichenfeldes" + cr + "QQ1AAA/P2/QQ2BBB ausgedruckt werden?";
   const Case cases[] = {

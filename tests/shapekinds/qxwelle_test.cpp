@@ -203,18 +203,20 @@ TEST_F(WelleRecord, ACountOfZeroIsNotSavedAndTheReloadedMaskLacksIt) {
   EXPECT_EQ(letters, std::vector<char>{'R'});
 }
 
-TEST_F(WelleRecord, TheCountIsTypedAndRoundedHalfToEven) {
+// The count is a whole number in its field ("5", not "5.0"), taken as typed.
+TEST_F(WelleRecord, TheCountIsTypedAsAWholeNumber) {
   auto *e = welleOn(blatt_, 10, 10, 50, 40);
   e->SetSelected(true);
   EXPECT_EQ(editor_->lSpezial3->Caption(), QStringLiteral("Kreisanzahl"));
   EXPECT_TRUE(editor_->eSpezial3->isEnabled());
   EXPECT_EQ(platform::HelpContext(editor_->eSpezial3), 100010020);
   EXPECT_NEAR(shapes::GetEditValue(editor_->eSpezial3), 5, 0);
+  EXPECT_EQ(editor_->eSpezial3->text().trimmed(), QStringLiteral("5"));
   struct Case {
     double typed;
     int32_t count;
   };
-  for (const Case &c : {Case{4.5, 4}, Case{5.5, 6}, Case{-2.5, -2}, Case{12, 12}}) {
+  for (const Case &c : {Case{4, 4}, Case{6, 6}, Case{-2, -2}, Case{12, 12}}) {
     shapes::SetEditValue(editor_->eSpezial3, c.typed);
     e->ApplyEigenschaften();
     EXPECT_EQ(e->Kreisanzahl, c.count) << c.typed;

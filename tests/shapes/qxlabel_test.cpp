@@ -408,7 +408,7 @@ TEST_F(TextTest, CreatedByTheToolOnTheSheet) {
   blatt.Zoom = 100;
   blatt.StdSchriftName = "Arial";
   blatt.StdSchriftGroesse = 6;
-  blatt.StdSchriftFarbe = 0x0000AA;
+  blatt.StdLinienFarbe = 0x0000AA; // a new text writes in the sheet's default pen colour
   blatt.resize(600, 600);
   auto *t = new TQxLabel(&blatt, 96, 48);
   EXPECT_EQ(t->GetText(), "|");

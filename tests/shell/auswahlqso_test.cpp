@@ -12,11 +12,15 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
 #include "shell/auswahlqso.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
+#include "text/texthelpers.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,14 +100,56 @@ TEST_F(AuswahlQsoWindowTest, CopyMarksRemoveAndEmptyThroughTheButtons) {
   EXPECT_EQ(auswahlAnzahl(), 3);
   w.btnZuruecksetzenjq4->click();
   EXPECT_EQ(auswahlAnzahl(), 0);
-  EXPECT_EQ(questions.back(), "Alle ausgewählten Datensätze löschen ?");
+  EXPECT_EQ(questions.back(), kFrageAlleLoeschen);
+}
+
+// A logbook of 1,000 QSOs whose print list holds two already: "alle auswählen", ">" and
+// "Selektierte Datensätze übernehmen? Ja" give each QSO once; a condition run that takes
+// every QSO afterwards adds none.
+TEST_F(AuswahlQsoWindowTest, QsosAlreadyInThePrintListAreNotCopiedAgain) {
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+  for (int i = 30; i < 1000; ++i)
+    addRow(lb::lsLogbuch, line("01.04.2024;QR" + std::to_string(1000 + i) + ";CW;40m"));
+  def().LogbuchAnzahl = 1000;
+  lb::CloseLogbuch(2, lb::lsLogbuch);
+  Tauswahlqso w;
+  ASSERT_TRUE(w.Bereit());
+  EXPECT_EQ(w.lLogbucheintraegejq4->text(), "Anzahl QSO: 1000");
+  w.btnLinksRechts->click();
+  w.btnLinksRechts->click();
+  ASSERT_EQ(auswahlAnzahl(), 2);
+  w.btnCheckallejq4links->click();
+  EXPECT_EQ(w.lauf.MarkCount(), 1000);
+  w.btnLinksRechts->click();
+  EXPECT_EQ(questions.back(), kFrageMarkierte);
+  EXPECT_EQ(auswahlAnzahl(), 1000);
+  EXPECT_EQ(w.lauswahleintraegejq4->text(), QString::fromUtf8("Anzahl QSO (ausgewählt): 1000"));
+  w.zeigeBedingungen = [](Tauswahlqso &) { return 1; };
+  w.btnCheckjq4->click();
+  EXPECT_EQ(auswahlAnzahl(), 1000);
+  // Each log-list QSO stands once in the print list.
+  rs::TIFDFile *a = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  ASSERT_NE(a, nullptr);
+  std::set<int32_t> quellen;
+  int n = 0;
+  for (a->FirstRecord(1); rs::IfdErrorClass == 0; a->NextRecord(1), ++n) {
+    int32_t q = 0;
+    std::memcpy(&q, static_cast<const uint8_t *>(a->RecordBuffer()) + 12, 4);
+    quellen.insert(q);
+  }
+  EXPECT_EQ(n, 1000);
+  EXPECT_EQ(quellen.size(), 1000u);
 }
 
 TEST_F(AuswahlQsoWindowTest, TheRunButtonRunsTheConditionsOfTheDialog) {
   Tauswahlqso w;
   ASSERT_TRUE(w.Bereit());
+  EXPECT_FALSE(w.lLogcheckjq3->isVisibleTo(&w));
   w.zeigeBedingungen = [](Tauswahlqso &owner) {
     EXPECT_TRUE(owner.lauf.running);
+    // The run's date line is seen in the newer look, in place of the entry count.
+    EXPECT_TRUE(owner.lLogcheckjq3->isVisibleTo(&owner));
+    EXPECT_FALSE(owner.lLogbucheintraegejq4->isVisibleTo(&owner));
     lb::TBedingungRec r{};
     r.Op = lb::boGleich;
     r.Feld = 2; // MODE
@@ -113,6 +160,8 @@ TEST_F(AuswahlQsoWindowTest, TheRunButtonRunsTheConditionsOfTheDialog) {
   w.btnCheckjq4->click();
   EXPECT_EQ(auswahlAnzahl(), 10);
   EXPECT_FALSE(w.lauf.running);
+  EXPECT_FALSE(w.lLogcheckjq3->isVisibleTo(&w));
+  EXPECT_TRUE(w.lLogbucheintraegejq4->isVisibleTo(&w));
   EXPECT_EQ(w.btnCheckjq4->Caption(), "QSO-\nAuswahl");
 }
 
@@ -165,6 +214,42 @@ TEST_F(AuswahlQsoWindowTest, RendersWithMarkedRows) {
   ASSERT_FALSE(img.isNull());
   img.save(QString::fromStdString(quivel::test::testOutputDir() + "/auswahlqso.png"));
   EXPECT_EQ(auswahlAnzahl(), 2);
+}
+
+// Whatever record the logbook file was left on (here the ninth), the window opens on the
+// list's first record, and every column holds its title and its values in view whole.
+TEST_F(AuswahlQsoWindowTest, OpensAtTheTopWithColumnsAsWideAsTheirValues) {
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+  rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
+  ASSERT_NE(f, nullptr);
+  f->FirstRecord(1);
+  for (int i = 1; i < 9; ++i)
+    f->NextRecord(1);
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  Tauswahlqso w;
+  ASSERT_TRUE(w.Bereit());
+  w.resize(1000, 560);
+  w.show();
+  QApplication::processEvents();
+  rs::TIFDFile *log = w.BrowLinks->DataFile();
+  ASSERT_NE(log, nullptr);
+  log->FirstRecord(w.BrowLinks->GetKeyNr());
+  const int32_t erster = log->CurrentRef();
+  EXPECT_EQ(w.BrowLinks->GetCurrentRef(), erster);
+  controls::TBrowGrid &g = *w.BrowLinks->grid;
+  const QFontMetrics fm(g.font());
+  int spalten = 0;
+  for (int c = g.FixedCols(); c < g.ColCount(); ++c) {
+    for (int r = 0; r < g.RowCount(); ++r) {
+      const QString text = platform::toQString(text::TrimControls(g.Cell(c, r))).trimmed();
+      EXPECT_LE(fm.horizontalAdvance(text), g.ColWidth(c)) << text.toStdString();
+    }
+    ++spalten;
+  }
+  EXPECT_GE(spalten, 4);
+  EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{});
+  w.grab().save(QString::fromStdString(quivel::test::testOutputDir() + "/auswahlqso_start.png"));
+  lb::CloseLogbuch(2, lb::lsLogbuch);
 }
 
 TEST_F(AuswahlQsoWindowTest, DragsGoFromLeftToRightOnly) {

@@ -4,8 +4,10 @@
 #include "logbook/activelogbook.h"
 #include "logbook/conditions.h"
 #include "logbook/logbook_fixture.h"
+#include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
 #include "shell/auswahlqsolauf.h"
+#include "support/captions.h"
 
 #include <gtest/gtest.h>
 
@@ -310,7 +312,17 @@ TEST_F(AuswahlLaufTest, RechtsLeerenAsksWithNoAsDefault) {
   EXPECT_TRUE(lauf.Leeren());
   EXPECT_EQ(auswahlAnzahl(), 0);
   EXPECT_TRUE(auswahlCalls().empty());
-  EXPECT_EQ(questions.back(), "Alle ausgewählten Datensätze löschen ?");
+  EXPECT_EQ(questions.back(), kFrageAlleLoeschen);
+  // The question window reads its text as Windows-1252: every question reads as written.
+  const std::pair<const char *, const char *> fragen[] = {
+      {kFrageAlleLoeschen, "Alle ausgewählten Datensätze löschen ?"},
+      {kFrageMarkierte, "Selektierte Datensätze übernehmen?"},
+      {kFrageGedruckt,
+       "Für dieses Rufzeichen/Mode/Band wurde bereits\rein Label gedruckt. Trotzdem drucken?"}};
+  for (const auto &[frage, text] : fragen) {
+    EXPECT_EQ(platform::toQString(frage), QString::fromUtf8(text));
+    EXPECT_FALSE(quivel::test::IsGarbled(platform::toQString(frage)));
+  }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "recordstore/ifd_file.h"
 #include "shell/auswahlqso.h"
 #include "shell/auswoptionen.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QComboBox>
@@ -190,6 +191,7 @@ TEST_F(AuswOptionenTest, Renders) {
   d.WertNur[1]->setText("QQ1");
   d.resize(560, 280);
   d.show();
+  EXPECT_EQ(quivel::test::CaptionFaults(&d), std::vector<std::string>{});
   const QImage img = d.grab().toImage();
   ASSERT_FALSE(img.isNull());
   img.save(QString::fromStdString(quivel::test::testOutputDir() + "/auswoptionen.png"));

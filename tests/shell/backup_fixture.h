@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -127,6 +128,20 @@ protected:
     lb::CloseEingabeDatei();
   }
 
+  // One record of bytes `fill` in a file of the catalogue (opened for it and closed again).
+  void addOneRecord(lb::DateiEintrag &e, bool (*open)(), char fill) {
+    ASSERT_TRUE(open());
+    rs::TIFDFile *f = e.F;
+    f->ClearRecord();
+    std::memset(f->Buffer + 8, fill, std::min<std::size_t>(40, f->RecLen - 8));
+    f->Buffer[8] = 5; // a short string's length where one stands first
+    if (f->VarLength)
+      f->SetVarRecLength(f->RecLen);
+    f->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    lb::CloseDatei(e.F, e.Buf, e.F->BufSize);
+  }
+
   // The data directory as the running program holds it: the label file, the journal and the
   // files of OpenAllDateien open; everything filled.
   void fill() {
@@ -190,6 +205,12 @@ protected:
     }
     addRows("Form1", "QV000001.DAT", 3);
     addRows("Form2", "QV000002.DAT", 5);
+    // Templates, symbols, saved selections and the QSL-manager lists.
+    addOneRecord(lb::Dateien.QVLABELV, lb::OpenQVLABELV, 'v');
+    addOneRecord(lb::Dateien.KEVA1004, lb::OpenKEVA1004, 's');
+    addOneRecord(lb::Dateien.QVAUSW, lb::OpenQVAUSW, 'a');
+    addOneRecord(lb::Dateien.KEVAQSLM, lb::OpenKEVAQSLM, 'm');
+    addOneRecord(lb::Dateien.KEVAQSLO, lb::OpenKEVAQSLO, 'o');
     // The first label is the current one.
     lb::Dateien.QVLABELS.F->FirstRecord(1);
   }
@@ -246,6 +267,17 @@ protected:
       lb::CloseEingabeDatei();
     }
     EXPECT_EQ(rows, 8);
+    using Open = bool (*)();
+    for (auto [e, open] :
+         {std::pair<lb::DateiEintrag *, Open>{&lb::Dateien.QVLABELV, lb::OpenQVLABELV},
+          {&lb::Dateien.KEVA1004, lb::OpenKEVA1004},
+          {&lb::Dateien.QVAUSW, lb::OpenQVAUSW},
+          {&lb::Dateien.KEVAQSLM, lb::OpenKEVAQSLM},
+          {&lb::Dateien.KEVAQSLO, lb::OpenKEVAQSLO}}) {
+      ASSERT_TRUE(open());
+      EXPECT_GE(count(*e), 1);
+      lb::CloseDatei(e->F, e->Buf, e->F->BufSize);
+    }
   }
 
   std::vector<std::string> texts() const {

@@ -9,10 +9,12 @@
 namespace quivel::shell::testing {
 namespace {
 
-// The files of a full backup of the fixture.
+// The files of a full backup of the fixture: every data file of the data directory, those
+// the table names and the others alike.
 const std::vector<std::string> kGesichert = {
     "KEVASETP.DAT", "KEVA1EE1.DAT", "KEVA1EE2.DAT", "QVLABELS.DAT", "QVLABELN.DAT",
-    "PRINTED.DAT",  "QVINPUT.DAT",  "QVINPUTS.DAT", "QV000001.DAT", "QV000002.DAT"};
+    "PRINTED.DAT",  "QVINPUT.DAT",  "QVINPUTS.DAT", "QV000001.DAT", "QV000002.DAT",
+    "QVLABELV.DAT", "KEVA1004.DAT", "QVAUSW.DAT",   "KEVAQSLM.DAT", "KEVAQSLO.DAT"};
 
 std::map<std::string, std::string> allFiles(const std::string &dir) {
   std::map<std::string, std::string> out;
@@ -56,14 +58,17 @@ TEST_P(RoundTrip, RestoringAFullBackupGivesEveryDataFileBackByteForByte) {
   const BackupErgebnis b = RunBackup(backup, {});
   EXPECT_TRUE(b.gelaufen);
   EXPECT_EQ(b.fehler, 0);
-  EXPECT_EQ(b.dateien, static_cast<int>(kGesichert.size()));
+  // Every data file of the directory (the catalogue's own files among them).
+  EXPECT_EQ(b.dateien, static_cast<int>(before.size()));
+  for (const std::string &name : kGesichert)
+    EXPECT_TRUE(before.count(name)) << name;
   EXPECT_TRUE(messages.empty());
   // "Backup\" lies in the data directory.
   const std::string folder = data + "Backup/20240101_1200_1/";
-  for (const std::string &name : kGesichert) {
+  for (const auto &[name, bytes] : before) {
     SCOPED_TRACE(name);
     if (!packen)
-      EXPECT_EQ(test::readFileBytes(folder + name), before.at(name));
+      EXPECT_EQ(test::readFileBytes(folder + name), bytes);
     else
       EXPECT_TRUE(test::fileExists(folder + name + ".zip"));
   }
@@ -95,16 +100,16 @@ TEST_P(RoundTrip, RestoringAFullBackupGivesEveryDataFileBackByteForByte) {
   };
   backupHooks().loadSetup = [&] { ++setupLoads; };
   const BackupAuftrag restore = restoreAll(backup);
-  ASSERT_EQ(restore.knoten.size(), kGesichert.size());
+  ASSERT_EQ(restore.knoten.size(), before.size());
   const BackupErgebnis r = RunBackup(restore, {});
   EXPECT_EQ(r.fehler, 0);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(setupLoads, 1);
 
-  for (const std::string &name : kGesichert) {
+  for (const auto &[name, bytes] : before) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(restored.count(name));
-    EXPECT_TRUE(restored.at(name) == before.at(name));
+    EXPECT_TRUE(restored.at(name) == bytes);
   }
   expectFilledFiles();
   // No new file is left beside a data file.
@@ -174,6 +179,10 @@ struct ZipEntry {
   std::string name;
   std::string bytes;
   bool symlink = false;
+  // The "made by" system and the external attributes (left as libzip sets them when opsys is
+  // -1).
+  int opsys = -1;
+  zip_uint32_t attributes = 0;
 };
 
 void makeZip(const std::string &path, const std::vector<ZipEntry> &entries, bool stored = false) {
@@ -189,12 +198,15 @@ void makeZip(const std::string &path, const std::vector<ZipEntry> &entries, bool
     if (e.symlink)
       zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
                                        static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+    if (e.opsys >= 0)
+      zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0,
+                                       static_cast<zip_uint8_t>(e.opsys), e.attributes);
   }
   ASSERT_EQ(zip_close(za), 0);
 }
 
-// Declares a smaller size than the stored entry holds, in the local and the central header.
-void shrinkDeclaredSize(const std::string &path, uint32_t size) {
+// Declares another size than the stored entry holds, in the local and the central header.
+void setDeclaredSize(const std::string &path, uint32_t size) {
   std::string z = test::readFileBytes(path);
   const auto local = z.find("PK\x03\x04");
   const auto central = z.find("PK\x01\x02");
@@ -212,32 +224,67 @@ TEST_F(BackupTest, ArchivesThatAreNotOneRegularFileOfTheirOwnNameAreRefused) {
   const std::string archives = dir.path() + "/archives/";
   fs::create_directories(archives);
   struct Case {
-    const char *what;
+    std::string what;
     std::vector<ZipEntry> entries;
-    bool longer = false;
+    bool stored = false;
+    uint32_t declared = 0; // a size written over the entry's own (0: kept)
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"parent", {{"../QVLABELS.DAT", content}}},
       {"absolute", {{"/tmp/QVLABELS.DAT", content}}},
       {"subfolder", {{"sub/QVLABELS.DAT", content}}},
       {"second entry", {{"QVLABELS.DAT", content}, {"KEVASETP.DAT", content}}},
       {"other name", {{"KEVASETP.DAT", content}}},
       {"symlink", {{"QVLABELS.DAT", "/etc/passwd", true}}},
-      {"longer than declared", {{"QVLABELS.DAT", content}}, true},
+      {"longer than declared", {{"QVLABELS.DAT", content}}, true, 100},
+      {"empty entry", {{"QVLABELS.DAT", ""}}},
+      // A 2 GiB entry: no data file of the record store grows that large.
+      {"far beyond a data file", {{"QVLABELS.DAT", content}}, false, 0x80000000u},
   };
+  // A directory entry as each "made by" system writes it: the DOS directory bit, and the
+  // directory mode where the system keeps one.
+  for (int opsys = ZIP_OPSYS_DOS; opsys <= static_cast<int>(ZIP_OPSYS_OS_X); ++opsys)
+    cases.push_back({"directory made by " + std::to_string(opsys),
+                     {{"QVLABELS.DAT", content, false, opsys,
+                       0x10u | (static_cast<zip_uint32_t>(S_IFDIR | 0755) << 16)}}});
+  cases.push_back({"directory made by NTFS, DOS bit only",
+                   {{"QVLABELS.DAT", content, false, ZIP_OPSYS_WINDOWS_NTFS, 0x10u}}});
+  cases.push_back({"symlink made by OS X",
+                   {{"QVLABELS.DAT", "/etc/passwd", false, ZIP_OPSYS_OS_X,
+                     static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16}}});
   const auto before = allFiles(data);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     messages.clear();
     const std::string archive = archives + "QVLABELS.DAT.zip";
-    makeZip(archive, c.entries, c.longer);
-    if (c.longer)
-      shrinkDeclaredSize(archive, 100);
+    makeZip(archive, c.entries, c.stored);
+    if (c.declared != 0)
+      setDeclaredSize(archive, c.declared);
     BackupZaehler z;
     EXPECT_EQ(EntpackeDatei(archive, data, z, {}), DateiErgebnis::Failed);
-    EXPECT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("QVLABELS.DAT.zip"), std::string::npos) << "named";
     EXPECT_EQ(allFiles(data), before);
   }
+
+  // A 0-byte archive in a backup folder is skipped by the restore, counted and named.
+  const std::string folder = archives + "leer/";
+  fs::create_directories(folder);
+  ASSERT_TRUE(test::writeFileBytes(folder + "QVLABELS.DAT.zip", ""));
+  BackupAuftrag restore;
+  restore.sichern = false;
+  restore.art = BackupArtEinzeln;
+  restore.verzeichnis = folder;
+  restore.knoten = RestoreKnotenDesOrdners(folder);
+  ASSERT_EQ(restore.knoten.size(), 1u) << "the tree offers it";
+  restore.knoten[0].status = KnotenDateiAn;
+  messages.clear();
+  const BackupErgebnis r = RunBackup(restore, {});
+  EXPECT_EQ(r.fehler, 1);
+  EXPECT_EQ(r.dateien, 0);
+  EXPECT_EQ(r.uebersprungen, std::vector<std::string>{"QVLABELS.DAT.zip"});
+  CloseDatenDateien(true);
+  EXPECT_EQ(allFiles(data), before);
   EXPECT_FALSE(test::fileExists("/tmp/QVLABELS.DAT") &&
                test::readFileBytes("/tmp/QVLABELS.DAT") == content);
   EXPECT_FALSE(test::fileExists(dir.path() + "/QVLABELS.DAT"));
@@ -353,8 +400,8 @@ TEST(BackupTable, FilesFindTheirRowsByNameByPrefixAndByExtension) {
   };
   const Case cases[] = {
       {"KEVASETP.DAT", 0}, {"qvlabels.dat", 3}, {"QVINPUTS.DAT", 7}, {"QV000001.DAT", 8},
-      {"qv0042.dat", 8},   {"QVX0001.DAT", -1}, {"QV000001.IX", -1}, {"KEVA1001.DAT", -1},
-      {"QV.DAT", 8},       {"PRINTED.DAT", 5},
+      {"qv0042.dat", 8},   {"QVX0001.DAT", 9},  {"QV000001.IX", -1}, {"KEVA1001.DAT", 9},
+      {"QV.DAT", 8},       {"PRINTED.DAT", 5},  {"QVAUSW.DAT", 9},   {"QVLABELS.BUP", -1},
   };
   for (const Case &c : cases)
     EXPECT_EQ(FindSicherungsZeile(c.file), c.row) << c.file;

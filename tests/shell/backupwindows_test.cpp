@@ -2,6 +2,7 @@
 #include "platform/hooks.h"
 #include "recordstore/dates.h"
 #include "shell/backupwindows.h"
+#include "support/captions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <set>
 
 namespace quivel::shell::testing {
 namespace {
@@ -27,6 +29,7 @@ namespace {
 void savePng(QWidget &w, const std::string &name) {
   w.show();
   QApplication::processEvents();
+  EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{}) << name;
   w.grab().save(QString::fromStdString(test::testOutputDir() + "/" + name + ".png"));
 }
 
@@ -142,7 +145,7 @@ TEST_F(BackupWindows, BackupPageOrderForwardAndBack) {
   savePng(*w, "backup_wizard_tree");
   w->btnweiterClick();
   EXPECT_EQ(w->Seite(), BackupSeite::Verzeichnis);
-  EXPECT_EQ(w->everzeichnis->text(), "Backup\\");
+  EXPECT_EQ(w->everzeichnis->text().toStdString(), data + "Backup/");
   savePng(*w, "backup_wizard_directory");
   w->btnweiterClick();
   EXPECT_EQ(w->Seite(), BackupSeite::Zusammenfassung);
@@ -194,8 +197,9 @@ TEST_F(BackupWindows, RestorePageOrderAndTheDatedFolderCutBack) {
   w->everzeichnis->setText(QString::fromStdString(data + "nowhere"));
   EXPECT_EQ(w->lverzeichnisfehler->text(), QString::fromUtf8("Verzeichnisname ungültig"));
   EXPECT_FALSE(w->btnweiter->isEnabled());
+  // A restore may read the automatic label backup in the data directory.
   w->everzeichnis->setText(QString::fromStdString(data));
-  EXPECT_EQ(w->lverzeichnisfehler->text(), QString::fromUtf8("Verzeichnisname ungültig"));
+  EXPECT_TRUE(w->lverzeichnisfehler->text().isEmpty());
   w->everzeichnis->setText(QStringLiteral("Backup\\"));
   EXPECT_TRUE(w->btnweiter->isEnabled());
 
@@ -221,14 +225,14 @@ TEST_F(BackupWindows, RestorePageOrderAndTheDatedFolderCutBack) {
   EXPECT_EQ(w->Unterverzeichnis(), "20240101_1200_1");
   w->btnweiterClick();
   EXPECT_EQ(w->Seite(), BackupSeite::Einzelsicherung);
-  EXPECT_EQ(w->Knoten().size(), 10u);
+  EXPECT_EQ(w->Knoten().size(), snapshot().size());
   EXPECT_EQ(w->TreeViewbackup->topLevelItem(0)->child(0)->text(0), "Setup [KEVASETP.DAT]");
   w->TreeViewbackupClick(w->TreeViewbackup->topLevelItem(0));
   savePng(*w, "restore_wizard_tree");
   w->btnweiterClick();
   EXPECT_EQ(lines(w->memozf),
             (std::vector<std::string>{
-                "Sicherungsverzeichnis: Backup\\20240101_1200_1",
+                "Sicherungsverzeichnis: " + data + "Backup/20240101_1200_1",
                 "Es werden folgende Dateien zur\xFC"
                 "ckgesichert:",
                 "Gruppe \"Programmeinstellungen\" mit:", "          Setup [KEVASETP.DAT]"}));
@@ -253,7 +257,7 @@ TEST_F(BackupWindows, TheTreesFourStatesAndSelectAll) {
   ASSERT_EQ(w->TreeViewbackup->topLevelItemCount(), 2);
   QTreeWidgetItem *labeldruck = group(*w, 1);
   EXPECT_EQ(labeldruck->text(0), "Labeldruck");
-  ASSERT_EQ(labeldruck->childCount(), 8);
+  ASSERT_EQ(labeldruck->childCount(), 9);
   EXPECT_EQ(state(labeldruck), KnotenGruppeAus);
 
   w->TreeViewbackupClick(labeldruck);
@@ -292,8 +296,8 @@ TEST_F(BackupWindows, SummariesOfTheFourKinds) {
   EXPECT_EQ(w->Unterverzeichnis(), "20240305_1407_1\\");
   EXPECT_EQ(lines(w->memozf),
             (std::vector<std::string>{
-                "Vollsicherung (alle Dateien)", "Sicherungsverzeichnis: Backup\\20240305_1407_1\\",
-                "Dateien packen: ja",
+                "Vollsicherung (alle Dateien)",
+                "Sicherungsverzeichnis: " + data + "Backup/20240305_1407_1", "Dateien packen: ja",
                 "bis auf letzte 3 Sicherungen alle \xE4lteren Datensicherungen l\xF6schen: ja",
                 "Es werden s\xE4mtliche Daten- und Einstellungsdateien gesichert, nicht jedoch das "
                 "komplette Programm.",
@@ -310,7 +314,7 @@ TEST_F(BackupWindows, SummariesOfTheFourKinds) {
   w->btnweiterClick();
   w->btnweiterClick();
   EXPECT_EQ(w->Unterverzeichnis(), "");
-  EXPECT_EQ(lines(w->memozf)[1], "Sicherungsverzeichnis: Backup\\");
+  EXPECT_EQ(lines(w->memozf)[1], "Sicherungsverzeichnis: " + data + "Backup");
   EXPECT_EQ(lines(w->memozf)[2], "Dateien packen: nein");
   EXPECT_EQ(lines(w->memozf)[3],
             "bis auf letzte 3 Sicherungen alle \xE4lteren Datensicherungen l\xF6schen: nein");
@@ -325,11 +329,11 @@ TEST_F(BackupWindows, SummariesOfTheFourKinds) {
   w->btnweiterClick();
   w->btnweiterClick();
   EXPECT_EQ(lines(w->memozf),
-            (std::vector<std::string>{"einzelne Dateien (nicht Diskette)",
-                                      "Sicherungsverzeichnis: Backup\\", "Dateien packen: nein",
-                                      "Es werden folgende Dateien gesichert:",
-                                      "Gruppe \"Programmeinstellungen\" mit:", "          Setup",
-                                      "Gruppe \"Labeldruck\" mit:", "          gestaltete Label"}));
+            (std::vector<std::string>{
+                "einzelne Dateien (nicht Diskette)", "Sicherungsverzeichnis: " + data + "Backup",
+                "Dateien packen: nein", "Es werden folgende Dateien gesichert:",
+                "Gruppe \"Programmeinstellungen\" mit:", "          Setup",
+                "Gruppe \"Labeldruck\" mit:", "          gestaltete Label"}));
   savePng(*w, "backup_wizard_summary_kind3");
 
   w->btnzurueckClick();
@@ -341,7 +345,7 @@ TEST_F(BackupWindows, SummariesOfTheFourKinds) {
   w->btnweiterClick();
   w->btnweiterClick();
   EXPECT_EQ(lines(w->memozf),
-            (std::vector<std::string>{"Autobackup", "Sicherungsverzeichnis: Auto\\",
+            (std::vector<std::string>{"Autobackup", "Sicherungsverzeichnis: " + data + "Auto",
                                       "Dateien packen: nein",
                                       "Es wird das Autobackup f\xFCr die Labeldatei "
                                       "durchgef\xFChrt."}));
@@ -425,6 +429,158 @@ TEST_F(BackupWindows, ARunReportsItsEndAndStoresTheDayOnlyWithoutFailures) {
                                                        " Dateien fehlerhaft");
   const int32_t after = setup().BackupTag[0];
   EXPECT_EQ(after, 0);
+}
+
+// Every kind the wizard writes, plain and packed, with and without a new folder: backed up,
+// the data files it holds damaged, and restored from the restore list's entry.
+TEST_F(BackupWindows, EveryBackupTheWizardWritesIsRestoredFromTheRestoreList) {
+  struct Fall {
+    int art;
+    bool packen;
+    bool ordner;
+  };
+  // Single files first: a restore of loose files counts as one of single files, and stores
+  // that kind's day, which the snapshots then already hold.
+  const Fall faelle[] = {{3, false, false}, {1, false, true},  {1, true, false},
+                         {2, true, true},   {2, false, false}, {3, true, false}};
+  int n = 0;
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE("kind " + std::to_string(f.art) + (f.packen ? " packed" : " plain") +
+                 (f.ordner ? " in a new folder" : ""));
+    const std::string ziel = dir.path() + "/sicherung" + std::to_string(++n);
+    fs::create_directories(ziel);
+
+    auto b = wizard(1);
+    b->btnweiterClick();
+    b->ListViewBackup->setCurrentRow(f.art - 1);
+    b->cDatensicherung_packen->setChecked(f.packen);
+    b->cUnterverzeichnis->setChecked(f.ordner);
+    b->cVerzeichnisseloeschen->setChecked(false);
+    b->btnweiterClick();
+    if (f.art == 3) {
+      b->btnAlleAuswaehlen->click();
+      b->btnweiterClick();
+    }
+    ASSERT_EQ(b->Seite(), BackupSeite::Verzeichnis);
+    b->everzeichnis->setText(QString::fromStdString(ziel));
+    b->btnweiterClick();
+    ASSERT_EQ(b->Seite(), BackupSeite::Zusammenfassung);
+    // The summary names the folder the files go to.
+    const std::string folder = ziel + (f.ordner ? "/20240305_1407_" + std::to_string(f.art) : "");
+    EXPECT_EQ(lines(b->memozf)[1], "Sicherungsverzeichnis: " + folder);
+    b->btnweiterClick();
+    ASSERT_EQ(platform::fromQString(b->lbrausgabe2->text()), "Sichern der Dateien beendet");
+    b.reset();
+
+    // What the backup holds, then those files damaged: the label file cut short, the others gone.
+    std::set<std::string> gesichert;
+    for (const auto &e : fs::recursive_directory_iterator(ziel))
+      if (e.is_regular_file()) {
+        std::string name = e.path().filename().string();
+        if (EndsWithIgnoreCase(name, ".zip"))
+          name.resize(name.size() - 4);
+        gesichert.insert(name);
+      }
+    const auto before = snapshot();
+    if (f.art == 1) {
+      for (const auto &[name, bytes] : before)
+        EXPECT_TRUE(gesichert.count(name)) << name << " is in a full backup";
+    }
+    const GeschlosseneDateien closed = CloseDatenDateien(true);
+    for (const std::string &name : gesichert) {
+      if (name == "QVLABELS.DAT")
+        fs::resize_file(data + name, 100);
+      else
+        fs::remove(data + name);
+      fs::remove(data + name.substr(0, name.size() - 4) + ".IX");
+    }
+
+    // The bytes each restored file has when it takes its place: the record store rebuilds a
+    // missing index at the next open, which rewrites the header of a file of long records.
+    std::map<std::string, std::string> restored;
+    backupHooks().replaceFile = [&](const std::string &from, const std::string &to) {
+      const bool ok = std::rename(from.c_str(), to.c_str()) == 0;
+      restored[fs::path(to).filename().string()] = test::readFileBytes(to);
+      return ok;
+    };
+    auto r = wizard(0);
+    r->btnweiterClick();
+    r->everzeichnis->setText(QString::fromStdString(ziel));
+    r->btnweiterClick();
+    ASSERT_EQ(r->Seite(), BackupSeite::Auswahl);
+    ASSERT_EQ(r->ListViewBackup->count(), 1) << "one entry for the backup";
+    const std::string caption = platform::fromQString(r->ListViewBackup->item(0)->text());
+    EXPECT_EQ(caption.rfind(f.ordner ? BackupArtCaption(f.art) : BackupArtCaption(3), 0), 0u)
+        << caption;
+    r->ListViewBackup->setCurrentRow(0);
+    r->btnweiterClick();
+    ASSERT_EQ(r->Seite(), BackupSeite::Einzelsicherung);
+    EXPECT_EQ(r->Knoten().size(), gesichert.size());
+    r->btnAlleAuswaehlen->click();
+    r->btnweiterClick();
+    EXPECT_EQ(lines(r->memozf)[0], "Sicherungsverzeichnis: " + folder);
+    answers = {false};
+    r->btnweiterClick();
+    EXPECT_EQ(platform::fromQString(r->lbrausgabe2->text()), "Einlesen der Dateien beendet");
+    r.reset();
+    OpenDatenDateien(closed, false);
+
+    backupHooks().reset();
+    backupHooks().processMessages = [] {};
+    const auto after = snapshot();
+    // The settings come back as they were backed up and then take the day of this restore,
+    // as the backup stored its day after copying them: the same day here, so the same bytes.
+    for (const std::string &name : gesichert) {
+      const auto &got = name == "KEVASETP.DAT" ? after : restored;
+      EXPECT_TRUE(got.count(name) && got.at(name) == before.at(name))
+          << name << " restored byte for byte";
+    }
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto &[name, bytes] : before)
+      EXPECT_TRUE(after.count(name)) << name;
+    expectFilledFiles();
+  }
+}
+
+// The automatic label backup lies in the data directory by default: the wizard's restore list
+// offers it there and kind 4 restores it; the data directory's own files are no entry.
+TEST_F(BackupWindows, TheAutomaticBackupInTheDataDirectoryIsRestoredThroughTheWizard) {
+  ASSERT_TRUE(RunAutobackup(true, false));
+  const std::string gesichert = test::readFileBytes(data + "QVLABELS.BUP");
+  addLabel("QSL", "Nachher", 0, 10, 'x');
+  const std::string nachher = snapshot().at("QVLABELS.DAT");
+
+  auto r = wizard(0);
+  r->btnweiterClick();
+  r->everzeichnis->setText(QString::fromStdString(data));
+  EXPECT_TRUE(r->lverzeichnisfehler->text().isEmpty());
+  r->btnweiterClick();
+  ASSERT_EQ(r->ListViewBackup->count(), 1);
+  EXPECT_EQ(r->ListViewBackup->item(0)->text(), "Autobackup gestaltete Label [QVLABELS.BUP]");
+  r->ListViewBackup->setCurrentRow(0);
+  r->btnweiterClick();
+  ASSERT_EQ(r->Seite(), BackupSeite::Zusammenfassung);
+  answers = {false};
+  r->btnweiterClick();
+  EXPECT_EQ(platform::fromQString(r->lbrausgabe2->text()), "Einlesen der Dateien beendet");
+  EXPECT_EQ(texts().back(), "Autorestore erfolgreich!");
+  r.reset();
+  EXPECT_EQ(test::readFileBytes(data + "QVLABELS.BUP"), gesichert) << "the backup read stays";
+  EXPECT_NE(snapshot().at("QVLABELS.DAT"), nachher);
+  lb::DateiEintrag &l = lb::Dateien.QVLABELS;
+  l.F->SearchRecord(1, std::string("QSL       Nachher             ") + rs::LongToKey(0));
+  EXPECT_NE(rs::IfdErrorClass, 0) << "the label added after the backup is gone";
+}
+
+// The wizard proposes the folder "Backup" of the data directory by its absolute path.
+TEST_F(BackupWindows, TheProposedDirectoryIsAnAbsoluteFolder) {
+  auto w = wizard(1);
+  w->btnweiterClick();
+  w->ListViewBackup->setCurrentRow(0);
+  EXPECT_EQ(w->everzeichnis->text().toStdString(), data + "Backup/");
+  EXPECT_TRUE(fs::is_directory(data + "Backup"));
+  auto r = wizard(0);
+  EXPECT_EQ(r->everzeichnis->text().toStdString(), data + "Backup/");
 }
 
 TEST_F(BackupWindows, ShowBackupMinimisesTheMainWindowAndAdvancesToThePreselectedKind) {

@@ -7,11 +7,13 @@
 #include "controls/qxedit.h"
 #include "logbook/setupvalues.h"
 #include "output/printsettings.h"
+#include "platform/gui/colors.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/modalresult.h"
 #include "shapes/printoffset.h"
 #include "shell/einstellung.h"
 #include "shell_fixture.h"
+#include "support/captions.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -91,6 +93,26 @@ TEST_F(EinstellungTest, OkStoresTheFieldsCutToTheirLengths) {
   EXPECT_EQ(shapes::DruckVersatzH, -5);
   EXPECT_EQ(EigenesRufzeichen, "DK9ZZ/P-MOBILE") << "the settings are loaded anew";
   EXPECT_EQ(s.LetztesLabel.str(), "QSL       Standard            ");
+}
+
+// A settings record without an editor colour (0) shows the editor's own colour, not black,
+// and OK leaves it 0; a colour chosen there is stored.
+TEST_F(EinstellungTest, TheEditorColourSwatchShowsTheDefaultColour) {
+  record.MeHGFarbe = 0;
+  load();
+  {
+    TFormEinstellung dialog;
+    EXPECT_EQ(dialog.PmeHGFarbe->Color(), StandardFarbeMaskeneditor);
+    const QImage bild = dialog.PmeHGFarbe->grab().toImage();
+    EXPECT_EQ(bild.pixelColor(bild.width() / 2, bild.height() / 2),
+              platform::toQColor(StandardFarbeMaskeneditor));
+    dialog.btnendejq4->Click();
+  }
+  EXPECT_EQ(stored().MeHGFarbe, 0);
+  TFormEinstellung dialog;
+  dialog.PmeHGFarbe->setColor(0x00123456);
+  dialog.btnendejq4->Click();
+  EXPECT_EQ(stored().MeHGFarbe, 0x00123456);
 }
 
 TEST_F(EinstellungTest, StoredAlignmentChecksItsButtons) {
@@ -204,6 +226,7 @@ TEST_F(EinstellungTest, PagesPicture) {
        {dialog.panelMenueAllgemein, dialog.panelMenuePolitisch, dialog.panelMenuePhysisch}) {
     dialog.MenuePanelClick(menu);
     EXPECT_EQ(platform::Tag(dialog.PageControl1->currentWidget()), platform::Tag(menu));
+    EXPECT_EQ(quivel::test::CaptionFaults(&dialog), std::vector<std::string>{});
     p.drawImage(0, y, dialog.grab().toImage());
     y += dialog.height();
   }

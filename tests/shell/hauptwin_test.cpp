@@ -12,6 +12,8 @@
 #include "controls/smallcontrols.h"
 #include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
+#include "logbook/fields.h"
+#include "logbook/logfeld.h"
 #include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckeinrichtungwin.h"
@@ -20,7 +22,11 @@
 #include "output/getlabel.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
+#include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
+#include "shapes/printoffset.h"
+#include "shell/autobackup.h"
+#include "shell/backupwindows.h"
 #include "shell/befehl.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
@@ -28,20 +34,26 @@
 #include "shell/seed.h"
 #include "shell/startfenster.h"
 #include "shell_fixture.h"
+#include "support/captions.h"
 #include "text/texthelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -103,6 +115,7 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
 }
 
 TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
+  autobackupEinstellungen().aktiv = false;
   start();
   window->close();
   std::vector<std::string> expected;
@@ -116,8 +129,8 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
   EXPECT_EQ(steps.back(), "destroy");
   EXPECT_EQ(lb::Dateien.QVLABELS.F, nullptr);
 
+  autobackupEinstellungen().aktiv = true;
   start();
-  window->AutobackupAktiv = true;
   window->close();
   ASSERT_GE(steps.size(), 3u);
   EXPECT_EQ(steps[steps.size() - 3], "close 6");
@@ -127,11 +140,102 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
 
 TEST_F(HauptWinTest, SettingsOfTheLastRunComeBack) {
   start();
+  window->setGeometry(30, 40, 950, 650);
+  window->close();
+  window.reset();
+  start();
+  EXPECT_EQ(window->geometry(), QRect(30, 40, 950, 650));
+}
+
+// The overview's panels never lie on one another: not at the smallest size the window
+// accepts, and not when the shared settings record holds 800 x 600 (as the CD edition leaves
+// it), which the window takes as its smallest size.
+TEST_F(HauptWinTest, PanelsDoNotOverlapAtAnySizeTheWindowAccepts) {
+  start();
   window->setGeometry(30, 40, 800, 600);
   window->close();
   window.reset();
   start();
-  EXPECT_EQ(window->geometry(), QRect(30, 40, 800, 600));
+  window->show();
+  const auto pruefe = [this](const char *wann) {
+    SCOPED_TRACE(wann);
+    QApplication::processEvents();
+    THauptWin &w = *window;
+    const std::vector<QWidget *> teile = {w.hrLabelvorschau, w.hrDruckvorschau, w.hrDatenauswahl,
+                                          w.hroptionen, w.panellinks};
+    for (std::size_t i = 0; i < teile.size(); ++i)
+      for (std::size_t j = i + 1; j < teile.size(); ++j)
+        EXPECT_FALSE(teile[i]->geometry().intersects(teile[j]->geometry()))
+            << teile[i]->objectName().toStdString() << " / "
+            << teile[j]->objectName().toStdString();
+    const QRect druck(w.PanelDruck->mapTo(w.panelUebersicht, QPoint(0, 0)), w.PanelDruck->size());
+    for (QWidget *v : {w.hrLabelvorschau, w.hrDruckvorschau, w.hrDatenauswahl})
+      EXPECT_FALSE(druck.intersects(v->geometry())) << v->objectName().toStdString();
+    EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
+  };
+  EXPECT_EQ(window->size(), window->minimumSize());
+  pruefe("from the settings");
+  window->resize(window->minimumSize());
+  pruefe("smallest");
+  window->resize(1000, 700);
+  pruefe("first start");
+  EXPECT_TRUE(window->grab().save(
+      QString::fromStdString(test::testOutputDir() + "/hauptwin_kleinste.png")));
+}
+
+// The logbook file dialog of the importers (the main window's) starts in the documents folder,
+// never in the program's own, shows every file (an ADIF file too) with its filters kept, and
+// starts again where the user last chose.
+TEST_F(HauptWinTest, TheLogbookFileDialogStartsInTheDocumentsAndShowsEveryFile) {
+  start();
+  std::vector<controls::FileRequest> fragen;
+  controls::dialogHooks().chooseFile = [&](QWidget *, const controls::FileRequest &r,
+                                           std::string &chosen) {
+    fragen.push_back(r);
+    chosen = home + "/Funk/mein.adi";
+    return true;
+  };
+  controls::FileDialogComponent *d = controls::GetOpenFileDialog();
+  ASSERT_TRUE(controls::ExecOpenDialog(nullptr, *d, "", ""));
+  ASSERT_TRUE(controls::ExecOpenDialog(nullptr, *d, "", ""));
+  ASSERT_EQ(fragen.size(), 2u);
+  EXPECT_EQ(fragen[0].initialDir, home + "/Documents");
+  EXPECT_NE(fragen[0].initialDir + "/", rs::ProgrammPfad);
+  EXPECT_EQ(fragen[0].filter, controls::HauptWinOpenFilter);
+  const QStringList filter = QString::fromStdString(controls::QtFilterFromPairs(fragen[0].filter))
+                                 .split(QLatin1Char('\n'));
+  ASSERT_GE(fragen[0].filterIndex, 1);
+  ASSERT_LE(fragen[0].filterIndex, filter.size());
+  const QString gezeigt = filter.at(fragen[0].filterIndex - 1);
+  EXPECT_TRUE(gezeigt.contains(QStringLiteral("*.*")) || gezeigt.contains(QStringLiteral("*.adi")))
+      << gezeigt.toStdString();
+  EXPECT_EQ(fragen[1].initialDir, home + "/Funk");
+}
+
+// Qt's own dialogs speak German once the program's start-up ran: the real file dialog's
+// buttons and captions.
+TEST_F(HauptWinTest, QtsFileDialogSpeaksGerman) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+    GTEST_SKIP() << "Qt's German translation is not installed";
+  controls::dialogHooks().reset();
+  QStringList texte;
+  QTimer::singleShot(0, [&] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr)
+      return;
+    for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+      texte << b->text();
+    for (QLabel *l : dialog->findChildren<QLabel *>())
+      texte << l->text();
+    static_cast<QDialog *>(dialog)->reject();
+  });
+  std::string datei;
+  EXPECT_FALSE(controls::RunFileDialog(nullptr, "", controls::HauptWinOpenFilter,
+                                       home + "/Documents", "Logbuch", datei, true));
+  EXPECT_TRUE(texte.contains(QStringLiteral("Abbrechen"))) << texte.join('|').toStdString();
+  EXPECT_TRUE(texte.filter(QStringLiteral("Dateiname")).size() > 0 ||
+              texte.filter(QStringLiteral("Dateityp")).size() > 0)
+      << texte.join('|').toStdString();
 }
 
 TEST_F(HauptWinTest, RecordStoreThatCannotStartEndsTheProgramWithOne) {
@@ -160,8 +264,73 @@ TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
   std::vector<std::string> closing;
   for (int i = 1; i <= 7; ++i)
     closing.push_back("close " + std::to_string(i));
+  // The automatic backup is on unless switched off; it finds no label file to copy.
+  closing.insert(closing.end() - 1, "RunAutobackup");
   EXPECT_EQ(std::vector<std::string>(at11 + 1, steps.end()), closing);
   EXPECT_EQ(lb::Dateien.KEVA1001.F, nullptr);
+}
+
+TEST_F(HauptWinTest, TheListStyleStaysAndAFailedStartLeavesTheSettingsFileAsItWas) {
+  start();
+  window->rlabellisteicons->click();
+  shapes::DruckVersatzH = 7;
+  shapes::DruckVersatzV = -3;
+  window->close();
+  window.reset();
+  ResetSetupValues();
+  start();
+  EXPECT_TRUE(window->rlabellisteicons->isChecked()) << "\"Icons\" survives a restart";
+  EXPECT_EQ(shapes::DruckVersatzH, 7);
+  window->close();
+  window.reset();
+  ResetSetupValues();
+
+  // The label file is gone and may not be created: the start closes the window before the
+  // settings are loaded, and that close must not write the start values over them.
+  const std::string before = test::readFileBytes(dataDir() + "KEVASETP.DAT");
+  ASSERT_FALSE(before.empty());
+  fs::rename(dataDir() + "QVLABELS.DAT", dataDir() + "QVLABELS.OLD");
+  const auto ownFile = rs::ifdHooks().isOwnFile;
+  rs::ifdHooks().isOwnFile = [ownFile](const std::string &fullName) {
+    return fullName.find("QVLABELS") == std::string::npos && ownFile(fullName);
+  };
+  start();
+  EXPECT_TRUE(window->Closed());
+  window.reset();
+  EXPECT_EQ(test::readFileBytes(dataDir() + "KEVASETP.DAT"), before);
+}
+
+// As a new user meets it: "Datenauswahl" ("Nein" to reading the logbook anew), OK, then the
+// chooser's "Autorestore" with no automatic backup there yet, then "Beenden".
+TEST_F(HauptWinTest, AFailedAutorestoreLeavesTheFilesAndTheProgramEndsCleanly) {
+  start();
+  ASSERT_FALSE(window->Closed());
+  std::vector<std::string> texts;
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+      const std::string t = platform::fromQString(m->Label2->Caption());
+      texts.push_back(t);
+      return t == "Logbuchdaten aktualisieren?" ? 7 : 6;
+    }
+    if (auto *chooser = dynamic_cast<Tbackrestauswahl *>(&dialog)) {
+      chooser->btnAutorestore->click();
+      return chooser->ModalResult();
+    }
+    return 1;
+  };
+  window->MenueDatenauswahlClick();
+  const std::string labels = test::readFileBytes(dataDir() + "QVLABELS.DAT");
+  window->MenueLabelExtrasDatensicherungClick();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore durchf\xFChren?"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore nicht erfolgreich!"), texts.end());
+  EXPECT_TRUE(lb::Dateien.QVLABELS.isOpen());
+  window->MenueBeendenClick();
+  window.reset();
+  EXPECT_TRUE(exitCodes.empty()) << "the program ends without an error";
+  texts.insert(texts.end(), messages.begin(), messages.end());
+  for (const std::string &t : texts)
+    EXPECT_EQ(t.find("Fehlercode"), std::string::npos) << t;
+  EXPECT_EQ(test::readFileBytes(dataDir() + "QVLABELS.DAT"), labels);
 }
 
 TEST_F(HauptWinTest, StoredColoursReachTheMainWindowsLabelsAndPanels) {
@@ -222,6 +391,18 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   const QImage picture = window->grab().toImage();
   EXPECT_FALSE(picture.isNull());
   EXPECT_TRUE(picture.save(QString::fromStdString(test::testOutputDir() + "/hauptwin.png")));
+  // "Quivel für", the call and the name stand whole at the right edge, after the menu.
+  EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
+  EXPECT_LE(window->lName->geometry().right(), window->width() - 1);
+  EXPECT_LE(window->lCall->geometry().right(), window->width() - 1);
+  EXPECT_LT(window->lQuivel->geometry().right(), window->lCall->x());
+  for (QAction *a : window->Hauptmenue->actions()) {
+    if (a->menu() != nullptr) {
+      EXPECT_EQ(quivel::test::MenuFaults(a->menu()), std::vector<std::string>{});
+    }
+  }
+  QAction *letzter = window->Hauptmenue->actions().last();
+  EXPECT_LT(window->Hauptmenue->actionGeometry(letzter).right(), window->lQuivel->x());
   // The overview's caption bars are drawn.
   const QPoint bar = window->hrDatenauswahl->mapTo(window.get(), QPoint(40, 10));
   EXPECT_NE(picture.pixelColor(bar), picture.pixelColor(5, window->height() / 2));
@@ -322,7 +503,7 @@ TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
   bestellen->trigger();
   findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasInstallationshinweis"))->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://labels.example/order",
-                                              rs::ProgrammPfad + "etc/jq4v.htm"}));
+                                              SeedVerzeichnis + "etc/jq4v.htm"}));
 }
 
 // The options button runs the print options on the main window's next print run, and a label
@@ -365,7 +546,7 @@ TEST_F(HauptWinTest, PrintOptionsEditTheRunAndLabelsSelectTheirPrinter) {
 
 TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   start();
-  EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+  EXPECT_EQ(window->minimumSize().height(), 600);
   window->show();
   window->resize(1024, 768);
   QApplication::processEvents();
@@ -427,10 +608,11 @@ TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   EXPECT_FALSE(window->panelkopflabelliste->isHidden());
   EXPECT_EQ(window->ListViewLabel->item(0)->icon().actualSize(QSize(200, 200)), QSize(85, 65));
 
-  // The list ends at the first record with an empty group, which sorts first.
+  // A record with an empty group sorts first: it shows and hides none of the labels after it.
   addLabel({"", "Ohne Gruppe"});
   window->FillLabelListe(true);
-  EXPECT_TRUE(items().isEmpty());
+  EXPECT_EQ(items().size(), 3);
+  EXPECT_EQ(items().front(), QStringLiteral("Ohne Gruppe [] ()"));
 }
 
 TEST_F(LabelListeTest, ChoosingForPrintRunsTheLabelChooser) {
@@ -509,6 +691,25 @@ TEST_F(LabelListeTest, SelectionReadsTheLabelsExactKeyAndAsksOnlyForAnotherLogbo
   EXPECT_EQ(window->btnemail->Caption(), QStringLiteral("EMail"));
   EXPECT_TRUE(window->lDruckername_->isHidden());
   EXPECT_TRUE(window->btnemail->isEnabled());
+}
+
+// The print panel names the printer the label made current: its own printer, and for a label
+// without one the printer the program prints on, never simply the system's default.
+TEST_F(LabelListeTest, ThePrintPanelNamesThePrinterTheLabelSelects) {
+  platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
+      std::vector<platform::FakePrinterBackend::Printer>{{QStringLiteral("Buero"), {}},
+                                                         {QStringLiteral("Kartendrucker"), {}}},
+      QStringLiteral("Buero")));
+  addLabel({"G", "Karte", 0, 0, "", 0, "", 0, "Karten"});
+  addLabel({"G", "Ohne", 0, 0, ""});
+  window->FillLabelListe(true);
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Karte [G] ()")));
+  EXPECT_EQ(window->lDruckername_->Caption(), QStringLiteral("Drucker: Kartendrucker"));
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Ohne [G] ()")));
+  EXPECT_EQ(window->lDruckername_->Caption(), QStringLiteral("Drucker: Kartendrucker"))
+      << "the label keeps the current printer";
+  platform::Printer().reset();
+  output::ResetDevModes();
 }
 
 TEST_F(LabelListeTest, PrintButtonHandsItsSettingsToTheRun) {
@@ -668,6 +869,30 @@ TEST_F(LabelListeTest, QsoListShowsThePrintListAndASortByANewColumnAddsItsKey) {
   EXPECT_EQ(int32_t{lb::AktLabel->Logbuch.AuswahlSchluesselAnzahl}, schluessel + 2)
       << "one more for the date";
   EXPECT_EQ(lb::AktLabel->Logbuch.SortRechts, 2);
+
+  // The print run sorts by the column the window stores: CALL, so the QSOs come in call
+  // order. An e-mail label makes a page per QSO, each holding its QSO's key.
+  lb::AktLabel->EMailArt = lb::emEinBild;
+  lb::StoreAktLabel();
+  ASSERT_EQ(window->eSortierung->currentText(), QStringLiteral("CALL"));
+  std::vector<std::string> calls;
+  platform::guiHooks().modal = [&calls](QDialog &dialog) {
+    if (auto *form = dynamic_cast<output::TDruckvorschau *>(&dialog))
+      for (const output::SeitenEintrag &seite : form->Seiten) {
+        std::string call;
+        if (lb::FindQSOByKey(2, lb::lsAuswahl, seite.Key))
+          lb::ReadLogFeld(2, lb::lfCall, lb::lsAuswahl, call);
+        calls.push_back(rs::TrimStr(call));
+      }
+    return 1;
+  };
+  window->lDruckvorschauClick();
+  ASSERT_EQ(calls.size(), 25u);
+  EXPECT_EQ(calls.front(), "QQ75X");
+  EXPECT_EQ(calls.back(), "QQ99X");
+  EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+  EXPECT_EQ(int32_t{lb::AktLabel->Logbuch.AuswahlSchluesselAnzahl}, schluessel + 2)
+      << "the run found CALL's key and added none";
 }
 
 // Without a recording hook the menu reaches the windows that exist: help pages by their

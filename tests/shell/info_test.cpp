@@ -6,6 +6,7 @@
 #include "shell/hilfe.h"
 #include "shell/info.h"
 #include "shell/startfenster.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QDialog>
@@ -43,6 +44,7 @@ TEST_F(InfoTest, StartWindowShowsTheReleaseAndEmptyLines) {
   EXPECT_TRUE(window.Zeile2->Caption().isEmpty());
   EXPECT_TRUE(window.progress->isHidden());
   window.Zeile1->setCaption(QStringLiteral("\u00D6ffne Datenbanken..."));
+  EXPECT_EQ(quivel::test::CaptionFaults(&window), std::vector<std::string>{});
   EXPECT_TRUE(window.grab().toImage().save(
       QString::fromStdString(test::testOutputDir() + "/startfenster.png")));
 }
@@ -75,6 +77,7 @@ TEST_F(InfoTest, AboutWindowsOpenNoticesAndService) {
                QImage::Format_RGB888);
   sheet.fill(Qt::gray);
   QPainter p(&sheet);
+  EXPECT_EQ(quivel::test::CaptionFaults(&info), std::vector<std::string>{});
   p.drawImage(0, 0, info.grab().toImage());
   p.drawImage(info.width(), 0, notices.grab().toImage());
   p.drawImage(info.width() + notices.width(), 0, service.grab().toImage());

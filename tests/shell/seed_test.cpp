@@ -7,11 +7,16 @@
 #include "shell/hilfe.h"
 #include "shell/seed.h"
 #include "shell_fixture.h"
+#include "support/temp_dir.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QUrl>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -223,14 +228,45 @@ TEST(HilfeTest, ContextRequestsOpenTheirPageAndNothingElse) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], HilfeVerzeichnis + "100020007.html");
 
-  // A page the desktop refuses is reported.
+  // A page the desktop refuses is reported with the place of its file.
   std::vector<std::string> errors;
   hilfeHooks().openUrl = [](const QUrl &) { return false; };
   hilfeHooks().showFehler = [&](const std::string &t) { errors.push_back(t); };
   ShowHilfe(HELP_CONTEXT, HilfeInhalt, callHelp);
-  EXPECT_EQ(errors.size(), 1u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(HilfeVerzeichnis + "200010001.html"), std::string::npos) << errors[0];
   hilfeHooks().reset();
   platform::guiHooks().reset();
+}
+
+// Without a browser xdg-open ends with "no method available" only after it started; the user
+// is told that the page could not be opened and where it lies.
+TEST(HilfeTest, AnOpenerWithoutBrowserIsReportedWithThePage) {
+  test::TempDir bin;
+  const std::string opener = bin.file("xdg-open");
+  ASSERT_TRUE(test::writeFileBytes(opener, "#!/bin/sh\necho 'xdg-open: no method available' >&2\n"
+                                           "exit 3\n"));
+  fs::permissions(opener, fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.path() + ":" + path).c_str(), 1);
+  HilfeVerzeichnis = SourceDataDir() + "/help/";
+  std::vector<std::string> errors;
+  hilfeHooks().reset();
+  // The error box itself stands in for the user, who reads it.
+  hilfeHooks().showFehler = [&](const std::string &t) { errors.push_back(t); };
+  bool callHelp = true;
+  ShowHilfe(HELP_CONTEXT, HilfeInhalt, callHelp);
+  for (int i = 0; i < 500 && errors.empty(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("konnte nicht ge\xF6"
+                           "ffnet werden"),
+            std::string::npos);
+  EXPECT_NE(errors[0].find(HilfeVerzeichnis + "200010001.html"), std::string::npos) << errors[0];
+  hilfeHooks().reset();
 }
 
 TEST(HilfeTest, EveryContextHasItsPage) {
@@ -239,6 +275,24 @@ TEST(HilfeTest, EveryContextHasItsPage) {
                           HilfeNeuerungen, HilfeDruck, HilfeListen, HilfeEigeneDatei})
     EXPECT_TRUE(fs::is_regular_file(SourceDataDir() + "/help/" + std::to_string(context) + ".html"))
         << context;
+  // Help contexts are nine-digit numbers 1xxxxxxxx to 3xxxxxxxx; every one the sources name has
+  // its page. 100000000 is a numeric limit, not a topic.
+  const std::string src = SourceDataDir().substr(0, SourceDataDir().rfind("/data")) + "/src";
+  const std::regex number(R"((^|[^0-9.])([123][0-9]{8})([^0-9]|$))");
+  std::set<std::string> contexts;
+  for (const auto &entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h")
+      continue;
+    const std::string text = test::readFileBytes(entry.path().string());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+         it != std::sregex_iterator(); ++it)
+      contexts.insert((*it)[2].str());
+  }
+  contexts.erase("100000000");
+  EXPECT_GT(contexts.size(), 40u);
+  for (const std::string &context : contexts)
+    EXPECT_TRUE(fs::is_regular_file(SourceDataDir() + "/help/" + context + ".html")) << context;
 }
 
 } // namespace

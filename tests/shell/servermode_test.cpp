@@ -15,6 +15,7 @@
 #include "output/druckvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "shapekinds/qxplatzhalter.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
 #include "shell/seed.h"
@@ -135,6 +136,43 @@ TEST_F(ServerLeserTest, LinksFifosAndLargeFilesAreNotRead) {
     fs::remove_all(datei());
   }
   EXPECT_EQ(test::readFileBytes(ziel), "streng geheim\r\n");
+}
+
+TEST_F(ServerLeserTest, AnEmptyRequestOrOneThatCannotBeTakenIsToldOnceAndLeftAlone) {
+  const std::string privat =
+      dir.path() + "/.kevaserv.000." + std::to_string(static_cast<long>(::getpid())) + ".quivel";
+  struct Fall {
+    const char *name;
+    std::string inhalt;
+    bool blockiert; // the private name is a directory that is not empty
+    const char *meldung;
+  } faelle[] = {
+      {"empty", "", false, ServerAuftragLeer},
+      {"private name taken", "QQ1XY\r\n", true, ServerAuftragNichtUebernommen},
+  };
+  for (const Fall &f : faelle) {
+    ServerAuftragsleser leser(dir.path());
+    std::vector<std::string> gesagt;
+    leser.melde = [&](const std::string &t) { gesagt.push_back(t); };
+    ASSERT_TRUE(test::writeFileBytes(datei(), f.inhalt));
+    if (f.blockiert) {
+      fs::create_directory(privat);
+      ASSERT_TRUE(test::writeFileBytes(privat + "/x", "x"));
+    }
+    std::string bytes;
+    for (int tick = 0; tick < 6; ++tick)
+      EXPECT_NE(leser.Lies(bytes), ServerAuftragsleser::Ergebnis::Gelesen) << f.name;
+    EXPECT_EQ(gesagt, std::vector<std::string>{f.meldung}) << f.name << ": told once";
+    EXPECT_EQ(test::readFileBytes(datei()), f.inhalt) << f.name << ": left alone";
+    if (f.blockiert) {
+      // Once the name is free the request is served.
+      fs::remove_all(privat);
+      leser.Lies(bytes);
+      EXPECT_EQ(leser.Lies(bytes), ServerAuftragsleser::Ergebnis::Gelesen);
+      EXPECT_EQ(bytes, f.inhalt);
+    }
+    fs::remove_all(datei());
+  }
 }
 
 TEST(EigeneDatenHilfeTest, TheWindowsOfTheOwnDataFilesHaveTheirPages) {
@@ -312,9 +350,12 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
               (std::vector<std::string>{"QQ1XY;12.05.2024", "QQ2AB;13.05.2024", "QQ3CD;1"}));
     EXPECT_EQ(window->ServerDruckAktiv, 0) << "the preview closed unprinted ends the run too";
 
-    // 2: a request arriving during the run waits; ticks then start nothing.
+    // 2: a request arriving during the run waits; ticks then start nothing. Nobody watches the
+    // run: a call field with two callsigns takes the default answer instead of asking.
     waehrendDruck = [&](const DruckLaufEinstellungen &) {
       ++imLauf;
+      const auto &frage = shapekinds::platzhalterHooks().FrageJaNein;
+      EXPECT_TRUE(frage && frage("Das Rufzeichenfeld QQ1AAA/QQ2BBB enth\xE4lt 2 Rufzeichen."));
       EXPECT_TRUE(test::writeFileBytes(auftrag(), "QQ7ZZ\r\n"));
       ticks(3);
 
@@ -326,6 +367,7 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
     EXPECT_EQ(imLauf, 1) << "no second run started inside the first";
     EXPECT_TRUE(fs::exists(auftrag()));
     waehrendDruck = nullptr;
+    EXPECT_FALSE(shapekinds::platzhalterHooks().FrageJaNein) << "asked again after the run";
     ticks(2);
     EXPECT_EQ(laeufe.size(), 3u);
     EXPECT_EQ(listen.back(), std::vector<std::string>{"QQ7ZZ;"});

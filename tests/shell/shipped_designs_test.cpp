@@ -23,6 +23,7 @@
 #include "shapes/element.h"
 #include "shapes/elementkinds.h"
 #include "shapes/labelhooks.h"
+#include "shapes/qxlabel.h"
 #include "shell/seed.h"
 #include "shell_fixture.h"
 
@@ -260,6 +261,10 @@ TEST_F(ShippedDesignsTest, EachTemplateShowsSamplesAndInsertsIntoACard) {
       auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e);
       if (p != nullptr && !p->Format.starts_with("__")) {
         EXPECT_GT(p->FeldIndex, 0);
+      }
+      // The property bar shows a text's colour as its pen and applies it back as the font.
+      if (auto *t = dynamic_cast<shapes::TQxLabel *>(e)) {
+        EXPECT_EQ(t->Pen.Color(), t->FontColor) << t->GetText();
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "recordstore/dates.h"
 #include "shell/auswahlqso.h"
 #include "shell/suche.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -154,6 +155,7 @@ TEST_F(SucheRowTest, TheFourSettingsAreStoredAfterOKOnlyAndRestored) {
   EXPECT_EQ(again.ComboWer->currentIndex(), 1);
   again._eSuche->SetTextValue("QQ3");
   again.show();
+  EXPECT_EQ(quivel::test::CaptionFaults(&again), std::vector<std::string>{});
   again.grab().save(QString::fromStdString(quivel::test::testOutputDir() + "/suche.png"));
 }
 

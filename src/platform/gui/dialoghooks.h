@@ -6,6 +6,8 @@
 // built window, may read or drive its controls (press a button, send a key) and returns the
 // modal result that the caller then sees.
 
+#include "platform/optionalhook.h"
+
 #include <functional>
 
 class QDialog;
@@ -14,7 +16,7 @@ namespace quivel::platform {
 
 struct GuiHooks {
   // Answers a modal window in place of its modal loop; empty: QDialog::exec().
-  std::function<int(QDialog &window)> modal;
+  OptionalHook<int(QDialog &window)> modal;
   // Shows the help topic of a context number; empty: nothing happens.
   std::function<void(int helpContext)> showHelp;
 

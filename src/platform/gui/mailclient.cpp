@@ -114,7 +114,10 @@ QString DesktopMailClient::mailtoUri(const QString &address) {
 QStringList DesktopMailClient::xdgEmailArguments(const MailMessage &message) {
   QStringList args{QStringLiteral("--utf8")};
   args << QStringLiteral("--subject") << message.subject;
-  args << QStringLiteral("--body") << message.text;
+  // xdg-email ends every line of the body in CR LF itself: it is given LF only.
+  QString body = message.text;
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  args << QStringLiteral("--body") << body;
   for (const QString &a : message.attachments)
     args << QStringLiteral("--attach") << QFileInfo(a).absoluteFilePath();
   args << mailtoUri(message.recipientAddress);

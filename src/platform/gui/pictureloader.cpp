@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -75,20 +76,30 @@ struct JpegError {
 }
 void jpegSilent(j_common_ptr, int) {}
 
+// The error manager of a coder: failures jump back to the coder's setjmp with the text.
+jpeg_error_mgr *jpegFehlerManager(JpegError &err) {
+  jpeg_error_mgr *mgr = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegErrorExit;
+  err.mgr.emit_message = jpegSilent;
+  err.text[0] = 0;
+  return mgr;
+}
+
+std::string jpegFehlerText(const JpegError &err) {
+  return err.text[0] != 0 ? err.text : "JPEG-Fehler";
+}
+
 // Decodes into the caller's image; false with the decoder's text in reason. Nothing with a
 // destructor lives in the frame that longjmp leaves, except what was made before setjmp.
 bool decodeJpeg(const QByteArray &data, QImage &out, std::string &reason) {
   jpeg_decompress_struct info;
   JpegError err;
   std::memset(&info, 0, sizeof info);
-  info.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpegErrorExit;
-  err.mgr.emit_message = jpegSilent;
-  err.text[0] = 0;
+  info.err = jpegFehlerManager(err);
   if (setjmp(err.jump) != 0) {
     jpeg_destroy_decompress(&info);
     out = QImage();
-    reason = err.text[0] != 0 ? err.text : "JPEG-Fehler";
+    reason = jpegFehlerText(err);
     return false;
   }
   jpeg_create_decompress(&info);
@@ -122,6 +133,53 @@ bool decodeJpeg(const QByteArray &data, QImage &out, std::string &reason) {
   jpeg_destroy_decompress(&info);
   return true;
 }
+
+} // namespace
+
+bool WriteJpegFile(const QImage &image, const std::string &path, int quality, std::string &reason) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  if (rgb.isNull()) {
+    reason = "kein Bild";
+    return false;
+  }
+  FILE *file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  jpeg_compress_struct info;
+  JpegError err;
+  std::memset(&info, 0, sizeof info);
+  info.err = jpegFehlerManager(err);
+  if (setjmp(err.jump) != 0) {
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+    reason = jpegFehlerText(err);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = JDIMENSION(rgb.width());
+  info.image_height = JDIMENSION(rgb.height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  if (std::fclose(file) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+namespace {
 
 // ---- Metafiles --------------------------------------------------------------------------------
 

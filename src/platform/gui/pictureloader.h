@@ -10,6 +10,8 @@
 // decoding is capped at MaxPicturePixels (header sizes checked before any pixel is decoded),
 // and a decoder error never ends the process: it gives an empty graphic and the reason.
 
+#include "platform/optionalhook.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
@@ -68,12 +70,17 @@ TGraphic LoadPicture(const std::string &path, std::string *reason = nullptr);
 // Decoders on bytes already read (tests feed damaged data through them).
 TGraphic DecodePicture(const QByteArray &data, std::string *reason = nullptr);
 
+// Writes the picture as a JPEG file of the quality (0..100) through libjpeg, with the same
+// error manager as the decoder: a write error (a full disk) gives false and libjpeg's text in
+// reason, never the end of the process.
+bool WriteJpegFile(const QImage &image, const std::string &path, int quality, std::string &reason);
+
 // The message of a picture that could not be loaded: shown through the hook, once per file
 // until ResetPictureMessages (the print run calls it when it starts, so a page full of labels
 // with one broken picture says so once).
 struct PictureHooks {
-  // Shows the text; unset, a message box runs through execModal.
-  std::function<void(const std::string &text)> message;
+  // Shows the text; empty: a message box runs through execModal.
+  OptionalHook<void(const std::string &text)> message;
   void reset();
 };
 PictureHooks &pictureHooks();

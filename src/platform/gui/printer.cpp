@@ -1,9 +1,11 @@
 #include "platform/gui/printer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -39,7 +41,9 @@ PrinterMetrics metricsOfLayout(const QPageLayout &layout, int dpiX, int dpiY) {
 std::unique_ptr<QPrinter> pdfPrinter(const QString &path) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(path);
+  // An empty name would turn the printer away from PDF; the file is named at the first job.
+  if (!path.isEmpty())
+    printer->setOutputFileName(path);
   printer->setResolution(300);
   printer->setFullPage(false);
   printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -77,6 +81,32 @@ PrinterMetrics metricsOf(const QPrinter &printer) {
   return metricsOfLayout(printer.pageLayout(), dpi, dpi);
 }
 
+PrinterMetrics jobMetrics(const PrinterMetrics &printer, const PrintJobOptions &o) {
+  if (!o.pageSize && !o.resolution)
+    return printer;
+  const auto mm = [](int pixels, int dpi) { return dpi > 0 ? pixels * 25.4 / dpi : 0.0; };
+  const PrinterMetrics &p = printer;
+  // The printer's unprintable margins in millimetres, kept on the job's paper.
+  const QMarginsF margins(
+      mm(p.PhysicalOffsetX, p.LogPixelsX), mm(p.PhysicalOffsetY, p.LogPixelsY),
+      mm(p.PhysicalWidth - p.PrintableWidth - p.PhysicalOffsetX, p.LogPixelsX),
+      mm(p.PhysicalHeight - p.PrintableHeight - p.PhysicalOffsetY, p.LogPixelsY));
+  QSizeF paper(mm(p.PhysicalWidth, p.LogPixelsX), mm(p.PhysicalHeight, p.LogPixelsY));
+  if (p.Orientation == poLandscape)
+    paper.transpose();
+  const QPageSize size =
+      o.pageSize ? *o.pageSize
+                 : QPageSize(paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  const QPageLayout layout(
+      size, qtOrientation(o.orientation),
+      p.Orientation == o.orientation
+          ? margins
+          : QMarginsF(margins.top(), margins.left(), margins.bottom(), margins.right()),
+      QPageLayout::Millimeter);
+  const int dpi = o.resolution.value_or(p.LogPixelsX);
+  return metricsOfLayout(layout, dpi, o.resolution.value_or(p.LogPixelsY));
+}
+
 PrinterMetrics pdfPrinterMetrics(TPrinterOrientation orientation) {
   const QPageLayout layout(QPageSize(QPageSize::A4), qtOrientation(orientation),
                            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -101,26 +131,80 @@ std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFile(const QString &path) 
   return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(pdfPrinter(path), true));
 }
 
+std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFolder(const QString &folder) {
+  auto target = forPdfFile(QString());
+  target->pdfFolder_ = folder.isEmpty() ? QStringLiteral(".") : folder;
+  return target;
+}
+
+QString uniquePdfPath(const QString &folder, const QString &title) {
+  QString name = title;
+  name.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\)$")));
+  name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")),
+               QStringLiteral("_"));
+  name = name.trimmed();
+  if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+    name.prepend(QStringLiteral("quivel"));
+  const QDir dir(folder);
+  QString path = dir.filePath(name + QStringLiteral(".pdf"));
+  for (int n = 2; QFileInfo::exists(path); ++n)
+    path = dir.filePath(name + QStringLiteral("-%1.pdf").arg(n));
+  return path;
+}
+
 QPrinterTarget::~QPrinterTarget() {
   if (printing_)
     Abort();
+  Finish();
+}
+
+void QPrinterTarget::applyLayout(const PrintJobOptions &options) {
+  // A PDF file continued by a further job takes only that job's paper.
+  if (!documentOpen_) {
+    if (options.resolution && *options.resolution > 0)
+      printer_->setResolution(*options.resolution);
+    else if (pdf_)
+      printer_->setResolution(300);
+    if (options.paperSource)
+      printer_->setPaperSource(*options.paperSource);
+  }
+  if (pdf_) {
+    printer_->setPageLayout(QPageLayout(options.pageSize.value_or(QPageSize(QPageSize::A4)),
+                                        qtOrientation(options.orientation), QMarginsF(0, 0, 0, 0),
+                                        QPageLayout::Millimeter));
+  } else {
+    if (options.pageSize)
+      printer_->setPageSize(*options.pageSize);
+    printer_->setPageOrientation(qtOrientation(options.orientation));
+  }
 }
 
 bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
+  errorText_.clear();
   if (printing_)
     return false;
-  printer_->setDocName(options.title);
-  printer_->setCopyCount(std::max(1, options.copies));
-  printer_->setResolution(options.resolution > 0 ? options.resolution : 300);
-  if (pdf_) {
-    printer_->setPageLayout(QPageLayout(options.pageSize, qtOrientation(options.orientation),
-                                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  if (pdf_ && documentOpen_) {
+    // A further job of the run continues the file on a new page of its own paper.
+    applyLayout(options);
+    if (!printer_->newPage()) {
+      errorText_ = QStringLiteral("die Datei \"%1\" kann nicht weitergeschrieben werden")
+                       .arg(printer_->outputFileName());
+      return false;
+    }
   } else {
-    printer_->setPageSize(options.pageSize);
-    printer_->setPageOrientation(qtOrientation(options.orientation));
+    printer_->setDocName(options.title);
+    printer_->setCopyCount(std::max(1, options.copies));
+    if (pdf_ && !pdfFolder_.isEmpty() && printer_->outputFileName().isEmpty())
+      printer_->setOutputFileName(uniquePdfPath(pdfFolder_, options.title));
+    applyLayout(options);
+    if (!pagePainter_.begin(printer_.get())) {
+      errorText_ = pdf_ ? QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden")
+                              .arg(printer_->outputFileName())
+                        : QStringLiteral("der Drucker nimmt keinen Auftrag an");
+      return false;
+    }
+    documentOpen_ = pdf_;
   }
-  if (!pagePainter_.begin(printer_.get()))
-    return false;
   canvas_.setPainter(&pagePainter_);
   printing_ = true;
   aborted_ = false;
@@ -129,8 +213,13 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
 }
 
 bool QPrinterTarget::NewPage() {
-  if (!printing_ || !printer_->newPage())
+  errorText_.clear();
+  if (!printing_)
     return false;
+  if (!printer_->newPage()) {
+    errorText_ = QStringLiteral("der Drucker nimmt keine weitere Seite an");
+    return false;
+  }
   // The painter's state carries over to the new page; the canvas sets it up again.
   canvas_.setPainter(&pagePainter_);
   ++pageNumber_;
@@ -138,13 +227,31 @@ bool QPrinterTarget::NewPage() {
 }
 
 bool QPrinterTarget::EndDoc() {
+  errorText_.clear();
   if (!printing_)
     return false;
   canvas_.setPainter(nullptr);
-  const bool ok = pagePainter_.end();
   printing_ = false;
   pageNumber_ = 0;
-  return ok && printer_->printerState() != QPrinter::Error;
+  // The PDF file stays open for the run's further jobs; Finish closes it.
+  const bool ok = pdf_ ? true : pagePainter_.end();
+  if (!ok || printer_->printerState() == QPrinter::Error) {
+    errorText_ = QStringLiteral("der Auftrag wurde nicht abgeschlossen");
+    return false;
+  }
+  return true;
+}
+
+bool QPrinterTarget::Finish() {
+  if (printing_ || !documentOpen_)
+    return true;
+  documentOpen_ = false;
+  if (!pagePainter_.end() || printer_->printerState() == QPrinter::Error) {
+    errorText_ = QStringLiteral("die Datei \"%1\" wurde nicht vollst\u00E4ndig geschrieben")
+                     .arg(printer_->outputFileName());
+    return false;
+  }
+  return true;
 }
 
 void QPrinterTarget::Abort() {
@@ -154,6 +261,7 @@ void QPrinterTarget::Abort() {
   canvas_.setPainter(nullptr);
   if (pagePainter_.isActive())
     pagePainter_.end();
+  documentOpen_ = false;
   printing_ = false;
   aborted_ = true;
   pageNumber_ = 0;
@@ -163,9 +271,25 @@ PrinterMetrics QPrinterTarget::Metrics() const {
   return metricsOf(*printer_);
 }
 
-RecordingTarget::RecordingTarget(const PrinterMetrics &metrics, std::shared_ptr<RecordedJobs> jobs)
+QString QPrinterTarget::OutputFile() const {
+  return pdf_ ? printer_->outputFileName() : QString();
+}
+
+RecordingTarget::RecordingTarget(const PrinterMetrics &metrics, std::shared_ptr<RecordedJobs> jobs,
+                                 std::shared_ptr<RecorderFailure> failure)
     : metrics_(metrics), initialMetrics_(metrics),
-      jobs_(jobs ? std::move(jobs) : std::make_shared<RecordedJobs>()) {}
+      jobs_(jobs ? std::move(jobs) : std::make_shared<RecordedJobs>()),
+      failure_(std::move(failure)) {}
+
+bool RecordingTarget::pageMayBegin() {
+  errorText_.clear();
+  if (failure_ == nullptr || failure_->atPage <= 0)
+    return true;
+  if (++failure_->pagesBegun != failure_->atPage)
+    return true;
+  errorText_ = failure_->cause;
+  return false;
+}
 
 RecordingTarget::~RecordingTarget() {
   if (printing_)
@@ -192,7 +316,7 @@ void RecordingTarget::finishPage() {
 }
 
 bool RecordingTarget::BeginDoc(const PrintJobOptions &options) {
-  if (printing_)
+  if (printing_ || !pageMayBegin())
     return false;
   options_ = options;
   pages_.clear();
@@ -206,6 +330,8 @@ bool RecordingTarget::BeginDoc(const PrintJobOptions &options) {
     std::swap(metrics_.LogPixelsX, metrics_.LogPixelsY);
   }
   metrics_.Orientation = options.orientation;
+  // The job's paper and resolution, as a printer takes them.
+  metrics_ = jobMetrics(metrics_, options);
   startPage();
   printing_ = true;
   aborted_ = false;
@@ -214,7 +340,7 @@ bool RecordingTarget::BeginDoc(const PrintJobOptions &options) {
 }
 
 bool RecordingTarget::NewPage() {
-  if (!printing_)
+  if (!printing_ || !pageMayBegin())
     return false;
   finishPage();
   startPage();
@@ -267,12 +393,33 @@ PrinterMetrics SystemPrinterBackend::Metrics(const QString &name,
   return metricsOf(printer);
 }
 
+bool SystemPrinterBackend::TakesCustomSize(const QString &name) const {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+  return !info.isNull() && info.supportsCustomPageSizes();
+}
+
 std::unique_ptr<PrintTarget> SystemPrinterBackend::CreateTarget(const QString &name) const {
   return QPrinterTarget::forPrinter(name);
 }
 
 FakePrinterBackend::FakePrinterBackend(std::vector<Printer> printers, QString defaultName)
-    : printers_(std::move(printers)), defaultName_(std::move(defaultName)) {}
+    : printers_(std::move(printers)), defaultName_(std::move(defaultName)) {
+  for (const Printer &p : printers_)
+    failures_.push_back(
+        std::make_shared<RecorderFailure>(RecorderFailure{p.failAtPage, p.failure}));
+}
+
+const FakePrinterBackend::Printer *FakePrinterBackend::find(const QString &name) const {
+  for (const Printer &p : printers_)
+    if (p.name == name)
+      return &p;
+  return nullptr;
+}
+
+bool FakePrinterBackend::TakesCustomSize(const QString &name) const {
+  const Printer *p = find(name);
+  return p != nullptr && p->customSize;
+}
 
 QStringList FakePrinterBackend::PrinterNames() const {
   QStringList names;
@@ -300,7 +447,10 @@ PrinterMetrics FakePrinterBackend::Metrics(const QString &name,
 }
 
 std::unique_ptr<PrintTarget> FakePrinterBackend::CreateTarget(const QString &name) const {
-  return std::make_unique<RecordingTarget>(Metrics(name, poPortrait), jobs_);
+  const Printer *p = find(name);
+  const std::shared_ptr<RecorderFailure> failure =
+      p != nullptr ? failures_[std::size_t(p - printers_.data())] : nullptr;
+  return std::make_unique<RecordingTarget>(Metrics(name, poPortrait), jobs_, failure);
 }
 
 // ---- Printers --------------------------------------------------------------------------
@@ -351,31 +501,51 @@ bool Printers::setPrinterIndex(int index) {
   return true;
 }
 
+void Printers::setJobSetup(const QString &printerName, const PrintJobSetup &setup) {
+  setups_[printerName] = setup;
+}
+
+PrintJobSetup Printers::JobSetup(const QString &printerName) const {
+  const auto it = setups_.find(printerName);
+  return it != setups_.end() ? it->second : PrintJobSetup();
+}
+
+void Printers::clearJobSetups() {
+  setups_.clear();
+}
+
 PrintJobOptions Printers::JobOptions() const {
+  const PrintJobSetup setup = JobSetup(PrinterName());
   PrintJobOptions o;
   o.title = title_;
   o.copies = copies_;
   o.orientation = orientation_;
-  o.resolution = Metrics().LogPixelsX;
+  o.pageSize = setup.pageSize;
+  o.resolution = setup.resolution;
+  o.paperSource = setup.paperSource;
   return o;
+}
+
+bool Printers::TakesCustomSize() const {
+  const QString name = PrinterName();
+  return name == PdfPrinterName() || backend().TakesCustomSize(name);
 }
 
 PrinterMetrics Printers::Metrics() const {
   const QString name = PrinterName();
-  if (name == PdfPrinterName())
-    return pdfPrinterMetrics(orientation_);
-  return backend().Metrics(name, orientation_);
+  const PrinterMetrics own = name == PdfPrinterName() ? pdfPrinterMetrics(orientation_)
+                                                      : backend().Metrics(name, orientation_);
+  return jobMetrics(own, JobOptions());
 }
 
-std::unique_ptr<PrintTarget> Printers::CreateTarget(const QString &pdfPath) const {
+std::unique_ptr<PrintTarget> Printers::CreateTarget() const {
   const QString name = PrinterName();
   if (name != PdfPrinterName())
     return backend().CreateTarget(name);
-  QString path = pdfPath;
-  if (path.isEmpty())
-    path = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-               .filePath(QStringLiteral("quivel.pdf"));
-  return QPrinterTarget::forPdfFile(path);
+  if (!pdfOutputFile_.isEmpty())
+    return QPrinterTarget::forPdfFile(pdfOutputFile_);
+  return QPrinterTarget::forPdfFolder(
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void Printers::setBackend(std::unique_ptr<PrinterBackend> backend) {
@@ -385,6 +555,8 @@ void Printers::setBackend(std::unique_ptr<PrinterBackend> backend) {
 void Printers::reset() {
   backend_.reset();
   chosen_.clear();
+  pdfOutputFile_.clear();
+  setups_.clear();
   orientation_ = poPortrait;
   copies_ = 1;
   title_.clear();

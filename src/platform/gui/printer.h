@@ -20,14 +20,15 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
-
-class QPrinter;
 
 namespace quivel::platform {
 
@@ -66,14 +67,29 @@ PrinterMetrics metricsOf(const QPrinter &printer);
 // The PDF-file printer's metrics: A4 at 300 dpi without margins, in the orientation given.
 PrinterMetrics pdfPrinterMetrics(TPrinterOrientation orientation = poPortrait);
 
+// What a printer's set-up asks of its jobs (the device mode of the label's printer, mapped to
+// Qt): paper, resolution and paper source; none of a value keeps the printer's own.
+struct PrintJobSetup {
+  std::optional<QPageSize> pageSize;
+  std::optional<int> resolution;
+  std::optional<QPrinter::PaperSource> paperSource;
+  bool operator==(const PrintJobSetup &) const = default;
+};
+
 struct PrintJobOptions {
   QString title;
   int copies = 1;
   TPrinterOrientation orientation = poPortrait;
-  QPageSize pageSize = QPageSize(QPageSize::A4);
-  // Dots per inch the job asks for; a printer may keep its own.
-  int resolution = 300;
+  // Paper of the job; none: the printer's own (A4 on the PDF printer).
+  std::optional<QPageSize> pageSize;
+  // Dots per inch the job asks for; none: the printer's own. A printer may keep its own.
+  std::optional<int> resolution;
+  std::optional<QPrinter::PaperSource> paperSource;
 };
+
+// The device values of a printer of the given metrics for a job: the job's paper and
+// resolution with the printer's unprintable margins (in millimetres) and the job's orientation.
+PrinterMetrics jobMetrics(const PrinterMetrics &printer, const PrintJobOptions &options);
 
 class PrintTarget {
 public:
@@ -89,6 +105,13 @@ public:
   virtual void Abort() = 0;
   // The device values of the running job (of the target before BeginDoc).
   virtual PrinterMetrics Metrics() const = 0;
+  // Ends the run this target served: a target that gathers the jobs of a run into one document
+  // (the PDF printer) closes it here. False when the output could not be completed.
+  virtual bool Finish() { return true; }
+  // Why the last BeginDoc, NewPage or EndDoc failed, in the user's words; empty when it did not.
+  const QString &ErrorText() const { return errorText_; }
+  // The file the output went to (the PDF printer); empty for a printer.
+  virtual QString OutputFile() const { return QString(); }
 
   // The canvas on the current page (draws nothing outside a job).
   TCanvas &Canvas() { return canvas_; }
@@ -100,34 +123,62 @@ public:
 
 protected:
   TCanvas canvas_;
+  QString errorText_;
   bool printing_ = false;
   bool aborted_ = false;
   int pageNumber_ = 0;
 };
 
 // A job on a QPrinter: a system printer by name, or a PDF file.
+//
+// A PDF target writes one file for all the jobs it runs: a job after the first continues the
+// file on a new page, and Finish (or the target's end) closes it, so a run that begins a job
+// per page still leaves one file with every page.
 class QPrinterTarget : public PrintTarget {
 public:
   // A CUPS (system) printer.
   static std::unique_ptr<QPrinterTarget> forPrinter(const QString &printerName);
-  // A PDF file: A4 (or the job's page size) without margins.
+  // A PDF file: A4 (or the job's page size) without margins, written to path.
   static std::unique_ptr<QPrinterTarget> forPdfFile(const QString &path);
+  // A PDF file in the folder, named after the first job's title (its job counter " (n)"
+  // left off) with a number added when a file of that name exists, so no earlier output is
+  // replaced.
+  static std::unique_ptr<QPrinterTarget> forPdfFolder(const QString &folder);
   ~QPrinterTarget() override;
 
   bool BeginDoc(const PrintJobOptions &options) override;
   bool NewPage() override;
   bool EndDoc() override;
   void Abort() override;
+  bool Finish() override;
   PrinterMetrics Metrics() const override;
+  QString OutputFile() const override;
 
   QPrinter &printer() { return *printer_; }
 
 private:
   QPrinterTarget(std::unique_ptr<QPrinter> printer, bool pdf);
+  void applyLayout(const PrintJobOptions &options);
 
   std::unique_ptr<QPrinter> printer_;
   QPainter pagePainter_;
   bool pdf_ = false;
+  QString pdfFolder_;         // the file is named at the first job
+  bool documentOpen_ = false; // a PDF file holds pages of ended jobs
+};
+
+// A PDF file name in the folder for a job title: the title without its job counter " (n)" and
+// without characters a file name cannot hold, ".pdf", and "-2", "-3", ... before the extension
+// while a file of the name exists.
+QString uniquePdfPath(const QString &folder, const QString &title);
+
+// A failure a recorder plays, shared by the recorders of one printer: the page with this
+// number (counted over every job, from 1) cannot begin: at 1 no job begins, later its
+// BeginDoc or NewPage fails.
+struct RecorderFailure {
+  int atPage = 0; // 0: none
+  QString cause;
+  int pagesBegun = 0;
 };
 
 // One job a recorder took: its options (title, copies, orientation), its pages, and how it
@@ -147,7 +198,8 @@ public:
   // jobs: where every job is kept as well (shared by the recorders of one printer); none: the
   // recorder keeps its jobs alone.
   explicit RecordingTarget(const PrinterMetrics &metrics = PrinterMetrics(),
-                           std::shared_ptr<RecordedJobs> jobs = nullptr);
+                           std::shared_ptr<RecordedJobs> jobs = nullptr,
+                           std::shared_ptr<RecorderFailure> failure = nullptr);
   ~RecordingTarget() override;
 
   bool BeginDoc(const PrintJobOptions &options) override;
@@ -165,11 +217,14 @@ public:
 private:
   void startPage();
   void finishPage();
+  // False (and the cause kept) when the failure to play is due at the next page.
+  bool pageMayBegin();
 
   PrinterMetrics metrics_;
   PrinterMetrics initialMetrics_;
   PrintJobOptions options_;
   std::shared_ptr<RecordedJobs> jobs_;
+  std::shared_ptr<RecorderFailure> failure_;
   QImage page_;
   QPainter pagePainter_;
   std::vector<QImage> pages_;
@@ -183,6 +238,8 @@ public:
   // The system's default printer; empty when there is none.
   virtual QString DefaultPrinterName() const = 0;
   virtual PrinterMetrics Metrics(const QString &name, TPrinterOrientation orientation) const = 0;
+  // Whether the printer takes a paper size of any length (endless paper, custom cards).
+  virtual bool TakesCustomSize(const QString &name) const = 0;
   virtual std::unique_ptr<PrintTarget> CreateTarget(const QString &name) const = 0;
 };
 
@@ -192,6 +249,7 @@ public:
   QStringList PrinterNames() const override;
   QString DefaultPrinterName() const override;
   PrinterMetrics Metrics(const QString &name, TPrinterOrientation orientation) const override;
+  bool TakesCustomSize(const QString &name) const override;
   std::unique_ptr<PrintTarget> CreateTarget(const QString &name) const override;
 };
 
@@ -201,20 +259,30 @@ public:
   struct Printer {
     QString name;
     PrinterMetrics metrics; // in portrait; landscape swaps the axes
+    bool customSize = true;
+    // The page (counted over the printer's jobs, from 1) that cannot begin; 0: none.
+    int failAtPage = 0;
+    QString failure = QStringLiteral("Der Drucker antwortet nicht");
   };
   explicit FakePrinterBackend(std::vector<Printer> printers, QString defaultName = QString());
 
   QStringList PrinterNames() const override;
   QString DefaultPrinterName() const override { return defaultName_; }
   PrinterMetrics Metrics(const QString &name, TPrinterOrientation orientation) const override;
+  bool TakesCustomSize(const QString &name) const override;
   std::unique_ptr<PrintTarget> CreateTarget(const QString &name) const override;
 
   // Every job of every printer of the fake, oldest first.
   const RecordedJobs &Jobs() const { return *jobs_; }
+  // The fake's job log, for a test that outlives the fake.
+  std::shared_ptr<RecordedJobs> SharedJobs() const { return jobs_; }
 
 private:
+  const Printer *find(const QString &name) const;
+
   std::vector<Printer> printers_;
   std::shared_ptr<RecordedJobs> jobs_ = std::make_shared<RecordedJobs>();
+  std::vector<std::shared_ptr<RecorderFailure>> failures_;
   QString defaultName_;
 };
 
@@ -241,28 +309,43 @@ public:
   void setCopies(int copies) { copies_ = std::max(1, copies); }
   const QString &Title() const { return title_; }
   void setTitle(const QString &title) { title_ = title; }
-  // The next job's options: title, copies and orientation as set, the current printer's
-  // resolution.
-  PrintJobOptions JobOptions() const;
+  // The set-up a printer's jobs take (its paper, resolution and source); an empty set-up
+  // leaves the printer's own.
+  void setJobSetup(const QString &printerName, const PrintJobSetup &setup);
+  PrintJobSetup JobSetup(const QString &printerName) const;
+  void clearJobSetups();
 
-  // The device values of the current printer in the current orientation.
+  // The next job's options: title, copies and orientation as set, paper, resolution and paper
+  // source from the current printer's set-up.
+  PrintJobOptions JobOptions() const;
+  // Whether the current printer takes a paper size of any length.
+  bool TakesCustomSize() const;
+
+  // The device values of the current printer in the current orientation, with the paper and
+  // resolution of its set-up.
   PrinterMetrics Metrics() const;
   int GetDeviceCaps(int index) const { return platform::GetDeviceCaps(Metrics(), index); }
 
-  // A target for a job on the current printer; the PDF printer writes pdfPath (by default
-  // "quivel.pdf" in the documents folder).
-  std::unique_ptr<PrintTarget> CreateTarget(const QString &pdfPath = QString()) const;
+  // The file the PDF printer writes, as the user named it in the printer set-up; empty: a file
+  // named after the job in the documents folder (see QPrinterTarget::forPdfFolder).
+  const QString &PdfOutputFile() const { return pdfOutputFile_; }
+  void setPdfOutputFile(const QString &path) { pdfOutputFile_ = path; }
+
+  // A target for jobs on the current printer.
+  std::unique_ptr<PrintTarget> CreateTarget() const;
 
   // Replaces the backend (tests install a fake); nullptr goes back to the system's.
   void setBackend(std::unique_ptr<PrinterBackend> backend);
   const PrinterBackend &backend() const;
 
-  // The system backend, no choice, portrait, one copy, no title.
+  // The system backend, no choice, portrait, one copy, no title, no set-ups, no PDF file.
   void reset();
 
 private:
   std::unique_ptr<PrinterBackend> backend_;
   QString chosen_;
+  QString pdfOutputFile_;
+  std::map<QString, PrintJobSetup> setups_;
   TPrinterOrientation orientation_ = poPortrait;
   int copies_ = 1;
   QString title_;

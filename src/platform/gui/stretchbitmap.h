@@ -18,6 +18,7 @@
 // FehlerSpalte / FehlerZeile and a beep.
 
 #include "platform/gui/colors.h"
+#include "platform/optionalhook.h"
 
 #include <QImage>
 
@@ -53,8 +54,10 @@ inline constexpr int64_t MaxStretchPixels = int64_t{64} * 1024 * 1024;
 // How the mapping reports: a message box with one OK button, and a beep. Tests replace them;
 // unset, a message box runs through execModal and the beep is QApplication::beep.
 struct StretchHooks {
-  std::function<void(const std::string &text)> message;
-  std::function<void()> beep;
+  // Shows a failure's text; empty: an error box runs through execModal.
+  OptionalHook<void(const std::string &text)> message;
+  // Sounds the bell; empty: QApplication::beep.
+  OptionalHook<void()> beep;
   void reset();
 };
 StretchHooks &stretchHooks();

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfSelection>
 
 #include <cmath>
 
@@ -29,6 +30,13 @@ QImage renderPdfPage(const QString &path, int page, int dpi) {
   painter.drawImage(0, 0, rendered);
   painter.end();
   return onWhite;
+}
+
+QString pdfPageText(const QString &path, int page) {
+  QPdfDocument document;
+  if (document.load(path) != QPdfDocument::Error::None || page < 0 || page >= document.pageCount())
+    return QString();
+  return document.getAllText(page).text();
 }
 
 } // namespace quivel::test

@@ -14,4 +14,7 @@ int pdfPageCount(const QString &path);
 // or the page cannot be read.
 QImage renderPdfPage(const QString &path, int page, int dpi);
 
+// The text of one page (0-based) as the PDF reader extracts it; empty when it cannot be read.
+QString pdfPageText(const QString &path, int page);
+
 } // namespace quivel::test

@@ -1,0 +1,738 @@
+// A design is never lost or changed behind the user's back: the editor's label menu and undo
+// across labels, replaced pictures on a print area, damaged and long designs, failed saves,
+// element files, the property bar applied without a change, and a seeded fuzz test of damaged
+// continuation records.
+
+#include "controls/dialoghelpers.h"
+#include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
+#include "editor/befehlsschicht.h"
+#include "editor/werkzeug.h"
+#include "editor_fixture.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/components.h"
+#include "platform/gui/graphiccontrol.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/qxpolylinie.h"
+#include "shapekinds/qxrect.h"
+#include "shapekinds/qxsymbol.h"
+#include "shapes/qxdetik.h"
+#include "shapes/qxhlinie.h"
+#include "shapes/qximage.h"
+#include "shapes/qxlabel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <optional>
+#include <random>
+
+namespace quivel::editor {
+namespace {
+
+namespace fs = std::filesystem;
+namespace rs = quivel::recordstore;
+using logbook::Dateien;
+using logbook::TLabelRec;
+using shapes::TQxElement;
+using shapes::TQxLabel;
+
+// The records of one label as stored, main record first, each from its group on (the record
+// store's own status and number left out).
+using Records = std::vector<std::string>;
+
+// Where two stored designs differ ("" when they are the same): the record and the first byte
+// counted from the record's start.
+std::string unterschied(const Records &a, const Records &b) {
+  if (a.size() != b.size())
+    return std::to_string(a.size()) + " records against " + std::to_string(b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i])
+      continue;
+    std::size_t k = 0;
+    while (k < a[i].size() && k < b[i].size() && a[i][k] == b[i][k])
+      ++k;
+    std::string around;
+    for (std::size_t j = k > 60 ? k - 60 : 0; j < std::min(a[i].size(), k + 12); ++j) {
+      const unsigned char c = static_cast<unsigned char>(a[i][j]);
+      around += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : ".";
+      if (j + 1 == k)
+        around += "|";
+    }
+    return around + " record " + std::to_string(i) + " differs at byte " + std::to_string(k + 8) +
+           " (sizes " + std::to_string(a[i].size() + 8) + ", " + std::to_string(b[i].size() + 8) +
+           ")";
+  }
+  return {};
+}
+
+class DesignTest : public test::EditorTest {
+protected:
+  void TearDown() override {
+    controls::dialogHooks().reset();
+    shapes::imageHooks().reset();
+    EditorTest::TearDown();
+  }
+
+  TQxLabel *text(const std::string &t, int x = 20, int y = 20) {
+    auto *l = new TQxLabel(ed->Blatt, x, y);
+    l->SetText(t);
+    l->Loading = false;
+    return l;
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (QWidget *c : platform::Controls(ed->Blatt))
+      if (auto *l = qobject_cast<TQxLabel *>(c))
+        out.push_back(l->GetText());
+    return out;
+  }
+  static std::vector<TQxElement *> elements(QWidget *container) {
+    std::vector<TQxElement *> out;
+    for (QWidget *c : platform::Controls(container))
+      if (TQxElement *e = shapes::AsElement(c))
+        out.push_back(e);
+    return out;
+  }
+
+  static std::string prefix(const TLabelRec &r) {
+    return logbook::MakeLabelKey(r.Gruppe.view(), r.Name.view(), 0).substr(0, 30);
+  }
+  Records stored(const std::string &g = "G", const std::string &n = "N") {
+    Records out;
+    rs::TIFDFile *f = Dateien.QVLABELS.F;
+    const std::string p = logbook::MakeLabelKey(g, n, 0).substr(0, 30);
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+      if (prefix(*logbook::AktLabel) == p)
+        out.emplace_back(reinterpret_cast<const char *>(logbook::AktLabel) + 8,
+                         f->BufferLength() - 8);
+    selectLabel(g, n);
+    return out;
+  }
+  // Puts the label's records back as given (every record of the label deleted first).
+  void restore(const Records &records, const std::string &g = "G", const std::string &n = "N") {
+    rs::TIFDFile *f = Dateien.QVLABELS.F;
+    const std::string p = logbook::MakeLabelKey(g, n, 0).substr(0, 30);
+    for (;;) {
+      bool weg = false;
+      for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+        if (prefix(*logbook::AktLabel) == p) {
+          f->DeleteRecord(0);
+          ASSERT_EQ(rs::IfdErrorClass, 0);
+          weg = true;
+          break;
+        }
+      if (!weg)
+        break;
+    }
+    for (const std::string &r : records)
+      addRaw(r);
+    selectLabel(g, n);
+  }
+  void addRaw(const std::string &r) {
+    rs::TIFDFile *f = Dateien.QVLABELS.F;
+    f->ClearRecord();
+    std::memcpy(reinterpret_cast<char *>(logbook::AktLabel) + 8, r.data(), r.size());
+    f->SetVarRecLength(static_cast<uint16_t>(r.size() + 8));
+    f->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+
+  // A design of two records and more: n texts whose four optional texts are long, so that
+  // about 45 of them fill the main record. Saved through the editor's menu.
+  void longDesign(int n) {
+    for (int i = 0; i < n; ++i) {
+      TQxLabel *t = text("Text " + std::to_string(i), 10 + i, 10 + i);
+      for (std::string &o : t->OptTexts)
+        o = std::string(250, static_cast<char>('a' + i % 26));
+    }
+    ed->mmSpeichern->trigger();
+    ASSERT_GE(stored().size(), 2u);
+  }
+
+  // Opens the label through the editor's menu "  Öffnen" (the current one is not saved).
+  void openThroughMenu(const std::string &g, const std::string &n) {
+    editorHooks().ChooseLabel = [this, g, n] { return selectLabel(g, n); };
+    answers.push_front(false);
+    ed->mmOeffnen->trigger();
+  }
+
+  // Types a key into a control, as the operator does.
+  static void key(QWidget *w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+  }
+
+  std::string picture(const std::string &name, Qt::GlobalColor farbe) {
+    const std::string path = tmp_.path() + "/" + name;
+    QImage img(40, 20, QImage::Format_RGB888);
+    img.fill(farbe);
+    EXPECT_TRUE(img.save(QString::fromStdString(path)));
+    return path;
+  }
+
+  TMaskenEditorqv4 *ed = nullptr;
+};
+
+TEST_F(DesignTest, UndoStaysWithTheLabelItWasRecordedOn) {
+  addLabel("G", "B", "", "", logbook::emEinBild);
+  addLabel("G", "C", "", "", logbook::emEinBild);
+  ed = openEmailEditor();
+  text("A1");
+  ed->SaveUndoStep();
+  text("A2");
+  ed->SaveUndoStep();
+
+  openThroughMenu("G", "B");
+  EXPECT_TRUE(texts().empty());
+  text("B1");
+  ed->SaveUndoStep();
+  ed->btnundo->click();
+  EXPECT_TRUE(texts().empty());
+  ed->btnundo->click();
+  EXPECT_TRUE(texts().empty()) << "never the other label's elements";
+  ed->mmSpeichern->trigger();
+  ASSERT_TRUE(selectLabel("G", "B"));
+  EXPECT_EQ(int32_t{logbook::AktLabel->StreamLaenge}, 0);
+
+  // "  Neu" starts a history of its own as well.
+  text("B2");
+  ed->SaveUndoStep();
+  editorHooks().LabelAssistent = [this](int) { return selectLabel("G", "C"); };
+  answers = {false};
+  ed->mmNeu->trigger();
+  ed->btnundo->click();
+  EXPECT_TRUE(texts().empty());
+  EXPECT_EQ(ed->UndoSchritt, 1);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DesignTest, AReplacedPictureStoresOnlyItsNewNameNeverAPrintArea) {
+  ed = openEmailEditor();
+  text("Hallo");
+  for (int ds : {1, 2}) {
+    auto *p = new shapekinds::TQxPlatzhalter(ed->Blatt, 40, 40 + 20 * ds);
+    p->SetText(ds == 1 ? "CALL" : "CALL2");
+    p->DatensatzNr = ds;
+    p->Loading = false;
+  }
+  const std::string alt = picture("alt.png", Qt::red);
+  const std::string neu = picture("neu.png", Qt::blue);
+  ed->BildDatei = alt;
+  PlaceBild(100, 100);
+  auto *bild = qobject_cast<shapes::TQxImage *>(elements(ed->Blatt).back()->Control());
+  ASSERT_NE(bild, nullptr);
+  // What the design must become: the same with only the picture's new name.
+  bild->FileName = neu;
+  ed->mmSpeichern->trigger();
+  const Records erwartet = stored();
+  bild->FileName = alt;
+  ed->mmSpeichern->trigger();
+  const Records vorher = stored();
+  ASSERT_NE(erwartet, vorher);
+  editor.reset();
+  fs::remove(alt);
+
+  // Two cells of a print run's page: the placeholders fill themselves from the QSO.
+  shapes::TQxDEtik seite;
+  // Stands in for the print run's QSO filling; the second QSO's placeholder stays empty.
+  labelStoreHooks().FillPlatzhalter = [](TQxElement *e) {
+    auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e);
+    p->SetText(p->DatensatzNr >= 2 ? "" : "DL1ABC");
+  };
+  // The file dialog the user answers.
+  shapes::imageHooks().OpenPictureDialog = [neu] { return std::optional<std::string>(neu); };
+  answers = {true};
+  ASSERT_TRUE(selectLabel("G", "N"));
+  EXPECT_TRUE(LoadLabel(&seite));
+  EXPECT_EQ(unterschied(stored(), erwartet), "");
+  EXPECT_TRUE(LoadLabel(&seite));
+  EXPECT_EQ(unterschied(stored(), erwartet), "") << "the second cell changes nothing either";
+  EXPECT_EQ(elements(&seite).size(), 8u);
+}
+
+TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
+  ed = openEmailEditor();
+  longDesign(60);
+  const Records heil = stored();
+  struct Case {
+    const char *was;
+    std::function<void(Records &)> schaden;
+    const char *ort;
+  };
+  const Case cases[] = {
+      {"unknown letter", [](Records &r) { r[0][3317 - 8] = 'Q'; },
+       "Hauptdatensatz, Element 1: unbekannte Elementart"},
+      {"record cut in an element", [](Records &r) { r[0].resize(r[0].size() - 700); },
+       "Hauptdatensatz: der Datensatz ist k\xFCrzer als sein Inhalt"},
+      {"gap in the sequence",
+       [](Records &r) {
+         int32_t folge = 2;
+         std::memcpy(r[1].data() + offsetof(TLabelRec, Folge) - 8, &folge, 4);
+       },
+       "Folgedatensatz 2: die Folgenummer passt nicht"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.was);
+    Records kaputt = heil;
+    c.schaden(kaputt);
+    restore(kaputt);
+    const Records gespeichert = stored();
+    errors.clear();
+    questions.clear();
+    openThroughMenu("G", "N");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Das Label \"N\" konnte nicht vollst\xE4ndig gelesen werden (" +
+                             std::string(c.ort) + ")"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_FALSE(texts().empty()) << "what was read is shown";
+    EXPECT_LT(texts().size(), 60u);
+
+    // Saving asks whether the stored design goes; closing with the default answer to save
+    // asks that too, and its "no" keeps the stored design.
+    answers = {false};
+    ed->mmSpeichern->trigger();
+    EXPECT_EQ(unterschied(stored(), gespeichert), "");
+    answers = {true, false};
+    ed->btnende->click();
+    EXPECT_EQ(ed->ModalResult(), 2);
+    EXPECT_EQ(unterschied(stored(), gespeichert), "");
+    ASSERT_EQ(questions.size(), 4u);
+    EXPECT_NE(questions[1].find("nicht vollst\xE4ndig gelesen"), std::string::npos);
+    EXPECT_EQ(questions[2], "\xC4nderungen speichern?");
+    EXPECT_EQ(questions[3], questions[1]);
+    editor.reset();
+    ed = openEmailEditor();
+  }
+  // Replaced on purpose: the label reads whole afterwards.
+  errors.clear();
+  openThroughMenu("G", "N");
+  const std::size_t gelesen = texts().size();
+  answers = {true};
+  ed->mmSpeichern->trigger();
+  errors.clear();
+  ed->mmZuruecksetzen->trigger();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(texts().size(), gelesen);
+}
+
+TEST_F(DesignTest, TheMainRecordCarriesTheHighestQsoNumberOfTheWholeDesign) {
+  ed = openEmailEditor();
+  for (int i = 0; i < 60; ++i) {
+    TQxLabel *t = text("Text " + std::to_string(i));
+    for (std::string &o : t->OptTexts)
+      o = std::string(250, 'x');
+  }
+  auto *p = new shapekinds::TQxPlatzhalter(ed->Blatt, 40, 40);
+  p->SetText("CALL3");
+  p->DatensatzNr = 3;
+  p->Loading = false;
+  ed->mmSpeichern->trigger();
+  ASSERT_GE(stored().size(), 2u);
+  ASSERT_TRUE(selectLabel("G", "N"));
+  EXPECT_EQ(int32_t{logbook::AktLabel->MaxDSNummer}, 3);
+}
+
+TEST_F(DesignTest, AFailedSaveSaysSoAndClosingOffersToGoOnEditing) {
+  ed = openEmailEditor();
+  text("A");
+  // Another window deleted the label's record meanwhile.
+  ASSERT_TRUE(selectLabel("G", "N"));
+  Dateien.QVLABELS.F->DeleteRecord(0);
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  ed->mmSpeichern->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("nicht gespeichert"), std::string::npos);
+  int vorschau = 0;
+  editorHooks().Druckvorschau = [&] { ++vorschau; };
+  ed->mmDruckvorschau->trigger();
+  EXPECT_EQ(vorschau, 0) << "the preview would show a design that is not stored";
+  EXPECT_EQ(errors.size(), 2u);
+
+  questions.clear();
+  answers = {true, true};
+  ed->btnende->click();
+  EXPECT_NE(ed->ModalResult(), 2);
+  EXPECT_EQ(questions,
+            (std::vector<std::string>{"\xC4nderungen speichern?",
+                                      "Das Label wurde nicht gespeichert. Weiter bearbeiten?"}));
+  answers = {true, false};
+  ed->btnende->click();
+  EXPECT_EQ(ed->ModalResult(), 2);
+}
+
+TEST_F(DesignTest, EmptyForeignAndDamagedElementFilesInsertNothingAndSaySo) {
+  ed = openEmailEditor();
+  text("Einzigartig")->SetSelected(true);
+  const std::string gut = tmp_.path() + "/gut.qv";
+  std::string gewaehlt;
+  controls::dialogHooks().chooseFile = [&gewaehlt](QWidget *, const controls::FileRequest &,
+                                                   std::string &out) {
+    out = gewaehlt;
+    return true;
+  };
+  gewaehlt = gut;
+  ed->AuslagernClick();
+  ASSERT_TRUE(fs::exists(gut));
+  // Snapshot 0 holds an exported element again, as after any export.
+  text("A")->SetSelected(true);
+  gewaehlt = tmp_.path() + "/a.qv";
+  ed->AuslagernClick();
+
+  std::ifstream in(gut, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  // The text's length runs past the element file's stream (wherever the file holds it).
+  int kopien = 0;
+  for (std::size_t at = bytes.find("Einzigartig"); at != std::string::npos;
+       at = bytes.find("Einzigartig", at + 1), ++kopien)
+    bytes[at - 2] = bytes[at - 1] = '\xFF'; // a string's length stands twice before it
+  ASSERT_GT(kopien, 0);
+  const std::string kaputt = tmp_.path() + "/kaputt.qv";
+  std::ofstream(kaputt, std::ios::binary) << bytes;
+  const std::string leer = tmp_.path() + "/leer.qv";
+  std::ofstream(leer, std::ios::binary).flush();
+
+  for (const auto &[datei, meldung] :
+       {std::pair<std::string, std::string>{leer, "ist keine Auslagerungsdatei"},
+        {kaputt, "konnte nichts gelesen werden"}}) {
+    SCOPED_TRACE(datei);
+    errors.clear();
+    const std::vector<std::string> vorher = texts();
+    gewaehlt = datei;
+    ed->EinlagernClick();
+    EXPECT_EQ(texts(), vorher);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(datei), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(meldung), std::string::npos) << errors[0];
+  }
+  errors.clear();
+  gewaehlt = gut;
+  ed->EinlagernClick();
+  EXPECT_EQ(texts().back(), "Einzigartig");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DesignTest, GuideLinesReadBackFollowTheShowSwitch) {
+  ed = openEmailEditor();
+  ASSERT_FALSE(ed->Blatt->HilfsLinienSichtbar) << "no settings record: guide lines off";
+  ed->mmHorizontal->trigger(); // shows the guide lines and adds one
+  ASSERT_TRUE(ed->Blatt->HilfsLinienSichtbar);
+  ed->mmHilfslinienAnzeigen->trigger();
+  ASSERT_FALSE(ed->Blatt->HilfsLinienSichtbar);
+  const auto linien = [this] {
+    std::vector<QWidget *> out;
+    for (QWidget *c : platform::Controls(ed->Blatt))
+      if (qobject_cast<shapes::TQxHilfsLinie *>(c) != nullptr)
+        out.push_back(c);
+    return out;
+  };
+  ASSERT_EQ(linien().size(), 1u);
+  ed->SaveUndoStep();
+  text("X");
+  ed->SaveUndoStep();
+  ed->btnundo->click();
+  ASSERT_EQ(linien().size(), 1u);
+  EXPECT_TRUE(linien()[0]->isHidden()) << "after undo";
+  ed->mmSpeichern->trigger();
+  ed->mmZuruecksetzen->trigger();
+  ASSERT_EQ(linien().size(), 1u);
+  EXPECT_TRUE(linien()[0]->isHidden()) << "reopened";
+  ed->mmHilfslinienAnzeigen->trigger();
+  EXPECT_FALSE(linien()[0]->isHidden());
+}
+
+TEST_F(DesignTest, ANewTextWritesInTheSheetsPenColour) {
+  ed = openEmailEditor();
+  ed->Blatt->SetupEigenschaften();
+  ed->Blatt->ShowEigenschaften();
+  ed->panelFarbeUmriss->setColor(0x0000AA);
+  ed->btnZuweisenClick();
+  ASSERT_EQ(ed->Blatt->StdLinienFarbe, 0x0000AAu);
+  CreateElement(wkText, 50, 50);
+  auto *t = qobject_cast<TQxLabel *>(elements(ed->Blatt).back()->Control());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FontColor, 0x0000AAu);
+  EXPECT_EQ(t->Pen.Color(), 0x0000AAu);
+}
+
+TEST_F(DesignTest, CoordinatesALabelCannotHaveMakeTheElementUnreadable) {
+  ed = openEmailEditor();
+  // Each element's left edge is a value found nowhere else in the design.
+  std::vector<double> links;
+  const auto merke = [&links](shapes::TQxShape *s, double l) {
+    s->SetBoundsMM(l, 20.123, l + 5.5, 27.25);
+    s->Loading = false;
+    links.push_back(s->GetLeftMM());
+  };
+  TQxLabel *t = text("Text");
+  merke(t, 11.111);
+  auto *p = new shapekinds::TQxPlatzhalter(ed->Blatt, 40, 40);
+  p->SetText("CALL");
+  merke(p, 22.222);
+  merke(new shapekinds::TqxRect(ed->Blatt, 60, 60), 33.333);
+  ed->mmSpeichern->trigger();
+  const Records heil = stored();
+  ASSERT_EQ(heil.size(), 1u);
+  controls::TGetLabelPanel panel;
+  panel.Factor = 4;
+  for (std::size_t i = 0; i < links.size(); ++i)
+    for (const double schlecht : std::initializer_list<double>{1e300, -INFINITY, std::nan("")}) {
+      SCOPED_TRACE(std::to_string(i) + " " + std::to_string(schlecht));
+      Records r = heil;
+      char muster[8], neu[8];
+      std::memcpy(muster, &links[i], 8);
+      std::memcpy(neu, &schlecht, 8);
+      int gefunden = 0;
+      for (std::size_t at = r[0].find(std::string(muster, 8)); at != std::string::npos;
+           at = r[0].find(std::string(muster, 8), at + 8), ++gefunden)
+        r[0].replace(at, 8, std::string(neu, 8));
+      ASSERT_GT(gefunden, 0);
+      restore(r);
+      std::string ort;
+      EXPECT_FALSE(LoadLabel(&panel, &ort));
+      EXPECT_EQ(ort, "Hauptdatensatz, Element " + std::to_string(i + 1) +
+                         ": das Element ist besch\xE4"
+                         "digt");
+      EXPECT_EQ(elements(&panel).size(), i) << "the elements before it are shown";
+    }
+  restore(heil);
+
+  // A huge stored character spacing draws without overflow, also as a thumbnail.
+  t->CharSpacingMM = 1e12;
+  ed->mmSpeichern->trigger();
+  platform::TPanel backdrop;
+  platform::TImage image;
+  panel.resize(300, 200);
+  RenderLabelBitmap(&panel, &backdrop, &image, platform::TRect{0, 0, 300, 200});
+  EXPECT_FALSE(image.Picture().isNull());
+  EXPECT_TRUE(errors.empty());
+}
+
+// ---- The property bar applied without a change ------------------------------------------------
+
+// Every element kind the editor makes, with its tool where it has one.
+void buildEveryKind(TMaskenEditorqv4 *ed, const std::string &bild) {
+  shapes::TQxBlatt *b = ed->Blatt;
+  const TWerkzeug werkzeuge[] = {wkText,         wkEingabeText, wkLinie,    wkRechteck,
+                                 wkRundRechteck, wkKreis,       wkEllipse,  wkWelle,
+                                 wkKreuz,        wkKreisText,   wkTextfeld, wkSpule};
+  int i = 0;
+  for (TWerkzeug w : werkzeuge) {
+    ed->Werkzeug = w;
+    const int x = 30 + 35 * (i % 6), y = 30 + 60 * (i / 6);
+    ++i;
+    HandleBlattMouseDown(x, y);
+    ResetWerkzeug();
+    TQxElement *neu = nullptr;
+    for (QWidget *c : platform::Controls(b))
+      if (TQxElement *e = shapes::AsElement(c))
+        neu = e;
+    auto *s = dynamic_cast<shapes::TQxShape *>(neu);
+    if (s == nullptr)
+      continue;
+    if (auto *t = qobject_cast<TQxLabel *>(s))
+      t->SetText("Text " + std::to_string(i));
+    else
+      s->SetBoundsMM(s->GetLeftMM(), s->GetTopMM(), s->GetLeftMM() + 7.37, s->GetTopMM() + 5.21);
+    s->SetPenWidthMM(0.37);
+    s->SetBrushStyle(platform::bsSolid);
+    s->SetBrushColor(0x00336699);
+  }
+  ed->Werkzeug = wkPolylinie;
+  HandleBlattMouseDown(20, 300);
+  HandleBlattMouseDown(90, 340);
+  ResetWerkzeug();
+  auto *p = new shapekinds::TQxPlatzhalter(b, 200, 300);
+  p->SetText("CALL");
+  p->DatensatzNr = 2;
+  p->Loading = false;
+  ed->BildDatei = bild;
+  PlaceBild(260, 300);
+  auto *sym = new shapekinds::TQxSymbol(b);
+  for (int k = 0; k < 2; ++k) {
+    auto *m = new shapekinds::TqxRect(b, 300 + 30 * k, 200);
+    m->SetBoundsMM(m->GetLeftMM(), m->GetTopMM(), m->GetLeftMM() + 4.33, m->GetTopMM() + 3.17);
+    m->Loading = false;
+    m->Locked = true;
+    m->OwnerSymbol = sym;
+    sym->Members << m;
+  }
+  sym->CalcPixels();
+  sym->raise();
+  ed->mmHorizontal->trigger();
+}
+
+TEST_F(DesignTest, ShowingAndApplyingEveryKindUnchangedKeepsTheStoredBytes) {
+  ed = openEmailEditor();
+  buildEveryKind(ed, picture("bild.png", Qt::darkGreen));
+  struct Variante {
+    const char *name;
+    bool verlauf;
+    bool gedreht;
+  };
+  for (const Variante v : {Variante{"plain", false, false}, Variante{"gradient", true, false},
+                           Variante{"turned", false, true}, Variante{"both", true, true}}) {
+    SCOPED_TRACE(v.name);
+    for (TQxElement *e : elements(ed->Blatt)) {
+      if (auto *s = dynamic_cast<shapes::TQxShape *>(e)) {
+        s->Farbverlauf = v.verlauf;
+        s->FarbverlaufFarbe2 = v.verlauf ? 0x00AA5500 : 0;
+        s->FarbverlaufProzent = v.verlauf ? 37.5 : 0;
+        if (v.gedreht && s->Winkel == 0)
+          s->RotateBy(23.3 * std::numbers::pi / 180);
+      } else if (auto *bild = dynamic_cast<shapes::TQxImage *>(e); bild && v.gedreht) {
+        if (!bild->Rotated)
+          bild->RotateBy(23.3 * std::numbers::pi / 180);
+      }
+    }
+    ed->mmSpeichern->trigger();
+    const Records erste = stored();
+    const auto zeigenUndAnwenden = [this] {
+      for (TQxElement *e : elements(ed->Blatt)) {
+        auto *form = dynamic_cast<shapes::TQxShape *>(e);
+        if (!e->Control()->isEnabled() || e->Control()->isHidden() || (form && form->Locked))
+          continue;
+        e->SetSelected(true);
+        if (auto *s = dynamic_cast<shapes::TQxShape *>(e)) {
+          s->SetupEigenschaften();
+          s->ShowEigenschaften();
+        } else if (auto *b = dynamic_cast<shapes::TQxImage *>(e)) {
+          b->SetupEigenschaften();
+          b->ShowEigenschaften();
+        }
+        key(ed->eLinks, Qt::Key_Return);
+        e->SetSelected(false);
+      }
+      // The multiple selection's frame too.
+      ed->mmAllesWaehlen->trigger();
+      key(ed->eLinks, Qt::Key_Return);
+      ed->FreeDrehungUndMarkierung();
+    };
+    zeigenUndAnwenden();
+    ed->mmSpeichern->trigger();
+    EXPECT_EQ(unterschied(stored(), erste), "") << "applied unchanged";
+    answers = {false};
+    ed->btnende->click();
+    editor.reset();
+    ed = openEmailEditor();
+    ed->mmZuruecksetzen->trigger();
+    zeigenUndAnwenden();
+    ed->mmSpeichern->trigger();
+    EXPECT_EQ(unterschied(stored(), erste), "") << "reopened, applied unchanged";
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+// ---- Damaged continuation records -------------------------------------------------------------
+
+TEST_F(DesignTest, SeededDamageIsReportedWhenItLosesAnElementAndWhatLoadsSavesBack) {
+  ed = openEmailEditor();
+  for (int i = 0; i < 50; ++i) {
+    TQxLabel *t = text("Text " + std::to_string(i), 10 + i, 10 + i);
+    for (std::string &o : t->OptTexts)
+      o = std::string(250, static_cast<char>('a' + i % 26));
+    if (i % 5 == 0) {
+      auto *r = new shapekinds::TqxRect(ed->Blatt, 20 + i, 40 + i);
+      r->SetBoundsMM(r->GetLeftMM(), r->GetTopMM(), r->GetLeftMM() + 3, r->GetTopMM() + 2);
+      r->Loading = false;
+    }
+  }
+  ed->mmSpeichern->trigger();
+  const Records heil = stored();
+  ASSERT_GE(heil.size(), 2u);
+  const std::size_t alle = elements(ed->Blatt).size();
+  editor.reset();
+  ed = nullptr;
+
+  controls::TGetLabelPanel panel;
+  panel.Factor = 4;
+  panel.resize(600, 400);
+  std::mt19937 zufall(4711);
+  const auto bis = [&zufall](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(zufall);
+  };
+  constexpr std::size_t kStream = 3317 - 8;
+  for (int fall = 0; fall < 40; ++fall) {
+    Records r = heil;
+    std::string &rec = r[bis(r.size())];
+    const bool folge = &rec != &r[0];
+    const std::size_t ende = rec.size();
+    std::string was;
+    switch (bis(6)) {
+    case 0: // cut
+      rec.resize(kStream + bis(ende - kStream));
+      was = "cut";
+      break;
+    case 1: { // inserted bytes
+      const std::size_t at = kStream + bis(ende - kStream);
+      std::string neu(1 + bis(20), '\0');
+      for (char &c : neu)
+        c = static_cast<char>(bis(256));
+      rec.insert(at, neu);
+      if (rec.size() > sizeof(TLabelRec) - 8)
+        rec.resize(sizeof(TLabelRec) - 8);
+      was = "inserted";
+      break;
+    }
+    case 2: { // deleted bytes
+      const std::size_t at = kStream + bis(ende - kStream);
+      rec.erase(at, std::min<std::size_t>(1 + bis(20), rec.size() - at));
+      was = "deleted";
+      break;
+    }
+    case 3: { // a damaged sequence number
+      int32_t f = folge ? static_cast<int32_t>(bis(5)) + 2 : 0;
+      std::memcpy(rec.data() + offsetof(TLabelRec, Folge) - 8, &f, 4);
+      was = "sequence";
+      break;
+    }
+    case 4: { // a damaged stream length
+      int32_t len = static_cast<int32_t>(bis(60001));
+      std::memcpy(rec.data() + offsetof(TLabelRec, StreamLaenge) - 8, &len, 4);
+      was = "length";
+      break;
+    }
+    default: { // a damaged byte
+      const std::size_t at = kStream + bis(ende - kStream);
+      rec[at] = static_cast<char>(bis(256));
+      was = "byte";
+      break;
+    }
+    }
+    SCOPED_TRACE("case " + std::to_string(fall) + ": " + was);
+    restore(r);
+    ASSERT_TRUE(selectLabel("G", "N"));
+    std::string ort;
+    const bool ganz = LoadLabel(&panel, &ort);
+    const std::size_t gelesen = elements(&panel).size();
+    if (gelesen < alle) {
+      EXPECT_FALSE(ganz) << "an element was lost without a word";
+    }
+    EXPECT_EQ(ganz, ort.empty()) << ort;
+    ASSERT_TRUE(SaveLabel(&panel));
+    const Records gespeichert = stored();
+    ASSERT_TRUE(selectLabel("G", "N"));
+    EXPECT_TRUE(LoadLabel(&panel, &ort)) << ort;
+    EXPECT_EQ(elements(&panel).size(), gelesen);
+    ASSERT_TRUE(SaveLabel(&panel));
+    EXPECT_EQ(unterschied(stored(), gespeichert), "")
+        << "what the load accepted comes back as saved";
+    FreeElements(&panel);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
+} // namespace quivel::editor

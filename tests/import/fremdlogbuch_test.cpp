@@ -1,0 +1,490 @@
+// Logbooks as other programs and spreadsheets write them, read as a new user reads them: the
+// file chosen in the file dialog, the program's questions and the import assistant answered
+// through the modal hook, the real assistant and readers at work (ReadLogbuch), and every QSO
+// compared field by field, through ReadLogFeld, with the values the file was written from.
+
+#include "controls/dialoghelpers.h"
+#include "controls/qxbuttons.h"
+#include "import/feldzuordnung.h"
+#include "import/importassi.h"
+#include "import/importassi_fixture.h"
+#include "import/logbuchwahl.h"
+#include "import/readlogbuch.h"
+#include "import_fixture.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/modalresult.h"
+
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quivel::import {
+namespace {
+
+using namespace quivel::import::testing;
+using namespace quivel::import::assitest;
+using Strings = std::vector<std::string>;
+using Zeilen = std::vector<Strings>;
+
+constexpr uint32_t kCallOrder = 1u << 2;
+
+std::string crlf(const Strings &lines) {
+  std::string s;
+  for (const std::string &l : lines)
+    s += l + "\r\n";
+  return s;
+}
+
+// A dBase table: the columns (name, type, width), the record size of the header (0: the sum of
+// the widths and the deletion mark) and the records (blank-padded to the record size).
+struct DbfSpalte {
+  std::string name;
+  char typ;
+  int breite;
+};
+std::string dbfDatei(const std::vector<DbfSpalte> &spalten, const Strings &saetze,
+                     uint16_t satzGroesse = 0) {
+  uint16_t satz = 1;
+  for (const DbfSpalte &s : spalten)
+    satz = static_cast<uint16_t>(satz + s.breite);
+  if (satzGroesse != 0)
+    satz = satzGroesse;
+  const auto kopf = static_cast<uint16_t>(32 + 32 * spalten.size() + 1);
+  std::string b(32, '\0');
+  b[0] = 3;
+  const auto n = static_cast<int32_t>(saetze.size());
+  std::memcpy(b.data() + 4, &n, 4);
+  std::memcpy(b.data() + 8, &kopf, 2);
+  std::memcpy(b.data() + 10, &satz, 2);
+  for (const DbfSpalte &s : spalten) {
+    std::string d(32, '\0');
+    std::memcpy(d.data(), s.name.data(), s.name.size());
+    d[11] = s.typ;
+    d[16] = static_cast<char>(s.breite);
+    b += d;
+  }
+  b += '\x0D';
+  for (std::string s : saetze) {
+    s.resize(satz, ' ');
+    b += s;
+  }
+  return b + '\x1A';
+}
+
+class FremdLogbuchTest : public ImportTest {
+protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    readLogbuchHooks().reset();
+    // The start-up installs the real assistant; the logbook layer's own test fixture does not.
+    readLogbuchHooks().runImportAssistent = RunImportAssistent;
+    controls::dialogHooks().reset();
+    controls::dialogHooks().chooseFile = [this](QWidget *, const controls::FileRequest &,
+                                                std::string &chosen) {
+      chosen = datei;
+      return !datei.empty();
+    };
+  }
+  void TearDown() override {
+    readLogbuchHooks().reset();
+    controls::dialogHooks().reset();
+    ImportTest::TearDown();
+  }
+
+  // Reads the file as mode 11 does (the file dialog), answering every window on the way.
+  bool lies(const std::string &path) {
+    datei = path;
+    fenster.clear();
+    platform::ScopedModalHook hook([this](QDialog &w) -> int {
+      fenster.push_back(w.metaObject()->className());
+      if (auto *frage = dynamic_cast<TLogbuchFrage *>(&w)) {
+        if (programm != nullptr)
+          programm(*frage)->setChecked(true);
+        return platform::mrOk;
+      }
+      if (auto *z = dynamic_cast<Tfeldzuordnung *>(&w)) {
+        if (zuordnung)
+          zuordnung(*z);
+        z->btnOK->Click();
+        return z->result();
+      }
+      if (auto *s = dynamic_cast<TImportAssi1 *>(&w))
+        return assi.answer(assi.step1, *s);
+      if (auto *s = dynamic_cast<TImportAssi2a *>(&w))
+        return assi.answer(assi.step2a, *s);
+      if (auto *s = dynamic_cast<TImportAssi2b *>(&w))
+        return assi.answer(assi.step2b, *s);
+      if (auto *s = dynamic_cast<TImportAssi3a *>(&w))
+        return assi.answer(assi.step3a, *s);
+      if (auto *s = dynamic_cast<TImportAssi3b *>(&w))
+        return assi.answer(assi.step3b, *s);
+      ADD_FAILURE() << "unexpected window " << w.metaObject()->className();
+      return platform::mrCancel;
+    });
+    bool chosen = false;
+    return ReadLogbuch(11, false, chosen);
+  }
+
+  // The fields of every QSO of the import, in file order.
+  Zeilen qsos(const std::vector<uint8_t> &felder) {
+    Zeilen out;
+    EXPECT_TRUE(OpenLogbuch(2, lsLogbuch));
+    for (bool ok = FirstLogbuchQSOByKey(2, 1, lsLogbuch); ok;
+         ok = NextLogbuchQSOByKey(2, 1, lsLogbuch)) {
+      Strings row;
+      for (uint8_t f : felder)
+        row.push_back(feld(f));
+      out.push_back(row);
+    }
+    CloseLogbuch(2, lsLogbuch);
+    return out;
+  }
+
+  std::string datei;
+  AssiDriver assi;
+  std::function<QRadioButton *(TLogbuchFrage &)> programm;
+  std::function<void(Tfeldzuordnung &)> zuordnung;
+  Strings fenster;
+};
+
+// The assistant's answers for a delimited file with a header line: the import begins in line
+// 2, the separator and qualifier as given, the names from the first line, and a format chosen
+// for a column when asked (eFormat entry, 0 = none chosen).
+void getrennt(AssiDriver &assi, QRadioButton *TImportAssi2a::*trenner, int qualifier,
+              int formatSpalte = -1, int format = 0) {
+  assi.step1 = [](TImportAssi1 &s) {
+    EXPECT_TRUE(s.eGetrennt->isChecked());
+    s.eErsteZeile->setText("2");
+    return press(s, Nav::Weiter);
+  };
+  assi.step2a = [trenner, qualifier](TImportAssi2a &s) {
+    (s.*trenner)->setChecked(true);
+    s.eTextZeichen->setCurrentIndex(qualifier);
+    return press(s, Nav::Weiter);
+  };
+  assi.step3a = [formatSpalte, format](TImportAssi3a &s) {
+    s.eErste->setChecked(true);
+    s.eErsteClick();
+    if (formatSpalte >= 0) {
+      chooseColumn(s, formatSpalte);
+      chooseFormat(s, format);
+    }
+    return press(s, Nav::Ende);
+  };
+}
+
+constexpr uint8_t kFelder[] = {lfQsoDate, lfCall, lfTimeOnAlt, lfTimeOn, lfName};
+
+// Text files through the assistant: semicolons with "Datum" named in the first line and dates
+// of four, two and ISO digits; the operator's own date format; commas with quotes; UTF-8 with
+// umlauts; fixed width whose last column runs to the line's end.
+TEST_F(FremdLogbuchTest, TextFilesThroughTheAssistantReadEveryFieldAsWritten) {
+  struct Fall {
+    std::string name;
+    std::string bytes;
+    std::function<void(AssiDriver &)> antworten;
+    Zeilen erwartet;
+  };
+  const std::string jue = "J\xFCrgen"; // as the program holds it (Windows-1252)
+  auto semikolon = [](AssiDriver &a) { getrennt(a, &TImportAssi2a::eSemikolon, 4); };
+  const Zeilen standard = {{"09.06.2019", "DL1ABC", "05:32", "05:32:00", jue},
+                           {"31.12.2020", "QQ1XY", "23:59", "23:59:00", "Anna"}};
+  const std::vector<Fall> faelle = {
+      {"vierstellig.csv",
+       crlf({"Rufzeichen;Datum;UTC;Name", "DL1ABC;09.06.2019;0532;J\xFCrgen",
+             "QQ1XY;31.12.2020;2359;Anna"}),
+       semikolon, standard},
+      {"zweistellig.csv",
+       crlf(
+           {"Call;DATE;Zeit;Name", "DL1ABC;09.06.19;05:32;J\xFCrgen", "QQ1XY;31.12.20;23:59;Anna"}),
+       semikolon, standard},
+      {"iso.csv",
+       crlf({"CALL;Datum;UTC;NAME", "DL1ABC;2019-06-09;0532;J\xFCrgen",
+             "QQ1XY;2020-12-31;2359;Anna"}),
+       semikolon, standard},
+      {"schraeg.csv",
+       crlf({"Call;Datum;UTC;Name", "DL1ABC;2019/06/09;0532;J\xFCrgen",
+             "QQ1XY;2020/12/31;2359;Anna"}),
+       semikolon, standard},
+      // The operator's "01.02.99" for a column recognition knows as a date holds.
+      {"eigenes.csv",
+       crlf({"Call;Datum;UTC;Name", "DL1ABC;09.06.19;0532;J\xFCrgen", "QQ1XY;31.12.20;2359;Anna"}),
+       [](AssiDriver &a) { getrennt(a, &TImportAssi2a::eSemikolon, 4, 1, 3); }, standard},
+      {"komma.csv",
+       crlf({"\"CALL\",\"QSO_DATE\",\"TIME_ON\",\"NAME\"",
+             "\"DL1ABC\",\"20190609\",\"0532\",\"J\xFCrgen\"",
+             "\"QQ1XY\",\"20201231\",\"2359\",\"Anna\""}),
+       [](AssiDriver &a) {
+         getrennt(a, &TImportAssi2a::eKomma, 0, 1, 18);
+         auto step3 = a.step3a;
+         a.step3a = [step3](TImportAssi3a &s) {
+           chooseColumn(s, 2);
+           chooseFormat(s, 21); // "0123"
+           return step3(s);
+         };
+       },
+       standard},
+      {"utf8.csv",
+       crlf({"Call;Datum;UTC;Name", "DL1ABC;09.06.2019;0532;J\xC3\xBCrgen",
+             "QQ1XY;31.12.2020;2359;Anna"}),
+       semikolon, standard},
+      {"fest.txt", crlf({"DL1ABC    09.06.2019 0532 J\xFCrgen", "QQ1XY     31.12.2020 2359 Anna"}),
+       [](AssiDriver &a) {
+         a.step1 = [](TImportAssi1 &s) {
+           EXPECT_TRUE(s.eFest->isChecked());
+           return press(s, Nav::Weiter);
+         };
+         a.step2b = [](TImportAssi2b &s) {
+           for (int c : {11, 22, 27})
+             clickCharacter(s, c, Qt::LeftButton);
+           return press(s, Nav::Weiter);
+         };
+         a.step3b = [](TImportAssi3b &s) {
+           for (auto [spalte, name] : {std::pair{0, "CALL"}, {2, "UTC"}, {3, "NAME"}}) {
+             chooseColumn(s, spalte);
+             typeName(s, name);
+           }
+           chooseColumn(s, 1);
+           typeName(s, "QSO_DATE");
+           chooseFormat(s, 4); // "01.02.1999"
+           return press(s, Nav::Ende);
+         };
+       },
+       standard},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.name);
+    assi = AssiDriver{};
+    f.antworten(assi);
+    ASSERT_TRUE(lies(schreibe(f.name, f.bytes)));
+    EXPECT_EQ(qsos({std::begin(kFelder), std::end(kFelder)}), f.erwartet);
+    EXPECT_TRUE(schaden.empty()) << schaden.front();
+  }
+}
+
+// A UTF-8 file with a character the code page cannot hold: it reads as "?", and one message
+// counts and names it.
+TEST_F(FremdLogbuchTest, Utf8CharactersTheCodePageLacksAreNamedOnce) {
+  getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+  // With a byte-order mark, which is no part of the first column's name.
+  ASSERT_TRUE(lies(
+      schreibe("polnisch.csv",
+               "\xEF\xBB\xBF" +
+                   crlf({"Call;Name;QTH", "SP1AB;\xC5\x81ukasz \xC5\x81\xC3\xB3\x64\xC5\xBA;Krakau",
+                         "DL1ABC;J\xC3\xBCrgen;Bonn"}))));
+  EXPECT_EQ(qsos({lfCall, lfName}),
+            (Zeilen{{"SP1AB", "?ukasz ?\xF3\x64?"}, {"DL1ABC", "J\xFCrgen"}}));
+  ASSERT_EQ(schaden.size(), 1u);
+  EXPECT_NE(schaden[0].find("3 Zeichen"), std::string::npos) << schaden[0];
+  EXPECT_NE(schaden[0].find("U+0141, U+017A"), std::string::npos) << schaden[0];
+}
+
+// dBase tables: a character date column "DATUM" with four-digit years and a character start
+// time, recognised by name; a D column and a character time assigned in the field assignment.
+TEST_F(FremdLogbuchTest, DbaseDatesAndStartTimesReadAsDatesAndTimes) {
+  ASSERT_TRUE(lies(schreibe(
+      "log.dbf",
+      dbfDatei({{"CALL", 'C', 8}, {"DATUM", 'C', 10}, {"TIME_ON", 'C', 6}, {"NAME", 'C', 10}},
+               {" DL1ABC  09.06.2019053231J\xFCrgen", " QQ1XY   31.12.2020235900Anna"}))));
+  EXPECT_EQ(fenster.size(), 2u) << "the program question and the field assignment";
+  const Zeilen erwartet = {{"09.06.2019", "DL1ABC", "05:32", "05:32:31", "J\xFCrgen"},
+                           {"31.12.2020", "QQ1XY", "23:59", "23:59:00", "Anna"}};
+  EXPECT_EQ(qsos({std::begin(kFelder), std::end(kFelder)}), erwartet);
+
+  zuordnung = [](Tfeldzuordnung &z) {
+    z.eDatum->setCurrentIndex(1);
+    z.eUTC->setCurrentIndex(2);
+    z.eRufzeichen->setCurrentIndex(0);
+  };
+  ASSERT_TRUE(lies(
+      schreibe("andere.dbf",
+               dbfDatei({{"RUFZ", 'C', 8}, {"QDAT", 'D', 8}, {"BEGINN", 'C', 6}, {"NAME", 'C', 10}},
+                        {" DL1ABC  20190609053231J\xFCrgen", " QQ1XY   20201231235900Anna"}))));
+  EXPECT_EQ(qsos({std::begin(kFelder), std::end(kFelder)}), erwartet);
+}
+
+// ADIF: start and end times of four and six digits mixed in one file, Latin-1 and UTF-8 names.
+TEST_F(FremdLogbuchTest, AdifTimesOfMixedLengthAndNamesInBothCodings) {
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8);
+    const std::string name = utf8 ? "J\xC3\xBCrgen" : "J\xFCrgen";
+    const std::string bytes =
+        "<ADIF_VER:5>3.1.0<EOH>\n"
+        "<CALL:6>DL1ABC<QSO_DATE:8>20190609<TIME_ON:6>053231<TIME_OFF:4>0540<NAME:" +
+        std::to_string(name.size()) + ">" + name +
+        "<EOR>\n"
+        "<CALL:5>QQ1XY<QSO_DATE:8>20201231<TIME_ON:4>2359<TIME_OFF:6>235958<NAME:4>Anna<EOR>\n";
+    ASSERT_TRUE(lies(schreibe(utf8 ? "utf8.adi" : "latin1.adi", bytes)));
+    EXPECT_TRUE(fenster.empty());
+    EXPECT_EQ(qsos({lfQsoDate, lfCall, lfTimeOnAlt, lfTimeOn, lfTimeOff, lfName}),
+              (Zeilen{{"09.06.2019", "DL1ABC", "05:32", "05:32:31", "05:40", "J\xFCrgen"},
+                      {"31.12.2020", "QQ1XY", "23:59", "23:59:00", "23:59", "Anna"}}));
+  }
+  EXPECT_TRUE(schaden.empty());
+}
+
+// ADIF with 55 other tags before NAME: the tags beyond the 52nd column are left out and named
+// in one message, as is a tag whose first 11 characters agree with another tag's.
+TEST_F(FremdLogbuchTest, AdifTagsLeftOutAreNamedInOneMessage) {
+  std::string record = "<CALL:6>DL1ABC<MY_ANTENNA_A:4>Yagi<MY_ANTENNA_B:6>Dipole";
+  for (int i = 1; i <= 55; ++i) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "<APP_X_%02d:1>%d", i, i % 10);
+    record += tag;
+  }
+  record += "<NAME:4>Anna<EOR>\n";
+  ASSERT_TRUE(lies(schreibe("breit.adi", "<EOH>\n" + record)));
+  EXPECT_EQ(qsos({lfCall}), (Zeilen{{"DL1ABC"}}));
+  ASSERT_EQ(schaden.size(), 1u);
+  const std::string &m = schaden[0];
+  for (const char *tag : {"APP_X_51", "APP_X_55", "NAME", "MY_ANTENNA_B"})
+    EXPECT_NE(m.find(tag), std::string::npos) << tag << " in " << m;
+  EXPECT_EQ(m.find("APP_X_50"), std::string::npos) << m;
+  EXPECT_EQ(m.find("MY_ANTENNA_A"), std::string::npos) << m;
+}
+
+// Valid files of every binary format, and a dBase table whose header's record size is smaller
+// than its columns, read and then ordered by call: the index is built anew from records held
+// only as long as they are.
+TEST_F(FremdLogbuchTest, BinaryLogbooksAndShortDbaseRecordsAreOrderedByCall) {
+  struct Format {
+    std::string programm;
+    QRadioButton *TLogbuchFrage::*knopf;
+    std::size_t kopf, satz;
+    std::size_t call; // offset of the call in the record
+    bool laengenbyte; // the call is a short string (else a fixed field)
+  };
+  const Format formate[] = {
+      {"QW", &TLogbuchFrage::eQW, 53, 58, 13, true},
+      {"SWISSLOG (DOS)", &TLogbuchFrage::eSwisslogDos, 128, 128, 0, true},
+      {"WINLOG 2", &TLogbuchFrage::eWinlog, 28, 28, 4, true},
+      {"DXLOG 6.8", &TLogbuchFrage::eDXLog, 49, 49, 7, false},
+  };
+  for (const Format &f : formate) {
+    SCOPED_TRACE(f.programm);
+    std::string bytes(f.kopf, '\0');
+    for (const std::string call : {"QQ3AA", "QQ1BB", "QQ2CC"}) {
+      std::string rec(f.satz, '\0');
+      if (f.laengenbyte) {
+        rec[f.call] = static_cast<char>(call.size());
+        rec.replace(f.call + 1, call.size(), call);
+      } else {
+        rec.replace(f.call, call.size(), call);
+      }
+      bytes += rec;
+    }
+    if (f.programm == "SWISSLOG (DOS)") {
+      std::string rec(f.satz, '\0'); // a length byte far beyond its field
+      rec[0] = static_cast<char>(250);
+      rec.replace(1, 5, "QQ9ZZ");
+      bytes += rec;
+    }
+    programm = [&f](TLogbuchFrage &frage) { return frage.*f.knopf; };
+    ASSERT_TRUE(lies(schreibe("log.bin", bytes)));
+    ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
+    EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
+    Strings calls = walk(lsLogbuch, 2, lfCall);
+    CloseLogbuch(2, lsLogbuch);
+    ASSERT_GE(calls.size(), 3u);
+    calls.resize(3);
+    EXPECT_EQ(calls, (Strings{"QQ1BB", "QQ2CC", "QQ3AA"}));
+  }
+
+  programm = nullptr;
+  zuordnung = [](Tfeldzuordnung &z) { z.eRufzeichen->setCurrentIndex(1); };
+  ASSERT_TRUE(lies(schreibe(
+      "kurz.dbf", dbfDatei({{"NAME", 'C', 20}, {"CALL", 'C', 10}},
+                           {" Anna                QQ3", " Bert                QQ1"}, 25))));
+  ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
+  EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
+  EXPECT_EQ(walk(lsLogbuch, 2, lfName), (Strings{"Anna", "Bert"}));
+  CloseLogbuch(2, lsLogbuch);
+}
+
+// Files that cannot be read as logbooks: each gives one message at once, before any window.
+TEST_F(FremdLogbuchTest, SpecialAndHugeFilesGiveOneMessageAndEndAtOnce) {
+  const std::string fifo = dir.file("pipe.adi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string verzeichnis = dir.file("ordner.adi");
+  ASSERT_EQ(::mkdir(verzeichnis.c_str(), 0700), 0);
+  const std::string link = dir.file("weg.adi");
+  ASSERT_EQ(::symlink(dir.file("gibtsnicht.adi").c_str(), link.c_str()), 0);
+  const std::string leer = schreibe("leer.adi", "");
+  const std::string gross = schreibe("gross.adi", "<CALL:6>DL1ABC<EOR>");
+  ASSERT_EQ(::truncate(gross.c_str(), kMaxLogbuchDatei + 1), 0); // sparse: no disk is used
+  const std::string jenseits = schreibe("kurz.csv", crlf({"Call;Name;QTH", "DL1ABC;Anna;Bonn"}));
+
+  struct Fall {
+    std::string path, teil;
+  };
+  for (const Fall &f : {Fall{fifo, "Pipe"}, Fall{verzeichnis, "Verzeichnis"},
+                        Fall{link, "Verkn\xFCpfung"}, Fall{leer, "leer"}, Fall{gross, "256 MB"}}) {
+    SCOPED_TRACE(f.path);
+    fehler.clear();
+    EXPECT_FALSE(lies(f.path));
+    EXPECT_TRUE(fenster.empty());
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_NE(fehler[0].find(f.path), std::string::npos) << fehler[0];
+    EXPECT_NE(fehler[0].find(f.teil), std::string::npos) << fehler[0];
+  }
+
+  // The first data line lies past the file's end.
+  fehler.clear();
+  assi.step1 = [](TImportAssi1 &s) {
+    s.eErsteZeile->setText("9");
+    return press(s, Nav::Weiter);
+  };
+  assi.step2a = [](TImportAssi2a &s) { return press(s, Nav::Weiter); };
+  assi.step3a = [](TImportAssi3a &s) { return press(s, Nav::Ende); };
+  lies(jenseits);
+  EXPECT_EQ(def().LogbuchAnzahl + 0, 0);
+  ASSERT_EQ(fehler.size(), 1u);
+  EXPECT_NE(fehler[0].find("Zeile 9"), std::string::npos) << fehler[0];
+}
+
+// A full disk, as the process's file-size limit makes it: the read stops with one message that
+// names the record, the records before it stay, and the program runs on.
+TEST_F(FremdLogbuchTest, AFullDiskStopsTheReadWithOneMessageAndKeepsTheEarlierRecords) {
+  std::string text = "Call;Name;QTH\r\n";
+  const std::string name(200, 'x');
+  for (int i = 0; i < 4000; ++i)
+    text += "QQ" + std::to_string(i) + ";" + name + ";Bonn\r\n";
+  const std::string path = schreibe("viel.csv", text);
+  getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+
+  // A write beyond the limit fails as on a full disk instead of raising the signal.
+  const auto vorher = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit alt {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &alt), 0);
+  struct rlimit neu = alt;
+  neu.rlim_cur = 600 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &neu), 0);
+  const bool gelesen = lies(path);
+  ::setrlimit(RLIMIT_FSIZE, &alt);
+  std::signal(SIGXFSZ, vorher);
+
+  EXPECT_TRUE(gelesen);
+  ASSERT_EQ(fehler.size(), 1u);
+  EXPECT_NE(fehler[0].find("voll"), std::string::npos) << fehler[0];
+  const int32_t n = def().LogbuchAnzahl;
+  EXPECT_GT(n, 100);
+  EXPECT_LT(n, 4000);
+  EXPECT_NE(fehler[0].find("Der " + std::to_string(n + 1) + ". Datensatz"), std::string::npos)
+      << fehler[0];
+  const Zeilen gespeichert = qsos({lfCall});
+  ASSERT_EQ(gespeichert.size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(gespeichert.back(), Strings{"QQ" + std::to_string(n - 1)});
+}
+
+} // namespace
+} // namespace quivel::import

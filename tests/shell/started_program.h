@@ -1,0 +1,252 @@
+#pragma once
+
+// The program started as main() does: offscreen, a temporary home (HOME and the XDG folders),
+// the seed written from data/ into "seed/" beside a stand-in program folder, the real
+// PrepareStart with all its installers, then the main window. Two seams are filled, because no
+// one sits at the screen: every modal window is answered (Yes, or OK, unless a test queues
+// answers) and recorded, and the pages the program hands to the desktop are recorded instead of
+// opened. The record store's end of the program is recorded instead of exiting the test.
+
+#include "controls/dialoghelpers.h"
+#include "controls/messagewindows.h"
+#include "controls/qxbrow.h"
+#include "editor/befehl.h"
+#include "editor/editorhooks.h"
+#include "editor/labelstore.h"
+#include "editor/undo.h"
+#include "editor/vorlagen.h"
+#include "editor/werkzeug.h"
+#include "import/eform.h"
+#include "import/importquelle.h"
+#include "import/logbuchsuche.h"
+#include "import/qvdats.h"
+#include "import/readlogbuch.h"
+#include "logbook/catalogue.h"
+#include "logbook/conditions.h"
+#include "logbook/datadir.h"
+#include "output/auswahllabel.h"
+#include "output/druckausgabe.h"
+#include "output/druckeinrichtungqv4.h"
+#include "output/druckeinrichtungwin.h"
+#include "output/druckerwahl.h"
+#include "output/druckvorschau.h"
+#include "output/labelvorschau.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/gui/pictureloader.h"
+#include "platform/gui/qtext.h"
+#include "platform/gui/stretchbitmap.h"
+#include "platform/hooks.h"
+#include "recordstore/ifd_file.h"
+#include "recordstore/ifd_frame.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "shapes/labelhooks.h"
+#include "shapes/qximage.h"
+#include "shapes/shapeshooks.h"
+#include "shell/auswahlqsolauf.h"
+#include "shell/auswoptionen.h"
+#include "shell/backupengine.h"
+#include "shell/befehl.h"
+#include "shell/einstellung.h"
+#include "shell/hauptprogramm.h"
+#include "shell/hauptwin.h"
+#include "shell/hilfe.h"
+#include "shell/seed.h"
+#include "shell/servermode.h"
+#include "shell/setup.h"
+#include "shell/startfenster.h"
+#include "support/hook_slots.h"
+#include "support/temp_dir.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quivel::shell::testing {
+
+// The data/ folder of the source tree.
+inline std::string SourceTreeData() {
+  std::string root = QUIVEL_FIXTURES; // <source>/tests/fixtures, which need not exist
+  root = root.substr(0, root.rfind("/tests/fixtures"));
+  return root + "/data";
+}
+
+// Every required service of the hook structs that both programs share which is still empty, as
+// "<struct>: slot <position> <type>".
+inline std::vector<std::string> MissingSharedServices() {
+  std::vector<std::string> out;
+  auto add = [&out](const char *name, const std::vector<std::string> &missing) {
+    for (const std::string &m : missing)
+      out.push_back(std::string(name) + ": " + m);
+  };
+  using test::MissingServices;
+  add("IfdHooks", MissingServices(recordstore::ifdHooks()));
+  add("Hooks", MissingServices(platform::hooks()));
+  add("GuiHooks", MissingServices(platform::guiHooks()));
+  add("PictureHooks", MissingServices(platform::pictureHooks()));
+  add("StretchHooks", MissingServices(platform::stretchHooks()));
+  add("DialogHooks", MissingServices(controls::dialogHooks()));
+  add("BrowMessageHooks", MissingServices(controls::browMessageHooks()));
+  add("DataDirHooks", MissingServices(logbook::dataDirHooks()));
+  add("BedingungenHooks", MissingServices(logbook::bedingungenHooks()));
+  add("CatalogueHooks", MissingServices(logbook::catalogueHooks()));
+  add("ImageHooks", MissingServices(shapes::imageHooks()));
+  add("ShapesHooks", MissingServices(shapes::shapesHooks()));
+  add("LabelHooks", MissingServices(shapes::labelHooks()));
+  add("PlatzhalterHooks", MissingServices(shapekinds::platzhalterHooks()));
+  add("BefehlHooks", MissingServices(editor::befehlHooks()));
+  add("EditorHooks", MissingServices(editor::editorHooks()));
+  add("VorlagenHooks", MissingServices(editor::vorlagenHooks()));
+  add("UndoHooks", MissingServices(editor::undoHooks()));
+  add("LabelStoreHooks", MissingServices(editor::labelStoreHooks()));
+  add("EditorErweiterungen", MissingServices(editor::editorErweiterungen()));
+  add("AuswahlLabelHooks", MissingServices(output::auswahlLabelHooks()));
+  add("DruckvorschauHooks", MissingServices(output::druckvorschauHooks()));
+  add("VorschauHooks", MissingServices(output::vorschauHooks()));
+  add("DruckeinrichtungHooks", MissingServices(output::druckeinrichtungHooks()));
+  add("Druckeinrichtungqv4Hooks", MissingServices(output::druckeinrichtungqv4Hooks()));
+  add("DruckausgabeHooks", MissingServices(output::druckausgabeHooks()));
+  add("DruckerwahlHooks", MissingServices(output::druckerwahlHooks()));
+  add("ReadLogbuchHooks", MissingServices(import::readLogbuchHooks()));
+  add("ImportHooks", MissingServices(import::importHooks()));
+  add("EigeneDatenHooks", MissingServices(import::eigeneDatenHooks()));
+  add("SuchHooks", MissingServices(import::suchHooks()));
+  add("EingformHooks", MissingServices(import::eingformHooks()));
+  add("QsoAuswahlHooks", MissingServices(qsoAuswahlHooks()));
+  add("LogbuchEinlesenHooks", MissingServices(logbuchEinlesenHooks()));
+  add("HauptWinBefehlHooks", MissingServices(hauptWinBefehlHooks()));
+  add("AuswOptionenHooks", MissingServices(auswOptionenHooks()));
+  add("PrinterHooks", MissingServices(printerHooks()));
+  add("HilfeHooks", MissingServices(hilfeHooks()));
+  add("BackupHooks", MissingServices(backupHooks()));
+  add("ServerHooks", MissingServices(serverHooks()));
+  add("EinstellungHooks", MissingServices(einstellungHooks()));
+  add("AuswahlQsoHooks", MissingServices(auswahlQsoHooks()));
+  add("HauptWinHooks", MissingServices(hauptWinHooks()));
+  return out;
+}
+
+// A started program; start() (or startCD()) runs it, the destructor of the window ends it.
+class StartedProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    home = tmp.path() + "/home";
+    std::filesystem::create_directories(home + "/Documents");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    programDir = tmp.path() + "/bin";
+    std::string fehler;
+    ASSERT_TRUE(SchreibeSeed(SourceTreeData(), programDir + "/seed", fehler)) << fehler;
+    // The seed is written by its own tool at build time: the program starts with none of the
+    // paths the writer left behind.
+    recordstore::ifdGlobals().reset();
+    for (std::string *pfad : {&recordstore::ProgrammPfad, &recordstore::GefundenerDatenPfad,
+                              &recordstore::DatenPfad, &recordstore::TempPfad})
+      pfad->clear();
+    logbook::ResetDatenverzeichnisCaches();
+  }
+
+  void TearDown() override {
+    quit();
+    platform::guiHooks().reset();
+    platform::hooks().reset();
+    hilfeHooks().reset();
+    recordstore::ifdHooks().reset();
+    recordstore::ifdGlobals().reset();
+  }
+
+  // The program's own preparation of the start (the CD edition's fixture runs its own).
+  virtual void prepareStart() { PrepareStart(programDir); }
+
+  // Prepares the start as main() does, then fills the seams no one at the screen can serve.
+  void prepare() {
+    prepareStart();
+    // A clock that moves only when the program sleeps: the start window's three seconds would
+    // hold up every test.
+    platform::hooks().now = [this] {
+      platform::LocalDateTime t{2024, 5, 1, 12, 0, 0, 0};
+      t.second = static_cast<int>(clockMs / 1000 % 60);
+      t.minute = static_cast<int>(clockMs / 60000 % 60);
+      t.millisecond = static_cast<int>(clockMs % 1000);
+      return t;
+    };
+    platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
+    // The real end of the program would end the test.
+    recordstore::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
+    // No one answers the modal windows: the queue does, and file dialogs are cancelled.
+    platform::guiHooks().modal = [this](QDialog &dialog) { return answer(dialog); };
+    // No browser: the pages handed to the desktop are recorded.
+    hilfeHooks().openUrl = [this](const QUrl &url) {
+      opened.push_back(url.toLocalFile().toStdString());
+      return true;
+    };
+  }
+
+  // The program's main window (the CD edition's fixture makes its own).
+  virtual THauptWin *newWindow() { return new THauptWin(); }
+
+  void start() {
+    prepare();
+    window.reset(newWindow());
+    delete StartFensterqv4;
+    StartFensterqv4 = nullptr;
+    // main() shows the window before its message loop.
+    if (!window->Closed() && !window->TerminateRequested())
+      window->show();
+  }
+
+  // The program's end: the main window's close steps and shutdown.
+  void quit() {
+    window.reset();
+    delete StartFensterqv4;
+    StartFensterqv4 = nullptr;
+  }
+
+  int answer(QDialog &dialog) {
+    windows.push_back(dialog.metaObject()->className());
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+      texts.push_back(platform::fromQString(m->Label2->Caption()));
+    if (onModal) {
+      const int result = onModal(dialog);
+      if (result >= 0)
+        return result;
+    }
+    if (qobject_cast<QFileDialog *>(&dialog) != nullptr)
+      return QDialog::Rejected;
+    if (dynamic_cast<controls::Tjaneinfrage *>(&dialog) == nullptr)
+      return 1;
+    bool yes = true;
+    if (!answers.empty()) {
+      yes = answers.front();
+      answers.pop_front();
+    }
+    return yes ? 6 : 7;
+  }
+
+  std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
+
+  test::TempDir tmp;
+  std::string home;
+  std::string programDir;
+  std::unique_ptr<THauptWin> window;
+  int64_t clockMs = 0;
+  std::vector<int> exitCodes;
+  std::vector<std::string> windows; // the class of every modal window, in order
+  std::vector<std::string> texts;   // the text of every message window
+  std::vector<std::string> opened;  // the pages handed to the desktop
+  std::deque<bool> answers;         // answers to yes/no questions (yes when empty)
+  // Answers a modal window first when set; a negative result leaves it to the defaults.
+  std::function<int(QDialog &)> onModal;
+};
+
+} // namespace quivel::shell::testing

@@ -1,0 +1,223 @@
+#pragma once
+
+// What a user reads in a window: every visible caption whole (not running out of its own box
+// or its panel, not under an input control beside it) and no umlaut shown as the two
+// characters of its UTF-8 bytes ("Ã¤"). Header-only: the test programs that open windows link
+// the widgets it looks at.
+
+#include "controls/lookhelpers.h"
+#include "platform/gui/vclwidgets.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include <string>
+#include <vector>
+
+namespace quivel::test {
+
+// True when the text holds "Ã" before a letter or a Latin-1 sign: Windows-1252 read as
+// UTF-8's bytes, or UTF-8 read as Windows-1252.
+inline bool IsGarbled(const QString &text) {
+  static const QRegularExpression garbled(QStringLiteral("\u00C3[\u0080-\u00BFA-Za-z]"));
+  return garbled.match(text).hasMatch();
+}
+
+namespace detail {
+
+inline std::string nameOf(const QWidget *w) {
+  std::string path;
+  for (const QWidget *p = w; p != nullptr; p = p->parentWidget()) {
+    const std::string n = p->objectName().isEmpty() ? std::string(p->metaObject()->className())
+                                                    : p->objectName().toStdString();
+    path = path.empty() ? n : n + "/" + path;
+    if (p->isWindow())
+      break;
+  }
+  return path;
+}
+
+inline bool isInput(const QWidget *w) {
+  return qobject_cast<const QLineEdit *>(w) != nullptr ||
+         qobject_cast<const QComboBox *>(w) != nullptr ||
+         qobject_cast<const QAbstractSpinBox *>(w) != nullptr ||
+         qobject_cast<const QTextEdit *>(w) != nullptr ||
+         qobject_cast<const QPlainTextEdit *>(w) != nullptr;
+}
+
+inline QString withoutAccel(QString s) {
+  s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  s.remove(QLatin1Char('&'));
+  s.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return s;
+}
+
+// The text a caption widget shows, the room it needs (in its own coordinates, from its left
+// edge) and the room it has; false for widgets that are no captions or whose text wraps.
+struct Caption {
+  QString text;
+  int needed = 0;
+  int has = 0;
+  int height = 0;
+  int offset = 0; // where the text starts in the widget
+};
+
+inline bool captionOf(const QWidget *w, Caption &c) {
+  const QFontMetrics fm(w->font());
+  if (const auto *l = qobject_cast<const platform::TLabel *>(w)) {
+    c.text = l->Caption();
+    if (l->WordWrap())
+      return false;
+    const QSize extent = l->textExtent();
+    c.needed = extent.width();
+    c.height = extent.height();
+    c.has = w->width();
+    if (l->Alignment() & Qt::AlignRight)
+      c.offset = c.has - c.needed;
+    else if (l->Alignment() & Qt::AlignHCenter)
+      c.offset = (c.has - c.needed) / 2;
+    return true;
+  }
+  if (const auto *l = qobject_cast<const QLabel *>(w)) {
+    if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()) ||
+        l->text().isEmpty())
+      return false;
+    c.text = l->text();
+    c.needed = fm.horizontalAdvance(c.text.section(QLatin1Char('\n'), 0, 0)) + 2 * l->margin();
+    c.height = fm.height();
+    c.has = l->contentsRect().width();
+    return true;
+  }
+  if (qobject_cast<const QCheckBox *>(w) != nullptr ||
+      qobject_cast<const QRadioButton *>(w) != nullptr) {
+    const auto *b = static_cast<const QAbstractButton *>(w);
+    c.text = withoutAccel(b->text());
+    if (c.text.isEmpty())
+      return false;
+    c.needed = b->sizeHint().width();
+    c.height = fm.height();
+    c.has = w->width();
+    return true;
+  }
+  if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
+    c.text = withoutAccel(g->title());
+    if (c.text.isEmpty())
+      return false;
+    c.needed = fm.horizontalAdvance(c.text) + 12;
+    c.height = fm.height();
+    c.has = w->width();
+    return true;
+  }
+  return false;
+}
+
+} // namespace detail
+
+// The faults of the visible captions in the window (one line each); empty when a user reads
+// every caption whole.
+inline std::vector<std::string> CaptionFaults(QWidget *window) {
+  std::vector<std::string> faults;
+  const auto fault = [&](const QWidget *w, const QString &text, const char *what) {
+    faults.push_back(detail::nameOf(w) + " \"" + text.toStdString() + "\": " + what);
+  };
+  if (IsGarbled(window->windowTitle()))
+    fault(window, window->windowTitle(), "garbled title");
+  QList<QWidget *> all = window->findChildren<QWidget *>();
+  for (QWidget *w : all) {
+    if (!w->isVisibleTo(window) || w->isWindow())
+      continue;
+    if (IsGarbled(w->toolTip()))
+      fault(w, w->toolTip(), "garbled hint");
+    if (auto *bar = qobject_cast<QTabBar *>(w)) {
+      const QFontMetrics fm(bar->font());
+      for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+          continue;
+        const QString t = detail::withoutAccel(bar->tabText(i));
+        if (IsGarbled(t))
+          fault(w, t, "garbled tab");
+        if (bar->tabRect(i).width() < fm.horizontalAdvance(t.trimmed()))
+          fault(w, t, "tab cut");
+      }
+      continue;
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(w); b != nullptr && IsGarbled(b->text()))
+      fault(w, b->text(), "garbled");
+    if (auto *l = qobject_cast<QLabel *>(w); l != nullptr && IsGarbled(l->text()))
+      fault(w, l->text(), "garbled");
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+      for (int i = 0; i < c->count(); ++i)
+        if (IsGarbled(c->itemText(i)))
+          fault(w, c->itemText(i), "garbled entry");
+    }
+    detail::Caption c;
+    if (!detail::captionOf(w, c))
+      continue;
+    if (IsGarbled(c.text))
+      fault(w, c.text, "garbled");
+    if (c.text.trimmed().isEmpty())
+      continue;
+    if (c.needed > c.has + 1)
+      fault(w, c.text, "cut by its own box");
+    QWidget *parent = w->parentWidget();
+    if (parent == nullptr)
+      continue;
+    // The text's own rectangle in the parent: it must lie inside the parent's client area
+    // and under no input control beside it.
+    const QRect text(w->x() + std::max(c.offset, 0), w->y(), std::min(c.needed, std::max(c.has, 0)),
+                     c.height);
+    const QRect room = parent->rect();
+    if (text.right() > room.right() + 1 || text.bottom() > room.bottom() + 1)
+      fault(w, c.text, "runs out of its panel");
+    for (QObject *o : parent->children()) {
+      auto *s = qobject_cast<QWidget *>(o);
+      if (s == nullptr || s == w || !s->isVisibleTo(window) || !detail::isInput(s))
+        continue;
+      if (s->geometry().intersects(text.adjusted(1, 1, -1, -1)))
+        fault(w, c.text, ("lies under " + detail::nameOf(s)).c_str());
+    }
+  }
+  return faults;
+}
+
+// The items of the menu (and its submenus) whose caption does not fit: the painters start the
+// text up to 27 pixels in.
+inline std::vector<std::string> MenuFaults(QMenu *menu) {
+  std::vector<std::string> faults;
+  QFont font(controls::MenueSchrift);
+  font.setPointSize(controls::MenueSchriftGroesse);
+  const QFontMetrics fm(font);
+  menu->ensurePolished();
+  menu->adjustSize();
+  for (QAction *a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible())
+      continue;
+    const QString t = a->text().section(QLatin1Char('\t'), 0, 0).trimmed();
+    if (IsGarbled(t))
+      faults.push_back(menu->title().toStdString() + "/" + t.toStdString() + ": garbled");
+    const int has = menu->actionGeometry(a).width();
+    if (has < 27 + fm.horizontalAdvance(t) + 2)
+      faults.push_back(menu->title().toStdString() + "/" + t.toStdString() + ": cut (" +
+                       std::to_string(has) + " px)");
+    if (a->menu() != nullptr) {
+      const std::vector<std::string> sub = MenuFaults(a->menu());
+      faults.insert(faults.end(), sub.begin(), sub.end());
+    }
+  }
+  return faults;
+}
+
+} // namespace quivel::test
