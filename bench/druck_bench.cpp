@@ -36,10 +36,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -269,10 +269,17 @@ void boden(const std::string &pdf) {
   }
 }
 
+// The processor time of the process that f takes: on a shared machine the wall clock mostly
+// measures the other processes.
 template <typename F> double sekunden(F &&f) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto jetzt = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = jetzt();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return jetzt() - start;
 }
 
 double median(std::vector<double> v) {
@@ -326,7 +333,7 @@ void BM_Vorschau1000(benchmark::State &state) {
   state.counters["labels/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kQsos),
                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Vorschau1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Vorschau1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The label list's thumbnails of 200 labels of the same design, each rendered anew.
 void BM_LabelDaumen(benchmark::State &state) {
@@ -352,6 +359,6 @@ void BM_LabelDaumen(benchmark::State &state) {
     state.SkipWithError("not every thumbnail rendered");
   state.counters["ms/thumbnail"] = zeit * 1000 / static_cast<double>(state.iterations() * kLabels);
 }
-BENCHMARK(BM_LabelDaumen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabelDaumen)->Unit(benchmark::kMillisecond);
 
 } // namespace

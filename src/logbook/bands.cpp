@@ -4,7 +4,9 @@
 #include "text/texthelpers.h"
 
 #include <array>
+#include <cmath>
 #include <initializer_list>
+#include <map>
 
 namespace quivel::logbook {
 
@@ -231,12 +233,29 @@ double AtReal48Precision(double value) {
   return platform::Real48::fromDouble(value).toDouble();
 }
 
-std::string FormatBand(double band) {
+namespace {
+
+std::string findBandName(double band) {
   for (const BandName &entry : kBandNames) {
     if (CompareReal(5, 5, '=', band, entry.band))
       return entry.name;
   }
   return {};
+}
+
+} // namespace
+
+std::string FormatBand(double band) {
+  // Each comparison formats both numbers; a print run asks for the same few bands on every
+  // label, so the names found are kept by value.
+  static std::map<double, std::string> &known = *new std::map<double, std::string>();
+  if (std::isnan(band))
+    return findBandName(band);
+  if (auto it = known.find(band); it != known.end())
+    return it->second;
+  if (known.size() >= 4096)
+    known.clear();
+  return known.emplace(band, findBandName(band)).first->second;
 }
 
 std::string BandToFreqText(std::string_view bandText) {

@@ -12,6 +12,8 @@
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
+#include <array>
+#include <cstring>
 #include <utility>
 
 namespace quivel::logbook {
@@ -109,8 +111,8 @@ int lastColumnNamed(const TLogbuchDefRec &def, std::initializer_list<std::string
   return found;
 }
 
-// The column that holds a field (step 1 of the reader).
-int32_t columnOf(const TLogbuchDefRec &def, int field) {
+// The column that holds a field (step 1 of the reader), worked out from the description.
+int32_t findColumnOf(const TLogbuchDefRec &def, int field) {
   const Art art = artOf(def);
   if (art == Art::Zentrella) {
     if (field == lfTimeOnAlt)
@@ -129,6 +131,61 @@ int32_t columnOf(const TLogbuchDefRec &def, int field) {
         column = c;
   }
   return column;
+}
+
+// The columns of a description, worked out once. A label fills a hundred fields per placeholder
+// and each lookup upper-cased up to 52 column names; what a lookup finds depends on nothing but
+// the description, so the answers are kept while the description's bytes stay the same and are
+// dropped as soon as any of them changes.
+class ColumnCache {
+public:
+  const ColumnCache &of(const TLogbuchDefRec &def) {
+    if (!valid_ || std::memcmp(bytes_.data(), &def, sizeof def) != 0) {
+      std::memcpy(bytes_.data(), &def, sizeof def);
+      valid_ = true;
+      known_.fill(false);
+      comment_ = firstColumnNamedUpper(def, "COMMENT", {});
+      timeOnH_ = lastColumnNamed(def, {"TIME_ON_H"});
+      timeOnM_ = lastColumnNamed(def, {"TIME_ON_M"});
+      timeOffH_ = lastColumnNamed(def, {"TIME_OFF_H"});
+      timeOffM_ = lastColumnNamed(def, {"TIME_OFF_M"});
+      callPrefix_ = lastColumnNamed(def, {"CALLPREFIX"});
+      callSuffix_ = lastColumnNamed(def, {"SUFFIX", "CALLSUFFIX", "BESONDERES"});
+    }
+    return *this;
+  }
+  int32_t column(const TLogbuchDefRec &def, uint8_t field) const {
+    if (!known_[field]) {
+      columns_[field] = findColumnOf(def, field);
+      known_[field] = true;
+    }
+    return columns_[field];
+  }
+  int comment() const { return comment_; }
+  int hourMinute(bool off, bool minute) const {
+    return off ? (minute ? timeOffM_ : timeOffH_) : (minute ? timeOnM_ : timeOnH_);
+  }
+  int callPrefix() const { return callPrefix_; }
+  int callSuffix() const { return callSuffix_; }
+
+private:
+  std::array<unsigned char, sizeof(TLogbuchDefRec)> bytes_{};
+  bool valid_ = false;
+  mutable std::array<bool, 256> known_{};
+  mutable std::array<int32_t, 256> columns_{};
+  int comment_ = 0, timeOnH_ = 0, timeOnM_ = 0, timeOffH_ = 0, timeOffM_ = 0;
+  int callPrefix_ = 0, callSuffix_ = 0;
+};
+
+const ColumnCache &columnsOf(const TLogbuchDefRec &def) {
+  static ColumnCache cache;
+  return cache.of(def);
+}
+
+int32_t columnOf(const TLogbuchDefRec &def, int field) {
+  if (field < 0 || field > 255)
+    return findColumnOf(def, field);
+  return columnsOf(def).column(def, static_cast<uint8_t>(field));
 }
 
 // A column that holds a time: typed as one, given a time format, or a field of a binary record
@@ -179,10 +236,12 @@ std::string twoDigits(std::string s) {
   return s.size() == 1 ? "0" + s : s;
 }
 
-// Hour and minute columns joined as hour ":" minute; empty when neither holds a value.
-std::string hourMinute(const Reader &r, std::string_view hourName, std::string_view minuteName) {
-  const int h = lastColumnNamed(r.def, {hourName});
-  const int m = lastColumnNamed(r.def, {minuteName});
+// Hour and minute columns (TIME_ON_H and _M, or TIME_OFF_H and _M) joined as hour ":" minute;
+// empty when neither holds a value.
+std::string hourMinute(const Reader &r, bool off) {
+  const ColumnCache &columns = columnsOf(r.def);
+  const int h = columns.hourMinute(off, false);
+  const int m = columns.hourMinute(off, true);
   const std::string hour = twoDigits(h != 0 ? r.raw(h) : std::string());
   const std::string minute = twoDigits(m != 0 ? r.raw(m) : std::string());
   if (hour.empty() && minute.empty())
@@ -313,14 +372,14 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
         if (field == lfTimeOn)
           value = "00:00:00";
       } else if (art == Art::Zeilen) {
-        value = hourMinute(r, "TIME_ON_H", "TIME_ON_M");
+        value = hourMinute(r, false);
         if (field == lfTimeOn && !value.empty())
           value += ":00";
       }
       break;
     case lfTimeOff:
       if (art == Art::Zeilen)
-        value = hourMinute(r, "TIME_OFF_H", "TIME_OFF_M");
+        value = hourMinute(r, true);
       if (rs::TrimStr(value).empty())
         value = "00:00";
       break;
@@ -331,15 +390,15 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
     if (art == Art::Zeilen && rs::TrimStr(value).empty() &&
         (kind == laDBase || kind == laTextGetrennt || kind == laTextFest || kind == laBinaer ||
          kind == laAdif)) {
-      const int comment = firstColumnNamedUpper(def, "COMMENT", {});
+      const int comment = columnsOf(def).comment();
       value = comment != 0 ? mineRemark(r.raw(comment), field) : std::string();
     }
   }
 
   // 5: the call completed with its prefix and suffix columns.
   if (field == lfCall && art == Art::Zeilen) {
-    const int p = lastColumnNamed(def, {"CALLPREFIX"});
-    const int s = lastColumnNamed(def, {"SUFFIX", "CALLSUFFIX", "BESONDERES"});
+    const int p = columnsOf(def).callPrefix();
+    const int s = columnsOf(def).callSuffix();
     const std::string prefix = rs::TrimStr(p != 0 ? r.raw(p) : std::string());
     const std::string suffix = rs::TrimStr(s != 0 ? r.raw(s) : std::string());
     if (!prefix.empty())

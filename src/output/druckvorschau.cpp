@@ -17,6 +17,8 @@
 #include "shapes/qxshape.h"
 #include "shapes/shapeshooks.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -298,7 +300,12 @@ bool TDruckvorschau::FormCreate() {
 }
 
 void TDruckvorschau::FormDestroy() {
-  // The pages and their elements go before the files they were filled from.
+  // The pages and their elements go before the files they were filled from. Every widget posts
+  // itself a polish request when it is made, and the elements of a direct run, never shown,
+  // still hold theirs: each widget going would search the whole queue for its own. The requests
+  // go in one pass first (a widget that is shown later polishes itself then).
+  if (!Seiten.empty())
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
   for (SeitenEintrag &s : Seiten)
     delete s.Seite.data();
   Seiten.clear();

@@ -43,14 +43,6 @@ shapes::DruckerMetrik AlsDruckerMetrik(const platform::PrinterMetrics &m) {
   return d;
 }
 
-bool Sichtbar(QWidget *control, shapes::TQxElement *element) {
-  if (control->isHidden())
-    return false;
-  if (auto *shape = qobject_cast<shapes::TQxShape *>(control))
-    return !shape->IstVersteckt();
-  return !element->Versteckt;
-}
-
 // The run's pages as the printer output sees them: the elements of each page in z-order.
 class VorschauSeiten : public AusgabeQuelle {
 public:
@@ -62,31 +54,16 @@ public:
     shapes::TQxDEtik *d = seite(k);
     if (d == nullptr)
       return out;
-    for (QWidget *c : platform::Controls(d))
-      if (shapes::AsElement(c) != nullptr)
-        out.push_back(AusgabeElement{d->Seite, platform::Tag(c) == ZellenRahmenTag});
+    for (const QPointer<QWidget> &c : elemente(k))
+      out.push_back(AusgabeElement{d->Seite, c != nullptr && platform::Tag(c) == ZellenRahmenTag});
     return out;
   }
   void Zeichne(int k, int i, QPainter &painter, const platform::PrinterMetrics &m) override {
     shapes::TQxDEtik *d = seite(k);
-    if (d == nullptr)
+    const std::vector<QPointer<QWidget>> &liste = elemente(k);
+    if (d == nullptr || i < 0 || i >= int(liste.size()) || liste[std::size_t(i)] == nullptr)
       return;
-    int n = 0;
-    for (QWidget *c : platform::Controls(d)) {
-      shapes::TQxElement *element = shapes::AsElement(c);
-      if (element == nullptr || n++ != i)
-        continue;
-      if (!Sichtbar(c, element))
-        return;
-      d->SetDruckerMetrik(AlsDruckerMetrik(m));
-      painter.save();
-      {
-        platform::TCanvas canvas(&painter);
-        element->Draw(canvas, shapes::DrawPrint, 0, 0);
-      }
-      painter.restore();
-      return;
-    }
+    ZeichneElement(*d, liste[std::size_t(i)], painter, AlsDruckerMetrik(m));
   }
   bool GedrehtesBild() const override {
     for (std::size_t k = 0; k < seiten_.size(); ++k)
@@ -101,7 +78,18 @@ private:
   shapes::TQxDEtik *seite(int k) const {
     return k >= 0 && k < int(seiten_.size()) ? seiten_[std::size_t(k)].Seite.data() : nullptr;
   }
+  // The elements of page k, listed once while the output draws that page element by element.
+  const std::vector<QPointer<QWidget>> &elemente(int k) const {
+    if (k != gelistet_) {
+      gelistet_ = k;
+      shapes::TQxDEtik *d = seite(k);
+      liste_ = d != nullptr ? SeitenElemente(*d) : std::vector<QPointer<QWidget>>();
+    }
+    return liste_;
+  }
   std::vector<SeitenEintrag> &seiten_;
+  mutable int gelistet_ = -1;
+  mutable std::vector<QPointer<QWidget>> liste_;
 };
 
 } // namespace

@@ -11,28 +11,32 @@
 
 namespace quivel::output {
 
-namespace {
+std::vector<QPointer<QWidget>> SeitenElemente(const shapes::TQxDEtik &seite) {
+  std::vector<QPointer<QWidget>> out;
+  for (QWidget *c : platform::Controls(&seite))
+    if (shapes::AsElement(c) != nullptr)
+      out.emplace_back(c);
+  return out;
+}
 
-bool WirdGedruckt(QWidget *control, shapes::TQxElement *element) {
-  if (platform::Tag(control) == ZellenRahmenTag || control->isHidden())
+bool WirdGedruckt(QWidget *control) {
+  shapes::TQxElement *element = control != nullptr ? shapes::AsElement(control) : nullptr;
+  if (element == nullptr || platform::Tag(control) == ZellenRahmenTag || control->isHidden())
     return false;
   if (auto *shape = qobject_cast<shapes::TQxShape *>(control))
     return !shape->IstVersteckt();
   return !element->Versteckt;
 }
 
-} // namespace
-
-void RenderSeite(shapes::TQxDEtik &seite, QPainter &painter, const shapes::DruckerMetrik &metrik) {
+void ZeichneElement(shapes::TQxDEtik &seite, QWidget *control, QPainter &painter,
+                    const shapes::DruckerMetrik &metrik) {
+  if (!WirdGedruckt(control))
+    return;
   seite.SetDruckerMetrik(metrik);
   painter.save();
   {
     platform::TCanvas canvas(&painter);
-    for (QWidget *control : platform::Controls(&seite)) {
-      shapes::TQxElement *element = shapes::AsElement(control);
-      if (element != nullptr && WirdGedruckt(control, element))
-        element->Draw(canvas, shapes::DrawPrint, 0, 0);
-    }
+    shapes::AsElement(control)->Draw(canvas, shapes::DrawPrint, 0, 0);
   }
   painter.restore();
 }

@@ -8,6 +8,7 @@
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/canvastext.h"
 #include "platform/gui/components.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
@@ -220,15 +221,85 @@ std::string TQxPlatzhalter::FeldText(int32_t feld, std::string_view mask) const 
   return text;
 }
 
+namespace {
+
+// The bytes every field of the table is read from: the logbook description, the current QSO of
+// the print list (its row and, for the sibling layouts, its record) and the copy number. Each
+// piece is preceded by its length, a missing one by -1.
+class TabellenQuelle {
+public:
+  TabellenQuelle() {
+    const logbook::TLogbuchDefRec *def = logbook::AktLogbuch();
+    add(def, sizeof(logbook::TLogbuchDefRec));
+    add(&logbook::KopieNummer, sizeof logbook::KopieNummer);
+    if (def != nullptr) {
+      const logbook::LogbuchPuffer b =
+          logbook::LogbuchPufferFuer(*def, logbook::lsAuswahl, nullptr);
+      add(b.row.data, b.row.size);
+      add(b.sibling.data, b.sibling.size);
+    }
+  }
+  bool gleich(const std::vector<uint8_t> &stand) const {
+    std::size_t n = 0;
+    for (const Stueck &s : stuecke_)
+      n += sizeof s.laenge + (s.daten != nullptr ? s.laenge : 0);
+    if (stand.size() != n)
+      return false;
+    std::size_t pos = 0;
+    for (const Stueck &s : stuecke_) {
+      if (std::memcmp(stand.data() + pos, &s.laenge, sizeof s.laenge) != 0)
+        return false;
+      pos += sizeof s.laenge;
+      if (s.daten == nullptr)
+        continue;
+      if (std::memcmp(stand.data() + pos, s.daten, s.laenge) != 0)
+        return false;
+      pos += s.laenge;
+    }
+    return true;
+  }
+  void merke(std::vector<uint8_t> &stand) const {
+    stand.clear();
+    for (const Stueck &s : stuecke_) {
+      const auto *l = reinterpret_cast<const uint8_t *>(&s.laenge);
+      stand.insert(stand.end(), l, l + sizeof s.laenge);
+      if (s.daten != nullptr)
+        stand.insert(stand.end(), s.daten, s.daten + s.laenge);
+    }
+  }
+
+private:
+  struct Stueck {
+    const uint8_t *daten;
+    int64_t laenge;
+  };
+  void add(const void *daten, std::size_t laenge) {
+    stuecke_.push_back(Stueck{static_cast<const uint8_t *>(daten),
+                              daten != nullptr ? static_cast<int64_t>(laenge) : -1});
+  }
+  std::vector<Stueck> stuecke_;
+};
+
+} // namespace
+
 void TQxPlatzhalter::FillTextFeldTabelle(int spalte) {
   TQxDEtik *area = DEtik();
   if (area == nullptr || spalte < 1 || spalte > TextFeldSpalten)
     return;
+  // Every placeholder of a label fills the same column from the same QSO. When none of the
+  // bytes its values are read from changed since the column was filled last, reading the hundred
+  // fields again would give the same texts: the column stays as it is.
+  const TabellenQuelle quelle;
+  std::vector<uint8_t> &stand = area->TextFeldQuelle(spalte);
+  if (quelle.gleich(stand))
+    return;
+  stand.clear();
   for (int n = 1; n <= TextFeldFelder; ++n) {
     std::string value;
     logbook::ReadLogFeld(2, static_cast<uint8_t>(n), logbook::lsAuswahl, value);
     area->TextFeld(n, spalte) = value;
   }
+  quelle.merke(stand);
 }
 
 void TQxPlatzhalter::KorrigiereGeschwisterLogbuch() {
@@ -464,11 +535,15 @@ void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int
       while (!s.empty()) {
         const std::string line = BreakLine(s);
         s.erase(0, std::max<std::size_t>(line.size(), 1));
+        std::vector<QPoint> at;
+        std::vector<QString> zeichen;
         for (std::size_t i = 0; i < line.size(); ++i) {
           const int64_t cx = X - offX + RoundToInt(spacing * static_cast<double>(i)) +
                              canvas.TextWidth(q(line.substr(0, i)));
-          canvas.TextOut(toInt(cx), toInt(Y - offY), q(std::string(1, line[i])));
+          at.emplace_back(toInt(cx), toInt(Y - offY));
+          zeichen.push_back(q(std::string(1, line[i])));
         }
+        platform::TextOutEach(canvas, at, zeichen);
         Y += lineStep;
       }
     }

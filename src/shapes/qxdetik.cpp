@@ -41,6 +41,10 @@ std::string &TQxDEtik::TextFeld(int feld, int spalte) {
   return textFelder_[static_cast<std::size_t>(f * TextFeldSpalten + s)];
 }
 
+std::vector<uint8_t> &TQxDEtik::TextFeldQuelle(int spalte) {
+  return textFeldQuellen_[static_cast<std::size_t>(std::clamp(spalte, 1, TextFeldSpalten) - 1)];
+}
+
 const std::string &TQxDEtik::TextFeld(int feld, int spalte) const {
   return const_cast<TQxDEtik *>(this)->TextFeld(feld, spalte);
 }

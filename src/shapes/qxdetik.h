@@ -64,6 +64,9 @@ public:
   // TextFeldTabelle [field 1-100][column 1-10]; empty at creation.
   std::string &TextFeld(int feld, int spalte);
   const std::string &TextFeld(int feld, int spalte) const;
+  // What column 1-10 of the table was last filled from, as its filler recorded it (empty: not
+  // filled yet); a filler that finds the same source again may leave the column as it is.
+  std::vector<uint8_t> &TextFeldQuelle(int spalte);
 
   // The conversions (installed as OnKonvPix2mm / OnKonvmm2Pix).
   double KonvPix2mm(int32_t i, bool horiz, bool forpaint, bool absolut);
@@ -99,6 +102,7 @@ private:
   void updateFormatPapier();
 
   std::vector<std::string> textFelder_;
+  std::array<std::vector<uint8_t>, TextFeldSpalten> textFeldQuellen_;
   bool blattformat_ = false;
   uint8_t papierArt_ = 0;
   DruckerMetrik drucker_; // taken at creation (not for e-mail pictures)

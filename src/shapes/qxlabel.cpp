@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/canvastext.h"
 #include "platform/gui/components.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -537,13 +538,17 @@ void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     if (s == 0 || wk.Theta != 0) {
       canvas.TextOut(px[0] - x, py[0] - y, q(shown));
     } else {
+      std::vector<QPoint> at;
+      std::vector<QString> zeichen;
       for (std::size_t i = 0; i < shown.size(); ++i) {
         // Summed wide: a stored spacing may push a character far beyond any canvas.
         const int64_t cx = int64_t{px[0]} - x +
                            mm2Pix(true, forPaint, true, static_cast<double>(i) * s) +
                            canvas.TextWidth(q(shown.substr(0, i)));
-        canvas.TextOut(ClampToInt(cx), py[0] - y, q(std::string(1, shown[i])));
+        at.emplace_back(ClampToInt(cx), py[0] - y);
+        zeichen.push_back(q(std::string(1, shown[i])));
       }
+      platform::TextOutEach(canvas, at, zeichen);
     }
   }
 

@@ -465,7 +465,8 @@ TEST_F(DruckTest, DirectRunJournalsOnlyThePagesThatWentOut) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"QQ1A", "QQ1A", "QQ2A", "QQ2A", "QQ3A", "QQ3A"}));
 }
 
-TEST_F(DruckTest, RendererLeavesOutOutlinesAndHiddenElements) {
+// The printer output draws what the preview shows, less the cell outlines and hidden elements.
+TEST_F(DruckTest, PrinterOutputLeavesOutOutlinesAndHiddenElements) {
   sheet("1x1");
   numbered(1);
   design({{"QSL", 5, 5, 60, 20}, {"VERSTECKT", 5, 25, 60, 40}});
@@ -477,15 +478,15 @@ TEST_F(DruckTest, RendererLeavesOutOutlinesAndHiddenElements) {
   m.LogPixelsX = m.LogPixelsY = 100;
   m.PhysicalWidth = m.PrintableWidth = 827;
   m.PhysicalHeight = m.PrintableHeight = 1169;
-  platform::RecordingTarget ziel(m);
-  ASSERT_TRUE(ziel.BeginDoc({}));
-  shapes::DruckerMetrik dm;
-  dm.LogPixelsX = dm.LogPixelsY = 100;
-  dm.PhysicalWidth = dm.PrintableWidth = 827;
-  dm.PhysicalHeight = dm.PrintableHeight = 1169;
-  RenderSeite(*d, *ziel.painter(), dm);
-  ASSERT_TRUE(ziel.EndDoc());
-  const QImage &img = ziel.Pages().at(0);
+  auto jobs = std::make_shared<platform::RecordedJobs>();
+  druckvorschauHooks().DruckZiel = [m, jobs] {
+    return std::unique_ptr<platform::PrintTarget>(
+        std::make_unique<platform::RecordingTarget>(m, jobs));
+  };
+  f.PrintSeiten();
+  ASSERT_EQ(jobs->size(), 1u);
+  ASSERT_EQ(jobs->front().pages.size(), 1u);
+  const QImage &img = jobs->front().pages.at(0);
   const auto px = [](double mm) { return static_cast<int>(std::lround(mm * 100 / 25.4)); };
   // The label at 10 mm / 10 mm: its first text shows, the hidden one not, nor the outline.
   EXPECT_GT(tinte(img, QRect(QPoint(px(15), px(15)), QPoint(px(70), px(30)))), 0);

@@ -210,13 +210,18 @@ TEST_F(DruckIdentitaetTest, ThousandLabelsPrintAndJournalAsTheReferenceRun) {
   window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Druck [G] (log.txt)")));
   ASSERT_EQ(lb::AktLabel->Name.str(), "Druck");
   ASSERT_EQ(platform::Printer().PrinterName(), platform::Printers::PdfPrinterName());
-  const QString pdf = QDir(QString::fromStdString(home + "/Documents")).filePath("quivel.pdf");
-  QFile::remove(pdf);
+  // The PDF printer writes its file into the documents folder, named after the job.
+  const QDir dokumente(QString::fromStdString(home + "/Documents"));
+  for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+    QFile::remove(dokumente.filePath(alt));
   window->eAnzahl->SetValue(static_cast<int32_t>(1));
   window->eSpalte->SetValue(static_cast<uint8_t>(1));
   window->eZeile->SetValue(static_cast<uint8_t>(1));
   window->QSOAnzahl = kQsos;
   window->btnDruck->click();
+  const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  ASSERT_EQ(pdfs.size(), 1) << "one PDF file of the run";
+  const QString pdf = dokumente.filePath(pdfs.front());
 
   // What this run printed and journaled.
   std::map<std::string, std::string> ist;

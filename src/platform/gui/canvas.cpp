@@ -1,8 +1,11 @@
 #include "platform/gui/canvas.h"
 
+#include "platform/gui/canvastext.h"
+
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -10,6 +13,7 @@
 #include <QRegion>
 #include <QScreen>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -249,8 +253,58 @@ QImage *TCanvas::pictureDevice() const {
   return nullptr;
 }
 
+namespace {
+
+bool sameLogFont(const LOGFONT &a, const LOGFONT &b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight &&
+         a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
+         a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         a.lfFaceName == b.lfFaceName;
+}
+
+// A font and its metrics as one kind of device measures it.
+struct FontEntry {
+  LOGFONT logFont;
+  int devType = -1, dpiX = -1, dpiY = -1;
+  QFont font;
+  QFontMetrics metrics{QFont()};
+  // Extents measured in this font: the same strings (and their beginnings, for text placed
+  // character by character) are measured on every label.
+  QHash<QString, QSize> extents;
+};
+
+// Text is drawn and measured character by character, so the same few fonts are asked for over
+// and over; building a QFont and its metrics each time cost more than the text itself. The
+// recently used ones are kept per kind and resolution of device (what the metrics depend on).
+FontEntry &fontFor(const LOGFONT &logFont, const QPaintDevice *device) {
+  // Kept to the end of the process: fonts must not be destroyed after the application object.
+  static std::array<FontEntry, 16> &entries = *new std::array<FontEntry, 16>();
+  static std::size_t next = 0;
+  const int devType = device ? device->devType() : -1;
+  const int dpiX = device ? device->logicalDpiX() : -1;
+  const int dpiY = device ? device->logicalDpiY() : -1;
+  for (FontEntry &e : entries)
+    if (e.devType == devType && e.dpiX == dpiX && e.dpiY == dpiY && sameLogFont(e.logFont, logFont))
+      return e;
+  FontEntry &e = entries[next];
+  next = (next + 1) % entries.size();
+  e.logFont = logFont;
+  e.devType = devType;
+  e.dpiX = dpiX;
+  e.dpiY = dpiY;
+  e.font = qFontFromLogFont(logFont, device);
+  e.metrics = QFontMetrics(e.font, device);
+  e.extents.clear();
+  return e;
+}
+
+} // namespace
+
 QFont TCanvas::qFont() const {
-  return qFontFromLogFont(Font.logFont(), metricsDevice());
+  return fontFor(Font.logFont(), metricsDevice()).font;
 }
 
 bool TCanvas::applyMode() {
@@ -539,8 +593,9 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 void TCanvas::TextOut(int x, int y, const QString &text) {
   if (!painter_ || text.isEmpty())
     return;
-  const QFont font = qFont();
-  const QFontMetrics metrics(font, painter_->device());
+  const FontEntry &entry = fontFor(Font.logFont(), painter_->device());
+  const QFont font = entry.font;
+  const QFontMetrics metrics = entry.metrics;
   painter_->save();
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_->translate(x, y);
@@ -558,6 +613,41 @@ void TCanvas::TextOut(int x, int y, const QString &text) {
   painter_->restore();
 }
 
+void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
+                 const std::vector<QString> &pieces) {
+  QPainter *painter_ = canvas.painter();
+  if (!painter_)
+    return;
+  const TFont &Font = canvas.Font;
+  const TBrush &Brush = canvas.Brush;
+  const FontEntry &entry = fontFor(Font.logFont(), painter_->device());
+  const QFontMetrics &metrics = entry.metrics;
+  const int escapement = Font.Escapement();
+  const bool fill = Brush.Style() == bsSolid;
+  const QColor fillColor = toQColor(Brush.Color());
+  painter_->save();
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_->setBackgroundMode(Qt::TransparentMode);
+  painter_->setFont(entry.font);
+  painter_->setPen(toQColor(Font.Color()));
+  const QTransform base = painter_->transform();
+  for (std::size_t i = 0; i < pieces.size() && i < at.size(); ++i) {
+    const QString &text = pieces[i];
+    if (text.isEmpty())
+      continue;
+    painter_->setTransform(base);
+    painter_->translate(at[i].x(), at[i].y());
+    if (escapement != 0)
+      painter_->rotate(-escapement / 10.0);
+    if (fill)
+      painter_->fillRect(
+          QRect(0, 0, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()),
+          fillColor);
+    painter_->drawText(0, metrics.ascent(), text);
+  }
+  painter_->restore();
+}
+
 int TCanvas::TextWidth(const QString &text) const {
   return TextExtent(text).width();
 }
@@ -567,8 +657,14 @@ int TCanvas::TextHeight(const QString &text) const {
 }
 
 QSize TCanvas::TextExtent(const QString &text) const {
-  const QFontMetrics metrics(qFont(), metricsDevice());
-  return QSize(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
+  FontEntry &entry = fontFor(Font.logFont(), metricsDevice());
+  if (auto it = entry.extents.constFind(text); it != entry.extents.constEnd())
+    return *it;
+  if (entry.extents.size() >= 4096)
+    entry.extents.clear();
+  const QFontMetrics &metrics = entry.metrics;
+  return *entry.extents.insert(
+      text, QSize(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()));
 }
 
 TColor TCanvas::Pixel(int x, int y) const {

@@ -128,7 +128,11 @@ void markInternalPart(QWidget *part) {
 }
 
 bool isInternalPart(const QWidget *widget) {
-  return widget->property(kInternalPartProperty).toBool();
+  // Looking a property up by name searches every class's property table first; the mark is a
+  // dynamic property, and most widgets have none, so their list answers at once.
+  const QList<QByteArray> names = widget->dynamicPropertyNames();
+  return !names.isEmpty() && names.contains(kInternalPartProperty) &&
+         widget->property(kInternalPartProperty).toBool();
 }
 
 } // namespace quivel::platform

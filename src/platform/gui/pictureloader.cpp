@@ -19,6 +19,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 // libjpeg's header needs stdio first; it is C.
@@ -498,7 +499,24 @@ TGraphic LoadPicture(const std::string &path, std::string *reason) {
       *reason = why;
     return {};
   }
-  return DecodePicture(data, reason);
+  // A print run loads the same picture file for every label. Decoding depends on nothing but
+  // the file's bytes, so the pictures of the last few files read are kept with their bytes and
+  // handed out again (sharing their pixels) while the bytes are the same.
+  struct Decoded {
+    QByteArray data;
+    TGraphic graphic;
+  };
+  static std::deque<Decoded> &decoded = *new std::deque<Decoded>();
+  for (const Decoded &d : decoded)
+    if (d.data == data)
+      return d.graphic;
+  TGraphic graphic = DecodePicture(data, reason);
+  if (!graphic.Empty()) {
+    if (decoded.size() >= 8)
+      decoded.pop_front();
+    decoded.push_back(Decoded{data, graphic});
+  }
+  return graphic;
 }
 
 void PictureHooks::reset() {
