@@ -483,7 +483,7 @@ TEST_F(DruckTest, PrinterOutputLeavesOutOutlinesAndHiddenElements) {
     return std::unique_ptr<platform::PrintTarget>(
         std::make_unique<platform::RecordingTarget>(m, jobs));
   };
-  f.PrintSeiten();
+  EXPECT_TRUE(f.PrintSeiten());
   ASSERT_EQ(jobs->size(), 1u);
   ASSERT_EQ(jobs->front().pages.size(), 1u);
   const QImage &img = jobs->front().pages.at(0);
