@@ -332,6 +332,7 @@ TEST_F(DruckerwahlTest, TheSecondTestPrintOnThePdfPrinter) {
   auto target = platform::QPrinterTarget::forPdfFile(path);
   const PrinterMetrics m = target->Metrics();
   ASSERT_TRUE(Testdruck2(*target, 140, 90, false));
+  ASSERT_TRUE(target->Finish()); // the PDF printer closes its file at the end of the run
   const QImage page = test::renderPdfPage(path, 0, m.LogPixelsX);
   ASSERT_FALSE(page.isNull());
   for (int k = 1; k <= 9; ++k) {

@@ -76,6 +76,13 @@ Papier lies(const QStringList &dateien, const Zellen &z) {
   return p;
 }
 
+// Empties the journal of printed QSOs: the cases print the same QSOs again.
+void leereJournal() {
+  ASSERT_TRUE(lb::OpenPRINTED());
+  lb::Dateien.PRINTED.F->DeleteFileBlock();
+  lb::ClosePRINTED();
+}
+
 class DruckzielTest : public DruckTest {
 public:
   // The label's format, for the cases' set-up.
@@ -228,6 +235,7 @@ TEST_F(DruckzielTest, EachLabelComesOutOnItsPaperThroughThePdfPrinter) {
     Druck90Grad = f.gedreht;
     lb::EmptyLogbuch(2, lb::lsAuswahl);
     numbered(f.qsos);
+    leereJournal();
     const std::size_t vorher = journal().size();
     shown.clear();
     TDruckvorschau &form = run(true);
@@ -264,6 +272,7 @@ TEST_F(DruckzielTest, EachLabelComesOutOnItsPaperThroughTheCupsQueue) {
     lb::StoreAktLabel();
     lb::EmptyLogbuch(2, lb::lsAuswahl);
     numbered(f.qsos);
+    leereJournal();
     const std::size_t vorher = journal().size();
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     TDruckvorschau &form = run(true);
@@ -326,6 +335,7 @@ TEST_F(DruckzielTest, AFailingPrinterIsReportedAndOnlyWhatWentOutIsJournaled) {
       checkliste = true;
     };
     shown.clear();
+    leereJournal();
     std::vector<std::string> vorher = journal();
     TDruckvorschau &form = run(true);
     EXPECT_NE(form.ModalResult(), 1);
