@@ -393,8 +393,9 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   EXPECT_LE(window->lCall->geometry().right(), window->width() - 1);
   EXPECT_LT(window->lQuivel->geometry().right(), window->lCall->x());
   for (QAction *a : window->Hauptmenue->actions()) {
-    if (a->menu() != nullptr)
+    if (a->menu() != nullptr) {
       EXPECT_EQ(quivel::test::MenuFaults(a->menu()), std::vector<std::string>{});
+    }
   }
   QAction *letzter = window->Hauptmenue->actions().last();
   EXPECT_LT(window->Hauptmenue->actionGeometry(letzter).right(), window->lQuivel->x());
