@@ -478,11 +478,7 @@ TEST_F(DruckTest, PrinterOutputLeavesOutOutlinesAndHiddenElements) {
   m.LogPixelsX = m.LogPixelsY = 100;
   m.PhysicalWidth = m.PrintableWidth = 827;
   m.PhysicalHeight = m.PrintableHeight = 1169;
-  auto jobs = std::make_shared<platform::RecordedJobs>();
-  druckvorschauHooks().DruckZiel = [m, jobs] {
-    return std::unique_ptr<platform::PrintTarget>(
-        std::make_unique<platform::RecordingTarget>(m, jobs));
-  };
+  auto jobs = testDrucker({{QStringLiteral("Testdrucker"), m}});
   EXPECT_TRUE(f.PrintSeiten());
   ASSERT_EQ(jobs->size(), 1u);
   ASSERT_EQ(jobs->front().pages.size(), 1u);

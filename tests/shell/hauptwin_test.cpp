@@ -24,6 +24,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
+#include "recordstore/strings.h"
 #include "shapes/printoffset.h"
 #include "shell/autobackup.h"
 #include "shell/backupwindows.h"
