@@ -225,9 +225,9 @@ TEST_F(HauptWinTest, QtsFileDialogSpeaksGerman) {
     if (dialog == nullptr)
       return;
     for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
-      texte << b->text();
+      texte << b->text().remove(QLatin1Char('&'));
     for (QLabel *l : dialog->findChildren<QLabel *>())
-      texte << l->text();
+      texte << l->text().remove(QLatin1Char('&')); // mnemonics: "Datei&name:"
     static_cast<QDialog *>(dialog)->reject();
   });
   std::string datei;
@@ -235,7 +235,7 @@ TEST_F(HauptWinTest, QtsFileDialogSpeaksGerman) {
                                        home + "/Documents", "Logbuch", datei, true));
   EXPECT_TRUE(texte.contains(QStringLiteral("Abbrechen"))) << texte.join('|').toStdString();
   EXPECT_TRUE(texte.filter(QStringLiteral("Dateiname")).size() > 0 ||
-              texte.filter(QStringLiteral("Dateityp")).size() > 0)
+              texte.filter(QStringLiteral("Dateien des Typs")).size() > 0)
       << texte.join('|').toStdString();
 }
 

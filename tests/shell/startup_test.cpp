@@ -331,7 +331,7 @@ TEST_F(StartedQuivel, ChoosingALabelForPrintReadsItsLogbook) {
              r.Logbuch.Spalten[0].Breite = 10;
            });
   chooseFirstLabel();
-  ASSERT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl, 0);
+  ASSERT_EQ(int{lb::AktLabel->Logbuch.LogbuchAnzahl}, 0); // copied out of the packed record
   onModal = [](QDialog &dialog) {
     auto *chooser = dynamic_cast<output::TGetLabel *>(&dialog);
     if (chooser == nullptr)
@@ -342,7 +342,7 @@ TEST_F(StartedQuivel, ChoosingALabelForPrintReadsItsLogbook) {
   menu("MenueLabelLabelAuswahl");
   ASSERT_NE(lb::AktLabel, nullptr);
   EXPECT_EQ(lb::AktLabel->Name.str(), "Druck");
-  EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl, 3) << ::testing::PrintToString(texts);
+  EXPECT_EQ(int{lb::AktLabel->Logbuch.LogbuchAnzahl}, 3) << ::testing::PrintToString(texts);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ public:
   ScopedModalHook &operator=(const ScopedModalHook &) = delete;
 
 private:
-  std::function<int(QDialog &)> previous_;
+  OptionalHook<int(QDialog &window)> previous_;
 };
 
 } // namespace quivel::platform
