@@ -131,7 +131,7 @@ DruckeinrichtungHooks &druckeinrichtungHooks() {
 Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   setObjectName(QStringLiteral("druckeinrichtung"));
   setWindowTitle(FormatText("Druck Label"));
-  setClientSize(313, 318);
+  setClientSize(337, 318);
   platform::setHelpContext(this, HilfeDruckeinrichtung);
   // The dialog is laid out for the small dialog font.
   QFont klein = font();
@@ -139,7 +139,7 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   setFont(klein);
 
   pages = new QTabWidget(this);
-  pages->setGeometry(4, 4, 305, 276);
+  pages->setGeometry(4, 4, 329, 276);
   pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
   TabSheet1 = new QWidget;
   pagenotiz = new QWidget;
@@ -149,12 +149,12 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   pages->addTab(TabSheet2, FormatText("Kalibrierung"));
 
   auto *gruppe = new QGroupBox(FormatText("Blattausrichtung beim Karten-Druck"), TabSheet1);
-  gruppe->setGeometry(3, 4, 294, 66);
+  gruppe->setGeometry(3, 4, 318, 66);
   // Two rows, each its own exclusive choice.
   auto *zeile1 = new QWidget(gruppe);
-  zeile1->setGeometry(2, 18, 291, 22);
+  zeile1->setGeometry(2, 18, 314, 22);
   auto *zeile2 = new QWidget(gruppe);
-  zeile2->setGeometry(2, 40, 291, 22);
+  zeile2->setGeometry(2, 40, 314, 22);
   const auto radio = [](QWidget *owner, const char *name, const char *caption, int left,
                         int width) {
     auto *r = new QRadioButton(FormatText(caption), owner);
@@ -162,12 +162,12 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
     r->setGeometry(left, 0, width, 20);
     return r;
   };
-  eAusrLinks = radio(zeile1, "eAusrLinks", "linksbündig", 0, 88);
-  eAusrHZentriert = radio(zeile1, "eAusrHZentriert", "horiz.zentriert", 88, 106);
-  eAusrRechts = radio(zeile1, "eAusrRechts", "rechtsbündig", 194, 97);
-  eAusrOben = radio(zeile2, "eAusrOben", "oben", 0, 88);
-  eAusrVZentriert = radio(zeile2, "eAusrVZentriert", "vert.zentriert", 88, 106);
-  eAusrUnten = radio(zeile2, "eAusrUnten", "unten", 194, 97);
+  eAusrLinks = radio(zeile1, "eAusrLinks", "linksbündig", 0, 96);
+  eAusrHZentriert = radio(zeile1, "eAusrHZentriert", "horiz.zentriert", 96, 112);
+  eAusrRechts = radio(zeile1, "eAusrRechts", "rechtsbündig", 208, 106);
+  eAusrOben = radio(zeile2, "eAusrOben", "oben", 0, 96);
+  eAusrVZentriert = radio(zeile2, "eAusrVZentriert", "vert.zentriert", 96, 112);
+  eAusrUnten = radio(zeile2, "eAusrUnten", "unten", 208, 106);
   eAusrLinks->setChecked(true);
   eAusrOben->setChecked(true);
 
@@ -177,8 +177,8 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   eAlle = new QCheckBox(FormatText("Ausdruck aller ausgewählten Datensätze"), TabSheet1);
   eAlle->setObjectName(QStringLiteral("eAlle"));
   eAlle->setGeometry(8, 100, 286, 20);
-  text(TabSheet1, "Ausdruck von", QRect(8, 128, 80, 20));
-  eVon = zahlFeld(TabSheet1, "eVon", "#####", QRect(90, 126, 60, 21));
+  text(TabSheet1, "Ausdruck von", QRect(8, 128, 86, 20));
+  eVon = zahlFeld(TabSheet1, "eVon", "#####", QRect(96, 126, 60, 21));
   text(TabSheet1, "bis", QRect(160, 128, 20, 20));
   eBis = zahlFeld(TabSheet1, "eBis", "#####", QRect(184, 126, 60, 21));
   BitBtn1 = new QPushButton(FormatText("Druckereinstellungen"), TabSheet1);
@@ -230,10 +230,10 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
     b->setGeometry(left, 286, 90, 25);
     return b;
   };
-  btnendejq3 = knopf("btnendejq3", "OK", 120);
-  btnabbruchjq3 = knopf("btnabbruchjq3", "Abbrechen", 216);
-  btnendejq4 = knopf("btnendejq4", "&OK", 120);
-  btnabbruchjq4 = knopf("btnabbruchjq4", "&Abbrechen", 216);
+  btnendejq3 = knopf("btnendejq3", "OK", 144);
+  btnabbruchjq3 = knopf("btnabbruchjq3", "Abbrechen", 240);
+  btnendejq4 = knopf("btnendejq4", "&OK", 144);
+  btnabbruchjq4 = knopf("btnabbruchjq4", "&Abbrechen", 240);
   btnendejq4->setDefault(true);
 
   connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });

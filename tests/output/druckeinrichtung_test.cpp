@@ -144,6 +144,7 @@ TEST(Linealseite, TicksAndNumbersOnThePdfPrinter) {
     const platform::PrinterMetrics m = target->Metrics();
     ASSERT_NEAR(m.PrintableWidth * 25.4 / m.LogPixelsX, 210, 0.5);
     ASSERT_TRUE(DruckeLinealseite(*target, versatz, 0));
+    ASSERT_TRUE(target->Finish()); // the PDF file stays open for further jobs until the run ends
     const QImage page = test::renderPdfPage(path, 0, m.LogPixelsX);
     ASSERT_FALSE(page.isNull());
     const int h2 = m.PrintableHeight / 2;

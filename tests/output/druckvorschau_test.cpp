@@ -250,6 +250,8 @@ TEST_F(DruckTest, ADamagedDesignIsReportedOnceAndNotPrinted) {
   lb::TLabelRec *r = lb::AktLabel;
   ASSERT_EQ(r->Stream[zweiter], 'T');
   r->Stream[zweiter] = 'Q';
+  // A label record is of variable length: each write gives its length.
+  f->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize + r->StreamLaenge));
   f->PutRecord();
   ASSERT_EQ(rs::IfdErrorClass, 0);
   shown.clear();

@@ -88,11 +88,12 @@ TEST_F(MailClientTest, XdgEmailGetsEachPieceAsOneArgument) {
   client.setOpener([&](const QString &) { return ++opened, true; });
   EXPECT_EQ(client.send(message()), 0);
   const QStringList args = receivedArgs();
+  // The body goes with LF line ends: xdg-email writes the CR LF itself.
   const QStringList expected{"--utf8",
                              "--subject",
                              QStringLiteral("QSL; rm -rf ~ ä€"),
                              "--body",
-                             QStringLiteral("Vielen Dank für das QSO\r\n73 $(id) `id`"),
+                             QStringLiteral("Vielen Dank für das QSO\n73 $(id) `id`"),
                              "--attach",
                              picture_,
                              "mailto:-x%20dl1abc%2Bq@example.org"};

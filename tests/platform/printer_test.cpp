@@ -71,6 +71,7 @@ TEST(Printer, APdfJobPrintsWhereTheMillimetresSay) {
   const QString path = QString::fromStdString(dir.file("squares.pdf"));
   auto target = QPrinterTarget::forPdfFile(path);
   printTwoSquares(*target);
+  ASSERT_TRUE(target->Finish()); // the PDF file stays open for further jobs until the run ends
   ASSERT_EQ(test::pdfPageCount(path), 2);
   for (int page = 0; page < 2; ++page) {
     const QImage image = test::renderPdfPage(path, page, 300);
@@ -99,7 +100,9 @@ TEST(Printer, TextOnAPdfPageIsSizedInPrinterPixels) {
   EXPECT_NEAR(canvas.TextHeight(QStringLiteral("Hg")), 118, 1);
   canvas.TextOut(300, 300, QStringLiteral("H"));
   ASSERT_TRUE(target->EndDoc());
+  ASSERT_TRUE(target->Finish()); // the PDF file stays open for further jobs until the run ends
   const QImage image = test::renderPdfPage(path, 0, 300);
+  ASSERT_FALSE(image.isNull());
   // The capital H is about 0.7 em high, its top about 0.2 em below the cell's top; the em of
   // Liberation Sans is the cell / 1.117. (A font sized for the screen's 96 dpi would be a
   // third or three times as big.)
