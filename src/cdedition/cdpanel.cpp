@@ -554,9 +554,11 @@ void THauptWinCD::btnUebernahmeClick() {
       } else if (labelExistiert(gruppe, name)) {
         ergebnis = LabelSatzErgebnis::BereitsVorhanden;
       } else {
-        // The buffer went over the key check: the new label starts empty again.
+        // The buffer went over the key check: the new label starts empty again, with the
+        // recommended sheet alignment.
         e.F->ClearRecord();
         auto *rec = e.rec<lb::TLabelRec>();
+        rec->NichtKompatibel = 255;
         rec->Gruppe = gruppe;
         rec->Name = name;
         rec->Etikettenformat = format;

@@ -717,7 +717,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   // The kinds' captions beside eSpezial1 to eSpezial3 run up to "Rundungsradius (mm):", the
   // placeholder's groups need their titles' width: each control starts after the longest text
   // it stands beside.
-  QGroupBox *weitere = group(Panel22, "weitere", 164, 660);
+  QGroupBox *weitere = group(Panel22, "weitere", 164, 616);
   checkSpezial = new QCheckBox(weitere);
   checkSpezial->setObjectName(QStringLiteral("checkSpezial"));
   checkSpezial->setGeometry(6, 18, 160, 20);
@@ -739,24 +739,27 @@ void TMaskenEditorqv4::buildPropertyBar() {
   lDSNummer = label(weitere, "lfd. Datensatz-Nr.", 370, 44, "lDSNummer");
   eDSNummer = edit(weitere, "eDSNummer", controls::dtInteger, "##", 1, "", 482, 42, 24);
   lFeldindex = label(weitere, "", 370, 68, "lFeldindex");
-  const auto radios = [](QWidget *parent, const char *name, const char *title,
+  // The two alignment groups are titled by their direction alone, the full name goes to the
+  // hint: at the editor's default width both groups end inside the panel.
+  const auto radios = [](QWidget *parent, const char *name, const char *title, const char *hint,
                          std::initializer_list<const char *> items, int chosen, int x) {
     auto *g = new QGroupBox(q(title), parent);
     g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(x, 10, 144, 78);
+    g->setToolTip(q(hint));
+    g->setGeometry(x, 10, 100, 78);
     int y = 16, i = 0;
     for (const char *s : items) {
       auto *r = new QRadioButton(q(s), g);
-      r->setGeometry(6, y, 132, 18);
+      r->setGeometry(6, y, 90, 18);
       r->setChecked(i++ == chosen);
       y += 19;
     }
     return g;
   };
-  eHoriz = radios(weitere, "eHoriz", "horizontale Ausrichtung", {"links", "zentriert", "rechts"}, 0,
-                  510);
-  eVertikal =
-      radios(Panel22, "eVertikal", "vertikale Ausrichtung", {"oben", "zentriert", "unten"}, 1, 828);
+  eHoriz = radios(weitere, "eHoriz", "horizontal", "horizontale Ausrichtung",
+                  {"links", "zentriert", "rechts"}, 0, 510);
+  eVertikal = radios(Panel22, "eVertikal", "vertikal", "vertikale Ausrichtung",
+                     {"oben", "zentriert", "unten"}, 1, 784);
   // In the place of the two radio groups: a multiple selection has no text alignment.
   eausrichtung = new QGroupBox(q("Ausrichten"), Panel22);
   eausrichtung->setObjectName(QStringLiteral("eausrichtung"));

@@ -211,11 +211,12 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   LabelBlatt->setObjectName(QStringLiteral("LabelBlatt"));
   LabelBlatt->setColor(platform::clWhite);
 
-  enichtanzeigen =
-      new QCheckBox(FormatText("Dieses Label nicht in der Labelleiste des Haupt-"), this);
+  // The caption goes on in the label below; the break leaves the check box's line room in the
+  // wider fonts too.
+  enichtanzeigen = new QCheckBox(FormatText("Dieses Label nicht in der Labelleiste des"), this);
   enichtanzeigen->setObjectName(QStringLiteral("enichtanzeigen"));
   enichtanzeigen->setGeometry(282, 332, 309, 18);
-  Label1 = MakeLabel("Label1", "fensters anzeigen.", 301, 350);
+  Label1 = MakeLabel("Label1", "Hauptfensters anzeigen.", 301, 350);
 
   // The label operations.
   btnNeu = knopf("btnNeu", "Neu", QRect(282, 372, 74, 25));

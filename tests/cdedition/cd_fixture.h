@@ -152,9 +152,10 @@ protected:
     start();
   }
 
-  // Adds a label record (a continuation record with folge above 0).
+  // Adds a label record (a continuation record with folge above 0). A record followed by a
+  // continuation needs a stream (one byte, no element): an empty one ends the design.
   static void addLabel(const std::string &gruppe, const std::string &name, int32_t folge = 0,
-                       const std::string &format = {}) {
+                       const std::string &format = {}, int32_t stream = 0) {
     lb::DateiEintrag &e = lb::Dateien.QVLABELS;
     e.F->ClearRecord();
     auto *rec = e.rec<lb::TLabelRec>();
@@ -162,7 +163,8 @@ protected:
     rec->Name = name;
     rec->Folge = folge;
     rec->Etikettenformat = format;
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    rec->StreamLaenge = stream;
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize + stream));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0) << gruppe << "/" << name << "/" << folge;
   }

@@ -25,7 +25,7 @@ protected:
       lb::Dateien.QVLABELS.F->DeleteFileBlock();
       lb::Dateien.KEVA1EE1.F->DeleteFileBlock();
       addFormat("Standard-CD", 0, 11.8, 11.8, 1.5);
-      addLabel("CD-Label", "Alpha", 0, EigenesFormat("Standard-CD"));
+      addLabel("CD-Label", "Alpha", 0, EigenesFormat("Standard-CD"), 1);
       addLabel("CD-Label", "Alpha", 1, EigenesFormat("Standard-CD"));
       addLabel("CD-Label", "Beta", 0, EigenesFormat("Standard-CD"));
       addLabel("CD-Label", "Gamma", 0, EigenesFormat("Standard-CD"));

@@ -411,9 +411,16 @@ TEST_F(StoreTest, KindsPlaceholdersGuideLinesAndThePrompt) {
     EXPECT_FALSE(loaded[2]->isHidden());
     EXPECT_EQ(asked_, isPreview ? 1 : 0) << "the prompt only on the print preview's area";
   }
-  // A print area's placeholders filled themselves while reading (the two-callsign answer
-  // included); the loader fills only the placeholders of a preview sheet.
-  EXPECT_EQ(filled, 1) << "the prompt's own preview only";
+  // A label area's placeholders, the prompt's own preview included, fill themselves while
+  // reading (the two-callsign answer included); the loader fills only those of the editor's
+  // preview sheet.
+  EXPECT_EQ(filled, 0) << "no label area";
+  controls::TGetLabelPanel sheet;
+  sheet.Factor = 4;
+  sheet.setObjectName(QString::fromLatin1(shapes::LabelblattVorschauName));
+  ASSERT_TRUE(select("QSL", "Arten"));
+  ASSERT_TRUE(LoadLabel(&sheet));
+  EXPECT_EQ(filled, 1) << "the editor's preview sheet";
 }
 
 TEST_F(StoreTest, MendedFailures) {

@@ -80,17 +80,21 @@ protected:
     file().F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0) << gruppe << "/" << name << "/" << folge;
   }
-  // The fixture's labels; the stream of each record of the big design is 0 (no element) up to
-  // its length, so the design loads as empty but every byte is compared.
+  // The fixture's labels; each record of the big design holds a one-byte stream without an
+  // element, so the design loads whole and empty: a record with an empty stream would end the
+  // design before its continuations, which the store reports as damage.
   void fixture() {
-    add("QSL", "Gross", 0, [](lb::TLabelRec &r) {
-      r.Etikettenformat = kBlatt;
-      r.Logbuch.Programm = "ADIF";
-      r.Logbuch.Datei = "/logs/dl1abc.adi";
-      r.TextNr = 0;
-    });
-    add("QSL", "Gross", 1, {}, 700);
-    add("QSL", "Gross", 2, {}, 1200);
+    add(
+        "QSL", "Gross", 0,
+        [](lb::TLabelRec &r) {
+          r.Etikettenformat = kBlatt;
+          r.Logbuch.Programm = "ADIF";
+          r.Logbuch.Datei = "/logs/dl1abc.adi";
+          r.TextNr = 0;
+        },
+        1);
+    add("QSL", "Gross", 1, {}, 1);
+    add("QSL", "Gross", 2, {}, 1);
     add("QSL", "Karte", 0, [](lb::TLabelRec &r) { r.Kartenformat = kKarte; });
     add("Post", "Gruss", 0, [](lb::TLabelRec &r) { r.EMailArt = lb::emEinBild; });
   }

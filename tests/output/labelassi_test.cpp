@@ -1,3 +1,4 @@
+#include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
 #include "formatwin_fixture.h"
 #include "logbook/activelogbook.h"
@@ -427,6 +428,9 @@ TEST_F(LabelAssiTest, AfterTheEditorPageFourIsInFront) {
       QApplication::processEvents();
       return 2;
     }
+    // The editor the assistant opens first offers a template: none is taken.
+    if (dynamic_cast<editor::TGetVorlage *>(&window) != nullptr)
+      return 2;
     return vorher(window);
   };
   RunLabelAssistent(nullptr, assiVoll);

@@ -69,7 +69,11 @@ TEST_F(SeedTest, EverySheetFitsItsPaper) {
     const double usedHeight = f.ObererRand + (f.AnzSpalte - 1) * f.VertAbstand + f.Hoehe;
     double w = 0;
     double h = 0;
-    if (f.BlattFormat == 10) {
+    if (f.Marke.str() == "CD") {
+      // A CD format's paper format field holds its CD kind; CD sheets are always A4.
+      EXPECT_LE(+f.BlattFormat, 3);
+      std::tie(w, h) = paper.at(2);
+    } else if (f.BlattFormat == 10) {
       w = f.Breite;
       h = f.Hoehe;
     } else if (f.BlattFormat == 9) {
