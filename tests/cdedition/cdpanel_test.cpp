@@ -10,6 +10,7 @@
 #include "platform/gui/graphiccontrol.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 
 namespace quivel::cdedition::testing {
