@@ -434,9 +434,12 @@ void TqxRect::ApplyEigenschaften() {
   shapes::TMaskenEditorHost *ed = Blatt() ? shapes::MaskenEditorqv4 : nullptr;
   if (Loading || ed == nullptr || ed->EigenschaftenFuellen)
     return;
-  // Taken as typed: the next move of the right or bottom edge limits it.
+  // Taken as typed, then held to half the shortest side: the apply leaves edges the user did
+  // not change as they are, so no edge setter limits it, and a larger radius draws crossed
+  // arcs.
   Rundungsradius = shapes::GetEditValue(ed->eSpezial1);
   TQxShape::ApplyEigenschaften();
+  limitRadius();
   ShowEigenschaften();
   Invalidate();
 }

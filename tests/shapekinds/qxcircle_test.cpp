@@ -111,8 +111,8 @@ TEST_F(CircleGeometry, ThePropertyBarTakesDegreesAsTyped) {
   EXPECT_FALSE(editor_->mmDrehen->isEnabled());
   EXPECT_FALSE(editor_->ewinkel->isEnabled());
 
-  shapes::SetEditValue(editor_->eSpezial1, 400);
-  shapes::SetEditValue(editor_->eSpezial2, -30);
+  editor_->eSpezial1->setText(QStringLiteral("400"));
+  editor_->eSpezial2->setText(QStringLiteral("-30"));
   editor_->checkSpezial->setChecked(true);
   editor_->CheckSpezial2->setChecked(true);
   e->ApplyEigenschaften();

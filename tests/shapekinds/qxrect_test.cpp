@@ -135,7 +135,7 @@ TEST_F(RectGeometry, TheRoundedRubberBandTakesAFifthOfTheWidth) {
     e->ResizeTo(c.x, c.y);
     EXPECT_NEAR(e->GetRightMM(), 100, 1e-9);
     EXPECT_NEAR(e->Rundungsradius, c.radius, 1e-9);
-    // The property bar's apply sets the edges again, which limits the radius.
+    // Applying the property bar, even untouched, holds the radius to half the short side.
     e->SetSelected(true);
     e->ApplyEigenschaften();
     EXPECT_NEAR(e->Rundungsradius, c.applied, 1e-9);
@@ -153,12 +153,12 @@ TEST_F(RectGeometry, TheRadiusIsTakenAsTypedAndShownAgain) {
   EXPECT_TRUE(editor_->eSpezial1->isEnabled());
   EXPECT_EQ(platform::HelpContext(editor_->eSpezial1), 100010023);
   EXPECT_FALSE(editor_->mmText->isEnabled());
-  shapes::SetEditValue(editor_->eSpezial1, 30); // above half the short side: kept
-  e->TQxShape::ShowEigenschaften();             // the box fields as they stand
+  editor_->eSpezial1->setText(QStringLiteral("30")); // above half the short side
+  e->TQxShape::ShowEigenschaften();                  // the box fields as they stand
   e->ApplyEigenschaften();
-  // The apply sets the edges again, and the right edge limits the radius.
+  // The apply holds the radius to half the short side, though no edge was changed.
   EXPECT_NEAR(e->Rundungsradius, 10, 1e-9);
-  shapes::SetEditValue(editor_->eSpezial1, -2.5);
+  editor_->eSpezial1->setText(QStringLiteral("-2.5"));
   e->ApplyEigenschaften();
   EXPECT_NEAR(e->Rundungsradius, -2.5, 1e-9);
   EXPECT_NEAR(shapes::GetEditValue(editor_->eSpezial1), -2.5, 1e-9);

@@ -163,7 +163,7 @@ TEST_F(SheetKindsTest, RotLabShowsItsEllipseInTheEditor) {
   e->SetupEigenschaften();
   EXPECT_EQ(editor_->lSpezial1->Caption(), QStringLiteral("Zeichenabstand in \u00B0"));
   EXPECT_EQ(editor_->checkSpezial->text(), QStringLiteral("Zeichen aufrecht"));
-  shapes::SetEditValue(editor_->eSpezial1, 10);
+  editor_->eSpezial1->setText(QStringLiteral("10"));
   editor_->panelFarbeUmriss->setColor(0x0000FF);
   e->ApplyEigenschaften();
   EXPECT_NEAR(e->ZeichenWinkel, 10 * 2 * std::numbers::pi / 360, 1e-9);

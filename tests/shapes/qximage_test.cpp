@@ -378,15 +378,15 @@ TEST_F(ImageTest, PropertyBarAngleIgnoresPositionEdits) {
   EXPECT_NEAR(GetEditValue(editor.eLinks), 10, 0.05);
   EXPECT_NEAR(GetEditValue(editor.ebreite), 20, 0.05);
 
-  SetEditValue(editor.ewinkel, 30);
-  SetEditValue(editor.eLinks, 50);
+  editor.ewinkel->setText(QStringLiteral("30"));
+  editor.eLinks->setText(QStringLiteral("50"));
   e->ApplyEigenschaften();
   EXPECT_NEAR(e->TopEdgeAngle(), pi / 6, 1e-6);
   EXPECT_LT(e->GetLeftMM(), 15); // the position edit was ignored
   EXPECT_EQ(GetEditValue(editor.ewinkel), 0);
   EXPECT_TRUE(editor.checkTransparent->isChecked());
 
-  SetEditValue(editor.eLinks, 12);
+  editor.eLinks->setText(QStringLiteral("12"));
   e->ApplyEigenschaften();
   EXPECT_NEAR(e->GetLeftMM(), 12, 0.05);
   e->SetSelected(false);

@@ -317,9 +317,9 @@ TEST_F(MarkTest, OnlyFlaggedPropertiesReachTheMembers) {
   editor_->PanelFarbeVoll->setColor(platform::clRed);
   editor_->panelFarbeUmriss->setColor(platform::clBlue);
   editor_->checkTransparent->setChecked(true);
-  SetEditValue(editor_->eLinie, 1.0);
+  editor_->eLinie->setText(QStringLiteral("1"));
   editor_->eStyle->setCurrentIndex(2);
-  SetEditValue(editor_->eLinks, 12); // the geometry always applies
+  editor_->eLinks->setText(QStringLiteral("12")); // the geometry always applies
   editor_->GeaendertFuellfarbe = true;
   editor_->GeaendertStiftstil = true;
   m->ApplyEigenschaften();

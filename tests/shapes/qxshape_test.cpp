@@ -291,8 +291,8 @@ TEST_F(SheetTest, ApplyEigenschaftenRotatesOnceAndIgnoresThePosition) {
   TTestShape *s = shape(10, 10, 20, 20);
   s->SetSelected(true);
   s->Log.clear();
-  SetEditValue(editor_->ewinkel, 15);
-  SetEditValue(editor_->eLinks, 50);
+  editor_->ewinkel->setText(QStringLiteral("15"));
+  editor_->eLinks->setText(QStringLiteral("50"));
   s->ApplyEigenschaften();
   EXPECT_EQ(s->Log, "W");
   EXPECT_NEAR(s->Winkel, 15 * std::numbers::pi / 180, 1e-12);
@@ -301,10 +301,10 @@ TEST_F(SheetTest, ApplyEigenschaftenRotatesOnceAndIgnoresThePosition) {
 
   // Without an angle the position fields apply, in order left, top, right, bottom.
   s->Log.clear();
-  SetEditValue(editor_->eLinks, 50);
-  SetEditValue(editor_->eOben, 5);
-  SetEditValue(editor_->ebreite, 12);
-  SetEditValue(editor_->eHoehe, 8);
+  editor_->eLinks->setText(QStringLiteral("50"));
+  editor_->eOben->setText(QStringLiteral("5"));
+  editor_->ebreite->setText(QStringLiteral("12"));
+  editor_->eHoehe->setText(QStringLiteral("8"));
   s->ApplyEigenschaften();
   EXPECT_EQ(s->Log, "LTRB");
   EXPECT_DOUBLE_EQ(s->L, 50);
