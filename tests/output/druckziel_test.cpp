@@ -277,7 +277,15 @@ TEST_F(DruckzielTest, EachLabelComesOutOnItsPaperThroughTheCupsQueue) {
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     TDruckvorschau &form = run(true);
     EXPECT_EQ(form.ModalResult(), 1);
-    // cups-pdf names each file by the job's title; a file is read once its size stays put.
+    // cups-pdf names each file by the job's title; the files are read once each one is a
+    // whole PDF (it ends in %%EOF) and their sizes stay put: cups-pdf writes them one by one.
+    const auto ganz = [](const QString &pfad) {
+      QFile datei(pfad);
+      if (!datei.open(QIODevice::ReadOnly) || datei.size() < 16)
+        return false;
+      datei.seek(datei.size() - 16);
+      return datei.read(16).contains("%%EOF");
+    };
     QStringList dateien;
     QElapsedTimer uhr;
     uhr.start();
@@ -285,12 +293,14 @@ TEST_F(DruckzielTest, EachLabelComesOutOnItsPaperThroughTheCupsQueue) {
     while (uhr.elapsed() < 30000) {
       dateien.clear();
       qint64 summe = 0;
+      bool alleGanz = true;
       for (const QFileInfo &fi : QDir(ordner).entryInfoList({"*.pdf"}, QDir::Files, QDir::Name))
         if (fi.lastModified() >= start && fi.fileName().contains(QString::fromStdString(name))) {
           dateien << fi.absoluteFilePath();
           summe += fi.size();
+          alleGanz = alleGanz && ganz(fi.absoluteFilePath());
         }
-      if (dateien.size() == f.auftraege && summe > 0 && summe == groesse)
+      if (dateien.size() == f.auftraege && alleGanz && summe == groesse)
         break;
       groesse = summe;
       QThread::msleep(300);
