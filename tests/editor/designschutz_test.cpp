@@ -161,6 +161,7 @@ protected:
 
   // Opens the label through the editor's menu "  Öffnen" (the current one is not saved).
   void openThroughMenu(const std::string &g, const std::string &n) {
+    // Answers the label chooser, a modal window, as the user would: label g / n.
     editorHooks().ChooseLabel = [this, g, n] { return selectLabel(g, n); };
     answers.push_front(false);
     ed->mmOeffnen->trigger();
@@ -209,6 +210,7 @@ TEST_F(DesignTest, UndoStaysWithTheLabelItWasRecordedOn) {
   // "  Neu" starts a history of its own as well.
   text("B2");
   ed->SaveUndoStep();
+  // Answers the label assistant, a modal window, with the label the user made in it.
   editorHooks().LabelAssistent = [this](int) { return selectLabel("G", "C"); };
   answers = {false};
   ed->mmNeu->trigger();
@@ -356,6 +358,7 @@ TEST_F(DesignTest, AFailedSaveSaysSoAndClosingOffersToGoOnEditing) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("nicht gespeichert"), std::string::npos);
   int vorschau = 0;
+  // Counts the preview's start in place of opening the preview window.
   editorHooks().Druckvorschau = [&] { ++vorschau; };
   ed->mmDruckvorschau->trigger();
   EXPECT_EQ(vorschau, 0) << "the preview would show a design that is not stored";

@@ -499,6 +499,7 @@ TEST_F(WindowTest, NewOpenResetAndPrinterItems) {
   EXPECT_FALSE(ed->panelVorlageHinweis == nullptr);
 
   int einrichtung = 0, vorschau = 0;
+  // Count the windows' starts in place of opening the set-up and preview windows.
   editorHooks().ShowDruckeinrichtung = [&] { ++einrichtung; };
   editorHooks().Druckvorschau = [&] { ++vorschau; };
   ed->ToggleDruckrand();
