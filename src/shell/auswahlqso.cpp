@@ -588,11 +588,13 @@ void Tauswahlqso::positionAuswahl() {
   rs::TIFDFile *a = lb::GetLogbuchFile(2, lb::lsAuswahl);
   if (a == nullptr || a->CurrentRef() <= 0) {
     BrowRechts->Refresh();
-    return;
+  } else {
+    controls::IFDKeyStr key;
+    a->GetKey(BrowRechts->GetKeyNr(), key);
+    BrowRechts->GotoKey(key, a->CurrentRef());
   }
-  controls::IFDKeyStr key;
-  a->GetKey(BrowRechts->GetKeyNr(), key);
-  BrowRechts->GotoKey(key, a->CurrentRef());
+  // The copied QSOs' values may be wider than what the print list showed so far.
+  BrowRechts->FitColumnsToRows();
 }
 
 void Tauswahlqso::btnLinksRechtsClick(QObject *sender) {
