@@ -55,10 +55,6 @@ protected:
     ed->Blatt->SetupEigenschaften();
     ed->Blatt->ShowEigenschaften();
   }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    EditorTest::TearDown();
-  }
 
   // A kind on the sheet at left, top, right, bottom (mm), selected.
   template <typename Kind> Kind *place(double l, double t, double r, double b) {
