@@ -276,6 +276,8 @@ struct FontEntry {
   // Extents measured in this font: the same strings (and their beginnings, for text placed
   // character by character) are measured on every label.
   QHash<QString, QSize> extents;
+  // The widths of the beginnings of the lines drawn character by character.
+  QHash<QString, std::vector<int>> prefixes;
   // The font's own glyphs, for drawing a line as one run (looked up once).
   QRawFont roh;
   bool rohGeprueft = false;
@@ -303,6 +305,7 @@ FontEntry &fontFor(const LOGFONT &logFont, const QPaintDevice *device) {
   e.font = qFontFromLogFont(logFont, device);
   e.metrics = QFontMetrics(e.font, device);
   e.extents.clear();
+  e.prefixes.clear();
   e.roh = QRawFont();
   e.rohGeprueft = false;
   return e;
@@ -720,6 +723,19 @@ int TCanvas::TextHeight(const QString &text) const {
 
 QSize TCanvas::TextExtent(const QString &text) const {
   return extentIn(fontFor(Font.logFont(), metricsDevice()), text);
+}
+
+std::vector<int> TCanvas::PrefixWidths(const QString &text) const {
+  FontEntry &entry = fontFor(Font.logFont(), metricsDevice());
+  if (auto it = entry.prefixes.constFind(text); it != entry.prefixes.constEnd())
+    return *it;
+  if (entry.prefixes.size() >= 1024)
+    entry.prefixes.clear();
+  std::vector<int> widths;
+  widths.reserve(static_cast<std::size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i)
+    widths.push_back(extentIn(entry, text.left(i)).width());
+  return *entry.prefixes.insert(text, std::move(widths));
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
