@@ -120,14 +120,14 @@ THauptWinCD::~THauptWinCD() {
 }
 
 void THauptWinCD::FormCreate() {
-  // 1: help, the overview and the lists hidden.
+  // Help; the overview and the lists hidden.
   shell::InstallHilfe();
   panelUebersicht->hide();
   hruntergrundalle->hide();
   CloseListen();
-  Step("create 1");
+  Step("create: help");
 
-  // 2: directories, record store and settings file as quivel opens them; the settings file
+  // Directories, record store and settings file as quivel opens them; the settings file
   // stays open.
   shell::SetProgrammPfad();
   shell::RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, shell::SeedVerzeichnis);
@@ -137,7 +137,7 @@ void THauptWinCD::FormCreate() {
   rs::TempPfad = rs::DatenPfad.empty() ? std::string() : rs::DatenPfad + "temp/";
   lb::EnsureTempPfad();
   if (!rs::StartDateiverwaltung()) {
-    Step("create 2 failed");
+    Step("create: record store failed");
     if (!rs::ifdGlobals().programEnded && rs::ifdHooks().exitProgram)
       rs::ifdHooks().exitProgram(1);
     return;
@@ -158,13 +158,13 @@ void THauptWinCD::FormCreate() {
     setup.F->AddRecord();
   }
   shell::EigenesRufzeichen = rs::TrimStr(setup.rec<lb::TSetupRec>()->Rufzeichen.view());
-  Step("create 2");
+  Step("create: settings record");
 
-  // 3: printing all, the window at the top left.
+  // Printing all, the window at the top left.
   DruckAlle = true;
   move(0, 0);
 
-  // 4: the label file and the other data files; the settings; the print fields; the journal.
+  // The label file and the other data files; the settings; the print fields; the journal.
   if (!lb::OpenQVLABELS() || lb::Dateien.QVLABELS.F->RecordCount() < 0) {
     CloseNow();
     return;
@@ -182,9 +182,9 @@ void THauptWinCD::FormCreate() {
   eAnzahl->SetValue(static_cast<int32_t>(1));
   eanzahl2->SetValue(static_cast<int32_t>(1));
   lb::OpenPRINTED();
-  Step("create 4");
+  Step("create: data files");
 
-  // 5-6: only the CD panel, sized to its content, centred.
+  // Only the CD panel, sized to its content, centred.
   setColor(panellabelliste->Color());
   setMinimumSize(0, 0);
   for (QWidget *w : {static_cast<QWidget *>(lQuivel), static_cast<QWidget *>(lCall),
@@ -201,16 +201,16 @@ void THauptWinCD::FormCreate() {
   }
   lEtikette->setCaption(QString());
   CDBaumBereit = true;
-  Step("create 6");
+  Step("create: CD panel");
 
-  // 7: labels without group get one, so that the tree shows every label.
+  // Labels without group get one, so that the tree shows every label.
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
   const std::string gemerkt =
       lb::MakeLabelKey(lb::AktLabel->Gruppe.view(), lb::AktLabel->Name.view(), 0);
   ReparierGruppenloseLabels();
-  Step("create 7");
+  Step("create: label groups");
 
-  // 8-9: the tree; the remembered label becomes current again.
+  // The tree; the remembered label becomes current again.
   output::FillLabelBaum(Labels2, CDBaumBereit, false);
   labels.F->SearchRecord(1, gemerkt);
   if (rs::IfdErrorClass != 0) {
@@ -227,16 +227,16 @@ void THauptWinCD::FormCreate() {
     selectNode(label.Gruppe.str(), label.Name.str());
   }
   std::memcpy(&CDLogbuch, &lb::AktLabel->Logbuch, sizeof CDLogbuch);
-  Step("create 9");
+  Step("create: label tree");
 
-  // 10-11.
+  // Without labels their buttons go; nothing is being copied, made or changed.
   if (labels.F->RecordCount() <= 0)
     setLabelButtons(false);
   CDKopieren = false;
   CDNeu = false;
   CDAendern = false;
 
-  // 13-14: the preview with the disc outlines, the sheet schematic.
+  // The preview with the disc outlines, the sheet schematic.
   buildVorschauCD();
   AddCDOutlines();
   if (!rs::TrimStr(CDEtikettenformat).empty()) {
@@ -249,12 +249,12 @@ void THauptWinCD::FormCreate() {
     Blatt2->hide();
   }
 
-  // 15.
+  // The tree takes the focus; the label list filled.
   if (Labels2->isEnabled())
     Labels2->setFocus();
   btnwebshop->setColor(0x02F7D2C0);
   FillLabelListe(true);
-  Step("create 15");
+  Step("create: ready");
 }
 
 bool THauptWinCD::FormCloseQuery() {

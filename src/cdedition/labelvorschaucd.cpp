@@ -64,7 +64,7 @@ platform::TColor panelFarbe(QWidget *panel) {
 void BuildLabelVorschauCD(const std::string &etikettenformat, const std::string &kartenformat,
                           uint8_t emailArt, QWidget *panel, QWidget *container, double, double,
                           int32_t maxBreite, int32_t maxHoehe) {
-  // 1. Without a format nothing stands in for the paper.
+  // Without a format nothing stands in for the paper.
   output::BuildLabelVorschau(etikettenformat, kartenformat, emailArt, panel, container, 0, 0,
                              maxBreite, maxHoehe);
   if (panel == nullptr || leer(etikettenformat))
@@ -72,10 +72,11 @@ void BuildLabelVorschauCD(const std::string &etikettenformat, const std::string 
   lb::TEtikettenformatRec f{};
   if (lb::Dateien.KEVA1001.F == nullptr || !output::LookupEtikettenformat(etikettenformat, f))
     return;
-  // 2.
+  // The panel's tag carries the sheet kind.
   const uint8_t art = f.BlattFormat;
   platform::setTag(panel, art);
-  // 3.
+  // The outline by sheet kind: round discs, the rounded rectangle of a card, or the half-round
+  // card with its flat edges.
   const int w = panel->width();
   const int h = panel->height();
   switch (art) {
@@ -101,7 +102,7 @@ void BuildLabelVorschauCD(const std::string &etikettenformat, const std::string 
   default:
     break;
   }
-  // 4. The hole.
+  // The hole.
   const int d = rnd(f.Innendurchmesser * pixelProCm(panel));
   platform::TShape *loch = umrissForm(panel, platform::stCircle, panelFarbe(panel), UmrissGrau,
                                       QRect((w - d) / 2, (h - d) / 2, d, d));

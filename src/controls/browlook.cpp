@@ -42,11 +42,11 @@ void AddSortMenuItem(TqxBrow &grid, const std::string &text, bool checked) {
 }
 
 void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
-  // 1. The close bar loses its bevel; the grid draws its own cells.
+  // The close bar loses its bevel; the grid draws its own cells.
   grid.panelClose->setBevelOuter(platform::TPanel::bvNone);
   grid.grid->setDefaultDrawing(false);
 
-  // 2. The look font.
+  // The look font.
   QFont font(MenueSchrift);
   font.setPointSize(MenueSchriftGroesse);
   grid.grid->setFont(font);
@@ -59,7 +59,7 @@ void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
   grid.lSort->setShowAccelChar(true);
   grid.lSort->setCaption("S&ortierung:");
 
-  // 3. The sort pop-up menu, filled from the sort box.
+  // The sort pop-up menu, filled from the sort box.
   if (!grid.sortMenu) {
     grid.sortMenu = new QMenu(&grid);
     for (int i = 0; i < grid.cbSort->count(); ++i)
@@ -67,17 +67,17 @@ void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
                       i == grid.cbSort->currentIndex());
   }
 
-  // 4. The sort button in the header.
+  // The sort button in the header.
   if (!grid.btnSort) {
     grid.btnSort = new TqxBitBtn(grid.panelHeader);
     grid.btnSort->setFont(font);
     grid.btnSort->setqxMenue(grid.sortMenu);
   }
 
-  // 5. Width of the sort box.
+  // Width of the sort box.
   grid.btnSort->resize(grid.cbSort->width(), grid.btnSort->height());
 
-  // 6. The sort entry of the current key number.
+  // The sort entry of the current key number.
   if (selectCurrentSort) {
     for (int i = 0; i <= 100 && i < grid.SortEntryCount(); ++i) {
       IFDKeyStr lk, hk;
@@ -88,13 +88,13 @@ void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
     }
   }
 
-  // 7. Row height in the new font, no grid border.
+  // Row height in the new font, no grid border.
   QFontMetrics fm(font);
   grid.grid->setDefaultRowHeight(static_cast<int>(std::nearbyint(fm.height() * 1.2)));
   grid.grid->setSingleBorder(false);
   grid.panelGrid->setBevelOuter(platform::TPanel::bvLowered);
 
-  // 8. Header: sort picture, label, sort button.
+  // Header: sort picture, label, sort button.
   grid.setHeaderHeight(38);
   grid.imgSort->setPicture(BrowBitmapResource("SORTIERUNGJQ4"));
   grid.imgSort->move(5, 9);
@@ -107,14 +107,14 @@ void StyleBrow(TqxBrow &grid, bool selectCurrentSort) {
   grid.imgSort->installEventFilter(&grid);
   grid.lSort->installEventFilter(&grid);
 
-  // 9. Quick search.
+  // Quick search.
   grid.setHeaderTopMargin(6);
   grid.imgSuche->setPicture(BrowBitmapResource("SCHNELLSUCHEJQ42"));
   grid.imgSuche->move(grid.cbSort->x() + grid.cbSort->width() + 6, 6);
   grid.eSuche->move(grid.imgSuche->x() + grid.imgSuche->width() + 4, grid.eSuche->y());
   grid.eSuche->setFixedWidth(70);
 
-  // 10. Layout again; the owner sets the titles in the new font.
+  // Layout again; the owner sets the titles in the new font.
   grid.LayoutHeader();
   grid.LayoutRows();
   grid.SetHeaderFooter();

@@ -290,34 +290,33 @@ void TGetVorlage::vorschauLeeren() {
 }
 
 void TGetVorlage::FormCreate() {
-  // 1.
+  // Placed over the main window, in the window colour.
   controls::PlaceOverMainWindow(this);
   setColor(controls::FensterFarbe);
-  // 2.
+  // The tree reacts to selections; no template is named yet.
   Geladen = true;
   lGruppe->setCaption(QString());
   lName->setCaption(QString());
-  // 3.
+  // The template the buffer holds, to select it again once the tree is filled.
   std::string schluessel;
   if (lb::Dateien.QVLABELV.isOpen())
     schluessel =
         text::PadStr(vorlageRec()->Gruppe.str(), 10) + text::PadStr(vorlageRec()->Name.str(), 20);
-  // 4.
+  // The data files; without them the window closes.
   if (!lb::OpenAllDateien(false)) {
     schliessen_ = true;
     return;
   }
   dateienOffen_ = true;
-  // 5.
   FillVorlagenBaum();
-  // 6.
+  // No templates: the buttons that need one go and the preview stays empty.
   if (lb::Dateien.QVLABELV.F->RecordCount() <= 0) {
     setFuenfKnoepfe(false);
     vorschauLeeren();
   } else {
     SelectVorlage(rs::TrimBlanks(schluessel.substr(0, 10)), rs::TrimBlanks(schluessel.substr(10)));
   }
-  // 7.
+  // Only the newer look's buttons; list mode has no end button.
   btnendejq3->hide();
   btnabbruchjq3->hide();
   btnhilfejq3->hide();
@@ -328,7 +327,7 @@ void TGetVorlage::FormCreate() {
 
 void TGetVorlage::FillVorlagenBaum() {
   lb::DateiEintrag &e = lb::Dateien.QVLABELV;
-  // 1.
+  // The tree ignores selections while it fills.
   Geladen = false;
   Labels->clear();
   if (!e.isOpen()) {
@@ -337,7 +336,7 @@ void TGetVorlage::FillVorlagenBaum() {
   }
   const std::string g = vorlageRec()->Gruppe.str();
   const std::string n = vorlageRec()->Name.str();
-  // 2.
+  // One node per group, a leaf per template (the first chunk of each).
   QTreeWidgetItem *gruppe = nullptr;
   for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1)) {
     const lb::TLabelRec &r = *vorlageRec();
@@ -352,10 +351,9 @@ void TGetVorlage::FillVorlagenBaum() {
     new QTreeWidgetItem(gruppe, QStringList(platform::toQString(VorlagenKnotenText(
                                     r.Name.str(), double{r.PapierBreite}, double{r.PapierHoehe}))));
   }
-  // 3.
+  // The template that was current before is found again, else the buffer is cleared.
   if (!sucheVorlage(g, n, 0))
     e.F->ClearRecord();
-  // 4.
   Geladen = true;
 }
 
@@ -482,26 +480,27 @@ void TGetVorlage::btnBspClick() {
 }
 
 void TGetVorlage::btnendejq3Click() {
-  // 1.
+  // Only listed: nothing is chosen.
   if (Listenmodus) {
     done(platform::mrCancel);
     return;
   }
-  // 2.
+  // The chosen template must still be there.
   setModalResult(platform::mrOk);
   if (!sucheVorlage(AktGruppe, AktName, 0)) {
     setModalResult(platform::mrNone);
     leereVorlagenpuffer();
     return;
   }
-  // 3.
+  // It becomes the selection and the preview.
   const std::string g = vorlageRec()->Gruppe.str();
   const std::string n = vorlageRec()->Name.str();
   SelectVorlage(g, n);
   // The sample preview must not go into the label: the template is read again as it is.
   if (sucheVorlage(g, n, 0))
     ShowVorlagePreview();
-  // 4.-6.
+  // Placeholders take the label's fields, the template is fitted to the paper when the user agrees,
+  // and the result is the new temporary template.
   RemapPlatzhalter(LabelBlatt, this);
   if (FrageVorlage())
     ScaleVorlage(LabelBlatt);

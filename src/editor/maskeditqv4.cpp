@@ -186,21 +186,21 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   if (editorHooks().CDFensterAufbau)
     editorHooks().CDFensterAufbau(*this);
 
-  // 1. The files of the editor.
+  // The files of the editor.
   if (!logbook::OpenAllDateien(false))
     return;
   dateienOffen_ = true;
   // Snapshots of an earlier run (a crash, perhaps another label) must not be reached by redo.
   DeleteSnapshotFiles();
-  // 2.
+  // The window keeps its painted contents when it grows; no tool panel is open.
   setAttribute(Qt::WA_StaticContents);
   ShowWerkzeugPanel(0);
-  // 3.
+  // The file types the picture dialog offers.
   OpenPictureDialog.Filter =
       "Alle Dateien (*.jpg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.bmp;*.ico;*.emf;*.wmf|Bitmaps "
       "(*.jpg,*.bmp)|*.jpg;*.bmp|Symbole (*.ico)|*.ico|Erweiterte Metadateien "
       "(*.emf)|*.emf|Metadateien (*.wmf)|*.wmf";
-  // 4. Placed over the main window.
+  // Placed over the main window.
   const controls::MainWindowParts &mw = controls::mainWindowParts();
   if (mw.hasGeometry) {
     const controls::MainWindowGeometry &g = mw.geometry;
@@ -209,10 +209,10 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
                     platform::GetSystemMetrics(platform::SM_CYFRAME),
                 g.clientWidth, g.clientHeight);
   }
-  // 5.
+  // The sheet at the screen's resolution; the select tool is chosen.
   Blatt->dpiX = Blatt->dpiY = platform::screenMetrics().PixelsPerInch;
   Werkzeug = wkWaehlen;
-  // 6. The outline from the label's format.
+  // The outline from the label's format.
   if (logbook::AktLabel == nullptr)
     return;
   UmrissMasse masse;
@@ -229,7 +229,7 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
     return;
   }
   setUmriss(masse, true);
-  // 7. Rulers, backdrop and outline join the sheet.
+  // Rulers, backdrop and outline join the sheet.
   {
     // The ruler's font takes the handle's record over and keeps it after the handle goes.
     const platform::HFONT font = CreateVerticalFont();
@@ -251,25 +251,25 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   Blatt->Zoom = 100;
   if (layout() != nullptr)
     layout()->activate();
-  // 8.
+  // The outline centred in the sheet.
   umrissZentrieren();
-  // 9.
+  // Zoom at 100 %.
   ApplyZoom(0, 0, 100);
-  // 10.
+  // The first page of the property bar, its outline colour button focused.
   PageControl1->setCurrentIndex(0);
   SetActiveControl(btnFarbeUmriss);
-  // 12.
+  // Unchanged so far; the title names the label.
   lGeandert->setCaption(QString());
   setWindowTitle(q("      MaskenEditor  : " + logbook::AktLabel->Name.str()));
-  // 13. The fonts to choose from.
+  // The fonts to choose from.
   QStringList families = QFontDatabase::families();
   families.sort(Qt::CaseInsensitive);
   eSchriftbox->addItems(families);
-  // 14.
+  // Window placement, rulers and crosshair as the settings record left them.
   readSettings();
-  // 11. The view menu's check marks follow the state.
+  // The view menu's check marks follow the state.
   syncViewChecks();
-  // 15. The QSOs of the automatic preview.
+  // The QSOs of the automatic preview.
   std::vector<std::string> zeilen;
   if (editorHooks().QsoZeilen)
     zeilen = editorHooks().QsoZeilen();
@@ -281,10 +281,9 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
       comboqso->addItem(q(z));
   }
   comboqso->setCurrentIndex(0);
-  // 16.
+  // The label's printer and paper become the current ones.
   if (editorHooks().SelectLabelDrucker)
     editorHooks().SelectLabelDrucker(*logbook::AktLabel);
-  // 17.
   Bereit = true;
 }
 

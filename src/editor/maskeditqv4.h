@@ -374,7 +374,7 @@ private:
   void connectHandlers();
   // Applies the outline measures; creation (true) also takes the sheet layout.
   void setUmriss(const UmrissMasse &m, bool creation);
-  // Outline size at 0,0 and centred in the sheet's client area (creation step 8).
+  // Outline size at 0,0 and centred in the sheet's client area (as the editor opens).
   void umrissZentrieren();
   void readSettings();
   void writeSettings();
@@ -422,7 +422,7 @@ QListWidget *NeuePlatzhalterListe(QWidget *parent);
 // editor (the editor extensions TogglePlatzhalterListe and PrintTestdruck).
 void InstallPlatzhalterUndTestdruck();
 
-// How the editor was called (creation protocol step 3).
+// How the editor was called, which decides how it is prepared before it shows.
 enum class EditorAufruf { LabelAssistent, Labelliste, Startdialog, Hauptfenster };
 
 // The creation protocol: AktLabel holds the label; creates the editor with owner, and when it is

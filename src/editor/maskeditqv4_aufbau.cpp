@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quivel::editor {
 
 using platform::TColor;
@@ -50,6 +52,8 @@ QString q(const char *cp1252) {
 
 constexpr TColor kGrau = 0x00C0C0C0;
 constexpr TColor kBlattFarbe = 0x02D0F0FF;
+// Where the "erweiterte Eigenschaften" page puts the text alignment, right of "weitere".
+constexpr int kAusrichtungX = 680;
 
 TPanel *panel(QWidget *parent, const char *name, TColor color = platform::clBtnFace) {
   auto *p = new TPanel(parent);
@@ -717,7 +721,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   // The kinds' captions beside eSpezial1 to eSpezial3 run up to "Rundungsradius (mm):", the
   // placeholder's groups need their titles' width: each control starts after the longest text
   // it stands beside.
-  QGroupBox *weitere = group(Panel22, "weitere", 164, 616);
+  QGroupBox *weitere = group(Panel22, "weitere", 164, 512);
   checkSpezial = new QCheckBox(weitere);
   checkSpezial->setObjectName(QStringLiteral("checkSpezial"));
   checkSpezial->setGeometry(6, 18, 160, 20);
@@ -739,31 +743,33 @@ void TMaskenEditorqv4::buildPropertyBar() {
   lDSNummer = label(weitere, "lfd. Datensatz-Nr.", 370, 44, "lDSNummer");
   eDSNummer = edit(weitere, "eDSNummer", controls::dtInteger, "##", 1, "", 482, 42, 24);
   lFeldindex = label(weitere, "", 370, 68, "lFeldindex");
-  // The two alignment groups are titled by their direction alone, the full name goes to the
-  // hint: at the editor's default width both groups end inside the panel.
-  const auto radios = [](QWidget *parent, const char *name, const char *title, const char *hint,
-                         std::initializer_list<const char *> items, int chosen, int x) {
+  // The two alignment groups stand one above the other beside "weitere", each with its radio
+  // buttons in one row: side by side, their full titles would not fit the bar at the editor's
+  // default width.
+  const auto radios = [](QWidget *parent, const char *name, const char *title,
+                         std::initializer_list<const char *> items, int chosen, int y) {
     auto *g = new QGroupBox(q(title), parent);
     g->setObjectName(QString::fromLatin1(name));
-    g->setToolTip(q(hint));
-    g->setGeometry(x, 10, 100, 78);
-    int y = 16, i = 0;
+    int x = 6, i = 0;
     for (const char *s : items) {
       auto *r = new QRadioButton(q(s), g);
-      r->setGeometry(6, y, 90, 18);
+      const int w = r->sizeHint().width();
+      r->setGeometry(x, 19, w, 20);
       r->setChecked(i++ == chosen);
-      y += 19;
+      x += w + 8;
     }
+    const int titel = g->fontMetrics().horizontalAdvance(g->title()) + 24;
+    g->setGeometry(kAusrichtungX, y, std::max(x, titel), 45);
     return g;
   };
-  eHoriz = radios(weitere, "eHoriz", "horizontal", "horizontale Ausrichtung",
-                  {"links", "zentriert", "rechts"}, 0, 510);
-  eVertikal = radios(Panel22, "eVertikal", "vertikal", "vertikale Ausrichtung",
-                     {"oben", "zentriert", "unten"}, 1, 784);
+  eHoriz =
+      radios(Panel22, "eHoriz", "horizontale Ausrichtung", {"links", "zentriert", "rechts"}, 0, 2);
+  eVertikal =
+      radios(Panel22, "eVertikal", "vertikale Ausrichtung", {"oben", "zentriert", "unten"}, 1, 49);
   // In the place of the two radio groups: a multiple selection has no text alignment.
   eausrichtung = new QGroupBox(q("Ausrichten"), Panel22);
   eausrichtung->setObjectName(QStringLiteral("eausrichtung"));
-  eausrichtung->setGeometry(674, 12, 194, 78);
+  eausrichtung->setGeometry(kAusrichtungX, 12, 194, 78);
   {
     struct Knopf {
       QToolButton **slot;

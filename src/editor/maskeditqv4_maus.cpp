@@ -172,21 +172,21 @@ void TMaskenEditorqv4::BlattMouseDown(QObject *, TMouseButton Button, TShiftStat
 }
 
 void TMaskenEditorqv4::BlattMouseMove(QObject *, TShiftState Shift, int X, int Y) {
-  // 1.
+  // The pointer's position in the rulers and the status line.
   Blatt->ShowPosition(X, Y);
   TQxElement *sel = FindSelectedElement(Blatt);
   auto *shape = dynamic_cast<TQxShape *>(sel);
-  // 2. The element being drawn follows the pointer.
+  // The element being drawn follows the pointer.
   if (Shift == platform::ssLeft && !istWaehlWerkzeug(Werkzeug) && shape != nullptr)
     shape->ResizeTo(X, Y);
-  // 3. So does the rubber-band vertex of a polyline, without a button.
+  // So does the rubber-band vertex of a polyline, without a button.
   if (Shift == 0 && istPolyWerkzeug(Werkzeug))
     if (auto *poly = dynamic_cast<shapekinds::TQxPolyLinie *>(sel))
       poly->ResizeTo(X, Y);
-  // 4. The rubber band of a selection frame.
+  // The rubber band of a selection frame.
   if (Shift == platform::ssLeft && Werkzeug == wkAllesWaehlen && Markierung != nullptr)
     MarkierungResizeTo(X, Y);
-  // 5.
+  // No tool panel stays open while the pointer moves.
   ShowWerkzeugPanel(0);
 }
 
@@ -203,7 +203,7 @@ void TMaskenEditorqv4::BlattMouseUp(QObject *, TMouseButton Button, TShiftState,
   TQxElement *sel = FindSelectedElement(Blatt);
   if (Button == platform::mbLeft) {
     if (auto *s = dynamic_cast<TQxShape *>(sel)) {
-      // 1.
+      // A drawn shape ends at the pointer and shows its grips (a polyline in progress goes on).
       const bool polyInArbeit =
           istPolyWerkzeug(Werkzeug) && dynamic_cast<shapekinds::TQxPolyLinie *>(s) != nullptr;
       if (!istWaehlWerkzeug(Werkzeug)) {
@@ -226,14 +226,14 @@ void TMaskenEditorqv4::BlattMouseUp(QObject *, TMouseButton Button, TShiftState,
           verwerfen(s);
       }
     } else if (auto *bild = dynamic_cast<TQxImage *>(sel)) {
-      // 2. A picture of one pixel is still a picture.
+      // A picture of one pixel is still a picture.
       if (bild->height() != 0 && bild->width() != 0)
         behalten();
       else
         verwerfen(bild);
     }
   }
-  // 3. The rubber band ends.
+  // The rubber band ends.
   if (Markierung != nullptr)
     MarkierungLoslassen();
 }

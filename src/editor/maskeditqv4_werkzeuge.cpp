@@ -378,7 +378,7 @@ void TMaskenEditorqv4::Image6MouseMove(QObject *Sender) {
 }
 
 void TMaskenEditorqv4::ToolBClick(QObject *Sender) {
-  // 1. The command of the sender, of a flyout row for its label or icon.
+  // The command of the sender, of a flyout row for its label or icon.
   int tag = 0;
   if (auto *a = qobject_cast<QAction *>(Sender)) {
     tag = a->data().toInt();
@@ -388,7 +388,7 @@ void TMaskenEditorqv4::ToolBClick(QObject *Sender) {
       traeger = Sender->parent();
     tag = platform::Tag(traeger);
   }
-  // 2. The rotation and the selection frame end.
+  // The rotation and the selection frame end.
   if (editorErweiterungen().FreeDrehung)
     editorErweiterungen().FreeDrehung();
   delete Drehung.data();
@@ -398,7 +398,7 @@ void TMaskenEditorqv4::ToolBClick(QObject *Sender) {
     Markierung = nullptr;
     Werkzeug = wkWaehlen;
   }
-  // 3. The element in progress: a polyline loses its rubber-band vertex, a text left empty goes.
+  // The element in progress: a polyline loses its rubber-band vertex, a text left empty goes.
   shapes::TQxElement *sel = FindSelectedElement(Blatt);
   if (auto *poly = dynamic_cast<shapekinds::TQxPolyLinie *>(sel);
       poly != nullptr && (Werkzeug == wkPolylinie || Werkzeug == wkPolygon)) {
@@ -409,7 +409,7 @@ void TMaskenEditorqv4::ToolBClick(QObject *Sender) {
     if (t.empty() || t == "|")
       delete text;
   }
-  // 4.
+  // Every element deselected; the select tool again, with no panel open.
   // Deselecting frees grips, which are controls of the sheet too: the walk goes over guarded
   // pointers to the elements taken beforehand.
   std::vector<QPointer<QWidget>> elemente;
@@ -421,14 +421,14 @@ void TMaskenEditorqv4::ToolBClick(QObject *Sender) {
       e->SetSelected(false);
   Werkzeug = wkWaehlen;
   ShowWerkzeugPanel(0);
-  // 5. The sheet's cursor; the guide lines offer their sizing cursors only with the default one.
+  // The sheet's cursor; the guide lines offer their sizing cursors only with the default one.
   const int cursor = BlattCursorFuerBefehl(tag);
   if (cursor == platform::crDefault)
     Blatt->unsetCursor();
   else
     Blatt->setCursor(platform::toQCursor(static_cast<platform::TCursor>(cursor)));
   Blatt->SetHilfsLinienCursor(cursor == platform::crDefault);
-  // 6.
+  // The command itself.
   ExecuteBefehlHook(BefehlVonTag(tag));
 }
 

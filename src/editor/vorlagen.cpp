@@ -363,7 +363,7 @@ bool WriteTempVorlage(QWidget *labelBlatt) {
     return false;
   rs::TIFDFile &f = *file.F;
 
-  // 1. The first free name: a key that exists means the next number; any other failure ends
+  // The first free name: a key that exists means the next number; any other failure ends
   // the search.
   std::string name;
   for (int64_t i = 0;; ++i) {
@@ -385,7 +385,7 @@ bool WriteTempVorlage(QWidget *labelBlatt) {
     return false;
   }
 
-  // 2.-3. The elements, chunk by chunk.
+  // The elements, chunk by chunk.
   int32_t pos = 1;
   int32_t folge = 0;
   std::memset(vorlageRec()->Stream, 0, sizeof vorlageRec()->Stream);
@@ -434,7 +434,7 @@ bool WriteTempVorlage(QWidget *labelBlatt) {
       rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, p->DatensatzNr);
   }
 
-  // 4.
+  // The last chunk is stored as well.
   if (!speichere())
     return abbrechen();
   return true;

@@ -52,7 +52,7 @@ bool IstErstellWerkzeug(TWerkzeug werkzeug);
 // print, the grid dialog and the symbol library install. Unset: the operation does nothing
 // (ChooseSymbol is then cancelled).
 struct EditorErweiterungen {
-  // Step 3 of a press on the free sheet with the select tool: a new selection frame TqxMark at
+  // What a press on the free sheet with the select tool ends with: a new selection frame TqxMark at
   // the sheet pixel point, selected, grips hidden, its values shown in the property bar. The
   // result becomes Markierung (nil: none).
   std::function<QWidget *(shapes::TQxBlatt *blatt, int32_t x, int32_t y)> NeueMarkierung;

@@ -15,7 +15,7 @@ using logbook::FieldMapSlot;
 using logbook::kFieldMap;
 using logbook::TLogbuchDefRec;
 
-// Step 3 of the builder: the overrides of the program's KEVAIH record.
+// The overrides of the program's KEVAIH record, laid over the fields as given.
 void applyOverrides(TLogbuchDefRec &def, std::string_view programm) {
   // Open before (then this open only counts one more user) or not, the close below undoes it.
   if (!logbook::OpenKEVAIH())

@@ -23,17 +23,17 @@ struct LogbookChoice {
 
 using Spaltentabelle = std::array<logbook::TSpaltenDefRec, 52>;
 
-// Fills the description from scratch:
-//   1. all 3073 bytes 0;
-//   2. kind, the choice's file name, key counts 1 for both sets, separator, collapse flag
+// Fills the description from scratch, in this order:
+//   - all 3073 bytes 0;
+//   - kind, the choice's file name, key counts 1 for both sets, separator, collapse flag
 //      (0xFF / 0), first data line, qualifier, record size, the 52 columns as given, the program
 //      name cut to 20 characters, every field-map slot from `slots` (in the order of
 //      logbook::kFieldMap) and the "kein Logbuchprogramm" flag (0xFF / 0);
-//   3. the overrides of the known program: KEVAIH is searched by key 2 for the choice's program
+//   - the overrides of the known program: KEVAIH is searched by key 2 for the choice's program
 //      name padded to 30; a Longint override above 0 and a byte override other than 0 replace
 //      their slot. Nothing happens when KEVAIH cannot be opened or holds no such program; a
 //      KEVAIH that was open before stays open;
-//   4. column-name recognition (MatchSpaltenname), whose result is returned.
+//   - column-name recognition (MatchSpaltenname), whose result is returned.
 bool BuildLogbuchDef(logbook::TLogbuchDefRec &def, uint8_t art, const LogbookChoice &choice,
                      const logbook::FieldMapValues &slots, const Spaltentabelle &spalten,
                      int16_t satzGroesse, char textzeichen, int32_t ersteZeile,

@@ -135,7 +135,7 @@ int TEingform::Ausfuehren() {
 }
 
 void TEingform::FormCreate() {
-  // 1: the elements of the form.
+  // The elements of the form.
   if (!lb::OpenQVINPUTS())
     return;
   qvinputsOffen_ = true;
@@ -143,7 +143,7 @@ void TEingform::FormCreate() {
     return;
   qvinputOffen_ = true;
 
-  // 2: in server mode the form of the current label's logbook program.
+  // In server mode the form of the current label's logbook program.
   Servermodus = modus() == 2;
   lb::DateiEintrag &form = lb::Dateien.QVINPUT;
   if (Servermodus) {
@@ -164,7 +164,7 @@ void TEingform::FormCreate() {
   if (!daten.isOpen())
     return;
 
-  // 3: the texts and fields at their places; each field shows its value of the record.
+  // The texts and fields at their places; each field shows its value of the record.
   const int32_t nummer = form.rec<lb::TEingabeRec>()->Nummer;
   const std::size_t anzahl = lb::ZaehleEingabeWerte(daten.Buf, daten.F->BufSize);
   const std::vector<std::string> werte = lb::LeseEingabeWerte(daten.Buf, daten.F->BufSize, anzahl);
@@ -205,7 +205,7 @@ void TEingform::FormCreate() {
     return a->FeldNr < b->FeldNr;
   });
 
-  // 4-5: the bottom panel and the size.
+  // The bottom panel and the size.
   const int panelHoehe = Servermodus ? 140 : 50;
   if (!Servermodus)
     for (QWidget *w : std::initializer_list<QWidget *>{btnDruck, btnDruckV, lDruck, lstrich,
@@ -214,7 +214,7 @@ void TEingform::FormCreate() {
   PanelUnten->resize(PanelUnten->width(), panelHoehe);
   setClientSize(rechts + 20, unten + panelHoehe + 20);
 
-  // 6: the autocomplete switch.
+  // The autocomplete switch.
   autoGuard_ = true;
   eautocheck->setChecked(form.rec<lb::TEingabeRec>()->AutoErgaenzen != 0);
   autoGuard_ = false;
@@ -374,12 +374,12 @@ void TEingform::btnOKClick() {
 void TEingform::btnDruckVClick(QObject *sender) {
   if (!Servermodus || lb::AktLabel == nullptr || rs::TrimStr(lb::AktLabel->Name.view()).empty())
     return;
-  // 1: what is typed is stored first.
+  // What is typed is stored first.
   const bool etwas = std::any_of(felder_.begin(), felder_.end(),
                                  [](TQxEingFeld *f) { return !f->text().trimmed().isEmpty(); });
   if (etwas && !speichern())
     return;
-  // 2-3: the print run with the form's settings.
+  // The print run with the form's settings.
   EingformDruck d;
   uint8_t b = 1;
   eSpalte->GetValue(b);
@@ -401,7 +401,7 @@ void TEingform::btnDruckVClick(QObject *sender) {
   } catch (const std::exception &) {
     gedruckt = false;
   }
-  // 4: the print list is emptied only when its QSOs went out.
+  // The print list is emptied only when its QSOs went out.
   if (d.direkt && gedruckt) {
     lb::DateiEintrag &liste = lb::Dateien.KEVAQSO;
     if (liste.isOpen()) {

@@ -73,7 +73,7 @@ QFont monoFont() {
   return mono;
 }
 
-// A sample of step 1: headline, kind and three lines in the preview's face.
+// A sample of TImportAssi1: headline, kind and three lines in the preview's face.
 void sample(QWidget *parent, const char *headline, const char *kind,
             const std::array<const char *, 3> &lines, int x, int y) {
   auto *panel = new platform::TPanel(parent);
@@ -203,7 +203,7 @@ void SetzeFeldKarte(logbook::TLogbuchDefRec &def, const FeldSpaltenKarte &karte)
   }
 }
 
-// ---- step 1 --------------------------------------------------------------------------------
+// ---- TImportAssi1: kind and first line -----------------------------------------------------
 
 TImportAssi1::TImportAssi1(QWidget *parent)
     : TImportAssiSchritt(parent, AssiText("Import-Assistent (Schritt 1 von 3)"), kHeight) {
@@ -292,7 +292,7 @@ void TImportAssi1::weiterFest() {
     Spalten = step.Spalten;
     FeldSpalten = step.FeldSpalten;
     KeinLogbuch = step.KeinLogbuch;
-    // Step 2b's width bytes hold break positions; the column after the last break keeps 0.
+    // TImportAssi2b's width bytes hold break positions; the column after the last break keeps 0.
     for (std::size_t n = 1; n < Spalten.size(); ++n) {
       const uint8_t p = step.Spalten[n].Breite;
       if (p != 0)
@@ -305,7 +305,7 @@ void TImportAssi1::weiterFest() {
     done(result);
 }
 
-// ---- step 2a -------------------------------------------------------------------------------
+// ---- TImportAssi2a: separator and qualifier ------------------------------------------------
 
 TImportAssi2a::TImportAssi2a(QWidget *parent)
     : TImportAssiSchritt(parent, AssiText("Import-Assistent (Schritt 2 von 3)"), kHeight) {
@@ -463,7 +463,7 @@ void TImportAssi2a::btnweiterjq3Click() {
     done(result);
 }
 
-// ---- step 2b -------------------------------------------------------------------------------
+// ---- TImportAssi2b: column breaks ----------------------------------------------------------
 
 TImportAssi2b::TImportAssi2b(QWidget *parent)
     : TImportAssiSchritt(parent, AssiText("Import-Assistent  (Schritt 2 von 3)"), kHeight) {

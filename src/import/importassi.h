@@ -5,11 +5,12 @@
 //
 // RunImportAssistent first looks at the file's first 12 bytes: a plausible dBase header in a
 // file whose name holds ".DBF" makes it a dBase table without any window. Any other readable
-// file goes through three modal steps in which the operator describes the text file:
-//   1. TImportAssi1: delimited or fixed width, and the line at which the import begins;
-//   2. TImportAssi2a: separator, text qualifier, runs of separators as one (delimited), or
+// file goes through three modal steps ("Schritt 1 von 3" to "3 von 3") in which the operator
+// describes the text file:
+//   - TImportAssi1: delimited or fixed width, and the line at which the import begins;
+//   - TImportAssi2a: separator, text qualifier, runs of separators as one (delimited), or
 //      TImportAssi2b: the column breaks, set with the mouse (fixed width);
-//   3. TImportAssi3a / TImportAssi3b (importassi3.h): names, date formats and field map.
+//   - TImportAssi3a / TImportAssi3b (importassi3.h): names, date formats and field map.
 // Only "Ende" carries the settings back, step by step; "Zurück" drops what the closed step
 // set, and "Abbrechen" on any step hands nothing back.
 //

@@ -1,13 +1,13 @@
 #pragma once
 
-// Step 3 of the import assistant: the name and the date or time format of every column of the
+// The import assistant's last step: the name and the date or time format of every column of the
 // text file, and which column holds which QSO field. It exists as twins with the same controls
-// and behaviour: TImportAssi3a after the delimited step 2a, TImportAssi3b after the fixed-width
-// step 2b. They differ in how the preview is drawn and how names are taken from the file's
-// first line (split at the separator, or cut at the column breaks).
+// and behaviour: TImportAssi3a after the separator step TImportAssi2a, TImportAssi3b after the
+// column-break step TImportAssi2b. They differ in how the preview is drawn and how names are taken
+// from the file's first line (split at the separator, or cut at the column breaks).
 //
-// Step 2 prepares the window (Vorbereiten), shows it and, after "Ende", takes back its column
-// table and field map (Zuruecknehmen). The field map lives only in the 24 field lists: the
+// The calling step prepares the window (Vorbereiten), shows it and, after "Ende", takes back its
+// column table and field map (Zuruecknehmen). The field map lives only in the 24 field lists: the
 // selected entry of a list is the column number - 1.
 
 #include "import/importassibase.h"
@@ -46,7 +46,7 @@ inline constexpr const char *kAndererName = "<anderer Name>";
 std::string Nummer2(int k);
 // The default name of column k: "Feld01" to "Feld52".
 std::string FeldName(int k);
-// The first line of a delimited file as step 3 counts its columns: runs of the separator
+// The first line of a delimited file as the field step counts its columns: runs of the separator
 // merged (when asked) and every qualifier removed (when not 0).
 std::string BereinigteZeile(std::string line, char separator, bool merge, char qualifier);
 
@@ -74,14 +74,15 @@ public:
             *eqsls = nullptr, *eITU = nullptr, *eQName = nullptr, *eQTH = nullptr, *eRSTs = nullptr,
             *eRSTr = nullptr, *esat = nullptr, *eqslvia = nullptr;
 
-  // The working copy of step 2's column table.
+  // The working copy of the calling step's column table.
   SpaltenTabelle Spalten{};
 
   // Fills the window for n columns (at most 52): the column numbers in eNummer and the field
-  // lists, the default names "FeldNN" into step 2's table, then that table into the window
-  // and the field map of step 2 into the lists (entry v selects list entry v - 1, 0 none).
+  // lists, the default names "FeldNN" into the calling step's table, then that table into the
+  // window and the field map of the calling step into the lists (entry v selects list entry v - 1,
+  // 0 none).
   void Vorbereiten(int n, SpaltenTabelle &spalten2, const FeldSpaltenKarte &karte2);
-  // Takes the result back into step 2: the column table, and either the no-logbook flag
+  // Takes the result back into the calling step: the column table, and either the no-logbook flag
   // (when LogCheck is ticked; the map stays) or the 24 map entries from the lists.
   void Zuruecknehmen(SpaltenTabelle &spalten2, FeldSpaltenKarte &karte2, bool &keinLogbuch) const;
 
@@ -124,7 +125,7 @@ public:
   explicit TImportAssi3b(QWidget *parent);
   void FormActivate() override;
   // The preview's break slots from the column table (whose width bytes hold the break
-  // positions in step 2b), and the character grid drawn anew.
+  // positions in TImportAssi2b), and the character grid drawn anew.
   void UmbruecheAusSpalten();
 
 protected:

@@ -138,7 +138,7 @@ Opened commonOpen(const OpenSpec &spec) {
   DateiEintrag &e = *spec.entry;
   const std::string full = fullPathOf(spec);
 
-  // 1. Found open: share it. Only the object of this name for this very file, with the same
+  // Found open: share it. Only the object of this name for this very file, with the same
   // record layout, is shared.
   rs::TIFDFile *byName = rs::FindIFDFile(spec.name);
   if (byName != nullptr && sameFile(byName->FullName, full) &&
@@ -161,12 +161,12 @@ Opened commonOpen(const OpenSpec &spec) {
   if (spec.mustExist && !dataFileExists(full))
     return Opened::Failed;
 
-  // 2. The buffer.
+  // The buffer.
   uint8_t *buf = nullptr;
   if (!AllocRecordBuffer(buf, spec.bufSize))
     return Opened::Failed;
 
-  // 3 and 4. Construct.
+  // The file object, under a free name when one of its name is open already.
   const std::string name = byName != nullptr ? freeName(spec.name) : spec.name;
   const rs::TIFDFileSpec objectSpec{.name = name,
                                     .fileName = spec.fileName,
@@ -194,7 +194,7 @@ Opened commonOpen(const OpenSpec &spec) {
   constructed().push_back({e.F, buf});
   syncAktLabel();
 
-  // 5. Keys, auto-number, flushing, progress.
+  // Keys, auto-number, flushing, progress.
   for (std::size_t i = 0; i < spec.keys.size(); ++i) {
     if (!spec.keysRegardless && rs::IfdErrorClass != 0)
       break;

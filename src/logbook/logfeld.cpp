@@ -111,7 +111,7 @@ int lastColumnNamed(const TLogbuchDefRec &def, std::initializer_list<std::string
   return found;
 }
 
-// The column that holds a field (step 1 of the reader), worked out from the description.
+// The column that holds a field (where the reader starts), worked out from the description.
 int32_t findColumnOf(const TLogbuchDefRec &def, int field) {
   const Art art = artOf(def);
   if (art == Art::Zentrella) {
@@ -332,14 +332,14 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
   const Art art = artOf(def);
   const std::string_view program = def.Programm.view();
 
-  // 1, 2: the column and its raw text. The start time with seconds reads a time column with its
+  // The column and its raw text. The start time with seconds reads a time column with its
   // seconds; without a mask a time prints as hours and minutes, the form of field 28.
   std::string value =
       field == lfTimeOn && art == Art::Zeilen && isTimeColumn(def, columnOf(def, field))
           ? r.raw(columnOf(def, field), record, "hh:mm:ss")
           : r.field(field);
 
-  // 3: a DXCC entity number becomes its prefix.
+  // A DXCC entity number becomes its prefix.
   if (field == lfDxccPfx && program != "ZENTRELLA" && program != "ZENTRELLA3" &&
       program != "ZENTRELLA4") {
     int number = 0;
@@ -347,7 +347,7 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
       value = rs::TrimStr(DxccPrefixByNumber(std::to_string(number)));
   }
 
-  // 4: values derived from other columns.
+  // Values derived from other columns.
   if (rs::TrimStr(value).empty()) {
     switch (field) {
     case lfBandAlt:
@@ -395,7 +395,7 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
     }
   }
 
-  // 5: the call completed with its prefix and suffix columns.
+  // The call completed with its prefix and suffix columns.
   if (field == lfCall && art == Art::Zeilen) {
     const int p = columnsOf(def).callPrefix();
     const int s = columnsOf(def).callSuffix();
@@ -407,11 +407,11 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
       value = rs::TrimStr(value) + "/" + suffix;
   }
 
-  // 6: trimmed, field 22 excepted.
+  // Trimmed, field 22 excepted.
   if (field != lfFestDxcc)
     value = rs::TrimStr(value);
 
-  // 7: the start time of the sibling layouts, from the record itself.
+  // The start time of the sibling layouts, from the record itself.
   if (field == lfTimeOn && (program == "ZENTRELLA" || program == "VOREX2000" ||
                             program == "VOREX99" || program == "VOREX98")) {
     const RowBytes rec =
@@ -420,7 +420,7 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
                         : std::string();
   }
 
-  // 8: the newer sibling logbook.
+  // The newer sibling logbook.
   if (art == Art::Zentrella) {
     if (field == lfTimeOnAlt) {
       std::string t = r.raw(44);
@@ -437,7 +437,7 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
     }
   }
 
-  // 9: the one-letter codes.
+  // The one-letter codes.
   if (field == lfModeAlt)
     value = std::string(1, GetModeCode(value));
   else if (field == lfBandAlt)

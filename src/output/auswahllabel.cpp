@@ -319,7 +319,7 @@ bool TAuswahlLabel::eventFilter(QObject *watched, QEvent *event) {
 // ---- creation and closing -------------------------------------------------------------------
 
 void TAuswahlLabel::FormCreate() {
-  // 1.
+  // Placed and coloured; nothing chosen, no preview yet.
   PlaceAndColour();
   lEtikette->setCaption(QString());
   lKarte->setCaption(QString());
@@ -327,24 +327,24 @@ void TAuswahlLabel::FormCreate() {
     setChecked(r, false);
   bereit_ = true;
   VorschauVerbergen();
-  // 2.
+  // The current label, to select it again once the tree is filled.
   std::string gruppe, name;
   if (lb::AktLabel != nullptr) {
     gruppe = lb::AktLabel->Gruppe.str();
     name = lb::AktLabel->Name.str();
   }
-  // 3.
+  // The data files; without them the window closes.
   if (!lb::OpenAllDateien(false)) {
     schliessen_ = true;
     return;
   }
   dateienOffen_ = true;
-  // 4.
+  // Labels without a group get one.
   ReparierLeereGruppen();
-  // 5.
+  // The label tree and the list.
   FillLabelBaum(Labels, bereit_, false);
   FillLabelListe();
-  // 6.
+  // The label that was current is shown and selected; else the buffer is cleared.
   if (!LabelExistiert(labels(), gruppe, name)) {
     labels().F->ClearRecord();
   } else {
@@ -352,10 +352,10 @@ void TAuswahlLabel::FormCreate() {
     std::memcpy(&logbuch_, &lb::AktLabel->Logbuch, sizeof logbuch_);
     SelectLabelNode(TrimBlanks(gruppe), TrimBlanks(name), Labels);
   }
-  // 7.
+  // No labels: the buttons that need one go.
   if (!DateiHatSaetze())
     SetLabelKnoepfe(false);
-  // 8.
+  // Not editing; the newer look's buttons.
   neu_ = kopieren_ = aendern_ = false;
   btnendejq3->hide();
   btnhilfejq3->hide();
@@ -719,7 +719,7 @@ void TAuswahlLabel::btnAendernClick() {
 }
 
 void TAuswahlLabel::btnUebernahmeClick() {
-  // 1.
+  // Group, name and at least one format or e-mail kind are needed.
   const std::string gruppe = TrimBlanks(eGruppe->TextValue());
   const std::string name = TrimBlanks(eName->TextValue());
   if (gruppe.empty() || name.empty() ||
@@ -728,7 +728,7 @@ void TAuswahlLabel::btnUebernahmeClick() {
     return;
   }
   lb::DateiEintrag &e = labels();
-  // 2.-3. What every stored label record gets; continuation records keep their own bytes, as
+  // What every stored label record gets; continuation records keep their own bytes, as
   // they carry nothing but group, name, sequence and their part of the design.
   const uint8_t nichtAnzeigen = enichtanzeigen->isChecked() ? 255 : 0;
   const std::string blatt = platform::fromQString(lEtikette->Caption()).substr(0, 30);
@@ -747,7 +747,7 @@ void TAuswahlLabel::btnUebernahmeClick() {
 
   std::string meldung;
   if (neu_ && !kopieren_) {
-    // 4.
+    // A new label is added with its design, its e-mail text made when it has one.
     felder(*lb::AktLabel);
     const int32_t stream = lb::AktLabel->StreamLaenge;
     e.F->SetVarRecLength(static_cast<uint16_t>(
@@ -770,12 +770,12 @@ void TAuswahlLabel::btnUebernahmeClick() {
       }
     }
   } else if (neu_) {
-    // 5.
+    // A copy takes every record of the design.
     const LabelSatzErgebnis r = CopyLabelSaetze(e, lb::AktLabel->Gruppe.str(),
                                                 lb::AktLabel->Name.str(), gruppe, name, felder);
     meldung = LabelSatzMeldung(r);
   } else {
-    // 6.
+    // A changed label: renamed, or stored as a new one when the user says so.
     const std::string alteGruppe = lb::AktLabel->Gruppe.str();
     const std::string alterName = lb::AktLabel->Name.str();
     LabelSatzErgebnis r;
@@ -790,10 +790,9 @@ void TAuswahlLabel::btnUebernahmeClick() {
   }
 
   if (!meldung.empty()) {
-    // 7.
     controls::ShowFehler(meldung);
   } else {
-    // 8.
+    // Stored: the tree again, the buttons back to browsing.
     neu_ = false;
     aendern_ = false;
     NeuAufbauen(gruppe, name);
@@ -809,7 +808,7 @@ void TAuswahlLabel::btnUebernahmeClick() {
     SetEMailRadiosEnabled(false);
     bearbeitung_ = false;
   }
-  // 9.
+  // No copy pending; the sheet schema and preview follow the fields.
   kopieren_ = false;
   SchemaUndVorschau();
 }

@@ -320,7 +320,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   const bool email = e.EMailArt != 0;
   const int seiten = quelle.AnzahlSeiten();
 
-  // 1. Progress over every element that prints.
+  // Progress over every element that prints.
   int elemente = 0;
   for (int k = 0; k < seiten; ++k)
     for (const AusgabeElement &el : quelle.Elemente(k))
@@ -328,7 +328,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   if (hooks.FortschrittStart)
     hooks.FortschrittStart(elemente);
 
-  // 2. to 4. Copies, title and the first job, the page bitmap.
+  // Copies, title and the first job, the page bitmap.
   Lauf lauf(quelle, ziel, e, d);
   bool gestoppt = !lauf.beginne();
   if (gestoppt)
@@ -336,7 +336,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   else
     lauf.erzeugeBitmap(0);
 
-  // 5. Page mode.
+  // Page by page when pages are confirmed or mailed one at a time.
   bool p = e.EinzelBestaetigung || e.RestBestaetigung || email;
   int c = 1;
   int schritte = 0;
@@ -346,7 +346,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
     return d.Frage ? d.Frage(k, n) : FrageWiederholung(nullptr, k, n);
   };
 
-  // 6. The pages.
+  // The pages.
   for (int k = 0; k < seiten && !gestoppt;) {
     letzteAusgegeben = false;
     lauf.setzeSeite(k);
@@ -426,7 +426,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
     }
   }
 
-  // 7. The last page.
+  // The last page.
   if (!gestoppt) {
     if (!letzteAusgegeben && lauf.hatBitmap())
       lauf.gibAus(seiten - 1);
@@ -436,7 +436,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   }
   lauf.gibBitmapFrei();
 
-  // 8. The main window again.
+  // The main window again.
   if (hooks.ServerDruckEnde)
     hooks.ServerDruckEnde();
   if (hooks.Ende)

@@ -78,13 +78,13 @@ struct AusgabeDienste {
 // The progress display and the main window around the output. The defaults use the main
 // window's progress bar and labels as it lends them; the shell installs the rest.
 struct DruckausgabeHooks {
-  // Step 1: footer hidden, progress label "Druck", bar shown with 0..max.
+  // Before the first page: footer hidden, progress label "Druck", bar shown with 0..max.
   std::function<void(int max)> FortschrittStart;
   std::function<void(int position)> Fortschritt;
-  // Step 8: the server-mode print flag cleared, the main window brought to the front, the
-  // progress label cleared and hidden, the bar hidden, the footer shown.
+  // After the last page: the server-mode print flag cleared, the main window brought to the front,
+  // the progress label cleared and hidden, the bar hidden, the footer shown.
   std::function<void()> Ende;
-  // Part of step 8 that belongs to the main window: its server-mode print flag cleared. The
+  // The part of the end that belongs to the main window: its server-mode print flag cleared. The
   // shell installs it; unset: nothing.
   std::function<void()> ServerDruckEnde;
   void reset();
@@ -119,8 +119,8 @@ struct AusgabeErgebnis {
 // begin) and why, and how many pages went out before.
 std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten);
 
-// PrintSeiten's steps 1 to 8 for the pages of `quelle`. `ziel` is the print target (unused and
-// may be nullptr for e-mail labels).
+// The whole of PrintSeiten, from progress to the end, for the pages of `quelle`. `ziel` is the
+// print target (unused and may be nullptr for e-mail labels).
 AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
                              const AusgabeEinstellungen &einstellungen,
                              const AusgabeDienste &dienste);

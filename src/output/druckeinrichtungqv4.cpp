@@ -569,7 +569,7 @@ void TDruckeinrichtungqv4::ausrichtungSetzen(int horizontal, int vertikal) {
 }
 
 void TDruckeinrichtungqv4::FormCreate() {
-  // 1: the look.
+  // The look.
   setColor(controls::FensterFarbe);
   controls::StyleFormByTags(this);
   for (TqxBitBtn *b : {btnendejq4, btnabbruchjq4, btnhilfejq4})
@@ -577,7 +577,7 @@ void TDruckeinrichtungqv4::FormCreate() {
   for (TqxBitBtn *b : {btnendejq3, btnhilfejq3})
     b->hide();
 
-  // 2: the run's range; the alignment is for cards only.
+  // The run's range; the alignment is for cards only.
   const DruckLaufWerte w = druckeinrichtungHooks().lesen();
   eVon->SetValue(w.von);
   eBis->SetValue(w.bis);
@@ -595,7 +595,7 @@ void TDruckeinrichtungqv4::FormCreate() {
   lb::TLabelRec *label = lb::AktLabel;
 
   if (label != nullptr) {
-    // 3
+    // The label's own print switches.
     ebenutzerformat->setChecked(label->BenutzerFormat != 0);
     ceinedruckdatei->setChecked(label->EineDruckdatei != 0);
     eEinzel->setChecked(label->Einzel != 0);
@@ -603,11 +603,11 @@ void TDruckeinrichtungqv4::FormCreate() {
   }
 
   if (label != nullptr && !email()) {
-    // 4a: custom paper of 0 shows the label's format size (stored only by OK).
+    // Custom paper of 0 shows the label's format size (stored only by OK).
     double breite = label->PapierBreite, hoehe = label->PapierHoehe;
     if (breite == 0 || hoehe == 0)
       TestdruckKartenMM(*label, breite, hoehe);
-    // 4b-c
+    // Compatibility, paper size and the card's alignment.
     eqv3kompatibel->setChecked(label->NichtKompatibel == 0);
     evbreite->SetValue(breite);
     evhoehe->SetValue(hoehe);
@@ -618,12 +618,12 @@ void TDruckeinrichtungqv4::FormCreate() {
     int h = 0, v = 0;
     AusrichtungZerlegen(label->Ausrichtung, h, v);
     ausrichtungSetzen(h, v);
-    // 4d
+    // The printer and the orientation the label prints in.
     lDrucker->setCaption(platform::Printer().PrinterName());
     zeigeOrientierung(label->Querformat != 0 ? platform::poLandscape : platform::poPortrait);
     panelemail->hide();
   } else if (label != nullptr) {
-    // 5: e-mail labels.
+    // E-mail labels.
     ceinedruckdatei->hide();
     panelmenuekalibrierung->hide();
     if (auto *c = panelmenuenotizen->findChild<platform::TLabel *>(QStringLiteral("caption")))
@@ -642,10 +642,10 @@ void TDruckeinrichtungqv4::FormCreate() {
     for (TqxBitBtn *b : {btnemailplatzhalter, btnemailloeschen, btnemaileinfach, btnemailTabelle})
       b->hide();
 
-  // 6: the notes, or the e-mail text.
+  // The notes, or the e-mail text.
   Memo->setPlainText(NotizAlsMemoText(LiesLabelNotiz()));
 
-  // 7
+  // Print offsets and the 90 degree turn; the general page first.
   eVersatzh->SetValue(static_cast<int32_t>(shapes::DruckVersatzH));
   eVersatzv->SetValue(static_cast<int32_t>(shapes::DruckVersatzV));
   e90grad->setChecked(Druck90Grad);
@@ -800,7 +800,7 @@ void TDruckeinrichtungqv4::mehgStandardClick() {
 // ---- OK ----
 
 void TDruckeinrichtungqv4::btnendejq3Click() {
-  // 1: program-wide values and the main window's run.
+  // Program-wide values and the main window's run.
   shapes::DruckVersatzH = wert(eVersatzh);
   shapes::DruckVersatzV = wert(eVersatzv);
   Druck90Grad = e90grad->isChecked();
@@ -814,7 +814,7 @@ void TDruckeinrichtungqv4::btnendejq3Click() {
   if (lb::AktLabel != nullptr) {
     lb::TLabelRec &label = *lb::AktLabel;
     const auto b = [](bool on) -> uint8_t { return on ? 0xFF : 0; };
-    // 2
+    // The label's paper, alignment and print switches.
     label.PapierHoehe = mmWert(evhoehe);
     label.PapierBreite = mmWert(evbreite);
     label.BenutzerFormat = b(ebenutzerformat->isChecked());
@@ -834,7 +834,7 @@ void TDruckeinrichtungqv4::btnendejq3Click() {
       label.PapierSchacht = g->schacht;
       label.Druckername = g->name.substr(0, 15);
     }
-    // 3
+    // The e-mail settings of an e-mail label.
     if (email()) {
       label.EMailBildGroesse = gewaehlt(bildgroesse_);
       label.EMailBildTyp = gewaehlt(bildtyp_);
@@ -848,16 +848,15 @@ void TDruckeinrichtungqv4::btnendejq3Click() {
       label.EMailFeld = static_cast<uint8_t>(
           i >= 0 && i < static_cast<int>(comboFelder_.size()) ? comboFelder_[i] : 0);
     }
-    // 4-5
+    // The label and its notes stored.
     lb::StoreAktLabel();
     SpeichereLabelNotiz(MemoAlsNotiz(Memo));
   }
-  // 6
+  // The editor's background colour.
   const platform::TColor farbe = PmeHGFarbe->Color();
   speichereMeHGFarbe(farbe);
   if (farbe != 0 && druckeinrichtungqv4Hooks().maskeneditorFarbe)
     druckeinrichtungqv4Hooks().maskeneditorFarbe(farbe);
-  // 7
   done(platform::mrOk);
 }
 

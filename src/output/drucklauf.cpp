@@ -176,11 +176,11 @@ void TDruckvorschau::ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, i
 }
 
 void TDruckvorschau::RunDruck(bool Direct) {
-  // 1: nothing without a label and a page.
+  // Nothing without a label and a page.
   if (!bereit_ || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
     return;
   EndlosZeilen(Direct);
-  // 2
+  // The start cell within the sheet, at least one copy, and a design that can print.
   if (StartSpalte > Spalten)
     StartSpalte = 1;
   if (StartZeile > Zeilen)
@@ -190,7 +190,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
   if (!editor::DesignDruckbar())
     return;
   int fortschritt = 1;
-  // 3
+  // The preview's scroll range waits while the pages are laid out; progress is shown.
   platform::ResetPictureMessages();
   Blatt->DisableAutoRange();
   {
@@ -198,7 +198,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
     lb::KopieNummer = 0;
     SelectSortierungLauf();
 
-    // 4-9: the plan.
+    // The plan.
     const lb::TLabelRec &label = *lb::AktLabel;
     PlanEingabe e;
     e.Spalten = Spalten;
@@ -248,12 +248,12 @@ void TDruckvorschau::RunDruck(bool Direct) {
     zellTexte_.clear();
     lb::KopieNummer = 0;
 
-    // 10
+    // The scroll range again; the page buttons as on the last page.
     Blatt->EnableAutoRange();
     btnVSeite->setEnabled(Seiten.size() > 1);
     btnNSeite->setEnabled(false);
 
-    // 11
+    // A direct run prints, offers the check list of printed QSOs and closes.
     if (Direct) {
       // A printer that failed leaves nothing to confirm: no check list, and the run does not
       // end as printed.
@@ -270,7 +270,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
       setModalResult(1);
       done(1);
     }
-  } // 12: the progress display goes in any case.
+  } // The progress display goes in any case.
 }
 
 void TDruckvorschau::SeiteAusgegeben(std::size_t index) {

@@ -20,11 +20,11 @@ namespace quivel::output {
 namespace lb = quivel::logbook;
 
 void TDruckvorschau::RunDruckCD(bool Direct) {
-  // 1.
+  // Nothing without a label and a page.
   if (!Bereit() || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
     return;
   EndlosZeilen(Direct);
-  // 2.
+  // The start cell within the sheet, at least one copy, and a design that can print.
   if (StartSpalte > Spalten)
     StartSpalte = 1;
   if (StartZeile > Zeilen)
@@ -34,20 +34,20 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
   if (!editor::DesignDruckbar())
     return;
   int32_t fortschritt = 1;
-  // 3.
+  // The preview's scroll range waits while the pages are laid out.
   Blatt->DisableAutoRange();
   int32_t platziert = 0;
   {
     DruckFortschritt anzeige(QSOAnzahl < 1 ? 100 : QSOAnzahl * Anzahl);
     lb::KopieNummer = 0;
-    // 4.
+    // The first page; without it nothing is run.
     if (!AddSeite()) {
       Blatt->EnableAutoRange();
       return;
     }
     int zeile = StartZeile;
     int spalte = StartSpalte;
-    // 5. Only the first QSO of a range is a label here, and the range must hold it.
+    // Only the first QSO of a range is a label here, and the range must hold it.
     const bool imBereich = Werte.DruckAlle || (Werte.DruckVon <= 1 && Werte.DruckBis >= 1);
     bool gedruckt = true;
     for (int32_t c = 1; imBereich && c <= Anzahl; ++c) {
@@ -81,11 +81,11 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
       anzeige.setze(fortschritt);
     }
     lb::KopieNummer = 0;
-    // 6.
+    // The scroll range again; the page buttons as on the last page.
     Blatt->EnableAutoRange();
     btnVSeite->setEnabled(Seiten.size() > 1);
     btnNSeite->setEnabled(false);
-    // 7. An empty sheet is not worth a printer's sheet of labels.
+    // An empty sheet is not worth a printer's sheet of labels.
     if (Direct) {
       if (platziert == 0) {
         controls::ShowFehler(KeinLabelGedruckt);
@@ -99,7 +99,7 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
         done(1);
       }
     }
-  } // 8.
+  } // The progress display goes in any case.
 }
 
 } // namespace quivel::output

@@ -238,7 +238,7 @@ TDruckvorschau::~TDruckvorschau() {
 }
 
 bool TDruckvorschau::FormCreate() {
-  // 1: the auxiliary files and the print list.
+  // The auxiliary files and the print list.
   if (!lb::OpenAllDateien(false))
     return false;
   dateienOffen_ = true;
@@ -251,11 +251,11 @@ bool TDruckvorschau::FormCreate() {
     QSOAnzahl = lb::CountLogbuchQSOs(2, lb::lsAuswahl);
   }
 
-  // 2: the screen resolution.
+  // The screen resolution.
   Blatt->dpiX = logicalDpiX();
   Blatt->dpiY = logicalDpiY();
 
-  // 3: over the main window, right of its label column.
+  // Over the main window, right of its label column.
   const controls::MainWindowParts &parts = controls::mainWindowParts();
   if (parts.hasGeometry) {
     const controls::MainWindowGeometry &m = parts.geometry;
@@ -266,13 +266,13 @@ bool TDruckvorschau::FormCreate() {
   }
   controls::PlaceOverMainWindow(this);
 
-  // 4: the background is the origin of the pages.
+  // The background is the origin of the pages.
   Blatt->Untergrund = Blattuntergrund;
   Blatt->Zoom = 100;
   Blattuntergrund->SetBounds(0, 0, std::max(Blatt->ClientWidth(), 1),
                              std::max(Blatt->ClientHeight(), 1));
 
-  // 5-6: the geometry of the label's paper.
+  // The geometry of the label's paper.
   if (lb::AktLabel == nullptr)
     return false;
   DruckGeometrie g;
@@ -291,7 +291,7 @@ bool TDruckvorschau::FormCreate() {
   SeitenHoehe = g.SeitenHoehe;
   Papierformat = g.Papierformat;
 
-  // 7: the cells place themselves by the sheet geometry.
+  // The cells place themselves by the sheet geometry.
   Blatt->LinkerRand = RandLinks;
   Blatt->HorizAbstand = AbstandH;
   Blatt->ObererRand = RandOben;

@@ -480,20 +480,20 @@ std::string frageAdresse(const std::string &path, const std::string &call) {
 
 bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
                   const TabellenWert &tabelle) {
-  // 1. The page's QSO.
+  // The page's QSO.
   logbook::FindQSOByKey(2, logbook::lsAuswahl, key);
-  // 2. Its address field.
+  // Its address field.
   std::string address;
   if (label.EMailFeld != 0)
     address = readLogFeld(label.EMailFeld);
-  // 3. and 4. The address file and the subject.
+  // The address file and the subject.
   const std::string adressDatei = EMailAdressDatei();
   CreateEMailAdressDatei(adressDatei);
   if (label.EMailBetreff.size() == 0)
     label.EMailBetreff =
         EMailStandardBetreff(EigenesRufzeichenLeser ? EigenesRufzeichenLeser() : std::string());
   const std::string subject = label.EMailBetreff.str();
-  // 5. and 6. The address file, else the operator.
+  // Without one, the address file; else the user is asked.
   const std::string call = readLogFeld(2);
   if (address.empty())
     address = FindEMailAdresse(adressDatei, call);
@@ -502,7 +502,7 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
   if (address.empty())
     return false;
 
-  // 7. The message.
+  // The message.
   const std::string text = LoadEMailText(label, tabelle);
   const bool dialog = label.EMailOhneDialog == 0;
   const std::string ext = label.EMailBildTyp == 1 ? ".bmp" : ".jpg";

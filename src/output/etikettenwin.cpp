@@ -285,7 +285,7 @@ ButtonTwin TEtikettenWin::Waehlen() const {
 // ---- creation and destruction -----------------------------------------------------------------
 
 void TEtikettenWin::FormCreate() {
-  // 1. The older look's window buttons go; under the newer look its field buttons too.
+  // The older look's window buttons go; under the newer look its field buttons too.
   btnendejq3->hide();
   btnhilfejq3->hide();
   btnabbruchjq3->hide();
@@ -301,15 +301,15 @@ void TEtikettenWin::FormCreate() {
     face.setPixelSize(12);
     setFont(face);
   }
-  // 2.
+  // The tree sorted by name; the window counts as ready.
   sortKey_ = 1;
   bereit_ = true;
-  // 3.-4.
+  // Placed over the main window, in its colour.
   PlaceAndColour();
-  // 5. A one-pixel frame of Blatt round the sheet preview.
+  // A one-pixel frame of Blatt round the sheet preview.
   Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2, Blatt->height() + 2);
   BlattBox->move(1, 1);
-  // 6. Without both format files the window closes again; nothing walks an unopened file.
+  // Without both format files the window closes again; nothing walks an unopened file.
   if (!lb::OpenKEVA1001()) {
     schliessen_ = true;
     return;
@@ -320,13 +320,13 @@ void TEtikettenWin::FormCreate() {
     return;
   }
   dateienOffen_ = true;
-  // 7.
+  // The format tree filled; the fields stay locked until a format is new or changed.
   FillMarken();
   lb::Dateien.KEVA1EE1.F->ClearRecord();
   EnableFormatFelder(false);
   btnNeuFormat->hide();
   btnaendernformat->hide();
-  // 8.
+  // The CD edition's sheet kinds and inner diameter; the newer look's extra sheet kind.
   if (IsCDEdition()) {
     lIDM->show();
     eIDM->show();
@@ -336,7 +336,7 @@ void TEtikettenWin::FormCreate() {
   } else if (controls::NeueOberflaeche) {
     eFormatBlatt->addItem(QString::fromStdString(BlattFormatCaptions(true).back()));
   }
-  // 9.
+  // New formats from the program's own list join the file.
   ImportEtikettenNeu();
 }
 
@@ -539,7 +539,7 @@ void TEtikettenWin::AfterExitAll(QWidget *changed) {
   if (fieldGuard_)
     return;
   fieldGuard_ = true;
-  // 1.
+  // The label's size and margins as typed.
   double w = 0, links = 0, oben = 0, h = 0, d = 0;
   eBreite->GetValue(w);
   eLinkerRand->GetValue(links);
@@ -547,7 +547,7 @@ void TEtikettenWin::AfterExitAll(QWidget *changed) {
   eHoeheADM->GetValue(h);
   eIDM->GetValue(d);
   const int item = eFormatBlatt->currentIndex();
-  // 2. The CD rules.
+  // The CD rules.
   if (IsCDEdition()) {
     if (d > w) {
       d = w * 0.5;
@@ -567,14 +567,14 @@ void TEtikettenWin::AfterExitAll(QWidget *changed) {
       }
     }
   }
-  // 3.
+  // The pitches and the counts of rows and columns.
   double v = 0, p = 0;
   uint8_t r = 0, c = 0;
   eVertAbstand->GetValue(v);
   eHorizAbstand->GetValue(p);
   eAnzSpalte->GetValue(r);
   eAnzZeile->GetValue(c);
-  // 4. A pitch is never smaller than the label.
+  // A pitch is never smaller than the label.
   if (h > v) {
     v = h;
     eVertAbstand->SetValue(v);
@@ -583,9 +583,8 @@ void TEtikettenWin::AfterExitAll(QWidget *changed) {
     p = w;
     eHorizAbstand->SetValue(p);
   }
-  // 5.
   RepaintPreviews();
-  // 6. A single row or column has no pitch of its own.
+  // A single row or column has no pitch of its own.
   if (r == 1) {
     eVertAbstand->setEnabled(false);
     v = h;
@@ -600,7 +599,7 @@ void TEtikettenWin::AfterExitAll(QWidget *changed) {
   }
   eVertAbstand->SetValue(v);
   eHorizAbstand->SetValue(p);
-  // 7. Continuous paper is as wide as its columns and both margins.
+  // Continuous paper is as wide as its columns and both margins.
   if (item == BlattFormatEndlos && !IsCDEdition()) {
     if (c == 0)
       eAnzZeile->SetValue(uint8_t{1});
@@ -609,7 +608,6 @@ void TEtikettenWin::AfterExitAll(QWidget *changed) {
     else if (c > 1)
       continuousWidth_ = w + (c - 1) * p + 2 * links;
   }
-  // 8.
   fieldGuard_ = false;
 }
 
@@ -639,12 +637,11 @@ bool TEtikettenWin::eventFilter(QObject *watched, QEvent *event) {
 // ---- buttons ---------------------------------------------------------------------------------
 
 void TEtikettenWin::btnNeujq3Click() {
-  // 1.
+  // Unsaved changes first, if the user wants them kept.
   if (Speichern().isEnabled() && controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
     btnUebernahmejq3Click();
-  // 2.
   Blatt->setColor(BlattFarbe);
-  // 3.
+  // Fields of a one-label sheet, the sizes by edition.
   const bool cd = IsCDEdition();
   fieldGuard_ = true;
   eName->SetValue(std::string());
@@ -657,14 +654,14 @@ void TEtikettenWin::btnNeujq3Click() {
   eAnzZeile->SetValue(uint8_t{1});
   eAnzSpalte->SetValue(uint8_t{1});
   fieldGuard_ = false;
-  // 4.
+  // The fields unlocked for the new format.
   continuousWidth_ = 0;
   editing_ = true;
   EnableFormatFelder(true);
   RepaintPreviews();
   eFormatBlattChange();
   eName->setFocus();
-  // 5. Storing waits for a key in the fields.
+  // Storing waits for a key in the fields.
   Speichern().setEnabled(false);
   Loeschen().setEnabled(false);
   for (QRadioButton *r : {eSortName, eSortGroesse, eSortFormat})
@@ -673,12 +670,12 @@ void TEtikettenWin::btnNeujq3Click() {
 }
 
 void TEtikettenWin::btnUebernahmejq3Click() {
-  // 1.
+  // A name and a size are needed.
   const std::string n = eName->TextValue();
   const Felder f = LeseFelder();
   if (n.empty() || f.hoehe <= 0 || f.breite <= 0)
     return;
-  // 2. A new format after "Neu", else the shown own format (as a copy when renamed and so
+  // A new format after "Neu", else the shown own format (as a copy when renamed and so
   // wished).
   const bool neuSichtbar = !btnNeujq3->isHidden() || !btnNeujq4->isHidden();
   bool hinzufuegen = true;
@@ -706,7 +703,7 @@ void TEtikettenWin::btnUebernahmejq3Click() {
   };
   lb::TEtikettenformatRec rec;
   if (hinzufuegen) {
-    // 3.
+    // A new own format.
     e.F->ClearRecord();
     std::memcpy(&rec, e.Buf, sizeof rec);
     rec.Marke = EigeneMarke;
@@ -714,7 +711,7 @@ void TEtikettenWin::btnUebernahmejq3Click() {
     std::memcpy(e.Buf, &rec, sizeof rec);
     e.F->AddRecord();
   } else {
-    // 5. The edited format is read again, so that nothing but it is written over.
+    // The edited format is read again, so that nothing but it is written over.
     e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, editedName_));
     if (rs::IfdErrorClass == 0) {
       std::memcpy(&rec, e.Buf, sizeof rec);
@@ -723,12 +720,12 @@ void TEtikettenWin::btnUebernahmejq3Click() {
       e.F->PutRecord();
     }
   }
-  // 6.
+  // A failed store is said and changes nothing shown.
   if (rs::IfdErrorClass != 0) {
     ZeigeSpeicherFehler(e, n, true);
     return;
   }
-  // 7. The stored format is shown again under "Eigene".
+  // The stored format is shown again under "Eigene".
   std::memcpy(&rec, e.Buf, sizeof rec);
   savedBrand_ = rec.Marke.str();
   savedName_ = rec.Name.str();
@@ -744,11 +741,11 @@ void TEtikettenWin::btnUebernahmejq3Click() {
 }
 
 void TEtikettenWin::btnLoeschenjq3Click() {
-  // 1. Only the own format that is selected.
+  // Only the own format that is selected.
   QTreeWidgetItem *node = eMarken->Selected();
   if (!IsEigeneNode(node))
     return;
-  // 2.
+  // Deleted, noting the format that follows it.
   savedName_.clear();
   lb::DateiEintrag &e = lb::Dateien.KEVA1EE1;
   e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, TFormatTree::NodeText(node)));
@@ -760,16 +757,15 @@ void TEtikettenWin::btnLoeschenjq3Click() {
       savedName_ = rec.Name.str();
     }
   }
-  // 3.
+  // The tree again, on the following format.
   FillMarken();
   SelectEigeneNode(savedName_);
-  // 4.
+  // Empty fields, no sheet kind.
   fieldGuard_ = true;
   LeereFelder(true);
   SetItem(-1);
   continuousWidth_ = 0;
   fieldGuard_ = false;
-  // 5.
   Loeschen().setEnabled(false);
 }
 

@@ -94,7 +94,7 @@ QImage TEtikettenWin::BlattBoxBild() {
 }
 
 void TEtikettenWin::BlattBoxPaint(TCanvas &canvas) {
-  // 1.-2.
+  // Nothing before the window is ready or without a sheet kind; then the paper's size.
   if (!bereit_ || eFormatBlatt->currentIndex() < 0)
     return;
   const Felder f = LeseFelder();
@@ -109,14 +109,14 @@ void TEtikettenWin::BlattBoxPaint(TCanvas &canvas) {
   int rows = f.zeilen;
   if (f.item == BlattFormatEndlos && !IsCDEdition())
     rows = f.vertAbstand > 0 ? static_cast<int>(std::trunc(29.7 / f.vertAbstand + 1.0)) : 1;
-  // 3.
+  // Nothing to draw without a label or paper size.
   if (f.hoehe == 0 || f.breite == 0 || pw == 0)
     return;
-  // 4.
+  // The paper fills the box's width; labels white with grey edges.
   const double s = BlattBox->width() / pw;
   canvas.Pen.setColor(kGrau);
   canvas.Brush.setColor(platform::clWhite);
-  // 5. Columns outside, rows inside.
+  // Columns outside, rows inside.
   for (int c = 1; c <= f.spalten; ++c) {
     for (int r = 1; r <= rows; ++r) {
       const int x1 = Round(((c - 1) * f.horizAbstand + f.links) * s);
@@ -134,7 +134,7 @@ void TEtikettenWin::BlattBoxPaint(TCanvas &canvas) {
         canvas.FloodFill(x1 + 1, y1 + 1, kGrau, platform::fsBorder);
     }
   }
-  // 6. The sprocket holes of continuous paper.
+  // The sprocket holes of continuous paper.
   if (f.item == BlattFormatEndlos && !IsCDEdition()) {
     canvas.Brush.setColor(BlattUntergrund->Color());
     const int d = Round(0.4 * s);
@@ -233,7 +233,7 @@ std::vector<std::string> TEtikettenWin::MassTexte() {
 }
 
 void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
-  // 1.
+  // Nothing before the window is ready; then the paper's size.
   breitenLayout_ = 0;
   if (!bereit_)
     return;
@@ -253,13 +253,13 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
   const bool endlos = f.item == BlattFormatEndlos && !IsCDEdition();
   const int bw = EtikBox->width();
   const int bh = EtikBox->height();
-  // 2.
+  // The first label's centre in the box.
   const int cx = bw * 50 / 100;
   const int cy = bh * 60 / 100;
-  // 3. The first label with its margins takes at most half the box each way.
+  // The first label with its margins takes at most half the box each way.
   const double s =
       std::min(bh * 50 / ((f.hoehe + f.oben) * 100), bw * 50 / ((f.breite + f.links) * 100));
-  // 4.
+  // The first label's corners and the page round it.
   const int x1 = cx - Round(s * f.breite / 2);
   const int y1 = cy - Round(s * f.hoehe / 2);
   const int x2 = cx + Round(s * f.breite / 2);
@@ -268,7 +268,7 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
   const int pageTop = y1 - Round(s * f.oben);
   const int pageRight = pageLeft + Round(s * pw);
   const int pageBottom = pageTop + Round(s * ph);
-  // 5. The page, its left and top edges (and the right one of continuous paper).
+  // The page, its left and top edges (and the right one of continuous paper).
   canvas.Pen.setColor(platform::clBlack);
   if (papier) {
     canvas.Brush.setColor(Blatt->Color());
@@ -279,12 +279,12 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
     if (endlos)
       canvas.LineTo(pageRight, pageBottom);
   }
-  // 6.
+  // The pitch is never below the label's size; continuous paper shows a hundred rows.
   const int rowStep = f.vertAbstand > f.hoehe ? Round(s * f.vertAbstand) : Round(s * f.hoehe);
   const int colStep = f.horizAbstand > f.breite ? Round(s * f.horizAbstand) : Round(s * f.breite);
   const int rows = endlos ? 100 : f.zeilen;
   canvas.Brush.setColor(platform::clWhite);
-  // 7. Columns outside; labels that start beyond the box cannot show.
+  // Columns outside; labels that start beyond the box cannot show.
   const int lw = Round(s * f.breite);
   const int lh = Round(s * f.hoehe);
   for (int i = 0; i < f.spalten; ++i) {
@@ -305,7 +305,7 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
         canvas.FloodFill(fx, fy, platform::clBlack, platform::fsBorder);
     }
   }
-  // 8. The sprocket holes of continuous paper.
+  // The sprocket holes of continuous paper.
   if (endlos) {
     canvas.Brush.setColor(platform::clBtnFace);
     const int d = Round(0.4 * s);
@@ -325,7 +325,7 @@ void TEtikettenWin::EtikBoxPaint(TCanvas &canvas) {
     canvas.Brush.setColor(platform::clWhite);
   }
 
-  // 9. The measures.
+  // The measures.
   canvas.Font.setName(QStringLiteral("MS Sans Serif"));
   canvas.Font.setHeight(-11);
   canvas.Font.setColor(platform::clBlack);

@@ -136,7 +136,7 @@ ButtonTwin TGetLabel::Uebernehmen() const {
 }
 
 void TGetLabel::FormCreate() {
-  // 1.-2.
+  // The e-mail-only box shown unticked; placed and coloured; no label shown yet.
   checknuremail->setChecked(false);
   checknuremail->show();
   PlaceAndColour();
@@ -144,20 +144,19 @@ void TGetLabel::FormCreate() {
   for (platform::TLabel *l : {lEtikette, lKarte, lGruppe, lName, lLogbuch, lDatei})
     l->setCaption(QString());
   VorschauVerbergen();
-  // 3.
+  // The current label, to select it again once the tree is filled.
   std::string schluessel;
   if (lb::AktLabel != nullptr)
     schluessel =
         text::PadStr(lb::AktLabel->Gruppe.str(), 10) + text::PadStr(lb::AktLabel->Name.str(), 20);
-  // 4.
+  // The data files; without them the window closes.
   if (!lb::OpenAllDateien(false)) {
     schliessen_ = true;
     return;
   }
   dateienOffen_ = true;
-  // 5.
   FillLabelBaum(Labels, bereit_, nurEMail_);
-  // 6.
+  // Without labels nothing can be taken; else the current one is selected.
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   if (e.F == nullptr || e.F->RecordCount() == 0) {
     Uebernehmen().setEnabled(false);
@@ -165,7 +164,7 @@ void TGetLabel::FormCreate() {
     SelectLabelNode(TrimBlanks(schluessel.substr(0, 10)), TrimBlanks(schluessel.substr(10, 20)),
                     Labels);
   }
-  // 7.
+  // The newer look's buttons.
   btnendejq3->hide();
   btnabbruchjq3->hide();
   btnhilfejq3->hide();

@@ -178,7 +178,7 @@ ButtonTwin TKartenWin::Nehmen() const {
 }
 
 void TKartenWin::FormCreate() {
-  // 1.-2.
+  // The older look's window buttons go; under the newer look its field buttons too.
   btnendejq3->hide();
   btnhilfejq3->hide();
   btnabbruchjq3->hide();
@@ -194,15 +194,15 @@ void TKartenWin::FormCreate() {
     face.setPixelSize(12);
     setFont(face);
   }
-  // 3.-5.
+  // Ready, placed over the main window, in its colour.
   bereit_ = true;
   PlaceAndColour();
-  // 6. The preview's first proportions, and a one-pixel frame of Blatt round the card.
+  // The preview's first proportions, and a one-pixel frame of Blatt round the card.
   BlattBox->resize(BlattBox->width(), Round(BlattBox->width() * 4.0 / 5));
   Blatt->resize(Blatt->width(), Round(Blatt->width() * 4.0 / 5));
   Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2, Blatt->height() + 1);
   BlattBox->move(1, 1);
-  // 7. Without both card files the window closes again.
+  // Without both card files the window closes again.
   if (!lb::OpenKEVA1002()) {
     schliessen_ = true;
     return;
@@ -213,7 +213,7 @@ void TKartenWin::FormCreate() {
     return;
   }
   dateienOffen_ = true;
-  // 8.
+  // The format tree filled; the fields stay locked until a format is new or changed.
   FillMarken();
   lb::Dateien.KEVA1EE2.F->ClearRecord();
   EnableFormatFelder(false);
@@ -390,7 +390,7 @@ void TKartenWin::btnNeujq3Click() {
 }
 
 void TKartenWin::btnUebernahmejq3Click() {
-  // 1.
+  // A name and a size are needed.
   const std::string name = eName->TextValue();
   double h = 0, w = 0;
   eHoehe->GetValue(h);
@@ -411,11 +411,11 @@ void TKartenWin::btnUebernahmejq3Click() {
   };
   bool gespeichert = false;
   if (!btnendejq3->isEnabled()) {
-    // 2. A new card format after "Neu".
+    // A new card format after "Neu".
     add();
     gespeichert = rs::IfdErrorClass == 0;
   } else if (IsEigeneNode(Marken->Selected())) {
-    // 3. The own card format shown, read again so that nothing but it is written over.
+    // The own card format shown, read again so that nothing but it is written over.
     e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, currentName_));
     if (rs::IfdErrorClass == 0) {
       std::memcpy(&rec, e.Buf, sizeof rec);
@@ -433,11 +433,10 @@ void TKartenWin::btnUebernahmejq3Click() {
     }
   }
   if (!gespeichert) {
-    // 5.
     ZeigeSpeicherFehler(e, name, false);
     return;
   }
-  // 4. The stored card format is shown again under "Eigene".
+  // The stored card format is shown again under "Eigene".
   std::memcpy(&rec, e.Buf, sizeof rec);
   reselectName_ = rec.Name.str();
   FillMarken();

@@ -249,7 +249,7 @@ void TLabelAssi1::btnweiterjq3Click() {
   if (e.F == nullptr || lb::AktLabel == nullptr)
     return;
   lb::TLabelRec &r = *lb::AktLabel;
-  // 1. Saving the editor's design keeps its outputs.
+  // Saving the editor's design keeps its outputs.
   std::string karte, blatt;
   uint8_t email = 0;
   if (modus_ == assiSpeichernUnter) {
@@ -261,7 +261,7 @@ void TLabelAssi1::btnweiterjq3Click() {
   // the run's, and a cancel could not take the older one away.
   if (!gruppe_.empty() || !name_.empty())
     LabelDesLaufsLoeschen();
-  // 2.-3.
+  // A new label record of group and name, with the newer alignment method.
   e.F->ClearRecord();
   r.Gruppe = gruppe.substr(0, 10);
   r.Name = name.substr(0, 20);
@@ -273,7 +273,7 @@ void TLabelAssi1::btnweiterjq3Click() {
   }
   e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
   e.F->AddRecord();
-  // 4.
+  // A label of that name, or a failed store, is said; the name can be changed.
   if (rs::IfdErrorClass != 0) {
     if (liesLabel(gruppe.substr(0, 10), name.substr(0, 20)))
       controls::ShowFehler("Label bereits vorhanden!");
@@ -282,7 +282,7 @@ void TLabelAssi1::btnweiterjq3Click() {
     eName->setFocus();
     return;
   }
-  // 5.
+  // Saving the editor's design ends here; a new label goes on to the formats.
   if (modus_ == assiSpeichernUnter) {
     done(platform::mrOk);
     return;
@@ -491,14 +491,14 @@ QImage TLabelAssi2::BlattBoxBild() const {
 }
 
 void TLabelAssi2::btnweiterjq3Click() {
-  // 1.
+  // The label of this run, read again.
   if (!liesLabel(seite1_.RunGruppe(), seite1_.RunName())) {
     controls::ShowFehler("Fehler beim Laden des Labels!");
     return;
   }
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   lb::TLabelRec &r = *lb::AktLabel;
-  // 2.
+  // The formats and the e-mail kind chosen on this page.
   r.Etikettenformat = platform::fromQString(lEtikette->Caption()).substr(0, 30);
   r.Kartenformat = platform::fromQString(lKarte->Caption()).substr(0, 30);
   r.EMailArt = lb::emKeine;
@@ -512,7 +512,7 @@ void TLabelAssi2::btnweiterjq3Click() {
     controls::ShowFehler("Fehler beim Speichern des Labels!");
     return;
   }
-  // 3. Every pass makes a text record of its own; the label points to the newest.
+  // Every pass makes a text record of its own; the label points to the newest.
   if (r.EMailArt != lb::emKeine) {
     if (const int32_t nummer = CreateEMailText(r.EMailArt); nummer > 0) {
       seite1_.TextAngelegt(nummer);
@@ -520,7 +520,7 @@ void TLabelAssi2::btnweiterjq3Click() {
       lb::StoreAktLabel();
     }
   }
-  // 4.
+  // Called from the editor, the assistant ends here; else the logbook page follows.
   if (ausEditor_) {
     done(platform::mrOk);
     return;

@@ -111,7 +111,7 @@ AlteFeldEintraege(QWidget *container, const std::vector<std::pair<std::string, i
 void TAuswahlLabel::btnLBZuordnungClick() {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   const auto assi3 = [this] { return auswahlLabelHooks().showLabelAssi3(this, logbuch_); };
-  // 1. A label of ZENTRELLA3 only gets its logbook again.
+  // A label of ZENTRELLA3 only gets its logbook again.
   if (lb::AktLabel->Logbuch.Programm.str() == "ZENTRELLA3") {
     const std::string gruppe = lb::AktLabel->Gruppe.str();
     const std::string name = lb::AktLabel->Name.str();
@@ -122,14 +122,14 @@ void TAuswahlLabel::btnLBZuordnungClick() {
     SelectLabelNode(gruppe, name, Labels);
     return;
   }
-  // 2.1-2.3
+  // The logbook and fields before, for placeholders that must be assigned anew.
   const bool hatPlatzhalter = !platzhalterAuf(LabelBlatt).empty();
   const std::string altesProgramm = lb::AktLabel->Logbuch.Programm.str();
   const std::string alteDatei = lb::AktLabel->Logbuch.Datei.str();
   std::vector<std::pair<std::string, int32_t>> alteFelder;
   if (hatPlatzhalter)
     alteFelder = FeldCaptions();
-  // 2.4 A new label is stored first, so that the logbook page has a record to store into.
+  // A new label is stored first, so that the logbook page has a record to store into.
   if (neu_) {
     const std::string gruppe = TrimBlanks(eGruppe->TextValue());
     const std::string name = TrimBlanks(eName->TextValue());
@@ -150,10 +150,10 @@ void TAuswahlLabel::btnLBZuordnungClick() {
     }
     neu_ = false;
   }
-  // 2.5
+  // The logbook page; nothing changes when it is cancelled.
   if (assi3() != platform::mrOk)
     return;
-  // 2.6
+  // The placeholders follow the new logbook: converted for Zentrella, else assigned anew.
   raise();
   const std::string neuesProgramm = lb::AktLabel->Logbuch.Programm.str();
   if ((neuesProgramm == "ZENTRELLA3" || neuesProgramm == "ZENTRELLA4") &&
@@ -165,7 +165,6 @@ void TAuswahlLabel::btnLBZuordnungClick() {
   } else {
     PlatzhalterNeuZuordnen(alteFelder, altesProgramm, alteDatei);
   }
-  // 2.7
   LogbuchZeigen();
 }
 

@@ -145,7 +145,7 @@ void TOeffneLabel::BitBtn1Click() {
 
 void RunLabelBefehl() {
   QWidget *haupt = controls::mainWindowParts().mainWindow;
-  // 1.
+  // The start dialog; a failure counts as cancelled.
   int ergebnis = 0;
   try {
     TOeffneLabel dialog(haupt);
@@ -154,7 +154,7 @@ void RunLabelBefehl() {
   } catch (const std::exception &) {
     ergebnis = 0;
   }
-  // 2.-7.
+  // What the user chose; a label left by a cancelled or failed branch is the one before.
   switch (ergebnis) {
   case mrLabelNeu: {
     const GemerktesLabel vorher;

@@ -71,8 +71,8 @@ void EnginePrevKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
 // Clears the position of the key.
 void EngineClearKey(TFileBlockRec *block, int32_t keyNr);
 
-// True when the entry exists; the reference counts only with duplicates and when it is not
-// 0. The position is not touched.
+// True when the entry exists; the reference counts only with duplicates and when it is non-zero.
+// The position is not touched.
 bool EngineKeyExists(TFileBlockRec *block, int32_t keyNr, int32_t reference, std::string_view key);
 
 // The number of entries of the key (0 when the checks fail).

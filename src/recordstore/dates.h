@@ -49,8 +49,7 @@ inline constexpr int TodayHourOffset = -2;
 // The two-digit-year window: 40..99 -> 1940..1999, 0..39 -> 2000..2039, others unchanged.
 int WindowYear(int year);
 
-// True when the (windowed) year divides by 4 and not by 4000, and either not by 100 or by
-// 400.
+// True when the (windowed) year divides by 4 and not by 4000, and either not by 100 or by 400.
 bool IsLeapYear(int year);
 
 // Days of the month in the (windowed) year: 31, 30, 28 or 29; 0 for a month outside 1..12.

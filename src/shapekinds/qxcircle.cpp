@@ -122,14 +122,12 @@ void TqxCircle::Mirror(bool horizontal) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void TqxCircle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
-  const bool fp = mode != shapes::DrawPrint;
+bool TqxCircle::DrawKind(const shapes::TDrawFrame &frame) {
+  platform::TCanvas &canvas = frame.Canvas;
+  const int mode = frame.Mode;
+  const int32_t x = frame.X, y = frame.Y, ox = frame.OriginX, oy = frame.OriginY;
+  const bool fp = frame.ForPaint;
   const double sTop = TopMM, sLeft = LeftMM, sWidth = WidthMM, sHeight = HeightMM;
-  int32_t ox = 0, oy = 0;
-  if (mode == shapes::DrawScreen) {
-    ox = DrawPix(*this, true, true, false, sLeft);
-    oy = DrawPix(*this, false, true, false, sTop);
-  }
 
   const bool verlauf = Farbverlauf && Brush.Style() != platform::bsClear;
   int steps = 1;
@@ -139,18 +137,13 @@ void TqxCircle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
     steps = 100;
     d = m / 100;
     // Every pass moves the outline by at least one target pixel.
-    while (steps > 1 && DrawPix(*this, false, fp, true, d) < 1) {
+    while (steps > 1 && DrawPix(false, fp, true, d) < 1) {
       --steps;
       d = m / steps;
     }
   }
 
-  canvas.Pen.setWidth(std::max(1, DrawPix(*this, true, fp, true, PenWidthMM)));
-  canvas.Pen.setStyle(platform::psClear);
-  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
-  canvas.Brush.setColor(Brush.Color());
-  canvas.Brush.setStyle(Brush.Style());
+  SetCanvasPen(frame, platform::psClear);
 
   for (int j = 1; j <= steps; ++j) {
     if (verlauf) {
@@ -172,17 +165,14 @@ void TqxCircle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
   canvas.Pen.setStyle(Pen.Style());
   canvas.Brush.setStyle(platform::bsClear);
   DrawArc(canvas, mode, x, y, ox, oy);
-
-  DrawMarkDots(*this, canvas, mode);
+  return true;
 }
 
 void TqxCircle::ArcPoints(int mode, int32_t ox, int32_t oy, QPoint &s, QPoint &e) {
   const bool fp = mode != shapes::DrawPrint;
   const auto point = [&](double a) {
-    int32_t px =
-        DrawPix(*this, true, fp, false, LeftMM + WidthMM / 2 + WidthMM / 2 * std::cos(a)) - ox;
-    int32_t py =
-        DrawPix(*this, false, fp, false, TopMM + HeightMM / 2 + HeightMM / 2 * std::sin(a)) - oy;
+    int32_t px = DrawPix(true, fp, false, LeftMM + WidthMM / 2 + WidthMM / 2 * std::cos(a)) - ox;
+    int32_t py = DrawPix(false, fp, false, TopMM + HeightMM / 2 + HeightMM / 2 * std::sin(a)) - oy;
     px = std::max(px, 0);
     py = std::max(py, 0);
     if (mode == shapes::DrawScreen) {
@@ -199,10 +189,8 @@ void TqxCircle::DrawArc(platform::TCanvas &canvas, int mode, int32_t x, int32_t 
                         int32_t oy) {
   const bool fp = mode != shapes::DrawPrint;
   const int32_t p = canvas.Pen.Width() / 2;
-  const int32_t px = DrawPix(*this, true, fp, false, LeftMM),
-                py = DrawPix(*this, false, fp, false, TopMM);
-  const int32_t pw = DrawPix(*this, true, fp, true, WidthMM),
-                ph = DrawPix(*this, false, fp, true, HeightMM);
+  const int32_t px = DrawPix(true, fp, false, LeftMM), py = DrawPix(false, fp, false, TopMM);
+  const int32_t pw = DrawPix(true, fp, true, WidthMM), ph = DrawPix(false, fp, true, HeightMM);
   // On its own control the box is pulled in by half the pen, so the outline stays inside.
   int32_t x1 = px - x, y1 = py - y, x2 = px + pw - x, y2 = py + ph - y;
   if (mode == shapes::DrawScreen) {

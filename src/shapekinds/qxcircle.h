@@ -56,7 +56,6 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
   // Mirrors the angles (the box stays); the two change places so that the arc keeps its
   // drawing direction. A full ellipse stays full.
@@ -75,6 +74,7 @@ public:
                       bool &Accept);
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
   // The circle's part of the record and the base record.
   void WriteCircleFields(shapes::ShapeWriter &w);

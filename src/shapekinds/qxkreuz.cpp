@@ -73,18 +73,17 @@ void TqxKKreuz::SetBottomMM(double v) {
   CalcVertPixels();
 }
 
-void TqxKKreuz::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
-  const bool forPaint = mode != DrawPrint;
+bool TqxKKreuz::DrawKind(const TDrawFrame &frame) {
+  platform::TCanvas &canvas = frame.Canvas;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
   const int32_t px = mm2Pix(true, forPaint, false, LeftMM);
   const int32_t py = mm2Pix(false, forPaint, false, TopMM);
   const int32_t pw = mm2Pix(true, forPaint, true, WidthMM);
   const int32_t ph = mm2Pix(false, forPaint, true, HeightMM);
-  canvas.Pen.setWidth(std::max(1, mm2Pix(true, forPaint, true, PenWidthMM)));
-  canvas.Pen.setStyle(Pen.Style());
-  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
+  SetCanvasPen(frame, Pen.Style());
   int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (mode == DrawScreen) {
+  if (frame.OwnControl) {
     y1 = std::min<int64_t>(ph, Height() - 1);
     x1 = std::min<int64_t>(pw, Width() - 1);
   } else {
@@ -102,6 +101,7 @@ void TqxKKreuz::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
   const int64_t xm = x0 + (x1 - x0) / 2;
   canvas.MoveTo(c(xm - x), c(y0 - y));
   canvas.LineTo(c(xm - x), c(y1 - y));
+  return true;
 }
 
 // ---- Property bar -------------------------------------------------------------------------------

@@ -35,10 +35,12 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
+  // Unlike the other kinds the cross shows no marker dots.
+  bool ShowsMarkerDots() const override { return false; }
   void WriteFields(shapes::ShapeWriter &w) override;
 };
 

@@ -155,18 +155,17 @@ void TQxLinie::ResizeTo(int32_t x, int32_t y) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void TQxLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
-  const bool forPaint = mode != DrawPrint;
+bool TQxLinie::DrawKind(const TDrawFrame &frame) {
+  platform::TCanvas &canvas = frame.Canvas;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
   const int32_t px = mm2Pix(true, forPaint, false, LeftMM);
   const int32_t py = mm2Pix(false, forPaint, false, TopMM);
   const int32_t pw = mm2Pix(true, forPaint, true, WidthMM);
   const int32_t ph = mm2Pix(false, forPaint, true, HeightMM);
-  canvas.Pen.setWidth(std::max(1, mm2Pix(true, forPaint, true, PenWidthMM)));
-  canvas.Pen.setStyle(Pen.Style());
-  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
+  SetCanvasPen(frame, Pen.Style());
   int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (mode == DrawScreen) {
+  if (frame.OwnControl) {
     x1 = std::min<int64_t>(pw, Width() - 1);
     y1 = std::min<int64_t>(ph, Height() - 1);
   } else {
@@ -185,26 +184,7 @@ void TQxLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     canvas.MoveTo(c(x0 - x), c(y1 - y));
     canvas.LineTo(c(x1 - x), c(y0 - y));
   }
-  if (mode == DrawScreen && !AufVorschau()) {
-    if (HasBedingungen()) {
-      canvas.Brush.setStyle(platform::bsSolid);
-      canvas.Brush.setColor(platform::clFuchsia);
-      canvas.Pen.setStyle(platform::psSolid);
-      canvas.Pen.setMode(platform::pmCopy);
-      canvas.Pen.setWidth(1);
-      canvas.Pen.setColor(platform::clFuchsia);
-      canvas.Ellipse(0, 0, 4, 4);
-    }
-    if (VerknuepftMit != nullptr) {
-      canvas.Brush.setStyle(platform::bsSolid);
-      canvas.Brush.setColor(platform::clRed);
-      canvas.Pen.setStyle(platform::psSolid);
-      canvas.Pen.setMode(platform::pmCopy);
-      canvas.Pen.setWidth(1);
-      canvas.Pen.setColor(platform::clRed);
-      canvas.Ellipse(0, Height() - 5, 4, Height() - 1);
-    }
-  }
+  return true;
 }
 
 void TQxLinie::Mirror(bool horizontal) {

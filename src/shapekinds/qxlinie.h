@@ -40,7 +40,6 @@ public:
   void SetupEigenschaften() override;
   void CalcHorzPixels() override;
   void CalcVertPixels() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
   // Either direction flips the diagonal; the box stays.
   void Mirror(bool horizontal) override;
@@ -48,6 +47,7 @@ public:
   void SetDiagonale(uint8_t value) override { Diagonale = value; }
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
 };
 

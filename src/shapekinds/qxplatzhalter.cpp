@@ -445,19 +445,21 @@ std::string TQxPlatzhalter::BreakLine(const std::string &s) {
   return s;
 }
 
-void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int32_t offY) {
+bool TQxPlatzhalter::DrawKind(const TDrawFrame &frame) {
   if (DSHidden)
-    return;
+    return false;
   std::string s = text::OemToAnsiUmlaut(GetText());
   const bool druckflaeche = AufVorschau();
   if (druckflaeche && trimBlanks(s).empty())
-    return;
+    return false;
+  platform::TCanvas &canvas = frame.Canvas;
+  const int32_t offX = frame.X, offY = frame.Y;
   if (SlashedZero)
     std::replace(s.begin(), s.end(), '0', SlashedZeroChar);
   if (!Selected && !s.empty() && s.back() == '|')
     s.pop_back();
 
-  const bool forPaint = mode != DrawPrint;
+  const bool forPaint = frame.ForPaint;
   // Positions are worked out in 64 bits: a damaged record may put corners at the ends of the
   // pixel range.
   std::array<int64_t, 4> px{}, py{};
@@ -465,7 +467,7 @@ void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int
     px[i] = mm2Pix(true, forPaint, false, Corners[i].x);
     py[i] = mm2Pix(false, forPaint, false, Corners[i].y);
   }
-  if (mode == DrawScreen) {
+  if (frame.OwnControl) {
     const int32_t ox = mm2Pix(true, true, false, GetLeftMM());
     const int32_t oy = mm2Pix(false, true, false, GetTopMM());
     for (int i = 0; i < 4; ++i) {
@@ -549,25 +551,15 @@ void TQxPlatzhalter::Draw(platform::TCanvas &canvas, int mode, int32_t offX, int
     }
   }
 
-  if (mode == DrawScreen && !druckflaeche && !IstBeispiel) {
+  if (frame.OwnControl && !druckflaeche && !IstBeispiel) {
     canvas.Pen.setColor(platform::clBlue);
     std::vector<QPoint> outline;
     for (int i = 0; i < 4; ++i)
       outline.emplace_back(toInt(px[i] - offX), toInt(py[i] - offY));
     canvas.Polygon(outline);
     canvas.Pen.setColor(Pen.Color());
-    const auto dot = [&](platform::TColor color, int l, int t, int r, int b) {
-      canvas.Brush.setStyle(platform::bsSolid);
-      canvas.Brush.setColor(color);
-      canvas.Pen.setColor(color);
-      canvas.Ellipse(l, t, r, b);
-      canvas.Pen.setColor(Pen.Color());
-    };
-    if (HasBedingungen())
-      dot(platform::clFuchsia, 0, 0, 5, 5);
-    if (VerknuepftMit)
-      dot(platform::clRed, 0, Height() - 6, 5, Height() - 1);
   }
+  return true;
 }
 
 // ---- Record -------------------------------------------------------------------------------------

@@ -88,7 +88,6 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
   char GetTypeLetter() const override { return 'H'; }
   // With MitTextAusfuellen the box follows the text; without it the box only grows.
@@ -108,6 +107,9 @@ public:
   std::string BreakLine(const std::string &s);
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
+  // Filled with sample values, it shows no marker dots either.
+  bool ShowsMarkerDots() const override { return !IstBeispiel; }
   void WriteFields(shapes::ShapeWriter &w) override;
 
 private:

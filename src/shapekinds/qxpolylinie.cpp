@@ -359,18 +359,18 @@ void TQxPolyLinie::drawPoints(platform::TCanvas &canvas, int mode, int32_t x, in
   const int penWidth = std::max(1, canvas.Pen.Width());
   std::vector<QPoint> pts;
   pts.reserve(Points.size());
-  const int32_t left = DrawPix(*this, true, true, false, GetLeftMM());
-  const int32_t top = DrawPix(*this, false, true, false, GetTopMM());
+  const int32_t left = DrawPix(true, true, false, GetLeftMM());
+  const int32_t top = DrawPix(false, true, false, GetTopMM());
   for (const TPolyPoint &p : Points) {
     int32_t px = 0, py = 0;
     if (mode == DrawScreen) {
-      px = DrawPix(*this, true, true, false, p.X) - left + canvas.Pen.Width() / 2;
-      py = DrawPix(*this, false, true, false, p.Y) - top + canvas.Pen.Width() / 2;
+      px = DrawPix(true, true, false, p.X) - left + canvas.Pen.Width() / 2;
+      py = DrawPix(false, true, false, p.Y) - top + canvas.Pen.Width() / 2;
       px = std::min(px, Width() - 1) - x;
       py = std::min(py, Height() - 1) - y;
     } else {
-      px = DrawPix(*this, true, forPaint, false, p.X);
-      py = DrawPix(*this, false, forPaint, false, p.Y);
+      px = DrawPix(true, forPaint, false, p.X);
+      py = DrawPix(false, forPaint, false, p.Y);
     }
     pts.emplace_back(px, py);
   }
@@ -385,20 +385,18 @@ void TQxPolyLinie::drawPoints(platform::TCanvas &canvas, int mode, int32_t x, in
   }
 }
 
-void TQxPolyLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+bool TQxPolyLinie::DrawKind(const TDrawFrame &frame) {
   const double left = GetLeftMM(), right = GetRightMM();
   const double top = GetTopMM(), bottom = GetBottomMM();
   if (PointCount() < 2 || (left == right && top == bottom))
-    return;
-  const bool forPaint = mode != DrawPrint;
+    return false;
+  platform::TCanvas &canvas = frame.Canvas;
+  const int mode = frame.Mode;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
   const std::vector<TPolyPoint> saved = Points;
 
-  canvas.Pen.setWidth(std::max(1, DrawPix(*this, true, forPaint, true, PenWidthMM)));
-  canvas.Pen.setStyle(platform::psClear);
-  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
-  canvas.Brush.setColor(Brush.Color());
-  canvas.Brush.setStyle(Brush.Style());
+  SetCanvasPen(frame, platform::psClear);
 
   // Fill passes: the gradient pulls every vertex towards the centre in equal steps of at least
   // one pixel, blending the colour; without it one pass in the brush colour.
@@ -406,7 +404,7 @@ void TQxPolyLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t 
     const double m = std::min((right - left) / 2, (bottom - top) / 2) * FarbverlaufProzent / 100;
     int steps = 100;
     double d = m / 100;
-    while (steps > 1 && DrawPix(*this, false, forPaint, true, d) < 1) {
+    while (steps > 1 && DrawPix(false, forPaint, true, d) < 1) {
       --steps;
       d = m / steps;
     }
@@ -436,8 +434,7 @@ void TQxPolyLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t 
     canvas.Pen.setWidth(1);
   Points = saved;
   drawPoints(canvas, mode, x, y);
-
-  DrawMarkDots(*this, canvas, mode);
+  return true;
 }
 
 // ---- Property bar -------------------------------------------------------------------------------

@@ -89,7 +89,6 @@ public:
   void CalcPixels() override;
   // The box follows the vertices: the values are ignored.
   void SetBoundsMM(double left, double top, double right, double bottom) override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
   void Mirror(bool horizontal) override;
 
@@ -104,6 +103,7 @@ public:
   void RotatePoints();
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
 
 private:

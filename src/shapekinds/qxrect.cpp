@@ -189,10 +189,10 @@ void TqxRect::RotateBy(double angle) {
   RotateCorners();
   Winkel = 0; // the turn lives in the points
   const double l = GetLeftMM(), t = GetTopMM();
-  PixelBox.Left = DrawPix(*this, true, true, false, l);
-  PixelBox.Top = DrawPix(*this, false, true, false, t);
-  PixelBox.Width = std::max(1, DrawPix(*this, true, true, true, GetRightMM() - l));
-  PixelBox.Height = std::max(1, DrawPix(*this, false, true, true, GetBottomMM() - t));
+  PixelBox.Left = DrawPix(true, true, false, l);
+  PixelBox.Top = DrawPix(false, true, false, t);
+  PixelBox.Width = std::max(1, DrawPix(true, true, true, GetRightMM() - l));
+  PixelBox.Height = std::max(1, DrawPix(false, true, true, GetBottomMM() - t));
   if (!Moving) {
     SetPixelBounds(PixelBox.Left, PixelBox.Top, PixelBox.Width, PixelBox.Height);
     if (Selected)
@@ -227,16 +227,14 @@ void TqxRect::Mirror(bool horizontal) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void TqxRect::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
-  const bool fp = mode != shapes::DrawPrint;
+bool TqxRect::DrawKind(const shapes::TDrawFrame &frame) {
+  platform::TCanvas &canvas = frame.Canvas;
+  const int mode = frame.Mode;
+  const int32_t x = frame.X, y = frame.Y, ox = frame.OriginX, oy = frame.OriginY;
+  const bool fp = frame.ForPaint;
   const TQxEcken saved = Ecken;
   const double savedRadius = Rundungsradius;
   const double left = GetLeftMM(), right = GetRightMM(), top = GetTopMM(), bottom = GetBottomMM();
-  int32_t ox = 0, oy = 0;
-  if (mode == shapes::DrawScreen) {
-    ox = DrawPix(*this, true, true, false, left);
-    oy = DrawPix(*this, false, true, false, top);
-  }
 
   const bool verlauf = Farbverlauf && Brush.Style() != platform::bsClear;
   int steps = 1;
@@ -247,7 +245,7 @@ void TqxRect::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     steps = 100;
     d = m / 100;
     // Every pass moves the outline by at least one target pixel.
-    while (steps > 1 && DrawPix(*this, false, fp, true, d) < 1) {
+    while (steps > 1 && DrawPix(false, fp, true, d) < 1) {
       --steps;
       d = m / steps;
     }
@@ -262,12 +260,7 @@ void TqxRect::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     }
   }
 
-  canvas.Pen.setWidth(std::max(1, DrawPix(*this, true, fp, true, PenWidthMM)));
-  canvas.Pen.setStyle(platform::psClear);
-  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
-  canvas.Brush.setColor(Brush.Color());
-  canvas.Brush.setStyle(Brush.Style());
+  SetCanvasPen(frame, platform::psClear);
 
   for (int j = 1; j <= steps; ++j) {
     if (verlauf) {
@@ -287,8 +280,7 @@ void TqxRect::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
   canvas.Pen.setStyle(Pen.Style());
   canvas.Brush.setStyle(platform::bsClear);
   DrawRounded(canvas, mode, x, y, ox, oy, false);
-
-  DrawMarkDots(*this, canvas, mode);
+  return true;
 }
 
 void TqxRect::DrawRounded(platform::TCanvas &canvas, int mode, int32_t x, int32_t y, int32_t ox,
@@ -297,8 +289,7 @@ void TqxRect::DrawRounded(platform::TCanvas &canvas, int mode, int32_t x, int32_
   const bool own = mode == shapes::DrawScreen;
   const int32_t maxX = Width() - 1, maxY = Height() - 1;
   const auto toPix = [&](const TQxPunkt &p) {
-    return QPoint(DrawPix(*this, true, fp, false, p.x) - ox,
-                  DrawPix(*this, false, fp, false, p.y) - oy);
+    return QPoint(DrawPix(true, fp, false, p.x) - ox, DrawPix(false, fp, false, p.y) - oy);
   };
   const auto limit = [&](QPoint p) {
     if (own)
@@ -308,7 +299,7 @@ void TqxRect::DrawRounded(platform::TCanvas &canvas, int mode, int32_t x, int32_
   const QPoint off(x, y);
 
   // A negative radius (typed so) draws as 0.
-  const int32_t R = DrawPix(*this, false, fp, true, Rundungsradius);
+  const int32_t R = DrawPix(false, fp, true, Rundungsradius);
   if (R <= 0 || Rundungsradius <= 0) {
     std::vector<QPoint> poly;
     for (const TQxPunkt &p : Ecken)

@@ -56,7 +56,6 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
   // Reflects the points about the box centre; they keep their numbers.
   void Mirror(bool horizontal) override;
@@ -84,6 +83,7 @@ public:
   void LimitRadius() { limitRadius(); }
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
 
 private:

@@ -147,14 +147,18 @@ double TQxRotLab::PixToMM(int32_t pixels, bool horizontal, bool forPaint) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void TQxRotLab::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
-  const bool forPaint = mode != DrawPrint;
-  const int32_t w = DrawPix(*this, true, forPaint, true, BreiteMM);
-  const int32_t h = DrawPix(*this, false, forPaint, true, HoeheMM);
+bool TQxRotLab::DrawKind(const TDrawFrame &frame) {
+  platform::TCanvas &canvas = frame.Canvas;
+  const int mode = frame.Mode;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
+  const int32_t w = DrawPix(true, forPaint, true, BreiteMM);
+  const int32_t h = DrawPix(false, forPaint, true, HoeheMM);
   if (EndWinkel < StartWinkel)
     EndWinkel += 2 * kPi;
-  const int32_t ox = mode != DrawScreen ? DrawPix(*this, true, forPaint, false, GetLeftMM()) : 0;
-  const int32_t oy = mode != DrawScreen ? DrawPix(*this, false, forPaint, false, GetTopMM()) : 0;
+  // Off its own control the ellipse and the text sit at the element's place on the label.
+  const int32_t ox = frame.OwnControl ? 0 : DrawPix(true, forPaint, false, GetLeftMM());
+  const int32_t oy = frame.OwnControl ? 0 : DrawPix(false, forPaint, false, GetTopMM());
 
   // The pen: blue while the element is dragged; the ellipse always shows in the editor.
   canvas.Pen.setWidth(1);
@@ -175,14 +179,14 @@ void TQxRotLab::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
     canvas.Pen.setStyle(platform::psDot);
     canvas.Pen.setColor(platform::clBlue);
   }
-  if (mode == DrawScreen)
+  if (frame.OwnControl)
     canvas.Ellipse(-x, -y, Width() - x, Height() - y);
   else
     canvas.Ellipse(ox, oy, ox + w, oy + h);
 
   const std::string text = GetText();
   if (GripDrag || text.empty())
-    return;
+    return false;
   const double rx = BreiteMM / 2, ry = HoeheMM / 2;
   if (PixBreite > w || PixHoehe > h)
     Geschrumpft = true;
@@ -191,9 +195,9 @@ void TQxRotLab::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
   PixBreite = w;
   PixHoehe = h;
   if (rx == 0 || ry == 0)
-    return;
+    return false;
 
-  const int32_t fh = DrawPix(*this, false, forPaint, true, FontSizeMM);
+  const int32_t fh = DrawPix(false, forPaint, true, FontSizeMM);
   {
     FontScope scope(canvas);
     scope.use(0, fh, 0);
@@ -224,8 +228,8 @@ void TQxRotLab::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
       const double cwh = PixToMM(cw, true, forPaint), cwv = PixToMM(cw, false, forPaint);
       const double chh = PixToMM(ch, true, forPaint), chv = PixToMM(ch, false, forPaint);
       double ex = rxs * std::cos(phi), ey = rys * std::sin(phi);
-      canvas.TextOut(DrawPix(*this, true, forPaint, true, rx + ex) + ox - x,
-                     DrawPix(*this, false, forPaint, true, ry - ey) + oy - y, c);
+      canvas.TextOut(DrawPix(true, forPaint, true, rx + ex) + ox - x,
+                     DrawPix(false, forPaint, true, ry - ey) + oy - y, c);
       if (!Gewachsen && !Geschrumpft && EndWinkel == 0)
         EndWinkel = phi;
       if (k + 1 == folge.size())
@@ -269,10 +273,10 @@ void TQxRotLab::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) 
       }
     }
   }
-  DrawMarkDots(*this, canvas, mode);
   Gewachsen = false;
   Geschrumpft = false;
   Gezeichnet = true;
+  return true;
 }
 
 // ---- Property bar -------------------------------------------------------------------------------

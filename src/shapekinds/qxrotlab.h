@@ -55,7 +55,6 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
   void SetFontSize(double size) override { FontSizeMM = size; }
   void SetFontName(const std::string &name) override { FontName = name; }
@@ -68,6 +67,7 @@ public:
   double PixToMM(int32_t pixels, bool horizontal, bool forPaint);
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
 };
 

@@ -126,31 +126,30 @@ std::vector<QPoint> SpulenPunkte(int32_t w, int32_t h, int32_t penWidth, double 
   return points;
 }
 
-void TQxSpule::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
-  const bool forPaint = mode != DrawPrint;
-  const int32_t ox = DrawPix(*this, true, forPaint, false, LeftMM);
-  const int32_t oy = DrawPix(*this, false, forPaint, false, TopMM);
-  const int32_t w = DrawPix(*this, true, forPaint, true, WidthMM);
-  const int32_t h = DrawPix(*this, false, forPaint, true, HeightMM);
-  const int32_t pen = std::max(1, DrawPix(*this, true, forPaint, true, PenWidthMM));
-  canvas.Pen.setWidth(pen);
-  canvas.Pen.setStyle(Pen.Style());
-  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
+bool TQxSpule::DrawKind(const TDrawFrame &frame) {
+  platform::TCanvas &canvas = frame.Canvas;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
+  const int32_t ox = DrawPix(true, forPaint, false, LeftMM);
+  const int32_t oy = DrawPix(false, forPaint, false, TopMM);
+  const int32_t w = DrawPix(true, forPaint, true, WidthMM);
+  const int32_t h = DrawPix(false, forPaint, true, HeightMM);
+  const int32_t pen = frame.PenWidth;
+  SetCanvasPen(frame, Pen.Style());
   // The rows the target can show, in the coil's own rows.
   int64_t maxRow = INT64_MAX;
-  if (mode == DrawScreen)
+  if (frame.OwnControl)
     maxRow = int64_t{Height()} + y;
   else if (canvas.painter() != nullptr && canvas.painter()->device() != nullptr)
     maxRow = int64_t{canvas.painter()->device()->height()} - oy;
   const std::vector<QPoint> points =
       SpulenPunkte(w, h, pen, HorizWinkel, VertWinkel, Windungen, CrossMoving ? 2 : 100, maxRow);
   if (points.empty())
-    return; // a coil without pitch draws nothing, not even its marks
+    return false; // a coil without pitch draws nothing, not even its marks
   QPolygon pixels;
   pixels.reserve(static_cast<qsizetype>(points.size()));
   for (const QPoint &p : points) {
-    if (mode == DrawScreen) {
+    if (frame.OwnControl) {
       const QPoint c(p.x() - x, p.y() - y);
       if (c.x() >= 0 && c.y() >= 0)
         pixels << c;
@@ -167,7 +166,7 @@ void TQxSpule::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     painter->drawPoints(pixels);
     painter->restore();
   }
-  DrawMarkDots(*this, canvas, mode);
+  return true;
 }
 
 // ---- Property bar -------------------------------------------------------------------------------

@@ -42,7 +42,6 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
 
   // "andere Richtung": the vertical angle typed in the property bar turned by 180 degrees
@@ -50,6 +49,7 @@ public:
   void AndereRichtung();
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
 };
 

@@ -136,11 +136,14 @@ void TqxTextfeld::FitBoxToText() {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void TqxTextfeld::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+bool TqxTextfeld::DrawKind(const TDrawFrame &frame) {
   const std::string original = GetText();
   if (original.empty() || DSHidden)
-    return;
-  const bool forPaint = mode != DrawPrint;
+    return false;
+  platform::TCanvas &canvas = frame.Canvas;
+  const int mode = frame.Mode;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
   std::string text = original;
   if (SlashedZero)
     std::replace(text.begin(), text.end(), '0', SlashedZeroChar);
@@ -149,12 +152,12 @@ void TqxTextfeld::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y
 
   std::array<int32_t, 4> px{}, py{};
   for (int i = 0; i < 4; ++i) {
-    px[i] = DrawPix(*this, true, forPaint, false, Corners[i].x);
-    py[i] = DrawPix(*this, false, forPaint, false, Corners[i].y);
+    px[i] = DrawPix(true, forPaint, false, Corners[i].x);
+    py[i] = DrawPix(false, forPaint, false, Corners[i].y);
   }
-  int32_t xs = DrawPix(*this, true, forPaint, false, Corners[0].x + (right - left) / (10 * n));
-  int32_t ys = DrawPix(*this, false, forPaint, false, Corners[0].y + (bottom - top) / 20);
-  const int32_t wrap = DrawPix(*this, true, forPaint, true, WrapWidthMM());
+  int32_t xs = DrawPix(true, forPaint, false, Corners[0].x + (right - left) / (10 * n));
+  int32_t ys = DrawPix(false, forPaint, false, Corners[0].y + (bottom - top) / 20);
+  const int32_t wrap = DrawPix(true, forPaint, true, WrapWidthMM());
   const double d = WrapWidthMM();
   double b = d > 0 ? std::acos(std::clamp((Corners[1].x - Corners[0].x) / d, -1.0, 1.0)) : 0;
   if (Corners[1].y < Corners[0].y)
@@ -165,10 +168,10 @@ void TqxTextfeld::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y
   const TextWinkel wk = Winkel0();
   {
     FontScope scope(canvas);
-    scope.use(wk.Escapement, DrawPix(*this, false, forPaint, true, FontSizeMM),
-              DrawPix(*this, true, forPaint, true, CharWidthMM));
+    scope.use(wk.Escapement, DrawPix(false, forPaint, true, FontSizeMM),
+              DrawPix(true, forPaint, true, CharWidthMM));
     const int32_t zeilenH = canvas.TextHeight(QStringLiteral("X"));
-    const int32_t abstand = DrawPix(*this, false, forPaint, true, Zeilenabstand);
+    const int32_t abstand = DrawPix(false, forPaint, true, Zeilenabstand);
     const auto messen = [&](const std::string &t) { return canvas.TextWidth(q(t)); };
     double o = 0;
     for (const std::string &zeile : TextfeldZeilen(text, messen, wrap)) {
@@ -201,19 +204,9 @@ void TqxTextfeld::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y
     }
   }
 
-  if (mode == DrawScreen && !AufVorschau()) {
-    if (AskAtPrint) {
-      canvas.Pen.setColor(platform::clRed);
-      if (wk.Theta != 0)
-        canvas.Polygon({QPoint(px[0], py[0]), QPoint(px[1], py[1]), QPoint(px[2], py[2]),
-                        QPoint(px[3], py[3])});
-      else
-        canvas.Polygon({QPoint(0, 0), QPoint(Width() - 1, 0), QPoint(Width() - 1, Height() - 1),
-                        QPoint(0, Height() - 1)});
-      canvas.Pen.setColor(Pen.Color());
-    }
-    DrawMarkDots(*this, canvas, mode);
-  }
+  if (frame.OwnControl && !AufVorschau())
+    DrawAskAtPrintFrame(canvas, wk, px, py);
+  return true;
 }
 
 // ---- Property bar -------------------------------------------------------------------------------

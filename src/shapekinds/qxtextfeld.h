@@ -47,7 +47,6 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
   // Right and bottom edge from the wrapped lines (the box grows and shrinks).
   void FitBoxToText() override;
@@ -58,6 +57,7 @@ public:
   double WrapWidthMM() const;
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
 };
 

@@ -94,26 +94,22 @@ shapes::TQxShape *TqxWelle::CreateCopy(bool flag, int32_t left, int32_t top, QWi
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void TqxWelle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+bool TqxWelle::DrawKind(const shapes::TDrawFrame &frame) {
   const int32_t n = Kreisanzahl;
   if (n == 0)
-    return;
-  const bool fp = mode != shapes::DrawPrint;
-  const bool own = mode == shapes::DrawScreen;
-  const int32_t px = DrawPix(*this, true, fp, false, LeftMM),
-                py = DrawPix(*this, false, fp, false, TopMM);
-  const int32_t pw = DrawPix(*this, true, fp, true, WidthMM),
-                ph = DrawPix(*this, false, fp, true, HeightMM);
+    return false;
+  platform::TCanvas &canvas = frame.Canvas;
+  const int mode = frame.Mode;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool fp = frame.ForPaint;
+  const bool own = frame.OwnControl;
+  const int32_t px = DrawPix(true, fp, false, LeftMM), py = DrawPix(false, fp, false, TopMM);
+  const int32_t pw = DrawPix(true, fp, true, WidthMM), ph = DrawPix(false, fp, true, HeightMM);
 
-  const int32_t penWidth = std::max(1, DrawPix(*this, true, fp, true, PenWidthMM));
+  const int32_t penWidth = frame.PenWidth;
   if (Pen.Width() != penWidth)
     Pen.setWidth(penWidth);
-  canvas.Pen.setWidth(penWidth);
-  canvas.Pen.setStyle(Pen.Style());
-  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
-  canvas.Pen.setColor(Pen.Color());
-  canvas.Brush.setColor(Brush.Color());
-  canvas.Brush.setStyle(Brush.Style());
+  SetCanvasPen(frame, Pen.Style());
   const int32_t p = canvas.Pen.Width() / 2;
 
   if (Vollellipse()) {
@@ -152,8 +148,7 @@ void TqxWelle::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
                    e.x(), e.y());
     });
   }
-
-  DrawMarkDots(*this, canvas, mode);
+  return true;
 }
 
 // ---- Record -------------------------------------------------------------------------------------

@@ -39,10 +39,10 @@ public:
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
   void SetupEigenschaften() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(shapes::ShapeReader &r) override;
 
 protected:
+  bool DrawKind(const shapes::TDrawFrame &frame) override;
   void WriteFields(shapes::ShapeWriter &w) override;
 };
 

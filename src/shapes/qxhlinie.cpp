@@ -184,10 +184,12 @@ void TQxHilfsLinie::CalcVertPixels() {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void TQxHilfsLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+bool TQxHilfsLinie::DrawKind(const TDrawFrame &frame) {
   // Print, preview and exported pictures never show guide lines.
-  if (mode != DrawScreen)
-    return;
+  if (!frame.OwnControl)
+    return false;
+  platform::TCanvas &canvas = frame.Canvas;
+  const int32_t x = frame.X, y = frame.Y;
   canvas.Pen.setWidth(1);
   canvas.Pen.setStyle(Pen.Style());
   canvas.Pen.setMode(platform::pmCopy);
@@ -199,6 +201,7 @@ void TQxHilfsLinie::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t
     canvas.MoveTo(5 - x, -y);
     canvas.LineTo(5 - x, Height() - y);
   }
+  return true;
 }
 
 // ---- Record -------------------------------------------------------------------------------------

@@ -64,11 +64,13 @@ public:
   void CalcHorzPixels() override;
   void CalcVertPixels() override;
   // Only mode 0 (its own control) draws: one pixel wide, red while selected.
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(ShapeReader &r) override;
   bool IsSelectable() override { return false; }
 
 protected:
+  bool DrawKind(const TDrawFrame &frame) override;
+  // A guide line is no part of the label: it has neither print conditions nor links to show.
+  bool ShowsMarkerDots() const override { return false; }
   void WriteFields(ShapeWriter &w) override;
 
 private:

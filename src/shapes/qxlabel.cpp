@@ -489,11 +489,14 @@ void TQxLabel::PrepareTextCanvas(platform::TCanvas &canvas, int mode, std::array
   }
 }
 
-void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+bool TQxLabel::DrawKind(const TDrawFrame &frame) {
   const std::string original = GetText();
   if (original.empty() || DSHidden)
-    return;
-  const bool forPaint = mode != DrawPrint;
+    return false;
+  platform::TCanvas &canvas = frame.Canvas;
+  const int mode = frame.Mode;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
 
   // The slashed zero is only drawn: text and flag are back when drawing ends.
   std::string text = original;
@@ -552,33 +555,24 @@ void TQxLabel::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
     }
   }
 
-  const QWidget *parent = parentWidget();
-  const bool onPreview =
-      parent != nullptr && (qobject_cast<const TQxDEtik *>(parent) != nullptr ||
-                            parent->objectName() == QLatin1String(LabelblattVorschauName));
-  if (mode == DrawScreen && !onPreview) {
-    if (AskAtPrint) {
-      canvas.Pen.setColor(platform::clRed);
-      if (wk.Theta != 0)
-        canvas.Polygon({QPoint(px[0], py[0]), QPoint(px[1], py[1]), QPoint(px[2], py[2]),
-                        QPoint(px[3], py[3])});
-      else
-        canvas.Polygon({QPoint(0, 0), QPoint(Width() - 1, 0), QPoint(Width() - 1, Height() - 1),
-                        QPoint(0, Height() - 1)});
-      canvas.Pen.setColor(Pen.Color());
-    }
-    const auto dot = [&](platform::TColor color, int x1, int y1, int x2, int y2) {
-      canvas.Brush.setStyle(platform::bsSolid);
-      canvas.Brush.setColor(color);
-      canvas.Pen.setColor(color);
-      canvas.Ellipse(x1, y1, x2, y2);
-      canvas.Pen.setColor(Pen.Color());
-    };
-    if (HasBedingungen())
-      dot(platform::clFuchsia, 0, 0, 4, 4);
-    if (VerknuepftMit)
-      dot(platform::clRed, 0, Height() - 5, 4, Height() - 1);
-  }
+  if (frame.OwnControl && !AufVorschau())
+    DrawAskAtPrintFrame(canvas, wk, px, py);
+  return true;
+}
+
+void TQxLabel::DrawAskAtPrintFrame(platform::TCanvas &canvas, const TextWinkel &wk,
+                                   const std::array<int32_t, 4> &px,
+                                   const std::array<int32_t, 4> &py) {
+  if (!AskAtPrint)
+    return;
+  canvas.Pen.setColor(platform::clRed);
+  if (wk.Theta != 0)
+    canvas.Polygon(
+        {QPoint(px[0], py[0]), QPoint(px[1], py[1]), QPoint(px[2], py[2]), QPoint(px[3], py[3])});
+  else
+    canvas.Polygon({QPoint(0, 0), QPoint(Width() - 1, 0), QPoint(Width() - 1, Height() - 1),
+                    QPoint(0, Height() - 1)});
+  canvas.Pen.setColor(Pen.Color());
 }
 
 // ---- Record -------------------------------------------------------------------------------------

@@ -120,7 +120,6 @@ public:
   void SetupEigenschaften() override;
   void CalcHorzPixels() override;
   void CalcVertPixels() override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(ShapeReader &r) override;
   void SetFontSize(double sizeMM) override;
   void SetFontName(const std::string &name) override;
@@ -160,6 +159,7 @@ public:
   void ShiftBottomEdge(double d, double v);
 
 protected:
+  bool DrawKind(const TDrawFrame &frame) override;
   // Nothing for an empty text; otherwise the letter, the text fields and the base record.
   void WriteFields(ShapeWriter &w) override;
   // The text's own fields after the letter (fields 2-28); false at the first that fails.
@@ -172,6 +172,10 @@ protected:
   // point (target pixels) become element pixels, none beyond the element's last pixel.
   void PrepareTextCanvas(platform::TCanvas &canvas, int mode, std::array<int32_t, 4> &px,
                          std::array<int32_t, 4> &py, int32_t &xs, int32_t &ys);
+  // The red frame of a text asked for at printing, on the editing sheet: through the corner
+  // points when the text is turned, else around the control.
+  void DrawAskAtPrintFrame(platform::TCanvas &canvas, const TextWinkel &wk,
+                           const std::array<int32_t, 4> &px, const std::array<int32_t, 4> &py);
 };
 
 // Registers 'T'.

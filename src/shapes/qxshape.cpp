@@ -466,6 +466,10 @@ int32_t TQxShape::mm2Pix(bool horiz, bool forPaint, bool absolut, double mm) {
   return OnKonvmm2Pix(mm, horiz, forPaint, absolut);
 }
 
+int32_t TQxShape::DrawPix(bool horiz, bool forPaint, bool absolut, double mm) {
+  return std::clamp(mm2Pix(horiz, forPaint, absolut, mm), -DrawPixelLimit, DrawPixelLimit);
+}
+
 // ---- Hit test, painting, printing
 // ----------------------------------------------------------------
 
@@ -494,10 +498,42 @@ bool TQxShape::HitTest(int32_t x, int32_t y) {
 }
 
 void TQxShape::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
-  (void)canvas;
-  (void)mode;
-  (void)x;
-  (void)y;
+  TDrawFrame frame{.Canvas = canvas, .Mode = mode, .X = x, .Y = y};
+  frame.ForPaint = mode != DrawPrint;
+  frame.OwnControl = mode == DrawScreen;
+  if (frame.OwnControl) {
+    frame.OriginX = DrawPix(true, true, false, GetLeftMM());
+    frame.OriginY = DrawPix(false, true, false, GetTopMM());
+  }
+  frame.PenWidth = std::max(1, DrawPix(true, frame.ForPaint, true, PenWidthMM));
+  if (!DrawKind(frame) || !frame.OwnControl || AufVorschau() || !ShowsMarkerDots())
+    return;
+  // The marker dots have a pen of their own, one pixel wide, so that they are the same small
+  // dot for every kind at every pen width: fuchsia at the top left for print conditions, red
+  // at the bottom left for a link to another element.
+  const auto dot = [&](platform::TColor color, int x1, int y1, int x2, int y2) {
+    canvas.Pen.setWidth(1);
+    canvas.Pen.setStyle(platform::psSolid);
+    canvas.Pen.setMode(platform::pmCopy);
+    canvas.Pen.setColor(color);
+    canvas.Brush.setStyle(platform::bsSolid);
+    canvas.Brush.setColor(color);
+    canvas.Ellipse(x1, y1, x2, y2);
+  };
+  if (HasBedingungen())
+    dot(platform::clFuchsia, 0, 0, 4, 4);
+  if (VerknuepftMit)
+    dot(platform::clRed, 0, Height() - 5, 4, Height() - 1);
+}
+
+void TQxShape::SetCanvasPen(const TDrawFrame &frame, platform::TPenStyle style) {
+  platform::TCanvas &canvas = frame.Canvas;
+  canvas.Pen.setWidth(frame.PenWidth);
+  canvas.Pen.setStyle(style);
+  canvas.Pen.setMode(Locked && Selected ? platform::pmMergePenNot : Pen.Mode());
+  canvas.Pen.setColor(Pen.Color());
+  canvas.Brush.setColor(Brush.Color());
+  canvas.Brush.setStyle(Brush.Style());
 }
 
 void TQxShape::Paint() {

@@ -18,9 +18,10 @@
 //   construction), set its own fields; X = Y = NoPosition builds an empty element for
 //   ReadRecord. Register the kind's letter with RegisterElementKind (elementkinds.h).
 // - own geometry: override the eight Get/Set...MM (the base returns 0 and ignores setters).
-// - Draw (canvas, mode, x, y): draw with Pen/Brush; pixel values through mm2Pix with
-//   ForPaint = (mode != 1); in mode 0 relative to the own control, otherwise absolute minus
-//   (x, y).
+// - DrawKind (frame): the kind's drawing step. TQxShape::Draw is the one drawing frame: it
+//   works out the scale (ForPaint = mode != 1), the origin (in mode 0 the own control's
+//   top-left, otherwise the label's corner; (x, y) is subtracted from every point) and the
+//   pen width in target pixels, calls DrawKind, and then draws the marker dots itself.
 // - WriteFields: WriteChar (letter), own fields, then TQxShape::WriteFields (the base record).
 //   ReadRecord: own fields, then TQxShape::ReadRecord.
 // - CreateCopy: construct the kind on CopyOwner (source, owner), CopyFrom (source), own fields.
@@ -58,6 +59,25 @@ public:
 
 // The name of the mask editor's preview panel: elements on it count as on a preview.
 inline constexpr const char *LabelblattVorschauName = "LabelblattVorschau";
+
+// The largest pixel value the kinds draw with (over a metre at 4800 dpi). Damaged records can
+// hold huge or endless sizes; with every converted value held to this bound, the sums of a few
+// of them that the drawing makes stay inside 32 bits, and the painter never rasterises figures
+// millions of pixels wide.
+inline constexpr int32_t DrawPixelLimit = 1 << 18;
+
+// What the drawing frame works out once for a kind's drawing step.
+struct TDrawFrame {
+  platform::TCanvas &Canvas;
+  int Mode = DrawScreen;
+  bool ForPaint = true;   // the screen's scale: every mode but printing
+  bool OwnControl = true; // mode 0: drawn on the element's own control, relative to it
+  int32_t X = 0, Y = 0;   // subtracted from every point
+  // On the own control the element's top-left corner in container pixels, which every
+  // absolute point is taken from; 0 in the other modes.
+  int32_t OriginX = 0, OriginY = 0;
+  int32_t PenWidth = 1; // the element's pen in target pixels, at least one
+};
 
 // Pixel bounds as last computed from the mm geometry.
 struct TPixelBox {
@@ -128,7 +148,8 @@ public:
   // Whether the element drew the point (x, y), given in element pixels (from its own top-left
   // corner) for every kind, so callers on the sheet subtract the element's position.
   virtual bool HitTest(int32_t x, int32_t y);
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
+  // The one drawing frame of every kind (see the file comment); kinds draw in DrawKind.
+  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) final;
   void Print() override;
   bool ReadRecord(ShapeReader &r) override;
   virtual void MoveToParent(QWidget *newParent);
@@ -184,6 +205,8 @@ public:
   // into a TQxDEtik first. 0 when the container gave no conversion.
   double Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut);
   int32_t mm2Pix(bool horiz, bool forPaint, bool absolut, double mm);
+  // mm2Pix held to +-DrawPixelLimit: what the kinds draw with.
+  int32_t DrawPix(bool horiz, bool forPaint, bool absolut, double mm);
   // Frees every component the element owns (its grips).
   void FreeGrips();
   static void IgnoreMouseDown(QObject *, platform::TMouseButton, platform::TShiftState, int, int) {}
@@ -205,6 +228,17 @@ public:
 
 protected:
   void Paint() override;
+  // The kind's drawing step inside the frame. False when the element drew nothing (an empty
+  // text, a figure without extent): no marker dots follow then. The base draws nothing.
+  virtual bool DrawKind(const TDrawFrame &frame) {
+    (void)frame;
+    return false;
+  }
+  // Whether the kind shows the marker dots on the editing sheet at all.
+  virtual bool ShowsMarkerDots() const { return true; }
+  // The element's pen (width from the frame, the style given, its mode and colour; a locked
+  // member of the selected symbol inverts) and brush on the canvas.
+  void SetCanvasPen(const TDrawFrame &frame, platform::TPenStyle style);
   // SetBounds with the values clamped to what a widget can hold.
   void SetPixelBounds(int32_t left, int32_t top, int32_t width, int32_t height);
   // Writes TQxShapeRec (kinds write their letter and fields first).

@@ -263,9 +263,9 @@ void Tauswahlqso::FormCreate() {
   lb::TLogbuchDefRec *def = lb::AktLabel != nullptr ? &lb::AktLabel->Logbuch : nullptr;
   if (def == nullptr)
     return;
-  // 1. The newer look's buttons at the bottom.
+  // The newer look's buttons at the bottom.
   panelunten->hide();
-  // 2. Colour.
+  // Placed over the main window, in the window colour; the log list's mark column.
   placeOverMainWindow();
   QPalette pal = palette();
   pal.setColor(QPalette::Window, platform::toQColor(controls::FensterFarbe));
@@ -273,7 +273,7 @@ void Tauswahlqso::FormCreate() {
   setAutoFillBackground(true);
   BrowLinks->grid->setFixedCols(1);
   BrowLinks->grid->setColWidth(0, 20);
-  // 3. Sort keys.
+  // Sort keys: the label's own, else the first (for kind 9 the sixth at least).
   const bool kind9 = def->Art == lb::laZentrellaLogbuch;
   uint8_t left = kind9 ? 6 : 1;
   if (def->SortLinks != 0 && def->SortLinks <= def->LogbuchSchluesselAnzahl)
@@ -285,24 +285,24 @@ void Tauswahlqso::FormCreate() {
     left = left < 5 ? 6 : left;
     right = right < 5 ? 6 : right;
   }
-  // 4. Marks.
+  // No QSO marked.
   lauf.ClearMarks();
   lmarkiertlinks->setText(q("markiert: 0"));
-  // 5. Both sets.
+  // Both lists open: the logbook and the print list.
   installEvents();
   if (!lb::OpenLogbuch(2, lb::lsLogbuch) || !lb::OpenLogbuch(2, lb::lsAuswahl))
     return;
   lauf.keyLinks = left;
   BrowLinks->Open(lb::GetLogbuchFile(2, lb::lsLogbuch), left, 0, 0, "", "");
   BrowRechts->Open(lb::GetLogbuchFile(2, lb::lsAuswahl), right, 0, 0, "", "");
-  // 6. Count the print list by walking it.
+  // Count the print list by walking it.
   int32_t n = 0;
   for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsAuswahl); ok;
        ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsAuswahl))
     ++n;
   def->AuswahlAnzahl = n;
   lb::StoreAktLabel();
-  // 7. Style and counts.
+  // The lists' look by logbook kind, and the counts.
   if (kind9) {
     controls::StyleBrowNew(*BrowLinks);
     controls::StyleBrowNew(*BrowRechts);
@@ -311,9 +311,9 @@ void Tauswahlqso::FormCreate() {
     controls::StyleBrowOld(*BrowRechts);
   }
   ShowCounts();
-  // 8. The print list takes drags from the log list (BrowRechtsDragOver decides).
+  // The print list takes drags from the log list (BrowRechtsDragOver decides).
   BrowLinks->grid->installEventFilter(this);
-  // 9. Title.
+  // The title: own call, what is selected, program and file.
   const bool keineQSOs = def->KeinLogprogramm != 0;
   if (keineQSOs)
     captionLinks_->setText(q("Daten"));
@@ -328,7 +328,7 @@ void Tauswahlqso::FormCreate() {
   if (call.size() > 21)
     call.resize(21);
   setWindowTitle(q(call + titel));
-  // 11. Placement from the label: each stored value above 0 replaces the computed one.
+  // Placement from the label: each stored value above 0 replaces the computed one.
   if (def->AuswMaximiert != 0) {
     setWindowState(Qt::WindowMaximized);
   } else {
@@ -343,18 +343,18 @@ void Tauswahlqso::FormCreate() {
       g.moveLeft(def->AuswLeft);
     setGeometry(g);
   }
-  // 12. The layout, with the stored list widths.
+  // The layout, with the stored list widths.
   breiteLinks_ = std::max<int>(def->BreiteLinks, 0);
   breiteRechts_ = std::max<int>(def->BreiteRechts, 0);
-  // 13. Ready.
+  // Ready; the lists take their places.
   lauf.printedTest = true;
   bereit_ = true;
   Layout();
-  // 14. The log grid's cells of marked rows.
+  // The log grid's cells of marked rows.
   BrowLinks->grid->OnDrawCell = [this](QPainter &p, int c, int r, const QRect &rect) {
     BrowLinksDrawCell(p, c, r, rect);
   };
-  // 15. The log list from its top (on the last QSO for kind 9): the record the file was left
+  // The log list from its top (on the last QSO for kind 9): the record the file was left
   // on by whoever read it last means nothing to the user.
   if (kind9) {
     lb::LastLogbuchQSO(2, 1, lb::lsLogbuch);
@@ -705,7 +705,7 @@ int Tauswahlqso::buttonWidth() const {
 void Tauswahlqso::Layout() {
   const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   const bool stacked = def != nullptr && def->ListenUntereinander != 0;
-  // The buttons and splitters of the layout (creation step 12).
+  // The buttons and splitters of the layout.
   btnObenUnten->setVisible(stacked);
   btnTrashou->setVisible(stacked);
   btnLinksRechts->setVisible(!stacked);

@@ -164,7 +164,7 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
 }
 
 void TAuswOptionen::FormCreate() {
-  // 1. The field list; 2. the operators (row 4 keeps only the first eight).
+  // The field list and the operators (row 4 keeps only the first eight).
   QStringList felder;
   for (const std::string &n : BedingungFeldNamen())
     felder << q(n);
@@ -180,11 +180,11 @@ void TAuswOptionen::FormCreate() {
       c->setCurrentIndex(-1);
     }
   }
-  // 3. The newer look.
+  // The newer look.
   PageControl1->setCurrentWidget(TabNur);
   for (TqxBitBtn *b : {btnendejq3, btnabbruchjq3, btnhilfejq3, btnerweitert})
     b->hide();
-  // 4. The rows remembered in the settings.
+  // The rows remembered in the settings.
   if (lb::OpenKEVASETP()) {
     lb::Dateien.KEVASETP.F->FirstRecord(1);
     if (recordstore::IfdErrorClass == 0) {
@@ -205,7 +205,6 @@ void TAuswOptionen::FormCreate() {
       }
     }
     recordstore::IfdErrorClass = 0;
-    // 5.
     lb::CloseKEVASETP();
   }
   OpNur1Change();
@@ -298,12 +297,12 @@ void TAuswOptionen::btnspeichernalleClick() {
 }
 
 void TAuswOptionen::btnendejq3Click() {
-  // 1. The open selection window's lists.
+  // The open selection window's lists.
   if (Tauswahlqso *w = Tauswahlqso::Instance()) {
     w->lauf.nurListe = Zeilen(false);
     w->lauf.nichtListe = Zeilen(true);
   }
-  // 2. The settings, values cut to 20 characters.
+  // The settings, values cut to 20 characters.
   if (lb::OpenKEVASETP()) {
     lb::Dateien.KEVASETP.F->FirstRecord(1);
     if (recordstore::IfdErrorClass == 0) {
@@ -321,7 +320,6 @@ void TAuswOptionen::btnendejq3Click() {
     recordstore::IfdErrorClass = 0;
     lb::CloseKEVASETP();
   }
-  // 3.
   done(1);
 }
 

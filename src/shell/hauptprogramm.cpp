@@ -334,7 +334,7 @@ int RunHauptprogramm() {
     return 1;
   }
 
-  // 1-2: the application object, its title; no command line is read.
+  // The application object, its title; no command line is read.
   static int argc = 1;
   static char programName[] = "quivel";
   static char *argv[] = {programName, nullptr};
@@ -344,12 +344,12 @@ int RunHauptprogramm() {
 
   PrepareStart(QCoreApplication::applicationDirPath().toStdString());
 
-  // 5-6: the main window (its creation starts everything), then the start window goes.
+  // The main window (its creation starts everything), then the start window goes.
   auto *window = new THauptWin();
   delete StartFensterqv4;
   StartFensterqv4 = nullptr;
 
-  // 7: the message loop, unless the start-up already ended the program.
+  // The message loop, unless the start-up already ended the program.
   int exitCode = 0;
   if (!window->Closed() && !window->TerminateRequested()) {
     window->show();

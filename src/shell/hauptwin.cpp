@@ -205,47 +205,47 @@ void THauptWin::waitForStartTimer() {
 }
 
 void THauptWin::FormCreate() {
-  // 1-3: help, field descriptions, the overview without lists.
+  // Help, field descriptions, the overview without lists.
   InstallHilfe();
   platform::setHelpContext(this, HilfeHauptfenster);
-  step("create 1");
+  step("create: help");
   lb::FillFeldDefTable(0);
-  step("create 2");
+  step("create: field descriptions");
   CloseListen();
-  step("create 3");
+  step("create: lists closed");
 
-  // 4: the start window.
+  // The start window.
   StartFensterqv4 = new TStartFensterqv4(nullptr);
   StartFensterqv4->show();
   processMessages();
   StartFensterqv4->Zeile2->setCaption(QString());
   processMessages();
-  step("create 4");
+  step("create: start window");
 
-  // 5-6: the program's own folder, the data directory (made from the seed at the first start)
+  // The program's own folder, the data directory (made from the seed at the first start)
   // and the temporary directory.
   SetProgrammPfad();
-  step("create 5");
+  step("create: program folder");
   RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, SeedVerzeichnis);
   std::string dir;
   lb::FindDatenverzeichnis(rs::ProgrammPfad, dir);
   rs::DatenPfad = dir.empty() ? rs::GefundenerDatenPfad : dir;
   rs::TempPfad = rs::DatenPfad.empty() ? std::string() : rs::DatenPfad + "temp/";
   lb::EnsureTempPfad();
-  step("create 6");
+  step("create: data directory");
 
-  // 7: the record store; the program ends when it cannot start.
+  // The record store; the program ends when it cannot start.
   if (!rs::StartDateiverwaltung()) {
-    step("create 7 failed");
+    step("create: record store failed");
     // A severe error of the start has ended the program already.
     if (!rs::ifdGlobals().programEnded && rs::ifdHooks().exitProgram)
       rs::ifdHooks().exitProgram(1);
     return;
   }
   recordStoreStarted_ = true;
-  step("create 7");
+  step("create: record store");
 
-  // 8: the settings record exists from the first start on.
+  // The settings record exists from the first start on.
   if (!lb::OpenKEVASETP()) {
     terminateRequested_ = true;
     QCoreApplication::quit();
@@ -262,44 +262,44 @@ void THauptWin::FormCreate() {
     EigenesRufzeichen = rs::TrimStr(e.rec<lb::TSetupRec>()->Rufzeichen.view());
     lb::CloseKEVASETP();
   }
-  step("create 8");
+  step("create: settings record");
 
-  // 9: the own call, printing all QSOs, the window at the top left.
+  // The own call, printing all QSOs, the window at the top left.
   lCall->setCaption(platform::toQString(EigenesRufzeichen));
   FormResize();
   DruckAlle = true;
   move(0, 0);
-  step("create 9");
+  step("create: own call");
 
-  // 10: the start window stays at least three seconds.
+  // The start window stays at least three seconds.
   if (StartFensterqv4 != nullptr) {
     zeile1(QStringLiteral("\u00D6ffne Datenbanken..."));
     StartTimer->start();
     waitForStartTimer();
   }
-  step("create 10");
+  step("create: start window time");
 
-  // 11-12: the label file and the other data files; without them the window closes.
+  // The label file and the other data files; without them the window closes.
   processMessages();
-  step("create 11");
+  step("create: before the label file");
   // The catalogue keeps an object whose file could not be opened or created (its record count
   // then fails): without its label file the program cannot work either.
   if (!lb::OpenQVLABELS() || lb::Dateien.QVLABELS.F->RecordCount() < 0) {
     closeNow();
     return;
   }
-  step("create 12");
+  step("create: label file");
   if (!lb::OpenAllDateien(false)) {
     closeNow();
     return;
   }
 
-  // 13-14: the settings and the window's placement.
+  // The settings and the window's placement.
   zeile1(QStringLiteral("Lese Setup..."));
   processMessages();
-  step("create 13");
+  step("create: data files");
   LoadSetup();
-  step("create 14");
+  step("create: settings");
   if (HauptMaximiert) {
     move(0, 0);
     setWindowState(Qt::WindowMaximized);
@@ -308,38 +308,39 @@ void THauptWin::FormCreate() {
     setGeometry(HauptLeft, HauptTop, HauptWidth, HauptHeight);
   }
 
-  // 15: panel colours from the caption bars.
+  // Panel colours from the caption bars.
   PanelDatensaetze->setColor(hrDatenauswahl->colorunten());
   BlattUntergrund->setColor(hrDruckvorschau->colorunten());
   paneldruckvorschaubtn->setColor(hrDruckvorschau->colorunten());
-  step("create 15");
+  step("create: panel colours");
 
+  // The print fields start at the first cell, one copy; the title names the program.
   zeile1(QStringLiteral("Initialisiere Hauptfenster..."));
   processMessages();
-  step("create 16");
+  step("create: initialising");
   for (controls::TqxEdit *e : {eSpalte, espalte2, eZeile, ezeile2})
     e->SetValue(static_cast<uint8_t>(1));
   eAnzahl->SetValue(static_cast<int32_t>(1));
-  step("create 17");
+  step("create: print fields");
   zeile1(QStringLiteral("Lade Label..."));
   processMessages();
-  step("create 18");
+  step("create: loading the label");
   setWindowTitle(FensterTitel());
-  step("create 19");
+  step("create: title");
 
-  // 20: the lists the main window shows; the windows that use them test the open state.
+  // The lists the main window shows; the windows that use them test the open state.
   lb::OpenKEVAQSLM();
   lb::OpenKEVAQSLO();
   lb::OpenQVPREFIX();
   lb::OpenPRINTED();
-  step("create 20");
+  step("create: lists opened");
   setColor(panellabelliste->Color());
-  step("create 21");
+  step("create: colour");
   BuildHauptmenue();
   FillLabelListe(true);
   panelUebersichtResize();
   FormResize();
-  step("create 22");
+  step("create: menu and label list");
 }
 
 void THauptWin::FormShow() {
@@ -351,28 +352,28 @@ bool THauptWin::FormCloseQuery() {
     return true;
   closeStepsDone_ = true;
   CloseListen();
-  step("close 1");
+  step("close: lists closed");
   panelUebersicht->show();
   labelimagelistview->show();
-  step("close 2");
-  step("close 3");
+  step("close: overview shown");
+  step("close: before the files");
   if (recordStoreStarted_) {
     lb::CloseQVPREFIX();
     lb::CloseKEVAQSLM();
     lb::CloseKEVAQSLO();
     lb::ClosePRINTED();
-    step("close 4");
+    step("close: lists and journal");
     SaveSetup();
-    step("close 5");
+    step("close: settings saved");
     // The symbol chooser, kept since its first use, holds a use of the data files.
     shapekinds::FreeGetSymbolFenster();
     lb::CloseQVLABELS();
     lb::CloseAllDateien();
-    step("close 6");
+    step("close: data files");
     // The automatic label backup, switched as the backup wizard's autobackup settings say.
     if (autobackupEinstellungen().aktiv)
       RunAutobackup(!autobackupEinstellungen().abfrage, false);
-    step("close 7");
+    step("close: after the backup");
   }
   return true;
 }

@@ -70,8 +70,8 @@ struct DruckLaufEinstellungen {
   bool direkt = false; // print or send at once (else into the preview)
 };
 
-// What tests observe of the start-up and the shutdown: each step reports its name ("create 11"
-// .. "create 22", "close 1" .. "close 7", "RunAutobackup", "destroy").
+// What tests observe of the start-up and the shutdown: each step reports its name, what it has
+// just done ("create: record store", "close: settings saved", "RunAutobackup", "destroy").
 struct HauptWinHooks {
   // Each start-up and shutdown step by name as it runs; empty: nothing is reported.
   platform::OptionalHook<void(const std::string &step)> step;

@@ -385,9 +385,12 @@ void InstallServerHooks() {
     HauptWin->Eingform->eSpalte->SetValue(spalte);
     HauptWin->Eingform->eZeile->SetValue(zeile);
   };
-  import::eigeneDatenHooks().datenlisteOeffnen = [] {
-    if (HauptWin != nullptr) HauptWin->OeffneDatendateiListe();
-};
-} // namespace quivel::shell
+  // Named in full: the formatter reads a statement that begins with "import" as a module import
+  // and then took this function's closing brace for the namespace's.
+  quivel::import::eigeneDatenHooks().datenlisteOeffnen = [] {
+    if (HauptWin != nullptr)
+      HauptWin->OeffneDatendateiListe();
+  };
+}
 
 } // namespace quivel::shell

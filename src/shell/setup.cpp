@@ -48,7 +48,8 @@ void colourBrowser(controls::TqxBrow &brow) {
     brow.grid->setFontColor(FarbeListenSchrift);
 }
 
-// Step 6 of the load: the main window's direct labels and panels take the loaded colours.
+// After the settings are loaded: the main window's direct labels and panels take the loaded
+// colours.
 void colourMainWindow(THauptWin &win) {
   for (QObject *child : win.children()) {
     if (auto *label = qobject_cast<platform::TLabel *>(child)) {

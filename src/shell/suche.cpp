@@ -194,7 +194,7 @@ void TSuche::FormCreate() {
   const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   if (def == nullptr)
     return;
-  // 1. The field list.
+  // The field list.
   if (artOf(*def) == Art::Neun) {
     for (const lb::TFeldDefRec &e : lb::FeldDefTable) {
       if (e.InUse == 0)
@@ -211,13 +211,13 @@ void TSuche::FormCreate() {
       eSuchfeld->addItem(q(c));
     }
   }
-  // 2. The stored settings.
+  // The stored settings.
   if (def->SuchFeld < eSuchfeld->count())
     eSuchfeld->setCurrentIndex(def->SuchFeld);
   eSort->setChecked(def->SuchSortierungAus == 0);
   eBeginn->setChecked(def->SuchBeginnAus == 0);
   ComboWer->setCurrentIndex(def->SuchListe == 1 ? 1 : 0);
-  // 3. Focus on the search text.
+  // Focus on the search text.
   _eSuche->setFocus();
 }
 
@@ -265,7 +265,7 @@ bool TSuche::btnendejq3Click() {
   const bool geschwister = art == Art::Geschwister || art == Art::Vorex98;
   const int item = eSuchfeld->currentIndex();
 
-  // 1. The field and whether it has an index.
+  // The field and whether it has an index.
   int feld = item + 1;
   if (geschwister) {
     if (!festesFeld(item))
@@ -279,14 +279,14 @@ bool TSuche::btnendejq3Click() {
     if (feld == 1)
       controls::CompleteDateEntry(*_eSuche);
   }
-  // 2. The search text.
+  // The search text.
   const std::string eingabe = _eSuche->TextValue();
   const std::string klar = platform::upperCp1252(eingabe);
   std::string s = klar;
   if (art == Art::Neun && feld == 2)
     s = lb::MakeCallKey(eingabe, true);
 
-  // 3. The list searched in.
+  // The list searched in.
   if (owner_ == nullptr) {
     done(1);
     return false;
@@ -312,7 +312,7 @@ bool TSuche::btnendejq3Click() {
   rs::TIFDFile *f = grid->DataFile();
 
   if (f != nullptr && eSort->isChecked()) {
-    // 4. By the field's index.
+    // By the field's index.
     int k = 0;
     if (geschwister) {
       k = SucheFesterSchluessel(item, art == Art::Vorex98);
@@ -350,7 +350,7 @@ bool TSuche::btnendejq3Click() {
       }
     }
   } else if (f != nullptr) {
-    // 5. In the list's own order.
+    // In the list's own order.
     const int l = grid->GetKeyNr();
     bool istKey = false;
     if (geschwister && festesFeld(item) && SucheFesterSchluessel(item, art == Art::Vorex98) == l) {
@@ -385,7 +385,7 @@ bool TSuche::btnendejq3Click() {
     }
   }
 
-  // 6. The list on the record found; without one it stays on its row.
+  // The list on the record found; without one it stays on its row.
   if (found && f != nullptr && f->CurrentRef() > 0) {
     controls::IFDKeyStr key;
     f->GetKey(grid->GetKeyNr(), key);
@@ -395,7 +395,7 @@ bool TSuche::btnendejq3Click() {
     f->GetKey(grid->GetKeyNr(), key);
     grid->GotoKey(key, f->CurrentRef());
   }
-  // 7. Closed, found or not.
+  // Closed, found or not.
   done(1);
   return found;
 }

@@ -48,10 +48,6 @@ protected:
     // The program's dispatcher hands the editor's numbers to its branch.
     befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
   }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    EditorTest::TearDown();
-  }
   // A rectangle with its top-left corner at sheet pixel (x, y), 20 x 10 mm.
   TqxRect *rect(int x, int y) {
     auto *r = new TqxRect(ed->Blatt, x, y);

@@ -320,7 +320,6 @@ TEST_F(CommandTest, ChooseBildSetsThePictureToolOnlyWhenAFileWasChosen) {
   EXPECT_TRUE(ChooseBild());
   EXPECT_EQ(ed->Werkzeug, wkBild);
   EXPECT_EQ(ed->BildDatei.size(), 255u);
-  controls::dialogHooks().reset();
 }
 
 TEST_F(CommandTest, ZoomStepsUpWithoutLimitAndDownToOnePointFiveSixTwoFive) {

@@ -77,12 +77,6 @@ std::string unterschied(const Records &a, const Records &b) {
 
 class DesignTest : public test::EditorTest {
 protected:
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    shapes::imageHooks().reset();
-    EditorTest::TearDown();
-  }
-
   TQxLabel *text(const std::string &t, int x = 20, int y = 20) {
     auto *l = new TQxLabel(ed->Blatt, x, y);
     l->SetText(t);

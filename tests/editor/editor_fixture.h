@@ -2,8 +2,8 @@
 
 // The real mask editor on a data directory of its own: the record store's files, the element
 // kinds, the label in QVLABELS as AktLabel, answers for every message window and fakes for the
-// hooks of the label formats and the shell. Tests create the editor with makeEditor() and
-// drive its controls headless.
+// hooks of the label formats and the shell, in the editor's test environment. Tests create the
+// editor with makeEditor() and drive its controls headless.
 
 #include "controls/messagewindows.h"
 #include "editor/befehl.h"
@@ -27,6 +27,7 @@
 #include "shapes/qxblatt.h"
 #include "shapes/qxlabel.h"
 #include "shapes/shapeshooks.h"
+#include "support/editor_env.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,11 @@ namespace quivel::editor::test {
 
 namespace rs = quivel::recordstore;
 
-class EditorTest : public shapes::test::DataDirTest {
+class EditorTest : public shapes::test::DataDirFixture<quivel::test::EditorEnv> {
 protected:
   void SetUp() override {
-    DataDirTest::SetUp();
-    resetHooks();
-    shapekinds::RegisterAllKinds();
+    DataDirFixture::SetUp();
+    // What the editor's start-up installs; the kinds are the environment's.
     InstallLabelStoreHooks();
     InstallMaskenEditor();
     platform::setScreenMetricsHook([this] {
@@ -62,22 +62,8 @@ protected:
     editor.reset();
     modal_.reset();
     logbook::CloseQVLABELS();
-    resetHooks();
     platform::setScreenMetricsHook(nullptr);
-    platform::hooks().reset();
-    DataDirTest::TearDown();
-  }
-
-  static void resetHooks() {
-    shapes::ClearElementKinds();
-    labelStoreHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::shapesHooks().reset();
-    editorHooks().reset();
-    editorErweiterungen().reset();
-    undoHooks().reset();
-    befehlHooks().reset();
-    platform::guiHooks().showHelp = nullptr;
+    DataDirFixture::TearDown();
   }
 
   // Answers a message window: questions from the queue (yes when empty), the rest with OK.

@@ -7,6 +7,7 @@
 #include "platform/gui/modalresult.h"
 #include "shapekinds/qxrect.h"
 #include "shapes/qxshape.h"
+#include "support/editor_env.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -39,10 +40,6 @@ protected:
     element_->FarbverlaufProzent = 40;
     element_->Farbverlauf = true;
   }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    host_.reset();
-  }
 
   // A dialog with a preview element of the given pixel size.
   std::unique_ptr<TEingabeFarbverlauf> dialogMit(int breite, int hoehe) {
@@ -65,6 +62,7 @@ protected:
     return dlg.ModalResult();
   }
 
+  quivel::test::EditorEnv env_;
   std::unique_ptr<controls::TGetLabelPanel> host_;
   shapekinds::TqxRect *element_ = nullptr;
 };

@@ -4,10 +4,11 @@
 #include "editor/egitter.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
+#include "shapes/editing_sheet.h"
 #include "shapes/editorhost.h"
-#include "shapes/fake_editor.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxlineal.h"
+#include "support/editor_env.h"
 #include "support/temp_dir.h"
 
 #include <QAction>
@@ -27,49 +28,28 @@ namespace {
 using shapes::TQxBlatt;
 using shapes::TQxEtik;
 using shapes::TQxLineal;
-using shapes::test::FakeEditor;
 
-class GitterTest : public ::testing::Test {
+class GitterTest : public shapes::test::SheetFixture<quivel::test::EditorEnv> {
 protected:
   void SetUp() override {
-    editor_ = std::make_unique<FakeEditor>();
-    editor_->resize(800, 600);
-    editor_->Statuszeile = new QWidget(editor_.get());
-    panelUnten_ = new QWidget(editor_.get());
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->SetBounds(0, 0, 700, 500);
-    blatt_->dpiX = blatt_->dpiY = 96;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new shapes::TQxPuli(blatt_);
-    blatt_->Untergrund->SetBounds(0, 0, 690, 490);
-    blatt_->Umriss = new TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(20, 30, 400, 300);
-    blatt_->Umriss->WidthMM = 105.8;
-    blatt_->Umriss->HeightMM = 79.4;
+    makeSheet();
+    sheet_->addStatusBar();
+    sheet_->addRulers();
+    oben_ = sheet_->oben;
+    links_ = sheet_->links;
+    panelUnten_ = new QWidget(editor_);
     blatt_->setColor(BlattStandardFarbe);
-    editor_->Blatt = blatt_;
-    oben_ = new TQxLineal(editor_.get());
-    links_ = new TQxLineal(editor_.get());
-    links_->Align = shapes::alLeft;
-    for (TQxLineal *l : {oben_, links_})
-      l->Blatt = blatt_;
-    blatt_->LinealOben = oben_;
-    blatt_->LinealLinks = links_;
     for (QAction *&a : actions_) {
-      a = new QAction(editor_.get());
+      a = new QAction(editor_);
       a->setCheckable(true);
     }
-    ziel_ = GitterOptionenZielVon(*editor_, editor_.get());
+    ziel_ = GitterOptionenZielVon(*editor_, editor_);
     ziel_.PanelUnten = panelUnten_;
     ziel_.mmEigenschaftsleiste = actions_[0];
     ziel_.mmStatuszeile = actions_[1];
     ziel_.mmLineale = actions_[2];
     ziel_.mmFadenkreuz = actions_[3];
     ziel_.mmGitter = actions_[4];
-  }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    editor_.reset();
   }
 
   // Runs the command; `drive` works the dialog and gives the modal result.
@@ -116,9 +96,7 @@ protected:
             dlg.eAusrUnten->isChecked()};
   }
 
-  std::unique_ptr<FakeEditor> editor_;
   QWidget *panelUnten_ = nullptr;
-  TQxBlatt *blatt_ = nullptr;
   TQxLineal *oben_ = nullptr, *links_ = nullptr;
   std::array<QAction *, 5> actions_{};
   GitterOptionenZiel ziel_;
@@ -133,7 +111,7 @@ TEST_F(GitterTest, OpensFilledFromTheEditorWithTheNewerButtons) {
   blatt_->setColor(platform::clAqua);
   run([&](TEingabeGitter &dlg) {
     EXPECT_EQ(dlg.windowTitle(), "Optionen");
-    EXPECT_EQ(dlg.parentWidget(), editor_.get());
+    EXPECT_EQ(dlg.parentWidget(), editor_);
     EXPECT_TRUE(dlg.eGitter->isChecked());
     EXPECT_DOUBLE_EQ(shapes::GetEditValue(dlg.eAbstand), 2.5);
     EXPECT_TRUE(dlg.eLineal->isChecked());

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -53,10 +54,6 @@ protected:
     ASSERT_TRUE(ed->Bereit);
     ed->Blatt->SetupEigenschaften();
     ed->Blatt->ShowEigenschaften();
-  }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    EditorTest::TearDown();
   }
 
   // A kind on the sheet at left, top, right, bottom (mm), selected.
@@ -641,6 +638,11 @@ TEST_F(PropertyBarTest, EveryKindsCaptionsAreReadable) {
       p->SetSelected(true);
       p->SetupEigenschaften();
       p->ShowEigenschaften();
+      // The alignment groups keep their full titles; the checker below sees them whole.
+      EXPECT_EQ(qobject_cast<QGroupBox *>(ed->eHoriz)->title(),
+                QStringLiteral("horizontale Ausrichtung"));
+      EXPECT_EQ(qobject_cast<QGroupBox *>(ed->eVertikal)->title(),
+                QStringLiteral("vertikale Ausrichtung"));
     } else if (art.werkzeug >= 0) {
       CreateElement(art.werkzeug, x, 60);
     } else {

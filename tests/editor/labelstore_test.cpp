@@ -21,6 +21,7 @@
 #include "shapes/shapeshooks.h"
 #include "shapes/stream_fuzz.h"
 #include "shapes/verknuepfung.h"
+#include "support/editor_env.h"
 
 #include <QAction>
 #include <QImage>
@@ -51,19 +52,16 @@ private:
   char l_;
 };
 
-class StoreTest : public shapes::test::DataDirTest {
+class StoreTest : public shapes::test::DataDirFixture<quivel::test::EditorEnv> {
 protected:
   void SetUp() override {
-    DataDirTest::SetUp();
+    DataDirFixture::SetUp();
     shapes::ClearElementKinds();
     shapes::RegisterShapeKinds();
     for (char letter : {'E', 'H'})
       shapes::RegisterElementKind(letter, [letter](QWidget *c) -> shapes::TQxElement * {
         return new TLetterText(c, letter);
       });
-    labelStoreHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::shapesHooks().reset();
     InstallLabelStoreHooks();
     modal_ = std::make_unique<platform::ScopedModalHook>([this](QDialog &d) {
       if (dynamic_cast<controls::Tfehler *>(&d) != nullptr)
@@ -83,11 +81,7 @@ protected:
   void TearDown() override {
     panel_.reset();
     modal_.reset();
-    labelStoreHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::shapesHooks().reset();
-    shapes::ClearElementKinds();
-    DataDirTest::TearDown();
+    DataDirFixture::TearDown();
   }
 
   rs::TIFDFile *file() { return Dateien.QVLABELS.F; }

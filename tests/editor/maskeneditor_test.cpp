@@ -564,13 +564,14 @@ TEST_F(WindowTest, TheCreationProtocolPreparesShowsAndFrees) {
     auto *ed = dynamic_cast<TMaskenEditorqv4 *>(&d);
     EXPECT_NE(ed, nullptr);
     EXPECT_EQ(OffenerEditor(), ed);
-    log.push_back("shown, step " + std::to_string(ed->UndoSchritt));
+    log.push_back("shown, undo step " + std::to_string(ed->UndoSchritt));
     return 2;
   };
   EXPECT_EQ(RunMaskenEditor(nullptr, EditorAufruf::Hauptfenster), 2);
   EXPECT_EQ(OffenerEditor(), nullptr);
   EXPECT_EQ(RunMaskenEditor(nullptr, EditorAufruf::Startdialog), 2);
-  EXPECT_EQ(log, (std::vector<std::string>{"template offered", "shown, step 1", "shown, step 0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"template offered", "shown, undo step 1",
+                                           "shown, undo step 0"}));
   addLabel("G", "Ohne", "", "", 0);
   log.clear();
   EXPECT_EQ(RunMaskenEditor(nullptr, EditorAufruf::Labelliste), 0);

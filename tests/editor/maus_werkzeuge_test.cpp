@@ -262,7 +262,6 @@ TEST_F(MausTest, MenuItemsRunTheirCommandOnce) {
     a->trigger();
     EXPECT_EQ(befehle, std::vector<TBefehl>{f.befehl});
   }
-  controls::dialogHooks().reset();
 }
 
 TEST_F(MausTest, EllipseOfTheSheetPopupDrawsACircle) {

@@ -14,6 +14,7 @@
 #include "shapes/elementkinds.h"
 #include "shapes/labelhooks.h"
 #include "shapes/shapeshooks.h"
+#include "support/editor_env.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,10 @@ using shapekinds::TqxCircle;
 using shapekinds::TqxRect;
 using shapekinds::TqxWelle;
 
-class KindsStoreTest : public shapes::test::DataDirTest {
+class KindsStoreTest : public shapes::test::DataDirFixture<quivel::test::EditorEnv> {
 protected:
   void SetUp() override {
-    DataDirTest::SetUp();
-    shapes::ClearElementKinds();
-    shapekinds::RegisterAllKinds();
-    labelStoreHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::shapesHooks().reset();
+    DataDirFixture::SetUp();
     InstallLabelStoreHooks();
     ASSERT_TRUE(logbook::OpenQVLABELS());
     panel_ = std::make_unique<controls::TGetLabelPanel>();
@@ -47,11 +43,7 @@ protected:
   }
   void TearDown() override {
     panel_.reset();
-    labelStoreHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::shapesHooks().reset();
-    shapes::ClearElementKinds();
-    DataDirTest::TearDown();
+    DataDirFixture::TearDown();
   }
 
   template <class Kind> Kind *place(double l, double t, double r, double b) {

@@ -60,7 +60,6 @@ protected:
     bau_->resize(800, 600);
   }
   void TearDown() override {
-    vorlagenHooks().reset();
     bau_.reset();
     EditorTest::TearDown();
   }

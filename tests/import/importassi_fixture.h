@@ -79,7 +79,7 @@ inline int press(TImportAssiSchritt &step, Nav button) {
   return step.ModalResult();
 }
 
-// Chooses a column in step 3 as a click in eNummer does.
+// Chooses a column in the field step (TImportAssi3) as a click in eNummer does.
 inline void chooseColumn(TImportAssi3 &step, int row) {
   step.eNummer->setCurrentRow(row);
 }
@@ -106,7 +106,7 @@ inline std::vector<int> breaksOf(const SpaltenTabelle &spalten) {
   return v;
 }
 
-// Clicks the character cell of a step 2b preview with a mouse button.
+// Clicks the character cell of the column-break preview (TImportAssi2b) with a mouse button.
 inline void clickCharacter(TImportAssi2b &step, int column, Qt::MouseButton button) {
   const QRect cell = step.eDatei->visualRect(step.eDatei->model()->index(0, column));
   step.eDateiMouseDown(button, cell.center());

@@ -329,7 +329,7 @@ TEST(ImportAssiRun, BackFromStep3DropsWhatItSet) {
   driver.step1 = [](TImportAssi1 &s) { return press(s, Nav::Weiter); };
   driver.step2a = [&](TImportAssi2a &s) {
     press(s, Nav::Weiter);
-    EXPECT_EQ(s.ModalResult(), 0); // back from step 3: step 2 stays open
+    EXPECT_EQ(s.ModalResult(), 0); // back from the field step: the separator step stays open
     return press(s, Nav::Weiter);
   };
   driver.step3a = [&](TImportAssi3a &s) {
@@ -453,7 +453,7 @@ TEST(ImportAssiRun, BreaksBecomeWidths) {
   EXPECT_EQ(r.result.Spalten[3].Name.str(), "");
 }
 
-// ---- step 3 ------------------------------------------------------------------------------------
+// ---- TImportAssi3: names, formats and field map ------------------------------------------------
 
 struct Step3 {
   TempDir dir;

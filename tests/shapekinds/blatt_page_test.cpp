@@ -23,13 +23,12 @@ namespace {
 
 using namespace shapes;
 
-class BlattBild : public ::testing::Test {
+class BlattBild : public shapes::test::SheetFixture<quivel::test::KindsEnv> {
 protected:
   void SetUp() override {
-    shapesHooks().reset();
-    RegisterAllKinds();
     saved_ = logbook::AktLabel;
     logbook::AktLabel = &label_;
+    // The printer whose page the sheet shows and its test print converts with.
     shapesHooks().DruckerMetrikHook = [] {
       // A4 at 600 dpi with 4 mm unprintable at the sides and 5 mm at top and bottom.
       DruckerMetrik m;
@@ -42,43 +41,33 @@ protected:
       m.PrintableHeight = 7016 - 2 * 118;
       return m;
     };
-    editor_ = std::make_unique<shapes::test::FakeEditor>();
-    editor_->resize(1000, 720);
+    makeSheet({.editor = {1000, 720},
+               .sheet = {24, 24, 976, 696},
+               .backdrop = {0, 0, 3000, 2000},
+               .outline = {},
+               .outlineWidthMM = 140,
+               .outlineHeightMM = 90});
     editor_->setAutoFillBackground(true);
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->SetBounds(24, 24, 976, 696);
     blatt_->setColor(0x02D0F0FF);
-    blatt_->dpiX = blatt_->dpiY = 96;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new TQxPuli(blatt_);
     blatt_->Untergrund->Pen.setStyle(platform::psClear);
     blatt_->Untergrund->Brush.setStyle(platform::bsClear);
-    blatt_->Untergrund->SetBounds(0, 0, 3000, 2000);
-    blatt_->Umriss = new TQxEtik(blatt_);
-    blatt_->Umriss->WidthMM = 140;
-    blatt_->Umriss->HeightMM = 90;
-    editor_->Blatt = blatt_;
-    oben_ = new TQxLineal(editor_.get());
+    sheet_->addRulers();
+    oben_ = sheet_->oben;
+    links_ = sheet_->links;
     oben_->setGeometry(24, 0, 976, 24);
-    links_ = new TQxLineal(editor_.get());
-    links_->Align = alLeft;
     links_->setGeometry(0, 24, 24, 696);
     for (TQxLineal *l : {oben_, links_}) {
-      l->Blatt = blatt_;
       l->setColor(platform::clWhite);
       l->Font.setName(QStringLiteral("Arial"));
       l->Font.setSize(7);
     }
     // The vertical ruler writes turned by 90 degrees.
     links_->Font.setHandle(CreateRotatedFont(links_->Font, 900, 11, 0));
-    blatt_->LinealOben = oben_;
-    blatt_->LinealLinks = links_;
     editor_->show();
   }
   void TearDown() override {
-    editor_.reset();
+    // Before the sheet goes with the fixture, which outlives the label record.
     logbook::AktLabel = saved_;
-    shapesHooks().reset();
   }
 
   // The outline at 10 pixels from the backdrop's corner, its size for the zoom, and every
@@ -147,8 +136,6 @@ protected:
 
   logbook::TLabelRec label_{};
   logbook::TLabelRec *saved_ = nullptr;
-  std::unique_ptr<shapes::test::FakeEditor> editor_;
-  TQxBlatt *blatt_ = nullptr;
   TQxLineal *oben_ = nullptr, *links_ = nullptr;
   TqxRect *rect_ = nullptr;
   TqxCircle *kreis_ = nullptr;

@@ -11,7 +11,6 @@
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxsymbol.h"
-#include "support/logbook_env.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -101,7 +100,6 @@ protected:
     return nullptr;
   }
 
-  quivel::test::LogbookEnv env_;
   test::TestBox box_{254, 254};
 };
 

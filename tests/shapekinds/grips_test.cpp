@@ -11,13 +11,14 @@
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxtextfeld.h"
 #include "shapekinds/registerkinds.h"
-#include "shapes/fake_editor.h"
+#include "shapes/editing_sheet.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxgrips.h"
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
 #include "shapes/selectionframe.h"
 #include "shapes/shapeshooks.h"
+#include "support/kinds_env.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -44,30 +45,20 @@ constexpr double pi = std::numbers::pi;
 
 // The editor window shown, its sheet at 10 pixels per mm and zoom 100; the outline lies at
 // (50, 50), so that sheet pixel 50 + 10 * mm is the position mm.
-class GripTest : public ::testing::Test {
+class GripTest : public shapes::test::SheetFixture<quivel::test::KindsEnv> {
 protected:
   void SetUp() override {
-    shapes::shapesHooks().reset();
-    RegisterAllKinds();
-    editor_ = std::make_unique<shapes::test::FakeEditor>();
-    editor_->resize(1100, 800);
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->SetBounds(0, 0, 900, 700);
-    blatt_->dpiX = blatt_->dpiY = 254;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new shapes::TQxPuli(blatt_);
-    blatt_->Untergrund->SetBounds(0, 0, 890, 690);
-    blatt_->Umriss = new shapes::TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(50, 50, 600, 400);
+    makeSheet({.editor = {1100, 800},
+               .sheet = {0, 0, 900, 700},
+               .dpi = 254,
+               .backdrop = {0, 0, 890, 690},
+               .outline = {50, 50, 600, 400},
+               .outlineWidthMM = 0,
+               .outlineHeightMM = 0});
     // As the editor does: backdrop and outline take the sheet's drag-over handler.
     blatt_->Untergrund->OnDragOver = blatt_->OnDragOver;
     blatt_->Umriss->OnDragOver = blatt_->OnDragOver;
-    editor_->Blatt = blatt_;
     editor_->show();
-  }
-  void TearDown() override {
-    editor_.reset();
-    shapes::shapesHooks().reset();
   }
 
   static int px(double mm) { return 50 + static_cast<int>(std::lround(mm * 10)); }
@@ -99,12 +90,10 @@ protected:
   }
   void press(QWidget *g) {
     // At the grip's top-left corner: the point its own DragTo leaves the owner unchanged at.
-    mouse(QEvent::MouseButtonPress, g->mapTo(editor_.get(), QPoint(0, 0)));
+    mouse(QEvent::MouseButtonPress, g->mapTo(editor_, QPoint(0, 0)));
   }
-  void moveTo(QPoint sheet) { mouse(QEvent::MouseMove, blatt_->mapTo(editor_.get(), sheet)); }
-  void release(QPoint sheet) {
-    mouse(QEvent::MouseButtonRelease, blatt_->mapTo(editor_.get(), sheet));
-  }
+  void moveTo(QPoint sheet) { mouse(QEvent::MouseMove, blatt_->mapTo(editor_, sheet)); }
+  void release(QPoint sheet) { mouse(QEvent::MouseButtonRelease, blatt_->mapTo(editor_, sheet)); }
   // A point of the window outside the sheet, where nothing takes a drop.
   void moveToEmptySpace() { mouse(QEvent::MouseMove, QPoint(1000, 750)); }
   void releaseInEmptySpace() { mouse(QEvent::MouseButtonRelease, QPoint(1000, 750)); }
@@ -119,9 +108,6 @@ protected:
         return false;
     return true;
   }
-
-  std::unique_ptr<shapes::test::FakeEditor> editor_;
-  TQxBlatt *blatt_ = nullptr;
 };
 
 TEST_F(GripTest, PlacementAroundTheBox) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Containers and canvases for the tests of the shape kinds:
-// - SheetKindsTest: the mask editor (a fake host) with its sheet, whose backdrop and outline sit
-//   at the sheet's origin, at a chosen resolution and zoom 100;
+// - SheetKindsTest: the editing sheet (shapes/editing_sheet.h) with every kind registered, its
+//   outline at the sheet's origin, at 10 pixels per mm unless the test chooses another
+//   resolution;
 // - TestBox: a plain container whose conversions are mm * dpi / 25.4 from the label's corner,
 //   with one resolution for the screen and one for the printer;
 // - CountingDevice: a paint device that records every filled or outlined figure the canvas
@@ -10,11 +11,12 @@
 
 #include "platform/gui/canvas.h"
 #include "shapekinds/registerkinds.h"
-#include "shapes/fake_editor.h"
+#include "shapes/editing_sheet.h"
 #include "shapes/konvert.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxshape.h"
 #include "shapes/shapeshooks.h"
+#include "support/kinds_env.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -41,29 +43,18 @@ public:
   }
 };
 
-class SheetKindsTest : public ::testing::Test {
+class SheetKindsTest : public shapes::test::SheetFixture<quivel::test::KindsEnv> {
 protected:
   void SetUp() override {
-    shapes::shapesHooks().reset();
-    RegisterAllKinds();
-    editor_ = std::make_unique<shapes::test::FakeEditor>();
-    blatt_ = new shapes::TQxBlatt(editor_.get());
-    blatt_->resize(2000, 1500);
-    setDpi(254); // 10 pixels per mm
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new shapes::TQxPuli(blatt_);
-    blatt_->Umriss = new shapes::TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(0, 0, 1900, 1400);
-    editor_->Blatt = blatt_;
-  }
-  void TearDown() override {
-    editor_.reset();
-    shapes::shapesHooks().reset();
+    makeSheet({.editor = {},
+               .sheet = {0, 0, 2000, 1500},
+               .dpi = 254, // 10 pixels per mm
+               .backdrop = {},
+               .outline = {0, 0, 1900, 1400},
+               .outlineWidthMM = 0,
+               .outlineHeightMM = 0});
   }
   void setDpi(int dpi) { blatt_->dpiX = blatt_->dpiY = dpi; }
-
-  std::unique_ptr<shapes::test::FakeEditor> editor_;
-  shapes::TQxBlatt *blatt_ = nullptr;
 };
 
 struct Figure {

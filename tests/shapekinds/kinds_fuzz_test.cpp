@@ -31,7 +31,8 @@ TEST(KindsFuzz, DamagedRecordsReadWithoutAFinding) {
   // A damaged stream may turn into a picture whose file is missing: its question is answered
   // no.
   platform::ScopedModalHook answerNo([](QDialog &) { return 7; });
-  for (char letter : {'R', 'C', 'W', 'H'}) {
+  // Every registered kind, so that a new one is read damaged too.
+  for (char letter : shapes::RegisteredElementLetters()) {
     SCOPED_TRACE(std::string("kind ") + letter);
     std::unique_ptr<shapes::TQxElement> model(shapes::FindElementKind(letter)(&box));
     model->NurDruckenWenn.resize(1);

@@ -7,6 +7,7 @@
 #include "shapekinds/qxspule.h"
 #include "shapes/elementkinds.h"
 #include "shapes/shapestream.h"
+#include "support/kinds_env.h"
 
 #include <QCheckBox>
 
@@ -57,7 +58,7 @@ int32_t ri(const std::vector<uint8_t> &b, std::size_t at) {
 // 10 pixels per mm on screen and in print.
 class PolyTest : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterAllKinds(); }
+  quivel::test::KindsEnv env_;
   TQxPolyLinie *poly(std::vector<TPolyPoint> pts, bool polygon = false) {
     auto *p = new TQxPolyLinie(&box_, shapes::NoPosition, shapes::NoPosition);
     for (const TPolyPoint &v : pts)

@@ -3,6 +3,7 @@
 #include "shapekinds/qxcircle.h"
 #include "shapekinds/qxrect.h"
 #include "shapes/shaperec.h"
+#include "support/kinds_env.h"
 
 #include <QCheckBox>
 
@@ -181,7 +182,7 @@ TEST_F(CircleRecord, LayoutRoundTripAndVersionEight) {
 
 class CirclePixels : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterAllKinds(); }
+  quivel::test::KindsEnv env_;
 
   // A 40 mm circle at 300 dpi; fill yellow, pen blue.
   TqxCircle *circle(double a1, double a2, bool bogen) {

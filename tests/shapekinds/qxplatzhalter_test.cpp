@@ -15,6 +15,7 @@
 #include "shapes/qxdetik.h"
 #include "shapes/shaperec.h"
 #include "shapes/shapeshooks.h"
+#include "support/kinds_env.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -148,15 +149,12 @@ public:
 class PlatzhalterTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterAllKinds();
-    platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
     panel_ = std::make_unique<controls::TGetLabelPanel>();
     panel_->Factor = kDpi300;
     panel_->resize(800, 600);
   }
   void TearDown() override {
     panel_.reset();
-    platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
     EXPECT_EQ(platform::liveFontHandleCount(), handlesBefore_) << "a turned font was not deleted";
   }
   TQxPlatzhalter *make(const std::string &caption, double l, double t, double r, double b) {
@@ -166,6 +164,7 @@ protected:
     return e;
   }
 
+  quivel::test::KindsEnv env_;
   std::unique_ptr<controls::TGetLabelPanel> panel_;
   int handlesBefore_ = platform::liveFontHandleCount();
 };

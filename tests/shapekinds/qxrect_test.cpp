@@ -3,6 +3,7 @@
 #include "shapekinds/qxrect.h"
 #include "shapes/elementkinds.h"
 #include "shapes/shaperec.h"
+#include "support/kinds_env.h"
 
 #include <gtest/gtest.h>
 
@@ -278,7 +279,7 @@ constexpr platform::TColor yellow = 0x00FFFF;
 
 class RectPixels : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterAllKinds(); }
+  quivel::test::KindsEnv env_;
   TestBox box_{96, 300};
 };
 

@@ -6,6 +6,7 @@
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
 #include "shapes/shapestream.h"
+#include "support/kinds_env.h"
 
 #include <queue>
 
@@ -22,7 +23,7 @@ using test::TestBox;
 
 class RotLabTest : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterAllKinds(); }
+  quivel::test::KindsEnv env_;
   TQxRotLab *rund(const std::string &text, bool aufrecht = false) {
     auto *e = new TQxRotLab(&box_, shapes::NoPosition, shapes::NoPosition);
     e->FontName = "DejaVu Sans";

@@ -5,6 +5,7 @@
 #include "shapekinds/qxtextfeld.h"
 #include "shapes/elementkinds.h"
 #include "shapes/shapestream.h"
+#include "support/kinds_env.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(TextfeldZeilen, BreaksAtBreakCharactersAndSkipsEmptyParagraphs) {
 
 class TextfeldTest : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterAllKinds(); }
+  quivel::test::KindsEnv env_;
   TqxTextfeld *block(const std::string &text, double l, double t, double r, double b) {
     auto *e = new TqxTextfeld(&box_, shapes::NoPosition, shapes::NoPosition);
     e->FontName = "DejaVu Sans";

@@ -3,6 +3,7 @@
 #include "shapekinds/qxrect.h"
 #include "shapekinds/qxwelle.h"
 #include "shapes/elementkinds.h"
+#include "support/kinds_env.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(WelleRings, AHugeCountStaysBoundedByTheBox) {
 
 class WellePixels : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterAllKinds(); }
+  quivel::test::KindsEnv env_;
   TestBox box_{96, 300};
 };
 

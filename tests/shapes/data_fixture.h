@@ -2,7 +2,8 @@
 
 // A data directory of its own for tests that read the format files: the record store started
 // on a temporary directory, every file of it the program's own. TearDown closes whatever the
-// test left open.
+// test left open. Env is the test environment of the test's folder (shapes_env.h and those
+// above it).
 
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
@@ -10,7 +11,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
-#include "support/logbook_env.h"
+#include "support/shapes_env.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 
 namespace quivel::shapes::test {
 
-class DataDirTest : public ::testing::Test {
+template <class Env = quivel::test::ShapesEnv> class DataDirFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     namespace rs = quivel::recordstore;
@@ -86,11 +87,13 @@ protected:
     return k + name;
   }
 
-  quivel::test::LogbookEnv env_;
+  Env env_;
   // The environment's temporary directory (path() and file(name)).
-  const quivel::test::LogbookEnv &tmp_ = env_;
+  const Env &tmp_ = env_;
   std::string prog_, data_;
   std::vector<int> &exitCodes_ = env_.exits;
 };
+
+class DataDirTest : public DataDirFixture<> {};
 
 } // namespace quivel::shapes::test

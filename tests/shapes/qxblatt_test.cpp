@@ -1,4 +1,4 @@
-#include "fake_editor.h"
+#include "editing_sheet.h"
 #include "logbook/catalogue.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/components.h"
@@ -23,7 +23,7 @@
 namespace quivel::shapes {
 namespace {
 
-using test::FakeEditor;
+using test::SheetFixture;
 using test::TTestShape;
 
 // A guide line for the sheet's guide-line routines: counts its pixel recomputations.
@@ -47,41 +47,20 @@ private:
 
 // The editor with its sheet at 96 dpi and zoom 100: backdrop at the origin, outline at
 // (20, 30), two rulers, the status bar and its two position labels.
-class BlattTest : public ::testing::Test {
+class BlattTest : public SheetFixture<> {
 protected:
   void SetUp() override {
-    shapesHooks().reset();
-    editor_ = std::make_unique<FakeEditor>();
-    editor_->resize(800, 600);
-    editor_->Statuszeile = new QWidget(editor_.get());
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->SetBounds(0, 0, 700, 500);
-    blatt_->dpiX = blatt_->dpiY = 96;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new TQxPuli(blatt_);
-    blatt_->Untergrund->SetBounds(0, 0, 690, 490);
-    blatt_->Umriss = new TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(20, 30, 400, 300);
-    blatt_->Umriss->WidthMM = 105.8;
-    blatt_->Umriss->HeightMM = 79.4;
-    editor_->Blatt = blatt_;
-    oben_ = new TQxLineal(editor_.get());
-    links_ = new TQxLineal(editor_.get());
-    links_->Align = alLeft;
+    makeSheet();
+    sheet_->addStatusBar();
+    sheet_->addRulers();
+    oben_ = sheet_->oben;
+    links_ = sheet_->links;
     oben_->setGeometry(0, 0, 700, 20);
     links_->setGeometry(0, 0, 20, 500);
-    for (TQxLineal *l : {oben_, links_})
-      l->Blatt = blatt_;
-    blatt_->LinealOben = oben_;
-    blatt_->LinealLinks = links_;
-    x_ = new platform::TLabel(editor_.get());
-    y_ = new platform::TLabel(editor_.get());
+    x_ = new platform::TLabel(editor_);
+    y_ = new platform::TLabel(editor_);
     blatt_->LabelX = x_;
     blatt_->LabelY = y_;
-  }
-  void TearDown() override {
-    editor_.reset();
-    shapesHooks().reset();
   }
 
   TTestShape *shape(double l, double t, double r, double b) {
@@ -106,8 +85,6 @@ protected:
     return out;
   }
 
-  std::unique_ptr<FakeEditor> editor_;
-  TQxBlatt *blatt_ = nullptr;
   TQxLineal *oben_ = nullptr, *links_ = nullptr;
   platform::TLabel *x_ = nullptr, *y_ = nullptr;
 };
@@ -374,9 +351,8 @@ protected:
     umriss_->SetBounds(0, 0, px(140), px(90));
   }
   void TearDown() override {
+    // Before the sheet goes with the fixture, which outlives the label record.
     logbook::AktLabel = saved_;
-    DruckVersatzH = DruckVersatzV = 0;
-    BlattTest::TearDown();
   }
   int px(double mm) const { return RoundToInt(mm * dpi_ * blatt_->Zoom / 2540); }
   QImage bild() const { return umriss_->grab().toImage(); }

@@ -20,7 +20,6 @@ class LabelAreaTest : public test::DataDirTest {
 protected:
   void SetUp() override {
     DataDirTest::SetUp();
-    shapesHooks().reset();
     shapesHooks().DruckerMetrikHook = [] { return testDrucker(); };
     addSheet(false, "Avery", "L7163", 2);
     addSheet(true, "Eigene", "Rolle", 10);
@@ -29,10 +28,6 @@ protected:
     ASSERT_TRUE(logbook::OpenQVLABELS());
     label_ = logbook::AktLabel;
     ASSERT_NE(label_, nullptr);
-  }
-  void TearDown() override {
-    shapesHooks().reset();
-    DataDirTest::TearDown();
   }
   logbook::TLabelRec *label_ = nullptr;
 };

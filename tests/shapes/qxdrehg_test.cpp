@@ -1,4 +1,4 @@
-#include "fake_editor.h"
+#include "editing_sheet.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/components.h"
 #include "shapes/qxblatt.h"
@@ -23,34 +23,13 @@
 namespace quivel::shapes {
 namespace {
 
-using test::FakeEditor;
+using test::SheetFixture;
 using test::TTestShape;
 constexpr double pi = std::numbers::pi;
 
 // The editor with its sheet at 96 dpi and zoom 100, the backdrop at the sheet's origin.
-class DrehungTest : public ::testing::Test {
+class DrehungTest : public SheetFixture<> {
 protected:
-  void SetUp() override {
-    shapesHooks().reset();
-    editor_ = std::make_unique<FakeEditor>();
-    editor_->resize(800, 600);
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->SetBounds(0, 0, 700, 500);
-    blatt_->dpiX = blatt_->dpiY = 96;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new TQxPuli(blatt_);
-    blatt_->Untergrund->SetBounds(0, 0, 690, 490);
-    blatt_->Umriss = new TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(20, 30, 400, 300);
-    blatt_->Umriss->WidthMM = 105.8;
-    blatt_->Umriss->HeightMM = 79.4;
-    editor_->Blatt = blatt_;
-  }
-  void TearDown() override {
-    editor_.reset();
-    shapesHooks().reset();
-  }
-
   TTestShape *shape(double l, double t, double r, double b) {
     auto *s = new TTestShape(blatt_);
     s->SetBoundsMM(l, t, r, b);
@@ -64,9 +43,6 @@ protected:
   static bool dragTo(TqxDrehung *d, QPoint c, int dx, int dy) {
     return d->DoDragOver(d->Grip(), c.x() + dx, c.y() + dy, platform::dsDragMove);
   }
-
-  std::unique_ptr<FakeEditor> editor_;
-  TQxBlatt *blatt_ = nullptr;
 };
 
 TEST(DrehungPlace, GripPlacementRule) {
@@ -218,13 +194,13 @@ TEST_F(DrehungTest, PointerDragOnAScrolledSheet) {
   s->Log.clear();
   const QPoint g0 = centre(d->Grip());
   const QPoint right = c + QPoint(80, 0), below = c + QPoint(0, 80);
-  sendMouse(editor_.get(), QEvent::MouseButtonPress, g0);
-  sendMouse(editor_.get(), QEvent::MouseMove, g0 + QPoint(20, 20));
-  sendMouse(editor_.get(), QEvent::MouseMove, right);
+  sendMouse(editor_, QEvent::MouseButtonPress, g0);
+  sendMouse(editor_, QEvent::MouseMove, g0 + QPoint(20, 20));
+  sendMouse(editor_, QEvent::MouseMove, right);
   EXPECT_EQ(centre(d->Grip()), right);
   const double before = s->Winkel;
-  sendMouse(editor_.get(), QEvent::MouseMove, below);
-  sendMouse(editor_.get(), QEvent::MouseButtonRelease, below);
+  sendMouse(editor_, QEvent::MouseMove, below);
+  sendMouse(editor_, QEvent::MouseButtonRelease, below);
   EXPECT_EQ(centre(d->Grip()), below);
   EXPECT_NEAR(s->Winkel - before, pi / 2, 1e-12);
   EXPECT_FALSE(platform::currentDrag().active);

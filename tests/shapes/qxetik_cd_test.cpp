@@ -8,6 +8,7 @@
 #include "shapes/konvert.h"
 #include "shapes/qxblatt.h"
 #include "shapes/shapeshooks.h"
+#include "support/shapes_env.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -26,7 +27,6 @@ constexpr platform::TColor kBlatt = 0x00C0C0C0; // the sheet's colour: silver
 class CDUmrissTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    shapesHooks().reset();
     blatt_ = std::make_unique<TQxBlatt>();
     blatt_->resize(700, 600);
     blatt_->setColor(kBlatt);
@@ -35,10 +35,6 @@ protected:
     umriss_ = new TQxEtik(blatt_.get());
     umriss_->Brush.setColor(platform::clWhite);
     umriss_->Pen.setColor(platform::clBlack);
-  }
-  void TearDown() override {
-    blatt_.reset();
-    shapesHooks().reset();
   }
 
   // The label area of w x h mm as the CD editor sets it up, painted into a picture whose
@@ -69,6 +65,7 @@ protected:
     return best;
   }
 
+  quivel::test::ShapesEnv env_;
   std::unique_ptr<TQxBlatt> blatt_;
   TQxEtik *umriss_ = nullptr;
 };

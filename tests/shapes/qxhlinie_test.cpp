@@ -1,4 +1,4 @@
-#include "fake_editor.h"
+#include "editing_sheet.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/components.h"
@@ -22,7 +22,7 @@
 namespace quivel::shapes {
 namespace {
 
-using test::FakeEditor;
+using test::SheetFixture;
 using test::TTestShape;
 
 QRgb rgbOf(platform::TColor c) {
@@ -31,29 +31,8 @@ QRgb rgbOf(platform::TColor c) {
 
 // The editor with its sheet at 96 dpi and zoom 100: backdrop at the origin (690 × 490), the
 // outline at (20, 30), 105.8 × 79.4 mm.
-class HilfsLinieTest : public ::testing::Test {
+class HilfsLinieTest : public SheetFixture<> {
 protected:
-  void SetUp() override {
-    shapesHooks().reset();
-    editor_ = std::make_unique<FakeEditor>();
-    editor_->resize(800, 600);
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->SetBounds(0, 0, 700, 500);
-    blatt_->dpiX = blatt_->dpiY = 96;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new TQxPuli(blatt_);
-    blatt_->Untergrund->SetBounds(0, 0, 690, 490);
-    blatt_->Umriss = new TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(20, 30, 400, 300);
-    blatt_->Umriss->WidthMM = 105.8;
-    blatt_->Umriss->HeightMM = 79.4;
-    editor_->Blatt = blatt_;
-  }
-  void TearDown() override {
-    editor_.reset();
-    shapesHooks().reset();
-  }
-
   // The line's own control drawn in a mode onto a transparent image.
   static QImage render(TQxHilfsLinie &line, int mode) {
     QImage image(std::max(1, line.Width()), std::max(1, line.Height()), QImage::Format_ARGB32);
@@ -64,9 +43,6 @@ protected:
     }
     return image;
   }
-
-  std::unique_ptr<FakeEditor> editor_;
-  TQxBlatt *blatt_ = nullptr;
 };
 
 // The menu adds a line at sheet row 20 / column 20; while the lines are hidden it shows them

@@ -11,6 +11,7 @@
 #include "shapes/elementkinds.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qximage.h"
+#include "support/shapes_env.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
@@ -43,20 +44,13 @@ QImage samplePicture() {
 
 class ImageTest : public ::testing::Test {
 protected:
+  quivel::test::ShapesEnv env_;
   void SetUp() override {
-    BilderFragen = true;
-    imageHooks().reset();
     platform::pictureHooks().message = [this](const std::string &t) { messages.push_back(t); };
     platform::ResetPictureMessages();
     panel_ = std::make_unique<controls::TGetLabelPanel>();
     panel_->Factor = kDpi300;
     panel_->resize(900, 900);
-  }
-  void TearDown() override {
-    panel_.reset();
-    imageHooks().reset();
-    platform::pictureHooks().reset();
-    BilderFragen = true;
   }
 
   TQxImage *picture(double l, double t, double r, double b) {

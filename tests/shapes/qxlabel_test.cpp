@@ -16,6 +16,7 @@
 #include "shapes/qxgrips.h"
 #include "shapes/qxlabel.h"
 #include "shapes/shaperec.h"
+#include "support/shapes_env.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -85,14 +86,12 @@ logbook::TBedingungRec condition(uint8_t op, uint8_t field) {
 class TextTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    labelHooks().reset();
     panel_ = std::make_unique<controls::TGetLabelPanel>();
     panel_->Factor = kDpi300;
     panel_->resize(700, 700);
   }
   void TearDown() override {
     panel_.reset();
-    labelHooks().reset();
     EXPECT_EQ(platform::liveFontHandleCount(), handlesBefore_) << "a turned font was not deleted";
   }
 
@@ -109,6 +108,7 @@ protected:
     return e;
   }
 
+  quivel::test::ShapesEnv env_;
   std::unique_ptr<controls::TGetLabelPanel> panel_;
   int handlesBefore_ = platform::liveFontHandleCount();
 };

@@ -1,4 +1,4 @@
-#include "fake_editor.h"
+#include "editing_sheet.h"
 #include "platform/gui/components.h"
 #include "platform/gui/vclwidgets.h"
 #include "shapes/qxblatt.h"
@@ -20,30 +20,14 @@
 namespace quivel::shapes {
 namespace {
 
-using test::FakeEditor;
+using test::SheetFixture;
 using test::TTestShape;
 
 // The editor with its sheet at 96 dpi and zoom 100, backdrop at the origin, outline at (20, 30).
-class MarkTest : public ::testing::Test {
+// The sheet without a size of the outline in mm.
+class MarkTest : public SheetFixture<> {
 protected:
-  void SetUp() override {
-    shapesHooks().reset();
-    editor_ = std::make_unique<FakeEditor>();
-    editor_->resize(800, 600);
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->SetBounds(0, 0, 700, 500);
-    blatt_->dpiX = blatt_->dpiY = 96;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new TQxPuli(blatt_);
-    blatt_->Untergrund->SetBounds(0, 0, 690, 490);
-    blatt_->Umriss = new TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(20, 30, 400, 300);
-    editor_->Blatt = blatt_;
-  }
-  void TearDown() override {
-    editor_.reset();
-    shapesHooks().reset();
-  }
+  void SetUp() override { makeSheet({.outlineWidthMM = 0, .outlineHeightMM = 0}); }
 
   TTestShape *shape(double l, double t, double r, double b) {
     auto *s = new TTestShape(blatt_);
@@ -68,9 +52,6 @@ protected:
     return m;
   }
   double pix2mm(int px, bool horiz) { return blatt_->KonvPix2mm(px, horiz, true, true); }
-
-  std::unique_ptr<FakeEditor> editor_;
-  TQxBlatt *blatt_ = nullptr;
 };
 
 TEST_F(MarkTest, RubberBandFollowsThePointerFromItsAnchor) {
@@ -122,7 +103,7 @@ TEST_F(MarkTest, SelectInsideTakesUsableElementsInsideTheBand) {
   EXPECT_EQ(m->Pen.Style(), platform::psClear);
   EXPECT_EQ(m->geometry(), a->geometry().united(b->geometry()));
   EXPECT_EQ(editor_->EigenschaftsElement, m);
-  EXPECT_TRUE(editor_->eausrichtung->isVisibleTo(editor_.get()));
+  EXPECT_TRUE(editor_->eausrichtung->isVisibleTo(editor_));
   // A frame with members answers 2 and changes nothing.
   EXPECT_EQ(m->SelectInside(), 2);
   EXPECT_EQ(m->Members().size(), 2u);

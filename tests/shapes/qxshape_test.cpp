@@ -1,4 +1,4 @@
-#include "fake_editor.h"
+#include "editing_sheet.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/components.h"
 #include "shapes/qxblatt.h"
@@ -19,7 +19,7 @@
 namespace quivel::shapes {
 namespace {
 
-using test::FakeEditor;
+using test::SheetFixture;
 using test::TTestShape;
 
 logbook::TBedingungRec condition(uint8_t op, const char *value, uint8_t field) {
@@ -32,23 +32,16 @@ logbook::TBedingungRec condition(uint8_t op, const char *value, uint8_t field) {
 
 // A sheet at 96 dpi and zoom 100 with backdrop and outline (outline at 20, 10), so that 1 mm
 // is 96 / 25.4 pixels.
-class SheetTest : public ::testing::Test {
+// A 600 x 400 sheet in an editor of its own size, the outline at (20, 10).
+class SheetTest : public SheetFixture<> {
 protected:
   void SetUp() override {
-    shapesHooks().reset();
-    editor_ = std::make_unique<FakeEditor>();
-    blatt_ = new TQxBlatt(editor_.get());
-    blatt_->resize(600, 400);
-    blatt_->dpiX = blatt_->dpiY = 96;
-    blatt_->Zoom = 100;
-    blatt_->Untergrund = new TQxPuli(blatt_);
-    blatt_->Umriss = new TQxEtik(blatt_);
-    blatt_->Umriss->SetBounds(20, 10, 400, 300);
-    editor_->Blatt = blatt_;
-  }
-  void TearDown() override {
-    editor_.reset();
-    shapesHooks().reset();
+    makeSheet({.editor = {},
+               .sheet = {0, 0, 600, 400},
+               .backdrop = {},
+               .outline = {20, 10, 400, 300},
+               .outlineWidthMM = 0,
+               .outlineHeightMM = 0});
   }
 
   // A shape on the sheet at the given mm box.
@@ -65,9 +58,6 @@ protected:
       n += qobject_cast<TQxGrip *>(c) != nullptr ? 1 : 0;
     return n;
   }
-
-  std::unique_ptr<FakeEditor> editor_;
-  TQxBlatt *blatt_ = nullptr;
 };
 
 TEST_F(SheetTest, CreationTakesTheSheetsDefaultsAndHandlers) {

@@ -53,20 +53,23 @@ TQxShape *TTestShape::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *
   return copy;
 }
 
-void TTestShape::Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) {
+bool TTestShape::DrawKind(const TDrawFrame &frame) {
   ++DrawCount;
-  const bool forPaint = mode != DrawPrint;
+  platform::TCanvas &canvas = frame.Canvas;
+  const int32_t x = frame.X, y = frame.Y;
+  const bool forPaint = frame.ForPaint;
   int32_t left = 0, top = 0, right = Width(), bottom = Height();
-  if (mode != DrawScreen) {
+  if (!frame.OwnControl) {
     left = mm2Pix(true, forPaint, false, L);
     top = mm2Pix(false, forPaint, false, T);
     right = mm2Pix(true, forPaint, false, R);
     bottom = mm2Pix(false, forPaint, false, B);
   }
   canvas.Pen.Assign(Pen);
-  canvas.Pen.setWidth(std::max(1, mm2Pix(true, forPaint, true, PenWidthMM)));
+  canvas.Pen.setWidth(frame.PenWidth);
   canvas.Brush.Assign(Brush);
   canvas.Rectangle(left - x, top - y, right - x, bottom - y);
+  return true;
 }
 
 void TTestShape::WriteFields(ShapeWriter &w) {

@@ -33,10 +33,10 @@ public:
   void SetBottomMM(double v) override;
   void RotateBy(double angle) override;
   TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;
-  void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) override;
   bool ReadRecord(ShapeReader &r) override;
 
 protected:
+  bool DrawKind(const TDrawFrame &frame) override;
   void WriteFields(ShapeWriter &w) override;
 };
 

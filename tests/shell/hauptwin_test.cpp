@@ -67,12 +67,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The start-up's and the shutdown's steps in the order they report themselves.
+const std::vector<std::string> kCreateSteps = {"create: help",
+                                               "create: field descriptions",
+                                               "create: lists closed",
+                                               "create: start window",
+                                               "create: program folder",
+                                               "create: data directory",
+                                               "create: record store",
+                                               "create: settings record",
+                                               "create: own call",
+                                               "create: start window time",
+                                               "create: before the label file",
+                                               "create: label file",
+                                               "create: data files",
+                                               "create: settings",
+                                               "create: panel colours",
+                                               "create: initialising",
+                                               "create: print fields",
+                                               "create: loading the label",
+                                               "create: title",
+                                               "create: lists opened",
+                                               "create: colour",
+                                               "create: menu and label list"};
+const std::vector<std::string> kCloseSteps = {"close: lists closed",     "close: overview shown",
+                                              "close: before the files", "close: lists and journal",
+                                              "close: settings saved",   "close: data files",
+                                              "close: after the backup"};
+
 TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
-  std::string setupAfterStep8;
-  int32_t recordsAfterStep8 = 0;
+  std::string setupWhenMade;
+  int32_t recordsWhenMade = 0;
   onStep = [&](const std::string &s) {
-    if (s == "create 8")
-      setupAfterStep8 = storedSetup(&recordsAfterStep8);
+    if (s == "create: settings record")
+      setupWhenMade = storedSetup(&recordsWhenMade);
   };
   start();
   ASSERT_TRUE(exitCodes.empty());
@@ -91,16 +119,16 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
   EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, registered));
   EXPECT_EQ(registered + "/", dataDir());
 
-  EXPECT_EQ(recordsAfterStep8, 1);
-  ASSERT_EQ(setupAfterStep8.size(), 2296u);
+  EXPECT_EQ(recordsWhenMade, 1);
+  ASSERT_EQ(setupWhenMade.size(), 2296u);
   int32_t nummer = 0;
-  std::memcpy(&nummer, setupAfterStep8.data() + 4, 4);
+  std::memcpy(&nummer, setupWhenMade.data() + 4, 4);
   EXPECT_EQ(nummer, 1) << "the catalogue numbers the settings record automatically";
-  for (std::size_t i = 0; i < setupAfterStep8.size(); ++i) {
+  for (std::size_t i = 0; i < setupWhenMade.size(); ++i) {
     if (i >= 4 && i < 8)
       continue;
     const unsigned char expected = (i == 306 || i == 307) ? 0xFF : 0;
-    ASSERT_EQ(static_cast<unsigned char>(setupAfterStep8[i]), expected) << "byte " << i;
+    ASSERT_EQ(static_cast<unsigned char>(setupWhenMade[i]), expected) << "byte " << i;
   }
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora Quivel  4 Rel.5.5"));
   EXPECT_TRUE(window->DruckAlle);
@@ -119,11 +147,8 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
   autobackupEinstellungen().aktiv = false;
   start();
   window->close();
-  std::vector<std::string> expected;
-  for (int i = 1; i <= 22; ++i)
-    expected.push_back("create " + std::to_string(i));
-  for (int i = 1; i <= 7; ++i)
-    expected.push_back("close " + std::to_string(i));
+  std::vector<std::string> expected = kCreateSteps;
+  expected.insert(expected.end(), kCloseSteps.begin(), kCloseSteps.end());
   EXPECT_EQ(steps, expected);
   EXPECT_GE(clockMs, 3000) << "the start window stays three seconds";
   window.reset();
@@ -134,9 +159,9 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
   start();
   window->close();
   ASSERT_GE(steps.size(), 3u);
-  EXPECT_EQ(steps[steps.size() - 3], "close 6");
+  EXPECT_EQ(steps[steps.size() - 3], "close: data files");
   EXPECT_EQ(steps[steps.size() - 2], "RunAutobackup");
-  EXPECT_EQ(steps.back(), "close 7");
+  EXPECT_EQ(steps.back(), "close: after the backup");
 }
 
 TEST_F(HauptWinTest, SettingsOfTheLastRunComeBack) {
@@ -246,7 +271,7 @@ TEST_F(HauptWinTest, RecordStoreThatCannotStartEndsTheProgramWithOne) {
   started = true;
   start();
   EXPECT_EQ(exitCodes, std::vector<int>{1});
-  EXPECT_EQ(steps.back(), "create 7 failed");
+  EXPECT_EQ(steps.back(), "create: record store failed");
 }
 
 TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
@@ -259,15 +284,14 @@ TEST_F(HauptWinTest, LabelFileThatCannotBeOpenedClosesTheWindow) {
   EXPECT_TRUE(window->Closed());
   EXPECT_TRUE(exitCodes.empty());
   EXPECT_FALSE(messages.empty());
-  EXPECT_EQ(std::find(steps.begin(), steps.end(), "create 12"), steps.end());
-  const auto at11 = std::find(steps.begin(), steps.end(), "create 11");
-  ASSERT_NE(at11, steps.end());
-  std::vector<std::string> closing;
-  for (int i = 1; i <= 7; ++i)
-    closing.push_back("close " + std::to_string(i));
+  EXPECT_EQ(std::find(steps.begin(), steps.end(), "create: label file"), steps.end());
+  const auto beforeLabelFile =
+      std::find(steps.begin(), steps.end(), "create: before the label file");
+  ASSERT_NE(beforeLabelFile, steps.end());
+  std::vector<std::string> closing = kCloseSteps;
   // The automatic backup is on unless switched off; it finds no label file to copy.
   closing.insert(closing.end() - 1, "RunAutobackup");
-  EXPECT_EQ(std::vector<std::string>(at11 + 1, steps.end()), closing);
+  EXPECT_EQ(std::vector<std::string>(beforeLabelFile + 1, steps.end()), closing);
   EXPECT_EQ(lb::Dateien.KEVA1001.F, nullptr);
 }
 
@@ -336,7 +360,7 @@ TEST_F(HauptWinTest, AFailedAutorestoreLeavesTheFilesAndTheProgramEndsCleanly) {
 
 TEST_F(HauptWinTest, StoredColoursReachTheMainWindowsLabelsAndPanels) {
   onStep = [this](const std::string &s) {
-    if (s != "create 12")
+    if (s != "create: label file")
       return;
     addLabel("QSL", "Standard");
     lb::TSetupRec rec;
@@ -373,7 +397,7 @@ TEST_F(HauptWinTest, WindowsArePlacedOverTheWorkArea) {
 // Under a display (xvfb-run -a) or offscreen: the shown main window, for a person to look at.
 TEST_F(HauptWinTest, ShownMainWindowPicture) {
   onStep = [this](const std::string &s) {
-    if (s != "create 12")
+    if (s != "create: label file")
       return;
     lb::TSetupRec rec;
     std::memset(static_cast<void *>(&rec), 0, sizeof rec);

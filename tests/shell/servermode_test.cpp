@@ -337,7 +337,7 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
     EXPECT_TRUE(window->eHintereinander->isChecked());
     EXPECT_EQ(window->Eingform, &form);
 
-    // 1: three pairs and two empty lines.
+    // A request of three pairs and two empty lines.
     EXPECT_TRUE(test::writeFileBytes(
         auftrag(), "QQ1XY\r\n12.05.2024\r\nQQ2AB\r\n13.05.2024\r\nQQ3CD\r\n1\r\n\r\n\r\nQQ9\r\n"));
     ticks(1);
@@ -350,7 +350,7 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
               (std::vector<std::string>{"QQ1XY;12.05.2024", "QQ2AB;13.05.2024", "QQ3CD;1"}));
     EXPECT_EQ(window->ServerDruckAktiv, 0) << "the preview closed unprinted ends the run too";
 
-    // 2: a request arriving during the run waits; ticks then start nothing. Nobody watches the
+    // A request arriving during the run waits; ticks then start nothing. Nobody watches the
     // run: a call field with two callsigns takes the default answer instead of asking.
     waehrendDruck = [&](const DruckLaufEinstellungen &) {
       ++imLauf;
@@ -372,7 +372,7 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
     EXPECT_EQ(laeufe.size(), 3u);
     EXPECT_EQ(listen.back(), std::vector<std::string>{"QQ7ZZ;"});
 
-    // 3: a failed run ends as well.
+    // A failed run ends as well.
     waehrendDruck = [](const DruckLaufEinstellungen &) {
       throw std::runtime_error("kein Drucker");
     };

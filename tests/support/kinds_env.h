@@ -1,0 +1,22 @@
+#pragma once
+
+// The test environment of the element kinds' fixtures: the label design's (shapes_env.h) with
+// every kind registered as the program's start-up registers them, and the placeholders' hooks
+// unset on construction and destruction.
+
+#include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/registerkinds.h"
+#include "support/shapes_env.h"
+
+namespace quivel::test {
+
+class KindsEnv : public ShapesEnv {
+public:
+  KindsEnv() {
+    shapekinds::platzhalterHooks().reset();
+    shapekinds::RegisterAllKinds();
+  }
+  ~KindsEnv() { shapekinds::platzhalterHooks().reset(); }
+};
+
+} // namespace quivel::test
