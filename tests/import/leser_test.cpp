@@ -115,11 +115,11 @@ TEST_F(FremdLeserTest, SynthesisedFilesGiveColumnsSlotsRecordSizeAndCounts) {
     const std::string path = schreibe("log.bin", bytes);
 
     LogbuchDatei f;
-    FieldMapValues slots = keineSlots();
+    FieldMapValues slotMap = keineSlots();
     Spaltentabelle spalten = keineSpalten();
-    ASSERT_TRUE(OpenFremdformat(f, path, fall.programm, slots, spalten));
+    ASSERT_TRUE(OpenFremdformat(f, path, fall.programm, slotMap, spalten));
     EXPECT_EQ(spalten[0].Name, std::string(fall.spalte1));
-    EXPECT_EQ(slotWert(slots, 2), fall.callSpalte);
+    EXPECT_EQ(slotWert(slotMap, 2), fall.callSpalte);
     EXPECT_EQ(f.pos, static_cast<std::size_t>(fall.kopf));
     beschreibe(laBinaer, fall.programm, path, spalten);
     schaden.clear();
@@ -136,7 +136,7 @@ TEST_F(FremdLeserTest, SynthesisedFilesGiveColumnsSlotsRecordSizeAndCounts) {
     const std::string leer =
         schreibe("kopf.bin", std::string(static_cast<std::size_t>(fall.kopf), 'H'));
     LogbuchDatei g;
-    ASSERT_TRUE(OpenFremdformat(g, leer, fall.programm, slots, spalten));
+    ASSERT_TRUE(OpenFremdformat(g, leer, fall.programm, slotMap, spalten));
     schaden.clear();
     ASSERT_TRUE(ReadFremdDaten(false, def(), g, false));
     EXPECT_EQ(def().LogbuchAnzahl + 0, 0);
@@ -147,12 +147,12 @@ TEST_F(FremdLeserTest, SynthesisedFilesGiveColumnsSlotsRecordSizeAndCounts) {
 TEST_F(FremdLeserTest, Swisslog2AndUnknownProgramsAreRefused) {
   const std::string path = schreibe("s2.bin", std::string(400, 'x'));
   LogbuchDatei f;
-  FieldMapValues slots = keineSlots();
+  FieldMapValues slotMap = keineSlots();
   Spaltentabelle spalten = keineSpalten();
-  EXPECT_FALSE(OpenFremdformat(f, path, "SWISSLOG2 (DOS)", slots, spalten));
+  EXPECT_FALSE(OpenFremdformat(f, path, "SWISSLOG2 (DOS)", slotMap, spalten));
   ASSERT_EQ(fehler.size(), 1u);
   EXPECT_NE(fehler[0].find("SWISSLOG2 (DOS)"), std::string::npos);
-  EXPECT_FALSE(OpenFremdformat(f, path, "HMLOG", slots, spalten));
+  EXPECT_FALSE(OpenFremdformat(f, path, "HMLOG", slotMap, spalten));
   EXPECT_EQ(fehler.size(), 1u);
 }
 
