@@ -7,7 +7,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "shell/befehl.h"
-#include "support/temp_dir.h"
+#include "support/shell_env.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,6 @@ enum class Creation { Ready, NotReady, ConstructorInvalid, ThrowsWhileShown };
 class BefehlTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    reset();
     label = std::make_unique<logbook::TLabelRec>();
     logbook::AktLabel = label.get();
     qsoAuswahlHooks().createAuswahlqso =
@@ -76,11 +75,9 @@ protected:
     };
   }
 
-  void TearDown() override {
-    reset();
-    logbook::AktLabel = nullptr;
-  }
+  void TearDown() override { logbook::AktLabel = nullptr; }
 
+  // The command layer's hooks unset, as before the start-up installs them.
   static void reset() {
     qsoAuswahlHooks().reset();
     logbuchEinlesenHooks().reset();
@@ -104,7 +101,10 @@ protected:
     return log;
   }
 
-  quivel::test::TempDir dir;
+  // First: the hooks go back after everything below.
+  quivel::test::ShellEnv env;
+  // The environment's temporary directory (path()).
+  const quivel::test::ShellEnv &dir = env;
   std::unique_ptr<logbook::TLabelRec> label;
   Log log;
   Creation creation = Creation::Ready;
