@@ -5,6 +5,7 @@
 // store, "Abbruch", or a tree click that stores or drops the pending input.
 
 #include "cdedition/hauptwincd.h"
+#include "controls/formbuilders.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
@@ -50,38 +51,11 @@ constexpr int kPanelHoehe = 566;
 // The name of the outline shapes this panel adds, so that a refresh replaces them.
 const QString kUmrissName = QStringLiteral("cdUmriss");
 
-QFont arial(int pixelSize, bool bold = false) {
-  QFont f(QStringLiteral("Arial"));
-  f.setPixelSize(pixelSize);
-  f.setBold(bold);
-  return f;
-}
-
-platform::TLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y,
-                        int pixelSize = 12, bool bold = false) {
-  auto *l = new platform::TLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setFont(arial(pixelSize, bold));
-  l->setCaption(caption);
-  l->move(x, y);
-  return l;
-}
-
 platform::TPanel *panel(QWidget *parent, const char *name, const QRect &bounds) {
   auto *p = new platform::TPanel(parent);
   p->setObjectName(QString::fromLatin1(name));
   p->setGeometry(bounds);
   return p;
-}
-
-controls::TqxBitBtn *button(QWidget *parent, const char *name, const QString &caption,
-                            const QRect &bounds) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setCaption(caption);
-  b->setqxFlatround(true);
-  b->setGeometry(bounds);
-  return b;
 }
 
 controls::TqxEdit *field(QWidget *parent, const char *name, controls::qxeditdatatype type,
@@ -147,7 +121,8 @@ void THauptWinCD::buildCDPanel() {
   labelimagelistview->hide();
   QWidget *p = panellabelliste;
 
-  label(p, "lLabels2", QStringLiteral("Ihre CD-Label"), 10, 8, 13, true);
+  controls::MakeLabel(p, QStringLiteral("Ihre CD-Label"), {10, 8},
+                      {.name = "lLabels2", .bold = true, .arialPixels = 13});
   Labels2 = new QTreeWidget(p);
   Labels2->setObjectName(QStringLiteral("Labels2"));
   Labels2->setHeaderHidden(true);
@@ -164,14 +139,16 @@ void THauptWinCD::buildCDPanel() {
                pal.color(QPalette::Active, QPalette::HighlightedText));
   Labels2->setPalette(pal);
 
-  label(p, "lVorschau2", QStringLiteral("Vorschau"), 262, 8, 13, true);
+  controls::MakeLabel(p, QStringLiteral("Vorschau"), {262, 8},
+                      {.name = "lVorschau2", .bold = true, .arialPixels = 13});
   Labeluntergrund2 = panel(p, "Labeluntergrund2", QRect(262, 28, 300, 300));
   Labeluntergrund2->setColor(platform::RGB(226, 236, 250));
   LabelBlatt2 = new controls::TGetLabelPanel(Labeluntergrund2);
   LabelBlatt2->setObjectName(QStringLiteral("LabelBlatt2"));
   LabelBlatt2->setColor(platform::RGB(226, 236, 250));
 
-  lName2 = label(p, "lName2", QStringLiteral("Name:"), 262, 344);
+  lName2 = controls::MakeLabel(p, QStringLiteral("Name:"), {262, 344},
+                               {.name = "lName2", .arialPixels = 12});
   eGruppe2 = field(p, "eGruppe2", controls::dtString, QRect(262, 340, 90, 22));
   eGruppe2->setMaxLength(10);
   eGruppe2->hide();
@@ -179,8 +156,10 @@ void THauptWinCD::buildCDPanel() {
   // At most 20 typed characters (eventFilter); the longer prompt is shown whole.
   eName2->installEventFilter(this);
 
-  label(p, "lEtiketten2", QStringLiteral("Etikettenblatt"), 574, 8, 13, true);
-  lEtikette = label(p, "lEtikette", QString(), 574, 28, 12, false);
+  controls::MakeLabel(p, QStringLiteral("Etikettenblatt"), {574, 8},
+                      {.name = "lEtiketten2", .bold = true, .arialPixels = 13});
+  lEtikette =
+      controls::MakeLabel(p, QString(), {574, 28}, {.name = "lEtikette", .arialPixels = 12});
   lEtikette->setAutoSize(false);
   lEtikette->resize(196, 16);
   BlattUntergrund2 = panel(p, "BlattUntergrund2", QRect(574, 48, 196, 250));
@@ -190,23 +169,32 @@ void THauptWinCD::buildCDPanel() {
   Blattbox2->setObjectName(QStringLiteral("Blattbox2"));
   Blattbox2->installEventFilter(this);
   Blatt2->hide();
-  btnEtikette = button(p, "btnEtikette", QStringLiteral("Etiketten ausw\u00E4hlen ..."),
-                       QRect(574, 304, 196, 28));
+  btnEtikette =
+      controls::MakeButton(p, QStringLiteral("Etiketten ausw\u00E4hlen ..."),
+                           QRect(574, 304, 196, 28), {.name = "btnEtikette", .flatRound = true});
 
-  btnNeu = button(p, "btnNeu", QStringLiteral("Neu"), QRect(262, 380, 96, 28));
-  btnAendern = button(p, "btnAendern", QStringLiteral("\u00C4ndern"), QRect(363, 380, 96, 28));
-  btnBearbeiten = button(p, "btnBearbeiten", QStringLiteral("Bearbeiten"), QRect(464, 380, 96, 28));
-  btnLoeschen = button(p, "btnLoeschen", QStringLiteral("L\u00F6schen"), QRect(565, 380, 96, 28));
-  btnKopieren = button(p, "btnKopieren", QStringLiteral("Kopieren"), QRect(666, 380, 104, 28));
-  btnUebernahme = button(p, "btnUebernahme", QStringLiteral("\u00C4nderungen \u00FCbernehmen"),
-                         QRect(262, 414, 200, 28));
-  btnAbbruch = button(p, "btnAbbruch", QStringLiteral("Abbruch"), QRect(467, 414, 96, 28));
+  btnNeu = controls::MakeButton(p, QStringLiteral("Neu"), QRect(262, 380, 96, 28),
+                                {.name = "btnNeu", .flatRound = true});
+  btnAendern = controls::MakeButton(p, QStringLiteral("\u00C4ndern"), QRect(363, 380, 96, 28),
+                                    {.name = "btnAendern", .flatRound = true});
+  btnBearbeiten = controls::MakeButton(p, QStringLiteral("Bearbeiten"), QRect(464, 380, 96, 28),
+                                       {.name = "btnBearbeiten", .flatRound = true});
+  btnLoeschen = controls::MakeButton(p, QStringLiteral("L\u00F6schen"), QRect(565, 380, 96, 28),
+                                     {.name = "btnLoeschen", .flatRound = true});
+  btnKopieren = controls::MakeButton(p, QStringLiteral("Kopieren"), QRect(666, 380, 104, 28),
+                                     {.name = "btnKopieren", .flatRound = true});
+  btnUebernahme =
+      controls::MakeButton(p, QStringLiteral("\u00C4nderungen \u00FCbernehmen"),
+                           QRect(262, 414, 200, 28), {.name = "btnUebernahme", .flatRound = true});
+  btnAbbruch = controls::MakeButton(p, QStringLiteral("Abbruch"), QRect(467, 414, 96, 28),
+                                    {.name = "btnAbbruch", .flatRound = true});
   for (controls::TqxBitBtn *b :
        {btnAendern, btnBearbeiten, btnLoeschen, btnKopieren, btnUebernahme, btnAbbruch})
     b->setEnabled(false);
 
   // The print fields: quivel's hidden start fields join the panel.
-  label(p, "lDruckab2", QStringLiteral("Druck ab Spalte/Zeile:"), 10, 458);
+  controls::MakeLabel(p, QStringLiteral("Druck ab Spalte/Zeile:"), {10, 458},
+                      {.name = "lDruckab2", .arialPixels = 12});
   espalte2->setParent(p);
   espalte2->setGeometry(150, 454, 36, 22);
   espalte2->SetPictureMask("99");
@@ -217,15 +205,21 @@ void THauptWinCD::buildCDPanel() {
   ezeile2->SetPictureMask("99");
   ezeile2->setToolTip(QStringLiteral("erste Zeile des Ausdruckes"));
   ezeile2->show();
-  label(p, "lAnzahl2", QStringLiteral("Anzahl:"), 246, 458);
+  controls::MakeLabel(p, QStringLiteral("Anzahl:"), {246, 458},
+                      {.name = "lAnzahl2", .arialPixels = 12});
   eanzahl2 = field(p, "eanzahl2", controls::dtInteger, QRect(296, 454, 50, 22));
   eanzahl2->SetPictureMask("9999");
-  label(p, "lAnzahlHinweis2", QStringLiteral("(Anzahl der einzelnen Etiketten.)"), 352, 458);
+  controls::MakeLabel(p, QStringLiteral("(Anzahl der einzelnen Etiketten.)"), {352, 458},
+                      {.name = "lAnzahlHinweis2", .arialPixels = 12});
 
-  btndruckcd = button(p, "btndruckcd", QStringLiteral("Drucken"), QRect(10, 488, 100, 28));
-  qxBitBtn2 = button(p, "qxBitBtn2", QStringLiteral("Optionen"), QRect(115, 488, 100, 28));
-  qxBitBtn4 = button(p, "qxBitBtn4", QStringLiteral("Hilfe"), QRect(220, 488, 100, 28));
-  qxBitBtn1 = button(p, "qxBitBtn1", QStringLiteral("Beenden"), QRect(670, 488, 100, 28));
+  btndruckcd = controls::MakeButton(p, QStringLiteral("Drucken"), QRect(10, 488, 100, 28),
+                                    {.name = "btndruckcd", .flatRound = true});
+  qxBitBtn2 = controls::MakeButton(p, QStringLiteral("Optionen"), QRect(115, 488, 100, 28),
+                                   {.name = "qxBitBtn2", .flatRound = true});
+  qxBitBtn4 = controls::MakeButton(p, QStringLiteral("Hilfe"), QRect(220, 488, 100, 28),
+                                   {.name = "qxBitBtn4", .flatRound = true});
+  qxBitBtn1 = controls::MakeButton(p, QStringLiteral("Beenden"), QRect(670, 488, 100, 28),
+                                   {.name = "qxBitBtn1", .flatRound = true});
 
   // The footer: the maker's contact lines, the web link and the shop.
   panelfuss = panel(p, "panelfuss", QRect(0, 524, kPanelBreite, kPanelHoehe - 524));
@@ -235,8 +229,10 @@ void THauptWinCD::buildCDPanel() {
   controls::ReadRegString(lb::QuivelRegKey, CDWeblinkValue, weblink);
   QString kontaktText = platform::toQString(rs::TrimStr(kontakt));
   kontaktText.replace(QLatin1Char('|'), QLatin1Char('\n'));
-  lKontakt = label(panelfuss, "lKontakt", kontaktText, 10, 4, 11);
-  lWeblink = label(panelfuss, "lWeblink", platform::toQString(rs::TrimStr(weblink)), 400, 12, 12);
+  lKontakt =
+      controls::MakeLabel(panelfuss, kontaktText, {10, 4}, {.name = "lKontakt", .arialPixels = 11});
+  lWeblink = controls::MakeLabel(panelfuss, platform::toQString(rs::TrimStr(weblink)), {400, 12},
+                                 {.name = "lWeblink", .arialPixels = 12});
   lWeblink->setFontColor(platform::RGB(40, 80, 160));
   btnwebshop = new controls::TVokBtn(panelfuss);
   btnwebshop->setObjectName(QStringLiteral("btnwebshop"));

@@ -11,23 +11,7 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace quivel::cdedition {
-
-namespace {
-
-bool hasDisplay() {
-  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char *value = std::getenv(name);
-    if (value != nullptr && *value != '\0')
-      return true;
-  }
-  return false;
-}
-
-} // namespace
 
 void InstallCDHooks() {
   InstallBefehlHookCD();
@@ -53,30 +37,9 @@ void PrepareStartCD(const std::string &executableDir) {
 }
 
 int RunHauptprogramm() {
-  if (!hasDisplay()) {
-    std::fprintf(stderr,
-                 "quivelcd: keine grafische Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY sind "
-                 "leer).\nStarten Sie das Programm in einer Desktop-Sitzung oder ohne Anzeige "
-                 "mit QT_QPA_PLATFORM=offscreen.\n");
-    return 1;
-  }
-  static int argc = 1;
-  static char programName[] = "quivelcd";
-  static char *argv[] = {programName, nullptr};
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quivel CD"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Quivel CD"));
-  PrepareStartCD(QCoreApplication::applicationDirPath().toStdString());
-
-  // No start window: nothing to free after the main window's creation.
-  auto *window = new THauptWinCD();
-  int exitCode = 0;
-  if (!window->Closed() && !window->TerminateRequested()) {
-    window->show();
-    exitCode = QApplication::exec();
-  }
-  delete window;
-  return exitCode;
+  // No start window: the main window's creation shows none.
+  return shell::RunProgramm("quivelcd", QStringLiteral("Quivel CD"), PrepareStartCD,
+                            [] { return new THauptWinCD(); });
 }
 
 } // namespace quivel::cdedition

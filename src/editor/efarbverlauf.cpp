@@ -1,6 +1,7 @@
 #include "editor/efarbverlauf.h"
 
 #include "controls/dialoghelpers.h"
+#include "controls/formbuilders.h"
 #include "controls/qxbuttons.h"
 #include "controls/smallcontrols.h"
 #include "platform/gui/gradient.h"
@@ -17,14 +18,6 @@
 namespace quivel::editor {
 
 namespace {
-
-controls::TqxBitBtn *button(QWidget *parent, const char *caption, QRect bounds, int result) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(QString::fromUtf8(caption));
-  b->setGeometry(bounds);
-  b->setModalResult(result);
-  return b;
-}
 
 platform::TPanel *farbPanel(QWidget *parent, QRect bounds) {
   auto *p = new platform::TPanel(parent);
@@ -57,13 +50,16 @@ TEingabeFarbverlauf::TEingabeFarbverlauf(QWidget *owner) : Form(owner) {
   rvollfarbe->setGeometry(12, 8, 120, 22);
   rvollfarbe->setChecked(true);
   PanelFarbeVoll = farbPanel(panelunten, QRect(140, 8, 60, 22));
-  btnFarbeVoll = button(panelunten, "...", QRect(204, 8, 26, 22), platform::mrNone);
+  btnFarbeVoll = controls::MakeButton(panelunten, QString::fromUtf8("..."), QRect(204, 8, 26, 22),
+                                      {.modalResult = platform::mrNone});
   rfarbverlauf = new QRadioButton(QStringLiteral("Farbverlauf"), panelunten);
   rfarbverlauf->setGeometry(12, 40, 120, 22);
   PanelFarbe1 = farbPanel(panelunten, QRect(140, 40, 60, 22));
-  BtnFarbe1 = button(panelunten, "...", QRect(204, 40, 26, 22), platform::mrNone);
+  BtnFarbe1 = controls::MakeButton(panelunten, QString::fromUtf8("..."), QRect(204, 40, 26, 22),
+                                   {.modalResult = platform::mrNone});
   PanelFarbe2 = farbPanel(panelunten, QRect(310, 40, 60, 22));
-  BtnFarbe2 = button(panelunten, "...", QRect(374, 40, 26, 22), platform::mrNone);
+  BtnFarbe2 = controls::MakeButton(panelunten, QString::fromUtf8("..."), QRect(374, 40, 26, 22),
+                                   {.modalResult = platform::mrNone});
   for (controls::TqxBitBtn *b : {btnFarbeVoll, BtnFarbe1, BtnFarbe2})
     b->setToolTip(hint);
 
@@ -78,11 +74,17 @@ TEingabeFarbverlauf::TEingabeFarbverlauf(QWidget *owner) : Form(owner) {
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setValue(100);
 
-  BitBtnOK = button(panelunten, "OK", QRect(80, 148, 110, 28), platform::mrOk);
-  BitBtnAbbruch = button(panelunten, "Abbruch", QRect(230, 148, 110, 28), platform::mrCancel);
-  btnOK = button(panelunten, "&OK", QRect(80, 148, 110, 28), platform::mrOk);
+  BitBtnOK = controls::MakeButton(panelunten, QString::fromUtf8("OK"), QRect(80, 148, 110, 28),
+                                  {.modalResult = platform::mrOk});
+  BitBtnAbbruch =
+      controls::MakeButton(panelunten, QString::fromUtf8("Abbruch"), QRect(230, 148, 110, 28),
+                           {.modalResult = platform::mrCancel});
+  btnOK = controls::MakeButton(panelunten, QString::fromUtf8("&OK"), QRect(80, 148, 110, 28),
+                               {.modalResult = platform::mrOk});
   btnOK->setDefault(true);
-  btnAbbrechen = button(panelunten, "&Abbrechen", QRect(230, 148, 110, 28), platform::mrCancel);
+  btnAbbrechen =
+      controls::MakeButton(panelunten, QString::fromUtf8("&Abbrechen"), QRect(230, 148, 110, 28),
+                           {.modalResult = platform::mrCancel});
   btnAbbrechen->setCancel(true);
   setClientSize(420, paneloben->height() + panelunten->height());
 

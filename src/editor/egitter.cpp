@@ -1,6 +1,7 @@
 #include "editor/egitter.h"
 
 #include "controls/dialoghelpers.h"
+#include "controls/formbuilders.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "editor/maskeditqv4.h"
@@ -33,21 +34,6 @@ QRadioButton *radio(QWidget *parent, const char *caption, QRect bounds) {
   auto *r = new QRadioButton(QString::fromUtf8(caption), parent);
   r->setGeometry(bounds);
   return r;
-}
-
-controls::TqxBitBtn *button(QWidget *parent, const char *caption, QRect bounds, int result) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(QString::fromUtf8(caption));
-  b->setGeometry(bounds);
-  b->setModalResult(result);
-  return b;
-}
-
-platform::TLabel *label(QWidget *parent, const char *caption, QPoint at) {
-  auto *l = new platform::TLabel(parent);
-  l->setCaption(QString::fromUtf8(caption));
-  l->move(at);
-  return l;
 }
 
 // A control counts as visible while it is not hidden itself (its window may still be closed).
@@ -85,7 +71,7 @@ TEingabeGitter::TEingabeGitter(QWidget *owner) : Form(owner) {
   setClientSize(380, 330);
 
   eGitter = checkBox(this, "Gitter sichtbar", QRect(16, 12, 200, 20));
-  lAbstand = label(this, "Gitterabstand", QPoint(36, 40));
+  lAbstand = controls::MakeLabel(this, QString::fromUtf8("Gitterabstand"), QPoint(36, 40));
   eAbstand = new controls::TqxEdit(this);
   eAbstand->setDataType(controls::dtExtended);
   eAbstand->SetPictureMask("##.##");
@@ -95,11 +81,12 @@ TEingabeGitter::TEingabeGitter(QWidget *owner) : Form(owner) {
   eLineal = checkBox(this, "Lineal sichtbar", QRect(16, 92, 200, 20));
   eFadenkreuz = checkBox(this, "Fadenkreuz sichtbar", QRect(16, 118, 200, 20));
 
-  lHintergrund = label(this, "Hintergrundfarbe:", QPoint(16, 150));
+  lHintergrund = controls::MakeLabel(this, QString::fromUtf8("Hintergrundfarbe:"), QPoint(16, 150));
   PanelFarbeVoll = new platform::TPanel(this);
   PanelFarbeVoll->setBevelOuter(platform::TPanel::bvLowered);
   PanelFarbeVoll->setGeometry(140, 146, 60, 22);
-  btnFarbeVoll = button(this, "...", QRect(206, 146, 26, 22), platform::mrNone);
+  btnFarbeVoll = controls::MakeButton(this, QString::fromUtf8("..."), QRect(206, 146, 26, 22),
+                                      {.modalResult = platform::mrNone});
   btnFarbeVoll->setToolTip(QString::fromUtf8("Farbe der Füllung"));
   btnFarbeVoll->OnClick = [this] { btnFarbeVollClick(); };
 
@@ -118,11 +105,16 @@ TEingabeGitter::TEingabeGitter(QWidget *owner) : Form(owner) {
   eAusrLinks->setChecked(true);
   eAusrOben->setChecked(true);
 
-  BitBtnOK = button(this, "OK", QRect(60, 290, 110, 28), platform::mrOk);
-  BitBtnAbbruch = button(this, "Abbruch", QRect(200, 290, 110, 28), platform::mrCancel);
-  btnOK = button(this, "&OK", QRect(60, 290, 110, 28), platform::mrOk);
+  BitBtnOK = controls::MakeButton(this, QString::fromUtf8("OK"), QRect(60, 290, 110, 28),
+                                  {.modalResult = platform::mrOk});
+  BitBtnAbbruch = controls::MakeButton(this, QString::fromUtf8("Abbruch"), QRect(200, 290, 110, 28),
+                                       {.modalResult = platform::mrCancel});
+  btnOK = controls::MakeButton(this, QString::fromUtf8("&OK"), QRect(60, 290, 110, 28),
+                               {.modalResult = platform::mrOk});
   btnOK->setDefault(true);
-  btnAbbrechen = button(this, "&Abbrechen", QRect(200, 290, 110, 28), platform::mrCancel);
+  btnAbbrechen =
+      controls::MakeButton(this, QString::fromUtf8("&Abbrechen"), QRect(200, 290, 110, 28),
+                           {.modalResult = platform::mrCancel});
   btnAbbrechen->setCancel(true);
   FormCreate();
 }

@@ -1,5 +1,6 @@
 #include "editor/getvorlage.h"
 
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/qxbuttons.h"
@@ -76,36 +77,9 @@ QString text(const char *cp1252) {
   return platform::toQString(cp1252);
 }
 
-platform::TLabel *textLabel(QWidget *parent, const char *name, const char *caption, int x, int y,
-                            bool bold = false) {
-  auto *l = new platform::TLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setCaption(text(caption));
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  l->move(x, y);
-  return l;
-}
-
 QPushButton *pushButton(QWidget *parent, const char *name, const char *caption, QRect r) {
   auto *b = new QPushButton(text(caption), parent);
   b->setObjectName(QString::fromLatin1(name));
-  b->setGeometry(r);
-  return b;
-}
-
-controls::TqxBitBtn *bitBtn(QWidget *parent, const char *name, controls::TqxBitBtnKind kind,
-                            const char *caption, QRect r) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setqxKind(kind);
-  b->setModalResult(0);
-  b->setDefault(false);
-  b->setCancel(false);
-  b->setCaption(text(caption));
   b->setGeometry(r);
   return b;
 }
@@ -142,25 +116,31 @@ TGetVorlage::TGetVorlage(QWidget *owner) : platform::Form(owner) {
   PageControl1->addTab(TabSheet1, text("Vorlagen"));
   QWidget *page = TabSheet1;
 
-  Label3 = textLabel(page, "Label3", "W\xE4hlen Sie aus der nebenstehenden Liste", 8, 6);
-  Label4 = textLabel(page, "Label4", "die gew\xFCnschte Vorlage aus, indem Sie auf", 8, 20);
-  Label5 = textLabel(page, "Label5", "die Vorlage doppelklicken oder sie einfach", 8, 34);
-  Label6 = textLabel(page, "Label6",
-                     "anklicken und anschlie\xDF"
-                     "end die \xDC"
-                     "bernahme-",
-                     8, 48);
-  Label7 = textLabel(page, "Label7",
-                     "Schaltfl\xE4"
-                     "che bet\xE4tigen.",
-                     8, 62);
-  Label9 = textLabel(page, "Label9", "Mit <Abbrechen> gelangen Sie sofort zur", 8, 82);
-  Label10 = textLabel(page, "Label10", "Bearbeitung ohne Nutzung einer Vorlage.", 8, 96);
-  Label11 = textLabel(page, "Label11",
-                      "Anschlie\xDF"
-                      "end",
-                      8, 110);
-  Label12 = textLabel(page, "Label12", "kann das Label bearbeitet werden.", 8, 124);
+  Label3 = controls::MakeLabel(page, text("W\xE4hlen Sie aus der nebenstehenden Liste"), {8, 6},
+                               {.name = "Label3"});
+  Label4 = controls::MakeLabel(page, text("die gew\xFCnschte Vorlage aus, indem Sie auf"), {8, 20},
+                               {.name = "Label4"});
+  Label5 = controls::MakeLabel(page, text("die Vorlage doppelklicken oder sie einfach"), {8, 34},
+                               {.name = "Label5"});
+  Label6 = controls::MakeLabel(page,
+                               text("anklicken und anschlie\xDF"
+                                    "end die \xDC"
+                                    "bernahme-"),
+                               {8, 48}, {.name = "Label6"});
+  Label7 = controls::MakeLabel(page,
+                               text("Schaltfl\xE4"
+                                    "che bet\xE4tigen."),
+                               {8, 62}, {.name = "Label7"});
+  Label9 = controls::MakeLabel(page, text("Mit <Abbrechen> gelangen Sie sofort zur"), {8, 82},
+                               {.name = "Label9"});
+  Label10 = controls::MakeLabel(page, text("Bearbeitung ohne Nutzung einer Vorlage."), {8, 96},
+                                {.name = "Label10"});
+  Label11 = controls::MakeLabel(page,
+                                text("Anschlie\xDF"
+                                     "end"),
+                                {8, 110}, {.name = "Label11"});
+  Label12 = controls::MakeLabel(page, text("kann das Label bearbeitet werden."), {8, 124},
+                                {.name = "Label12"});
 
   Labels = new QTreeWidget(page);
   Labels->setObjectName(QStringLiteral("Labels"));
@@ -183,15 +163,15 @@ TGetVorlage::TGetVorlage(QWidget *owner) : platform::Form(owner) {
   Labels->header()->setStretchLastSection(false);
   platform::setHelpContext(Labels, 100060001);
 
-  textLabel(page, "Label1", "Gruppe:", 316, 214);
-  textLabel(page, "Label2", "Name:", 316, 230);
-  lGruppe = textLabel(page, "lGruppe", "", 362, 214, true);
-  lName = textLabel(page, "lName", "", 362, 230, true);
+  controls::MakeLabel(page, text("Gruppe:"), {316, 214}, {.name = "Label1"});
+  controls::MakeLabel(page, text("Name:"), {316, 230}, {.name = "Label2"});
+  lGruppe = controls::MakeLabel(page, text(""), {362, 214}, {.name = "lGruppe", .bold = true});
+  lName = controls::MakeLabel(page, text(""), {362, 230}, {.name = "lName", .bold = true});
   for (platform::TLabel *l : {lGruppe, lName}) {
     l->setAutoSize(false);
     l->resize(180, 14);
   }
-  textLabel(page, "Label8", "Notiz", 316, 248);
+  controls::MakeLabel(page, text("Notiz"), {316, 248}, {.name = "Label8"});
   Memo = new QPlainTextEdit(page);
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setGeometry(316, 264, 225, 72);
@@ -219,16 +199,19 @@ TGetVorlage::TGetVorlage(QWidget *owner) : platform::Form(owner) {
   btnLoeschen = pushButton(page, "btnLoeschen", "L\xF6schen", QRect(220, 312, 85, 25));
 
   const int y = kClientHeight - 32;
-  btnhilfejq4 = bitBtn(this, "btnhilfejq4", controls::bkCustom, "&Hilfe", QRect(8, y, 95, 25));
+  btnhilfejq4 =
+      controls::MakeButton(this, text("&Hilfe"), QRect(8, y, 95, 25), {.name = "btnhilfejq4"});
   btnhilfejq4->setGlyph(controls::BitBtnKindGlyph(controls::bkHelp));
   btnhilfejq4->setNumGlyphs(2);
-  btnendejq4 = bitBtn(this, "btnendejq4", controls::bkOK,
-                      "&\xDC"
-                      "bernehmen",
-                      QRect(kClientWidth - 241, y, 120, 25));
+  btnendejq4 = controls::MakeButton(this,
+                                    text("&\xDC"
+                                         "bernehmen"),
+                                    QRect(kClientWidth - 241, y, 120, 25),
+                                    {.name = "btnendejq4", .kind = controls::bkOK});
   btnendejq4->setDefault(true);
-  btnabbruchjq4 = bitBtn(this, "btnabbruchjq4", controls::bkCancel, "&Abbrechen",
-                         QRect(kClientWidth - 113, y, 105, 25));
+  btnabbruchjq4 =
+      controls::MakeButton(this, text("&Abbrechen"), QRect(kClientWidth - 113, y, 105, 25),
+                           {.name = "btnabbruchjq4", .kind = controls::bkCancel});
   btnabbruchjq4->setCancel(true);
   btnhilfejq3 = pushButton(this, "btnhilfejq3", "Hilfe", QRect(8, y, 95, 25));
   btnendejq3 = pushButton(this, "btnendejq3",
@@ -549,29 +532,31 @@ TFrageVorlage::TFrageVorlage(QWidget *owner) : platform::Form(owner) {
   QFont face(QStringLiteral("Arial"));
   face.setPixelSize(11);
   setFont(face);
-  textLabel(this, "Label1",
-            "Soll die Gr\xF6\xDF"
-            "e der Vorlage angepa\xDFt werden?",
-            12, 10, true);
-  textLabel(this, "Label2",
-            "Die Gr\xF6\xDF"
-            "e der Karte oder Etikette weicht m\xF6glicherweise",
-            12, 36);
-  textLabel(this, "Label3",
-            "von der Gr\xF6\xDF"
-            "e der Vorlage ab. Das Programm kann die",
-            12, 50);
-  textLabel(this, "Label4", "Vorlage entsprechend anpassen.", 12, 64);
-  textLabel(this, "Label5", "Falls dabei die Schriften nicht korrekt angepa\xDFt werden,", 12, 86);
-  textLabel(this, "Label6",
-            "w\xE4hlen Sie hier <Nein> und \xE4ndern anschlie\xDF"
-            "end manuell.",
-            12, 100);
-  btnJa = bitBtn(this, "btnJa", controls::bkOK, "&Ja, anpassen", QRect(12, 138, 150, 27));
+  controls::MakeLabel(this,
+                      text("Soll die Gr\xF6\xDF"
+                           "e der Vorlage angepa\xDFt werden?"),
+                      {12, 10}, {.name = "Label1", .bold = true});
+  controls::MakeLabel(this,
+                      text("Die Gr\xF6\xDF"
+                           "e der Karte oder Etikette weicht m\xF6glicherweise"),
+                      {12, 36}, {.name = "Label2"});
+  controls::MakeLabel(this,
+                      text("von der Gr\xF6\xDF"
+                           "e der Vorlage ab. Das Programm kann die"),
+                      {12, 50}, {.name = "Label3"});
+  controls::MakeLabel(this, text("Vorlage entsprechend anpassen."), {12, 64}, {.name = "Label4"});
+  controls::MakeLabel(this, text("Falls dabei die Schriften nicht korrekt angepa\xDFt werden,"),
+                      {12, 86}, {.name = "Label5"});
+  controls::MakeLabel(this,
+                      text("w\xE4hlen Sie hier <Nein> und \xE4ndern anschlie\xDF"
+                           "end manuell."),
+                      {12, 100}, {.name = "Label6"});
+  btnJa = controls::MakeButton(this, text("&Ja, anpassen"), QRect(12, 138, 150, 27),
+                               {.name = "btnJa", .kind = controls::bkOK});
   btnJa->setDefault(true);
   btnJa->setModalResult(platform::mrOk);
-  btnNein = bitBtn(this, "btnNein", controls::bkCancel, "&Nein, nicht anpassen",
-                   QRect(172, 138, 166, 27));
+  btnNein = controls::MakeButton(this, text("&Nein, nicht anpassen"), QRect(172, 138, 166, 27),
+                                 {.name = "btnNein", .kind = controls::bkCancel});
   btnNein->setCancel(true);
   btnNein->setModalResult(platform::mrCancel);
   btnJajq3 = pushButton(this, "btnJajq3", "Ja, anpassen", QRect(12, 138, 150, 27));

@@ -878,32 +878,8 @@ void TMaskenEditorqv4::WMEigenschaften() {
 
 // ---- Handlers -----------------------------------------------------------------------------------
 
+// The menu items are connected where they are made (buildMenus); here the buttons and panels.
 void TMaskenEditorqv4::connectHandlers() {
-  const auto on = [this](QAction *a, void (TMaskenEditorqv4::*f)()) {
-    connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
-  };
-  on(mmNeu, &TMaskenEditorqv4::mmNeuClick);
-  on(mmOeffnen, &TMaskenEditorqv4::mmOeffnenClick);
-  on(mmSpeichern, &TMaskenEditorqv4::Speichern);
-  on(mmSpeichernUnter, &TMaskenEditorqv4::mmSpeichernUnterClick);
-  on(mmZuruecksetzen, &TMaskenEditorqv4::mmZuruecksetzenClick);
-  on(mmDruckereinrichtung, &TMaskenEditorqv4::mmDruckereinrichtungClick);
-  on(mmDruckvorschau, &TMaskenEditorqv4::mmDruckvorschauClick);
-  connect(mmBeenden, &QAction::triggered, this, [this] { close(); });
-  on(mmEigenschaftsleiste, &TMaskenEditorqv4::ToggleEigenschaftsleiste);
-  on(mmLineale, &TMaskenEditorqv4::ToggleLineale);
-  on(mmFadenkreuz, &TMaskenEditorqv4::ToggleFadenkreuz);
-  on(mmGitter, &TMaskenEditorqv4::ToggleGitter);
-  on(mmDruckrand, &TMaskenEditorqv4::ToggleDruckrand);
-  on(mmStatuszeile, &TMaskenEditorqv4::ToggleStatuszeile);
-  on(mmHilfslinienAnzeigen, &TMaskenEditorqv4::ToggleHilfslinien);
-  const auto neueHilfslinie = [this](bool horizontal) {
-    if (!Blatt->HilfsLinienSichtbar)
-      ToggleHilfslinien();
-    editorErweiterungen().NeueHilfslinie(Blatt, horizontal);
-  };
-  connect(mmHorizontal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(true); });
-  connect(mmVertikal, &QAction::triggered, this, [neueHilfslinie] { neueHilfslinie(false); });
   connect(btngitter, &QToolButton::clicked, this, [this] { ToggleGitter(); });
   connect(btnlineal, &QToolButton::clicked, this, [this] { ToggleLineale(); });
   connect(btndruckrand, &QToolButton::clicked, this, [this] { ToggleDruckrand(); });
@@ -917,38 +893,7 @@ void TMaskenEditorqv4::connectHandlers() {
           [this] { ExecuteBefehlHook(BefehlVonTag(btnqsoauswahl->property("Tag").toInt())); });
   connectWerkzeuge();
   connectMaus();
-
-  connect(mmExtrasOptionen, &QAction::triggered, this, [] {
-    if (editorErweiterungen().ShowGitterOptionen)
-      editorErweiterungen().ShowGitterOptionen();
-  });
-  connect(mmLogbuchZuordnen, &QAction::triggered, this, [] {
-    controls::ShowHinweis(
-        "Quivel", "Logbuch zuordnen",
-        "Um dem Label ein anderes Logbuch zuzuordnen, rufen Sie im Hauptprogramm den "
-        "Men\xFCpunkt <Label - Labelliste> auf, klicken auf das Label, dann auf <\xC4ndern> und "
-        "dann auf <Logbuch zuordnen>.");
-  });
-  const auto hilfe = [this](QAction *a, int context) {
-    connect(a, &QAction::triggered, this, [context] {
-      if (platform::guiHooks().showHelp)
-        platform::guiHooks().showHelp(context);
-    });
-  };
-  hilfe(mmHilfeMaskeneditor, HilfeMaskeneditor);
-  hilfe(mmInhalt, HilfeInhaltSeite);
-  hilfe(mmEinfuehrung, 300000001);
-  hilfe(mmHotline, 300000003);
-  hilfe(mmInternet, 300000006);
-  hilfe(mmEtikettenService, 300000008);
-  connect(mmInfo, &QAction::triggered, this, [] {
-    if (editorHooks().ShowInfo)
-      editorHooks().ShowInfo();
-  });
   connect(eLabelzoom, &QLineEdit::editingFinished, this, [this] { eLabelzoomExit(); });
-
-  // ---- Templates ----
-  connect(mmVorlageeinfuegen, &QAction::triggered, this, [this] { InsertVorlage(this); });
   connectBefehle();
 }
 

@@ -317,12 +317,12 @@ public:
   void btnZuweisenClick();
   // Entering a property control: the select tool, no rotation overlay, no flyout.
   void eLinksEnter();
-  // The dependent fields. fromControl: the change came from the field itself (not from
-  // another handler), so that with the lock closed the other percentage follows.
-  void ebreiteChange();
-  void eHoeheChange();
-  void eBreiteProzChange(bool fromControl);
-  void eHoeheProzChange(bool fromControl);
+  // The dependent fields of a changed width (breite) or height field, its size (ebreite,
+  // eHoehe) or its percentage (eBreiteProz, eHoeheProz: ausProzent): the other of the two, the
+  // centre, and for a circle the other axis too. fromControl: the change came from the field
+  // itself (not from another handler), so that with the lock closed the other percentage
+  // follows.
+  void eGroesseChange(bool breite, bool ausProzent, bool fromControl);
   // A key released in a percentage field: with the lock closed the other one takes its text.
   void eProzKeyUp(bool breite);
   void btnschlossClick();

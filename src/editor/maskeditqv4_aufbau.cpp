@@ -1,13 +1,20 @@
 // The mask editor's control tree: menus, view buttons, tool palette, work area with sheet,
 // outline, rulers and placeholder list, text panels, property bar, status line, automatic
-// preview and tool flyouts. Sizes as designed; the handlers are connected in maskeditqv4.cpp.
+// preview and tool flyouts. Sizes as designed; each menu item is connected where it is made,
+// the other controls' handlers in maskeditqv4.cpp.
 
+#include "controls/formbuilders.h"
 #include "controls/menustyle.h"
+#include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
 #include "editor/befehl.h"
+#include "editor/editorhooks.h"
 #include "editor/maskeditqv4.h"
+#include "editor/vorlagen.h"
+#include "editor/werkzeug.h"
+#include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/gradient.h"
 #include "platform/gui/graphiccontrol.h"
@@ -36,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace quivel::editor {
 
@@ -62,14 +70,9 @@ TPanel *panel(QWidget *parent, const char *name, TColor color = platform::clBtnF
   return p;
 }
 
+// A caption in the editor's own text (Windows-1252).
 TLabel *label(QWidget *parent, const char *caption, int x, int y, const char *name = "") {
-  auto *l = new TLabel(parent);
-  if (*name)
-    l->setObjectName(QString::fromLatin1(name));
-  l->setCaption(q(caption));
-  l->setAutoSize(true);
-  l->move(x, y);
-  return l;
+  return controls::MakeLabel(parent, q(caption), {x, y}, {.name = name});
 }
 
 controls::TqxEdit *edit(QWidget *parent, const char *name, controls::qxeditdatatype type,
@@ -388,177 +391,225 @@ void TMaskenEditorqv4::buildControls() {
 
 void TMaskenEditorqv4::buildMenus() {
   using K = controls::TqxMenuStyle;
+  using T = TMaskenEditorqv4;
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   auto *barStyle = new controls::TqxMenuStyle(K::Editor);
   barStyle->setParent(MainMenu);
   MainMenu->setStyle(barStyle);
 
+  // Each item is made and connected here: `tun` runs a handler of the editor, `befehl` a
+  // command of its dispatcher (the item's tag, through ToolBClick); an item made with `item`
+  // alone does nothing.
+  const auto tun = [this](QMenu *m, const char *caption, std::function<void()> handler) {
+    QAction *a = item(m, caption);
+    connect(a, &QAction::triggered, this, std::move(handler));
+    return a;
+  };
+  const auto methode = [this, &tun](QMenu *m, const char *caption, void (T::*f)()) {
+    return tun(m, caption, [this, f] { (this->*f)(); });
+  };
+  const auto befehl = [this](QMenu *m, const char *caption, int tag) {
+    QAction *a = item(m, caption, tag);
+    connect(a, &QAction::triggered, this, [this, a] { ToolBClick(a); });
+    return a;
+  };
+
   mmLabel = menu(MainMenu, "  Label  ", K::Editor);
-  item(mmLabel, mmNeu, "  Neu");
-  item(mmLabel, mmOeffnen,
-       "  \xD6"
-       "ffnen...");
-  item(mmLabel, mmSpeichern, "  Speichern");
-  item(mmLabel, mmSpeichernUnter, "  Speichern unter ...");
-  item(mmLabel, mmZuruecksetzen,
-       "  Zur\xFC"
-       "cksetzen");
+  mmNeu = methode(mmLabel, "  Neu", &T::mmNeuClick);
+  mmOeffnen = methode(mmLabel,
+                      "  \xD6"
+                      "ffnen...",
+                      &T::mmOeffnenClick);
+  mmSpeichern = methode(mmLabel, "  Speichern", &T::Speichern);
+  mmSpeichernUnter = methode(mmLabel, "  Speichern unter ...", &T::mmSpeichernUnterClick);
+  mmZuruecksetzen = methode(mmLabel,
+                            "  Zur\xFC"
+                            "cksetzen",
+                            &T::mmZuruecksetzenClick);
   mmLabel->addSeparator();
   item(mmLabel, mmImportieren, "  Importieren")->setEnabled(false);
   item(mmLabel, mmExportieren, "  Exportieren")->setEnabled(false);
   item(mmLabel, mmMetafile, "  Metafile exportieren")->setEnabled(false);
   mmLabel->addSeparator();
-  item(mmLabel, mmDrucken, "  Drucken", bfTestdruck);
-  item(mmLabel, mmDruckereinrichtung, "  Druckereinrichtung");
-  item(mmLabel, mmDruckvorschau, "  Druckvorschau");
+  mmDrucken = befehl(mmLabel, "  Drucken", bfTestdruck);
+  mmDruckereinrichtung = methode(mmLabel, "  Druckereinrichtung", &T::mmDruckereinrichtungClick);
+  mmDruckvorschau = methode(mmLabel, "  Druckvorschau", &T::mmDruckvorschauClick);
   mmLabel->addSeparator();
-  item(mmLabel, mmBeenden, "  Beenden");
+  mmBeenden = tun(mmLabel, "  Beenden", [this] { close(); });
   MainMenu->addMenu(mmLabel);
 
   mmBearbeiten = menu(MainMenu, "  Bearbeiten  ", K::Editor);
-  item(mmBearbeiten, mmAusschneiden, "  Ausschneiden");
-  item(mmBearbeiten, mmKopieren, "  Kopieren");
-  item(mmBearbeiten, mmEinfgen, "  Einf\xFCgen");
-  item(mmBearbeiten, mmDuplizieren, "  Duplizieren");
-  item(mmBearbeiten, mmLschen, "  L\xF6schen");
+  mmAusschneiden = tun(mmBearbeiten, "  Ausschneiden", [this] { CopySelection(true); });
+  mmKopieren = tun(mmBearbeiten, "  Kopieren", [this] { CopySelection(false); });
+  mmEinfgen = methode(mmBearbeiten, "  Einf\xFCgen", &T::EinfuegenClick);
+  mmDuplizieren = methode(mmBearbeiten, "  Duplizieren", &T::DuplizierenClick);
+  mmLschen = methode(mmBearbeiten, "  L\xF6schen", &T::LoeschenClick);
   mmBearbeiten->addSeparator();
-  item(mmBearbeiten, mmAllesWaehlen, "  Alles ausw\xE4hlen", bfAllesWaehlen);
-  item(mmBearbeiten, mmVerknuepfen, "  Verkn\xFCpfen");
+  mmAllesWaehlen = befehl(mmBearbeiten, "  Alles ausw\xE4hlen", bfAllesWaehlen);
+  mmVerknuepfen = methode(mmBearbeiten, "  Verkn\xFCpfen", &T::VerknuepfenClick);
   mmBearbeiten->addSeparator();
   item(mmBearbeiten, "  Eigenschaften...");
-  item(mmBearbeiten, mmOptionen, "  Optionen...");
+  mmOptionen = tun(mmBearbeiten, "  Optionen...", [this] { OptionenClick(-1); });
   mmBearbeiten->addSeparator();
-  item(mmBearbeiten, mmAuslagern, "  Auslagern");
-  item(mmBearbeiten, mmEinlagern, "  Einlagern");
+  mmAuslagern = methode(mmBearbeiten, "  Auslagern", &T::AuslagernClick);
+  mmEinlagern = methode(mmBearbeiten, "  Einlagern", &T::EinlagernClick);
   MainMenu->addMenu(mmBearbeiten);
 
   QMenu *anordnen = menu(MainMenu, "  Anordnen  ", K::Editor);
-  item(anordnen, mmPosition, "  Position...");
-  item(anordnen, mmGroesse,
-       "  Gr\xF6\xDF"
-       "e...");
-  item(anordnen, mmDrehen, "  Drehen");
-  item(anordnen, mmHorizontalspiegeln, "  Horizontal spiegeln");
-  item(anordnen, mmVertikalspiegeln, "  Vertikal spiegeln");
+  mmPosition = methode(anordnen, "  Position...", &T::PositionClick);
+  mmGroesse = methode(anordnen,
+                      "  Gr\xF6\xDF"
+                      "e...",
+                      &T::GroesseClick);
+  mmDrehen = methode(anordnen, "  Drehen", &T::DrehenClick);
+  mmHorizontalspiegeln = tun(anordnen, "  Horizontal spiegeln", [this] { SpiegelnClick(true); });
+  mmVertikalspiegeln = tun(anordnen, "  Vertikal spiegeln", [this] { SpiegelnClick(false); });
   anordnen->addSeparator();
-  item(anordnen, mmNachvorne, "  Nach vorne");
-  item(anordnen, mmNachhinten, "  Nach hinten");
-  item(anordnen, mmEinsnachvorne, "  Eins nach vorne");
-  item(anordnen, mmEinsnachhinten, "  Eins nach hinten");
+  mmNachvorne = methode(anordnen, "  Nach vorne", &T::NachVorneClick);
+  mmNachhinten = methode(anordnen, "  Nach hinten", &T::NachHintenClick);
+  mmEinsnachvorne = methode(anordnen, "  Eins nach vorne", &T::EinsNachVorneClick);
+  mmEinsnachhinten = methode(anordnen, "  Eins nach hinten", &T::EinsNachHintenClick);
   MainMenu->addMenu(anordnen);
 
   QMenu *textMenu = menu(MainMenu, "  Text  ", K::Editor);
-  item(textMenu, mmTextformatieren, "  Text formatieren...");
+  mmTextformatieren = methode(textMenu, "  Text formatieren...", &T::TextFormatierenClick);
   mmText = textMenu->menuAction();
   MainMenu->addMenu(textMenu);
 
   mmAnsicht = menu(MainMenu, "  Ansicht  ", K::Editor);
-  item(mmAnsicht, mmEigenschaftsleiste, "  Eigenschaftsleiste");
-  item(mmAnsicht, mmLineale, "  Lineale");
-  item(mmAnsicht, mmFadenkreuz, "  Fadenkreuz");
-  item(mmAnsicht, mmGitter, "  Gitter");
-  item(mmAnsicht, mmDruckrand, "  Druckrand");
-  item(mmAnsicht, mmStatuszeile, "  Statuszeile");
+  mmEigenschaftsleiste = methode(mmAnsicht, "  Eigenschaftsleiste", &T::ToggleEigenschaftsleiste);
+  mmLineale = methode(mmAnsicht, "  Lineale", &T::ToggleLineale);
+  mmFadenkreuz = methode(mmAnsicht, "  Fadenkreuz", &T::ToggleFadenkreuz);
+  mmGitter = methode(mmAnsicht, "  Gitter", &T::ToggleGitter);
+  mmDruckrand = methode(mmAnsicht, "  Druckrand", &T::ToggleDruckrand);
+  mmStatuszeile = methode(mmAnsicht, "  Statuszeile", &T::ToggleStatuszeile);
   for (QAction *a :
        {mmEigenschaftsleiste, mmLineale, mmFadenkreuz, mmGitter, mmDruckrand, mmStatuszeile})
     a->setCheckable(true);
   mmHilfslinien = menu(mmAnsicht, "  Hilfslinien", K::Editor);
-  item(mmHilfslinien, mmHilfslinienAnzeigen, "  Anzeigen")->setCheckable(true);
+  mmHilfslinienAnzeigen = methode(mmHilfslinien, "  Anzeigen", &T::ToggleHilfslinien);
+  mmHilfslinienAnzeigen->setCheckable(true);
   mmErstellen = menu(mmHilfslinien, "  Erstellen", K::Editor);
-  item(mmErstellen, mmHorizontal, "  Horizontal");
-  item(mmErstellen, mmVertikal, "  Vertikal");
+  // A new guide line shows the guide lines first.
+  const auto neueHilfslinie = [this](bool horizontal) {
+    if (!Blatt->HilfsLinienSichtbar)
+      ToggleHilfslinien();
+    editorErweiterungen().NeueHilfslinie(Blatt, horizontal);
+  };
+  mmHorizontal = tun(mmErstellen, "  Horizontal", [neueHilfslinie] { neueHilfslinie(true); });
+  mmVertikal = tun(mmErstellen, "  Vertikal", [neueHilfslinie] { neueHilfslinie(false); });
   mmHilfslinien->addMenu(mmErstellen);
   mmAnsicht->addMenu(mmHilfslinien);
   mmAnsicht->addSeparator();
-  item(mmAnsicht, mmZoomPlus, "  Zoom +", bfZoomPlus);
-  item(mmAnsicht, mmZoomMinus, "  Zoom -", bfZoomMinus);
-  item(mmAnsicht, mmZoomSeite, "  Zoom gesamte Seite", bfZoomSeite);
-  item(mmAnsicht, mmZoom100, "  Zoom 1:1", bfZoom100);
+  mmZoomPlus = befehl(mmAnsicht, "  Zoom +", bfZoomPlus);
+  mmZoomMinus = befehl(mmAnsicht, "  Zoom -", bfZoomMinus);
+  mmZoomSeite = befehl(mmAnsicht, "  Zoom gesamte Seite", bfZoomSeite);
+  mmZoom100 = befehl(mmAnsicht, "  Zoom 1:1", bfZoom100);
   MainMenu->addMenu(mmAnsicht);
 
   mmWerkzeuge = menu(MainMenu, "  Werkzeuge  ", K::Editor);
-  item(mmWerkzeuge, "W\xE4hlen", bfWaehlen);
+  befehl(mmWerkzeuge, "W\xE4hlen", bfWaehlen);
   QMenu *texte = menu(mmWerkzeuge, "Text", K::Editor);
-  item(texte, "  normaler Text", bfText);
-  item(texte, "  Text am Kreis", bfKreisText);
-  item(texte, "  Eingabe beim Druck", bfEingabeText);
-  item(texte, "  mehrzeiliger Text", bfTextfeld);
+  befehl(texte, "  normaler Text", bfText);
+  befehl(texte, "  Text am Kreis", bfKreisText);
+  befehl(texte, "  Eingabe beim Druck", bfEingabeText);
+  befehl(texte, "  mehrzeiliger Text", bfTextfeld);
   mmWerkzeuge->addMenu(texte);
   QMenu *formen = menu(mmWerkzeuge, "Formen", K::Editor);
-  item(formen, "  Linie", bfLinie);
-  item(formen, "  Rechteck", bfRechteck);
-  item(formen, "  Kreis", bfKreis);
-  item(formen, "  Spule", bfSpule);
-  item(formen, "  Polylinie", bfPolylinie);
-  item(formen, "  Polygon", bfPolygon);
+  befehl(formen, "  Linie", bfLinie);
+  befehl(formen, "  Rechteck", bfRechteck);
+  befehl(formen, "  Kreis", bfKreis);
+  befehl(formen, "  Spule", bfSpule);
+  befehl(formen, "  Polylinie", bfPolylinie);
+  befehl(formen, "  Polygon", bfPolygon);
   mmWerkzeuge->addMenu(formen);
-  item(mmWerkzeuge, "Symbole", bfSymbol);
-  item(mmWerkzeuge, "Bilder", bfBild);
-  item(mmWerkzeuge, "Platzhalter", bfPlatzhalter);
+  befehl(mmWerkzeuge, "Symbole", bfSymbol);
+  befehl(mmWerkzeuge, "Bilder", bfBild);
+  befehl(mmWerkzeuge, "Platzhalter", bfPlatzhalter);
   MainMenu->addMenu(mmWerkzeuge);
 
   mmExtras = menu(MainMenu, "  Extras  ", K::Editor);
-  item(mmExtras, mmExtrasOptionen, "  Optionen...");
-  item(mmExtras, mmLogbuchZuordnen, "  anderes Logbuch zuordnen");
-  item(mmExtras, mmSymbolAufloesen, "  Symbol aufl\xF6sen");
-  item(mmExtras, mmVorlageeinfuegen, "  Vorlage einf\xFCgen");
+  mmExtrasOptionen = tun(mmExtras, "  Optionen...", [] {
+    if (editorErweiterungen().ShowGitterOptionen)
+      editorErweiterungen().ShowGitterOptionen();
+  });
+  mmLogbuchZuordnen = tun(mmExtras, "  anderes Logbuch zuordnen", [] {
+    controls::ShowHinweis(
+        "Quivel", "Logbuch zuordnen",
+        "Um dem Label ein anderes Logbuch zuzuordnen, rufen Sie im Hauptprogramm den "
+        "Men\xFCpunkt <Label - Labelliste> auf, klicken auf das Label, dann auf <\xC4ndern> und "
+        "dann auf <Logbuch zuordnen>.");
+  });
+  mmSymbolAufloesen = methode(mmExtras, "  Symbol aufl\xF6sen", &T::SymbolAufloesenClick);
+  mmVorlageeinfuegen = tun(mmExtras, "  Vorlage einf\xFCgen", [this] { InsertVorlage(this); });
   MainMenu->addMenu(mmExtras);
 
   mmHilfe = menu(MainMenu, "  Hilfe", K::Editor);
-  item(mmHilfe, mmHilfeMaskeneditor, "  Maskeneditor");
-  item(mmHilfe, mmInhalt, "  Inhalt");
-  item(mmHilfe, mmEinfuehrung, "  Einf\xFChrung");
+  // A help item opens the help page of its context.
+  const auto hilfe = [&tun](QMenu *m, const char *caption, int context) {
+    return tun(m, caption, [context] {
+      if (platform::guiHooks().showHelp)
+        platform::guiHooks().showHelp(context);
+    });
+  };
+  mmHilfeMaskeneditor = hilfe(mmHilfe, "  Maskeneditor", HilfeMaskeneditor);
+  mmInhalt = hilfe(mmHilfe, "  Inhalt", HilfeInhaltSeite);
+  mmEinfuehrung = hilfe(mmHilfe, "  Einf\xFChrung", 300000001);
   mmHilfe->addSeparator();
-  item(mmHilfe, mmHotline, "  Hotline, Bestellungen ...");
-  item(mmHilfe, mmInternet, "  Internet- Service ...");
-  item(mmHilfe, mmEtikettenService, "  Etiketten- Service ...");
+  mmHotline = hilfe(mmHilfe, "  Hotline, Bestellungen ...", 300000003);
+  mmInternet = hilfe(mmHilfe, "  Internet- Service ...", 300000006);
+  mmEtikettenService = hilfe(mmHilfe, "  Etiketten- Service ...", 300000008);
   mmHilfe->addSeparator();
-  item(mmHilfe, mmInfo, "  Info ...");
+  mmInfo = tun(mmHilfe, "  Info ...", [] {
+    if (editorHooks().ShowInfo)
+      editorHooks().ShowInfo();
+  });
   MainMenu->addMenu(mmHilfe);
 
   // The popups of the sheet and the elements.
   PopupBlatt = menu(this, "", K::Popup);
   PopupBlatt->setObjectName(QStringLiteral("BlattPopup"));
-  item(PopupBlatt, "Einf\xFCgen");
+  methode(PopupBlatt, "Einf\xFCgen", &T::EinfuegenClick);
   QMenu *zoom = menu(PopupBlatt, "Zoom", K::Popup);
-  item(zoom, "Zoom +", bfZoomPlus);
-  item(zoom, "Zoom -", bfZoomMinus);
-  item(zoom, "1 : 1", bfZoom100);
-  item(zoom, "Bildschirm", bfZoomSeite);
+  befehl(zoom, "Zoom +", bfZoomPlus);
+  befehl(zoom, "Zoom -", bfZoomMinus);
+  befehl(zoom, "1 : 1", bfZoom100);
+  befehl(zoom, "Bildschirm", bfZoomSeite);
   PopupBlatt->addMenu(zoom);
-  item(PopupBlatt, "Eigenschaften");
+  // The sheet popup's "Eigenschaften" shows the extended page.
+  methode(PopupBlatt, "Eigenschaften", &T::EigenschaftenClick);
   QMenu *text = menu(PopupBlatt, "Text", K::Popup);
-  item(text, "einfach", bfText);
-  item(text, "am Kreis", bfKreisText);
+  befehl(text, "einfach", bfText);
+  befehl(text, "am Kreis", bfKreisText);
   PopupBlatt->addMenu(text);
   QMenu *form = menu(PopupBlatt, "Form erstellen", K::Popup);
-  item(form, "Linie", bfLinie);
-  item(form, "Rechteck", bfRechteck);
-  item(form, "Ellipse", bfKreis);
-  item(form, "Polylinie", bfPolylinie);
-  item(form, "Spule", bfSpule);
+  befehl(form, "Linie", bfLinie);
+  befehl(form, "Rechteck", bfRechteck);
+  befehl(form, "Ellipse", bfKreis);
+  befehl(form, "Polylinie", bfPolylinie);
+  befehl(form, "Spule", bfSpule);
   PopupBlatt->addMenu(form);
-  item(PopupBlatt, "Bild einf\xFCgen", bfBild);
-  item(PopupBlatt, "Symbol einf\xFCgen", bfSymbol);
+  befehl(PopupBlatt, "Bild einf\xFCgen", bfBild);
+  befehl(PopupBlatt, "Symbol einf\xFCgen", bfSymbol);
 
   PopupText = menu(this, "", K::Popup);
-  item(PopupText, "  normaler Text", bfText);
-  item(PopupText, "  Textfeld", bfTextfeld);
-  item(PopupText, "  Text am Kreis", bfKreisText);
-  item(PopupText, "  Eingabe beim Druck", bfEingabeText);
+  befehl(PopupText, "  normaler Text", bfText);
+  befehl(PopupText, "  Textfeld", bfTextfeld);
+  befehl(PopupText, "  Text am Kreis", bfKreisText);
+  befehl(PopupText, "  Eingabe beim Druck", bfEingabeText);
   PopupFormen = menu(this, "", K::Popup);
-  item(PopupFormen, "  Linie", bfLinie);
-  item(PopupFormen, "  Polylinie", bfPolylinie);
-  item(PopupFormen, "  Rechteck", bfRechteck);
-  item(PopupFormen, "  Kreis", bfKreis);
-  item(PopupFormen, "  Polygon", bfPolygon);
-  item(PopupFormen, "  Spule", bfSpule);
+  befehl(PopupFormen, "  Linie", bfLinie);
+  befehl(PopupFormen, "  Polylinie", bfPolylinie);
+  befehl(PopupFormen, "  Rechteck", bfRechteck);
+  befehl(PopupFormen, "  Kreis", bfKreis);
+  befehl(PopupFormen, "  Polygon", bfPolygon);
+  befehl(PopupFormen, "  Spule", bfSpule);
   PopupZoom = menu(this, "", K::Popup);
-  item(PopupZoom, "  Zoom +", bfZoomPlus);
-  item(PopupZoom, "  Zoom -", bfZoomMinus);
-  item(PopupZoom, "  Zoom gesamte Seite", bfZoomSeite);
-  item(PopupZoom, "  Zoom 1:1", bfZoom100);
+  befehl(PopupZoom, "  Zoom +", bfZoomPlus);
+  befehl(PopupZoom, "  Zoom -", bfZoomMinus);
+  befehl(PopupZoom, "  Zoom gesamte Seite", bfZoomSeite);
+  befehl(PopupZoom, "  Zoom 1:1", bfZoom100);
 }
 
 void TMaskenEditorqv4::buildToolPalette() {

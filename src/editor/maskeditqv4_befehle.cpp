@@ -346,32 +346,8 @@ void TMaskenEditorqv4::BlattResizeVorschau() {
 // ---- Wiring -------------------------------------------------------------------------------------
 
 void TMaskenEditorqv4::connectBefehle() {
-  const auto on = [this](QAction *a, auto f) { connect(a, &QAction::triggered, this, f); };
-  on(mmAusschneiden, [this] { CopySelection(true); });
-  on(mmKopieren, [this] { CopySelection(false); });
-  on(mmEinfgen, [this] { EinfuegenClick(); });
-  on(mmDuplizieren, [this] { DuplizierenClick(); });
-  on(mmLschen, [this] { LoeschenClick(); });
-  on(mmVerknuepfen, [this] { VerknuepfenClick(); });
-  on(mmAuslagern, [this] { AuslagernClick(); });
-  on(mmEinlagern, [this] { EinlagernClick(); });
-  on(mmNachhinten, [this] { NachHintenClick(); });
-  on(mmNachvorne, [this] { NachVorneClick(); });
-  on(mmEinsnachhinten, [this] { EinsNachHintenClick(); });
-  on(mmEinsnachvorne, [this] { EinsNachVorneClick(); });
-  on(mmPosition, [this] { PositionClick(); });
-  on(mmGroesse, [this] { GroesseClick(); });
-  on(mmDrehen, [this] { DrehenClick(); });
-  on(mmHorizontalspiegeln, [this] { SpiegelnClick(true); });
-  on(mmVertikalspiegeln, [this] { SpiegelnClick(false); });
-  on(mmTextformatieren, [this] { TextFormatierenClick(); });
-  on(mmSymbolAufloesen, [this] { SymbolAufloesenClick(); });
   if (auto *winkel = qobject_cast<QToolButton *>(btnWinkel))
     connect(winkel, &QToolButton::clicked, this, [this] { DrehenClick(); });
-  // The sheet's popup pastes too.
-  for (QAction *a : PopupBlatt->actions())
-    if (a->text() == platform::toQString("Einf\xFCgen"))
-      on(a, [this] { EinfuegenClick(); });
 
   btnVorlageHinweis = new QPushButton(QStringLiteral("Meldung verstecken"), panelVorlageHinweis);
   btnVorlageHinweis->setObjectName(QStringLiteral("btnVorlageHinweis"));

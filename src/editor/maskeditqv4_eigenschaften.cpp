@@ -228,80 +228,41 @@ void TMaskenEditorqv4::btnschlossClick() {
   btnschlossauf->setVisible(zu);
 }
 
-void TMaskenEditorqv4::ebreiteChange() {
-  if (EigenschaftenFuellen || BasisBreite == 0)
-    return;
-  FuellenScope guard(*this);
-  const double b = wert(ebreite);
-  const double proz = b * 100 / BasisBreite;
-  const bool rund = rundenKreis(FindSelectedElement(Blatt));
-  setze(eBreiteProz, proz);
-  if (rund) {
-    setze(eHoehe, b);
-    setze(eHoeheProz, proz);
-  }
-  setze(eMPx, b / 2 + wert(eLinks));
-  if (rund)
-    setze(eMPy, b / 2 + wert(eOben));
-}
-
-void TMaskenEditorqv4::eHoeheChange() {
-  if (EigenschaftenFuellen || BasisHoehe == 0)
-    return;
-  FuellenScope guard(*this);
-  const double h = wert(eHoehe);
-  const double proz = h * 100 / BasisHoehe;
-  const bool rund = rundenKreis(FindSelectedElement(Blatt));
-  setze(eHoeheProz, proz);
-  if (rund) {
-    setze(ebreite, h);
-    setze(eBreiteProz, proz);
-  }
-  setze(eMPy, h / 2 + wert(eOben));
-  if (rund)
-    setze(eMPx, h / 2 + wert(eLinks));
-}
-
-void TMaskenEditorqv4::eBreiteProzChange(bool fromControl) {
-  if (EigenschaftenFuellen)
+void TMaskenEditorqv4::eGroesseChange(bool breite, bool ausProzent, bool fromControl) {
+  struct Achse {
+    TqxEdit *groesse, *proz, *anfang, *mitte;
+    double basis;
+  };
+  const Achse breitenAchse{ebreite, eBreiteProz, eLinks, eMPx, BasisBreite};
+  const Achse hoehenAchse{eHoehe, eHoeheProz, eOben, eMPy, BasisHoehe};
+  const Achse &diese = breite ? breitenAchse : hoehenAchse;
+  const Achse &andere = breite ? hoehenAchse : breitenAchse;
+  if (EigenschaftenFuellen || (!ausProzent && diese.basis == 0))
     return;
   {
     FuellenScope guard(*this);
-    const double proz = wert(eBreiteProz);
-    const double b = BasisBreite * proz / 100;
-    const bool rund = rundenKreis(FindSelectedElement(Blatt));
-    setze(ebreite, b);
-    if (rund) {
-      setze(eHoehe, b);
-      setze(eHoeheProz, proz);
+    double groesse = 0, proz = 0;
+    if (ausProzent) {
+      proz = wert(diese.proz);
+      groesse = diese.basis * proz / 100;
+      setze(diese.groesse, groesse);
+    } else {
+      groesse = wert(diese.groesse);
+      proz = groesse * 100 / diese.basis;
+      setze(diese.proz, proz);
     }
-    setze(eMPx, b / 2 + wert(eLinks));
-    if (rund)
-      setze(eMPy, b / 2 + wert(eOben));
-  }
-  if (SchlossZu() && fromControl)
-    eHoeheProzChange(false);
-}
-
-void TMaskenEditorqv4::eHoeheProzChange(bool fromControl) {
-  if (EigenschaftenFuellen)
-    return;
-  {
-    FuellenScope guard(*this);
-    const double proz = wert(eHoeheProz);
-    const double h = BasisHoehe * proz / 100;
+    // A circle stays round: the other axis takes the same size.
     const bool rund = rundenKreis(FindSelectedElement(Blatt));
-    setze(eHoehe, h);
     if (rund) {
-      setze(ebreite, h);
-      setze(eBreiteProz, proz);
+      setze(andere.groesse, groesse);
+      setze(andere.proz, proz);
     }
-    setze(eMPy, h / 2 + wert(eOben));
+    setze(diese.mitte, groesse / 2 + wert(diese.anfang));
     if (rund)
-      setze(eMPx, h / 2 + wert(eLinks));
+      setze(andere.mitte, groesse / 2 + wert(andere.anfang));
   }
-  if (SchlossZu() && fromControl)
-    eBreiteProzChange(false);
+  if (ausProzent && SchlossZu() && fromControl)
+    eGroesseChange(!breite, true, false);
 }
 
 void TMaskenEditorqv4::eProzKeyUp(bool breite) {
@@ -619,10 +580,10 @@ void TMaskenEditorqv4::connectEigenschaften() {
                      static_cast<QObject *>(tabs)})
     o->installEventFilter(filter);
 
-  connect(ebreite, &QLineEdit::textChanged, this, [this] { ebreiteChange(); });
-  connect(eHoehe, &QLineEdit::textChanged, this, [this] { eHoeheChange(); });
-  connect(eBreiteProz, &QLineEdit::textChanged, this, [this] { eBreiteProzChange(true); });
-  connect(eHoeheProz, &QLineEdit::textChanged, this, [this] { eHoeheProzChange(true); });
+  connect(ebreite, &QLineEdit::textChanged, this, [this] { eGroesseChange(true, false, true); });
+  connect(eHoehe, &QLineEdit::textChanged, this, [this] { eGroesseChange(false, false, true); });
+  connect(eBreiteProz, &QLineEdit::textChanged, this, [this] { eGroesseChange(true, true, true); });
+  connect(eHoeheProz, &QLineEdit::textChanged, this, [this] { eGroesseChange(false, true, true); });
   connect(eLinks, &QLineEdit::textChanged, this, [this] { eLinksChange(); });
   connect(eOben, &QLineEdit::textChanged, this, [this] { eObenChange(); });
   connect(eMPx, &QLineEdit::textChanged, this, [this] { eMPxChange(); });

@@ -321,7 +321,6 @@ void TMaskenEditorqv4::connectPlatzhalterUndOptionen() {
       PlatzhalterListeEndDrag(target, x, y);
     };
 
-  connect(mmOptionen, &QAction::triggered, this, [this] { OptionenClick(-1); });
   const auto knopf = [this](controls::TqxBitBtn *b, int seite) {
     b->OnClick = [this, seite] { OptionenClick(seite); };
   };

@@ -277,16 +277,6 @@ QMenu *popupMenu(QWidget *parent, const char *name) {
   return m;
 }
 
-// Every action of a menu and of its submenus.
-void alleAktionen(QMenu *menu, std::vector<QAction *> &out) {
-  for (QAction *a : menu->actions()) {
-    if (QMenu *sub = a->menu())
-      alleAktionen(sub, out);
-    else if (!a->isSeparator())
-      out.push_back(a);
-  }
-}
-
 } // namespace
 
 // ---- The cursor per command ---------------------------------------------------------------------
@@ -491,20 +481,8 @@ void TMaskenEditorqv4::connectWerkzeuge() {
     }
   }
 
-  // Menu items with a command, each connected once (a menu also reports its submenus' items).
-  std::vector<QAction *> aktionen;
-  for (QMenu *m : {mmLabel, mmBearbeiten, mmAnsicht, mmWerkzeuge, PopupBlatt, PopupText,
-                   PopupFormen, PopupZoom})
-    alleAktionen(m, aktionen);
-  for (QAction *a : aktionen)
-    if (a->data().toInt() != 0)
-      connect(a, &QAction::triggered, this, [this, a] { ToolBClick(a); });
-
-  // The sheet popup's "Eigenschaften" shows the extended page (its "Einfügen" pastes).
+  // The element popups' "Eigenschaften" shows the extended page.
   const auto zeigeErweitert = [this] { EigenschaftenClick(); };
-  for (QAction *a : PopupBlatt->actions())
-    if (a->text() == q("Eigenschaften"))
-      connect(a, &QAction::triggered, this, zeigeErweitert);
 
   // The element popups run the commands of the main menu's items.
   const auto popup = [&](const char *name, bool platzhalter) {

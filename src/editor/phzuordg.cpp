@@ -1,5 +1,6 @@
 #include "editor/phzuordg.h"
 
+#include "controls/formbuilders.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "platform/gui/modalresult.h"
@@ -61,21 +62,7 @@ void TListBox::mouseReleaseEvent(QMouseEvent *event) {
 
 // ---- Tphzuordnung ---------------------------------------------------------------------------
 
-namespace {
-
-platform::TLabel *textLabel(QWidget *parent, int x, int y, const char *text, bool bold = false) {
-  auto *l = new platform::TLabel(parent);
-  l->setCaption(platform::toQString(text));
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  l->move(x, y);
-  return l;
-}
-
-} // namespace
+namespace {} // namespace
 
 Tphzuordnung::Tphzuordnung(QWidget *owner) : platform::Form(owner) {
   setObjectName(QStringLiteral("phzuordnung"));
@@ -86,23 +73,31 @@ Tphzuordnung::Tphzuordnung(QWidget *owner) : platform::Form(owner) {
   face.setPixelSize(11);
   setFont(face);
 
-  Label3 = textLabel(
-      this, 8, 8,
-      "Durch die \xC4nderung der Datendatei m\xFCssen die Platzhalter neu zugeordnet werden.");
-  Label4 = textLabel(
-      this, 8, 28,
-      "Klicken Sie nacheinander auf einen Platzhalter der 'bisher'-Liste und ziehen Sie ihn");
-  Label5 =
-      textLabel(this, 8, 42,
-                "bei gedr\xFC"
-                "ckter linker Maustaste auf den entsprechenden Platzhalter in der 'neu'-Liste.");
-  Label6 = textLabel(
-      this, 8, 56,
-      "Platzhalter aus der 'bisher'-Liste, die nicht zugeordnet werden, werden anschlie\xDF"
-      "end");
-  Label7 = textLabel(this, 8, 70, "aus dem Label gel\xF6scht.");
-  Label1 = textLabel(this, 8, 86, "bisher", true);
-  Label2 = textLabel(this, 184, 86, "neu", true);
+  Label3 = controls::MakeLabel(
+      this,
+      platform::toQString(
+          "Durch die \xC4nderung der Datendatei m\xFCssen die Platzhalter neu zugeordnet werden."),
+      {8, 8});
+  Label4 = controls::MakeLabel(
+      this,
+      platform::toQString(
+          "Klicken Sie nacheinander auf einen Platzhalter der 'bisher'-Liste und ziehen Sie ihn"),
+      {8, 28});
+  Label5 = controls::MakeLabel(
+      this,
+      platform::toQString(
+          "bei gedr\xFC"
+          "ckter linker Maustaste auf den entsprechenden Platzhalter in der 'neu'-Liste."),
+      {8, 42});
+  Label6 = controls::MakeLabel(
+      this,
+      platform::toQString(
+          "Platzhalter aus der 'bisher'-Liste, die nicht zugeordnet werden, werden anschlie\xDF"
+          "end"),
+      {8, 56});
+  Label7 = controls::MakeLabel(this, platform::toQString("aus dem Label gel\xF6scht."), {8, 70});
+  Label1 = controls::MakeLabel(this, platform::toQString("bisher"), {8, 86}, {.bold = true});
+  Label2 = controls::MakeLabel(this, platform::toQString("neu"), {184, 86}, {.bold = true});
 
   Listalt = new TListBox(this);
   Listalt->setObjectName(QStringLiteral("Listalt"));

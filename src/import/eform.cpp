@@ -1,5 +1,6 @@
 #include "import/eform.h"
 
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
@@ -34,21 +35,6 @@ EingformHooks &eingformHooks() {
 
 namespace {
 
-controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, int x, int y, int width) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(x, y, width, 24);
-  b->setqxFlatround(true);
-  return b;
-}
-
-platform::TLabel *text(QWidget *parent, const QString &caption, int x, int y) {
-  auto *l = new platform::TLabel(parent);
-  l->setCaption(caption);
-  l->move(x, y);
-  return l;
-}
-
 controls::TqxEdit *zahlFeld(QWidget *parent, controls::qxeditdatatype typ, const char *maske,
                             int width) {
   auto *e = new controls::TqxEdit(parent);
@@ -79,36 +65,42 @@ TEingform::TEingform(QWidget *owner, bool neu) : Form(owner), NeuerDatensatz(neu
   QFont klein(QStringLiteral("Arial"));
   klein.setPixelSize(11);
   PanelUnten->setFont(klein);
-  Label1 = text(PanelUnten, QStringLiteral("Bisher gespeichert:"), 0, 55);
-  lgespeichert = text(PanelUnten, QString(), 0, 55);
+  Label1 = controls::MakeLabel(PanelUnten, QStringLiteral("Bisher gespeichert:"), {0, 55});
+  lgespeichert = controls::MakeLabel(PanelUnten, QString(), {0, 55});
   lgespeichert->setObjectName(QStringLiteral("lgespeichert"));
-  btnOK = knopf(PanelUnten, QStringLiteral("&Speichern"), 0, 6, 90);
+  btnOK = controls::MakeButton(PanelUnten, QStringLiteral("&Speichern"), QRect(0, 6, 90, 24),
+                               {.flatRound = true});
   btnOK->setDefault(true);
   btnOK->OnClick = [this] { btnOKClick(); };
-  btnAbbruch = knopf(PanelUnten, QStringLiteral("Abbruch"), 0, 6, 90);
+  btnAbbruch = controls::MakeButton(PanelUnten, QStringLiteral("Abbruch"), QRect(0, 6, 90, 24),
+                                    {.flatRound = true});
   btnAbbruch->setCancel(true);
   btnAbbruch->setModalResult(platform::mrCancel);
-  btnHilfe = knopf(PanelUnten, QStringLiteral("&Hilfe"), 0, 6, 90);
+  btnHilfe = controls::MakeButton(PanelUnten, QStringLiteral("&Hilfe"), QRect(0, 6, 90, 24),
+                                  {.flatRound = true});
   btnHilfe->OnClick = [this] { btnHilfeClick(); };
   eautocheck = new QCheckBox(QStringLiteral("&Eingaben automatisch vervollständigen"), PanelUnten);
   eautocheck->setGeometry(0, 36, 300, 18);
   connect(eautocheck, &QCheckBox::clicked, this, [this] { eautocheckClick(); });
-  lDruck = text(PanelUnten, QStringLiteral("Druck ab Spalte/Zeile:"), 0, 75);
+  lDruck = controls::MakeLabel(PanelUnten, QStringLiteral("Druck ab Spalte/Zeile:"), {0, 75});
   eSpalte = zahlFeld(PanelUnten, controls::dtByte, "##", 28);
   eSpalte->setObjectName(QStringLiteral("eSpalte"));
   eSpalte->setToolTip(QStringLiteral("erste Spalte des Ausdruckes bei Etikettenblättern"));
-  lstrich = text(PanelUnten, QStringLiteral("/"), 0, 75);
+  lstrich = controls::MakeLabel(PanelUnten, QStringLiteral("/"), {0, 75});
   eZeile = zahlFeld(PanelUnten, controls::dtByte, "##", 28);
   eZeile->setObjectName(QStringLiteral("eZeile"));
   eZeile->setToolTip(QStringLiteral("erste Zeile des Ausdruckes bei Etikettenblättern"));
-  lAnzahl = text(PanelUnten, QStringLiteral("Anzahl der Ausdrucke:"), 0, 96);
+  lAnzahl = controls::MakeLabel(PanelUnten, QStringLiteral("Anzahl der Ausdrucke:"), {0, 96});
   eAnzahl = zahlFeld(PanelUnten, controls::dtInteger, "####", 44);
   eAnzahl->setObjectName(QStringLiteral("eAnzahl"));
-  btnDruckV = knopf(PanelUnten, QStringLiteral("Druck&vorschau"), 0, 113, 110);
+  btnDruckV = controls::MakeButton(PanelUnten, QStringLiteral("Druck&vorschau"),
+                                   QRect(0, 113, 110, 24), {.flatRound = true});
   btnDruckV->OnClick = [this] { btnDruckVClick(btnDruckV); };
-  btnDruck = knopf(PanelUnten, QStringLiteral("&drucken"), 0, 113, 110);
+  btnDruck = controls::MakeButton(PanelUnten, QStringLiteral("&drucken"), QRect(0, 113, 110, 24),
+                                  {.flatRound = true});
   btnDruck->OnClick = [this] { btnDruckVClick(btnDruck); };
-  btnDOKSuche = knopf(PanelUnten, QStringLiteral("DOKSuche"), 0, 10, 80);
+  btnDOKSuche = controls::MakeButton(PanelUnten, QStringLiteral("DOKSuche"), QRect(0, 10, 80, 24),
+                                     {.flatRound = true});
   btnDOKSuche->OnClick = [this] { btnDOKSucheClick(); };
   btnDOKSuche->hide();
   eSpalte->SetValue(static_cast<uint8_t>(1));

@@ -1,5 +1,6 @@
 #include "import/eingedit.h"
 
+#include "controls/formbuilders.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
@@ -24,14 +25,6 @@ namespace lb = quivel::logbook;
 
 namespace {
 
-controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, int x, int width) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(x, 8, width, 28);
-  b->setqxFlatround(true);
-  return b;
-}
-
 // The drag cursor of the elements: the program's cursor slot 11.
 constexpr int kElementZiehCursor = 11;
 
@@ -52,9 +45,11 @@ TEingabeEditor::TEingabeEditor(QWidget *owner) : Form(owner) {
   blatt->OnDragOver = [this](QObject *s, QObject *src, int x, int y, platform::TDragState,
                              bool &accept) { BlattDragOver(s, src, x, y, accept); };
 
-  btnText = knopf(panelUnten, QStringLiteral("Text"), 8, 60);
+  btnText = controls::MakeButton(panelUnten, QStringLiteral("Text"), QRect(8, 8, 60, 28),
+                                 {.flatRound = true});
   btnText->OnClick = [this] { btnTextClick(); };
-  btnFeld = knopf(panelUnten, QStringLiteral("Eingabefeld"), 72, 86);
+  btnFeld = controls::MakeButton(panelUnten, QStringLiteral("Eingabefeld"), QRect(72, 8, 86, 28),
+                                 {.flatRound = true});
   btnFeld->OnClick = [this] { btnFeldClick(); };
   Label1 = new platform::TLabel(panelUnten);
   Label1->setCaption(QStringLiteral("Name"));
@@ -63,13 +58,16 @@ TEingabeEditor::TEingabeEditor(QWidget *owner) : Form(owner) {
   eName->setObjectName(QStringLiteral("eName"));
   eName->setGeometry(200, 11, 80, 22);
   eName->setMaxLength(20);
-  btnOK = knopf(panelUnten, QStringLiteral("OK"), 0, 80);
+  btnOK = controls::MakeButton(panelUnten, QStringLiteral("OK"), QRect(0, 8, 80, 28),
+                               {.flatRound = true});
   btnOK->setDefault(true);
   btnOK->OnClick = [this] { btnOKClick(); };
-  btnAbbruch = knopf(panelUnten, QStringLiteral("Abbrechen"), 0, 80);
+  btnAbbruch = controls::MakeButton(panelUnten, QStringLiteral("Abbrechen"), QRect(0, 8, 80, 28),
+                                    {.flatRound = true});
   btnAbbruch->setCancel(true);
   btnAbbruch->setModalResult(platform::mrCancel);
-  btnHilfe = knopf(panelUnten, QStringLiteral("Hilfe"), 0, 80);
+  btnHilfe = controls::MakeButton(panelUnten, QStringLiteral("Hilfe"), QRect(0, 8, 80, 28),
+                                  {.flatRound = true});
   btnHilfe->OnClick = [this] { btnHilfeClick(); };
 
   // The window sees every key before its controls (the designer edits the selected element).

@@ -1,5 +1,6 @@
 #include "import/feldzuordnung.h"
 
+#include "controls/formbuilders.h"
 #include "controls/mainwindowparts.h"
 #include "controls/qxbuttons.h"
 #include "import/logbuchwahl.h"
@@ -52,15 +53,6 @@ constexpr Eintrag kEintraege[24] = {
     {&Tfeldzuordnung::eqslvia, "QSL via", 36},
 };
 
-controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, QRect bounds, int result) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  b->setqxFlatround(true);
-  b->setModalResult(result);
-  return b;
-}
-
 } // namespace
 
 Tfeldzuordnung::Tfeldzuordnung(QWidget *parent) : Form(parent) {
@@ -81,12 +73,14 @@ Tfeldzuordnung::Tfeldzuordnung(QWidget *parent) : Form(parent) {
     box->setGeometry(x + 80, y, 160, 24);
     this->*(kEintraege[i].box) = box;
   }
-  btnOK = knopf(this, QStringLiteral("OK"), QRect(160, 388, 120, 30), platform::mrNone);
+  btnOK = controls::MakeButton(this, QStringLiteral("OK"), QRect(160, 388, 120, 30),
+                               {.modalResult = platform::mrNone, .flatRound = true});
   btnOK->setDefault(true);
   btnOK->OnClick = [this] { btnOKClick(); };
-  btnAbbrechen =
-      knopf(this, QStringLiteral("Abbrechen"), QRect(294, 388, 120, 30), platform::mrCancel);
-  btnHilfe = knopf(this, QStringLiteral("Hilfe"), QRect(428, 388, 120, 30), platform::mrNone);
+  btnAbbrechen = controls::MakeButton(this, QStringLiteral("Abbrechen"), QRect(294, 388, 120, 30),
+                                      {.modalResult = platform::mrCancel, .flatRound = true});
+  btnHilfe = controls::MakeButton(this, QStringLiteral("Hilfe"), QRect(428, 388, 120, 30),
+                                  {.modalResult = platform::mrNone, .flatRound = true});
   btnHilfe->setqxKind(controls::bkHelp);
   FormCreate();
   controls::PlaceOverMainWindow(this);

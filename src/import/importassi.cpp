@@ -1,5 +1,6 @@
 #include "import/importassi.h"
 
+#include "controls/formbuilders.h"
 #include "controls/messagewindows.h"
 #include "controls/qxedit.h"
 #include "logbook/logbuchdef.h"
@@ -59,13 +60,6 @@ int32_t le32(const DateiKopf &h, std::size_t at) {
   return static_cast<int32_t>(v);
 }
 
-platform::TLabel *label(QWidget *parent, const char *text, int x, int y) {
-  auto *l = new platform::TLabel(parent);
-  l->setCaption(AssiText(text));
-  l->move(x, y);
-  return l;
-}
-
 QFont monoFont() {
   QFont mono(QStringLiteral("Liberation Mono"));
   mono.setStyleHint(QFont::Monospace);
@@ -80,13 +74,14 @@ void sample(QWidget *parent, const char *headline, const char *kind,
   panel->setParentColor(true);
   panel->setBevelOuter(platform::TPanel::bvLowered);
   panel->setGeometry(x, y, 329, 92);
-  platform::TLabel *h = label(panel, headline, 8, 6);
+  platform::TLabel *h = controls::MakeLabel(panel, AssiText(headline), {8, 6});
   QFont bold = h->font();
   bold.setBold(true);
   h->setFont(bold);
-  label(panel, kind, 80, 6);
+  controls::MakeLabel(panel, AssiText(kind), {80, 6});
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    platform::TLabel *l = label(panel, lines[i], 8, 28 + static_cast<int>(i) * 18);
+    platform::TLabel *l =
+        controls::MakeLabel(panel, AssiText(lines[i]), {8, 28 + static_cast<int>(i) * 18});
     l->setFont(monoFont());
   }
 }
@@ -208,14 +203,14 @@ void SetzeFeldKarte(logbook::TLogbuchDefRec &def, const FeldSpaltenKarte &karte)
 TImportAssi1::TImportAssi1(QWidget *parent)
     : TImportAssiSchritt(parent, AssiText("Import-Assistent (Schritt 1 von 3)"), kHeight) {
   setObjectName(QStringLiteral("ImportAssi1"));
-  platform::TLabel *intro =
-      label(this,
-            "Das Programm konnte nicht feststellen, in welchem Dateiformat die Logbuchdatei "
-            "vorliegt. Falls es sich um eine Textdatei handelt, können Sie hier angeben, wie "
-            "sie aufgebaut ist: mit Trennzeichen zwischen den Feldern oder mit Feldern fester "
-            "Breite. Auf den folgenden Seiten legen Sie dann die Spalten fest und bestimmen, "
-            "welche Spalte welches Feld enthält.",
-            8, 6);
+  platform::TLabel *intro = controls::MakeLabel(
+      this,
+      AssiText("Das Programm konnte nicht feststellen, in welchem Dateiformat die Logbuchdatei "
+               "vorliegt. Falls es sich um eine Textdatei handelt, können Sie hier angeben, wie "
+               "sie aufgebaut ist: mit Trennzeichen zwischen den Feldern oder mit Feldern fester "
+               "Breite. Auf den folgenden Seiten legen Sie dann die Spalten fest und bestimmen, "
+               "welche Spalte welches Feld enthält."),
+      {8, 6});
   intro->setAutoSize(false);
   intro->setWordWrap(true);
   intro->setGeometry(8, 6, 601, 52);
@@ -231,7 +226,7 @@ TImportAssi1::TImportAssi1(QWidget *parent)
   eFest->setGeometry(14, 44, 200, 18);
   eGetrennt->setChecked(true);
 
-  label(this, "Import beginnen in Zeile:", 8, 150);
+  controls::MakeLabel(this, AssiText("Import beginnen in Zeile:"), {8, 150});
   eErsteZeile = new controls::TqxEdit(this);
   eErsteZeile->setObjectName(QStringLiteral("eErsteZeile"));
   eErsteZeile->setDataType(controls::dtInteger);
@@ -335,7 +330,7 @@ TImportAssi2a::TImportAssi2a(QWidget *parent)
       new QCheckBox(AssiText("aufeinanderfolgende Trennzeichen als ein Zeichen behandeln"), this);
   eZusammen->setObjectName(QStringLiteral("eZusammen"));
   eZusammen->setGeometry(8, 94, 400, 18);
-  label(this, "Texterkennungszeichen:", 8, 124);
+  controls::MakeLabel(this, AssiText("Texterkennungszeichen:"), {8, 124});
   eTextZeichen = new QComboBox(this);
   eTextZeichen->setObjectName(QStringLiteral("eTextZeichen"));
   eTextZeichen->setGeometry(140, 120, 80, 21);
@@ -343,7 +338,7 @@ TImportAssi2a::TImportAssi2a(QWidget *parent)
     eTextZeichen->addItem(AssiText(entry));
   eTextZeichen->setCurrentIndex(4);
 
-  label(this, "Dateivorschau:", 8, 156);
+  controls::MakeLabel(this, AssiText("Dateivorschau:"), {8, 156});
   eDateiName->move(110, 156);
   eDatei->setGeometry(8, 174, 601, 198);
 
@@ -471,16 +466,19 @@ TImportAssi2b::TImportAssi2b(QWidget *parent)
   GroupBox1 = new QGroupBox(AssiText(" Spaltenumbruch "), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 8, 601, 78);
-  label(GroupBox1,
-        "Klicken Sie auf ein Zeichen, um den Zwischenraum vor diesem Zeichen als "
-        "Spaltenumbruch zu \nkennzeichnen.",
-        14, 20);
-  label(GroupBox1,
-        "Durch Anklicken eines Zeichens mit der rechten Maustaste wird die Linie davor wieder "
-        "gelöscht.",
-        14, 52);
+  controls::MakeLabel(
+      GroupBox1,
+      AssiText("Klicken Sie auf ein Zeichen, um den Zwischenraum vor diesem Zeichen als "
+               "Spaltenumbruch zu \nkennzeichnen."),
+      {14, 20});
+  controls::MakeLabel(
+      GroupBox1,
+      AssiText(
+          "Durch Anklicken eines Zeichens mit der rechten Maustaste wird die Linie davor wieder "
+          "gelöscht."),
+      {14, 52});
 
-  label(this, "Dateivorschau:", 8, 96);
+  controls::MakeLabel(this, AssiText("Dateivorschau:"), {8, 96});
   eDateiName->move(110, 96);
   eDatei->setGeometry(8, 114, 601, 258);
   eDatei->OnMouseDown = [this](Qt::MouseButton button, const QPoint &pos) {

@@ -1,5 +1,6 @@
 #include "import/logbuchsuche.h"
 
+#include "controls/formbuilders.h"
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
@@ -488,25 +489,7 @@ SuchHooks &suchHooks() {
   return hooks;
 }
 
-namespace {
-
-controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, QRect bounds, int result) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  b->setqxFlatround(true);
-  b->setModalResult(result);
-  return b;
-}
-
-platform::TLabel *zeile(QWidget *parent, const QString &caption, int x, int y) {
-  auto *l = new platform::TLabel(parent);
-  l->setCaption(caption);
-  l->move(x, y);
-  return l;
-}
-
-} // namespace
+namespace {} // namespace
 
 TSucheFilterLB::TSucheFilterLB(TLogbuchWahl &wahl, QWidget *parent) : Form(parent), wahl_(wahl) {
   setObjectName(QStringLiteral("SucheFilterLB"));
@@ -525,30 +508,34 @@ TSucheFilterLB::TSucheFilterLB(TLogbuchWahl &wahl, QWidget *parent) : Form(paren
                          "Logbuch gefunden wurde. "};
   int y = 10;
   for (const char *l : lines) {
-    zeile(this, platform::toQString(l), 12, y);
+    controls::MakeLabel(this, platform::toQString(l), {12, y});
     y += 17;
   }
   Liste = new QListWidget(this);
   Liste->setGeometry(12, 100, 300, 150);
-  zeile(this, QStringLiteral("Laufwerk, auf dem gesucht"), 330, 100);
-  zeile(this, QStringLiteral("werden soll:"), 330, 117);
+  controls::MakeLabel(this, QStringLiteral("Laufwerk, auf dem gesucht"), {330, 100});
+  controls::MakeLabel(this, QStringLiteral("werden soll:"), {330, 117});
   Drives = new QComboBox(this);
   Drives->setGeometry(330, 140, 258, 24);
-  btnSuche =
-      knopf(this, QStringLiteral("Suche starten"), QRect(330, 180, 125, 30), platform::mrNone);
-  btnAnhalten = knopf(this, QStringLiteral("Anhalten"), QRect(463, 180, 125, 30), platform::mrNone);
+  btnSuche = controls::MakeButton(this, QStringLiteral("Suche starten"), QRect(330, 180, 125, 30),
+                                  {.modalResult = platform::mrNone, .flatRound = true});
+  btnAnhalten = controls::MakeButton(this, QStringLiteral("Anhalten"), QRect(463, 180, 125, 30),
+                                     {.modalResult = platform::mrNone, .flatRound = true});
   btnAnhalten->setEnabled(false);
-  DateiLabel = zeile(this, QString(), 12, 258);
+  DateiLabel = controls::MakeLabel(this, QString(), {12, 258});
   DateiLabel->setAutoSize(false);
   DateiLabel->setGeometry(12, 258, 576, 18);
-  zeile(this, QStringLiteral("Bitte wählen Sie durch Doppelklick auf den entsprechenden"), 12, 280);
-  zeile(this, QStringLiteral("Eintrag das Logbuch aus, daß eingelesen werden soll."), 12, 297);
+  controls::MakeLabel(
+      this, QStringLiteral("Bitte wählen Sie durch Doppelklick auf den entsprechenden"), {12, 280});
+  controls::MakeLabel(this, QStringLiteral("Eintrag das Logbuch aus, daß eingelesen werden soll."),
+                      {12, 297});
   DatListe = new QListWidget(this);
   DatListe->setGeometry(12, 318, 576, 100);
   DatListe->setSortingEnabled(true);
-  btnabbruchjq4 =
-      knopf(this, QStringLiteral("&Abbrechen"), QRect(330, 430, 125, 30), platform::mrCancel);
-  btnhilfejq4 = knopf(this, QStringLiteral("&Hilfe"), QRect(463, 430, 125, 30), platform::mrNone);
+  btnabbruchjq4 = controls::MakeButton(this, QStringLiteral("&Abbrechen"), QRect(330, 430, 125, 30),
+                                       {.modalResult = platform::mrCancel, .flatRound = true});
+  btnhilfejq4 = controls::MakeButton(this, QStringLiteral("&Hilfe"), QRect(463, 430, 125, 30),
+                                     {.modalResult = platform::mrNone, .flatRound = true});
   btnhilfejq4->setqxKind(controls::bkHelp);
 
   // The programs in key-2 order.

@@ -1,5 +1,6 @@
 #include "import/logbuchwahl.h"
 
+#include "controls/formbuilders.h"
 #include "controls/mainwindowparts.h"
 #include "controls/qxbuttons.h"
 #include "editor/befehl.h"
@@ -15,26 +16,11 @@ namespace quivel::import {
 
 namespace {
 
-controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, QRect bounds, int result) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  b->setqxFlatround(true);
-  b->setModalResult(result);
-  return b;
-}
-
 controls::TqxBitBtn *hilfeKnopf(QWidget *parent, QRect bounds) {
-  auto *b = knopf(parent, QStringLiteral("&Hilfe"), bounds, platform::mrNone);
+  auto *b = controls::MakeButton(parent, QStringLiteral("&Hilfe"), bounds,
+                                 {.modalResult = platform::mrNone, .flatRound = true});
   b->setqxKind(controls::bkHelp);
   return b;
-}
-
-platform::TLabel *text(QWidget *parent, const QString &caption, int x, int y) {
-  auto *l = new platform::TLabel(parent);
-  l->setCaption(caption);
-  l->move(x, y);
-  return l;
 }
 
 QRadioButton *radio(QWidget *parent, const QString &caption, int x, int y) {
@@ -63,18 +49,19 @@ TOeffneLogbuch::TOeffneLogbuch(QWidget *parent) : Form(parent) {
   setWindowTitle(QStringLiteral("Logbuch öffnen"));
   setClientSize(330, 200);
   platform::setHelpContext(this, HilfeLogbuchOeffnen);
-  btnUpdate =
-      knopf(this, QStringLiteral("aktuelle Logbuchdatei neu ein-\nlesen und Daten aktualisieren"),
-            QRect(20, 20, 290, 50), 14);
+  btnUpdate = controls::MakeButton(
+      this, QStringLiteral("aktuelle Logbuchdatei neu ein-\nlesen und Daten aktualisieren"),
+      QRect(20, 20, 290, 50), {.modalResult = 14, .flatRound = true});
   btnUpdate->OnClick = [this] { btnUpdateClick(); };
-  btnAuswahl = knopf(this, QStringLiteral("auszudruckende Datensätze\nauswählen"),
-                     QRect(20, 80, 290, 50), platform::mrNone);
+  btnAuswahl = controls::MakeButton(this, QStringLiteral("auszudruckende Datensätze\nauswählen"),
+                                    QRect(20, 80, 290, 50),
+                                    {.modalResult = platform::mrNone, .flatRound = true});
   btnAuswahl->OnClick = [this] { btnAuswahlClick(); };
-  btnabbruchjq4 =
-      knopf(this, QStringLiteral("&Abbrechen"), QRect(20, 150, 140, 30), platform::mrCancel);
+  btnabbruchjq4 = controls::MakeButton(this, QStringLiteral("&Abbrechen"), QRect(20, 150, 140, 30),
+                                       {.modalResult = platform::mrCancel, .flatRound = true});
   btnhilfejq4 = hilfeKnopf(this, QRect(170, 150, 140, 30));
-  btnabbruchjq3 =
-      knopf(this, QStringLiteral("Abbrechen"), QRect(20, 150, 140, 30), platform::mrCancel);
+  btnabbruchjq3 = controls::MakeButton(this, QStringLiteral("Abbrechen"), QRect(20, 150, 140, 30),
+                                       {.modalResult = platform::mrCancel, .flatRound = true});
   btnhilfejq3 = hilfeKnopf(this, QRect(170, 150, 140, 30));
   btnabbruchjq3->hide();
   btnhilfejq3->hide();
@@ -99,14 +86,16 @@ TLogbuchFrage::TLogbuchFrage(QWidget *parent) : Form(parent) {
   setObjectName(QStringLiteral("LogbuchFrage"));
   setWindowTitle(QStringLiteral("LogbuchFrage"));
   setClientSize(520, 330);
-  text(this,
-       QStringLiteral("Das Programm konnte den Dateityp des Logbuches nicht eindeutig bestimmen."),
-       12, 10);
-  text(this,
-       QStringLiteral(
-           "Bitte geben Sie hier an, ob es sich um eines der aufgeführten Logbuchprogramme"),
-       12, 28);
-  text(this, QStringLiteral("oder um ein anderes Programm handelt."), 12, 46);
+  controls::MakeLabel(
+      this,
+      QStringLiteral("Das Programm konnte den Dateityp des Logbuches nicht eindeutig bestimmen."),
+      {12, 10});
+  controls::MakeLabel(
+      this,
+      QStringLiteral(
+          "Bitte geben Sie hier an, ob es sich um eines der aufgeführten Logbuchprogramme"),
+      {12, 28});
+  controls::MakeLabel(this, QStringLiteral("oder um ein anderes Programm handelt."), {12, 46});
   Gruppe = new QGroupBox(QStringLiteral(" Logbuchprogramm "), this);
   Gruppe->setGeometry(12, 72, 496, 180);
   eVOREX98 = radio(Gruppe, QStringLiteral("VOREX 98"), 12, 24);
@@ -128,10 +117,11 @@ TLogbuchFrage::TLogbuchFrage(QWidget *parent) : Form(parent) {
   eKeinLogbuch = new QCheckBox(QStringLiteral("kein Logbuchprogramm"), this);
   eKeinLogbuch->setGeometry(12, 260, 250, 22);
   QObject::connect(eKeinLogbuch, &QCheckBox::toggled, this, [this] { eKeinLogbuchClick(); });
-  btnOKjq4 = knopf(this, QStringLiteral("&OK"), QRect(250, 290, 120, 30), platform::mrOk);
+  btnOKjq4 = controls::MakeButton(this, QStringLiteral("&OK"), QRect(250, 290, 120, 30),
+                                  {.modalResult = platform::mrOk, .flatRound = true});
   btnOKjq4->setDefault(true);
-  btnabbruchjq4 =
-      knopf(this, QStringLiteral("&Abbrechen"), QRect(388, 290, 120, 30), platform::mrCancel);
+  btnabbruchjq4 = controls::MakeButton(this, QStringLiteral("&Abbrechen"), QRect(388, 290, 120, 30),
+                                       {.modalResult = platform::mrCancel, .flatRound = true});
   controls::PlaceOverMainWindow(this);
 }
 
@@ -165,23 +155,26 @@ TLogbuchFrage2::TLogbuchFrage2(QWidget *parent) : Form(parent) {
   setObjectName(QStringLiteral("LogbuchFrage2"));
   setWindowTitle(QStringLiteral("LogbuchFrage2"));
   setClientSize(520, 250);
-  text(this,
-       QStringLiteral("Das Programm konnte den Dateityp des Logbuches nicht eindeutig bestimmen."),
-       12, 10);
-  text(this,
-       QStringLiteral("Bitte geben Sie hier an, um welches der hier aufgeführten Logbuchprogramme"),
-       12, 28);
-  text(this, QStringLiteral("es sich handelt."), 12, 46);
+  controls::MakeLabel(
+      this,
+      QStringLiteral("Das Programm konnte den Dateityp des Logbuches nicht eindeutig bestimmen."),
+      {12, 10});
+  controls::MakeLabel(
+      this,
+      QStringLiteral("Bitte geben Sie hier an, um welches der hier aufgeführten Logbuchprogramme"),
+      {12, 28});
+  controls::MakeLabel(this, QStringLiteral("es sich handelt."), {12, 46});
   eVOREX99 = radio(this, QStringLiteral("VOREX 99"), 24, 76);
   eVOREX2000 = radio(this, QStringLiteral("VOREX 2000"), 24, 100);
   eVOREX2000->setChecked(true);
   eZentrella2 = radio(this, QStringLiteral("Zentrella 2"), 24, 124);
   ezentrella3 = radio(this, QStringLiteral("Zentrella 3"), 24, 148);
   ezentrella4 = radio(this, QStringLiteral("Zentrella 4"), 24, 172);
-  btnOKjq4 = knopf(this, QStringLiteral("&OK"), QRect(250, 206, 120, 30), platform::mrOk);
+  btnOKjq4 = controls::MakeButton(this, QStringLiteral("&OK"), QRect(250, 206, 120, 30),
+                                  {.modalResult = platform::mrOk, .flatRound = true});
   btnOKjq4->setDefault(true);
-  btnabbruchjq4 =
-      knopf(this, QStringLiteral("&Abbrechen"), QRect(388, 206, 120, 30), platform::mrCancel);
+  btnabbruchjq4 = controls::MakeButton(this, QStringLiteral("&Abbrechen"), QRect(388, 206, 120, 30),
+                                       {.modalResult = platform::mrCancel, .flatRound = true});
   controls::PlaceOverMainWindow(this);
 }
 
@@ -204,23 +197,25 @@ TLogbuchauswahl::TLogbuchauswahl(QWidget *parent) : Form(parent) {
   setWindowTitle(QStringLiteral("Logbuchauswahl"));
   setClientSize(700, 330);
   platform::setHelpContext(this, HilfeLogbuchauswahl);
-  text(this,
-       QStringLiteral("Im angegebenen Verzeichnis wurden mehrere Logbuchdateien und "
-                      "Datendateien gefunden. "),
-       12, 10);
+  controls::MakeLabel(this,
+                      QStringLiteral("Im angegebenen Verzeichnis wurden mehrere Logbuchdateien und "
+                                     "Datendateien gefunden. "),
+                      {12, 10});
 
-  text(this,
-       QStringLiteral("Bitte wählen Sie durch Doppelklick auf den entsprechenden Eintrag das "
-                      "Logbuch aus, das eingelesen werden soll."),
-       12, 28);
+  controls::MakeLabel(
+      this,
+      QStringLiteral("Bitte wählen Sie durch Doppelklick auf den entsprechenden Eintrag das "
+                     "Logbuch aus, das eingelesen werden soll."),
+      {12, 28});
   Liste = new QListWidget(this);
   Liste->setGeometry(12, 54, 676, 220);
   Liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QObject::connect(Liste, &QListWidget::itemDoubleClicked, this, [this] { done(platform::mrOk); });
-  btnOKjq4 = knopf(this, QStringLiteral("&OK"), QRect(300, 286, 120, 30), platform::mrOk);
+  btnOKjq4 = controls::MakeButton(this, QStringLiteral("&OK"), QRect(300, 286, 120, 30),
+                                  {.modalResult = platform::mrOk, .flatRound = true});
   btnOKjq4->setDefault(true);
-  btnabbruchjq4 =
-      knopf(this, QStringLiteral("&Abbrechen"), QRect(434, 286, 120, 30), platform::mrCancel);
+  btnabbruchjq4 = controls::MakeButton(this, QStringLiteral("&Abbrechen"), QRect(434, 286, 120, 30),
+                                       {.modalResult = platform::mrCancel, .flatRound = true});
   btnhilfejq4 = hilfeKnopf(this, QRect(568, 286, 120, 30));
   controls::PlaceOverMainWindow(this);
 }

@@ -1,5 +1,6 @@
 #include "import/qvdats.h"
 
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
@@ -31,14 +32,6 @@ EigeneDatenHooks &eigeneDatenHooks() {
 }
 
 namespace {
-
-controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, int x, int y, int width) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(x, y, width, 28);
-  b->setqxFlatround(true);
-  return b;
-}
 
 lb::TEingabeRec *formular() {
   return lb::Dateien.QVINPUT.rec<lb::TEingabeRec>();
@@ -74,22 +67,32 @@ TQVDateien::TQVDateien(QWidget *owner) : Form(owner) {
   mono.setPixelSize(11);
   DatList->setFont(mono);
   connect(DatList, &QListWidget::itemDoubleClicked, this, [this] { DatListDblClick(); });
-  btnNeu = knopf(seite, QStringLiteral("&Neu"), 266, 8, 100);
+  btnNeu = controls::MakeButton(seite, QStringLiteral("&Neu"), QRect(266, 8, 100, 28),
+                                {.flatRound = true});
   btnNeu->OnClick = [this] { btnNeuClick(); };
-  btnAendern = knopf(seite, QStringLiteral("Än&dern"), 266, 42, 100);
+  btnAendern = controls::MakeButton(seite, QStringLiteral("Än&dern"), QRect(266, 42, 100, 28),
+                                    {.flatRound = true});
   btnAendern->OnClick = [this] { btnAendernClick(); };
-  btnLoeschen = knopf(seite, QStringLiteral("&Löschen"), 266, 76, 100);
+  btnLoeschen = controls::MakeButton(seite, QStringLiteral("&Löschen"), QRect(266, 76, 100, 28),
+                                     {.flatRound = true});
   btnLoeschen->OnClick = [this] { btnLoeschenClick(); };
-  btnBearbeiten = knopf(seite, QStringLiteral("&Bearbeiten"), 266, 130, 100);
+  btnBearbeiten = controls::MakeButton(seite, QStringLiteral("&Bearbeiten"),
+                                       QRect(266, 130, 100, 28), {.flatRound = true});
   btnBearbeiten->setDefault(true);
   btnBearbeiten->OnClick = [this] { btnBearbeitenClick(); };
 
-  btnAuswahlJq3 = knopf(this, QStringLiteral("Auswählen"), 8, 385, 120);
-  btnAbbruchJq3 = knopf(this, QStringLiteral("Abbrechen"), 140, 385, 120);
-  btnHilfeJq3 = knopf(this, QStringLiteral("&Hilfe"), 272, 385, 120);
-  btnAuswahlJq4 = knopf(this, QStringLiteral("Auswählen"), 8, 385, 120);
-  btnAbbruchJq4 = knopf(this, QStringLiteral("Abbrechen"), 140, 385, 120);
-  btnHilfeJq4 = knopf(this, QStringLiteral("&Hilfe"), 272, 385, 120);
+  btnAuswahlJq3 = controls::MakeButton(this, QStringLiteral("Auswählen"), QRect(8, 385, 120, 28),
+                                       {.flatRound = true});
+  btnAbbruchJq3 = controls::MakeButton(this, QStringLiteral("Abbrechen"), QRect(140, 385, 120, 28),
+                                       {.flatRound = true});
+  btnHilfeJq3 = controls::MakeButton(this, QStringLiteral("&Hilfe"), QRect(272, 385, 120, 28),
+                                     {.flatRound = true});
+  btnAuswahlJq4 = controls::MakeButton(this, QStringLiteral("Auswählen"), QRect(8, 385, 120, 28),
+                                       {.flatRound = true});
+  btnAbbruchJq4 = controls::MakeButton(this, QStringLiteral("Abbrechen"), QRect(140, 385, 120, 28),
+                                       {.flatRound = true});
+  btnHilfeJq4 = controls::MakeButton(this, QStringLiteral("&Hilfe"), QRect(272, 385, 120, 28),
+                                     {.flatRound = true});
   for (controls::TqxBitBtn *b : {btnAuswahlJq3, btnAuswahlJq4})
     b->OnClick = [this] { btnAuswahlJq3Click(); };
   for (controls::TqxBitBtn *b : {btnAbbruchJq3, btnAbbruchJq4}) {

@@ -1,6 +1,7 @@
 #include "import/siblinglist.h"
 
 #include "controls/dialoghelpers.h"
+#include "controls/formbuilders.h"
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
@@ -176,18 +177,7 @@ bool LabelAssi3Jq4Click() {
 
 // ---- TLogbuchwahlqv4 ---------------------------------------------------------------------------
 
-namespace {
-
-controls::TqxBitBtn *knopf(QWidget *parent, const QString &caption, QRect bounds, int result) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  b->setqxFlatround(true);
-  b->setModalResult(result);
-  return b;
-}
-
-} // namespace
+namespace {} // namespace
 
 TLogbuchwahlqv4::TLogbuchwahlqv4(QWidget *parent) : Form(parent) {
   setObjectName(QStringLiteral("Logbuchwahlqv4"));
@@ -209,13 +199,17 @@ TLogbuchwahlqv4::TLogbuchwahlqv4(QWidget *parent) : Form(parent) {
   auto *sort = new platform::TLabel(this);
   sort->setCaption(QStringLiteral("Sortierung:"));
   sort->move(12, 316);
-  btnNummer = knopf(this, QStringLiteral("Nummer"), QRect(100, 310, 90, 26), platform::mrNone);
-  btnName = knopf(this, QStringLiteral("Name"), QRect(196, 310, 90, 26), platform::mrNone);
-  btnOK = knopf(this, QStringLiteral("&Übernehmen"), QRect(12, 356, 128, 30), platform::mrNone);
+  btnNummer = controls::MakeButton(this, QStringLiteral("Nummer"), QRect(100, 310, 90, 26),
+                                   {.modalResult = platform::mrNone, .flatRound = true});
+  btnName = controls::MakeButton(this, QStringLiteral("Name"), QRect(196, 310, 90, 26),
+                                 {.modalResult = platform::mrNone, .flatRound = true});
+  btnOK = controls::MakeButton(this, QStringLiteral("&Übernehmen"), QRect(12, 356, 128, 30),
+                               {.modalResult = platform::mrNone, .flatRound = true});
   btnOK->setDefault(true);
-  btnabbruchjq4 =
-      knopf(this, QStringLiteral("&Abbrechen"), QRect(146, 356, 128, 30), platform::mrCancel);
-  btnhilfejq4 = knopf(this, QStringLiteral("&Hilfe"), QRect(280, 356, 128, 30), platform::mrNone);
+  btnabbruchjq4 = controls::MakeButton(this, QStringLiteral("&Abbrechen"), QRect(146, 356, 128, 30),
+                                       {.modalResult = platform::mrCancel, .flatRound = true});
+  btnhilfejq4 = controls::MakeButton(this, QStringLiteral("&Hilfe"), QRect(280, 356, 128, 30),
+                                     {.modalResult = platform::mrNone, .flatRound = true});
   btnhilfejq4->setqxKind(controls::bkHelp);
   btnNummer->OnClick = [this] { btnNummerClick(); };
   btnName->OnClick = [this] { btnNameClick(); };

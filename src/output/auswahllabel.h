@@ -80,9 +80,6 @@ public:
   QPushButton *btnBearbeiten = nullptr, *btnLoeschen = nullptr, *btnKopieren = nullptr,
               *btnNeu = nullptr, *btnAendern = nullptr, *btnNotizen = nullptr,
               *btnExportieren = nullptr, *btnImportieren = nullptr, *btnUebernahme = nullptr;
-  platform::TPanel *panelbuttonsjq4 = nullptr;
-  controls::TqxBitBtn *btnendejq4 = nullptr, *btnhilfejq4 = nullptr;
-  QPushButton *btnendejq3 = nullptr, *btnhilfejq3 = nullptr;
 
   // The six buttons that act on the selected label.
   std::vector<QWidget *> LabelKnoepfe() const;

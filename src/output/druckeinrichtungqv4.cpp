@@ -52,69 +52,6 @@ QString t(const char *utf8) {
   return QString::fromUtf8(utf8);
 }
 
-platform::TLabel *label(QWidget *parent, const QString &caption, int x, int y, bool bold = false,
-                        int width = 0) {
-  auto *l = new platform::TLabel(parent);
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  l->setCaption(caption);
-  if (width > 0) {
-    l->setAutoSize(false);
-    l->setWordWrap(true);
-    const QRect r =
-        l->fontMetrics().boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, caption);
-    l->setGeometry(x, y, width, r.height() + 2);
-  } else {
-    l->move(x, y);
-  }
-  return l;
-}
-
-TqxBitBtn *button(QWidget *parent, const char *name, const QString &caption, QRect bounds) {
-  auto *b = new TqxBitBtn(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  return b;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int x, int y,
-                 int width = 540) {
-  auto *c = new QCheckBox(caption, parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, width, 22);
-  return c;
-}
-
-TqxEdit *zahlFeld(QWidget *parent, const char *name, controls::qxeditdatatype type,
-                  const char *mask, QRect bounds) {
-  auto *e = new TqxEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setDataType(type);
-  e->SetPictureMask(mask);
-  e->setGeometry(bounds);
-  return e;
-}
-
-QGroupBox *radioGruppe(QWidget *parent, const char *name, const QString &caption,
-                       const std::vector<QString> &items, QButtonGroup *&group, QRect bounds) {
-  auto *box = new QGroupBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(bounds);
-  group = new QButtonGroup(box);
-  int y = 22;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto *r = new QRadioButton(items[i], box);
-    r->setGeometry(8, y, bounds.width() - 12, 22);
-    group->addButton(r, static_cast<int>(i));
-    y += 24;
-  }
-  return box;
-}
-
 int32_t wert(TqxEdit *e) {
   int32_t v = 0;
   e->GetValue(v);
@@ -225,328 +162,35 @@ QString PlatzhalterEinfuegen(const QString &text, int &cursor, int tag, const QS
 
 // ---- the form ----
 
-TDruckeinrichtungqv4::TDruckeinrichtungqv4(QWidget *parent) : platform::Form(parent) {
+TDruckeinrichtungqv4::TDruckeinrichtungqv4(QWidget *parent) : TSeitenMenueForm(parent) {
   setObjectName(QStringLiteral("Druckeinrichtungqv4"));
   setWindowTitle(t("Label-Druckoptionen"));
   setClientSize(770, 560);
   platform::setHelpContext(this, HilfeDruckeinrichtungqv4);
 
-  // The side menu: one panel per page, tagged like its page.
-  panelmenue = new platform::TPanel(this);
-  panelmenue->setObjectName(QStringLiteral("panelmenue"));
-  panelmenue->setGeometry(0, 0, 170, 560);
-  panelmenue->setColor(controls::MenueFarbe);
-  platform::setTag(panelmenue, 10006);
-  lEinstellungen = label(panelmenue, t("Einstellungen"), 12, 14, true);
-  struct MenuEntry {
-    platform::TPanel *&panel;
-    const char *name;
-    const char *caption;
-    int tag;
-  };
-  const MenuEntry entries[] = {
-      {panelmenueallgemein, "panelmenueallgemein", "    allgemein", 1001},
-      {panelmenuenotizen, "panelmenuenotizen", "    Notizen & Farbe", 1002},
-      {panelmenuekalibrierung, "panelmenuekalibrierung", "    Kalibrierung", 1003},
-  };
-  int y = 44;
-  for (const MenuEntry &m : entries) {
-    m.panel = new platform::TPanel(panelmenue);
-    m.panel->setObjectName(QString::fromLatin1(m.name));
-    m.panel->setParentColor(true);
-    m.panel->setGeometry(0, y, 170, 26);
-    m.panel->setFocusPolicy(Qt::TabFocus);
-    m.panel->setMouseTracking(true);
-    auto *text = label(m.panel, t(m.caption), 0, 5);
-    text->setObjectName(QStringLiteral("caption"));
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    platform::setTag(m.panel, m.tag);
-    m.panel->installEventFilter(this);
-    y += 28;
-  }
-
-  pages = new QTabWidget(this);
-  pages->setObjectName(QStringLiteral("pages"));
-  pages->tabBar()->hide();
-  pages->setDocumentMode(true);
-  pages->setGeometry(180, 8, 582, 500);
-  const auto page = [this](QWidget *&widget, const char *name, const char *title, int tag) {
-    widget = new QWidget;
-    widget->setObjectName(QString::fromLatin1(name));
-    platform::setTag(widget, tag);
-    pages->addTab(widget, t(title));
-  };
-  page(taballgemein, "taballgemein", "allgemein", 1001);
-  page(tabnotizen, "tabnotizen", "Farben, politisch", 1002);
-  page(tabkalibrierung, "tabkalibrierung", "Farben, DL", 1003);
-  page(tabtest, "tabtest", "test", 0);
-  page(tabausrichtung, "tabausrichtung", "Ausrichtung", 0);
-
-  // ---- allgemein ----
-  QWidget *a = taballgemein;
-  label(a, t("Ausdruck von"), 8, 11);
-  eVon = zahlFeld(a, "eVon", controls::dtLongint, "#####", QRect(96, 8, 70, 22));
-  label(a, t("bis"), 176, 11);
-  eBis = zahlFeld(a, "eBis", controls::dtLongint, "#####", QRect(200, 8, 70, 22));
-  eAlle = check(a, "eAlle", t("Ausdruck aller ausgewählten Datensätze"), 8, 36);
-  eEinzel = check(a, "eEinzel", t("Einzelbestätigung nach jedem Ausdruck"), 8, 60);
-  eeinzel1 =
-      check(a, "eeinzel1", t("nach erstem Ausdruck Bestätigung für restliche Ausdrucke"), 8, 84);
-  ceinedruckdatei =
-      check(a, "ceinedruckdatei",
-            t("alle Drucke in einem Druckauftrag (bei Druckern mit viel Speicher)"), 8, 108);
-
-  paneldrucker = new platform::TPanel(a);
-  paneldrucker->setObjectName(QStringLiteral("paneldrucker"));
-  paneldrucker->setParentColor(true);
-  paneldrucker->setGeometry(0, 136, 582, 360);
-  QWidget *d = paneldrucker;
-  lDrucker = label(d, QString(), 8, 8, true);
-  lDrucker->setObjectName(QStringLiteral("lDrucker"));
-  lOrient = label(d, QString(), 8, 28);
-  lOrient->setObjectName(QStringLiteral("lOrient"));
-  label(d, t("Kopien:"), 8, 53);
-  eKopien = zahlFeld(d, "eKopien", controls::dtLongint, "###", QRect(70, 50, 50, 22));
-  BitBtn1 = button(d, "BitBtn1", t("Druckereinstellungen"), QRect(330, 8, 200, 28));
-  gruppeausrichtung = new QGroupBox(t("Blattausrichtung beim Kartendruck"), d);
-  gruppeausrichtung->setObjectName(QStringLiteral("gruppeausrichtung"));
-  gruppeausrichtung->setGeometry(8, 82, 540, 76);
-  const auto radio = [this](QRadioButton *&r, const char *name, const char *caption, int x,
-                            int ry) {
-    r = new QRadioButton(t(caption), gruppeausrichtung);
-    r->setObjectName(QString::fromLatin1(name));
-    r->setGeometry(x, ry, 170, 22);
-  };
-  radio(eAusrLinks, "eAusrLinks", "linksbündig", 8, 22);
-  radio(eAusrHZentriert, "eAusrHZentriert", "horizontal zentriert", 180, 22);
-  radio(eAusrRechts, "eAusrRechts", "rechtsbündig", 360, 22);
-  radio(eAusrOben, "eAusrOben", "oben", 8, 46);
-  radio(eAusrVZentriert, "eAusrVZentriert", "vertikal zentriert", 180, 46);
-  radio(eAusrUnten, "eAusrUnten", "unten", 360, 46);
-  horizontal_ = new QButtonGroup(this);
-  for (QRadioButton *r : {eAusrLinks, eAusrHZentriert, eAusrRechts})
-    horizontal_->addButton(r);
-  vertikal_ = new QButtonGroup(this);
-  for (QRadioButton *r : {eAusrOben, eAusrVZentriert, eAusrUnten})
-    vertikal_->addButton(r);
-  e90grad = check(d, "e90grad", t("Druck um 90 Grad drehen"), 8, 166);
-  ebenutzerformat = check(d, "ebenutzerformat", t("benutzerdefiniertes Papierformat"), 8, 194);
-  label(d, t("Blattbreite (mm)"), 28, 223);
-  evbreite = zahlFeld(d, "evbreite", controls::dtDouble, "#####.#", QRect(140, 220, 70, 22));
-  label(d, t("Blatthöhe (mm)"), 228, 223);
-  evhoehe = zahlFeld(d, "evhoehe", controls::dtDouble, "#####.#", QRect(330, 220, 70, 22));
-  label(d, t("(falls in Druckereinstellungen zugelassen)"), 28, 248);
-  qxBitBtn2 = button(d, "qxBitBtn2", t("Testen"), QRect(8, 276, 120, 28));
-  eqv3kompatibel = check(d, "eqv3kompatibel",
-                         t("Blattausrichtung kompatibel mit Quivel 3 (nicht empfohlen)"), 8, 318);
-
-  panelemail = new platform::TPanel(a);
-  panelemail->setObjectName(QStringLiteral("panelemail"));
-  panelemail->setParentColor(true);
-  panelemail->setGeometry(0, 136, 582, 360);
-  QWidget *m = panelemail;
-  label(m, t("EMail-Betreff-Zeile:"), 8, 11);
-  eemailbetreff = new QLineEdit(m);
-  eemailbetreff->setObjectName(QStringLiteral("eemailbetreff"));
-  eemailbetreff->setMaxLength(30);
-  eemailbetreff->setGeometry(140, 8, 300, 22);
-  cemailtextdatei = check(m, "cemailtextdatei", t("Adressen aus Textdatei?"), 8, 40, 260);
-  btnemailtextdatei =
-      button(m, "btnemailtextdatei", t("Adressdatei editieren"), QRect(280, 37, 200, 28));
-  ldatenfeld =
-      label(m, t("oder: In welchem Logbuch- Datenfeld befindet sich die EMail-Adresse?"), 8, 74);
-  ldatenfeld->setObjectName(QStringLiteral("ldatenfeld"));
-  comboEMail = new QComboBox(m);
-  comboEMail->setObjectName(QStringLiteral("comboEMail"));
-  comboEMail->setGeometry(8, 94, 300, 24);
-  cemailabfrage = check(m, "cemailabfrage",
-                        t("Abfrage der EMail-Adresse, wenn im QSO nicht vorhanden"), 8, 128);
-  cemaildialog = check(m, "cemaildialog", t("EMail vor Versand öffnen"), 8, 152);
-  cemailspeichern =
-      check(m, "cemailspeichern", t("Bilddatei im Verzeichnis /EMailQSL speichern"), 8, 176);
-  remailbildgroesse = radioGruppe(
-      m, "remailbildgroesse", t("Bildgrösse"),
-      {t("für Bildschirm 72 dpi"), t("für Drucker, Entwurf 150 dpi"), t("für Drucker 300 dpi")},
-      bildgroesse_, QRect(8, 210, 230, 100));
-  remailbildtyp = radioGruppe(m, "remailbildtyp", t("Bilddatei-Typ"), {t("JPG"), t("BMP")},
-                              bildtyp_, QRect(246, 210, 130, 100));
-  remailbildqualitaet =
-      radioGruppe(m, "remailbildqualitaet", t("JPG-Qualität"),
-                  {t("hoch"), t("mittel"), t("gering")}, bildqualitaet_, QRect(384, 210, 150, 100));
-
-  // ---- Notizen & Farbe ----
-  QWidget *n = tabnotizen;
-  lnotizen = label(n, t("Notizen zum aktuell ausgewählten Label:"), 8, 8, true);
-  lnotizen->setObjectName(QStringLiteral("lnotizen"));
-  Memo = new QPlainTextEdit(n);
-  Memo->setObjectName(QStringLiteral("Memo"));
-  Memo->setGeometry(8, 30, 560, 330);
-  btnemailplatzhalter =
-      button(n, "btnemailplatzhalter", t("Platzhalter hinzufügen"), QRect(8, 368, 150, 28));
-  btnemailloeschen = button(n, "btnemailloeschen", t("Text löschen"), QRect(162, 368, 100, 28));
-  btnemaileinfach =
-      button(n, "btnemaileinfach", t("Standard-Text einfach"), QRect(266, 368, 150, 28));
-  btnemailTabelle =
-      button(n, "btnemailTabelle", t("Standard-Text Tabelle"), QRect(420, 368, 150, 28));
-  PmeHGFarbe = new platform::TPanel(n);
-  PmeHGFarbe->setObjectName(QStringLiteral("PmeHGFarbe"));
-  PmeHGFarbe->setBevelOuter(platform::TPanel::bvLowered);
-  PmeHGFarbe->setGeometry(8, 418, 40, 26);
-  btnmeHGFarbe = button(n, "btnmeHGFarbe", t("Hintergrundfarbe im Maskeneditor ändern"),
-                        QRect(56, 418, 300, 26));
-  mehgStandard = label(n, t("Standard"), 366, 423);
-  mehgStandard->setObjectName(QStringLiteral("mehgStandard"));
-  mehgStandard->setFontColor(platform::clBlue);
-  {
-    QFont f = mehgStandard->font();
-    f.setUnderline(true);
-    mehgStandard->setFont(f);
-  }
-  mehgStandard->setCursor(Qt::PointingHandCursor);
-  mehgStandard->installEventFilter(this);
-  menueemailplatzhalter = new QMenu(this);
-  menueemailplatzhalter->setObjectName(QStringLiteral("menueemailplatzhalter"));
-
-  // ---- Kalibrierung ----
-  QWidget *k = tabkalibrierung;
-  label(k, t("Kalibrierung"), 8, 8, true);
-  label(k,
-        t("Sollten Ihre Ausdrucke immer um den gleichen Betrag verschoben sein, so können Sie "
-          "hier einen Versatz angeben, der die Verschiebung beseitigt und den Ausdruck "
-          "punktgenau plaziert. "),
-        8, 34, false, 540);
-  label(k,
-        t("Nutzen Sie bitte nie den Entwurfsmodus des Druckers, da dann die Etikettenblätter "
-          "nicht 100% sorgfältig und paßgenau eingeführt werden."),
-        8, 82, false, 540);
-  label(k, t("Tragen Sie hier den Wert der Verschiebung ein."), 8, 128);
-  eVersatzh = zahlFeld(k, "eVersatzh", controls::dtLongint, "#####", QRect(8, 152, 70, 22));
-  label(k, t("Versatz waagerecht (mm) [negativ=nach links]"), 86, 155);
-  eVersatzv = zahlFeld(k, "eVersatzv", controls::dtLongint, "#####", QRect(8, 180, 70, 22));
-  label(k, t("Versatz senkrecht (mm) [negativ=nach oben]"), 86, 183);
-  label(k, t("Hinweis:"), 8, 222, true);
-  label(k,
-        t("Sollte der Ausdruck oben und unten  korrekt sein, aber an den beiden anderen Seiten "
-          "zu gross, dann sollte im Maskeneditor alles markiert und etwas verkleinert werden."),
-        8, 242, false, 540);
-
-  // ---- test ----
-  QWidget *s = tabtest;
-  label(s, t("Drucktest"), 8, 6, true);
-  label(s,
-        t("Wenn der Drucker das gewünschte Kartenformat nicht unterstützt, ist es oft schwierig, "
-          "die richtige Positionierung zu ermitteln. Die folgenden Schritte sollen dabei helfen:"),
-        8, 28, false, 560);
-  label(s,
-        t("1. Legen Sie die Karte in den Drucker so ein, dass sie gut  mit den Rollen "
-          "transportiert werden kann."),
-        8, 66, false, 560);
-  label(s,
-        t("2. Wählen Sie über den folgenden Schalter ein der Kartengröße nahe kommendes "
-          "Kartenformat."),
-        8, 102, false, 380);
-  qxBitBtn3 = button(s, "qxBitBtn3", t("Kartenformat wählen"), QRect(400, 100, 168, 28));
-  label(s, t("3. Führen Sie einen Testdruck durch."), 8, 142);
-  qxBitBtn4 = button(s, "qxBitBtn4", t("1.Testdruck"), QRect(400, 136, 168, 28));
-  label(s,
-        t("4. Sollten die Linien nicht so verlaufen wie die Schriftrichtung auf der Karte, dann "
-          "betätigen Sie den folgenden Schalter."),
-        8, 176, false, 380);
-  qxBitBtn5 = button(s, "qxBitBtn5", t("Orientierung|umdrehen"), QRect(400, 172, 168, 40));
-  label(s, t("Test der Druckausrichtung"), 8, 228, true);
-  label(s, t("5. Führen Sie wieder einen Testdruck durch."), 8, 256);
-  qxBitBtn6 = button(s, "qxBitBtn6", t("2.Testdruck"), QRect(400, 250, 168, 28));
-  cschwarzweiss = check(s, "cschwarzweiss", t("kein Farbdrucker"), 400, 282, 168);
-  label(s,
-        t("6. Auf dem Testdruck befinden sich in verschiedenen Farben die Zahlen 1-9. Stellen "
-          "Sie über den folgenden Schalter die Ausrichtung ein, bei der alle Zahlen zu sehen "
-          "sind."),
-        8, 314, false, 380);
-  qxBitBtn7 = button(s, "qxBitBtn7", t("Ausrichtung|feststellen"), QRect(400, 314, 168, 40));
-  label(s,
-        t("Sind die Zahlen in keiner Einstellung richtig zu sehen,  müssen die Schritte 2 bis 6 "
-          "mit einem anderen Kartenformat wiederholt werden."),
-        8, 380, false, 560);
-
-  // ---- alignment choice ----
-  QWidget *r = tabausrichtung;
-  label(r, t("Die Nummern und Farben bedeuten:"), 8, 8, true);
-  static const char *const nummern[9] = {"1 schwarz", "2 blau",  "3 rot",   "4 grün",    "5 lila",
-                                         "6 gelb",    "7 braun", "8 olive", "9 blaugrün"};
-  static const char *const texte[9] = {"linksbündig und oben",
-                                       "horizontal zentriert und oben",
-                                       "rechtsbündig und oben",
-                                       "linksbündig und vertikal zentriert",
-                                       "horizontal und vertikal zentriert",
-                                       "rechtsbündig und vertikal zentriert",
-                                       "linksbündig und unten",
-                                       "horizontal zentriert und unten",
-                                       "rechtsbündig und unten"};
-  // Numbers 1-4 and 6-9 are Label29..Label36, the texts Label37..Label45; number 5 is Label46.
-  for (int i = 0; i < 9; ++i) {
-    const int nummerName = i < 4 ? 29 + i : i == 4 ? 46 : 28 + i;
-    lNummer[i] = label(r, t(nummern[i]), 16, 40 + i * 28, true);
-    lNummer[i]->setObjectName(QStringLiteral("Label%1").arg(nummerName));
-    lNummer[i]->setFontColor(TestdruckFarbe(i + 1));
-    lAusrichtung[i] = label(r, t(texte[i]), 130, 40 + i * 28);
-    lAusrichtung[i]->setObjectName(QStringLiteral("Label%1").arg(37 + i));
-    lAusrichtung[i]->setCursor(Qt::PointingHandCursor);
-    lAusrichtung[i]->installEventFilter(this);
-    if (i != 4) {
-      lNummer[i]->setCursor(Qt::PointingHandCursor);
-      lNummer[i]->installEventFilter(this);
-    }
-  }
-  using T = TDruckeinrichtungqv4;
-  labelKlicks_ = {{lNummer[0], &T::Label29Click},      {lNummer[1], &T::Label30Click},
-                  {lNummer[2], &T::Label31Click},      {lNummer[3], &T::Label32Click},
-                  {lNummer[5], &T::Label33Click},      {lNummer[6], &T::Label34Click},
-                  {lNummer[7], &T::Label35Click},      {lNummer[8], &T::Label36Click},
-                  {lAusrichtung[0], &T::Label37Click}, {lAusrichtung[1], &T::Label38Click},
-                  {lAusrichtung[2], &T::Label39Click}, {lAusrichtung[3], &T::Label40Click},
-                  {lAusrichtung[4], &T::Label41Click}, {lAusrichtung[5], &T::Label42Click},
-                  {lAusrichtung[6], &T::Label43Click}, {lAusrichtung[7], &T::Label44Click},
-                  {lAusrichtung[8], &T::Label45Click}};
-
-  // ---- buttons of both looks; the newer ones are shown ----
-  btnendejq4 = button(this, "btnendejq4", t("&OK"), QRect(474, 520, 90, 30));
-  btnabbruchjq4 = button(this, "btnabbruchjq4", t("&Abbrechen"), QRect(570, 520, 90, 30));
-  btnhilfejq4 = button(this, "btnhilfejq4", t("Hilfe"), QRect(666, 520, 90, 30));
-  btnendejq3 = button(this, "btnendejq3", t("Beenden"), QRect(474, 520, 90, 30));
-  btnhilfejq3 = button(this, "btnhilfejq3", t("Hilfe"), QRect(666, 520, 90, 30));
-  for (TqxBitBtn *b : {btnendejq4, btnendejq3})
-    b->OnClick = [this] { btnendejq3Click(); };
-  btnendejq4->setDefault(true);
-  btnabbruchjq4->setModalResult(platform::mrCancel);
-  btnabbruchjq4->setCancel(true);
-  for (TqxBitBtn *b : {btnhilfejq4, btnhilfejq3}) {
-    b->setqxKind(controls::bkHelp);
-    b->setCaption(t("Hilfe"));
-  }
-
-  // ---- events ----
-  connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });
-  connect(e90grad, &QCheckBox::clicked, this, [this] { e90gradClick(); });
-  for (TqxEdit *e : {evbreite, evhoehe})
-    connect(e, &QLineEdit::textEdited, this, [this] { evbreiteChange(); });
-  connect(cemailtextdatei, &QCheckBox::toggled, this, [this] { cemailtextdateiClick(); });
-  btnemailtextdatei->OnClick = [this] { btnemailtextdateiClick(); };
-  btnemaileinfach->OnClick = [this] { btnemaileinfachClick(); };
-  btnemailTabelle->OnClick = [this] { btnemailTabelleClick(); };
-  btnemailloeschen->OnClick = [this] { btnemailloeschenClick(); };
-  btnemailplatzhalter->OnClick = [this] { btnemailplatzhalterClick(); };
-  btnmeHGFarbe->OnClick = [this] { btnmeHGFarbeClick(); };
-  BitBtn1->OnClick = [this] { BitBtn1Click(); };
-  qxBitBtn3->OnClick = [this] { BitBtn1Click(); };
-  qxBitBtn2->OnClick = [this] { qxBitBtn2Click(); };
-  qxBitBtn4->OnClick = [this] { qxBitBtn4Click(); };
-  qxBitBtn5->OnClick = [this] { qxBitBtn5Click(); };
-  qxBitBtn6->OnClick = [this] { qxBitBtn6Click(); };
-  qxBitBtn7->OnClick = [this] { qxBitBtn7Click(); };
+  // The side menu: one panel per page, tagged like its page; the test and the alignment
+  // choice are reached from the calibration only.
+  panelmenue = MakeSeitenMenue(
+      "panelmenue", 560,
+      {{panelmenueallgemein, "panelmenueallgemein", "    allgemein", 1001},
+       {panelmenuenotizen, "panelmenuenotizen", "    Notizen & Farbe", 1002},
+       {panelmenuekalibrierung, "panelmenuekalibrierung", "    Kalibrierung", 1003}},
+      true, lEinstellungen);
+  pages = MakeSeiten("pages", QRect(180, 8, 582, 500));
+  taballgemein = AddSeite("taballgemein", t("allgemein"), 1001);
+  tabnotizen = AddSeite("tabnotizen", t("Farben, politisch"), 1002);
+  tabkalibrierung = AddSeite("tabkalibrierung", t("Farben, DL"), 1003);
+  tabtest = AddSeite("tabtest", t("test"), 0);
+  tabausrichtung = AddSeite("tabausrichtung", t("Ausrichtung"), 0);
   connect(pages, &QTabWidget::currentChanged, this,
           [this] { controls::StyleTabSheet(this, pages->currentWidget()); });
-  // The memo holds at most what a notes record holds.
-  BegrenzeNotizMemo(Memo);
+
+  buildSeiteAllgemein();
+  buildSeiteNotizen();
+  buildSeiteKalibrierung();
+  buildSeiteTest();
+  buildSeiteAusrichtung();
+  MakeFensterKnoepfe(QPoint(474, 520), t("Beenden"), false);
 
   FormCreate();
 }
@@ -569,13 +213,9 @@ void TDruckeinrichtungqv4::ausrichtungSetzen(int horizontal, int vertikal) {
 }
 
 void TDruckeinrichtungqv4::FormCreate() {
-  // The look.
-  setColor(controls::FensterFarbe);
+  // The look: the window colour, the panels by their tags, the newer look's buttons.
+  ZeigeNeueKnoepfe();
   controls::StyleFormByTags(this);
-  for (TqxBitBtn *b : {btnendejq4, btnabbruchjq4, btnhilfejq4})
-    b->show();
-  for (TqxBitBtn *b : {btnendejq3, btnhilfejq3})
-    b->hide();
 
   // The run's range; the alignment is for cards only.
   const DruckLaufWerte w = druckeinrichtungHooks().lesen();
@@ -860,56 +500,23 @@ void TDruckeinrichtungqv4::btnendejq3Click() {
   done(platform::mrOk);
 }
 
-void TDruckeinrichtungqv4::FormKeyDown(int key) {
-  if (key == platform::VK_ESCAPE) {
-    if (controls::AskJaNein("", "", "Setup speichern?", false)) {
-      btnendejq3Click();
-    } else {
-      done(platform::mrCancel);
-    }
-    return;
-  }
-  if (Memo->hasFocus())
-    return;
-  controls::StepTabSheet(this, pages, key);
-  controls::StyleTabSheet(this, pages->currentWidget());
-}
-
-void TDruckeinrichtungqv4::MenuePanelClick(platform::TPanel *panel) {
-  controls::SelectTabOfPanel(this, pages, panel);
-  controls::StyleTabSheet(this, pages->currentWidget());
-}
-
-void TDruckeinrichtungqv4::keyPressEvent(QKeyEvent *event) {
-  const int key = platform::virtualKeyFromQt(event->key(), event->modifiers());
-  if (key == platform::VK_ESCAPE || key == platform::VK_UP || key == platform::VK_DOWN) {
-    FormKeyDown(key);
-    event->accept();
-    return;
-  }
-  Form::keyPressEvent(event);
+bool TDruckeinrichtungqv4::SeitenTasten() const {
+  return !Memo->hasFocus();
 }
 
 bool TDruckeinrichtungqv4::eventFilter(QObject *watched, QEvent *event) {
-  const bool klick = event->type() == QEvent::MouseButtonPress;
-  if (auto *panel = qobject_cast<platform::TPanel *>(watched)) {
-    if (klick || event->type() == QEvent::FocusIn) {
-      MenuePanelClick(panel);
-      return klick;
+  if (event->type() == QEvent::MouseButtonPress) {
+    if (watched == mehgStandard) {
+      mehgStandardClick();
+      return true;
     }
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
-      controls::HighlightMenuPanel(this, panel);
-  } else if (klick && watched == mehgStandard) {
-    mehgStandardClick();
-    return true;
-  } else if (klick) {
-    for (const auto &[label, handler] : labelKlicks_)
-      if (watched == label) {
-        (this->*handler)();
+    for (int i = 0; i < 9; ++i)
+      if (watched == lAusrichtung[i] || (i != 4 && watched == lNummer[i])) {
+        AusrichtungKlick(i + 1);
         return true;
       }
   }
-  return Form::eventFilter(watched, event);
+  return TSeitenMenueForm::eventFilter(watched, event);
 }
 
 // ---- printer selection and calibration ----
@@ -966,61 +573,9 @@ void TDruckeinrichtungqv4::qxBitBtn7Click() {
   pages->setCurrentWidget(tabausrichtung);
 }
 
-void TDruckeinrichtungqv4::ausrichtungWaehlen(int k) {
+void TDruckeinrichtungqv4::AusrichtungKlick(int k) {
   ausrichtungSetzen(TestdruckHAlign(k), TestdruckVAlign(k));
   pages->setCurrentWidget(taballgemein);
-}
-
-void TDruckeinrichtungqv4::Label29Click() {
-  ausrichtungWaehlen(1);
-}
-void TDruckeinrichtungqv4::Label30Click() {
-  ausrichtungWaehlen(2);
-}
-void TDruckeinrichtungqv4::Label31Click() {
-  ausrichtungWaehlen(3);
-}
-void TDruckeinrichtungqv4::Label32Click() {
-  ausrichtungWaehlen(4);
-}
-void TDruckeinrichtungqv4::Label33Click() {
-  ausrichtungWaehlen(6);
-}
-void TDruckeinrichtungqv4::Label34Click() {
-  ausrichtungWaehlen(7);
-}
-void TDruckeinrichtungqv4::Label35Click() {
-  ausrichtungWaehlen(8);
-}
-void TDruckeinrichtungqv4::Label36Click() {
-  ausrichtungWaehlen(9);
-}
-void TDruckeinrichtungqv4::Label37Click() {
-  ausrichtungWaehlen(1);
-}
-void TDruckeinrichtungqv4::Label38Click() {
-  ausrichtungWaehlen(2);
-}
-void TDruckeinrichtungqv4::Label39Click() {
-  ausrichtungWaehlen(3);
-}
-void TDruckeinrichtungqv4::Label40Click() {
-  ausrichtungWaehlen(4);
-}
-void TDruckeinrichtungqv4::Label41Click() {
-  ausrichtungWaehlen(5);
-}
-void TDruckeinrichtungqv4::Label42Click() {
-  ausrichtungWaehlen(6);
-}
-void TDruckeinrichtungqv4::Label43Click() {
-  ausrichtungWaehlen(7);
-}
-void TDruckeinrichtungqv4::Label44Click() {
-  ausrichtungWaehlen(8);
-}
-void TDruckeinrichtungqv4::Label45Click() {
-  ausrichtungWaehlen(9);
 }
 
 // ---- entry points ----

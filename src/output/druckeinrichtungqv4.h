@@ -7,6 +7,7 @@
 // options and the e-mail text with its placeholder menu. OK writes the label record, the notes
 // record in QVLABELN and the mask editor's sheet colour in the settings record.
 
+#include "controls/seitenmenueform.h"
 #include "logbook/records.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/printer.h"
@@ -77,7 +78,7 @@ std::vector<EMailFeldEintrag> EMailFelder();
 // and CR LF instead. cursor receives the position after the insertion.
 QString PlatzhalterEinfuegen(const QString &text, int &cursor, int tag, const QString &caption);
 
-class TDruckeinrichtungqv4 : public platform::Form {
+class TDruckeinrichtungqv4 : public controls::TSeitenMenueForm {
   Q_OBJECT
 public:
   explicit TDruckeinrichtungqv4(QWidget *parent = nullptr);
@@ -142,10 +143,6 @@ public:
   platform::TLabel *lNummer[9] = {};
   platform::TLabel *lAusrichtung[9] = {};
 
-  // ---- buttons ----
-  controls::TqxBitBtn *btnendejq4 = nullptr, *btnabbruchjq4 = nullptr, *btnhilfejq4 = nullptr;
-  controls::TqxBitBtn *btnendejq3 = nullptr, *btnhilfejq3 = nullptr;
-
   // ---- handlers ----
   void FormCreate();
   void eAlleClick();
@@ -160,9 +157,7 @@ public:
   void InsertPlatzhalter(QAction *item);
   void btnmeHGFarbeClick();
   void mehgStandardClick();
-  void btnendejq3Click();
-  void FormKeyDown(int key);
-  void MenuePanelClick(platform::TPanel *panel);
+  void btnendejq3Click() override;
 
   // Printer selection and calibration.
   void BitBtn1Click();
@@ -171,35 +166,27 @@ public:
   void qxBitBtn5Click();
   void qxBitBtn6Click();
   void qxBitBtn7Click();
-  void Label29Click();
-  void Label30Click();
-  void Label31Click();
-  void Label32Click();
-  void Label33Click();
-  void Label34Click();
-  void Label35Click();
-  void Label36Click();
-  void Label37Click();
-  void Label38Click();
-  void Label39Click();
-  void Label40Click();
-  void Label41Click();
-  void Label42Click();
-  void Label43Click();
-  void Label44Click();
-  void Label45Click();
+  // A click on the alignment tab's number or text of alignment k (1 to 9; the number 5 is no
+  // link, its text is): that alignment is checked and the tab "allgemein" shows again.
+  void AusrichtungKlick(int k);
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override;
+  // Up and Down stay in the memo while it has the focus.
+  bool SeitenTasten() const override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // The pages' controls, one builder a page; each control is connected where it is made.
+  void buildSeiteAllgemein();
+  void buildSeiteNotizen();
+  void buildSeiteKalibrierung();
+  void buildSeiteTest();
+  void buildSeiteAusrichtung();
+
   bool email() const;
   void zeigeOrientierung(platform::TPrinterOrientation o);
   // Checks the radio buttons of an alignment (0 left/top, 1 centre, 2 right/bottom).
   void ausrichtungSetzen(int horizontal, int vertikal);
-  // The alignment links: the number k's alignment, then the tab "allgemein".
-  void ausrichtungWaehlen(int k);
   void fillEMail();
 
   // The device values the printer set-up read, written into the label by OK only.
@@ -211,8 +198,6 @@ private:
   std::optional<Geraet> geraet_;
 
   std::vector<int> comboFelder_; // the field number of each comboEMail entry
-  // The alignment tab's labels and their click handlers.
-  std::vector<std::pair<QObject *, void (TDruckeinrichtungqv4::*)()>> labelKlicks_;
   QButtonGroup *horizontal_ = nullptr, *vertikal_ = nullptr;
   QButtonGroup *bildgroesse_ = nullptr, *bildtyp_ = nullptr, *bildqualitaet_ = nullptr;
 };

@@ -135,23 +135,9 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
   }
 
   // The buttons beside the fields, in both looks.
-  const int buttonsY = 316;
-  const auto bitBtn = [this](QWidget *owner, const char *name, controls::TqxBitBtnKind kind,
-                             const char *text,
-                             QRect bounds) { return MakeBitBtn(owner, name, kind, text, bounds); };
-  const auto vokBtn = [this](const char *name, const char *text, QRect bounds) {
-    return MakeVokBtn(name, text, bounds);
-  };
-  const QRect neu(kLabelX, buttonsY, 90, 25);
-  const QRect loeschen(kLabelX + 96, buttonsY, 90, 25);
-  const QRect uebernahme(kLabelX + 192, buttonsY, 100, 25);
-  btnNeujq4 = bitBtn(this, "btnNeujq4", controls::bkNeu, "Neu", neu);
-  btnLoeschenjq4 = bitBtn(this, "btnLoeschenjq4", controls::bkLoeschen, "Löschen", loeschen);
-  btnUebernahmejq4 =
-      bitBtn(this, "btnUebernahmejq4", controls::bkUebernahme, "&Übernehmen", uebernahme);
-  btnNeujq3 = vokBtn("btnNeujq3", "Neu", neu);
-  btnLoeschenjq3 = vokBtn("btnLoeschenjq3", "Löschen", loeschen);
-  btnUebernahmejq3 = vokBtn("btnUebernahmejq3", "Übernehmen", uebernahme);
+  MakeFeldKnoepfe(
+      QPoint(kLabelX, 316), [this] { btnNeujq3Click(); }, [this] { btnLoeschenjq3Click(); },
+      [this] { btnUebernahmejq3Click(); });
 
   btnNeuFormat = new QPushButton(FormatText("Neues Etikettenformat erstellen"), this);
   btnNeuFormat->setObjectName(QStringLiteral("btnNeuFormat"));
@@ -199,31 +185,9 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
   EtikBox->OnPaint = [this](QPainter &p) { p.drawImage(0, 0, EtikBoxBild()); };
 
   // The window buttons: the newer look's on their panel, the older look's beside them.
-  panelbuttonsjq4 = new platform::TPanel(this);
-  panelbuttonsjq4->setObjectName(QStringLiteral("panelbuttonsjq4"));
-  panelbuttonsjq4->setGeometry(0, kClientHeight - 50, kClientWidth, 50);
-  panelbuttonsjq4->setParentColor(true);
-  buttonPanel_ = panelbuttonsjq4;
-  btnhilfejq4 =
-      bitBtn(panelbuttonsjq4, "btnhilfejq4", controls::bkHelp, "Hilfe", QRect(10, 12, 95, 25));
-  btnhilfejq4->setqxKind(controls::bkCustom);
-  btnhilfejq4->setGlyph(controls::BitBtnKindGlyph(controls::bkHelp));
-  btnhilfejq4->setNumGlyphs(2);
-  btnendejq4 = bitBtn(panelbuttonsjq4, "btnendejq4", controls::bkOK, "&Übernehmen",
-                      QRect(kClientWidth - 210, 12, 95, 25));
-  btnendejq4->setDefault(true);
-  btnabbruchjq4 = bitBtn(panelbuttonsjq4, "btnabbruchjq4", controls::bkCancel, "&Abbrechen",
-                         QRect(kClientWidth - 105, 12, 95, 25));
-  btnabbruchjq4->setModalResult(platform::mrCancel);
-  btnabbruchjq4->setCancel(true);
-  const auto speedBtn = [this](const char *name, const char *text, QRect bounds) {
-    return MakeSpeedBtn(name, text, bounds);
-  };
-  btnhilfejq3 = speedBtn("btnhilfejq3", "Hilfe", QRect(10, kClientHeight - 38, 95, 25));
-  btnendejq3 =
-      speedBtn("btnendejq3", "Übernehmen", QRect(kClientWidth - 210, kClientHeight - 38, 95, 25));
-  btnabbruchjq3 =
-      speedBtn("btnabbruchjq3", "Abbrechen", QRect(kClientWidth - 105, kClientHeight - 38, 95, 25));
+  MakeFensterKnoepfe(
+      50, 12, [this] { btnendejq3Click(); }, [this] { btnabbruchjq3Click(); },
+      [this] { BitBtn1Click(); });
 
   // Nothing is selected yet: nothing may be stored, deleted or chosen.
   Speichern().setEnabled(false);
@@ -246,18 +210,6 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
   eVertAbstand->installEventFilter(this);
   eHorizAbstand->installEventFilter(this);
   connect(eFormatBlatt, &QComboBox::activated, this, [this] { eFormatBlattChange(); });
-  const auto twin = [](controls::TVokBtn *jq3, TqxBitBtn *jq4, const std::function<void()> &f) {
-    jq3->OnClick = f;
-    jq4->OnClick = f;
-  };
-  twin(btnNeujq3, btnNeujq4, [this] { btnNeujq3Click(); });
-  twin(btnLoeschenjq3, btnLoeschenjq4, [this] { btnLoeschenjq3Click(); });
-  twin(btnUebernahmejq3, btnUebernahmejq4, [this] { btnUebernahmejq3Click(); });
-  connect(btnendejq3, &QPushButton::clicked, this, [this] { btnendejq3Click(); });
-  btnendejq4->OnClick = [this] { btnendejq3Click(); };
-  connect(btnabbruchjq3, &QPushButton::clicked, this, [this] { btnabbruchjq3Click(); });
-  connect(btnhilfejq3, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  btnhilfejq4->OnClick = [this] { BitBtn1Click(); };
   connect(btnNeuFormat, &QPushButton::clicked, this, [this] { btnNeuFormatClick(); });
   connect(btnaendernformat, &QPushButton::clicked, this, [this] { btnaendernformatClick(); });
 
@@ -270,14 +222,6 @@ TEtikettenWin::~TEtikettenWin() {
   FormDestroy();
 }
 
-ButtonTwin TEtikettenWin::Speichern() const {
-  return {btnUebernahmejq3, btnUebernahmejq4};
-}
-
-ButtonTwin TEtikettenWin::Loeschen() const {
-  return {btnLoeschenjq3, btnLoeschenjq4};
-}
-
 ButtonTwin TEtikettenWin::Waehlen() const {
   return {btnendejq3, btnendejq4};
 }
@@ -285,27 +229,10 @@ ButtonTwin TEtikettenWin::Waehlen() const {
 // ---- creation and destruction -----------------------------------------------------------------
 
 void TEtikettenWin::FormCreate() {
-  // The older look's window buttons go; under the newer look its field buttons too.
-  btnendejq3->hide();
-  btnhilfejq3->hide();
-  btnabbruchjq3->hide();
-  panelbuttonsjq4->show();
-  if (controls::NeueOberflaeche) {
-    btnLoeschenjq3->hide();
-    btnNeujq3->hide();
-    btnUebernahmejq3->hide();
-    btnLoeschenjq4->show();
-    btnNeujq4->show();
-    btnUebernahmejq4->show();
-    QFont face(platform::substituteFace(QStringLiteral("Arial")));
-    face.setPixelSize(12);
-    setFont(face);
-  }
-  // The tree sorted by name; the window counts as ready.
+  // The tree sorted by name. The older look's window buttons go (under the newer look its
+  // field buttons too); the window is ready, placed over the main window, in its colour.
   sortKey_ = 1;
-  bereit_ = true;
-  // Placed over the main window, in its colour.
-  PlaceAndColour();
+  ZeigeKnoepfeUndPlatziere();
   // A one-pixel frame of Blatt round the sheet preview.
   Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2, Blatt->height() + 2);
   BlattBox->move(1, 1);

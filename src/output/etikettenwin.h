@@ -63,20 +63,6 @@ public:
   controls::TqxEdit *eVertAbstand = nullptr;
   controls::TqxEdit *eIDM = nullptr;
   platform::TLabel *lIDM = nullptr;
-  controls::TqxBitBtn *btnNeujq4 = nullptr;
-  controls::TqxBitBtn *btnLoeschenjq4 = nullptr;
-  controls::TqxBitBtn *btnUebernahmejq4 = nullptr;
-  platform::TPanel *panelbuttonsjq4 = nullptr;
-  controls::TqxBitBtn *btnendejq4 = nullptr;
-  controls::TqxBitBtn *btnabbruchjq4 = nullptr;
-  controls::TqxBitBtn *btnhilfejq4 = nullptr;
-  // The older look's buttons, hidden under the newer look.
-  controls::TVokBtn *btnNeujq3 = nullptr;
-  controls::TVokBtn *btnLoeschenjq3 = nullptr;
-  controls::TVokBtn *btnUebernahmejq3 = nullptr;
-  QPushButton *btnendejq3 = nullptr;
-  QPushButton *btnabbruchjq3 = nullptr;
-  QPushButton *btnhilfejq3 = nullptr;
   QPushButton *btnNeuFormat = nullptr;
   QPushButton *btnaendernformat = nullptr;
   platform::TLabel *Label2 = nullptr;
@@ -88,9 +74,7 @@ public:
   platform::TPanel *EtiketteUntergrund = nullptr;
   platform::TPaintBox *EtikBox = nullptr;
 
-  // ---- the three enabled states that decide what the user may do ----
-  ButtonTwin Speichern() const;
-  ButtonTwin Loeschen() const;
+  // ---- the enabled state of choosing (storing and deleting are the base's) ----
   ButtonTwin Waehlen() const;
 
   // ---- window state ----

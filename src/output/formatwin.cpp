@@ -1,5 +1,6 @@
 #include "output/formatwin.h"
 
+#include "controls/formbuilders.h"
 #include "controls/glyphs.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
@@ -7,6 +8,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/smallcontrols.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "text/texthelpers.h"
@@ -244,15 +246,7 @@ void TFormatWin::ZeigeSpeicherFehler(const logbook::DateiEintrag &eigene, const 
 
 controls::TqxBitBtn *TFormatWin::MakeBitBtn(QWidget *owner, const char *name, int kind,
                                             const char *caption, QRect bounds) {
-  auto *b = new controls::TqxBitBtn(owner);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setqxKind(static_cast<controls::TqxBitBtnKind>(kind));
-  b->setModalResult(0);
-  b->setDefault(false);
-  b->setCancel(false);
-  b->setCaption(FormatText(caption));
-  b->setGeometry(bounds);
-  return b;
+  return controls::MakeButton(owner, FormatText(caption), bounds, {.name = name, .kind = kind});
 }
 
 controls::TVokBtn *TFormatWin::MakeVokBtn(const char *name, const char *caption, QRect bounds) {
@@ -271,12 +265,7 @@ QPushButton *TFormatWin::MakeSpeedBtn(const char *name, const char *caption, QRe
 }
 
 platform::TLabel *TFormatWin::MakeLabel(const char *name, const char *caption, int left, int top) {
-  auto *l = new platform::TLabel(this);
-  if (name != nullptr)
-    l->setObjectName(QString::fromLatin1(name));
-  l->setCaption(FormatText(caption));
-  l->move(left, top);
-  return l;
+  return controls::MakeLabel(this, FormatText(caption), {left, top}, {.name = name});
 }
 
 TFormatTree *TFormatWin::MakeLabelBaum(QRect bounds) {
@@ -316,6 +305,85 @@ TFormatWin::FormatSchemata TFormatWin::MakeFormatSchemata(QRect frame, QRect bla
   s.Karte = panel(s.Karteuntergrund, "Karte", platform::clWhite,
                   QRect(blatt.x(), blatt.y(), blatt.width(), 80));
   return s;
+}
+
+ButtonTwin TFormatWin::Speichern() const {
+  return {btnUebernahmejq3, btnUebernahmejq4};
+}
+
+ButtonTwin TFormatWin::Loeschen() const {
+  return {btnLoeschenjq3, btnLoeschenjq4};
+}
+
+void TFormatWin::MakeFeldKnoepfe(QPoint at, const std::function<void()> &neu,
+                                 const std::function<void()> &loeschen,
+                                 const std::function<void()> &uebernahme) {
+  const QRect neuR(at.x(), at.y(), 90, 25);
+  const QRect loeschenR(at.x() + 96, at.y(), 90, 25);
+  const QRect uebernahmeR(at.x() + 192, at.y(), 100, 25);
+  btnNeujq4 = MakeBitBtn(this, "btnNeujq4", controls::bkNeu, "Neu", neuR);
+  btnLoeschenjq4 = MakeBitBtn(this, "btnLoeschenjq4", controls::bkLoeschen, "Löschen", loeschenR);
+  btnUebernahmejq4 =
+      MakeBitBtn(this, "btnUebernahmejq4", controls::bkUebernahme, "&Übernehmen", uebernahmeR);
+  btnNeujq3 = MakeVokBtn("btnNeujq3", "Neu", neuR);
+  btnLoeschenjq3 = MakeVokBtn("btnLoeschenjq3", "Löschen", loeschenR);
+  btnUebernahmejq3 = MakeVokBtn("btnUebernahmejq3", "Übernehmen", uebernahmeR);
+  btnNeujq3->OnClick = btnNeujq4->OnClick = neu;
+  btnLoeschenjq3->OnClick = btnLoeschenjq4->OnClick = loeschen;
+  btnUebernahmejq3->OnClick = btnUebernahmejq4->OnClick = uebernahme;
+}
+
+void TFormatWin::MakeFensterKnoepfe(int panelHeight, int top, const std::function<void()> &ende,
+                                    const std::function<void()> &abbruch,
+                                    const std::function<void()> &hilfe) {
+  const int w = ClientWidth();
+  const int formTop = ClientHeight() - panelHeight + top;
+  panelbuttonsjq4 = new platform::TPanel(this);
+  panelbuttonsjq4->setObjectName(QStringLiteral("panelbuttonsjq4"));
+  panelbuttonsjq4->setGeometry(0, ClientHeight() - panelHeight, w, panelHeight);
+  panelbuttonsjq4->setParentColor(true);
+  buttonPanel_ = panelbuttonsjq4;
+  btnhilfejq4 = MakeBitBtn(panelbuttonsjq4, "btnhilfejq4", controls::bkCustom, "Hilfe",
+                           QRect(10, top, 95, 25));
+  btnhilfejq4->setGlyph(controls::BitBtnKindGlyph(controls::bkHelp));
+  btnhilfejq4->setNumGlyphs(2);
+  btnendejq4 = MakeBitBtn(panelbuttonsjq4, "btnendejq4", controls::bkOK, "&Übernehmen",
+                          QRect(w - 210, top, 95, 25));
+  btnendejq4->setDefault(true);
+  btnabbruchjq4 = MakeBitBtn(panelbuttonsjq4, "btnabbruchjq4", controls::bkCancel, "&Abbrechen",
+                             QRect(w - 105, top, 95, 25));
+  btnabbruchjq4->setModalResult(platform::mrCancel);
+  btnabbruchjq4->setCancel(true);
+  btnhilfejq3 = MakeSpeedBtn("btnhilfejq3", "Hilfe", QRect(10, formTop, 95, 25));
+  btnendejq3 = MakeSpeedBtn("btnendejq3", "Übernehmen", QRect(w - 210, formTop, 95, 25));
+  btnabbruchjq3 = MakeSpeedBtn("btnabbruchjq3", "Abbrechen", QRect(w - 105, formTop, 95, 25));
+
+  connect(btnendejq3, &QPushButton::clicked, this, ende);
+  btnendejq4->OnClick = ende;
+  connect(btnabbruchjq3, &QPushButton::clicked, this, abbruch);
+  btnabbruchjq4->OnClick = abbruch;
+  connect(btnhilfejq3, &QPushButton::clicked, this, hilfe);
+  btnhilfejq4->OnClick = hilfe;
+}
+
+void TFormatWin::ZeigeKnoepfeUndPlatziere() {
+  btnendejq3->hide();
+  btnhilfejq3->hide();
+  btnabbruchjq3->hide();
+  panelbuttonsjq4->show();
+  if (controls::NeueOberflaeche) {
+    btnLoeschenjq3->hide();
+    btnNeujq3->hide();
+    btnUebernahmejq3->hide();
+    btnLoeschenjq4->show();
+    btnNeujq4->show();
+    btnUebernahmejq4->show();
+    QFont face(platform::substituteFace(QStringLiteral("Arial")));
+    face.setPixelSize(12);
+    setFont(face);
+  }
+  bereit_ = true;
+  PlaceAndColour();
 }
 
 void TFormatWin::PlaceAndColour() {

@@ -93,10 +93,32 @@ struct ButtonTwin {
   bool shown() const { return !jq3->isHidden() || !jq4->isHidden(); }
 };
 
-// The base of the two format windows.
+// The base of the format windows and the label dialogs.
 class TFormatWin : public platform::Form {
   Q_OBJECT
 public:
+  // ---- the buttons, each in the older look (jq3) and the newer look (jq4) ----
+  // The field buttons of the sheet- and card-format windows: new, delete, store.
+  controls::TVokBtn *btnNeujq3 = nullptr;
+  controls::TVokBtn *btnLoeschenjq3 = nullptr;
+  controls::TVokBtn *btnUebernahmejq3 = nullptr;
+  controls::TqxBitBtn *btnNeujq4 = nullptr;
+  controls::TqxBitBtn *btnLoeschenjq4 = nullptr;
+  controls::TqxBitBtn *btnUebernahmejq4 = nullptr;
+  // The window buttons: take (or close), cancel, help; the newer look's sit on their panel
+  // at the foot of the window. A window without one of them leaves it null.
+  platform::TPanel *panelbuttonsjq4 = nullptr;
+  QPushButton *btnendejq3 = nullptr;
+  QPushButton *btnabbruchjq3 = nullptr;
+  QPushButton *btnhilfejq3 = nullptr;
+  controls::TqxBitBtn *btnendejq4 = nullptr;
+  controls::TqxBitBtn *btnabbruchjq4 = nullptr;
+  controls::TqxBitBtn *btnhilfejq4 = nullptr;
+
+  // The enabled states of the field buttons: store, delete.
+  ButtonTwin Speichern() const;
+  ButtonTwin Loeschen() const;
+
   // The tree, created by the window that derives from this base.
   TFormatTree *tree() const { return tree_; }
 
@@ -151,6 +173,22 @@ protected:
   platform::TLabel *MakeLabel(const char *name, const char *caption, int left, int top);
   // The panel of the newer look's window buttons; deactivated with the form's own buttons.
   QWidget *buttonPanel_ = nullptr;
+
+  // The field buttons "Neu", "Löschen" and "Übernehmen" of both looks, side by side from
+  // `at` (90, 90 and 100 wide, 6 apart), each pair running its handler.
+  void MakeFeldKnoepfe(QPoint at, const std::function<void()> &neu,
+                       const std::function<void()> &loeschen,
+                       const std::function<void()> &uebernahme);
+  // The window buttons "Hilfe", "&Übernehmen" (the default) and "&Abbrechen" (the cancel),
+  // 95 wide: the newer look's on a panel `panelHeight` high across the foot of the window,
+  // `top` below its upper edge; the older look's at the same places on the form. The clicks
+  // of both looks run the handlers.
+  void MakeFensterKnoepfe(int panelHeight, int top, const std::function<void()> &ende,
+                          const std::function<void()> &abbruch, const std::function<void()> &hilfe);
+  // The start of the format windows' FormCreate: the older look's window buttons go and the
+  // panel shows; under the newer look its field buttons take the older ones' place and the
+  // window's face is Arial of 12 pixels. Then the window is ready, placed and coloured.
+  void ZeigeKnoepfeUndPlatziere();
 
   // Places the window over the main window and gives it the program-wide window colour.
   void PlaceAndColour();

@@ -43,13 +43,6 @@ public:
   platform::TPanel *LabelUntergrund = nullptr;
   controls::TGetLabelPanel *LabelBlatt = nullptr;
   QCheckBox *checknuremail = nullptr;
-  platform::TPanel *panelbuttonsjq4 = nullptr;
-  controls::TqxBitBtn *btnendejq4 = nullptr;
-  controls::TqxBitBtn *btnabbruchjq4 = nullptr;
-  controls::TqxBitBtn *btnhilfejq4 = nullptr;
-  QPushButton *btnendejq3 = nullptr;
-  QPushButton *btnabbruchjq3 = nullptr;
-  QPushButton *btnhilfejq3 = nullptr;
 
   // Both "Übernehmen" buttons.
   ButtonTwin Uebernehmen() const;

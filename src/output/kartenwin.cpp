@@ -80,16 +80,9 @@ TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent) {
     e->SetValue(0.0);
   }
 
-  const QRect neu(244, 112, 90, 25);
-  const QRect loeschen(340, 112, 90, 25);
-  const QRect uebernahme(436, 112, 100, 25);
-  btnNeujq4 = MakeBitBtn(this, "btnNeujq4", controls::bkNeu, "Neu", neu);
-  btnLoeschenjq4 = MakeBitBtn(this, "btnLoeschenjq4", controls::bkLoeschen, "Löschen", loeschen);
-  btnUebernahmejq4 =
-      MakeBitBtn(this, "btnUebernahmejq4", controls::bkUebernahme, "&Übernehmen", uebernahme);
-  btnNeujq3 = MakeVokBtn("btnNeujq3", "Neu", neu);
-  btnLoeschenjq3 = MakeVokBtn("btnLoeschenjq3", "Löschen", loeschen);
-  btnUebernahmejq3 = MakeVokBtn("btnUebernahmejq3", "Übernehmen", uebernahme);
+  MakeFeldKnoepfe(
+      QPoint(244, 112), [this] { btnNeujq3Click(); }, [this] { btnLoeschenjq3Click(); },
+      [this] { btnUebernahmejq3Click(); });
 
   BlattUntergrund = new platform::TPanel(this);
   BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));
@@ -109,27 +102,9 @@ TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent) {
   Label4 = MakeLabel("Label4", "Kartenformate> in diese Liste ein neues Kartenformat eintragen.",
                      10, 352);
 
-  panelbuttonsjq4 = new platform::TPanel(this);
-  panelbuttonsjq4->setObjectName(QStringLiteral("panelbuttonsjq4"));
-  panelbuttonsjq4->setGeometry(0, kClientHeight - 30, kClientWidth, 30);
-  panelbuttonsjq4->setParentColor(true);
-  buttonPanel_ = panelbuttonsjq4;
-  btnhilfejq4 =
-      MakeBitBtn(panelbuttonsjq4, "btnhilfejq4", controls::bkCustom, "Hilfe", QRect(10, 2, 95, 25));
-  btnhilfejq4->setGlyph(controls::BitBtnKindGlyph(controls::bkHelp));
-  btnhilfejq4->setNumGlyphs(2);
-  btnendejq4 = MakeBitBtn(panelbuttonsjq4, "btnendejq4", controls::bkOK, "&Übernehmen",
-                          QRect(kClientWidth - 210, 2, 95, 25));
-  btnendejq4->setDefault(true);
-  btnabbruchjq4 = MakeBitBtn(panelbuttonsjq4, "btnabbruchjq4", controls::bkCancel, "&Abbrechen",
-                             QRect(kClientWidth - 105, 2, 95, 25));
-  btnabbruchjq4->setModalResult(platform::mrCancel);
-  btnabbruchjq4->setCancel(true);
-  btnhilfejq3 = MakeSpeedBtn("btnhilfejq3", "Hilfe", QRect(10, kClientHeight - 28, 95, 25));
-  btnendejq3 = MakeSpeedBtn("btnendejq3", "Übernehmen",
-                            QRect(kClientWidth - 210, kClientHeight - 28, 95, 25));
-  btnabbruchjq3 = MakeSpeedBtn("btnabbruchjq3", "Abbrechen",
-                               QRect(kClientWidth - 105, kClientHeight - 28, 95, 25));
+  MakeFensterKnoepfe(
+      30, 2, [this] { btnendejq3Click(); }, [this] { btnabbruchjq3Click(); },
+      [this] { BitBtn1Click(); });
 
   Speichern().setEnabled(false);
   Loeschen().setEnabled(false);
@@ -145,19 +120,6 @@ TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent) {
     e->installEventFilter(this);
     connect(e, &QLineEdit::textChanged, this, [this] { eNameChange(); });
   }
-  const auto twin = [](controls::TVokBtn *jq3, controls::TqxBitBtn *jq4,
-                       const std::function<void()> &f) {
-    jq3->OnClick = f;
-    jq4->OnClick = f;
-  };
-  twin(btnUebernahmejq3, btnUebernahmejq4, [this] { btnUebernahmejq3Click(); });
-  twin(btnNeujq3, btnNeujq4, [this] { btnNeujq3Click(); });
-  twin(btnLoeschenjq3, btnLoeschenjq4, [this] { btnLoeschenjq3Click(); });
-  connect(btnendejq3, &QPushButton::clicked, this, [this] { btnendejq3Click(); });
-  btnendejq4->OnClick = [this] { btnendejq3Click(); };
-  connect(btnabbruchjq3, &QPushButton::clicked, this, [this] { btnabbruchjq3Click(); });
-  connect(btnhilfejq3, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  btnhilfejq4->OnClick = [this] { BitBtn1Click(); };
 }
 
 TKartenWin::~TKartenWin() {
@@ -165,38 +127,14 @@ TKartenWin::~TKartenWin() {
   FormDestroy();
 }
 
-ButtonTwin TKartenWin::Speichern() const {
-  return {btnUebernahmejq3, btnUebernahmejq4};
-}
-
-ButtonTwin TKartenWin::Loeschen() const {
-  return {btnLoeschenjq3, btnLoeschenjq4};
-}
-
 ButtonTwin TKartenWin::Nehmen() const {
   return {btnendejq3, btnendejq4};
 }
 
 void TKartenWin::FormCreate() {
-  // The older look's window buttons go; under the newer look its field buttons too.
-  btnendejq3->hide();
-  btnhilfejq3->hide();
-  btnabbruchjq3->hide();
-  panelbuttonsjq4->show();
-  if (controls::NeueOberflaeche) {
-    btnLoeschenjq3->hide();
-    btnNeujq3->hide();
-    btnUebernahmejq3->hide();
-    btnLoeschenjq4->show();
-    btnNeujq4->show();
-    btnUebernahmejq4->show();
-    QFont face(platform::substituteFace(QStringLiteral("Arial")));
-    face.setPixelSize(12);
-    setFont(face);
-  }
-  // Ready, placed over the main window, in its colour.
-  bereit_ = true;
-  PlaceAndColour();
+  // The older look's window buttons go (under the newer look its field buttons too); the
+  // window is ready, placed over the main window, in its colour.
+  ZeigeKnoepfeUndPlatziere();
   // The preview's first proportions, and a one-pixel frame of Blatt round the card.
   BlattBox->resize(BlattBox->width(), Round(BlattBox->width() * 4.0 / 5));
   Blatt->resize(Blatt->width(), Round(Blatt->width() * 4.0 / 5));

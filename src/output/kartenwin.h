@@ -37,26 +37,11 @@ public:
   controls::TqxEdit *eName = nullptr;
   controls::TqxEdit *eHoehe = nullptr;
   controls::TqxEdit *eBreite = nullptr;
-  controls::TVokBtn *btnUebernahmejq3 = nullptr;
-  controls::TqxBitBtn *btnUebernahmejq4 = nullptr;
-  controls::TVokBtn *btnNeujq3 = nullptr;
-  controls::TqxBitBtn *btnNeujq4 = nullptr;
-  controls::TVokBtn *btnLoeschenjq3 = nullptr;
-  controls::TqxBitBtn *btnLoeschenjq4 = nullptr;
-  QPushButton *btnendejq3 = nullptr;
-  controls::TqxBitBtn *btnendejq4 = nullptr;
-  QPushButton *btnabbruchjq3 = nullptr;
-  controls::TqxBitBtn *btnabbruchjq4 = nullptr;
-  QPushButton *btnhilfejq3 = nullptr;
-  controls::TqxBitBtn *btnhilfejq4 = nullptr;
-  platform::TPanel *panelbuttonsjq4 = nullptr;
   platform::TLabel *Label2 = nullptr;
   platform::TLabel *Label3 = nullptr;
   platform::TLabel *Label4 = nullptr;
 
-  // The enabled states: store, delete, take.
-  ButtonTwin Speichern() const;
-  ButtonTwin Loeschen() const;
+  // The enabled state of take (store and delete are the base's).
   ButtonTwin Nehmen() const;
 
   const std::string &AktGruppe() const { return currentGroup_; }

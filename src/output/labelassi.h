@@ -47,11 +47,9 @@ inline constexpr int mrZurueck = 7;
 class TLabelAssiSeite : public TFormatWin {
   Q_OBJECT
 public:
-  QPushButton *btnzurueckjq3 = nullptr, *btnweiterjq3 = nullptr, *btnendejq3 = nullptr,
-              *btnabbruchjq3 = nullptr;
-  platform::TPanel *panelbuttonsjq4 = nullptr;
-  controls::TqxBitBtn *btnzurueckjq4 = nullptr, *btnweiterjq4 = nullptr, *btnendejq4 = nullptr,
-                      *btnabbruchjq4 = nullptr;
+  // Besides the base's end and cancel pairs on panelbuttonsjq4: back and next.
+  QPushButton *btnzurueckjq3 = nullptr, *btnweiterjq3 = nullptr;
+  controls::TqxBitBtn *btnzurueckjq4 = nullptr, *btnweiterjq4 = nullptr;
 
   ButtonTwin Zurueck() const;
   ButtonTwin Weiter() const;

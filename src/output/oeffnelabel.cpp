@@ -1,5 +1,6 @@
 #include "output/oeffnelabel.h"
 
+#include "controls/formbuilders.h"
 #include "controls/mainwindowparts.h"
 #include "controls/qxbuttons.h"
 #include "editor/maskeditqv4.h"
@@ -27,15 +28,6 @@ namespace rs = quivel::recordstore;
 
 namespace {
 
-platform::TLabel *auswahlText(QWidget *owner, const char *name, const char *caption, int left,
-                              int top) {
-  auto *l = new platform::TLabel(owner);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setCaption(FormatText(caption));
-  l->move(left, top);
-  return l;
-}
-
 // The label current before a command: its group and name, cut as the record holds them.
 struct GemerktesLabel {
   std::string gruppe, name;
@@ -62,8 +54,10 @@ TOeffneLabel::TOeffneLabel(QWidget *parent) : platform::Form(parent) {
   setFont(klein);
 
   btnAusdruck = MakeBildKnopf(this, "btnAusdruck", "QXBBGDRUCK", QRect(14, 12, 41, 41));
-  lAusdruck1 = auswahlText(this, "lAusdruck1", "vorhandenes Etikett/Karte zum", 64, 16);
-  lAusdruck2 = auswahlText(this, "lAusdruck2", "Ausdruck auswählen", 64, 32);
+  lAusdruck1 = controls::MakeLabel(this, FormatText("vorhandenes Etikett/Karte zum"), {64, 16},
+                                   {.name = "lAusdruck1"});
+  lAusdruck2 =
+      controls::MakeLabel(this, FormatText("Ausdruck auswählen"), {64, 32}, {.name = "lAusdruck2"});
 
   GroupBox1 = new QGroupBox(FormatText("Etikett/Karte bearbeiten"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -75,13 +69,18 @@ TOeffneLabel::TOeffneLabel(QWidget *parent) : platform::Form(parent) {
   QFont normal = klein;
   normal.setBold(false);
   btnBearbeiten = MakeBildKnopf(GroupBox1, "btnBearbeiten", "QXBBGAENDERN", QRect(8, 22, 41, 41));
-  lBearbeiten1 = auswahlText(GroupBox1, "lBearbeiten1", "ein vorhandenes Etikett/Karte", 58, 26);
-  lBearbeiten2 = auswahlText(GroupBox1, "lBearbeiten2", "bearbeiten", 58, 42);
+  lBearbeiten1 = controls::MakeLabel(GroupBox1, FormatText("ein vorhandenes Etikett/Karte"),
+                                     {58, 26}, {.name = "lBearbeiten1"});
+  lBearbeiten2 =
+      controls::MakeLabel(GroupBox1, FormatText("bearbeiten"), {58, 42}, {.name = "lBearbeiten2"});
   btnNeu = MakeBildKnopf(GroupBox1, "btnNeu", "QXBBGNEU", QRect(8, 72, 41, 41));
-  Label2 = auswahlText(GroupBox1, "Label2", "ein neues Etikett/Karte  erstellen", 58, 76);
-  Label3 = auswahlText(GroupBox1, "Label3", "Label-Assistent", 58, 92);
+  Label2 = controls::MakeLabel(GroupBox1, FormatText("ein neues Etikett/Karte  erstellen"),
+                               {58, 76}, {.name = "Label2"});
+  Label3 =
+      controls::MakeLabel(GroupBox1, FormatText("Label-Assistent"), {58, 92}, {.name = "Label3"});
   btnAlle = MakeBildKnopf(GroupBox1, "btnAlle", "QXBBGAUSWAHLBLAU", QRect(8, 122, 41, 41));
-  lalle = auswahlText(GroupBox1, "lalle", "alle Funktionen", 58, 134);
+  lalle =
+      controls::MakeLabel(GroupBox1, FormatText("alle Funktionen"), {58, 134}, {.name = "lalle"});
   for (QWidget *w : GroupBox1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
     w->setFont(normal);
 

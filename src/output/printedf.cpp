@@ -1,5 +1,6 @@
 #include "output/printedf.h"
 
+#include "controls/formbuilders.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
@@ -25,15 +26,6 @@ namespace rs = quivel::recordstore;
 using controls::TqxBrow;
 
 namespace {
-
-controls::TqxBitBtn *Knopf(QWidget *parent, const QString &caption, QRect bounds, int result) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  b->setqxFlatround(true);
-  b->setModalResult(result);
-  return b;
-}
 
 void Beschriftung(QWidget *parent, const QString &caption, int x, int y) {
   auto *l = new platform::TLabel(parent);
@@ -101,12 +93,13 @@ TPrintedForm::TPrintedForm(QWidget *owner) : Form(owner) {
   platform::setHelpContext(eBand, HilfeGedrucktBand);
   platform::setHelpContext(eBemerkung, HilfeGedrucktBemerkung);
 
-  btnOK = Knopf(this, QStringLiteral("OK"), QRect(8, 260, 128, 30), platform::mrNone);
+  btnOK = controls::MakeButton(this, QStringLiteral("OK"), QRect(8, 260, 128, 30),
+                               {.modalResult = platform::mrNone, .flatRound = true});
   btnOK->setDefault(true);
-  btnUebernahme =
-      Knopf(this, QStringLiteral("Übernehmen"), QRect(146, 260, 128, 30), platform::mrNone);
-  btnCancel =
-      Knopf(this, QStringLiteral("Abbrechen"), QRect(284, 260, 128, 30), platform::mrCancel);
+  btnUebernahme = controls::MakeButton(this, QStringLiteral("Übernehmen"), QRect(146, 260, 128, 30),
+                                       {.modalResult = platform::mrNone, .flatRound = true});
+  btnCancel = controls::MakeButton(this, QStringLiteral("Abbrechen"), QRect(284, 260, 128, 30),
+                                   {.modalResult = platform::mrCancel, .flatRound = true});
   btnCancel->setCancel(true);
   btnOK->setEnabled(false);
   btnUebernahme->setEnabled(false);

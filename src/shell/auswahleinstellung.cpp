@@ -1,5 +1,6 @@
 #include "shell/auswahleinstellung.h"
 
+#include "controls/formbuilders.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "logbook/catalogue.h"
@@ -54,13 +55,6 @@ bool findName(const std::string &name) {
   return ok;
 }
 
-TqxBitBtn *button(QWidget *parent, const char *name, const std::string &caption) {
-  auto *b = new TqxBitBtn(parent);
-  b->setObjectName(name);
-  b->setCaption(q(caption));
-  return b;
-}
-
 } // namespace
 
 TAuswahlEinstellung::TAuswahlEinstellung(QWidget *owner, Modus modus)
@@ -88,16 +82,17 @@ TAuswahlEinstellung::TAuswahlEinstellung(QWidget *owner, Modus modus)
   g->addWidget(new QLabel(q("Bemerkung"), this), 4, 1);
   g->addWidget(eBem, 5, 1);
   auto *row = new QHBoxLayout;
-  btnSpeichernjq3 = button(this, "btnSpeichernjq3", "Speichern");
-  btnSpeichernjq4 = button(this, "btnSpeichernjq4", "Speichern");
-  btnLadenjq3 = button(this, "btnLadenjq3", "Laden");
-  btnLadenjq4 = button(this, "btnLadenjq4", "Laden");
-  btnLoeschenjq3 = button(this, "btnLoeschenjq3", "L\xF6schen");
-  btnLoeschenjq4 = button(this, "btnLoeschenjq4", "L\xF6schen");
-  qxBitBtn1 = button(this, "qxBitBtn1",
-                     "&Schlie\xDF"
-                     "en");
-  BitBtn2 = button(this, "BitBtn2", "Beenden");
+  btnSpeichernjq3 = controls::MakeButton(this, q("Speichern"), {}, {.name = "btnSpeichernjq3"});
+  btnSpeichernjq4 = controls::MakeButton(this, q("Speichern"), {}, {.name = "btnSpeichernjq4"});
+  btnLadenjq3 = controls::MakeButton(this, q("Laden"), {}, {.name = "btnLadenjq3"});
+  btnLadenjq4 = controls::MakeButton(this, q("Laden"), {}, {.name = "btnLadenjq4"});
+  btnLoeschenjq3 = controls::MakeButton(this, q("L\xF6schen"), {}, {.name = "btnLoeschenjq3"});
+  btnLoeschenjq4 = controls::MakeButton(this, q("L\xF6schen"), {}, {.name = "btnLoeschenjq4"});
+  qxBitBtn1 = controls::MakeButton(this,
+                                   q("&Schlie\xDF"
+                                     "en"),
+                                   {}, {.name = "qxBitBtn1"});
+  BitBtn2 = controls::MakeButton(this, q("Beenden"), {}, {.name = "BitBtn2"});
   // The newer look shows its own buttons.
   for (TqxBitBtn *b : {btnSpeichernjq3, btnLadenjq3, btnLoeschenjq3, BitBtn2})
     b->hide();

@@ -2,6 +2,7 @@
 
 #include "controls/browgrid.h"
 #include "controls/browlook.h"
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
@@ -55,12 +56,10 @@ QString q(const std::string &s) {
 
 TqxBitBtn *button(QWidget *parent, const char *name, const std::string &caption,
                   const std::string &hint = std::string()) {
-  auto *b = new TqxBitBtn(parent);
-  b->setObjectName(name);
   // A '|' in a caption breaks it into two lines.
   std::string c = caption;
   std::replace(c.begin(), c.end(), '|', '\n');
-  b->setCaption(q(c));
+  auto *b = controls::MakeButton(parent, q(c), {}, {.name = name});
   if (!hint.empty())
     b->setToolTip(q(hint));
   return b;

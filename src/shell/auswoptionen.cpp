@@ -1,5 +1,6 @@
 #include "shell/auswoptionen.h"
 
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
@@ -44,13 +45,6 @@ constexpr int kHelpContext = 300050006;
 
 QString q(const std::string &s) {
   return platform::toQString(s);
-}
-
-TqxBitBtn *button(QWidget *parent, const char *name, const std::string &caption) {
-  auto *b = new TqxBitBtn(parent);
-  b->setObjectName(name);
-  b->setCaption(q(caption));
-  return b;
 }
 
 // A combo index as the stored signed byte: -1 (no choice) is 0xFF.
@@ -115,9 +109,11 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
 
   panelspeichern = new QWidget(this);
   auto *ps = new QHBoxLayout(panelspeichern);
-  btnLogcheckreset = button(panelspeichern, "btnLogcheckreset", "Reset");
-  btnLadenalle = button(panelspeichern, "btnLadenalle", "Laden");
-  btnspeichernalle = button(panelspeichern, "btnspeichernalle", "Speichern");
+  btnLogcheckreset =
+      controls::MakeButton(panelspeichern, q("Reset"), {}, {.name = "btnLogcheckreset"});
+  btnLadenalle = controls::MakeButton(panelspeichern, q("Laden"), {}, {.name = "btnLadenalle"});
+  btnspeichernalle =
+      controls::MakeButton(panelspeichern, q("Speichern"), {}, {.name = "btnspeichernalle"});
   ps->addWidget(btnLogcheckreset);
   ps->addStretch();
   ps->addWidget(btnLadenalle);
@@ -126,15 +122,16 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
 
   Panel1 = new QWidget(this);
   auto *p1 = new QHBoxLayout(Panel1);
-  btnerweitert = button(Panel1, "btnerweitert", "Auswahl wie im LogCheck...");
-  btnendejq3 = button(Panel1, "btnendejq3", "OK");
-  btnabbruchjq3 = button(Panel1, "btnabbruchjq3", "Abbruch");
-  btnhilfejq3 = button(Panel1, "btnhilfejq3", "Hilfe");
-  btnendejq4 = button(Panel1, "btnendejq4", "&OK");
+  btnerweitert =
+      controls::MakeButton(Panel1, q("Auswahl wie im LogCheck..."), {}, {.name = "btnerweitert"});
+  btnendejq3 = controls::MakeButton(Panel1, q("OK"), {}, {.name = "btnendejq3"});
+  btnabbruchjq3 = controls::MakeButton(Panel1, q("Abbruch"), {}, {.name = "btnabbruchjq3"});
+  btnhilfejq3 = controls::MakeButton(Panel1, q("Hilfe"), {}, {.name = "btnhilfejq3"});
+  btnendejq4 = controls::MakeButton(Panel1, q("&OK"), {}, {.name = "btnendejq4"});
   btnendejq4->setDefault(true);
-  btnabbruchjq4 = button(Panel1, "btnabbruchjq4", "&Abbrechen");
+  btnabbruchjq4 = controls::MakeButton(Panel1, q("&Abbrechen"), {}, {.name = "btnabbruchjq4"});
   btnabbruchjq4->setCancel(true);
-  btnhilfejq4 = button(Panel1, "btnhilfejq4", "Hilfe");
+  btnhilfejq4 = controls::MakeButton(Panel1, q("Hilfe"), {}, {.name = "btnhilfejq4"});
   p1->addStretch();
   for (TqxBitBtn *b : {btnerweitert, btnendejq3, btnabbruchjq3, btnhilfejq3, btnendejq4,
                        btnabbruchjq4, btnhilfejq4})

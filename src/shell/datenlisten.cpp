@@ -4,6 +4,7 @@
 // concerned; only one list panel is visible at a time.
 
 #include "controls/browlook.h"
+#include "controls/formbuilders.h"
 #include "controls/mainwindowparts.h"
 #include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
@@ -84,11 +85,8 @@ ListenTeile baueListe(QWidget *form, const char *name, int tag, const char *grid
 
 controls::TqxBitBtn *knopf(platform::TPanel *panel, const char *name, const QString &caption,
                            std::function<void()> onClick) {
-  auto *b = new controls::TqxBitBtn(panel);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setCaption(caption);
-  b->resize(100, 28);
-  b->setqxFlatround(true);
+  auto *b =
+      controls::MakeButton(panel, caption, QRect(0, 0, 100, 28), {.name = name, .flatRound = true});
   b->OnClick = std::move(onClick);
   return b;
 }

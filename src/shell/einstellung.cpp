@@ -1,6 +1,7 @@
 #include "shell/einstellung.h"
 
 #include "controls/dialoghelpers.h"
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
@@ -28,40 +29,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <functional>
+#include <vector>
+
 namespace quivel::shell {
 
 namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
 
 namespace {
-
-platform::TLabel *label(QWidget *parent, const QString &caption, int x, int y, bool bold = false,
-                        int width = 0) {
-  auto *l = new platform::TLabel(parent);
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  l->setCaption(caption);
-  if (width > 0) {
-    l->setAutoSize(false);
-    l->setWordWrap(true);
-    const QRect r =
-        l->fontMetrics().boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, caption);
-    l->setGeometry(x, y, width, r.height() + 2);
-  } else {
-    l->move(x, y);
-  }
-  return l;
-}
-
-controls::TqxBitBtn *button(QWidget *parent, const QString &caption, QRect bounds) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  return b;
-}
 
 platform::TPanel *sample(QWidget *parent, QRect bounds) {
   auto *p = new platform::TPanel(parent);
@@ -71,19 +47,68 @@ platform::TPanel *sample(QWidget *parent, QRect bounds) {
 }
 
 QLineEdit *field(QWidget *parent, const QString &caption, int x, int y, int width) {
-  label(parent, caption, x, y + 3);
+  controls::MakeLabel(parent, caption, {x, y + 3});
   auto *e = new QLineEdit(parent);
   e->setGeometry(x + 90, y, width, 22);
   return e;
 }
 
-// The text of an edit field as stored: Windows-1252, cut to the field's length.
-std::string cut(const QLineEdit *edit, std::size_t length) {
-  return platform::fromQString(edit->text()).substr(0, length);
+// One text field of "persönliche Daten" and its short string in the settings record. The one
+// list of them serves both ways: loading shows each string in its field, OK stores each
+// field's text (Windows-1252, cut to the string's length) in its string.
+struct DatenFeld {
+  QLineEdit *edit;
+  std::function<void(const lb::TSetupRec &, QLineEdit *)> zeigen;
+  std::function<void(lb::TSetupRec &, const QLineEdit *)> speichern;
+};
+
+// The field of a record's short string; the own call is stored upper-case.
+template <std::size_t N>
+DatenFeld datenFeld(QLineEdit *edit, lb::ShortString<N> lb::TSetupRec::*feld, bool gross = false) {
+  return {edit,
+          [feld](const lb::TSetupRec &s, QLineEdit *e) {
+            e->setText(platform::toQString((s.*feld).str()));
+          },
+          [feld, gross](lb::TSetupRec &s, const QLineEdit *e) {
+            s.*feld = platform::fromQString(gross ? e->text().toUpper() : e->text());
+          }};
 }
 
-void showText(QLineEdit *edit, const std::string &cp1252) {
-  edit->setText(platform::toQString(cp1252));
+// The field of the i-th short string of a list in the record.
+template <std::size_t N, std::size_t K>
+DatenFeld datenFeld(QLineEdit *edit, lb::ShortString<N> (lb::TSetupRec::*liste)[K], int i) {
+  return {edit,
+          [liste, i](const lb::TSetupRec &s, QLineEdit *e) {
+            e->setText(platform::toQString((s.*liste)[i].str()));
+          },
+          [liste, i](lb::TSetupRec &s, const QLineEdit *e) {
+            (s.*liste)[i] = platform::fromQString(e->text());
+          }};
+}
+
+std::vector<DatenFeld> datenFelder(const TFormEinstellung &f) {
+  using S = lb::TSetupRec;
+  std::vector<DatenFeld> felder = {
+      datenFeld(f.erufzeichen, &S::Rufzeichen, true),
+      datenFeld(f.eName, &S::Name),
+      datenFeld(f.eStrasse, &S::Strasse),
+      datenFeld(f.eOrt, &S::Ort),
+      datenFeld(f.eLand, &S::Land),
+      datenFeld(f.eDOK, &S::DOK),
+      datenFeld(f.eLocator, &S::Locator),
+      datenFeld(f.eWAZ, &S::WAZ),
+      datenFeld(f.eITU, &S::ITU),
+      datenFeld(f.eEMail, &S::EMail),
+      datenFeld(f.eInternet, &S::Internet),
+      datenFeld(f.eQSLManager, &S::QSLManager),
+  };
+  for (int i = 0; i < 4; ++i)
+    felder.push_back(datenFeld(f.eExCall[i], &S::ExCall, i));
+  for (int i = 0; i < 5; ++i)
+    felder.push_back(datenFeld(f.eMitglied[i], &S::Mitglied, i));
+  for (int i = 0; i < 3; ++i)
+    felder.push_back(datenFeld(f.eStation[i], &S::Station, i));
+  return felder;
 }
 
 } // namespace
@@ -107,106 +132,84 @@ EinstellungHooks &einstellungHooks() {
   return hooks;
 }
 
-TFormEinstellung::TFormEinstellung(QWidget *parent) : Form(parent) {
+TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
   setObjectName(QStringLiteral("FormEinstellung"));
   setWindowTitle(QStringLiteral("Optionen"));
   setClientSize(720, 540);
   platform::setHelpContext(this, HilfeInhalt);
 
   // The side menu: one panel per page, tagged like its page.
-  panelMenue = new platform::TPanel(this);
-  panelMenue->setGeometry(0, 0, 170, 540);
-  panelMenue->setColor(controls::MenueFarbe);
-  platform::setTag(panelMenue, 10006);
-  lEinstellungen = label(panelMenue, QStringLiteral("Einstellungen"), 12, 14, true);
-  struct MenuEntry {
-    platform::TPanel *&panel;
-    const char *caption;
-    int tag;
-  };
-  const MenuEntry entries[] = {
-      {panelMenueAllgemein, "    allgemein", 1001},
-      {panelMenuePolitisch, "    Druckeinstellungen", 1002},
-      {panelMenuePhysisch, "    pers\xC3\xB6nliche Daten", 1003},
-  };
-  int y = 44;
-  for (const MenuEntry &m : entries) {
-    m.panel = new platform::TPanel(panelMenue);
-    m.panel->setParentColor(true);
-    m.panel->setGeometry(0, y, 170, 26);
-    auto *text = label(m.panel, QString::fromUtf8(m.caption), 0, 5);
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    platform::setTag(m.panel, m.tag);
-    m.panel->installEventFilter(this);
-    y += 28;
-  }
-
-  PageControl1 = new QTabWidget(this);
-  PageControl1->tabBar()->hide();
-  PageControl1->setDocumentMode(true);
-  PageControl1->setGeometry(180, 8, 532, 470);
-  auto page = [this](QWidget *&widget, const char *title, int tag) {
-    widget = new QWidget;
-    widget->setObjectName(QString::fromUtf8(title));
-    platform::setTag(widget, tag);
-    PageControl1->addTab(widget, QString::fromUtf8(title));
-  };
-  page(taballgemein, "allgemein", 1001);
-  page(tabdruck, "Farben, politisch", 1002);
-  page(tabdaten, "Farben, DL", 1003);
+  panelMenue = MakeSeitenMenue(
+      "panelMenue", 540,
+      {{panelMenueAllgemein, "panelMenueAllgemein", "    allgemein", 1001},
+       {panelMenuePolitisch, "panelMenuePolitisch", "    Druckeinstellungen", 1002},
+       {panelMenuePhysisch, "panelMenuePhysisch", "    pers\xC3\xB6nliche Daten", 1003}},
+      false, lEinstellungen);
+  PageControl1 = MakeSeiten("PageControl1", QRect(180, 8, 532, 470));
+  taballgemein = AddSeite("allgemein", QStringLiteral("allgemein"), 1001);
+  tabdruck = AddSeite("Farben, politisch", QStringLiteral("Farben, politisch"), 1002);
+  tabdaten = AddSeite("Farben, DL", QStringLiteral("Farben, DL"), 1003);
 
   // allgemein
-  label(taballgemein, QStringLiteral("allgemeine Einstellungen"), 8, 8, true);
-  label(taballgemein, QStringLiteral("Farbeinstellungen"), 8, 36, true);
+  controls::MakeLabel(taballgemein, QStringLiteral("allgemeine Einstellungen"), {8, 8},
+                      {.bold = true});
+  controls::MakeLabel(taballgemein, QStringLiteral("Farbeinstellungen"), {8, 36}, {.bold = true});
   const auto colourRow = [this](controls::TqxBitBtn *&btn, platform::TPanel *&panel,
                                 const QString &caption, int row) {
     panel = sample(taballgemein, QRect(8, 62 + row * 32, 40, 24));
-    btn = button(taballgemein, caption, QRect(56, 62 + row * 32, 300, 24));
+    btn = controls::MakeButton(taballgemein, caption, QRect(56, 62 + row * 32, 300, 24));
     btn->OnClick = [this, panel] { btnFarbeClick(panel); };
   };
   colourRow(btnFHG, FHGPanel, QStringLiteral("Hintergrundfarbe von Eingabefenstern"), 0);
   colourRow(btnFListen, FListenPanel, QStringLiteral("Hintergrundfarbe in Listen"), 1);
   colourRow(btnFSListen, FSListenPanel, QStringLiteral("Schrift in Listen"), 2);
   colourRow(btnmeHGFarbe, PmeHGFarbe, QStringLiteral("Hintergrund Maskeneditor"), 3);
-  btnstandard = button(taballgemein, QStringLiteral("auf Standard zur\u00FCcksetzen"),
-                       QRect(56, 194, 300, 24));
+  btnstandard = controls::MakeButton(taballgemein, QStringLiteral("auf Standard zur\u00FCcksetzen"),
+                                     QRect(56, 194, 300, 24));
   btnstandard->OnClick = [this] { btnstandardClick(); };
   checkundo =
       new QCheckBox(QStringLiteral("Undofunktion im Maskeneditor aktivieren"), taballgemein);
   checkundo->setGeometry(8, 240, 500, 22);
-  label(taballgemein,
-        QStringLiteral("Zwischenspeicherung nach jedem Bearbeitungsschritt, um  "
-                       "Bearbeitungsschritte r\u00FCckg\u00E4ngig machen zu k\u00F6nnen"),
-        28, 264, false, 480);
-  lZentrellaTitel = label(taballgemein, QStringLiteral("Pfad zentrella4.exe :"), 8, 318);
-  lZentrella = label(taballgemein, QString::fromUtf8(KeineAngabe), 140, 318);
-  btnZentrella = button(taballgemein, QStringLiteral("Durchsuchen ..."), QRect(8, 344, 140, 24));
+  controls::MakeLabel(
+      taballgemein,
+      QStringLiteral("Zwischenspeicherung nach jedem Bearbeitungsschritt, um  "
+                     "Bearbeitungsschritte r\u00FCckg\u00E4ngig machen zu k\u00F6nnen"),
+      {28, 264}, {.wrapWidth = 480});
+  lZentrellaTitel =
+      controls::MakeLabel(taballgemein, QStringLiteral("Pfad zentrella4.exe :"), {8, 318});
+  lZentrella = controls::MakeLabel(taballgemein, QString::fromUtf8(KeineAngabe), {140, 318});
+  btnZentrella =
+      controls::MakeButton(taballgemein, QStringLiteral("Durchsuchen ..."), QRect(8, 344, 140, 24));
   btnZentrella->OnClick = [this] { btnZentrellaClick(); };
 
   // Druckeinstellungen
-  label(tabdruck, QStringLiteral("Druckeinstellungen"), 8, 8, true);
-  label(tabdruck, QStringLiteral("Kalibrierung"), 8, 36, true);
-  label(tabdruck,
-        QStringLiteral("Sollten Ihre Ausdrucke immer um den gleichen Betrag verschoben sein, so "
-                       "k\u00F6nnen Sie hier einen Versatz angeben, der die Verschiebung "
-                       "beseitigt und den Ausdruck punktgenau plaziert. "),
-        8, 58, false, 510);
-  label(tabdruck,
-        QStringLiteral("Nutzen Sie bitte nie den Entwurfsmodus des Druckers, da dann die "
-                       "Etikettenbl\u00E4tter nicht 100% sorgf\u00E4ltig und pa\u00DFgenau "
-                       "eingef\u00FChrt werden."),
-        8, 104, false, 510);
-  label(tabdruck, QStringLiteral("Tragen Sie hier den Wert der Verschiebung ein."), 8, 150);
+  controls::MakeLabel(tabdruck, QStringLiteral("Druckeinstellungen"), {8, 8}, {.bold = true});
+  controls::MakeLabel(tabdruck, QStringLiteral("Kalibrierung"), {8, 36}, {.bold = true});
+  controls::MakeLabel(
+      tabdruck,
+      QStringLiteral("Sollten Ihre Ausdrucke immer um den gleichen Betrag verschoben sein, so "
+                     "k\u00F6nnen Sie hier einen Versatz angeben, der die Verschiebung "
+                     "beseitigt und den Ausdruck punktgenau plaziert. "),
+      {8, 58}, {.wrapWidth = 510});
+  controls::MakeLabel(
+      tabdruck,
+      QStringLiteral("Nutzen Sie bitte nie den Entwurfsmodus des Druckers, da dann die "
+                     "Etikettenbl\u00E4tter nicht 100% sorgf\u00E4ltig und pa\u00DFgenau "
+                     "eingef\u00FChrt werden."),
+      {8, 104}, {.wrapWidth = 510});
+  controls::MakeLabel(tabdruck, QStringLiteral("Tragen Sie hier den Wert der Verschiebung ein."),
+                      {8, 150});
   const auto offsetField = [this](controls::TqxEdit *&edit, const QString &caption, int fy) {
     edit = new controls::TqxEdit(tabdruck);
     edit->setDataType(controls::dtInteger);
     edit->SetPictureMask("#####");
     edit->setGeometry(8, fy, 70, 22);
-    label(tabdruck, caption, 86, fy + 3);
+    controls::MakeLabel(tabdruck, caption, {86, fy + 3});
   };
   offsetField(eVersatzh, QStringLiteral("Versatz waagerecht (mm) [negativ=nach links]"), 176);
   offsetField(eVersatzv, QStringLiteral("Versatz senkrecht (mm) [negativ=nach oben]"), 204);
-  label(tabdruck, QStringLiteral("Blattausrichtung beim Kartendruck"), 8, 248, true);
+  controls::MakeLabel(tabdruck, QStringLiteral("Blattausrichtung beim Kartendruck"), {8, 248},
+                      {.bold = true});
   const auto radio = [this](QRadioButton *&r, const QString &caption, int x, int ry) {
     r = new QRadioButton(caption, tabdruck);
     r->setGeometry(x, ry, 180, 22);
@@ -228,13 +231,15 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : Form(parent) {
   connect(e90grad, &QCheckBox::clicked, this, [this] { e90gradClick(); });
 
   // persönliche Daten
-  label(tabdaten, QStringLiteral("pers\u00F6nliche Daten"), 8, 8, true);
-  label(tabdaten, QStringLiteral("Vorgabewerte f\u00FCr Platzhalter"), 8, 30, true);
-  label(tabdaten,
-        QStringLiteral("Vorgefertigte Vorlagen enthalten Platzhalter f\u00FCr die folgenden "
-                       "Angaben. Beim Ausdruck werden statt der Platzhalter diese Angaben "
-                       "gedruckt. "),
-        8, 50, false, 510);
+  controls::MakeLabel(tabdaten, QStringLiteral("pers\u00F6nliche Daten"), {8, 8}, {.bold = true});
+  controls::MakeLabel(tabdaten, QStringLiteral("Vorgabewerte f\u00FCr Platzhalter"), {8, 30},
+                      {.bold = true});
+  controls::MakeLabel(
+      tabdaten,
+      QStringLiteral("Vorgefertigte Vorlagen enthalten Platzhalter f\u00FCr die folgenden "
+                     "Angaben. Beim Ausdruck werden statt der Platzhalter diese Angaben "
+                     "gedruckt. "),
+      {8, 50}, {.wrapWidth = 510});
   int fy = 92;
   erufzeichen = field(tabdaten, QStringLiteral("Rufzeichen*"), 8, fy, 150);
   connect(erufzeichen, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -262,40 +267,18 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : Form(parent) {
   ry += 5 * 26;
   for (int i = 0; i < 3; ++i)
     eStation[i] = field(tabdaten, QStringLiteral("Station %1").arg(i + 1), 300, ry + 26 * i, 130);
-  label(tabdaten, QStringLiteral("* Rufzeichen und Name sollten mindestens eingetragen sein."), 8,
-        fy + 34);
+  controls::MakeLabel(tabdaten,
+                      QStringLiteral("* Rufzeichen und Name sollten mindestens eingetragen sein."),
+                      {8, fy + 34});
 
   // Buttons of both looks; the newer ones are shown.
-  btnendejq4 = button(this, QStringLiteral("&OK"), QRect(430, 494, 90, 30));
-  btnabbruchjq4 = button(this, QStringLiteral("&Abbrechen"), QRect(526, 494, 90, 30));
-  btnhilfejq4 = button(this, QStringLiteral("Hilfe"), QRect(622, 494, 90, 30));
-  btnendejq3 = button(this, QStringLiteral("&OK"), QRect(430, 494, 90, 30));
-  btnabbruchjq3 = button(this, QStringLiteral("&Abbrechen"), QRect(526, 494, 90, 30));
-  btnhilfejq3 = button(this, QStringLiteral("Hilfe"), QRect(622, 494, 90, 30));
-  for (controls::TqxBitBtn *b : {btnendejq4, btnendejq3}) {
-    b->setDefault(b == btnendejq4);
-    b->OnClick = [this] { btnendejq3Click(); };
-  }
-  for (controls::TqxBitBtn *b : {btnabbruchjq4, btnabbruchjq3}) {
-    b->setModalResult(platform::mrCancel);
-  }
-  btnabbruchjq4->setCancel(true);
-  for (controls::TqxBitBtn *b : {btnhilfejq4, btnhilfejq3}) {
-    b->setqxKind(controls::bkHelp);
-    b->setCaption(QStringLiteral("Hilfe"));
-  }
-  for (controls::TqxBitBtn *b : {btnendejq3, btnabbruchjq3, btnhilfejq3})
-    b->hide();
+  MakeFensterKnoepfe(QPoint(430, 494), QStringLiteral("&OK"), true);
 
   FormCreate();
 }
 
 void TFormEinstellung::FormCreate() {
-  setColor(controls::FensterFarbe);
-  for (controls::TqxBitBtn *b : {btnendejq4, btnabbruchjq4, btnhilfejq4})
-    b->show();
-  for (controls::TqxBitBtn *b : {btnendejq3, btnabbruchjq3, btnhilfejq3})
-    b->hide();
+  ZeigeNeueKnoepfe();
 
   if (lb::OpenKEVASETP()) {
     lb::DateiEintrag &e = lb::Dateien.KEVASETP;
@@ -306,24 +289,8 @@ void TFormEinstellung::FormCreate() {
       FListenPanel->setColor(FarbeListenHG);
       FSListenPanel->setColor(FarbeListenSchrift);
       // The own call is the record's, and it can be edited here: nothing else sets it.
-      showText(erufzeichen, s.Rufzeichen.str());
-      showText(eName, s.Name.str());
-      showText(eStrasse, s.Strasse.str());
-      showText(eOrt, s.Ort.str());
-      showText(eLand, s.Land.str());
-      showText(eDOK, s.DOK.str());
-      showText(eLocator, s.Locator.str());
-      showText(eWAZ, s.WAZ.str());
-      showText(eITU, s.ITU.str());
-      showText(eEMail, s.EMail.str());
-      showText(eInternet, s.Internet.str());
-      showText(eQSLManager, s.QSLManager.str());
-      for (int i = 0; i < 4; ++i)
-        showText(eExCall[i], s.ExCall[i].str());
-      for (int i = 0; i < 5; ++i)
-        showText(eMitglied[i], s.Mitglied[i].str());
-      for (int i = 0; i < 3; ++i)
-        showText(eStation[i], s.Station[i].str());
+      for (const DatenFeld &feld : datenFelder(*this))
+        feld.zeigen(s, feld.edit);
       eVersatzh->SetValue(static_cast<int32_t>(s.VersatzH));
       eVersatzv->SetValue(static_cast<int32_t>(s.VersatzV));
       if (!s.ZentrellaVerzeichnis.empty())
@@ -408,24 +375,8 @@ void TFormEinstellung::btnendejq3Click() {
       s.FarbeHG = static_cast<int32_t>(FHGPanel->Color());
       s.FarbeListen = static_cast<int32_t>(FListenPanel->Color());
       s.FarbeSListen = static_cast<int32_t>(FSListenPanel->Color());
-      s.Rufzeichen = platform::fromQString(erufzeichen->text().toUpper()).substr(0, 14);
-      s.Name = cut(eName, 50);
-      s.Strasse = cut(eStrasse, 50);
-      s.Ort = cut(eOrt, 50);
-      s.Land = cut(eLand, 50);
-      s.DOK = cut(eDOK, 10);
-      s.Locator = cut(eLocator, 6);
-      s.WAZ = cut(eWAZ, 2);
-      s.ITU = cut(eITU, 2);
-      s.EMail = cut(eEMail, 50);
-      s.Internet = cut(eInternet, 100);
-      s.QSLManager = cut(eQSLManager, 14);
-      for (int i = 0; i < 4; ++i)
-        s.ExCall[i] = cut(eExCall[i], 14);
-      for (int i = 0; i < 5; ++i)
-        s.Mitglied[i] = cut(eMitglied[i], 20);
-      for (int i = 0; i < 3; ++i)
-        s.Station[i] = cut(eStation[i], 25);
+      for (const DatenFeld &feld : datenFelder(*this))
+        feld.speichern(s, feld.edit);
       int32_t offset = 0;
       if (eVersatzh->GetValue(offset))
         shapes::DruckVersatzH = offset;
@@ -452,41 +403,6 @@ void TFormEinstellung::btnendejq3Click() {
   SaveSetup();
   LoadSetup();
   done(platform::mrOk);
-}
-
-void TFormEinstellung::FormKeyDown(int key) {
-  if (key == platform::VK_ESCAPE) {
-    if (controls::AskJaNein("", "", "Setup speichern?", false))
-      btnendejq3Click();
-    else
-      done(platform::mrCancel);
-  }
-  controls::StepTabSheet(this, PageControl1, key);
-  controls::StyleTabSheet(this, PageControl1->currentWidget());
-}
-
-void TFormEinstellung::MenuePanelClick(platform::TPanel *panel) {
-  controls::SelectTabOfPanel(this, PageControl1, panel);
-  controls::StyleTabSheet(this, PageControl1->currentWidget());
-}
-
-void TFormEinstellung::keyPressEvent(QKeyEvent *event) {
-  const int key = platform::virtualKeyFromQt(event->key(), event->modifiers());
-  if (key == platform::VK_ESCAPE || key == platform::VK_UP || key == platform::VK_DOWN) {
-    FormKeyDown(key);
-    event->accept();
-    return;
-  }
-  Form::keyPressEvent(event);
-}
-
-bool TFormEinstellung::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::MouseButtonPress)
-    if (auto *panel = qobject_cast<platform::TPanel *>(watched)) {
-      MenuePanelClick(panel);
-      return true;
-    }
-  return Form::eventFilter(watched, event);
 }
 
 void ShowEinstellungen(QWidget *owner) {

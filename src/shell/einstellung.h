@@ -5,6 +5,7 @@
 // operator's own station data. Everything it edits lives in the settings record; OK stores the
 // record and then saves and reloads the settings so that the changes take effect at once.
 
+#include "controls/seitenmenueform.h"
 #include "platform/gui/vclwidgets.h"
 
 #include <functional>
@@ -40,7 +41,7 @@ struct EinstellungHooks {
 
 EinstellungHooks &einstellungHooks();
 
-class TFormEinstellung : public platform::Form {
+class TFormEinstellung : public controls::TSeitenMenueForm {
   Q_OBJECT
 public:
   explicit TFormEinstellung(QWidget *parent = nullptr);
@@ -99,29 +100,13 @@ public:
   QLineEdit *eMitglied[5] = {};
   QLineEdit *eStation[3] = {};
 
-  // ---- buttons (the older look's are hidden) ----
-  controls::TqxBitBtn *btnendejq4 = nullptr;
-  controls::TqxBitBtn *btnabbruchjq4 = nullptr;
-  controls::TqxBitBtn *btnhilfejq4 = nullptr;
-  controls::TqxBitBtn *btnendejq3 = nullptr;
-  controls::TqxBitBtn *btnabbruchjq3 = nullptr;
-  controls::TqxBitBtn *btnhilfejq3 = nullptr;
-
   // ---- handlers ----
   void FormCreate();
   void btnFarbeClick(platform::TPanel *sample);
   void btnstandardClick();
   void btnZentrellaClick();
   void e90gradClick();
-  void btnendejq3Click();
-  // Esc asks "Setup speichern?"; every key then moves between the pages by their tags.
-  void FormKeyDown(int key);
-  // A click on a side-menu panel shows its page.
-  void MenuePanelClick(platform::TPanel *panel);
-
-protected:
-  void keyPressEvent(QKeyEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  void btnendejq3Click() override;
 
 private:
   QButtonGroup *horizontal_ = nullptr;

@@ -2,6 +2,7 @@
 // label preview, the QSO panel, the print panel and the sheet schematic. Their places are
 // computed by panelUebersichtResize.
 
+#include "controls/formbuilders.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
@@ -35,18 +36,6 @@ controls::TQxHauptRec *bar(QWidget *parent, const char *name, const QString &cap
   r->setcolorunten(unten);
   r->setcolorrahmen(rahmen);
   return r;
-}
-
-platform::TLabel *label(QWidget *parent, const char *name, const QString &caption,
-                        int pixelSize = 12, bool bold = false) {
-  auto *l = new platform::TLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  QFont f(QStringLiteral("Arial"));
-  f.setPixelSize(pixelSize);
-  f.setBold(bold);
-  l->setFont(f);
-  l->setCaption(caption);
-  return l;
 }
 
 platform::TPanel *panel(QWidget *parent, const char *name) {
@@ -162,18 +151,21 @@ void THauptWin::buildOverview() {
   rlabellisteicons = new QRadioButton(QStringLiteral("Icons"), panelfusslabelliste);
   rlabellisteicons->setObjectName(QStringLiteral("rlabellisteicons"));
   rlabellisteicons->setGeometry(110, 2, 90, 22);
-  llabellisteneu = label(panelfusslabelliste, "llabellisteneu", QStringLiteral("Neu"), 13, true);
+  llabellisteneu = controls::MakeLabel(panelfusslabelliste, QStringLiteral("Neu"), {},
+                                       {.name = "llabellisteneu", .bold = true, .arialPixels = 13});
   llabellisteneu->setFontColor(platform::RGB(40, 80, 160));
   llabellisteneu->setCursor(Qt::PointingHandCursor);
   llabellisteneu->move(16, 28);
   llabellisteliste =
-      label(panelfusslabelliste, "llabellisteliste", QStringLiteral("Labelliste"), 13, true);
+      controls::MakeLabel(panelfusslabelliste, QStringLiteral("Labelliste"), {},
+                          {.name = "llabellisteliste", .bold = true, .arialPixels = 13});
   llabellisteliste->setFontColor(platform::RGB(40, 80, 160));
   llabellisteliste->setCursor(Qt::PointingHandCursor);
   llabellisteliste->move(80, 28);
 
   // The label preview.
-  lAktLabel = label(u, "lAktLabel", QString(), 12, true);
+  lAktLabel =
+      controls::MakeLabel(u, QString(), {}, {.name = "lAktLabel", .bold = true, .arialPixels = 12});
   lAktLabel->setAutoSize(false);
   lAktLabel->resize(100, 16);
   LabelUntergrund = panel(u, "LabelUntergrund");
@@ -201,10 +193,12 @@ void THauptWin::buildOverview() {
   // The QSOs chosen for printing.
   PanelDatensaetze = panel(u, "PanelDatensaetze");
   PanelDatensaetze->setColor(hrDatenauswahl->colorunten());
-  lAktLogbuchjq4 = label(PanelDatensaetze, "lAktLogbuchjq4", QStringLiteral("Datendatei: "));
+  lAktLogbuchjq4 = controls::MakeLabel(PanelDatensaetze, QStringLiteral("Datendatei: "), {},
+                                       {.name = "lAktLogbuchjq4", .arialPixels = 12});
   lAktLogbuchjq4->setAutoSize(false);
-  lanzqsojq4 = label(PanelDatensaetze, "lanzqsojq4",
-                     QStringLiteral("Auszudruckende Datens\u00E4tze: 0"), 12, true);
+  lanzqsojq4 =
+      controls::MakeLabel(PanelDatensaetze, QStringLiteral("Auszudruckende Datens\u00E4tze: 0"), {},
+                          {.name = "lanzqsojq4", .bold = true, .arialPixels = 12});
   lanzqsojq4->setAutoSize(false);
   qsogrid = new QTableWidget(PanelDatensaetze);
   qsogrid->setObjectName(QStringLiteral("qsogrid"));
@@ -220,7 +214,8 @@ void THauptWin::buildOverview() {
   PanelDruck = panel(u, "PanelDruck");
   PanelDruck->setColor(hroptionen->colorunten());
   PanelDruck->resize(330, 176);
-  lDruckab = label(PanelDruck, "lDruck", QStringLiteral("Druck ab Spalte/Zeile:"));
+  lDruckab = controls::MakeLabel(PanelDruck, QStringLiteral("Druck ab Spalte/Zeile:"), {},
+                                 {.name = "lDruck", .arialPixels = 12});
   lDruckab->move(6, 8);
   eSpalte = numberField(PanelDruck, "eSpalte", controls::dtByte, 36);
   eSpalte->setToolTip(QStringLiteral("erste Spalte des Ausdruckes bei Etikettenbl\u00E4ttern"));
@@ -232,20 +227,23 @@ void THauptWin::buildOverview() {
   ezeile2 = numberField(PanelDruck, "ezeile2", controls::dtByte, 36);
   espalte2->hide();
   ezeile2->hide();
-  lAnzahl = label(PanelDruck, "lAnzahl", QStringLiteral("Anzahl der Ausdrucke:"));
+  lAnzahl = controls::MakeLabel(PanelDruck, QStringLiteral("Anzahl der Ausdrucke:"), {},
+                                {.name = "lAnzahl", .arialPixels = 12});
   lAnzahl->move(6, 36);
   eAnzahl = numberField(PanelDruck, "eAnzahl", controls::dtInteger, 50);
   eAnzahl->move(150, 32);
   eHintereinander = new QCheckBox(QStringLiteral("hintereinander"), PanelDruck);
   eHintereinander->setObjectName(QStringLiteral("eHintereinander"));
   eHintereinander->setGeometry(206, 32, 120, 22);
-  lSortierung_ = label(PanelDruck, "lSortierung_", QStringLiteral("Sortierung:"));
+  lSortierung_ = controls::MakeLabel(PanelDruck, QStringLiteral("Sortierung:"), {},
+                                     {.name = "lSortierung_", .arialPixels = 12});
   lSortierung_->move(6, 64);
   eSortierung = new QComboBox(PanelDruck);
   eSortierung->setObjectName(QStringLiteral("eSortierung"));
   eSortierung->setToolTip(QStringLiteral("Sortierung der auszudruckenden Daten"));
   eSortierung->setGeometry(150, 60, 170, 24);
-  lDruckername_ = label(PanelDruck, "lDruckername_", QStringLiteral("Drucker: "));
+  lDruckername_ = controls::MakeLabel(PanelDruck, QStringLiteral("Drucker: "), {},
+                                      {.name = "lDruckername_", .arialPixels = 12});
   lDruckername_->setAutoSize(false);
   lDruckername_->setGeometry(6, 94, 318, 16);
   panelschalterjq4 = panel(PanelDruck, "panelschalterjq4");
@@ -261,7 +259,7 @@ void THauptWin::buildOverview() {
 
   // The links under the bars.
   auto link = [&](const char *name, const QString &caption) {
-    platform::TLabel *l = label(u, name, caption, 12, false);
+    platform::TLabel *l = controls::MakeLabel(u, caption, {}, {.name = name, .arialPixels = 12});
     l->setAutoSize(false);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFontColor(platform::RGB(40, 80, 160));

@@ -57,6 +57,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -141,7 +142,8 @@ void SetProgrammPfad() {
   rs::ProgrammPfad = dir;
 }
 
-void RunDruckvorschau(const DruckLaufEinstellungen &run) {
+void RunPrintPreview(const DruckLaufEinstellungen &run,
+                     void (output::TDruckvorschau::*druck)(bool direkt)) {
   output::HauptfensterWerte werte;
   if (HauptWin != nullptr) {
     werte.Modus = HauptWin->Modus;
@@ -160,9 +162,13 @@ void RunDruckvorschau(const DruckLaufEinstellungen &run) {
   form->Sortierung = std::max(run.Sortierung, 0);
   form->QSOAnzahl = run.QSOAnzahl;
   form->Hintereinander = run.Hintereinander;
-  form->RunDruck(run.direkt);
+  ((*form).*druck)(run.direkt);
   if (!run.direkt && form->Bereit())
     form->ShowModal();
+}
+
+void RunDruckvorschau(const DruckLaufEinstellungen &run) {
+  RunPrintPreview(run, &output::TDruckvorschau::RunDruck);
 }
 
 void InstallProgrammHooks() {
@@ -325,27 +331,33 @@ void PrepareStart(const std::string &executableDir) {
   InstallProgrammHooks();
 }
 
-int RunHauptprogramm() {
+int RunProgramm(const char *name, const QString &title,
+                const std::function<void(const std::string &executableDir)> &prepare,
+                const std::function<THauptWin *()> &makeWindow) {
   if (!hasDisplay()) {
     std::fprintf(stderr,
-                 "quivel: keine grafische Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY sind "
+                 "%s: keine grafische Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY sind "
                  "leer).\nStarten Sie das Programm in einer Desktop-Sitzung oder ohne Anzeige "
-                 "mit QT_QPA_PLATFORM=offscreen.\n");
+                 "mit QT_QPA_PLATFORM=offscreen.\n",
+                 name);
     return 1;
   }
 
-  // The application object, its title; no command line is read.
+  // The application object and its title; no command line is read. Its arguments live as
+  // long as it does.
   static int argc = 1;
-  static char programName[] = "quivel";
-  static char *argv[] = {programName, nullptr};
+  static std::string programName;
+  static char *argv[2] = {};
+  programName = name;
+  argv[0] = programName.data();
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quivel"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Quivel"));
+  QApplication::setApplicationName(title);
+  QApplication::setApplicationDisplayName(title);
 
-  PrepareStart(QCoreApplication::applicationDirPath().toStdString());
+  prepare(QCoreApplication::applicationDirPath().toStdString());
 
   // The main window (its creation starts everything), then the start window goes.
-  auto *window = new THauptWin();
+  THauptWin *window = makeWindow();
   delete StartFensterqv4;
   StartFensterqv4 = nullptr;
 
@@ -357,6 +369,11 @@ int RunHauptprogramm() {
   }
   delete window;
   return exitCode;
+}
+
+int RunHauptprogramm() {
+  return RunProgramm("quivel", QStringLiteral("Quivel"), PrepareStart,
+                     [] { return new THauptWin(); });
 }
 
 } // namespace quivel::shell

@@ -4,9 +4,18 @@
 // own folder, the services the lower folders take from the shell, and the seed of the first
 // data directory.
 
+#include <functional>
 #include <string>
 
+class QString;
+
+namespace quivel::output {
+class TDruckvorschau;
+}
+
 namespace quivel::shell {
+
+class THauptWin;
 
 // The folder of the data directory's seed (with a trailing separator): "seed/" beside the
 // executable. Set by the main block; tests set their own.
@@ -26,6 +35,9 @@ struct DruckLaufEinstellungen;
 // mode and print range, run with the print panel's settings; shown modally unless the run is
 // direct; freed afterwards, also when the run throws.
 void RunDruckvorschau(const DruckLaufEinstellungen &run);
+// The same with the form's run step given: RunDruck in quivel, RunDruckCD in the CD edition.
+void RunPrintPreview(const DruckLaufEinstellungen &run,
+                     void (output::TDruckvorschau::*druck)(bool direkt));
 
 // Installs what the lower folders take from the shell: the message windows as the record
 // store's and the grid's messages, the logbook key builders, the catalogue's and the data
@@ -43,5 +55,12 @@ void PrepareStart(const std::string &executableDir);
 // and the message loop. The exit code of the process. Without a display (and no Qt platform
 // chosen) it says so and gives 1.
 int RunHauptprogramm();
+
+// The main block of both programs: `name` names the process (and the message without a
+// display), `title` is the application's title; `prepare` does the start-up with the
+// executable's folder, `makeWindow` creates the main window (its creation starts everything).
+int RunProgramm(const char *name, const QString &title,
+                const std::function<void(const std::string &executableDir)> &prepare,
+                const std::function<THauptWin *()> &makeWindow);
 
 } // namespace quivel::shell

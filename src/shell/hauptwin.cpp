@@ -1,5 +1,6 @@
 #include "shell/hauptwin.h"
 
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/qxedit.h"
@@ -63,16 +64,6 @@ void processMessages() {
   QCoreApplication::processEvents();
 }
 
-platform::TLabel *headerLabel(QWidget *parent, const QString &caption, int pixelSize, bool bold) {
-  auto *l = new platform::TLabel(parent);
-  QFont f(QStringLiteral("Arial"));
-  f.setPixelSize(pixelSize);
-  f.setBold(bold);
-  l->setFont(f);
-  l->setCaption(caption);
-  return l;
-}
-
 } // namespace
 
 HauptWinHooks &hauptWinHooks() {
@@ -122,19 +113,18 @@ void THauptWin::buildControls() {
   panelUebersicht->setColor(platform::clWhite);
   panelUebersicht->OnResize = [this] { panelUebersichtResize(); };
 
-  lQuivel = headerLabel(this, QStringLiteral("Quivel f\u00FCr"), 14, false);
-  lQuivel->setObjectName(QStringLiteral("lQuivel"));
-  lCall = headerLabel(this, QString(), 19, true);
-  lCall->setObjectName(QStringLiteral("lCall"));
+  lQuivel = controls::MakeLabel(this, QStringLiteral("Quivel f\u00FCr"), {},
+                                {.name = "lQuivel", .arialPixels = 14});
+  lCall =
+      controls::MakeLabel(this, QString(), {}, {.name = "lCall", .bold = true, .arialPixels = 19});
   platform::setTag(lCall, 99);
-  lName = headerLabel(this, QString(), 11, false);
-  lName->setObjectName(QStringLiteral("lName"));
+  lName = controls::MakeLabel(this, QString(), {}, {.name = "lName", .arialPixels = 11});
   // The own call at the right end of the menu bar, the name under it.
   lQuivel->move(0, 3);
   lCall->move(0, 0);
   lName->move(0, 22);
-  LabelAssiTitel = headerLabel(this, QString(), 16, true);
-  LabelAssiTitel->setObjectName(QStringLiteral("LabelAssiTitel"));
+  LabelAssiTitel = controls::MakeLabel(this, QString(), {},
+                                       {.name = "LabelAssiTitel", .bold = true, .arialPixels = 16});
   LabelAssiTitel->hide();
 
   buildOverview();

@@ -1,5 +1,6 @@
 #include "shell/info.h"
 
+#include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/qxbuttons.h"
 #include "platform/gui/dialoghooks.h"
@@ -19,14 +20,6 @@ namespace {
 void centreOnScreen(QWidget &w) {
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     w.move(screen->availableGeometry().center() - w.rect().center());
-}
-
-controls::TqxBitBtn *button(QWidget *parent, const QString &caption, QRect bounds, bool round) {
-  auto *b = new controls::TqxBitBtn(parent);
-  b->setCaption(caption);
-  b->setGeometry(bounds);
-  b->setqxFlatround(round);
-  return b;
 }
 
 // The owner of the windows opened from the about windows: the main window when there is one.
@@ -91,9 +84,12 @@ TInfoqv4::TInfoqv4(QWidget *parent) : Form(parent) {
   lRechte->setGeometry(0, 276, 420, 18);
   lRechte->setAlignment(Qt::AlignCenter);
   lRechte->setCaption(QStringLiteral("Alle Rechte vorbehalten."));
-  qxBitBtn1 = button(this, QStringLiteral("Copyright..."), QRect(16, 320, 120, 30), true);
-  qxBitBtn3 = button(this, QStringLiteral("Software-Service"), QRect(150, 320, 130, 30), true);
-  qxBitBtn4 = button(this, QStringLiteral("OK"), QRect(294, 320, 110, 30), true);
+  qxBitBtn1 = controls::MakeButton(this, QStringLiteral("Copyright..."), QRect(16, 320, 120, 30),
+                                   {.flatRound = true});
+  qxBitBtn3 = controls::MakeButton(this, QStringLiteral("Software-Service"),
+                                   QRect(150, 320, 130, 30), {.flatRound = true});
+  qxBitBtn4 = controls::MakeButton(this, QStringLiteral("OK"), QRect(294, 320, 110, 30),
+                                   {.flatRound = true});
   qxBitBtn4->setModalResult(platform::mrOk);
   qxBitBtn4->setDefault(true);
   qxBitBtn1->OnClick = [this] { BitBtn3Click(); };
@@ -134,10 +130,11 @@ TInfo::TInfo(QWidget *parent) : Form(parent) {
   lCopyright->setGeometry(10, 260, 400, 36);
   lCopyright->setAlignment(Qt::AlignCenter);
   lCopyright->setCaption(CopyrightZeile() + QStringLiteral("\nAlle Rechte vorbehalten."));
-  BitBtn1 = button(this, QStringLiteral("OK"), QRect(10, 316, 120, 30), false);
+  BitBtn1 = controls::MakeButton(this, QStringLiteral("OK"), QRect(10, 316, 120, 30));
   BitBtn1->setModalResult(platform::mrOk);
-  BitBtn3 = button(this, QStringLiteral("Copyright..."), QRect(150, 316, 120, 30), false);
-  BitBtn4 = button(this, QStringLiteral("Software-Service"), QRect(290, 316, 120, 30), false);
+  BitBtn3 = controls::MakeButton(this, QStringLiteral("Copyright..."), QRect(150, 316, 120, 30));
+  BitBtn4 =
+      controls::MakeButton(this, QStringLiteral("Software-Service"), QRect(290, 316, 120, 30));
   BitBtn4->setDefault(true);
   BitBtn3->OnClick = [this] { BitBtn3Click(); };
   BitBtn4->OnClick = [this] { BitBtn4Click(); };
@@ -165,7 +162,7 @@ TCopyright::TCopyright(QWidget *parent) : Form(parent) {
   ListBox1->setGeometry(8, 8, 444, 244);
   ListBox1->addItems(CopyrightHinweise());
   ListBox1->setSelectionMode(QAbstractItemView::NoSelection);
-  BitBtn1 = button(this, QStringLiteral("OK"), QRect(340, 262, 112, 30), false);
+  BitBtn1 = controls::MakeButton(this, QStringLiteral("OK"), QRect(340, 262, 112, 30));
   BitBtn1->setModalResult(platform::mrOk);
   BitBtn1->setDefault(true);
   FormCreate();
@@ -199,11 +196,11 @@ Tsoftware::Tsoftware(QWidget *parent) : Form(parent) {
       "Men\u00FC \"Hilfe\", Taste F1 oder die Schaltfl\u00E4che \"Hilfe\" jedes Fensters.\n\n"
       "Fehler und W\u00FCnsche nimmt das Projekt in seinem \u00F6ffentlichen "
       "Fehlerverzeichnis entgegen; bitte nennen Sie die Version aus dem Info-Fenster."));
-  BitBtn1 = button(this, QStringLiteral("OK"), QRect(340, 290, 112, 30), false);
+  BitBtn1 = controls::MakeButton(this, QStringLiteral("OK"), QRect(340, 290, 112, 30));
   BitBtn1->setModalResult(platform::mrOk);
   BitBtn1->setDefault(true);
-  BitBtn2 = button(this, QStringLiteral("weitere Informationen / Bestellungen"),
-                   QRect(8, 290, 250, 30), false);
+  BitBtn2 = controls::MakeButton(this, QStringLiteral("weitere Informationen / Bestellungen"),
+                                 QRect(8, 290, 250, 30));
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
 }
 

@@ -1,5 +1,6 @@
 #include "shell/listensetup.h"
 
+#include "controls/formbuilders.h"
 #include "controls/qxbuttons.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
@@ -24,13 +25,6 @@ namespace {
 
 QString q(const std::string &s) {
   return platform::toQString(s);
-}
-
-TqxBitBtn *button(QWidget *parent, const char *name, const std::string &caption) {
-  auto *b = new TqxBitBtn(parent);
-  b->setObjectName(name);
-  b->setCaption(q(caption));
-  return b;
 }
 
 std::string caption(int field) {
@@ -106,20 +100,21 @@ TListensetup::TListensetup(QWidget *owner) : QDialog(owner) {
   ListeRechtsLB->hide();
   ListeRechtsQSO->hide();
   g->addWidget(ListeLinks, 3, 0, 3, 1);
-  btnLinksRechts = button(this, "btnLinksRechts", ">");
+  btnLinksRechts = controls::MakeButton(this, q(">"), {}, {.name = "btnLinksRechts"});
   g->addWidget(btnLinksRechts, 3, 1);
   g->addWidget(ListeRechtsLB, 3, 2, 3, 1);
   g->addWidget(ListeRechtsQSO, 3, 2, 3, 1);
   auto *row = new QHBoxLayout;
-  BitBtn1 = button(this, "BitBtn1", "L\xF6schen");
-  BitBtn2 = button(this, "BitBtn2",
-                   "alle l\xF6schen / auf Standard zur\xFC"
-                   "cksetzen");
-  btnendejq3 = button(this, "btnendejq3", "OK");
-  btnabbruchjq3 = button(this, "btnabbruchjq3", "Abbrechen");
-  btnendejq4 = button(this, "btnendejq4", "&OK");
+  BitBtn1 = controls::MakeButton(this, q("L\xF6schen"), {}, {.name = "BitBtn1"});
+  BitBtn2 = controls::MakeButton(this,
+                                 q("alle l\xF6schen / auf Standard zur\xFC"
+                                   "cksetzen"),
+                                 {}, {.name = "BitBtn2"});
+  btnendejq3 = controls::MakeButton(this, q("OK"), {}, {.name = "btnendejq3"});
+  btnabbruchjq3 = controls::MakeButton(this, q("Abbrechen"), {}, {.name = "btnabbruchjq3"});
+  btnendejq4 = controls::MakeButton(this, q("&OK"), {}, {.name = "btnendejq4"});
   btnendejq4->setDefault(true);
-  btnabbruchjq4 = button(this, "btnabbruchjq4", "&Abbrechen");
+  btnabbruchjq4 = controls::MakeButton(this, q("&Abbrechen"), {}, {.name = "btnabbruchjq4"});
   btnabbruchjq4->setCancel(true);
   for (TqxBitBtn *b : {BitBtn1, BitBtn2, btnendejq3, btnabbruchjq3, btnendejq4, btnabbruchjq4})
     row->addWidget(b);

@@ -1,5 +1,6 @@
 #include "shell/suche.h"
 
+#include "controls/formbuilders.h"
 #include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxdatum.h"
@@ -38,13 +39,6 @@ namespace {
 
 QString q(const std::string &s) {
   return platform::toQString(s);
-}
-
-TqxBitBtn *button(QWidget *parent, const char *name, const std::string &caption) {
-  auto *b = new TqxBitBtn(parent);
-  b->setObjectName(name);
-  b->setCaption(q(caption));
-  return b;
 }
 
 // How the fields of the label's logbook are found.
@@ -158,14 +152,14 @@ TSuche::TSuche(Tauswahlqso *owner)
   dsuche->hide();
 
   auto *row = new QHBoxLayout;
-  btnendejq4 = button(this, "btnendejq4", "&OK");
+  btnendejq4 = controls::MakeButton(this, q("&OK"), {}, {.name = "btnendejq4"});
   btnendejq4->setDefault(true);
-  btnabbruchjq4 = button(this, "btnabbruchjq4", "&Abbrechen");
+  btnabbruchjq4 = controls::MakeButton(this, q("&Abbrechen"), {}, {.name = "btnabbruchjq4"});
   btnabbruchjq4->setCancel(true);
-  btnhilfejq4 = button(this, "btnhilfejq4", "Hilfe");
-  btnendejq3 = button(this, "btnendejq3", "Suche starten");
-  btnabbruchjq3 = button(this, "btnabbruchjq3", "Abbruch");
-  btnhilfejq3 = button(this, "btnhilfejq3", "Hilfe");
+  btnhilfejq4 = controls::MakeButton(this, q("Hilfe"), {}, {.name = "btnhilfejq4"});
+  btnendejq3 = controls::MakeButton(this, q("Suche starten"), {}, {.name = "btnendejq3"});
+  btnabbruchjq3 = controls::MakeButton(this, q("Abbruch"), {}, {.name = "btnabbruchjq3"});
+  btnhilfejq3 = controls::MakeButton(this, q("Hilfe"), {}, {.name = "btnhilfejq3"});
   row->addStretch();
   for (TqxBitBtn *b :
        {btnendejq4, btnabbruchjq4, btnhilfejq4, btnendejq3, btnabbruchjq3, btnhilfejq3})

@@ -46,18 +46,12 @@ class Druckeinrichtungqv4Test : public FormatTest {
 protected:
   void SetUp() override {
     FormatTest::SetUp();
-    druckeinrichtungHooks().reset();
-    druckeinrichtungqv4Hooks().reset();
-    controls::dialogHooks().reset();
     druckeinrichtungHooks().lesen = [this] { return werte; };
     druckeinrichtungHooks().schreiben = [this](const DruckLaufWerte &w) { werte = w; };
-    platform::Printer().reset();
     platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
         std::vector<platform::FakePrinterBackend::Printer>{{"Laser", a4(300)},
                                                            {"Canon Selphy CP1300", a4(600)}},
         QStringLiteral("Laser")));
-    ResetDevModes();
-    Druck90Grad = false;
 
     // The settings record: own call and the mask editor's colour.
     ASSERT_TRUE(lb::OpenKEVASETP());
@@ -79,16 +73,6 @@ protected:
     e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0);
-  }
-  void TearDown() override {
-    druckeinrichtungHooks().reset();
-    druckeinrichtungqv4Hooks().reset();
-    controls::dialogHooks().reset();
-    platform::Printer().reset();
-    ResetDevModes();
-    Druck90Grad = false;
-    shapes::DruckVersatzH = shapes::DruckVersatzV = 0;
-    FormatTest::TearDown();
   }
 
   // The label's logbook: a dBase file whose column 3 has no name.
@@ -641,38 +625,35 @@ TEST_F(Druckeinrichtungqv4Test, CalibrationButtonsAndTheAlignmentChoice) {
   // The alignment tab: each number and text checks its alignment and goes back.
   w.qxBitBtn7->click();
   EXPECT_EQ(w.pages->currentWidget(), w.tabausrichtung);
+  // Numbers and texts are clicked as the user clicks them; the number 5 has no link.
+  QMouseEvent klick(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
   struct Case {
-    void (TDruckeinrichtungqv4::*klick)();
+    platform::TLabel *link;
     QRadioButton *TDruckeinrichtungqv4::*h;
     QRadioButton *TDruckeinrichtungqv4::*v;
   };
   using T = TDruckeinrichtungqv4;
   const Case cases[] = {
-      {&T::Label29Click, &T::eAusrLinks, &T::eAusrOben},
-      {&T::Label31Click, &T::eAusrRechts, &T::eAusrOben},
-      {&T::Label33Click, &T::eAusrRechts, &T::eAusrVZentriert},
-      {&T::Label36Click, &T::eAusrRechts, &T::eAusrUnten},
-      {&T::Label41Click, &T::eAusrHZentriert, &T::eAusrVZentriert},
-      {&T::Label44Click, &T::eAusrHZentriert, &T::eAusrUnten},
-      {&T::Label43Click, &T::eAusrLinks, &T::eAusrUnten},
+      {w.lNummer[0], &T::eAusrLinks, &T::eAusrOben},
+      {w.lNummer[2], &T::eAusrRechts, &T::eAusrOben},
+      {w.lNummer[5], &T::eAusrRechts, &T::eAusrVZentriert},
+      {w.lNummer[8], &T::eAusrRechts, &T::eAusrUnten},
+      {w.lAusrichtung[4], &T::eAusrHZentriert, &T::eAusrVZentriert},
+      {w.lAusrichtung[7], &T::eAusrHZentriert, &T::eAusrUnten},
+      {w.lAusrichtung[6], &T::eAusrLinks, &T::eAusrUnten},
+      {w.lAusrichtung[2], &T::eAusrRechts, &T::eAusrOben},
   };
   for (const Case &c : cases) {
     w.pages->setCurrentWidget(w.tabausrichtung);
-    (w.*c.klick)();
+    QApplication::sendEvent(c.link, &klick);
     EXPECT_TRUE((w.*c.h)->isChecked());
     EXPECT_TRUE((w.*c.v)->isChecked());
     EXPECT_EQ(w.pages->currentWidget(), w.taballgemein);
   }
-  // A click on a text label reaches its handler; the number 5 has none.
-  QMouseEvent klick(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
   w.pages->setCurrentWidget(w.tabausrichtung);
   QApplication::sendEvent(w.lNummer[4], &klick);
   EXPECT_EQ(w.pages->currentWidget(), w.tabausrichtung);
-  QApplication::sendEvent(w.lAusrichtung[2], &klick);
-  EXPECT_TRUE(w.eAusrRechts->isChecked());
-  EXPECT_TRUE(w.eAusrOben->isChecked());
-  EXPECT_EQ(w.pages->currentWidget(), w.taballgemein);
 }
 
 TEST_F(Druckeinrichtungqv4Test, MenuPanelsShowTheirPagesAndPictures) {
