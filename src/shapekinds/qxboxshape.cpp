@@ -51,6 +51,17 @@ void TQxBoxShape::PlaceAt(int32_t x, int32_t y, int32_t width, int32_t height) {
   Anker = QPoint(Left(), Top());
 }
 
+TQxBoxShape::TBoxEcken TQxBoxShape::BoxEcken(const shapes::TDrawFrame &frame) {
+  const bool forPaint = frame.ForPaint;
+  const int32_t pw = mm2Pix(true, forPaint, true, WidthMM);
+  const int32_t ph = mm2Pix(false, forPaint, true, HeightMM);
+  if (frame.OwnControl)
+    return {0, 0, std::min<int64_t>(pw, Width() - 1), std::min<int64_t>(ph, Height() - 1)};
+  const int32_t px = mm2Pix(true, forPaint, false, LeftMM);
+  const int32_t py = mm2Pix(false, forPaint, false, TopMM);
+  return {px, py, int64_t{px} + pw, int64_t{py} + ph};
+}
+
 void TQxBoxShape::CopyBoxFrom(const TQxBoxShape &source) {
   TopMM = source.TopMM;
   HeightMM = source.HeightMM;

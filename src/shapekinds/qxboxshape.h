@@ -8,6 +8,7 @@
 
 #include "shapes/qxshape.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quivel::shapekinds {
@@ -35,6 +36,17 @@ protected:
   void PlaceAt(int32_t x, int32_t y, int32_t width, int32_t height);
   // The box of the source; CopyFrom takes the rest of the base.
   void CopyBoxFrom(const TQxBoxShape &source);
+  // The box's corners in target pixels for a drawing frame, before (X, Y) is subtracted: on
+  // the own control from (0, 0) to the box's extent, held to the control's last pixel;
+  // elsewhere at the box's place on the label. Wide, so that damaged sizes cannot overflow.
+  struct TBoxEcken {
+    int64_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  };
+  TBoxEcken BoxEcken(const shapes::TDrawFrame &frame);
+  // A wide pixel value held to what a widget can hold, for the canvas.
+  static int ZuPixel(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
 };
 
 } // namespace quivel::shapekinds

@@ -49,25 +49,9 @@ TQxShape *TqxKKreuz::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *o
 bool TqxKKreuz::DrawKind(const TDrawFrame &frame) {
   platform::TCanvas &canvas = frame.Canvas;
   const int32_t x = frame.X, y = frame.Y;
-  const bool forPaint = frame.ForPaint;
-  const int32_t px = mm2Pix(true, forPaint, false, LeftMM);
-  const int32_t py = mm2Pix(false, forPaint, false, TopMM);
-  const int32_t pw = mm2Pix(true, forPaint, true, WidthMM);
-  const int32_t ph = mm2Pix(false, forPaint, true, HeightMM);
   SetCanvasPen(frame, Pen.Style());
-  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (frame.OwnControl) {
-    y1 = std::min<int64_t>(ph, Height() - 1);
-    x1 = std::min<int64_t>(pw, Width() - 1);
-  } else {
-    x0 = px;
-    y0 = py;
-    x1 = int64_t{px} + pw;
-    y1 = int64_t{py} + ph;
-  }
-  auto c = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-  };
+  const auto [x0, y0, x1, y1] = BoxEcken(frame);
+  const auto c = ZuPixel;
   const int64_t ym = y0 + (y1 - y0) / 2;
   canvas.MoveTo(c(x0 - x), c(ym - y));
   canvas.LineTo(c(x1 - x), c(ym - y));

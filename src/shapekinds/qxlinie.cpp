@@ -131,25 +131,9 @@ void TQxLinie::ResizeTo(int32_t x, int32_t y) {
 bool TQxLinie::DrawKind(const TDrawFrame &frame) {
   platform::TCanvas &canvas = frame.Canvas;
   const int32_t x = frame.X, y = frame.Y;
-  const bool forPaint = frame.ForPaint;
-  const int32_t px = mm2Pix(true, forPaint, false, LeftMM);
-  const int32_t py = mm2Pix(false, forPaint, false, TopMM);
-  const int32_t pw = mm2Pix(true, forPaint, true, WidthMM);
-  const int32_t ph = mm2Pix(false, forPaint, true, HeightMM);
   SetCanvasPen(frame, Pen.Style());
-  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (frame.OwnControl) {
-    x1 = std::min<int64_t>(pw, Width() - 1);
-    y1 = std::min<int64_t>(ph, Height() - 1);
-  } else {
-    x0 = px;
-    y0 = py;
-    x1 = int64_t{px} + pw;
-    y1 = int64_t{py} + ph;
-  }
-  auto c = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-  };
+  const auto [x0, y0, x1, y1] = BoxEcken(frame);
+  const auto c = ZuPixel;
   if (Diagonale == 0) {
     canvas.MoveTo(c(x0 - x), c(y0 - y));
     canvas.LineTo(c(x1 - x), c(y1 - y));

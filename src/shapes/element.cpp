@@ -61,21 +61,22 @@ void TQxElement::BindToContainer(QWidget *owner, platform::TControl &control) {
   }
 }
 
-double TQxElement::Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut) {
+void TQxElement::ZelleSetzen() {
   if (auto *d = qobject_cast<TQxDEtik *>(Control()->parentWidget())) {
     d->Zeile = VorschauOffset[1];
     d->Spalte = VorschauOffset[2];
   }
+}
+
+double TQxElement::Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut) {
+  ZelleSetzen();
   if (!OnKonvPix2mm)
     return 0;
   return OnKonvPix2mm(pixels, horiz, forPaint, absolut);
 }
 
 int32_t TQxElement::mm2Pix(bool horiz, bool forPaint, bool absolut, double mm) {
-  if (auto *d = qobject_cast<TQxDEtik *>(Control()->parentWidget())) {
-    d->Zeile = VorschauOffset[1];
-    d->Spalte = VorschauOffset[2];
-  }
+  ZelleSetzen();
   if (!OnKonvmm2Pix)
     return 0;
   return OnKonvmm2Pix(mm, horiz, forPaint, absolut);

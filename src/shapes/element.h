@@ -144,6 +144,10 @@ protected:
   // The owner a copy is constructed with: owner when given and the source's owner is a panel
   // or a sheet, otherwise the source's owner.
   static QWidget *CopyOwner(const TQxElement &source, QWidget *owner);
+
+private:
+  // On a label area, whose conversions depend on the cell being drawn: the element's own cell.
+  void ZelleSetzen();
 };
 
 // The element behind a control, or nil when the control is none.
