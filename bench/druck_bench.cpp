@@ -2,11 +2,13 @@
 // date, time, band, mode and RST through placeholders and one fixed text. Beside it, as the
 // floor, a plain QPainter draws the same 1,000 labels' seven texts into a PDF in the same
 // program. Both are reported in labels per second (the median of three runs each, in this
-// process) with their ratio; the aim is the run within 5x of the floor.
+// process) by processor time and by the wall clock, with their ratios; the aim is the run within
+// 5x of the floor.
 //
 // The two other waits of a user: the print preview of the same 1,000 labels opened and shown,
 // and the main window's label list of 200 labels with thumbnails made by the program's own
-// renderer (RenderLabelBild behind labelDaumen(), as InstallVorschauHooks sets it up).
+// renderer (RenderLabelBild behind labelDaumen(), as InstallVorschauHooks sets it up): all
+// rendered anew, all from the cache, and after one label changed.
 
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
@@ -269,17 +271,21 @@ void boden(const std::string &pdf) {
   }
 }
 
-// The processor time of the process that f takes: on a shared machine the wall clock mostly
-// measures the other processes.
-template <typename F> double sekunden(F &&f) {
-  const auto jetzt = [] {
+// The processor time and the wall-clock time that f takes: on a shared machine the wall clock
+// mostly measures the other processes.
+struct Zeiten {
+  double cpu = 0, wand = 0;
+};
+
+template <typename F> Zeiten sekunden(F &&f) {
+  const auto jetzt = [](clockid_t uhr) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(uhr, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   };
-  const double start = jetzt();
+  const double cpu = jetzt(CLOCK_PROCESS_CPUTIME_ID), wand = jetzt(CLOCK_MONOTONIC);
   f();
-  return jetzt() - start;
+  return {jetzt(CLOCK_PROCESS_CPUTIME_ID) - cpu, jetzt(CLOCK_MONOTONIC) - wand};
 }
 
 double median(std::vector<double> v) {
@@ -288,28 +294,36 @@ double median(std::vector<double> v) {
 }
 
 // The run and its floor, three times each, alternating; reported as the median labels per
-// second of each and the run's distance from the floor.
+// second of each and the run's distance from the floor, by processor time and wall clock.
 void BM_DruckLaufPdf(benchmark::State &state) {
   Umgebung &env = umgebung();
   const std::string pdf = (env.dir / "boden.pdf").string();
-  std::vector<double> lauf, floor;
+  std::vector<double> lauf, floor, laufWand, floorWand;
   for (auto _ : state) {
     bool ok = true;
-    const double t = sekunden([&ok] { ok = druckLauf(); });
-    state.SetIterationTime(t);
+    const Zeiten t = sekunden([&ok] { ok = druckLauf(); });
+    state.SetIterationTime(t.cpu);
     if (!ok)
       state.SkipWithError("not 42 pages");
-    lauf.push_back(t);
-    floor.push_back(sekunden([&pdf] { boden(pdf); }));
+    lauf.push_back(t.cpu);
+    laufWand.push_back(t.wand);
+    const Zeiten b = sekunden([&pdf] { boden(pdf); });
+    floor.push_back(b.cpu);
+    floorWand.push_back(b.wand);
   }
   const double laufRate = kQsos / median(lauf), bodenRate = kQsos / median(floor);
+  const double laufWandRate = kQsos / median(laufWand), bodenWandRate = kQsos / median(floorWand);
   state.SetItemsProcessed(state.iterations() * kQsos);
   state.counters["labels/s"] = laufRate;
   state.counters["floor labels/s"] = bodenRate;
   state.counters["x floor"] = bodenRate / laufRate;
+  state.counters["x floor wall"] = bodenWandRate / laufWandRate;
   std::printf("print run: %.0f labels/s, floor %.0f labels/s, the run takes %.2fx the floor's "
-              "time\n",
+              "processor time\n",
               laufRate, bodenRate, bodenRate / laufRate);
+  std::printf("print run by the wall clock: %.0f labels/s, floor %.0f labels/s, %.2fx the "
+              "floor's time\n",
+              laufWandRate, bodenWandRate, bodenWandRate / laufWandRate);
 }
 BENCHMARK(BM_DruckLaufPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -335,30 +349,70 @@ void BM_Vorschau1000(benchmark::State &state) {
 }
 BENCHMARK(BM_Vorschau1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The label list's thumbnails of 200 labels of the same design, each rendered anew.
-void BM_LabelDaumen(benchmark::State &state) {
-  umgebung();
-  constexpr int kLabels = 200;
-  std::vector<std::unique_ptr<lb::TLabelRec>> labels;
-  for (int i = 0; i < kLabels; ++i) {
-    auto r = std::make_unique<lb::TLabelRec>(*lb::AktLabel);
-    r->Name = "Druck" + std::to_string(i);
-    labels.push_back(std::move(r));
+// The label list's 200 labels of the same design, each under a name of its own.
+std::vector<std::unique_ptr<lb::TLabelRec>> &listenLabels() {
+  static std::vector<std::unique_ptr<lb::TLabelRec>> labels;
+  if (labels.empty()) {
+    umgebung();
+    for (int i = 0; i < 200; ++i) {
+      auto r = std::make_unique<lb::TLabelRec>(*lb::AktLabel);
+      r->Name = "Druck" + std::to_string(i);
+      labels.push_back(std::move(r));
+    }
   }
+  return labels;
+}
+
+// The thumbnails of the whole list as the main window asks for them; the current label is what
+// it was before.
+void listeFuellen() {
   const auto aktuell = std::make_unique<lb::TLabelRec>(*lb::AktLabel);
+  for (const auto &l : listenLabels())
+    benchmark::DoNotOptimize(out::labelDaumen().Daumen(*l, QSize(160, 130), false, 0xFFFFFF));
+  *lb::AktLabel = *aktuell;
+}
+
+// Every thumbnail rendered anew.
+void BM_LabelDaumenKalt(benchmark::State &state) {
+  const std::size_t n = listenLabels().size();
   double zeit = 0;
   for (auto _ : state) {
     out::labelDaumen().clear();
-    zeit += sekunden([&labels] {
-      for (const auto &l : labels)
-        benchmark::DoNotOptimize(out::labelDaumen().Daumen(*l, QSize(160, 130), false, 0xFFFFFF));
-    });
+    zeit += sekunden(listeFuellen).cpu;
   }
-  *lb::AktLabel = *aktuell;
-  if (out::labelDaumen().Renderings() != kLabels)
+  if (out::labelDaumen().Renderings() != static_cast<int>(n))
     state.SkipWithError("not every thumbnail rendered");
-  state.counters["ms/thumbnail"] = zeit * 1000 / static_cast<double>(state.iterations() * kLabels);
+  state.counters["ms/thumbnail"] =
+      zeit * 1000 / static_cast<double>(state.iterations() * static_cast<int64_t>(n));
 }
-BENCHMARK(BM_LabelDaumen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelDaumenKalt)->Unit(benchmark::kMillisecond);
+
+// All thumbnails from the cache.
+void BM_LabelDaumenWarm(benchmark::State &state) {
+  out::labelDaumen().clear();
+  listeFuellen();
+  const int vorher = out::labelDaumen().Renderings();
+  for (auto _ : state)
+    listeFuellen();
+  if (out::labelDaumen().Renderings() != vorher)
+    state.SkipWithError("a thumbnail was rendered again");
+}
+BENCHMARK(BM_LabelDaumenWarm)->Unit(benchmark::kMillisecond);
+
+// One label changed between two fillings: its thumbnail alone is rendered again.
+void BM_LabelDaumenEinerGeaendert(benchmark::State &state) {
+  out::labelDaumen().clear();
+  listeFuellen();
+  const int vorher = out::labelDaumen().Renderings();
+  lb::TLabelRec &geaendert = *listenLabels()[17];
+  for (auto _ : state) {
+    geaendert.Logbuch.AuswahlAnzahl = geaendert.Logbuch.AuswahlAnzahl + 1;
+    listeFuellen();
+  }
+  state.counters["renders per fill"] =
+      static_cast<double>(out::labelDaumen().Renderings() - vorher) /
+      static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LabelDaumenEinerGeaendert)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -870,11 +870,8 @@ void TMaskenEditorqv4::SaveUndoStep() {
 }
 
 void TMaskenEditorqv4::WMEigenschaften() {
-  TQxElement *e = FindSelectedElement(Blatt);
-  if (auto *s = dynamic_cast<shapes::TQxShape *>(e))
-    s->ShowEigenschaften();
-  else if (auto *b = dynamic_cast<shapes::TQxImage *>(e))
-    b->ShowEigenschaften();
+  if (TQxElement *e = FindSelectedElement(Blatt))
+    e->ShowEigenschaften();
   else
     Blatt->ShowEigenschaften();
 }

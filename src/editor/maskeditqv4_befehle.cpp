@@ -181,11 +181,8 @@ void TMaskenEditorqv4::EinsNachVorneClick() {
 }
 
 void TMaskenEditorqv4::SpiegelnClick(bool horizontal) {
-  TQxElement *element = FindSelectedElement(Blatt);
-  if (auto *s = dynamic_cast<TQxShape *>(element))
-    s->Mirror(horizontal);
-  else if (auto *b = dynamic_cast<TQxImage *>(element))
-    b->Mirror(horizontal);
+  if (TQxElement *element = FindSelectedElement(Blatt))
+    element->Mirror(horizontal);
 }
 
 void TMaskenEditorqv4::DrehenClick() {

@@ -172,10 +172,8 @@ void TMaskenEditorqv4::btnZuweisenClick() {
   TQxElement *auswahl = FindSelectedElement(Blatt);
   if (!darfNullSein(auswahl) && (wert(eHoehe) == 0 || wert(ebreite) == 0))
     return;
-  if (auto *s = dynamic_cast<TQxShape *>(auswahl))
-    s->ApplyEigenschaften();
-  else if (auto *b = dynamic_cast<shapes::TQxImage *>(auswahl))
-    b->ApplyEigenschaften();
+  if (auswahl != nullptr)
+    auswahl->ApplyEigenschaften();
   else if (Markierung != nullptr)
     MarkierungAnwenden();
   else
@@ -343,11 +341,8 @@ void TMaskenEditorqv4::eSchrifttypChange() {
 void TMaskenEditorqv4::checkSpezialClick() {
   if (EigenschaftenFuellen)
     return;
-  if (dynamic_cast<shapekinds::TQxSpule *>(FindSelectedElement(Blatt)) != nullptr) {
-    // The coil's other winding direction.
-    const double v = wert(eSpezial3);
-    setze(eSpezial3, v >= 180 ? v - 180 : v + 180);
-  }
+  if (auto *spule = dynamic_cast<shapekinds::TQxSpule *>(FindSelectedElement(Blatt)))
+    spule->AndereRichtung();
   btnZuweisenClick();
 }
 

@@ -531,13 +531,9 @@ void TMaskenEditorqv4::MarkierungLoslassen() {
     delete frame;
     Markierung = nullptr;
     Werkzeug = wkWaehlen;
-    TQxElement *sel = FindSelectedElement(Blatt);
-    if (auto *s = dynamic_cast<TQxShape *>(sel)) {
-      s->SetupEigenschaften();
-      s->ShowEigenschaften();
-    } else if (auto *b = dynamic_cast<TQxImage *>(sel)) {
-      b->SetupEigenschaften();
-      b->ShowEigenschaften();
+    if (TQxElement *sel = FindSelectedElement(Blatt)) {
+      sel->SetupEigenschaften();
+      sel->ShowEigenschaften();
     } else {
       Blatt->SetupEigenschaften();
       Blatt->ShowEigenschaften();

@@ -280,24 +280,7 @@ TQxEEcke::TQxEEcke(TEingElement *element, int tag)
   Pen.setColor(platform::clBlack);
   Pen.setStyle(platform::psSolid);
   SetBounds(0, 0, 7, 7);
-  platform::TCursor cursor = platform::crDefault;
-  switch (tag) {
-  case 1:
-  case 3:
-    cursor = platform::crSizeNWSE;
-    break;
-  case 2:
-  case 4:
-    cursor = platform::crSizeNESW;
-    break;
-  case 5:
-  case 7:
-    cursor = platform::crSizeNS;
-    break;
-  default:
-    cursor = platform::crSizeWE;
-    break;
-  }
+  const platform::TCursor cursor = platform::GripCursor(tag, platform::crSizeWE);
   setCursor(cursor);
   setDragCursor(cursor);
   OnMouseDown = [this](QObject *, platform::TMouseButton b, platform::TShiftState, int, int) {

@@ -1,10 +1,6 @@
 #pragma once
 
-// Drawing helpers the kinds of this folder share.
-
-#include "shapes/qxshape.h"
-
-#include <cstdint>
+// Small rules the kinds of this folder share.
 
 namespace quivel::shapekinds {
 
@@ -14,20 +10,7 @@ inline bool IstUmbruchZeichen(char c) {
   return c == ' ' || c == ',' || c == '-' || c == '.' || c == ';';
 }
 
-// The edges of a box kept as start and extent in mm (line, circle, cross, coil, text on a
-// circle): the start edge moves with the far edge kept, the far edge with the start kept; an
-// extent that would not be positive becomes 0.000001 mm.
+// The least extent of a box in mm: an edge set past the opposite one leaves this much.
 inline constexpr double MinKantenLaenge = 0.000001;
-inline void SetzeAnfangsKante(double &start, double &extent, double v) {
-  extent = start + extent - v;
-  start = v;
-  if (!(extent > 0))
-    extent = MinKantenLaenge;
-}
-inline void SetzeEndKante(double start, double &extent, double v) {
-  extent = v - start;
-  if (!(extent > 0))
-    extent = MinKantenLaenge;
-}
 
 } // namespace quivel::shapekinds

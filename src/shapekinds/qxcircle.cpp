@@ -38,28 +38,23 @@ double intoCircle(double a) {
 
 // ---- Construction -------------------------------------------------------------------------------
 
-TqxCircle::TqxCircle(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+TqxCircle::TqxCircle(QWidget *owner, int32_t x, int32_t y) : TQxBoxShape(owner) {
+  // Unlike the other box kinds the circle starts with the least extent, not with none.
+  HeightMM = WidthMM = MinKantenLaenge;
   Loading = true;
   setShape(platform::stRectangle);
   OnDragOver = [this](QObject *sender, QObject *source, int px, int py, platform::TDragState state,
                       bool &accept) { CircleDragOver(sender, source, px, py, state, accept); };
   if (x == shapes::NoPosition && y == shapes::NoPosition)
     return;
-  SetLeftMM(Pix2mm(x, true, true, false));
-  SetTopMM(Pix2mm(y, false, true, false));
-  SetRightMM(GetLeftMM());
-  SetBottomMM(GetTopMM());
-  Anker = QPoint(Left(), Top());
+  PlaceAt(x, y, 0, 0);
   Loading = false;
 }
 
 shapes::TQxShape *TqxCircle::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
   auto *copy = new TqxCircle(CopyOwner(*this, owner), shapes::NoPosition, shapes::NoPosition);
   copy->CopyFrom(*this);
-  copy->TopMM = TopMM;
-  copy->HeightMM = HeightMM;
-  copy->LeftMM = LeftMM;
-  copy->WidthMM = WidthMM;
+  copy->CopyBoxFrom(*this);
   copy->Bogenwinkel1 = Bogenwinkel1;
   copy->Bogenwinkel2 = Bogenwinkel2;
   copy->Kreisbogen = Kreisbogen;
@@ -70,26 +65,6 @@ shapes::TQxShape *TqxCircle::CreateCopy(bool flag, int32_t left, int32_t top, QW
 }
 
 // ---- Geometry -----------------------------------------------------------------------------------
-
-void TqxCircle::SetLeftMM(double value) {
-  SetzeAnfangsKante(LeftMM, WidthMM, value);
-  CalcHorzPixels();
-}
-
-void TqxCircle::SetTopMM(double value) {
-  SetzeAnfangsKante(TopMM, HeightMM, value);
-  CalcVertPixels();
-}
-
-void TqxCircle::SetRightMM(double value) {
-  SetzeEndKante(LeftMM, WidthMM, value);
-  CalcHorzPixels();
-}
-
-void TqxCircle::SetBottomMM(double value) {
-  SetzeEndKante(TopMM, HeightMM, value);
-  CalcVertPixels();
-}
 
 void TqxCircle::ResizeTo(int32_t x, int32_t y) {
   shapes::TQxBlatt *blatt = Blatt();

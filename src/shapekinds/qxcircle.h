@@ -13,12 +13,12 @@
 // Record: 'C' (GetTypeLetter), Kreisbogen bool, Bogenwinkel1 real, Bogenwinkel2 real,
 // version Int32 (15), Kreis bool (version > 8), then TQxShapeRec carrying the box.
 
+#include "shapekinds/qxboxshape.h"
 #include "shapes/qxgrips.h"
-#include "shapes/qxshape.h"
 
 namespace quivel::shapekinds {
 
-class TqxCircle : public shapes::TQxShape {
+class TqxCircle : public TQxBoxShape {
   Q_OBJECT
 public:
   // CreateAt: a box of MinKante on the pixel point (X, Y) of the owner. With X = Y =
@@ -26,10 +26,6 @@ public:
   TqxCircle(QWidget *owner, int32_t x, int32_t y);
 
   // ---- Fields ------------------------------------------------------------------------------
-  double TopMM = 0;
-  double HeightMM = 0.000001;
-  double LeftMM = 0;
-  double WidthMM = 0.000001;
   double Bogenwinkel1 = 0;
   double Bogenwinkel2 = 0;
   bool Kreisbogen = false; // an open arc; a pie when false
@@ -39,16 +35,6 @@ public:
   bool Vollellipse() const { return Bogenwinkel1 + Bogenwinkel2 == 0; }
 
   // ---- TQxShape operations ------------------------------------------------------------------
-  double GetLeftMM() override { return LeftMM; }
-  double GetTopMM() override { return TopMM; }
-  double GetRightMM() override { return LeftMM + WidthMM; }
-  double GetBottomMM() override { return TopMM + HeightMM; }
-  // The left (top) edge moves with the right (bottom) one fixed; past it the box keeps the
-  // least size at the new edge.
-  void SetLeftMM(double value) override;
-  void SetTopMM(double value) override;
-  void SetRightMM(double value) override;
-  void SetBottomMM(double value) override;
   TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;
   // The rubber band; with Kreis the pointer is held right of and below the anchor and the
   // smaller distance is taken for both axes.

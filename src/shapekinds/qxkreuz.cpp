@@ -27,50 +27,23 @@ void disable(QAction *a) {
 
 } // namespace
 
-TqxKKreuz::TqxKKreuz(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+TqxKKreuz::TqxKKreuz(QWidget *owner, int32_t x, int32_t y) : TQxBoxShape(owner) {
   if (x == NoPosition && y == NoPosition) {
     Loading = true;
     return;
   }
-  SetLeftMM(Pix2mm(x, true, true, false));
-  SetTopMM(Pix2mm(y, false, true, false));
-  SetRightMM(GetLeftMM() + Pix2mm(20, true, true, true));
-  SetBottomMM(GetTopMM() + Pix2mm(20, false, true, true));
-  Anker = QPoint(Left(), Top());
+  PlaceAt(x, y, 20, 20);
 }
 
 TQxShape *TqxKKreuz::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
   auto *copy = new TqxKKreuz(CopyOwner(*this, owner), NoPosition, NoPosition);
   copy->CopyFrom(*this);
-  copy->TopMM = TopMM;
-  copy->HeightMM = HeightMM;
-  copy->LeftMM = LeftMM;
-  copy->WidthMM = WidthMM;
+  copy->CopyBoxFrom(*this);
   copy->HorizWinkel = HorizWinkel;
   copy->VertWinkel = VertWinkel;
   copy->Loading = false;
   PlaceCopy(*copy, flag, left, top);
   return copy;
-}
-
-void TqxKKreuz::SetLeftMM(double v) {
-  SetzeAnfangsKante(LeftMM, WidthMM, v);
-  CalcHorzPixels();
-}
-
-void TqxKKreuz::SetTopMM(double v) {
-  SetzeAnfangsKante(TopMM, HeightMM, v);
-  CalcVertPixels();
-}
-
-void TqxKKreuz::SetRightMM(double v) {
-  SetzeEndKante(LeftMM, WidthMM, v);
-  CalcHorzPixels();
-}
-
-void TqxKKreuz::SetBottomMM(double v) {
-  SetzeEndKante(TopMM, HeightMM, v);
-  CalcVertPixels();
 }
 
 bool TqxKKreuz::DrawKind(const TDrawFrame &frame) {

@@ -7,30 +7,21 @@
 //
 // Record: 'Z', HorizWinkel real, VertWinkel real, Int32 15, then TQxShapeRec.
 
-#include "shapes/qxshape.h"
+#include "shapekinds/qxboxshape.h"
 
 #include <cstdint>
 
 namespace quivel::shapekinds {
 
-class TqxKKreuz : public shapes::TQxShape {
+class TqxKKreuz : public TQxBoxShape {
   Q_OBJECT
 public:
   // CreateAt: X = Y = NoPosition leaves an empty cross for ReadRecord; otherwise a cross of
   // 20 x 20 pixels with its top-left corner at the pixel point (X, Y).
   TqxKKreuz(QWidget *owner, int32_t x, int32_t y);
 
-  double TopMM = 0, HeightMM = 0, LeftMM = 0, WidthMM = 0;
   double HorizWinkel = 0, VertWinkel = 0;
 
-  double GetLeftMM() override { return LeftMM; }
-  double GetTopMM() override { return TopMM; }
-  double GetRightMM() override { return LeftMM + WidthMM; }
-  double GetBottomMM() override { return TopMM + HeightMM; }
-  void SetLeftMM(double v) override;
-  void SetTopMM(double v) override;
-  void SetRightMM(double v) override;
-  void SetBottomMM(double v) override;
   shapes::TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;

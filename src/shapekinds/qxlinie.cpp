@@ -32,25 +32,18 @@ void disable(QAction *a) {
 
 } // namespace
 
-TQxLinie::TQxLinie(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+TQxLinie::TQxLinie(QWidget *owner, int32_t x, int32_t y) : TQxBoxShape(owner) {
   Loading = true;
   if (x == NoPosition && y == NoPosition)
     return;
-  SetLeftMM(Pix2mm(x, true, true, false));
-  SetTopMM(Pix2mm(y, false, true, false));
-  SetRightMM(GetLeftMM());
-  SetBottomMM(GetTopMM());
-  Anker = QPoint(Left(), Top());
+  PlaceAt(x, y, 0, 0);
   Loading = false;
 }
 
 TQxShape *TQxLinie::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
   auto *copy = new TQxLinie(CopyOwner(*this, owner), NoPosition, NoPosition);
   copy->CopyFrom(*this);
-  copy->TopMM = TopMM;
-  copy->HeightMM = HeightMM;
-  copy->LeftMM = LeftMM;
-  copy->WidthMM = WidthMM;
+  copy->CopyBoxFrom(*this);
   copy->Diagonale = Diagonale;
   copy->Loading = false;
   PlaceCopy(*copy, flag, left, top);
@@ -68,26 +61,6 @@ void TQxLinie::CreateGrips() {
 }
 
 // ---- Box ----------------------------------------------------------------------------------------
-
-void TQxLinie::SetLeftMM(double v) {
-  SetzeAnfangsKante(LeftMM, WidthMM, v);
-  CalcHorzPixels();
-}
-
-void TQxLinie::SetTopMM(double v) {
-  SetzeAnfangsKante(TopMM, HeightMM, v);
-  CalcVertPixels();
-}
-
-void TQxLinie::SetRightMM(double v) {
-  SetzeEndKante(LeftMM, WidthMM, v);
-  CalcHorzPixels();
-}
-
-void TQxLinie::SetBottomMM(double v) {
-  SetzeEndKante(TopMM, HeightMM, v);
-  CalcVertPixels();
-}
 
 // A nearly vertical line's control is widened by the pen across the line, so that a thick pen
 // stays visible; the line itself starts at the control's own left pixel.

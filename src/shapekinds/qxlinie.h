@@ -9,31 +9,22 @@
 //
 // Record: 'L', Diagonale (the raw byte), Int32 15, then TQxShapeRec (whose edges carry the box).
 
-#include "shapes/qxshape.h"
+#include "shapekinds/qxboxshape.h"
 
 #include <cstdint>
 
 namespace quivel::shapekinds {
 
-class TQxLinie : public shapes::TQxShape {
+class TQxLinie : public TQxBoxShape {
   Q_OBJECT
 public:
   // CreateAt: X = Y = NoPosition leaves an empty line in the loading state for ReadRecord;
   // otherwise a line of no length at the pixel point (X, Y), anchored there.
   TQxLinie(QWidget *owner, int32_t x, int32_t y);
 
-  double TopMM = 0, HeightMM = 0, LeftMM = 0, WidthMM = 0;
   uint8_t Diagonale = 0;
 
   void CreateGrips() override;
-  double GetLeftMM() override { return LeftMM; }
-  double GetTopMM() override { return TopMM; }
-  double GetRightMM() override { return LeftMM + WidthMM; }
-  double GetBottomMM() override { return TopMM + HeightMM; }
-  void SetLeftMM(double v) override;
-  void SetTopMM(double v) override;
-  void SetRightMM(double v) override;
-  void SetBottomMM(double v) override;
   shapes::TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;
   void ResizeTo(int32_t x, int32_t y) override;
   void ApplyEigenschaften() override;

@@ -46,23 +46,7 @@ TQxPHEcke::TQxPHEcke(TQxPlatzhalter *owner, int nr) : TQxGrip(owner) {
   Brush.setColor(platform::clBlack);
   Brush.setStyle(platform::bsClear);
   SetBounds(0, 0, 5, 5);
-  platform::TCursor cursor = platform::crSizeWE;
-  switch (nr) {
-  case 1:
-  case 3:
-    cursor = platform::crSizeNWSE;
-    break;
-  case 2:
-  case 4:
-    cursor = platform::crSizeNESW;
-    break;
-  case 5:
-  case 7:
-    cursor = platform::crSizeNS;
-    break;
-  default:
-    break;
-  }
+  const platform::TCursor cursor = platform::GripCursor(nr, platform::crSizeWE);
   setCursor(cursor);
   setDragCursor(cursor);
 }

@@ -539,9 +539,9 @@ bool TQxPlatzhalter::DrawKind(const TDrawFrame &frame) {
         s.erase(0, std::max<std::size_t>(line.size(), 1));
         std::vector<QPoint> at;
         std::vector<QString> zeichen;
+        const std::vector<int> davor = canvas.PrefixWidths(q(line));
         for (std::size_t i = 0; i < line.size(); ++i) {
-          const int64_t cx = X - offX + RoundToInt(spacing * static_cast<double>(i)) +
-                             canvas.TextWidth(q(line.substr(0, i)));
+          const int64_t cx = X - offX + RoundToInt(spacing * static_cast<double>(i)) + davor[i];
           at.emplace_back(toInt(cx), toInt(Y - offY));
           zeichen.push_back(q(std::string(1, line[i])));
         }

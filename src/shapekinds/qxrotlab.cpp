@@ -49,7 +49,7 @@ int EMailBildDpi(uint8_t groesse) {
   return groesse == 0 ? 72 : groesse == 1 ? 150 : 300;
 }
 
-TQxRotLab::TQxRotLab(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+TQxRotLab::TQxRotLab(QWidget *owner, int32_t x, int32_t y) : TQxBoxShape(owner) {
   Loading = true;
   setShape(platform::stEllipse);
   SetText("Text");
@@ -61,11 +61,7 @@ TQxRotLab::TQxRotLab(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
     FontSizeMM = blatt->StdSchriftGroesse;
     FontColor = blatt->StdLinienFarbe;
   }
-  SetLeftMM(Pix2mm(x, true, true, false));
-  SetTopMM(Pix2mm(y, false, true, false));
-  SetRightMM(GetLeftMM());
-  SetBottomMM(GetTopMM());
-  Anker = QPoint(Left(), Top());
+  PlaceAt(x, y, 0, 0);
   Loading = false;
 }
 
@@ -73,10 +69,7 @@ TQxShape *TQxRotLab::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *o
   auto *copy = new TQxRotLab(CopyOwner(*this, owner), NoPosition, NoPosition);
   copy->CopyFrom(*this);
   copy->setShape(platform::stEllipse);
-  copy->ObenMM = ObenMM;
-  copy->HoeheMM = HoeheMM;
-  copy->LinksMM = LinksMM;
-  copy->BreiteMM = BreiteMM;
+  copy->CopyBoxFrom(*this);
   copy->FontColor = FontColor;
   copy->FontSizeMM = FontSizeMM;
   copy->FontName = FontName;
@@ -99,28 +92,6 @@ void TQxRotLab::SetSelected(bool value) {
   TQxShape::SetSelected(value);
   if (Selected != vorher)
     Invalidate();
-}
-
-// ---- Box ----------------------------------------------------------------------------------------
-
-void TQxRotLab::SetLeftMM(double v) {
-  SetzeAnfangsKante(LinksMM, BreiteMM, v);
-  CalcHorzPixels();
-}
-
-void TQxRotLab::SetTopMM(double v) {
-  SetzeAnfangsKante(ObenMM, HoeheMM, v);
-  CalcVertPixels();
-}
-
-void TQxRotLab::SetRightMM(double v) {
-  SetzeEndKante(LinksMM, BreiteMM, v);
-  CalcHorzPixels();
-}
-
-void TQxRotLab::SetBottomMM(double v) {
-  SetzeEndKante(ObenMM, HoeheMM, v);
-  CalcVertPixels();
 }
 
 void TQxRotLab::RotateBy(double angle) {
@@ -152,8 +123,8 @@ bool TQxRotLab::DrawKind(const TDrawFrame &frame) {
   const int mode = frame.Mode;
   const int32_t x = frame.X, y = frame.Y;
   const bool forPaint = frame.ForPaint;
-  const int32_t w = DrawPix(true, forPaint, true, BreiteMM);
-  const int32_t h = DrawPix(false, forPaint, true, HoeheMM);
+  const int32_t w = DrawPix(true, forPaint, true, WidthMM);
+  const int32_t h = DrawPix(false, forPaint, true, HeightMM);
   if (EndWinkel < StartWinkel)
     EndWinkel += 2 * kPi;
   // Off its own control the ellipse and the text sit at the element's place on the label.
@@ -187,7 +158,7 @@ bool TQxRotLab::DrawKind(const TDrawFrame &frame) {
   const std::string text = GetText();
   if (GripDrag || text.empty())
     return false;
-  const double rx = BreiteMM / 2, ry = HoeheMM / 2;
+  const double rx = WidthMM / 2, ry = HeightMM / 2;
   if (PixBreite > w || PixHoehe > h)
     Geschrumpft = true;
   if (PixBreite < w || PixHoehe < h)

@@ -12,21 +12,20 @@
 // StartWinkel, ZeichenWinkel, EndWinkel (doubles), Aufrecht, Int32 15, then TQxShapeRec.
 // Written also for an empty caption.
 
-#include "shapes/qxshape.h"
+#include "shapekinds/qxboxshape.h"
 
 #include <cstdint>
 #include <string>
 
 namespace quivel::shapekinds {
 
-class TQxRotLab : public shapes::TQxShape {
+class TQxRotLab : public TQxBoxShape {
   Q_OBJECT
 public:
   // CreateAt: caption "Text", clear pen, an ellipse; at a real position in the sheet's default
   // font and with a box of no size anchored there. NoPosition leaves Loading set.
   TQxRotLab(QWidget *owner, int32_t x, int32_t y);
 
-  double ObenMM = 0, HoeheMM = 0, LinksMM = 0, BreiteMM = 0;
   platform::TColor FontColor = 0;
   double FontSizeMM = 0;
   std::string FontName;
@@ -41,14 +40,6 @@ public:
 
   void SetSelected(bool value) override;
   bool IsTextOnCircle() const override { return true; }
-  double GetLeftMM() override { return LinksMM; }
-  double GetTopMM() override { return ObenMM; }
-  double GetRightMM() override { return LinksMM + BreiteMM; }
-  double GetBottomMM() override { return ObenMM + HoeheMM; }
-  void SetLeftMM(double v) override;
-  void SetTopMM(double v) override;
-  void SetRightMM(double v) override;
-  void SetBottomMM(double v) override;
   // Turns the start angle back by the angle, kept in [pi/2, 5 pi/2].
   void RotateBy(double angle) override;
   shapes::TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;

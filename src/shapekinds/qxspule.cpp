@@ -35,28 +35,21 @@ void offer(QWidget *w, bool on) {
 
 } // namespace
 
-TQxSpule::TQxSpule(QWidget *owner, int32_t x, int32_t y) : TQxShape(owner) {
+TQxSpule::TQxSpule(QWidget *owner, int32_t x, int32_t y) : TQxBoxShape(owner) {
   Loading = true;
   setShape(platform::stRectangle);
   if (x == NoPosition && y == NoPosition)
     return;
-  SetLeftMM(Pix2mm(x, true, true, false));
-  SetTopMM(Pix2mm(y, false, true, false));
   // The rubber band sizes it while the mouse is dragged; a coil left without size is dropped
   // at mouse-up.
-  SetRightMM(GetLeftMM());
-  SetBottomMM(GetTopMM());
-  Anker = QPoint(Left(), Top());
+  PlaceAt(x, y, 0, 0);
   Loading = false;
 }
 
 TQxShape *TQxSpule::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
   auto *copy = new TQxSpule(CopyOwner(*this, owner), NoPosition, NoPosition);
   copy->CopyFrom(*this);
-  copy->TopMM = TopMM;
-  copy->HeightMM = HeightMM;
-  copy->LeftMM = LeftMM;
-  copy->WidthMM = WidthMM;
+  copy->CopyBoxFrom(*this);
   copy->HorizWinkel = HorizWinkel;
   copy->VertWinkel = VertWinkel;
   copy->Windungen = Windungen;
@@ -66,26 +59,6 @@ TQxShape *TQxSpule::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *ow
 }
 
 // ---- Box ----------------------------------------------------------------------------------------
-
-void TQxSpule::SetLeftMM(double v) {
-  SetzeAnfangsKante(LeftMM, WidthMM, v);
-  CalcHorzPixels();
-}
-
-void TQxSpule::SetTopMM(double v) {
-  SetzeAnfangsKante(TopMM, HeightMM, v);
-  CalcVertPixels();
-}
-
-void TQxSpule::SetRightMM(double v) {
-  SetzeEndKante(LeftMM, WidthMM, v);
-  CalcHorzPixels();
-}
-
-void TQxSpule::SetBottomMM(double v) {
-  SetzeEndKante(TopMM, HeightMM, v);
-  CalcVertPixels();
-}
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
@@ -235,8 +208,7 @@ void TQxSpule::AndereRichtung() {
   if (ed == nullptr || ed->eSpezial3 == nullptr)
     return;
   const double v = GetEditValue(ed->eSpezial3);
-  SetEditValue(ed->eSpezial3, v >= 180 ? v - 180 : v + 180);
-  ApplyEigenschaften();
+  SetEditValueAlsAenderung(ed->eSpezial3, v >= 180 ? v - 180 : v + 180);
 }
 
 // ---- Record -------------------------------------------------------------------------------------

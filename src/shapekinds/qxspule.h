@@ -8,7 +8,7 @@
 // Record: 'S', HorizWinkel, VertWinkel, Windungen (doubles, degrees and turns), Int32 15, then
 // TQxShapeRec, which carries the box.
 
-#include "shapes/qxshape.h"
+#include "shapekinds/qxboxshape.h"
 
 #include <QPoint>
 
@@ -18,26 +18,17 @@
 
 namespace quivel::shapekinds {
 
-class TQxSpule : public shapes::TQxShape {
+class TQxSpule : public TQxBoxShape {
   Q_OBJECT
 public:
   // CreateAt: X = Y = NoPosition leaves an empty coil in the loading state for ReadRecord;
   // otherwise a coil of no size at the pixel point (X, Y), anchored there for the rubber band.
   TQxSpule(QWidget *owner, int32_t x, int32_t y);
 
-  double TopMM = 0, HeightMM = 0, LeftMM = 0, WidthMM = 0;
   double HorizWinkel = 90; // degrees ("Horiz.Winkel:")
   double VertWinkel = 45;  // degrees ("Vert.Winkel:")
   double Windungen = 4;    // turns ("Windungen:")
 
-  double GetLeftMM() override { return LeftMM; }
-  double GetTopMM() override { return TopMM; }
-  double GetRightMM() override { return LeftMM + WidthMM; }
-  double GetBottomMM() override { return TopMM + HeightMM; }
-  void SetLeftMM(double v) override;
-  void SetTopMM(double v) override;
-  void SetRightMM(double v) override;
-  void SetBottomMM(double v) override;
   shapes::TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;
   void ApplyEigenschaften() override;
   void ShowEigenschaften() override;
@@ -45,7 +36,8 @@ public:
   bool ReadRecord(shapes::ShapeReader &r) override;
 
   // "andere Richtung": the vertical angle typed in the property bar turned by 180 degrees
-  // (the winding runs the other way), then applied.
+  // (the winding runs the other way), as a change of the field; the editor applies the bar
+  // afterwards.
   void AndereRichtung();
 
 protected:

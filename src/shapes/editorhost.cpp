@@ -21,6 +21,38 @@ void TMaskenEditorHost::MarkGeaendert() {
     lGeandert->setCaption(QString::fromUtf8("Geändert"));
 }
 
+int styleIndexOf(platform::TPenStyle style) {
+  switch (style) {
+  case platform::psSolid:
+    return 0;
+  case platform::psDash:
+    return 1;
+  case platform::psDot:
+    return 2;
+  case platform::psDashDot:
+    return 3;
+  case platform::psClear:
+    return 4;
+  default:
+    return -1;
+  }
+}
+
+platform::TPenStyle penStyleOfIndex(int index) {
+  switch (index) {
+  case 1:
+    return platform::psDash;
+  case 2:
+    return platform::psDot;
+  case 3:
+    return platform::psDashDot;
+  case 4:
+    return platform::psClear;
+  default:
+    return platform::psSolid;
+  }
+}
+
 namespace {
 
 // What SetEditValue last put into an edit: the value and the text it showed for it.

@@ -10,6 +10,7 @@
 // of them) before MaskenEditorqv4 is set; tests build a fake host with real controls. Later
 // element kinds add the further controls they use here.
 
+#include "platform/gui/canvas.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/control.h"
 
@@ -199,6 +200,10 @@ template <class Box> void ApplyPositionUndGroesse(TMaskenEditorHost &ed, Box &bo
   if (oben || hoehe)
     box.SetBottomMM(top + h);
 }
+// The rows of the pen style combo (eStyle): solid, dashed, dotted, dash-dot and none. A style
+// without a row gives -1; a row that is none gives solid.
+int styleIndexOf(platform::TPenStyle style);
+platform::TPenStyle penStyleOfIndex(int index);
 // The item index of a radio group of the property bar (eHoriz, eVertikal): the checked one of
 // its radio buttons; a group without buttons keeps the index as its property "ItemIndex".
 int RadioIndex(const QWidget *group);

@@ -15,6 +15,7 @@
 //   1  the printer's canvas or a label area's output bitmap (Print), absolute label coordinates
 //   2  another screen canvas (thumbnails, picture export), absolute label coordinates
 
+#include "controls/smallcontrols.h"
 #include "logbook/records.h"
 #include "shapes/shapestream.h"
 
@@ -22,12 +23,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace quivel::platform {
 class TCanvas;
-}
+class TControl;
+} // namespace quivel::platform
 
 namespace quivel::shapes {
 
@@ -48,6 +51,20 @@ public:
   virtual QWidget *Control() = 0;
   const QWidget *Control() const { return const_cast<TQxElement *>(this)->Control(); }
 
+  // ---- Container -----------------------------------------------------------------------------
+  // The container's conversions, copied when the element is bound to it.
+  controls::TqxKonvPix2mmFunc OnKonvPix2mm;
+  controls::TqxKonvmm2PixFunc OnKonvmm2Pix;
+  std::array<int32_t, 3> VorschauOffset{}; // Seite, Zeile, Spalte of a TQxDEtik at creation
+  // The conversions through the container; the element's own label cell is written back into
+  // a TQxDEtik first. 0 when the container gave no conversion.
+  double Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut);
+  int32_t mm2Pix(bool horiz, bool forPaint, bool absolut, double mm);
+  // On a label area (TQxDEtik) or the editor's preview panel: there conditions hide elements.
+  bool AufVorschau() const;
+  // Moves the element and what it owns on the sheet (its grips) to another parent.
+  virtual void MoveToParent(QWidget *newParent) = 0;
+
   // ---- Geometry in mm ------------------------------------------------------------------------
   virtual double GetLeftMM() = 0;
   virtual double GetTopMM() = 0;
@@ -66,6 +83,22 @@ public:
   virtual void SetSelected(bool value) = 0;
   virtual void ShowGrips(bool value) = 0;
   virtual void PlaceGrips() = 0;
+
+  // ---- Editing -------------------------------------------------------------------------------
+  // A copy of the element on owner (the source's owner unless that is a panel or a sheet):
+  // at the pixel point (left, top) with flag, else 10 pixels right of and below the source.
+  virtual TQxElement *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) = 0;
+  // Turns by the angle in radians (positive clockwise on the screen); kinds that cannot be
+  // turned ignore it.
+  virtual void RotateBy(double angle) = 0;
+  // Mirrors across the vertical (horizontal) or the horizontal axis; kinds that cannot be
+  // mirrored ignore it.
+  virtual void Mirror(bool horizontal) = 0;
+  // The property bar of the mask editor: its controls set up for the kind, the element's
+  // values shown in them, and the values applied to the element. Nothing off an editing sheet.
+  virtual void SetupEigenschaften() = 0;
+  virtual void ShowEigenschaften() = 0;
+  virtual void ApplyEigenschaften() = 0;
 
   // ---- Print conditions ----------------------------------------------------------------------
   std::vector<logbook::TBedingungRec> NurDruckenWenn;   // print only when all hold
@@ -104,6 +137,13 @@ protected:
   // The record's bytes, from the type letter to the end. Kinds write their letter and own
   // fields, then call their base's WriteFields.
   virtual void WriteFields(ShapeWriter &w) = 0;
+  // Binds the element (control) to its container owner: the container's conversions and the
+  // mouse handlers its kind gives elements (the editor's on a sheet, none on the preview panel,
+  // the print preview's on a label area, whose cell it also keeps).
+  void BindToContainer(QWidget *owner, platform::TControl &control);
+  // The owner a copy is constructed with: owner when given and the source's owner is a panel
+  // or a sheet, otherwise the source's owner.
+  static QWidget *CopyOwner(const TQxElement &source, QWidget *owner);
 };
 
 // The element behind a control, or nil when the control is none.

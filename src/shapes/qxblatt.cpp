@@ -80,38 +80,6 @@ void caption(platform::TLabel *l) {
     l->setCaption(QString());
 }
 
-int styleIndexOf(platform::TPenStyle style) {
-  switch (style) {
-  case platform::psSolid:
-    return 0;
-  case platform::psDash:
-    return 1;
-  case platform::psDot:
-    return 2;
-  case platform::psDashDot:
-    return 3;
-  case platform::psClear:
-    return 4;
-  default:
-    return -1;
-  }
-}
-
-platform::TPenStyle penStyleOfIndex(int index) {
-  switch (index) {
-  case 1:
-    return platform::psDash;
-  case 2:
-    return platform::psDot;
-  case 3:
-    return platform::psDashDot;
-  case 4:
-    return platform::psClear;
-  default:
-    return platform::psSolid;
-  }
-}
-
 } // namespace
 
 // ---- The backdrop -------------------------------------------------------------------------------
@@ -256,10 +224,8 @@ int TQxBlatt::IndexOfSelected() const {
 
 void TQxBlatt::MoveSelectedTo(QWidget *NewParent) {
   QWidget *selected = FindSelectedElement(this);
-  if (auto *s = qobject_cast<TQxShape *>(selected)) {
-    s->MoveToParent(NewParent);
-  } else if (auto *i = qobject_cast<TQxImage *>(selected)) {
-    i->MoveToParent(NewParent);
+  if (TQxElement *e = AsElement(selected)) {
+    e->MoveToParent(NewParent);
   } else {
     auto *frame =
         MaskenEditorqv4 ? dynamic_cast<SelectionFrame *>(MaskenEditorqv4->Markierung) : nullptr;

@@ -23,10 +23,8 @@ QPoint centreOf(const QWidget *w) {
 }
 
 void showTargetGrips(QWidget *target, bool value) {
-  if (auto *s = qobject_cast<TQxShape *>(target))
-    s->ShowGrips(value);
-  else if (auto *i = qobject_cast<TQxImage *>(target))
-    i->ShowGrips(value);
+  if (TQxElement *e = AsElement(target))
+    e->ShowGrips(value);
 }
 
 } // namespace
@@ -168,10 +166,8 @@ void TqxDrehung::DrehungDragOver(QObject *Sender, QObject *Source, int X, int Y,
 }
 
 void TqxDrehung::rotateTarget(double delta) {
-  if (auto *s = qobject_cast<TQxShape *>(target_))
-    s->RotateBy(delta);
-  else if (auto *i = qobject_cast<TQxImage *>(target_))
-    i->RotateBy(delta);
+  if (TQxElement *e = AsElement(target_))
+    e->RotateBy(delta);
 }
 
 } // namespace quivel::shapes

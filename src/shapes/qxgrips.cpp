@@ -252,31 +252,10 @@ TQxEcke::TQxEcke(QObject *owner, int nr) : TQxGrip(owner) {
   Pen.setStyle(platform::psSolid);
   Pen.setWidth(1);
   SetBounds(0, 0, 7, 7);
-  platform::TCursor cursor = platform::crDefault;
-  switch (nr) {
-  case 1:
-  case 3:
-    cursor = platform::crSizeNWSE;
-    break;
-  case 2:
-  case 4:
-    cursor = platform::crSizeNESW;
-    break;
-  case 5:
-  case 7:
-    cursor = platform::crSizeNS;
-    break;
-  case 6:
-  case 8:
-    cursor = platform::crSizeWE;
-    break;
-  case 9:
-  case 10:
-    cursor = static_cast<platform::TCursor>(11);
-    break;
-  default:
-    break;
-  }
+  // Grips 9 and 10 move the element: the program's cross cursor.
+  const platform::TCursor cursor = nr == 9 || nr == 10
+                                       ? static_cast<platform::TCursor>(11)
+                                       : platform::GripCursor(nr, platform::crDefault);
   setCursor(cursor);
   setDragCursor(cursor);
 }

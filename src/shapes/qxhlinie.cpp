@@ -20,24 +20,6 @@ namespace quivel::shapes {
 
 namespace {
 
-// eStyle's rows; -1 for a style it has none for.
-int styleIndexOf(platform::TPenStyle style) {
-  switch (style) {
-  case platform::psSolid:
-    return 0;
-  case platform::psDash:
-    return 1;
-  case platform::psDot:
-    return 2;
-  case platform::psDashDot:
-    return 3;
-  case platform::psClear:
-    return 4;
-  default:
-    return -1;
-  }
-}
-
 // The control starts 6 pixels before the converted position, so that the line drawn 5 pixels
 // into it lies one pixel before it. Damaged geometry converts to extreme pixels: no overflow.
 int32_t controlStart(int32_t pixel) {
@@ -328,27 +310,9 @@ void TQxHilfsLinie::ApplyEigenschaften() {
     return;
   if (ed->panelFarbeUmriss)
     Pen.setColor(ed->panelFarbeUmriss->Color());
-  if (ed->eStyle) {
-    switch (ed->eStyle->currentIndex()) {
-    case 0:
-      Pen.setStyle(platform::psSolid);
-      break;
-    case 1:
-      Pen.setStyle(platform::psDash);
-      break;
-    case 2:
-      Pen.setStyle(platform::psDot);
-      break;
-    case 3:
-      Pen.setStyle(platform::psDashDot);
-      break;
-    case 4:
-      Pen.setStyle(platform::psClear);
-      break;
-    default:
-      break;
-    }
-  }
+  // No row chosen keeps the style.
+  if (ed->eStyle && ed->eStyle->currentIndex() >= 0)
+    Pen.setStyle(penStyleOfIndex(ed->eStyle->currentIndex()));
   // Both fields are read before the first edge moves: moving an edge shows the line's values
   // in the bar again, which would overwrite the typed top with the old one.
   const double left = GetEditValue(ed->eLinks);

@@ -129,37 +129,7 @@ ImageHooks &imageHooks() {
 TQxImage::TQxImage(QWidget *owner) : platform::TImage(nullptr) {
   Loading = true;
   platform::setOwner(this, owner);
-  if (auto *blatt = qobject_cast<TQxBlatt *>(owner)) {
-    OnKonvPix2mm = blatt->OnKonvPix2mm;
-    OnKonvmm2Pix = blatt->OnKonvmm2Pix;
-    OnMouseDown = [](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
-      if (MaskenEditorqv4)
-        MaskenEditorqv4->ShapeMouseDown(s, b, sh, x, y);
-    };
-    OnMouseMove = [](QObject *s, platform::TShiftState sh, int x, int y) {
-      if (MaskenEditorqv4)
-        MaskenEditorqv4->LabelBlattMouseMove(s, sh, x, y);
-    };
-    OnMouseUp = [](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
-      if (MaskenEditorqv4)
-        MaskenEditorqv4->LabelBlattMouseUp(s, b, sh, x, y);
-    };
-  } else if (auto *panel = qobject_cast<controls::TGetLabelPanel *>(owner)) {
-    OnKonvPix2mm = panel->OnKonvPix2mm;
-    OnKonvmm2Pix = panel->OnKonvmm2Pix;
-    OnMouseDown = &TQxShape::IgnoreMouseDown;
-  } else if (auto *detik = qobject_cast<TQxDEtik *>(owner)) {
-    OnKonvPix2mm = detik->OnKonvPix2mm;
-    OnKonvmm2Pix = detik->OnKonvmm2Pix;
-    OnMouseDown = [](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
-      if (shapesHooks().LabelBlattMouseDown)
-        shapesHooks().LabelBlattMouseDown(s, b, sh, x, y);
-    };
-    VorschauOffset = {detik->Seite, detik->Zeile, detik->Spalte};
-  } else if (auto *box = dynamic_cast<TElementBox *>(owner)) {
-    OnKonvPix2mm = box->OnKonvPix2mm;
-    OnKonvmm2Pix = box->OnKonvmm2Pix;
-  }
+  BindToContainer(owner, *this);
   setParent(owner);
   setAutoSize(true);
   setStretch(false);
@@ -185,19 +155,8 @@ TMaskenEditorHost *TQxImage::editor() const {
   return qobject_cast<TQxBlatt *>(parentWidget()) != nullptr ? MaskenEditorqv4 : nullptr;
 }
 
-bool TQxImage::AufVorschau() const {
-  const QWidget *p = parentWidget();
-  return p != nullptr && (qobject_cast<const TQxDEtik *>(p) != nullptr ||
-                          p->objectName() == QLatin1String(LabelblattVorschauName));
-}
-
 TQxImage *TQxImage::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) {
-  QObject *sourceOwner = platform::Owner(this);
-  const bool panelOrSheet = qobject_cast<platform::TPanel *>(sourceOwner) != nullptr ||
-                            qobject_cast<TQxBlatt *>(sourceOwner) != nullptr;
-  QWidget *copyOwner =
-      owner != nullptr && panelOrSheet ? owner : qobject_cast<QWidget *>(sourceOwner);
-  auto *copy = new TQxImage(copyOwner);
+  auto *copy = new TQxImage(CopyOwner(*this, owner));
   copy->NurDruckenWenn = NurDruckenWenn;
   copy->NichtDruckenWenn = NichtDruckenWenn;
   copy->setAutoSize(AutoSize());
@@ -508,26 +467,6 @@ void TQxImage::ApplyPixelBounds() {
   ShowEigenschaften();
   if (Selected)
     PlaceGrips();
-}
-
-double TQxImage::Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut) {
-  if (auto *d = qobject_cast<TQxDEtik *>(parentWidget())) {
-    d->Zeile = VorschauOffset[1];
-    d->Spalte = VorschauOffset[2];
-  }
-  if (!OnKonvPix2mm)
-    return 0;
-  return OnKonvPix2mm(pixels, horiz, forPaint, absolut);
-}
-
-int32_t TQxImage::mm2Pix(bool horiz, bool forPaint, bool absolut, double mm) {
-  if (auto *d = qobject_cast<TQxDEtik *>(parentWidget())) {
-    d->Zeile = VorschauOffset[1];
-    d->Spalte = VorschauOffset[2];
-  }
-  if (!OnKonvmm2Pix)
-    return 0;
-  return OnKonvmm2Pix(mm, horiz, forPaint, absolut);
 }
 
 // ---- Turning ------------------------------------------------------------------------------------

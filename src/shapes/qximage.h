@@ -66,15 +66,12 @@ public:
   // ---- Fields --------------------------------------------------------------------------------
   double AngleStep = 0; // waiting to be applied to the corners; 0 after every turn
   bool Selected = false;
-  TqxKonvPix2mmFunc OnKonvPix2mm;
-  TqxKonvmm2PixFunc OnKonvmm2Pix;
   QImage RotSource;                     // 24-bit copy of the picture, made when first turned
   double LastPaintAngle = std::nan(""); // angle of the last turned screen image; none yet
   TPixelBox PixelBox;
   double TopMM = 0, LeftMM = 0, WidthMM = 0, HeightMM = 0;
   bool BoundsSuspended = false;
   std::string FileName; // String[255], as stored
-  std::array<int32_t, 3> VorschauOffset{};
   bool Loading = false;
   bool Rotated = false;
   bool BildReserve = false;
@@ -105,20 +102,18 @@ public:
   // ---- The picture's own operations ---------------------------------------------------------
   virtual void CreateGrips();
   // Turns by phi radians (positive clockwise on the screen); turns Transparent on.
-  virtual void RotateBy(double phi);
+  void RotateBy(double phi) override;
   // A copy (not linked); without flag 10 pixels right of and below the source.
-  virtual TQxImage *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner);
-  virtual void ApplyEigenschaften();
-  virtual void ShowEigenschaften();
-  virtual void SetupEigenschaften();
-  virtual void MoveToParent(QWidget *newParent);
+  TQxImage *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;
+  void ApplyEigenschaften() override;
+  void ShowEigenschaften() override;
+  void SetupEigenschaften() override;
+  void MoveToParent(QWidget *newParent) override;
   // Pictures are never mirrored.
-  virtual void Mirror(bool horizontal) { (void)horizontal; }
+  void Mirror(bool horizontal) override { (void)horizontal; }
   void ApplyRotation();
   void ApplyPixelBounds();
   void FreeGrips();
-  double Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut);
-  int32_t mm2Pix(bool horiz, bool forPaint, bool absolut, double mm);
   void ImageDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,
                      bool &Accept);
   void ImageEndDrag(QObject *Sender, QObject *Target, int X, int Y);
@@ -133,8 +128,6 @@ public:
 
   // The screen angle of the top edge in radians (clockwise), 0 while unturned.
   double TopEdgeAngle() const;
-  // On a label area or the editor's preview panel.
-  bool AufVorschau() const;
 
 protected:
   void Paint() override;

@@ -543,11 +543,11 @@ bool TQxLabel::DrawKind(const TDrawFrame &frame) {
     } else {
       std::vector<QPoint> at;
       std::vector<QString> zeichen;
+      const std::vector<int> davor = canvas.PrefixWidths(q(shown));
       for (std::size_t i = 0; i < shown.size(); ++i) {
         // Summed wide: a stored spacing may push a character far beyond any canvas.
         const int64_t cx = int64_t{px[0]} - x +
-                           mm2Pix(true, forPaint, true, static_cast<double>(i) * s) +
-                           canvas.TextWidth(q(shown.substr(0, i)));
+                           mm2Pix(true, forPaint, true, static_cast<double>(i) * s) + davor[i];
         at.emplace_back(ClampToInt(cx), py[0] - y);
         zeichen.push_back(q(std::string(1, shown[i])));
       }

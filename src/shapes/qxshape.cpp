@@ -48,38 +48,6 @@ platform::TPenStyle penStyleOf(uint8_t b) {
   return static_cast<platform::TPenStyle>(b);
 }
 
-// eStyle's rows.
-int styleIndexOf(platform::TPenStyle style) {
-  switch (style) {
-  case platform::psSolid:
-    return 0;
-  case platform::psDash:
-    return 1;
-  case platform::psDot:
-    return 2;
-  case platform::psDashDot:
-    return 3;
-  case platform::psClear:
-    return 4;
-  default:
-    return -1;
-  }
-}
-platform::TPenStyle penStyleOfIndex(int index) {
-  switch (index) {
-  case 1:
-    return platform::psDash;
-  case 2:
-    return platform::psDot;
-  case 3:
-    return platform::psDashDot;
-  case 4:
-    return platform::psClear;
-  default:
-    return platform::psSolid;
-  }
-}
-
 } // namespace
 
 // ---- Construction -------------------------------------------------------------------------------
@@ -89,37 +57,7 @@ TQxShape::TQxShape(QWidget *owner) : platform::TShape(nullptr) {
   SetBounds(0, 0, 0, 0);
   platform::setOwner(this, owner);
 
-  if (auto *blatt = qobject_cast<TQxBlatt *>(owner)) {
-    OnKonvPix2mm = blatt->OnKonvPix2mm;
-    OnKonvmm2Pix = blatt->OnKonvmm2Pix;
-    OnMouseDown = [](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
-      if (MaskenEditorqv4)
-        MaskenEditorqv4->ShapeMouseDown(s, b, sh, x, y);
-    };
-    OnMouseMove = [](QObject *s, platform::TShiftState sh, int x, int y) {
-      if (MaskenEditorqv4)
-        MaskenEditorqv4->LabelBlattMouseMove(s, sh, x, y);
-    };
-    OnMouseUp = [](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
-      if (MaskenEditorqv4)
-        MaskenEditorqv4->LabelBlattMouseUp(s, b, sh, x, y);
-    };
-  } else if (auto *panel = qobject_cast<controls::TGetLabelPanel *>(owner)) {
-    OnKonvPix2mm = panel->OnKonvPix2mm;
-    OnKonvmm2Pix = panel->OnKonvmm2Pix;
-    OnMouseDown = &TQxShape::IgnoreMouseDown;
-  } else if (auto *detik = qobject_cast<TQxDEtik *>(owner)) {
-    OnKonvPix2mm = detik->OnKonvPix2mm;
-    OnKonvmm2Pix = detik->OnKonvmm2Pix;
-    OnMouseDown = [](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
-      if (shapesHooks().LabelBlattMouseDown)
-        shapesHooks().LabelBlattMouseDown(s, b, sh, x, y);
-    };
-    VorschauOffset = {detik->Seite, detik->Zeile, detik->Spalte};
-  } else if (auto *box = dynamic_cast<TElementBox *>(owner)) {
-    OnKonvPix2mm = box->OnKonvPix2mm;
-    OnKonvmm2Pix = box->OnKonvmm2Pix;
-  }
+  BindToContainer(owner, *this);
 
   OnDragOver = [this](QObject *sender, QObject *source, int x, int y, platform::TDragState state,
                       bool &accept) { ShapeDragOver(sender, source, x, y, state, accept); };
@@ -151,26 +89,11 @@ TQxDEtik *TQxShape::DEtik() const {
   return qobject_cast<TQxDEtik *>(parentWidget());
 }
 
-bool TQxShape::AufVorschau() const {
-  const QWidget *p = parentWidget();
-  return p != nullptr && (qobject_cast<const TQxDEtik *>(p) != nullptr ||
-                          p->objectName() == QLatin1String(LabelblattVorschauName));
-}
-
 bool TQxShape::IstVersteckt() const {
   return Versteckt || (OwnerSymbol != nullptr && OwnerSymbol->Versteckt);
 }
 
 // ---- Copy ---------------------------------------------------------------------------------------
-
-QWidget *TQxShape::CopyOwner(const TQxShape &source, QWidget *owner) {
-  QObject *sourceOwner = platform::Owner(&source);
-  const bool panelOrSheet = qobject_cast<platform::TPanel *>(sourceOwner) != nullptr ||
-                            qobject_cast<TQxBlatt *>(sourceOwner) != nullptr;
-  if (owner != nullptr && panelOrSheet)
-    return owner;
-  return qobject_cast<QWidget *>(sourceOwner);
-}
 
 void TQxShape::CopyFrom(const TQxShape &source) {
   NurDruckenWenn = source.NurDruckenWenn;
@@ -444,26 +367,6 @@ void TQxShape::SetBoundsMM(double left, double top, double right, double bottom)
   SetTopMM(top);
   SetRightMM(right);
   SetBottomMM(bottom);
-}
-
-double TQxShape::Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut) {
-  if (TQxDEtik *d = DEtik()) {
-    d->Zeile = VorschauOffset[1];
-    d->Spalte = VorschauOffset[2];
-  }
-  if (!OnKonvPix2mm)
-    return 0;
-  return OnKonvPix2mm(pixels, horiz, forPaint, absolut);
-}
-
-int32_t TQxShape::mm2Pix(bool horiz, bool forPaint, bool absolut, double mm) {
-  if (TQxDEtik *d = DEtik()) {
-    d->Zeile = VorschauOffset[1];
-    d->Spalte = VorschauOffset[2];
-  }
-  if (!OnKonvmm2Pix)
-    return 0;
-  return OnKonvmm2Pix(mm, horiz, forPaint, absolut);
 }
 
 int32_t TQxShape::DrawPix(bool horiz, bool forPaint, bool absolut, double mm) {

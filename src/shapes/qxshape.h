@@ -95,8 +95,6 @@ public:
 
   // ---- Fields ------------------------------------------------------------------------------
   bool Selected = false;
-  TqxKonvPix2mmFunc OnKonvPix2mm;
-  TqxKonvmm2PixFunc OnKonvmm2Pix;
   double Winkel = 0; // radians, accumulated by the kinds' RotateBy
   TPixelBox PixelBox;
   QPoint Anker;          // sheet pixels while a new element is drawn (ResizeTo)
@@ -108,7 +106,6 @@ public:
   bool SelectOnce = false;        // the editor allows one selection of a locked element
   bool Loading = false;           // constructed or read: the property bar operations do nothing
   QPointer<TQxShape> OwnerSymbol; // the symbol whose member this is; a hidden one hides it
-  std::array<int32_t, 3> VorschauOffset{}; // Seite, Zeile, Spalte of a TQxDEtik at creation
   bool BedingungenGeprueft = false;
   bool BoxErweitert = false;
   std::string KarteKennz; // String[255]
@@ -130,16 +127,16 @@ public:
   void SetTopMM(double) override {}
   void SetRightMM(double) override {}
   void SetBottomMM(double) override {}
-  virtual void RotateBy(double angle) { (void)angle; }
+  void RotateBy(double angle) override { (void)angle; }
   // A copy of this element (see CopyFrom); flag, left and top are for the kinds.
-  virtual TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner);
+  TQxShape *CreateCopy(bool flag, int32_t left, int32_t top, QWidget *owner) override;
   void MoveBy(int32_t dx, int32_t dy, bool notify) override;
   void PlaceGrips() override;
   void ShowGrips(bool value) override;
   virtual void ResizeTo(int32_t x, int32_t y);
-  virtual void ApplyEigenschaften();
-  virtual void ShowEigenschaften();
-  virtual void SetupEigenschaften();
+  void ApplyEigenschaften() override;
+  void ShowEigenschaften() override;
+  void SetupEigenschaften() override;
   virtual void ApplyPixelBounds();
   virtual void CalcHorzPixels();
   virtual void CalcVertPixels();
@@ -152,7 +149,7 @@ public:
   void Draw(platform::TCanvas &canvas, int mode, int32_t x, int32_t y) final;
   void Print() override;
   bool ReadRecord(ShapeReader &r) override;
-  virtual void MoveToParent(QWidget *newParent);
+  void MoveToParent(QWidget *newParent) override;
   virtual void SetBrushColor(platform::TColor color);
   virtual void SetBrushStyle(platform::TBrushStyle style);
   virtual void SetPenColor(platform::TColor color);
@@ -165,7 +162,7 @@ public:
   virtual void SetKarteKennz(const std::string &kennz);
   virtual void ScalePenWidth(double factor);
   virtual bool IsSelectable();
-  virtual void Mirror(bool horizontal) { (void)horizontal; }
+  void Mirror(bool horizontal) override { (void)horizontal; }
   virtual bool HasBedingungen();
   // A group element (the symbol) answers with its members and frees them; the editor copies,
   // deletes and dissolves groups through these without naming the kind. Other kinds have none.
@@ -201,10 +198,6 @@ public:
                      bool &Accept);
   void ShapeEndDrag(QObject *Sender, QObject *Target, int X, int Y);
   void EvalBedingungen() override;
-  // The conversions through the container; the element's own label cell is written back
-  // into a TQxDEtik first. 0 when the container gave no conversion.
-  double Pix2mm(int32_t pixels, bool horiz, bool forPaint, bool absolut);
-  int32_t mm2Pix(bool horiz, bool forPaint, bool absolut, double mm);
   // mm2Pix held to +-DrawPixelLimit: what the kinds draw with.
   int32_t DrawPix(bool horiz, bool forPaint, bool absolut, double mm);
   // Frees every component the element owns (its grips).
@@ -216,8 +209,6 @@ public:
   // The container kinds.
   TQxBlatt *Blatt() const;
   TQxDEtik *DEtik() const;
-  // A TQxDEtik or the editor's preview panel: elements there are hidden by their conditions.
-  bool AufVorschau() const;
   // Hidden on a preview by its conditions or its symbol's.
   bool IstVersteckt() const;
 
@@ -243,9 +234,6 @@ protected:
   void SetPixelBounds(int32_t left, int32_t top, int32_t width, int32_t height);
   // Writes TQxShapeRec (kinds write their letter and fields first).
   void WriteFields(ShapeWriter &w) override;
-  // The owner a copy is constructed with: owner when given and the source's owner is a panel
-  // or a sheet, otherwise the source's owner.
-  static QWidget *CopyOwner(const TQxShape &source, QWidget *owner);
   // The common part of CreateCopy: conditions, pen, brush, angle (through RotateBy), pixel
   // fields, Tag, Locked, gradient, handlers and conversions. Not the KarteKennz, BoxErweitert,
   // the link, Selected or Versteckt.

@@ -57,28 +57,15 @@ inline std::string EigenesFormat(const std::string &name) {
   return text::PadStr("Eigene", 10) + text::PadStr(name, 20);
 }
 
-class CDTest : public shell::testing::ShellTest {
+class CDTest : public shell::testing::ProgramHomeTest {
 protected:
+  // The CD edition's tests run on the real clock.
+  CDTest() { testClock = false; }
+
   void SetUp() override {
-    ShellTest::SetUp();
     controls::SetCDEdition(true);
-    home = tmp.path() + "/home";
-    fs::create_directories(home + "/Documents");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
-    controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
-                                              std::string &) { return false; };
-    std::string fehler;
-    ASSERT_TRUE(shell::SchreibeSeed(shell::testing::SourceDataDir(), tmp.path() + "/seed", fehler))
-        << fehler;
-    rs::ifdGlobals().reset();
-    shell::SeedVerzeichnis = tmp.path() + "/seed/";
-    shell::InstallProgrammHooks();
+    ProgramHomeTest::SetUp();
     InstallCDHooks();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
     shell::hauptWinHooks().runWindow = [this](const std::string &w) { windows.push_back(w); };
     cdPanelHooks().ChooseEtikettenformatCD = [this](std::string &sheet, int) {
       ++chooserRuns;
@@ -107,9 +94,6 @@ protected:
 
   void TearDown() override {
     window.reset();
-    delete shell::StartFensterqv4;
-    shell::StartFensterqv4 = nullptr;
-    shell::hauptWinHooks().reset();
     shell::hauptWinBefehlHooks().reset();
     editor::befehlHooks().reset();
     cdPanelHooks().reset();
@@ -118,13 +102,9 @@ protected:
     shapes::labelHooks().BuildLabelVorschau = nullptr;
     editor::editorHooks().CDUmriss = nullptr;
     editor::editorHooks().CDFensterAufbau = nullptr;
-    controls::dialogHooks().reset();
-    lb::ResetDatenverzeichnisCaches();
+    ProgramHomeTest::TearDown();
     controls::SetCDEdition(false);
-    ShellTest::TearDown();
   }
-
-  std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
 
   void start() {
     lb::ResetDatenverzeichnisCaches();
@@ -239,7 +219,6 @@ protected:
            rs::TrimStr(platform::fromQString(node->text(0)));
   }
 
-  std::string home;
   std::unique_ptr<THauptWinCD> window;
   std::vector<std::string> windows;
   std::vector<std::string> texts;

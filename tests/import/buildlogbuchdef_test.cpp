@@ -67,12 +67,12 @@ TEST_F(BuildLogbuchDefTest, ADelimitedDescriptionByteForByte) {
   columns[1] = spalte("Rufzeichen", 10);
   columns[2] = spalte("Band", 5);
   columns[3] = spalte("Zeit", 5);
-  FieldMapValues slots = noSlots();
-  setSlot(slots, lfBand, 3);
-  setSlot(slots, lfRstSent, 7);
+  FieldMapValues slotMap = noSlots();
+  setSlot(slotMap, lfBand, 3);
+  setSlot(slotMap, lfRstSent, 7);
   const LogbookChoice choice{"/home/op/logs/qso.txt", "", true};
 
-  EXPECT_TRUE(BuildLogbuchDef(def, laTextGetrennt, choice, slots, columns, 0, '"', 2, true, ';'));
+  EXPECT_TRUE(BuildLogbuchDef(def, laTextGetrennt, choice, slotMap, columns, 0, '"', 2, true, ';'));
 
   uint8_t golden[3073] = {};
   putShort(golden, 0, "/home/op/logs/qso.txt");
@@ -145,13 +145,13 @@ TEST_F(BuildLogbuchDefTest, OverridesOfTheKnownProgramBeforeRecognition) {
   });
   Spaltentabelle columns = noColumns();
   columns[1] = spalte("CALL", 10);
-  FieldMapValues slots = noSlots();
-  setSlot(slots, lfMode, 3);
-  setSlot(slots, lfFreq, 4);
-  setSlot(slots, lfQsoDate, 5);
+  FieldMapValues slotMap = noSlots();
+  setSlot(slotMap, lfMode, 3);
+  setSlot(slotMap, lfFreq, 4);
+  setSlot(slotMap, lfQsoDate, 5);
   TLogbuchDefRec def{};
-  BuildLogbuchDef(def, laTextGetrennt, {"x.txt", "MEINLOG", false}, slots, columns, 0, 0, 1, false,
-                  ';');
+  BuildLogbuchDef(def, laTextGetrennt, {"x.txt", "MEINLOG", false}, slotMap, columns, 0, 0, 1,
+                  false, ';');
   EXPECT_EQ(FeldKarteSpalte(def, lfBand), 7);
   EXPECT_EQ(FeldKarteSpalte(def, lfMode), 3);
   EXPECT_EQ(FeldKarteSpalte(def, lfFreq), 4);
@@ -165,7 +165,7 @@ TEST_F(BuildLogbuchDefTest, OverridesOfTheKnownProgramBeforeRecognition) {
 
   // Another program's description takes none of them.
   TLogbuchDefRec other{};
-  BuildLogbuchDef(other, laTextGetrennt, {"x.txt", "MEINLOG2", false}, slots, columns, 0, 0, 1,
+  BuildLogbuchDef(other, laTextGetrennt, {"x.txt", "MEINLOG2", false}, slotMap, columns, 0, 0, 1,
                   false, ';');
   EXPECT_EQ(FeldKarteSpalte(other, lfBand), 0);
   EXPECT_EQ(FeldKarteSpalte(other, lfDok), 0);
@@ -180,7 +180,7 @@ TEST_F(BuildLogbuchDefTest, OverridesOfTheKnownProgramBeforeRecognition) {
   ASSERT_NE(foreign, nullptr);
   Dateien.KEVAIH.F = foreign;
   TLogbuchDefRec refused{};
-  BuildLogbuchDef(refused, laTextGetrennt, {"x.txt", "MEINLOG", false}, slots, columns, 0, 0, 1,
+  BuildLogbuchDef(refused, laTextGetrennt, {"x.txt", "MEINLOG", false}, slotMap, columns, 0, 0, 1,
                   false, ';');
   EXPECT_EQ(Dateien.KEVAIH.F, foreign);
   EXPECT_TRUE(recordstore::IsValidIFDFile(foreign));

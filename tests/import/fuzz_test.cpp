@@ -110,9 +110,9 @@ TEST_F(ReaderFuzzTest, MutatedFixturesThroughAllFourReaders) {
     {
       const std::string path = schreibe("f.qw", mutate(qw, rng));
       LogbuchDatei f;
-      FieldMapValues slots = keineSlots();
+      FieldMapValues slotMap = keineSlots();
       Spaltentabelle spalten = keineSpalten();
-      ASSERT_TRUE(OpenFremdformat(f, path, "QW", slots, spalten));
+      ASSERT_TRUE(OpenFremdformat(f, path, "QW", slotMap, spalten));
       beschreibe(laBinaer, "QW", path, spalten);
       EXPECT_TRUE(ReadFremdDaten(false, def(), f, false));
       EXPECT_EQ(static_cast<std::size_t>(def().LogbuchAnzahl + 0), zeilen().size());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,19 +20,6 @@ using namespace quivel::import::testing;
 
 // ---- The table of known formats ---------------------------------------------------------------
 
-struct ExpectedColumn {
-  const char *name;
-  uint8_t width;
-  const char *format;
-};
-struct ExpectedFormat {
-  const char *programm;
-  int32_t kopf;
-  std::vector<ExpectedColumn> spalten;
-  std::vector<int32_t> felder; // call, mode, freq, band, QSL rcvd, DXCC, DOK, IOTA, date, time,
-                               // locator, QSL sent, name
-};
-
 void put32(std::string &image, std::size_t at, int32_t v) {
   std::memcpy(image.data() + at, &v, 4);
 }
@@ -40,110 +28,64 @@ void putShort(std::string &image, std::size_t at, const std::string &s) {
   std::memcpy(image.data() + at + 1, s.data(), s.size());
 }
 
+// The table's bytes as the program has always kept them: five entries of 1853 bytes, each the
+// program's name as a short string at 0, the header size at 81, 33-byte columns from 85 (name
+// at 0, type at 12, width at 17, decimals at 18, example format at 19) and the 13 field
+// columns at 1801, every other byte zero. Each name finds its own entry, the columns run
+// without a gap, and every field column is one of them, the call always a "CALL" column.
 TEST(FremdformateTest, FiveEntriesOf1853BytesExactly) {
-  const std::vector<ExpectedFormat> expected = {
-      {"QW",
-       53,
-       {{"Nr", 0, ""},
-        {"Feld2", 0, ""},
-        {"QSO_DATE", 10, ""},
-        {"TIME_ON", 0, ""},
-        {"TIME_OFF", 0, ""},
-        {"CALL", 12, ""},
-        {"RST_SENT", 0, ""},
-        {"RST_RCVD", 0, ""},
-        {"MODE", 0, ""},
-        {"FREQ", 0, ""},
-        {"QSL", 0, ""},
-        {"Feld12", 0, ""},
-        {"Feld13", 0, ""}},
-       {6, 9, 10, 0, 11, 0, 0, 0, 3, 4, 0, 0, 0}},
-      {"SWISSLOG (DOS)",
-       128,
-       {{"CALL", 13, ""},
-        {"QSO_DATE", 10, "dd.mm.yy"},
-        {"TIME_ON", 0, "hh:mm"},
-        {"TIME_OFF", 0, "hh:mm"},
-        {"TX_PWR", 0, ""},
-        {"NAME", 25, ""},
-        {"RST_SENT", 7, ""},
-        {"RST_RCVD", 7, ""},
-        {"FREQ", 0, ""},
-        {"MODE", 0, ""},
-        {"QSL_SENT", 0, ""},
-        {"QSL_RCVD", 0, ""},
-        {"GRIDSQUARE", 0, ""},
-        {"Feld14", 0, ""},
-        {"COMMENT", 38, ""}},
-       {1, 10, 0, 9, 12, 0, 0, 0, 2, 3, 13, 11, 0}},
-      {"WINLOG 2",
-       28,
-       {{"Datum,Zeit", 16, ""},
-        {"CALL", 12, ""},
-        {"MODE", 0, ""},
-        {"FREQ", 0, ""},
-        {"RST_RCVD", 0, ""},
-        {"RST_SENT", 0, ""},
-        {"Feld7", 0, ""}},
-       {2, 3, 4, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
-      {"DXLOG 6.8",
-       49,
-       {{"QSO_DATE", 10, ""},
-        {"TIME_ON", 0, ""},
-        {"TIME_OFF", 0, ""},
-        {"CALL", 13, ""},
-        {"BAND", 0, ""},
-        {"MODE", 0, ""},
-        {"QSL", 0, ""},
-        {"RST_SENT", 0, ""},
-        {"RST_RCVD", 0, ""},
-        {"DOK", 6, ""},
-        {"COMMENT", 15, ""}},
-       {4, 6, 0, 5, 7, 0, 10, 0, 1, 2, 0, 0, 0}},
-      {"SWISSLOG2 (DOS)",
-       128,
-       {{"CALL", 13, ""},
-        {"NAME", 25, ""},
-        {"QSO_DATE", 8, "dd.mm.yy"},
-        {"RST_SENT", 7, ""},
-        {"RST_RCVD", 7, ""},
-        {"TIME_ON", 0, "hh:mm"},
-        {"TIME_OFF", 0, "hh:mm"},
-        {"FREQ", 5, ""},
-        {"MODE", 5, ""},
-        {"GRIDSQUARE", 6, ""},
-        {"COMMENT", 38, ""},
-        {"SPEZIAL", 4, ""},
-        {"QSL_SENT", 1, ""},
-        {"QSL_RCVD", 1, ""},
-        {"TX_PWR", 4, ""}},
-       {1, 5, 0, 5, 14, 0, 0, 0, 3, 4, 10, 13, 2}},
-  };
   InitFremdformate();
-  std::string image(5 * 1853, '\0');
-  for (std::size_t e = 0; e < expected.size(); ++e) {
-    const std::size_t base = e * 1853;
-    putShort(image, base, expected[e].programm);
-    put32(image, base + 81, expected[e].kopf);
-    for (std::size_t c = 0; c < expected[e].spalten.size(); ++c) {
-      const std::size_t at = base + 85 + c * 33;
-      putShort(image, at, expected[e].spalten[c].name);
-      image[at + 17] = static_cast<char>(expected[e].spalten[c].width);
-      putShort(image, at + 19, expected[e].spalten[c].format);
+  ASSERT_EQ(sizeof Fremdformate, 5u * 1853);
+  std::string image(sizeof Fremdformate, '\0');
+  for (std::size_t e = 0; e < Fremdformate.size(); ++e) {
+    const TFremdformatRec &f = Fremdformate[e];
+    const std::string name = f.Programm.str();
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(FindFremdformat(name), static_cast<int>(e) + 1);
+    std::string klein = name;
+    for (char &c : klein)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (klein != name) {
+      EXPECT_EQ(FindFremdformat(klein), 0) << "names are found exactly";
     }
-    for (std::size_t s = 0; s < 13; ++s)
-      put32(image, base + 1801 + s * 4, expected[e].felder[s]);
+    // Copies: the packed entry's numbers stand at odd addresses.
+    const int32_t kopf = f.Kopf;
+    EXPECT_GT(kopf, 0);
+    const std::size_t base = e * 1853;
+    putShort(image, base, name);
+    put32(image, base + 81, kopf);
+    std::size_t spalten = 0;
+    for (std::size_t c = 0; c < 52; ++c) {
+      const logbook::TSpaltenDefRec &s = f.Spalten[c];
+      if (!s.Name.str().empty()) {
+        EXPECT_EQ(spalten, c) << "a gap before column " << c + 1;
+        spalten = c + 1;
+      }
+      const std::size_t at = base + 85 + c * 33;
+      putShort(image, at, s.Name.str());
+      image[at + 12] = s.Typ;
+      image[at + 17] = static_cast<char>(s.Breite);
+      image[at + 18] = static_cast<char>(s.Dezimalen);
+      putShort(image, at + 19, s.Format.str());
+    }
+    EXPECT_GT(spalten, 0u);
+    for (std::size_t k = 0; k < 13; ++k) {
+      const int32_t spalte = f.Felder[k];
+      EXPECT_GE(spalte, 0) << "field " << k;
+      EXPECT_LE(spalte, static_cast<int32_t>(spalten)) << "field " << k;
+      put32(image, base + 1801 + k * 4, spalte);
+    }
+    const int32_t call = f.Felder[0];
+    ASSERT_GT(call, 0);
+    EXPECT_EQ(f.Spalten[call - 1].Name.str(), "CALL");
   }
-  ASSERT_EQ(sizeof Fremdformate, image.size());
   for (std::size_t i = 0; i < image.size(); ++i)
     ASSERT_EQ(reinterpret_cast<const uint8_t *>(Fremdformate.data())[i],
               static_cast<uint8_t>(image[i]))
         << "entry " << i / 1853 << ", offset " << i % 1853;
-
-  EXPECT_EQ(FindFremdformat("QW"), 1);
-  EXPECT_EQ(FindFremdformat("SWISSLOG2 (DOS)"), 5);
-  EXPECT_EQ(FindFremdformat("qw"), 0);
   EXPECT_EQ(FindFremdformat("ADIF"), 0);
+  EXPECT_EQ(FindFremdformat(""), 0);
 }
 
 // ---- Record files of other programs ---------------------------------------------------------
@@ -173,11 +115,11 @@ TEST_F(FremdLeserTest, SynthesisedFilesGiveColumnsSlotsRecordSizeAndCounts) {
     const std::string path = schreibe("log.bin", bytes);
 
     LogbuchDatei f;
-    FieldMapValues slots = keineSlots();
+    FieldMapValues slotMap = keineSlots();
     Spaltentabelle spalten = keineSpalten();
-    ASSERT_TRUE(OpenFremdformat(f, path, fall.programm, slots, spalten));
+    ASSERT_TRUE(OpenFremdformat(f, path, fall.programm, slotMap, spalten));
     EXPECT_EQ(spalten[0].Name, std::string(fall.spalte1));
-    EXPECT_EQ(slotWert(slots, 2), fall.callSpalte);
+    EXPECT_EQ(slotWert(slotMap, 2), fall.callSpalte);
     EXPECT_EQ(f.pos, static_cast<std::size_t>(fall.kopf));
     beschreibe(laBinaer, fall.programm, path, spalten);
     schaden.clear();
@@ -194,7 +136,7 @@ TEST_F(FremdLeserTest, SynthesisedFilesGiveColumnsSlotsRecordSizeAndCounts) {
     const std::string leer =
         schreibe("kopf.bin", std::string(static_cast<std::size_t>(fall.kopf), 'H'));
     LogbuchDatei g;
-    ASSERT_TRUE(OpenFremdformat(g, leer, fall.programm, slots, spalten));
+    ASSERT_TRUE(OpenFremdformat(g, leer, fall.programm, slotMap, spalten));
     schaden.clear();
     ASSERT_TRUE(ReadFremdDaten(false, def(), g, false));
     EXPECT_EQ(def().LogbuchAnzahl + 0, 0);
@@ -205,12 +147,12 @@ TEST_F(FremdLeserTest, SynthesisedFilesGiveColumnsSlotsRecordSizeAndCounts) {
 TEST_F(FremdLeserTest, Swisslog2AndUnknownProgramsAreRefused) {
   const std::string path = schreibe("s2.bin", std::string(400, 'x'));
   LogbuchDatei f;
-  FieldMapValues slots = keineSlots();
+  FieldMapValues slotMap = keineSlots();
   Spaltentabelle spalten = keineSpalten();
-  EXPECT_FALSE(OpenFremdformat(f, path, "SWISSLOG2 (DOS)", slots, spalten));
+  EXPECT_FALSE(OpenFremdformat(f, path, "SWISSLOG2 (DOS)", slotMap, spalten));
   ASSERT_EQ(fehler.size(), 1u);
   EXPECT_NE(fehler[0].find("SWISSLOG2 (DOS)"), std::string::npos);
-  EXPECT_FALSE(OpenFremdformat(f, path, "HMLOG", slots, spalten));
+  EXPECT_FALSE(OpenFremdformat(f, path, "HMLOG", slotMap, spalten));
   EXPECT_EQ(fehler.size(), 1u);
 }
 

@@ -61,7 +61,8 @@ inline KeySchema siblingSchema(int count, int (*length)(int),
   return s;
 }
 
-class LogbookTest : public ::testing::Test {
+// Env is the test environment of the test's folder (logbook_env.h and those above it).
+template <class Env = quivel::test::LogbookEnv> class LogbookFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     rs::ifdHooks().exitProgram = [this](int code) {
@@ -218,12 +219,14 @@ protected:
   }
 
   // First: everything below goes before the environment resets the program-wide state.
-  quivel::test::LogbookEnv env;
+  Env env;
   // The temporary data directory (path() and file(name)).
-  const quivel::test::LogbookEnv &dir = env;
+  const Env &dir = env;
   std::vector<int> &exits = env.exits;
   std::vector<std::string> &messages = env.messages;
   std::vector<std::unique_ptr<rs::TIFDFile>> ownFiles;
 };
+
+class LogbookTest : public LogbookFixture<> {};
 
 } // namespace quivel::logbook::testing

@@ -57,11 +57,6 @@ protected:
       return answer(window);
     };
   }
-  void TearDown() override {
-    auswahlLabelHooks().reset();
-    vorschauHooks().reset();
-    FormatTest::TearDown();
-  }
 
   lb::DateiEintrag &file() { return lb::Dateien.QVLABELS; }
 

@@ -22,6 +22,7 @@
 #include "shapes/labelhooks.h"
 #include "shapes/qxlabel.h"
 #include "shapes/shapeshooks.h"
+#include "support/output_env.h"
 
 #include <QDialog>
 #include <QFile>
@@ -37,10 +38,10 @@ namespace quivel::output::testing {
 namespace lb = quivel::logbook;
 namespace rs = quivel::recordstore;
 
-class DruckTest : public lb::testing::LogbookTest {
+class DruckTest : public lb::testing::LogbookFixture<quivel::test::OutputEnv> {
 protected:
   void SetUp() override {
-    LogbookTest::SetUp();
+    LogbookFixture::SetUp();
     def().Art = lb::laTextGetrennt;
     def().Trennzeichen = ';';
     def().Datei = dir.file("log.txt");
@@ -54,14 +55,9 @@ protected:
     def().FeldKarte1[2] = 4;
     lb::StoreAktLabel();
 
-    shapes::ClearElementKinds();
-    shapekinds::RegisterAllKinds();
-    editor::labelStoreHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::shapesHooks().reset();
+    // What the start-up installs for printing; the kinds are the environment's.
     editor::InstallLabelStoreHooks();
     InstallDruckvorschauHooks();
-    druckvorschauHooks().reset();
     shapes::shapesHooks().DruckerMetrikHook = [] {
       const platform::PrinterMetrics m = platform::pdfPrinterMetrics();
       shapes::DruckerMetrik d;
@@ -73,8 +69,6 @@ protected:
       d.PrintableHeight = m.PrintableHeight;
       return d;
     };
-    platform::Printer().reset();
-    ResetDevModes();
     testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
     modal_ = std::make_unique<platform::ScopedModalHook>([this](QDialog &d) {
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&d))
@@ -122,15 +116,7 @@ protected:
     delete form_;
     form_ = nullptr;
     modal_.reset();
-    druckvorschauHooks().reset();
-    editor::labelStoreHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::shapesHooks().reset();
-    shapes::ClearElementKinds();
-    Druckvorschau = nullptr;
-    platform::Printer().reset();
-    ResetDevModes();
-    LogbookTest::TearDown();
+    LogbookFixture::TearDown();
   }
 
   // The program's printers are these fakes (the first one current); their jobs' log.

@@ -134,7 +134,7 @@ bool inkIn(const QImage &img, QRect box) {
 }
 
 TEST(Linealseite, TicksAndNumbersOnThePdfPrinter) {
-  platform::Printer().reset();
+  quivel::test::OutputEnv env; // the platform's own printers, the print offsets taken back
   std::vector<int> ohne;
   for (int versatz : {0, 3}) {
     SCOPED_TRACE(versatz);

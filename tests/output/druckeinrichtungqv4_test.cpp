@@ -46,18 +46,12 @@ class Druckeinrichtungqv4Test : public FormatTest {
 protected:
   void SetUp() override {
     FormatTest::SetUp();
-    druckeinrichtungHooks().reset();
-    druckeinrichtungqv4Hooks().reset();
-    controls::dialogHooks().reset();
     druckeinrichtungHooks().lesen = [this] { return werte; };
     druckeinrichtungHooks().schreiben = [this](const DruckLaufWerte &w) { werte = w; };
-    platform::Printer().reset();
     platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
         std::vector<platform::FakePrinterBackend::Printer>{{"Laser", a4(300)},
                                                            {"Canon Selphy CP1300", a4(600)}},
         QStringLiteral("Laser")));
-    ResetDevModes();
-    Druck90Grad = false;
 
     // The settings record: own call and the mask editor's colour.
     ASSERT_TRUE(lb::OpenKEVASETP());
@@ -79,16 +73,6 @@ protected:
     e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0);
-  }
-  void TearDown() override {
-    druckeinrichtungHooks().reset();
-    druckeinrichtungqv4Hooks().reset();
-    controls::dialogHooks().reset();
-    platform::Printer().reset();
-    ResetDevModes();
-    Druck90Grad = false;
-    shapes::DruckVersatzH = shapes::DruckVersatzV = 0;
-    FormatTest::TearDown();
   }
 
   // The label's logbook: a dBase file whose column 3 has no name.

@@ -21,10 +21,8 @@ class DruckeinrichtungTest : public FormatTest {
 protected:
   void SetUp() override {
     FormatTest::SetUp();
-    druckeinrichtungHooks().reset();
     druckeinrichtungHooks().lesen = [this] { return werte; };
     druckeinrichtungHooks().schreiben = [this](const DruckLaufWerte &w) { werte = w; };
-    platform::Printer().reset();
     platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
         std::vector<platform::FakePrinterBackend::Printer>{{"Laser", platform::PrinterMetrics()},
                                                            {"Tinte", platform::PrinterMetrics()}},
@@ -37,12 +35,6 @@ protected:
     e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0);
-  }
-  void TearDown() override {
-    druckeinrichtungHooks().reset();
-    platform::Printer().reset();
-    shapes::DruckVersatzH = shapes::DruckVersatzV = 0;
-    FormatTest::TearDown();
   }
   // The label as QVLABELS stores it.
   lb::TLabelRec gespeichert() {

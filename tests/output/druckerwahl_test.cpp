@@ -2,6 +2,7 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/printer.h"
 #include "shapes/printoffset.h"
+#include "support/output_env.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
 
@@ -35,22 +36,14 @@ PrinterMetrics testMetrics() {
 class DruckerwahlTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Printer().reset();
     PrinterMetrics selphy = testMetrics();
     selphy.LogPixelsX = selphy.LogPixelsY = 300;
     platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
         std::vector<platform::FakePrinterBackend::Printer>{{"HP LaserJet 4", testMetrics()},
                                                            {"Canon Selphy CP1300", selphy}},
         QStringLiteral("HP LaserJet 4")));
-    ResetDevModes();
-    druckerwahlHooks().reset();
   }
-  void TearDown() override {
-    platform::Printer().reset();
-    ResetDevModes();
-    druckerwahlHooks().reset();
-    shapes::DruckVersatzH = shapes::DruckVersatzV = 0;
-  }
+  quivel::test::OutputEnv env_;
 };
 
 TEST_F(DruckerwahlTest, SelectLabelDruckerChoosesAndSetsTheDeviceMode) {

@@ -236,7 +236,6 @@ TEST_F(DruckTest, MainWindowValuesRangeServerCellAndProgress) {
   EXPECT_TRUE(label.isHidden());
   EXPECT_TRUE(label.text().isEmpty());
   EXPECT_FALSE(hinweis.isHidden());
-  controls::mainWindowParts().reset();
 }
 
 TEST_F(DruckTest, ADamagedDesignIsReportedOnceAndNotPrinted) {

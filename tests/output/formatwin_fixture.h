@@ -21,6 +21,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
+#include "support/output_env.h"
 #include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
@@ -72,19 +73,12 @@ inline lb::TEtikettenformatRec toRec(const Blatt &b) {
 class FormatTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    rs::ifdGlobals().reset();
-    rs::ifdHooks().exitProgram = [this](int code) { exits.push_back(code); };
+    // The record store's errors join the windows' messages, in the order they come.
     rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
     rs::ifdHooks().isOwnFile = [this](const std::string &fullName) {
       return fullName.rfind(dir.path(), 0) == 0;
     };
-    rs::ProgrammPfad = dir.path() + "/";
-    rs::DatenPfad = dir.path() + "/";
-    rs::GefundenerDatenPfad = dir.path() + "/";
-    rs::TempPfad = dir.path() + "/temp/";
-    ASSERT_TRUE(rs::StartDateiverwaltung());
-    lb::catalogueHooks().reset();
-    controls::mainWindowParts().reset();
+    ASSERT_TRUE(env.start());
     text::LanguageSwitch = 1;
     platform::guiHooks().modal = [this](QDialog &window) { return answer(window); };
     platform::guiHooks().showHelp = [this](int context) { help.push_back(context); };
@@ -95,9 +89,6 @@ protected:
       while (e->F != nullptr)
         lb::CloseDatei(e->F, e->Buf, e->F->BufSize);
     rs::StopDateiverwaltung();
-    rs::ifdGlobals().reset();
-    platform::guiHooks().reset();
-    text::LanguageSwitch = 1;
     EXPECT_TRUE(exits.empty());
   }
 
@@ -182,8 +173,10 @@ protected:
     return names;
   }
 
-  test::TempDir dir;
-  std::vector<int> exits;
+  quivel::test::OutputEnv env;
+  // The environment's temporary directory (path() and file(name)).
+  const quivel::test::OutputEnv &dir = env;
+  std::vector<int> &exits = env.exits;
   std::vector<std::string> messages;  // every message and question text
   std::vector<std::string> questions; // the questions only
   std::deque<bool> answers;           // answers to the next questions (yes when empty)

@@ -75,7 +75,6 @@ protected:
     ASSERT_TRUE(lb::OpenQVLABELS());
   }
   void TearDown() override {
-    controls::dialogHooks().reset();
     SaveDialog1().FileName.clear();
     OpenDialog1().FileName.clear();
     FormatTest::TearDown();

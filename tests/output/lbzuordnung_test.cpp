@@ -84,11 +84,6 @@ protected:
       return 1;
     };
   }
-  void TearDown() override {
-    auswahlLabelHooks().reset();
-    shapes::ClearElementKinds();
-    FormatTest::TearDown();
-  }
 
   // The label "QSL/Karte" with the logbook, opened in the list manager.
   std::unique_ptr<TAuswahlLabel> open(const Logbuch &alt) {

@@ -374,8 +374,10 @@ TEST_F(SheetKindsTest, CoilBoxPropertiesAndRecord) {
   EXPECT_FALSE(editor_->ewinkel->isEnabled());
   s->ShowEigenschaften();
   s->AndereRichtung();
+  s->ApplyEigenschaften();
   EXPECT_EQ(s->VertWinkel, 225);
   s->AndereRichtung();
+  s->ApplyEigenschaften();
   EXPECT_EQ(s->VertWinkel, 45);
 
   // The record: three doubles, version 15, then the base with the box; read back it draws

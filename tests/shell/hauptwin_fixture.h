@@ -28,36 +28,10 @@
 
 namespace quivel::shell::testing {
 
-class HauptWinTest : public ShellTest {
+class HauptWinTest : public ProgramHomeTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    home = tmp.path() + "/home";
-    std::filesystem::create_directories(home + "/Documents");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
-    controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
-                                              std::string &) { return false; };
-
-    std::string fehler;
-    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
-    rs::ifdGlobals().reset();
-    SeedVerzeichnis = tmp.path() + "/seed/";
-
-    // A clock that moves only when the program sleeps.
-    platform::hooks().now = [this] {
-      platform::LocalDateTime t{2024, 5, 1, 12, 0, 0, 0};
-      t.second = static_cast<int>(clockMs / 1000);
-      t.millisecond = static_cast<int>(clockMs % 1000);
-      return t;
-    };
-    platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
-
-    InstallProgrammHooks();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
+    ProgramHomeTest::SetUp();
     hauptWinHooks().step = [this](const std::string &s) {
       steps.push_back(s);
       if (onStep)
@@ -67,15 +41,8 @@ protected:
 
   void TearDown() override {
     window.reset();
-    delete StartFensterqv4;
-    StartFensterqv4 = nullptr;
-    hauptWinHooks().reset();
-    controls::dialogHooks().reset();
-    lb::ResetDatenverzeichnisCaches();
-    ShellTest::TearDown();
+    ProgramHomeTest::TearDown();
   }
-
-  std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
 
   void start() {
     lb::ResetDatenverzeichnisCaches();
@@ -83,8 +50,6 @@ protected:
     window = std::make_unique<THauptWin>();
   }
 
-  std::string home;
-  int64_t clockMs = 0;
   std::unique_ptr<THauptWin> window;
   std::vector<std::string> steps;
   std::function<void(const std::string &)> onStep;

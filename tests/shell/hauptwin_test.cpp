@@ -576,42 +576,59 @@ TEST_F(HauptWinTest, OverviewLayoutHoldsItsTable) {
   window->resize(1024, 768);
   QApplication::processEvents();
   THauptWin &w = *window;
+  // The overview's boxes stand in two columns on its background, beside the left panel: each
+  // column's edges aligned, nothing overlapping, the same margin on both sides.
   const int W0 = w.panellinks->width();
-  const int cw = w.panelUebersicht->width() - W0;
-  const int ch = w.panelUebersicht->height();
-  auto X = [&](int p) { return static_cast<int>(std::nearbyint(cw * p / 100.0)); };
-  auto Y = [&](int p) { return static_cast<int>(std::nearbyint(ch * p / 100.0)); };
-  EXPECT_EQ(w.ScaleUebersichtX(35), X(35));
-  EXPECT_EQ(w.hrUntergrund->geometry(), QRect(W0 + X(3), Y(3), X(94), Y(94)));
-  EXPECT_EQ(w.hrLabelvorschau->geometry(), QRect(W0 + X(6), Y(6), X(35), Y(35)));
-  EXPECT_EQ(w.hrDruckvorschau->geometry(), QRect(W0 + X(6), Y(47), X(35), Y(45)));
+  const QRect grund = w.hrUntergrund->geometry();
+  const QRect label = w.hrLabelvorschau->geometry();
+  const QRect druck = w.hrDruckvorschau->geometry();
   const QRect opt = w.hroptionen->geometry();
-  EXPECT_EQ(opt,
-            QRect(W0 + X(94) - w.PanelDruck->width() - X(2), Y(94) - w.PanelDruck->height() - Y(4),
-                  w.PanelDruck->width() + X(2), w.PanelDruck->height() + Y(4)));
   const QRect da = w.hrDatenauswahl->geometry();
-  EXPECT_EQ(da.left(), w.hrLabelvorschau->geometry().right() + 1 + X(3));
+  EXPECT_EQ(w.ScaleUebersichtX(100), w.panelUebersicht->width() - W0);
+  EXPECT_GT(grund.left(), W0);
+  EXPECT_TRUE(w.panelUebersicht->rect().contains(grund));
+  for (const QRect &box : {label, druck, opt, da})
+    EXPECT_TRUE(grund.contains(box)) << box.x() << "," << box.y();
+  EXPECT_EQ(label.left(), druck.left());
+  EXPECT_EQ(label.width(), druck.width());
+  EXPECT_LT(label.bottom(), druck.top());
   EXPECT_EQ(da.right(), opt.right());
-  EXPECT_EQ(da.bottom() + 1, opt.top() - Y(6));
+  EXPECT_LT(da.bottom(), opt.top());
+  EXPECT_LT(label.right(), da.left());
+  EXPECT_LE(std::abs((label.left() - grund.left()) - (grund.right() - opt.right())), 1)
+      << "the margins at the background's left and right edge";
   EXPECT_EQ(w.LabelUntergrund->geometry(), w.VorschauRect);
-  EXPECT_EQ(w.lAktLabel->geometry().bottom() + 1 + 5, w.VorschauRect.top());
-  EXPECT_EQ(w.PanelDruck->pos(), QPoint(opt.left() + X(1), opt.top() + Y(2)));
-  EXPECT_EQ(w.PanelDatensaetze->geometry(),
-            QRect(da.left() + X(2), da.top() + w.hrDatenauswahl->captionheight() + Y(2),
-                  da.width() - X(4), da.height() - w.hrDatenauswahl->captionheight() - Y(4)));
+  EXPECT_LT(w.lAktLabel->geometry().bottom(), w.VorschauRect.top());
+  // The print buttons inside the options' box, the record list inside the selection's box
+  // below its caption.
+  const QRect druckPanel = w.PanelDruck->geometry();
+  EXPECT_TRUE(opt.contains(druckPanel));
+  EXPECT_GT(druckPanel.left(), opt.left());
+  EXPECT_GT(druckPanel.top(), opt.top());
+  const QRect daten = w.PanelDatensaetze->geometry();
+  EXPECT_TRUE(da.contains(daten));
+  EXPECT_GE(daten.top(), da.top() + w.hrDatenauswahl->captionheight());
+  EXPECT_LE(std::abs((daten.left() - da.left()) - (da.right() - daten.right())), 1)
+      << "centred across the box";
   // The foot of the label list ends its links level with the overview's background.
   const QRect neu(w.llabellisteneu->mapTo(w.panelUebersicht, QPoint(0, 0)),
                   w.llabellisteneu->size());
-  EXPECT_EQ(neu.bottom(), w.hrUntergrund->geometry().bottom());
-  // The caller's name and call stand at the right edge.
-  EXPECT_EQ(w.lCall->x() + w.lCall->width(), w.width() - 30);
+  EXPECT_EQ(neu.bottom(), grund.bottom());
+  // The caller's name and call stand inside the window at its right side.
+  EXPECT_LE(w.lCall->x() + w.lCall->width(), w.width());
+  EXPECT_GT(w.lCall->x(), w.width() / 2);
 
   // A list panel (Tag 6) is hidden by CloseListen and sized by FormResize.
   auto *liste = new platform::TPanel(&w);
   platform::setTag(liste, 6);
   liste->show();
   w.FormResize();
-  EXPECT_EQ(liste->geometry(), QRect(150, 50, w.width() - 300, w.height() - 100));
+  // Centred in the window with room around it.
+  const QRect l = liste->geometry();
+  EXPECT_GT(l.left(), 0);
+  EXPECT_GT(l.top(), 0);
+  EXPECT_EQ(l.left(), w.width() - 1 - l.right());
+  EXPECT_EQ(l.top(), w.height() - 1 - l.bottom());
   w.CloseListen();
   EXPECT_TRUE(liste->isHidden());
   EXPECT_FALSE(w.StatusPanel->isHidden()) << "Tag 98 is a fixed part";

@@ -184,32 +184,10 @@ TEST(EigeneDatenHilfeTest, TheWindowsOfTheOwnDataFilesHaveTheirPages) {
 
 // ---- The main window ----------------------------------------------------------------------------
 
-class ServerModeTest : public ShellTest {
+class ServerModeTest : public ProgramHomeTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    home = tmp.path() + "/home";
-    fs::create_directories(home + "/Documents");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
-    controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
-                                              std::string &) { return false; };
-    std::string fehler;
-    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
-    rs::ifdGlobals().reset();
-    SeedVerzeichnis = tmp.path() + "/seed/";
-    platform::hooks().now = [this] {
-      platform::LocalDateTime t{2024, 5, 1, 12, 0, 0, 0};
-      t.second = static_cast<int>(clockMs / 1000);
-      t.millisecond = static_cast<int>(clockMs % 1000);
-      return t;
-    };
-    platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
-    InstallProgrammHooks();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
+    ProgramHomeTest::SetUp();
     serverHooks().meldung = [this](const std::string &t) { gemeldet.push_back(t); };
     controls::browMessageHooks().askJaNein = [this](const std::string &, const std::string &,
                                                     const std::string &t) {
@@ -240,17 +218,12 @@ protected:
 
   void TearDown() override {
     window.reset();
-    delete StartFensterqv4;
-    StartFensterqv4 = nullptr;
-    hauptWinHooks().reset();
     serverHooks().reset();
     import::eingformHooks().reset();
     import::eigeneDatenHooks().reset();
     output::druckvorschauHooks().reset();
-    controls::dialogHooks().reset();
     controls::browMessageHooks().reset();
-    lb::ResetDatenverzeichnisCaches();
-    ShellTest::TearDown();
+    ProgramHomeTest::TearDown();
   }
 
   // A form "Adressen" with the fields Call and Datum, designed through the designer.
@@ -294,8 +267,6 @@ protected:
       window->IconTimerTimer();
   }
 
-  std::string home;
-  int64_t clockMs = 0;
   std::unique_ptr<THauptWin> window;
   std::vector<DruckLaufEinstellungen> laeufe;
   std::vector<std::vector<std::string>> listen;

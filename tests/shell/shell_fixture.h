@@ -2,19 +2,25 @@
 
 // A started record store in a temporary data directory, a fake printer list, a modal hook that
 // answers every window with its first result and counts them, and the shell's program-wide
-// values back at their start values.
+// values back at their start values; and the program on a fresh home (ProgramHomeTest).
 
+#include "controls/dialoghelpers.h"
 #include "controls/lookhelpers.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/records.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/hooks.h"
+#include "program_home.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
+#include "shell/hauptprogramm.h"
+#include "shell/hauptwin.h"
+#include "shell/seed.h"
 #include "shell/setup.h"
+#include "shell/startfenster.h"
 #include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
@@ -31,13 +37,6 @@ namespace quivel::shell::testing {
 
 namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
-
-// The data/ folder of the source tree.
-inline std::string SourceDataDir() {
-  std::string root = QUIVEL_FIXTURES; // <source>/tests/fixtures, which need not exist
-  root = root.substr(0, root.rfind("/tests/fixtures"));
-  return root + "/data";
-}
 
 // The fake printers: a list and a selected index.
 struct FakePrinters {
@@ -147,6 +146,54 @@ protected:
   std::vector<int> exitCodes;
   std::vector<std::string> messages;
   std::vector<std::string> modalWindows;
+};
+
+// The program on a fresh home, as the main window starts it: HOME and the XDG folders in the
+// temporary directory, the documents folder there and no other folder chosen, the seed of the
+// data directory written into "seed/", the program's hooks installed and the record store's
+// end of the program and its errors recorded. With testClock (the default) the clock moves
+// only when the program sleeps, so that waits like the start window's take no time. A derived
+// fixture closes its main window before TearDown.
+class ProgramHomeTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    home = MakeHome(tmp.path());
+    controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
+    controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
+                                              std::string &) { return false; };
+    std::string fehler;
+    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
+    rs::ifdGlobals().reset();
+    SeedVerzeichnis = tmp.path() + "/seed/";
+    if (testClock) {
+      platform::hooks().now = [this] {
+        platform::LocalDateTime t{2024, 5, 1, 12, 0, 0, 0};
+        t.second = static_cast<int>(clockMs / 1000);
+        t.millisecond = static_cast<int>(clockMs % 1000);
+        return t;
+      };
+      platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
+    }
+    InstallProgrammHooks();
+    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
+    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
+  }
+
+  void TearDown() override {
+    delete StartFensterqv4;
+    StartFensterqv4 = nullptr;
+    hauptWinHooks().reset();
+    controls::dialogHooks().reset();
+    lb::ResetDatenverzeichnisCaches();
+    ShellTest::TearDown();
+  }
+
+  std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
+
+  std::string home;
+  bool testClock = true;
+  int64_t clockMs = 0;
 };
 
 } // namespace quivel::shell::testing

@@ -36,6 +36,7 @@
 #include "platform/gui/qtext.h"
 #include "platform/gui/stretchbitmap.h"
 #include "platform/hooks.h"
+#include "program_home.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "shapekinds/qxplatzhalter.h"
@@ -72,13 +73,6 @@
 #include <vector>
 
 namespace quivel::shell::testing {
-
-// The data/ folder of the source tree.
-inline std::string SourceTreeData() {
-  std::string root = QUIVEL_FIXTURES; // <source>/tests/fixtures, which need not exist
-  root = root.substr(0, root.rfind("/tests/fixtures"));
-  return root + "/data";
-}
 
 // Every required service of the hook structs that both programs share which is still empty, as
 // "<struct>: slot <position> <type>".
@@ -139,14 +133,10 @@ inline std::vector<std::string> MissingSharedServices() {
 class StartedProgram : public ::testing::Test {
 protected:
   void SetUp() override {
-    home = tmp.path() + "/home";
-    std::filesystem::create_directories(home + "/Documents");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    home = MakeHome(tmp.path());
     programDir = tmp.path() + "/bin";
     std::string fehler;
-    ASSERT_TRUE(SchreibeSeed(SourceTreeData(), programDir + "/seed", fehler)) << fehler;
+    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), programDir + "/seed", fehler)) << fehler;
     // The seed is written by its own tool at build time: the program starts with none of the
     // paths the writer left behind.
     recordstore::ifdGlobals().reset();

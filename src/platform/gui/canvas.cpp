@@ -4,12 +4,14 @@
 
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRegion>
 #include <QScreen>
 
@@ -274,6 +276,11 @@ struct FontEntry {
   // Extents measured in this font: the same strings (and their beginnings, for text placed
   // character by character) are measured on every label.
   QHash<QString, QSize> extents;
+  // The widths of the beginnings of the lines drawn character by character.
+  QHash<QString, std::vector<int>> prefixes;
+  // The font's own glyphs, for drawing a line as one run (looked up once).
+  QRawFont roh;
+  bool rohGeprueft = false;
 };
 
 // Text is drawn and measured character by character, so the same few fonts are asked for over
@@ -298,7 +305,21 @@ FontEntry &fontFor(const LOGFONT &logFont, const QPaintDevice *device) {
   e.font = qFontFromLogFont(logFont, device);
   e.metrics = QFontMetrics(e.font, device);
   e.extents.clear();
+  e.prefixes.clear();
+  e.roh = QRawFont();
+  e.rohGeprueft = false;
   return e;
+}
+
+// The extent of a text in the entry's font, measured once per string.
+QSize extentIn(FontEntry &entry, const QString &text) {
+  if (auto it = entry.extents.constFind(text); it != entry.extents.constEnd())
+    return *it;
+  if (entry.extents.size() >= 4096)
+    entry.extents.clear();
+  const QFontMetrics &metrics = entry.metrics;
+  return *entry.extents.insert(
+      text, QSize(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()));
 }
 
 } // namespace
@@ -613,6 +634,26 @@ void TCanvas::TextOut(int x, int y, const QString &text) {
   painter_->restore();
 }
 
+namespace {
+
+// The glyphs of single-character pieces as drawText picks them from the font itself: empty when
+// a piece is not one character the font has (drawText would take it from a fallback font).
+QList<quint32> eigeneGlyphen(const QRawFont &font, const std::vector<QString> &pieces) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(pieces.size()));
+  for (const QString &piece : pieces) {
+    if (piece.size() != 1 || piece.front().isSurrogate())
+      return {};
+    text += piece;
+  }
+  QList<quint32> glyphs = font.glyphIndexesForString(text);
+  if (glyphs.size() != text.size() || glyphs.contains(0u))
+    return {};
+  return glyphs;
+}
+
+} // namespace
+
 void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
                  const std::vector<QString> &pieces) {
   QPainter *painter_ = canvas.painter();
@@ -620,7 +661,7 @@ void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
     return;
   const TFont &Font = canvas.Font;
   const TBrush &Brush = canvas.Brush;
-  const FontEntry &entry = fontFor(Font.logFont(), painter_->device());
+  FontEntry &entry = fontFor(Font.logFont(), painter_->device());
   const QFontMetrics &metrics = entry.metrics;
   const int escapement = Font.Escapement();
   const bool fill = Brush.Style() == bsSolid;
@@ -631,6 +672,27 @@ void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
   painter_->setFont(entry.font);
   painter_->setPen(toQColor(Font.Color()));
   const QTransform base = painter_->transform();
+
+  // A PDF page takes a glyph as it stands: the characters the font has go without laying each
+  // out as a text of its own, and the page holds the same text objects.
+  QList<quint32> glyphen;
+  const QFont &gemalt = painter_->font();
+  const QPaintEngine *engine = painter_->paintEngine();
+  if (engine != nullptr && engine->type() == QPaintEngine::Pdf && !gemalt.underline() &&
+      !gemalt.strikeOut() && !gemalt.overline()) {
+    if (!entry.rohGeprueft) {
+      entry.roh = QRawFont::fromFont(gemalt);
+      entry.rohGeprueft = true;
+    }
+    if (entry.roh.isValid())
+      glyphen = eigeneGlyphen(entry.roh, pieces);
+  }
+  QGlyphRun lauf;
+  if (!glyphen.isEmpty()) {
+    lauf.setRawFont(entry.roh);
+    lauf.setPositions({QPointF(0, metrics.ascent())});
+  }
+
   for (std::size_t i = 0; i < pieces.size() && i < at.size(); ++i) {
     const QString &text = pieces[i];
     if (text.isEmpty())
@@ -640,10 +702,13 @@ void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
     if (escapement != 0)
       painter_->rotate(-escapement / 10.0);
     if (fill)
-      painter_->fillRect(
-          QRect(0, 0, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()),
-          fillColor);
-    painter_->drawText(0, metrics.ascent(), text);
+      painter_->fillRect(QRect(QPoint(0, 0), extentIn(entry, text)), fillColor);
+    if (glyphen.isEmpty()) {
+      painter_->drawText(0, metrics.ascent(), text);
+    } else {
+      lauf.setGlyphIndexes({glyphen[static_cast<qsizetype>(i)]});
+      painter_->drawGlyphRun(QPointF(0, 0), lauf);
+    }
   }
   painter_->restore();
 }
@@ -657,14 +722,20 @@ int TCanvas::TextHeight(const QString &text) const {
 }
 
 QSize TCanvas::TextExtent(const QString &text) const {
+  return extentIn(fontFor(Font.logFont(), metricsDevice()), text);
+}
+
+std::vector<int> TCanvas::PrefixWidths(const QString &text) const {
   FontEntry &entry = fontFor(Font.logFont(), metricsDevice());
-  if (auto it = entry.extents.constFind(text); it != entry.extents.constEnd())
+  if (auto it = entry.prefixes.constFind(text); it != entry.prefixes.constEnd())
     return *it;
-  if (entry.extents.size() >= 4096)
-    entry.extents.clear();
-  const QFontMetrics &metrics = entry.metrics;
-  return *entry.extents.insert(
-      text, QSize(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()));
+  if (entry.prefixes.size() >= 1024)
+    entry.prefixes.clear();
+  std::vector<int> widths;
+  widths.reserve(static_cast<std::size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i)
+    widths.push_back(extentIn(entry, text.left(i)).width());
+  return *entry.prefixes.insert(text, std::move(widths));
 }
 
 TColor TCanvas::Pixel(int x, int y) const {

@@ -201,6 +201,9 @@ public:
   int TextWidth(const QString &text) const;
   int TextHeight(const QString &text) const;
   QSize TextExtent(const QString &text) const;
+  // TextWidth of each beginning of the text, from the empty one to all but the last character:
+  // where text placed character by character puts each character.
+  std::vector<int> PrefixWidths(const QString &text) const;
 
   // The colour of a pixel of a picture canvas; 0xFFFFFFFF (CLR_INVALID) elsewhere.
   TColor Pixel(int x, int y) const;

@@ -35,6 +35,28 @@ enum TCursor : int {
   crSizeAll = -22,
 };
 
+// The sizing cursor of a box's grip by the grip's number: 1 and 3 the top-left and
+// bottom-right corners, 2 and 4 the other two corners, 5 and 7 the top and bottom edges, 6 and
+// 8 the sides. Any other number gets other.
+inline TCursor GripCursor(int nr, TCursor other) {
+  switch (nr) {
+  case 1:
+  case 3:
+    return crSizeNWSE;
+  case 2:
+  case 4:
+    return crSizeNESW;
+  case 5:
+  case 7:
+    return crSizeNS;
+  case 6:
+  case 8:
+    return crSizeWE;
+  default:
+    return other;
+  }
+}
+
 // The program's own cursors, numbered as registered at program start.
 inline constexpr int ProgramCursorCount = 15;
 

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <malloc.h>
+
 #include <cmath>
 
 namespace quivel::platform {
@@ -113,12 +115,30 @@ PrinterMetrics pdfPrinterMetrics(TPrinterOrientation orientation) {
   return metricsOfLayout(layout, 300, 300);
 }
 
+namespace {
+
+// The PDF engine compresses each finished page through two buffers of ten megabytes. With the
+// allocator's own thresholds these are handed back to the system after every page and taken
+// anew, each page paying for fresh memory; kept in the heap, they are reused.
+void PufferBehalten() {
+  static const bool einmal = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+  }();
+  (void)einmal;
+}
+
+} // namespace
+
 // ---- PrintTarget -----------------------------------------------------------------------
 
 PrintTarget::~PrintTarget() = default;
 
 QPrinterTarget::QPrinterTarget(std::unique_ptr<QPrinter> printer, bool pdf)
-    : printer_(std::move(printer)), pdf_(pdf) {}
+    : printer_(std::move(printer)), pdf_(pdf) {
+  PufferBehalten();
+}
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::forPrinter(const QString &printerName) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
