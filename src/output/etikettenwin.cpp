@@ -668,22 +668,9 @@ void TEtikettenWin::btnUebernahmejq3Click() {
 }
 
 void TEtikettenWin::btnLoeschenjq3Click() {
-  // Only the own format that is selected.
-  QTreeWidgetItem *node = eMarken->Selected();
-  if (!IsEigeneNode(node))
+  // Only the own format that is selected, deleted, noting the format that follows it.
+  if (!LoescheEigenesFormat(lb::Dateien.KEVA1EE1, sheetText, savedName_))
     return;
-  // Deleted, noting the format that follows it.
-  savedName_.clear();
-  lb::DateiEintrag &e = lb::Dateien.KEVA1EE1;
-  e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, TFormatTree::NodeText(node)));
-  if (rs::IfdErrorClass == 0) {
-    e.F->DeleteRecord(3);
-    if (rs::IfdErrorClass == 0) {
-      lb::TEtikettenformatRec rec;
-      std::memcpy(&rec, e.Buf, sizeof rec);
-      savedName_ = rec.Name.str();
-    }
-  }
   // The tree again, on the following format.
   FillMarken();
   SelectEigeneNode(savedName_);

@@ -223,6 +223,23 @@ bool TFormatWin::IsEigeneNode(const QTreeWidgetItem *node) const {
          TrimBlanks(TFormatTree::NodeText(node->parent())) == EigeneMarke;
 }
 
+bool TFormatWin::LoescheEigenesFormat(const logbook::DateiEintrag &eigene, const RecordText &text,
+                                      std::string &folgendes) {
+  QTreeWidgetItem *node = tree_->Selected();
+  if (!IsEigeneNode(node))
+    return false;
+  folgendes.clear();
+  eigene.F->SearchRecord(1, FormatSchluessel(EigeneMarke, TFormatTree::NodeText(node)));
+  if (rs::IfdErrorClass == 0) {
+    eigene.F->DeleteRecord(3);
+    if (rs::IfdErrorClass == 0) {
+      std::string marke;
+      text(eigene.Buf, marke, folgendes);
+    }
+  }
+  return true;
+}
+
 void TFormatWin::MitDeaktiviertenKnoepfen(const std::function<void()> &message) {
   controls::DisableButtons(this);
   if (buttonPanel_ != nullptr)

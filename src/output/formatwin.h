@@ -154,6 +154,11 @@ protected:
 
   // The node is a format under "Eigene".
   bool IsEigeneNode(const QTreeWidgetItem *node) const;
+  // "Löschen": the own format selected in the tree is deleted from `eigene`; `folgendes`
+  // receives the name of the own format after it (empty when none). False, and nothing
+  // deleted, when the selected node is no own format.
+  bool LoescheEigenesFormat(const logbook::DateiEintrag &eigene, const RecordText &text,
+                            std::string &folgendes);
 
   // Runs a message window with the window's buttons deactivated meanwhile.
   void MitDeaktiviertenKnoepfen(const std::function<void()> &message);

@@ -387,21 +387,9 @@ void TKartenWin::btnUebernahmejq3Click() {
 }
 
 void TKartenWin::btnLoeschenjq3Click() {
-  // Only the own card format the user selected is deleted.
-  QTreeWidgetItem *node = Marken->Selected();
-  if (!IsEigeneNode(node))
+  // Only the own card format the user selected is deleted; the one after it is shown.
+  if (!LoescheEigenesFormat(lb::Dateien.KEVA1EE2, cardText, reselectName_))
     return;
-  reselectName_.clear();
-  lb::DateiEintrag &e = lb::Dateien.KEVA1EE2;
-  e.F->SearchRecord(1, FormatSchluessel(EigeneMarke, TFormatTree::NodeText(node)));
-  if (rs::IfdErrorClass == 0) {
-    e.F->DeleteRecord(3);
-    if (rs::IfdErrorClass == 0) {
-      lb::TKartenformatRec rec;
-      std::memcpy(&rec, e.Buf, sizeof rec);
-      reselectName_ = rec.Name.str();
-    }
-  }
   FillMarken();
   SelectEigeneNode(reselectName_);
   LeereFelder();
