@@ -276,21 +276,7 @@ void TEtikettenWin::FormDestroy() {
 }
 
 void TEtikettenWin::PrepareForMode(bool manage) {
-  if (manage) {
-    Label2->hide();
-    Label3->hide();
-    Label4->hide();
-    btnabbruchjq3->setText(FormatText("Schließen"));
-    btnabbruchjq4->setCaption(FormatText("&Schließen"));
-    btnendejq3->hide();
-    btnendejq4->hide();
-  } else {
-    btnLoeschenjq3->hide();
-    btnLoeschenjq4->hide();
-    btnNeujq3->hide();
-    btnNeujq4->hide();
-    btnUebernahmejq4->hide();
-  }
+  KnoepfeFuerModus(manage, {Label2, Label3, Label4}, false);
 }
 
 // ---- the format tree -------------------------------------------------------------------------

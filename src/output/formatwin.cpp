@@ -403,6 +403,26 @@ void TFormatWin::ZeigeKnoepfeUndPlatziere() {
   PlaceAndColour();
 }
 
+void TFormatWin::KnoepfeFuerModus(bool manage, std::initializer_list<QWidget *> hinweis,
+                                  bool alteUebernahme) {
+  if (manage) {
+    for (QWidget *w : hinweis)
+      w->hide();
+    btnabbruchjq3->setText(FormatText("Schließen"));
+    btnabbruchjq4->setCaption(FormatText("&Schließen"));
+    btnendejq3->hide();
+    btnendejq4->hide();
+  } else {
+    btnLoeschenjq3->hide();
+    btnLoeschenjq4->hide();
+    btnNeujq3->hide();
+    btnNeujq4->hide();
+    if (alteUebernahme)
+      btnUebernahmejq3->hide();
+    btnUebernahmejq4->hide();
+  }
+}
+
 void TFormatWin::PlaceAndColour() {
   controls::PlaceOverMainWindow(this);
   setColor(controls::FensterFarbeNeu);

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class QPushButton;
@@ -194,6 +195,10 @@ protected:
   // panel shows; under the newer look its field buttons take the older ones' place and the
   // window's face is Arial of 12 pixels. Then the window is ready, placed and coloured.
   void ZeigeKnoepfeUndPlatziere();
+  // The buttons of a mode. Manage mode: the hint lines go, cancel reads "Schließen" and take
+  // goes. Choose mode: new, delete and store go (the older look's store button only when
+  // `alteUebernahme`).
+  void KnoepfeFuerModus(bool manage, std::initializer_list<QWidget *> hinweis, bool alteUebernahme);
 
   // Places the window over the main window and gives it the program-wide window colour.
   void PlaceAndColour();
