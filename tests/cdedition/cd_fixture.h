@@ -2,8 +2,8 @@
 
 // The CD edition's main window on a fresh home: a first start makes the data directory from
 // the seed; a test then fills the label file and the own sheet formats and starts the window
-// again. The edition switch is on for the whole test. Message windows are answered by a
-// queue of answers (yes when empty) and their texts recorded.
+// again. The edition switch is on for the whole test. Message windows are answered by a queue
+// of answers (yes when empty) and their texts recorded.
 
 #include "../shell/shell_fixture.h"
 #include "cdedition/befehlcd.h"
@@ -27,6 +27,7 @@
 #include "shell/hauptwin.h"
 #include "shell/seed.h"
 #include "shell/startfenster.h"
+#include "support/cd_env.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -57,14 +58,15 @@ inline std::string EigenesFormat(const std::string &name) {
   return text::PadStr("Eigene", 10) + text::PadStr(name, 20);
 }
 
-class CDTest : public shell::testing::ProgramHomeTest {
+// The environment keeps the edition switch on for the whole test and takes back what the CD
+// edition's start-up installed.
+class CDTest : public shell::testing::ProgramHomeFixture<test::CdEnv> {
 protected:
   // The CD edition's tests run on the real clock.
   CDTest() { testClock = false; }
 
   void SetUp() override {
-    controls::SetCDEdition(true);
-    ProgramHomeTest::SetUp();
+    ProgramHomeFixture::SetUp();
     InstallCDHooks();
     shell::hauptWinHooks().runWindow = [this](const std::string &w) { windows.push_back(w); };
     cdPanelHooks().ChooseEtikettenformatCD = [this](std::string &sheet, int) {
@@ -94,16 +96,7 @@ protected:
 
   void TearDown() override {
     window.reset();
-    shell::hauptWinBefehlHooks().reset();
-    editor::befehlHooks().reset();
-    cdPanelHooks().reset();
-    // What InstallCDHooks put in place for the CD drawing, sheet window and editor.
-    output::ChooseEtikettenformatErsatz = nullptr;
-    shapes::labelHooks().BuildLabelVorschau = nullptr;
-    editor::editorHooks().CDUmriss = nullptr;
-    editor::editorHooks().CDFensterAufbau = nullptr;
-    ProgramHomeTest::TearDown();
-    controls::SetCDEdition(false);
+    ProgramHomeFixture::TearDown();
   }
 
   void start() {

@@ -153,8 +153,6 @@ TEST_F(CDTest, DispatcherLeavesOutSelectionReadingAndPlaceholders) {
   // quivel's own dispatcher still serves them.
   shell::ExecuteBefehl(editor::bfPlatzhalter);
   EXPECT_EQ(calls.back(), "editor 681");
-  shell::logbuchEinlesenHooks().reset();
-  shell::qsoAuswahlHooks().reset();
 }
 
 TEST_F(CDTest, CloseRunsNoBackupAndAllowsTheClose) {

@@ -5,23 +5,16 @@
 #include "cdedition/hauptprogrammcd.h"
 #include "cdedition/hauptwincd.h"
 #include "controls/edition.h"
+#include "support/cd_env.h"
 
 #include <gtest/gtest.h>
 
 namespace quivel::cdedition::testing {
 namespace {
 
-class StartedQuivelCD : public shell::testing::StartedProgram {
+// The edition switch is on before anything else, as the edition's main() sets it.
+class StartedQuivelCD : public shell::testing::StartedProgramFixture<test::CdEnv> {
 protected:
-  void SetUp() override {
-    // main() sets the edition switch before anything else.
-    controls::SetCDEdition(true);
-    StartedProgram::SetUp();
-  }
-  void TearDown() override {
-    StartedProgram::TearDown();
-    controls::SetCDEdition(false);
-  }
   void prepareStart() override { PrepareStartCD(programDir); }
   shell::THauptWin *newWindow() override { return new THauptWinCD(); }
 };

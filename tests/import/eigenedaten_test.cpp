@@ -52,13 +52,6 @@ protected:
       return onModal ? onModal(w) : 2;
     };
   }
-  void TearDown() override {
-    platform::guiHooks().reset();
-    eingformHooks().reset();
-    eigeneDatenHooks().reset();
-    ImportTest::TearDown();
-  }
-
   // Designs a new form through the designer: elements placed in order, one below the other.
   int32_t entwirf(const std::string &name, const std::vector<Element> &elemente) {
     TEingabeEditor ed;

@@ -85,22 +85,14 @@ class FremdLogbuchTest : public ImportTest {
 protected:
   void SetUp() override {
     ImportTest::SetUp();
-    readLogbuchHooks().reset();
     // The start-up installs the real assistant; the logbook layer's own test fixture does not.
     readLogbuchHooks().runImportAssistent = RunImportAssistent;
-    controls::dialogHooks().reset();
     controls::dialogHooks().chooseFile = [this](QWidget *, const controls::FileRequest &,
                                                 std::string &chosen) {
       chosen = datei;
       return !datei.empty();
     };
   }
-  void TearDown() override {
-    readLogbuchHooks().reset();
-    controls::dialogHooks().reset();
-    ImportTest::TearDown();
-  }
-
   // Reads the file as mode 11 does (the file dialog), answering every window on the way.
   bool lies(const std::string &path) {
     datei = path;

@@ -1,13 +1,14 @@
 #pragma once
 
-// A started record store with a label (LogbookTest) and the import's hooks recorded: the
-// closing damage message, refusals and the message-queue calls.
+// A started record store with a label (LogbookFixture) in the import's test environment, and
+// the import's hooks recorded: the closing damage message, refusals and the message-queue calls.
 
 #include "import/buildlogbuchdef.h"
 #include "import/importquelle.h"
 #include "logbook/catalogue.h"
 #include "logbook/logbook_fixture.h"
 #include "recordstore/ifd_file.h"
+#include "support/import_env.h"
 
 #include <cstring>
 #include <string>
@@ -33,19 +34,13 @@ inline int32_t slotWert(const FieldMapValues &v, int feld) {
   return v[static_cast<std::size_t>(FieldMapSlotOf(feld) - kFieldMap.data())];
 }
 
-class ImportTest : public logbook::testing::LogbookTest {
+class ImportTest : public logbook::testing::LogbookFixture<quivel::test::ImportEnv> {
 protected:
   void SetUp() override {
-    LogbookTest::SetUp();
-    importHooks().reset();
+    LogbookFixture::SetUp();
     importHooks().processMessages = [this] { ++processed; };
     importHooks().showSchaden = [this](const std::string &t) { schaden.push_back(t); };
     importHooks().showFehler = [this](const std::string &t) { fehler.push_back(t); };
-    labelAssiParts().reset();
-  }
-  void TearDown() override {
-    importHooks().reset();
-    LogbookTest::TearDown();
   }
 
   std::string schreibe(const std::string &name, const std::string &bytes) {

@@ -45,12 +45,10 @@ protected:
     ImportTest::SetUp();
     ASSERT_TRUE(OpenKEVAIH());
     ASSERT_TRUE(OpenKEVAIN());
-    suchHooks().reset();
   }
   void TearDown() override {
     CloseKEVAIN();
     CloseKEVAIH();
-    suchHooks().reset();
     ImportTest::TearDown();
   }
 

@@ -66,8 +66,6 @@ class ReadLogbuchTest : public ImportTest {
 protected:
   void SetUp() override {
     ImportTest::SetUp();
-    readLogbuchHooks().reset();
-    controls::dialogHooks().reset();
     controls::dialogHooks().chooseFile = [this](QWidget *, const controls::FileRequest &,
                                                 std::string &chosen) {
       if (datei.empty())
@@ -81,15 +79,7 @@ protected:
       return !verzeichnis.empty();
     };
     logbook::NotifyLogbuchGelesen = [this] { ++notified; };
-    editor::befehlHooks().reset();
     editor::befehlHooks().executeBefehl = [this](editor::TBefehl b) { befehle.push_back(b); };
-  }
-  void TearDown() override {
-    readLogbuchHooks().reset();
-    controls::dialogHooks().reset();
-    logbook::NotifyLogbuchGelesen = nullptr;
-    editor::befehlHooks().reset();
-    ImportTest::TearDown();
   }
 
   std::string datei, verzeichnis;

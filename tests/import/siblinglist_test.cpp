@@ -35,14 +35,6 @@ protected:
     ASSERT_EQ(::mkdir(exe.c_str(), 0755), 0);
     schreibe("zentrella/ZENTRELLA4.EXE", "MZ");
     lb::ZentrellaVerzeichnis = exe;
-    controls::dialogHooks().reset();
-  }
-  void TearDown() override {
-    lb::ZentrellaVerzeichnis.clear();
-    lb::ZentrellaDatenPfad.clear();
-    lb::ZentrellaEinstellungenPfad.clear();
-    controls::dialogHooks().reset();
-    ImportTest::TearDown();
   }
 
   // The logbook list in the settings directory, one record per (name, file).

@@ -16,6 +16,7 @@
 #include "recordstore/ifd_file.h"
 #include "shell/auswahlqso.h"
 #include "support/captions.h"
+#include "support/shell_env.h"
 #include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
@@ -38,7 +39,8 @@ namespace {
 
 namespace lb = quivel::logbook;
 namespace rs = quivel::recordstore;
-using lb::testing::LogbookTest;
+// The logbook fixture in the shell's test environment, which takes the shell's hooks back.
+using LogbookTest = lb::testing::LogbookFixture<quivel::test::ShellEnv>;
 
 class AuswahlQsoWindowTest : public LogbookTest {
 protected:
@@ -52,7 +54,6 @@ protected:
     column(4, "BAND", 5);
     def().FeldKarte2[5] = 1;
     def().FeldKarte1[0] = 2;
-    auswahlQsoHooks().reset();
     auswahlQsoHooks().askJaNein = [this](const std::string &, const std::string &text, bool) {
       questions.push_back(text);
       return true;
@@ -66,10 +67,6 @@ protected:
              line(std::to_string(10 + i % 18) + ".03.2024;QQ" + std::to_string(i % 9) + "X" +
                   char('A' + i) + ";" + modes[i % 3] + ";20m"));
     lb::CloseLogbuch(2, lb::lsLogbuch);
-  }
-  void TearDown() override {
-    auswahlQsoHooks().reset();
-    LogbookTest::TearDown();
   }
 
   int32_t auswahlAnzahl() { return int32_t{def().AuswahlAnzahl}; }

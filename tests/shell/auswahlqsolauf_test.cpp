@@ -8,6 +8,7 @@
 #include "recordstore/ifd_file.h"
 #include "shell/auswahlqsolauf.h"
 #include "support/captions.h"
+#include "support/shell_env.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ namespace {
 
 namespace lb = quivel::logbook;
 namespace rs = quivel::recordstore;
-using lb::testing::LogbookTest;
+// The logbook fixture in the shell's test environment, which takes the shell's hooks back.
+using LogbookTest = lb::testing::LogbookFixture<quivel::test::ShellEnv>;
 
 // Calls of the generated logbook: QQ1/QQ2 prefixes, a unique suffix per QSO.
 std::string callOf(int i) {
@@ -57,7 +59,6 @@ protected:
     column(4, "MODE", 4);
     def().FeldKarte2[5] = 1; // date
     def().FeldKarte1[0] = 3; // call
-    auswahlQsoHooks().reset();
     auswahlQsoHooks().askJaNein = [this](const std::string &, const std::string &text, bool) {
       questions.push_back(text);
       if (answers.empty())
@@ -72,7 +73,6 @@ protected:
   }
   void TearDown() override {
     lb::CloseQVSELECT();
-    auswahlQsoHooks().reset();
     LogbookTest::TearDown();
   }
 

@@ -10,6 +10,7 @@
 #include "shell/auswahlqso.h"
 #include "shell/auswoptionen.h"
 #include "support/captions.h"
+#include "support/shell_env.h"
 #include "support/temp_dir.h"
 
 #include <QComboBox>
@@ -25,7 +26,8 @@ namespace {
 
 namespace lb = quivel::logbook;
 namespace rs = quivel::recordstore;
-using lb::testing::LogbookTest;
+// The logbook fixture in the shell's test environment, which takes the shell's hooks back.
+using LogbookTest = lb::testing::LogbookFixture<quivel::test::ShellEnv>;
 
 class AuswOptionenTest : public LogbookTest {
 protected:
@@ -41,11 +43,6 @@ protected:
     f->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0);
     lb::CloseKEVASETP();
-    auswOptionenHooks().reset();
-  }
-  void TearDown() override {
-    auswOptionenHooks().reset();
-    LogbookTest::TearDown();
   }
 
   lb::TSetupRec settings() {

@@ -18,7 +18,7 @@
 #include "shell/autobackup.h"
 #include "shell/backupengine.h"
 #include "shell/backuptable.h"
-#include "support/logbook_env.h"
+#include "support/shell_env.h"
 
 #include <QDialog>
 
@@ -57,10 +57,7 @@ protected:
     rs::GefundenerDatenPfad = data;
     rs::TempPfad = data + "temp/";
     ASSERT_TRUE(env.start());
-    backupHooks().reset();
     backupHooks().processMessages = [] {};
-    autobackupEinstellungen().reset();
-    ResetSicherungsGruppen();
     hook = std::make_unique<platform::ScopedModalHook>([this](QDialog &w) {
       auto *m = dynamic_cast<controls::TMessageWindow *>(&w);
       if (m == nullptr)
@@ -85,8 +82,6 @@ protected:
       while (e->F != nullptr)
         lb::CloseDatei(e->F, e->Buf, e->F->BufSize);
     EXPECT_TRUE(exits.empty()) << "a severe record store error ended the program";
-    backupHooks().reset();
-    autobackupEinstellungen().reset();
   }
 
   // ---- Filling --------------------------------------------------------------------------
@@ -288,9 +283,9 @@ protected:
   }
 
   // First: everything below goes before the environment resets the program-wide state.
-  test::LogbookEnv env;
+  test::ShellEnv env;
   // The temporary directory (path() and file(name)).
-  const test::LogbookEnv &dir = env;
+  const test::ShellEnv &dir = env;
   std::string data;
   std::vector<int> &exits = env.exits;
   std::vector<Message> messages;

@@ -61,10 +61,6 @@ protected:
     };
     fill();
   }
-  void TearDown() override {
-    platform::hooks().reset();
-    BackupTest::TearDown();
-  }
   std::unique_ptr<TFormBackup> wizard(int mode) {
     return std::unique_ptr<TFormBackup>(TFormBackup::CreateMode(mode, false));
   }
@@ -525,6 +521,7 @@ TEST_F(BackupWindows, EveryBackupTheWizardWritesIsRestoredFromTheRestoreList) {
     r.reset();
     OpenDatenDateien(closed, false);
 
+    // The replacement above refers to this case's map: the real one for the next case.
     backupHooks().reset();
     backupHooks().processMessages = [] {};
     const auto after = snapshot();

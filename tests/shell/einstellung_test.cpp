@@ -41,11 +41,6 @@ protected:
     record.VersatzH = 3;
     record.MeHGFarbe = 0x00ABCDEF;
   }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    ShellTest::TearDown();
-  }
-
   // Stores the record and loads it, as the program has done before the dialog opens.
   void load() {
     storeSetup(record);

@@ -61,8 +61,8 @@ class LabelListeTest : public HauptWinTest {
 protected:
   void SetUp() override {
     HauptWinTest::SetUp();
-    output::vorschauHooks().reset();
-    output::labelDaumen().clear();
+    // The list's labels have no design: no thumbnails are drawn (a test sets its own renderer).
+    output::vorschauHooks().RenderLabelBitmap = nullptr;
     start();
     ASSERT_FALSE(window->Closed());
     // Questions are answered from a queue (yes when it is empty) and recorded.
@@ -111,11 +111,6 @@ protected:
     e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
-  }
-  void TearDown() override {
-    output::vorschauHooks().reset();
-    output::labelDaumen().clear();
-    HauptWinTest::TearDown();
   }
   QStringList items() const {
     QStringList out;

@@ -243,6 +243,7 @@ TEST_F(HauptWinTest, TheLogbookFileDialogStartsInTheDocumentsAndShowsEveryFile) 
 TEST_F(HauptWinTest, QtsFileDialogSpeaksGerman) {
   if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
     GTEST_SKIP() << "Qt's German translation is not installed";
+  // The real file dialog, not the fixture's stand-ins for the folder choice.
   controls::dialogHooks().reset();
   QStringList texte;
   QTimer::singleShot(0, [&] {
@@ -399,8 +400,11 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   onStep = [this](const std::string &s) {
     if (s != "create: label file")
       return;
+    // A returning user's: the label of the last run current, the own call and name stored.
+    addLabel("QSL", "Standard");
     lb::TSetupRec rec;
     std::memset(static_cast<void *>(&rec), 0, sizeof rec);
+    rec.LetztesLabel = "QSL       Standard";
     rec.Rufzeichen = "DL0QV";
     rec.Name = "Clubstation Quivel";
     storeSetup(rec);
@@ -561,8 +565,6 @@ TEST_F(HauptWinTest, PrintOptionsEditTheRunAndLabelsSelectTheirPrinter) {
   label.PapierFormat = output::DMPAPER_A5;
   hauptWinHooks().selectLabelDrucker(label);
   EXPECT_EQ(output::AktuellerDevMode().PaperSize, output::DMPAPER_A5);
-  output::ResetDevModes();
-  output::druckeinrichtungHooks().reset();
 
   for (int context : {output::HilfeDruckeinrichtung, output::HilfeDruckeinrichtungqv4})
     EXPECT_TRUE(fs::is_regular_file(SourceDataDir() + "/help/" + std::to_string(context) + ".html"))
@@ -977,8 +979,6 @@ TEST_F(LabelListeTest, MenuItemsReachTheirWindows) {
   EXPECT_EQ(questions.size(), 3u);
   EXPECT_EQ(questions.back(), kDatendateiNichtGefunden);
   EXPECT_EQ(gelesen.size(), 1u);
-  logbuchEinlesenHooks().reset();
-  qsoAuswahlHooks().reset();
 }
 
 // A picture of the main window as a new user meets it: a dozen labels of sheets, cards and

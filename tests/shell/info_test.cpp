@@ -7,6 +7,7 @@
 #include "shell/info.h"
 #include "shell/startfenster.h"
 #include "support/captions.h"
+#include "support/shell_env.h"
 #include "support/temp_dir.h"
 
 #include <QDialog>
@@ -32,7 +33,8 @@ protected:
     };
     platform::guiHooks().showHelp = [this](int context) { help.push_back(context); };
   }
-  void TearDown() override { platform::guiHooks().reset(); }
+  // Takes the windows' hooks back after the test.
+  quivel::test::ShellEnv env;
   std::vector<std::string> opened;
   std::vector<int> help;
 };

@@ -18,11 +18,6 @@ protected:
       return true;
     };
   }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    BackupTest::TearDown();
-  }
-
   // An old installation made of the fixture's data files under lower-case names, with
   // pictures; the data directory then changes.
   void oldInstallation() {

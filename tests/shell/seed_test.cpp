@@ -32,16 +32,9 @@ protected:
     seed = tmp.path() + "/seed/";
     std::string fehler;
     ASSERT_TRUE(SchreibeSeed(SourceDataDir(), seed, fehler)) << fehler;
-    rs::ifdGlobals().reset();
-    SetUpHooksAgain();
+    // The seed's writer ran the record store: the shell's set-up once more.
+    ShellTest::SetUp();
     startIn(seed);
-  }
-  void SetUpHooksAgain() {
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
-    rs::ifdHooks().isOwnFile = [this](const std::string &fullName) {
-      return fullName.rfind(tmp.path(), 0) == 0;
-    };
   }
   std::string seed;
 };
@@ -207,7 +200,13 @@ TEST(FormatCsvTest, Lines) {
   EXPECT_FALSE(output::LeseDezimalzahl("-", v));
 }
 
-TEST(HilfeTest, ContextRequestsOpenTheirPageAndNothingElse) {
+// The shell's environment takes the help's and the windows' hooks back after each test.
+class HilfeTest : public ::testing::Test {
+protected:
+  test::ShellEnv env;
+};
+
+TEST_F(HilfeTest, ContextRequestsOpenTheirPageAndNothingElse) {
   HilfeVerzeichnis = SourceDataDir() + "/help/";
   std::vector<std::string> opened;
   hilfeHooks().openUrl = [&](const QUrl &url) {
@@ -239,13 +238,11 @@ TEST(HilfeTest, ContextRequestsOpenTheirPageAndNothingElse) {
   ShowHilfe(HELP_CONTEXT, HilfeInhalt, callHelp);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(HilfeVerzeichnis + "200010001.html"), std::string::npos) << errors[0];
-  hilfeHooks().reset();
-  platform::guiHooks().reset();
 }
 
 // Without a browser xdg-open ends with "no method available" only after it started; the user
 // is told that the page could not be opened and where it lies.
-TEST(HilfeTest, AnOpenerWithoutBrowserIsReportedWithThePage) {
+TEST_F(HilfeTest, AnOpenerWithoutBrowserIsReportedWithThePage) {
   test::TempDir bin;
   const std::string opener = bin.file("xdg-open");
   ASSERT_TRUE(test::writeFileBytes(opener, "#!/bin/sh\necho 'xdg-open: no method available' >&2\n"
@@ -255,7 +252,6 @@ TEST(HilfeTest, AnOpenerWithoutBrowserIsReportedWithThePage) {
   setenv("PATH", (bin.path() + ":" + path).c_str(), 1);
   HilfeVerzeichnis = SourceDataDir() + "/help/";
   std::vector<std::string> errors;
-  hilfeHooks().reset();
   // The error box itself stands in for the user, who reads it.
   hilfeHooks().showFehler = [&](const std::string &t) { errors.push_back(t); };
   bool callHelp = true;
@@ -270,10 +266,9 @@ TEST(HilfeTest, AnOpenerWithoutBrowserIsReportedWithThePage) {
                            "ffnet werden"),
             std::string::npos);
   EXPECT_NE(errors[0].find(HilfeVerzeichnis + "200010001.html"), std::string::npos) << errors[0];
-  hilfeHooks().reset();
 }
 
-TEST(HilfeTest, EveryContextHasItsPage) {
+TEST_F(HilfeTest, EveryContextHasItsPage) {
   for (int32_t context : {HilfeHauptfenster, HilfeInhalt, HilfeEinfuehrung, HilfeBestellungen,
                           HilfeSoftwareService, HilfeInternetService, HilfeEtikettenService,
                           HilfeNeuerungen, HilfeDruck, HilfeListen, HilfeEigeneDatei})

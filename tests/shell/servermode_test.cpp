@@ -218,11 +218,6 @@ protected:
 
   void TearDown() override {
     window.reset();
-    serverHooks().reset();
-    import::eingformHooks().reset();
-    import::eigeneDatenHooks().reset();
-    output::druckvorschauHooks().reset();
-    controls::browMessageHooks().reset();
     ProgramHomeTest::TearDown();
   }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// A started record store in a temporary data directory, a fake printer list, a modal hook that
-// answers every window with its first result and counts them, and the shell's program-wide
-// values back at their start values; and the program on a fresh home (ProgramHomeTest).
+// The shell's test environment (support/shell_env.h) with a record store a test starts in a
+// directory of its choice, a fake printer list and a modal hook that answers every window with
+// its first result and counts them; and the program on a fresh home (ProgramHomeTest).
 
 #include "controls/dialoghelpers.h"
 #include "controls/lookhelpers.h"
@@ -21,6 +21,7 @@
 #include "shell/seed.h"
 #include "shell/setup.h"
 #include "shell/startfenster.h"
+#include "support/shell_env.h"
 #include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
@@ -50,12 +51,12 @@ struct FakePrinters {
   }
 };
 
-class ShellTest : public ::testing::Test {
+// Env is the test environment of the test's folder (shell_env.h and those above it).
+template <class Env = test::ShellEnv> class ShellFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    rs::ifdGlobals().reset();
-    lb::ResetDatenverzeichnisCaches();
-    ResetSetupValues();
+    // The shell's parts run on the process as main() finds it; each test starts what it needs.
+    env.asBeforeMain();
     text::LanguageSwitch = 1;
     rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
     rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
@@ -70,18 +71,14 @@ protected:
     printers.install();
   }
 
+  // The files close and the record store stops while the catalogue's objects still live; the
+  // environment resets the rest.
   void TearDown() override {
     for (lb::DateiEintrag *e : lb::Dateien.all())
       while (e->F != nullptr)
         lb::CloseDatei(e->F, e->Buf, 0);
     if (started)
       rs::StopDateiverwaltung();
-    rs::ifdGlobals().reset();
-    lb::catalogueHooks().reset();
-    platform::guiHooks().reset();
-    platform::hooks().reset();
-    printerHooks().reset();
-    controls::FensterFarbe = 0x02F7D2C0;
   }
 
   // Starts the record store on dir (created).
@@ -140,7 +137,10 @@ protected:
     return bytes;
   }
 
-  test::TempDir tmp;
+  // First: everything below goes before the environment resets the program-wide state.
+  Env env;
+  // The environment's temporary directory (path() and file(name)).
+  const Env &tmp = env;
   bool started = false;
   FakePrinters printers;
   std::vector<int> exitCodes;
@@ -148,23 +148,29 @@ protected:
   std::vector<std::string> modalWindows;
 };
 
+using ShellTest = ShellFixture<>;
+
 // The program on a fresh home, as the main window starts it: HOME and the XDG folders in the
 // temporary directory, the documents folder there and no other folder chosen, the seed of the
 // data directory written into "seed/", the program's hooks installed and the record store's
 // end of the program and its errors recorded. With testClock (the default) the clock moves
 // only when the program sleeps, so that waits like the start window's take no time. A derived
 // fixture closes its main window before TearDown.
-class ProgramHomeTest : public ShellTest {
+template <class Env = test::ShellEnv> class ProgramHomeFixture : public ShellFixture<Env> {
 protected:
+  using ShellFixture<Env>::env;
+  using ShellFixture<Env>::tmp;
+
   void SetUp() override {
-    ShellTest::SetUp();
+    ShellFixture<Env>::SetUp();
     home = MakeHome(tmp.path());
     controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
     controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
                                               std::string &) { return false; };
     std::string fehler;
     ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
-    rs::ifdGlobals().reset();
+    // The seed's writer ran the record store: the program starts on a process without it.
+    env.asBeforeMain();
     SeedVerzeichnis = tmp.path() + "/seed/";
     if (testClock) {
       platform::hooks().now = [this] {
@@ -176,17 +182,14 @@ protected:
       platform::hooks().sleepMs = [this](uint32_t ms) { clockMs += ms; };
     }
     InstallProgrammHooks();
-    rs::ifdHooks().exitProgram = [this](int code) { exitCodes.push_back(code); };
-    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
+    rs::ifdHooks().exitProgram = [this](int code) { this->exitCodes.push_back(code); };
+    rs::ifdHooks().showFehler = [this](const std::string &t) { this->messages.push_back(t); };
   }
 
   void TearDown() override {
     delete StartFensterqv4;
     StartFensterqv4 = nullptr;
-    hauptWinHooks().reset();
-    controls::dialogHooks().reset();
-    lb::ResetDatenverzeichnisCaches();
-    ShellTest::TearDown();
+    ShellFixture<Env>::TearDown();
   }
 
   std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
@@ -195,5 +198,7 @@ protected:
   bool testClock = true;
   int64_t clockMs = 0;
 };
+
+using ProgramHomeTest = ProgramHomeFixture<>;
 
 } // namespace quivel::shell::testing

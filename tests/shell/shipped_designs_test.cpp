@@ -50,14 +50,14 @@ protected:
     const std::string seed = tmp.path() + "/seed/";
     std::string fehler;
     ASSERT_TRUE(SchreibeSeed(SourceDataDir(), seed, fehler)) << fehler;
-    rs::ifdGlobals().reset();
+    // The seed's writer ran the record store: the shell's set-up once more.
     ShellTest::SetUp();
     // A new data directory, filled from the seed as the first start does.
     const std::string daten = tmp.path() + "/daten/";
     fs::create_directories(daten);
     fs::copy(seed, daten, fs::copy_options::recursive);
     startIn(daten);
-    shapes::ClearElementKinds();
+    // What the start-up installs for the designs.
     shapekinds::RegisterAllKinds();
     editor::InstallLabelStoreHooks();
     output::InstallVorschauHooks();
@@ -66,9 +66,6 @@ protected:
   }
   void TearDown() override {
     shapekinds::FreeGetSymbolFenster();
-    shapes::labelHooks().reset();
-    editor::labelStoreHooks().reset();
-    shapes::ClearElementKinds();
     ShellTest::TearDown();
   }
 

@@ -56,6 +56,7 @@
 #include "shell/setup.h"
 #include "shell/startfenster.h"
 #include "support/hook_slots.h"
+#include "support/shell_env.h"
 #include "support/temp_dir.h"
 
 #include <QDialog>
@@ -129,8 +130,10 @@ inline std::vector<std::string> MissingSharedServices() {
   return out;
 }
 
-// A started program; start() (or startCD()) runs it, the destructor of the window ends it.
-class StartedProgram : public ::testing::Test {
+// A started program; start() runs it, the destructor of the window ends it. Env is the test
+// environment of the test's folder (shell_env.h and those above it): it resets the program-wide
+// state before and after, and the start-up installs what the program needs itself.
+template <class Env = test::ShellEnv> class StartedProgramFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     home = MakeHome(tmp.path());
@@ -138,22 +141,11 @@ protected:
     std::string fehler;
     ASSERT_TRUE(SchreibeSeed(SourceDataDir(), programDir + "/seed", fehler)) << fehler;
     // The seed is written by its own tool at build time: the program starts with none of the
-    // paths the writer left behind.
-    recordstore::ifdGlobals().reset();
-    for (std::string *pfad : {&recordstore::ProgrammPfad, &recordstore::GefundenerDatenPfad,
-                              &recordstore::DatenPfad, &recordstore::TempPfad})
-      pfad->clear();
-    logbook::ResetDatenverzeichnisCaches();
+    // paths and hooks the writer or the environment left behind.
+    env.asBeforeMain();
   }
 
-  void TearDown() override {
-    quit();
-    platform::guiHooks().reset();
-    platform::hooks().reset();
-    hilfeHooks().reset();
-    recordstore::ifdHooks().reset();
-    recordstore::ifdGlobals().reset();
-  }
+  void TearDown() override { quit(); }
 
   // The program's own preparation of the start (the CD edition's fixture runs its own).
   virtual void prepareStart() { PrepareStart(programDir); }
@@ -225,7 +217,10 @@ protected:
 
   std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
 
-  test::TempDir tmp;
+  // First: everything below goes before the environment resets the program-wide state.
+  Env env;
+  // The environment's temporary directory (path() and file(name)).
+  const Env &tmp = env;
   std::string home;
   std::string programDir;
   std::unique_ptr<THauptWin> window;
@@ -238,5 +233,7 @@ protected:
   // Answers a modal window first when set; a negative result leaves it to the defaults.
   std::function<int(QDialog &)> onModal;
 };
+
+using StartedProgram = StartedProgramFixture<>;
 
 } // namespace quivel::shell::testing

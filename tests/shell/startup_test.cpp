@@ -48,12 +48,6 @@ namespace lb = quivel::logbook;
 
 class StartedQuivel : public StartedProgram {
 protected:
-  void TearDown() override {
-    output::UrlOpener = nullptr;
-    autobackupEinstellungen().reset();
-    StartedProgram::TearDown();
-  }
-
   // Runs the main menu's item of that name.
   void menu(const char *name) {
     QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
@@ -238,6 +232,7 @@ TEST_F(StartedQuivel, SavingInTheEditorShowsTheProgressWindow) {
     return -1;
   };
   menu("MenueLabelLabelBearbeiten");
+  // The recorder above refers to this test's locals: the real clock and sleep from here on.
   platform::hooks().reset();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "Datensicherung|Sichere Label...|10");

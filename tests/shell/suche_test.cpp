@@ -11,6 +11,7 @@
 #include "shell/auswahlqso.h"
 #include "shell/suche.h"
 #include "support/captions.h"
+#include "support/shell_env.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -26,7 +27,8 @@ namespace {
 
 namespace lb = quivel::logbook;
 namespace rs = quivel::recordstore;
-using lb::testing::LogbookTest;
+// The logbook fixture in the shell's test environment, which takes the shell's hooks back.
+using LogbookTest = lb::testing::LogbookFixture<quivel::test::ShellEnv>;
 
 // The call of the log list's current row.
 std::string rowCall(Tauswahlqso &w, uint8_t field) {
@@ -55,7 +57,6 @@ protected:
     column(3, "MODE", 4);
     def().FeldKarte2[5] = 1;
     def().FeldKarte1[0] = 2;
-    auswahlQsoHooks().reset();
     auswahlQsoHooks().processEvents = [] {};
     ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
     const char *rows[] = {"01.03.2024;QQ5AA;CW",  "02.03.2024;QQ1BB;SSB", "03.03.2024;QQ3CC;ft8",
@@ -64,10 +65,6 @@ protected:
     for (const char *r : rows)
       addRow(lb::lsLogbuch, line(r));
     lb::CloseLogbuch(2, lb::lsLogbuch);
-  }
-  void TearDown() override {
-    auswahlQsoHooks().reset();
-    LogbookTest::TearDown();
   }
 };
 
@@ -187,14 +184,8 @@ protected:
     def().Art = lb::laDatenbank;
     def().Programm = "ZENTRELLA";
     def().Datei = dir.file("LOG2000.DAT");
-    auswahlQsoHooks().reset();
     auswahlQsoHooks().processEvents = [] {};
     platform::hooks().now = [] { return platform::LocalDateTime{2024, 3, 13, 12, 0, 0, 0}; };
-  }
-  void TearDown() override {
-    platform::hooks().reset();
-    auswahlQsoHooks().reset();
-    LogbookTest::TearDown();
   }
 };
 

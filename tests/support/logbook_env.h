@@ -4,9 +4,10 @@
 // destruction the data layer's program-wide state as well: every object the catalogue
 // constructed is destroyed (its entries closed, AktLabel nil), the catalogue's, the condition
 // evaluator's and the data-directory search's hooks are back to their defaults, and the
-// program-wide values (the sibling product's directories, the field table and captions, the
-// copy number, the QSL marks, the frequency decimals, the alternative QSO buffer) are as they
-// were before the environment.
+// program-wide values (the sibling product's folder and directories, the field table and captions,
+// the copy number, the QSL marks, the frequency decimals, the alternative QSO buffer, the
+// notifications of a logbook read and of a selection taken over) are as they were before the
+// environment.
 
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -16,6 +17,7 @@
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
 #include "logbook/qslflags.h"
+#include "logbook/setupvalues.h"
 #include "support/controls_env.h"
 
 namespace quivel::test {
@@ -33,6 +35,7 @@ public:
   }
 
 private:
+  SavedValue<std::string> zentrellaVerzeichnis_{logbook::ZentrellaVerzeichnis};
   SavedValue<std::string> zentrellaDatenPfad_{logbook::ZentrellaDatenPfad};
   SavedValue<std::string> zentrellaEinstellungenPfad_{logbook::ZentrellaEinstellungenPfad};
   SavedValue<logbook::TFeldDefTable> feldDefTable_{logbook::FeldDefTable};
@@ -44,6 +47,8 @@ private:
   SavedValue<int32_t> kopieNummer_{logbook::KopieNummer};
   SavedValue<uint8_t> frequenzDezimalen_{logbook::FrequenzDezimalen};
   SavedValue<std::array<uint8_t, 293>> kqso2000Alternative_{logbook::KQSO2000Alternative};
+  SavedValue<std::function<void()>> notifyLogbuchGelesen_{logbook::NotifyLogbuchGelesen};
+  SavedValue<std::function<void()>> notifyAuswahlUebernommen_{logbook::NotifyAuswahlUebernommen};
 };
 
 } // namespace quivel::test
