@@ -1,9 +1,10 @@
 #pragma once
 
-// The program started as main() starts it, on a fresh home: the seed of the data directory, the
-// program's installers, a clock that moves only when the program sleeps; and, for the label
-// list, the main window started with the seed's labels removed and questions answered from a
-// queue.
+// The program started as main() starts it (started_program.h), on a fresh home: the seed of
+// the data directory, the real preparation of the start with its installers, a clock that moves
+// only when the program sleeps, the steps of the start-up and shutdown recorded; and, for the
+// label list, the main window started with the seed's labels removed and questions answered from
+// a queue.
 
 #include "controls/messagewindows.h"
 #include "logbook/records.h"
@@ -15,6 +16,7 @@
 #include "shell/seed.h"
 #include "shell/startfenster.h"
 #include "shell_fixture.h"
+#include "started_program.h"
 
 #include <QListWidget>
 
@@ -28,10 +30,14 @@
 
 namespace quivel::shell::testing {
 
-class HauptWinTest : public ProgramHomeTest {
+class HauptWinTest : public StartedProgram {
 protected:
   void SetUp() override {
-    ProgramHomeTest::SetUp();
+    StartedProgram::SetUp();
+    // The start-up's preparation runs once, as in main(); each start() makes a main window.
+    prepare();
+    // The record store's errors, which the program writes to the error output.
+    rs::ifdHooks().showFehler = [this](const std::string &t) { messages.push_back(t); };
     hauptWinHooks().step = [this](const std::string &s) {
       steps.push_back(s);
       if (onStep)
@@ -39,18 +45,13 @@ protected:
     };
   }
 
-  void TearDown() override {
-    window.reset();
-    ProgramHomeTest::TearDown();
-  }
-
   void start() {
     lb::ResetDatenverzeichnisCaches();
     steps.clear();
-    window = std::make_unique<THauptWin>();
+    open();
   }
 
-  std::unique_ptr<THauptWin> window;
+  std::vector<std::string> messages;
   std::vector<std::string> steps;
   std::function<void(const std::string &)> onStep;
 };
@@ -127,7 +128,6 @@ protected:
 
   std::vector<std::string> questions;
   std::vector<std::string> shown; // the class of every message window
-  std::deque<bool> answers;
 };
 
 } // namespace quivel::shell::testing

@@ -243,8 +243,6 @@ TEST_F(HauptWinTest, TheLogbookFileDialogStartsInTheDocumentsAndShowsEveryFile) 
 TEST_F(HauptWinTest, QtsFileDialogSpeaksGerman) {
   if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
     GTEST_SKIP() << "Qt's German translation is not installed";
-  // The real file dialog, not the fixture's stand-ins for the folder choice.
-  controls::dialogHooks().reset();
   QStringList texte;
   QTimer::singleShot(0, [&] {
     QWidget *dialog = QApplication::activeModalWidget();
@@ -269,7 +267,6 @@ TEST_F(HauptWinTest, RecordStoreThatCannotStartEndsTheProgramWithOne) {
   // A record store already running refuses a second start.
   rs::GefundenerDatenPfad = tmp.path() + "/";
   ASSERT_TRUE(rs::StartDateiverwaltung());
-  started = true;
   start();
   EXPECT_EQ(exitCodes, std::vector<int>{1});
   EXPECT_EQ(steps.back(), "create: record store failed");
@@ -331,11 +328,11 @@ TEST_F(HauptWinTest, TheListStyleStaysAndAFailedStartLeavesTheSettingsFileAsItWa
 TEST_F(HauptWinTest, AFailedAutorestoreLeavesTheFilesAndTheProgramEndsCleanly) {
   start();
   ASSERT_FALSE(window->Closed());
-  std::vector<std::string> texts;
+  std::vector<std::string> meldungen;
   platform::guiHooks().modal = [&](QDialog &dialog) {
     if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
       const std::string t = platform::fromQString(m->Label2->Caption());
-      texts.push_back(t);
+      meldungen.push_back(t);
       return t == "Logbuchdaten aktualisieren?" ? 7 : 6;
     }
     if (auto *chooser = dynamic_cast<Tbackrestauswahl *>(&dialog)) {
@@ -347,14 +344,16 @@ TEST_F(HauptWinTest, AFailedAutorestoreLeavesTheFilesAndTheProgramEndsCleanly) {
   window->MenueDatenauswahlClick();
   const std::string labels = test::readFileBytes(dataDir() + "QVLABELS.DAT");
   window->MenueLabelExtrasDatensicherungClick();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore durchf\xFChren?"), texts.end());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Autorestore nicht erfolgreich!"), texts.end());
+  EXPECT_NE(std::find(meldungen.begin(), meldungen.end(), "Autorestore durchf\xFChren?"),
+            meldungen.end());
+  EXPECT_NE(std::find(meldungen.begin(), meldungen.end(), "Autorestore nicht erfolgreich!"),
+            meldungen.end());
   EXPECT_TRUE(lb::Dateien.QVLABELS.isOpen());
   window->MenueBeendenClick();
   window.reset();
   EXPECT_TRUE(exitCodes.empty()) << "the program ends without an error";
-  texts.insert(texts.end(), messages.begin(), messages.end());
-  for (const std::string &t : texts)
+  meldungen.insert(meldungen.end(), messages.begin(), messages.end());
+  for (const std::string &t : meldungen)
     EXPECT_EQ(t.find("Fehlercode"), std::string::npos) << t;
   EXPECT_EQ(test::readFileBytes(dataDir() + "QVLABELS.DAT"), labels);
 }
@@ -412,7 +411,7 @@ TEST_F(HauptWinTest, ShownMainWindowPicture) {
   start();
   EXPECT_EQ(window->lCall->Caption(), QStringLiteral("DL0QV"));
   EXPECT_EQ(window->lName->Caption(), QStringLiteral("Clubstation Quivel"));
-  EXPECT_TRUE(modalWindows.empty()) << "no own-station hint with a call and a name";
+  EXPECT_TRUE(windows.empty()) << "no own-station hint with a call and a name";
   ASSERT_FALSE(window->Closed());
   window->show();
   for (int i = 0; i < 5; ++i)
@@ -488,12 +487,12 @@ TEST_F(HauptWinTest, MainMenuIsBuiltFromItsTableBySortRule) {
             controls::TqxMenuStyle::Popup);
 
   // Items run their handlers: a window of another part is recorded by name.
-  std::vector<std::string> opened;
-  hauptWinHooks().runWindow = [&](const std::string &w) { opened.push_back(w); };
+  std::vector<std::string> gestartet;
+  hauptWinHooks().runWindow = [&](const std::string &w) { gestartet.push_back(w); };
   heads[1]->trigger();
   findAction(window->Hauptmenue, QStringLiteral("MenueLabelDatenVorlagen"))->trigger();
   findAction(window->Hauptmenue, QStringLiteral("Label1"))->trigger();
-  EXPECT_EQ(opened, (std::vector<std::string>{"Datenauswahl", "ShowVorlagen", "Label1Click"}));
+  EXPECT_EQ(gestartet, (std::vector<std::string>{"Datenauswahl", "ShowVorlagen", "Label1Click"}));
 }
 
 TEST_F(HauptWinTest, DialogsLockTheWindowWhileTheyRun) {
@@ -519,20 +518,20 @@ TEST_F(HauptWinTest, DialogsLockTheWindowWhileTheyRun) {
 
 TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
   start();
-  std::vector<std::string> opened;
-  hauptWinHooks().openInternetAdresse = [&](const std::string &a) { opened.push_back(a); };
+  std::vector<std::string> adressen;
+  hauptWinHooks().openInternetAdresse = [&](const std::string &a) { adressen.push_back(a); };
   QAction *bestellen =
       findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasEtikettenBestellen"));
   ASSERT_NE(bestellen, nullptr);
   bestellen->trigger();
   window->MenueLabelExtrasUpdateverwaltungClick();
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(adressen.empty());
   ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, EtikettenBestellenValue,
                                        "https://labels.example/order"));
   bestellen->trigger();
   findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasInstallationshinweis"))->trigger();
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://labels.example/order",
-                                              SeedVerzeichnis + "etc/jq4v.htm"}));
+  EXPECT_EQ(adressen, (std::vector<std::string>{"https://labels.example/order",
+                                                SeedVerzeichnis + "etc/jq4v.htm"}));
 }
 
 // The options button runs the print options on the main window's next print run, and a label

@@ -51,6 +51,48 @@ struct FakePrinters {
   }
 };
 
+// Adds a label of that group and name to the open label file.
+inline void addLabel(const std::string &gruppe, const std::string &name) {
+  ASSERT_TRUE(lb::Dateien.QVLABELS.isOpen());
+  lb::Dateien.QVLABELS.F->ClearRecord();
+  lb::AktLabel->Gruppe = gruppe;
+  lb::AktLabel->Name = name;
+  lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+  lb::Dateien.QVLABELS.F->AddRecord();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+}
+
+// Replaces the one settings record (adding it when missing) by rec, keeping its number.
+inline void storeSetup(const lb::TSetupRec &rec) {
+  ASSERT_TRUE(lb::OpenKEVASETP());
+  lb::DateiEintrag &e = lb::Dateien.KEVASETP;
+  e.F->FirstRecord(1);
+  if (rs::IfdErrorClass != 0) {
+    e.F->ClearRecord();
+    e.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+  std::memcpy(e.Buf + 8, reinterpret_cast<const uint8_t *>(&rec) + 8, sizeof rec - 8);
+  e.F->PutRecord();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  lb::CloseKEVASETP();
+}
+
+// The stored settings record as bytes, and how many records the file holds.
+inline std::string storedSetup(int32_t *count = nullptr) {
+  if (!lb::OpenKEVASETP())
+    return {};
+  lb::DateiEintrag &e = lb::Dateien.KEVASETP;
+  if (count != nullptr)
+    *count = e.F->RecordCount();
+  e.F->FirstRecord(1);
+  std::string bytes = rs::IfdErrorClass == 0
+                          ? std::string(reinterpret_cast<const char *>(e.Buf), 2296)
+                          : std::string();
+  lb::CloseKEVASETP();
+  return bytes;
+}
+
 // Env is the test environment of the test's folder (shell_env.h and those above it).
 template <class Env = test::ShellEnv> class ShellFixture : public ::testing::Test {
 protected:
@@ -93,48 +135,6 @@ protected:
     rs::TempPfad = d + "temp/";
     ASSERT_TRUE(rs::StartDateiverwaltung());
     started = true;
-  }
-
-  // Adds a label of that group and name to the open label file.
-  void addLabel(const std::string &gruppe, const std::string &name) {
-    ASSERT_TRUE(lb::Dateien.QVLABELS.isOpen());
-    lb::Dateien.QVLABELS.F->ClearRecord();
-    lb::AktLabel->Gruppe = gruppe;
-    lb::AktLabel->Name = name;
-    lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    lb::Dateien.QVLABELS.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
-  }
-
-  // Replaces the one settings record (adding it when missing) by rec, keeping its number.
-  void storeSetup(const lb::TSetupRec &rec) {
-    ASSERT_TRUE(lb::OpenKEVASETP());
-    lb::DateiEintrag &e = lb::Dateien.KEVASETP;
-    e.F->FirstRecord(1);
-    if (rs::IfdErrorClass != 0) {
-      e.F->ClearRecord();
-      e.F->AddRecord();
-      ASSERT_EQ(rs::IfdErrorClass, 0);
-    }
-    std::memcpy(e.Buf + 8, reinterpret_cast<const uint8_t *>(&rec) + 8, sizeof rec - 8);
-    e.F->PutRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
-    lb::CloseKEVASETP();
-  }
-
-  // The stored settings record as bytes, and how many records the file holds.
-  std::string storedSetup(int32_t *count = nullptr) {
-    if (!lb::OpenKEVASETP())
-      return {};
-    lb::DateiEintrag &e = lb::Dateien.KEVASETP;
-    if (count != nullptr)
-      *count = e.F->RecordCount();
-    e.F->FirstRecord(1);
-    std::string bytes = rs::IfdErrorClass == 0
-                            ? std::string(reinterpret_cast<const char *>(e.Buf), 2296)
-                            : std::string();
-    lb::CloseKEVASETP();
-    return bytes;
   }
 
   // First: everything below goes before the environment resets the program-wide state.

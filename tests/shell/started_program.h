@@ -179,6 +179,12 @@ protected:
 
   void start() {
     prepare();
+    open();
+  }
+
+  // The main window made, the start window gone and the window shown, as main() does after the
+  // preparation; a fixture that starts the window more than once calls it again.
+  void open() {
     window.reset(newWindow());
     delete StartFensterqv4;
     StartFensterqv4 = nullptr;
