@@ -2,6 +2,7 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
+#include "support/controls_env.h"
 #include "support/temp_dir.h"
 
 #include <QWidget>
@@ -13,7 +14,8 @@ namespace {
 
 class DialogHelpersTest : public ::testing::Test {
 protected:
-  void TearDown() override { dialogHooks().reset(); }
+  // Takes the dialog hooks back after each test.
+  quivel::test::ControlsEnv env;
 };
 
 TEST_F(DialogHelpersTest, FolderPickerFlags) {

@@ -6,6 +6,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "recordstore/ifd_frame.h"
+#include "support/controls_env.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -231,6 +232,8 @@ TEST(MessageWrappers, CaptionsHeadlinesAndTextsAsDesignedOrGiven) {
 }
 
 TEST(MessageWrappers, TheRecordStoreAsksAndReportsThroughTheMessageWindows) {
+  // Takes the hooks the controls installed back at the end.
+  quivel::test::ControlsEnv env;
   auto &hooks = quivel::recordstore::ifdHooks();
   InstallControlsHooks();
   const Seen question = answer([&] { EXPECT_TRUE(hooks.askJaNein("KEVA1001: Retry?")); },
@@ -256,7 +259,6 @@ TEST(MessageWrappers, TheRecordStoreAsksAndReportsThroughTheMessageWindows) {
   const Seen gridError = answer([] { browMessageHooks().showFehler("nicht gelesen"); },
                                 [](TMessageWindow &) { return 0; });
   EXPECT_EQ(gridError.type, "quivel::controls::Tfehler");
-  browMessageHooks().reset();
 }
 
 // Each window into a picture under the build folder for a person to look at.

@@ -4,6 +4,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/vclwidgets.h"
+#include "support/controls_env.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -256,6 +257,8 @@ TEST(BitBtnClicks, ADeactivatedButtonStillClicksAndClosesItsFormWithTheModalResu
 }
 
 TEST(BitBtnClicks, HelpAndCloseKinds) {
+  // Takes the help hook back at the end.
+  quivel::test::ControlsEnv env;
   std::vector<int> shown;
   guiHooks().showHelp = [&](int context) { shown.push_back(context); };
   QWidget top;
@@ -271,7 +274,6 @@ TEST(BitBtnClicks, HelpAndCloseKinds) {
   setHelpContext(&top, 0);
   help->click(); // no help context anywhere: the ordinary click
   EXPECT_EQ(ordinary, 1);
-  guiHooks().reset();
 
   QWidget window;
   auto *close = new TqxBitBtn(&window);

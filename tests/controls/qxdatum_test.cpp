@@ -4,6 +4,7 @@
 #include "platform/gui/modalresult.h"
 #include "platform/gui/vclwidgets.h"
 #include "platform/hooks.h"
+#include "support/controls_env.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,7 +31,8 @@ protected:
       return t;
     };
   }
-  void TearDown() override { hooks().reset(); }
+  // Takes the clock back after each test.
+  quivel::test::ControlsEnv env;
 };
 
 TEST_F(DatumTest, CompletionTable) {

@@ -1,5 +1,6 @@
 #include "logbook/conditions.h"
 #include "recordstore/dates.h"
+#include "support/logbook_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +71,8 @@ protected:
     Bedingungen.reset();
     bedingungenHooks().showHinweis = [this](const std::string &t) { told.push_back(t); };
   }
-  void TearDown() override {
-    bedingungenHooks().reset();
-    Bedingungen.reset();
-  }
+  // Takes the conditions and their hooks back after each test.
+  quivel::test::LogbookEnv env;
   std::vector<std::string> told;
   quivel::test::TempDir dir;
 };

@@ -6,6 +6,7 @@
 #include "controls/registry.h"
 #include "logbook/datadir.h"
 #include "recordstore/ifd_file.h"
+#include "support/logbook_env.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>
@@ -46,11 +47,6 @@ protected:
         };
     dataDirHooks().showFehler = [this](const std::string &text) { errors_.push_back(text); };
   }
-  void TearDown() override {
-    controls::dialogHooks().reset();
-    dataDirHooks().reset();
-    ResetDatenverzeichnisCaches();
-  }
 
   // A directory holding the given marker file.
   std::string dirWith(const std::string &name, const char *marker) {
@@ -60,6 +56,8 @@ protected:
     return dir;
   }
 
+  // Takes the dialog and data-directory hooks and the directories found back after each test.
+  test::LogbookEnv env_;
   test::TempDir tmp_;
   std::string docs_;
   std::string answer_;

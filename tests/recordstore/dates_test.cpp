@@ -1,5 +1,6 @@
 #include "platform/hooks.h"
 #include "recordstore/dates.h"
+#include "support/record_store_env.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,8 @@ protected:
       return t;
     };
   }
-  void TearDown() override { hooks().reset(); }
+  // Takes the clock back after each test.
+  quivel::test::RecordStoreEnv env;
 };
 
 TEST_F(ClockTest, TodayAndTheTimeComeFromTheClock) {

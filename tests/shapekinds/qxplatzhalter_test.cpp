@@ -522,10 +522,10 @@ DruckerMetrik testDrucker() {
   return DruckerMetrik{300, 300, 2480, 3508, 2400, 3400, 40, 54, false};
 }
 
-class PlatzhalterLogbookTest : public lb::testing::LogbookTest {
+class PlatzhalterLogbookTest : public lb::testing::LogbookFixture<quivel::test::KindsEnv> {
 protected:
   void SetUp() override {
-    LogbookTest::SetUp();
+    LogbookFixture::SetUp();
     RegisterAllKinds();
     platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
     shapesHooks().DruckerMetrikHook = [] { return testDrucker(); };
@@ -539,9 +539,7 @@ protected:
   }
   void TearDown() override {
     area_.reset();
-    platzhalterHooks().FrageJaNein = nullptr; // the grip factory stays
-    shapesHooks().reset();
-    LogbookTest::TearDown();
+    LogbookFixture::TearDown();
   }
 
   // A delimited text logbook: 1 date, 2 call, 3 mode, 4 frequency; the call is field 2.
