@@ -693,6 +693,28 @@ void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
     lauf.setPositions({QPointF(0, metrics.ascent())});
   }
 
+  if (!glyphen.isEmpty() && escapement == 0) {
+    // Upright on a PDF page: the cells and glyphs go where they went, in the same order, but
+    // placed by their own coordinates; a moved origin and a pen saved and restored per
+    // character would each write a graphics state of their own into the page.
+    const QPen schrift(toQColor(Font.Color()));
+    for (std::size_t i = 0; i < pieces.size() && i < at.size(); ++i) {
+      const QString &text = pieces[i];
+      if (text.isEmpty())
+        continue;
+      if (fill) {
+        painter_->setPen(Qt::NoPen);
+        painter_->setBrush(fillColor);
+        painter_->drawRect(QRect(at[i], extentIn(entry, text)));
+        painter_->setPen(schrift);
+      }
+      lauf.setGlyphIndexes({glyphen[static_cast<qsizetype>(i)]});
+      painter_->drawGlyphRun(QPointF(at[i]), lauf);
+    }
+    painter_->restore();
+    return;
+  }
+
   for (std::size_t i = 0; i < pieces.size() && i < at.size(); ++i) {
     const QString &text = pieces[i];
     if (text.isEmpty())
