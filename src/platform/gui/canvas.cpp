@@ -286,13 +286,29 @@ struct FontEntry {
 // Text is drawn and measured character by character, so the same few fonts are asked for over
 // and over; building a QFont and its metrics each time cost more than the text itself. The
 // recently used ones are kept per kind and resolution of device (what the metrics depend on).
+// A widget measures by the resolution of its screen. With one screen or none that is the same
+// for every widget, and finding a widget's screen took longer than measuring its text.
+QPoint logicalDpi(const QPaintDevice *device) {
+  if (device == nullptr)
+    return {-1, -1};
+  if (device->devType() == QInternal::Widget) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+      return {72, 72};
+    if (screens.size() == 1)
+      return {qRound(screens.front()->logicalDotsPerInchX()),
+              qRound(screens.front()->logicalDotsPerInchY())};
+  }
+  return {device->logicalDpiX(), device->logicalDpiY()};
+}
+
 FontEntry &fontFor(const LOGFONT &logFont, const QPaintDevice *device) {
   // Kept to the end of the process: fonts must not be destroyed after the application object.
   static std::array<FontEntry, 16> &entries = *new std::array<FontEntry, 16>();
   static std::size_t next = 0;
   const int devType = device ? device->devType() : -1;
-  const int dpiX = device ? device->logicalDpiX() : -1;
-  const int dpiY = device ? device->logicalDpiY() : -1;
+  const QPoint dpi = logicalDpi(device);
+  const int dpiX = dpi.x(), dpiY = dpi.y();
   for (FontEntry &e : entries)
     if (e.devType == devType && e.dpiX == dpiX && e.dpiY == dpiY && sameLogFont(e.logFont, logFont))
       return e;
