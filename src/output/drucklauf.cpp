@@ -175,10 +175,10 @@ void TDruckvorschau::ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, i
   }
 }
 
-void TDruckvorschau::RunDruck(bool Direct) {
+bool TDruckvorschau::LaufVorbereiten(bool Direct) {
   // Nothing without a label and a page.
   if (!bereit_ || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
-    return;
+    return false;
   EndlosZeilen(Direct);
   // The start cell within the sheet, at least one copy, and a design that can print.
   if (StartSpalte > Spalten)
@@ -187,7 +187,11 @@ void TDruckvorschau::RunDruck(bool Direct) {
     StartZeile = 1;
   if (Anzahl < 1)
     Anzahl = 1;
-  if (!editor::DesignDruckbar())
+  return editor::DesignDruckbar();
+}
+
+void TDruckvorschau::RunDruck(bool Direct) {
+  if (!LaufVorbereiten(Direct))
     return;
   int fortschritt = 1;
   // The preview's scroll range waits while the pages are laid out; progress is shown.

@@ -187,6 +187,9 @@ private:
   bool FormCreate();
   void FormDestroy();
   void SelectSortierungLauf();
+  // The start of both runs: the endless paper's lines, the start cell within the sheet, at
+  // least one copy; false when there is nothing to run or the design cannot print.
+  bool LaufVorbereiten(bool Direct);
   void zoomSchritt(int x, int y);
   void klickAuf(QObject *sender, int x, int y);
   // The page building of one planned cell.
