@@ -74,11 +74,14 @@ bool TDruckvorschau::AddSeite() {
     d->CalcLeftMM();
     d->CalcTopMM();
     d->show();
-    // The cell outlines, which only the preview shows.
+    // The cell outlines, which only the preview shows (a direct run of printed labels is never
+    // seen on the screen).
     for (int z = 1; z <= Zeilen; ++z)
       for (int s = 1; s <= Spalten; ++s) {
         d->Zeile = z;
         d->Spalte = s;
+        if (!zellenRahmen_)
+          continue;
         auto *r = new shapekinds::TqxRect(d, 0, 0);
         r->SetRightMM(EtikBreite * 10);
         r->SetBottomMM(EtikHoehe * 10);
@@ -187,6 +190,7 @@ bool TDruckvorschau::LaufVorbereiten(bool Direct) {
     StartZeile = 1;
   if (Anzahl < 1)
     Anzahl = 1;
+  zellenRahmen_ = !Direct || (lb::AktLabel != nullptr && lb::AktLabel->EMailArt != lb::emKeine);
   return editor::DesignDruckbar();
 }
 

@@ -201,6 +201,8 @@ private:
   shapes::TQxDEtik *seite(int nummer) const;
 
   bool bereit_ = false;
+  // Whether new pages get their cell outlines: not in a direct run of printed labels.
+  bool zellenRahmen_ = true;
   // The run's print target, from its first page to BeendeAusgabe.
   std::unique_ptr<platform::PrintTarget> ziel_;
   bool dateienOffen_ = false;
