@@ -551,7 +551,10 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
         neue[static_cast<std::size_t>(i - 1)] != e)
       e->VerknuepftMit = neue[static_cast<std::size_t>(i - 1)]->Control();
   }
-  if (!art.roh)
+  // A print page holds the cells loaded before this one, whose links are placed already.
+  if (!art.roh && qobject_cast<shapes::TQxDEtik *>(container) != nullptr)
+    shapes::ApplyVerknuepfungen(container, neue);
+  else if (!art.roh)
     shapes::ApplyVerknuepfungen(container);
   return result;
 }

@@ -4,6 +4,7 @@
 #include "controls/qxedit.h"
 #include "logbook/activelogbook.h"
 #include "logbook/bands.h"
+#include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
@@ -285,6 +286,9 @@ private:
 void TQxPlatzhalter::FillTextFeldTabelle(int spalte) {
   TQxDEtik *area = DEtik();
   if (area == nullptr || spalte < 1 || spalte > TextFeldSpalten)
+    return;
+  // The table serves the text of a QSL e-mail only; a printed label never reads it.
+  if (logbook::AktLabel != nullptr && logbook::AktLabel->EMailArt == logbook::emKeine)
     return;
   // Every placeholder of a label fills the same column from the same QSO. When none of the
   // bytes its values are read from changed since the column was filled last, reading the hundred

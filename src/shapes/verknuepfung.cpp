@@ -65,6 +65,12 @@ void ApplyVerknuepfungen(QWidget *container) {
   for (QWidget *c : platform::Controls(container))
     if (TQxElement *e = AsElement(c))
       elements.push_back(e);
+  ApplyVerknuepfungen(container, elements);
+}
+
+void ApplyVerknuepfungen(QWidget *container, const std::vector<TQxElement *> &elements) {
+  if (container == nullptr)
+    return;
   for (TQxElement *e : elements) {
     if (e->VerknuepftMit && e->VerknuepftMit->parentWidget() != container)
       e->VerknuepftMit = nullptr;

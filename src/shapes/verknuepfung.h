@@ -6,6 +6,7 @@
 // link is the 1-based position of the target among the container's elements.
 
 #include <cstdint>
+#include <vector>
 
 class QWidget;
 
@@ -26,5 +27,8 @@ TQxElement *FindElementByIndex(const QWidget *container, int32_t position);
 // Places every linked element next to its target, targets first; elements in a cycle of links
 // are not moved. Links to controls that are no longer on the container are dropped first.
 void ApplyVerknuepfungen(QWidget *container);
+// The same among the given elements of the container only: a print page loads the design into
+// cell after cell, and the cells already placed need not be walked again.
+void ApplyVerknuepfungen(QWidget *container, const std::vector<TQxElement *> &elements);
 
 } // namespace quivel::shapes

@@ -184,9 +184,15 @@ TEST_F(DruckTest, EachCellShowsItsQsoAndCopyNumber) {
               (std::vector<std::string>{"QQ1A", kopie, "QQ2A", kopie}))
         << "page " << p + 1;
   }
-  // Each cell's values also stand in its page's table of QSO values.
-  EXPECT_EQ(f.Seiten[0].Seite->TextFeld(2, 1), "QQ2A");
   EXPECT_EQ(lb::KopieNummer, 0) << "the copy number is back at 0 after the run";
+  // The page's table of QSO values serves an e-mail's text: a printed label leaves it empty,
+  // an e-mail label's page holds its QSO's values.
+  EXPECT_EQ(f.Seiten[0].Seite->TextFeld(2, 1), "");
+  lb::AktLabel->EMailArt = lb::emNurText;
+  lb::StoreAktLabel();
+  TDruckvorschau &mail = run(false);
+  ASSERT_FALSE(mail.Seiten.empty());
+  EXPECT_EQ(mail.Seiten[0].Seite->TextFeld(2, 1), "QQ2A");
 }
 
 TEST_F(DruckTest, QsosOfOneCallShareATableLabel) {

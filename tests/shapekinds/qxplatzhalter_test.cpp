@@ -611,6 +611,9 @@ protected:
 
 TEST_F(PlatzhalterLogbookTest, QsoNumbersAndTheFieldTable) {
   textLogbook({"15.03.2024;QQ3CC;CW;14,0"});
+  // The table of QSO values serves an e-mail's text.
+  lb::AktLabel->EMailArt = lb::emNurText;
+  lb::StoreAktLabel();
   // Number 3 read onto the area: empty until the print run fills QSO 3.
   TQxPlatzhalter *p = readPlaceholder(2, 3);
   EXPECT_EQ(p->GetText(), "");

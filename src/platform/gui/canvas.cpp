@@ -286,13 +286,29 @@ struct FontEntry {
 // Text is drawn and measured character by character, so the same few fonts are asked for over
 // and over; building a QFont and its metrics each time cost more than the text itself. The
 // recently used ones are kept per kind and resolution of device (what the metrics depend on).
+// A widget measures by the resolution of its screen. With one screen or none that is the same
+// for every widget, and finding a widget's screen took longer than measuring its text.
+QPoint logicalDpi(const QPaintDevice *device) {
+  if (device == nullptr)
+    return {-1, -1};
+  if (device->devType() == QInternal::Widget) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+      return {72, 72};
+    if (screens.size() == 1)
+      return {qRound(screens.front()->logicalDotsPerInchX()),
+              qRound(screens.front()->logicalDotsPerInchY())};
+  }
+  return {device->logicalDpiX(), device->logicalDpiY()};
+}
+
 FontEntry &fontFor(const LOGFONT &logFont, const QPaintDevice *device) {
   // Kept to the end of the process: fonts must not be destroyed after the application object.
   static std::array<FontEntry, 16> &entries = *new std::array<FontEntry, 16>();
   static std::size_t next = 0;
   const int devType = device ? device->devType() : -1;
-  const int dpiX = device ? device->logicalDpiX() : -1;
-  const int dpiY = device ? device->logicalDpiY() : -1;
+  const QPoint dpi = logicalDpi(device);
+  const int dpiX = dpi.x(), dpiY = dpi.y();
   for (FontEntry &e : entries)
     if (e.devType == devType && e.dpiX == dpiX && e.dpiY == dpiY && sameLogFont(e.logFont, logFont))
       return e;
@@ -691,6 +707,28 @@ void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
   if (!glyphen.isEmpty()) {
     lauf.setRawFont(entry.roh);
     lauf.setPositions({QPointF(0, metrics.ascent())});
+  }
+
+  if (!glyphen.isEmpty() && escapement == 0) {
+    // Upright on a PDF page: the cells and glyphs go where they went, in the same order, but
+    // placed by their own coordinates; a moved origin and a pen saved and restored per
+    // character would each write a graphics state of their own into the page.
+    const QPen schrift(toQColor(Font.Color()));
+    for (std::size_t i = 0; i < pieces.size() && i < at.size(); ++i) {
+      const QString &text = pieces[i];
+      if (text.isEmpty())
+        continue;
+      if (fill) {
+        painter_->setPen(Qt::NoPen);
+        painter_->setBrush(fillColor);
+        painter_->drawRect(QRect(at[i], extentIn(entry, text)));
+        painter_->setPen(schrift);
+      }
+      lauf.setGlyphIndexes({glyphen[static_cast<qsizetype>(i)]});
+      painter_->drawGlyphRun(QPointF(at[i]), lauf);
+    }
+    painter_->restore();
+    return;
   }
 
   for (std::size_t i = 0; i < pieces.size() && i < at.size(); ++i) {
