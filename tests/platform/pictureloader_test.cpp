@@ -1,5 +1,6 @@
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/pictureloader.h"
+#include "support/platform_gui_env.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
@@ -151,12 +152,9 @@ class PictureLoaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
     pictureHooks().message = [this](const std::string &t) { messages.push_back(t); };
-    ResetPictureMessages();
   }
-  void TearDown() override {
-    pictureHooks().reset();
-    ResetPictureMessages();
-  }
+  // Takes the loader's hooks and the messages it gave back before and after each test.
+  test::PlatformGuiEnv env;
   std::vector<std::string> messages;
   TempDir dir;
 };

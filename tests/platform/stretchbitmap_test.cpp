@@ -1,4 +1,5 @@
 #include "platform/gui/stretchbitmap.h"
+#include "support/platform_gui_env.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ protected:
     stretchHooks().message = [this](const std::string &t) { messages.push_back(t); };
     stretchHooks().beep = [this] { ++beeps; };
   }
-  void TearDown() override { stretchHooks().reset(); }
-
+  // Takes the scaling's hooks back after each test.
+  test::PlatformGuiEnv env;
   std::vector<std::string> messages;
   int beeps = 0;
 };

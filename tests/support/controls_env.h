@@ -3,9 +3,11 @@
 // The test environment of the controls' fixtures: the record store's (record_store_env.h), and
 // on destruction the controls' program-wide state as well (controls/programstate.h): the browse
 // grid's message hooks and direct-editing notice, the dialog and GUI hooks, the main window's
-// lent controls, the look values and hooks and the window generation switch.
+// lent controls, the look values and hooks, the window generation switch and the bitmap
+// scaling's hooks.
 
 #include "controls/programstate.h"
+#include "platform/gui/stretchbitmap.h"
 #include "support/record_store_env.h"
 
 namespace quivel::test {
@@ -13,7 +15,10 @@ namespace quivel::test {
 class ControlsEnv : public RecordStoreEnv {
 public:
   ControlsEnv() = default;
-  ~ControlsEnv() { controls::ResetControlsState(); }
+  ~ControlsEnv() {
+    controls::ResetControlsState();
+    platform::stretchHooks().reset();
+  }
 };
 
 } // namespace quivel::test

@@ -4,7 +4,8 @@
 // directory that holds the program, data and temporary directories, the record store's hooks
 // and the platform's sleep and random numbers replaced by recorders, and on destruction every
 // program-wide state of the record store, the platform and the text helpers back to what it
-// was before (hooks to their defaults, the paths empty, the engine stopped).
+// was before (hooks to their defaults, the paths empty, the engine stopped). It sits on the
+// platform's environment (platform_env.h).
 //
 // Typical use, as a fixture member declared before anything that holds data-file objects:
 //
@@ -25,6 +26,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
+#include "support/platform_env.h"
 #include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
@@ -48,14 +50,13 @@ private:
   T saved_;
 };
 
-class RecordStoreEnv {
+class RecordStoreEnv : public PlatformEnv {
 public:
   // Resets the record store, sets ProgrammPfad, DatenPfad and GefundenerDatenPfad to the
   // temporary directory (with a trailing "/") and TempPfad to its "temp/", and installs the
   // recorders. The record store is not started yet.
   RecordStoreEnv() {
     recordstore::ifdGlobals().reset();
-    platform::hooks().reset();
     const std::string root = dir_.path() + "/";
     recordstore::ProgrammPfad = root;
     recordstore::DatenPfad = root;
@@ -68,7 +69,6 @@ public:
   // the language switch are as they were before the environment.
   ~RecordStoreEnv() {
     recordstore::ifdGlobals().reset();
-    platform::hooks().reset();
     recordstore::EngineProgressRoutine = nullptr;
     recordstore::ProgrammPfad.clear();
     recordstore::DatenPfad.clear();
