@@ -151,6 +151,7 @@ TEST_F(BefehlTest, TheEditorsDispatcherHookIsExecuteBefehl) {
 }
 
 TEST_F(BefehlTest, WithoutEntryPointsNothingHappens) {
+  // The fixture's recorders go: no entry point is installed, as before the start-up.
   reset();
   touch("LOG.DAT");
   logbookFile(dir.path() + "/LOG.DAT");
