@@ -70,8 +70,6 @@ public:
   QRadioButton *btnRadioEtikette = nullptr, *btnRadioKarte = nullptr, *btnradioemail = nullptr;
   platform::TLabel *lEtikette = nullptr, *lKarte = nullptr;
   QPushButton *btnEtikette = nullptr, *btnKarte = nullptr;
-  platform::TPanel *BlattUntergrund = nullptr, *Blatt = nullptr;
-  platform::TPaintBox *BlattBox = nullptr;
   platform::TPanel *Karteuntergrund = nullptr, *Karte = nullptr;
   platform::TPanel *panelemail = nullptr;
   QRadioButton *remailtext = nullptr, *remaileinbild = nullptr, *remailzweibilder = nullptr;
@@ -165,7 +163,6 @@ private:
   uint8_t emailArt_ = 0;
   bool neu_ = false, kopieren_ = false, aendern_ = false, bearbeitung_ = false;
   logbook::TLogbuchDefRec logbuch_{};
-  bool dateienOffen_ = false;
 };
 
 // Runs the list manager modally over the owner. The caller decides which label is current

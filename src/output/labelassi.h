@@ -111,7 +111,6 @@ private:
   std::string gruppe_, name_;
   std::vector<int32_t> texte_;
   logbook::TLogbuchDefRec logbuch_{};
-  bool dateienOffen_ = false;
 };
 
 // Page 2: output kind and sheet or card format.
@@ -123,8 +122,6 @@ public:
   QRadioButton *btnRadioEtikette = nullptr, *btnRadioKarte = nullptr, *btnRadioEMail = nullptr;
   QPushButton *btnZuordnen = nullptr;
   platform::TLabel *lEtikette = nullptr, *lKarte = nullptr;
-  platform::TPanel *BlattUntergrund = nullptr, *Blatt = nullptr;
-  platform::TPaintBox *BlattBox = nullptr;
   platform::TPanel *Karteuntergrund = nullptr, *Karte = nullptr;
   platform::TPanel *panelemail = nullptr;
   QRadioButton *remailtext = nullptr, *remaileinbild = nullptr, *remailzweibilder = nullptr;
