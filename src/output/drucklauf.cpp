@@ -74,11 +74,14 @@ bool TDruckvorschau::AddSeite() {
     d->CalcLeftMM();
     d->CalcTopMM();
     d->show();
-    // The cell outlines, which only the preview shows.
+    // The cell outlines, which only the preview shows (a direct run of printed labels is never
+    // seen on the screen).
     for (int z = 1; z <= Zeilen; ++z)
       for (int s = 1; s <= Spalten; ++s) {
         d->Zeile = z;
         d->Spalte = s;
+        if (!zellenRahmen_)
+          continue;
         auto *r = new shapekinds::TqxRect(d, 0, 0);
         r->SetRightMM(EtikBreite * 10);
         r->SetBottomMM(EtikHoehe * 10);
@@ -175,10 +178,10 @@ void TDruckvorschau::ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, i
   }
 }
 
-void TDruckvorschau::RunDruck(bool Direct) {
+bool TDruckvorschau::LaufVorbereiten(bool Direct) {
   // Nothing without a label and a page.
   if (!bereit_ || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
-    return;
+    return false;
   EndlosZeilen(Direct);
   // The start cell within the sheet, at least one copy, and a design that can print.
   if (StartSpalte > Spalten)
@@ -187,7 +190,12 @@ void TDruckvorschau::RunDruck(bool Direct) {
     StartZeile = 1;
   if (Anzahl < 1)
     Anzahl = 1;
-  if (!editor::DesignDruckbar())
+  zellenRahmen_ = !Direct || (lb::AktLabel != nullptr && lb::AktLabel->EMailArt != lb::emKeine);
+  return editor::DesignDruckbar();
+}
+
+void TDruckvorschau::RunDruck(bool Direct) {
+  if (!LaufVorbereiten(Direct))
     return;
   int fortschritt = 1;
   // The preview's scroll range waits while the pages are laid out; progress is shown.

@@ -20,18 +20,7 @@ namespace quivel::output {
 namespace lb = quivel::logbook;
 
 void TDruckvorschau::RunDruckCD(bool Direct) {
-  // Nothing without a label and a page.
-  if (!Bereit() || EtikHoehe == 0 || EtikBreite == 0 || SeitenBreite == 0)
-    return;
-  EndlosZeilen(Direct);
-  // The start cell within the sheet, at least one copy, and a design that can print.
-  if (StartSpalte > Spalten)
-    StartSpalte = 1;
-  if (StartZeile > Zeilen)
-    StartZeile = 1;
-  if (Anzahl < 1)
-    Anzahl = 1;
-  if (!editor::DesignDruckbar())
+  if (!LaufVorbereiten(Direct))
     return;
   int32_t fortschritt = 1;
   // The preview's scroll range waits while the pages are laid out.

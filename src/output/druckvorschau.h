@@ -187,6 +187,9 @@ private:
   bool FormCreate();
   void FormDestroy();
   void SelectSortierungLauf();
+  // The start of both runs: the endless paper's lines, the start cell within the sheet, at
+  // least one copy; false when there is nothing to run or the design cannot print.
+  bool LaufVorbereiten(bool Direct);
   void zoomSchritt(int x, int y);
   void klickAuf(QObject *sender, int x, int y);
   // The page building of one planned cell.
@@ -198,6 +201,8 @@ private:
   shapes::TQxDEtik *seite(int nummer) const;
 
   bool bereit_ = false;
+  // Whether new pages get their cell outlines: not in a direct run of printed labels.
+  bool zellenRahmen_ = true;
   // The run's print target, from its first page to BeendeAusgabe.
   std::unique_ptr<platform::PrintTarget> ziel_;
   bool dateienOffen_ = false;
