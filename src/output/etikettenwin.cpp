@@ -216,7 +216,7 @@ void TEtikettenWin::FormCreate() {
   // The tree sorted by name; the window started as every format window starts, its fields
   // locked until a format is new or changed.
   sortKey_ = 1;
-  if (!StarteFormatFenster(0, 2))
+  if (!StarteFormatFenster(0, true))
     return;
   btnNeuFormat->hide();
   btnaendernformat->hide();

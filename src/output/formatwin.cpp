@@ -426,7 +426,7 @@ void TFormatWin::ZeigeKnoepfeUndPlatziere() {
   PlaceAndColour();
 }
 
-bool TFormatWin::StarteFormatFenster(double hoeheZuBreite, int rahmenUnten) {
+bool TFormatWin::StarteFormatFenster(double hoeheZuBreite, bool rahmenUnten) {
   const FormatDateien &dateien = *dateien_;
   ZeigeKnoepfeUndPlatziere();
   if (hoeheZuBreite > 0) {
@@ -435,7 +435,7 @@ bool TFormatWin::StarteFormatFenster(double hoeheZuBreite, int rahmenUnten) {
     Blatt->resize(Blatt->width(), static_cast<int>(std::nearbyint(Blatt->width() * hoeheZuBreite)));
   }
   Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2,
-                     Blatt->height() + rahmenUnten);
+                     Blatt->height() + (rahmenUnten ? 2 : 1));
   BlattBox->move(1, 1);
   if (!dateien.oeffneStandard()) {
     schliessen_ = true;

@@ -4,7 +4,9 @@
 // group nodes with one child per format, then the node "Eigene" with the user's own formats),
 // its filling from a standard and an own data file, finding a node again after the tree was
 // refilled, the 30-character format key, the button twins of the older and the newer look,
-// and message windows shown while the window's buttons are deactivated.
+// and message windows shown while the window's buttons are deactivated; the start of their
+// creation with the opening of both format files, storing, deleting and taking a format, and
+// their modal run.
 
 #include "logbook/catalogue.h"
 #include "platform/gui/modalresult.h"
@@ -177,6 +179,8 @@ protected:
   // brand ends the standard listing.
   using RecordText =
       std::function<void(const uint8_t *buffer, std::string &marke, std::string &name)>;
+  void FillTree(const logbook::DateiEintrag &standard, const logbook::DateiEintrag &eigene,
+                uint16_t keyNr, const RecordText &text);
   // The RecordText of a format record type: its brand and name.
   template <class Rec>
   static void MarkeUndName(const uint8_t *buffer, std::string &marke, std::string &name) {
@@ -185,8 +189,6 @@ protected:
     marke = rec.Marke.str();
     name = rec.Name.str();
   }
-  void FillTree(const logbook::DateiEintrag &standard, const logbook::DateiEintrag &eigene,
-                uint16_t keyNr, const RecordText &text);
 
   // The node is a format under "Eigene".
   bool IsEigeneNode(const QTreeWidgetItem *node) const;
@@ -266,11 +268,11 @@ protected:
 
   // The start of the sheet- and card-format windows' FormCreate: the buttons of the look shown
   // and the window placed (ZeigeKnoepfeUndPlatziere); the preview made `hoeheZuBreite` times as
-  // high as it is wide (0 keeps its height) and given a one-pixel frame of Blatt, `rahmenUnten`
-  // pixels below it; both format files opened; the tree filled, the own file's record cleared
-  // and the fields locked. Without both files the window closes again and nothing walks an
-  // unopened file: false.
-  bool StarteFormatFenster(double hoeheZuBreite, int rahmenUnten);
+  // high as it is wide (0 keeps its height) and given a one-pixel frame of Blatt round it (the
+  // lower edge framed too when `rahmenUnten`); both format files opened; the tree filled, the
+  // own file's record cleared and the fields locked. Without both files the window closes again
+  // and nothing walks an unopened file: false.
+  bool StarteFormatFenster(double hoeheZuBreite, bool rahmenUnten);
   // Closes both format files when StarteFormatFenster opened them (the own one first).
   void SchliesseFormatDateien();
   // Nothing is selected: nothing may be stored, deleted or taken.

@@ -119,7 +119,7 @@ TKartenWin::~TKartenWin() {
 void TKartenWin::FormCreate() {
   // The window started as every format window starts, the card's preview in its first
   // proportions of 4 to 5; the fields stay locked until a format is new or changed.
-  StarteFormatFenster(4.0 / 5, 1);
+  StarteFormatFenster(4.0 / 5, false);
 }
 
 void TKartenWin::FormDestroy() {
