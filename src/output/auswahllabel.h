@@ -64,7 +64,7 @@ public:
   platform::TLabel *lumschaltung = nullptr; // clickable: switches tree and thumbnails
   platform::TPanel *LabelUntergrund = nullptr;
   controls::TGetLabelPanel *LabelBlatt = nullptr;
-  controls::TqxEdit *eGruppe = nullptr, *eName = nullptr;
+  controls::TqxEdit *eGruppe = nullptr;
   platform::TLabel *lLogbuch = nullptr, *lDatei = nullptr;
   QPushButton *btnLBZuordnung = nullptr, *btnKonvert = nullptr;
   QRadioButton *btnRadioEtikette = nullptr, *btnRadioKarte = nullptr, *btnradioemail = nullptr;

@@ -239,7 +239,7 @@ void TEtikettenWin::FormDestroy() {
 }
 
 void TEtikettenWin::PrepareForMode(bool manage) {
-  KnoepfeFuerModus(manage, {Label2, Label3, Label4}, false);
+  KnoepfeFuerModus(manage, false);
 }
 
 // ---- the format tree -------------------------------------------------------------------------
@@ -282,7 +282,7 @@ void TEtikettenWin::eMarkenChange(QTreeWidgetItem *node) {
 
   if (node->parent() == nullptr) {
     // A brand node or "Eigene": nothing is shown.
-    currentBrand_ = TFormatTree::NodeText(node);
+    currentMarke_ = TFormatTree::NodeText(node);
     currentName_.clear();
     fieldGuard_ = true;
     LeereFelder(true);
@@ -297,9 +297,9 @@ void TEtikettenWin::eMarkenChange(QTreeWidgetItem *node) {
   }
 
   currentName_ = TFormatTree::NodeText(node);
-  currentBrand_ = TFormatTree::NodeText(node->parent());
-  const std::string key = FormatSchluessel(currentBrand_, currentName_);
-  const bool eigene = TrimBlanks(currentBrand_) == EigeneMarke;
+  currentMarke_ = TFormatTree::NodeText(node->parent());
+  const std::string key = FormatSchluessel(currentMarke_, currentName_);
+  const bool eigene = TrimBlanks(currentMarke_) == EigeneMarke;
   lb::DateiEintrag &e = eigene ? lb::Dateien.KEVA1EE1 : lb::Dateien.KEVA1001;
   e.F->SearchRecord(1, key);
   if (rs::IfdErrorClass == 0) {
@@ -625,7 +625,7 @@ void TEtikettenWin::btnLoeschenjq3Click() {
 }
 
 void TEtikettenWin::btnendejq3Click() {
-  NimmFormat(currentBrand_);
+  NimmFormat();
 }
 
 void TEtikettenWin::btnabbruchjq3Click() {

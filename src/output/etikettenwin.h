@@ -49,7 +49,6 @@ public:
   QRadioButton *eSortName = nullptr;
   QRadioButton *eSortGroesse = nullptr;
   QRadioButton *eSortFormat = nullptr;
-  controls::TqxEdit *eName = nullptr;
   QComboBox *eFormatBlatt = nullptr;
   controls::TqxEdit *eObererRand = nullptr;
   controls::TqxEdit *eLinkerRand = nullptr;
@@ -63,9 +62,6 @@ public:
   platform::TLabel *lIDM = nullptr;
   QPushButton *btnNeuFormat = nullptr;
   QPushButton *btnaendernformat = nullptr;
-  platform::TLabel *Label2 = nullptr;
-  platform::TLabel *Label3 = nullptr;
-  platform::TLabel *Label4 = nullptr;
   platform::TPanel *EtiketteUntergrund = nullptr;
   platform::TPaintBox *EtikBox = nullptr;
 
@@ -73,7 +69,6 @@ public:
   ButtonTwin Waehlen() const { return Uebernehmen(); }
 
   // ---- window state ----
-  const std::string &AktMarke() const { return currentBrand_; }
   double EndlosBreite() const { return continuousWidth_; }
   uint8_t SortKey() const { return sortKey_; }
   bool Bearbeiten() const { return editing_; }
@@ -154,7 +149,6 @@ protected:
   void RepaintPreviews();
   bool eventFilter(QObject *watched, QEvent *event) override;
 
-  std::string currentBrand_;
   double continuousWidth_ = 0;
   uint8_t sortKey_ = 1;
   bool editing_ = false;

@@ -483,17 +483,16 @@ bool TFormatWin::BaumWechsel(QTreeWidgetItem *node) {
   return node != nullptr;
 }
 
-void TFormatWin::NimmFormat(const std::string &marke) {
+void TFormatWin::NimmFormat() {
   if (tree_->Selected() == nullptr)
     return;
-  resultKey_ = FormatSchluessel(marke, currentName_);
+  resultKey_ = FormatSchluessel(currentMarke_, currentName_);
   done(platform::mrOk);
 }
 
-void TFormatWin::KnoepfeFuerModus(bool manage, std::initializer_list<QWidget *> hinweis,
-                                  bool alteUebernahme) {
+void TFormatWin::KnoepfeFuerModus(bool manage, bool alteUebernahme) {
   if (manage) {
-    for (QWidget *w : hinweis)
+    for (QWidget *w : {Label2, Label3, Label4})
       w->hide();
     btnabbruchjq3->setText(FormatText("Schließen"));
     btnabbruchjq4->setCaption(FormatText("&Schließen"));

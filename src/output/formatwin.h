@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace quivel::controls {
 class TqxBitBtn;
+class TqxEdit;
 class TVokBtn;
 } // namespace quivel::controls
 
@@ -137,6 +138,13 @@ public:
   ButtonTwin Loeschen() const;
   ButtonTwin Uebernehmen() const;
 
+  // The name field of the format or label shown, and the lines of text the windows number 2 to
+  // 4: the format windows' hint where new formats are entered, the label chooser's hint, the
+  // label assistant's texts. Created by the window that derives from this base, where it has
+  // them.
+  controls::TqxEdit *eName = nullptr;
+  platform::TLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+
   // The preview: the sheet (or card) with its paint box on its backdrop, created by the window
   // that derives from this base.
   platform::TPanel *BlattUntergrund = nullptr;
@@ -159,8 +167,9 @@ public:
   // True when the close was requested during the creation (a format file did not open).
   bool SchliessenAngefordert() const { return schliessen_; }
 
-  // The sheet- and card-format windows: the name of the format shown, and the 30-character key
-  // of the format taken (empty when none was).
+  // The sheet- and card-format windows: the brand (or group) and the name of the format shown,
+  // and the 30-character key of the format taken (empty when none was).
+  const std::string &AktMarke() const { return currentMarke_; }
   const std::string &AktName() const { return currentName_; }
   const std::string &Ergebnis() const { return resultKey_; }
 
@@ -232,10 +241,10 @@ protected:
   // panel shows; under the newer look its field buttons take the older ones' place and the
   // window's face is Arial of 12 pixels. Then the window is ready, placed and coloured.
   void ZeigeKnoepfeUndPlatziere();
-  // The buttons of a mode. Manage mode: the hint lines go, cancel reads "Schließen" and take
-  // goes. Choose mode: new, delete and store go (the older look's store button only when
-  // `alteUebernahme`).
-  void KnoepfeFuerModus(bool manage, std::initializer_list<QWidget *> hinweis, bool alteUebernahme);
+  // The buttons of a format window's mode. Manage mode: the hint lines (Label2 to Label4) go,
+  // cancel reads "Schließen" and take goes. Choose mode: new, delete and store go (the older
+  // look's store button only when `alteUebernahme`).
+  void KnoepfeFuerModus(bool manage, bool alteUebernahme);
 
   // The window's object name, title, client size and help context.
   void Fensterkopf(const char *name, const char *titel, QSize client, int hilfe);
@@ -283,9 +292,9 @@ protected:
   // The start of a tree-change handler: nothing while the tree is being filled; otherwise
   // nothing may be stored until a field changes. True when a node is selected.
   bool BaumWechsel(QTreeWidgetItem *node);
-  // "Übernehmen" of the format selected in the tree: its key from `marke` and the current name
-  // is the window's result and the window closes; nothing when no node is selected.
-  void NimmFormat(const std::string &marke);
+  // "Übernehmen" of the format selected in the tree: the key of the current brand and name is
+  // the window's result and the window closes; nothing when no node is selected.
+  void NimmFormat();
   // The sheet- and card-format windows fill their tree from the files and lock or unlock their
   // fields through these; the label dialogs have neither.
   virtual void FillMarken() {}
@@ -295,6 +304,7 @@ protected:
   bool schliessen_ = false;
   // The window opened its data files (and closes them when it goes).
   bool dateienOffen_ = false;
+  std::string currentMarke_;
   std::string currentName_;
   std::string resultKey_;
 

@@ -31,8 +31,7 @@ public:
 
   // ---- controls ----
   TFormatTree *Labels = nullptr;
-  platform::TLabel *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
-                   *Label7 = nullptr;
+  platform::TLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr;
   platform::TLabel *lGruppe = nullptr, *lName = nullptr, *lLogbuch = nullptr, *lDatei = nullptr;
   platform::TLabel *lEtikette = nullptr, *lKarte = nullptr;
   platform::TPanel *Karteuntergrund = nullptr;

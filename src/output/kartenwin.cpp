@@ -127,7 +127,7 @@ void TKartenWin::FormDestroy() {
 }
 
 void TKartenWin::PrepareForMode(bool manage) {
-  KnoepfeFuerModus(manage, {Label2, Label3, Label4}, true);
+  KnoepfeFuerModus(manage, true);
 }
 
 void TKartenWin::FillMarken() {
@@ -147,18 +147,18 @@ void TKartenWin::MarkenChange(QTreeWidgetItem *node) {
     return;
   if (node->parent() == nullptr) {
     // A group node: nothing is shown, the preview keeps its size.
-    currentGroup_ = TFormatTree::NodeText(node);
+    currentMarke_ = TFormatTree::NodeText(node);
     LeereFelder();
     Loeschen().setEnabled(false);
     Nehmen().setEnabled(false);
     EnableFormatFelder(false);
     return;
   }
-  currentGroup_ = TFormatTree::NodeText(node->parent());
+  currentMarke_ = TFormatTree::NodeText(node->parent());
   const std::string name = TFormatTree::NodeText(node);
-  const bool eigene = TrimBlanks(currentGroup_) == EigeneMarke;
+  const bool eigene = TrimBlanks(currentMarke_) == EigeneMarke;
   lb::DateiEintrag &e = eigene ? lb::Dateien.KEVA1EE2 : lb::Dateien.KEVA1002;
-  e.F->SearchRecord(1, FormatSchluessel(currentGroup_, name));
+  e.F->SearchRecord(1, FormatSchluessel(currentMarke_, name));
   if (rs::IfdErrorClass == 0) {
     lb::TKartenformatRec rec;
     std::memcpy(&rec, e.Buf, sizeof rec);
@@ -336,7 +336,7 @@ void TKartenWin::btnLoeschenjq3Click() {
 void TKartenWin::btnendejq3Click() {
   if (Speichern().isEnabled() && controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
     btnUebernahmejq3Click();
-  NimmFormat(currentGroup_);
+  NimmFormat();
 }
 
 void TKartenWin::btnabbruchjq3Click() {

@@ -29,17 +29,12 @@ public:
   // ---- controls ----
   platform::TLabel *lKartentypen = nullptr; // "Kartentypen", the caption of the tree
   TFormatTree *Marken = nullptr;
-  controls::TqxEdit *eName = nullptr;
   controls::TqxEdit *eHoehe = nullptr;
   controls::TqxEdit *eBreite = nullptr;
-  platform::TLabel *Label2 = nullptr;
-  platform::TLabel *Label3 = nullptr;
-  platform::TLabel *Label4 = nullptr;
 
   // The enabled state of take, the base's take button.
   ButtonTwin Nehmen() const { return Uebernehmen(); }
 
-  const std::string &AktGruppe() const { return currentGroup_; }
   bool NeuesFormat() const { return newFormat_; }
 
   void FormCreate();
@@ -75,7 +70,6 @@ private:
   bool EigenesFormatGezeigt() const;
   void LeereFelder();
 
-  std::string currentGroup_;
   bool newFormat_ = false;
   std::string reselectName_;
 };

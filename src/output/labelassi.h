@@ -79,7 +79,7 @@ public:
   ~TLabelAssi1() override;
 
   TFormatTree *Labels = nullptr;
-  controls::TqxEdit *eGruppe = nullptr, *eName = nullptr;
+  controls::TqxEdit *eGruppe = nullptr;
   platform::TLabel *Label1 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
 
   uint8_t Modus() const { return modus_; }
@@ -187,8 +187,7 @@ public:
 
   platform::TPanel *Panel1 = nullptr;
   QPushButton *SpeedButton1 = nullptr;
-  platform::TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
-                   *Label5 = nullptr;
+  platform::TLabel *Label1 = nullptr, *Label5 = nullptr;
 
   void FormCreate();
   void SpeedButton1Click();
