@@ -34,17 +34,7 @@ std::optional<editor::UmrissMasse> CDUmrissVonFormat(const lb::TLabelRec &label)
     if (rs::IfdErrorClass == 0) {
       lb::TEtikettenformatRec r;
       std::memcpy(&r, e.Buf, sizeof r);
-      editor::UmrissMasse m;
-      m.BreiteMM = r.Breite * 10;
-      m.HoeheMM = r.Hoehe * 10;
-      m.Zeilen = r.AnzSpalte;
-      m.Spalten = r.AnzZeile;
-      m.LinkerRand = r.LinkerRand * 10;
-      m.ObererRand = r.ObererRand * 10;
-      m.HorizAbstand = r.HorizAbstand * 10;
-      m.VertAbstand = r.VertAbstand * 10;
-      m.PapierArt = r.BlattFormat;
-      m.Rund = true;
+      editor::UmrissMasse m = editor::UmrissVonEtikettenformat(r);
       m.CDArt = static_cast<uint8_t>(r.BlattFormat + 1);
       m.CDInnenMM = r.Innendurchmesser * 10;
       out = m;

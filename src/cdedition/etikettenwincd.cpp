@@ -87,19 +87,10 @@ void TEtikettenWinCD::PrepareForModeCD(bool manage, const std::string &sheet) {
 }
 
 bool ChooseEtikettenformatCD(bool manage, std::string &sheet, int maxLength) {
-  try {
-    TEtikettenWinCD window;
-    window.FormCreate();
-    if (window.SchliessenAngefordert())
-      return false;
-    window.PrepareForModeCD(manage, sheet);
-    if (window.ShowModal() != platform::mrOk)
-      return false;
-    sheet = window.Ergebnis().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
-    return true;
-  } catch (const std::exception &) {
-    return false;
-  }
+  // The mode's preparation reads the key before the window's result replaces it.
+  return output::ZeigeFormatFenster<TEtikettenWinCD>(
+      sheet, maxLength,
+      [manage, &sheet](TEtikettenWinCD &window) { window.PrepareForModeCD(manage, sheet); });
 }
 
 } // namespace quivel::cdedition

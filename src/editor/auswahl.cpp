@@ -125,18 +125,14 @@ void InsertElemente(int32_t Modus, int32_t X, int32_t Y) {
   if (quelle == nullptr)
     return;
 
-  if (auto *s = qobject_cast<shapes::TQxShape *>(quelle)) {
-    shapes::TQxShape *kopie = s->CreateCopy(einfuegen, X, Y, blatt);
-    if (kopie != nullptr) {
+  if (shapes::TQxElement *element = shapes::AsElement(quelle)) {
+    if (shapes::TQxElement *kopie = element->CreateCopy(einfuegen, X, Y, blatt)) {
       // A symbol brings copies of its members and then lies at the same place.
-      kopie->CopyGruppenMitglieder(*s, einfuegen, X, Y, blatt);
-      kopie->SetSelected(true);
-    }
-  } else if (auto *b = qobject_cast<shapes::TQxImage *>(quelle)) {
-    if (shapes::TQxImage *kopie = b->CreateCopy(einfuegen, X, Y, blatt)) {
-      // The clipboard's copy is hidden; what is pasted is an ordinary picture.
-      kopie->setEnabled(true);
-      kopie->setVisible(true);
+      kopie->CopyGruppenMitglieder(*element, einfuegen, X, Y, blatt);
+      // The clipboard's copy of a picture is hidden; what is pasted is an ordinary element (a
+      // shape's copy is shown and enabled already).
+      kopie->Control()->setEnabled(true);
+      kopie->Control()->setVisible(true);
       kopie->SetSelected(true);
     }
   } else if (auto *rahmen = qobject_cast<TqxMark *>(quelle)) {

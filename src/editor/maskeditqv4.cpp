@@ -120,6 +120,23 @@ TMaskenEditorqv4 *OffenerEditor() {
   return dynamic_cast<TMaskenEditorqv4 *>(shapes::MaskenEditorqv4);
 }
 
+UmrissMasse UmrissVonEtikettenformat(const logbook::TEtikettenformatRec &r) {
+  UmrissMasse m;
+  m.BreiteMM = r.Breite * 10;
+  m.HoeheMM = r.Hoehe * 10;
+  // The record's row count (AnzSpalte) counts the labels per column, its column count
+  // (AnzZeile) the labels per row.
+  m.Zeilen = r.AnzSpalte;
+  m.Spalten = r.AnzZeile;
+  m.LinkerRand = r.LinkerRand * 10;
+  m.ObererRand = r.ObererRand * 10;
+  m.HorizAbstand = r.HorizAbstand * 10;
+  m.VertAbstand = r.VertAbstand * 10;
+  m.PapierArt = r.BlattFormat;
+  m.Rund = true;
+  return m;
+}
+
 UmrissQuelle UmrissVonFormat(const TLabelRec &label, UmrissMasse &m) {
   if (editorHooks().CDUmriss)
     if (const std::optional<UmrissMasse> cd = editorHooks().CDUmriss(label)) {
@@ -130,18 +147,7 @@ UmrissQuelle UmrissVonFormat(const TLabelRec &label, UmrissMasse &m) {
   const std::string card = label.Kartenformat.str();
   if (!sheet.empty()) {
     const auto take = [&](const logbook::TEtikettenformatRec &r) {
-      m = UmrissMasse{};
-      m.BreiteMM = r.Breite * 10;
-      m.HoeheMM = r.Hoehe * 10;
-      // +87 counts the rows (labels per column), +88 the columns.
-      m.Zeilen = r.AnzSpalte;
-      m.Spalten = r.AnzZeile;
-      m.LinkerRand = r.LinkerRand * 10;
-      m.ObererRand = r.ObererRand * 10;
-      m.HorizAbstand = r.HorizAbstand * 10;
-      m.VertAbstand = r.VertAbstand * 10;
-      m.PapierArt = r.BlattFormat;
-      m.Rund = true;
+      m = UmrissVonEtikettenformat(r);
     };
     const bool found =
         eigenesFormat(sheet)

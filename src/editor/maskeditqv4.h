@@ -444,5 +444,8 @@ enum class UmrissQuelle { Gefunden, KeinFormat, EtiketteFehlt, KarteFehlt };
 // ten characters are "Eigene    "), else a card format, else an e-mail picture's (280 x 90 mm
 // for two pictures, else 140 x 90 mm). The CD edition's hook comes first.
 UmrissQuelle UmrissVonFormat(const logbook::TLabelRec &label, UmrissMasse &masse);
+// The outline of a sheet format's labels: their size and the sheet's layout (the record's
+// centimetres in millimetres) on its paper kind, with rounded corners; no CD kind.
+UmrissMasse UmrissVonEtikettenformat(const logbook::TEtikettenformatRec &r);
 
 } // namespace quivel::editor

@@ -46,10 +46,10 @@ TqxMark *markOf(TMaskenEditorqv4 *e) {
   return qobject_cast<TqxMark *>(e->Markierung);
 }
 
-// Frees a shape together with the members of a group (the symbol).
-void freeShape(TQxShape *s) {
-  s->FreeGruppenMitglieder();
-  delete s;
+// Frees an element together with the members of a group (the symbol).
+void freeElement(TQxElement *e) {
+  e->FreeGruppenMitglieder();
+  delete e->Control();
 }
 
 // Frees the clipboard object: a frame its elements first, a symbol its members.
@@ -59,8 +59,8 @@ void freeAblage(TMaskenEditorqv4 *e) {
   if (auto *m = qobject_cast<TqxMark *>(a)) {
     m->FreeElements();
     delete m;
-  } else if (auto *s = qobject_cast<TQxShape *>(a)) {
-    freeShape(s);
+  } else if (TQxElement *element = shapes::AsElement(a)) {
+    freeElement(element);
   } else {
     delete a;
   }
@@ -82,27 +82,19 @@ void TMaskenEditorqv4::CopySelection(bool Cut) {
   if (element == nullptr && rahmen == nullptr)
     return;
   freeAblage(this);
-  if (auto *s = dynamic_cast<TQxShape *>(element)) {
+  if (element != nullptr) {
     // Each kind copies itself, 10 pixels right of and below its source; a symbol with copies
     // of its members.
-    TQxShape *kopie = s->CreateCopy(false, 0, 0, Blatt);
-    if (kopie != nullptr) {
-      kopie->CopyGruppenMitglieder(*s, false, 0, 0, Blatt);
+    if (TQxElement *kopie = element->CreateCopy(false, 0, 0, Blatt)) {
+      kopie->CopyGruppenMitglieder(*element, false, 0, 0, Blatt);
       for (TQxShape *m : kopie->GruppenMitglieder())
         verstecke(m);
-      verstecke(kopie);
-      Ablage = kopie;
+      verstecke(kopie->Control());
+      Ablage = kopie->Control();
     }
     if (Cut)
-      freeShape(s);
-  } else if (auto *b = dynamic_cast<TQxImage *>(element)) {
-    if (TQxImage *kopie = b->CreateCopy(false, 0, 0, Blatt)) {
-      verstecke(kopie);
-      Ablage = kopie;
-    }
-    if (Cut)
-      delete b;
-  } else if (rahmen != nullptr) {
+      freeElement(element);
+  } else {
     rahmen->SetSelected(false);
     TqxMark *kopie = TqxMark::CreateCopy(Blatt, *rahmen, Blatt);
     kopie->CopyElements(*rahmen, false, 0, 0, Blatt);
@@ -141,10 +133,8 @@ void TMaskenEditorqv4::DuplizierenClick() {
 
 void TMaskenEditorqv4::LoeschenClick() {
   TQxElement *element = FindSelectedElement(Blatt);
-  if (auto *s = dynamic_cast<TQxShape *>(element)) {
-    freeShape(s);
-  } else if (element != nullptr) {
-    delete element->Control();
+  if (element != nullptr) {
+    freeElement(element);
   } else if (TqxMark *m = markOf(this)) {
     m->FreeElements();
     delete m;
@@ -286,7 +276,7 @@ void TMaskenEditorqv4::EinlagernClick() {
 // ---- Symbol -------------------------------------------------------------------------------------
 
 void TMaskenEditorqv4::SymbolAufloesenClick() {
-  auto *symbol = dynamic_cast<TQxShape *>(FindSelectedElement(Blatt));
+  TQxElement *symbol = FindSelectedElement(Blatt);
   if (symbol == nullptr)
     return;
   const QList<TQxShape *> mitglieder = symbol->GruppenMitglieder();
@@ -297,7 +287,7 @@ void TMaskenEditorqv4::SymbolAufloesenClick() {
     m->OwnerSymbol = nullptr;
   }
   // The members stay on the sheet as ordinary elements; only the empty group goes.
-  delete symbol;
+  delete symbol->Control();
   Blatt->SetupEigenschaften();
   Blatt->ShowEigenschaften();
 }

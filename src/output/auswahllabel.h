@@ -64,14 +64,12 @@ public:
   platform::TLabel *lumschaltung = nullptr; // clickable: switches tree and thumbnails
   platform::TPanel *LabelUntergrund = nullptr;
   controls::TGetLabelPanel *LabelBlatt = nullptr;
-  controls::TqxEdit *eGruppe = nullptr, *eName = nullptr;
+  controls::TqxEdit *eGruppe = nullptr;
   platform::TLabel *lLogbuch = nullptr, *lDatei = nullptr;
   QPushButton *btnLBZuordnung = nullptr, *btnKonvert = nullptr;
   QRadioButton *btnRadioEtikette = nullptr, *btnRadioKarte = nullptr, *btnradioemail = nullptr;
   platform::TLabel *lEtikette = nullptr, *lKarte = nullptr;
   QPushButton *btnEtikette = nullptr, *btnKarte = nullptr;
-  platform::TPanel *BlattUntergrund = nullptr, *Blatt = nullptr;
-  platform::TPaintBox *BlattBox = nullptr;
   platform::TPanel *Karteuntergrund = nullptr, *Karte = nullptr;
   platform::TPanel *panelemail = nullptr;
   QRadioButton *remailtext = nullptr, *remaileinbild = nullptr, *remailzweibilder = nullptr;
@@ -165,7 +163,6 @@ private:
   uint8_t emailArt_ = 0;
   bool neu_ = false, kopieren_ = false, aendern_ = false, bearbeitung_ = false;
   logbook::TLogbuchDefRec logbuch_{};
-  bool dateienOffen_ = false;
 };
 
 // Runs the list manager modally over the owner. The caller decides which label is current

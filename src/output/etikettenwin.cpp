@@ -40,30 +40,25 @@ constexpr int kLabelX = 244;
 constexpr int kEditX = 376;
 constexpr int kRowHeight = 27;
 
-// Brand and name of a sheet-format record in a buffer.
-void sheetText(const uint8_t *buffer, std::string &marke, std::string &name) {
-  lb::TEtikettenformatRec rec;
-  std::memcpy(&rec, buffer, sizeof rec);
-  marke = rec.Marke.str();
-  name = rec.Name.str();
-}
+// The standard sheet formats and the user's own ones.
+const FormatDateien kDateien{lb::OpenKEVA1001, lb::CloseKEVA1001, lb::OpenKEVA1EE1,
+                             lb::CloseKEVA1EE1, &lb::Dateien.KEVA1EE1};
 
 } // namespace
 
 // ---- construction ---------------------------------------------------------------------------
 
-TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
-  setObjectName(QStringLiteral("EtikettenWin"));
-  setWindowTitle(FormatText("Etikettenformate"));
-  setClientSize(kClientWidth, kClientHeight);
-  platform::setHelpContext(this, HilfeEtikettenformate);
+TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent, &kDateien) {
+  Fensterkopf("EtikettenWin", "Etikettenformate", QSize(kClientWidth, kClientHeight),
+              HilfeEtikettenformate);
   fieldGuard_ = true;
 
-  eMarken = new TFormatTree(this);
-  eMarken->setObjectName(QStringLiteral("eMarken"));
-  eMarken->setGeometry(10, 10, 220, 380);
-  eMarken->setToolTip(FormatText("Durch Doppelklick auf eine Etikette wird diese übernommen."));
-  setTree(eMarken);
+  eMarken = MakeFormatBaum("eMarken", QRect(10, 10, 220, 380),
+                           "Durch Doppelklick auf eine Etikette wird diese übernommen.",
+                           {.change = [this](QTreeWidgetItem *node) { eMarkenChange(node); },
+                            .click = [this] { eMarkenClick(); },
+                            .enter = [this] { eMarkenEnter(); },
+                            .exit = [this] { eMarkenExit(); }});
 
   const auto radio = [this](const char *name, const char *caption, int left, int width) {
     auto *r = new QRadioButton(FormatText(caption), this);
@@ -189,16 +184,9 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent) {
       50, 12, [this] { btnendejq3Click(); }, [this] { btnabbruchjq3Click(); },
       [this] { BitBtn1Click(); });
 
-  // Nothing is selected yet: nothing may be stored, deleted or chosen.
-  Speichern().setEnabled(false);
-  Loeschen().setEnabled(false);
-  Waehlen().setEnabled(false);
+  NichtsGewaehlt();
 
   // Event bindings.
-  eMarken->OnChange = [this](QTreeWidgetItem *node) { eMarkenChange(node); };
-  eMarken->OnClick = [this] { eMarkenClick(); };
-  eMarken->OnEnter = [this] { eMarkenEnter(); };
-  eMarken->OnExit = [this] { eMarkenExit(); };
   connect(eSortName, &QRadioButton::clicked, this, [this] { eSortNameClick(); });
   connect(eSortGroesse, &QRadioButton::clicked, this, [this] { eSortGroesseClick(); });
   connect(eSortFormat, &QRadioButton::clicked, this, [this] { eSortFormatClick(); });
@@ -222,35 +210,14 @@ TEtikettenWin::~TEtikettenWin() {
   FormDestroy();
 }
 
-ButtonTwin TEtikettenWin::Waehlen() const {
-  return {btnendejq3, btnendejq4};
-}
-
 // ---- creation and destruction -----------------------------------------------------------------
 
 void TEtikettenWin::FormCreate() {
-  // The tree sorted by name. The older look's window buttons go (under the newer look its
-  // field buttons too); the window is ready, placed over the main window, in its colour.
+  // The tree sorted by name; the window started as every format window starts, its fields
+  // locked until a format is new or changed.
   sortKey_ = 1;
-  ZeigeKnoepfeUndPlatziere();
-  // A one-pixel frame of Blatt round the sheet preview.
-  Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2, Blatt->height() + 2);
-  BlattBox->move(1, 1);
-  // Without both format files the window closes again; nothing walks an unopened file.
-  if (!lb::OpenKEVA1001()) {
-    schliessen_ = true;
+  if (!StarteFormatFenster(0, true))
     return;
-  }
-  if (!lb::OpenKEVA1EE1()) {
-    lb::CloseKEVA1001();
-    schliessen_ = true;
-    return;
-  }
-  dateienOffen_ = true;
-  // The format tree filled; the fields stay locked until a format is new or changed.
-  FillMarken();
-  lb::Dateien.KEVA1EE1.F->ClearRecord();
-  EnableFormatFelder(false);
   btnNeuFormat->hide();
   btnaendernformat->hide();
   // The CD edition's sheet kinds and inner diameter; the newer look's extra sheet kind.
@@ -268,21 +235,18 @@ void TEtikettenWin::FormCreate() {
 }
 
 void TEtikettenWin::FormDestroy() {
-  if (!dateienOffen_)
-    return;
-  dateienOffen_ = false;
-  lb::CloseKEVA1EE1();
-  lb::CloseKEVA1001();
+  SchliesseFormatDateien();
 }
 
 void TEtikettenWin::PrepareForMode(bool manage) {
-  KnoepfeFuerModus(manage, {Label2, Label3, Label4}, false);
+  KnoepfeFuerModus(manage, false);
 }
 
 // ---- the format tree -------------------------------------------------------------------------
 
 void TEtikettenWin::FillMarken() {
-  FillTree(lb::Dateien.KEVA1001, lb::Dateien.KEVA1EE1, sortKey_, sheetText);
+  FillTree(lb::Dateien.KEVA1001, lb::Dateien.KEVA1EE1, sortKey_,
+           MarkeUndName<lb::TEtikettenformatRec>);
   bereit_ = true;
   RepaintPreviews();
 }
@@ -312,16 +276,13 @@ void TEtikettenWin::eSortFormatClick() {
 }
 
 void TEtikettenWin::eMarkenChange(QTreeWidgetItem *node) {
-  if (!bereit_)
-    return;
-  Speichern().setEnabled(false);
-  if (node == nullptr)
+  if (!BaumWechsel(node))
     return;
   const int standardItem = IsCDEdition() ? 0 : BlattFormatStandard;
 
   if (node->parent() == nullptr) {
     // A brand node or "Eigene": nothing is shown.
-    currentBrand_ = TFormatTree::NodeText(node);
+    currentMarke_ = TFormatTree::NodeText(node);
     currentName_.clear();
     fieldGuard_ = true;
     LeereFelder(true);
@@ -336,9 +297,9 @@ void TEtikettenWin::eMarkenChange(QTreeWidgetItem *node) {
   }
 
   currentName_ = TFormatTree::NodeText(node);
-  currentBrand_ = TFormatTree::NodeText(node->parent());
-  const std::string key = FormatSchluessel(currentBrand_, currentName_);
-  const bool eigene = TrimBlanks(currentBrand_) == EigeneMarke;
+  currentMarke_ = TFormatTree::NodeText(node->parent());
+  const std::string key = FormatSchluessel(currentMarke_, currentName_);
+  const bool eigene = TrimBlanks(currentMarke_) == EigeneMarke;
   lb::DateiEintrag &e = eigene ? lb::Dateien.KEVA1EE1 : lb::Dateien.KEVA1001;
   e.F->SearchRecord(1, key);
   if (rs::IfdErrorClass == 0) {
@@ -642,24 +603,18 @@ void TEtikettenWin::btnUebernahmejq3Click() {
   std::memcpy(&rec, e.Buf, sizeof rec);
   savedBrand_ = rec.Marke.str();
   savedName_ = rec.Name.str();
-  FillMarken();
-  SelectEigeneNode(savedName_);
-  currentName_ = savedName_;
-  Speichern().setEnabled(false);
-  Waehlen().setEnabled(true);
-  Loeschen().setEnabled(false);
+  ZeigeGespeichertesFormat(savedName_);
   for (QRadioButton *r : {eSortName, eSortGroesse, eSortFormat})
     r->show();
   editing_ = false;
 }
 
 void TEtikettenWin::btnLoeschenjq3Click() {
-  // Only the own format that is selected, deleted, noting the format that follows it.
-  if (!LoescheEigenesFormat(lb::Dateien.KEVA1EE1, sheetText, savedName_))
+  // Only the own format that is selected, deleted; the tree again, on the format that follows
+  // it.
+  if (!LoescheEigenesFormat(lb::Dateien.KEVA1EE1, MarkeUndName<lb::TEtikettenformatRec>,
+                            savedName_))
     return;
-  // The tree again, on the following format.
-  FillMarken();
-  SelectEigeneNode(savedName_);
   // Empty fields, no sheet kind.
   fieldGuard_ = true;
   LeereFelder(true);
@@ -670,10 +625,7 @@ void TEtikettenWin::btnLoeschenjq3Click() {
 }
 
 void TEtikettenWin::btnendejq3Click() {
-  if (eMarken->Selected() == nullptr)
-    return;
-  resultKey_ = FormatSchluessel(currentBrand_, currentName_);
-  done(platform::mrOk);
+  NimmFormat();
 }
 
 void TEtikettenWin::btnabbruchjq3Click() {
@@ -711,19 +663,8 @@ void TEtikettenWin::RepaintPreviews() {
 bool ChooseEtikettenformat(bool manage, std::string &sheet, int maxLength) {
   if (ChooseEtikettenformatErsatz)
     return ChooseEtikettenformatErsatz(manage, sheet, maxLength);
-  try {
-    TEtikettenWin window;
-    window.FormCreate();
-    if (window.SchliessenAngefordert())
-      return false;
-    window.PrepareForMode(manage);
-    if (window.ShowModal() != platform::mrOk)
-      return false;
-    sheet = window.Ergebnis().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
-    return true;
-  } catch (const std::exception &) {
-    return false;
-  }
+  return ZeigeFormatFenster<TEtikettenWin>(
+      sheet, maxLength, [manage](TEtikettenWin &window) { window.PrepareForMode(manage); });
 }
 
 } // namespace quivel::output

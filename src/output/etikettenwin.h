@@ -27,10 +27,8 @@ namespace quivel::platform {
 class TCanvas;
 }
 namespace quivel::controls {
-class TqxBitBtn;
 class TqxEdit;
-class TVokBtn;
-} // namespace quivel::controls
+}
 
 namespace quivel::output {
 
@@ -51,7 +49,6 @@ public:
   QRadioButton *eSortName = nullptr;
   QRadioButton *eSortGroesse = nullptr;
   QRadioButton *eSortFormat = nullptr;
-  controls::TqxEdit *eName = nullptr;
   QComboBox *eFormatBlatt = nullptr;
   controls::TqxEdit *eObererRand = nullptr;
   controls::TqxEdit *eLinkerRand = nullptr;
@@ -65,25 +62,16 @@ public:
   platform::TLabel *lIDM = nullptr;
   QPushButton *btnNeuFormat = nullptr;
   QPushButton *btnaendernformat = nullptr;
-  platform::TLabel *Label2 = nullptr;
-  platform::TLabel *Label3 = nullptr;
-  platform::TLabel *Label4 = nullptr;
-  platform::TPanel *BlattUntergrund = nullptr;
-  platform::TPanel *Blatt = nullptr;
-  platform::TPaintBox *BlattBox = nullptr;
   platform::TPanel *EtiketteUntergrund = nullptr;
   platform::TPaintBox *EtikBox = nullptr;
 
-  // ---- the enabled state of choosing (storing and deleting are the base's) ----
-  ButtonTwin Waehlen() const;
+  // ---- the enabled state of choosing, the base's take button ----
+  ButtonTwin Waehlen() const { return Uebernehmen(); }
 
   // ---- window state ----
-  const std::string &AktMarke() const { return currentBrand_; }
-  const std::string &AktName() const { return currentName_; }
   double EndlosBreite() const { return continuousWidth_; }
   uint8_t SortKey() const { return sortKey_; }
   bool Bearbeiten() const { return editing_; }
-  const std::string &Ergebnis() const { return resultKey_; }
 
   // The edition switch: the program-wide one (true only in the CD edition).
   virtual bool IsCDEdition() const { return controls::IsCDEdition(); }
@@ -95,7 +83,7 @@ public:
   void PrepareForMode(bool manage);
 
   // ---- the format tree ----
-  void FillMarken();
+  void FillMarken() override;
   void ImportEtikettenNeu();
   void eSortNameClick();
   void eSortGroesseClick();
@@ -106,7 +94,7 @@ public:
   void eMarkenExit();
 
   // ---- fields ----
-  virtual void EnableFormatFelder(bool enable);
+  void EnableFormatFelder(bool enable) override;
   virtual void AfterExitAll(QWidget *changed);
   void eObererRandChange(QWidget *sender);
   void eNameKeyPress();
@@ -161,18 +149,14 @@ protected:
   void RepaintPreviews();
   bool eventFilter(QObject *watched, QEvent *event) override;
 
-  std::string currentBrand_;
-  std::string currentName_;
   double continuousWidth_ = 0;
   uint8_t sortKey_ = 1;
   bool editing_ = false;
   std::string savedBrand_;
   std::string savedName_;
   bool fieldGuard_ = false;
-  std::string resultKey_;
   // The name of the own format last loaded into the fields (the record a store rewrites).
   std::string editedName_;
-  bool dateienOffen_ = false;
   int breitenLayout_ = 0;
 };
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quivel::output {
 
@@ -142,7 +143,8 @@ void ButtonTwin::setEnabled(bool on) const {
 
 // ---- TFormatWin -------------------------------------------------------------------------------
 
-TFormatWin::TFormatWin(QWidget *parent) : platform::Form(parent) {}
+TFormatWin::TFormatWin(QWidget *parent, const FormatDateien *dateien)
+    : platform::Form(parent), dateien_(dateien) {}
 
 void TFormatWin::FillTree(const logbook::DateiEintrag &standard,
                           const logbook::DateiEintrag &eigene, uint16_t keyNr,
@@ -237,6 +239,8 @@ bool TFormatWin::LoescheEigenesFormat(const logbook::DateiEintrag &eigene, const
       text(eigene.Buf, marke, folgendes);
     }
   }
+  FillMarken();
+  SelectEigeneNode(folgendes);
   return true;
 }
 
@@ -285,6 +289,21 @@ platform::TLabel *TFormatWin::MakeLabel(const char *name, const char *caption, i
   return controls::MakeLabel(this, FormatText(caption), {left, top}, {.name = name});
 }
 
+TFormatTree *TFormatWin::MakeFormatBaum(const char *name, QRect bounds, const char *tipp,
+                                        BaumEreignisse ereignisse) {
+  auto *t = new TFormatTree(this);
+  t->setObjectName(QString::fromLatin1(name));
+  t->setGeometry(bounds);
+  t->setToolTip(FormatText(tipp));
+  t->OnChange = std::move(ereignisse.change);
+  t->OnClick = std::move(ereignisse.click);
+  t->OnDblClick = std::move(ereignisse.dblClick);
+  t->OnEnter = std::move(ereignisse.enter);
+  t->OnExit = std::move(ereignisse.exit);
+  setTree(t);
+  return t;
+}
+
 TFormatTree *TFormatWin::MakeLabelBaum(QRect bounds) {
   auto *t = new TFormatTree(this);
   t->setObjectName(QStringLiteral("Labels"));
@@ -330,6 +349,10 @@ ButtonTwin TFormatWin::Speichern() const {
 
 ButtonTwin TFormatWin::Loeschen() const {
   return {btnLoeschenjq3, btnLoeschenjq4};
+}
+
+ButtonTwin TFormatWin::Uebernehmen() const {
+  return {btnendejq3, btnendejq4};
 }
 
 void TFormatWin::MakeFeldKnoepfe(QPoint at, const std::function<void()> &neu,
@@ -403,10 +426,73 @@ void TFormatWin::ZeigeKnoepfeUndPlatziere() {
   PlaceAndColour();
 }
 
-void TFormatWin::KnoepfeFuerModus(bool manage, std::initializer_list<QWidget *> hinweis,
-                                  bool alteUebernahme) {
+bool TFormatWin::StarteFormatFenster(double hoeheZuBreite, bool rahmenUnten) {
+  const FormatDateien &dateien = *dateien_;
+  ZeigeKnoepfeUndPlatziere();
+  if (hoeheZuBreite > 0) {
+    BlattBox->resize(BlattBox->width(),
+                     static_cast<int>(std::nearbyint(BlattBox->width() * hoeheZuBreite)));
+    Blatt->resize(Blatt->width(), static_cast<int>(std::nearbyint(Blatt->width() * hoeheZuBreite)));
+  }
+  Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2,
+                     Blatt->height() + (rahmenUnten ? 2 : 1));
+  BlattBox->move(1, 1);
+  if (!dateien.oeffneStandard()) {
+    schliessen_ = true;
+    return false;
+  }
+  if (!dateien.oeffneEigene()) {
+    dateien.schliesseStandard();
+    schliessen_ = true;
+    return false;
+  }
+  dateienOffen_ = true;
+  FillMarken();
+  dateien.eigene->F->ClearRecord();
+  EnableFormatFelder(false);
+  return true;
+}
+
+void TFormatWin::SchliesseFormatDateien() {
+  if (!dateienOffen_)
+    return;
+  dateienOffen_ = false;
+  dateien_->schliesseEigene();
+  dateien_->schliesseStandard();
+}
+
+void TFormatWin::NichtsGewaehlt() {
+  Speichern().setEnabled(false);
+  Loeschen().setEnabled(false);
+  Uebernehmen().setEnabled(false);
+}
+
+void TFormatWin::ZeigeGespeichertesFormat(const std::string &name) {
+  FillMarken();
+  SelectEigeneNode(name);
+  currentName_ = name;
+  Speichern().setEnabled(false);
+  Uebernehmen().setEnabled(true);
+  Loeschen().setEnabled(false);
+}
+
+bool TFormatWin::BaumWechsel(QTreeWidgetItem *node) {
+  if (!bereit_)
+    return false;
+  Speichern().setEnabled(false);
+  return node != nullptr;
+}
+
+void TFormatWin::NimmFormat() {
+  if (tree_->Selected() == nullptr)
+    return;
+  resultKey_ = FormatSchluessel(currentMarke_, currentName_);
+  done(platform::mrOk);
+}
+
+void TFormatWin::KnoepfeFuerModus(bool manage, bool alteUebernahme) {
   if (manage) {
-    for (QWidget *w : hinweis)
+    for (QWidget *w : {Label2, Label3, Label4})
       w->hide();
     btnabbruchjq3->setText(FormatText("Schließen"));
     btnabbruchjq4->setCaption(FormatText("&Schließen"));
@@ -421,6 +507,13 @@ void TFormatWin::KnoepfeFuerModus(bool manage, std::initializer_list<QWidget *> 
       btnUebernahmejq3->hide();
     btnUebernahmejq4->hide();
   }
+}
+
+void TFormatWin::Fensterkopf(const char *name, const char *titel, QSize client, int hilfe) {
+  setObjectName(QString::fromLatin1(name));
+  setWindowTitle(FormatText(titel));
+  setClientSize(client.width(), client.height());
+  platform::setHelpContext(this, hilfe);
 }
 
 void TFormatWin::PlaceAndColour() {

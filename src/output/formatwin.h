@@ -4,14 +4,20 @@
 // group nodes with one child per format, then the node "Eigene" with the user's own formats),
 // its filling from a standard and an own data file, finding a node again after the tree was
 // refilled, the 30-character format key, the button twins of the older and the newer look,
-// and message windows shown while the window's buttons are deactivated.
+// and message windows shown while the window's buttons are deactivated; the start of their
+// creation with the opening of both format files, storing, deleting and taking a format, and
+// their modal run.
 
 #include "logbook/catalogue.h"
+#include "platform/gui/modalresult.h"
 #include "platform/gui/vclwidgets.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -20,6 +26,7 @@ class QPushButton;
 
 namespace quivel::controls {
 class TqxBitBtn;
+class TqxEdit;
 class TVokBtn;
 } // namespace quivel::controls
 
@@ -94,6 +101,16 @@ struct ButtonTwin {
   bool shown() const { return !jq3->isHidden() || !jq4->isHidden(); }
 };
 
+// The standard and the own format file of the sheet- or card-format window, each with its open
+// and close.
+struct FormatDateien {
+  bool (*oeffneStandard)();
+  void (*schliesseStandard)();
+  bool (*oeffneEigene)();
+  void (*schliesseEigene)();
+  logbook::DateiEintrag *eigene;
+};
+
 // The base of the format windows and the label dialogs.
 class TFormatWin : public platform::Form {
   Q_OBJECT
@@ -116,9 +133,23 @@ public:
   controls::TqxBitBtn *btnabbruchjq4 = nullptr;
   controls::TqxBitBtn *btnhilfejq4 = nullptr;
 
-  // The enabled states of the field buttons: store, delete.
+  // The enabled states of the field buttons (store, delete) and of the window's take button.
   ButtonTwin Speichern() const;
   ButtonTwin Loeschen() const;
+  ButtonTwin Uebernehmen() const;
+
+  // The name field of the format or label shown, and the lines of text the windows number 2 to
+  // 4: the format windows' hint where new formats are entered, the label chooser's hint, the
+  // label assistant's texts. Created by the window that derives from this base, where it has
+  // them.
+  controls::TqxEdit *eName = nullptr;
+  platform::TLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+
+  // The preview: the sheet (or card) with its paint box on its backdrop, created by the window
+  // that derives from this base.
+  platform::TPanel *BlattUntergrund = nullptr;
+  platform::TPanel *Blatt = nullptr;
+  platform::TPaintBox *BlattBox = nullptr;
 
   // The tree, created by the window that derives from this base.
   TFormatTree *tree() const { return tree_; }
@@ -136,8 +167,15 @@ public:
   // True when the close was requested during the creation (a format file did not open).
   bool SchliessenAngefordert() const { return schliessen_; }
 
+  // The sheet- and card-format windows: the brand (or group) and the name of the format shown,
+  // and the 30-character key of the format taken (empty when none was).
+  const std::string &AktMarke() const { return currentMarke_; }
+  const std::string &AktName() const { return currentName_; }
+  const std::string &Ergebnis() const { return resultKey_; }
+
 protected:
-  explicit TFormatWin(QWidget *parent = nullptr);
+  // A sheet- or card-format window names its format files; the label dialogs have none.
+  explicit TFormatWin(QWidget *parent = nullptr, const FormatDateien *dateien = nullptr);
 
   void setTree(TFormatTree *tree) { tree_ = tree; }
   // Unhooks the tree and the watched fields from the window; the destructors of the windows
@@ -152,12 +190,20 @@ protected:
       std::function<void(const uint8_t *buffer, std::string &marke, std::string &name)>;
   void FillTree(const logbook::DateiEintrag &standard, const logbook::DateiEintrag &eigene,
                 uint16_t keyNr, const RecordText &text);
+  // The RecordText of a format record type: its brand and name.
+  template <class Rec>
+  static void MarkeUndName(const uint8_t *buffer, std::string &marke, std::string &name) {
+    Rec rec;
+    std::memcpy(&rec, buffer, sizeof rec);
+    marke = rec.Marke.str();
+    name = rec.Name.str();
+  }
 
   // The node is a format under "Eigene".
   bool IsEigeneNode(const QTreeWidgetItem *node) const;
   // "Löschen": the own format selected in the tree is deleted from `eigene`; `folgendes`
-  // receives the name of the own format after it (empty when none). False, and nothing
-  // deleted, when the selected node is no own format.
+  // receives the name of the own format after it (empty when none), and the tree is filled
+  // again on that format. False, and nothing deleted, when the selected node is no own format.
   bool LoescheEigenesFormat(const logbook::DateiEintrag &eigene, const RecordText &text,
                             std::string &folgendes);
 
@@ -195,14 +241,25 @@ protected:
   // panel shows; under the newer look its field buttons take the older ones' place and the
   // window's face is Arial of 12 pixels. Then the window is ready, placed and coloured.
   void ZeigeKnoepfeUndPlatziere();
-  // The buttons of a mode. Manage mode: the hint lines go, cancel reads "Schließen" and take
-  // goes. Choose mode: new, delete and store go (the older look's store button only when
-  // `alteUebernahme`).
-  void KnoepfeFuerModus(bool manage, std::initializer_list<QWidget *> hinweis, bool alteUebernahme);
+  // The buttons of a format window's mode. Manage mode: the hint lines (Label2 to Label4) go,
+  // cancel reads "Schließen" and take goes. Choose mode: new, delete and store go (the older
+  // look's store button only when `alteUebernahme`).
+  void KnoepfeFuerModus(bool manage, bool alteUebernahme);
+
+  // The window's object name, title, client size and help context.
+  void Fensterkopf(const char *name, const char *titel, QSize client, int hilfe);
 
   // Places the window over the main window and gives it the program-wide window colour.
   void PlaceAndColour();
 
+  // The format windows' tree of brands (or groups) and their formats; its events run the
+  // window's handlers (none where a handler is unset). It becomes the window's tree.
+  struct BaumEreignisse {
+    std::function<void(QTreeWidgetItem *node)> change = {};
+    std::function<void()> click = {}, dblClick = {}, enter = {}, exit = {};
+  };
+  TFormatTree *MakeFormatBaum(const char *name, QRect bounds, const char *tipp,
+                              BaumEreignisse ereignisse);
   // The label dialogs' tree of groups and labels: the label nodes are fixed columns of name,
   // program and file, so a face of one width keeps them under each other and nothing is
   // elided; the selection stays visible while the tree has no focus. It becomes the window's
@@ -218,12 +275,64 @@ protected:
   };
   FormatSchemata MakeFormatSchemata(QRect frame, QRect blatt, std::function<QImage()> bild);
 
+  // The start of the sheet- and card-format windows' FormCreate: the buttons of the look shown
+  // and the window placed (ZeigeKnoepfeUndPlatziere); the preview made `hoeheZuBreite` times as
+  // high as it is wide (0 keeps its height) and given a one-pixel frame of Blatt round it (the
+  // lower edge framed too when `rahmenUnten`); both format files opened; the tree filled, the
+  // own file's record cleared and the fields locked. Without both files the window closes again
+  // and nothing walks an unopened file: false.
+  bool StarteFormatFenster(double hoeheZuBreite, bool rahmenUnten);
+  // Closes both format files when StarteFormatFenster opened them (the own one first).
+  void SchliesseFormatDateien();
+  // Nothing is selected: nothing may be stored, deleted or taken.
+  void NichtsGewaehlt();
+  // After an own format named `name` was stored: the tree filled again and the format selected
+  // and current; it may be taken, not stored again nor deleted.
+  void ZeigeGespeichertesFormat(const std::string &name);
+  // The start of a tree-change handler: nothing while the tree is being filled; otherwise
+  // nothing may be stored until a field changes. True when a node is selected.
+  bool BaumWechsel(QTreeWidgetItem *node);
+  // "Übernehmen" of the format selected in the tree: the key of the current brand and name is
+  // the window's result and the window closes; nothing when no node is selected.
+  void NimmFormat();
+  // The sheet- and card-format windows fill their tree from the files and lock or unlock their
+  // fields through these; the label dialogs have neither.
+  virtual void FillMarken() {}
+  virtual void EnableFormatFelder(bool enable) { (void)enable; }
+
   bool bereit_ = false;
   bool schliessen_ = false;
+  // The window opened its data files (and closes them when it goes).
+  bool dateienOffen_ = false;
+  std::string currentMarke_;
+  std::string currentName_;
+  std::string resultKey_;
 
 private:
   TFormatTree *tree_ = nullptr;
+  const FormatDateien *dateien_ = nullptr;
 };
+
+// Shows a sheet- or card-format window modally: made, started, and adapted to its mode by
+// `prepare`. True when a format was taken, whose 30-character key then goes into `key`, cut to
+// maxLength; false when nothing was taken, a format file could not be opened, or an exception
+// left the window's creation or run.
+template <class Window, class Prepare>
+bool ZeigeFormatFenster(std::string &key, int maxLength, Prepare prepare) {
+  try {
+    Window window;
+    window.FormCreate();
+    if (window.SchliessenAngefordert())
+      return false;
+    prepare(window);
+    if (window.ShowModal() != platform::mrOk)
+      return false;
+    key = window.Ergebnis().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
 
 // Text of captions and labels (UTF-8 literals at the GUI edge).
 QString FormatText(const char *utf8);

@@ -131,10 +131,6 @@ TGetLabel::~TGetLabel() {
   FormDestroy();
 }
 
-ButtonTwin TGetLabel::Uebernehmen() const {
-  return {btnendejq3, btnendejq4};
-}
-
 void TGetLabel::FormCreate() {
   // The e-mail-only box shown unticked; placed and coloured; no label shown yet.
   checknuremail->setChecked(false);

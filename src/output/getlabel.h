@@ -31,21 +31,14 @@ public:
 
   // ---- controls ----
   TFormatTree *Labels = nullptr;
-  platform::TLabel *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
-                   *Label7 = nullptr;
+  platform::TLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr;
   platform::TLabel *lGruppe = nullptr, *lName = nullptr, *lLogbuch = nullptr, *lDatei = nullptr;
   platform::TLabel *lEtikette = nullptr, *lKarte = nullptr;
-  platform::TPanel *BlattUntergrund = nullptr;
-  platform::TPanel *Blatt = nullptr;
-  platform::TPaintBox *BlattBox = nullptr;
   platform::TPanel *Karteuntergrund = nullptr;
   platform::TPanel *Karte = nullptr;
   platform::TPanel *LabelUntergrund = nullptr;
   controls::TGetLabelPanel *LabelBlatt = nullptr;
   QCheckBox *checknuremail = nullptr;
-
-  // Both "Übernehmen" buttons.
-  ButtonTwin Uebernehmen() const;
 
   // ---- window state ----
   const std::string &Gruppe() const { return gruppe_; }
@@ -77,7 +70,6 @@ private:
   std::string etikettenformat_, kartenformat_;
   uint8_t emailArt_ = 0;
   bool nurEMail_ = false;
-  bool dateienOffen_ = false;
 };
 
 // Runs the chooser modally over the owner; true when a label was chosen (it is then AktLabel).

@@ -32,31 +32,27 @@ namespace {
 constexpr int kClientWidth = 660;
 constexpr int kClientHeight = 400;
 
+// The standard card formats and the user's own ones.
+const FormatDateien kDateien{lb::OpenKEVA1002, lb::CloseKEVA1002, lb::OpenKEVA1EE2,
+                             lb::CloseKEVA1EE2, &lb::Dateien.KEVA1EE2};
+
 int Round(double v) {
   return static_cast<int>(std::nearbyint(v));
 }
 
-void cardText(const uint8_t *buffer, std::string &marke, std::string &name) {
-  lb::TKartenformatRec rec;
-  std::memcpy(&rec, buffer, sizeof rec);
-  marke = rec.Marke.str();
-  name = rec.Name.str();
-}
-
 } // namespace
 
-TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent) {
-  setObjectName(QStringLiteral("KartenWin"));
-  setWindowTitle(FormatText("Karten"));
-  setClientSize(kClientWidth, kClientHeight);
-  platform::setHelpContext(this, HilfeKartenformate);
+TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent, &kDateien) {
+  Fensterkopf("KartenWin", "Karten", QSize(kClientWidth, kClientHeight), HilfeKartenformate);
 
   lKartentypen = MakeLabel("lKartentypen", "Kartentypen", 10, 8);
-  Marken = new TFormatTree(this);
-  Marken->setObjectName(QStringLiteral("Marken"));
-  Marken->setGeometry(10, 26, 220, 290);
-  Marken->setToolTip(FormatText("Durch Doppelklick auf eine Karte wird diese übernommen."));
-  setTree(Marken);
+  Marken = MakeFormatBaum("Marken", QRect(10, 26, 220, 290),
+                          "Durch Doppelklick auf eine Karte wird diese übernommen.",
+                          {.change = [this](QTreeWidgetItem *node) { MarkenChange(node); },
+                           .click = [this] { MarkenClick(); },
+                           .dblClick = [this] { MarkenDblClick(); },
+                           .enter = [this] { MarkenEnter(); },
+                           .exit = [this] { MarkenExit(); }});
 
   const auto edit = [this](const char *name, controls::qxeditdatatype type, const char *picture,
                            int top, int width) {
@@ -106,16 +102,9 @@ TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent) {
       30, 2, [this] { btnendejq3Click(); }, [this] { btnabbruchjq3Click(); },
       [this] { BitBtn1Click(); });
 
-  Speichern().setEnabled(false);
-  Loeschen().setEnabled(false);
-  Nehmen().setEnabled(false);
+  NichtsGewaehlt();
 
   // Event bindings.
-  Marken->OnChange = [this](QTreeWidgetItem *node) { MarkenChange(node); };
-  Marken->OnClick = [this] { MarkenClick(); };
-  Marken->OnEnter = [this] { MarkenEnter(); };
-  Marken->OnExit = [this] { MarkenExit(); };
-  Marken->OnDblClick = [this] { MarkenDblClick(); };
   for (TqxEdit *e : {eName, eHoehe, eBreite}) {
     e->installEventFilter(this);
     connect(e, &QLineEdit::textChanged, this, [this] { eNameChange(); });
@@ -127,50 +116,22 @@ TKartenWin::~TKartenWin() {
   FormDestroy();
 }
 
-ButtonTwin TKartenWin::Nehmen() const {
-  return {btnendejq3, btnendejq4};
-}
-
 void TKartenWin::FormCreate() {
-  // The older look's window buttons go (under the newer look its field buttons too); the
-  // window is ready, placed over the main window, in its colour.
-  ZeigeKnoepfeUndPlatziere();
-  // The preview's first proportions, and a one-pixel frame of Blatt round the card.
-  BlattBox->resize(BlattBox->width(), Round(BlattBox->width() * 4.0 / 5));
-  Blatt->resize(Blatt->width(), Round(Blatt->width() * 4.0 / 5));
-  Blatt->setGeometry(Blatt->x() - 1, Blatt->y() - 1, Blatt->width() + 2, Blatt->height() + 1);
-  BlattBox->move(1, 1);
-  // Without both card files the window closes again.
-  if (!lb::OpenKEVA1002()) {
-    schliessen_ = true;
-    return;
-  }
-  if (!lb::OpenKEVA1EE2()) {
-    lb::CloseKEVA1002();
-    schliessen_ = true;
-    return;
-  }
-  dateienOffen_ = true;
-  // The format tree filled; the fields stay locked until a format is new or changed.
-  FillMarken();
-  lb::Dateien.KEVA1EE2.F->ClearRecord();
-  EnableFormatFelder(false);
+  // The window started as every format window starts, the card's preview in its first
+  // proportions of 4 to 5; the fields stay locked until a format is new or changed.
+  StarteFormatFenster(4.0 / 5, false);
 }
 
 void TKartenWin::FormDestroy() {
-  if (!dateienOffen_)
-    return;
-  dateienOffen_ = false;
-  lb::CloseKEVA1002();
-  lb::CloseKEVA1EE2();
+  SchliesseFormatDateien();
 }
 
 void TKartenWin::PrepareForMode(bool manage) {
-  KnoepfeFuerModus(manage, {Label2, Label3, Label4}, true);
+  KnoepfeFuerModus(manage, true);
 }
 
 void TKartenWin::FillMarken() {
-  FillTree(lb::Dateien.KEVA1002, lb::Dateien.KEVA1EE2, 1, cardText);
+  FillTree(lb::Dateien.KEVA1002, lb::Dateien.KEVA1EE2, 1, MarkeUndName<lb::TKartenformatRec>);
   bereit_ = true;
   BlattBox->update();
 }
@@ -182,25 +143,22 @@ void TKartenWin::LeereFelder() {
 }
 
 void TKartenWin::MarkenChange(QTreeWidgetItem *node) {
-  if (!bereit_)
-    return;
-  Speichern().setEnabled(false);
-  if (node == nullptr)
+  if (!BaumWechsel(node))
     return;
   if (node->parent() == nullptr) {
     // A group node: nothing is shown, the preview keeps its size.
-    currentGroup_ = TFormatTree::NodeText(node);
+    currentMarke_ = TFormatTree::NodeText(node);
     LeereFelder();
     Loeschen().setEnabled(false);
     Nehmen().setEnabled(false);
     EnableFormatFelder(false);
     return;
   }
-  currentGroup_ = TFormatTree::NodeText(node->parent());
+  currentMarke_ = TFormatTree::NodeText(node->parent());
   const std::string name = TFormatTree::NodeText(node);
-  const bool eigene = TrimBlanks(currentGroup_) == EigeneMarke;
+  const bool eigene = TrimBlanks(currentMarke_) == EigeneMarke;
   lb::DateiEintrag &e = eigene ? lb::Dateien.KEVA1EE2 : lb::Dateien.KEVA1002;
-  e.F->SearchRecord(1, FormatSchluessel(currentGroup_, name));
+  e.F->SearchRecord(1, FormatSchluessel(currentMarke_, name));
   if (rs::IfdErrorClass == 0) {
     lb::TKartenformatRec rec;
     std::memcpy(&rec, e.Buf, sizeof rec);
@@ -362,21 +320,15 @@ void TKartenWin::btnUebernahmejq3Click() {
   // The stored card format is shown again under "Eigene".
   std::memcpy(&rec, e.Buf, sizeof rec);
   reselectName_ = rec.Name.str();
-  FillMarken();
-  SelectEigeneNode(reselectName_);
-  currentName_ = reselectName_;
-  Speichern().setEnabled(false);
-  Nehmen().setEnabled(true);
-  Loeschen().setEnabled(false);
+  ZeigeGespeichertesFormat(reselectName_);
   newFormat_ = false;
 }
 
 void TKartenWin::btnLoeschenjq3Click() {
   // Only the own card format the user selected is deleted; the one after it is shown.
-  if (!LoescheEigenesFormat(lb::Dateien.KEVA1EE2, cardText, reselectName_))
+  if (!LoescheEigenesFormat(lb::Dateien.KEVA1EE2, MarkeUndName<lb::TKartenformatRec>,
+                            reselectName_))
     return;
-  FillMarken();
-  SelectEigeneNode(reselectName_);
   LeereFelder();
   Loeschen().setEnabled(false);
 }
@@ -384,10 +336,7 @@ void TKartenWin::btnLoeschenjq3Click() {
 void TKartenWin::btnendejq3Click() {
   if (Speichern().isEnabled() && controls::AskJaNein("", "", "\xC4nderungen speichern?", true))
     btnUebernahmejq3Click();
-  if (Marken->Selected() == nullptr)
-    return;
-  resultKey_ = FormatSchluessel(currentGroup_, currentName_);
-  done(platform::mrOk);
+  NimmFormat();
 }
 
 void TKartenWin::btnabbruchjq3Click() {
@@ -400,19 +349,8 @@ void TKartenWin::BitBtn1Click() {
 }
 
 bool ChooseKartenformat(bool manage, std::string &card, int maxLength) {
-  try {
-    TKartenWin window;
-    window.FormCreate();
-    if (window.SchliessenAngefordert())
-      return false;
-    window.PrepareForMode(manage);
-    if (window.ShowModal() != platform::mrOk)
-      return false;
-    card = window.Ergebnis().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
-    return true;
-  } catch (const std::exception &) {
-    return false;
-  }
+  return ZeigeFormatFenster<TKartenWin>(
+      card, maxLength, [manage](TKartenWin &window) { window.PrepareForMode(manage); });
 }
 
 } // namespace quivel::output

@@ -12,10 +12,8 @@
 class QPushButton;
 
 namespace quivel::controls {
-class TqxBitBtn;
 class TqxEdit;
-class TVokBtn;
-} // namespace quivel::controls
+}
 
 namespace quivel::output {
 
@@ -31,36 +29,26 @@ public:
   // ---- controls ----
   platform::TLabel *lKartentypen = nullptr; // "Kartentypen", the caption of the tree
   TFormatTree *Marken = nullptr;
-  platform::TPanel *BlattUntergrund = nullptr;
-  platform::TPanel *Blatt = nullptr;
-  platform::TPaintBox *BlattBox = nullptr;
-  controls::TqxEdit *eName = nullptr;
   controls::TqxEdit *eHoehe = nullptr;
   controls::TqxEdit *eBreite = nullptr;
-  platform::TLabel *Label2 = nullptr;
-  platform::TLabel *Label3 = nullptr;
-  platform::TLabel *Label4 = nullptr;
 
-  // The enabled state of take (store and delete are the base's).
-  ButtonTwin Nehmen() const;
+  // The enabled state of take, the base's take button.
+  ButtonTwin Nehmen() const { return Uebernehmen(); }
 
-  const std::string &AktGruppe() const { return currentGroup_; }
-  const std::string &AktName() const { return currentName_; }
   bool NeuesFormat() const { return newFormat_; }
-  const std::string &Ergebnis() const { return resultKey_; }
 
   void FormCreate();
   void FormDestroy();
   // Adapts the created window to manage mode (true) or choose mode.
   void PrepareForMode(bool manage);
 
-  void FillMarken();
+  void FillMarken() override;
   void MarkenChange(QTreeWidgetItem *node);
   void MarkenClick();
   void MarkenEnter();
   void MarkenExit();
   void MarkenDblClick();
-  void EnableFormatFelder(bool enable);
+  void EnableFormatFelder(bool enable) override;
   void FormatChange();
   void eNameKeyPress();
   void eNameChange() {}
@@ -82,12 +70,8 @@ private:
   bool EigenesFormatGezeigt() const;
   void LeereFelder();
 
-  std::string currentGroup_;
-  std::string currentName_;
   bool newFormat_ = false;
   std::string reselectName_;
-  std::string resultKey_;
-  bool dateienOffen_ = false;
 };
 
 // Shows the card-format window modally in manage mode (true) or choose mode; true when a card

@@ -79,7 +79,7 @@ public:
   ~TLabelAssi1() override;
 
   TFormatTree *Labels = nullptr;
-  controls::TqxEdit *eGruppe = nullptr, *eName = nullptr;
+  controls::TqxEdit *eGruppe = nullptr;
   platform::TLabel *Label1 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
 
   uint8_t Modus() const { return modus_; }
@@ -111,7 +111,6 @@ private:
   std::string gruppe_, name_;
   std::vector<int32_t> texte_;
   logbook::TLogbuchDefRec logbuch_{};
-  bool dateienOffen_ = false;
 };
 
 // Page 2: output kind and sheet or card format.
@@ -123,8 +122,6 @@ public:
   QRadioButton *btnRadioEtikette = nullptr, *btnRadioKarte = nullptr, *btnRadioEMail = nullptr;
   QPushButton *btnZuordnen = nullptr;
   platform::TLabel *lEtikette = nullptr, *lKarte = nullptr;
-  platform::TPanel *BlattUntergrund = nullptr, *Blatt = nullptr;
-  platform::TPaintBox *BlattBox = nullptr;
   platform::TPanel *Karteuntergrund = nullptr, *Karte = nullptr;
   platform::TPanel *panelemail = nullptr;
   QRadioButton *remailtext = nullptr, *remaileinbild = nullptr, *remailzweibilder = nullptr;
@@ -190,8 +187,7 @@ public:
 
   platform::TPanel *Panel1 = nullptr;
   QPushButton *SpeedButton1 = nullptr;
-  platform::TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
-                   *Label5 = nullptr;
+  platform::TLabel *Label1 = nullptr, *Label5 = nullptr;
 
   void FormCreate();
   void SpeedButton1Click();

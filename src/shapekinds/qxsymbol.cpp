@@ -82,9 +82,9 @@ void TQxSymbol::CopyMembers(const TQxSymbol &source, bool usePos, int32_t x, int
   PlaceCopy(*this, usePos, x, y);
 }
 
-void TQxSymbol::CopyGruppenMitglieder(const TQxShape &source, bool usePos, int32_t x, int32_t y,
+void TQxSymbol::CopyGruppenMitglieder(const TQxElement &source, bool usePos, int32_t x, int32_t y,
                                       QWidget *owner) {
-  if (const auto *symbol = qobject_cast<const TQxSymbol *>(&source))
+  if (const auto *symbol = qobject_cast<const TQxSymbol *>(source.Control()))
     CopyMembers(*symbol, usePos, x, y, owner);
 }
 

@@ -58,7 +58,7 @@ public:
   // The group queries of the editor (copy, delete, dissolve).
   QList<shapes::TQxShape *> GruppenMitglieder() const override;
   void FreeGruppenMitglieder() override { FreeMembers(); }
-  void CopyGruppenMitglieder(const shapes::TQxShape &source, bool usePos, int32_t x, int32_t y,
+  void CopyGruppenMitglieder(const shapes::TQxElement &source, bool usePos, int32_t x, int32_t y,
                              QWidget *owner) override;
 
   double GetLeftMM() override;

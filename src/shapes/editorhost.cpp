@@ -1,11 +1,13 @@
 #include "shapes/editorhost.h"
 
 #include "controls/qxedit.h"
+#include "platform/gui/gradient.h"
 #include "platform/gui/vclwidgets.h"
 #include "platform/realcodec.h"
 #include "shapes/konvert.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QRadioButton>
 
 namespace quivel::shapes {
@@ -96,6 +98,58 @@ void EnableControl(QAction *action, bool on) {
 void ShowControl(QWidget *control, bool on) {
   if (control != nullptr)
     control->setVisible(on);
+}
+
+void VerbirgTextSteuerung(TMaskenEditorHost &ed, const TextSteuerungWeg &wie) {
+  for (controls::TqxEdit *e : {ed.eSpezial1, ed.eSpezial2, ed.eSpezial3}) {
+    EnableControl(e, false);
+    ShowControl(e, false);
+    if (e == nullptr)
+      continue;
+    if (wie.spezialTextLeeren)
+      e->setText(QString());
+    // A kind that shows a count there gives the field a whole-number mask; the next element
+    // finds the bar's own one.
+    if (wie.spezialMaskeZurueck)
+      e->SetPictureMask(TMaskenEditorHost::kSpezialMaske);
+  }
+  for (platform::TLabel *l : {ed.lSpezial1, ed.lSpezial2, ed.lSpezial3}) {
+    if (l == nullptr)
+      continue;
+    if (wie.spezialCaptionsVerbergen) {
+      l->setEnabled(false);
+      l->setVisible(false);
+    }
+    l->setCaption(QString());
+  }
+  for (QCheckBox *c : {ed.checkSpezial, ed.CheckSpezial2})
+    if (c) {
+      c->setEnabled(false);
+      c->setVisible(false);
+      c->setText(QString());
+    }
+  for (QWidget *w : {ed.PanelText, ed.paneltextfeld, static_cast<QWidget *>(ed.eFormat), ed.eHoriz,
+                     ed.eVertikal, static_cast<QWidget *>(ed.eDSNummer)}) {
+    EnableControl(w, false);
+    ShowControl(w, false);
+  }
+  ShowControl(ed.lFormat, false);
+  ShowControl(ed.lDSNummer, false);
+  if (wie.ausrichtungVerbergen)
+    ShowControl(ed.eausrichtung, false);
+  if (wie.feldindexVerbergen)
+    ShowControl(ed.lFeldindex, false);
+}
+
+void ZeigeKeineFuellung(TMaskenEditorHost &ed) {
+  if (ed.PanelFarbeVoll)
+    ed.PanelFarbeVoll->setColor(platform::clBtnFace);
+  if (ed.gradient) {
+    ed.gradient->setStartColor(platform::clBtnFace);
+    ed.gradient->setEndColor(platform::clBtnFace);
+    if (ed.PanelFarbeVoll)
+      ed.gradient->resize(ed.PanelFarbeVoll->width(), ed.gradient->height());
+  }
 }
 
 void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r, double b) {

@@ -166,6 +166,23 @@ void SetEditValue(controls::TqxEdit *edit, double value);
 void EnableControl(QWidget *control, bool on);
 void EnableControl(QAction *action, bool on);
 void ShowControl(QWidget *control, bool on);
+// The property bar's text controls put away for an element that shows no text there: the three
+// special fields disabled and hidden (their text cleared, or their whole-number mask given back
+// to the bar's own one, where asked), the special captions cleared (and disabled and hidden
+// where asked), both special check boxes disabled, hidden and without caption, the text panels,
+// format, alignment and data-set fields disabled and hidden, and the captions of format and data
+// set hidden, with the alignment choice and the field-index caption where asked.
+struct TextSteuerungWeg {
+  bool spezialTextLeeren = false;
+  bool spezialMaskeZurueck = false;
+  bool spezialCaptionsVerbergen = false;
+  bool ausrichtungVerbergen = false;
+  bool feldindexVerbergen = false;
+};
+void VerbirgTextSteuerung(TMaskenEditorHost &ed, const TextSteuerungWeg &wie);
+// The property bar's fill samples shown as no fill: the fill colour and the gradient in the
+// button face colour, the gradient as wide as the fill colour's panel.
+void ZeigeKeineFuellung(TMaskenEditorHost &ed);
 // The property bar's position and size of a box (millimetres): left, top, width and height,
 // the centre, both percentages at 100 with the box's size as their base, and the angle 0.
 void ShowPositionUndGroesse(TMaskenEditorHost &ed, double l, double t, double r, double b);

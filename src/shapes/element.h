@@ -19,6 +19,7 @@
 #include "logbook/records.h"
 #include "shapes/shapestream.h"
 
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +34,8 @@ class TControl;
 } // namespace quivel::platform
 
 namespace quivel::shapes {
+
+class TQxShape;
 
 // CreateAt (owner, NoPosition, NoPosition) builds an empty element whose geometry comes from
 // ReadRecord.
@@ -99,6 +102,25 @@ public:
   virtual void SetupEigenschaften() = 0;
   virtual void ShowEigenschaften() = 0;
   virtual void ApplyEigenschaften() = 0;
+
+  // ---- Group members -------------------------------------------------------------------------
+  // A group element (the symbol) answers with its members and frees them; the editor copies,
+  // deletes and dissolves groups through these without naming the kind. Other elements have
+  // none.
+  virtual QList<TQxShape *> GruppenMitglieder() const { return {}; }
+  virtual void FreeGruppenMitglieder() {}
+  // A group element made by CreateCopy takes copies of source's members, owned by owner at
+  // their places; then it moves to (x, y) with usePos, else 10 pixels right and down. The
+  // clipboard and the selection frame copy groups through it. Other elements have no members
+  // and do nothing.
+  virtual void CopyGruppenMitglieder(const TQxElement &source, bool usePos, int32_t x, int32_t y,
+                                     QWidget *owner) {
+    (void)source;
+    (void)usePos;
+    (void)x;
+    (void)y;
+    (void)owner;
+  }
 
   // ---- Print conditions ----------------------------------------------------------------------
   std::vector<logbook::TBedingungRec> NurDruckenWenn;   // print only when all hold

@@ -376,28 +376,7 @@ void TQxBlatt::SetupEigenschaften() {
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
     EnableControl(w, true);
-  for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
-    EnableControl(e, false);
-    ShowControl(e, false);
-    if (e)
-      e->setText(QString());
-  }
-  for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
-    caption(l);
-  for (QCheckBox *c : {ed->checkSpezial, ed->CheckSpezial2})
-    if (c) {
-      c->setEnabled(false);
-      c->setVisible(false);
-      c->setText(QString());
-    }
-  for (QWidget *w : {ed->PanelText, ed->paneltextfeld, static_cast<QWidget *>(ed->eFormat),
-                     ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer)}) {
-    EnableControl(w, false);
-    ShowControl(w, false);
-  }
-  for (QWidget *w : {static_cast<QWidget *>(ed->lFormat), static_cast<QWidget *>(ed->lDSNummer),
-                     ed->eausrichtung})
-    ShowControl(w, false);
+  VerbirgTextSteuerung(*ed, {.spezialTextLeeren = true, .ausrichtungVerbergen = true});
   ed->ResetGeaendert();
   ed->EigenschaftsElement = this;
   for (QAction *a : {ed->mmAusschneiden, ed->mmKopieren, ed->mmDuplizieren, ed->mmLschen,
@@ -433,16 +412,8 @@ void TQxBlatt::ShowEigenschaften() {
   const bool clear = StdFuellStil == platform::bsClear;
   if (ed->checkTransparent)
     ed->checkTransparent->setChecked(clear);
-  if (clear) {
-    if (ed->PanelFarbeVoll)
-      ed->PanelFarbeVoll->setColor(platform::clBtnFace);
-    if (ed->gradient) {
-      ed->gradient->setStartColor(platform::clBtnFace);
-      ed->gradient->setEndColor(platform::clBtnFace);
-      if (ed->PanelFarbeVoll)
-        ed->gradient->resize(ed->PanelFarbeVoll->width(), ed->gradient->height());
-    }
-  }
+  if (clear)
+    ZeigeKeineFuellung(*ed);
   const int style = styleIndexOf(StdLinienStil);
   if (ed->eStyle && style >= 0)
     ed->eStyle->setCurrentIndex(style);

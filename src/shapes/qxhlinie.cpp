@@ -226,30 +226,7 @@ void TQxHilfsLinie::SetupEigenschaften() {
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse)})
     EnableControl(w, false);
-  for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
-    EnableControl(e, false);
-    ShowControl(e, false);
-  }
-  for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
-    if (l) {
-      l->setEnabled(false);
-      l->setVisible(false);
-      l->setCaption(QString());
-    }
-  for (QCheckBox *c : {ed->checkSpezial, ed->CheckSpezial2})
-    if (c) {
-      c->setEnabled(false);
-      c->setVisible(false);
-      c->setText(QString());
-    }
-  for (QWidget *w : {ed->PanelText, ed->paneltextfeld, static_cast<QWidget *>(ed->eFormat),
-                     ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer)}) {
-    EnableControl(w, false);
-    ShowControl(w, false);
-  }
-  for (QWidget *w : {static_cast<QWidget *>(ed->lFormat), static_cast<QWidget *>(ed->lDSNummer),
-                     static_cast<QWidget *>(ed->lFeldindex)})
-    ShowControl(w, false);
+  VerbirgTextSteuerung(*ed, {.spezialCaptionsVerbergen = true, .feldindexVerbergen = true});
   ed->GeaendertKarteKennz = ed->GeaendertFuellfarbe = ed->GeaendertStiftfarbe = false;
   ed->GeaendertTransparent = ed->GeaendertSchriftart = ed->GeaendertSchrifttyp = false;
   ed->GeaendertStiftstaerke = ed->GeaendertSchriftgroesse = false;
@@ -281,14 +258,7 @@ void TQxHilfsLinie::ShowEigenschaften() {
     SetEditValue(e, 0.0);
   ed->BasisBreite = 0;
   ed->BasisHoehe = 0;
-  if (ed->PanelFarbeVoll)
-    ed->PanelFarbeVoll->setColor(platform::clBtnFace);
-  if (ed->gradient) {
-    ed->gradient->setStartColor(platform::clBtnFace);
-    ed->gradient->setEndColor(platform::clBtnFace);
-    if (ed->PanelFarbeVoll)
-      ed->gradient->resize(ed->PanelFarbeVoll->width(), ed->gradient->height());
-  }
+  ZeigeKeineFuellung(*ed);
   if (ed->panelFarbeUmriss)
     ed->panelFarbeUmriss->setColor(Pen.Color());
   if (ed->checkTransparent)

@@ -29,10 +29,6 @@ TMaskenEditorHost *editorFor(const TQxShape &shape) {
   return shape.Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
 }
 
-void caption(platform::TLabel *l, const char *text) {
-  if (l)
-    l->setCaption(QString::fromUtf8(text));
-}
 void setEdit(controls::TqxEdit *e, double v) {
   SetEditValue(e, v);
 }
@@ -609,31 +605,8 @@ void TQxShape::SetupEigenschaften() {
        {static_cast<QWidget *>(ed->eLinie), ed->btnFarbeUmriss, ed->btnFarbeVoll,
         static_cast<QWidget *>(ed->eStyle), static_cast<QWidget *>(ed->checkTransparent)})
     EnableControl(w, true);
-  for (controls::TqxEdit *e : {ed->eSpezial1, ed->eSpezial2, ed->eSpezial3}) {
-    EnableControl(e, false);
-    ShowControl(e, false);
-    // A kind that shows a count there gives the field a whole-number mask; the next element
-    // finds the bar's own one.
-    if (e != nullptr)
-      e->SetPictureMask(TMaskenEditorHost::kSpezialMaske);
-  }
-  for (platform::TLabel *l : {ed->lSpezial1, ed->lSpezial2, ed->lSpezial3})
-    caption(l, "");
-  for (QCheckBox *c : {ed->checkSpezial, ed->CheckSpezial2}) {
-    if (c) {
-      c->setEnabled(false);
-      c->setVisible(false);
-      c->setText(QString());
-    }
-  }
-  for (QWidget *w : {ed->PanelText, ed->paneltextfeld, static_cast<QWidget *>(ed->eFormat),
-                     ed->eHoriz, ed->eVertikal, static_cast<QWidget *>(ed->eDSNummer)}) {
-    EnableControl(w, false);
-    ShowControl(w, false);
-  }
-  for (QWidget *w : {static_cast<QWidget *>(ed->lFormat), static_cast<QWidget *>(ed->lDSNummer),
-                     ed->eausrichtung, static_cast<QWidget *>(ed->lFeldindex)})
-    ShowControl(w, false);
+  VerbirgTextSteuerung(
+      *ed, {.spezialMaskeZurueck = true, .ausrichtungVerbergen = true, .feldindexVerbergen = true});
   ed->ResetGeaendert();
   ed->EigenschaftsElement = this;
   if (Locked)
@@ -678,16 +651,8 @@ void TQxShape::ShowEigenschaften() {
   const bool clear = Brush.Style() == platform::bsClear;
   if (ed->checkTransparent)
     ed->checkTransparent->setChecked(clear);
-  if (clear) {
-    if (ed->PanelFarbeVoll)
-      ed->PanelFarbeVoll->setColor(platform::clBtnFace);
-    if (ed->gradient) {
-      ed->gradient->setStartColor(platform::clBtnFace);
-      ed->gradient->setEndColor(platform::clBtnFace);
-      if (ed->PanelFarbeVoll)
-        ed->gradient->resize(ed->PanelFarbeVoll->width(), ed->gradient->height());
-    }
-  }
+  if (clear)
+    ZeigeKeineFuellung(*ed);
   // No row for the pen's style: none is shown, and an apply keeps the style.
   if (ed->eStyle)
     ed->eStyle->setCurrentIndex(styleIndexOf(Pen.Style()));

@@ -164,21 +164,6 @@ public:
   virtual bool IsSelectable();
   void Mirror(bool horizontal) override { (void)horizontal; }
   virtual bool HasBedingungen();
-  // A group element (the symbol) answers with its members and frees them; the editor copies,
-  // deletes and dissolves groups through these without naming the kind. Other kinds have none.
-  virtual QList<TQxShape *> GruppenMitglieder() const { return {}; }
-  virtual void FreeGruppenMitglieder() {}
-  // A group element made by CreateCopy takes copies of source's members, owned by owner at
-  // their places; then it moves to (x, y) with usePos, else 10 pixels right and down. The
-  // selection frame copies groups through it. Other kinds have no members and do nothing.
-  virtual void CopyGruppenMitglieder(const TQxShape &source, bool usePos, int32_t x, int32_t y,
-                                     QWidget *owner) {
-    (void)source;
-    (void)usePos;
-    (void)x;
-    (void)y;
-    (void)owner;
-  }
 
   // ---- What the grips ask of the kinds -------------------------------------------------------
   // A text whose box is slanted: its edges are corrected after one of them moved.
