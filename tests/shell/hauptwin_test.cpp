@@ -105,6 +105,10 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
   start();
   ASSERT_TRUE(exitCodes.empty());
   EXPECT_FALSE(window->Closed());
+  // No label is current yet: its preview is empty, not a damaged design. The one message is
+  // the request to enter the personal details.
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("pers\xF6nlichen Angaben"), std::string::npos) << texts[0];
   EXPECT_EQ(rs::DatenPfad, dataDir());
   EXPECT_EQ(rs::ProgrammPfad, home + "/.local/share/quivel/");
   EXPECT_TRUE(fs::is_directory(rs::ProgrammPfad));
