@@ -441,9 +441,9 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
       const TLabelRec *rec = recOf(file);
       const int64_t held = static_cast<int64_t>(file.F->BufferLength()) - kFixed;
       // A buffer holding no record and no stream (no label is current) is an empty design.
-      if (file.F->BufferLength() == 0 && rec->StreamLaenge == 0)
-        ;
-      else if (rec->StreamLaenge < 0 || rec->StreamLaenge > kMaxStream || held < rec->StreamLaenge)
+      const bool keinDatensatz = file.F->BufferLength() == 0 && rec->StreamLaenge == 0;
+      if (!keinDatensatz &&
+          (rec->StreamLaenge < 0 || rec->StreamLaenge > kMaxStream || held < rec->StreamLaenge))
         schaden(folge, 0, "der Datensatz ist k\xFCrzer als sein Inhalt");
       else
         for (int64_t i = len; i < std::min<int64_t>(held, kMaxStream); ++i)
