@@ -1,3 +1,4 @@
+#include "platform/gui/canvastext.h"
 #include "platform/gui/printer.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
@@ -117,6 +118,61 @@ TEST(Printer, TextOnAPdfPageIsSizedInPrinterPixels) {
   const double em = 118 / 1.117;
   EXPECT_NEAR(top, 300 + 0.2 * em, 6);
   EXPECT_NEAR(bottom - top + 1, 0.7 * em, 6);
+}
+
+// A line drawn character by character goes onto a PDF page as it would one character at a
+// time, with and without the cells' background: the same pixels at 72 and 150 dpi, also where
+// the characters overlap (negative spacing) and a later glyph covers an earlier one.
+TEST(Printer, ALineOfCharactersPrintsAsItsCharactersOneByOne) {
+  test::TempDir dir;
+  const QString path = QString::fromStdString(dir.file("zeichen.pdf"));
+  auto target = QPrinterTarget::forPdfFile(path);
+  ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
+  const QString text = QStringLiteral("QQ1fj/p 599 Tnx W");
+  std::vector<QString> pieces;
+  for (const QChar c : text)
+    pieces.emplace_back(c);
+  int seiten = 0;
+  for (const TBrushStyle hintergrund : {bsClear, bsSolid}) {
+    for (const int abstand : {40, 22}) {
+      for (const bool einzeln : {false, true}) {
+        if (seiten++ > 0) {
+          ASSERT_TRUE(target->NewPage());
+        }
+        TCanvas &canvas = target->Canvas();
+        canvas.Font.setName(QStringLiteral("Arial"));
+        canvas.Font.setHeight(mmToPixels(5, 300));
+        canvas.Font.setColor(clBlack);
+        canvas.Brush.setColor(clYellow);
+        canvas.Brush.setStyle(hintergrund);
+        std::vector<QPoint> at;
+        for (int i = 0; i < int(pieces.size()); ++i)
+          at.emplace_back(200 + i * abstand, 200 + (i % 3));
+        if (einzeln) {
+          for (std::size_t i = 0; i < pieces.size(); ++i)
+            TextOutEach(canvas, {at[i]}, {pieces[i]});
+        } else {
+          TextOutEach(canvas, at, pieces);
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(target->EndDoc());
+  ASSERT_TRUE(target->Finish());
+  ASSERT_EQ(test::pdfPageCount(path), seiten);
+  for (int seite = 0; seite < seiten; seite += 2)
+    for (const int dpi : {72, 150}) {
+      SCOPED_TRACE("page " + std::to_string(seite + 1) + " at " + std::to_string(dpi) + " dpi");
+      const QImage zeile = test::renderPdfPage(path, seite, dpi);
+      const QImage einzeln = test::renderPdfPage(path, seite + 1, dpi);
+      ASSERT_FALSE(zeile.isNull());
+      EXPECT_EQ(zeile, einzeln);
+      int tinte = 0;
+      for (int y = 0; y < zeile.height() / 4; ++y)
+        for (int x = 0; x < zeile.width(); ++x)
+          tinte += qGray(zeile.pixel(x, y)) < 128 ? 1 : 0;
+      EXPECT_GT(tinte, 20) << "the line is printed";
+    }
 }
 
 TEST(Printer, TheRecorderKeepsEveryPageAtThePrintableSize) {

@@ -714,16 +714,31 @@ void TextOutEach(TCanvas &canvas, const std::vector<QPoint> &at,
     // placed by their own coordinates; a moved origin and a pen saved and restored per
     // character would each write a graphics state of their own into the page.
     const QPen schrift(toQColor(Font.Color()));
-    for (std::size_t i = 0; i < pieces.size() && i < at.size(); ++i) {
-      const QString &text = pieces[i];
-      if (text.isEmpty())
-        continue;
-      if (fill) {
-        painter_->setPen(Qt::NoPen);
-        painter_->setBrush(fillColor);
-        painter_->drawRect(QRect(at[i], extentIn(entry, text)));
-        painter_->setPen(schrift);
+    const std::size_t n = std::min(pieces.size(), at.size());
+    if (!fill) {
+      // Without cell backgrounds nothing comes between the glyphs: the line goes out as one
+      // run, each glyph at its own place and in the same order.
+      QList<quint32> ids;
+      QList<QPointF> orte;
+      ids.reserve(static_cast<qsizetype>(n));
+      orte.reserve(static_cast<qsizetype>(n));
+      for (std::size_t i = 0; i < n; ++i) {
+        ids.push_back(glyphen[static_cast<qsizetype>(i)]);
+        orte.push_back(QPointF(at[i].x(), at[i].y() + metrics.ascent()));
       }
+      lauf.setGlyphIndexes(ids);
+      lauf.setPositions(orte);
+      painter_->drawGlyphRun(QPointF(0, 0), lauf);
+      painter_->restore();
+      return;
+    }
+    // Each cell's background, then its glyph: a glyph's edge reaching into the next cell is
+    // covered by that cell's background, as it always was.
+    for (std::size_t i = 0; i < n; ++i) {
+      painter_->setPen(Qt::NoPen);
+      painter_->setBrush(fillColor);
+      painter_->drawRect(QRect(at[i], extentIn(entry, pieces[i])));
+      painter_->setPen(schrift);
       lauf.setGlyphIndexes({glyphen[static_cast<qsizetype>(i)]});
       painter_->drawGlyphRun(QPointF(at[i]), lauf);
     }
