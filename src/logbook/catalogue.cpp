@@ -60,6 +60,10 @@ std::pair<std::string, std::string> fileIdentity(std::string path) {
 }
 
 bool sameFile(const std::string &a, const std::string &b) {
+  // The same name is the same file; a file shared by roles is asked for by the same name each
+  // time, and working out a path's parts cost more than the rest of sharing it.
+  if (a == b)
+    return true;
   const auto ia = fileIdentity(a);
   const auto ib = fileIdentity(b);
   return ia.first == ib.first && equalsIgnoreCase(ia.second, ib.second);
