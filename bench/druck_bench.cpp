@@ -182,11 +182,12 @@ struct Umgebung {
     lb::StoreAktLabel();
   }
 
-  // Call, date, time, band (from the frequency column), mode and RST, and "QSL".
-  static void design() {
+  // Call, date, time, band (from the frequency column), mode and RST, and "QSL"; with
+  // `durchsichtig` the texts have no background, as the editor makes them by default.
+  static void design(bool durchsichtig = false) {
     quivel::controls::TGetLabelPanel panel;
     panel.Factor = 4;
-    const auto platz = [&panel](int feld, double l, double t, double r, double b) {
+    const auto platz = [&panel, durchsichtig](int feld, double l, double t, double r, double b) {
       auto *p =
           new quivel::shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
       p->FeldIndex = feld;
@@ -194,6 +195,8 @@ struct Umgebung {
       p->FontSizeMM = 4;
       p->SetText("x");
       p->SetBoundsMM(l, t, r, b);
+      if (durchsichtig)
+        p->Brush.setStyle(quivel::platform::bsClear);
       p->Loading = false;
     };
     platz(2, 3, 3, 40, 10);
@@ -207,6 +210,8 @@ struct Umgebung {
     t->FontSizeMM = 5;
     t->SetText("Tnx QSO 73");
     t->SetBoundsMM(3, 28, 60, 34);
+    if (durchsichtig)
+      t->Brush.setStyle(quivel::platform::bsClear);
     t->Loading = false;
     if (!quivel::editor::SaveLabel(&panel))
       std::abort();
@@ -295,7 +300,7 @@ double median(std::vector<double> v) {
 
 // The run and its floor, three times each, alternating; reported as the median labels per
 // second of each and the run's distance from the floor, by processor time and wall clock.
-void BM_DruckLaufPdf(benchmark::State &state) {
+void laufGegenBoden(benchmark::State &state, const char *was) {
   Umgebung &env = umgebung();
   const std::string pdf = (env.dir / "boden.pdf").string();
   std::vector<double> lauf, floor, laufWand, floorWand;
@@ -318,14 +323,30 @@ void BM_DruckLaufPdf(benchmark::State &state) {
   state.counters["floor labels/s"] = bodenRate;
   state.counters["x floor"] = bodenRate / laufRate;
   state.counters["x floor wall"] = bodenWandRate / laufWandRate;
-  std::printf("print run: %.0f labels/s, floor %.0f labels/s, the run takes %.2fx the floor's "
+  std::printf("%s: %.0f labels/s, floor %.0f labels/s, the run takes %.2fx the floor's "
               "processor time\n",
-              laufRate, bodenRate, bodenRate / laufRate);
-  std::printf("print run by the wall clock: %.0f labels/s, floor %.0f labels/s, %.2fx the "
-              "floor's time\n",
-              laufWandRate, bodenWandRate, bodenWandRate / laufWandRate);
+              was, laufRate, bodenRate, bodenRate / laufRate);
+  std::printf("%s by the wall clock: %.0f labels/s, floor %.0f labels/s, %.2fx the floor's "
+              "time\n",
+              was, laufWandRate, bodenWandRate, bodenWandRate / laufWandRate);
+}
+
+void BM_DruckLaufPdf(benchmark::State &state) {
+  laufGegenBoden(state, "print run");
 }
 BENCHMARK(BM_DruckLaufPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The same run with the texts on no background of their own; the design is put back after.
+void BM_DruckLaufPdfDurchsichtig(benchmark::State &state) {
+  umgebung();
+  Umgebung::design(true);
+  laufGegenBoden(state, "print run, transparent texts");
+  Umgebung::design();
+}
+BENCHMARK(BM_DruckLaufPdfDurchsichtig)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The print preview of the 1,000 QSOs: the pages built, the window shown and painted once.
 void BM_Vorschau1000(benchmark::State &state) {
