@@ -492,6 +492,7 @@ TEST_F(HauptWinTest, MainMenuIsBuiltFromItsTableBySortRule) {
 
   // Items run their handlers: a window of another part is recorded by name.
   std::vector<std::string> gestartet;
+  // Recorded instead of run: the other parts' windows would wait for someone to close them.
   hauptWinHooks().runWindow = [&](const std::string &w) { gestartet.push_back(w); };
   heads[1]->trigger();
   findAction(window->Hauptmenue, QStringLiteral("MenueLabelDatenVorlagen"))->trigger();
@@ -503,6 +504,7 @@ TEST_F(HauptWinTest, DialogsLockTheWindowWhileTheyRun) {
   start();
   bool highlighted = false;
   bool buttonsOff = false;
+  // Stands in for a running dialog, so that the window is looked at while it runs.
   hauptWinHooks().runWindow = [&](const std::string &) {
     highlighted = window->hrLabelvorschau->coloroben() == window->hrLabelvorschau->colorunten() &&
                   window->hrDatlist->coloroben() == window->hrDatlist->colorunten() &&
@@ -523,6 +525,7 @@ TEST_F(HauptWinTest, DialogsLockTheWindowWhileTheyRun) {
 TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
   start();
   std::vector<std::string> adressen;
+  // Recorded instead of handed to the desktop's browser.
   hauptWinHooks().openInternetAdresse = [&](const std::string &a) { adressen.push_back(a); };
   QAction *bestellen =
       findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasEtikettenBestellen"));

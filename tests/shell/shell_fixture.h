@@ -164,6 +164,7 @@ protected:
   void SetUp() override {
     ShellFixture<Env>::SetUp();
     home = MakeHome(tmp.path());
+    // The temporary home's documents folder, not the desktop's; no one answers a folder dialog.
     controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
     controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
                                               std::string &) { return false; };
