@@ -283,9 +283,6 @@ struct FontEntry {
   bool rohGeprueft = false;
 };
 
-// Text is drawn and measured character by character, so the same few fonts are asked for over
-// and over; building a QFont and its metrics each time cost more than the text itself. The
-// recently used ones are kept per kind and resolution of device (what the metrics depend on).
 // A widget measures by the resolution of its screen. With one screen or none that is the same
 // for every widget, and finding a widget's screen took longer than measuring its text.
 QPoint logicalDpi(const QPaintDevice *device) {
@@ -302,6 +299,9 @@ QPoint logicalDpi(const QPaintDevice *device) {
   return {device->logicalDpiX(), device->logicalDpiY()};
 }
 
+// Text is drawn and measured character by character, so the same few fonts are asked for over
+// and over; building a QFont and its metrics each time cost more than the text itself. The
+// recently used ones are kept per kind and resolution of device (what the metrics depend on).
 FontEntry &fontFor(const LOGFONT &logFont, const QPaintDevice *device) {
   // Kept to the end of the process: fonts must not be destroyed after the application object.
   static std::array<FontEntry, 16> &entries = *new std::array<FontEntry, 16>();
