@@ -134,7 +134,10 @@ protected:
 TEST_F(StartedQuivel, EveryRequiredServiceIsInstalledByTheStartUp) {
   start();
   ASSERT_FALSE(window->Closed());
-  EXPECT_EQ(MissingSharedServices(), std::vector<std::string>{});
+  EXPECT_EQ(MissingServices(), std::vector<std::string>{});
+  // A service left empty is named by its struct and slot.
+  platform::hooks().random = nullptr;
+  EXPECT_EQ(MissingServices(), std::vector<std::string>{"Hooks.random"});
   // The CD edition's own services stay empty in quivel.
   EXPECT_FALSE(editor::editorHooks().CDUmriss);
   EXPECT_FALSE(editor::editorHooks().CDFensterAufbau);

@@ -18,6 +18,7 @@
 #include "logbook/platzhalter.h"
 #include "logbook/qslflags.h"
 #include "logbook/setupvalues.h"
+#include "platform/hookregistry.h"
 #include "support/controls_env.h"
 
 namespace quivel::test {
@@ -28,10 +29,8 @@ public:
   // The catalogue's objects go while the record store still runs (the base class stops it).
   ~LogbookEnv() {
     logbook::catalogueState().reset();
-    logbook::catalogueHooks().reset();
-    logbook::bedingungenHooks().reset();
+    platform::ResetHookStructs("logbook");
     logbook::Bedingungen.reset();
-    logbook::dataDirHooks().reset();
   }
 
 private:
