@@ -328,7 +328,6 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
   auto cleanUp = [&] {
     ImportFortschritt(fromAssistant).hide();
     CloseLogbuchImport(art, f);
-    lb::CallNotifyLogbuchGelesen();
   };
   try {
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;

@@ -232,9 +232,6 @@ void LoadSetup() {
 
   if (text::LanguageSwitch >= 2)
     text::LanguageSwitch = 1;
-
-  lb::CallNotifyLogbuchGelesen();
-  lb::CallNotifyAuswahlUebernommen();
 }
 
 void SaveSetup() {

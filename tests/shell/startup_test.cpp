@@ -167,7 +167,7 @@ TEST_F(StartedQuivel, HelpKeysAndButtonsOpenShippedPages) {
   // The installation note is shipped beside the help pages.
   std::vector<std::string> adressen;
   // No desktop in the test: the address handed to it is recorded.
-  output::UrlOpener = [&](const std::string &url) { adressen.push_back(url); };
+  output::eMailHooks().UrlOpener = [&](const std::string &url) { adressen.push_back(url); };
   menu("MenueLabelExtrasInstallationshinweis");
   ASSERT_EQ(adressen.size(), 1u);
   EXPECT_EQ(adressen[0], programDir + "/seed/etc/jq4v.htm");

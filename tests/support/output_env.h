@@ -35,8 +35,6 @@ private:
     platform::Printer().reset();
     output::ResetDevModes();
     output::labelDaumen().clear();
-    output::ChooseEtikettenformatErsatz = nullptr;
-    output::UrlOpener = nullptr;
   }
 };
 
