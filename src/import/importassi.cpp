@@ -4,6 +4,7 @@
 #include "controls/messagewindows.h"
 #include "controls/qxedit.h"
 #include "logbook/logbuchdef.h"
+#include "logbook/rowfields.h"
 #include "platform/files.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -106,8 +107,9 @@ char ErkenneTrennzeichen(const std::string &fileName, bool &readable) {
   const std::string first = lines.size() > 0 ? lines[0] : std::string();
   const std::string second = lines.size() > 1 ? lines[1] : std::string();
   for (char c : {';', ',', kTab, ' '}) {
-    const auto c1 = std::count(first.begin(), first.end(), c);
-    const auto c2 = std::count(second.begin(), second.end(), c);
+    // Separators inside quoted values, as spreadsheet programs write them, do not count.
+    const auto c1 = static_cast<long>(logbook::SplitFelder(first, c, '"').size()) - 1;
+    const auto c2 = static_cast<long>(logbook::SplitFelder(second, c, '"').size()) - 1;
     if (c1 == c2 && c1 >= 2 && c1 <= 52 && c1 < static_cast<long>(second.size()))
       return c;
   }
@@ -440,10 +442,10 @@ void TImportAssi2a::btnweiterjq3Click() {
 
   eDatei->setIsOpen(false);
   eDatei->setIsOpen(true);
-  const std::string line = BereinigteZeile(eDatei->Cell(0, 0).substr(0, 255), eDatei->separator,
-                                           eDatei->mergeSeparators, eDatei->qualifier);
   const int n = static_cast<int>(
-      std::min<long>(52, 1 + std::count(line.begin(), line.end(), eDatei->separator)));
+      std::min<std::size_t>(52, FelderDerZeile(eDatei->Cell(0, 0).substr(0, 255), eDatei->separator,
+                                               eDatei->mergeSeparators, eDatei->qualifier)
+                                    .size()));
   step.eDatei->separator = eDatei->separator;
   step.eDatei->mergeSeparators = eDatei->mergeSeparators;
   step.eDatei->qualifier = eDatei->qualifier;

@@ -3,6 +3,7 @@
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
+#include "logbook/rowfields.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
 
@@ -98,16 +99,9 @@ std::string FeldName(int k) {
   return "Feld" + s;
 }
 
-std::string BereinigteZeile(std::string line, char separator, bool merge, char qualifier) {
-  if (merge) {
-    const char pair[2] = {separator, separator};
-    for (std::size_t p = line.find(std::string_view(pair, 2)); p != std::string::npos;
-         p = line.find(std::string_view(pair, 2), p))
-      line.erase(p, 1);
-  }
-  if (qualifier != 0)
-    std::erase(line, qualifier);
-  return line;
+std::vector<std::string> FelderDerZeile(const std::string &line, char separator, bool merge,
+                                        char qualifier) {
+  return logbook::SplitFelder(line, separator, qualifier, merge);
 }
 
 // ---- TImportAssi3 ------------------------------------------------------------------------
@@ -385,25 +379,16 @@ void TImportAssi3a::refreshPreview() {
 }
 
 void TImportAssi3a::namesFromLine(const std::string &line) {
-  const char separator = eDatei->separator;
-  const std::string text =
-      BereinigteZeile(line, separator, eDatei->mergeSeparators, eDatei->qualifier);
-  if (text.find(separator) == std::string::npos) {
-    nameColumn(1, text);
+  const std::vector<std::string> felder =
+      FelderDerZeile(line, eDatei->separator, eDatei->mergeSeparators, eDatei->qualifier);
+  if (felder.size() == 1) {
+    nameColumn(1, felder[0]);
     return;
   }
-  int k = 1;
-  std::size_t start = 0;
-  for (std::size_t p = text.find(separator); p != std::string::npos;
-       p = text.find(separator, start)) {
-    // An empty field keeps the column's name.
-    if (p > start && k <= 52)
-      nameColumn(k, text.substr(start, p - start));
-    ++k;
-    start = p + 1;
-  }
-  if (start < text.size() && k <= 52)
-    nameColumn(k, text.substr(start));
+  // An empty field keeps the column's name; fields beyond the 52nd are passed over.
+  for (std::size_t k = 1; k <= felder.size() && k <= 52; ++k)
+    if (!felder[k - 1].empty())
+      nameColumn(static_cast<int>(k), felder[k - 1]);
 }
 
 // ---- TImportAssi3b -----------------------------------------------------------------------

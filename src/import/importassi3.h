@@ -14,6 +14,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -46,9 +47,11 @@ inline constexpr const char *kAndererName = "<anderer Name>";
 std::string Nummer2(int k);
 // The default name of column k: "Feld01" to "Feld52".
 std::string FeldName(int k);
-// The first line of a delimited file as the field step counts its columns: runs of the separator
-// merged (when asked) and every qualifier removed (when not 0).
-std::string BereinigteZeile(std::string line, char separator, bool merge, char qualifier);
+// The values of the first line of a delimited file as the field step counts and names its
+// columns: cut as the reader cuts them (quoted values whole, runs of the separator merged when
+// asked).
+std::vector<std::string> FelderDerZeile(const std::string &line, char separator, bool merge,
+                                        char qualifier);
 
 class TImportAssi3 : public TImportAssiSchritt {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "import/adif.h"
 #include "import/fremdformate.h"
+#include "logbook/rowfields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,36 +190,15 @@ bool PrepareTextDatei(LogbuchDatei &f, const std::string &fileName) {
 
 namespace {
 
-// Runs of the separator become one separator.
-void collapse(std::string &line, char sep) {
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < line.size(); ++r) {
-    if (line[r] == sep && w > 0 && line[w - 1] == sep)
-      continue;
-    line[w++] = line[r];
+// The widths of the values of one line; the value after the last separator raises the width of
+// its column only when that column's number is below 52.
+void measure(const std::vector<std::string> &felder, std::array<uint8_t, 52> &widths) {
+  for (std::size_t col = 0; col < felder.size() && col < 52; ++col) {
+    if (col + 1 == felder.size() && col > 0 && col + 1 >= 52)
+      break;
+    widths[col] = std::max<uint8_t>(
+        widths[col], static_cast<uint8_t>(std::min<std::size_t>(felder[col].size(), 255)));
   }
-  line.resize(w);
-}
-
-void measure(const std::string &line, char sep, std::array<uint8_t, 52> &widths) {
-  std::size_t start = 0;
-  std::size_t col = 0; // 0-based
-  bool any = false;
-  for (std::size_t p = 0; p < line.size() && col < 52; ++p) {
-    if (line[p] != sep)
-      continue;
-    any = true;
-    widths[col] = std::max<uint8_t>(widths[col], static_cast<uint8_t>(p - start));
-    ++col;
-    start = p + 1;
-  }
-  if (!any) {
-    widths[0] = std::max<uint8_t>(widths[0], static_cast<uint8_t>(line.size()));
-    return;
-  }
-  // The text after the last separator belongs to the next column, when its number is below 52.
-  if (col + 1 < 52)
-    widths[col] = std::max<uint8_t>(widths[col], static_cast<uint8_t>(line.size() - start));
 }
 
 } // namespace
@@ -270,12 +250,13 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
     }
     line.assign(raw);
     if (getrennt) {
-      if (zusammen)
-        collapse(line, sep);
-      if (qualifier != 0)
-        line.erase(std::remove(line.begin(), line.end(), qualifier), line.end());
+      // A quoted value keeps its separators: the line is stored with its values plain, and
+      // quoted again only where a value holds the separator or the qualifier, so that the
+      // logbook layer cuts the same values out of it.
+      const std::vector<std::string> felder = lb::SplitFelder(line, sep, qualifier, zusammen);
+      line = lb::JoinFelder(felder, sep, qualifier);
       if (!update)
-        measure(line, sep, widths);
+        measure(felder, widths);
     }
     if (!ziel.addZeile(line))
       break;

@@ -1,5 +1,6 @@
 #include "import/textfileviewer.h"
 
+#include "logbook/rowfields.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
 
@@ -217,9 +218,48 @@ bool TQxTextFileViewer::HatTrennzeichen() const {
   });
 }
 
+namespace {
+
+// Quoted values may hold the separator: the lines are cut into their values as the reader cuts
+// them, and each column is padded to its widest value before the mark.
+void ausrichtenMitQualifier(std::vector<std::string> &lines, char separator, char qualifier,
+                            bool merge, int maxMarks) {
+  std::vector<std::vector<std::string>> felder;
+  std::vector<std::size_t> breiten;
+  for (const std::string &line : lines) {
+    felder.push_back(logbook::SplitFelder(line, separator, qualifier, merge));
+    const std::vector<std::string> &f = felder.back();
+    // Only a value followed by a mark widens its column.
+    for (std::size_t k = 0; k + 1 < f.size() && k < static_cast<std::size_t>(maxMarks); ++k) {
+      breiten.resize(std::max(breiten.size(), k + 1));
+      breiten[k] = std::max(breiten[k], f[k].size());
+    }
+  }
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    std::string out;
+    const std::vector<std::string> &f = felder[r];
+    for (std::size_t k = 0; k < f.size(); ++k) {
+      out += f[k];
+      if (k + 1 == f.size())
+        break;
+      if (k < static_cast<std::size_t>(maxMarks)) {
+        out.append(breiten[k] - f[k].size(), ' ');
+        out += TQxTextFileViewer::kMark;
+      } else {
+        out += separator;
+      }
+    }
+    lines[r] = std::move(out);
+  }
+}
+
+} // namespace
+
 void TQxTextFileViewer::AufbereitenGetrennt() {
   std::vector<std::string> &lines = model_->lines;
-  if (Ansicht == 1) {
+  if (Ansicht == 1 && qualifier != 0 && qualifier != ' ' && qualifier != separator) {
+    ausrichtenMitQualifier(lines, separator, qualifier, mergeSeparators, kMaxAlignPasses);
+  } else if (Ansicht == 1) {
     for (std::string &line : lines) {
       if (mergeSeparators) {
         const char pair[2] = {separator, separator};

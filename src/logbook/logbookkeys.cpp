@@ -67,10 +67,11 @@ struct Captured {
   uint16_t viewFlags() const { return set == LogbuchSet::Logbuch ? 1 : 2; }
 };
 
-std::string separatedKey(const std::string &text, char separator, int c, uint8_t w) {
+std::string separatedKey(const std::string &text, char separator, int c, uint8_t w,
+                         char qualifier = 0) {
   if (text.find(separator) == std::string::npos)
     return upperPadded(text, w);
-  const auto part = SeparatedField(text, separator, c);
+  const auto part = SeparatedField(text, separator, c, qualifier);
   return part ? upperPadded(*part, w) : std::string(w, ' ');
 }
 
@@ -246,7 +247,7 @@ std::string buildKey(const Captured &cap, const void *record, uint16_t k) {
     return upperPadded(text::CopyFixedToStr(bytes->data(), w), w);
   }
   case laTextGetrennt:
-    return separatedKey(RowLine(rec), def.Trennzeichen, c, w);
+    return separatedKey(RowLine(rec), def.Trennzeichen, c, w, def.Textzeichen);
   case laTextFest: {
     const auto part = FesteSpalte(def, RowLine(rec), c);
     return part ? upperPadded(part->substr(0, w), w) : std::string(w, ' ');

@@ -189,7 +189,8 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
     raw = fixedText(DbfSpalte(def, row, n, SpaltenBreite(def, n)));
     break;
   case laTextGetrennt:
-    raw = SeparatedField(RowLine(row), def.Trennzeichen, n).value_or(std::string());
+    raw =
+        SeparatedField(RowLine(row), def.Trennzeichen, n, def.Textzeichen).value_or(std::string());
     break;
   case laTextFest:
     raw = FesteSpalte(def, RowLine(row), n).value_or(std::string());
@@ -239,7 +240,12 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
     isDate = true;
     dayNumber = date.day;
   }
-  return text::OemToAnsiUmlaut(text);
+  // Only dBase tables of the DOS era and the sibling product's logbook keep their letters in the
+  // DOS code page; text files and ADIF are already converted to the program's code page on the
+  // read, and own data files are typed in it, so the DOS map would turn "á" into "ß" there.
+  if (kind == laDBase || kind == laZentrellaLogbuch)
+    return text::OemToAnsiUmlaut(text);
+  return text;
 }
 
 void FormatPlatzhalter(uint8_t, int32_t n, std::string_view mask, uint16_t viewFlags, bool &isDate,

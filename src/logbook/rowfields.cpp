@@ -82,6 +82,91 @@ std::optional<std::string> SeparatedField(std::string_view text, char separator,
   return std::string(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
 }
 
+namespace {
+
+// A blank (the assistant's "[Kein]" before step 2 sets it) or the separator itself encloses
+// nothing.
+char wirksamerQualifier(char qualifier, char separator) {
+  return qualifier == ' ' || qualifier == separator ? 0 : qualifier;
+}
+
+} // namespace
+
+std::vector<std::string> SplitFelder(std::string_view line, char separator, char qualifier,
+                                     bool merge) {
+  qualifier = wirksamerQualifier(qualifier, separator);
+  std::vector<std::string> felder;
+  std::size_t p = 0;
+  for (;;) {
+    std::string feld;
+    if (qualifier != 0 && p < line.size() && line[p] == qualifier) {
+      ++p;
+      for (; p < line.size(); ++p) {
+        if (line[p] != qualifier) {
+          feld += line[p];
+        } else if (p + 1 < line.size() && line[p + 1] == qualifier) {
+          feld += qualifier;
+          ++p;
+        } else {
+          ++p;
+          break;
+        }
+      }
+    }
+    // Plain text, or what follows a closing qualifier, runs to the next separator; a stray
+    // qualifier in it is dropped.
+    const std::size_t end = std::min(line.find(separator, p), line.size());
+    for (char c : line.substr(p, end - p))
+      if (qualifier == 0 || c != qualifier)
+        feld += c;
+    felder.push_back(std::move(feld));
+    if (end >= line.size())
+      break;
+    p = end + 1;
+    while (merge && p < line.size() && line[p] == separator)
+      ++p;
+  }
+  return felder;
+}
+
+std::string JoinFelder(const std::vector<std::string> &felder, char separator, char qualifier) {
+  qualifier = wirksamerQualifier(qualifier, separator);
+  std::string line;
+  for (std::size_t i = 0; i < felder.size(); ++i) {
+    if (i > 0)
+      line += separator;
+    const std::string &f = felder[i];
+    const bool quote = qualifier != 0 && (f.find(separator) != std::string::npos ||
+                                          f.find(qualifier) != std::string::npos);
+    if (!quote) {
+      line += f;
+      continue;
+    }
+    line += qualifier;
+    for (char c : f) {
+      line += c;
+      if (c == qualifier)
+        line += qualifier;
+    }
+    line += qualifier;
+  }
+  return line;
+}
+
+std::optional<std::string> SeparatedField(std::string_view text, char separator, int c,
+                                          char qualifier) {
+  // Lines without the qualifier (every line stored before values were kept whole) read as ever.
+  qualifier = wirksamerQualifier(qualifier, separator);
+  if (qualifier == 0 || text.find(qualifier) == std::string_view::npos)
+    return SeparatedField(text, separator, c);
+  if (c < 1)
+    return std::nullopt;
+  std::vector<std::string> felder = SplitFelder(text, separator, qualifier);
+  if (static_cast<std::size_t>(c) > felder.size())
+    return std::nullopt;
+  return std::move(felder[static_cast<std::size_t>(c - 1)]);
+}
+
 std::optional<std::string> EingabeSpalte(const RowBytes &row, int c) {
   if (c < 1)
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quivel::logbook {
 
@@ -61,6 +62,20 @@ std::size_t RowStoredLength(const RowBytes &row);
 // Field c (1-based) of a separated text: the text after separator c - 1 up to the next
 // separator or the end. Absent when c < 1 or the text has fewer than c - 1 separators.
 std::optional<std::string> SeparatedField(std::string_view text, char separator, int c);
+// The same with a text qualifier (0 = none): a field that begins with the qualifier runs to the
+// next single qualifier, separators inside it included, and a doubled qualifier inside it is one
+// qualifier, as spreadsheet programs write quoted values; a qualifier in an unquoted value is
+// dropped.
+std::optional<std::string> SeparatedField(std::string_view text, char separator, int c,
+                                          char qualifier);
+
+// All fields of a delimited line, read as the qualified SeparatedField reads them; with `merge`
+// a run of separators counts as one.
+std::vector<std::string> SplitFelder(std::string_view line, char separator, char qualifier,
+                                     bool merge = false);
+// The fields joined by the separator; a field that holds the separator or the qualifier is
+// written between qualifiers (its qualifiers doubled), so that SplitFelder gives it back whole.
+std::string JoinFelder(const std::vector<std::string> &felder, char separator, char qualifier);
 
 // Kind 6: field c (1-based) of an input-form data record, the fields being short strings one
 // after another from offset 23. Absent when c < 1 or when a length byte walked over, or the

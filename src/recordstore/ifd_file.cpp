@@ -610,10 +610,11 @@ void TIFDFile::OpenFileBlock() {
         EngineCheckFileBlock(fileBlock_);
         code = EngineOk ? 0 : EngineError;
       }
-      // In the program's own files of fixed-length records every record in use has one entry
-      // in each key: a count that differs is an index that lost or gained entries.
-      if (code == 0 && !VarLength && ifdHooks().isOwnFile && ifdHooks().isOwnFile(FullName)) {
-        EngineCheckEntryCounts(fileBlock_);
+      // In the program's own files every record in use has one entry in each key: a count
+      // that differs is an index that lost or gained entries. A broken chain of deleted
+      // records would end the program at the add that reaches the break.
+      if (code == 0 && IsOwnFile()) {
+        EngineCheckOwnPair(fileBlock_, VarLength);
         code = EngineOk ? 0 : EngineError;
       }
       if (code == 0)
@@ -635,8 +636,7 @@ void TIFDFile::OpenFileBlock() {
       }
       // Declined. For a file that is not the program's own the question routine has said why;
       // the refusal is a conflict for the caller, not the end of the program.
-      const bool own = ifdHooks().isOwnFile && ifdHooks().isOwnFile(FullName);
-      c.AddError(this, code, {.step = 3}, own ? 4 : 2);
+      c.AddError(this, code, {.step = 3}, IsOwnFile() ? 4 : 2);
       return;
     }
     if (code == kErrFileNotFound) {
@@ -655,6 +655,10 @@ void TIFDFile::OpenFileBlock() {
     c.AddError(this, code, {.step = 6});
     return;
   }
+}
+
+bool TIFDFile::IsOwnFile() const {
+  return ifdHooks().isOwnFile && ifdHooks().isOwnFile(FullName);
 }
 
 void TIFDFile::ReorganizeFileBlock() {

@@ -287,6 +287,10 @@ private:
   int32_t PhysicalFind(int32_t from, int direction);
   bool BufferEqualsOld() const;
   void AcceptBuffer();
+  // Adds the keys 1..below-1 of Buffer for ref again (after a delete stopped at key `below`).
+  void RestoreDeletedKeys(int32_t ref, uint16_t below);
+  // True for the program's own files (isOwnFile hook), which the store repairs by itself.
+  bool IsOwnFile() const;
 
   TFileBlockRec *fileBlock_ = nullptr;
   std::unique_ptr<TKeyDefRec[]> keys_;

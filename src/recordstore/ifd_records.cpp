@@ -601,6 +601,15 @@ void TIFDFile::PutRecord() {
 
 // ---- Delete -------------------------------------------------------------------------------------
 
+void TIFDFile::RestoreDeletedKeys(int32_t ref, uint16_t below) {
+  IFDKeyStr key;
+  for (uint16_t i = 1; i < below; ++i) {
+    BuildKey(Buffer, i, key);
+    if (Retry([&] { EngineAddKey(fileBlock_, i, ref, key); }) != 0)
+      RecordFailure(3, ref, i);
+  }
+}
+
 void TIFDFile::DeleteRecord(uint8_t mode) {
   MethodFrame frame(this, ProcDeleteRecord);
   if (!frame.ok())
@@ -619,10 +628,20 @@ void TIFDFile::DeleteRecord(uint8_t mode) {
     const int32_t deleted = CurRef;
     {
       SubProc keys(SubDeleteKeys);
+      const bool own = IsOwnFile();
       IFDKeyStr key;
       for (uint16_t i = 1; i <= NumKeys; ++i) {
         BuildKey(Buffer, i, key);
         const int32_t cls = Retry([&] { EngineDeleteKey(fileBlock_, i, deleted, key); });
+        if (cls == 1 && own) {
+          // In the program's own files every record in use has its key in every index: an
+          // entry that is not there under the record's key stands under another one and
+          // would be left pointing at the freed record. The record stays, its keys are put
+          // back, and the damage is reported, so the index is rebuilt at the next start.
+          RestoreDeletedKeys(deleted, i);
+          c.AddError(this, kErrChainDamaged, {.step = 3, .ref = deleted, .keyNr = i});
+          return;
+        }
         if (cls == 1) {
           c.MissingKey = true;
         } else if (cls != 0) {

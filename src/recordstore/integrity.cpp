@@ -9,7 +9,9 @@
 
 #include "recordstore/engine_internal.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace quivel::recordstore {
@@ -167,12 +169,54 @@ void EngineCheckFileBlock(TFileBlockRec *block) {
   }
 }
 
-void EngineCheckEntryCounts(TFileBlockRec *block) {
+namespace {
+
+bool CheckDataFreeChain(TFileBlockRec &block) {
+  const TKeyState &d = block.data();
+  std::vector<bool> seen(static_cast<size_t>(d.allocated) + 1, false);
+  const int64_t length = d.size;
+  int32_t ref = d.firstFree;
+  for (int32_t i = 0; i < d.freeCount; ++i) {
+    if (ref < 1 || ref > d.allocated || seen[static_cast<size_t>(ref)])
+      return ReportDamage();
+    seen[static_cast<size_t>(ref)] = true;
+    if (!EngineFileRead(block.dataFile, ref * length, &ref, sizeof ref))
+      return false;
+  }
+  return ref == -1 || ReportDamage();
+}
+
+// The records 1..allocated whose first longint is 0; -1 when a read failed.
+int64_t CountFirstSections(TFileBlockRec &block) {
+  const TKeyState &d = block.data();
+  const auto length = static_cast<size_t>(d.size);
+  const size_t perRun = std::max<size_t>(1, 65536 / length);
+  std::vector<uint8_t> run(perRun * length);
+  int64_t count = 0;
+  for (int64_t ref = 1; ref <= d.allocated;) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(perRun, d.allocated - ref + 1));
+    if (!EngineFileRead(block.dataFile, ref * d.size, run.data(), n * length))
+      return -1;
+    for (size_t i = 0; i < n; ++i) {
+      int32_t link = 0;
+      std::memcpy(&link, run.data() + i * length, sizeof link);
+      count += link == 0 ? 1 : 0;
+    }
+    ref += static_cast<int64_t>(n);
+  }
+  return count;
+}
+
+} // namespace
+
+void EngineCheckOwnPair(TFileBlockRec *block, bool varLength) {
   EngineOperation op(block, EngineOpKind::Read);
-  if (!op.ok())
+  if (!op.ok() || !CheckDataFreeChain(*block) || block->keyCount == 0)
     return;
   const TKeyState &d = block->data();
-  const int64_t inUse = int64_t{d.allocated} - d.freeCount;
+  const int64_t inUse = varLength ? CountFirstSections(*block) : int64_t{d.allocated} - d.freeCount;
+  if (inUse < 0)
+    return;
   for (int k = 1; k <= block->keyCount; ++k) {
     if (KeyState(*block, k).entryCount != inUse) {
       ReportDamage();

@@ -28,10 +28,15 @@ namespace quivel::recordstore {
 // file (not through the page pool), so it must run before the block's first change.
 void EngineCheckFileBlock(TFileBlockRec *block);
 
-// For a pair of fixed-length records in which every record in use has one entry in every
-// key (the program's own files): each key's entry count equals the records in use (allocated
-// less free, from the data header), else 10170. Reads nothing but the headers in memory.
-void EngineCheckEntryCounts(TFileBlockRec *block);
+// For a pair in which every record in use has one entry in every key (the program's own
+// files), else 10170:
+// - the chain of deleted records holds exactly `free count` distinct records in
+//   1..allocated and ends with -1, so that no add runs into a record in use or off the chain;
+// - each key's entry count equals the records in use: allocated less free (from the data
+//   header) for fixed-length records; for variable-length records (varLength) the first
+//   sections of records in use, counted by reading the first longint of every record (0 for
+//   a first section in use, continuation sections and deleted records hold no 0 there).
+void EngineCheckOwnPair(TFileBlockRec *block, bool varLength);
 
 // True for the codes that say a pair is damaged and that a reorganisation (a new data file of
 // the live records and new indexes) repairs: 10010 (not closed properly or index missing),

@@ -2,6 +2,7 @@
 
 #include "recordstore/restructure.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quivel::recordstore {
@@ -27,6 +28,11 @@ bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &leng
   int32_t link = 0;
   std::memcpy(&link, oldRecord, sizeof link);
   if (link != 0)
+    return false;
+  // A record of nothing but zero bytes was never written by the program (every record has
+  // keys): it is a record the disk or a crash wiped, often a deleted one whose chain link was
+  // lost. Copying it would bring it back as a record in use.
+  if (std::all_of(oldRecord, oldRecord + length, [](uint8_t b) { return b == 0; }))
     return false;
   std::memcpy(newRecord, oldRecord, size_t(length));
   return true;

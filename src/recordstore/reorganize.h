@@ -13,7 +13,8 @@
 namespace quivel::recordstore {
 
 // The conversion of a reorganisation: keeps a record whose first longint is 0 (a live record
-// or the first section of a live variable-length record), copying `length` bytes of it.
+// or the first section of a live variable-length record), copying `length` bytes of it; a
+// record of nothing but zero bytes (wiped, not written) is dropped.
 bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &length);
 
 // Reorganises a file of fixed-length records: RestructureFile with KeepLiveRecords, then (with

@@ -264,6 +264,44 @@ TEST_F(FremdLogbuchTest, TextFilesThroughTheAssistantReadEveryFieldAsWritten) {
   }
 }
 
+// Quoted values as spreadsheet programs write them: separators and doubled qualifiers inside a
+// value keep it whole and the later columns in place, the separator outside quotes is
+// proposed, and names with letters beyond the German umlauts read as written (no DOS map).
+TEST_F(FremdLogbuchTest, QuotedValuesStayWholeAndNamesKeepTheirLetters) {
+  struct Fall {
+    std::string name;
+    char trenner;
+    QRadioButton *TImportAssi2a::*knopf;
+  };
+  const Fall faelle[] = {{"komma.csv", ',', &TImportAssi2a::eKomma},
+                         {"semikolon.csv", ';', &TImportAssi2a::eSemikolon},
+                         {"tab.txt", '\t', &TImportAssi2a::eTab}};
+  const Zeilen werte = {{"OK1AB", "M\xFCller, Hans; jr.", "Bonn", "599"},
+                        {"EA7XY", "Tom\xE1\x9A \"Tom\"", "M\xE1laga", "579"},
+                        {"HK3Z", "\x84Jos\xE9\x94 \x99", "Bogot\xE1", "339"},
+                        {"F5ABC", "Fran\xE7ois", "Cr\xE9teil", "55\xFB"}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string t(1, f.trenner);
+    Strings zeilen = {"\"Call\"" + t + "\"Name\"" + t + "\"QTH\"" + t + "\"RST_SENT\""};
+    for (const Strings &w : werte) {
+      std::string name = w[1];
+      for (std::size_t p = name.find('"'); p != std::string::npos; p = name.find('"', p + 2))
+        name.insert(p, 1, '"');
+      zeilen.push_back(w[0] + t + "\"" + name + "\"" + t + "\"" + w[2] + "\"" + t + w[3]);
+    }
+    assi = AssiDriver{};
+    getrennt(assi, f.knopf, 0);
+    auto step2 = assi.step2a;
+    assi.step2a = [step2, knopf = f.knopf](TImportAssi2a &s) {
+      EXPECT_TRUE((s.*knopf)->isChecked()) << "the proposed separator";
+      return step2(s);
+    };
+    ASSERT_TRUE(lies(schreibe(f.name, crlf(zeilen))));
+    EXPECT_EQ(qsos({lfCall, lfName, lfQth, lfRstSent}), werte);
+  }
+}
+
 // A UTF-8 file with a character the code page cannot hold: it reads as "?", and one message
 // counts and names it.
 TEST_F(FremdLogbuchTest, Utf8CharactersTheCodePageLacksAreNamedOnce) {

@@ -129,5 +129,114 @@ TEST_F(HealTest, CountersAtTheirLimitsAreDamageWhereTheyAreCounted) {
   EXPECT_TRUE(EngineOk);
 }
 
+// A key byte changed inside an index entry passes the open's check. The delete of that
+// record does not find its entry: it reports the damage (the program ends), keeps the record
+// and leaves no entry at a freed record; the next start rebuilds and the deletes go on.
+TEST_F(HealTest, DeleteOfARecordWhoseEntryKeyChangedReportsDamageAndFreesNothing) {
+  const std::set<std::string> live = buildPair("KEVAHEAL");
+  const std::string stem = dir.file("KEVAHEAL");
+  PairBytes p = readPair(stem);
+  // The last key byte of the first entry of key 2's leftmost leaf (the smallest number).
+  const int32_t leaf = Get32(p.ix, PageAt(2, RootOf(p, 2)) + 2);
+  // Entry: reference, child, length byte, then the 5 key bytes.
+  p.ix[EntryAt(2, leaf, 1) + 9 + 4] ^= 0x10;
+  writePair(stem, p);
+
+  auto deleteSmallest = [&](int n) {
+    TIFDFile *f = open("KEVAHEAL");
+    for (int i = 0; i < n && exits.empty(); ++i) {
+      f->FirstRecord(2);
+      ASSERT_EQ(IfdErrorClass, 0);
+      f->DeleteRecord(0);
+    }
+    files.clear();
+  };
+  deleteSmallest(10);
+  ASSERT_EQ(exits.size(), 1u) << "the damage was not reported";
+  EXPECT_FALSE(messages.empty());
+  EXPECT_EQ(rebuilds, 0);
+
+  nextRun();
+  std::set<std::string> seen;
+  ASSERT_TRUE(use("KEVAHEAL", "", &seen, true));
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(seen, live) << "the record of the damaged entry was not kept";
+  deleteSmallest(10);
+  EXPECT_TRUE(exits.empty());
+  seen.clear();
+  ASSERT_TRUE(use("KEVAHEAL", "", &seen));
+  EXPECT_EQ(seen.size(), live.size() - 10);
+}
+
+// Records wiped to zero bytes, one on the chain of deleted records and one in use: the open
+// finds the broken chain and rebuilds at once; neither comes back as a record in use, and adds
+// past the break go on while the program runs.
+TEST_F(HealTest, WipedRecordsBreakingTheDeletedChainAreRepairedAtOpenAndNotRevived) {
+  std::set<std::string> live = buildPair("KEVAHEAL");
+  const std::string stem = dir.file("KEVAHEAL");
+  PairBytes p = readPair(stem);
+  // Record 100 is deleted (every third from 1), 101 holds CALL1100.
+  p.dat.replace(100 * kTestRecLen, 2 * kTestRecLen, 2 * kTestRecLen, '\0');
+  live.erase(NameOf(100));
+  writePair(stem, p);
+
+  TIFDFile *f = open("KEVAHEAL");
+  EXPECT_EQ(f->RecordCount(), static_cast<int32_t>(live.size()));
+  EXPECT_EQ(rebuilds, 1);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(add(f, "NEW" + std::to_string(i), 5000 + i), 0);
+    live.insert("NEW" + std::to_string(i));
+  }
+  files.clear();
+  EXPECT_TRUE(exits.empty());
+  std::set<std::string> seen;
+  ASSERT_TRUE(use("KEVAHEAL", "", &seen));
+  EXPECT_EQ(seen, live) << "a wiped record came back, or a record was lost";
+  EXPECT_EQ(rebuilds, 1);
+}
+
+// A variable-length own file whose index lost entries (an older copy of the index): the open
+// counts the records in use, rebuilds, and every record is found by its key.
+TEST_F(HealTest, VariableLengthIndexMissingEntriesIsRebuiltAtOpen) {
+  auto openVar = [&] {
+    auto f = TIFDFile::Create({.name = "LABELS",
+                               .fileName = "LABELS",
+                               .varLength = true,
+                               .recordLength = 30,
+                               .numKeys = 1,
+                               .bufferSize = 200,
+                               .keyBuilder = TestKeys});
+    f->DefineKey(1, 20, false);
+    files.push_back(std::move(f));
+    return files.back().get();
+  };
+  auto addSome = [&](int from, int to) {
+    TIFDFile *f = openVar();
+    for (int i = from; i < to; ++i) {
+      f->ClearRecord();
+      TestRecord::fill(f->Buffer, NameOf(i), i, 0);
+      f->SetVarRecLength(static_cast<uint16_t>(40 + i % 100));
+      f->AddRecord();
+      ASSERT_EQ(IfdErrorClass, 0);
+    }
+    files.clear();
+  };
+  addSome(0, 142);
+  const std::string stale = quivel::test::readFileBytes(dir.file("LABELS") + ".IX");
+  addSome(142, 162);
+  ASSERT_TRUE(quivel::test::writeFileBytes(dir.file("LABELS") + ".IX", stale));
+
+  TIFDFile *f = openVar();
+  for (int i = 0; i < 162; ++i) {
+    IFDKeyStr key = NameOf(i);
+    key.resize(20, ' ');
+    f->SearchRecord(1, key);
+    EXPECT_EQ(IfdErrorClass, 0) << NameOf(i);
+  }
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(f->KeyCount(1), 162);
+  EXPECT_TRUE(exits.empty());
+}
+
 } // namespace
 } // namespace quivel::recordstore::testing

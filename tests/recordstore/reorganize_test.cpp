@@ -107,6 +107,8 @@ TEST_F(ReorganizeTest, KeepLiveRecordsCopiesOnlyLiveRecords) {
   EXPECT_TRUE(KeepLiveRecords(live, out, length));
   EXPECT_EQ(std::memcmp(out, live, 8), 0);
   EXPECT_FALSE(KeepLiveRecords(dead, out, length));
+  uint8_t wiped[8] = {};
+  EXPECT_FALSE(KeepLiveRecords(wiped, out, length));
 }
 
 } // namespace
