@@ -13,7 +13,7 @@
 namespace quivel::cdedition {
 
 void InstallCDAusgabeHooks() {
-  output::ChooseEtikettenformatErsatz = ChooseEtikettenformatCD;
+  output::etikettenformatHooks().ChooseEtikettenformatErsatz = ChooseEtikettenformatCD;
   shapes::labelHooks().BuildLabelVorschau = BuildLabelVorschauCD;
   editor::editorHooks().CDUmriss = CDUmrissVonFormat;
   editor::editorHooks().CDFensterAufbau = CDEditorAufbau;

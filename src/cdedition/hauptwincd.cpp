@@ -15,6 +15,7 @@
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
@@ -44,6 +45,10 @@ CDPanelHooks &cdPanelHooks() {
   static CDPanelHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("cdedition", CDPanelHooks, cdPanelHooks, BuildLabelVorschauCD,
+                   ChooseEtikettenformatCD, SelectLabelNodeCD, RunDruckCD, PaintEtikettenblattBox,
+                   rewriteLabel);
 
 namespace {
 

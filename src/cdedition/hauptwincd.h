@@ -43,13 +43,13 @@ namespace quivel::cdedition {
 // own. An unset entry falls back to the full program's routine where there is one.
 struct CDPanelHooks {
   // The CD preview of a label's paper in the panel (the panel's Tag := the CD kind, outline
-  // shapes and the Tag 2 hole added). Unset: the ordinary preview, Tag from the sheet format.
+  // shapes and the Tag 2 hole added).
   std::function<void(const std::string &etikettenformat, const std::string &kartenformat,
                      uint8_t emailArt, QWidget *panel, QWidget *container)>
       BuildLabelVorschauCD;
   // Chooses a sheet format with the CD kinds, the given key preselected; true when chosen.
   std::function<bool(std::string &sheet, int maxLength)> ChooseEtikettenformatCD;
-  // Selects the label's node and applies its printer and orientation. Unset: the node only.
+  // Selects the label's node and applies its printer and orientation.
   std::function<void(const std::string &gruppe, const std::string &name, QTreeWidget *tree)>
       SelectLabelNodeCD;
   // The CD print run (copies of the current label), direct or into the preview.

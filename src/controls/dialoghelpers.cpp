@@ -1,6 +1,7 @@
 #include "controls/dialoghelpers.h"
 
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "text/texthelpers.h"
 
 #include <QApplication>
@@ -150,6 +151,9 @@ DialogHooks &dialogHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("controls", DialogHooks, dialogHooks, chooseFolder, chooseFile, documentsFolder,
+                   chooseColor);
 
 unsigned BrowseForFolderFlags(bool showEditBox, bool includeFiles, bool allowNewFolder) {
   unsigned flags = BifReturnOnlyFsDirs | BifNewDialogStyle;

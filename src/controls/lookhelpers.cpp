@@ -5,6 +5,7 @@
 #include "controls/smallcontrols.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 #include "platform/runtime.h"
 
 #include <QPainter>
@@ -82,11 +83,6 @@ void followParent(TPanel *panel) {
   panel->setParentFont(true);
 }
 
-void runFormLookHook(QWidget *form) {
-  if (FormLookHook)
-    FormLookHook(form, 0);
-}
-
 // The font of the owner-drawn menu items.
 QFont menuFont() {
   QFont font(MenueSchrift);
@@ -160,8 +156,7 @@ void ResetLookValues() {
   MenueStreifenFarbe = RGB(0, 0, 255);
   MenueSchrift = QStringLiteral("Arial");
   MenueSchriftGroesse = 9;
-  FormLookHook = nullptr;
-  MainMenuImage = nullptr;
+  lookHooks().reset();
 }
 
 // ---- colours ---------------------------------------------------------------------------
@@ -217,7 +212,6 @@ void StyleForm(QWidget *form) {
       button->setColor(KnopfFarbe);
     }
   }
-  runFormLookHook(form);
 }
 
 void StyleFormByTags(QWidget *form) {
@@ -264,7 +258,6 @@ void StyleFormByTags(QWidget *form) {
         (Tag(parentPanel) == 10004 || Tag(parentPanel) == 10007))
       label->setFontColor(ContrastTextColor(parentPanel->Color()));
   }
-  runFormLookHook(form);
 }
 
 void HighlightMenuPanel(QWidget *form, QWidget *control) {
@@ -411,8 +404,8 @@ void DrawMainMenuItem(const MenuItemInfo &item, QPainter &canvas, const QRect &r
     canvas.setPen(Qt::black);
   }
   const int index = MainMenuImageIndex(item.Caption);
-  if (index >= 0 && MainMenuImage) {
-    const QImage icon = MainMenuImage(index, item.Enabled);
+  if (index >= 0 && lookHooks().MainMenuImage) {
+    const QImage icon = lookHooks().MainMenuImage(index, item.Enabled);
     if (!icon.isNull())
       canvas.drawImage(rect.left() + 1, rect.top() + 1, icon);
   }
@@ -481,5 +474,16 @@ void DisableButtons(QWidget *panel, const std::function<void()> &switchOffDirect
   for (TqxBitBtn *button : switchableButtons(panel))
     button->setqxDeaktiviert(true);
 }
+
+void LookHooks::reset() {
+  *this = LookHooks{};
+}
+
+LookHooks &lookHooks() {
+  static LookHooks hooks;
+  return hooks;
+}
+
+QUIVEL_HOOK_STRUCT("controls", LookHooks, lookHooks, MainMenuImage);
 
 } // namespace quivel::controls

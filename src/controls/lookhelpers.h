@@ -51,10 +51,6 @@ inline int MenueSchriftGroesse = 9;
 // Back to the initial values above.
 void ResetLookValues();
 
-// Runs at the end of StyleForm and StyleFormByTags, with the form and 0; does nothing until
-// a later part of the program installs something.
-inline std::function<void(QWidget *form, int argument)> FormLookHook;
-
 // ---- colours ----
 
 // Lighter (percent > 0, toward white) or darker (percent < 0, toward black) colour; a system
@@ -88,9 +84,15 @@ struct MenuItemInfo {
   bool Checked = false;
 };
 
-// An image of the main window's menu image list (enabled or disabled look); an empty image
-// while the main window lends none.
-inline std::function<QImage(int index, bool enabled)> MainMenuImage;
+// The look's service from the shell.
+struct LookHooks {
+  // An image of the main window's menu image list (enabled or disabled look).
+  std::function<QImage(int index, bool enabled)> MainMenuImage;
+
+  // Empty, as before the start-up installs it.
+  void reset();
+};
+LookHooks &lookHooks();
 
 void MeasureMenuItem(const MenuItemInfo &item, QPainter &canvas, int &width, int &height);
 void DrawMenuItem(const MenuItemInfo &item, QPainter &canvas, const QRect &rect, bool selected);

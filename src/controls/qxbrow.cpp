@@ -7,6 +7,7 @@
 #include "controls/qxbuttons.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "text/texthelpers.h"
@@ -48,6 +49,9 @@ BrowMessageHooks &browMessageHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("controls", BrowMessageHooks, browMessageHooks, askJaNein, showHinweis,
+                   showFehler);
 
 std::string BrowStandardCaption() {
   return text::SelectLangText("Quivel", "Quivel");

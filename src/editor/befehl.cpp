@@ -1,5 +1,7 @@
 #include "editor/befehl.h"
 
+#include "platform/hookregistry.h"
+
 namespace quivel::editor {
 
 void BefehlHooks::reset() {
@@ -10,6 +12,8 @@ BefehlHooks &befehlHooks() {
   static BefehlHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("editor", BefehlHooks, befehlHooks, executeBefehl, editorBefehl);
 
 void ExecuteBefehlHook(TBefehl befehl) {
   // A copy: the command may replace the hooks (a window that closes, a test that resets).

@@ -2,9 +2,9 @@
 
 // The services of the label formats and output (the label assistant, the label chooser, the
 // printer set-up and printer selection) and of the application shell (the main window's QSO
-// list and print preview, the progress and about windows) that the mask editor uses. Each part
-// installs its entry at start; tests install fakes. An entry that is not set behaves as
-// cancelled or does nothing.
+// list and print preview, the progress and about windows) that the mask editor uses. A plain
+// entry is a service the running program must have: each part installs its entry at start, and
+// tests install fakes. An OptionalHook entry is empty on purpose; its words say what empty does.
 
 #include "logbook/records.h"
 #include "platform/optionalhook.h"
@@ -62,7 +62,7 @@ struct EditorHooks {
   std::function<std::vector<std::string>()> QsoZeilen;
   // The main window's print button handler (THauptWin.btnDruckVClick): the print preview.
   std::function<void()> Druckvorschau;
-  // The progress window "Datensicherung"; nil: no progress is shown.
+  // The progress window "Datensicherung"; a nil window: no progress is shown.
   std::function<std::unique_ptr<EditorFortschritt>()> Fortschritt;
   // The about window, modally.
   std::function<void()> ShowInfo;
@@ -77,13 +77,13 @@ struct EditorHooks {
   // ---- Placeholder list and test print ----------------------------------------------------------
   // ShowLabelAssi3 (owner, flag 0, logbook description): the label assistant's logbook page
   // alone, so that the user assigns the label's logbook anew; gives the description, possibly
-  // changed. Unset: the description stays as it is.
+  // changed.
   std::function<logbook::TLogbuchDefRec(QWidget *owner, int flag,
                                         const logbook::TLogbuchDefRec &logbuch)>
       ShowLabelAssi3;
   // Whether a logbook description is in DatensatzModus (its data file holds general records,
   // not QSOs): the placeholder list then offers no own-station tokens. The data-entry side
-  // knows its files and installs it. Unset: never.
+  // knows its files and installs it.
   std::function<bool(const logbook::TLogbuchDefRec &logbuch)> DatensatzModus;
   // Where the test print goes. Empty or nil: a job on the current printer
   // (platform::Printer().CreateTarget()).

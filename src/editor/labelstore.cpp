@@ -9,6 +9,7 @@
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapes/editorhost.h"
@@ -259,6 +260,9 @@ LabelStoreHooks &labelStoreHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("editor", LabelStoreHooks, labelStoreHooks, LoadPicture, FillPlatzhalter,
+                   LoadUndoSnapshot);
 
 // ---- Save ---------------------------------------------------------------------------------------
 

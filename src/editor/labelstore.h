@@ -54,7 +54,7 @@ struct LabelStoreHooks {
   // (the label is then saved again). reset(): shapes::LadeBildNachLesen.
   std::function<bool(shapes::TQxElement *picture)> LoadPicture;
   // A placeholder ('H') on a label area or the editor's preview fills itself with the current
-  // QSO (FillFromQSO with QSO number 0). Unset: it keeps its stored text.
+  // QSO (FillFromQSO with QSO number 0).
   std::function<void(shapes::TQxElement *placeholder)> FillPlatzhalter;
   // LoadUndoSnapshot (N, container, clear first): the editor's automatic preview.
   std::function<void(int32_t n, QWidget *container, bool leeren)> LoadUndoSnapshot;

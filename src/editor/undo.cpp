@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/gui/components.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "shapes/element.h"
@@ -72,6 +73,8 @@ UndoHooks &undoHooks() {
   static UndoHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("editor", UndoHooks, undoHooks, undoAktiv);
 
 // ---- Snapshots ------------------------------------------------------------------------------
 

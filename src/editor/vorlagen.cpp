@@ -11,6 +11,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
@@ -240,6 +241,8 @@ VorlagenHooks &vorlagenHooks() {
   static VorlagenHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("editor", VorlagenHooks, vorlagenHooks, AddRecord);
 
 // ---- Target size and stretching -----------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "editor/befehlsschicht.h"
 #include "platform/gui/modalresult.h"
+#include "platform/hookregistry.h"
 #include "shapekinds/getsymbol.h"
 #include "shapes/qxhlinie.h"
 
@@ -31,5 +32,9 @@ EditorErweiterungen &editorErweiterungen() {
   }();
   return ext;
 }
+
+QUIVEL_HOOK_STRUCT("editor", EditorErweiterungen, editorErweiterungen, NeueMarkierung,
+                   TogglePlatzhalterListe, PrintTestdruck, SelectAlleElemente, ShowGitterOptionen,
+                   ChooseSymbol, PlaceSymbol, NeueHilfslinie, FreeDrehung);
 
 } // namespace quivel::editor

@@ -11,6 +11,7 @@
 #include "logbook/eingabedaten.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
@@ -32,6 +33,9 @@ EingformHooks &eingformHooks() {
   static EingformHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("import", EingformHooks, eingformHooks, modus, qsoAnzahl, setQsoAnzahl,
+                   minimiereHauptfenster, sortierung, hintereinander, runDruck);
 
 namespace {
 

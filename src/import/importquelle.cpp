@@ -4,6 +4,7 @@
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
 #include "platform/files.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 
@@ -51,6 +52,8 @@ ImportHooks &importHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("import", ImportHooks, importHooks, processMessages, showSchaden, showFehler);
 
 // ---- Progress ------------------------------------------------------------------------------
 

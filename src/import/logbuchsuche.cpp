@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
@@ -488,6 +489,8 @@ SuchHooks &suchHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("import", SuchHooks, suchHooks, laufwerke, showWarnung);
 
 namespace {} // namespace
 

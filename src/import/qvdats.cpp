@@ -11,6 +11,7 @@
 #include "logbook/eingabedaten.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
@@ -30,6 +31,8 @@ EigeneDatenHooks &eigeneDatenHooks() {
   static EigeneDatenHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("import", EigeneDatenHooks, eigeneDatenHooks, datenlisteOeffnen);
 
 namespace {
 

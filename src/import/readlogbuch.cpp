@@ -13,6 +13,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
@@ -37,6 +38,9 @@ ReadLogbuchHooks &readLogbuchHooks() {
   static ReadLogbuchHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("import", ReadLogbuchHooks, readLogbuchHooks, runImportAssistent,
+                   chooseDatendatei);
 
 namespace {
 
@@ -329,7 +333,6 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
   auto cleanUp = [&] {
     ImportFortschritt(fromAssistant).hide();
     CloseLogbuchImport(art, f);
-    lb::CallNotifyLogbuchGelesen();
   };
   try {
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;

@@ -29,13 +29,12 @@ logbook::FieldMapValues SlotsVonAssistent(const std::array<int32_t, 58> &feldSpa
 // the real ones, tests their fakes.
 struct ReadLogbuchHooks {
   // RunImportAssistent (importassi.h): the import assistant for a file the program does not
-  // know. The start-up installs the real one; empty: the kind stays undecided and the file is
-  // not read.
+  // know. The start-up installs the real one.
   std::function<void(const std::string &fileName, ImportAssiErgebnis &out, DateiKopf &header)>
       runImportAssistent;
   // ChooseDatendatei: the own data-file chooser of mode 15; true when a data file was chosen,
   // with the choice's file name, name and flag, the slotWerte of call, mode, frequency and band,
-  // and the kind (6). Empty: mode 15 is cancelled.
+  // and the kind (6).
   std::function<bool(TLogbuchWahl &wahl, int32_t &call, int32_t &mode, int32_t &freq, int32_t &band,
                      uint8_t &art)>
       chooseDatendatei;

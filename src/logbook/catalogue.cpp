@@ -7,6 +7,7 @@
 #include "logbook/qslmanager.h"
 #include "logbook/siblingkeys.h"
 #include "platform/files.h"
+#include "platform/hookregistry.h"
 #include "recordstore/engine_file.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
@@ -491,6 +492,10 @@ CatalogueHooks &catalogueHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("logbook", CatalogueHooks, catalogueHooks, logbuchKeys, kqso2000Keys,
+                   kevaqso9Keys, kevaqso8Keys, vrxcbuchBuilder, siblingCallbookBuilder,
+                   pointGridsAtFiles, showFehler);
 
 // ---- Entries -------------------------------------------------------------------------------
 

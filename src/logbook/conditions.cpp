@@ -8,6 +8,7 @@
 #include "logbook/platzhalter.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/hookregistry.h"
 #include "platform/runtime.h"
 #include "platform/shortstring.h"
 #include "recordstore/dates.h"
@@ -482,5 +483,7 @@ BedingungenHooks &bedingungenHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("logbook", BedingungenHooks, bedingungenHooks, showHinweis);
 
 } // namespace quivel::logbook

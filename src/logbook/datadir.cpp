@@ -5,6 +5,7 @@
 #include "controls/registry.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
@@ -121,6 +122,8 @@ DataDirHooks &dataDirHooks() {
   static DataDirHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("logbook", DataDirHooks, dataDirHooks, showHinweisWeiter, showFehler);
 
 void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir) {
   search(

@@ -21,6 +21,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "text/texthelpers.h"
@@ -100,6 +101,8 @@ AuswahlLabelHooks &auswahlLabelHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("output", AuswahlLabelHooks, auswahlLabelHooks, maskenEditor, showLabelAssi3);
 
 // ---- the form --------------------------------------------------------------------------------
 

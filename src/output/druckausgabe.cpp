@@ -4,6 +4,7 @@
 #include "output/frageww.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/stretchbitmap.h"
+#include "platform/hookregistry.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -63,6 +64,9 @@ DruckausgabeHooks &druckausgabeHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("output", DruckausgabeHooks, druckausgabeHooks, FortschrittStart, Fortschritt,
+                   Ende, ServerDruckEnde);
 
 QString DruckTitel(const std::string &name, bool etikette, int n) {
   const std::string kopf = etikette ? "Etikette " + name : "Karte " + name;

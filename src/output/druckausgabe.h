@@ -85,7 +85,7 @@ struct DruckausgabeHooks {
   // the progress label cleared and hidden, the bar hidden, the footer shown.
   std::function<void()> Ende;
   // The part of the end that belongs to the main window: its server-mode print flag cleared. The
-  // shell installs it; unset: nothing.
+  // shell installs it.
   std::function<void()> ServerDruckEnde;
   void reset();
 };

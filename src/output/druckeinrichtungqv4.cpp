@@ -16,6 +16,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
@@ -127,6 +128,9 @@ Druckeinrichtungqv4Hooks &druckeinrichtungqv4Hooks() {
   }();
   return h;
 }
+
+QUIVEL_HOOK_STRUCT("output", Druckeinrichtungqv4Hooks, druckeinrichtungqv4Hooks, standardText,
+                   tabellenText, adressDateiEditieren, maskeneditorFarbe);
 
 std::vector<EMailFeldEintrag> EMailFelder() {
   std::vector<EMailFeldEintrag> felder;

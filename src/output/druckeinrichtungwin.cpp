@@ -8,6 +8,7 @@
 #include "output/formatwin.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "shapes/printoffset.h"
 
 #include <QCheckBox>
@@ -127,6 +128,9 @@ DruckeinrichtungHooks &druckeinrichtungHooks() {
   }();
   return h;
 }
+
+QUIVEL_HOOK_STRUCT("output", DruckeinrichtungHooks, druckeinrichtungHooks, lesen, schreiben,
+                   druckerDialog, druckziel);
 
 Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   setObjectName(QStringLiteral("druckeinrichtung"));

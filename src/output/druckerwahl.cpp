@@ -4,6 +4,7 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "shapes/labelformat.h"
@@ -135,6 +136,8 @@ DruckerwahlHooks &druckerwahlHooks() {
   }();
   return h;
 }
+
+QUIVEL_HOOK_STRUCT("output", DruckerwahlHooks, druckerwahlHooks, treiberStandard);
 
 TDevMode AktuellerDevMode() {
   const QString name = platform::Printer().PrinterName();

@@ -9,6 +9,7 @@
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "shapes/element.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxdetik.h"
@@ -142,6 +143,9 @@ DruckvorschauHooks &druckvorschauHooks() {
   static DruckvorschauHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("output", DruckvorschauHooks, druckvorschauHooks, NachDruckCheckliste,
+                   NaechsteZelle);
 
 platform::TCanvas *AktuellerDruckerCanvas() {
   return druckerCanvas;

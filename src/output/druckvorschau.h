@@ -61,10 +61,10 @@ struct SeitenEintrag {
 
 // Services of other parts that the run calls. Tests install their own.
 struct DruckvorschauHooks {
-  // The after-print checklist that lets the operator set the QSL-sent marks. Unset: nothing.
+  // The after-print checklist that lets the operator set the QSL-sent marks.
   std::function<void(TDruckvorschau &form)> NachDruckCheckliste;
   // Server mode: the data-entry form's column and row fields take the cell after the last one
-  // placed, when that form exists. Unset: nothing.
+  // placed, when that form exists.
   std::function<void(uint8_t zeile, uint8_t spalte)> NaechsteZelle;
 
   void reset() { *this = DruckvorschauHooks(); }

@@ -9,6 +9,7 @@
 #include "platform/gui/mailclient.h"
 #include "platform/gui/pictureloader.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 
@@ -208,7 +209,8 @@ std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &t
               sizeof textNr);
   std::string text;
   if (textNr > 0)
-    text = LabelNotizLeser ? LabelNotizLeser(textNr) : defaultNotizLeser(textNr);
+    text = eMailHooks().LabelNotizLeser ? eMailHooks().LabelNotizLeser(textNr)
+                                        : defaultNotizLeser(textNr);
   return ExpandEMailVorlage(text, readLogFeld, tabelle);
 }
 
@@ -406,9 +408,9 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
     platform::DesktopMailClient desktop(platform::toQString(recordstore::DatenPfad) +
                                         "EMailAusgang/");
     // A written message opens through the same replaceable opener as every address.
-    if (UrlOpener)
+    if (eMailHooks().UrlOpener)
       desktop.setOpener([](const QString &path) {
-        UrlOpener(path.toStdString());
+        eMailHooks().UrlOpener(path.toStdString());
         return true;
       });
     result = desktop.send(m);
@@ -445,8 +447,8 @@ std::string InternetAdresse(const std::string &textIn) {
 void OpenInternetAdresse(const std::string &textIn) {
   const std::string text = InternetAdresse(textIn);
   const QString q = platform::toQString(text);
-  if (UrlOpener) {
-    UrlOpener(q.toStdString());
+  if (eMailHooks().UrlOpener) {
+    eMailHooks().UrlOpener(q.toStdString());
     return;
   }
   const QUrl url = QFileInfo::exists(q) ? QUrl::fromLocalFile(q) : QUrl::fromUserInput(q);
@@ -490,8 +492,9 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
   const std::string adressDatei = EMailAdressDatei();
   CreateEMailAdressDatei(adressDatei);
   if (label.EMailBetreff.size() == 0)
-    label.EMailBetreff =
-        EMailStandardBetreff(EigenesRufzeichenLeser ? EigenesRufzeichenLeser() : std::string());
+    label.EMailBetreff = EMailStandardBetreff(eMailHooks().EigenesRufzeichenLeser
+                                                  ? eMailHooks().EigenesRufzeichenLeser()
+                                                  : std::string());
   const std::string subject = label.EMailBetreff.str();
   // Without one, the address file; else the user is asked.
   const std::string call = readLogFeld(2);
@@ -615,5 +618,17 @@ void TEingabeZeile::keyPressEvent(QKeyEvent *event) {
   }
   QDialog::keyPressEvent(event);
 }
+
+void EMailHooks::reset() {
+  *this = EMailHooks{};
+}
+
+EMailHooks &eMailHooks() {
+  static EMailHooks hooks;
+  return hooks;
+}
+
+QUIVEL_HOOK_STRUCT("output", EMailHooks, eMailHooks, EigenesRufzeichenLeser, LabelNotizLeser,
+                   UrlOpener);
 
 } // namespace quivel::output

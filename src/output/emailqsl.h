@@ -7,6 +7,7 @@
 // GUI is Windows-1252.
 
 #include "logbook/records.h"
+#include "platform/optionalhook.h"
 
 #include <QDialog>
 #include <QImage>
@@ -59,8 +60,7 @@ std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
 // The label's e-mail text (the notes record TextNr), expanded for the current selection QSO
 // and the page.
 std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle);
-// The text of the notes record with that number from QVLABELN; empty when none. Replaceable.
-inline std::function<std::string(int32_t textNr)> LabelNotizLeser;
+// The text of the notes record with that number from QVLABELN; empty when none.
 
 std::string GetEMailStandardText(int kind);
 std::string GetEMailTabellenText(int kind);
@@ -112,14 +112,23 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
 void OpenInternetAdresse(const std::string &text);
 // The text OpenInternetAdresse hands to the opener.
 std::string InternetAdresse(const std::string &text);
-// The opener (a UTF-8 URL or path) of addresses and of messages written into the outbox;
-// empty: QDesktopServices.
-inline std::function<void(const std::string &url)> UrlOpener;
 
 // ---- One e-mail QSL -------------------------------------------------------------------------
 
-// The operator's own call, for the default subject; unset: none. The shell installs it.
-inline std::function<std::string()> EigenesRufzeichenLeser;
+// The e-mail QSL's slots: the shell's service and two seams tests fill.
+struct EMailHooks {
+  // The operator's own call, for the default subject. The shell installs it.
+  std::function<std::string()> EigenesRufzeichenLeser;
+  // Empty: the notes record is read from QVLABELN.
+  platform::OptionalHook<std::string(int32_t textNr)> LabelNotizLeser;
+  // The opener (a UTF-8 URL or path) of addresses and of messages written into the outbox;
+  // empty: QDesktopServices.
+  platform::OptionalHook<void(const std::string &url)> UrlOpener;
+
+  // Empty, as before the start-up installs the shell's service.
+  void reset();
+};
+EMailHooks &eMailHooks();
 
 // The default subject: "QSL-Karte von " + own call, cut to 30 characters.
 std::string EMailStandardBetreff(const std::string &eigenesRufzeichen);

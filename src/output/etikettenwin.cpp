@@ -12,6 +12,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 
@@ -661,10 +662,22 @@ void TEtikettenWin::RepaintPreviews() {
 // ---- the runner ------------------------------------------------------------------------------
 
 bool ChooseEtikettenformat(bool manage, std::string &sheet, int maxLength) {
-  if (ChooseEtikettenformatErsatz)
-    return ChooseEtikettenformatErsatz(manage, sheet, maxLength);
+  if (etikettenformatHooks().ChooseEtikettenformatErsatz)
+    return etikettenformatHooks().ChooseEtikettenformatErsatz(manage, sheet, maxLength);
   return ZeigeFormatFenster<TEtikettenWin>(
       sheet, maxLength, [manage](TEtikettenWin &window) { window.PrepareForMode(manage); });
 }
+
+void EtikettenformatHooks::reset() {
+  *this = EtikettenformatHooks{};
+}
+
+EtikettenformatHooks &etikettenformatHooks() {
+  static EtikettenformatHooks hooks;
+  return hooks;
+}
+
+QUIVEL_HOOK_STRUCT("output", EtikettenformatHooks, etikettenformatHooks,
+                   ChooseEtikettenformatErsatz);
 
 } // namespace quivel::output

@@ -11,6 +11,7 @@
 
 #include "controls/edition.h"
 #include "output/formatwin.h"
+#include "platform/optionalhook.h"
 
 #include <QImage>
 
@@ -167,9 +168,15 @@ protected:
 bool ChooseEtikettenformat(bool manage, std::string &sheet, int maxLength);
 
 // ---- CD edition ----
-// The CD edition's own chooser (its window with the CD sheet kinds) takes the place of
-// ChooseEtikettenformat for every caller once the CD program installs it; unset in quivel.
-inline std::function<bool(bool manage, std::string &sheet, int maxLength)>
-    ChooseEtikettenformatErsatz;
+struct EtikettenformatHooks {
+  // The CD edition's own chooser (its window with the CD sheet kinds) takes the place of
+  // ChooseEtikettenformat for every caller once the CD program installs it; empty in quivel:
+  // the sheet-format window of this folder.
+  platform::OptionalHook<bool(bool manage, std::string &sheet, int maxLength)>
+      ChooseEtikettenformatErsatz;
+
+  void reset();
+};
+EtikettenformatHooks &etikettenformatHooks();
 
 } // namespace quivel::output

@@ -283,7 +283,6 @@ void TGetLabel::btnendejq3Click() {
     return;
   }
   done(platform::mrOk);
-  lb::CallNotifyAuswahlUebernommen();
   SelectLabelNode(TrimBlanks(gruppe_), TrimBlanks(name_), Labels);
 }
 

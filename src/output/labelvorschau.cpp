@@ -11,6 +11,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/screen.h"
+#include "platform/hookregistry.h"
 #include "recordstore/strings.h"
 #include "shapes/cdform.h"
 #include "shapes/labelhooks.h"
@@ -486,6 +487,8 @@ VorschauHooks &vorschauHooks() {
   static VorschauHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("output", VorschauHooks, vorschauHooks, RenderLabelBitmap);
 
 QImage RenderLabelBild(const lb::TLabelRec &label, QSize size) {
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;

@@ -103,7 +103,7 @@ QImage PaintKarte(const std::string &kartenformat, uint8_t emailArt, QSize box, 
 
 struct VorschauHooks {
   // RenderLabelBitmap for a label record: its elements drawn by their Draw into a picture at
-  // most of the given size. Unset: an empty picture.
+  // most of the given size.
   std::function<QImage(const logbook::TLabelRec &label, QSize size)> RenderLabelBitmap;
   // The schematics' rendering of the current label for the current QSO; unset: as above with
   // AktLabel.

@@ -1,5 +1,7 @@
 #include "platform/hooks.h"
 
+#include "platform/hookregistry.h"
+
 #include <chrono>
 #include <ctime>
 #include <random>
@@ -56,5 +58,7 @@ Hooks &hooks() {
   static Hooks instance = makeRealHooks();
   return instance;
 }
+
+QUIVEL_HOOK_STRUCT("platform", Hooks, hooks, now, sleepMs, random);
 
 } // namespace quivel::platform

@@ -1,5 +1,6 @@
 #include "recordstore/ifd_frame.h"
 
+#include "platform/hookregistry.h"
 #include "platform/hooks.h"
 #include "recordstore/engine.h"
 #include "recordstore/ifd_internal.h"
@@ -204,6 +205,9 @@ IfdHooks &ifdHooks() {
   }();
   return *instance;
 }
+
+QUIVEL_HOOK_STRUCT("recordstore", IfdHooks, ifdHooks, showFehler, showHinweis, askJaNein,
+                   exitProgram, isOwnFile);
 
 namespace {
 

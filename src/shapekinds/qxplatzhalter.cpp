@@ -13,6 +13,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 #include "recordstore/strings.h"
 #include "shapekinds/kinddraw.h"
 #include "shapes/editorhost.h"
@@ -103,6 +104,8 @@ PlatzhalterHooks &platzhalterHooks() {
   static PlatzhalterHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shapekinds", PlatzhalterHooks, platzhalterHooks, FrageJaNein, PHEckeFactory);
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -47,7 +47,7 @@ struct PlatzhalterHooks {
   // AskJaNein with empty caption and headline. A print run without anyone at the screen
   // (server mode) fills it with the default answer for the run's duration.
   platform::OptionalHook<bool(const std::string &text)> FrageJaNein;
-  // Creates placeholder grip number nr (1-8) owned by the placeholder. Empty: none.
+  // Creates placeholder grip number nr (1-8) owned by the placeholder.
   std::function<void(TQxPlatzhalter &owner, int nr)> PHEckeFactory;
 
   void reset() { *this = PlatzhalterHooks(); }

@@ -1,5 +1,7 @@
 #include "shapes/labelhooks.h"
 
+#include "platform/hookregistry.h"
+
 namespace quivel::shapes {
 
 void LabelHooks::reset() {
@@ -10,5 +12,7 @@ LabelHooks &labelHooks() {
   static LabelHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shapes", LabelHooks, labelHooks, BuildLabelVorschau, LoadLabel);
 
 } // namespace quivel::shapes

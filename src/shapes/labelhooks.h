@@ -16,16 +16,15 @@ struct LabelHooks {
   // BuildLabelVorschau (sheet key, card key, e-mail kind, preview panel, its container, height
   // and width in cm, largest width and height in pixels): removes every control from the
   // panel, then sizes, scales and centres it inside the container for the label's paper.
-  // Unset: the panel stays as it is.
   std::function<void(const std::string &etikettenformat, const std::string &kartenformat,
                      uint8_t emailArt, QWidget *panel, QWidget *container, double hoeheCm,
                      double breiteCm, int32_t maxBreite, int32_t maxHoehe)>
       BuildLabelVorschau;
   // LoadLabel (container): builds the elements of the current label on the container; false
-  // when the design could not be read whole. Unset: nothing is loaded.
+  // when the design could not be read whole.
   std::function<bool(QWidget *container)> LoadLabel;
 
-  // Everything unset.
+  // Everything empty, as before the start-up installs it.
   void reset();
 };
 

@@ -11,6 +11,7 @@
 #include "platform/gui/qtext.h"
 #include "platform/gui/stretchbitmap.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 #include "shapes/editorhost.h"
 #include "shapes/elementkinds.h"
 #include "shapes/qxblatt.h"
@@ -123,6 +124,8 @@ ImageHooks &imageHooks() {
   static ImageHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shapes", ImageHooks, imageHooks, OpenPictureDialog);
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "shapes/shapeshooks.h"
 
 #include "platform/gui/printer.h"
+#include "platform/hookregistry.h"
 
 namespace quivel::shapes {
 
@@ -12,6 +13,9 @@ ShapesHooks &shapesHooks() {
   static ShapesHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shapes", ShapesHooks, shapesHooks, LabelBlattMouseDown, IstDruckVorschau,
+                   ApplyVerknuepfungen, DruckerCanvas, DruckerMetrikHook);
 
 namespace {
 

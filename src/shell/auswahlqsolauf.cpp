@@ -7,6 +7,7 @@
 #include "logbook/fields.h"
 #include "logbook/platzhalter.h"
 #include "output/gedruckt.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 
@@ -42,6 +43,9 @@ AuswahlQsoHooks &auswahlQsoHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", AuswahlQsoHooks, auswahlQsoHooks, askJaNein, isQSOGedruckt,
+                   processEvents, nowMs);
 
 std::vector<int> BedingungFeldListe() {
   std::vector<int> out;

@@ -7,6 +7,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "shell/auswahlqso.h"
@@ -38,6 +39,8 @@ AuswOptionenHooks &auswOptionenHooks() {
   static AuswOptionenHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", AuswOptionenHooks, auswOptionenHooks, ladeAuswahl, speichereAuswahl);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "logbook/catalogue.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "shell/autobackup.h"
 #include "text/texthelpers.h"
@@ -80,6 +81,9 @@ BackupHooks &backupHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", BackupHooks, backupHooks, loadSetup, rebindJournalGrid, fillLabelListe,
+                   programmPfad, processMessages, writeBlock, copyBlock, replaceFile);
 
 std::string ProgrammVerzeichnis() {
   return backupHooks().programmPfad ? backupHooks().programmPfad() : rs::ProgrammPfad;

@@ -10,6 +10,7 @@
 // deleted (the record store rebuilds it on the next open). A failure leaves the current file
 // and its index as they were.
 
+#include "platform/optionalhook.h"
 #include "recordstore/ifd_file.h"
 #include "shell/backuptable.h"
 
@@ -38,8 +39,8 @@ struct BackupHooks {
       writeBlock;
   // Copies up to n bytes at pos from one file into another (default: in the kernel, through a
   // buffer where the file system cannot); the bytes copied, 0 at the end, -1 on an error.
-  // Unset: copies go through read and writeBlock.
-  std::function<int64_t(int in, int out, int64_t pos, std::size_t n)> copyBlock;
+  // Empty (tests): copies go through read and writeBlock.
+  platform::OptionalHook<int64_t(int in, int out, int64_t pos, std::size_t n)> copyBlock;
   // Puts a complete new file in the place of a target (replacing it). Default: rename(2).
   std::function<bool(const std::string &from, const std::string &to)> replaceFile;
 

@@ -4,6 +4,7 @@
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
 #include "platform/files.h"
+#include "platform/hookregistry.h"
 #include "text/texthelpers.h"
 
 #include <sys/stat.h>
@@ -26,6 +27,8 @@ QsoAuswahlHooks &qsoAuswahlHooks() {
   return hooks;
 }
 
+QUIVEL_HOOK_STRUCT("shell", QsoAuswahlHooks, qsoAuswahlHooks, createAuswahlqso);
+
 void LogbuchEinlesenHooks::reset() {
   *this = LogbuchEinlesenHooks{};
 }
@@ -35,6 +38,8 @@ LogbuchEinlesenHooks &logbuchEinlesenHooks() {
   return hooks;
 }
 
+QUIVEL_HOOK_STRUCT("shell", LogbuchEinlesenHooks, logbuchEinlesenHooks, readLogbuch);
+
 void HauptWinBefehlHooks::reset() {
   *this = HauptWinBefehlHooks{};
 }
@@ -43,6 +48,9 @@ HauptWinBefehlHooks &hauptWinBefehlHooks() {
   static HauptWinBefehlHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", HauptWinBefehlHooks, hauptWinBefehlHooks, closeHauptWin, runLabelBefehl,
+                   btnDruckClick);
 
 namespace {
 

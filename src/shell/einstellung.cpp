@@ -14,6 +14,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "shapes/printoffset.h"
 #include "shell/hilfe.h"
@@ -131,6 +132,8 @@ EinstellungHooks &einstellungHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", EinstellungHooks, einstellungHooks, chooseColor);
 
 TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
   setObjectName(QStringLiteral("FormEinstellung"));

@@ -193,11 +193,9 @@ void InstallProgrammHooks() {
   lb::dataDirHooks().showFehler = [](const std::string &text) { controls::ShowFehler(text); };
   lb::catalogueHooks().pointGridsAtFiles = pointGridsAtFiles;
 
-  controls::MainMenuImage = [](int index, bool enabled) { return HauptmenueBild(index, enabled); };
-
-  // The settings unit's notifications have nothing to do.
-  lb::NotifyLogbuchGelesen = [] {};
-  lb::NotifyAuswahlUebernommen = [] {};
+  controls::lookHooks().MainMenuImage = [](int index, bool enabled) {
+    return HauptmenueBild(index, enabled);
+  };
 
   // Every element kind can be loaded from a label's design; the label store serves the print-time
   // prompt and the links between elements.
@@ -215,7 +213,7 @@ void InstallProgrammHooks() {
     if (HauptWin != nullptr)
       HauptWin->ServerDruckAktiv = 0;
   };
-  output::EigenesRufzeichenLeser = [] { return EigenesRufzeichen; };
+  output::eMailHooks().EigenesRufzeichenLeser = [] { return EigenesRufzeichen; };
   hauptWinHooks().openInternetAdresse = [](const std::string &address) {
     output::OpenInternetAdresse(address);
   };

@@ -10,6 +10,7 @@
 #include "logbook/fields.h"
 #include "logbook/records.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
@@ -70,6 +71,9 @@ HauptWinHooks &hauptWinHooks() {
   static HauptWinHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", HauptWinHooks, hauptWinHooks, step, runWindow, openInternetAdresse,
+                   selectLabelDrucker, runDruck);
 
 QString THauptWin::FensterTitel() {
   return QStringLiteral("Velmora Quivel") + QStringLiteral("  ") + QStringLiteral("4") +

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -82,6 +83,8 @@ HilfeHooks &hilfeHooks() {
   }();
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", HilfeHooks, hilfeHooks, openUrl, showFehler);
 
 std::string HilfeSeite(int32_t context) {
   return HilfeVerzeichnis + std::to_string(context) + ".html";

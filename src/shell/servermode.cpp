@@ -8,6 +8,7 @@
 #include "logbook/catalogue.h"
 #include "output/druckvorschau.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_frame.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapes/qximage.h"
@@ -198,6 +199,8 @@ ServerHooks &serverHooks() {
   static ServerHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("shell", ServerHooks, serverHooks, meldung);
 
 namespace {
 

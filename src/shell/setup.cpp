@@ -12,6 +12,7 @@
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
@@ -125,6 +126,8 @@ PrinterHooks &printerHooks() {
   return hooks;
 }
 
+QUIVEL_HOOK_STRUCT("shell", PrinterHooks, printerHooks, names, index, setIndex);
+
 bool ReadOrAddSetupRecord() {
   lb::DateiEintrag &e = lb::Dateien.KEVASETP;
   if (!e.isOpen())
@@ -229,9 +232,6 @@ void LoadSetup() {
 
   if (text::LanguageSwitch >= 2)
     text::LanguageSwitch = 1;
-
-  lb::CallNotifyLogbuchGelesen();
-  lb::CallNotifyAuswahlUebernommen();
 }
 
 void SaveSetup() {

@@ -235,7 +235,7 @@ TEST_F(CDSheetWinTest, NeuesEtikettenformatOpensASecondWindowAndRefillsTheTree) 
 }
 
 TEST_F(CDSheetWinTest, ChooserStandsInForTheOrdinaryOneOnceInstalled) {
-  output::ChooseEtikettenformatErsatz = ChooseEtikettenformatCD;
+  output::etikettenformatHooks().ChooseEtikettenformatErsatz = ChooseEtikettenformatCD;
   bool cdFenster = false;
   sheetDriver = [&](TEtikettenWin &w) {
     cdFenster = dynamic_cast<TEtikettenWinCD *>(&w) != nullptr;
@@ -243,7 +243,7 @@ TEST_F(CDSheetWinTest, ChooserStandsInForTheOrdinaryOneOnceInstalled) {
   };
   std::string key;
   output::ChooseEtikettenformat(false, key, 30);
-  output::ChooseEtikettenformatErsatz = nullptr;
+  output::etikettenformatHooks().ChooseEtikettenformatErsatz = nullptr;
   EXPECT_TRUE(cdFenster);
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quivel::cdedition::testing {
 namespace {
 
@@ -22,8 +24,10 @@ protected:
 TEST_F(StartedQuivelCD, EveryRequiredServiceIsInstalledByTheStartUp) {
   start();
   ASSERT_FALSE(window->Closed());
-  EXPECT_EQ(shell::testing::MissingSharedServices(), std::vector<std::string>{});
-  EXPECT_EQ(test::MissingServices(cdPanelHooks()), std::vector<std::string>{});
+  // The shared structs and the CD panel's own, all in the one list.
+  EXPECT_EQ(shell::testing::MissingServices(), std::vector<std::string>{});
+  EXPECT_TRUE(std::ranges::any_of(platform::HookStructs(),
+                                  [](const auto &s) { return s.name == "CDPanelHooks"; }));
   // The edition's own services of the shared editor.
   EXPECT_TRUE(editor::editorHooks().CDUmriss);
   EXPECT_TRUE(editor::editorHooks().CDFensterAufbau);

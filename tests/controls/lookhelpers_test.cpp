@@ -85,8 +85,6 @@ struct StyledForm {
 
 TEST_F(LookTest, StyleFormColoursPanelsByName) {
   StyledForm f;
-  QWidget *hooked = nullptr;
-  FormLookHook = [&](QWidget *form, int) { hooked = form; };
   StyleForm(&f.form);
   EXPECT_EQ(f.form.Color(), FensterFarbe);
   EXPECT_EQ(f.form.FontColor(), ContrastTextColor(FensterFarbe));
@@ -102,7 +100,6 @@ TEST_F(LookTest, StyleFormColoursPanelsByName) {
   EXPECT_EQ(f.wrongCase->Color(), clBtnFace); // names compare with case
   EXPECT_EQ(f.lCaption1->FontColor(), ContrastTextColor(AkzentFarbe));
   EXPECT_EQ(f.vok->Color(), KnopfFarbe);
-  EXPECT_EQ(hooked, &f.form);
 }
 
 TEST_F(LookTest, StyleFormByTagsColoursPanelsAndLabelsByTag) {
@@ -276,7 +273,7 @@ TEST_F(LookTest, MenuItemPaintersFillStripeAndFrame) {
   EXPECT_EQ(pixel(image, 199, 23), toQColor(ChangeColorPercent(AkzentFarbe, -20)));
 
   std::vector<std::pair<int, bool>> icons;
-  MainMenuImage = [&](int index, bool enabled) {
+  lookHooks().MainMenuImage = [&](int index, bool enabled) {
     icons.emplace_back(index, enabled);
     QImage icon(16, 16, QImage::Format_RGB32);
     icon.fill(Qt::red);
@@ -329,7 +326,7 @@ TEST_F(LookTest, MenuItemsMeasureByTheirCaptionInTheMenuFont) {
 TEST_F(LookTest, CDEditionMarksACheckedMainMenuItem) {
   QImage image(240, 40, QImage::Format_RGB32);
   const QRect item(20, 10, 200, 24);
-  MainMenuImage = [](int, bool) {
+  lookHooks().MainMenuImage = [](int, bool) {
     QImage icon(16, 16, QImage::Format_RGB32);
     icon.fill(Qt::red);
     return icon;
@@ -364,7 +361,7 @@ TEST_F(LookTest, CDEditionMarksACheckedMainMenuItem) {
     EXPECT_EQ(pixel(image, l + 3, t + 9), icon);
     EXPECT_EQ(pixel(image, l + 4, t + 10), icon);
   }
-  MainMenuImage = nullptr;
+  lookHooks().MainMenuImage = nullptr;
 }
 
 } // namespace

@@ -78,12 +78,10 @@ protected:
       chosen = verzeichnis;
       return !verzeichnis.empty();
     };
-    logbook::NotifyLogbuchGelesen = [this] { ++notified; };
     editor::befehlHooks().executeBefehl = [this](editor::TBefehl b) { befehle.push_back(b); };
   }
 
   std::string datei, verzeichnis;
-  int notified = 0;
   std::vector<editor::TBefehl> befehle;
   std::vector<std::string> fenster; // the windows shown, by object name
 };
@@ -104,7 +102,6 @@ TEST_F(ReadLogbuchTest, ModeZeroWithoutLogbookOffersOnlyCancel) {
   EXPECT_FALSE(ReadLogbuch(0, false, chosen));
   EXPECT_FALSE(chosen);
   EXPECT_EQ(fenster, (std::vector<std::string>{"OeffneLogbuch"}));
-  EXPECT_EQ(notified, 0) << "a cancelled choice sends no notification";
 }
 
 TEST_F(ReadLogbuchTest, ModeZeroChoosesQsosThroughTheDispatcher) {
@@ -137,7 +134,6 @@ TEST_F(ReadLogbuchTest, ModeZeroUpdateReadsTheCurrentLogbookAgain) {
   });
   EXPECT_TRUE(ReadLogbuch(0, false, chosen));
   EXPECT_EQ(def().LogbuchAnzahl + 0, 3);
-  EXPECT_EQ(notified, 2);
 }
 
 TEST_F(ReadLogbuchTest, UpdateOfADeletedFileFailsButWasChosen) {
@@ -150,7 +146,6 @@ TEST_F(ReadLogbuchTest, UpdateOfADeletedFileFailsButWasChosen) {
   EXPECT_TRUE(chosen);
   EXPECT_EQ(def().LogbuchAnzahl + 0, 1) << "nothing was read";
   EXPECT_EQ(std::string(def().Datei), path);
-  EXPECT_EQ(notified, 2);
 }
 
 TEST_F(ReadLogbuchTest, AnAdifFileIsRecognisedAndReadWithTheLabelSaved) {

@@ -79,8 +79,8 @@ protected:
       keys_.push_back(key);
     }
     platform::installMailClient(&client_);
-    EigenesRufzeichenLeser = [] { return std::string("DL0XYZ"); };
-    LabelNotizLeser = [](int32_t) { return std::string("Hallo <\"Call(2)\">, 73"); };
+    eMailHooks().EigenesRufzeichenLeser = [] { return std::string("DL0XYZ"); };
+    eMailHooks().LabelNotizLeser = [](int32_t) { return std::string("Hallo <\"Call(2)\">, 73"); };
     lb::AktLabel->TextNr = 1;
     hook_ = std::make_unique<platform::ScopedModalHook>([this](QDialog &d) {
       if (auto *frage = dynamic_cast<TEingabeZeile *>(&d)) {
@@ -99,8 +99,8 @@ protected:
   void TearDown() override {
     hook_.reset();
     platform::installMailClient(nullptr);
-    EigenesRufzeichenLeser = nullptr;
-    LabelNotizLeser = nullptr;
+    eMailHooks().EigenesRufzeichenLeser = nullptr;
+    eMailHooks().LabelNotizLeser = nullptr;
     LogbookTest::TearDown();
   }
   static TabellenWert keineTabelle() {
@@ -234,12 +234,12 @@ protected:
     bin_ = QString::fromStdString(rs::DatenPfad) + "bin";
     QDir().mkpath(bin_);
     { std::ofstream(EMailAdressDatei(), std::ios::binary) << "QQ1AA;qq1aa@example.org\r\n"; }
-    UrlOpener = [this](const std::string &path) { opened_.push_back(path); };
+    eMailHooks().UrlOpener = [this](const std::string &path) { opened_.push_back(path); };
     lb::AktLabel->EMailArt = 3;
     lb::AktLabel->EMailBetreff = "QSL; rm -rf ~";
   }
   void TearDown() override {
-    UrlOpener = nullptr;
+    eMailHooks().UrlOpener = nullptr;
     SendEMailQSLTest::TearDown();
   }
   // A picture of two halves: red on the left, blue on the right.
@@ -269,7 +269,7 @@ TEST_F(DesktopEMailTest, XdgEmailGetsSubjectBodyAndAttachmentsAsSeparateArgument
   }
   ScopedPath path(bin_);
   // xdg-email ends each line in CR LF itself: it gets the text's lines ended by LF.
-  LabelNotizLeser = [](int32_t) { return std::string("Hallo <\"Call(2)\">,\r\n73"); };
+  eMailHooks().LabelNotizLeser = [](int32_t) { return std::string("Hallo <\"Call(2)\">,\r\n73"); };
   const QImage page = zweiSeiten();
   ASSERT_TRUE(SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle()));
   ASSERT_EQ(shown_.size(), 1);

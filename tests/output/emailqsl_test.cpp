@@ -56,7 +56,7 @@ protected:
     platform::installMailClient(nullptr);
     recordstore::DatenPfad = saved_.first;
     recordstore::TempPfad = saved_.second;
-    UrlOpener = nullptr;
+    eMailHooks().UrlOpener = nullptr;
   }
   // The texts of every label of the windows shown.
   platform::ScopedModalHook recordWindows() {
@@ -327,7 +327,7 @@ TEST_F(EMailQSLTest, InternetAddressGetsZeroAndMailto) {
   for (const auto &[in, out] : cases)
     EXPECT_EQ(InternetAdresse(in), out);
   std::string opened;
-  UrlOpener = [&](const std::string &u) { opened = u; };
+  eMailHooks().UrlOpener = [&](const std::string &u) { opened = u; };
   OpenInternetAdresse("a@b.de");
   EXPECT_EQ(opened, "mailto:a@b.de");
 }
@@ -353,7 +353,7 @@ TEST_F(EMailQSLTest, InputLineEndsWithOneTwoOrSix) {
   dlg.btnabbruchjq4->click();
   EXPECT_EQ(dlg.result(), 2);
   std::string opened;
-  UrlOpener = [&](const std::string &u) { opened = u; };
+  eMailHooks().UrlOpener = [&](const std::string &u) { opened = u; };
   dlg.Datei = EMailAdressDatei();
   dlg.btnemailClick();
   EXPECT_EQ(opened, EMailAdressDatei());

@@ -36,11 +36,6 @@ protected:
       return answer(window);
     };
   }
-  void TearDown() override {
-    lb::NotifyAuswahlUebernommen = nullptr;
-    FormatTest::TearDown();
-  }
-
   void add(const Label &l) {
     lb::DateiEintrag &e = lb::Dateien.QVLABELS;
     e.F->ClearRecord();
@@ -215,8 +210,6 @@ TEST_F(LabelBaumTest, EmptyFileLeavesTakeDisabledAndCancelReturnsFalse) {
 TEST_F(LabelBaumTest, OkKeepsTheChoiceCancelRestoresThePreviousLabel) {
   add({"G", "Eins", 0, 0, "Logger32", "eins.adi"});
   add({"G", "Zwei", 0, 0, "", "zwei.adi"});
-  int meldungen = 0;
-  lb::NotifyAuswahlUebernommen = [&] { ++meldungen; };
   ReloadLabel("G", "Eins");
 
   chooserDriver = [&](TGetLabel &w) {
@@ -233,7 +226,6 @@ TEST_F(LabelBaumTest, OkKeepsTheChoiceCancelRestoresThePreviousLabel) {
   };
   EXPECT_TRUE(ChooseLabel(nullptr));
   EXPECT_EQ(akt().second, "Zwei");
-  EXPECT_EQ(meldungen, 1);
 
   chooserDriver = [&](TGetLabel &w) {
     w.Labels->Select(labelNode(*w.Labels, "G", "Eins"));
@@ -243,7 +235,6 @@ TEST_F(LabelBaumTest, OkKeepsTheChoiceCancelRestoresThePreviousLabel) {
   };
   EXPECT_FALSE(ChooseLabel(nullptr));
   EXPECT_EQ(akt().second, "Zwei");
-  EXPECT_EQ(meldungen, 1);
 
   // Closing the window counts as cancel.
   chooserDriver = [&](TGetLabel &w) {

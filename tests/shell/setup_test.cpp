@@ -181,14 +181,8 @@ TEST_F(SetupTest, OwnStationHintOnceWhileCallAndNameAreEmpty) {
   EXPECT_EQ(modalWindows, std::vector<std::string>{"quivel::controls::Thinweis"});
 }
 
-TEST_F(SetupTest, EmptyFileGetsAnAllZeroRecordAndNotifications) {
-  int notified = 0;
-  lb::NotifyLogbuchGelesen = [&] { ++notified; };
-  lb::NotifyAuswahlUebernommen = [&] { notified += 10; };
+TEST_F(SetupTest, EmptyFileGetsAnAllZeroRecord) {
   LoadSetup();
-  lb::NotifyLogbuchGelesen = nullptr;
-  lb::NotifyAuswahlUebernommen = nullptr;
-  EXPECT_EQ(notified, 11);
   int32_t count = 0;
   const std::string bytes = storedSetup(&count);
   EXPECT_EQ(count, 1);

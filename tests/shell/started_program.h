@@ -35,6 +35,7 @@
 #include "platform/gui/pictureloader.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/stretchbitmap.h"
+#include "platform/hookregistry.h"
 #include "platform/hooks.h"
 #include "program_home.h"
 #include "recordstore/ifd_file.h"
@@ -55,7 +56,6 @@
 #include "shell/servermode.h"
 #include "shell/setup.h"
 #include "shell/startfenster.h"
-#include "support/hook_slots.h"
 #include "support/shell_env.h"
 #include "support/temp_dir.h"
 
@@ -75,59 +75,10 @@
 
 namespace quivel::shell::testing {
 
-// Every required service of the hook structs that both programs share which is still empty, as
-// "<struct>: slot <position> <type>".
-inline std::vector<std::string> MissingSharedServices() {
-  std::vector<std::string> out;
-  auto add = [&out](const char *name, const std::vector<std::string> &missing) {
-    for (const std::string &m : missing)
-      out.push_back(std::string(name) + ": " + m);
-  };
-  using test::MissingServices;
-  add("IfdHooks", MissingServices(recordstore::ifdHooks()));
-  add("Hooks", MissingServices(platform::hooks()));
-  add("GuiHooks", MissingServices(platform::guiHooks()));
-  add("PictureHooks", MissingServices(platform::pictureHooks()));
-  add("StretchHooks", MissingServices(platform::stretchHooks()));
-  add("DialogHooks", MissingServices(controls::dialogHooks()));
-  add("BrowMessageHooks", MissingServices(controls::browMessageHooks()));
-  add("DataDirHooks", MissingServices(logbook::dataDirHooks()));
-  add("BedingungenHooks", MissingServices(logbook::bedingungenHooks()));
-  add("CatalogueHooks", MissingServices(logbook::catalogueHooks()));
-  add("ImageHooks", MissingServices(shapes::imageHooks()));
-  add("ShapesHooks", MissingServices(shapes::shapesHooks()));
-  add("LabelHooks", MissingServices(shapes::labelHooks()));
-  add("PlatzhalterHooks", MissingServices(shapekinds::platzhalterHooks()));
-  add("BefehlHooks", MissingServices(editor::befehlHooks()));
-  add("EditorHooks", MissingServices(editor::editorHooks()));
-  add("VorlagenHooks", MissingServices(editor::vorlagenHooks()));
-  add("UndoHooks", MissingServices(editor::undoHooks()));
-  add("LabelStoreHooks", MissingServices(editor::labelStoreHooks()));
-  add("EditorErweiterungen", MissingServices(editor::editorErweiterungen()));
-  add("AuswahlLabelHooks", MissingServices(output::auswahlLabelHooks()));
-  add("DruckvorschauHooks", MissingServices(output::druckvorschauHooks()));
-  add("VorschauHooks", MissingServices(output::vorschauHooks()));
-  add("DruckeinrichtungHooks", MissingServices(output::druckeinrichtungHooks()));
-  add("Druckeinrichtungqv4Hooks", MissingServices(output::druckeinrichtungqv4Hooks()));
-  add("DruckausgabeHooks", MissingServices(output::druckausgabeHooks()));
-  add("DruckerwahlHooks", MissingServices(output::druckerwahlHooks()));
-  add("ReadLogbuchHooks", MissingServices(import::readLogbuchHooks()));
-  add("ImportHooks", MissingServices(import::importHooks()));
-  add("EigeneDatenHooks", MissingServices(import::eigeneDatenHooks()));
-  add("SuchHooks", MissingServices(import::suchHooks()));
-  add("EingformHooks", MissingServices(import::eingformHooks()));
-  add("QsoAuswahlHooks", MissingServices(qsoAuswahlHooks()));
-  add("LogbuchEinlesenHooks", MissingServices(logbuchEinlesenHooks()));
-  add("HauptWinBefehlHooks", MissingServices(hauptWinBefehlHooks()));
-  add("AuswOptionenHooks", MissingServices(auswOptionenHooks()));
-  add("PrinterHooks", MissingServices(printerHooks()));
-  add("HilfeHooks", MissingServices(hilfeHooks()));
-  add("BackupHooks", MissingServices(backupHooks()));
-  add("ServerHooks", MissingServices(serverHooks()));
-  add("EinstellungHooks", MissingServices(einstellungHooks()));
-  add("AuswahlQsoHooks", MissingServices(auswahlQsoHooks()));
-  add("HauptWinHooks", MissingServices(hauptWinHooks()));
-  return out;
+// Every required service of the registered hook structs that is still empty, as
+// "<struct>.<slot>": the structs of the edition that was linked, all walked through the one list.
+inline std::vector<std::string> MissingServices() {
+  return platform::EmptyServices();
 }
 
 // A started program; start() runs it, the destructor of the window ends it. Env is the test

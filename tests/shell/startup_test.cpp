@@ -134,7 +134,10 @@ protected:
 TEST_F(StartedQuivel, EveryRequiredServiceIsInstalledByTheStartUp) {
   start();
   ASSERT_FALSE(window->Closed());
-  EXPECT_EQ(MissingSharedServices(), std::vector<std::string>{});
+  EXPECT_EQ(MissingServices(), std::vector<std::string>{});
+  // A service left empty is named by its struct and slot.
+  platform::hooks().random = nullptr;
+  EXPECT_EQ(MissingServices(), std::vector<std::string>{"Hooks.random"});
   // The CD edition's own services stay empty in quivel.
   EXPECT_FALSE(editor::editorHooks().CDUmriss);
   EXPECT_FALSE(editor::editorHooks().CDFensterAufbau);
@@ -164,7 +167,7 @@ TEST_F(StartedQuivel, HelpKeysAndButtonsOpenShippedPages) {
   // The installation note is shipped beside the help pages.
   std::vector<std::string> adressen;
   // No desktop in the test: the address handed to it is recorded.
-  output::UrlOpener = [&](const std::string &url) { adressen.push_back(url); };
+  output::eMailHooks().UrlOpener = [&](const std::string &url) { adressen.push_back(url); };
   menu("MenueLabelExtrasInstallationshinweis");
   ASSERT_EQ(adressen.size(), 1u);
   EXPECT_EQ(adressen[0], programDir + "/seed/etc/jq4v.htm");

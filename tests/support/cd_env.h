@@ -6,6 +6,7 @@
 
 #include "cdedition/hauptwincd.h"
 #include "controls/edition.h"
+#include "platform/hookregistry.h"
 #include "support/shell_env.h"
 
 namespace quivel::test {
@@ -13,11 +14,11 @@ namespace quivel::test {
 class CdEnv : public ShellEnv {
 public:
   CdEnv() {
-    cdedition::cdPanelHooks().reset();
+    platform::ResetHookStructs("cdedition");
     controls::SetCDEdition(true);
   }
   ~CdEnv() {
-    cdedition::cdPanelHooks().reset();
+    platform::ResetHookStructs("cdedition");
     controls::SetCDEdition(false);
   }
 };

@@ -12,6 +12,7 @@
 #include "editor/undo.h"
 #include "editor/vorlagen.h"
 #include "editor/werkzeug.h"
+#include "platform/hookregistry.h"
 #include "support/kinds_env.h"
 
 namespace quivel::test {
@@ -22,14 +23,7 @@ public:
   ~EditorEnv() { resetEditor(); }
 
 private:
-  static void resetEditor() {
-    editor::labelStoreHooks().reset();
-    editor::editorHooks().reset();
-    editor::editorErweiterungen().reset();
-    editor::undoHooks().reset();
-    editor::befehlHooks().reset();
-    editor::vorlagenHooks().reset();
-  }
+  static void resetEditor() { platform::ResetHookStructs("editor"); }
 };
 
 } // namespace quivel::test

@@ -10,6 +10,7 @@
 #include "import/logbuchsuche.h"
 #include "import/qvdats.h"
 #include "import/readlogbuch.h"
+#include "platform/hookregistry.h"
 #include "support/editor_env.h"
 
 namespace quivel::test {
@@ -21,11 +22,7 @@ public:
 
 private:
   static void resetImport() {
-    import::readLogbuchHooks().reset();
-    import::importHooks().reset();
-    import::eigeneDatenHooks().reset();
-    import::suchHooks().reset();
-    import::eingformHooks().reset();
+    platform::ResetHookStructs("import");
     import::labelAssiParts().reset();
   }
 };

@@ -4,6 +4,7 @@
 // every kind registered as the program's start-up registers them, and the placeholders' hooks
 // unset on construction and destruction.
 
+#include "platform/hookregistry.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/registerkinds.h"
 #include "support/shapes_env.h"
@@ -13,10 +14,10 @@ namespace quivel::test {
 class KindsEnv : public ShapesEnv {
 public:
   KindsEnv() {
-    shapekinds::platzhalterHooks().reset();
+    platform::ResetHookStructs("shapekinds");
     shapekinds::RegisterAllKinds();
   }
-  ~KindsEnv() { shapekinds::platzhalterHooks().reset(); }
+  ~KindsEnv() { platform::ResetHookStructs("shapekinds"); }
 };
 
 } // namespace quivel::test

@@ -5,9 +5,8 @@
 // constructed is destroyed (its entries closed, AktLabel nil), the catalogue's, the condition
 // evaluator's and the data-directory search's hooks are back to their defaults, and the
 // program-wide values (the sibling product's folder and directories, the field table and captions,
-// the copy number, the QSL marks, the frequency decimals, the alternative QSO buffer, the
-// notifications of a logbook read and of a selection taken over) are as they were before the
-// environment.
+// the copy number, the QSL marks, the frequency decimals and the alternative QSO buffer) are as
+// they were before the environment.
 
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -18,6 +17,7 @@
 #include "logbook/platzhalter.h"
 #include "logbook/qslflags.h"
 #include "logbook/setupvalues.h"
+#include "platform/hookregistry.h"
 #include "support/controls_env.h"
 
 namespace quivel::test {
@@ -28,10 +28,8 @@ public:
   // The catalogue's objects go while the record store still runs (the base class stops it).
   ~LogbookEnv() {
     logbook::catalogueState().reset();
-    logbook::catalogueHooks().reset();
-    logbook::bedingungenHooks().reset();
+    platform::ResetHookStructs("logbook");
     logbook::Bedingungen.reset();
-    logbook::dataDirHooks().reset();
   }
 
 private:
@@ -47,8 +45,6 @@ private:
   SavedValue<int32_t> kopieNummer_{logbook::KopieNummer};
   SavedValue<uint8_t> frequenzDezimalen_{logbook::FrequenzDezimalen};
   SavedValue<std::array<uint8_t, 293>> kqso2000Alternative_{logbook::KQSO2000Alternative};
-  SavedValue<std::function<void()>> notifyLogbuchGelesen_{logbook::NotifyLogbuchGelesen};
-  SavedValue<std::function<void()>> notifyAuswahlUebernommen_{logbook::NotifyAuswahlUebernommen};
 };
 
 } // namespace quivel::test

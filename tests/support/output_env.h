@@ -17,6 +17,7 @@
 #include "output/labelvorschau.h"
 #include "output/printsettings.h"
 #include "platform/gui/printer.h"
+#include "platform/hookregistry.h"
 #include "support/import_env.h"
 
 namespace quivel::test {
@@ -28,20 +29,12 @@ public:
 
 private:
   static void resetOutput() {
-    output::auswahlLabelHooks().reset();
-    output::druckvorschauHooks().reset();
-    output::vorschauHooks().reset();
-    output::druckeinrichtungHooks().reset();
-    output::druckeinrichtungqv4Hooks().reset();
-    output::druckausgabeHooks().reset();
-    output::druckerwahlHooks().reset();
+    platform::ResetHookStructs("output");
     output::Druckvorschau = nullptr;
     output::Druck90Grad = false;
     platform::Printer().reset();
     output::ResetDevModes();
     output::labelDaumen().clear();
-    output::ChooseEtikettenformatErsatz = nullptr;
-    output::UrlOpener = nullptr;
   }
 };
 

@@ -5,6 +5,7 @@
 // (record_store_env.h) sits on it, the platform's window tests use the one of its GUI part
 // (platform_gui_env.h).
 
+#include "platform/hookregistry.h"
 #include "platform/hooks.h"
 
 namespace quivel::test {

@@ -9,6 +9,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/pictureloader.h"
 #include "platform/gui/stretchbitmap.h"
+#include "platform/hookregistry.h"
 #include "support/platform_env.h"
 
 namespace quivel::test {
@@ -20,10 +21,8 @@ public:
 
 private:
   static void resetGui() {
-    platform::guiHooks().reset();
-    platform::pictureHooks().reset();
+    platform::ResetHookStructs("platform/gui");
     platform::ResetPictureMessages();
-    platform::stretchHooks().reset();
   }
 };
 

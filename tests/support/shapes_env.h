@@ -7,6 +7,7 @@
 // elements of the real kinds use the kinds' environment above it (kinds_env.h).
 
 #include "platform/gui/pictureloader.h"
+#include "platform/hookregistry.h"
 #include "shapes/elementkinds.h"
 #include "shapes/labelhooks.h"
 #include "shapes/printoffset.h"
@@ -23,9 +24,7 @@ public:
 
 private:
   static void resetShapes() {
-    shapes::shapesHooks().reset();
-    shapes::labelHooks().reset();
-    shapes::imageHooks().reset();
+    platform::ResetHookStructs("shapes");
     shapes::ClearElementKinds();
     shapes::DruckVersatzH = shapes::DruckVersatzV = 0;
     shapes::BilderFragen = true;

@@ -10,6 +10,7 @@
 // asBeforeMain(): the start-up then installs what the program needs itself.
 
 #include "logbook/datadir.h"
+#include "platform/hookregistry.h"
 #include "shapes/elementkinds.h"
 #include "shell/auswahlqsolauf.h"
 #include "shell/auswoptionen.h"
@@ -49,17 +50,7 @@ public:
 
 private:
   static void resetShell() {
-    shell::qsoAuswahlHooks().reset();
-    shell::logbuchEinlesenHooks().reset();
-    shell::hauptWinBefehlHooks().reset();
-    shell::auswOptionenHooks().reset();
-    shell::printerHooks().reset();
-    shell::hilfeHooks().reset();
-    shell::backupHooks().reset();
-    shell::serverHooks().reset();
-    shell::einstellungHooks().reset();
-    shell::auswahlQsoHooks().reset();
-    shell::hauptWinHooks().reset();
+    platform::ResetHookStructs("shell");
     shell::ResetSetupValues();
     shell::autobackupEinstellungen().reset();
     shell::ResetSicherungsGruppen();

@@ -1,5 +1,7 @@
 #include "platform/gui/dialoghooks.h"
 
+#include "platform/hookregistry.h"
+
 #include <QDialog>
 
 #include <utility>
@@ -15,6 +17,8 @@ GuiHooks &guiHooks() {
   static GuiHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("platform/gui", GuiHooks, guiHooks, modal, showHelp);
 
 int execModal(QDialog &window) {
   if (guiHooks().modal) {

@@ -17,7 +17,7 @@ namespace quivel::platform {
 struct GuiHooks {
   // Answers a modal window in place of its modal loop; empty: QDialog::exec().
   OptionalHook<int(QDialog &window)> modal;
-  // Shows the help topic of a context number; empty: nothing happens.
+  // Shows the help topic of a context number.
   std::function<void(int helpContext)> showHelp;
 
   // Back to the real modal loop and no help.

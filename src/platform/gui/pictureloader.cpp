@@ -2,6 +2,7 @@
 
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -527,6 +528,8 @@ PictureHooks &pictureHooks() {
   static PictureHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("platform/gui", PictureHooks, pictureHooks, message);
 
 void ReportPictureError(const std::string &path, const std::string &reason) {
   if (!reportedFiles().insert(path).second)

@@ -1,6 +1,7 @@
 #include "platform/gui/stretchbitmap.h"
 
 #include "platform/gui/dialoghooks.h"
+#include "platform/hookregistry.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -233,6 +234,8 @@ StretchHooks &stretchHooks() {
   static StretchHooks hooks;
   return hooks;
 }
+
+QUIVEL_HOOK_STRUCT("platform/gui", StretchHooks, stretchHooks, message, beep);
 
 TStretchBitmap::TStretchBitmap() {
   QuellEbene.Frei = 0;
