@@ -505,6 +505,69 @@ TEST_F(FremdLogbuchTest, StartTimesOfEveryShapeUnderEveryName) {
   }
 }
 
+// Names as the program holds them (Windows-1252) written in UTF-8.
+std::string utf8(const std::string &cp1252) {
+  std::string out;
+  for (char c : cp1252) {
+    switch (static_cast<uint8_t>(c)) {
+    case 0xFC:
+      out += "\xC3\xBC";
+      break;
+    case 0xE1:
+      out += "\xC3\xA1";
+      break;
+    case 0x9A:
+      out += "\xC5\xA1";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Text files and ADIF with names in UTF-8 (with and without byte-order mark), Windows-1252 and
+// a mix of both, and ADIF lengths counted in bytes or in characters: every name reads as
+// written.
+TEST_F(FremdLogbuchTest, NamesInEveryEncodingReadAsWritten) {
+  const Zeilen namen = {{"DL1ABC", "J\xFCrgen", "M\xE1laga"}, {"OK1AB", "Tom\xE1\x9A", "Brno"}};
+  using Kodierung = std::function<std::string(const std::string &, std::size_t)>;
+  const std::vector<std::pair<std::string, Kodierung>> kodierungen = {
+      {"utf8", [](const std::string &w, std::size_t) { return utf8(w); }},
+      {"cp1252", [](const std::string &w, std::size_t) { return w; }},
+      {"gemischt", [](const std::string &w, std::size_t z) { return z == 0 ? utf8(w) : w; }},
+  };
+  for (const auto &[name, kodiert] : kodierungen) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+      SCOPED_TRACE(name + (bom.empty() ? "" : " mit BOM"));
+      Strings text = {"Call;Name;QTH"};
+      for (std::size_t z = 0; z < namen.size(); ++z)
+        text.push_back(namen[z][0] + ";" + kodiert(namen[z][1], z) + ";" + kodiert(namen[z][2], z));
+      assi = AssiDriver{};
+      getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+      ASSERT_TRUE(lies(schreibe("namen.csv", bom + crlf(text))));
+      EXPECT_EQ(qsos({lfCall, lfName, lfQth}), namen);
+
+      for (const bool zeichen : {false, true}) {
+        SCOPED_TRACE(zeichen ? "ADIF, Längen in Zeichen" : "ADIF, Längen in Bytes");
+        std::string adif = bom + "<EOH>\n";
+        for (std::size_t z = 0; z < namen.size(); ++z) {
+          adif += "<CALL:" + std::to_string(namen[z][0].size()) + ">" + namen[z][0];
+          for (std::size_t k : {1u, 2u}) {
+            const std::string w = kodiert(namen[z][k], z);
+            adif += std::string(k == 1 ? "<NAME:" : "<QTH:") +
+                    std::to_string(zeichen ? namen[z][k].size() : w.size()) + ">" + w + " ";
+          }
+          adif += "<EOR>\n";
+        }
+        ASSERT_TRUE(lies(schreibe("namen.adi", adif)));
+        EXPECT_EQ(qsos({lfCall, lfName, lfQth}), namen);
+      }
+    }
+  }
+  EXPECT_TRUE(schaden.empty()) << schaden.front();
+}
+
 // A UTF-8 file with a character the code page cannot hold: it reads as "?", and one message
 // counts and names it.
 TEST_F(FremdLogbuchTest, Utf8CharactersTheCodePageLacksAreNamedOnce) {
