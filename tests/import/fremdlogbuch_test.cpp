@@ -707,6 +707,21 @@ TEST_F(FremdLogbuchTest, BinaryLogbooksAndShortDbaseRecordsAreOrderedByCall) {
   CloseLogbuch(2, lsLogbuch);
 }
 
+// A fixed-width file whose call stands in the last column (which runs to the line's end) is
+// ordered by the whole call, not by its first letter.
+TEST_F(FremdLogbuchTest, TheLastFixedWidthColumnOrdersByTheWholeCall) {
+  fest(assi, {13});
+  ASSERT_TRUE(lies(schreibe("calls.txt", tabelle("fest", {{"Name", "Call"},
+                                                          {"Annabell", "QQ3AA"},
+                                                          {"Bert", "QQ1BB"},
+                                                          {"Carl", "QQ2CC"},
+                                                          {"Dora", "DL1ABC"}}))));
+  ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
+  EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
+  EXPECT_EQ(walk(lsLogbuch, 2, lfCall), (Strings{"DL1ABC", "QQ1BB", "QQ2CC", "QQ3AA"}));
+  CloseLogbuch(2, lsLogbuch);
+}
+
 // Files that cannot be read as logbooks: each gives one message at once, before any window.
 TEST_F(FremdLogbuchTest, SpecialAndHugeFilesGiveOneMessageAndEndAtOnce) {
   const std::string fifo = dir.file("pipe.adi");
