@@ -722,6 +722,35 @@ TEST_F(FremdLogbuchTest, TheLastFixedWidthColumnOrdersByTheWholeCall) {
   CloseLogbuch(2, lsLogbuch);
 }
 
+// dBase headers that cannot describe their records (record size 0, smaller than the widest
+// column, or no record counted while the data hold some) are refused with one message that
+// names the file; nothing is read.
+TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
+  const std::string gut =
+      dbfDatei({{"CALL", 'C', 8}, {"NAME", 'C', 10}}, {" DL1ABC  Anna", " QQ1XY   Bert"});
+  auto mitWort = [&gut](std::size_t at, uint16_t v) {
+    std::string b = gut;
+    std::memcpy(b.data() + at, &v, 2);
+    return b;
+  };
+  const std::vector<std::pair<std::string, std::string>> faelle = {
+      {"null.dbf", mitWort(10, 0)}, {"vier.dbf", mitWort(10, 4)}, {"leer.dbf", mitWort(4, 0)}};
+  for (const auto &[name, bytes] : faelle) {
+    SCOPED_TRACE(name);
+    fehler.clear();
+    const std::string path = schreibe(name, bytes);
+    EXPECT_FALSE(lies(path));
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_NE(fehler[0].find(name), std::string::npos) << fehler[0];
+    EXPECT_NE(fehler[0].find("besch\xE4"
+                             "digt"),
+              std::string::npos)
+        << fehler[0];
+  }
+  ASSERT_TRUE(lies(schreibe("gut.dbf", gut)));
+  EXPECT_EQ(qsos({lfCall}), (Zeilen{{"DL1ABC"}, {"QQ1XY"}}));
+}
+
 // Files that cannot be read as logbooks: each gives one message at once, before any window.
 TEST_F(FremdLogbuchTest, SpecialAndHugeFilesGiveOneMessageAndEndAtOnce) {
   const std::string fifo = dir.file("pipe.adi");
