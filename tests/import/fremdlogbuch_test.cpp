@@ -505,6 +505,69 @@ TEST_F(FremdLogbuchTest, StartTimesOfEveryShapeUnderEveryName) {
   }
 }
 
+// Names as the program holds them (Windows-1252) written in UTF-8.
+std::string utf8(const std::string &cp1252) {
+  std::string out;
+  for (char c : cp1252) {
+    switch (static_cast<uint8_t>(c)) {
+    case 0xFC:
+      out += "\xC3\xBC";
+      break;
+    case 0xE1:
+      out += "\xC3\xA1";
+      break;
+    case 0x9A:
+      out += "\xC5\xA1";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Text files and ADIF with names in UTF-8 (with and without byte-order mark), Windows-1252 and
+// a mix of both, and ADIF lengths counted in bytes or in characters: every name reads as
+// written.
+TEST_F(FremdLogbuchTest, NamesInEveryEncodingReadAsWritten) {
+  const Zeilen namen = {{"DL1ABC", "J\xFCrgen", "M\xE1laga"}, {"OK1AB", "Tom\xE1\x9A", "Brno"}};
+  using Kodierung = std::function<std::string(const std::string &, std::size_t)>;
+  const std::vector<std::pair<std::string, Kodierung>> kodierungen = {
+      {"utf8", [](const std::string &w, std::size_t) { return utf8(w); }},
+      {"cp1252", [](const std::string &w, std::size_t) { return w; }},
+      {"gemischt", [](const std::string &w, std::size_t z) { return z == 0 ? utf8(w) : w; }},
+  };
+  for (const auto &[name, kodiert] : kodierungen) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+      SCOPED_TRACE(name + (bom.empty() ? "" : " mit BOM"));
+      Strings text = {"Call;Name;QTH"};
+      for (std::size_t z = 0; z < namen.size(); ++z)
+        text.push_back(namen[z][0] + ";" + kodiert(namen[z][1], z) + ";" + kodiert(namen[z][2], z));
+      assi = AssiDriver{};
+      getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+      ASSERT_TRUE(lies(schreibe("namen.csv", bom + crlf(text))));
+      EXPECT_EQ(qsos({lfCall, lfName, lfQth}), namen);
+
+      for (const bool zeichen : {false, true}) {
+        SCOPED_TRACE(zeichen ? "ADIF, Längen in Zeichen" : "ADIF, Längen in Bytes");
+        std::string adif = bom + "<EOH>\n";
+        for (std::size_t z = 0; z < namen.size(); ++z) {
+          adif += "<CALL:" + std::to_string(namen[z][0].size()) + ">" + namen[z][0];
+          for (std::size_t k : {1u, 2u}) {
+            const std::string w = kodiert(namen[z][k], z);
+            adif += std::string(k == 1 ? "<NAME:" : "<QTH:") +
+                    std::to_string(zeichen ? namen[z][k].size() : w.size()) + ">" + w + " ";
+          }
+          adif += "<EOR>\n";
+        }
+        ASSERT_TRUE(lies(schreibe("namen.adi", adif)));
+        EXPECT_EQ(qsos({lfCall, lfName, lfQth}), namen);
+      }
+    }
+  }
+  EXPECT_TRUE(schaden.empty()) << schaden.front();
+}
+
 // A UTF-8 file with a character the code page cannot hold: it reads as "?", and one message
 // counts and names it.
 TEST_F(FremdLogbuchTest, Utf8CharactersTheCodePageLacksAreNamedOnce) {
@@ -642,6 +705,50 @@ TEST_F(FremdLogbuchTest, BinaryLogbooksAndShortDbaseRecordsAreOrderedByCall) {
   EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
   EXPECT_EQ(walk(lsLogbuch, 2, lfName), (Strings{"Anna", "Bert"}));
   CloseLogbuch(2, lsLogbuch);
+}
+
+// A fixed-width file whose call stands in the last column (which runs to the line's end) is
+// ordered by the whole call, not by its first letter.
+TEST_F(FremdLogbuchTest, TheLastFixedWidthColumnOrdersByTheWholeCall) {
+  fest(assi, {13});
+  ASSERT_TRUE(lies(schreibe("calls.txt", tabelle("fest", {{"Name", "Call"},
+                                                          {"Annabell", "QQ3AA"},
+                                                          {"Bert", "QQ1BB"},
+                                                          {"Carl", "QQ2CC"},
+                                                          {"Dora", "DL1ABC"}}))));
+  ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
+  EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
+  EXPECT_EQ(walk(lsLogbuch, 2, lfCall), (Strings{"DL1ABC", "QQ1BB", "QQ2CC", "QQ3AA"}));
+  CloseLogbuch(2, lsLogbuch);
+}
+
+// dBase headers that cannot describe their records (record size 0, smaller than the widest
+// column, or no record counted while the data hold some) are refused with one message that
+// names the file; nothing is read.
+TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
+  const std::string gut =
+      dbfDatei({{"CALL", 'C', 8}, {"NAME", 'C', 10}}, {" DL1ABC  Anna", " QQ1XY   Bert"});
+  auto mitWort = [&gut](std::size_t at, uint16_t v) {
+    std::string b = gut;
+    std::memcpy(b.data() + at, &v, 2);
+    return b;
+  };
+  const std::vector<std::pair<std::string, std::string>> faelle = {
+      {"null.dbf", mitWort(10, 0)}, {"vier.dbf", mitWort(10, 4)}, {"leer.dbf", mitWort(4, 0)}};
+  for (const auto &[name, bytes] : faelle) {
+    SCOPED_TRACE(name);
+    fehler.clear();
+    const std::string path = schreibe(name, bytes);
+    EXPECT_FALSE(lies(path));
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_NE(fehler[0].find(name), std::string::npos) << fehler[0];
+    EXPECT_NE(fehler[0].find("besch\xE4"
+                             "digt"),
+              std::string::npos)
+        << fehler[0];
+  }
+  ASSERT_TRUE(lies(schreibe("gut.dbf", gut)));
+  EXPECT_EQ(qsos({lfCall}), (Zeilen{{"DL1ABC"}, {"QQ1XY"}}));
 }
 
 // Files that cannot be read as logbooks: each gives one message at once, before any window.
