@@ -1,6 +1,7 @@
 #include "output/emailqsl.h"
 
 #include "controls/messagewindows.h"
+#include "import/adif.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/logfeld.h"
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace quivel::output {
@@ -41,11 +43,20 @@ namespace {
 
 const std::string CRLF = "\r\n";
 
-std::vector<std::string> readLines(const std::string &path) {
-  std::vector<std::string> lines;
+// The lines of a text file in the program's code page. A file in UTF-8 (as a desktop editor
+// writes it) is read as such; `utf8` tells which it was.
+std::vector<std::string> readLines(const std::string &path, bool *utf8 = nullptr) {
   std::ifstream in(path, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool istUtf8 = import::IstUtf8(all);
+  if (istUtf8 && all.rfind("\xEF\xBB\xBF", 0) == 0)
+    all.erase(0, 3);
+  if (utf8 != nullptr)
+    *utf8 = istUtf8;
+  std::vector<std::string> lines;
+  std::istringstream text(istUtf8 ? import::Utf8ToCp1252(all) : all);
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(text, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
     lines.push_back(line);
@@ -132,12 +143,16 @@ std::string FindEMailAdresse(const std::string &path, const std::string &call) {
 bool SetEMailAdresse(const std::string &path, const std::string &call, const std::string &address) {
   const std::string wanted = platform::upperCp1252(call);
   std::string content;
-  for (const std::string &line : readLines(path)) {
+  bool utf8 = false;
+  for (const std::string &line : readLines(path, &utf8)) {
     if (line.find(';') != std::string::npos && platform::upperCp1252(callPart(line)) == wanted)
       continue;
     content += line + CRLF;
   }
   content += call + ";" + address + CRLF;
+  // The file keeps its encoding: one in UTF-8 is written back in UTF-8.
+  if (utf8)
+    content = platform::toQString(content).toUtf8().toStdString();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   return bool(out.flush());
