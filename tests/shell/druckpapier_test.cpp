@@ -1,7 +1,8 @@
 // Labels printed one after the other with the print button, as a user switches between them: a
 // card with its own set-up (custom 140 x 90 mm), a 3 x 8 sheet on A4, a card and an endless
-// label without one, all on the PDF printer. Each job's paper is read back from its PDF
-// file, and the journal of printed QSOs must hold exactly the labels that went onto it.
+// label without one, on the PDF printer and on a printer of the system. Each job's paper is read
+// back from its PDF file or its pages, and the journal of printed QSOs must hold exactly the labels
+// that went onto it.
 
 #include "controls/qxbuttons.h"
 #include "editor/labelstore.h"
@@ -92,7 +93,8 @@ protected:
       r->Etikettenformat = text::PadStr("Test", 10) + blatt;
     if (*karte)
       r->Kartenformat = text::PadStr("Test", 10) + karte;
-    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    r->Druckername =
+        drucker_.empty() ? platform::fromQString(platform::Printers::PdfPrinterName()) : drucker_;
     if (einrichtung)
       einrichtung(*r);
     getrenntesLogbuch(r->Logbuch, tmp.path() + "/log.txt",
@@ -114,6 +116,39 @@ protected:
     ASSERT_TRUE(editor::SaveLabel(&panel));
   }
 
+  struct Papier {
+    const char *label;
+    QSize mm; // the paper of every page
+    int seiten;
+  };
+  // Prints the labels of each pair of the table one after the other; `lies` prints a label and
+  // gives the size of each page it printed, in millimetres. The journal grows by exactly the
+  // labels printed.
+  void folgen(const std::function<std::vector<QSizeF>(const std::string &label)> &lies) {
+    const Papier karte{"KarteEigen", {140, 90}, kQsos};
+    const Papier blatt{"BlattOhne", {210, 297}, 1};
+    // A card without a set-up of its own: the printer's own paper, A4.
+    const Papier karteOhne{"KarteOhne", {210, 297}, kQsos};
+    // One column of 89 mm labels with 5 mm margins, nine rows of 36 mm to a page, three used.
+    const Papier endlos{"EndlosOhne", {99, 324}, 1};
+    const std::pair<Papier, Papier> paare[] = {{karte, blatt},  {blatt, karte},
+                                               {karte, endlos}, {endlos, karte},
+                                               {blatt, endlos}, {karte, karteOhne}};
+    int journal = journalAnzahl();
+    for (const auto &[erstes, zweites] : paare)
+      for (const Papier &p : {erstes, zweites}) {
+        SCOPED_TRACE(std::string(erstes.label) + " then " + zweites.label + ": " + p.label);
+        const std::vector<QSizeF> seiten = lies(p.label);
+        ASSERT_EQ(int(seiten.size()), p.seiten);
+        for (const QSizeF &s : seiten) {
+          EXPECT_NEAR(s.width(), p.mm.width(), 0.5);
+          EXPECT_NEAR(s.height(), p.mm.height(), 0.5);
+        }
+        journal += kQsos;
+        EXPECT_EQ(journalAnzahl(), journal);
+      }
+  }
+
   static int journalAnzahl() {
     int n = 0;
     EXPECT_TRUE(lb::OpenPRINTED());
@@ -123,6 +158,9 @@ protected:
     lb::ClosePRINTED();
     return n;
   }
+
+  // The printer every label names; empty: the PDF printer.
+  std::string drucker_;
 
   void waehle(const std::string &name) {
     for (int i = 0; i < window->ListViewLabel->count(); ++i)
@@ -146,39 +184,56 @@ protected:
 };
 
 TEST_F(DruckPapierTest, EachLabelPrintsOnItsOwnPaperWhicheverWasChosenBefore) {
-  struct Papier {
-    const char *label;
-    QSize mm; // the paper of every page
-    int seiten;
-  };
-  const Papier karte{"KarteEigen", {140, 90}, kQsos};
-  const Papier blatt{"BlattOhne", {210, 297}, 1};
-  // A card without a set-up of its own: the printer's own paper, A4 on the PDF printer.
-  const Papier karteOhne{"KarteOhne", {210, 297}, kQsos};
-  // One column of 89 mm labels with 5 mm margins, nine rows of 36 mm to a page, three used.
-  const Papier endlos{"EndlosOhne", {99, 324}, 1};
-  const std::pair<Papier, Papier> folgen[] = {{karte, blatt},  {blatt, karte},  {karte, endlos},
-                                              {endlos, karte}, {blatt, endlos}, {karte, karteOhne}};
-  int journal = journalAnzahl();
-  for (const auto &[erstes, zweites] : folgen)
-    for (const Papier &p : {erstes, zweites}) {
-      SCOPED_TRACE(std::string(erstes.label) + " then " + zweites.label + ": " + p.label);
-      const QString pdf = drucke(p.label);
-      ASSERT_FALSE(pdf.isEmpty());
-      ASSERT_EQ(test::pdfPageCount(pdf), p.seiten);
-      QString text;
-      for (int k = 0; k < p.seiten; ++k) {
-        const QImage seite = test::renderPdfPage(pdf, k, kDpi);
-        EXPECT_NEAR(seite.width(), p.mm.width() * 5, 2) << k;
-        EXPECT_NEAR(seite.height(), p.mm.height() * 5, 2) << k;
-        text += test::pdfPageText(pdf, k);
-      }
-      // Every label is on the paper, and the journal holds exactly those.
-      for (int i = 1; i <= kQsos; ++i)
-        EXPECT_TRUE(text.contains(QStringLiteral("QQ%1PAP").arg(i))) << text.toStdString();
-      journal += kQsos;
-      EXPECT_EQ(journalAnzahl(), journal);
+  folgen([this](const std::string &label) {
+    std::vector<QSizeF> papier;
+    const QString pdf = drucke(label);
+    QString text;
+    for (int k = 0; k < test::pdfPageCount(pdf); ++k) {
+      const QImage seite = test::renderPdfPage(pdf, k, kDpi);
+      papier.emplace_back(seite.width() / 5.0, seite.height() / 5.0);
+      text += test::pdfPageText(pdf, k);
     }
+    // Every label is on the paper.
+    for (int i = 1; i <= kQsos; ++i)
+      EXPECT_TRUE(text.contains(QStringLiteral("QQ%1PAP").arg(i))) << text.toStdString();
+    return papier;
+  });
+}
+
+// The same on a printer of the system (a fake that keeps each job's pages): the paper of a job
+// is its pages' size at the printer's 300 dpi.
+class DruckPapierFakeTest : public DruckPapierTest {
+protected:
+  void SetUp() override {
+    auto fake = std::make_unique<platform::FakePrinterBackend>(
+        std::vector<platform::FakePrinterBackend::Printer>{{QStringLiteral("Laser"), {}}},
+        QStringLiteral("Laser"));
+    jobs_ = fake->SharedJobs();
+    platform::Printer().setBackend(std::move(fake));
+    drucker_ = "Laser";
+    DruckPapierTest::SetUp();
+  }
+  void TearDown() override {
+    DruckPapierTest::TearDown();
+    platform::Printer().reset();
+    output::ResetDevModes();
+  }
+  std::shared_ptr<platform::RecordedJobs> jobs_;
+};
+
+TEST_F(DruckPapierFakeTest, EachLabelPrintsOnItsOwnPaperWhicheverWasChosenBefore) {
+  folgen([this](const std::string &label) {
+    waehle(label);
+    EXPECT_EQ(platform::Printer().PrinterName(), QStringLiteral("Laser"));
+    const std::size_t vorher = jobs_->size();
+    window->eAnzahl->SetValue(static_cast<int32_t>(1));
+    window->btnDruck->click();
+    std::vector<QSizeF> papier;
+    for (std::size_t j = vorher; j < jobs_->size(); ++j)
+      for (const QImage &seite : (*jobs_)[j].pages)
+        papier.emplace_back(seite.width() * 25.4 / 300, seite.height() * 25.4 / 300);
+    return papier;
+  });
 }
 
 // Drives the print options of the current label: `tun` presses its buttons, the messages are
