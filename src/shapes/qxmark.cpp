@@ -438,23 +438,36 @@ void TqxMark::MoveBy(int32_t DX, int32_t DY) {
 }
 
 void TqxMark::MoveMembersX(double Distance) {
-  if (Distance < 0) {
-    SetLeftMM(GetLeftMM() + Distance);
-    SetRightMM(GetRightMM() + Distance);
-  } else if (Distance > 0) {
-    SetRightMM(GetRightMM() + Distance);
-    SetLeftMM(GetLeftMM() + Distance);
-  }
+  moveMembers(true, Distance);
 }
 
 void TqxMark::MoveMembersY(double Distance) {
-  if (Distance < 0) {
-    SetTopMM(GetTopMM() + Distance);
-    SetBottomMM(GetBottomMM() + Distance);
-  } else if (Distance > 0) {
-    SetBottomMM(GetBottomMM() + Distance);
-    SetTopMM(GetTopMM() + Distance);
+  moveMembers(false, Distance);
+}
+
+// Every member moves by the distance as a moved element does: its size, and a text's font,
+// stay. (Only a resize of the frame, setEdge, scales the members and refits their texts.)
+void TqxMark::moveMembers(bool horiz, double d) {
+  if (d == 0 || !std::isfinite(d))
+    return;
+  for (TQxElement *e : Members()) {
+    QWidget *c = e->Control();
+    const double a = horiz ? e->GetLeftMM() : e->GetTopMM();
+    const double b = horiz ? e->GetRightMM() : e->GetBottomMM();
+    const auto setA = [&] { horiz ? e->SetLeftMM(a + d) : e->SetTopMM(a + d); };
+    const auto setB = [&] { horiz ? e->SetRightMM(b + d) : e->SetBottomMM(b + d); };
+    setMemberMoving(c, Moving);
+    // The far edge first, so that the width never becomes negative in between.
+    if (d > 0) {
+      setB();
+      setA();
+    } else {
+      setA();
+      setB();
+    }
+    setMemberMoving(c, false);
   }
+  recomputePixels(horiz);
 }
 
 void TqxMark::ApplyPixelBounds() {
