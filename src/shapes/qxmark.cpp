@@ -44,6 +44,23 @@ void setMemberMoving(QWidget *c, bool on) {
     i->BoundsSuspended = on;
 }
 
+// Sets a member's near and far edge on one axis; the far one first when the member grows or
+// moves forward, so that its width never becomes negative in between.
+void setMemberEdges(TQxElement *e, bool horiz, double nah, double fern, bool vorwaerts,
+                    bool moving) {
+  const auto setNah = [&] { horiz ? e->SetLeftMM(nah) : e->SetTopMM(nah); };
+  const auto setFern = [&] { horiz ? e->SetRightMM(fern) : e->SetBottomMM(fern); };
+  setMemberMoving(e->Control(), moving);
+  if (vorwaerts) {
+    setFern();
+    setNah();
+  } else {
+    setNah();
+    setFern();
+  }
+  setMemberMoving(e->Control(), false);
+}
+
 } // namespace
 
 // ---- Creation -----------------------------------------------------------------------------------
@@ -366,18 +383,7 @@ void TqxMark::setEdge(Kante kante, double value) {
     QWidget *c = e->Control();
     const double a = horiz ? e->GetLeftMM() : e->GetTopMM();
     const double b = horiz ? e->GetRightMM() : e->GetBottomMM();
-    const double na = neu(a, nah), nb = neu(b, !nah);
-    const auto setA = [&] { horiz ? e->SetLeftMM(na) : e->SetTopMM(na); };
-    const auto setB = [&] { horiz ? e->SetRightMM(nb) : e->SetBottomMM(nb); };
-    setMemberMoving(c, Moving);
-    if (d > 0) {
-      setB();
-      setA();
-    } else {
-      setA();
-      setB();
-    }
-    setMemberMoving(c, false);
+    setMemberEdges(e, horiz, neu(a, nah), neu(b, !nah), d > 0, Moving);
     if (auto *text = qobject_cast<TQxLabel *>(c); text != nullptr && text->FitsTextOnResize())
       text->FitTextToBox();
   }
@@ -451,21 +457,9 @@ void TqxMark::moveMembers(bool horiz, double d) {
   if (d == 0 || !std::isfinite(d))
     return;
   for (TQxElement *e : Members()) {
-    QWidget *c = e->Control();
     const double a = horiz ? e->GetLeftMM() : e->GetTopMM();
     const double b = horiz ? e->GetRightMM() : e->GetBottomMM();
-    const auto setA = [&] { horiz ? e->SetLeftMM(a + d) : e->SetTopMM(a + d); };
-    const auto setB = [&] { horiz ? e->SetRightMM(b + d) : e->SetBottomMM(b + d); };
-    setMemberMoving(c, Moving);
-    // The far edge first, so that the width never becomes negative in between.
-    if (d > 0) {
-      setB();
-      setA();
-    } else {
-      setA();
-      setB();
-    }
-    setMemberMoving(c, false);
+    setMemberEdges(e, horiz, a + d, b + d, d > 0, Moving);
   }
   recomputePixels(horiz);
 }

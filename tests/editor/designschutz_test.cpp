@@ -860,54 +860,58 @@ TEST_F(DesignTest, EveryStoredNumberAtTheBoundsIsRefusedOrReadsBackAfterASave) {
   ed = nullptr;
 
   const double grenze = shapes::MaxKoordinateMM;
-  const double werte[] = {grenze,
+  // Inside the bound, and outside it.
+  const double innen[] = {grenze,
                           -grenze,
                           std::nextafter(grenze, 0.0),
                           -std::nextafter(grenze, 0.0),
-                          std::nextafter(grenze, INFINITY),
-                          -std::nextafter(grenze, INFINITY),
                           99999.99,
-                          INFINITY,
-                          -INFINITY,
-                          std::nan(""),
-                          -1e9,
-                          1e300,
                           -0.0,
                           7.77,
                           -13 * std::numbers::pi / 7,
                           1234.5678};
+  const double aussen[] = {std::nextafter(grenze, INFINITY),
+                           -std::nextafter(grenze, INFINITY),
+                           INFINITY,
+                           -INFINITY,
+                           std::nan(""),
+                           -1e9,
+                           1e300};
   controls::TGetLabelPanel panel;
   panel.Factor = 4;
   panel.resize(300, 200);
   platform::TPanel backdrop;
   platform::TImage image;
-  // One of the values at every number, chosen by the seed.
+  // At every number one value inside and one outside, chosen by the seed.
   std::mt19937 zufall(62);
-  std::uniform_int_distribution<std::size_t> welcher(0, std::size(werte) - 1);
+  const auto eins = [&zufall](const auto &werte) {
+    return werte[std::uniform_int_distribution<std::size_t>(0, std::size(werte) - 1)(zufall)];
+  };
   for (const auto &[pos, nr] : element) {
-    const double wert = werte[welcher(zufall)];
-    SCOPED_TRACE("element " + std::to_string(nr) + ", position " + std::to_string(pos) + ": " +
-                 std::to_string(wert));
-    Records r = heil;
-    std::memcpy(r[0].data() + kStream + pos - 1, &wert, 8);
-    restore(r);
-    std::string ort;
-    if (!LoadLabel(&panel, &ort)) {
-      EXPECT_EQ(ort, "Hauptdatensatz, Element " + std::to_string(nr) +
-                         ": das Element ist besch\xE4"
-                         "digt");
-      continue;
+    for (const double wert : {eins(innen), eins(aussen)}) {
+      SCOPED_TRACE("element " + std::to_string(nr) + ", position " + std::to_string(pos) + ": " +
+                   std::to_string(wert));
+      Records r = heil;
+      std::memcpy(r[0].data() + kStream + pos - 1, &wert, 8);
+      restore(r);
+      std::string ort;
+      if (!LoadLabel(&panel, &ort)) {
+        EXPECT_EQ(ort, "Hauptdatensatz, Element " + std::to_string(nr) +
+                           ": das Element ist besch\xE4"
+                           "digt");
+        continue;
+      }
+      EXPECT_TRUE(std::isfinite(wert) && std::fabs(wert) <= grenze) << "accepted";
+      // What the load accepted the save writes so that it reads back whole, and saves the same.
+      ASSERT_TRUE(SaveLabel(&panel));
+      const Records gespeichert = stored();
+      EXPECT_TRUE(LoadLabel(&panel, &ort)) << ort;
+      ASSERT_TRUE(SaveLabel(&panel));
+      EXPECT_EQ(unterschied(stored(), gespeichert), "");
+      FreeElements(&panel);
+      // Drawn as the label list's thumbnail (which reads the label itself).
+      RenderLabelBitmap(&panel, &backdrop, &image, platform::TRect{0, 0, 300, 200});
     }
-    EXPECT_TRUE(std::isfinite(wert) && std::fabs(wert) <= grenze) << "accepted";
-    // What the load accepted the save writes so that it reads back whole, and saves the same.
-    ASSERT_TRUE(SaveLabel(&panel));
-    const Records gespeichert = stored();
-    EXPECT_TRUE(LoadLabel(&panel, &ort)) << ort;
-    ASSERT_TRUE(SaveLabel(&panel));
-    EXPECT_EQ(unterschied(stored(), gespeichert), "");
-    FreeElements(&panel);
-    // Drawn as the label list's thumbnail (which reads the label itself).
-    RenderLabelBitmap(&panel, &backdrop, &image, platform::TRect{0, 0, 300, 200});
   }
   EXPECT_TRUE(errors.empty());
 }
