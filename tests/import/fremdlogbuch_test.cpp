@@ -351,6 +351,7 @@ TEST_F(FremdLogbuchTest, QuotedValuesStayWholeAndNamesKeepTheirLetters) {
     auto step2 = assi.step2a;
     assi.step2a = [step2, knopf = f.knopf](TImportAssi2a &s) {
       EXPECT_TRUE((s.*knopf)->isChecked()) << "the proposed separator";
+      EXPECT_EQ(s.eTextZeichen->currentIndex(), 0) << "the proposed qualifier";
       return step2(s);
     };
     ASSERT_TRUE(lies(schreibe(f.name, crlf(zeilen))));
