@@ -149,6 +149,17 @@ protected:
   Strings fenster;
 };
 
+// Step 3's answer: the names from the first line, a format for a column when asked, "Ende".
+int namenUndFormat(TImportAssi3 &s, int formatSpalte, int format) {
+  s.eErste->setChecked(true);
+  s.eErsteClick();
+  if (formatSpalte >= 0) {
+    chooseColumn(s, formatSpalte);
+    chooseFormat(s, format);
+  }
+  return press(s, Nav::Ende);
+}
+
 // The assistant's answers for a delimited file with a header line: the import begins in line
 // 2, the separator and qualifier as given, the names from the first line, and a format chosen
 // for a column when asked (eFormat entry, 0 = none chosen).
@@ -165,13 +176,7 @@ void getrennt(AssiDriver &assi, QRadioButton *TImportAssi2a::*trenner, int quali
     return press(s, Nav::Weiter);
   };
   assi.step3a = [formatSpalte, format](TImportAssi3a &s) {
-    s.eErste->setChecked(true);
-    s.eErsteClick();
-    if (formatSpalte >= 0) {
-      chooseColumn(s, formatSpalte);
-      chooseFormat(s, format);
-    }
-    return press(s, Nav::Ende);
+    return namenUndFormat(s, formatSpalte, format);
   };
 }
 
@@ -188,13 +193,7 @@ void fest(AssiDriver &assi, std::vector<int> breaks, int formatSpalte = -1, int 
     return press(s, Nav::Weiter);
   };
   assi.step3b = [formatSpalte, format](TImportAssi3b &s) {
-    s.eErste->setChecked(true);
-    s.eErsteClick();
-    if (formatSpalte >= 0) {
-      chooseColumn(s, formatSpalte);
-      chooseFormat(s, format);
-    }
-    return press(s, Nav::Ende);
+    return namenUndFormat(s, formatSpalte, format);
   };
 }
 
@@ -352,6 +351,7 @@ TEST_F(FremdLogbuchTest, QuotedValuesStayWholeAndNamesKeepTheirLetters) {
     auto step2 = assi.step2a;
     assi.step2a = [step2, knopf = f.knopf](TImportAssi2a &s) {
       EXPECT_TRUE((s.*knopf)->isChecked()) << "the proposed separator";
+      EXPECT_EQ(s.eTextZeichen->currentIndex(), 0) << "the proposed qualifier";
       return step2(s);
     };
     ASSERT_TRUE(lies(schreibe(f.name, crlf(zeilen))));
