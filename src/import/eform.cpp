@@ -202,7 +202,8 @@ void TEingform::FormCreate() {
   });
 
   // The bottom panel and the size.
-  const int panelHoehe = Servermodus ? 140 : 50;
+  // Tall enough for the buttons, the check box and the "Bisher gespeichert:" line under them.
+  const int panelHoehe = std::max(Servermodus ? 140 : 50, Label1->y() + Label1->height() + 6);
   if (!Servermodus)
     for (QWidget *w : std::initializer_list<QWidget *>{btnDruck, btnDruckV, lDruck, lstrich,
                                                        eSpalte, eZeile, lAnzahl, eAnzahl})
@@ -236,6 +237,9 @@ void TEingform::FormResize() {
   for (QWidget *w :
        std::initializer_list<QWidget *>{btnDruckV, lDruck, lAnzahl, eautocheck, Label1})
     w->move(x0, w->y());
+  // The check box as wide as its caption, kept off the window's right edge.
+  eautocheck->resize(eautocheck->sizeHint().width(), eautocheck->height());
+  eautocheck->move(std::min(x0, PanelUnten->width() - 10 - eautocheck->width()), eautocheck->y());
   btnDruck->move(PanelUnten->width() - 10 - btnDruck->width(), btnDruck->y());
   eSpalte->move(lDruck->x() + 128, lDruck->y() - 3);
   lstrich->move(lDruck->x() + 160, lDruck->y());

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -56,7 +57,8 @@ TEingabeEditor::TEingabeEditor(QWidget *owner) : Form(owner) {
   Label1->move(166, 14);
   eName = new controls::TqxEdit(panelUnten);
   eName->setObjectName(QStringLiteral("eName"));
-  eName->setGeometry(200, 11, 80, 22);
+  // The field a few pixels after its caption, whatever the font makes of "Name".
+  eName->setGeometry(std::max(200, Label1->x() + Label1->width() + 6), 11, 80, 22);
   eName->setMaxLength(20);
   btnOK = controls::MakeButton(panelUnten, QStringLiteral("OK"), QRect(0, 8, 80, 28),
                                {.flatRound = true});

@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -187,6 +188,11 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   btnKarte = knopf("btnKarte", "auswählen ...", QRect(511, 148, 80, 22));
   btnEtikette->setEnabled(false);
   btnKarte->setEnabled(false);
+  // The choose buttons grow to the left as their caption needs, their right edges kept.
+  for (QPushButton *b : {btnLBZuordnung, btnEtikette, btnKarte}) {
+    const int breite = std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 12);
+    b->setGeometry(b->geometry().right() + 1 - breite, b->y(), breite, b->height());
+  }
 
   const FormatSchemata schemata = MakeFormatSchemata(
       QRect(282, 176, 130, 150), QRect(10, 7, 110, 136), [this] { return BlattBoxBild(); });
@@ -429,6 +435,11 @@ void TAuswahlLabel::ZeigeArt(const lb::TLabelRec &r) {
   btnKarte->show();
   btnEtikette->setEnabled(false);
   btnKarte->setEnabled(false);
+  // The choose buttons grow to the left as their caption needs, their right edges kept.
+  for (QPushButton *b : {btnLBZuordnung, btnEtikette, btnKarte}) {
+    const int breite = std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 12);
+    b->setGeometry(b->geometry().right() + 1 - breite, b->y(), breite, b->height());
+  }
   if (!leer(r.Etikettenformat.str())) {
     setChecked(btnRadioEtikette, true);
     BlattUntergrund->show();

@@ -152,6 +152,8 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent, &kDateien) {
   Label3 = hint("Label3", "sein, so können Sie unter dem Menüpunkt <Daten - ", 372);
   Label4 =
       hint("Label4", "Etikettenformate> in diese Liste ein neues Etikettenformat eintragen.", 388);
+  // The previews stand to the right of the hint.
+  hinweisRechts_ = 548 - 8;
 
   // The previews: the sheet on its backdrop, the first label in a white box.
   BlattUntergrund = new platform::TPanel(this);

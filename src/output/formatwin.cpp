@@ -13,6 +13,7 @@
 #include "recordstore/ifd_errors.h"
 #include "text/texthelpers.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -422,8 +423,56 @@ void TFormatWin::ZeigeKnoepfeUndPlatziere() {
     face.setPixelSize(12);
     setFont(face);
   }
+  Einpassen();
   bereit_ = true;
   PlaceAndColour();
+}
+
+void TFormatWin::Einpassen() {
+  // The right-hand window buttons as wide as their widest caption needs beside the glyph (the
+  // default button's caption bold; "Schließen" in manage mode), at least 95 pixels.
+  QFont fett = font();
+  fett.setBold(true);
+  const QFontMetrics fm(fett);
+  int breite = 95;
+  for (controls::TqxBitBtn *b : {btnendejq4, btnabbruchjq4}) {
+    const int glyph = b->Glyph().width() / std::max(1, b->NumGlyphs());
+    for (const char *caption : {"Übernehmen", "Schließen", "Abbrechen"})
+      breite = std::max(breite, glyph + 4 + fm.horizontalAdvance(FormatText(caption)) + 12);
+  }
+  const int w = ClientWidth();
+  btnendejq4->setGeometry(w - 2 * breite - 20, btnendejq4->y(), breite, btnendejq4->height());
+  btnabbruchjq4->setGeometry(w - breite - 10, btnabbruchjq4->y(), breite, btnabbruchjq4->height());
+  if (hinweisRechts_ <= 0)
+    return;
+  // The hint flowed into as many lines as the room before the previews takes, in the first
+  // hint label, its last line where the third label's was.
+  const QString ganz = Label2->Caption() + QLatin1Char(' ') + Label3->Caption() + QLatin1Char(' ') +
+                       Label4->Caption();
+  const QFontMetrics hm(Label2->font());
+  const int raum = hinweisRechts_ - Label2->x();
+  QStringList zeilen;
+  QString zeile;
+  for (const QString &wort : ganz.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString mehr = zeile.isEmpty() ? wort : zeile + QLatin1Char(' ') + wort;
+    if (!zeile.isEmpty() && hm.horizontalAdvance(mehr) > raum) {
+      zeilen << zeile;
+      zeile = wort;
+    } else {
+      zeile = mehr;
+    }
+  }
+  if (!zeile.isEmpty())
+    zeilen << zeile;
+  const int unten = Label4->y() + Label4->height();
+  Label2->setCaption(zeilen.join(QLatin1Char('\n')));
+  Label2->resize(Label2->textExtent());
+  Label2->move(Label2->x(), unten - Label2->height());
+  for (platform::TLabel *l : {Label3, Label4}) {
+    l->setCaption(QString());
+    l->hide();
+  }
+  hinweisRechts_ = 0;
 }
 
 bool TFormatWin::StarteFormatFenster(double hoeheZuBreite, bool rahmenUnten) {

@@ -241,6 +241,11 @@ protected:
   // panel shows; under the newer look its field buttons take the older ones' place and the
   // window's face is Arial of 12 pixels. Then the window is ready, placed and coloured.
   void ZeigeKnoepfeUndPlatziere();
+  // Fits the window buttons and the hint to the window's font (the newer look changes it).
+  void Einpassen();
+  // The right edge of the room of the hint lines (Label2 to Label4) when they are flowed anew
+  // into it; 0 leaves them as they stand.
+  int hinweisRechts_ = 0;
   // The buttons of a format window's mode. Manage mode: the hint lines (Label2 to Label4) go,
   // cancel reads "Schließen" and take goes. Choose mode: new, delete and store go (the older
   // look's store button only when `alteUebernahme`).

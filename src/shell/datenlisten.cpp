@@ -347,6 +347,8 @@ void THauptWin::OeffneDatendateiListe() {
   btnservermode->setPalette(pal);
   std::string caption;
   import::OpenDatendateiBrow(*browQVDats, caption, 255);
+  // Columns without a width of their own as wide as their titles and values.
+  browQVDats->FitColumnsToRows();
   lQVDatsCaption->setCaption(platform::toQString(caption));
 }
 

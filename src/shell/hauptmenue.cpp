@@ -294,7 +294,11 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
 void THauptWin::MenueLabelLabelNeuClick() {
   CloseListen();
   LabelAssiTitel->setCaption(QStringLiteral("Label-Assistent"));
-  LabelAssiTitel->move(170, 40);
+  // Above the overview, right of the label list: over the list it would hide the labels.
+  const int menueUnten = Hauptmenue != nullptr ? Hauptmenue->geometry().bottom() + 1 : 0;
+  const int frei = hrUntergrund->mapTo(this, QPoint(0, 0)).y() - menueUnten;
+  LabelAssiTitel->move(std::max(170, panellinks->width() + 10),
+                       menueUnten + std::max(0, (frei - LabelAssiTitel->height()) / 2));
   LabelAssiTitel->show();
   LabelAssiTitel->raise();
   RunFenster("TLabelAssi1");

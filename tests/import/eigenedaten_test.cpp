@@ -13,6 +13,7 @@
 #include "logbook/keys.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "support/captions.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -449,7 +450,9 @@ TEST_F(EingformTest, ShowsTheRecordTrimmedAndStoresItBack) {
   EXPECT_EQ(form.Felder()[2]->text(), QStringLiteral("Hans"));
   EXPECT_EQ(form.Texte().size(), 1u);
   EXPECT_FALSE(form.btnDruck->isVisibleTo(&form));
-  EXPECT_EQ(form.PanelUnten->height(), 50);
+  // Without the print fields the panel holds the buttons, the check box and the stored count.
+  EXPECT_LT(form.PanelUnten->height(), 140);
+  EXPECT_LE(form.eautocheck->geometry().bottom(), form.PanelUnten->height());
 
   form.Felder()[1]->setText(QStringLiteral("Otto"));
   form.btnOKClick();
@@ -534,11 +537,24 @@ TEST_F(EingformTest, TheFormIsBuiltAtRunTimeAndLooksRight) {
   TEingform form(nullptr, false);
   const QImage bild = form.grab().toImage();
   EXPECT_EQ(bild.width(), form.width());
-  // Under the last element the window leaves 20 pixels and the 50-pixel panel.
+  // Under the last element the window leaves 20 pixels and the panel, which holds its
+  // buttons, the check box and the count of stored records.
   int unten = 0;
   for (TQxEingFeld *f : form.Felder())
     unten = std::max(unten, f->geometry().bottom() + 1);
-  EXPECT_EQ(form.height(), unten + 50 + 20);
+  EXPECT_EQ(form.height(), unten + form.PanelUnten->height() + 20);
+  EXPECT_GE(form.PanelUnten->height(), 50);
+  EXPECT_LE(form.Label1->geometry().bottom(), form.PanelUnten->height());
+  // Its captions and the check box read whole and inside the window, at either font.
+  quivel::test::AtBothFontSizes([](const std::string &size) {
+    Dateien.EingabeDatei.F->FirstRecord(1);
+    TEingform shown(nullptr, false);
+    shown.show();
+    QApplication::processEvents();
+    EXPECT_EQ(quivel::test::CaptionFaults(&shown), std::vector<std::string>{}) << size;
+    shown.grab().save(QString::fromStdString(test::testOutputDir() + "/eingform_" +
+                                             std::to_string(shown.font().pointSize()) + ".png"));
+  });
 }
 
 } // namespace
@@ -581,6 +597,17 @@ TEST_F(EigeneDatenTest, TheDesignerWithAFormLooksRight) {
   EXPECT_EQ(bild.pixelColor(frei), QColor(Qt::white)) << "the sheet is white";
   EXPECT_EQ(ed.btnHilfe->x() + ed.btnHilfe->width(), ed.panelUnten->width() - 20);
   EXPECT_EQ(ed.btnAbbruch->x() + ed.btnAbbruch->width(), ed.btnHilfe->x() - 10);
+  // "Name" stands clear of its field, at either font.
+  quivel::test::AtBothFontSizes([nr](const std::string &size) {
+    TEingabeEditor shown;
+    shown.Neu = false;
+    shown.FormNummer = nr;
+    shown.LadeFormular();
+    shown.show();
+    QApplication::processEvents();
+    EXPECT_EQ(quivel::test::CaptionFaults(&shown), std::vector<std::string>{}) << size;
+    EXPECT_LT(shown.Label1->geometry().right() + 3, shown.eName->x()) << size;
+  });
 }
 
 } // namespace

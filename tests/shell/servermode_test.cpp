@@ -3,6 +3,7 @@
 // after another with ticks injected and a recording print run, the phase icons, the entry form
 // of the server mode, and the four list panels with their delete paths.
 
+#include "controls/browgrid.h"
 #include "controls/dialoghelpers.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbrow.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QTimer>
 
@@ -542,6 +544,13 @@ TEST_F(ServerModeTest, OwnDataListOpensFromTheManagerAndDeletesOnce) {
   ASSERT_TRUE(d.isOpen());
   w.browQVDats->resize(600, 300);
   w.browQVDats->Refresh();
+  // Every value reads whole in its column ("QQ1XY" under the short title "Call").
+  const controls::TBrowGrid &g = *w.browQVDats->grid;
+  const QFontMetrics fm(g.font());
+  for (int c = g.FixedCols(); c < g.ColCount(); ++c)
+    for (int r = 0; r < g.RowCount(); ++r)
+      EXPECT_GE(g.ColWidth(c), fm.horizontalAdvance(platform::toQString(g.Cell(c, r)).trimmed()))
+          << g.Cell(c, r);
   w.browQVDats->DeleteCurrent();
   EXPECT_EQ(d.F->KeyCount(1), 2);
   EXPECT_TRUE(fragen.empty()) << "an own data record is deleted without a question";

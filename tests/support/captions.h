@@ -6,10 +6,14 @@
 // the widgets it looks at.
 
 #include "controls/lookhelpers.h"
+#include "controls/qxbuttons.h"
+#include "controls/smallcontrols.h"
 #include "platform/gui/vclwidgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -24,6 +28,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +60,8 @@ inline bool isInput(const QWidget *w) {
          qobject_cast<const QComboBox *>(w) != nullptr ||
          qobject_cast<const QAbstractSpinBox *>(w) != nullptr ||
          qobject_cast<const QTextEdit *>(w) != nullptr ||
-         qobject_cast<const QPlainTextEdit *>(w) != nullptr;
+         qobject_cast<const QPlainTextEdit *>(w) != nullptr ||
+         qobject_cast<const QAbstractItemView *>(w) != nullptr;
 }
 
 inline QString withoutAccel(QString s) {
@@ -112,6 +118,45 @@ inline bool captionOf(const QWidget *w, Caption &c) {
     c.has = w->width();
     return true;
   }
+  // The program's bitmap button: glyph, spacing and caption (bold on the default button)
+  // side by side inside the focus frame and beside a menu arrow, as it paints them.
+  if (const auto *b = qobject_cast<const controls::TqxBitBtn *>(w)) {
+    c.text = withoutAccel(b->text());
+    if (c.text.isEmpty())
+      return false;
+    QFont bold = w->font();
+    bold.setBold(b->Default());
+    const QFontMetrics bm(bold);
+    const int glyph = b->Glyph().isNull() ? 0 : b->Glyph().width() / std::max(1, b->NumGlyphs());
+    int widest = 0;
+    static const QRegularExpression gaps(QStringLiteral("[ \n]"));
+    for (const QString &word : c.text.split(gaps, Qt::SkipEmptyParts))
+      widest = std::max(widest, bm.horizontalAdvance(word));
+    c.needed = glyph + (glyph > 0 ? std::max(b->Spacing(), 0) : 0) + widest + 2 +
+               (b->qxMenue() != nullptr ? 16 : 0);
+    c.height = bm.height();
+    c.has = w->width();
+    c.offset = std::max(0, (c.has - c.needed) / 2);
+    return true;
+  }
+  // The rounded flat button and the ordinary push button: the caption centred within a
+  // few pixels of frame.
+  if (qobject_cast<const controls::TVokBtn *>(w) != nullptr ||
+      qobject_cast<const QPushButton *>(w) != nullptr) {
+    const auto *b = static_cast<const QAbstractButton *>(w);
+    c.text = withoutAccel(b->text());
+    if (c.text.isEmpty())
+      return false;
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    int widest = 0;
+    for (const QString &line : c.text.split(QLatin1Char('\n')))
+      widest = std::max(widest, fm.horizontalAdvance(line));
+    c.needed = widest + icon + 4;
+    c.height = fm.height() * static_cast<int>(c.text.count(QLatin1Char('\n')) + 1);
+    c.has = w->width();
+    c.offset = std::max(0, (c.has - c.needed) / 2);
+    return true;
+  }
   if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
     c.text = withoutAccel(g->title());
     if (c.text.isEmpty())
@@ -137,7 +182,8 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
     fault(window, window->windowTitle(), "garbled title");
   QList<QWidget *> all = window->findChildren<QWidget *>();
   for (QWidget *w : all) {
-    if (!w->isVisibleTo(window) || w->isWindow())
+    // A menu or tool window the window owns is a window of its own, looked at on its own.
+    if (!w->isVisibleTo(window) || w->window() != window)
       continue;
     if (IsGarbled(w->toolTip()))
       fault(w, w->toolTip(), "garbled hint");
@@ -182,12 +228,29 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
     const QRect room = parent->rect();
     if (text.right() > room.right() + 1 || text.bottom() > room.bottom() + 1)
       fault(w, c.text, "runs out of its panel");
+    // A panel stacked over it (a sibling after it) paints over the text.
+    bool over = false;
     for (QObject *o : parent->children()) {
       auto *s = qobject_cast<QWidget *>(o);
-      if (s == nullptr || s == w || !s->isVisibleTo(window) || !detail::isInput(s))
+      if (s == w) {
+        over = true;
+        continue;
+      }
+      if (s == nullptr || !s->isVisibleTo(window) ||
+          !(detail::isInput(s) || (over && qobject_cast<platform::TPanel *>(s) != nullptr)))
         continue;
       if (s->geometry().intersects(text.adjusted(1, 1, -1, -1)))
         fault(w, c.text, ("lies under " + detail::nameOf(s)).c_str());
+    }
+    // A caption raised over another panel's list or field hides what the list shows.
+    const QRect inWindow(parent->mapTo(window, text.topLeft()), text.size());
+    for (QWidget *s : all) {
+      if (s->parentWidget() == parent || s->window() != window || !s->isVisibleTo(window) ||
+          !detail::isInput(s) || s->isAncestorOf(w) || w->isAncestorOf(s))
+        continue;
+      const QRect r(s->mapTo(window, QPoint(0, 0)), s->size());
+      if (r.intersects(inWindow.adjusted(1, 1, -1, -1)))
+        fault(w, c.text, ("lies over " + detail::nameOf(s)).c_str());
     }
   }
   return faults;
@@ -218,6 +281,21 @@ inline std::vector<std::string> MenuFaults(QMenu *menu) {
     }
   }
   return faults;
+}
+
+// Runs the check at the program's font and again at a font one point larger (as a user with
+// larger system fonts sees the windows); the check builds its windows anew each time.
+inline void AtBothFontSizes(const std::function<void(const std::string &size)> &check) {
+  const QFont before = QApplication::font();
+  check("default font");
+  QFont larger = before;
+  if (larger.pointSize() > 0)
+    larger.setPointSize(larger.pointSize() + 1);
+  else
+    larger.setPixelSize(larger.pixelSize() + 1);
+  QApplication::setFont(larger);
+  check("font one step larger");
+  QApplication::setFont(before);
 }
 
 } // namespace quivel::test

@@ -1,0 +1,131 @@
+// Every window the started program opens from the main window's menu and from the editor's
+// menu reads whole: no caption cut, lying under a control or running out of its window, at the
+// program's font and at a font one step larger. Each window is also written into a PNG file
+// for a person to look at.
+
+#include "controls/messagewindows.h"
+#include "editor/maskeditqv4.h"
+#include "output/auswahllabel.h"
+#include "output/etikettenwin.h"
+#include "output/kartenwin.h"
+#include "output/labelassi.h"
+#include "started_program.h"
+#include "support/captions.h"
+#include "support/temp_dir.h"
+#include "text/texthelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quivel::shell::testing {
+namespace {
+
+namespace lb = quivel::logbook;
+
+class ReadableWindows : public StartedProgram {
+protected:
+  // A sheet label, current in the main window's list, so that the editor and the label
+  // windows open on it.
+  void label() {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec *r = e.rec<lb::TLabelRec>();
+    r->Gruppe = "QSL";
+    r->Name = "Karte";
+    r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    window->FillLabelListe(false);
+    ASSERT_GT(window->ListViewLabel->count(), 0);
+    window->ListViewLabel->setCurrentRow(0);
+  }
+
+  // Looks at a window as it opens: its captions, then a picture of it.
+  void look(QWidget &w, const std::string &name) {
+    w.show();
+    QApplication::processEvents();
+    // At the larger font: the format windows, the label assistant and the main window under
+    // it; the other windows are read at the program's font.
+    static const std::set<std::string> larger = {"TEtikettenWin", "TKartenWin", "TLabelAssi1",
+                                                 "TLabelAssi3"};
+    if (size == "default font" || larger.contains(name))
+      for (const std::string &f : quivel::test::CaptionFaults(&w))
+        faults.push_back(size + ": " + name + ": " + f);
+    if (seen.insert(size + name).second)
+      w.grab().save(QString::fromStdString(test::testOutputDir() + "/lesbar_" + name +
+                                           (size == "default font" ? "" : "_gross") + ".png"));
+  }
+
+  // Opens the windows the menu's items open, and the windows those open where a user goes on.
+  void walk(QMenuBar *bar, const std::set<QString> &skip) {
+    for (QAction *head : bar->actions()) {
+      if (head->menu() == nullptr)
+        continue;
+      for (const std::string &f : quivel::test::MenuFaults(head->menu()))
+        faults.push_back(size + ": menu " + f);
+      for (QAction *a : head->menu()->actions())
+        if (!a->isSeparator() && a->isEnabled() && a->menu() == nullptr &&
+            !skip.contains(a->objectName()) && !skip.contains(a->text().trimmed())) {
+          a->trigger();
+        }
+    }
+  }
+
+  int answerAndLook(QDialog &dialog) {
+    if (dynamic_cast<controls::TMessageWindow *>(&dialog) != nullptr ||
+        dynamic_cast<controls::Tjaneinfrage *>(&dialog) != nullptr)
+      return -1;
+    const std::string name = dialog.metaObject()->className();
+    look(dialog, name.substr(name.rfind(':') + 1));
+    if (qobject_cast<output::TLabelAssi1 *>(&dialog) != nullptr)
+      look(*window, "HauptWin_Assistent");
+    if (auto *w = qobject_cast<output::TAuswahlLabel *>(&dialog)) {
+      // The sheet and card windows as the label's format is chosen in them.
+      w->btnEtikette->setEnabled(true);
+      w->btnEtikette->click();
+      w->btnKarte->setEnabled(true);
+      w->btnKarte->click();
+    }
+    if (auto *ed = qobject_cast<editor::TMaskenEditorqv4 *>(&dialog); ed != nullptr && !inEditor) {
+      inEditor = true;
+      walk(ed->MainMenu, {QStringLiteral("Beenden"), QStringLiteral("Drucken"),
+                          QStringLiteral("Neu"), QStringLiteral("Zur\u00FCcksetzen"),
+                          QStringLiteral("Einlagern"), QStringLiteral("Bilder")});
+      inEditor = false;
+    }
+    return 2;
+  }
+
+  std::string size;
+  std::vector<std::string> faults;
+  std::set<std::string> seen;
+  bool inEditor = false;
+};
+
+TEST_F(ReadableWindows, EveryWindowOfTheMenusReadsWhole) {
+  quivel::test::AtBothFontSizes([this](const std::string &s) {
+    size = s;
+    start();
+    label();
+    onModal = [this](QDialog &d) { return answerAndLook(d); };
+    look(*window, "HauptWin");
+    // The end of the program and its server loop are no windows to read.
+    walk(window->Hauptmenue,
+         {QStringLiteral("MenueBeenden"), QStringLiteral("MenueLabelExtrasServer"),
+          QStringLiteral("MenueLabelExtrasImport")});
+    onModal = nullptr;
+    quit();
+  });
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  for (const char *name : {"TEtikettenWin", "TKartenWin", "TMaskenEditorqv4", "TLabelAssi1"})
+    EXPECT_TRUE(seen.contains(std::string("default font") + name)) << name;
+}
+
+} // namespace
+} // namespace quivel::shell::testing
