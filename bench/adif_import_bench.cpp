@@ -1,7 +1,9 @@
 // Importing an ADIF 3 logbook: 100,000 generated QSOs with the usual fields (call, date, times,
 // band, frequency, mode, reports, name, QTH, locator, QSL marks, comment) read by the ADIF
 // reader into the import file KEVALB of a label, in a fresh data directory. Reported in QSOs
-// per second; the aim is at least 50,000 on one core.
+// per second; the aim is at least 50,000 on one core. Also reported: the write calls the
+// process made per QSO (from /proc/self/io), which a record of several sections keeps at
+// about one, as its sections go out together.
 
 #include "import/adif.h"
 #include "import/buildlogbuchdef.h"
@@ -110,11 +112,24 @@ struct Umgebung {
   }
 };
 
+// The write system calls of the process so far ("syscw" of /proc/self/io); -1 when unknown.
+double WriteCalls() {
+  std::ifstream in("/proc/self/io");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("syscw:", 0) == 0)
+      return std::atof(line.c_str() + 6);
+  }
+  return -1;
+}
+
 void BM_AdifImport(benchmark::State &state) {
   static Umgebung env;
   const std::string path = (env.dir / "log.adi").string();
   int32_t stored = 0;
+  double writes = 0;
   for (auto _ : state) {
+    const double writesBefore = WriteCalls();
     im::Spaltentabelle spalten{};
     lb::FieldMapValues slots{};
     im::BuildLogbuchDef(lb::AktLabel->Logbuch, lb::laAdif, {path, "ADIF", false}, slots, spalten, 0,
@@ -125,12 +140,15 @@ void BM_AdifImport(benchmark::State &state) {
     if (!im::ReadADIF(false, lb::AktLabel->Logbuch, f, false))
       state.SkipWithError("the import file could not be opened");
     stored = lb::AktLabel->Logbuch.LogbuchAnzahl;
+    writes += WriteCalls() - writesBefore;
   }
   if (stored != kQsos)
     state.SkipWithError("not every QSO was stored");
   state.counters["QSOs/s"] =
       benchmark::Counter(static_cast<double>(kQsos) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
+  state.counters["writes/QSO"] =
+      writes / (static_cast<double>(kQsos) * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_AdifImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

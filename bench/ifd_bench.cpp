@@ -8,6 +8,9 @@
 //   delete    10,000 deletes of records found by their number
 // SQLite gets the same three indexes (the number is the INTEGER PRIMARY KEY), one transaction
 // and prepared statements. The phases build on each other and run in this order.
+//
+// IFD_BENCH_RECORDS=1000000 runs every phase at another size (reads as many as records, puts
+// and deletes a tenth each), to see that the ratios hold as the files grow.
 
 #include "recordstore/engine.h"
 #include "recordstore/ifd_file.h"
@@ -34,10 +37,15 @@ namespace {
 using namespace quivel::recordstore;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRecords = 100000;
-constexpr int kReads = 100000;
-constexpr int kPuts = 10000;
-constexpr int kDeletes = 10000;
+int RecordsWanted() {
+  const char *v = std::getenv("IFD_BENCH_RECORDS");
+  const int n = v != nullptr ? std::atoi(v) : 0;
+  return n >= 1000 ? n : 100000;
+}
+const int kRecords = RecordsWanted();
+const int kReads = kRecords;
+const int kPuts = kRecords / 10;
+const int kDeletes = kRecords / 10;
 constexpr uint16_t kRecLen = 300;
 
 // Record layout: 0 link, 4 number (auto), 8 call String[12] (length byte + 12), 21 date,

@@ -425,15 +425,22 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
     FreeElements(container);
   const bool aufBlatt = qobject_cast<shapes::TQxBlatt *>(container) != nullptr;
   const bool vorschau = istVorschau(container);
+  const bool druckseite = qobject_cast<shapes::TQxDEtik *>(container) != nullptr;
 
-  // Reading the design as stored asks nothing: a missing picture file is not looked for.
+  // Reading the design as stored asks nothing: a missing picture file is not looked for. Only
+  // that reading puts the switch back; a "Nein" to asking again, given during any other load,
+  // holds for the run.
   const bool bilderFragen = shapes::BilderFragen;
   if (art.roh)
     shapes::BilderFragen = false;
   const struct Zurueck {
+    bool roh;
     bool wert;
-    ~Zurueck() { shapes::BilderFragen = wert; }
-  } zurueck{bilderFragen};
+    ~Zurueck() {
+      if (roh)
+        shapes::BilderFragen = wert;
+    }
+  } zurueck{art.roh, bilderFragen};
 
   std::vector<TQxElement *> neue;
   int32_t folge = recOf(file)->Folge;
@@ -486,6 +493,20 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
       }
       if (shape)
         shape->Loading = false;
+      if (!druckseite) {
+        // An element that would write nothing (a text without text, a ring without rings) is
+        // damaged: the next save would drop it without a word. (On a print page a placeholder
+        // has filled itself already, perhaps with nothing.)
+        shapes::ShapeWriter measure(std::span<uint8_t>(), 1, true);
+        e->WriteRecord(measure);
+        if (measure.Pos <= 1) {
+          delete e->Control();
+          schaden(folge, imChunk,
+                  "das Element ist besch\xE4"
+                  "digt");
+          continue;
+        }
+      }
       ++result.geladen;
       neue.push_back(e);
       if (vorlage != nullptr && (letter == 'H' || letter == 'I')) {
@@ -752,8 +773,10 @@ void RefreshAutoVorschau() {
     return;
   if (logbook::FindQSOByKey(2, logbook::lsAuswahl, key)) {
     // The preview shows the current step's snapshot. Without the undo switch the steps write
-    // none, so it is written from the sheet now.
-    if (ed->Blatt != nullptr && (!undoAktiv() || !SnapshotExists(ed->UndoSchritt)))
+    // none, so it is written from the sheet now; so too before the first step, whose slot 0 is
+    // the element files' scratch (an export leaves only its selection there).
+    if (ed->Blatt != nullptr &&
+        (!undoAktiv() || ed->UndoSchritt < 1 || !SnapshotExists(ed->UndoSchritt)))
       SaveUndoSnapshot(ed->UndoSchritt, ed->Blatt, false);
     if (labelStoreHooks().LoadUndoSnapshot)
       labelStoreHooks().LoadUndoSnapshot(ed->UndoSchritt,

@@ -545,7 +545,9 @@ void TMaskenEditorqv4::Speichern() {
     p->SetText("Sichere Label...");
     p->SetPosition(10);
   }
-  if (!SaveDesign())
+  // A failed save, or "Nein" to replacing a partly read design (which stays partly read),
+  // stops the progress where it is.
+  if (!SaveDesign() || unvollstaendig_)
     return;
   for (int i = 10; i <= 100; ++i) {
     if (p)

@@ -80,6 +80,47 @@ std::size_t findEor(std::string_view d, std::size_t from, std::size_t to) {
   return std::string_view::npos;
 }
 
+// The number of bytes of the UTF-8 sequence whose lead byte is b (1 for ASCII), 0 when b leads
+// none.
+std::size_t sequenzLaenge(uint8_t b) {
+  if (b < 0x80)
+    return 1;
+  if (b >= 0xC2 && b < 0xE0)
+    return 2;
+  if (b >= 0xE0 && b < 0xF0)
+    return 3;
+  if (b >= 0xF0 && b <= 0xF4)
+    return 4;
+  return 0;
+}
+
+bool folgeByte(char c) {
+  return (static_cast<uint8_t>(c) & 0xC0) == 0x80;
+}
+
+// The length of the complete UTF-8 sequence at s[i], 0 when none begins there.
+std::size_t sequenzAn(std::string_view s, std::size_t i) {
+  const std::size_t n = sequenzLaenge(static_cast<uint8_t>(s[i]));
+  if (n == 0 || i + n > s.size())
+    return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if (!folgeByte(s[i + k]))
+      return 0;
+  return n;
+}
+
+// The number of characters of s when it is UTF-8 throughout; npos when it is not.
+std::size_t utf8Zeichen(std::string_view s) {
+  std::size_t zeichen = 0;
+  for (std::size_t i = 0; i < s.size(); ++zeichen) {
+    const std::size_t n = sequenzAn(s, i);
+    if (n == 0)
+      return std::string_view::npos;
+    i += n;
+  }
+  return zeichen;
+}
+
 // One tag of the stream and its value.
 struct Feld {
   std::string tagText; // between "<" and ">", upper case
@@ -90,7 +131,8 @@ struct Feld {
 // Reads the file as a stream of tags.
 class Scanner {
 public:
-  Scanner(std::string_view d, ImportSchaden *schaden) : d_(d), schaden_(schaden) {}
+  Scanner(std::string_view d, ImportSchaden *schaden, bool utf8)
+      : d_(d), schaden_(schaden), utf8_(utf8) {}
 
   void seek(std::size_t pos) { pos_ = pos; }
   std::size_t pos() const { return pos_; }
@@ -145,6 +187,8 @@ public:
       if (hasLength) {
         const bool pastEnd = length > d_.size() - pos_;
         std::size_t end = pastEnd ? d_.size() : pos_ + static_cast<std::size_t>(length);
+        if (utf8_ && !pastEnd)
+          end = wertEnde(end, length);
         const std::size_t eor = findEor(d_, pos_, end);
         if (eor != std::string_view::npos) {
           end = eor;
@@ -226,6 +270,26 @@ private:
   std::size_t pos_ = 0;
   int64_t record_ = 0;
   ImportSchaden *schaden_;
+  bool utf8_;
+
+  // Where a value of `length` from pos_ ends in a UTF-8 file. Several loggers count the length
+  // in characters: when the text up to the next tag (without its closing blanks and line
+  // breaks) has exactly that many characters, it is the value. A length that ends inside a
+  // character reaches to that character's end.
+  std::size_t wertEnde(std::size_t end, uint64_t length) const {
+    const std::size_t lt = std::min(d_.find('<', pos_), d_.size());
+    if (lt > end) {
+      std::string_view text = d_.substr(pos_, lt - pos_);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                               text.back() == '\t'))
+        text.remove_suffix(1);
+      if (text.size() > length && utf8Zeichen(text) == length)
+        return pos_ + text.size();
+    }
+    while (end > pos_ && end < d_.size() && folgeByte(d_[end]) && end - pos_ < length + 3)
+      ++end;
+    return end;
+  }
 };
 
 // The column name of a tag: the name cut to 11 characters, trimmed, without ';'.
@@ -308,23 +372,10 @@ bool IstUtf8(std::string_view s) {
   if (s.size() >= 3 && static_cast<uint8_t>(s[0]) == 0xEF && static_cast<uint8_t>(s[1]) == 0xBB &&
       static_cast<uint8_t>(s[2]) == 0xBF)
     return true;
-  bool wide = false;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : 99;
-    if (n == 99 || i + n >= s.size())
-      return false;
-    for (std::size_t k = 1; k <= n; ++k)
-      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80)
-        return false;
-    wide = true;
-    i += n + 1;
-  }
-  return wide;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (static_cast<uint8_t>(s[i]) >= 0x80 && sequenzAn(s, i) > 1)
+      return true;
+  return false;
 }
 
 void FehlendeZeichen::add(char32_t c) {
@@ -353,44 +404,18 @@ std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<uint8_t>(s[i]);
-    if (b < 0x80) {
+    const std::size_t n = b < 0x80 ? 1 : sequenzAn(s, i);
+    if (n <= 1) {
+      // ASCII, or a byte that begins no UTF-8 character: a value written in Windows-1252 (or
+      // Latin-1) among UTF-8 ones, read as it stands.
       out += static_cast<char>(b);
       ++i;
       continue;
     }
-    std::size_t n = 0;
-    char32_t cp = 0;
-    if (b >= 0xF0 && b <= 0xF4) {
-      n = 3;
-      cp = b & 0x07;
-    } else if (b >= 0xE0) {
-      n = 2;
-      cp = b & 0x0F;
-    } else if (b >= 0xC2 && b < 0xE0) {
-      n = 1;
-      cp = b & 0x1F;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (i + n >= s.size())
-      break; // a sequence cut by the byte count
-    bool ok = true;
-    for (std::size_t k = 1; k <= n; ++k) {
-      const auto c = static_cast<uint8_t>(s[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += n + 1;
+    char32_t cp = b & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < n; ++k)
+      cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+    i += n;
     if (cp == 0xFEFF)
       continue; // a byte-order mark
     const int c = platform::unicodeToCp1252(cp);
@@ -435,7 +460,7 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
   };
 
   // First pass: the columns.
-  Scanner pass1(d, nullptr);
+  Scanner pass1(d, nullptr, utf8);
   const std::size_t start = pass1.recordsStart();
   std::vector<Feld> felder;
   std::size_t count = 0;
@@ -493,7 +518,7 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
     progress.setMax(static_cast<int>(std::min<int64_t>(records, INT32_MAX)));
 
   // Second pass: the records.
-  Scanner pass2(d, &schaden);
+  Scanner pass2(d, &schaden, utf8);
   pass2.seek(start);
   std::array<std::string, kMaxSpalten> werte;
   std::string line;

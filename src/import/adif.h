@@ -50,12 +50,13 @@ struct FehlendeZeichen {
 };
 
 // A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?' (and are
-// counted in `fehlend` when given), an incomplete sequence at the end (cut by a byte count) is
-// dropped.
+// counted in `fehlend` when given). The encoding is decided character by character, since files
+// mix them: a byte that begins no complete UTF-8 character is taken as Windows-1252 as it
+// stands (a Latin-1 value among UTF-8 ones, or behind a byte-order mark).
 std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend = nullptr);
 
-// True when the bytes are valid UTF-8 holding at least one character beyond ASCII, or begin
-// with the UTF-8 byte-order mark.
+// True when the bytes begin with the UTF-8 byte-order mark or hold at least one UTF-8 character
+// beyond ASCII (other values may be Windows-1252).
 bool IstUtf8(std::string_view s);
 
 } // namespace quivel::import

@@ -116,6 +116,16 @@ char ErkenneTrennzeichen(const std::string &fileName, bool &readable) {
   return 0;
 }
 
+bool HatTextzeichen(const std::string &fileName, char separator) {
+  for (const std::string &line :
+       ReadTextLines(fileName, 2, 255, TQxTextFileViewer::kMaxScanBytes)) {
+    const std::string vorn = std::string(1, separator) + '"';
+    if ((!line.empty() && line[0] == '"') || line.find(vorn) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 void RunImportAssistent(const std::string &FileName, ImportAssiErgebnis &ergebnis,
                         DateiKopf &header) {
   const std::string name = platform::shortStr(FileName);
@@ -163,6 +173,10 @@ void RunImportAssistent(const std::string &FileName, ImportAssiErgebnis &ergebni
       step1.eFest->setChecked(true);
   }
   ergebnis.Texterkennung = ' ';
+  // A file whose first lines hold quoted values, as spreadsheet programs write them, gets the
+  // double quote proposed as its qualifier.
+  if (readable && detected != 0 && HatTextzeichen(name, detected))
+    ergebnis.Texterkennung = '"';
   ergebnis.Zusammenfassen = false;
   step1.eErsteZeile->SetValue(ergebnis.ErsteZeile);
   step1.eDatei->setfilename(name);

@@ -51,7 +51,12 @@ bool IstDbfKopf(const DateiKopf &header, int &descriptors, uint16_t &headerLengt
 // first of semicolon, comma, tab and blank whose count in the first line c1 satisfies
 // 2 <= c1 <= 52, c1 < length of the second line and equals its count in the second line.
 // 0 when none qualifies (fixed width). readable is false when the file cannot be read.
+// Separators inside values between double quotes do not count.
 char ErkenneTrennzeichen(const std::string &fileName, bool &readable);
+
+// Whether a value of the file's first two lines begins with a double quote (at the line's start
+// or after the separator): the assistant then proposes it as the text qualifier.
+bool HatTextzeichen(const std::string &fileName, char separator);
 
 // What the assistant hands back; the caller owns all of it.
 struct ImportAssiErgebnis {

@@ -6,6 +6,7 @@
 #include "logbook/rowfields.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "recordstore/strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -343,10 +344,26 @@ void TImportAssi3::LogCheckClick() {
   ZuordGroup->setEnabled(!LogCheck->isChecked());
 }
 
+bool TImportAssi3::ziffernDatum(int k) const {
+  bool any = false;
+  for (const std::string &line : ReadTextLines(eDatei->filename(), TQxTextFileViewer::kRows, 255,
+                                               TQxTextFileViewer::kMaxScanBytes)) {
+    const std::vector<std::string> felder = felderDerZeile(line);
+    if (static_cast<std::size_t>(k) >= felder.size())
+      continue;
+    const std::string w = recordstore::TrimStr(felder[static_cast<std::size_t>(k)]);
+    if (w.size() == 6 || w.size() == 8)
+      any = any || std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+  }
+  return any;
+}
+
 void TImportAssi3::btnendejq3Click() {
   const int dateColumn = eDatum->currentIndex();
+  // "Standard" does for dates of contiguous digits, as the window's text says: the read fits
+  // their format.
   if (dateColumn >= 0 && dateColumn < 52 &&
-      Spalten[static_cast<std::size_t>(dateColumn)].Format.empty()) {
+      Spalten[static_cast<std::size_t>(dateColumn)].Format.empty() && !ziffernDatum(dateColumn)) {
     controls::ShowAchtung(
         fromQString(AssiText("Eingabedaten unvollständig!")),
         fromQString(
@@ -378,9 +395,12 @@ void TImportAssi3a::refreshPreview() {
   eDatei->AufbereitenGetrennt();
 }
 
+std::vector<std::string> TImportAssi3a::felderDerZeile(const std::string &line) const {
+  return FelderDerZeile(line, eDatei->separator, eDatei->mergeSeparators, eDatei->qualifier);
+}
+
 void TImportAssi3a::namesFromLine(const std::string &line) {
-  const std::vector<std::string> felder =
-      FelderDerZeile(line, eDatei->separator, eDatei->mergeSeparators, eDatei->qualifier);
+  const std::vector<std::string> felder = felderDerZeile(line);
   if (felder.size() == 1) {
     nameColumn(1, felder[0]);
     return;
@@ -416,7 +436,7 @@ void TImportAssi3b::UmbruecheAusSpalten() {
   eDatei->ZeigeZeichenraster();
 }
 
-void TImportAssi3b::namesFromLine(const std::string &line) {
+std::vector<std::string> TImportAssi3b::felderDerZeile(const std::string &line) const {
   std::vector<std::size_t> breaks;
   for (int i = 1; i <= 52 && eDatei->Umbrueche[static_cast<std::size_t>(i)] > 0; ++i)
     breaks.push_back(static_cast<std::size_t>(eDatei->Umbrueche[static_cast<std::size_t>(i)]));
@@ -426,17 +446,20 @@ void TImportAssi3b::namesFromLine(const std::string &line) {
       return std::string();
     return line.substr(from - 1, to - from);
   };
-  if (breaks.empty()) {
-    nameColumn(1, line);
-    return;
-  }
+  std::vector<std::string> felder;
   std::size_t from = 1;
-  int k = 1;
   for (std::size_t b : breaks) {
-    nameColumn(k++, piece(from, b));
+    felder.push_back(piece(from, b));
     from = b;
   }
-  nameColumn(k, from <= line.size() ? line.substr(from - 1) : std::string());
+  felder.push_back(from <= line.size() ? line.substr(from - 1) : std::string());
+  return felder;
+}
+
+void TImportAssi3b::namesFromLine(const std::string &line) {
+  const std::vector<std::string> felder = felderDerZeile(line);
+  for (std::size_t k = 1; k <= felder.size(); ++k)
+    nameColumn(static_cast<int>(k), felder[k - 1]);
 }
 
 } // namespace quivel::import

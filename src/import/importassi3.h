@@ -104,11 +104,16 @@ protected:
   virtual void refreshPreview() = 0;
   // Names the columns from the file's first line.
   virtual void namesFromLine(const std::string &line) = 0;
+  // The values of a line of the file, column by column, as the twin cuts them.
+  virtual std::vector<std::string> felderDerZeile(const std::string &line) const = 0;
   // Column k's name := the text (cut to 11), with its entry in every field list rewritten.
   void nameColumn(int k, const std::string &name);
 
 private:
   int selectedColumn() const;
+  // Whether column k (0-based) of the file holds dates of contiguous digits ("19990201",
+  // "990201"), which the read fits without a format.
+  bool ziffernDatum(int k) const;
 };
 
 class TImportAssi3a : public TImportAssi3 {
@@ -120,6 +125,7 @@ public:
 protected:
   void refreshPreview() override;
   void namesFromLine(const std::string &line) override;
+  std::vector<std::string> felderDerZeile(const std::string &line) const override;
 };
 
 class TImportAssi3b : public TImportAssi3 {
@@ -134,6 +140,7 @@ public:
 protected:
   void refreshPreview() override;
   void namesFromLine(const std::string &line) override;
+  std::vector<std::string> felderDerZeile(const std::string &line) const override;
 };
 
 } // namespace quivel::import

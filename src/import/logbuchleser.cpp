@@ -132,6 +132,9 @@ bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
     refuse(satzGroesseText(DbfSatzGroesse(kopf)));
     return false;
   }
+  std::size_t breiteste = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    breiteste = std::max<std::size_t>(breiteste, static_cast<uint8_t>(f.daten[32 + i * 32 + 16]));
   for (std::size_t i = 0; i < std::min<std::size_t>(n, spalten.size()); ++i) {
     const auto *d = reinterpret_cast<const uint8_t *>(f.daten.data()) + 32 + i * 32;
     const auto *nul = static_cast<const uint8_t *>(std::memchr(d, 0, 11));
@@ -141,6 +144,26 @@ bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
     s.Typ = static_cast<char>(d[11]);
     s.Breite = d[16];
     s.Dezimalen = d[17];
+  }
+  // A record that cannot hold the deletion mark and its widest column, or a table that counts
+  // no record while its data hold some, has a damaged header: read as it says, it would give
+  // nothing, or each record cut into many QSOs of garbage.
+  const std::size_t satz = DbfSatzGroesse(kopf);
+  const std::size_t daten =
+      f.daten.size() > DbfKopfGroesse(kopf) ? f.daten.size() - DbfKopfGroesse(kopf) : 0;
+  std::string schaden;
+  if (satz == 0)
+    schaden = "ihre Datens\xE4tze sind laut Dateikopf 0 Bytes lang";
+  else if (satz < 1 + breiteste)
+    schaden = "ihre Datens\xE4tze sind laut Dateikopf " + std::to_string(satz) +
+              " Bytes lang, ihre breiteste Spalte allein " + std::to_string(breiteste);
+  else if (DbfSatzAnzahl(kopf) == 0 && daten >= satz)
+    schaden = "ihr Dateikopf z\xE4hlt keinen Datensatz, sie enth\xE4lt aber welche";
+  if (!schaden.empty()) {
+    refuse("Die dBase-Datei \"" + fileName + "\" ist besch\xE4" + "digt: " + schaden +
+           ". Sie wird nicht eingelesen.");
+    clearSpalten(spalten);
+    return false;
   }
   f.pos = 32 + n * 32;
   return true;

@@ -235,6 +235,11 @@ bool IdentifyLogbuch(bool update, LogbuchDatei &f, const lb::TLogbuchDefRec &def
     text.ersteZeile = e.ErsteZeile;
     text.textzeichen = e.Texterkennung;
     spalten = e.Spalten;
+    // Names taken from the first line of a fixed-width file keep the blanks that filled their
+    // column up to its break; recognition knows the names without them.
+    if (art == lb::laTextFest)
+      for (lb::TSpaltenDefRec &s : spalten)
+        s.Name = rs::TrimStr(s.Name.str());
     slotWerte = SlotsVonAssistent(e.FeldSpalten);
     kopf = header;
     if (e.KeinLogbuch)

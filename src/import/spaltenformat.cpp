@@ -1,8 +1,10 @@
 #include "import/spaltenformat.h"
 
+#include "import/importquelle.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
+#include "logbook/formatting.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/platzhalter.h"
 #include "recordstore/dates.h"
@@ -20,17 +22,18 @@ namespace rs = quivel::recordstore;
 
 namespace {
 
-// How many non-empty values of a column decide its format.
-constexpr std::size_t kProben = 20;
-
 // The formats recognition gives a date column by its name; a column that holds one of them
 // got it from the program, not from the operator (the assistant offers only example formats).
 constexpr std::array<std::string_view, 4> kErkannteDatumsformate = {"dd.mm.yy", "mm/dd/yy",
                                                                     "ddmmyyyy", "mmddyyyy"};
 
-constexpr std::array<std::string_view, 7> kDatumsformate = {
-    "dd.mm.yyyy", "dd.mm.yy", "yyyy-mm-dd", "yyyy/mm/dd", "yyyymmdd", "dd/mm/yyyy", "mm/dd/yyyy"};
+constexpr std::array<std::string_view, 8> kDatumsformate = {"dd.mm.yyyy", "dd.mm.yy",  "yyyy-mm-dd",
+                                                            "yyyy/mm/dd", "yyyymmdd",  "yymmdd",
+                                                            "dd/mm/yyyy", "mm/dd/yyyy"};
 constexpr std::array<std::string_view, 4> kZeitformate = {"hhmm", "hhmmss", "hh:mm", "hh:mm:ss"};
+// The time formats recognition gives a column by its name ("UTC", "ZEIT", ...); the assistant
+// offers only its examples ("1:23", "01:23", "0123").
+constexpr std::array<std::string_view, 3> kErkannteZeitformate = {"", "hh:mm", "hh:mm:ss"};
 
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -48,42 +51,73 @@ bool hatForm(std::string_view picture, std::string_view wert) {
   return true;
 }
 
+// The first of the formats that reads every value; without one, the first that reads the most
+// of them (none when it reads none). `gelesen` counts the values the result reads.
+// Dates may lack leading zeros (`nullen`): they are filled before the value is tried.
+template <std::size_t N, class Liest>
+std::string bestesFormat(const std::array<std::string_view, N> &formate,
+                         const std::vector<std::string> &werte, Liest liest, bool nullen,
+                         std::size_t *gelesen = nullptr) {
+  std::string best;
+  std::size_t bestN = 0;
+  for (std::string_view f : formate) {
+    const auto n = static_cast<std::size_t>(
+        std::count_if(werte.begin(), werte.end(), [&](const std::string &w) {
+          const std::string v = nullen ? lb::DatumMitNullen(f, w) : w;
+          return hatForm(f, v) && liest(f, v);
+        }));
+    if (n > bestN) {
+      best = std::string(f);
+      bestN = n;
+    }
+    if (n == werte.size())
+      break;
+  }
+  if (gelesen != nullptr)
+    *gelesen = bestN;
+  return best;
+}
+
 template <std::size_t N, class Liest>
 std::string erstesPassendes(const std::array<std::string_view, N> &formate,
-                            const std::vector<std::string> &werte, Liest liest) {
-  if (werte.empty())
-    return {};
-  for (std::string_view f : formate)
-    if (std::all_of(werte.begin(), werte.end(),
-                    [&](const std::string &w) { return hatForm(f, w) && liest(f, w); }))
-      return std::string(f);
-  return {};
+                            const std::vector<std::string> &werte, Liest liest, bool nullen) {
+  std::size_t n = 0;
+  std::string f = bestesFormat(formate, werte, liest, nullen, &n);
+  return !werte.empty() && n == werte.size() ? f : std::string();
+}
+
+bool liestDatum(std::string_view f, std::string_view w) {
+  return rs::StringToDate(f, w) != rs::kNoDate;
 }
 
 enum class Wahl { Keine, Datum, Zeit };
 
-// Whether the program chose column c's format (or left a dBase character column the field map
-// names as date or time without one), and so may fit it.
+// Whether the program chose column c's format (or left a date or time column without one), and
+// so may fit it: a date column recognised by its name, a column the field map names as the
+// date with no format ("Standard" in the assistant), and a time column (by the field map or its
+// name TIME_ON / TIME_OFF) with no format or the one its name gave it.
 Wahl wahlDerSpalte(const lb::TLogbuchDefRec &def, int c) {
   const lb::TSpaltenDefRec &s = def.Spalten[c - 1];
   const std::string format = s.Format.str();
   if (s.Typ == 'd' && std::find(kErkannteDatumsformate.begin(), kErkannteDatumsformate.end(),
                                 format) != kErkannteDatumsformate.end())
     return Wahl::Datum;
-  if (def.Art != lb::laDBase || s.Typ != 'C' || !format.empty())
+  if (def.Art == lb::laDBase && s.Typ != 'C' && s.Typ != 't' && s.Typ != 'T')
     return Wahl::Keine;
   auto slot = [&](int feld) { return lb::ReadFieldMap(def, *lb::FieldMapSlotOf(feld)); };
-  const std::string name = s.Name.str();
   if (slot(lb::lfQsoDate) == c)
-    return Wahl::Datum;
-  if (slot(lb::lfTimeOn) == c || slot(lb::lfTimeOff) == c || name == "TIME_ON" ||
-      name == "TIME_OFF")
+    return format.empty() && s.Typ != 'D' ? Wahl::Datum : Wahl::Keine;
+  const std::string name = s.Name.str();
+  const bool zeitFormat = std::find(kErkannteZeitformate.begin(), kErkannteZeitformate.end(),
+                                    format) != kErkannteZeitformate.end();
+  if (zeitFormat && (slot(lb::lfTimeOn) == c || slot(lb::lfTimeOff) == c || name == "TIME_ON" ||
+                     name == "TIME_OFF"))
     return Wahl::Zeit;
   return Wahl::Keine;
 }
 
-// The first non-empty values of column c in the import file, read as plain text.
-std::vector<std::string> probenDerSpalte(const lb::TLogbuchDefRec &def, int c) {
+// The non-empty values of column c in the import file, read as plain text.
+std::vector<std::string> werteDerSpalte(const lb::TLogbuchDefRec &def, int c) {
   auto roh = std::make_unique<lb::TLogbuchDefRec>(def);
   roh->Spalten[c - 1].Typ = 0;
   roh->Spalten[c - 1].Format = "";
@@ -91,7 +125,7 @@ std::vector<std::string> probenDerSpalte(const lb::TLogbuchDefRec &def, int c) {
   if (!lb::OpenKEVALB())
     return werte;
   rs::TIFDFile *f = lb::Dateien.KEVALB.F;
-  for (f->FirstRecord(1); rs::IfdErrorClass == 0 && werte.size() < kProben; f->NextRecord(1)) {
+  for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1)) {
     bool isDate = false;
     int32_t day = 0;
     std::string w =
@@ -104,12 +138,26 @@ std::vector<std::string> probenDerSpalte(const lb::TLogbuchDefRec &def, int c) {
   return werte;
 }
 
+// How many values of the date column c read no date by the column's format.
+std::size_t ungelesen(const lb::TLogbuchDefRec &def, int c, const std::vector<std::string> &werte) {
+  const lb::TSpaltenDefRec &s = def.Spalten[c - 1];
+  if (s.Typ == 'D')
+    return 0; // a dBase date column: read by its width, never fitted
+  const std::string format = s.Format.str();
+  return static_cast<std::size_t>(std::count_if(werte.begin(), werte.end(), [&](const auto &w) {
+    return format.empty() || lb::DatumNachFormat(format, w) == rs::kNoDate;
+  }));
+}
+
+std::string spaltenText(const lb::TLogbuchDefRec &def, int c) {
+  const std::string name = def.Spalten[c - 1].Name.str();
+  return "Spalte " + std::to_string(c) + (name.empty() ? "" : " (" + name + ")");
+}
+
 } // namespace
 
 std::string PassendesDatumsformat(const std::vector<std::string> &werte) {
-  return erstesPassendes(kDatumsformate, werte, [](std::string_view f, std::string_view w) {
-    return rs::StringToDate(f, w) != rs::kNoDate;
-  });
+  return erstesPassendes(kDatumsformate, werte, liestDatum, true);
 }
 
 std::string PassendesZeitformat(const std::vector<std::string> &werte) {
@@ -123,22 +171,27 @@ std::string PassendesZeitformat(const std::vector<std::string> &werte) {
         return rs::StringToTime(w.size() == 4 ? "hhmm" : "hhmmss", w) >= 0;
       }))
     return werte.front().size() == 4 ? "hhmm" : "hhmmss";
-  return erstesPassendes(kZeitformate, werte, [](std::string_view f, std::string_view w) {
-    return rs::StringToTime(f, w) >= 0;
-  });
+  return erstesPassendes(
+      kZeitformate, werte,
+      [](std::string_view f, std::string_view w) { return rs::StringToTime(f, w) >= 0; }, false);
 }
 
 void FitSpaltenformate(lb::TLogbuchDefRec &def) {
   if (def.Art != lb::laDBase && def.Art != lb::laTextGetrennt && def.Art != lb::laTextFest)
     return;
+  std::string meldung;
+  const int datumsSpalte = lb::ReadFieldMap(def, *lb::FieldMapSlotOf(lb::lfQsoDate));
   for (int c = 1; c <= 52; ++c) {
     const Wahl wahl = wahlDerSpalte(def, c);
-    if (wahl == Wahl::Keine)
-      continue;
     lb::TSpaltenDefRec &s = def.Spalten[c - 1];
-    const std::vector<std::string> werte = probenDerSpalte(def, c);
+    const bool datum = wahl == Wahl::Datum || c == datumsSpalte || s.Typ == 'd';
+    if (wahl == Wahl::Keine && !datum)
+      continue;
+    const std::vector<std::string> werte = werteDerSpalte(def, c);
     if (wahl == Wahl::Datum) {
-      const std::string f = PassendesDatumsformat(werte);
+      // Every value decides: month-first dates whose first values also read day-first are told
+      // apart by a later one. Where no format reads them all, the one that reads the most.
+      const std::string f = bestesFormat(kDatumsformate, werte, liestDatum, true);
       if (!f.empty()) {
         s.Typ = 'd';
         s.Format = f;
@@ -146,14 +199,25 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def) {
         s.Typ = 'd';
         s.Format = kErkannteDatumsformate[0];
       }
-    } else {
+    } else if (wahl == Wahl::Zeit) {
       const std::string f = PassendesZeitformat(werte);
       if (!f.empty()) {
         s.Typ = f.size() > 5 ? 'T' : 't';
         s.Format = f;
       }
     }
+    if (!datum)
+      continue;
+    const std::size_t n = ungelesen(def, c, werte);
+    if (n == 0)
+      continue;
+    meldung += (meldung.empty() ? "" : "\r\n") + spaltenText(def, c) + ": " + std::to_string(n) +
+               " von " + std::to_string(werte.size()) + " Werten " + (n == 1 ? "ist" : "sind") +
+               " kein Datum im Format \"" + s.Format.str() + "\".";
   }
+  if (!meldung.empty())
+    MeldeAmEnde({meldung + "\r\nDiese Daten bleiben leer; bitte das Datumsformat der Spalte im "
+                           "Import-Assistenten w\xE4hlen."});
 }
 
 } // namespace quivel::import

@@ -1,5 +1,6 @@
 #include "import/textfileviewer.h"
 
+#include "import/adif.h"
 #include "logbook/rowfields.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
@@ -201,6 +202,11 @@ void TQxTextFileViewer::setIsOpen(bool open) {
 void TQxTextFileViewer::loadLines() {
   std::vector<std::string> read =
       ReadTextLines(filename_, kRows, kMaxLineLength, kMaxScanBytes, nullptr);
+  // The preview shows what the import will read: a file with UTF-8 characters is decoded as the
+  // reader decodes it.
+  if (std::any_of(read.begin(), read.end(), [](const std::string &l) { return IstUtf8(l); }))
+    for (std::string &line : read)
+      line = Utf8ToCp1252(line);
   read.resize(kRows);
   model_->lines = std::move(read);
   model_->linesChanged();

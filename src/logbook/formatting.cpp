@@ -189,10 +189,7 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     return result;
   }
   if (type == 'd') {
-    const std::string trimmed = recordstore::TrimStr(text);
-    const std::string picture = DatumsBeispielPicture(format, !basic);
-    const recordstore::DayNumber day =
-        recordstore::StringToDate(picture, DatumsBeispielText(format, trimmed));
+    const recordstore::DayNumber day = DatumNachFormat(format, recordstore::TrimStr(text), !basic);
     result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
     date.isDate = true;
     date.day = day;
@@ -231,7 +228,9 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     return recordstore::FormatTime(maskOr(kDefaultTimePicture),
                                    recordstore::StringToTime("hhmm", trimmed));
 
-  const recordstore::DayNumber day = recordstore::StringToDate(format, trimmed);
+  // A date format chosen in the import assistant marks no type when it has no separators
+  // ("990201", "19990201"): it is read by its picture all the same.
+  const recordstore::DayNumber day = DatumNachFormat(format, trimmed, !basic);
   date.isDate = true;
   date.day = day;
   return recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
@@ -311,12 +310,12 @@ std::string ZeitPicture(std::string_view mask) {
 
 std::string DatumsBeispielPicture(std::string_view example, bool withDayFirstRows) {
   static constexpr DatumsBeispiel kTable[] = {
-      {"1.2.99", "dd.mm.yy"},     {"01.02.99", "DD.MM.yy"},   {"01.02.19", "DD.MM.yyyy"},
-      {"1/2/99", "dd/mm/yy"},     {"1/2/1999", "dd/mm/yyyy"}, {"01/02/99", "DD/MM/yy"},
-      {"01/02/19", "DD/MM/yyyy"}, {"99/2/1", "yy/mm/dd"},     {"1999/2/1", "yyyy/mm/dd"},
-      {"99/02/01", "yy/MM/DD"},   {"1999/02/", "yyyy/MM/DD"}, {"010299", "MMDDyy"},
-      {"310199", "DDMMyy"},       {"01021999", "MMDDyyyy"},   {"31011999", "DDMMyyyy"},
-      {"19990201", "yyyyMMDD"},   {"990201", "yyMMDD"},
+      {"1.2.99", "dd.mm.yy"},     {"1.2.1999", "dd.mm.yyyy"}, {"01.02.99", "DD.MM.yy"},
+      {"01.02.19", "DD.MM.yyyy"}, {"1/2/99", "dd/mm/yy"},     {"1/2/1999", "dd/mm/yyyy"},
+      {"01/02/99", "DD/MM/yy"},   {"01/02/19", "DD/MM/yyyy"}, {"99/2/1", "yy/mm/dd"},
+      {"1999/2/1", "yyyy/mm/dd"}, {"99/02/01", "yy/MM/DD"},   {"1999/02/", "yyyy/MM/DD"},
+      {"010299", "MMDDyy"},       {"310199", "DDMMyy"},       {"01021999", "MMDDyyyy"},
+      {"31011999", "DDMMyyyy"},   {"19990201", "yyyyMMDD"},   {"990201", "yyMMDD"},
   };
   for (const DatumsBeispiel &row : kTable) {
     if (row.example != example)
@@ -332,6 +331,9 @@ std::string DatumsBeispielText(std::string_view example, std::string_view text) 
   std::string t(text);
   if (example == "1.2.99") {
     if (t.size() >= 6)
+      widenDayMonth(t, '.');
+  } else if (example == "1.2.1999") {
+    if (t.size() >= 8)
       widenDayMonth(t, '.');
   } else if (example == "1/2/99") {
     if (t.size() >= 6)
@@ -355,6 +357,48 @@ std::string DatumsBeispielText(std::string_view example, std::string_view text) 
     }
   }
   return t;
+}
+
+std::string DatumMitNullen(std::string_view picture, std::string_view text) {
+  auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  std::string out;
+  std::size_t p = 0; // position in the text
+  std::size_t i = 0; // position in the picture
+  while (i < picture.size()) {
+    if (!isLetter(picture[i])) {
+      if (p >= text.size() || text[p] != picture[i])
+        return std::string(text);
+      out += text[p++];
+      ++i;
+      continue;
+    }
+    std::size_t places = 0;
+    const char letter = picture[i];
+    while (i < picture.size() && isLetter(picture[i])) {
+      ++places;
+      ++i;
+    }
+    // Only day and month are filled: a year of two digits is no year of four.
+    const bool fillable = letter == 'd' || letter == 'D' || letter == 'm' || letter == 'M';
+    std::size_t digits = 0;
+    while (p + digits < text.size() && text[p + digits] >= '0' && text[p + digits] <= '9')
+      ++digits;
+    // Without a separator after it a part cannot be told from its neighbour.
+    const bool separated = i < picture.size() || p + digits == text.size();
+    if (digits == 0 || digits > places || (digits < places && (!separated || !fillable)))
+      return std::string(text);
+    out.append(places - digits, '0');
+    out.append(text.substr(p, digits));
+    p += digits;
+  }
+  return p == text.size() ? out : std::string(text);
+}
+
+recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view text,
+                                       bool withDayFirstRows) {
+  const std::string picture = DatumsBeispielPicture(format, withDayFirstRows);
+  const std::string t = DatumMitNullen(picture, text);
+  return recordstore::StringToDate(picture, DatumsBeispielText(format, t));
 }
 
 std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string_view mask,

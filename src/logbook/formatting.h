@@ -59,6 +59,18 @@ std::string DatumsBeispielPicture(std::string_view example, bool withDayFirstRow
 // example formats with one-digit days and months ("3.4.05" -> " 3. 4.05" for "1.2.99").
 std::string DatumsBeispielText(std::string_view example, std::string_view text);
 
+// A date text whose day and month lack their leading zeros, filled to the places the picture
+// gives them ("9.6.2019" -> "09.06.2019" for "dd.mm.yyyy"): only when the text has exactly the
+// picture's separators, each part is digits no longer than its place and the year has all its
+// places. Any other text is unchanged.
+std::string DatumMitNullen(std::string_view picture, std::string_view text);
+
+// The day number of a date text read by a date format: an example format of the import
+// assistant ("1.2.1999", "19990201", ...) by its picture, any other format as a picture;
+// missing leading zeros are filled first. kNoDate when it reads no date.
+recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view text,
+                                       bool withDayFirstRows = true);
+
 // Date reading of a column: set to true and to the day number read when the column holds a
 // date (the day number is left unchanged when a dBase date has no date's length).
 struct SpaltenDatum {

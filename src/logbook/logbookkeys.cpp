@@ -40,6 +40,10 @@ std::string timeKey(std::string_view picture, std::string_view text) {
 
 // The width of a key column: the column's width cut to 30 and raised to 1.
 uint8_t keyWidth(const TLogbuchDefRec &def, int c) {
+  // The last column of a fixed-width file has no width (it runs to the line's end): its key
+  // covers the value as far as a key reaches, not its first character.
+  if (def.Art == laTextFest && c >= 1 && c <= 52 && SpaltenBreite(def, c) == 0)
+    return 30;
   return static_cast<uint8_t>(std::clamp<int>(SpaltenBreite(def, c), 1, 30));
 }
 

@@ -1,6 +1,7 @@
 #include "output/druckausgabe.h"
 
 #include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
 #include "output/frageww.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/stretchbitmap.h"
@@ -94,6 +95,43 @@ std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergeb
                .arg(ursache)
                .arg(gedruckt);
   return platform::fromQString(text);
+}
+
+bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, int seiten,
+                         const QString &zusatz) {
+  if (!ziel.Finish()) {
+    AusgabeErgebnis fehler;
+    fehler.Fehlgeschlagen = true;
+    fehler.Ursache = ziel.ErrorText();
+    fehler.FehlerSeite = 0;
+    controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), fehler, seiten));
+    return false;
+  }
+  const QString datei = ziel.OutputFile();
+  if (nennen && !datei.isEmpty())
+    controls::ShowHinweis(
+        "Drucken", "PDF-Datei",
+        platform::fromQString(QStringLiteral("Der Ausdruck steht in der Datei \"%1\".").arg(datei) +
+                              zusatz));
+  return true;
+}
+
+bool EinzeldruckAusgeben(std::shared_ptr<platform::PrintTarget> ziel,
+                         const std::function<bool(platform::PrintTarget &)> &druck) {
+  AusgabeErgebnis fehler;
+  fehler.Fehlgeschlagen = true;
+  if (ziel == nullptr) {
+    controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), fehler, 1));
+    return false;
+  }
+  if (!druck(*ziel)) {
+    fehler.Ursache = ziel->ErrorText();
+    if (ziel->Printing())
+      ziel->Abort();
+    controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), fehler, 1));
+    return false;
+  }
+  return AusgabeAbschliessen(*ziel, true, 1);
 }
 
 QSize EMailBildGroesse(uint8_t emailArt, uint8_t bildgroesse) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,18 @@ struct AusgabeErgebnis {
 // The message of a failed output on the printer: which page failed (or that nothing could
 // begin) and why, and how many pages went out before.
 std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten);
+
+// Ends what the target gathered (the PDF printer closes its file) and, with `nennen`, names the
+// file it wrote, followed by `zusatz`. A target that cannot finish is reported by printer and
+// cause; false then.
+bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, int seiten,
+                         const QString &zusatz = QString());
+
+// A print of its own on the current printer (a test or calibration print): `druck` draws it on
+// a new target. A job that cannot begin or end is reported as a print run's is, naming the
+// printer and the cause; the PDF printer's file is named. True when it went out.
+bool EinzeldruckAusgeben(std::shared_ptr<platform::PrintTarget> ziel,
+                         const std::function<bool(platform::PrintTarget &)> &druck);
 
 // The whole of PrintSeiten, from progress to the end, for the pages of `quelle`. `ziel` is the
 // print target (unused and may be nullptr for e-mail labels).

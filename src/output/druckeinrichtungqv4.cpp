@@ -8,6 +8,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
+#include "output/druckausgabe.h"
 #include "output/druckeinrichtung.h"
 #include "output/druckeinrichtungwin.h"
 #include "output/druckerwahl.h"
@@ -144,7 +145,7 @@ std::vector<EMailFeldEintrag> EMailFelder() {
     const std::string name = rs::TrimStr(lb::GetFeldName(0, n, false, false, false, false, false));
     if (name.empty())
       continue;
-    felder.push_back({n, lb::GetFeldName(0, n, true, false, false, false, false), name});
+    felder.push_back({n, name});
   }
   return felder;
 }
@@ -320,7 +321,7 @@ void TDruckeinrichtungqv4::fillEMail() {
   comboFelder_.clear();
   comboEMail->clear();
   for (const EMailFeldEintrag &f : felder) {
-    comboEMail->addItem(platform::toQString(f.caption), f.feld);
+    comboEMail->addItem(platform::toQString(f.name), f.feld);
     comboFelder_.push_back(f.feld);
   }
   comboEMail->setCurrentIndex(comboEMail->findData(static_cast<int>(label.EMailFeld)));
@@ -554,8 +555,8 @@ void TDruckeinrichtungqv4::qxBitBtn2Click() {
 }
 
 void TDruckeinrichtungqv4::qxBitBtn4Click() {
-  if (auto target = druckeinrichtungHooks().druckziel())
-    Testdruck1(*target);
+  EinzeldruckAusgeben(druckeinrichtungHooks().druckziel(),
+                      [](platform::PrintTarget &ziel) { return Testdruck1(ziel); });
 }
 
 void TDruckeinrichtungqv4::qxBitBtn5Click() {
@@ -571,8 +572,10 @@ void TDruckeinrichtungqv4::qxBitBtn6Click() {
     return;
   double breite = 0, hoehe = 0;
   TestdruckKartenMM(*lb::AktLabel, breite, hoehe);
-  if (auto target = druckeinrichtungHooks().druckziel())
-    Testdruck2(*target, breite, hoehe, cschwarzweiss->isChecked());
+  const bool schwarzweiss = cschwarzweiss->isChecked();
+  EinzeldruckAusgeben(druckeinrichtungHooks().druckziel(), [&](platform::PrintTarget &ziel) {
+    return Testdruck2(ziel, breite, hoehe, schwarzweiss);
+  });
 }
 
 void TDruckeinrichtungqv4::qxBitBtn7Click() {
@@ -595,6 +598,11 @@ void SelectLabelDruckerFuer(const lb::TLabelRec &label) {
   SelectLabelDrucker(label.DruckQualitaet, label.YAufloesung, label.PapierFormat,
                      label.PapierSchacht, label.Druckername.str(), label.BenutzerFormat != 0,
                      label.PapierBreite, label.PapierHoehe);
+  // The label's orientation and PDF file go with it, so that no label keeps those of the label
+  // before.
+  platform::Printer().setOrientation(label.Querformat != 0 ? platform::poLandscape
+                                                           : platform::poPortrait);
+  platform::Printer().setPdfOutputFile(PdfDatei(label));
 }
 
 } // namespace quivel::output

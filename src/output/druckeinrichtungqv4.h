@@ -68,8 +68,7 @@ Druckeinrichtungqv4Hooks &druckeinrichtungqv4Hooks();
 // the logbook kind 9 only 29, 38 and 51..56; each only when it has a caption.
 struct EMailFeldEintrag {
   int feld;
-  std::string caption; // padded form, as comboEMail shows it
-  std::string name;    // plain form, as the placeholder menu and placeholders show it
+  std::string name; // without padding, as comboEMail, the placeholder menu and placeholders show it
 };
 std::vector<EMailFeldEintrag> EMailFelder();
 
@@ -206,7 +205,8 @@ private:
 // modal result: 1 after OK, 2 otherwise.
 int ShowDruckeinrichtung(QWidget *owner = nullptr);
 
-// SelectLabelDrucker with the label's printer and paper fields.
+// SelectLabelDrucker with the label's printer and paper fields, and the printer's orientation
+// from the label's.
 void SelectLabelDruckerFuer(const logbook::TLabelRec &label);
 
 } // namespace quivel::output

@@ -3,6 +3,7 @@
 #include "controls/qxedit.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "output/druckausgabe.h"
 #include "output/druckeinrichtung.h"
 #include "output/druckerwahl.h"
 #include "output/formatwin.h"
@@ -44,11 +45,13 @@ bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrienta
   if (dialog.exec() != QDialog::Accepted)
     return false;
   printer = p.printerName();
-  // "Print to File (PDF)": the PDF printer, writing the file the user named.
-  if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
+  // "Print to File (PDF)": the PDF printer, writing the file the user named for this label.
+  const bool datei = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
+  if (datei)
     printer = platform::Printers::PdfPrinterName();
-    platform::Printer().setPdfOutputFile(p.outputFileName());
-  }
+  platform::Printer().setPdfOutputFile(datei ? p.outputFileName() : QString());
+  if (lb::AktLabel != nullptr)
+    SetzePdfDatei(*lb::AktLabel, platform::Printer().PdfOutputFile());
   o = p.pageLayout().orientation() == QPageLayout::Landscape ? platform::poLandscape
                                                              : platform::poPortrait;
   copies = p.copyCount();
@@ -337,9 +340,10 @@ void Tdruckeinrichtung::BitBtn1Click() {
 }
 
 void Tdruckeinrichtung::Button1Click() {
-  auto target = druckeinrichtungHooks().druckziel();
-  if (target)
-    DruckeLinealseite(*target, wert(eVersatzh), wert(eVersatzv));
+  const int h = wert(eVersatzh), v = wert(eVersatzv);
+  EinzeldruckAusgeben(druckeinrichtungHooks().druckziel(), [h, v](platform::PrintTarget &ziel) {
+    return DruckeLinealseite(ziel, h, v);
+  });
 }
 
 } // namespace quivel::output

@@ -161,9 +161,35 @@ void SetzeDevMode(const TDevMode &devMode) {
   speichereDevMode(platform::Printer().PrinterName(), devMode);
 }
 
+namespace {
+
+std::map<std::string, QString> &pdfDateien() {
+  static std::map<std::string, QString> m;
+  return m;
+}
+
+std::string labelSchluessel(const lb::TLabelRec &label) {
+  return label.Gruppe.str() + '\n' + label.Name.str();
+}
+
+} // namespace
+
 void ResetDevModes() {
   devModes().clear();
+  pdfDateien().clear();
   platform::Printer().clearJobSetups();
+}
+
+void SetzePdfDatei(const lb::TLabelRec &label, const QString &datei) {
+  if (datei.isEmpty())
+    pdfDateien().erase(labelSchluessel(label));
+  else
+    pdfDateien()[labelSchluessel(label)] = datei;
+}
+
+QString PdfDatei(const lb::TLabelRec &label) {
+  const auto it = pdfDateien().find(labelSchluessel(label));
+  return it != pdfDateien().end() ? it->second : QString();
 }
 
 void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize, int16_t source,
@@ -178,10 +204,15 @@ void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize,
         break;
       }
   }
-  if (quality == 0)
-    return;
-
   const QString name = p.PrinterName();
+  if (quality == 0) {
+    // A label without a set-up of its own prints with the printer's own defaults: the device
+    // mode a label before it made current must not carry its paper, resolution or source over.
+    devModes().erase(name);
+    p.setJobSetup(name, platform::PrintJobSetup());
+    return;
+  }
+
   TDevMode d = druckerwahlHooks().treiberStandard ? druckerwahlHooks().treiberStandard(name)
                                                   : standardDevMode(name);
   d.PrintQuality = quality;

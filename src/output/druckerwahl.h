@@ -62,14 +62,20 @@ DruckerwahlHooks &druckerwahlHooks();
 // replacement.
 TDevMode AktuellerDevMode();
 void SetzeDevMode(const TDevMode &devMode);
-// Forgets every printer's changed device mode.
+// Forgets every printer's changed device mode and every label's PDF file.
 void ResetDevModes();
 
+// The PDF file a label's printer set-up named ("Print to File (PDF)"); empty: none. It belongs
+// to that label while the program runs: the label's selection makes it the PDF printer's file,
+// any other label's selection takes it away again.
+void SetzePdfDatei(const logbook::TLabelRec &label, const QString &datei);
+QString PdfDatei(const logbook::TLabelRec &label);
+
 // Makes the label's printer current (the first printer whose name begins with name, unless
-// name is empty or matches none) and, unless quality is 0, sets its device mode: the driver's
-// defaults with the given quality, Y resolution (else the quality when above 100), paper
-// number, source and, for custom paper of a width above 0, the size in tenths of a millimetre
-// with paper number 0.
+// name is empty or matches none) and sets its device mode: the driver's defaults with the
+// given quality, Y resolution (else the quality when above 100), paper number, source and, for
+// custom paper of a width above 0, the size in tenths of a millimetre with paper number 0. At
+// quality 0 (a label without a set-up of its own) the driver's defaults alone.
 void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize, int16_t source,
                         const std::string &printerName, bool custom, double widthMM,
                         double heightMM);

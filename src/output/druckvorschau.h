@@ -32,7 +32,8 @@ class QToolButton;
 
 namespace quivel::platform {
 class PrintTarget;
-}
+struct PrintJobOptions;
+} // namespace quivel::platform
 namespace quivel::shapes {
 class TQxDEtik;
 class TQxPuli;
@@ -154,6 +155,8 @@ public:
   // Ends the run's output: the target closes what it gathered (the PDF printer's file, which
   // the end then names). Gives `gedruckt`, or false when the output could not be completed.
   bool BeendeAusgabe(bool gedruckt);
+  // The paper of a sheet label without a set-up of its own: its sheet's (the preview's page).
+  void BlattPapier(platform::PrintJobOptions &auftrag) const;
   // A direct run on endless paper to a printer that takes no paper of the plan's length: the
   // rows of a page are those that end within the printable length.
   void EndlosZeilen(bool Direct);

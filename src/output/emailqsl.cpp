@@ -1,9 +1,11 @@
 #include "output/emailqsl.h"
 
 #include "controls/messagewindows.h"
+#include "import/adif.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/logfeld.h"
+#include "logbook/platzhalter.h"
 #include "platform/codepage.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
@@ -12,6 +14,7 @@
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace quivel::output {
@@ -40,11 +44,20 @@ namespace {
 
 const std::string CRLF = "\r\n";
 
-std::vector<std::string> readLines(const std::string &path) {
-  std::vector<std::string> lines;
+// The lines of a text file in the program's code page. A file in UTF-8 (as a desktop editor
+// writes it) is read as such; `utf8` tells which it was.
+std::vector<std::string> readLines(const std::string &path, bool *utf8 = nullptr) {
   std::ifstream in(path, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool istUtf8 = import::IstUtf8(all);
+  if (istUtf8 && all.rfind("\xEF\xBB\xBF", 0) == 0)
+    all.erase(0, 3);
+  if (utf8 != nullptr)
+    *utf8 = istUtf8;
+  std::vector<std::string> lines;
+  std::istringstream text(istUtf8 ? import::Utf8ToCp1252(all) : all);
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(text, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
     lines.push_back(line);
@@ -131,12 +144,16 @@ std::string FindEMailAdresse(const std::string &path, const std::string &call) {
 bool SetEMailAdresse(const std::string &path, const std::string &call, const std::string &address) {
   const std::string wanted = platform::upperCp1252(call);
   std::string content;
-  for (const std::string &line : readLines(path)) {
+  bool utf8 = false;
+  for (const std::string &line : readLines(path, &utf8)) {
     if (line.find(';') != std::string::npos && platform::upperCp1252(callPart(line)) == wanted)
       continue;
     content += line + CRLF;
   }
   content += call + ";" + address + CRLF;
+  // The file keeps its encoding: one in UTF-8 is written back in UTF-8.
+  if (utf8)
+    content = platform::toQString(content).toUtf8().toStdString();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   return bool(out.flush());
@@ -375,6 +392,73 @@ EMailErgebnisText EMailErgebnis(int result) {
   }
 }
 
+namespace {
+
+// The report of the running run, when there is one.
+EMailLaufBericht *laufBericht = nullptr;
+// The ".eml" file (or the outbox) of the last message no mail program took; empty otherwise.
+QString letzterAusgang;
+
+// The value of the column the print options offered for the address: the logbook's columns
+// (sibling columns, kind 9 fields), numbered as the placeholders number them.
+std::string spaltenWert(int column) {
+  bool isDate = false;
+  int32_t day = 0;
+  std::string value;
+  logbook::FormatPlatzhalter(0, column, "", logbook::lsAuswahl, isDate, day, nullptr, value);
+  return recordstore::TrimStr(value);
+}
+
+std::string aufgezaehlt(const std::vector<std::string> &calls) {
+  std::string out;
+  for (const std::string &c : calls)
+    out += (out.empty() ? "" : ", ") + c;
+  return out;
+}
+
+} // namespace
+
+bool GueltigeEMailAdresse(const std::string &address) {
+  const auto at = address.find('@');
+  if (at == 0 || at == std::string::npos || address.find('@', at + 1) != std::string::npos)
+    return false;
+  const std::string domain = address.substr(at + 1);
+  const auto dot = domain.find('.');
+  if (dot == 0 || dot == std::string::npos || domain.back() == '.')
+    return false;
+  return std::none_of(address.begin(), address.end(),
+                      [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+EMailLaufBericht::EMailLaufBericht() : vorher_(laufBericht) {
+  laufBericht = this;
+}
+
+EMailLaufBericht::~EMailLaufBericht() {
+  laufBericht = vorher_;
+}
+
+std::string EMailLaufBericht::Text() const {
+  std::string text;
+  if (!InAusgang.empty())
+    text += "Kein Mailprogramm hat die Nachrichten angenommen. Sie wurden als .eml-Dateien im "
+            "Ordner \"" +
+            platform::fromQString(QDir::toNativeSeparators(AusgangOrdner)) +
+            "\" gespeichert und nicht gesendet: " + aufgezaehlt(InAusgang) + ".";
+  if (!OhneAdresse.empty())
+    text += std::string(text.empty() ? "" : " ") +
+            "Ohne g\xFCltige EMail-Adresse nicht gesendet: " + aufgezaehlt(OhneAdresse) + ".";
+  if (!text.empty())
+    text += " Diese QSOs sind nicht als gesendet eingetragen.";
+  return text;
+}
+
+void EMailLaufBericht::Melde() const {
+  const std::string text = Text();
+  if (!text.empty())
+    controls::ShowHinweis("Hinweis", "EMail-Versand", text);
+}
+
 bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &originatorName, bool dialog, const std::string &path2,
                   const std::string &name2, const std::string &path1, const std::string &name1,
@@ -400,6 +484,7 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
   if (!path2.empty())
     m.attachments << absolute(path2);
   m.outboxBaseName = QStringLiteral("QSL-") + platform::safeFileNamePart(m.recipientAddress);
+  letzterAusgang.clear();
   int result;
   QString ausgang; // the ".eml" written when no mail program took the message
   if (platform::MailClient *client = platform::installedMailClient()) {
@@ -416,11 +501,18 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
     result = desktop.send(m);
     ausgang = desktop.lastOutboxFile();
   }
+  if (result == platform::MailWrittenToOutbox) {
+    // Written, not sent: a run says so once at its end.
+    letzterAusgang = ausgang.isEmpty() ? platform::toQString(recordstore::DatenPfad) +
+                                             QStringLiteral("EMailAusgang/")
+                                       : ausgang;
+    if (laufBericht == nullptr)
+      controls::ShowHinweis("Hinweis", "EMail-Versand",
+                            platform::fromQString(EMailAusgangText(letzterAusgang)));
+    return false;
+  }
   const EMailErgebnisText report = EMailErgebnis(result);
-  if (result == 0 && !ausgang.isEmpty())
-    controls::ShowHinweis("Hinweis", "EMail-Versand",
-                          platform::fromQString(EMailAusgangText(ausgang)));
-  else if (report.hinweis)
+  if (report.hinweis)
     controls::ShowHinweis("Hinweis", "EMail-Versand", report.text);
   else
     controls::ShowFehler(report.text);
@@ -429,7 +521,7 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
 
 QString EMailAusgangText(const QString &datei) {
   return QStringLiteral("Kein Mailprogramm hat die Nachricht angenommen. Sie wurde als Datei "
-                        "\"%1\" gespeichert und zum \u00D6ffnen \u00FCbergeben.")
+                        "\"%1\" gespeichert und nicht gesendet.")
       .arg(datei);
 }
 
@@ -487,7 +579,9 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
   // Its address field.
   std::string address;
   if (label.EMailFeld != 0)
-    address = readLogFeld(label.EMailFeld);
+    address = spaltenWert(label.EMailFeld);
+  if (!GueltigeEMailAdresse(address))
+    address.clear();
   // The address file and the subject.
   const std::string adressDatei = EMailAdressDatei();
   CreateEMailAdressDatei(adressDatei);
@@ -502,8 +596,11 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
     address = FindEMailAdresse(adressDatei, call);
   if (address.empty() && label.EMailNichtAbfragen == 0)
     address = frageAdresse(adressDatei, call);
-  if (address.empty())
+  if (!GueltigeEMailAdresse(address)) {
+    if (laufBericht != nullptr)
+      laufBericht->OhneAdresse.push_back(call);
     return false;
+  }
 
   // The message.
   const std::string text = LoadEMailText(label, tabelle);
@@ -543,12 +640,19 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
   paths.resize(2);
   const bool gesendet = SendMAPIMail(subject, text, "", dialog, paths[1], paths[1], paths[0],
                                      paths[0], address, address, "");
-  if (!gesendet)
+  if (!gesendet) {
     for (std::size_t i = 0; i < archiviert.size(); ++i) {
       const QString temp = platform::toQString(recordstore::TempPfad + names[i]);
       QFile::remove(temp);
       QFile::rename(platform::toQString(archiviert[i]), temp);
     }
+    if (laufBericht != nullptr && !letzterAusgang.isEmpty()) {
+      laufBericht->InAusgang.push_back(call);
+      const QFileInfo ausgang(letzterAusgang);
+      laufBericht->AusgangOrdner =
+          ausgang.isDir() ? ausgang.absoluteFilePath() : ausgang.absolutePath();
+    }
+  }
   return gesendet;
 }
 

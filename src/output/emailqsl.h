@@ -96,10 +96,38 @@ EMailErgebnisText EMailErgebnis(int result);
 // The report of a message that no mail program took and that was written as an ".eml" file.
 QString EMailAusgangText(const QString &datei);
 
+// Whether a text is an e-mail address: one '@' between a name and a domain with a dot, no
+// blank. A call or a date read from the wrong column is none.
+bool GueltigeEMailAdresse(const std::string &address);
+
+// The e-mails of one run that were not sent: the QSOs without a valid address and those whose
+// message no mail program took (written as ".eml" files into the outbox). While a report
+// lives, SendEMailQSL and SendMAPIMail collect into it instead of reporting each message, and
+// Melde says once, at the run's end, which QSOs were not sent and so not marked as sent.
+class EMailLaufBericht {
+public:
+  EMailLaufBericht();
+  ~EMailLaufBericht();
+  EMailLaufBericht(const EMailLaufBericht &) = delete;
+  EMailLaufBericht &operator=(const EMailLaufBericht &) = delete;
+
+  // The one message (Windows-1252); empty when every e-mail was sent.
+  std::string Text() const;
+  // Shows the message, when there is one.
+  void Melde() const;
+
+  std::vector<std::string> OhneAdresse; // calls
+  std::vector<std::string> InAusgang;   // calls
+  QString AusgangOrdner;                // where the ".eml" files are
+
+private:
+  EMailLaufBericht *vorher_;
+};
+
 // Hands the message to the mail client (the installed one, else the desktop client with its
 // outbox "EMailAusgang/" of the data directory) and reports the result; true on 0. Success is
-// reported only when a mail program took the message; an ".eml" written in its place is
-// reported as such, with its path. Paths are
+// reported only when a mail program took the message; an ".eml" written in its place is not a
+// success: it is reported with its path (within a run, once at its end). Paths are
 // Windows-1252 paths of the attachment files, empty for none.
 bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &originatorName, bool dialog, const std::string &path2,
@@ -136,8 +164,11 @@ std::string EMailStandardBetreff(const std::string &eigenesRufzeichen);
 // Sends the e-mail QSL of the selection QSO with that key: finds its address (the label's
 // address field, the address file, else asks unless the label says not to), expands the
 // label's e-mail text, attaches the page picture framed (one picture, or its two halves), and
-// keeps the pictures in "EMailQSL/" unless the label says not to. True when the mail client
-// took the message. An empty subject of the label is set to the default.
+// keeps the pictures in "EMailQSL/" unless the label says not to. The address field is the
+// logbook column the print options offered (numbered as the placeholders number them); a value
+// that is no address counts as none. True when a mail program took the message; else the
+// pictures go back out of "EMailQSL/" and a running report names the QSO. An empty subject
+// of the label is set to the default.
 bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
                   const TabellenWert &tabelle);
 

@@ -4,6 +4,7 @@
 
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "logbook/papersizes.h"
 #include "output/druckausgabe.h"
 #include "output/druckvorschau.h"
 #include "output/emailqsl.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quivel::output {
 
@@ -126,6 +128,8 @@ bool TDruckvorschau::PrintSeiten() {
   if (Papierformat == 9 && platform::Printer().TakesCustomSize())
     e.Auftrag.pageSize = QPageSize(QSizeF(SeitenBreite * 10, SeitenHoehe * 10),
                                    QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  else if (label.DruckQualitaet == 0 && label.Etikettenformat.size() != 0)
+    BlattPapier(e.Auftrag);
 
   if (!email && ziel_ == nullptr) {
     ziel_ = platform::Printer().CreateTarget();
@@ -147,8 +151,14 @@ bool TDruckvorschau::PrintSeiten() {
   platform::PrintTarget *ziel = email ? nullptr : ziel_.get();
   if (ziel)
     SetzeDruckerCanvas(&ziel->Canvas());
+  // The e-mails that were not sent are named once, at the end.
+  std::optional<EMailLaufBericht> bericht;
+  if (email)
+    bericht.emplace();
   const AusgabeErgebnis ergebnis = DruckeSeiten(quelle, ziel, e, d);
   SetzeDruckerCanvas(nullptr);
+  if (bericht)
+    bericht->Melde();
   if (!ergebnis.Fehlgeschlagen)
     return true;
   controls::ShowFehler(
@@ -156,26 +166,31 @@ bool TDruckvorschau::PrintSeiten() {
   return false;
 }
 
+void TDruckvorschau::BlattPapier(platform::PrintJobOptions &auftrag) const {
+  // A sheet label without a set-up of its own prints on its sheet's paper, as its preview shows
+  // it: a standard size as such, a label printer's own size where the printer takes any size.
+  const bool standard = Papierformat < lb::paEndlos;
+  if (!standard && !(Papierformat == lb::paEtikettDrucker && platform::Printer().TakesCustomSize()))
+    return;
+  const double b = SeitenBreite * 10, h = SeitenHoehe * 10;
+  if (b <= 0 || h <= 0)
+    return;
+  auftrag.pageSize = QPageSize(QSizeF(std::min(b, h), std::max(b, h)), QPageSize::Millimeter,
+                               QString(), standard ? QPageSize::FuzzyMatch : QPageSize::ExactMatch);
+  auftrag.orientation = b > h ? platform::poLandscape : platform::poPortrait;
+}
+
 bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
   if (ziel_ == nullptr)
     return gedruckt;
   const std::unique_ptr<platform::PrintTarget> ziel = std::move(ziel_);
-  if (!ziel->Finish()) {
-    AusgabeErgebnis fehler;
-    fehler.Fehlgeschlagen = true;
-    fehler.Ursache = ziel->ErrorText();
-    fehler.FehlerSeite = 0;
-    controls::ShowFehler(
-        DruckFehlerText(platform::Printer().PrinterName(), fehler, int(Seiten.size())));
-    return false;
-  }
-  const QString datei = ziel->OutputFile();
-  if (gedruckt && !datei.isEmpty())
-    controls::ShowHinweis("Drucken", "PDF-Datei",
-                          platform::fromQString(QStringLiteral("Der Ausdruck steht in der Datei "
-                                                               "\"%1\".")
-                                                    .arg(datei)));
-  return gedruckt;
+  // A PDF file holds each page once: copies asked of the PDF printer are not made.
+  QString zusatz;
+  if (Werte.Kopien > 1 && platform::Printer().PrinterName() == platform::Printers::PdfPrinterName())
+    zusatz = QStringLiteral(" Der PDF-Drucker macht keine Kopien: jede Seite steht einmal in der "
+                            "Datei (eingestellt waren %1 Kopien).")
+                 .arg(Werte.Kopien);
+  return AusgabeAbschliessen(*ziel, gedruckt, int(Seiten.size()), zusatz) && gedruckt;
 }
 
 void TDruckvorschau::EndlosZeilen(bool Direct) {

@@ -70,6 +70,8 @@ bool closeBlock(TFileBlockRec &block) {
       std::remove_if(list.begin(), list.end(),
                      [&](const std::unique_ptr<TFileBlockRec> &p) { return p.get() == &block; }),
       list.end());
+  if (list.empty())
+    ReleasePoolNodesBeyond(g_state.startPageCount);
   if (!closed)
     SetEngineError(kErrCloseFailed);
   return true;
@@ -159,6 +161,7 @@ int32_t EngineInit(int32_t pages) {
     return 0;
   }
   g_state.pageLimit = g_state.pageCount;
+  g_state.startPageCount = g_state.pageCount;
   g_state.started = true;
   return g_state.pageCount;
 }

@@ -19,6 +19,8 @@ struct TEngineState {
   // The most nodes the pool may grow to: instead of evicting its least recently used page
   // the pool takes a new node while it holds fewer. The start's count unless raised.
   int32_t pageLimit = 0;
+  // The count the start allocated; the pool shrinks back to it when the last block closes.
+  int32_t startPageCount = 0;
   std::vector<std::unique_ptr<TPageBufferNode>> nodes;
   TPageIndex pageIndex;
   std::vector<std::unique_ptr<TFileBlockRec>> openBlocks; // in the order opened

@@ -126,6 +126,11 @@ bool IsOpenFileBlock(const TFileBlockRec *block);
 // flush. Called before the first change of the allocation (record add and delete, key add
 // and delete).
 bool MarkFileInUse(TFileBlockRec &block);
+// Appends `count` records (count × L bytes, in file order) after the allocated ones in one
+// write: what `count` adds would do when no deleted record waits to be reused (the chain of
+// deleted records is empty) and the block is not in journal mode; false (10170 or a write
+// error) with the allocation unchanged otherwise. `first` receives the first new reference.
+bool AppendRecords(TFileBlockRec &block, const uint8_t *records, int32_t count, int32_t &first);
 // Writes the 21-byte data header from the key state with the given in-use byte.
 bool WriteDataHeader(TFileBlockRec &block, uint8_t inUse);
 // Writes the 28-byte header of key k from its key state and clears its header-changed flag.

@@ -15,6 +15,7 @@
 
 #include "recordstore/engine_globals.h"
 #include "recordstore/journal.h"
+#include "recordstore/read_cache.h"
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,16 @@ void insertBeforeHead(TPageBufferNode &node) {
   node.prev = head->prev;
   head->prev->next = &node;
   head->prev = &node;
+}
+
+// A node that holds no page goes to the least recently used end, to be reused first.
+void makeLeastRecentlyUsed(TPageBufferNode &node) {
+  TEngineState &s = EngineState();
+  if (&node == s.head)
+    return;
+  unlink(node);
+  insertBeforeHead(node);
+  s.head = &node;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -344,9 +355,38 @@ bool WriteDirtyPages(TFileBlockRec &block) {
 
 void DetachBlockPages(TFileBlockRec &block) {
   for (auto &node : EngineState().nodes) {
-    if (node->owner == &block)
+    if (node->owner == &block) {
       DetachPage(*node);
+      makeLeastRecentlyUsed(*node);
+    }
   }
+}
+
+void ReleasePoolNodesBeyond(int32_t count) {
+  TEngineState &s = EngineState();
+  const int32_t before = s.pageCount;
+  // Free nodes may lie anywhere in the vector: keep every node that holds a page and the
+  // first free ones up to `count` nodes in all.
+  std::vector<std::unique_ptr<TPageBufferNode>> kept;
+  kept.reserve(static_cast<size_t>(std::min(before, std::max(count, 0))));
+  for (auto &n : s.nodes) {
+    if (n->owner != nullptr || static_cast<int32_t>(kept.size()) < count) {
+      kept.push_back(std::move(n));
+      continue;
+    }
+    if (s.head == n.get())
+      s.head = n->next;
+    unlink(*n);
+    --s.pageCount;
+    n.reset();
+  }
+  s.nodes.swap(kept);
+  if (s.pageCount == before)
+    return;
+  // Sized again, and filled from the nodes that hold a page, at its next use.
+  s.pageIndex.clear();
+  s.pageIndex.slots.shrink_to_fit();
+  ReturnFreedMemoryToSystem();
 }
 
 namespace {
@@ -522,17 +562,10 @@ bool FreePage(TFileBlockRec &block, TPageBufferNode &node) {
   ++ks.freeCount;
   ks.headerChanged = true;
   DetachPage(node);
-  // Free nodes go to the least recently used end, so they are reused before any page.
-  TEngineState &s = EngineState();
-  std::vector<TPageBufferNode *> owned;
-  owned.reserve(static_cast<size_t>(s.pageCount));
-  TPageBufferNode *n = s.head;
-  for (int32_t i = 0; i < s.pageCount; ++i, n = n->next) {
-    if (n->owner != nullptr)
-      owned.push_back(n);
-  }
-  for (TPageBufferNode *o : owned)
-    TouchPage(*o);
+  // The freed node alone becomes the least recently used, so it is reused before any page;
+  // the pages keep their order. (Moving every page behind it would cost a walk of the whole
+  // pool for each freed page.)
+  makeLeastRecentlyUsed(node);
   return true;
 }
 

@@ -51,8 +51,8 @@ TPageBufferNode *NewPage(TFileBlockRec &block, int k);
 // Marks the node's page changed, to be written when evicted, flushed or closed.
 void PageChanged(TPageBufferNode &node);
 // Puts the node's page at the head of its key's free-page chain (writing the link into the
-// page's first four bytes in the file), detaches the node, and moves every node that has an
-// owner to the most recently used end so that free nodes are reused first.
+// page's first four bytes in the file), detaches the node and makes it the least recently
+// used, so that it is reused first. Takes constant time, whatever the pool's size.
 bool FreePage(TFileBlockRec &block, TPageBufferNode &node);
 // Writes the node's page in the compact layout (6 + count × (K + 9) bytes) at its place in
 // the index file and clears its dirty flag.
@@ -61,10 +61,14 @@ bool WritePage(TPageBufferNode &node);
 void DetachPage(TPageBufferNode &node);
 // Writes every dirty page of the block; the pages stay in the pool.
 bool WriteDirtyPages(TFileBlockRec &block);
-// Detaches every page of the block without writing.
+// Detaches every page of the block without writing; its nodes are reused first.
 void DetachBlockPages(TFileBlockRec &block);
 // Makes the node the most recently used.
 void TouchPage(TPageBufferNode &node);
+
+// Frees the nodes beyond `count` that hold no page (all of them when no block is open), so
+// that memory the pool grew by while files were in use goes back when they are closed.
+void ReleasePoolNodesBeyond(int32_t count);
 
 // A new, free node joined to the ring at the most recently used end (the whole ring when the
 // pool is empty); nullptr when memory runs out.

@@ -4,52 +4,133 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quivel::recordstore {
 
-TReadCache::Block *TReadCache::find(int64_t number) {
+struct TReadCacheBlock {
+  TReadCache *owner = nullptr;
+  int64_t number = -1;
+  size_t valid = 0; // bytes of the file held, from the block's start
+  // Neighbours in the process-wide order of use: prev is used less recently.
+  TReadCacheBlock *prev = nullptr;
+  TReadCacheBlock *next = nullptr;
+  uint8_t bytes[TReadCache::kBlockSize];
+};
+
+namespace {
+
+// Every cached block of the process, least recently used first.
+struct BlockOrder {
+  TReadCacheBlock *oldest = nullptr;
+  TReadCacheBlock *newest = nullptr;
+  size_t count = 0;
+  size_t budget = TReadCache::kBudgetBlocks;
+
+  void unlink(TReadCacheBlock *b) {
+    (b->prev ? b->prev->next : oldest) = b->next;
+    (b->next ? b->next->prev : newest) = b->prev;
+    b->prev = b->next = nullptr;
+    --count;
+  }
+  void append(TReadCacheBlock *b) {
+    b->prev = newest;
+    b->next = nullptr;
+    (newest ? newest->next : oldest) = b;
+    newest = b;
+    ++count;
+  }
+};
+
+BlockOrder &order() {
+  static BlockOrder o;
+  return o;
+}
+
+void releaseFreedMemory() {
+  if (order().count == 0)
+    ReturnFreedMemoryToSystem();
+}
+
+} // namespace
+
+void ReturnFreedMemoryToSystem() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+TReadCache::~TReadCache() {
+  if (index_.empty())
+    return;
+  for (auto &[number, b] : index_) {
+    order().unlink(b);
+    delete b;
+  }
+  index_.clear();
+  releaseFreedMemory();
+}
+
+size_t TReadCache::SetBudgetBlocks(size_t blocks) {
+  BlockOrder &o = order();
+  const size_t before = o.budget;
+  o.budget = std::max<size_t>(blocks, 1);
+  while (o.count > o.budget)
+    o.oldest->owner->drop(o.oldest);
+  releaseFreedMemory();
+  return before;
+}
+
+size_t TReadCache::BlocksInUse() {
+  return order().count;
+}
+
+TReadCacheBlock *TReadCache::find(int64_t number) {
   const auto it = index_.find(number);
   if (it == index_.end())
     return nullptr;
-  Block &b = slots_[it->second];
-  b.used = true;
-  return &b;
-}
-
-void TReadCache::drop(Block &b) {
-  if (b.number >= 0)
-    index_.erase(b.number);
-  b.number = -1;
-  b.valid = 0;
-  b.used = false;
-}
-
-TReadCache::Block *TReadCache::load(int fd, int64_t number) {
-  size_t slot = 0;
-  if (slots_.size() < maxBlocks_) {
-    slots_.emplace_back();
-    slot = slots_.size() - 1;
-    slots_[slot].bytes = std::make_unique<uint8_t[]>(kBlockSize);
-  } else {
-    // Clock: the first block not touched since the hand last passed it.
-    while (slots_[hand_].used) {
-      slots_[hand_].used = false;
-      hand_ = (hand_ + 1) % slots_.size();
-    }
-    slot = hand_;
-    hand_ = (hand_ + 1) % slots_.size();
-    drop(slots_[slot]);
+  TReadCacheBlock *b = it->second;
+  if (b != order().newest) {
+    order().unlink(b);
+    order().append(b);
   }
-  Block &b = slots_[slot];
+  return b;
+}
+
+void TReadCache::drop(TReadCacheBlock *b) {
+  index_.erase(b->number);
+  order().unlink(b);
+  delete b;
+}
+
+TReadCacheBlock *TReadCache::load(int fd, int64_t number) {
+  BlockOrder &o = order();
+  TReadCacheBlock *b = nullptr;
+  if (o.count >= o.budget) {
+    // The budget is spent: the least recently used block of any file gives way.
+    b = o.oldest;
+    b->owner->index_.erase(b->number);
+    o.unlink(b);
+  } else {
+    b = new (std::nothrow) TReadCacheBlock;
+    if (b == nullptr)
+      return nullptr;
+  }
   size_t got = 0;
-  if (platform::readAt(fd, number * static_cast<int64_t>(kBlockSize), b.bytes.get(), kBlockSize,
-                       &got) != 0)
+  if (platform::readAt(fd, number * static_cast<int64_t>(kBlockSize), b->bytes, kBlockSize, &got) !=
+      0) {
+    delete b;
     return nullptr;
-  b.number = number;
-  b.valid = got;
-  b.used = true;
-  index_[number] = slot;
-  return &b;
+  }
+  b->owner = this;
+  b->number = number;
+  b->valid = got;
+  o.append(b);
+  index_[number] = b;
+  return b;
 }
 
 bool TReadCache::read(int fd, int64_t pos, void *buffer, size_t n) {
@@ -60,16 +141,16 @@ bool TReadCache::read(int fd, int64_t pos, void *buffer, size_t n) {
     const int64_t number = pos / static_cast<int64_t>(kBlockSize);
     const size_t offset = static_cast<size_t>(pos % static_cast<int64_t>(kBlockSize));
     const size_t piece = std::min(n, kBlockSize - offset);
-    Block *b = find(number);
+    TReadCacheBlock *b = find(number);
     if (b == nullptr || b->valid < offset + piece) {
       // Not there, or read while the file ended earlier: (re)load it.
       if (b != nullptr)
-        drop(*b);
+        drop(b);
       b = load(fd, number);
       if (b == nullptr || b->valid < offset + piece)
         return false;
     }
-    std::memcpy(out, b->bytes.get() + offset, piece);
+    std::memcpy(out, b->bytes + offset, piece);
     out += piece;
     pos += static_cast<int64_t>(piece);
     n -= piece;
@@ -85,10 +166,10 @@ void TReadCache::wrote(int64_t pos, const void *buffer, size_t n) {
     const size_t piece = std::min(n, kBlockSize - offset);
     const auto it = index_.find(number);
     if (it != index_.end()) {
-      Block &b = slots_[it->second];
-      if (offset <= b.valid) {
-        std::memcpy(b.bytes.get() + offset, in, piece);
-        b.valid = std::max(b.valid, offset + piece);
+      TReadCacheBlock *b = it->second;
+      if (offset <= b->valid) {
+        std::memcpy(b->bytes + offset, in, piece);
+        b->valid = std::max(b->valid, offset + piece);
       } else {
         drop(b); // a gap between the bytes held and the bytes written
       }
@@ -101,13 +182,13 @@ void TReadCache::wrote(int64_t pos, const void *buffer, size_t n) {
 
 void TReadCache::truncated(int64_t pos) {
   const int64_t keep = pos / static_cast<int64_t>(kBlockSize);
-  for (Block &b : slots_) {
-    if (b.number < 0)
-      continue;
-    if (b.number > keep)
+  for (auto it = index_.begin(); it != index_.end();) {
+    TReadCacheBlock *b = it->second;
+    ++it;
+    if (b->number > keep)
       drop(b);
-    else if (b.number == keep)
-      b.valid = std::min(b.valid, static_cast<size_t>(pos % static_cast<int64_t>(kBlockSize)));
+    else if (b->number == keep)
+      b->valid = std::min(b->valid, static_cast<size_t>(pos % static_cast<int64_t>(kBlockSize)));
   }
 }
 
@@ -117,7 +198,7 @@ void TReadCache::forget(int64_t pos, size_t n) {
   for (int64_t number = first; number <= last; ++number) {
     const auto it = index_.find(number);
     if (it != index_.end())
-      drop(slots_[it->second]);
+      drop(it->second);
   }
 }
 

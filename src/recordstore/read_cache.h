@@ -13,23 +13,31 @@
 // A cached block holds the bytes the file had when it was read (fewer than a block at the end
 // of the file); a read that needs bytes beyond them is left to the uncached path, which reports
 // a short read as before.
+//
+// Memory: all caches of the process share one budget of blocks. When it is spent, the block
+// touched least recently, of whichever file, gives way. A cache gives its blocks back when it
+// is destroyed (its file is closed); when the last block is given back, the freed memory is
+// returned to the system, so a program that has closed its files holds none of it.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
-#include <vector>
 
 namespace quivel::recordstore {
+
+struct TReadCacheBlock; // read_cache.cpp
 
 class TReadCache {
 public:
   static constexpr size_t kBlockSize = 8192;
-  // The most memory one file's cache takes (32 MB): beyond it the least recently touched blocks
-  // give way (clock order).
-  static constexpr size_t kMaxBlocks = 4096;
+  // The most memory all read caches of the process take together (32 MB), unless
+  // SetBudgetBlocks changed it.
+  static constexpr size_t kBudgetBlocks = 4096;
 
-  explicit TReadCache(size_t maxBlocks = kMaxBlocks) : maxBlocks_(maxBlocks < 1 ? 1 : maxBlocks) {}
+  TReadCache() = default;
+  ~TReadCache();
+  TReadCache(const TReadCache &) = delete;
+  TReadCache &operator=(const TReadCache &) = delete;
 
   // Copies n bytes at pos into buffer, loading missing blocks with pread on fd. False when the
   // bytes are not all there (the file ends before, or a read failed): the caller then reads
@@ -42,22 +50,24 @@ public:
   // After a failed write: the blocks of the range are dropped.
   void forget(int64_t pos, size_t n);
 
+  // The process-wide budget in blocks (at least 1); blocks beyond a smaller budget give way
+  // at once. Returns the budget before.
+  static size_t SetBudgetBlocks(size_t blocks);
+  // The blocks all caches hold now.
+  static size_t BlocksInUse();
+
 private:
-  struct Block {
-    int64_t number = -1;
-    size_t valid = 0; // bytes of the file held, from the block's start
-    bool used = false;
-    std::unique_ptr<uint8_t[]> bytes;
-  };
+  friend struct TReadCacheBlock;
+  TReadCacheBlock *find(int64_t number);
+  TReadCacheBlock *load(int fd, int64_t number);
+  void drop(TReadCacheBlock *b);
 
-  Block *find(int64_t number);
-  Block *load(int fd, int64_t number);
-  void drop(Block &b);
-
-  std::unordered_map<int64_t, size_t> index_; // block number -> slot
-  std::vector<Block> slots_;
-  size_t hand_ = 0;
-  size_t maxBlocks_;
+  std::unordered_map<int64_t, TReadCacheBlock *> index_; // block number -> its block
 };
+
+// Gives the heap's free pages back to the system. The read cache's blocks and the page pool's
+// nodes are small allocations, which the allocator would otherwise keep for the process after
+// the files that needed them are closed.
+void ReturnFreedMemoryToSystem();
 
 } // namespace quivel::recordstore

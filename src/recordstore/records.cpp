@@ -100,6 +100,25 @@ void EngineAddRecord(TFileBlockRec *block, int32_t &reference, const void *recor
   reference = ref;
 }
 
+bool AppendRecords(TFileBlockRec &block, const uint8_t *records, int32_t count, int32_t &first) {
+  TKeyState &d = block.data();
+  if (d.firstFree != -1 || block.journal || count < 1 || d.allocated > INT32_MAX - count) {
+    SetEngineError(kErrChainDamaged);
+    return false;
+  }
+  if (!MarkFileInUse(block))
+    return false;
+  const int32_t ref = d.allocated + 1;
+  if (!EngineFileWrite(block.dataFile, recordOffset(block, ref), records,
+                       static_cast<size_t>(count) * static_cast<size_t>(block.recordLength())))
+    return false;
+  d.allocated += count;
+  d.fromChain = false;
+  d.headerChanged = true;
+  first = ref;
+  return true;
+}
+
 void EnginePutRecord(TFileBlockRec *block, int32_t reference, const void *record) {
   EngineOperation op(block, EngineOpKind::Write);
   if (!op.ok())

@@ -31,6 +31,7 @@ namespace {
 struct SectionBuffer {
   std::unique_ptr<uint8_t[]> bytes;
   int32_t size = 0;
+  std::vector<uint8_t> run; // the sections of a record appended in one write
 };
 
 SectionBuffer &Section() {
@@ -165,11 +166,40 @@ bool CollectChain(TFileBlockRec *block, uint8_t *buf, int32_t start, std::vector
   }
 }
 
+// Adds a record of several sections at the end of a file whose chain of deleted records is
+// empty. The sections would take the references allocated + 1, + 2, ... in the order they are
+// added (the last continuation section first, the first section last), so they lie next to
+// each other: they are built in that order and go out in one write, with the same bytes.
+bool AppendSections(TFileBlockRec *block, const uint8_t *bytes, int32_t n, int32_t &reference) {
+  const int32_t l = block->recordLength();
+  const int32_t room = ContinuationRoom(l);
+  const int32_t r = n - FirstRoom(l);
+  const int32_t c = (r + room - 1) / room;
+  std::vector<uint8_t> &run = Section().run;
+  run.resize(static_cast<size_t>(c + 1) * static_cast<size_t>(l));
+  const int32_t base = block->data().allocated; // section m (0-based) gets base + 1 + m
+  for (int32_t j = c - 1, m = 0; j >= 0; --j, ++m) {
+    const int32_t count = j == c - 1 ? r - (c - 1) * room : room;
+    BuildSection(run.data() + static_cast<size_t>(m) * static_cast<size_t>(l), l, false,
+                 bytes + FirstRoom(l) + static_cast<size_t>(j) * static_cast<size_t>(room), count,
+                 j == c - 1 ? 0 : base + m);
+  }
+  BuildSection(run.data() + static_cast<size_t>(c) * static_cast<size_t>(l), l, true, bytes,
+               FirstRoom(l), base + c);
+  int32_t first = 0;
+  if (!AppendRecords(*block, run.data(), c + 1, first))
+    return false;
+  reference = first + c;
+  return true;
+}
+
 // Stores the record: the continuation chain (when needed) and then the first section, added
 // (reference == 0 on entry, `reference` receives it) or rewritten in place.
 bool WriteRecord(TFileBlockRec *block, uint8_t *buf, const uint8_t *bytes, int32_t n, bool rewrite,
                  int32_t &reference) {
   const int32_t l = block->recordLength();
+  if (!rewrite && n > FirstRoom(l) && block->data().firstFree == -1 && !block->journal)
+    return AppendSections(block, bytes, n, reference);
   std::vector<int32_t> added;
   int32_t link = 0;
   int32_t head = n;
@@ -273,6 +303,7 @@ void EngineFreeSectionBuffer() {
   SectionBuffer &sb = Section();
   sb.bytes.reset();
   sb.size = 0;
+  std::vector<uint8_t>().swap(sb.run);
 }
 
 bool EngineEnsureSectionBuffer(int32_t size) {

@@ -192,8 +192,8 @@ void TqxCircle::DrawArc(platform::TCanvas &canvas, int mode, int32_t x, int32_t 
 void TqxCircle::WriteCircleFields(shapes::ShapeWriter &w) {
   w.WriteChar(GetTypeLetter());
   w.WriteBool(Kreisbogen);
-  w.WriteReal(Bogenwinkel1);
-  w.WriteReal(Bogenwinkel2);
+  w.WriteMM(Bogenwinkel1);
+  w.WriteMM(Bogenwinkel2);
   w.WriteInt(15);
   w.WriteBool(Kreis);
   TQxShape::WriteFields(w);
@@ -205,7 +205,7 @@ void TqxCircle::WriteFields(shapes::ShapeWriter &w) {
 
 bool TqxCircle::ReadRecord(shapes::ShapeReader &r) {
   int32_t version = 0;
-  if (!r.ReadBool(Kreisbogen) || !r.ReadReal(Bogenwinkel1) || !r.ReadReal(Bogenwinkel2) ||
+  if (!r.ReadBool(Kreisbogen) || !r.ReadMM(Bogenwinkel1) || !r.ReadMM(Bogenwinkel2) ||
       !r.ReadInt(version))
     return false;
   Kreis = false;

@@ -123,15 +123,15 @@ void TqxKKreuz::ApplyEigenschaften() {
 
 void TqxKKreuz::WriteFields(ShapeWriter &w) {
   w.WriteChar('Z');
-  w.WriteReal(HorizWinkel);
-  w.WriteReal(VertWinkel);
+  w.WriteMM(HorizWinkel);
+  w.WriteMM(VertWinkel);
   w.WriteInt(15);
   TQxShape::WriteFields(w);
 }
 
 bool TqxKKreuz::ReadRecord(ShapeReader &r) {
   int32_t version = 0;
-  if (!r.ReadReal(HorizWinkel) || !r.ReadReal(VertWinkel) || !r.ReadInt(version))
+  if (!r.ReadMM(HorizWinkel) || !r.ReadMM(VertWinkel) || !r.ReadInt(version))
     return false;
   return TQxShape::ReadRecord(r);
 }

@@ -197,7 +197,7 @@ void TQxPlatzhalter::FitBoxToText() {
   {
     FontScope scope(canvas);
     PrepareCanvasFont(canvas);
-    scope.use(wk.Escapement, std::abs(mm2Pix(false, true, true, FontSizeMM)),
+    scope.use(wk.Escapement, std::abs(DrawPix(false, true, true, FontSizeMM)),
               mm2Pix(true, true, true, CharWidthMM));
     const QString t = q(GetText());
     w = canvas.TextWidth(t);
@@ -434,7 +434,7 @@ std::string TQxPlatzhalter::BreakLine(const std::string &s) {
   platform::TCanvas &canvas = Canvas();
   FontScope scope(canvas);
   PrepareCanvasFont(canvas);
-  scope.use(0, std::abs(mm2Pix(false, true, true, FontSizeMM)),
+  scope.use(0, std::abs(DrawPix(false, true, true, FontSizeMM)),
             mm2Pix(true, true, true, CharWidthMM));
   const double spacing = mm2Pix(true, true, true, CharSpacingMM);
   const int64_t width = Width();
@@ -498,7 +498,7 @@ bool TQxPlatzhalter::DrawKind(const TDrawFrame &frame) {
   const TextWinkel wk = Winkel0();
   {
     FontScope scope(canvas);
-    scope.use(wk.Escapement, std::abs(mm2Pix(false, forPaint, true, FontSizeMM)),
+    scope.use(wk.Escapement, std::abs(DrawPix(false, forPaint, true, FontSizeMM)),
               mm2Pix(true, forPaint, true, CharWidthMM));
     const int64_t w = canvas.TextWidth(q(trimBlanks(s)));
     const int64_t h = canvas.TextHeight(q(s));

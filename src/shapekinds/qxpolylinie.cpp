@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace quivel::shapekinds {
@@ -313,10 +314,21 @@ void TQxPolyLinie::Mirror(bool horizontal) {
 
 // ---- Pixels -------------------------------------------------------------------------------------
 
+// The points' box on one axis widened by the pen, in 64 bits and held to what a pixel box can
+// hold: a point far out at a high zoom does not overflow.
+void TQxPolyLinie::pixelSpan(bool horiz, int32_t &pos, int32_t &len) {
+  const auto held = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const double lo = horiz ? GetLeftMM() : GetTopMM();
+  const double hi = horiz ? GetRightMM() : GetBottomMM();
+  const int64_t pen = mm2Pix(horiz, true, true, PenWidthMM);
+  pos = held(int64_t{mm2Pix(horiz, true, false, lo)} - pen / 2);
+  len = held(int64_t{mm2Pix(horiz, true, true, hi - lo)} + pen);
+}
+
 void TQxPolyLinie::CalcHorzPixels() {
-  const int32_t pen = mm2Pix(true, true, true, PenWidthMM);
-  PixelBox.Left = mm2Pix(true, true, false, GetLeftMM()) - pen / 2;
-  PixelBox.Width = mm2Pix(true, true, true, GetRightMM() - GetLeftMM()) + pen;
+  pixelSpan(true, PixelBox.Left, PixelBox.Width);
   if (Moving)
     return;
   SetPixelBounds(PixelBox.Left, Top(), PixelBox.Width, Height());
@@ -326,9 +338,7 @@ void TQxPolyLinie::CalcHorzPixels() {
 }
 
 void TQxPolyLinie::CalcVertPixels() {
-  const int32_t pen = mm2Pix(false, true, true, PenWidthMM);
-  PixelBox.Top = mm2Pix(false, true, false, GetTopMM()) - pen / 2;
-  PixelBox.Height = mm2Pix(false, true, true, GetBottomMM() - GetTopMM()) + pen;
+  pixelSpan(false, PixelBox.Top, PixelBox.Height);
   if (Moving)
     return;
   SetPixelBounds(Left(), PixelBox.Top, Width(), PixelBox.Height);
@@ -338,12 +348,8 @@ void TQxPolyLinie::CalcVertPixels() {
 }
 
 void TQxPolyLinie::CalcPixels() {
-  const int32_t penH = mm2Pix(true, true, true, PenWidthMM);
-  const int32_t penV = mm2Pix(false, true, true, PenWidthMM);
-  PixelBox.Left = mm2Pix(true, true, false, GetLeftMM()) - penH / 2;
-  PixelBox.Width = mm2Pix(true, true, true, GetRightMM() - GetLeftMM()) + penH;
-  PixelBox.Top = mm2Pix(false, true, false, GetTopMM()) - penV / 2;
-  PixelBox.Height = mm2Pix(false, true, true, GetBottomMM() - GetTopMM()) + penV;
+  pixelSpan(true, PixelBox.Left, PixelBox.Width);
+  pixelSpan(false, PixelBox.Top, PixelBox.Height);
   if (Moving)
     return;
   SetPixelBounds(PixelBox.Left, PixelBox.Top, PixelBox.Width, PixelBox.Height);
@@ -508,8 +514,8 @@ void TQxPolyLinie::WriteFields(ShapeWriter &w) {
   w.WriteByte(Polygon ? 0xFF : 0x00);
   w.WriteInt(PointCount());
   for (const TPolyPoint &p : Points) {
-    w.WriteReal(p.X);
-    w.WriteReal(p.Y);
+    w.WriteMM(p.X);
+    w.WriteMM(p.Y);
   }
   w.WriteInt(15);
   TQxShape::WriteFields(w);
@@ -524,7 +530,7 @@ bool TQxPolyLinie::ReadRecord(ShapeReader &r) {
   Moving = true;
   for (int32_t i = 0; i < n; ++i) {
     TPolyPoint p;
-    if (!r.ReadReal(p.X) || !r.ReadReal(p.Y)) {
+    if (!r.ReadMM(p.X) || !r.ReadMM(p.Y)) {
       Moving = false;
       return false;
     }

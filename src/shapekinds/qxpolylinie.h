@@ -108,6 +108,7 @@ protected:
 
 private:
   void shiftEdge(bool horiz, bool nearEdge, double d);
+  void pixelSpan(bool horiz, int32_t &pos, int32_t &len);
   void drawPoints(platform::TCanvas &canvas, int mode, int32_t x, int32_t y);
   void freeVertexGrip(int pointNo);
 };

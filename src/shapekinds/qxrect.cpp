@@ -363,10 +363,10 @@ void TqxRect::WriteFields(shapes::ShapeWriter &w) {
   w.WriteBool(Gedreht);
   w.WriteBool(OhneRundung);
   for (const TQxPunkt &p : Ecken) {
-    w.WriteReal(p.x);
-    w.WriteReal(p.y);
+    w.WriteMM(p.x);
+    w.WriteMM(p.y);
   }
-  w.WriteReal(Rundungsradius);
+  w.WriteMM(Rundungsradius);
   w.WriteInt(15);
   w.WriteBool(RundRechteck);
   TQxShape::WriteFields(w);
@@ -379,7 +379,7 @@ bool TqxRect::ReadRecord(shapes::ShapeReader &r) {
     if (!r.ReadMM(p.x) || !r.ReadMM(p.y))
       return false;
   int32_t version = 0;
-  if (!r.ReadReal(Rundungsradius) || !r.ReadInt(version))
+  if (!r.ReadMM(Rundungsradius) || !r.ReadInt(version))
     return false;
   RundRechteck = false;
   if (version > 8 && !r.ReadBool(RundRechteck))

@@ -293,6 +293,7 @@ void TQxRotLab::ShowEigenschaften() {
   if (ed->checkSpezial != nullptr)
     ed->checkSpezial->setChecked(Aufrecht);
   SetEditValue(ed->eSpezial1, ZeichenWinkel * 360 / (2 * kPi));
+  ShowTextColour(FontColor);
   ed->EigenschaftenFuellen = false;
 }
 
@@ -311,9 +312,12 @@ void TQxRotLab::ApplyEigenschaften() {
   if (ed->eSchriftbox != nullptr)
     FontName = platform::fromQString(ed->eSchriftbox->currentText());
   FontStyle = ed->GetSchrifttyp();
+  const platform::TColor color = ChosenTextColour(FontColor);
+  const platform::TColor pen = Pen.Color();
   TQxShape::ApplyEigenschaften();
-  // The text colour follows the line colour control.
-  FontColor = Pen.Color();
+  if (color == FontColor)
+    Pen.setColor(pen);
+  FontColor = color;
   ShowEigenschaften();
   Invalidate();
 }
@@ -323,13 +327,13 @@ void TQxRotLab::ApplyEigenschaften() {
 void TQxRotLab::WriteFields(ShapeWriter &w) {
   w.WriteChar('O');
   w.WriteInt(static_cast<int32_t>(FontColor));
-  w.WriteReal(FontSizeMM);
+  w.WriteMM(FontSizeMM);
   w.WriteStr(FontName);
   w.WriteByte(FontStyle);
   w.WriteStr(GetText());
-  w.WriteReal(StartWinkel);
-  w.WriteReal(ZeichenWinkel);
-  w.WriteReal(EndWinkel);
+  w.WriteMM(StartWinkel);
+  w.WriteMM(ZeichenWinkel);
+  w.WriteMM(EndWinkel);
   w.WriteBool(Aufrecht);
   w.WriteInt(15);
   TQxShape::WriteFields(w);
@@ -339,9 +343,9 @@ bool TQxRotLab::ReadRecord(ShapeReader &r) {
   int32_t color = 0, version = 0;
   std::string text;
   // The style byte is checked like every field: a record that ends before it fails.
-  if (!r.ReadInt(color) || !r.ReadReal(FontSizeMM) || !r.ReadStr(FontName) ||
-      !r.ReadByte(FontStyle) || !r.ReadStr(text) || !r.ReadReal(StartWinkel) ||
-      !r.ReadReal(ZeichenWinkel) || !r.ReadReal(EndWinkel) || !r.ReadBool(Aufrecht) ||
+  if (!r.ReadInt(color) || !r.ReadMM(FontSizeMM) || !r.ReadStr(FontName) ||
+      !r.ReadByte(FontStyle) || !r.ReadStr(text) || !r.ReadMM(StartWinkel) ||
+      !r.ReadMM(ZeichenWinkel) || !r.ReadMM(EndWinkel) || !r.ReadBool(Aufrecht) ||
       !r.ReadInt(version))
     return false;
   FontColor = static_cast<platform::TColor>(color);

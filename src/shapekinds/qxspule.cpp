@@ -215,16 +215,16 @@ void TQxSpule::AndereRichtung() {
 
 void TQxSpule::WriteFields(ShapeWriter &w) {
   w.WriteChar('S');
-  w.WriteReal(HorizWinkel);
-  w.WriteReal(VertWinkel);
-  w.WriteReal(Windungen);
+  w.WriteMM(HorizWinkel);
+  w.WriteMM(VertWinkel);
+  w.WriteMM(Windungen);
   w.WriteInt(15);
   TQxShape::WriteFields(w);
 }
 
 bool TQxSpule::ReadRecord(ShapeReader &r) {
   int32_t version = 0;
-  if (!r.ReadReal(HorizWinkel) || !r.ReadReal(VertWinkel) || !r.ReadReal(Windungen) ||
+  if (!r.ReadMM(HorizWinkel) || !r.ReadMM(VertWinkel) || !r.ReadMM(Windungen) ||
       !r.ReadInt(version))
     return false;
   return TQxShape::ReadRecord(r);

@@ -258,7 +258,10 @@ void TqxTextfeld::ApplyEigenschaften() {
   if (index >= 0 && index <= 2)
     Ausrichtung = (Ausrichtung & ~0x0F) | index;
   Zeilenabstand = GetEditValue(ed->eSpezial2);
+  // The field shows the line spacing here: the character spacing stays as it is.
+  const double zeichenabstand = CharSpacingMM;
   TQxLabel::ApplyEigenschaften();
+  CharSpacingMM = zeichenabstand;
   ShowEigenschaften();
   PlaceGrips();
 }
@@ -275,7 +278,7 @@ void TqxTextfeld::WriteFields(ShapeWriter &w) {
   w.WriteBytes(std::string_view(text).substr(0, static_cast<std::size_t>(l)));
   w.WriteInt(15);
   w.WriteInt(Ausrichtung);
-  w.WriteReal(Zeilenabstand);
+  w.WriteMM(Zeilenabstand);
 }
 
 bool TqxTextfeld::ReadRecord(ShapeReader &r) {
@@ -294,7 +297,7 @@ bool TqxTextfeld::ReadRecord(ShapeReader &r) {
     return false;
   if (version <= 7)
     return true;
-  return r.ReadInt(Ausrichtung) && r.ReadReal(Zeilenabstand);
+  return r.ReadInt(Ausrichtung) && r.ReadMM(Zeilenabstand);
 }
 
 void RegisterTextfeldKind() {

@@ -665,20 +665,20 @@ void TQxImage::EvalBedingungen() {
 
 void TQxImage::WriteFields(ShapeWriter &w) {
   w.WriteChar('I');
-  w.WriteReal(GetLeftMM());
-  w.WriteReal(GetTopMM());
-  w.WriteReal(GetRightMM());
-  w.WriteReal(GetBottomMM());
+  w.WriteMM(GetLeftMM());
+  w.WriteMM(GetTopMM());
+  w.WriteMM(GetRightMM());
+  w.WriteMM(GetBottomMM());
   w.WriteStr(FileName);
   w.WriteBedingungen(NurDruckenWenn);
   w.WriteBedingungen(NichtDruckenWenn);
   w.WriteInt(15);
-  w.WriteReal(AngleStep);
+  w.WriteMM(AngleStep);
   w.WriteBool(Rotated);
   w.WriteBool(BildReserve);
   for (const TQxPunkt &p : Corners) {
-    w.WriteReal(p.x);
-    w.WriteReal(p.y);
+    w.WriteMM(p.x);
+    w.WriteMM(p.y);
   }
   w.WriteBool(Transparent());
   w.WriteInt(VerknuepfungIndex);
@@ -708,7 +708,7 @@ bool TQxImage::ReadRecord(ShapeReader &r) {
     return false;
   bool ok = true;
   if (version >= 12)
-    ok = r.ReadReal(AngleStep);
+    ok = r.ReadMM(AngleStep);
   if (ok && version >= 13) {
     ok = r.ReadBool(Rotated) && r.ReadBool(BildReserve);
     for (TQxPunkt &p : Corners)

@@ -377,7 +377,7 @@ void TQxLabel::FitBoxToText() {
   {
     FontScope scope(canvas);
     PrepareCanvasFont(canvas);
-    scope.use(wk.Escapement, std::abs(mm2Pix(false, true, true, FontSizeMM)),
+    scope.use(wk.Escapement, std::abs(DrawPix(false, true, true, FontSizeMM)),
               mm2Pix(true, true, true, CharWidthMM));
     const QString t = q(text);
     w = canvas.TextWidth(t);
@@ -519,7 +519,7 @@ bool TQxLabel::DrawKind(const TDrawFrame &frame) {
   const TextWinkel wk = Winkel0();
   {
     FontScope scope(canvas);
-    scope.use(wk.Escapement, std::abs(mm2Pix(false, forPaint, true, FontSizeMM)),
+    scope.use(wk.Escapement, std::abs(DrawPix(false, forPaint, true, FontSizeMM)),
               mm2Pix(true, forPaint, true, CharWidthMM));
 
     if (BoxErweitert) {
@@ -584,24 +584,24 @@ void TQxLabel::WriteFields(ShapeWriter &w) {
     return; // an empty text is not stored at all
   w.WriteChar(GetTypeLetter());
   w.WriteInt(static_cast<int32_t>(FontColor));
-  w.WriteReal(FontSizeMM);
+  w.WriteMM(FontSizeMM);
   w.WriteStr(FontName);
   w.WriteByte(FontStyle);
   w.WriteStr(text);
   w.WriteBool(AskAtPrint);
   for (const TQxPunkt &p : Corners) {
-    w.WriteReal(p.x);
-    w.WriteReal(p.y);
+    w.WriteMM(p.x);
+    w.WriteMM(p.y);
   }
   for (const auto &list : OptConditions)
     w.WriteBedingungen(list);
   for (const std::string &t : OptTexts)
     w.WriteStr(t);
   w.WriteInt(15);
-  w.WriteReal(CharWidthMM);
+  w.WriteMM(CharWidthMM);
   w.WriteBool(SlashedZero);
   w.WriteInt(DSNummer);
-  w.WriteReal(CharSpacingMM);
+  w.WriteMM(CharSpacingMM);
   TQxShape::WriteFields(w);
 }
 
@@ -610,7 +610,7 @@ bool TQxLabel::ReadLabelFields(ShapeReader &r) {
   if (!r.ReadInt(color))
     return false;
   FontColor = static_cast<platform::TColor>(color);
-  if (!r.ReadReal(FontSizeMM) || !r.ReadStr(FontName) || !r.ReadByte(FontStyle))
+  if (!r.ReadMM(FontSizeMM) || !r.ReadStr(FontName) || !r.ReadByte(FontStyle))
     return false;
   std::string text;
   if (!r.ReadStr(text))
@@ -632,13 +632,13 @@ bool TQxLabel::ReadLabelFields(ShapeReader &r) {
   int32_t version = 0;
   if (!r.ReadInt(version))
     return false;
-  if (version > 1 && !r.ReadReal(CharWidthMM))
+  if (version > 1 && !r.ReadMM(CharWidthMM))
     return false;
   if (version > 2 && !r.ReadBool(SlashedZero))
     return false;
   if (version > 6 && !r.ReadInt(DSNummer))
     return false;
-  if (version > 9 && !r.ReadReal(CharSpacingMM))
+  if (version > 9 && !r.ReadMM(CharSpacingMM))
     return false;
   return true;
 }
@@ -761,6 +761,7 @@ void TQxLabel::ShowEigenschaften() {
     ed->checkSpezial->setChecked(SlashedZero);
   SetEditValue(ed->eDSNummer, DSNummer);
   SetEditValue(ed->eSpezial2, CharSpacingMM);
+  ShowTextColour(FontColor);
   ed->EigenschaftenFuellen = false;
 }
 
@@ -779,10 +780,13 @@ void TQxLabel::ApplyEigenschaften() {
   const std::string name =
       ed->eSchriftbox ? platform::fromQString(ed->eSchriftbox->currentText()) : FontName;
   const uint8_t style = ed->GetSchrifttyp();
-  const platform::TColor color = ed->panelFarbeUmriss ? ed->panelFarbeUmriss->Color() : FontColor;
   const bool slashed = ed->checkSpezial && ed->checkSpezial->isChecked();
   DSNummer = RoundToInt(GetEditValue(ed->eDSNummer));
+  const platform::TColor color = ChosenTextColour(FontColor);
+  const platform::TColor pen = Pen.Color();
   TQxShape::ApplyEigenschaften();
+  if (color == FontColor)
+    Pen.setColor(pen);
 
   ed->EigenschaftenFuellen = true;
   SlashedZero = slashed;

@@ -44,6 +44,23 @@ void setMemberMoving(QWidget *c, bool on) {
     i->BoundsSuspended = on;
 }
 
+// Sets a member's near and far edge on one axis; the far one first when the member grows or
+// moves forward, so that its width never becomes negative in between.
+void setMemberEdges(TQxElement *e, bool horiz, double nah, double fern, bool vorwaerts,
+                    bool moving) {
+  const auto setNah = [&] { horiz ? e->SetLeftMM(nah) : e->SetTopMM(nah); };
+  const auto setFern = [&] { horiz ? e->SetRightMM(fern) : e->SetBottomMM(fern); };
+  setMemberMoving(e->Control(), moving);
+  if (vorwaerts) {
+    setFern();
+    setNah();
+  } else {
+    setNah();
+    setFern();
+  }
+  setMemberMoving(e->Control(), false);
+}
+
 } // namespace
 
 // ---- Creation -----------------------------------------------------------------------------------
@@ -366,18 +383,7 @@ void TqxMark::setEdge(Kante kante, double value) {
     QWidget *c = e->Control();
     const double a = horiz ? e->GetLeftMM() : e->GetTopMM();
     const double b = horiz ? e->GetRightMM() : e->GetBottomMM();
-    const double na = neu(a, nah), nb = neu(b, !nah);
-    const auto setA = [&] { horiz ? e->SetLeftMM(na) : e->SetTopMM(na); };
-    const auto setB = [&] { horiz ? e->SetRightMM(nb) : e->SetBottomMM(nb); };
-    setMemberMoving(c, Moving);
-    if (d > 0) {
-      setB();
-      setA();
-    } else {
-      setA();
-      setB();
-    }
-    setMemberMoving(c, false);
+    setMemberEdges(e, horiz, neu(a, nah), neu(b, !nah), d > 0, Moving);
     if (auto *text = qobject_cast<TQxLabel *>(c); text != nullptr && text->FitsTextOnResize())
       text->FitTextToBox();
   }
@@ -438,23 +444,24 @@ void TqxMark::MoveBy(int32_t DX, int32_t DY) {
 }
 
 void TqxMark::MoveMembersX(double Distance) {
-  if (Distance < 0) {
-    SetLeftMM(GetLeftMM() + Distance);
-    SetRightMM(GetRightMM() + Distance);
-  } else if (Distance > 0) {
-    SetRightMM(GetRightMM() + Distance);
-    SetLeftMM(GetLeftMM() + Distance);
-  }
+  moveMembers(true, Distance);
 }
 
 void TqxMark::MoveMembersY(double Distance) {
-  if (Distance < 0) {
-    SetTopMM(GetTopMM() + Distance);
-    SetBottomMM(GetBottomMM() + Distance);
-  } else if (Distance > 0) {
-    SetBottomMM(GetBottomMM() + Distance);
-    SetTopMM(GetTopMM() + Distance);
+  moveMembers(false, Distance);
+}
+
+// Every member moves by the distance as a moved element does: its size, and a text's font,
+// stay. (Only a resize of the frame, setEdge, scales the members and refits their texts.)
+void TqxMark::moveMembers(bool horiz, double d) {
+  if (d == 0 || !std::isfinite(d))
+    return;
+  for (TQxElement *e : Members()) {
+    const double a = horiz ? e->GetLeftMM() : e->GetTopMM();
+    const double b = horiz ? e->GetRightMM() : e->GetBottomMM();
+    setMemberEdges(e, horiz, a + d, b + d, d > 0, Moving);
   }
+  recomputePixels(horiz);
 }
 
 void TqxMark::ApplyPixelBounds() {

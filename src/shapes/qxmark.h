@@ -139,6 +139,7 @@ private:
   void setEdge(Kante kante, double value);
   // The frame's pixel box on one axis from the members' box.
   void recomputePixels(bool horiz);
+  void moveMembers(bool horiz, double distance);
   // Appends a usable element and widens the box; false when it is no usable element.
   bool take(QWidget *control, int32_t box[4]);
   void setBoxBounds(const int32_t box[4]);

@@ -111,6 +111,9 @@ void TQxShape::CopyFrom(const TQxShape &source) {
   FarbverlaufProzent = source.FarbverlaufProzent;
   FarbverlaufReserve2 = source.FarbverlaufReserve2;
   Farbverlauf = source.Farbverlauf;
+  // Stored fields the editor has no control for travel too: a paste must not lose them.
+  BoxErweitert = source.BoxErweitert;
+  KarteKennz = source.KarteKennz;
   OnMouseDown = source.OnMouseDown;
   OnMouseMove = source.OnMouseMove;
   OnMouseUp = source.OnMouseUp;
@@ -704,6 +707,17 @@ void TQxShape::ApplyEigenschaften() {
   // A rotation and a geometry change are never applied in the same call.
   if (a == 0)
     ApplyPositionUndGroesse(*ed, *this);
+}
+
+void TQxShape::ShowTextColour(platform::TColor fontColor) {
+  TMaskenEditorHost *ed = editorFor(*this);
+  if (ed != nullptr && ed->panelFarbeUmriss)
+    ed->panelFarbeUmriss->setColor(fontColor);
+}
+
+platform::TColor TQxShape::ChosenTextColour(platform::TColor fontColor) {
+  TMaskenEditorHost *ed = editorFor(*this);
+  return ed != nullptr && ed->panelFarbeUmriss ? ed->panelFarbeUmriss->Color() : fontColor;
 }
 
 } // namespace quivel::shapes

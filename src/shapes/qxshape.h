@@ -215,13 +215,19 @@ protected:
   // The element's pen (width from the frame, the style given, its mode and colour; a locked
   // member of the selected symbol inverts) and brush on the canvas.
   void SetCanvasPen(const TDrawFrame &frame, platform::TPenStyle style);
+  // The text kinds show their text colour in the pen-colour panel (ShowTextColour, after the
+  // base's show). Their apply takes the panel's colour before the base's apply (which writes it
+  // into the pen) and, when it is the text colour as shown, puts the pen back: nothing changed
+  // changes nothing, a chosen colour colours pen and text alike.
+  void ShowTextColour(platform::TColor fontColor);
+  platform::TColor ChosenTextColour(platform::TColor fontColor);
   // SetBounds with the values clamped to what a widget can hold.
   void SetPixelBounds(int32_t left, int32_t top, int32_t width, int32_t height);
   // Writes TQxShapeRec (kinds write their letter and fields first).
   void WriteFields(ShapeWriter &w) override;
   // The common part of CreateCopy: conditions, pen, brush, angle (through RotateBy), pixel
-  // fields, Tag, Locked, gradient, handlers and conversions. Not the KarteKennz, BoxErweitert,
-  // the link, Selected or Versteckt.
+  // fields, Tag, Locked, gradient, KarteKennz, BoxErweitert, handlers and conversions. Not the
+  // link, Selected or Versteckt.
   void CopyFrom(const TQxShape &source);
 
 private:

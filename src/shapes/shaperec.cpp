@@ -3,16 +3,16 @@
 namespace quivel::shapes {
 
 void WriteShapeRec(ShapeWriter &w, const ShapeRecValues &v) {
-  w.WriteReal(v.PenWidthMM);
+  w.WriteMM(v.PenWidthMM);
   w.WriteInt(v.BrushColor);
   w.WriteInt(v.PenColor);
   w.WriteByte(v.BrushStyle <= MaxBrushStyleByte ? v.BrushStyle : 0);
-  w.WriteReal(v.Winkel);
+  w.WriteMM(v.Winkel);
   w.WriteByte(v.PenStyle <= MaxPenStyleByte ? v.PenStyle : 0);
-  w.WriteReal(v.LeftMM);
-  w.WriteReal(v.TopMM);
-  w.WriteReal(v.RightMM);
-  w.WriteReal(v.BottomMM);
+  w.WriteMM(v.LeftMM);
+  w.WriteMM(v.TopMM);
+  w.WriteMM(v.RightMM);
+  w.WriteMM(v.BottomMM);
   w.WriteBedingungen(v.NurDruckenWenn);
   w.WriteBedingungen(v.NichtDruckenWenn);
   w.WriteInt(ShapeRecVersion);
@@ -20,8 +20,8 @@ void WriteShapeRec(ShapeWriter &w, const ShapeRecValues &v) {
   w.WriteStr(v.KarteKennz);
   w.WriteInt(v.FarbverlaufFarbe2);
   w.WriteInt(v.FarbverlaufReserve1);
-  w.WriteReal(v.FarbverlaufProzent);
-  w.WriteReal(v.FarbverlaufReserve2);
+  w.WriteMM(v.FarbverlaufProzent);
+  w.WriteMM(v.FarbverlaufReserve2);
   w.WriteBool(v.Farbverlauf);
   w.WriteInt(v.VerknuepfungIndex);
 }
@@ -29,13 +29,13 @@ void WriteShapeRec(ShapeWriter &w, const ShapeRecValues &v) {
 ShapeRecRead ReadShapeRec(ShapeReader &r, ShapeRecValues &v) {
   ShapeRecRead res;
   uint8_t style = 0;
-  if (!r.ReadReal(v.PenWidthMM) || !r.ReadInt(v.BrushColor) || !r.ReadInt(v.PenColor))
+  if (!r.ReadMM(v.PenWidthMM) || !r.ReadInt(v.BrushColor) || !r.ReadInt(v.PenColor))
     return res;
   if (!r.ReadByte(style))
     return res;
   if (style <= MaxBrushStyleByte)
     v.BrushStyle = style;
-  if (!r.ReadReal(v.Winkel) || !r.ReadByte(style))
+  if (!r.ReadMM(v.Winkel) || !r.ReadByte(style))
     return res;
   if (style <= MaxPenStyleByte)
     v.PenStyle = style;
@@ -61,7 +61,7 @@ ShapeRecRead ReadShapeRec(ShapeReader &r, ShapeRecValues &v) {
     return res;
   if (version > 10) {
     if (!r.ReadInt(v.FarbverlaufFarbe2) || !r.ReadInt(v.FarbverlaufReserve1) ||
-        !r.ReadReal(v.FarbverlaufProzent) || !r.ReadReal(v.FarbverlaufReserve2) ||
+        !r.ReadMM(v.FarbverlaufProzent) || !r.ReadMM(v.FarbverlaufReserve2) ||
         !r.ReadBool(v.Farbverlauf))
       return res;
   }

@@ -63,6 +63,12 @@ void ShapeWriter::WriteReal(double value) {
     put(&value, 8);
 }
 
+void ShapeWriter::WriteMM(double value) {
+  if (Zahlen != nullptr)
+    Zahlen->push_back(Pos);
+  WriteReal(std::isnan(value) ? 0.0 : std::clamp(value, -MaxKoordinateMM, MaxKoordinateMM));
+}
+
 void ShapeWriter::WriteStr(std::string_view value) {
   const auto len = static_cast<int32_t>(std::min<std::size_t>(value.size(), 255));
   const int32_t size = len == 0 ? 1 : len + 2;

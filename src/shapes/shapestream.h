@@ -59,12 +59,19 @@ public:
   bool CountOnly;
   // Set when a primitive was skipped at the cap since it was last cleared.
   bool Skipped = false;
+  // When set, the positions at which WriteMM put a stored number: where a check of the load's
+  // rule finds the numbers of a record.
+  std::vector<int32_t> *Zahlen = nullptr;
 
   void WriteChar(char value);
   void WriteByte(uint8_t value);
   void WriteBool(bool value);
   void WriteInt(int32_t value);
   void WriteReal(double value);
+  // A stored number of an element (a coordinate, size, angle or factor) as ReadMM accepts it
+  // again: held to MaxKoordinateMM, so that a value the load accepted and the element's own
+  // conversions moved past the bound by a rounding step reads back (not finite: 0).
+  void WriteMM(double value);
   // The text is cut to 255 characters (a short string).
   void WriteStr(std::string_view value);
   void WriteBedingungen(const std::vector<TBedingungRec> &list);
@@ -99,8 +106,9 @@ public:
   bool ReadBool(bool &value);
   bool ReadInt(int32_t &value);
   bool ReadReal(double &value);
-  // A coordinate in millimetres: a finite value within MaxKoordinateMM of the origin, else
-  // false (the element counts as unreadable), so that what a load accepts a save can keep.
+  // A stored number of an element (a coordinate in millimetres, a size, an angle, a factor): a
+  // finite value within MaxKoordinateMM of 0, else false (the element counts as unreadable), so
+  // that what a load accepts a save can keep and every drawing computes without overflow.
   bool ReadMM(double &value);
   // A string ending after Size or after position 60000 fails with Pos unchanged. The
   // result is cut to capacity characters.

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <exception>
 
 namespace quivel::shell {
@@ -175,9 +176,20 @@ void THauptWin::ShowLabelInfo(bool MitQSOListe) {
   LabelBlatt->setEnabled(hatName);
   LabelUntergrund->setEnabled(hatName);
   // The printer the label selected (ApplyLabelDrucker made it current): its own when the
-  // label names one that is installed, else the one the program currently prints on.
-  lDruckername_->setCaption(
-      (QStringLiteral("Drucker: ") + platform::Printer().PrinterName()).left(24));
+  // label names one that is installed; a label's printer that is not installed is named as
+  // missing, with the printer its jobs go to instead.
+  const QString eigener =
+      label != nullptr ? platform::toQString(rs::TrimStr(label->Druckername.view())) : QString();
+  const QStringList namen = platform::Printer().PrinterNames();
+  const bool fehlt =
+      !eigener.isEmpty() && std::none_of(namen.begin(), namen.end(),
+                                         [&](const QString &n) { return n.startsWith(eigener); });
+  const QString zeile =
+      fehlt ? QStringLiteral("Drucker \"%1\" fehlt, Druck auf: %2")
+                  .arg(eigener, platform::Printer().PrinterName())
+            : (QStringLiteral("Drucker: ") + platform::Printer().PrinterName()).left(24);
+  lDruckername_->setCaption(zeile);
+  lDruckername_->setToolTip(zeile);
   const bool email = label != nullptr && label->EMailArt != 0;
   btnemail->setVisible(email);
   btnDruck->setVisible(!email);

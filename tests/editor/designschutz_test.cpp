@@ -15,11 +15,14 @@
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxpolylinie.h"
 #include "shapekinds/qxrect.h"
+#include "shapekinds/qxrotlab.h"
 #include "shapekinds/qxsymbol.h"
+#include "shapekinds/qxtextfeld.h"
 #include "shapes/qxdetik.h"
 #include "shapes/qxhlinie.h"
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
+#include "shapes/shapestream.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,14 +30,18 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <random>
+#include <sstream>
 
 namespace quivel::editor {
 namespace {
@@ -177,6 +184,29 @@ protected:
     return path;
   }
 
+  // Every element the user can select shown in the property bar and applied with Enter, then
+  // the multiple selection's frame.
+  void zeigenUndAnwenden() {
+    for (TQxElement *e : elements(ed->Blatt)) {
+      auto *form = dynamic_cast<shapes::TQxShape *>(e);
+      if (!e->Control()->isEnabled() || e->Control()->isHidden() || (form && form->Locked))
+        continue;
+      e->SetSelected(true);
+      if (auto *s = dynamic_cast<shapes::TQxShape *>(e)) {
+        s->SetupEigenschaften();
+        s->ShowEigenschaften();
+      } else if (auto *b = dynamic_cast<shapes::TQxImage *>(e)) {
+        b->SetupEigenschaften();
+        b->ShowEigenschaften();
+      }
+      key(ed->eLinks, Qt::Key_Return);
+      e->SetSelected(false);
+    }
+    ed->mmAllesWaehlen->trigger();
+    key(ed->eLinks, Qt::Key_Return);
+    ed->FreeDrehungUndMarkierung();
+  }
+
   TMaskenEditorqv4 *ed = nullptr;
 };
 
@@ -258,6 +288,28 @@ TEST_F(DesignTest, AReplacedPictureStoresOnlyItsNewNameNeverAPrintArea) {
   EXPECT_EQ(elements(&seite).size(), 8u);
 }
 
+TEST_F(DesignTest, NoToAskingForMorePicturesHoldsForTheRun) {
+  ed = openEmailEditor();
+  const std::string weg = picture("weg.png", Qt::red);
+  ed->BildDatei = weg;
+  PlaceBild(100, 100);
+  ed->mmSpeichern->trigger();
+  editor.reset();
+  fs::remove(weg);
+  // The label is read again and again (the label list's thumbnails, a second label, a print
+  // run): after "Nein" to the search and "Nein" to asking again, no load asks.
+  controls::TGetLabelPanel panel;
+  questions.clear();
+  answers = {false, false};
+  for (int lauf = 0; lauf < 3; ++lauf) {
+    ASSERT_TRUE(selectLabel("G", "N"));
+    LoadLabel(&panel);
+  }
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[1], "Bei n\xE4"
+                          "chsten Bildern fragen?");
+}
+
 TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
   ed = openEmailEditor();
   longDesign(60);
@@ -297,9 +349,21 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
     EXPECT_LT(texts().size(), 60u);
 
     // Saving asks whether the stored design goes; closing with the default answer to save
-    // asks that too, and its "no" keeps the stored design.
+    // asks that too, and its "no" keeps the stored design. The save's progress stops there.
+    struct Fortschritt : EditorFortschritt {
+      int &bis;
+      explicit Fortschritt(int &b) : bis(b) {}
+      void SetText(const std::string &) override {}
+      void SetPosition(int p) override { bis = p; }
+    };
+    int fortschritt = 0;
+    editorHooks().Fortschritt = [&fortschritt] {
+      return std::make_unique<Fortschritt>(fortschritt);
+    };
     answers = {false};
     ed->mmSpeichern->trigger();
+    editorHooks().Fortschritt = nullptr;
+    EXPECT_EQ(fortschritt, 10);
     EXPECT_EQ(unterschied(stored(), gespeichert), "");
     answers = {true, false};
     ed->btnende->click();
@@ -462,6 +526,16 @@ TEST_F(DesignTest, ANewTextWritesInTheSheetsPenColour) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->FontColor, 0x0000AAu);
   EXPECT_EQ(t->Pen.Color(), 0x0000AAu);
+  // The bar shows the text colour; a colour chosen there colours text and pen.
+  t->Pen.setColor(0x112233);
+  t->SetSelected(true);
+  t->SetupEigenschaften();
+  t->ShowEigenschaften();
+  EXPECT_EQ(ed->panelFarbeUmriss->Color(), 0x0000AAu);
+  ed->panelFarbeUmriss->setColor(0x00AA00);
+  key(ed->eLinks, Qt::Key_Return);
+  EXPECT_EQ(t->FontColor, 0x00AA00u);
+  EXPECT_EQ(t->Pen.Color(), 0x00AA00u);
 }
 
 TEST_F(DesignTest, CoordinatesALabelCannotHaveMakeTheElementUnreadable) {
@@ -569,9 +643,33 @@ void buildEveryKind(TMaskenEditorqv4 *ed, const std::string &bild) {
   sym->CalcPixels();
   sym->raise();
   ed->mmHorizontal->trigger();
+  // Values the bar has no own control for, or shares between fields: an identifier and a shadow
+  // on every shape, texts whose colour is not their pen's, a text block with a line spacing and
+  // a character spacing of its own.
+  int nr = 0;
+  for (QWidget *c : platform::Controls(b)) {
+    auto *s = dynamic_cast<shapes::TQxShape *>(shapes::AsElement(c));
+    if (s == nullptr)
+      continue;
+    s->KarteKennz = "Kennung " + std::to_string(++nr);
+    s->BoxErweitert = true;
+    if (auto *t = qobject_cast<TQxLabel *>(s)) {
+      t->FontColor = 0x0000C0;
+      t->Pen.setColor(0x112233);
+    } else if (auto *o = qobject_cast<shapekinds::TQxRotLab *>(s)) {
+      o->FontColor = 0x0000C0;
+      o->Pen.setColor(0x112233);
+    }
+    if (auto *f = qobject_cast<shapekinds::TqxTextfeld *>(s)) {
+      f->Zeilenabstand = 1.7;
+      f->CharSpacingMM = 0.25;
+    }
+  }
 }
 
 TEST_F(DesignTest, ShowingAndApplyingEveryKindUnchangedKeepsTheStoredBytes) {
+  // The shell's dispatcher (not linked here) hands the editor's numbers to its branch, as this.
+  befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
   ed = openEmailEditor();
   buildEveryKind(ed, picture("bild.png", Qt::darkGreen));
   struct Variante {
@@ -596,27 +694,6 @@ TEST_F(DesignTest, ShowingAndApplyingEveryKindUnchangedKeepsTheStoredBytes) {
     }
     ed->mmSpeichern->trigger();
     const Records erste = stored();
-    const auto zeigenUndAnwenden = [this] {
-      for (TQxElement *e : elements(ed->Blatt)) {
-        auto *form = dynamic_cast<shapes::TQxShape *>(e);
-        if (!e->Control()->isEnabled() || e->Control()->isHidden() || (form && form->Locked))
-          continue;
-        e->SetSelected(true);
-        if (auto *s = dynamic_cast<shapes::TQxShape *>(e)) {
-          s->SetupEigenschaften();
-          s->ShowEigenschaften();
-        } else if (auto *b = dynamic_cast<shapes::TQxImage *>(e)) {
-          b->SetupEigenschaften();
-          b->ShowEigenschaften();
-        }
-        key(ed->eLinks, Qt::Key_Return);
-        e->SetSelected(false);
-      }
-      // The multiple selection's frame too.
-      ed->mmAllesWaehlen->trigger();
-      key(ed->eLinks, Qt::Key_Return);
-      ed->FreeDrehungUndMarkierung();
-    };
     zeigenUndAnwenden();
     ed->mmSpeichern->trigger();
     EXPECT_EQ(unterschied(stored(), erste), "") << "applied unchanged";
@@ -630,6 +707,213 @@ TEST_F(DesignTest, ShowingAndApplyingEveryKindUnchangedKeepsTheStoredBytes) {
     EXPECT_EQ(unterschied(stored(), erste), "") << "reopened, applied unchanged";
     EXPECT_TRUE(errors.empty());
   }
+}
+
+// What an element holds apart from its place: size, colours, fonts, spacings, identifier and
+// shadow (sizes to a nanometre).
+std::string ohneOrt(TQxElement *e) {
+  std::ostringstream o;
+  o << std::fixed << std::setprecision(6) << e->GetRightMM() - e->GetLeftMM() << " x "
+    << e->GetBottomMM() - e->GetTopMM();
+  if (auto *s = dynamic_cast<shapes::TQxShape *>(e))
+    o << " kennung " << s->KarteKennz << " schatten " << s->BoxErweitert << " stift "
+      << s->Pen.Color() << "/" << s->PenWidthMM << " pinsel " << s->Brush.Color() << " winkel "
+      << s->Winkel;
+  if (auto *t = dynamic_cast<TQxLabel *>(e))
+    o << " text " << t->GetText() << " farbe " << t->FontColor << " schrift " << t->FontName << "/"
+      << t->FontSizeMM << "/" << t->CharWidthMM << "/" << int{t->FontStyle} << " abstand "
+      << t->CharSpacingMM;
+  if (auto *f = dynamic_cast<shapekinds::TqxTextfeld *>(e))
+    o << " zeilen " << f->Zeilenabstand;
+  if (auto *r = dynamic_cast<shapekinds::TQxRotLab *>(e))
+    o << " text " << r->GetText() << " farbe " << r->FontColor << " schrift " << r->FontSizeMM;
+  if (auto *b = dynamic_cast<shapes::TQxImage *>(e))
+    o << " bild " << b->FileName;
+  return o.str();
+}
+
+TEST_F(DesignTest, MovingPastingAndDuplicatingEverySelectedKindKeepsItsValues) {
+  // The shell's dispatcher (not linked here) hands the editor's numbers to its branch, as this.
+  befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
+  ed = openEmailEditor();
+  buildEveryKind(ed, picture("bild.png", Qt::darkGreen));
+  std::string arten;
+  for (TQxElement *e : elements(ed->Blatt)) {
+    std::vector<uint8_t> puffer(logbook::MaxShapeStream);
+    shapes::ShapeWriter w(puffer, 1, false);
+    e->WriteRecord(w);
+    if (w.Pos > 1 && arten.find(static_cast<char>(puffer[0])) == std::string::npos)
+      arten += static_cast<char>(puffer[0]);
+  }
+  // The guide line is no element of the design's selection.
+  for (char k : shapes::RegisteredElementLetters()) {
+    if (k != 'E') {
+      EXPECT_NE(arten.find(k), std::string::npos) << "no element of kind " << k;
+    }
+  }
+  // What a selection takes: the guide line stays out.
+  const auto auswaehlbar = [this] {
+    std::vector<TQxElement *> out;
+    for (TQxElement *e : GespeicherteElemente(ed->Blatt))
+      if (qobject_cast<shapes::TQxHilfsLinie *>(e->Control()) == nullptr)
+        out.push_back(e);
+    return out;
+  };
+  const auto alle = [&auswaehlbar] {
+    std::vector<std::string> out;
+    for (TQxElement *e : auswaehlbar())
+      out.push_back(ohneOrt(e));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto orte = [&auswaehlbar] {
+    std::vector<QPoint> out;
+    for (TQxElement *e : auswaehlbar())
+      out.push_back(e->Control()->pos());
+    return out;
+  };
+  const auto mal = [](const std::vector<std::string> &v, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i)
+      out.insert(out.end(), v.begin(), v.end());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ed->mmSpeichern->trigger();
+  const std::vector<std::string> vorher = alle();
+
+  // Moved with the keys: every member keeps its size and font.
+  ed->mmAllesWaehlen->trigger();
+  ASSERT_NE(ed->Markierung, nullptr);
+  const std::vector<QPoint> ausgang = orte();
+  for (int k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right})
+    key(ed->focusWidget() != nullptr ? ed->focusWidget() : ed, k);
+  EXPECT_EQ(alle(), vorher) << "moved";
+  EXPECT_NE(orte(), ausgang);
+
+  // Copied and pasted: the copies hold the same values and lie 10 pixels right of and below
+  // their sources, as a pasted element does.
+  const std::vector<QPoint> quelle = orte();
+  ed->mmKopieren->trigger();
+  ed->mmEinfgen->trigger();
+  EXPECT_EQ(alle(), mal(vorher, 2)) << "pasted";
+  const std::vector<QPoint> mitKopien = orte();
+  ASSERT_EQ(mitKopien.size(), 2 * quelle.size());
+  for (std::size_t i = 0; i < quelle.size(); ++i)
+    EXPECT_TRUE(std::find(mitKopien.begin() + static_cast<std::ptrdiff_t>(quelle.size()),
+                          mitKopien.end(), quelle[i] + QPoint(10, 10)) != mitKopien.end())
+        << i;
+
+  // The pasted selection duplicated: its copies too.
+  ed->mmDuplizieren->trigger();
+  const std::vector<std::string> danach = alle();
+  EXPECT_EQ(danach, mal(vorher, 3)) << "duplicated";
+  ed->FreeDrehungUndMarkierung();
+
+  // Saved, closed and opened again: what the user sees applied unchanged stores as before.
+  ed->mmSpeichern->trigger();
+  const Records gespeichert = stored();
+  answers = {false};
+  ed->btnende->click();
+  editor.reset();
+  ed = openEmailEditor();
+  ed->mmZuruecksetzen->trigger();
+  EXPECT_EQ(alle(), danach) << "reopened";
+  zeigenUndAnwenden();
+  ed->mmSpeichern->trigger();
+  EXPECT_EQ(unterschied(stored(), gespeichert), "");
+  EXPECT_TRUE(errors.empty());
+}
+
+// ---- Stored numbers at the bounds ---------------------------------------------------------------
+
+TEST_F(DesignTest, EveryStoredNumberAtTheBoundsIsRefusedOrReadsBackAfterASave) {
+  ed = openEmailEditor();
+  buildEveryKind(ed, picture("bild.png", Qt::darkGreen));
+  ed->mmSpeichern->trigger();
+  const Records heil = stored();
+  ASSERT_EQ(heil.size(), 1u);
+  // Where each element's stored numbers lie in the stream, written as the save writes them.
+  constexpr std::size_t kStream = 3317 - 8;
+  std::vector<int32_t> zahlen;
+  std::vector<std::pair<int32_t, int>> element; // number's position, element's number
+  {
+    std::vector<uint8_t> puffer(logbook::MaxShapeStream);
+    shapes::ShapeWriter w(puffer, 1, false);
+    int nr = 0;
+    for (TQxElement *e : GespeicherteElemente(ed->Blatt)) {
+      const int32_t vor = w.Pos;
+      w.Zahlen = &zahlen;
+      const std::size_t schon = zahlen.size();
+      e->WriteRecord(w);
+      if (w.Pos > vor)
+        ++nr;
+      for (std::size_t i = schon; i < zahlen.size(); ++i)
+        element.emplace_back(zahlen[i], nr);
+    }
+    ASSERT_EQ(heil[0].substr(kStream, static_cast<std::size_t>(w.Pos - 1)),
+              std::string(reinterpret_cast<const char *>(puffer.data()),
+                          static_cast<std::size_t>(w.Pos - 1)));
+  }
+  ASSERT_FALSE(element.empty());
+  editor.reset();
+  ed = nullptr;
+
+  const double grenze = shapes::MaxKoordinateMM;
+  // Inside the bound, and outside it.
+  const double innen[] = {grenze,
+                          -grenze,
+                          std::nextafter(grenze, 0.0),
+                          -std::nextafter(grenze, 0.0),
+                          99999.99,
+                          -0.0,
+                          7.77,
+                          -13 * std::numbers::pi / 7,
+                          1234.5678};
+  const double aussen[] = {std::nextafter(grenze, INFINITY),
+                           -std::nextafter(grenze, INFINITY),
+                           INFINITY,
+                           -INFINITY,
+                           std::nan(""),
+                           -1e9,
+                           1e300};
+  controls::TGetLabelPanel panel;
+  panel.Factor = 4;
+  panel.resize(300, 200);
+  platform::TPanel backdrop;
+  platform::TImage image;
+  // At every number one value inside and one outside, chosen by the seed.
+  std::mt19937 zufall(62);
+  const auto eins = [&zufall](const auto &werte) {
+    return werte[std::uniform_int_distribution<std::size_t>(0, std::size(werte) - 1)(zufall)];
+  };
+  for (const auto &[pos, nr] : element) {
+    for (const double wert : {eins(innen), eins(aussen)}) {
+      SCOPED_TRACE("element " + std::to_string(nr) + ", position " + std::to_string(pos) + ": " +
+                   std::to_string(wert));
+      Records r = heil;
+      std::memcpy(r[0].data() + kStream + pos - 1, &wert, 8);
+      restore(r);
+      std::string ort;
+      if (!LoadLabel(&panel, &ort)) {
+        EXPECT_EQ(ort, "Hauptdatensatz, Element " + std::to_string(nr) +
+                           ": das Element ist besch\xE4"
+                           "digt");
+        continue;
+      }
+      EXPECT_TRUE(std::isfinite(wert) && std::fabs(wert) <= grenze) << "accepted";
+      // What the load accepted the save writes so that it reads back whole, and saves the same.
+      ASSERT_TRUE(SaveLabel(&panel));
+      const Records gespeichert = stored();
+      EXPECT_TRUE(LoadLabel(&panel, &ort)) << ort;
+      ASSERT_TRUE(SaveLabel(&panel));
+      EXPECT_EQ(unterschied(stored(), gespeichert), "");
+      FreeElements(&panel);
+      // Drawn as the label list's thumbnail (which reads the label itself).
+      RenderLabelBitmap(&panel, &backdrop, &image, platform::TRect{0, 0, 300, 200});
+    }
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 // ---- Damaged continuation records -------------------------------------------------------------

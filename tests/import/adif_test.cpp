@@ -271,11 +271,11 @@ TEST_F(AdifTest, RandomBytesEnd) {
 // ---- UTF-8 -----------------------------------------------------------------------------------
 
 TEST_F(AdifTest, Utf8ValuesAreCutByBytesThenConverted) {
-  // "Müller" is 7 bytes in UTF-8; a length of 6 cuts the last "r" ... and "Jürgen" cut in the
-  // middle of the "ü" loses the broken character only.
+  // "Müller" is 7 bytes in UTF-8; a length of 2 for "Jü" ends inside the "ü" and reaches to
+  // that character's end.
   const auto rows = lies("<NAME:7>Müller<QTH:2>Jü<CALL:5>QQ1AA<EOR>");
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], "M\xFCller;J;QQ1AA;");
+  EXPECT_EQ(rows[0], "M\xFCller;J\xFC;QQ1AA;");
   EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC 5"), "\x80 5"); // the euro sign
   EXPECT_EQ(Utf8ToCp1252("\xE2\x98\x83"), "?");        // no such character in Windows-1252
   EXPECT_FALSE(IstUtf8("M\xFCller"));

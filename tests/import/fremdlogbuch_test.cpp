@@ -149,6 +149,17 @@ protected:
   Strings fenster;
 };
 
+// Step 3's answer: the names from the first line, a format for a column when asked, "Ende".
+int namenUndFormat(TImportAssi3 &s, int formatSpalte, int format) {
+  s.eErste->setChecked(true);
+  s.eErsteClick();
+  if (formatSpalte >= 0) {
+    chooseColumn(s, formatSpalte);
+    chooseFormat(s, format);
+  }
+  return press(s, Nav::Ende);
+}
+
 // The assistant's answers for a delimited file with a header line: the import begins in line
 // 2, the separator and qualifier as given, the names from the first line, and a format chosen
 // for a column when asked (eFormat entry, 0 = none chosen).
@@ -165,14 +176,59 @@ void getrennt(AssiDriver &assi, QRadioButton *TImportAssi2a::*trenner, int quali
     return press(s, Nav::Weiter);
   };
   assi.step3a = [formatSpalte, format](TImportAssi3a &s) {
-    s.eErste->setChecked(true);
-    s.eErsteClick();
-    if (formatSpalte >= 0) {
-      chooseColumn(s, formatSpalte);
-      chooseFormat(s, format);
-    }
-    return press(s, Nav::Ende);
+    return namenUndFormat(s, formatSpalte, format);
   };
+}
+
+// The same for a fixed-width file: the breaks clicked in step 2, the names from the first line.
+void fest(AssiDriver &assi, std::vector<int> breaks, int formatSpalte = -1, int format = 0) {
+  assi.step1 = [](TImportAssi1 &s) {
+    EXPECT_TRUE(s.eFest->isChecked());
+    s.eErsteZeile->setText("2");
+    return press(s, Nav::Weiter);
+  };
+  assi.step2b = [breaks](TImportAssi2b &s) {
+    for (int c : breaks)
+      clickCharacter(s, c, Qt::LeftButton);
+    return press(s, Nav::Weiter);
+  };
+  assi.step3b = [formatSpalte, format](TImportAssi3b &s) {
+    return namenUndFormat(s, formatSpalte, format);
+  };
+}
+
+// A file of the kind ("fest" or the separator) with a header line, each value padded to 12
+// characters in a fixed-width file.
+std::string tabelle(const std::string &art, const Zeilen &zeilen) {
+  Strings out;
+  for (const Strings &z : zeilen) {
+    std::string line;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      if (art == "fest") {
+        std::string w = z[i];
+        if (i + 1 < z.size())
+          w.resize(12, ' ');
+        line += w;
+      } else {
+        line += (i == 0 ? "" : art) + z[i];
+      }
+    }
+    out.push_back(line);
+  }
+  return crlf(out);
+}
+
+// The assistant's answers for a file of the kind: names from the first line, a format chosen
+// for a column when asked.
+void antworten(AssiDriver &assi, const std::string &art, int formatSpalte = -1, int format = 0) {
+  if (art == "fest")
+    fest(assi, {13, 25}, formatSpalte, format);
+  else
+    getrennt(assi,
+             art == ";"   ? &TImportAssi2a::eSemikolon
+             : art == "," ? &TImportAssi2a::eKomma
+                          : &TImportAssi2a::eTab,
+             4, formatSpalte, format);
 }
 
 constexpr uint8_t kFelder[] = {lfQsoDate, lfCall, lfTimeOnAlt, lfTimeOn, lfName};
@@ -295,11 +351,221 @@ TEST_F(FremdLogbuchTest, QuotedValuesStayWholeAndNamesKeepTheirLetters) {
     auto step2 = assi.step2a;
     assi.step2a = [step2, knopf = f.knopf](TImportAssi2a &s) {
       EXPECT_TRUE((s.*knopf)->isChecked()) << "the proposed separator";
+      EXPECT_EQ(s.eTextZeichen->currentIndex(), 0) << "the proposed qualifier";
       return step2(s);
     };
     ASSERT_TRUE(lies(schreibe(f.name, crlf(zeilen))));
     EXPECT_EQ(qsos({lfCall, lfName, lfQth, lfRstSent}), werte);
   }
+}
+
+// Dates of every shape in every kind of text file, the format chosen by the program (a column
+// named "Datum"): each reads as written, whether its day and month have leading zeros or not.
+TEST_F(FremdLogbuchTest, DatesOfEveryShapeReadInEveryKindOfTextFile) {
+  const std::vector<std::pair<std::string, Strings>> formen = {
+      {"dd.mm.yyyy", {"09.06.2019", "31.12.2020", "01.01.2021"}},
+      {"d.m.yyyy", {"9.6.2019", "31.12.2020", "1.1.2021"}},
+      {"gemischt", {"09.6.2019", "31.12.2020", "1.01.2021"}},
+      {"dd.mm.yy", {"09.06.19", "31.12.20", "01.01.21"}},
+      {"yyyy-mm-dd", {"2019-06-09", "2020-12-31", "2021-01-01"}},
+      {"yyyymmdd", {"20190609", "20201231", "20210101"}},
+      {"yymmdd", {"190609", "201231", "210101"}},
+      {"dd/mm/yyyy", {"09/06/2019", "31/12/2020", "01/01/2021"}},
+      {"mm/dd/yyyy", {"06/09/2019", "12/31/2020", "01/01/2021"}},
+  };
+  const Strings erwartet = {"09.06.2019", "31.12.2020", "01.01.2021"};
+  const Strings calls = {"DL1ABC", "QQ1XY", "OE3ZZ"};
+  for (const std::string art : {";", ",", "\t", "fest"}) {
+    for (const auto &[form, daten] : formen) {
+      SCOPED_TRACE(form + " in " + (art == "\t" ? "tab" : art));
+      Zeilen zeilen = {{"Call", "Datum", "Name"}};
+      for (std::size_t i = 0; i < daten.size(); ++i)
+        zeilen.push_back({calls[i], daten[i], "Anna"});
+      assi = AssiDriver{};
+      antworten(assi, art);
+      ASSERT_TRUE(lies(schreibe("daten.txt", tabelle(art, zeilen))));
+      Zeilen gelesen = qsos({lfCall, lfQsoDate});
+      ASSERT_EQ(gelesen.size(), 3u);
+      for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(gelesen[i], (Strings{calls[i], erwartet[i]}));
+      EXPECT_TRUE(schaden.empty()) << schaden.front();
+      schaden.clear();
+    }
+  }
+}
+
+// Every date format the field step offers reads the dates it stands for, chosen by the operator
+// for a column he names QSO_DATE; "Standard" does for dates of contiguous digits.
+TEST_F(FremdLogbuchTest, EveryOfferedDateFormatReadsTheDatesItShows) {
+  const std::vector<std::pair<int, Strings>> formate = {
+      {1, {"9.6.19", "31.12.20"}},    {2, {"9.6.2019", "31.12.2020"}},
+      {3, {"09.06.19", "31.12.20"}},  {4, {"09.06.2019", "31.12.2020"}},
+      {5, {"9/6/19", "31/12/20"}},    {6, {"9/6/2019", "31/12/2020"}},
+      {7, {"09/06/19", "31/12/20"}},  {8, {"09/06/2019", "31/12/2020"}},
+      {9, {"19/6/9", "20/12/31"}},    {10, {"2019/6/9", "2020/12/31"}},
+      {11, {"19/06/09", "20/12/31"}}, {12, {"2019/06/09", "2020/12/31"}},
+      {13, {"060919", "123120"}},     {14, {"090619", "311220"}},
+      {15, {"06092019", "12312020"}}, {16, {"09062019", "31122020"}},
+      {17, {"190609", "201231"}},     {18, {"20190609", "20201231"}},
+      {0, {"20190609", "20201231"}},  {0, {"190609", "201231"}},
+  };
+  for (const std::string art : {";", "fest"}) {
+    for (const auto &[format, daten] : formate) {
+      SCOPED_TRACE("format " + std::to_string(format) + " " + daten[0] + " in " + art);
+      const Zeilen zeilen = {
+          {"Call", "Tag", "Name"}, {"DL1ABC", daten[0], "Anna"}, {"QQ1XY", daten[1], "Bert"}};
+      assi = AssiDriver{};
+      antworten(assi, art);
+      auto step3a = assi.step3a;
+      auto step3b = assi.step3b;
+      auto datum = [format](TImportAssi3 &s) {
+        chooseColumn(s, 1);
+        typeName(s, "QSO_DATE");
+        chooseFormat(s, format);
+      };
+      assi.step3a = [step3a, datum](TImportAssi3a &s) {
+        datum(s);
+        EXPECT_EQ(s.eDatum->currentIndex(), 1);
+        return step3a(s);
+      };
+      assi.step3b = [step3b, datum](TImportAssi3b &s) {
+        datum(s);
+        return step3b(s);
+      };
+      ASSERT_TRUE(lies(schreibe("tag.txt", tabelle(art, zeilen))));
+      EXPECT_EQ(qsos({lfCall, lfQsoDate}),
+                (Zeilen{{"DL1ABC", "09.06.2019"}, {"QQ1XY", "31.12.2020"}}));
+      EXPECT_TRUE(schaden.empty()) << schaden.front();
+      schaden.clear();
+    }
+  }
+}
+
+// Month-first dates whose first 20 values read day-first too are read by a later value; a date
+// column that reads no date, and values that do not fit the operator's format, are told once
+// after the read, by column and count.
+TEST_F(FremdLogbuchTest, DatesThatCannotBeReadAreToldByColumn) {
+  Zeilen zeilen = {{"Call", "Datum", "Name"}};
+  Zeilen erwartet;
+  for (int i = 1; i <= 21; ++i) {
+    const std::string call = "DL" + std::to_string(i) + "AA";
+    zeilen.push_back({call, "06/0" + std::to_string(1 + i % 9) + "/2019", "Anna"});
+    erwartet.push_back({call, "0" + std::to_string(1 + i % 9) + ".06.2019"});
+  }
+  zeilen.push_back({"QQ1XY", "12/31/2020", "Bert"});
+  erwartet.push_back({"QQ1XY", "31.12.2020"});
+  getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+  ASSERT_TRUE(lies(schreibe("us.csv", tabelle(";", zeilen))));
+  EXPECT_EQ(qsos({lfCall, lfQsoDate}), erwartet);
+  EXPECT_TRUE(schaden.empty()) << schaden.front();
+
+  assi = AssiDriver{};
+  getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+  ASSERT_TRUE(lies(schreibe("wort.csv", tabelle(";", {{"Call", "Datum", "Name"},
+                                                      {"DL1ABC", "gestern", "Anna"},
+                                                      {"QQ1XY", "heute", "Bert"}}))));
+  ASSERT_EQ(schaden.size(), 1u);
+  EXPECT_NE(schaden[0].find("Spalte 2 (QSO_DATE): 2 von 2 Werten sind kein Datum"),
+            std::string::npos)
+      << schaden[0];
+
+  schaden.clear();
+  assi = AssiDriver{};
+  getrennt(assi, &TImportAssi2a::eSemikolon, 4, 1, 4); // "01.02.1999" for 2-digit years
+  ASSERT_TRUE(lies(schreibe("falsch.csv", tabelle(";", {{"Call", "Tag", "Name"},
+                                                        {"DL1ABC", "09.06.19", "Anna"},
+                                                        {"QQ1XY", "31.12.2020", "Bert"}}))));
+  ASSERT_EQ(schaden.size(), 1u);
+  EXPECT_NE(schaden[0].find("Spalte 2 (Tag): 1 von 2 Werten ist kein Datum im Format "
+                            "\"01.02.19\""),
+            std::string::npos)
+      << schaden[0];
+}
+
+// Start times under every name the assistant knows for them, in every shape: hhmm, hhmmss,
+// hh:mm and hh:mm:ss read as times in the fields of minutes and of seconds.
+TEST_F(FremdLogbuchTest, StartTimesOfEveryShapeUnderEveryName) {
+  const std::vector<std::pair<Strings, Strings>> formen = {
+      {{"0532", "2359"}, {"05:32:00", "23:59:00"}},
+      {{"053231", "235958"}, {"05:32:31", "23:59:58"}},
+      {{"05:32", "23:59"}, {"05:32:00", "23:59:00"}},
+      {{"05:32:31", "23:59:58"}, {"05:32:31", "23:59:58"}},
+  };
+  for (const std::string name : {"TIME_ON", "UTC", "Zeit"}) {
+    for (const auto &[werte, sekunden] : formen) {
+      SCOPED_TRACE(name + " " + werte[0]);
+      assi = AssiDriver{};
+      getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+      ASSERT_TRUE(lies(schreibe("zeit.csv", tabelle(";", {{"Call", name, "Datum"},
+                                                          {"DL1ABC", werte[0], "09.06.2019"},
+                                                          {"QQ1XY", werte[1], "31.12.2020"}}))));
+      EXPECT_EQ(qsos({lfTimeOnAlt, lfTimeOn}), (Zeilen{{sekunden[0].substr(0, 5), sekunden[0]},
+                                                       {sekunden[1].substr(0, 5), sekunden[1]}}));
+    }
+  }
+}
+
+// Names as the program holds them (Windows-1252) written in UTF-8.
+std::string utf8(const std::string &cp1252) {
+  std::string out;
+  for (char c : cp1252) {
+    switch (static_cast<uint8_t>(c)) {
+    case 0xFC:
+      out += "\xC3\xBC";
+      break;
+    case 0xE1:
+      out += "\xC3\xA1";
+      break;
+    case 0x9A:
+      out += "\xC5\xA1";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Text files and ADIF with names in UTF-8 (with and without byte-order mark), Windows-1252 and
+// a mix of both, and ADIF lengths counted in bytes or in characters: every name reads as
+// written.
+TEST_F(FremdLogbuchTest, NamesInEveryEncodingReadAsWritten) {
+  const Zeilen namen = {{"DL1ABC", "J\xFCrgen", "M\xE1laga"}, {"OK1AB", "Tom\xE1\x9A", "Brno"}};
+  using Kodierung = std::function<std::string(const std::string &, std::size_t)>;
+  const std::vector<std::pair<std::string, Kodierung>> kodierungen = {
+      {"utf8", [](const std::string &w, std::size_t) { return utf8(w); }},
+      {"cp1252", [](const std::string &w, std::size_t) { return w; }},
+      {"gemischt", [](const std::string &w, std::size_t z) { return z == 0 ? utf8(w) : w; }},
+  };
+  for (const auto &[name, kodiert] : kodierungen) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+      SCOPED_TRACE(name + (bom.empty() ? "" : " mit BOM"));
+      Strings text = {"Call;Name;QTH"};
+      for (std::size_t z = 0; z < namen.size(); ++z)
+        text.push_back(namen[z][0] + ";" + kodiert(namen[z][1], z) + ";" + kodiert(namen[z][2], z));
+      assi = AssiDriver{};
+      getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+      ASSERT_TRUE(lies(schreibe("namen.csv", bom + crlf(text))));
+      EXPECT_EQ(qsos({lfCall, lfName, lfQth}), namen);
+
+      for (const bool zeichen : {false, true}) {
+        SCOPED_TRACE(zeichen ? "ADIF, Längen in Zeichen" : "ADIF, Längen in Bytes");
+        std::string adif = bom + "<EOH>\n";
+        for (std::size_t z = 0; z < namen.size(); ++z) {
+          adif += "<CALL:" + std::to_string(namen[z][0].size()) + ">" + namen[z][0];
+          for (std::size_t k : {1u, 2u}) {
+            const std::string w = kodiert(namen[z][k], z);
+            adif += std::string(k == 1 ? "<NAME:" : "<QTH:") +
+                    std::to_string(zeichen ? namen[z][k].size() : w.size()) + ">" + w + " ";
+          }
+          adif += "<EOR>\n";
+        }
+        ASSERT_TRUE(lies(schreibe("namen.adi", adif)));
+        EXPECT_EQ(qsos({lfCall, lfName, lfQth}), namen);
+      }
+    }
+  }
+  EXPECT_TRUE(schaden.empty()) << schaden.front();
 }
 
 // A UTF-8 file with a character the code page cannot hold: it reads as "?", and one message
@@ -439,6 +705,50 @@ TEST_F(FremdLogbuchTest, BinaryLogbooksAndShortDbaseRecordsAreOrderedByCall) {
   EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
   EXPECT_EQ(walk(lsLogbuch, 2, lfName), (Strings{"Anna", "Bert"}));
   CloseLogbuch(2, lsLogbuch);
+}
+
+// A fixed-width file whose call stands in the last column (which runs to the line's end) is
+// ordered by the whole call, not by its first letter.
+TEST_F(FremdLogbuchTest, TheLastFixedWidthColumnOrdersByTheWholeCall) {
+  fest(assi, {13});
+  ASSERT_TRUE(lies(schreibe("calls.txt", tabelle("fest", {{"Name", "Call"},
+                                                          {"Annabell", "QQ3AA"},
+                                                          {"Bert", "QQ1BB"},
+                                                          {"Carl", "QQ2CC"},
+                                                          {"Dora", "DL1ABC"}}))));
+  ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
+  EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
+  EXPECT_EQ(walk(lsLogbuch, 2, lfCall), (Strings{"DL1ABC", "QQ1BB", "QQ2CC", "QQ3AA"}));
+  CloseLogbuch(2, lsLogbuch);
+}
+
+// dBase headers that cannot describe their records (record size 0, smaller than the widest
+// column, or no record counted while the data hold some) are refused with one message that
+// names the file; nothing is read.
+TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
+  const std::string gut =
+      dbfDatei({{"CALL", 'C', 8}, {"NAME", 'C', 10}}, {" DL1ABC  Anna", " QQ1XY   Bert"});
+  auto mitWort = [&gut](std::size_t at, uint16_t v) {
+    std::string b = gut;
+    std::memcpy(b.data() + at, &v, 2);
+    return b;
+  };
+  const std::vector<std::pair<std::string, std::string>> faelle = {
+      {"null.dbf", mitWort(10, 0)}, {"vier.dbf", mitWort(10, 4)}, {"leer.dbf", mitWort(4, 0)}};
+  for (const auto &[name, bytes] : faelle) {
+    SCOPED_TRACE(name);
+    fehler.clear();
+    const std::string path = schreibe(name, bytes);
+    EXPECT_FALSE(lies(path));
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_NE(fehler[0].find(name), std::string::npos) << fehler[0];
+    EXPECT_NE(fehler[0].find("besch\xE4"
+                             "digt"),
+              std::string::npos)
+        << fehler[0];
+  }
+  ASSERT_TRUE(lies(schreibe("gut.dbf", gut)));
+  EXPECT_EQ(qsos({lfCall}), (Zeilen{{"DL1ABC"}, {"QQ1XY"}}));
 }
 
 // Files that cannot be read as logbooks: each gives one message at once, before any window.

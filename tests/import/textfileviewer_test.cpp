@@ -83,6 +83,19 @@ TEST(ViewerTest, PlainViewLeavesLinesAlone) {
   EXPECT_FALSE(viewer.HatTrennzeichen());
 }
 
+// The preview shows a UTF-8 file as the import reads it, in the program's code page; a
+// Windows-1252 line beside it stays as it is.
+TEST(ViewerTest, Utf8LinesAreShownDecoded) {
+  TempDir dir;
+  const std::string path = dir.file("f.txt");
+  ASSERT_TRUE(
+      writeFileBytes(path, "\xEF\xBB\xBFJ\xC3\xBCrgen;Tom\xC3\xA1\xC5\xA1\r\nM\xFCller;B\r\n"));
+  TQxTextFileViewer viewer;
+  viewer.setfilename(path);
+  EXPECT_EQ(viewer.Cell(0, 0), "J\xFCrgen;Tom\xE1\x9A");
+  EXPECT_EQ(viewer.Cell(0, 1), "M\xFCller;B");
+}
+
 TEST(ViewerTest, ShowsOnlyTheFirstHundredLines) {
   TempDir dir;
   const std::string path = dir.file("f.txt");

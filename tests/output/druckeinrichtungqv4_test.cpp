@@ -310,7 +310,7 @@ TEST_F(Druckeinrichtungqv4Test, TheEMailFieldIsStoredAsItsNumberAndReopensOnIt) 
     TDruckeinrichtungqv4 w;
     EXPECT_FALSE(w.cemailtextdatei->isChecked());
     EXPECT_EQ(w.comboEMail->currentData().toInt(), 4);
-    EXPECT_TRUE(w.comboEMail->currentText().startsWith(QStringLiteral("EMail..."))); // padded
+    EXPECT_EQ(w.comboEMail->currentText(), QStringLiteral("EMail")); // no padding dots
     // Checking the address file clears the choice.
     w.cemailtextdatei->setChecked(true);
     EXPECT_EQ(w.comboEMail->currentIndex(), -1);

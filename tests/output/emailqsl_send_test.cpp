@@ -290,7 +290,10 @@ TEST_F(DesktopEMailTest, XdgEmailGetsSubjectBodyAndAttachmentsAsSeparateArgument
 TEST_F(DesktopEMailTest, WithoutXdgEmailTheOutboxMessageHoldsTextAndBothJpegs) {
   ScopedPath path(bin_); // no xdg-email there
   const QImage page = zweiSeiten();
-  ASSERT_TRUE(SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle()));
+  // Written is not sent: the pictures do not stay in the archive of sent QSLs.
+  EXPECT_FALSE(SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle()));
+  EXPECT_TRUE(
+      QDir(QString::fromStdString(rs::DatenPfad) + "EMailQSL").entryList(QDir::Files).isEmpty());
   ASSERT_EQ(opened_.size(), 1u);
   const QString eml = QString::fromStdString(opened_[0]);
   EXPECT_EQ(QFileInfo(eml).absolutePath() + "/",

@@ -111,6 +111,21 @@ TEST_F(EMailQSLTest, LookupIgnoresCaseAndAnEnteredAddressReplacesEveryLineOfTheC
   EXPECT_EQ(FindEMailAdresse(path, "dl1abc"), "new@x.de");
 }
 
+TEST_F(EMailQSLTest, AnAddressFileADesktopEditorWroteInUtf8IsReadAndKeptInUtf8) {
+  const std::string path = EMailAdressDatei();
+  // "#für" and "DL1ÄB;jürgen@x.de" in UTF-8.
+  {
+    std::ofstream(path, std::ios::binary) << "#f\xC3\xBCr\r\nDL1\xC3\x84"
+                                             "B;j\xC3\xBCrgen@x.de\r\n";
+  }
+  EXPECT_EQ(FindEMailAdresse(path, "dl1\xE4"
+                                   "b"),
+            "j\xFCrgen@x.de");
+  ASSERT_TRUE(SetEMailAdresse(path, "DK2XY", "dk@y.de"));
+  EXPECT_EQ(readFile(path), "#f\xC3\xBCr\r\nDL1\xC3\x84"
+                            "B;j\xC3\xBCrgen@x.de\r\nDK2XY;dk@y.de\r\n");
+}
+
 TEST(EMailText, PlaceholdersExpandByOneOrTwoDigitFieldNumbers) {
   const auto wert = [](int field) { return "F" + std::to_string(field); };
   const std::pair<std::string, std::string> cases[] = {

@@ -151,7 +151,8 @@ TEST_F(MailClientTest, WithoutXdgEmailOrWhenItFailsTheMessageGoesToTheOutbox) {
     m.outboxBaseName = QStringLiteral("QSL-../QQ1/X");
     m.recipientName = QStringLiteral("Jürgen");
     m.recipientAddress = QStringLiteral("dl1abc+q@example.org");
-    EXPECT_EQ(client.send(m), 0);
+    // Written, not sent: no mail program took it.
+    EXPECT_EQ(client.send(m), MailWrittenToOutbox);
     ASSERT_FALSE(client.lastOutboxFile().isEmpty());
     EXPECT_EQ(openedPath, client.lastOutboxFile());
     EXPECT_EQ(QFileInfo(openedPath).absolutePath(), dir_.path() + "/EMailAusgang");

@@ -347,6 +347,15 @@ TEST_F(SmallPoolTest, PoolGrowsUpToItsLimitBeforeItEvicts) {
   EXPECT_FALSE(twelve->dirty) << "kept in the pool, written";
   EngineCloseFileBlock(b);
   EXPECT_TRUE(EngineOk);
+  // With the last file closed the pool gives back what it grew by, and grows again later.
+  EXPECT_EQ(EnginePageCount(), 8);
+  b = createAndOpen("PG2", 40, {{30, 0}, {10, 1}});
+  for (int i = 1; i <= 10; ++i)
+    ASSERT_NE(NewPage(*b, 1), nullptr);
+  EXPECT_EQ(EnginePageCount(), 10);
+  EngineCloseFileBlock(b);
+  EXPECT_TRUE(EngineOk);
+  EXPECT_EQ(EnginePageCount(), 8);
 }
 
 // A long run of new, got and freed pages of two keys through the smallest pool, against a
@@ -411,8 +420,8 @@ TEST_F(SmallPoolTest, ManyEvictionsAndFreesKeepTheRingAndThePagesRight) {
         ASSERT_TRUE(FreePage(*b, *n)) << step;
         content.erase(id);
         freed[k].push_back(id.second);
-        *std::find(ring.begin(), ring.end(), id) = Id{0, 0};
-        std::stable_partition(ring.begin(), ring.end(), [](const Id &x) { return x.first == 0; });
+        ring.erase(std::find(ring.begin(), ring.end(), id));
+        ring.push_front(Id{0, 0});
       } else if (op < 8) {
         const int32_t ref = nextRef++;
         n->page().setReference(1, ref);

@@ -21,8 +21,8 @@ TEST(ReadCacheTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
   ASSERT_TRUE(EngineFileCreate(file));
   EngineFileKeepReadCache(file);
   ASSERT_TRUE(file.cache);
-  // A small cache, so that blocks give way to others as well.
-  file.cache = std::make_shared<TReadCache>(3);
+  // A small budget, so that blocks give way to others as well.
+  const size_t budget = TReadCache::SetBudgetBlocks(3);
 
   std::string model;
   std::mt19937 rng(7);
@@ -69,6 +69,34 @@ TEST(ReadCacheTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
   ASSERT_TRUE(EngineFileClose(file));
   EXPECT_FALSE(file.cache);
   EXPECT_EQ(quivel::test::readFileBytes(dir.file("CACHE.DAT")), model);
+  TReadCache::SetBudgetBlocks(budget);
+}
+
+// The caches of all files share one budget: the least recently used block of any file gives
+// way, and a closed file holds none.
+TEST(ReadCacheTest, AllFilesShareOneBudgetAndAClosedFileHoldsNothing) {
+  quivel::test::TempDir dir;
+  const size_t budget = TReadCache::SetBudgetBlocks(4);
+  const std::string bytes(8 * TReadCache::kBlockSize, 'x');
+  TEngineFile a, b;
+  for (TEngineFile *f : {&a, &b}) {
+    EngineFileSetName(*f, dir.file(f == &a ? "A.DAT" : "B.DAT"));
+    ASSERT_TRUE(EngineFileCreate(*f));
+    ASSERT_TRUE(EngineFileWrite(*f, 0, bytes.data(), bytes.size()));
+    EngineFileKeepReadCache(*f);
+  }
+  std::string got(bytes.size(), '\0');
+  ASSERT_TRUE(EngineFileRead(a, 0, got.data(), got.size()));
+  EXPECT_EQ(TReadCache::BlocksInUse(), 4u);
+  ASSERT_TRUE(EngineFileRead(b, 0, got.data(), 2 * TReadCache::kBlockSize));
+  EXPECT_EQ(TReadCache::BlocksInUse(), 4u);
+  ASSERT_TRUE(EngineFileClose(b));
+  EXPECT_EQ(TReadCache::BlocksInUse(), 2u) << "the two blocks of A read last stay";
+  ASSERT_TRUE(EngineFileRead(a, 6 * TReadCache::kBlockSize, got.data(), 100));
+  EXPECT_EQ(got.substr(0, 100), bytes.substr(0, 100));
+  ASSERT_TRUE(EngineFileClose(a));
+  EXPECT_EQ(TReadCache::BlocksInUse(), 0u);
+  TReadCache::SetBudgetBlocks(budget);
 }
 
 } // namespace

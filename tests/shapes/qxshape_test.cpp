@@ -239,7 +239,7 @@ TEST_F(SheetTest, ResizeToDrawsFromTheAnchor) {
   EXPECT_NEAR(s->B, 25.4, 1e-9);
 }
 
-TEST_F(SheetTest, CreateCopyDropsLinkKennungAndWideBox) {
+TEST_F(SheetTest, CreateCopyDropsTheLinkAndKeepsKennungAndShadow) {
   TTestShape *src = shape(1, 2, 3, 4);
   auto *target = shape(5, 5, 6, 6);
   src->NurDruckenWenn = {condition(0, "DL", 1)};
@@ -260,8 +260,9 @@ TEST_F(SheetTest, CreateCopyDropsLinkKennungAndWideBox) {
   EXPECT_EQ(copy->parentWidget(), blatt_);
   EXPECT_EQ(copy->VerknuepfungIndex, 0);
   EXPECT_EQ(copy->VerknuepftMit, nullptr);
-  EXPECT_EQ(copy->KarteKennz, "");
-  EXPECT_FALSE(copy->BoxErweitert);
+  // Stored fields without a control of their own travel with the copy.
+  EXPECT_EQ(copy->KarteKennz, "K1");
+  EXPECT_TRUE(copy->BoxErweitert);
   EXPECT_FALSE(copy->Selected);
   EXPECT_EQ(copy->NurDruckenWenn.size(), 1u);
   EXPECT_EQ(copy->NichtDruckenWenn.size(), 2u);

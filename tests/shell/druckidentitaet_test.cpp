@@ -82,22 +82,7 @@ protected:
     LabelListeTest::SetUp();
     // The sheet: 3 x 8 labels of 70 x 36 mm on A4.
     ASSERT_TRUE(lb::OpenKEVA1001());
-    lb::TEtikettenformatRec f{};
-    f.Marke = "Test";
-    f.Name = "3x8";
-    f.Breite = 7;
-    f.Hoehe = 3.6;
-    f.AnzSpalte = 8; // the stored record names rows and columns the other way round
-    f.AnzZeile = 3;
-    f.LinkerRand = 0.5;
-    f.ObererRand = 0.45;
-    f.HorizAbstand = 7;
-    f.VertAbstand = 3.6;
-    f.BlattFormat = 2;
-    lb::Dateien.KEVA1001.F->ClearRecord();
-    std::memcpy(lb::Dateien.KEVA1001.Buf, &f, sizeof f);
-    lb::Dateien.KEVA1001.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
+    addBlattformat("3x8", 7, 3.6, 3, 8, 2);
     lb::CloseKEVA1001();
 
     // The label on the PDF printer, its logbook and its design.
@@ -108,20 +93,10 @@ protected:
     r->Name = "Druck";
     r->Etikettenformat = text::PadStr("Test", 10) + "3x8";
     r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
-    lb::TLogbuchDefRec &def = r->Logbuch;
-    def.Art = lb::laTextGetrennt;
-    def.Trennzeichen = ';';
-    def.Datei = tmp.path() + "/log.txt";
-    const char *namen[] = {"QSO_DATE", "CALL", "TIME_ON", "FREQ", "MODE", "RST_SENT"};
-    const uint8_t breiten[] = {10, 12, 5, 8, 5, 3};
-    for (int c = 0; c < 6; ++c) {
-      def.Spalten[c].Name = namen[c];
-      def.Spalten[c].Breite = breiten[c];
-    }
-    def.FeldKarte2[5] = 1; // date
-    def.FeldKarte1[0] = 2; // call
-    def.FeldKarte1[1] = 5; // mode
-    def.FeldKarte1[2] = 4; // frequency
+    getrenntesLogbuch(
+        r->Logbuch, tmp.path() + "/log.txt",
+        {{"QSO_DATE", 10}, {"CALL", 12}, {"TIME_ON", 5}, {"FREQ", 8}, {"MODE", 5}, {"RST_SENT", 3}},
+        1, 2, 5, 4);
     e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0);
@@ -129,19 +104,7 @@ protected:
     design(tmp.path() + "/bild.png");
 
     // The print list: 1,000 QSOs in the selection copy of the logbook.
-    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
-    rs::TIFDFile *q = lb::GetLogbuchFile(2, lb::lsAuswahl);
-    ASSERT_NE(q, nullptr);
-    for (int i = 0; i < kQsos; ++i) {
-      const std::string zeile = qsoZeile(i);
-      const std::string data = std::string(1, static_cast<char>(zeile.size())) + zeile;
-      q->ClearRecord();
-      std::memcpy(q->Buffer + 23, data.data(), data.size());
-      q->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
-      q->AddRecord();
-      ASSERT_EQ(rs::IfdErrorClass, 0);
-    }
-    lb::CloseLogbuch(2, lb::lsAuswahl);
+    auswahlZeilen(kQsos, qsoZeile);
     lb::AktLabel->Logbuch.AuswahlAnzahl = kQsos;
     lb::StoreAktLabel();
   }

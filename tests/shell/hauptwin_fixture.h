@@ -7,6 +7,8 @@
 // a queue.
 
 #include "controls/messagewindows.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
 #include "logbook/records.h"
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
@@ -21,11 +23,13 @@
 #include <QListWidget>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quivel::shell::testing {
@@ -112,6 +116,60 @@ protected:
     e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     e.F->AddRecord();
     ASSERT_EQ(rs::IfdErrorClass, 0) << l.name;
+  }
+  // A sheet format in KEVA1001 (open): labels of breite x hoehe cm, spalten x zeilen of them
+  // from 0.5 cm left and 0.45 cm top, on the paper kind papier.
+  static void addBlattformat(const char *name, double breite, double hoehe, uint8_t spalten,
+                             uint8_t zeilen, uint8_t papier) {
+    lb::TEtikettenformatRec f{};
+    f.Marke = "Test";
+    f.Name = name;
+    f.Breite = breite;
+    f.Hoehe = hoehe;
+    f.AnzSpalte = zeilen; // the stored record names rows and columns the other way round
+    f.AnzZeile = spalten;
+    f.LinkerRand = 0.5;
+    f.ObererRand = 0.45;
+    f.HorizAbstand = breite;
+    f.VertAbstand = hoehe;
+    f.BlattFormat = papier;
+    lb::Dateien.KEVA1001.F->ClearRecord();
+    std::memcpy(lb::Dateien.KEVA1001.Buf, &f, sizeof f);
+    lb::Dateien.KEVA1001.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+  // A delimited (';') logbook file of the columns given (name, width), whose field map names the
+  // columns of the date, call, mode and frequency.
+  static void getrenntesLogbuch(lb::TLogbuchDefRec &def, const std::string &datei,
+                                const std::vector<std::pair<const char *, uint8_t>> &spalten,
+                                int datum, int call, int mode, int frequenz) {
+    def.Art = lb::laTextGetrennt;
+    def.Trennzeichen = ';';
+    def.Datei = datei;
+    for (std::size_t c = 0; c < spalten.size(); ++c) {
+      def.Spalten[c].Name = spalten[c].first;
+      def.Spalten[c].Breite = spalten[c].second;
+    }
+    def.FeldKarte2[5] = static_cast<int32_t>(datum);
+    def.FeldKarte1[0] = static_cast<int32_t>(call);
+    def.FeldKarte1[1] = static_cast<int32_t>(mode);
+    def.FeldKarte1[2] = static_cast<int32_t>(frequenz);
+  }
+  // The lines as the QSOs of the selection copy of the current label's logbook.
+  static void auswahlZeilen(int anzahl, const std::function<std::string(int i)> &zeile) {
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+    rs::TIFDFile *q = lb::GetLogbuchFile(2, lb::lsAuswahl);
+    ASSERT_NE(q, nullptr);
+    for (int i = 0; i < anzahl; ++i) {
+      const std::string z = zeile(i);
+      const std::string data = std::string(1, static_cast<char>(z.size())) + z;
+      q->ClearRecord();
+      std::memcpy(q->Buffer + 23, data.data(), data.size());
+      q->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
+      q->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0);
+    }
+    lb::CloseLogbuch(2, lb::lsAuswahl);
   }
   QStringList items() const {
     QStringList out;

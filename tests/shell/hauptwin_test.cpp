@@ -752,12 +752,17 @@ TEST_F(LabelListeTest, ThePrintPanelNamesThePrinterTheLabelSelects) {
       QStringLiteral("Buero")));
   addLabel({"G", "Karte", 0, 0, "", 0, "", 0, "Karten"});
   addLabel({"G", "Ohne", 0, 0, ""});
+  addLabel({"G", "Weg", 0, 0, "", 0, "", 0, "Nirgendwo"});
   window->FillLabelListe(true);
   window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Karte [G] ()")));
   EXPECT_EQ(window->lDruckername_->Caption(), QStringLiteral("Drucker: Kartendrucker"));
   window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Ohne [G] ()")));
   EXPECT_EQ(window->lDruckername_->Caption(), QStringLiteral("Drucker: Kartendrucker"))
       << "the label keeps the current printer";
+  // A label's printer that is not installed is named missing, with where its jobs go.
+  window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Weg [G] ()")));
+  EXPECT_EQ(window->lDruckername_->Caption(),
+            QStringLiteral("Drucker \"Nirgendwo\" fehlt, Druck auf: Kartendrucker"));
   platform::Printer().reset();
   output::ResetDevModes();
 }

@@ -243,7 +243,7 @@ int DesktopMailClient::send(const MailMessage &message) {
     opener_(path);
   else
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-  return MailHandedOver;
+  return MailWrittenToOutbox;
 }
 
 } // namespace quivel::platform

@@ -5,8 +5,9 @@
 // or an option: the recipient travels as a percent-encoded "mailto:" URI. Where `xdg-email` is
 // missing or fails, the message is composed with GMime into an ".eml" file in an outbox folder
 // and that file is opened with the desktop's handler. The outcome is a number in the scheme
-// the mail results of the program expect: 0 handed over (or written), 11 an attachment is
-// missing, 12 an attachment cannot be read, 2 nothing worked.
+// the mail results of the program expect: 0 handed over to a mail program, 11 an attachment is
+// missing, 12 an attachment cannot be read, 2 nothing worked; and one of its own: the message
+// was only written into the outbox (no mail program took it, so it was not sent).
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ enum MailResult : int {
   MailFailed = 2,
   MailAttachmentMissing = 11,
   MailAttachmentUnreadable = 12,
+  // No mail program took the message; it was written as an ".eml" file into the outbox.
+  MailWrittenToOutbox = 100,
 };
 
 class MailClient {

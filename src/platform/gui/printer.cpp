@@ -157,6 +157,15 @@ std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFolder(const QString &fold
   return target;
 }
 
+QString freeFilePath(const QString &path) {
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  QString free = path;
+  for (int n = 2; QFileInfo::exists(free); ++n)
+    free = info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1").arg(n) + suffix);
+  return free;
+}
+
 QString uniquePdfPath(const QString &folder, const QString &title) {
   QString name = title;
   name.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\)$")));
@@ -165,11 +174,7 @@ QString uniquePdfPath(const QString &folder, const QString &title) {
   name = name.trimmed();
   if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
     name.prepend(QStringLiteral("quivel"));
-  const QDir dir(folder);
-  QString path = dir.filePath(name + QStringLiteral(".pdf"));
-  for (int n = 2; QFileInfo::exists(path); ++n)
-    path = dir.filePath(name + QStringLiteral("-%1.pdf").arg(n));
-  return path;
+  return freeFilePath(QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
 
 QPrinterTarget::~QPrinterTarget() {
@@ -563,7 +568,7 @@ std::unique_ptr<PrintTarget> Printers::CreateTarget() const {
   if (name != PdfPrinterName())
     return backend().CreateTarget(name);
   if (!pdfOutputFile_.isEmpty())
-    return QPrinterTarget::forPdfFile(pdfOutputFile_);
+    return QPrinterTarget::forPdfFile(freeFilePath(pdfOutputFile_));
   return QPrinterTarget::forPdfFolder(
       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }

@@ -171,6 +171,9 @@ private:
 // without characters a file name cannot hold, ".pdf", and "-2", "-3", ... before the extension
 // while a file of the name exists.
 QString uniquePdfPath(const QString &folder, const QString &title);
+// The path itself while no file of its name exists, else the first free one with "-2", "-3",
+// ... before its extension: no earlier output is replaced.
+QString freeFilePath(const QString &path);
 
 // A failure a recorder plays, shared by the recorders of one printer: the page with this
 // number (counted over every job, from 1) cannot begin: at 1 no job begins, later its
@@ -326,8 +329,9 @@ public:
   PrinterMetrics Metrics() const;
   int GetDeviceCaps(int index) const { return platform::GetDeviceCaps(Metrics(), index); }
 
-  // The file the PDF printer writes, as the user named it in the printer set-up; empty: a file
-  // named after the job in the documents folder (see QPrinterTarget::forPdfFolder).
+  // The file the PDF printer writes, as the user named it in the printer set-up (with a number
+  // added when a file of the name exists); empty: a file named after the job in the documents
+  // folder (see QPrinterTarget::forPdfFolder).
   const QString &PdfOutputFile() const { return pdfOutputFile_; }
   void setPdfOutputFile(const QString &path) { pdfOutputFile_ = path; }
 

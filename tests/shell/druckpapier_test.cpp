@@ -1,0 +1,367 @@
+// Labels printed one after the other with the print button, as a user switches between them: a
+// card with its own set-up (custom 140 x 90 mm), a 3 x 8 sheet on A4, a card and an endless
+// label without one, on the PDF printer and on a printer of the system. Each job's paper is read
+// back from its PDF file or its pages, and the journal of printed QSOs must hold exactly the labels
+// that went onto it.
+
+#include "controls/qxbuttons.h"
+#include "editor/labelstore.h"
+#include "hauptwin_fixture.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "output/druckeinrichtungqv4.h"
+#include "output/druckerwahl.h"
+#include "output/emailqsl.h"
+#include "platform/gui/printer.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "support/pdf/pdfpage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <memory>
+
+namespace quivel::shell::testing {
+namespace {
+
+constexpr int kQsos = 3;
+// Rendered at 127 dpi a millimetre is five pixels.
+constexpr int kDpi = 127;
+
+class DruckPapierTest : public LabelListeTest {
+protected:
+  void SetUp() override {
+    LabelListeTest::SetUp();
+    // The sheets: 3 x 8 labels of 70 x 36 mm on A4, and endless paper of one column.
+    ASSERT_TRUE(lb::OpenKEVA1001());
+    addBlattformat("3x8", 7, 3.6, 3, 8, 2);
+    addBlattformat("Endlos", 8.9, 3.6, 1, 1, 9);
+    lb::CloseKEVA1001();
+    ASSERT_TRUE(lb::OpenKEVA1002());
+    lb::TKartenformatRec k{};
+    k.Marke = "Test";
+    k.Name = "Karte";
+    k.Breite = 14;
+    k.Hoehe = 9;
+    lb::Dateien.KEVA1002.F->ClearRecord();
+    std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
+    lb::Dateien.KEVA1002.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    lb::CloseKEVA1002();
+
+    // A card with its own set-up; a sheet and endless paper without one.
+    label("KarteEigen", "", "Karte", [](lb::TLabelRec &r) {
+      r.DruckQualitaet = 300;
+      r.PapierFormat = 9;
+      r.BenutzerFormat = 255;
+      r.PapierBreite = 140;
+      r.PapierHoehe = 90;
+    });
+    label("BlattOhne", "3x8", "", nullptr);
+    label("KarteOhne", "", "Karte", nullptr);
+    label("EndlosOhne", "Endlos", "", nullptr);
+    // An e-mail QSL with a picture that asks for no address.
+    label("MailSpalte", "", "", [](lb::TLabelRec &r) {
+      r.EMailArt = lb::emEinBild;
+      r.EMailNichtAbfragen = 1;
+    });
+
+    // The print list: three QSOs in the selection copy of the logbook all labels share, the
+    // first with an e-mail address, the second with a call in its place, the third with none.
+    const char *adressen[kQsos] = {"qq1pap@example.org", "QQ2PAP", ""};
+    auswahlZeilen(kQsos, [&](int i) {
+      return "0" + std::to_string(i + 1) + ".03.2024;QQ" + std::to_string(i + 1) +
+             "PAP;14,074;CW;" + adressen[i];
+    });
+    window->FillLabelListe(true);
+  }
+
+  // A label on the PDF printer with a delimited logbook (date; call; frequency; mode) and the
+  // call as its one placeholder.
+  void label(const char *name, const char *blatt, const char *karte,
+             const std::function<void(lb::TLabelRec &)> &einrichtung) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = "G";
+    r->Name = name;
+    if (*blatt)
+      r->Etikettenformat = text::PadStr("Test", 10) + blatt;
+    if (*karte)
+      r->Kartenformat = text::PadStr("Test", 10) + karte;
+    r->Druckername =
+        drucker_.empty() ? platform::fromQString(platform::Printers::PdfPrinterName()) : drucker_;
+    if (einrichtung)
+      einrichtung(*r);
+    getrenntesLogbuch(r->Logbuch, tmp.path() + "/log.txt",
+                      {{"QSO_DATE", 10}, {"CALL", 12}, {"FREQ", 8}, {"MODE", 5}, {"EMAIL", 30}}, 1,
+                      2, 4, 3);
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(600, 400);
+    auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
+    p->FeldIndex = 2;
+    p->FontName = "Arial";
+    p->FontSizeMM = 4;
+    p->SetText("x");
+    p->SetBoundsMM(3, 3, 40, 10);
+    p->Loading = false;
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+  }
+
+  struct Papier {
+    const char *label;
+    QSize mm; // the paper of every page
+    int seiten;
+  };
+  // Prints the labels of each pair of the table one after the other; `lies` prints a label and
+  // gives the size of each page it printed, in millimetres. The journal grows by exactly the
+  // labels printed.
+  void folgen(const std::function<std::vector<QSizeF>(const std::string &label)> &lies) {
+    const Papier karte{"KarteEigen", {140, 90}, kQsos};
+    const Papier blatt{"BlattOhne", {210, 297}, 1};
+    // A card without a set-up of its own: the printer's own paper, A4.
+    const Papier karteOhne{"KarteOhne", {210, 297}, kQsos};
+    // One column of 89 mm labels with 5 mm margins, nine rows of 36 mm to a page, three used.
+    const Papier endlos{"EndlosOhne", {99, 324}, 1};
+    const std::pair<Papier, Papier> paare[] = {{karte, blatt},  {blatt, karte},
+                                               {karte, endlos}, {endlos, karte},
+                                               {blatt, endlos}, {karte, karteOhne}};
+    int journal = journalAnzahl();
+    for (const auto &[erstes, zweites] : paare)
+      for (const Papier &p : {erstes, zweites}) {
+        SCOPED_TRACE(std::string(erstes.label) + " then " + zweites.label + ": " + p.label);
+        const std::vector<QSizeF> seiten = lies(p.label);
+        ASSERT_EQ(int(seiten.size()), p.seiten);
+        for (const QSizeF &s : seiten) {
+          EXPECT_NEAR(s.width(), p.mm.width(), 0.5);
+          EXPECT_NEAR(s.height(), p.mm.height(), 0.5);
+        }
+        journal += kQsos;
+        EXPECT_EQ(journalAnzahl(), journal);
+      }
+  }
+
+  static int journalAnzahl() {
+    int n = 0;
+    EXPECT_TRUE(lb::OpenPRINTED());
+    lb::DateiEintrag &e = lb::Dateien.PRINTED;
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1))
+      ++n;
+    lb::ClosePRINTED();
+    return n;
+  }
+
+  // The printer every label names; empty: the PDF printer.
+  std::string drucker_;
+
+  void waehle(const std::string &name) {
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name) + " [G]"))
+        window->ListViewLabel->setCurrentRow(i);
+    EXPECT_EQ(lb::AktLabel->Name.str(), name) << items().join("|").toStdString();
+  }
+
+  // Chooses the label in the list and prints it with the print button; the PDF file it wrote.
+  QString drucke(const std::string &name) {
+    waehle(name);
+    const QDir dokumente(QString::fromStdString(home + "/Documents"));
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    window->eAnzahl->SetValue(static_cast<int32_t>(1));
+    window->btnDruck->click();
+    const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_EQ(pdfs.size(), 1) << name;
+    return pdfs.isEmpty() ? QString() : dokumente.filePath(pdfs.front());
+  }
+};
+
+TEST_F(DruckPapierTest, EachLabelPrintsOnItsOwnPaperWhicheverWasChosenBefore) {
+  folgen([this](const std::string &label) {
+    std::vector<QSizeF> papier;
+    const QString pdf = drucke(label);
+    QString text;
+    for (int k = 0; k < test::pdfPageCount(pdf); ++k) {
+      const QImage seite = test::renderPdfPage(pdf, k, kDpi);
+      papier.emplace_back(seite.width() / 5.0, seite.height() / 5.0);
+      text += test::pdfPageText(pdf, k);
+    }
+    // Every label is on the paper.
+    for (int i = 1; i <= kQsos; ++i)
+      EXPECT_TRUE(text.contains(QStringLiteral("QQ%1PAP").arg(i))) << text.toStdString();
+    return papier;
+  });
+}
+
+// The same on a printer of the system (a fake that keeps each job's pages): the paper of a job
+// is its pages' size at the printer's 300 dpi.
+class DruckPapierFakeTest : public DruckPapierTest {
+protected:
+  void SetUp() override {
+    auto fake = std::make_unique<platform::FakePrinterBackend>(
+        std::vector<platform::FakePrinterBackend::Printer>{{QStringLiteral("Laser"), {}}},
+        QStringLiteral("Laser"));
+    jobs_ = fake->SharedJobs();
+    platform::Printer().setBackend(std::move(fake));
+    drucker_ = "Laser";
+    DruckPapierTest::SetUp();
+  }
+  void TearDown() override {
+    DruckPapierTest::TearDown();
+    platform::Printer().reset();
+    output::ResetDevModes();
+  }
+  std::shared_ptr<platform::RecordedJobs> jobs_;
+};
+
+TEST_F(DruckPapierFakeTest, EachLabelPrintsOnItsOwnPaperWhicheverWasChosenBefore) {
+  folgen([this](const std::string &label) {
+    waehle(label);
+    EXPECT_EQ(platform::Printer().PrinterName(), QStringLiteral("Laser"));
+    const std::size_t vorher = jobs_->size();
+    window->eAnzahl->SetValue(static_cast<int32_t>(1));
+    window->btnDruck->click();
+    std::vector<QSizeF> papier;
+    for (std::size_t j = vorher; j < jobs_->size(); ++j)
+      for (const QImage &seite : (*jobs_)[j].pages)
+        papier.emplace_back(seite.width() * 25.4 / 300, seite.height() * 25.4 / 300);
+    return papier;
+  });
+}
+
+// Drives the print options of the current label: `tun` presses its buttons, the messages are
+// recorded in `questions`.
+void optionen(std::vector<std::string> &questions,
+              const std::function<void(output::TDruckeinrichtungqv4 &)> &tun) {
+  platform::guiHooks().modal = [&questions, tun](QDialog &dialog) {
+    if (auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&dialog)) {
+      tun(*w);
+      w->btnendejq4->click();
+      return w->ModalResult();
+    }
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+      questions.push_back(platform::fromQString(m->Label2->Caption()));
+    return 1;
+  };
+}
+
+TEST_F(DruckPapierTest, TheLabelsNamedPdfFileIsNeverReplaced) {
+  // The file a label's printer set-up named; the system's print dialog, where the user names it,
+  // cannot be driven without a screen.
+  const QString datei = QString::fromStdString(tmp.path() + "/Blatt.pdf");
+  const auto blattLabel = std::make_unique<lb::TLabelRec>();
+  blattLabel->Gruppe = "G";
+  blattLabel->Name = "BlattOhne";
+  output::SetzePdfDatei(*blattLabel, datei);
+
+  // Two runs and a test print: each its own file, the first never replaced.
+  waehle("BlattOhne");
+  window->btnDruck->click();
+  QFile erste(datei);
+  ASSERT_TRUE(erste.open(QIODevice::ReadOnly));
+  const QByteArray inhalt = erste.readAll();
+  erste.close();
+  window->btnDruck->click();
+  questions.clear();
+  optionen(questions, [](output::TDruckeinrichtungqv4 &w) { w.qxBitBtn4->Click(); });
+  window->btnEinrichtungClick();
+  const QString zweite = QString::fromStdString(tmp.path() + "/Blatt-2.pdf");
+  const QString test = QString::fromStdString(tmp.path() + "/Blatt-3.pdf");
+  EXPECT_EQ(test::pdfPageCount(zweite), 1);
+  EXPECT_EQ(test::pdfPageCount(test), 1);
+  ASSERT_TRUE(erste.open(QIODevice::ReadOnly));
+  EXPECT_EQ(erste.readAll(), inhalt);
+  // The test print names its file.
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find(test.toStdString()), std::string::npos) << questions[0];
+
+  // Another label's run does not write into the file named for this one.
+  const QString karte = drucke("KarteEigen");
+  EXPECT_TRUE(karte.startsWith(QString::fromStdString(home + "/Documents/")))
+      << karte.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(tmp.path() + "/Blatt-4.pdf")));
+}
+
+TEST_F(DruckPapierTest, CopiesOnThePdfPrinterAreNamedAsNotMade) {
+  window->Kopien = 3;
+  questions.clear();
+  const QString pdf = drucke("KarteEigen");
+  EXPECT_EQ(test::pdfPageCount(pdf), kQsos);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find("keine Kopien"), std::string::npos) << questions[0];
+  EXPECT_NE(questions[0].find("3 Kopien"), std::string::npos) << questions[0];
+}
+
+TEST_F(DruckPapierTest, ATestPrintThatCannotBeginNamesThePrinterAndTheCause) {
+  waehle("BlattOhne");
+  for (auto knopf :
+       {&output::TDruckeinrichtungqv4::qxBitBtn4, &output::TDruckeinrichtungqv4::qxBitBtn6}) {
+    platform::FakePrinterBackend::Printer kaputt{QStringLiteral("Kaputt"), {}};
+    kaputt.failAtPage = 1;
+    platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
+        std::vector<platform::FakePrinterBackend::Printer>{kaputt}, QStringLiteral("Kaputt")));
+    ASSERT_TRUE(platform::Printer().setPrinterByName(QStringLiteral("Kaputt")));
+    questions.clear();
+    optionen(questions, [knopf](output::TDruckeinrichtungqv4 &w) { (w.*knopf)->Click(); });
+    window->btnEinrichtungClick();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("\"Kaputt\" konnte nicht beginnen"), std::string::npos)
+        << questions[0];
+    EXPECT_NE(questions[0].find("Der Drucker antwortet nicht"), std::string::npos) << questions[0];
+  }
+  platform::Printer().reset();
+  output::ResetDevModes();
+}
+
+TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
+  waehle("MailSpalte");
+  // The print options: the address from the logbook's column EMAIL, listed without padding.
+  QString spalte;
+  optionen(questions, [&](output::TDruckeinrichtungqv4 &w) {
+    w.cemailtextdatei->setChecked(false);
+    w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+    spalte = w.comboEMail->currentText();
+  });
+  window->btnEinrichtungClick();
+  ASSERT_EQ(spalte, QStringLiteral("EMAIL"));
+  ASSERT_EQ(lb::AktLabel->EMailFeld, 5);
+
+  // No mail program: no xdg-email on the path; the desktop's opener records the written
+  // message instead of opening it (no desktop in the test).
+  const QByteArray pfad = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(tmp.path() + "/leer"));
+  std::vector<std::string> geoeffnet;
+  output::UrlOpener = [&](const std::string &url) { geoeffnet.push_back(url); };
+  const int journal = journalAnzahl();
+  questions.clear();
+  window->btnemail->click();
+  qputenv("PATH", pfad);
+  output::UrlOpener = nullptr;
+
+  // Only the first QSO has an address; its message was written, not sent.
+  ASSERT_EQ(geoeffnet.size(), 1u);
+  QFile eml(QString::fromStdString(geoeffnet[0]));
+  ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+  const QByteArray emlText = eml.readAll();
+  EXPECT_TRUE(emlText.contains("To: \"qq1pap@example.org\" <qq1pap@example.org>"));
+  EXPECT_EQ(journalAnzahl(), journal);
+  EXPECT_TRUE(
+      QDir(QString::fromStdString(dataDir() + "EMailQSL")).entryList(QDir::Files).isEmpty());
+  // One message at the end names the folder of the message and every QSO not sent.
+  ASSERT_EQ(questions.size(), 1u);
+  const std::string &text = questions[0];
+  EXPECT_NE(text.find(QFileInfo(eml).absolutePath().toStdString()), std::string::npos) << text;
+  for (const char *call : {"QQ1PAP", "QQ2PAP", "QQ3PAP"})
+    EXPECT_NE(text.find(call), std::string::npos) << text;
+  EXPECT_NE(text.find("nicht als gesendet eingetragen"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace quivel::shell::testing
