@@ -19,6 +19,7 @@
 #include "output/labelbaum.h"
 #include "output/labelsaetze.h"
 #include "output/labelvorschau.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/qtext.h"
@@ -253,8 +254,7 @@ void THauptWinCD::buildCDPanel() {
   connect(btndruckcd, &QPushButton::clicked, this, [this] { btnDruckVClick(btndruckcd); });
   connect(qxBitBtn2, &QPushButton::clicked, this, [this] { btnEinrichtungClick(); });
   connect(qxBitBtn4, &QPushButton::clicked, this, [] {
-    if (platform::guiHooks().showHelp)
-      platform::guiHooks().showHelp(CDHilfeThema);
+    platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", CDHilfeThema);
   });
   connect(qxBitBtn1, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
   connect(btnwebshop, &QAbstractButton::clicked, this, [this] { btnwebshopClick(); });
@@ -298,8 +298,9 @@ void THauptWinCD::selectNode(const std::string &gruppe, const std::string &name)
   }
   output::SelectLabelNode(gruppe, name, Labels2);
   // A label found again brings its printer along; a missing one leaves the printer alone.
-  if (labelExistiert(gruppe, name) && shell::hauptWinHooks().selectLabelDrucker)
-    shell::hauptWinHooks().selectLabelDrucker(*lb::AktLabel);
+  if (labelExistiert(gruppe, name))
+    platform::Dienst(shell::hauptWinHooks().selectLabelDrucker, "HauptWinHooks.selectLabelDrucker",
+                     *lb::AktLabel);
 }
 
 void THauptWinCD::fillAndSelect(const std::string &gruppe, const std::string &name) {
@@ -713,8 +714,7 @@ void THauptWinCD::btnDruckVClick(QObject *sender) {
   run.Hintereinander = false;
   run.direkt = sender != nullptr && sender == btndruckcd;
   try {
-    if (cdPanelHooks().RunDruckCD)
-      cdPanelHooks().RunDruckCD(run);
+    platform::Dienst(cdPanelHooks().RunDruckCD, "CDPanelHooks.RunDruckCD", run);
   } catch (const std::exception &ex) {
     controls::ShowFehler(std::string("Fehler beim Drucken: ") + ex.what());
   }

@@ -14,6 +14,7 @@
 #include "output/getlabel.h"
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
+#include "platform/dienst.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
@@ -143,8 +144,8 @@ void THauptWinCD::FormCreate() {
   lb::EnsureTempPfad();
   if (!rs::StartDateiverwaltung()) {
     Step("create: record store failed");
-    if (!rs::ifdGlobals().programEnded && rs::ifdHooks().exitProgram)
-      rs::ifdHooks().exitProgram(1);
+    if (!rs::ifdGlobals().programEnded)
+      platform::Dienst(rs::ifdHooks().exitProgram, "IfdHooks.exitProgram", 1);
     return;
   }
   SetRecordStoreStarted();

@@ -1,5 +1,6 @@
 #include "controls/dialoghelpers.h"
 
+#include "platform/dienst.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
 #include "text/texthelpers.h"
@@ -176,7 +177,8 @@ bool BrowseForFolder(const std::string &title, const std::string &rootFolder, st
   req.path = path;
   req.flags = BrowseForFolderFlags(showEditBox, includeFiles, allowNewFolder);
   std::string chosen;
-  if (!dialogHooks().chooseFolder || !dialogHooks().chooseFolder(nullptr, req, chosen))
+  if (!platform::Dienst(dialogHooks().chooseFolder, "DialogHooks.chooseFolder", nullptr, req,
+                        chosen))
     return false;
   path = chosen;
   return true;
@@ -231,7 +233,7 @@ bool RunFileDialog(QWidget *owner, const std::string &defaultExt, const std::str
   req.filter = filter;
   req.flags = OfnHideReadOnly | OfnNoChangeDir | OfnOverwritePrompt;
   std::string chosen;
-  if (!dialogHooks().chooseFile || !dialogHooks().chooseFile(owner, req, chosen))
+  if (!platform::Dienst(dialogHooks().chooseFile, "DialogHooks.chooseFile", owner, req, chosen))
     return false;
   fileName = chosen;
   return true;
@@ -249,7 +251,7 @@ bool ExecSaveDialog(QWidget *owner, FileDialogComponent &dialog, const std::stri
 
 bool ChooseColor(QWidget *owner, platform::TColor &colour) {
   platform::TColor chosen = colour;
-  if (!dialogHooks().chooseColor || !dialogHooks().chooseColor(owner, chosen))
+  if (!platform::Dienst(dialogHooks().chooseColor, "DialogHooks.chooseColor", owner, chosen))
     return false;
   colour = chosen;
   return true;

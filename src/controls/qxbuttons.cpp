@@ -1,6 +1,7 @@
 #include "controls/qxbuttons.h"
 
 #include "controls/glyphs.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/vclwidgets.h"
 
@@ -292,8 +293,7 @@ void TqxBitBtn::Click() {
   if (kind == bkHelp) {
     for (const QWidget *w = this; w; w = w->parentWidget()) {
       if (const int context = HelpContext(w)) {
-        if (guiHooks().showHelp)
-          guiHooks().showHelp(context);
+        platform::Dienst(guiHooks().showHelp, "GuiHooks.showHelp", context);
         return;
       }
     }

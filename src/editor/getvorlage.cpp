@@ -11,6 +11,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
 #include "logbook/records.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
@@ -495,8 +496,7 @@ void TGetVorlage::btnabbruchjq3Click() {
 }
 
 void TGetVorlage::btnhilfejq3Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(HilfeVorlagenauswahl);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeVorlagenauswahl);
 }
 
 void TGetVorlage::btnLoeschenClick() {

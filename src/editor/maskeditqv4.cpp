@@ -12,6 +12,7 @@
 #include "editor/vorlagen.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
@@ -288,8 +289,8 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   }
   comboqso->setCurrentIndex(0);
   // The label's printer and paper become the current ones.
-  if (editorHooks().SelectLabelDrucker)
-    editorHooks().SelectLabelDrucker(*logbook::AktLabel);
+  platform::Dienst(editorHooks().SelectLabelDrucker, "EditorHooks.SelectLabelDrucker",
+                   *logbook::AktLabel);
   Bereit = true;
 }
 
@@ -444,8 +445,7 @@ void TMaskenEditorqv4::syncViewChecks() {
 // ---- Opening, closing, saving -----------------------------------------------------------------
 
 void TMaskenEditorqv4::FreeDrehungUndMarkierung() {
-  if (editorErweiterungen().FreeDrehung)
-    editorErweiterungen().FreeDrehung();
+  platform::Dienst(editorErweiterungen().FreeDrehung, "EditorErweiterungen.FreeDrehung");
   delete Drehung.data();
   Drehung = nullptr;
   delete Markierung;
@@ -575,7 +575,7 @@ void TMaskenEditorqv4::mmNeuClick() {
       !SaveDesign())
     return;
   const std::string g = logbook::AktLabel->Gruppe.str(), n = logbook::AktLabel->Name.str();
-  if (editorHooks().LabelAssistent && editorHooks().LabelAssistent(1))
+  if (platform::Dienst(editorHooks().LabelAssistent, "EditorHooks.LabelAssistent", 1))
     OpenLabel();
   else
     labelWiederLesen(g, n);
@@ -588,7 +588,7 @@ void TMaskenEditorqv4::mmOeffnenClick() {
                           true) &&
       !SaveDesign())
     return;
-  if (editorHooks().ChooseLabel && editorHooks().ChooseLabel())
+  if (platform::Dienst(editorHooks().ChooseLabel, "EditorHooks.ChooseLabel"))
     OpenLabel();
 }
 
@@ -600,7 +600,7 @@ void TMaskenEditorqv4::mmSpeichernUnterClick() {
   logbook::TLogbuchDefRec logbuch;
   std::memcpy(&logbuch, reinterpret_cast<const uint8_t *>(akt) + offsetof(TLabelRec, Logbuch),
               sizeof logbuch);
-  if (!editorHooks().LabelAssistent || !editorHooks().LabelAssistent(2)) {
+  if (!platform::Dienst(editorHooks().LabelAssistent, "EditorHooks.LabelAssistent", 2)) {
     labelWiederLesen(g, n);
     return;
   }
@@ -634,8 +634,7 @@ void TMaskenEditorqv4::mmZuruecksetzenClick() {
 }
 
 void TMaskenEditorqv4::mmDruckereinrichtungClick() {
-  if (editorHooks().ShowDruckeinrichtung)
-    editorHooks().ShowDruckeinrichtung();
+  platform::Dienst(editorHooks().ShowDruckeinrichtung, "EditorHooks.ShowDruckeinrichtung");
   // The margin follows the printer chosen now.
   if (LabelBlatt->Druckrand) {
     ToggleDruckrand();
@@ -647,8 +646,7 @@ void TMaskenEditorqv4::mmDruckvorschauClick() {
   // The preview prints the stored design: without a save it would show an older one.
   if (!SaveDesign())
     return;
-  if (editorHooks().Druckvorschau)
-    editorHooks().Druckvorschau();
+  platform::Dienst(editorHooks().Druckvorschau, "EditorHooks.Druckvorschau");
 }
 
 // ---- Zoom -----------------------------------------------------------------------------------

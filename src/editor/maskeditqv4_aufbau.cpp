@@ -14,6 +14,7 @@
 #include "editor/maskeditqv4.h"
 #include "editor/vorlagen.h"
 #include "editor/werkzeug.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/gradient.h"
@@ -531,8 +532,8 @@ void TMaskenEditorqv4::buildMenus() {
 
   mmExtras = menu(MainMenu, "  Extras  ", K::Editor);
   mmExtrasOptionen = tun(mmExtras, "  Optionen...", [] {
-    if (editorErweiterungen().ShowGitterOptionen)
-      editorErweiterungen().ShowGitterOptionen();
+    platform::Dienst(editorErweiterungen().ShowGitterOptionen,
+                     "EditorErweiterungen.ShowGitterOptionen");
   });
   mmLogbuchZuordnen = tun(mmExtras, "  anderes Logbuch zuordnen", [] {
     controls::ShowHinweis(
@@ -549,8 +550,7 @@ void TMaskenEditorqv4::buildMenus() {
   // A help item opens the help page of its context.
   const auto hilfe = [&tun](QMenu *m, const char *caption, int context) {
     return tun(m, caption, [context] {
-      if (platform::guiHooks().showHelp)
-        platform::guiHooks().showHelp(context);
+      platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", context);
     });
   };
   mmHilfeMaskeneditor = hilfe(mmHilfe, "  Maskeneditor", HilfeMaskeneditor);
@@ -561,10 +561,8 @@ void TMaskenEditorqv4::buildMenus() {
   mmInternet = hilfe(mmHilfe, "  Internet- Service ...", 300000006);
   mmEtikettenService = hilfe(mmHilfe, "  Etiketten- Service ...", 300000008);
   mmHilfe->addSeparator();
-  mmInfo = tun(mmHilfe, "  Info ...", [] {
-    if (editorHooks().ShowInfo)
-      editorHooks().ShowInfo();
-  });
+  mmInfo = tun(mmHilfe, "  Info ...",
+               [] { platform::Dienst(editorHooks().ShowInfo, "EditorHooks.ShowInfo"); });
   MainMenu->addMenu(mmHilfe);
 
   // The popups of the sheet and the elements.

@@ -16,6 +16,7 @@
 #include "editor/efarbverlauf.h"
 #include "editor/maskeditqv4.h"
 #include "editor/werkzeug.h"
+#include "platform/dienst.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/gradient.h"
@@ -207,8 +208,7 @@ void TMaskenEditorqv4::eLinksEnter() {
       p->ShowGrips(true);
     }
   Werkzeug = wkWaehlen;
-  if (editorErweiterungen().FreeDrehung)
-    editorErweiterungen().FreeDrehung();
+  platform::Dienst(editorErweiterungen().FreeDrehung, "EditorErweiterungen.FreeDrehung");
   delete Drehung.data();
   Drehung = nullptr;
   ShowWerkzeugPanel(0);

@@ -12,6 +12,7 @@
 #include "editor/befehlsschicht.h"
 #include "editor/maskeditqv4.h"
 #include "editor/werkzeug.h"
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qtext.h"
@@ -429,8 +430,7 @@ void TMaskenEditorqv4::FormKeyDown(uint16_t &Key, TShiftState Shift) {
       Markierung = nullptr;
       Werkzeug = wkWaehlen;
     }
-    if (editorErweiterungen().FreeDrehung)
-      editorErweiterungen().FreeDrehung();
+    platform::Dienst(editorErweiterungen().FreeDrehung, "EditorErweiterungen.FreeDrehung");
     delete Drehung.data();
     Drehung = nullptr;
     polylinieBeenden();

@@ -9,6 +9,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "logbook/formatting.h"
+#include "platform/dienst.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/components.h"
 #include "platform/gui/control.h"
@@ -184,7 +185,8 @@ void TMaskenEditorqv4::TogglePlatzhalterListe() {
         return;
       }
       const bool datensatzModus =
-          lb != nullptr && editorHooks().DatensatzModus && editorHooks().DatensatzModus(*lb);
+          lb != nullptr &&
+          platform::Dienst(editorHooks().DatensatzModus, "EditorHooks.DatensatzModus", *lb);
       if (!datensatzModus)
         for (const char *token : kEigeneTokens)
           PlatzhalterListe->addItem(QString::fromLatin1(token));

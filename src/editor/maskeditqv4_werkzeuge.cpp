@@ -7,6 +7,7 @@
 #include "editor/befehlsschicht.h"
 #include "editor/maskeditqv4.h"
 #include "editor/werkzeug.h"
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/graphiccontrol.h"
@@ -379,8 +380,7 @@ void TMaskenEditorqv4::ToolBClick(QObject *Sender) {
     tag = platform::Tag(traeger);
   }
   // The rotation and the selection frame end.
-  if (editorErweiterungen().FreeDrehung)
-    editorErweiterungen().FreeDrehung();
+  platform::Dienst(editorErweiterungen().FreeDrehung, "EditorErweiterungen.FreeDrehung");
   delete Drehung.data();
   Drehung = nullptr;
   if (Markierung != nullptr) {

@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
 #include "logbook/fields.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
@@ -579,8 +580,7 @@ void TOptionen::btnUebernahmejq3Click() {
 }
 
 void TOptionen::btnhilfejq3Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(platform::HelpContext(this));
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", platform::HelpContext(this));
 }
 
 } // namespace quivel::editor

@@ -9,6 +9,7 @@
 #include "import/logbuchwahl.h"
 #include "logbook/catalogue.h"
 #include "logbook/eingabedaten.h"
+#include "platform/dienst.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
@@ -49,7 +50,7 @@ controls::TqxEdit *zahlFeld(QWidget *parent, controls::qxeditdatatype typ, const
 }
 
 uint8_t modus() {
-  return eingformHooks().modus ? eingformHooks().modus() : 0;
+  return platform::Dienst(eingformHooks().modus, "EingformHooks.modus");
 }
 
 std::string trimmed(const std::string &s) {
@@ -151,8 +152,7 @@ void TEingform::FormCreate() {
     if (!lb::OpenEingabeDatei())
       return;
     dateiOffen_ = true;
-    if (eingformHooks().minimiereHauptfenster)
-      eingformHooks().minimiereHauptfenster();
+    platform::Dienst(eingformHooks().minimiereHauptfenster, "EingformHooks.minimiereHauptfenster");
     const std::string titel = "Servermode-Eingabe " + lb::AktLabel->Name.str();
     setWindowTitle(platform::toQString(titel.substr(0, 39)));
   }
@@ -355,8 +355,7 @@ bool TEingform::speichern() {
     const int32_t anzahl = std::max<int32_t>(0, liste.F->KeyCount(1));
     if (lb::AktLabel != nullptr)
       lb::AktLabel->Logbuch.AuswahlAnzahl = anzahl;
-    if (eingformHooks().setQsoAnzahl)
-      eingformHooks().setQsoAnzahl(anzahl);
+    platform::Dienst(eingformHooks().setQsoAnzahl, "EingformHooks.setQsoAnzahl", anzahl);
     lgespeichert->setCaption(platform::toQString(rs::FormatLong("#####", anzahl)));
   }
   for (TQxEingFeld *f : felder_)
@@ -391,8 +390,9 @@ void TEingform::btnDruckVClick(QObject *sender) {
   eAnzahl->GetValue(n);
   d.Anzahl = n;
   d.Sortierung = eingformHooks().sortierung ? std::max(0, eingformHooks().sortierung()) : 0;
-  d.QSOAnzahl = eingformHooks().qsoAnzahl ? eingformHooks().qsoAnzahl() : 0;
-  d.Hintereinander = eingformHooks().hintereinander && eingformHooks().hintereinander();
+  d.QSOAnzahl = platform::Dienst(eingformHooks().qsoAnzahl, "EingformHooks.qsoAnzahl");
+  d.Hintereinander =
+      platform::Dienst(eingformHooks().hintereinander, "EingformHooks.hintereinander");
   d.direkt = sender == btnDruck;
   bool gedruckt = false;
   try {
@@ -410,8 +410,7 @@ void TEingform::btnDruckVClick(QObject *sender) {
       rs::IfdErrorClass = 0;
       if (lb::AktLabel != nullptr)
         lb::AktLabel->Logbuch.AuswahlAnzahl = 0;
-      if (eingformHooks().setQsoAnzahl)
-        eingformHooks().setQsoAnzahl(0);
+      platform::Dienst(eingformHooks().setQsoAnzahl, "EingformHooks.setQsoAnzahl", 0);
       lgespeichert->setCaption(platform::toQString(rs::FormatLong("#####", 0)));
     }
   }

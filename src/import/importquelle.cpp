@@ -3,6 +3,7 @@
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
@@ -105,8 +106,7 @@ void ImportFortschritt::position(int value) {
 
 void ImportFortschritt::processNow() {
   timer_.restart();
-  if (importHooks().processMessages)
-    importHooks().processMessages();
+  platform::Dienst(importHooks().processMessages, "ImportHooks.processMessages");
 }
 
 void ImportFortschritt::hide() {
@@ -143,8 +143,8 @@ void MeldeAmEnde(std::initializer_list<std::string> texte) {
   for (const std::string &t : texte)
     if (!t.empty())
       alle += (alle.empty() ? "" : "\r\n\r\n") + t;
-  if (!alle.empty() && importHooks().showSchaden)
-    importHooks().showSchaden(alle);
+  if (!alle.empty())
+    platform::Dienst(importHooks().showSchaden, "ImportHooks.showSchaden", alle);
 }
 
 // ---- The source ----------------------------------------------------------------------------
@@ -179,8 +179,7 @@ bool PruefeLogbuchDatei(const std::string &fileName) {
   }
   if (grund.empty())
     return true;
-  if (importHooks().showFehler)
-    importHooks().showFehler(grund);
+  platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler", grund);
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include "import/adif.h"
 #include "import/fremdformate.h"
 #include "logbook/rowfields.h"
+#include "platform/dienst.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,8 +30,7 @@ void clearSpalten(Spaltentabelle &spalten) {
 }
 
 void refuse(const std::string &text) {
-  if (importHooks().showFehler)
-    importHooks().showFehler(text);
+  platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler", text);
 }
 
 std::string satzGroesseText(int size) {

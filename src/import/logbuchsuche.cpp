@@ -6,6 +6,7 @@
 #include "controls/qxbuttons.h"
 #include "import/importquelle.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -192,8 +193,7 @@ public:
       return;
     ticked_ = true;
     timer_.restart();
-    if (importHooks().processMessages)
-      importHooks().processMessages();
+    platform::Dienst(importHooks().processMessages, "ImportHooks.processMessages");
   }
 
   // The drive: every directory below root, on root's file system, once.
@@ -579,8 +579,9 @@ void TSucheFilterLB::btnSucheClick() {
     DateiLabel->setCaption(QString::fromStdString(d));
   };
   SearchLogbuecher(wahl_, false, rueck);
-  if (DatListe->count() == 0 && !wahl_.Anhalten && suchHooks().showWarnung)
-    suchHooks().showWarnung("im angegebenen Laufwerk wurde keine Logbuchdatei gefunden!");
+  if (DatListe->count() == 0 && !wahl_.Anhalten)
+    platform::Dienst(suchHooks().showWarnung, "SuchHooks.showWarnung",
+                     "im angegebenen Laufwerk wurde keine Logbuchdatei gefunden!");
   btnSuche->setEnabled(true);
   btnabbruchjq4->setEnabled(true);
   btnAnhalten->setEnabled(false);

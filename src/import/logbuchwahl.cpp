@@ -4,6 +4,7 @@
 #include "controls/mainwindowparts.h"
 #include "controls/qxbuttons.h"
 #include "editor/befehl.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 
@@ -38,8 +39,7 @@ void TeileEintrag(const std::string &eintrag, std::string &programm, std::string
 }
 
 void ZeigeHilfe(int32_t context) {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(context);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", context);
 }
 
 // ---- TOeffneLogbuch ----------------------------------------------------------------------------

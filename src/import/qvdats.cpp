@@ -9,6 +9,7 @@
 #include "import/eingedit.h"
 #include "logbook/catalogue.h"
 #include "logbook/eingabedaten.h"
+#include "platform/dienst.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
@@ -216,8 +217,7 @@ void TQVDateien::btnBearbeitenClick() {
     lb::Dateien.QVINPUT.F->PutRecord();
   }
   done(platform::mrCancel);
-  if (eigeneDatenHooks().datenlisteOeffnen)
-    eigeneDatenHooks().datenlisteOeffnen();
+  platform::Dienst(eigeneDatenHooks().datenlisteOeffnen, "EigeneDatenHooks.datenlisteOeffnen");
 }
 
 void TQVDateien::DatListDblClick() {

@@ -9,6 +9,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/setupvalues.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
@@ -112,8 +113,8 @@ bool SearchLogbuchVerzeichnis(TLogbuchWahl &wahl, bool fromAssistant) {
   if (!dir.empty())
     SearchLogbuecher(wahl, fromAssistant);
   if (wahl.Status != 1 || wahl.Programm.empty() || wahl.Gefunden.empty()) {
-    if (importHooks().showFehler)
-      importHooks().showFehler("im angegebenen Verzeichnis wurde keine Logbuchdatei gefunden!");
+    platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                     "im angegebenen Verzeichnis wurde keine Logbuchdatei gefunden!");
     return false;
   }
   if (wahl.Gefunden.size() == 1) {
@@ -226,8 +227,8 @@ bool IdentifyLogbuch(bool update, LogbuchDatei &f, const lb::TLogbuchDefRec &def
   if (!LogbuchArtVonProgramm(art, wahl.Programm)) {
     ImportAssiErgebnis e;
     DateiKopf header{};
-    if (readLogbuchHooks().runImportAssistent)
-      readLogbuchHooks().runImportAssistent(wahl.Datei, e, header);
+    platform::Dienst(readLogbuchHooks().runImportAssistent, "ReadLogbuchHooks.runImportAssistent",
+                     wahl.Datei, e, header);
     art = e.Art;
     text.trennzeichen = e.Trennzeichen;
     text.zusammen = e.Zusammenfassen;
@@ -298,8 +299,7 @@ bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, boo
   default:
     ok = false;
   }
-  if (importHooks().processMessages)
-    importHooks().processMessages();
+  platform::Dienst(importHooks().processMessages, "ImportHooks.processMessages");
   return ok;
 }
 

@@ -12,6 +12,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/setupvalues.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
@@ -55,8 +56,7 @@ bool da(const std::string &path) {
 }
 
 void fehler(const std::string &text) {
-  if (importHooks().showFehler)
-    importHooks().showFehler(text);
+  platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler", text);
 }
 
 std::string eintragDesPuffers() {

@@ -6,6 +6,7 @@
 #include "logbook/prefix.h"
 #include "logbook/qslmanager.h"
 #include "logbook/siblingkeys.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/hookregistry.h"
 #include "recordstore/engine_file.h"
@@ -1135,8 +1136,8 @@ bool OpenAllDateien(bool SetGrids) {
                          OpenQVINPUT, OpenQVINPUTS, OpenQVLABELV})
     if (!open())
       return false;
-  if (SetGrids && catalogueHooks().pointGridsAtFiles)
-    catalogueHooks().pointGridsAtFiles();
+  if (SetGrids)
+    platform::Dienst(catalogueHooks().pointGridsAtFiles, "CatalogueHooks.pointGridsAtFiles");
   return true;
 }
 

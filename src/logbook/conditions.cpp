@@ -7,6 +7,7 @@
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
 #include "platform/codepage.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/hookregistry.h"
 #include "platform/runtime.h"
@@ -287,8 +288,7 @@ void tellOnce(const std::string &name, DateiGrund grund) {
           "ft, als w\xE4re die Datei leer.",
       "The file \"" + name + "\" of the condition \"in Datei\" is not read: " + why +
           ".\rThe condition is tested as if the file were empty.");
-  if (bedingungenHooks().showHinweis)
-    bedingungenHooks().showHinweis(text);
+  platform::Dienst(bedingungenHooks().showHinweis, "BedingungenHooks.showHinweis", text);
 }
 
 // The file's bytes, or false (with the user told when there is something to tell).
@@ -470,8 +470,7 @@ bool CheckBedingungen(uint8_t mode, std::span<const TBedingungRec> list, uint16_
 
 void BedingungenHooks::reset() {
   showHinweis = [](const std::string &text) {
-    if (recordstore::ifdHooks().showHinweis)
-      recordstore::ifdHooks().showHinweis(text);
+    platform::Dienst(recordstore::ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
   };
 }
 

@@ -3,6 +3,7 @@
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
 #include "controls/registry.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
@@ -106,8 +107,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
     std::filesystem::create_directories(ownFolder, ec);
     kind.cache = ownFolder;
   }
-  if (dataDirHooks().showFehler)
-    dataDirHooks().showFehler("Daten nicht gefunden!");
+  platform::Dienst(dataDirHooks().showFehler, "DataDirHooks.showFehler", "Daten nicht gefunden!");
   dir.clear();
 }
 

@@ -17,6 +17,7 @@
 #include "output/labelexport.h"
 #include "output/labelsaetze.h"
 #include "output/labelvorschau.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
@@ -408,8 +409,7 @@ void TAuswahlLabel::btnendejq3Click() {
 }
 
 void TAuswahlLabel::BitBtn1Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(HilfeLabelListe);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeLabelListe);
 }
 
 // ---- showing a label ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "output/druckerwahl.h"
 #include "output/emailqsl.h"
 #include "output/printsettings.h"
+#include "platform/dienst.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -395,8 +396,8 @@ void TDruckeinrichtungqv4::cemailtextdateiClick() {
 }
 
 void TDruckeinrichtungqv4::btnemailtextdateiClick() {
-  if (druckeinrichtungqv4Hooks().adressDateiEditieren)
-    druckeinrichtungqv4Hooks().adressDateiEditieren();
+  platform::Dienst(druckeinrichtungqv4Hooks().adressDateiEditieren,
+                   "Druckeinrichtungqv4Hooks.adressDateiEditieren");
 }
 
 void TDruckeinrichtungqv4::btnemaileinfachClick() {
@@ -500,8 +501,9 @@ void TDruckeinrichtungqv4::btnendejq3Click() {
   // The editor's background colour.
   const platform::TColor farbe = PmeHGFarbe->Color();
   speichereMeHGFarbe(farbe);
-  if (farbe != 0 && druckeinrichtungqv4Hooks().maskeneditorFarbe)
-    druckeinrichtungqv4Hooks().maskeneditorFarbe(farbe);
+  if (farbe != 0)
+    platform::Dienst(druckeinrichtungqv4Hooks().maskeneditorFarbe,
+                     "Druckeinrichtungqv4Hooks.maskeneditorFarbe", farbe);
   done(platform::mrOk);
 }
 

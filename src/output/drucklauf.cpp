@@ -10,6 +10,7 @@
 #include "output/druckquelle.h"
 #include "output/druckvorschau.h"
 #include "output/seitenrender.h"
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/pictureloader.h"
 #include "recordstore/strings.h"
@@ -231,8 +232,9 @@ void TDruckvorschau::RunDruck(bool Direct) {
     e.Endlos = e.Endlos && !Direct;
     LogbuchPlanQuelle quelle(output::Sortierung{SortSchluessel, SortIndex}, !Hintereinander);
     Plan = PlaneDruck(e, quelle);
-    if (Plan.NaechsteZelle && druckvorschauHooks().NaechsteZelle)
-      druckvorschauHooks().NaechsteZelle(Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
+    if (Plan.NaechsteZelle)
+      platform::Dienst(druckvorschauHooks().NaechsteZelle, "DruckvorschauHooks.NaechsteZelle",
+                       Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
 
     // The pages from the plan. One after another without a logbook shows the first QSO.
     const bool ersterQso = Plan.EinDurchgang && Hintereinander && quelle.First();

@@ -7,6 +7,7 @@
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
 #include "output/etikettenformat.h"
+#include "platform/dienst.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
@@ -646,8 +647,7 @@ void TEtikettenWin::btnNeuFormatClick() {
 }
 
 void TEtikettenWin::BitBtn1Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(HilfeEtikettenformate);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeEtikettenformate);
 }
 
 void TEtikettenWin::EnableEditButtons() {

@@ -9,6 +9,7 @@
 #include "logbook/setupvalues.h"
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
@@ -291,8 +292,7 @@ void TGetLabel::btnabbruchjq3Click() {
 }
 
 void TGetLabel::BitBtn1Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(HilfeLabelAuswahl);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeLabelAuswahl);
 }
 
 void TGetLabel::checknuremailClick() {

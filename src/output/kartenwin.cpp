@@ -6,6 +6,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/modalresult.h"
@@ -344,8 +345,7 @@ void TKartenWin::btnabbruchjq3Click() {
 }
 
 void TKartenWin::BitBtn1Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(HilfeKartenformate);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeKartenformate);
 }
 
 bool ChooseKartenformat(bool manage, std::string &card, int maxLength) {

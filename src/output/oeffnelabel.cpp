@@ -10,6 +10,7 @@
 #include "output/getlabel.h"
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -138,8 +139,7 @@ void TOeffneLabel::btnAlleClick() {
 }
 
 void TOeffneLabel::BitBtn1Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(HilfeLabelStart);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeLabelStart);
 }
 
 void RunLabelBefehl() {

@@ -3,6 +3,7 @@
 
 #include "recordstore/ifd_file.h"
 
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "recordstore/engine.h"
 #include "recordstore/engine_internal.h"
@@ -658,7 +659,7 @@ void TIFDFile::OpenFileBlock() {
 }
 
 bool TIFDFile::IsOwnFile() const {
-  return ifdHooks().isOwnFile && ifdHooks().isOwnFile(FullName);
+  return platform::Dienst(ifdHooks().isOwnFile, "IfdHooks.isOwnFile", FullName);
 }
 
 void TIFDFile::ReorganizeFileBlock() {

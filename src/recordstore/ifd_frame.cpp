@@ -1,5 +1,6 @@
 #include "recordstore/ifd_frame.h"
 
+#include "platform/dienst.h"
 #include "platform/hookregistry.h"
 #include "platform/hooks.h"
 #include "recordstore/engine.h"
@@ -59,8 +60,8 @@ void ShowRefusals() {
     const TIFDErrorEntry e = c.GetEntry(i);
     if (IsRefusedUserDataCode(e.Code)) {
       const std::string text = RefusalText(e);
-      if (!text.empty() && ifdHooks().showFehler)
-        ifdHooks().showFehler(text);
+      if (!text.empty())
+        platform::Dienst(ifdHooks().showFehler, "IfdHooks.showFehler", text);
       return; // one message per operation
     }
   }
@@ -185,8 +186,7 @@ void EndProgram() {
   IfdGlobals &g = ifdGlobals();
   g.programEnded = true;
   IfdExitProc();
-  if (ifdHooks().exitProgram)
-    ifdHooks().exitProgram(1);
+  platform::Dienst(ifdHooks().exitProgram, "IfdHooks.exitProgram", 1);
 }
 
 void IfdHooks::reset() {

@@ -1,5 +1,6 @@
 #include "recordstore/ifd_startup.h"
 
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "recordstore/dates.h"
 #include "recordstore/engine.h"
@@ -150,7 +151,7 @@ bool AskLockRetry(const std::string &Name, uint8_t Kind) {
   if (Kind == AskRebuildIndex || Kind == AskCreateDataFile) {
     const TIFDFile *obj = FindConstructed(Name);
     const std::string fullName = obj ? obj->FullName : Name;
-    if (obj && ifdHooks().isOwnFile && ifdHooks().isOwnFile(fullName))
+    if (obj && platform::Dienst(ifdHooks().isOwnFile, "IfdHooks.isOwnFile", fullName))
       return true;
     // Files of other programs are never re-indexed or created behind the user's back.
     std::string text;
@@ -170,8 +171,7 @@ bool AskLockRetry(const std::string &Name, uint8_t Kind) {
                             "The file " + fullName +
                                 " is missing. As it does not belong to this program, it is not "
                                 "created.");
-    if (ifdHooks().showFehler)
-      ifdHooks().showFehler(text);
+    platform::Dienst(ifdHooks().showFehler, "IfdHooks.showFehler", text);
     return false;
   }
   const std::string text = Name.substr(0, 40) + ": " + LockRetryQuestion(Kind);
@@ -250,8 +250,7 @@ void MeldungByCode(int32_t code) {
   std::string text = lines[0];
   for (size_t i = 1; i < lines.size(); ++i)
     text += "\r" + lines[i];
-  if (ifdHooks().showFehler)
-    ifdHooks().showFehler(text);
+  platform::Dienst(ifdHooks().showFehler, "IfdHooks.showFehler", text);
 }
 
 void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::string &dumpName) {
@@ -263,8 +262,7 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::s
   if (!dumpName.empty())
     text += "\r" + SelectLangText("Ihr Inhalt steht in der Datei " + dumpName + ".",
                                   "Their contents are in the file " + dumpName + ".");
-  if (ifdHooks().showHinweis)
-    ifdHooks().showHinweis(text);
+  platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
 }
 
 // ---- Program error handler and error log ------------------------------------------------------
@@ -309,8 +307,9 @@ void TProgramErrorHandler::HandleError(bool, bool ToFile) {
   TIFDFile *first = GetEntry(1).Object;
   // Damage of an own file's pair (10070 and the other codes a reorganisation repairs): without
   // its index the next open rebuilds the pair from the live records, so the next start heals.
-  const bool deleteIndex = IsRepairableDamage(shown) && IsValidIFDFile(first) &&
-                           ifdHooks().isOwnFile && ifdHooks().isOwnFile(first->FullName);
+  const bool deleteIndex =
+      IsRepairableDamage(shown) && IsValidIFDFile(first) &&
+      platform::Dienst(ifdHooks().isOwnFile, "IfdHooks.isOwnFile", first->FullName);
   const std::string indexFile = deleteIndex ? FileBlockNames(first->FullName).index : "";
   // Close first: the index file is held open (and locked) by its file block.
   IfdInternals::CloseRingBlocks();

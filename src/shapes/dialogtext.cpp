@@ -2,6 +2,7 @@
 
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "shapes/qxdetik.h"
@@ -74,8 +75,8 @@ TDialogText::TDialogText(QWidget *owner) : platform::Form(owner) {
   connect(btnendejq3, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
   connect(btnabbruchjq3, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
   connect(btnhilfejq3, &QPushButton::clicked, this, [this] {
-    if (platform::guiHooks().showHelp)
-      platform::guiHooks().showHelp(platform::HelpContext(this));
+    platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp",
+                     platform::HelpContext(this));
   });
 
   btnhilfejq4 = new controls::TqxBitBtn(this);

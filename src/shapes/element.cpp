@@ -1,5 +1,6 @@
 #include "shapes/element.h"
 
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/control.h"
 #include "shapes/editorhost.h"
@@ -51,8 +52,8 @@ void TQxElement::BindToContainer(QWidget *owner, platform::TControl &control) {
     OnKonvmm2Pix = detik->OnKonvmm2Pix;
     control.OnMouseDown = [](QObject *s, platform::TMouseButton b, platform::TShiftState sh, int x,
                              int y) {
-      if (shapesHooks().LabelBlattMouseDown)
-        shapesHooks().LabelBlattMouseDown(s, b, sh, x, y);
+      platform::Dienst(shapesHooks().LabelBlattMouseDown, "ShapesHooks.LabelBlattMouseDown", s, b,
+                       sh, x, y);
     };
     VorschauOffset = {detik->Seite, detik->Zeile, detik->Spalte};
   } else if (auto *box = dynamic_cast<TElementBox *>(owner)) {

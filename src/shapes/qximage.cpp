@@ -4,6 +4,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "logbook/conditions.h"
+#include "platform/dienst.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/components.h"
 #include "platform/gui/gradient.h"
@@ -461,8 +462,9 @@ void TQxImage::MoveBy(int32_t dx, int32_t dy, bool notify) {
   }
   BoundsSuspended = false;
   ApplyPixelBounds();
-  if (notify && shapesHooks().ApplyVerknuepfungen)
-    shapesHooks().ApplyVerknuepfungen(parentWidget());
+  if (notify)
+    platform::Dienst(shapesHooks().ApplyVerknuepfungen, "ShapesHooks.ApplyVerknuepfungen",
+                     parentWidget());
 }
 
 void TQxImage::ApplyPixelBounds() {
@@ -631,7 +633,7 @@ void TQxImage::Print() {
   if (Rotated && d != nullptr)
     return;
   platform::TCanvas *printer =
-      shapesHooks().DruckerCanvas ? shapesHooks().DruckerCanvas() : nullptr;
+      platform::Dienst(shapesHooks().DruckerCanvas, "ShapesHooks.DruckerCanvas");
   if (printer != nullptr)
     renderBox(*printer, false);
 }

@@ -4,6 +4,7 @@
 #include "controls/qxedit.h"
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
+#include "platform/dienst.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/canvastext.h"
 #include "platform/gui/components.h"
@@ -686,8 +687,7 @@ bool TQxLabel::AskText() {
                                     label ? label->Kartenformat.str() : std::string(),
                                     label ? label->EMailArt : 0, dialog->LabelBlatt,
                                     dialog->Labeluntergrund, 0, 0, 0, 0);
-  if (labelHooks().LoadLabel)
-    labelHooks().LoadLabel(dialog->LabelBlatt);
+  platform::Dienst(labelHooks().LoadLabel, "LabelHooks.LoadLabel", dialog->LabelBlatt);
   dialog->eText->SetTextValue(withoutBar(GetText()));
   if (dialog->ShowModal() == platform::mrOk) {
     std::string entered;

@@ -3,6 +3,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "logbook/conditions.h"
+#include "platform/dienst.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/components.h"
 #include "platform/gui/gradient.h"
@@ -281,8 +282,9 @@ void TQxShape::MoveBy(int32_t dx, int32_t dy, bool notify) {
   }
   Moving = false;
   ApplyPixelBounds();
-  if (notify && shapesHooks().ApplyVerknuepfungen)
-    shapesHooks().ApplyVerknuepfungen(parentWidget());
+  if (notify)
+    platform::Dienst(shapesHooks().ApplyVerknuepfungen, "ShapesHooks.ApplyVerknuepfungen",
+                     parentWidget());
 }
 
 void TQxShape::ResizeTo(int32_t x, int32_t y) {
@@ -454,7 +456,7 @@ void TQxShape::Print() {
     return;
   }
   platform::TCanvas *printer =
-      shapesHooks().DruckerCanvas ? shapesHooks().DruckerCanvas() : nullptr;
+      platform::Dienst(shapesHooks().DruckerCanvas, "ShapesHooks.DruckerCanvas");
   if (printer != nullptr)
     Draw(*printer, DrawPrint, 0, 0);
 }

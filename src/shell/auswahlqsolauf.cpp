@@ -7,6 +7,7 @@
 #include "logbook/fields.h"
 #include "logbook/platzhalter.h"
 #include "output/gedruckt.h"
+#include "platform/dienst.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -427,7 +428,7 @@ int32_t AuswahlQsoLauf::RunBedingungen() {
     return 0;
   running = true;
   stopRequested = false;
-  lastPump_ = auswahlQsoHooks().nowMs ? auswahlQsoHooks().nowMs() : 0;
+  lastPump_ = platform::Dienst(auswahlQsoHooks().nowMs, "AuswahlQsoHooks.nowMs");
   const std::vector<lb::TBedingungRec> nur = PrepareBedingungen(nurListe);
   const std::vector<lb::TBedingungRec> nicht = PrepareBedingungen(nichtListe);
   const bool nichtAktiv = !nicht.empty();
@@ -463,7 +464,7 @@ void AuswahlQsoLauf::MarkAll() {
   marked_ = 0;
   running = true;
   stopRequested = false;
-  lastPump_ = auswahlQsoHooks().nowMs ? auswahlQsoHooks().nowMs() : 0;
+  lastPump_ = platform::Dienst(auswahlQsoHooks().nowMs, "AuswahlQsoHooks.nowMs");
   for (f->FirstRecord(keyLinks); rs::IfdErrorClass == 0 && !stopRequested;) {
     const int32_t ref = f->CurrentRef();
     addMark(ref);

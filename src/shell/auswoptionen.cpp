@@ -6,6 +6,7 @@
 #include "controls/qxedit.h"
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
+#include "platform/dienst.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
@@ -284,15 +285,16 @@ void TAuswOptionen::LoadBlock(const AuswahlBlock &b) {
 void TAuswOptionen::btnLadenalleClick() {
   controls::DisableButtons(Panel1);
   AuswahlBlock block{};
-  if (auswOptionenHooks().ladeAuswahl && auswOptionenHooks().ladeAuswahl(this, block))
+  if (platform::Dienst(auswOptionenHooks().ladeAuswahl, "AuswOptionenHooks.ladeAuswahl", this,
+                       block))
     LoadBlock(block);
   controls::EnableButtons(Panel1);
 }
 
 void TAuswOptionen::btnspeichernalleClick() {
   controls::DisableButtons(Panel1);
-  if (auswOptionenHooks().speichereAuswahl)
-    auswOptionenHooks().speichereAuswahl(this, BuildBlock());
+  platform::Dienst(auswOptionenHooks().speichereAuswahl, "AuswOptionenHooks.speichereAuswahl", this,
+                   BuildBlock());
   controls::EnableButtons(Panel1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -46,8 +47,7 @@ std::string labelDatei() {
 }
 
 void pump() {
-  if (backupHooks().processMessages)
-    backupHooks().processMessages();
+  platform::Dienst(backupHooks().processMessages, "BackupHooks.processMessages");
 }
 
 // The label file closed in all its users, with its current label, and opened again.

@@ -2,6 +2,7 @@
 
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
@@ -102,8 +103,7 @@ constexpr std::size_t kKernelBlock = 32 * kBlock;
 constexpr int kBar1Max = 27;
 
 void pump() {
-  if (backupHooks().processMessages)
-    backupHooks().processMessages();
+  platform::Dienst(backupHooks().processMessages, "BackupHooks.processMessages");
 }
 
 // ---- The catalogue's entries a run may replace ----------------------------------------------
@@ -360,8 +360,8 @@ void OpenDatenDateien(const GeschlosseneDateien &closed, bool programmReihenfolg
       if (!k.open())
         break;
   }
-  if (lb::Dateien.PRINTED.F != nullptr && backupHooks().rebindJournalGrid)
-    backupHooks().rebindJournalGrid();
+  if (lb::Dateien.PRINTED.F != nullptr)
+    platform::Dienst(backupHooks().rebindJournalGrid, "BackupHooks.rebindJournalGrid");
 }
 
 // ---- File operations ----------------------------------------------------------------------
@@ -844,8 +844,8 @@ BackupErgebnis RunBackup(const BackupAuftrag &auftrag, const BackupAnzeige &anze
   }
 
   OpenDatenDateien(closed, !auftrag.autostart);
-  if (setupRestored && backupHooks().loadSetup)
-    backupHooks().loadSetup();
+  if (setupRestored)
+    platform::Dienst(backupHooks().loadSetup, "BackupHooks.loadSetup");
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/dates.h"
@@ -366,8 +367,7 @@ TFormBackup::TFormBackup(int mode, bool autostart)
     done(1);
   });
   connect(btnHilfe, &QPushButton::clicked, this, [] {
-    if (platform::guiHooks().showHelp)
-      platform::guiHooks().showHelp(kHelpContext);
+    platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", kHelpContext);
   });
   connect(ListViewBackup, &QListWidget::currentRowChanged, this,
           [this](int row) { ListViewBackupSelectItem(row); });

@@ -13,6 +13,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/qslmlists.h"
 #include "output/printedf.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
@@ -34,8 +35,7 @@ constexpr int32_t HilfeListen = 300060001;
 constexpr int32_t HilfeQVDats = 300080004;
 
 void zeigeHilfe(int32_t context) {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(context);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", context);
 }
 
 struct ListenTeile {

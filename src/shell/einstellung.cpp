@@ -11,6 +11,7 @@
 #include "logbook/records.h"
 #include "logbook/setupvalues.h"
 #include "output/printsettings.h"
+#include "platform/dienst.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -324,7 +325,8 @@ void TFormEinstellung::FormCreate() {
 
 void TFormEinstellung::btnFarbeClick(platform::TPanel *panel) {
   platform::TColor colour = panel->Color();
-  if (einstellungHooks().chooseColor && einstellungHooks().chooseColor(this, colour))
+  if (platform::Dienst(einstellungHooks().chooseColor, "EinstellungHooks.chooseColor", this,
+                       colour))
     panel->setColor(colour);
 }
 

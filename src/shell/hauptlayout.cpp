@@ -6,6 +6,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
@@ -289,10 +290,8 @@ void THauptWin::buildOverview() {
   connect(btnDruck, &QPushButton::clicked, this, [this] { btnDruckVClick(btnDruck); });
   connect(btnemail, &QPushButton::clicked, this, [this] { btnDruckVClick(btnemail); });
   connect(btnEinrichtungjq4, &QPushButton::clicked, this, [this] { btnEinrichtungClick(); });
-  connect(btnhilfejq4, &QPushButton::clicked, this, [] {
-    if (platform::guiHooks().showHelp)
-      platform::guiHooks().showHelp(HilfeDruck);
-  });
+  connect(btnhilfejq4, &QPushButton::clicked, this,
+          [] { platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeDruck); });
   // Leaving the start column or row redraws the sheet picture with the new start.
   new FocusOutFilter(eSpalte, [this] { BlattBoxPaint(); });
   new FocusOutFilter(eZeile, [this] { BlattBoxPaint(); });

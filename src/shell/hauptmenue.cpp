@@ -18,6 +18,7 @@
 #include "output/getlabel.h"
 #include "output/kartenwin.h"
 #include "output/labelassi.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
@@ -282,8 +283,7 @@ void THauptWin::RunFenster(const std::string &window, bool lock) {
     shell::MenueLabelExtrasImportClick(this);
   } else if (const auto hilfe = HilfeMenueSeiten().find(window);
              hilfe != HilfeMenueSeiten().end()) {
-    if (platform::guiHooks().showHelp)
-      platform::guiHooks().showHelp(hilfe->second);
+    platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", hilfe->second);
   }
   if (lock)
     EnableHauptfenster();
@@ -336,8 +336,8 @@ void THauptWin::MenueLabelLabelAuswahlClick() {
   if (gewaehlt && lb::AktLabel != nullptr &&
       !rs::TrimStr(lb::AktLabel->Logbuch.Datei.view()).empty()) {
     bool gelesen = false;
-    if (logbuchEinlesenHooks().readLogbuch)
-      logbuchEinlesenHooks().readLogbuch(14, false, gelesen);
+    platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
+                     false, gelesen);
   }
   FillLabelListe(true);
 }
@@ -357,8 +357,8 @@ void THauptWin::MenueDatenauswahlClick() {
     if (art != 5 && art != 6 && art != 9 &&
         controls::AskJaNein("Datenauswahl", "", "Logbuchdaten aktualisieren?", true)) {
       bool gewaehlt = false;
-      if (logbuchEinlesenHooks().readLogbuch)
-        logbuchEinlesenHooks().readLogbuch(14, false, gewaehlt);
+      platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
+                       false, gewaehlt);
     }
   }
   RunFenster("Datenauswahl");

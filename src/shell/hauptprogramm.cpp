@@ -28,9 +28,11 @@
 #include "output/labelvorschau.h"
 #include "output/listegedruckt.h"
 #include "output/oeffnelabel.h"
+#include "platform/dienst.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "platform/hookregistry.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "shapekinds/registerkinds.h"
@@ -353,6 +355,9 @@ int RunProgramm(const char *name, const QString &title,
   QApplication::setApplicationDisplayName(title);
 
   prepare(QCoreApplication::applicationDirPath().toStdString());
+  // A service the start-up left empty is named at once (a debug build), not when first called.
+  for (const std::string &leer : platform::EmptyServices())
+    platform::ReportEmptyService(leer.c_str());
 
   // The main window (its creation starts everything), then the start window goes.
   THauptWin *window = makeWindow();

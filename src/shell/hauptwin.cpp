@@ -9,6 +9,7 @@
 #include "logbook/datadir.h"
 #include "logbook/fields.h"
 #include "logbook/records.h"
+#include "platform/dienst.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
 #include "platform/hooks.h"
@@ -232,8 +233,8 @@ void THauptWin::FormCreate() {
   if (!rs::StartDateiverwaltung()) {
     step("create: record store failed");
     // A severe error of the start has ended the program already.
-    if (!rs::ifdGlobals().programEnded && rs::ifdHooks().exitProgram)
-      rs::ifdHooks().exitProgram(1);
+    if (!rs::ifdGlobals().programEnded)
+      platform::Dienst(rs::ifdHooks().exitProgram, "IfdHooks.exitProgram", 1);
     return;
   }
   recordStoreStarted_ = true;

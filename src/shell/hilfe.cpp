@@ -1,6 +1,7 @@
 #include "shell/hilfe.h"
 
 #include "controls/messagewindows.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/vclwidgets.h"
@@ -34,14 +35,13 @@ bool oeffneImBrowser(const QUrl &url) {
                        hilfeHooks().showFehler(nichtGeoeffnet(page));
                      opener->deleteLater();
                    });
-  QObject::connect(opener, &QProcess::errorOccurred, opener,
-                   [opener, page](QProcess::ProcessError error) {
-                     if (error != QProcess::FailedToStart)
-                       return;
-                     if (hilfeHooks().showFehler)
-                       hilfeHooks().showFehler(nichtGeoeffnet(page));
-                     opener->deleteLater();
-                   });
+  QObject::connect(
+      opener, &QProcess::errorOccurred, opener, [opener, page](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+          return;
+        platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler", nichtGeoeffnet(page));
+        opener->deleteLater();
+      });
   opener->start(QStringLiteral("xdg-open"), {url.toString()});
   return true;
 }
@@ -62,8 +62,7 @@ protected:
       context = platform::HelpContext(c);
     if (context == 0)
       return QObject::eventFilter(watched, event);
-    if (platform::guiHooks().showHelp)
-      platform::guiHooks().showHelp(context);
+    platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", context);
     return true;
   }
 };

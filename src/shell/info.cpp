@@ -3,6 +3,7 @@
 #include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/qxbuttons.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "shell/hauptwin.h"
@@ -205,8 +206,7 @@ Tsoftware::Tsoftware(QWidget *parent) : Form(parent) {
 }
 
 void Tsoftware::BitBtn2Click() {
-  if (platform::guiHooks().showHelp)
-    platform::guiHooks().showHelp(HilfeSoftwareService);
+  platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", HilfeSoftwareService);
 }
 
 void ShowInfo(QWidget *owner) {

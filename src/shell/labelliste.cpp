@@ -10,6 +10,7 @@
 #include "logbook/fields.h"
 #include "logbook/qslflags.h"
 #include "output/labelvorschau.h"
+#include "platform/dienst.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
@@ -218,8 +219,7 @@ void THauptWin::ApplyLabelDrucker() {
     return;
   }
   const lb::TLabelRec &label = *lb::AktLabel;
-  if (hauptWinHooks().selectLabelDrucker)
-    hauptWinHooks().selectLabelDrucker(label);
+  platform::Dienst(hauptWinHooks().selectLabelDrucker, "HauptWinHooks.selectLabelDrucker", label);
   const bool sheet = !rs::TrimStr(label.Etikettenformat.view()).empty();
   const bool card = !rs::TrimStr(label.Kartenformat.view()).empty() || label.EMailArt != 0;
   if (sheet)
@@ -428,8 +428,7 @@ void THauptWin::btnDruckVClick(QObject *sender) {
   run.Hintereinander = eHintereinander->isChecked();
   run.direkt = sender != nullptr && (sender == btnDruck || sender == btnemail);
   try {
-    if (hauptWinHooks().runDruck)
-      hauptWinHooks().runDruck(run);
+    platform::Dienst(hauptWinHooks().runDruck, "HauptWinHooks.runDruck", run);
   } catch (const std::exception &ex) {
     // A failed run is reported, never passed over as if it had printed.
     controls::ShowFehler(std::string("Fehler beim Drucken: ") + ex.what());

@@ -4,6 +4,7 @@
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "recordstore/ifd_file.h"
 #include "shell/backupengine.h"
@@ -173,8 +174,7 @@ void MenueLabelExtrasImportClick(QWidget *hauptWin) {
   auto advance = [&] {
     ++done;
     window->ProgressBar1->setValue(static_cast<int>(done * 100 / std::max<std::size_t>(total, 1)));
-    if (backupHooks().processMessages)
-      backupHooks().processMessages();
+    platform::Dienst(backupHooks().processMessages, "BackupHooks.processMessages");
   };
 
   Kopie &labels = plan.front().second.front();
@@ -230,8 +230,7 @@ void MenueLabelExtrasImportClick(QWidget *hauptWin) {
 
   OpenDatenDateien(closed, true);
   window.reset();
-  if (backupHooks().fillLabelListe)
-    backupHooks().fillLabelListe();
+  platform::Dienst(backupHooks().fillLabelListe, "BackupHooks.fillLabelListe");
 }
 
 } // namespace quivel::shell
