@@ -566,6 +566,15 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
     if (rs::IfdErrorClass == 0 && labelPrefix(*recOf(file)) == prefix && recOf(file)->Folge > 0)
       schaden(recOf(file)->Folge, 0, "der Datensatz davor ist leer");
   }
+  if (art.snapshot && result.ok) {
+    // A snapshot or element file holds one design: a record its chain did not reach was cut off
+    // from it (its group, name or sequence number damaged), and its elements with it.
+    for (file.F->FirstRecord(1); rs::IfdErrorClass == 0; file.F->NextRecord(1))
+      if (labelPrefix(*recOf(file)) != prefix || recOf(file)->Folge > folge) {
+        schaden(recOf(file)->Folge, 0, "der Datensatz geh\xF6rt zu keinem Hauptdatensatz");
+        break;
+      }
+  }
 
   if (art.erzeugt != nullptr)
     *art.erzeugt = neue;

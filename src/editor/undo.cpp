@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace quivel::editor {
@@ -61,6 +62,27 @@ std::string snapshotBase(int32_t n) {
 // The snapshot records: a main record with empty group and name and sequence 0.
 bool istSnapshot(const TLabelRec &rec) {
   return rec.Gruppe.str().empty() && rec.Name.str().empty() && rec.Folge == 0;
+}
+
+// The records a data file's header counts as used (allocated less those on the chain of deleted
+// records); -1 when the header cannot be read or the file's length does not match it (the file
+// was cut or extended).
+int32_t gezaehlteDatensaetze(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  uint8_t kopf[16] = {};
+  if (!in.read(reinterpret_cast<char *>(kopf), sizeof kopf))
+    return -1;
+  const auto longint = [&kopf](int at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(kopf[at]) | uint32_t{kopf[at + 1]} << 8 |
+                                uint32_t{kopf[at + 2]} << 16 | uint32_t{kopf[at + 3]} << 24);
+  };
+  const int32_t frei = longint(4), vergeben = longint(8), laenge = longint(12);
+  std::error_code ec;
+  const auto groesse = fs::file_size(path, ec);
+  if (ec || laenge <= 0 || vergeben < 0 || frei < 0 || frei > vergeben ||
+      groesse != (static_cast<uintmax_t>(vergeben) + 1) * static_cast<uintmax_t>(laenge))
+    return -1;
+  return vergeben - frei;
 }
 
 } // namespace
@@ -265,6 +287,10 @@ bool ImportElemente(const std::string &path) {
     controls::ShowFehler(meldung);
     return false;
   }
+  // The file's header counts the records it holds (continuation sections included): the repair
+  // at opening drops a record cut short or a duplicate key without a trace in the design's
+  // chain, so what it dropped shows only against that count.
+  const int32_t gezaehlt = gezaehlteDatensaetze(path);
   // Snapshot 0 as it stands is kept aside, so that a refused file changes nothing.
   const bool hatteAlte = fs::exists(dat, ec);
   if (hatteAlte)
@@ -285,11 +311,14 @@ bool ImportElemente(const std::string &path) {
     return false;
   }
   bool gueltig = false;
+  bool verloren = false;
   {
     // The record store rebuilds the index from the copied data file; a file it refuses, or one
     // whose first record is no snapshot, is not loaded.
     SnapshotDatei snap(0);
     if (snap.ok()) {
+      const int32_t gelesen = snap.datei().F->RecordCount();
+      verloren = gezaehlt < 0 || gelesen < gezaehlt;
       snap.datei().F->FirstRecord(1);
       gueltig = rs::IfdErrorClass == 0 && istSnapshot(*snap.datei().rec<TLabelRec>());
     }
@@ -301,13 +330,19 @@ bool ImportElemente(const std::string &path) {
   }
   std::error_code e3;
   fs::remove(gerettet, e3);
-  const LoadErgebnis r = LoadUndoSnapshot(0, ed->Blatt, false);
+  LoadErgebnis r = LoadUndoSnapshot(0, ed->Blatt, false);
+  if (r.ok && verloren) {
+    r.ok = false;
+    r.fehlerOrt = "Datens\xE4tze der Datei sind verloren";
+  }
   if (!r.ok) {
     controls::ShowFehler(
-        r.geladen == 0 ? "Aus der Datei \"" + path +
-                             "\" konnte nichts gelesen werden; es wurde nichts eingelagert."
-                       : "Die Datei \"" + path + "\" konnte nicht vollst\xE4ndig gelesen werden (" +
-                             r.fehlerOrt + "); eingelagert wurde, was gelesen werden konnte.");
+        r.geladen == 0
+            ? "Aus der Datei \"" + path +
+                  "\" konnte nichts gelesen werden; es wurde nichts eingelagert."
+            : "Die Datei \"" + path + "\" konnte nicht vollst\xE4ndig gelesen werden (" +
+                  r.fehlerOrt + "); eingelagert wurde, was gelesen werden konnte: " +
+                  std::to_string(r.geladen) + (r.geladen == 1 ? " Element." : " Elemente."));
     if (r.geladen == 0)
       return false;
   }

@@ -38,6 +38,7 @@
 #include <functional>
 #include <iomanip>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -482,6 +483,83 @@ TEST_F(DesignTest, EmptyForeignAndDamagedElementFilesInsertNothingAndSaySo) {
   gewaehlt = gut;
   ed->EinlagernClick();
   EXPECT_EQ(texts().back(), "Einzigartig");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DesignTest, AnElementFileThatLostRecordsSaysSoAndHowManyElementsItRead) {
+  // The shell's dispatcher (not linked here) hands the editor's numbers to its branch, as this.
+  befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
+  ed = openEmailEditor();
+  longDesign(100);
+  ed->mmAllesWaehlen->trigger();
+  const std::string gut = tmp_.path() + "/gut.qv";
+  std::string gewaehlt = gut;
+  controls::dialogHooks().chooseFile = [&gewaehlt](QWidget *, const controls::FileRequest &,
+                                                   std::string &out) {
+    out = gewaehlt;
+    return true;
+  };
+  ed->AuslagernClick();
+  std::ifstream in(gut, std::ios::binary);
+  const std::string heil((std::istreambuf_iterator<char>(in)), {});
+  // The first section of each record (its first longint 0) by the record's sequence number.
+  constexpr std::size_t L = logbook::LabelRecFixedSize;
+  std::map<int32_t, std::size_t> ersteSektion;
+  for (std::size_t at = L; at + L <= heil.size(); at += L)
+    if (heil.compare(at, 4, std::string(4, '\0')) == 0) {
+      int32_t folge = 0;
+      std::memcpy(&folge, heil.data() + at + offsetof(TLabelRec, Folge), 4);
+      ersteSektion[folge] = at;
+    }
+  ASSERT_EQ(ersteSektion.size(), 3u);
+  const std::size_t letzte = ersteSektion[2];
+  const std::size_t mitte = ersteSektion[1];
+
+  struct Case {
+    const char *was;
+    std::function<void(std::string &)> schaden;
+    const char *ort;
+  };
+  const Case cases[] = {
+      {"cut short", [](std::string &b) { b.resize(b.size() - 1000); },
+       "Datens\xE4tze der Datei sind verloren"},
+      {"last continuation renamed",
+       [letzte](std::string &b) {
+         b[letzte + offsetof(TLabelRec, Name)] = 1;
+         b[letzte + offsetof(TLabelRec, Name) + 1] = 'X';
+       },
+       "Folgedatensatz 2: der Datensatz geh\xF6rt zu keinem Hauptdatensatz"},
+      {"sequence number damaged",
+       [mitte](std::string &b) {
+         const int32_t folge = 7;
+         std::memcpy(b.data() + mitte + offsetof(TLabelRec, Folge), &folge, 4);
+       },
+       "Folgedatensatz 2: die Folgenummer passt nicht"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.was);
+    std::string bytes = heil;
+    c.schaden(bytes);
+    gewaehlt = tmp_.path() + "/kaputt.qv";
+    std::ofstream(gewaehlt, std::ios::binary | std::ios::trunc) << bytes;
+    errors.clear();
+    const std::size_t vorher = texts().size();
+    ed->EinlagernClick();
+    const std::size_t gelesen = texts().size() - vorher;
+    EXPECT_GT(gelesen, 0u);
+    EXPECT_LT(gelesen, 100u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("konnte nicht vollst\xE4ndig gelesen werden (" + std::string(c.ort) +
+                             "); eingelagert wurde, was gelesen werden konnte: " +
+                             std::to_string(gelesen) + " Elemente."),
+              std::string::npos)
+        << errors[0];
+  }
+  errors.clear();
+  const std::size_t vorher = texts().size();
+  gewaehlt = gut;
+  ed->EinlagernClick();
+  EXPECT_EQ(texts().size(), vorher + 100);
   EXPECT_TRUE(errors.empty());
 }
 
