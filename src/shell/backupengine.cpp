@@ -356,7 +356,7 @@ void OpenDatenDateien(const GeschlosseneDateien &closed, bool programmReihenfolg
       if (!k.open())
         break;
   }
-  if (lb::Dateien.PRINTED.F != nullptr && backupHooks().rebindJournalGrid)
+  if (backupHooks().rebindJournalGrid)
     backupHooks().rebindJournalGrid();
 }
 
