@@ -126,8 +126,10 @@ THauptWinCD::~THauptWinCD() {
 }
 
 void THauptWinCD::FormCreate() {
-  // Help; the overview and the lists hidden.
+  // Help (F1 asks for the form's own topic, the same form as quivel's); the overview and the
+  // lists hidden.
   shell::InstallHilfe();
+  platform::setHelpContext(this, shell::HilfeHauptfenster);
   panelUebersicht->hide();
   hruntergrundalle->hide();
   CloseListen();

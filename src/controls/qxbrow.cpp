@@ -463,7 +463,9 @@ void TqxBrow::SetKeyRange(const IFDKeyStr &lowKey, const IFDKeyStr &highKey) {
 }
 
 bool TqxBrow::IsActive() const {
-  return engine_ && settings_.Opened && engine_->IsUsable();
+  // A grid let go of its file (SetDataFile with none) does nothing until it is opened again.
+  return engine_ && settings_.Opened && settings_.DataFile != nullptr &&
+         engine_->DataFile != nullptr && engine_->IsUsable();
 }
 
 void TqxBrow::Refresh() {
@@ -665,7 +667,7 @@ void TqxBrow::SetColumns(const std::string &titles, const std::string &searchCol
   titles_ = titles;
   applyColumns(false);
   searchColumn_ = (searchColumn.empty() || searchColumn == "\xFE") ? std::string() : searchColumn;
-  if (settings_.Opened && engine_) {
+  if (settings_.Opened && engine_ && engine_->DataFile != nullptr) {
     const uint16_t old = visibleRows_;
     LayoutRows();
     if (visibleRows_ < old)

@@ -141,7 +141,8 @@ public:
   // "Fehler beim Erstellen der Liste! (FNr n)" when a step fails. Flag has no effect.
   bool Open(TIFDFile *DataFile, uint16_t KeyNr, int32_t Tag, uint8_t Flag, const IFDKeyStr &LowKey,
             const IFDKeyStr &HighKey);
-  // Points the grid and its engine at another object of the same data file.
+  // Points the grid and its engine at another object of the same data file; with none the grid
+  // lets go of a file that is closed and stays inert until it is opened again.
   void SetDataFile(TIFDFile *DataFile);
   TIFDFile *DataFile() const { return settings_.DataFile; }
   uint16_t GetKeyNr() const;

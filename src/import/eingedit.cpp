@@ -158,7 +158,9 @@ void TEingabeEditor::LadeFormular() {
     lb::CloseQVINPUT();
     return;
   }
-  btnFeld->setEnabled(false);
+  // A new form takes input fields; a changed form keeps its own, because its data file's values
+  // and keys are laid out by field number.
+  btnFeld->setEnabled(Neu);
   eName->setText(QString());
   if (!Neu) {
     lb::DateiEintrag &f = lb::Dateien.QVINPUT;

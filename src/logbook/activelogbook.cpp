@@ -3,9 +3,11 @@
 #include "logbook/callkeys.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
+#include "logbook/logfeld.h"
 #include "logbook/rowfields.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
+#include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
 #include <algorithm>
@@ -42,6 +44,38 @@ DateiEintrag *entryOf(const TLogbuchDefRec &def, uint16_t set) {
 
 bool isRowKindWithLength(uint8_t kind) {
   return kind == laAdif || kind == laZentrellaLogbuch;
+}
+
+// The bytes of a row record's data that a copy carries, by the logbook's kind.
+std::size_t rowDataLength(const TLogbuchDefRec &def, const uint8_t *row) {
+  std::size_t length = 0;
+  switch (def.Art) {
+  case laDBase:
+  case laBinaer:
+    length = static_cast<uint16_t>(def.SatzGroesse);
+    break;
+  case laTextGetrennt:
+  case laTextFest:
+    length = std::size_t{row[kRowData]} + 1;
+    break;
+  case laEingabeDatei: {
+    const uint8_t *end =
+        static_cast<const uint8_t *>(std::memchr(row + kRowData, 0, LogbuchRecSize - kRowData));
+    length = end != nullptr ? static_cast<std::size_t>(end - (row + kRowData)) + 1
+                            : LogbuchRecSize - kRowData;
+    break;
+  }
+  case laAdif:
+  case laZentrellaLogbuch: {
+    int32_t stored;
+    std::memcpy(&stored, row + 8, 4);
+    length = stored > 0 ? static_cast<std::size_t>(stored) : 0;
+    break;
+  }
+  default:
+    break;
+  }
+  return std::min(length, LogbuchRecSize - kRowData);
 }
 
 // The last of the 52 columns whose name equals the text exactly; 0 when none.
@@ -451,35 +485,9 @@ bool CopyQSOToAuswahl(uint8_t mode, bool add, bool storeLabel) {
       std::memcpy(to + 4, from + 4, 4);
     else
       std::memcpy(to + 4, &nummer, 4);
-    std::size_t length = 0;
-    switch (def->Art) {
-    case laDBase:
-    case laBinaer:
-      length = static_cast<uint16_t>(def->SatzGroesse);
-      break;
-    case laTextGetrennt:
-    case laTextFest:
-      length = std::size_t{from[kRowData]} + 1;
-      break;
-    case laEingabeDatei: {
-      const uint8_t *end =
-          static_cast<const uint8_t *>(std::memchr(from + kRowData, 0, LogbuchRecSize - kRowData));
-      length = end != nullptr ? static_cast<std::size_t>(end - (from + kRowData)) + 1
-                              : LogbuchRecSize - kRowData;
-      break;
-    }
-    case laAdif:
-    case laZentrellaLogbuch: {
+    if (isRowKindWithLength(def->Art))
       std::memcpy(to + 8, from + 8, 4);
-      int32_t stored;
-      std::memcpy(&stored, from + 8, 4);
-      length = stored > 0 ? static_cast<std::size_t>(stored) : 0;
-      break;
-    }
-    default:
-      break;
-    }
-    length = std::min(length, LogbuchRecSize - kRowData);
+    const std::size_t length = rowDataLength(*def, from);
     target->SetVarRecLength(static_cast<uint16_t>(kRowData + length));
   }
   if (add)
@@ -493,6 +501,35 @@ bool CopyQSOToAuswahl(uint8_t mode, bool add, bool storeLabel) {
       StoreAktLabel();
   }
   return ok;
+}
+
+std::string QSOKennung(uint16_t set) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  const DateiEintrag *e = def != nullptr ? entryOf(*def, set) : nullptr;
+  if (e == nullptr || e->Buf == nullptr || LayoutOf(*def) != LogbuchLayout::Zeilen)
+    return std::string();
+  const uint8_t *row = e->Buf;
+  if (def->Art == laEingabeDatei || def->Art == laZentrellaLogbuch) {
+    // Read in place: the record's number stays. A kind-9 copy is numbered as its source; the
+    // others keep the source's number apart.
+    const bool quelle = set == lsAuswahl && def->Art != laZentrellaLogbuch;
+    int32_t n = 0;
+    std::memcpy(&n, row + (quelle ? offsetof(TLogbuchRec, QuellNummer) : 4), 4);
+    return n > 0 ? "#" + std::to_string(n) : std::string();
+  }
+  std::string kennung;
+  bool leer = true;
+  for (uint8_t feld : {lfCall, lfQsoDate, lfTimeOn, lfBand}) {
+    std::string wert;
+    ReadLogFeld(2, feld, set, wert);
+    wert = rs::UpperStr(rs::TrimStr(wert));
+    leer = leer && wert.empty();
+    kennung += wert + '\x01';
+  }
+  if (!leer)
+    return kennung;
+  // A logbook without any of them: the row itself.
+  return std::string(reinterpret_cast<const char *>(row + kRowData), rowDataLength(*def, row));
 }
 
 void GetQSOKey(uint8_t, uint16_t set, std::string &key) {

@@ -116,6 +116,14 @@ bool CopyQSOToAuswahl(uint8_t mode, bool add, bool storeLabel = true);
 
 // ---- Identifying a QSO ---------------------------------------------------------------------
 
+// What identifies the set's current QSO for the print list's test against copying a QSO twice.
+// The logbooks read into the import file are renumbered by every reading: their QSO is known by
+// its call, date, start time and band, where the logbook has them (by the row itself when it has
+// none). Own data files and kind 9 are read in place: there the record's number stays (for the
+// print list the number of the record it was copied from). "" for the sibling programs' files,
+// whose print-list copies refuse a second copy by their own keys.
+std::string QSOKennung(uint16_t set);
+
 // The key that identifies the set's current QSO: for the row files LongToKey of its record
 // number (KEVALB when set bit 0 or 5 is set, else KEVAQSO); for the sibling layouts the base
 // call padded to 14, DateToKey of the date and TimeToKey of the start time (22 characters).

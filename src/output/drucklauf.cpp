@@ -232,9 +232,6 @@ void TDruckvorschau::RunDruck(bool Direct) {
     e.Endlos = e.Endlos && !Direct;
     LogbuchPlanQuelle quelle(output::Sortierung{SortSchluessel, SortIndex}, !Hintereinander);
     Plan = PlaneDruck(e, quelle);
-    if (Plan.NaechsteZelle)
-      platform::Dienst(druckvorschauHooks().NaechsteZelle, "DruckvorschauHooks.NaechsteZelle",
-                       Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
 
     // The pages from the plan. One after another without a logbook shows the first QSO.
     const bool ersterQso = Plan.EinDurchgang && Hintereinander && quelle.First();
@@ -272,6 +269,10 @@ void TDruckvorschau::RunDruck(bool Direct) {
         done(2);
         return;
       }
+      // Only labels that went out move the sheet's start: a preview uses none of them.
+      if (Plan.NaechsteZelle)
+        platform::Dienst(druckvorschauHooks().NaechsteZelle, "DruckvorschauHooks.NaechsteZelle",
+                         Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
       lb::OpenLogbuch(2, lb::lsLogbuch);
       if (label.EMailArt == lb::emKeine && lb::GetLogbuchFile(2, lb::lsLogbuch) != nullptr &&
           lb::GetQSLSentStatus() != "NOVAL" && druckvorschauHooks().NachDruckCheckliste)

@@ -112,6 +112,10 @@ constexpr platform::TColor kNavy = 0x800000;
 
 } // namespace
 
+int Tauswahlqso::ShowModal() {
+  return platform::execModal(*this);
+}
+
 Tauswahlqso *Tauswahlqso::Instance() {
   return openInstance;
 }
@@ -226,7 +230,7 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   lauf.auswahlGeaendert = [this] { ShowCounts(); };
   zeigeBedingungen = [](Tauswahlqso &owner) {
     TAuswOptionen dialog(&owner);
-    return dialog.exec();
+    return platform::execModal(dialog);
   };
   // OnEnter of both lists.
   focusConnection_ =

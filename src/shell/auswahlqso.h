@@ -28,7 +28,8 @@ public:
   ~Tauswahlqso() override;
 
   bool Bereit() const override { return bereit_; }
-  int ShowModal() override { return exec(); }
+  // Through the program's modal seam, as every modal window of the program.
+  int ShowModal() override;
 
   // The open instance (the conditions dialog and the search window reach it), else nil.
   static Tauswahlqso *Instance();

@@ -236,36 +236,13 @@ void AuswahlQsoLauf::AddSelectRow(int mode) {
 
 // ---- Copy and remove ---------------------------------------------------------------------------
 
-namespace {
-
-// The number by which the print list knows the log list's current QSO: the log-list record's
-// own number for the row files (a copy keeps it), 0 for the sibling programs' files, whose
-// print-list copies refuse a second copy by their own keys.
-int32_t quellNummer() {
-  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
-  rs::TIFDFile *f = logFile();
-  if (def == nullptr || f == nullptr || lb::LayoutOf(*def) != lb::LogbuchLayout::Zeilen)
-    return 0;
-  int32_t n = 0;
-  std::memcpy(
-      &n, static_cast<const uint8_t *>(f->RecordBuffer()) + offsetof(lb::TLogbuchRec, Nummer), 4);
-  return n;
-}
-
-} // namespace
-
-const std::unordered_set<int32_t> &AuswahlQsoLauf::imDruck() {
+const std::unordered_set<std::string> &AuswahlQsoLauf::imDruck() {
   if (imDruck_)
     return *imDruck_;
   imDruck_.emplace();
-  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   rs::TIFDFile *a = lb::GetLogbuchFile(2, lb::lsAuswahl);
-  if (def == nullptr || a == nullptr || lb::LayoutOf(*def) != lb::LogbuchLayout::Zeilen)
+  if (a == nullptr)
     return *imDruck_;
-  // A kind-9 copy is numbered as its source; the others keep the source's number apart.
-  const std::size_t at = def->Art == lb::laZentrellaLogbuch
-                             ? offsetof(lb::TLogbuchRec, Nummer)
-                             : offsetof(lb::TLogbuchRec, QuellNummer);
   // The walk moves the print list's file: its record in hand is found again by its key (a
   // search, which a record gone since cannot make fail hard).
   rs::IFDKeyStr key;
@@ -273,10 +250,9 @@ const std::unordered_set<int32_t> &AuswahlQsoLauf::imDruck() {
   if (back)
     a->GetKey(1, key);
   for (a->FirstRecord(1); rs::IfdErrorClass == 0; a->NextRecord(1)) {
-    int32_t n = 0;
-    std::memcpy(&n, static_cast<const uint8_t *>(a->RecordBuffer()) + at, 4);
-    if (n > 0)
-      imDruck_->insert(n);
+    std::string k = lb::QSOKennung(lb::lsAuswahl);
+    if (!k.empty())
+      imDruck_->insert(std::move(k));
   }
   rs::IfdErrorClass = 0;
   if (back)
@@ -309,8 +285,10 @@ void AuswahlQsoLauf::endBatch() {
 }
 
 bool AuswahlQsoLauf::KopiereEinzeln() {
-  const int32_t quelle = quellNummer();
-  if (quelle > 0 && imDruck().count(quelle) != 0)
+  // A QSO is known by what identifies it, not by the log list's record number, which every
+  // reading of the logbook gives anew.
+  const std::string quelle = lb::QSOKennung(lb::lsLogbuch);
+  if (!quelle.empty() && imDruck().count(quelle) != 0)
     return false;
   const auto &h = auswahlQsoHooks();
   if (printedTest && h.isQSOGedruckt && h.isQSOGedruckt()) {
@@ -321,7 +299,7 @@ bool AuswahlQsoLauf::KopiereEinzeln() {
   }
   if (!lb::CopyQSOToAuswahl(2, true, !batch_))
     return false;
-  if (quelle > 0)
+  if (!quelle.empty())
     imDruck_->insert(quelle);
   if (batch_) {
     batchGeaendert_ = true;

@@ -133,12 +133,12 @@ private:
   // window told, once at the end instead of after every QSO.
   void beginBatch();
   void endBatch();
-  // The log-list numbers of the QSOs in the print list, read from it at the first copy.
-  const std::unordered_set<int32_t> &imDruck();
+  // What identifies each QSO of the print list (QSOKennung), read from it at the first copy.
+  const std::unordered_set<std::string> &imDruck();
 
-  // The print list's QSOs by their log-list numbers; unset until first needed or after the
-  // print list lost entries.
-  std::optional<std::unordered_set<int32_t>> imDruck_;
+  // The print list's QSOs by what identifies them; unset until first needed or after the print
+  // list lost entries.
+  std::optional<std::unordered_set<std::string>> imDruck_;
   bool batch_ = false;
   bool batchGeaendert_ = false;
   bool labelFlush_ = false;

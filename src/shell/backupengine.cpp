@@ -360,8 +360,7 @@ void OpenDatenDateien(const GeschlosseneDateien &closed, bool programmReihenfolg
       if (!k.open())
         break;
   }
-  if (lb::Dateien.PRINTED.F != nullptr)
-    platform::Dienst(backupHooks().rebindJournalGrid, "BackupHooks.rebindJournalGrid");
+  platform::Dienst(backupHooks().rebindJournalGrid, "BackupHooks.rebindJournalGrid");
 }
 
 // ---- File operations ----------------------------------------------------------------------

@@ -26,7 +26,8 @@ namespace quivel::shell {
 struct BackupHooks {
   // Loads the settings record again (after KEVASETP was restored).
   std::function<void()> loadSetup;
-  // Binds the main window's journal grid to the journal file opened again.
+  // After the data files opened again: the main window's grids (the journal's and the other
+  // embedded lists') follow the file objects opened anew and let go of those that did not open.
   std::function<void()> rebindJournalGrid;
   // Refills the main window's label list (after the import from the previous version).
   std::function<void()> fillLabelListe;

@@ -36,8 +36,9 @@ std::array<TSaveArray, SicherungsGruppenAnzahl> builtInRows() {
       row("Labeldruck", "gestaltete Label", "QVLABELS.DAT", 1, 1, 0),
       row("Labeldruck", "Labelnotizen", "QVLABELN.DAT", 0, 0, 0),
       row("Labeldruck", "gedruckte Datens\xE4tze", "PRINTED.DAT", 0, 0, 0),
-      row("Labeldruck", "gedruckte Datens\xE4tze", "QVINPUT.DAT", 0, 0, 0),
-      row("Labeldruck", "gedruckte Datens\xE4tze", "QVINPUTS.DAT", 0, 0, 0),
+      // The input forms and their elements, named as what they hold.
+      row("Labeldruck", "Eingabeformulare", "QVINPUT.DAT", 0, 0, 0),
+      row("Labeldruck", "Elemente der Eingabeformulare", "QVINPUTS.DAT", 0, 0, 0),
       row("Labeldruck", "eigene Daten-Dateien", "QV", 0, 0, 1),
       row("Labeldruck", "weitere Daten-Dateien", "DAT", 0, 0, 0, 1),
   };

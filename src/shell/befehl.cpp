@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "platform/files.h"
 #include "platform/hookregistry.h"
+#include "recordstore/ifd_file.h"
 #include "text/texthelpers.h"
 
 #include <sys/stat.h>
@@ -64,11 +65,15 @@ bool dateiExistiert(const std::string &path) {
 }
 
 // The current label's logbook file: as stored, else with ".DAT"; a Windows path is read with
-// "/". False when neither exists.
+// "/". An own data file is named without its directory: it lives in the data directory, where
+// the catalogue opens it. False when neither exists.
 bool logbuchDateiExistiert() {
   if (logbook::AktLabel == nullptr)
     return false;
-  const std::string name = text::ForwardSlashes(logbook::AktLabel->Logbuch.Datei.str());
+  std::string name = text::ForwardSlashes(logbook::AktLabel->Logbuch.Datei.str());
+  if (logbook::AktLabel->Logbuch.Art == logbook::laEingabeDatei && !name.empty() &&
+      name.front() != '/')
+    name = recordstore::DatenPfad + name;
   return dateiExistiert(name) || (!name.empty() && dateiExistiert(name + ".DAT"));
 }
 

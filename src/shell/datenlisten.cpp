@@ -374,6 +374,8 @@ void THauptWin::schliesseQVDats() {
   }
   lb::CloseEingabeDatei();
   lb::CloseQVINPUT();
+  // The grid must not keep the closed file's object; the next "Bearbeiten" opens it anew.
+  browQVDats->SetDataFile(nullptr);
 }
 
 // ---- Grid events and buttons --------------------------------------------------------------------

@@ -392,6 +392,8 @@ void THauptWin::MenueLabelExtrasUpdateverwaltungClick() {
 }
 
 void THauptWin::MenueLabelExtrasImportClick() {
+  // The import closes and replaces the data files, as the backup does: the lists go first.
+  CloseListen();
   RunFenster("MenueLabelExtrasImportClick", false);
 }
 

@@ -108,20 +108,27 @@ private:
   TFortschrittAusgabe fenster_;
 };
 
-// The main window's grids on the data files that stay open across a backup or restore follow
-// the file objects opened anew; the old objects are freed, and a grid must not keep one. A grid
-// never opened has no file; a file not open again yet is followed when it is (this runs after
-// the common group opens and again after the journal opens).
-void pointGridsAtFiles() {
+// The main window's grids on the data files that stay open across a backup, a restore or the
+// import from the previous version follow the file objects opened anew; the old objects are
+// freed, and a grid must not keep one. A grid never opened has no file. While the files open
+// one group after another a file not open again yet is followed when it is (this runs after
+// the common group opens); at the end (afterAll) a grid whose file did not open again, such as
+// an own data file's, lets go of it and stays inert until its list opens it anew.
+void pointGridsAtFiles(bool afterAll) {
   if (HauptWin == nullptr)
     return;
-  const auto follow = [](controls::TqxBrow *grid, const lb::DateiEintrag &e) {
-    if (grid != nullptr && grid->DataFile() != nullptr && e.F != nullptr)
+  const auto follow = [afterAll](controls::TqxBrow *grid, const lb::DateiEintrag &e) {
+    if (grid == nullptr || grid->DataFile() == nullptr)
+      return;
+    if (e.F != nullptr)
       grid->SetDataFile(e.F);
+    else if (afterAll)
+      grid->SetDataFile(nullptr);
   };
   follow(HauptWin->BrowQSLM, lb::Dateien.KEVAQSLM);
   follow(HauptWin->BrowQSLMQQ, lb::Dateien.KEVAQSLO);
   follow(HauptWin->browGedruckt, lb::Dateien.PRINTED);
+  follow(HauptWin->browQVDats, lb::Dateien.EingabeDatei);
 }
 
 // The logbook choice's own data files (the byte the chooser takes is not used).
@@ -193,7 +200,7 @@ void InstallProgrammHooks() {
     controls::ShowHinweisWeiter(caption, headline, text);
   };
   lb::dataDirHooks().showFehler = [](const std::string &text) { controls::ShowFehler(text); };
-  lb::catalogueHooks().pointGridsAtFiles = pointGridsAtFiles;
+  lb::catalogueHooks().pointGridsAtFiles = [] { pointGridsAtFiles(false); };
 
   controls::lookHooks().MainMenuImage = [](int index, bool enabled) {
     return HauptmenueBild(index, enabled);
@@ -313,7 +320,7 @@ void InstallProgrammHooks() {
   // A restored settings file is loaded at once, so that program end does not write old values
   // over it; a restored label file shows in the list.
   backupHooks().loadSetup = [] { LoadSetup(); };
-  backupHooks().rebindJournalGrid = pointGridsAtFiles;
+  backupHooks().rebindJournalGrid = [] { pointGridsAtFiles(true); };
   backupHooks().fillLabelListe = [] {
     if (HauptWin != nullptr)
       HauptWin->FillLabelListe(false);

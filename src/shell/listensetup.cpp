@@ -131,8 +131,9 @@ TListensetup::TListensetup(QWidget *owner) : QDialog(owner) {
   for (TqxBitBtn *b : {btnabbruchjq3, btnabbruchjq4})
     connect(b, &QPushButton::clicked, this, [this] { done(2); });
 
-  // FormCreate.
-  for (int f = 1; f <= 100; ++f) {
+  // FormCreate. The copy number (field 100) exists only while a label prints: a list has no
+  // column of it, and its column order could not keep it.
+  for (int f = 1; f < lb::lfKopie; ++f) {
     const std::string c = caption(f);
     if (!c.empty())
       ListeLinks->addItem(q(ListensetupItem(f, c)));
@@ -251,10 +252,12 @@ void TListensetup::btnendejq3Click() {
   std::memset(def.SpaltenFolge2, 0, sizeof def.SpaltenFolge2);
   for (auto [list, order] : {std::pair{ListeRechtsLB, def.SpaltenFolge1},
                              std::pair{ListeRechtsQSO, def.SpaltenFolge2}}) {
-    for (int i = 0; i < list->count() && i < 52; ++i) {
+    // The order ends at its first 0: an entry that names no field takes no place in it.
+    int n = 0;
+    for (int i = 0; i < list->count() && n < 52; ++i) {
       const int f = ListensetupFeld(platform::fromQString(list->item(i)->text()));
       if (f > 0)
-        order[i] = static_cast<uint8_t>(f);
+        order[n++] = static_cast<uint8_t>(f);
     }
   }
   done(1);

@@ -320,9 +320,17 @@ bool THauptWin::ReadServerAuftrag() {
   std::string bytes;
   if (serverLeser_->Lies(bytes) != ServerAuftragsleser::Ergebnis::Gelesen)
     return false;
+  const std::vector<std::string> eintraege = ParseServerAuftrag(bytes);
+  // A request without an entry (its first pair empty) has nothing to print: it is told as the
+  // other requests that are not served, instead of showing an empty preview.
+  if (eintraege.empty()) {
+    if (serverLeser_->melde)
+      serverLeser_->melde(ServerAuftragOhneEintrag);
+    return false;
+  }
   QSOAnzahl = 0;
   qsoliste->clear();
-  for (const std::string &e : ParseServerAuftrag(bytes)) {
+  for (const std::string &e : eintraege) {
     qsoliste->addItem(platform::toQString(e));
     ++QSOAnzahl;
   }

@@ -32,6 +32,8 @@ inline constexpr const char *ServerAuftragKeineDatei =
     "Die Auftragsdatei \"kevaserv.000\" wird nicht gelesen: sie ist keine gew\xF6hnliche Datei.";
 inline constexpr const char *ServerAuftragLeer =
     "Die Auftragsdatei \"kevaserv.000\" wird nicht gelesen: sie ist leer.";
+inline constexpr const char *ServerAuftragOhneEintrag =
+    "Die Auftragsdatei \"kevaserv.000\" enth\xE4lt keinen Eintrag: es wird nichts gedruckt.";
 inline constexpr const char *ServerAuftragNichtUebernommen =
     "Die Auftragsdatei \"kevaserv.000\" kann nicht \xFC"
     "bernommen werden: ihr Arbeitsname ist belegt.";

@@ -1,10 +1,13 @@
 #include "shell/setup.h"
 
 #include "controls/browgrid.h"
+#include "controls/edition.h"
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbrow.h"
+#include "controls/registry.h"
 #include "logbook/catalogue.h"
+#include "logbook/datadir.h"
 #include "logbook/logfeld.h"
 #include "logbook/records.h"
 #include "logbook/setupvalues.h"
@@ -150,11 +153,17 @@ void LoadSetup() {
   const lb::TSetupRec s = *setupBuffer();
   SetupGeladen = true;
 
-  // The label that was current at the last save becomes current again.
+  // The label that was current at the last save becomes current again; the CD edition keeps
+  // its own (quivel's until it stored one).
   bool labelFound = false;
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
+  std::string letztes = s.LetztesLabel.str();
+  std::string cdLabel;
+  if (controls::IsCDEdition() &&
+      controls::ReadRegString(lb::QuivelRegKey, CDLetztesLabelValue, cdLabel))
+    letztes = storedText(cdLabel).substr(0, 30);
   if (labels.isOpen()) {
-    labels.F->SearchRecord(1, text::PadStr(s.LetztesLabel.view(), 30) + rs::LongToKey(0));
+    labels.F->SearchRecord(1, text::PadStr(letztes, 30) + rs::LongToKey(0));
     labelFound = rs::IfdErrorClass == 0;
     if (!labelFound)
       labels.F->ClearRecord();
@@ -243,10 +252,18 @@ void SaveSetup() {
   }
   lb::TSetupRec s = *setupBuffer();
 
-  if (lb::AktLabel != nullptr)
-    s.LetztesLabel = (text::PadStr(lb::AktLabel->Gruppe.view(), 10) +
-                      text::PadStr(lb::AktLabel->Name.view(), 20))
-                         .substr(0, 30);
+  // The two programs share the record; each keeps its own current label and window placement,
+  // so the CD edition keeps its label apart and leaves quivel's placement as it is.
+  const bool cd = controls::IsCDEdition();
+  if (lb::AktLabel != nullptr) {
+    const std::string letztes = (text::PadStr(lb::AktLabel->Gruppe.view(), 10) +
+                                 text::PadStr(lb::AktLabel->Name.view(), 20))
+                                    .substr(0, 30);
+    if (cd)
+      controls::WriteRegString(lb::QuivelRegKey, CDLetztesLabelValue, systemText(letztes));
+    else
+      s.LetztesLabel = letztes;
+  }
 
   // The printer chosen while the program ran is stored; the selection goes back to the one
   // found at start.
@@ -267,7 +284,7 @@ void SaveSetup() {
   s.UndoAus = UndoAktiv ? 0 : 0xFF;
   s.Drehen90 = output::Druck90Grad ? 0xFF : 0;
 
-  if (HauptWin != nullptr) {
+  if (HauptWin != nullptr && !cd) {
     // The style is the radio button's choice: the list draws both styles as icons, only of
     // another size.
     if (HauptWin->rlabellisteicons != nullptr)

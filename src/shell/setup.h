@@ -53,6 +53,10 @@ inline constexpr const char *EigeneDatenHinweis =
     "Bitte tragen Sie unter <Extras - Einstellungen>\r\nIhre pers\xF6nlichen Angaben ein, damit "
     "das Programm\r\nautomatisch Label-Vorlagen erstellen kann.";
 
+// The registry value under which the CD edition keeps its own current label (group padded to
+// 10 and name padded to 20), apart from quivel's in the shared settings record.
+inline constexpr const char *CDLetztesLabelValue = "CDLetztesLabel";
+
 // Back to the values before any load (tests).
 void ResetSetupValues();
 

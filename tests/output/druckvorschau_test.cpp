@@ -234,14 +234,19 @@ TEST_F(DruckTest, MainWindowValuesRangeServerCellAndProgress) {
   ASSERT_EQ(f.Seiten.size(), 2u);
   EXPECT_EQ(platzhalterAuf(f.Seiten[0].Seite), (std::vector<std::string>{"QQ5A", "QQ6A", "QQ7A"}));
   EXPECT_EQ(platzhalterAuf(f.Seiten[1].Seite), (std::vector<std::string>{"QQ5A", "QQ6A", "QQ7A"}));
-  // Three cells from row 1, column 2: the server goes on at row 2, column 2.
-  EXPECT_EQ(zellen, (std::vector<std::pair<int, int>>{{2, 2}}));
+  // A preview uses no label: the sheet's start stays.
+  EXPECT_EQ(zellen, (std::vector<std::pair<int, int>>{}));
   // The progress display ran to QSOs x copies and is gone again.
   EXPECT_EQ(bar.maximum(), 20);
   EXPECT_TRUE(bar.isHidden());
   EXPECT_TRUE(label.isHidden());
   EXPECT_TRUE(label.text().isEmpty());
   EXPECT_FALSE(hinweis.isHidden());
+
+  // Printed, three cells from row 1, column 2: the server goes on at row 2, column 2.
+  testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
+  run(true, 2, 1, 2, false, werte);
+  EXPECT_EQ(zellen, (std::vector<std::pair<int, int>>{{2, 2}}));
 }
 
 TEST_F(DruckTest, ADamagedDesignIsReportedOnceAndNotPrinted) {

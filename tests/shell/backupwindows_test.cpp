@@ -255,6 +255,10 @@ TEST_F(BackupWindows, TheTreesFourStatesAndSelectAll) {
   EXPECT_EQ(labeldruck->text(0), "Labeldruck");
   ASSERT_EQ(labeldruck->childCount(), 9);
   EXPECT_EQ(state(labeldruck), KnotenGruppeAus);
+  // Each file named as what it holds: the journal, then the input forms and their elements.
+  EXPECT_EQ(labeldruck->child(4)->text(0), QString::fromUtf8("gedruckte Datensätze"));
+  EXPECT_EQ(labeldruck->child(5)->text(0), "Eingabeformulare");
+  EXPECT_EQ(labeldruck->child(6)->text(0), "Elemente der Eingabeformulare");
 
   w->TreeViewbackupClick(labeldruck);
   EXPECT_EQ(state(labeldruck), KnotenGruppeAn);

@@ -67,7 +67,10 @@ TEST_F(ListensetupTest, OKWritesBothOrdersAndNeedsAChosenList) {
   d.ListeRechtsLB->setCurrentRow(1);
   d.BitBtn1->click(); // drops CALL
   EXPECT_EQ(d.ListeRechtsLB->currentRow(), 1);
-  // The field 100 item stores 0.
+  // The copy number is not offered; an item naming no field takes no place in the order and
+  // cuts none of the columns after it.
+  for (int i = 0; i < d.ListeLinks->count(); ++i)
+    EXPECT_FALSE(d.ListeLinks->item(i)->text().startsWith("(**)"));
   d.ListeRechtsLB->addItem("(**)  QV_Kopie");
   d.ListeRechtsLB->addItem("(02)  CALL");
   d.ComboWer->setCurrentIndex(1);
@@ -83,7 +86,7 @@ TEST_F(ListensetupTest, OKWritesBothOrdersAndNeedsAChosenList) {
 
   d.btnendejq4->click();
   EXPECT_EQ(d.result(), 1);
-  const uint8_t want1[] = {3, 3, 0, 2, 0};
+  const uint8_t want1[] = {3, 3, 2, 0};
   EXPECT_EQ(0, std::memcmp(def().SpaltenFolge1, want1, sizeof want1));
   EXPECT_EQ(def().SpaltenFolge2[0], 2);
   EXPECT_EQ(def().SpaltenFolge2[1], 0);

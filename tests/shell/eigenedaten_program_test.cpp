@@ -1,0 +1,535 @@
+// The own data files, the print list and the embedded lists as a user meets them in the started
+// program: a new input form gets its fields in the designer, its records are entered through
+// the entry form, printed through "Datenauswahl" and through the server mode; the print list
+// knows a QSO by what identifies it across a new reading; every embedded list outlives the files
+// opened anew by a backup, a restore and the import from the previous version.
+
+#include "controls/qxbuttons.h"
+#include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
+#include "editor/labelstore.h"
+#include "import/eingedit.h"
+#include "import/eingelemente.h"
+#include "logbook/activelogbook.h"
+#include "logbook/records.h"
+#include "platform/gui/printer.h"
+#include "recordstore/strings.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "shell/auswahlqso.h"
+#include "shell/backupwindows.h"
+#include "shell/servermode.h"
+#include "started_program.h"
+#include "support/pdf/pdfpage.h"
+#include "text/texthelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include <cstring>
+#include <filesystem>
+
+namespace quivel::shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
+
+class EigeneDatenProgramm : public StartedProgram {
+protected:
+  void menu(const char *name) {
+    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  }
+
+  template <class T> T *knopf(const char *name) {
+    T *b = window->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  }
+
+  static void taste(QWidget *w, int key, const QString &text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+  }
+
+  // Daten > Eigene Daten-Dateien > Neu: a form of that name whose input fields are placed with
+  // the designer's own button and named by typing, then stored with OK.
+  void neuesFormular(const std::string &name, const std::vector<std::string> &felder) {
+    bool feldKnopf = false;
+    onModal = [&](QDialog &d) {
+      if (auto *liste = qobject_cast<import::TQVDateien *>(&d)) {
+        liste->btnNeu->click();
+        return 2;
+      }
+      auto *ed = qobject_cast<import::TEingabeEditor *>(&d);
+      if (ed == nullptr)
+        return -1;
+      feldKnopf = ed->btnFeld->isEnabled();
+      ed->eName->setText(QString::fromStdString(name));
+      int y = 20;
+      for (const std::string &feld : felder) {
+        ed->btnFeld->click();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(120, y), QPointF(120, y),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ed->blatt, &press);
+        import::TEingElement *neu = ed->blatt->Markiertes();
+        if (neu == nullptr)
+          return 2;
+        // The placed field is selected: typing edits its name.
+        for (int i = 0; i < 11; ++i)
+          taste(ed->blatt, Qt::Key_Backspace);
+        for (char c : feld)
+          taste(ed->blatt, 0, QString(QChar(c)));
+        y += 40;
+      }
+      ed->btnOK->click();
+      return ed->result();
+    };
+    menu("MenueLabelDatenEigene");
+    onModal = nullptr;
+    EXPECT_TRUE(feldKnopf) << "a new form takes input fields";
+  }
+
+  // The form's data list in the main window ("Bearbeiten" of the first form).
+  void datenliste() {
+    onModal = [](QDialog &d) {
+      auto *liste = qobject_cast<import::TQVDateien *>(&d);
+      if (liste == nullptr)
+        return -1;
+      liste->DatList->setCurrentRow(0);
+      liste->btnBearbeiten->click();
+      return 2;
+    };
+    menu("MenueLabelDatenEigene");
+    onModal = nullptr;
+    ASSERT_FALSE(window->panelQVDats->isHidden());
+  }
+
+  // "Neu" of the data list: the entry form filled and saved.
+  void neuerDatensatz(const std::vector<std::string> &werte) {
+    onModal = [&](QDialog &d) {
+      auto *form = qobject_cast<import::TEingform *>(&d);
+      if (form == nullptr)
+        return -1;
+      for (std::size_t i = 0; i < werte.size() && i < form->Felder().size(); ++i)
+        form->Felder()[i]->setText(QString::fromStdString(werte[i]));
+      form->btnOK->click();
+      return form->result();
+    };
+    knopf<controls::TqxBitBtn>("btnQVDatsNeujq4")->click();
+    onModal = nullptr;
+  }
+
+  // A label on the PDF printer, a 3x8 sheet, with one placeholder per column given.
+  void labelMitDesign(const std::string &name,
+                      const std::function<void(lb::TLogbuchDefRec &)> &logbuch, int spalten) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = "T";
+    r->Name = name;
+    r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    logbuch(r->Logbuch);
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(600, 400);
+    for (int c = 1; c <= spalten; ++c) {
+      auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
+      p->FeldIndex = c;
+      p->FontName = "Arial";
+      p->FontSizeMM = 4;
+      p->SetText("x");
+      p->SetBoundsMM(3, 3 + 8 * (c - 1), 60, 9 + 8 * (c - 1));
+      p->Loading = false;
+    }
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+    window->FillLabelListe(false);
+  }
+
+  // Chooses a label by its name, as a click in the label list does.
+  void waehle(const std::string &name) {
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name + " ["))) {
+        window->ListViewLabel->setCurrentRow(i);
+        ASSERT_EQ(lb::AktLabel->Name.str(), name);
+        return;
+      }
+    FAIL() << name;
+  }
+
+  // The first value of every record of the set of the current label (a text logbook's line,
+  // an own data file's first field).
+  static std::vector<std::string> ersteWerte(uint16_t set) {
+    std::vector<std::string> out;
+    const bool offen = lb::OpenLogbuch(2, set);
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, set);
+    if (f != nullptr)
+      for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1)) {
+        const uint8_t *b = static_cast<const uint8_t *>(f->RecordBuffer());
+        out.push_back(rs::TrimStr(std::string(reinterpret_cast<const char *>(b + 24), b[23])));
+      }
+    rs::IfdErrorClass = 0;
+    if (offen)
+      lb::CloseLogbuch(2, set);
+    return out;
+  }
+
+  std::vector<std::string> qsoListe() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < window->qsoliste->count(); ++i)
+      out.push_back(platform::fromQString(window->qsoliste->item(i)->text()));
+    return out;
+  }
+
+  // A label on a delimited text logbook of one call per line.
+  void textLabel(const std::string &name, const std::string &datei) {
+    labelMitDesign(
+        name,
+        [&datei](lb::TLogbuchDefRec &d) {
+          d.Art = lb::laTextGetrennt;
+          d.Trennzeichen = ';';
+          d.ErsteZeile = 1;
+          d.Datei = datei;
+          d.Spalten[0].Name = "CALL";
+          d.Spalten[0].Breite = 10;
+          d.FeldKarte1[0] = 1;
+        },
+        1);
+  }
+
+  static void schreibeLog(const std::string &datei, const std::vector<std::string> &calls) {
+    std::string bytes;
+    for (const std::string &c : calls)
+      bytes += c + "\r\n";
+    ASSERT_TRUE(test::writeFileBytes(datei, bytes));
+  }
+
+  // "Datenauswahl" of the current label; the selection window does what the test asks.
+  void datenauswahl(const std::function<void(Tauswahlqso &)> &tue) {
+    onModal = [&tue](QDialog &d) {
+      auto *w = qobject_cast<Tauswahlqso *>(&d);
+      if (w == nullptr)
+        return -1;
+      tue(*w);
+      return 1;
+    };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
+  }
+
+  // The text of the PDF the print button wrote into the documents folder, without white space
+  // (removed after).
+  std::string druckeNachPdf() {
+    const QDir dokumente(QString::fromStdString(home + "/Documents"));
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    window->eSpalte->SetValue(static_cast<uint8_t>(1));
+    window->eZeile->SetValue(static_cast<uint8_t>(1));
+    window->btnDruck->click();
+    return pdfText(dokumente);
+  }
+
+  static std::string pdfText(const QDir &dokumente) {
+    const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (pdfs.size() != 1)
+      return "(" + std::to_string(pdfs.size()) + " PDF files)";
+    const QString pdf = dokumente.filePath(pdfs.front());
+    // The reader breaks the printed words into pieces: the text without white space.
+    std::string out;
+    for (int k = 0; k < test::pdfPageCount(pdf); ++k)
+      for (QChar c : test::pdfPageText(pdf, k))
+        if (!c.isSpace())
+          out += c.toLatin1();
+    QFile::remove(pdf);
+    return out;
+  }
+};
+
+// From an empty home: a form with three fields, records entered through the entry form, a label
+// on its data file, "Datenauswahl", the print button: the PDF holds the entered values.
+TEST_F(EigeneDatenProgramm, ANewFormsRecordsAreChosenAndPrinted) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name", "Ort"});
+  datenliste();
+  neuerDatensatz({"QQ1AAA", "Anna", "Aachen"});
+  neuerDatensatz({"QQ2BBB", "Bernd", "Bonn"});
+  neuerDatensatz({"QQ3CCC", "Clara", "Celle"});
+  window->btnQVDatsEndejq3Click();
+
+  labelMitDesign(
+      "Adressetikett",
+      [](lb::TLogbuchDefRec &d) {
+        d.Art = lb::laEingabeDatei;
+        d.Datei = "QV000001";
+        d.Programm = "Adressen";
+      },
+      3);
+  waehle("Adressetikett");
+  texts.clear();
+  onModal = [](QDialog &d) {
+    auto *w = qobject_cast<Tauswahlqso *>(&d);
+    if (w == nullptr)
+      return -1;
+    for (int i = 0; i < 3; ++i)
+      w->btnLinksRechts->click();
+    return 1;
+  };
+  menu("MenueDatenauswahl");
+  onModal = nullptr;
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), kDatendateiNichtGefunden), texts.end());
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"QQ1AAA", "QQ2BBB", "QQ3CCC"}));
+
+  const std::string pdf = druckeNachPdf();
+  for (const char *wert : {"QQ1AAA", "Anna", "Aachen", "QQ2BBB", "Bonn", "Clara", "Celle"})
+    EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+}
+
+// The logbook file rewritten after the first choice and read anew ("Logbuchdaten
+// aktualisieren?" yes): ">" from the top copies the QSOs not yet chosen and refuses those
+// already in the print list; a condition run afterwards adds each missing QSO once.
+TEST_F(EigeneDatenProgramm, ThePrintListKnowsAQsoAcrossANewReading) {
+  start();
+  const std::vector<std::string> abc = {"QQ1AAA", "QQ2BBB", "QQ3CCC"};
+  struct Fall {
+    const char *name;
+    int vorher;                     // ">" presses before the rewrite
+    std::vector<std::string> neu;   // the logbook afterwards
+    int danach;                     // ">" presses after the new reading
+    std::vector<std::string> liste; // the print list then
+  } const faelle[] = {
+      {"vorn", 1, {"QQ0NEW", "QQ1AAA", "QQ2BBB", "QQ3CCC"}, 2, {"QQ1AAA", "QQ0NEW"}},
+      {"geloescht", 2, {"QQ2BBB", "QQ3CCC"}, 2, {"QQ1AAA", "QQ2BBB", "QQ3CCC"}},
+      {"umgekehrt", 1, {"QQ3CCC", "QQ2BBB", "QQ1AAA"}, 3, {"QQ1AAA", "QQ3CCC", "QQ2BBB"}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string log = tmp.file(std::string(f.name) + ".txt");
+    schreibeLog(log, abc);
+    textLabel(f.name, log);
+    waehle(f.name);
+    const auto druecke = [](int n) {
+      return [n](Tauswahlqso &w) {
+        for (int i = 0; i < n; ++i)
+          w.btnLinksRechts->click();
+      };
+    };
+    datenauswahl([&](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click(); // "rechts leeren": each case on its own print list
+      druecke(f.vorher)(w);
+    });
+    schreibeLog(log, f.neu);
+    datenauswahl(druecke(f.danach));
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
+    // The condition run with no condition takes every QSO the print list lacks, once.
+    datenauswahl([](Tauswahlqso &w) { w.btnCheckjq4->click(); });
+    std::vector<std::string> alle = f.liste;
+    for (const std::string &c : f.neu)
+      if (std::find(alle.begin(), alle.end(), c) == alle.end())
+        alle.push_back(c);
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), alle);
+  }
+}
+
+// "Datensicherung" (a full backup, then its restore) and "Import aus Quivel 3" close the data
+// files and open them anew. With every embedded list opened before (the own data file's list
+// still open), each list opens again afterwards and takes "Neu", "Löschen" and the cursor key
+// on the files opened anew; no grid keeps a freed file (the sanitizers watch).
+TEST_F(EigeneDatenProgramm, EveryEmbeddedListOutlivesTheFilesOpenedAnew) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datenliste();
+  neuerDatensatz({"QQ1AAA", "Anna"});
+  neuerDatensatz({"QQ2BBB", "Bernd"});
+  neuerDatensatz({"QQ3CCC", "Clara"});
+
+  const std::string sicherung = tmp.path() + "/sicherung";
+  fs::create_directories(sicherung);
+  const std::string alt = tmp.path() + "/Quivel3/";
+  fs::create_directories(alt);
+  ASSERT_TRUE(test::writeFileBytes(alt + "quivel.exe", "exe"));
+  // The file dialog runs its own event loop, which nobody answers here: the import is told
+  // where the old program lies.
+  controls::dialogHooks().chooseFile = [&alt](QWidget *, const controls::FileRequest &,
+                                              std::string &out) {
+    out = alt + "quivel.exe";
+    return true;
+  };
+  const auto wizard = [&](bool sichern) {
+    return [&, sichern](QDialog &d) {
+      if (auto *chooser = qobject_cast<Tbackrestauswahl *>(&d)) {
+        (sichern ? chooser->btnBackup : chooser->btnRestore)->click();
+        return 1;
+      }
+      auto *w = qobject_cast<TFormBackup *>(&d);
+      if (w == nullptr)
+        return -1;
+      w->btnweiterClick();
+      if (sichern) {
+        w->ListViewBackup->setCurrentRow(0);
+        w->cDatensicherung_packen->setChecked(false);
+        w->cUnterverzeichnis->setChecked(false);
+        w->cVerzeichnisseloeschen->setChecked(false);
+        w->btnweiterClick();
+      }
+      w->everzeichnis->setText(QString::fromStdString(sicherung));
+      w->btnweiterClick();
+      if (!sichern) {
+        w->ListViewBackup->setCurrentRow(0);
+        w->btnweiterClick();
+        w->btnAlleAuswaehlen->click();
+        w->btnweiterClick();
+      }
+      w->btnweiterClick();
+      return 1;
+    };
+  };
+  struct Schritt {
+    const char *name;
+    std::function<void()> lauf;
+  } const schritte[] = {
+      {"Datensicherung",
+       [&] {
+         onModal = wizard(true);
+         menu("MenueLabelExtrasDatensicherung");
+       }},
+      {"Wiederherstellung",
+       [&] {
+         onModal = wizard(false);
+         menu("MenueLabelExtrasDatensicherung");
+       }},
+      {"Import aus Quivel 3",
+       [&] {
+         // The old installation: the data files as they are now.
+         for (const char *name : {"QVLABELS", "QVINPUT", "QVINPUTS", "PRINTED", "QV000001"})
+           for (const char *ext : {".DAT", ".IX"})
+             if (fs::exists(dataDir() + name + ext))
+               fs::copy_file(dataDir() + name + ext, alt + name + ext,
+                             fs::copy_options::overwrite_existing);
+         menu("MenueLabelExtrasImport");
+       }},
+  };
+  struct Liste {
+    const char *menue;
+    controls::TqxBrow *grid;
+  };
+  const Liste listen[] = {{"MenueLabelDatenQSLM", window->BrowQSLM},
+                          {"MenueLabelDatenQSLMQQ", window->BrowQSLMQQ},
+                          {"MenueLabelDatenGedruckt", window->browGedruckt}};
+  for (const Schritt &s : schritte) {
+    SCOPED_TRACE(s.name);
+    for (const Liste &l : listen)
+      menu(l.menue);
+    datenliste();
+    ASSERT_FALSE(window->panelQVDats->isHidden());
+    s.lauf();
+    onModal = nullptr;
+    // No grid holds a file object that is gone.
+    const std::pair<controls::TqxBrow *, lb::DateiEintrag *> bindungen[] = {
+        {window->BrowQSLM, &lb::Dateien.KEVAQSLM},
+        {window->BrowQSLMQQ, &lb::Dateien.KEVAQSLO},
+        {window->browGedruckt, &lb::Dateien.PRINTED},
+        {window->browQVDats, &lb::Dateien.EingabeDatei}};
+    for (auto [grid, datei] : bindungen)
+      EXPECT_TRUE(grid->DataFile() == nullptr || grid->DataFile() == datei->F);
+    for (const Liste &l : listen) {
+      menu(l.menue);
+      l.grid->LineDown();
+      l.grid->Refresh();
+    }
+    knopf<controls::TqxBitBtn>("btnGedrucktNeujq4")->click();
+    knopf<controls::TqxBitBtn>("btnGedrucktLoeschenjq4")->click();
+    datenliste();
+    ASSERT_TRUE(lb::Dateien.EingabeDatei.isOpen());
+    const auto vorher = lb::Dateien.EingabeDatei.F->KeyCount(1);
+    knopf<controls::TqxBitBtn>("btnQVDatsNeujq4")->click();
+    window->browQVDats->LineDown();
+    knopf<controls::TqxBitBtn>("btnQVDatsLoeschenjq4")->click();
+    EXPECT_EQ(lb::Dateien.EingabeDatei.F->KeyCount(1), vorher - 1);
+    window->btnQVDatsEndejq3Click();
+  }
+  EXPECT_EQ(exitCodes, std::vector<int>{});
+}
+
+// Server mode on a label of the form: a request served as a preview leaves the sheet's start,
+// a request without an entry is told and shows nothing, and the records entered in the mode's
+// entry form are printed with "drucken", which moves the start on.
+TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredRecords) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  labelMitDesign(
+      "Server",
+      [](lb::TLogbuchDefRec &d) {
+        d.Art = lb::laEingabeDatei;
+        d.Datei = "QV000001";
+        d.Programm = "Adressen";
+      },
+      2);
+  waehle("Server");
+  const std::string auftrag = rs::ProgrammPfad + ServerAuftragName;
+  const auto ticks = [this](int n) {
+    for (int i = 0; i < n; ++i)
+      window->IconTimerTimer();
+  };
+  const auto start = [](import::TEingform &f) {
+    uint8_t spalte = 0, zeile = 0;
+    f.eSpalte->GetValue(spalte);
+    f.eZeile->GetValue(zeile);
+    return std::pair<int, int>{spalte, zeile};
+  };
+  int vorschauen = 0;
+  std::string pdf;
+  onModal = [&](QDialog &d) {
+    if (qobject_cast<output::TDruckvorschau *>(&d) != nullptr) {
+      ++vorschauen;
+      return 2;
+    }
+    auto *form = qobject_cast<import::TEingform *>(&d);
+    if (form == nullptr)
+      return -1;
+    form->eSpalte->SetValue(static_cast<uint8_t>(1));
+    form->eZeile->SetValue(static_cast<uint8_t>(1));
+    EXPECT_TRUE(test::writeFileBytes(auftrag, "QQ1XY\r\nA\r\nQQ2AB\r\nB\r\nQQ3CD\r\nC\r\n"));
+    ticks(2);
+    EXPECT_EQ(vorschauen, 1);
+    EXPECT_EQ(start(*form), (std::pair<int, int>{1, 1})) << "a preview moves no start";
+    texts.clear();
+    EXPECT_TRUE(test::writeFileBytes(auftrag, "\r\n\r\n\r\n"));
+    ticks(2);
+    EXPECT_EQ(vorschauen, 1) << "nothing to show";
+    EXPECT_EQ(texts, std::vector<std::string>{ServerAuftragOhneEintrag});
+
+    for (const auto &[call, name] :
+         {std::pair{"QQ4EE", "Emil"}, std::pair{"QQ5FF", "Frida"}, std::pair{"QQ6GG", "Gerd"}}) {
+      form->Felder()[0]->setText(QString::fromLatin1(call));
+      form->Felder()[1]->setText(QString::fromLatin1(name));
+      form->btnOK->click();
+    }
+    const QDir dokumente(QString::fromStdString(home + "/Documents"));
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    form->btnDruck->click();
+    pdf = pdfText(dokumente);
+    EXPECT_NE(start(*form), (std::pair<int, int>{1, 1})) << "a print moves the start on";
+    return 2;
+  };
+  menu("MenueLabelExtrasServer");
+  onModal = nullptr;
+  for (const char *wert : {"QQ4EE", "Emil", "QQ5FF", "Frida", "QQ6GG", "Gerd"})
+    EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+}
+
+} // namespace
+} // namespace quivel::shell::testing
