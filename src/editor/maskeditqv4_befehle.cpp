@@ -329,8 +329,9 @@ void TMaskenEditorqv4::BlattResizeVorschau() {
         logbook::AktLabel->EMailArt, static_cast<QWidget *>(LabelblattVorschau), LabelUntergrund, 0,
         0, Blatt->width() / 3, Blatt->height() / 3);
   LabelUntergrund->move(Blatt->x() + Blatt->width() - LabelUntergrund->width(), Blatt->y());
-  if (UndoSchritt > 0)
-    RefreshAutoVorschau();
+  // The rebuilt preview is empty: it is filled again also before the first undo step (an editor
+  // opened from the label list takes none), from the sheet as it stands.
+  RefreshAutoVorschau();
 }
 
 // ---- Wiring -------------------------------------------------------------------------------------

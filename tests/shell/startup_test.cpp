@@ -5,12 +5,15 @@
 #include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
+#include "controls/smallcontrols.h"
 #include "editor/maskeditqv4.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
+#include "output/auswahllabel.h"
 #include "output/emailqsl.h"
 #include "output/getlabel.h"
+#include "platform/gui/components.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "shapekinds/qxplatzhalter.h"
@@ -312,6 +315,86 @@ TEST_F(StartedQuivel, ThePreviewShowsTheChosenQsosCall) {
     EXPECT_EQ(shown, std::vector<std::string>{"QQ1ABC"});
   }
   UndoAktiv = true;
+}
+
+// Opened from the label list the editor has taken no undo step yet: after "  Auslagern" wrote
+// a part of the design to a file, the automatic preview still shows the whole design.
+TEST_F(StartedQuivel, AfterAnExportFromTheLabelListThePreviewShowsTheWholeDesign) {
+  start();
+  labelMitQso("QQ1ABC");
+  {
+    // The stored design: the call twice, at the left and at the right of the label.
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(400, 200);
+    for (double links : {3.0, 40.0}) {
+      auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
+      p->FontName = "Arial";
+      p->FontSizeMM = 5;
+      p->SetText("CALL");
+      p->FeldIndex = 1;
+      p->SetBoundsMM(links, 5, 25, 10);
+      p->Loading = false;
+    }
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+  }
+  const std::string datei = tmp.file("rechts.qv");
+  controls::dialogHooks().chooseFile = [&datei](QWidget *, const controls::FileRequest &,
+                                                std::string &out) {
+    out = datei;
+    return true;
+  };
+  QImage vorher, nachher;
+  int editoren = 0;
+  onModal = [&](QDialog &dialog) {
+    if (auto *liste = dynamic_cast<output::TAuswahlLabel *>(&dialog)) {
+      liste->btnBearbeiten->click();
+      liste->btnendejq4->Click();
+      return liste->ModalResult();
+    }
+    auto *ed = qobject_cast<editor::TMaskenEditorqv4 *>(&dialog);
+    if (ed == nullptr)
+      return -1;
+    ++editoren;
+    ed->AutoVorschauClick();
+    ed->QsoAuswahlNachBefehl();
+    auto *vorschau = static_cast<QWidget *>(ed->LabelblattVorschau);
+    vorher = vorschau->grab().toImage();
+    shapes::TQxElement *rechts = nullptr;
+    for (QWidget *c : platform::Controls(ed->Blatt))
+      if (shapes::TQxElement *e = shapes::AsElement(c);
+          e && (!rechts || c->x() > rechts->Control()->x()))
+        rechts = e;
+    if (rechts == nullptr)
+      return 2;
+    rechts->SetSelected(true);
+    ed->mmAuslagern->trigger();
+    // Another QSO chosen in the preview's list draws the preview anew.
+    emit ed->comboqso->activated(0);
+    nachher = vorschau->grab().toImage();
+    return 2;
+  };
+  menu("MenueLabelLabelListe");
+  onModal = nullptr;
+  ASSERT_EQ(editoren, 1);
+  ASSERT_TRUE(fs::exists(datei));
+  ASSERT_FALSE(vorher.isNull());
+  vorher.save(QString::fromStdString(test::testOutputDir() + "/vorschau_vor_auslagern.png"));
+  nachher.save(QString::fromStdString(test::testOutputDir() + "/vorschau_nach_auslagern.png"));
+  // Both calls are drawn, each in its half of the label: the one left on the sheet too.
+  const auto tinte = [](const QImage &bild, bool links) {
+    const int mitte = bild.width() * 36 / 70;
+    for (int y = 0; y < bild.height(); ++y)
+      for (int x = links ? 0 : mitte; x < (links ? mitte : bild.width()); ++x)
+        if (qGray(bild.pixel(x, y)) < 100)
+          return true;
+    return false;
+  };
+  for (const QImage *bild : {&vorher, &nachher}) {
+    SCOPED_TRACE(bild == &vorher ? "before the export" : "after the export");
+    EXPECT_TRUE(tinte(*bild, true));
+    EXPECT_TRUE(tinte(*bild, false));
+  }
 }
 
 // "Zum Druck auswählen" reads the chosen label's logbook file anew.
