@@ -235,6 +235,10 @@ void TIFDErrorHandler::HandleError(bool ToScreen, bool ToFile) {
     AppendToFile(dumpName_, "\r\n" + DumpHeaderLine() + "\r\nPosErrorDeleteKey\r\n");
 }
 
+void TIFDErrorHandler::LogWithoutEnd() {
+  AppendToFile(dumpName_, DumpLines(true));
+}
+
 TIFDErrorHandler &ErrorCollector() {
   return *collectorSlot();
 }

@@ -171,6 +171,9 @@ public:
   // (DumpLines) to standard output (ToScreen) and appends them to the dump file (ToFile) when
   // IfdErrorClass is above 2, and the line "PosErrorDeleteKey" when the missing-key flag is set.
   virtual void HandleError(bool ToScreen, bool ToFile);
+  // Appends what the collector holds to the error log while the program goes on (damage that
+  // is repaired without ending the program). This version appends the dump lines.
+  virtual void LogWithoutEnd();
 
   // The dump text of the present entries, lines ended by CR LF; withHeader adds the line with
   // the date and time.

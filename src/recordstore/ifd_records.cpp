@@ -7,6 +7,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_internal.h"
+#include "recordstore/ifd_startup.h"
 #include "recordstore/varrec.h"
 
 #include <climits>
@@ -637,9 +638,15 @@ void TIFDFile::DeleteRecord(uint8_t mode) {
           // In the program's own files every record in use has its key in every index: an
           // entry that is not there under the record's key stands under another one and
           // would be left pointing at the freed record. The record stays, its keys are put
-          // back, and the damage is reported, so the index is rebuilt at the next start.
+          // back, and the delete fails (a conflict for the caller, not the program's end);
+          // the damage is logged and shown, and the index is rebuilt at the pair's next open.
+          // Keys that cannot be put back end the program as before.
           RestoreDeletedKeys(deleted, i);
-          c.AddError(this, kErrChainDamaged, {.step = 3, .ref = deleted, .keyNr = i});
+          const bool restored = IfdErrorClass == 0;
+          c.AddError(this, kErrChainDamaged, {.step = 3, .ref = deleted, .keyNr = i},
+                     restored ? 2 : ClassOfCode);
+          if (restored)
+            ReportIndexDamageWithoutEnd(*this);
           return;
         }
         if (cls == 1) {

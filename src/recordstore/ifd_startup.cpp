@@ -265,6 +265,19 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::s
   platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
 }
 
+namespace {
+
+// Closes every block, then deletes the index of the pair `fullName` (none when empty), so that
+// its next open rebuilds it from the records in use. Closed first: the index file is held open
+// (and locked) by its file block.
+void CloseAndDeleteIndex(const std::string &fullName) {
+  IfdInternals::CloseRingBlocks();
+  if (!fullName.empty())
+    ::unlink(platform::findExistingName(FileBlockNames(fullName).index).c_str());
+}
+
+} // namespace
+
 // ---- Program error handler and error log ------------------------------------------------------
 
 TProgramErrorHandler::TProgramErrorHandler() = default;
@@ -310,11 +323,27 @@ void TProgramErrorHandler::HandleError(bool, bool ToFile) {
   const bool deleteIndex =
       IsRepairableDamage(shown) && IsValidIFDFile(first) &&
       platform::Dienst(ifdHooks().isOwnFile, "IfdHooks.isOwnFile", first->FullName);
-  const std::string indexFile = deleteIndex ? FileBlockNames(first->FullName).index : "";
-  // Close first: the index file is held open (and locked) by its file block.
-  IfdInternals::CloseRingBlocks();
-  if (deleteIndex)
-    ::unlink(platform::findExistingName(indexFile).c_str());
+  CloseAndDeleteIndex(deleteIndex ? first->FullName : "");
+}
+
+void TProgramErrorHandler::LogWithoutEnd() {
+  AppendToFile(LogFilePath(), ErrorLogText());
+}
+
+void ReportIndexDamageWithoutEnd(const TIFDFile &file) {
+  ErrorCollector().LogWithoutEnd();
+  platform::Dienst(
+      ifdHooks().showFehler, "IfdHooks.showFehler",
+      SelectLangText("Der Index der Datei " + file.Name +
+                         " ist besch\xE4"
+                         "digt; der Vorgang wurde nicht ausgef\xFChrt. Der Index "
+                         "wird beim n\xE4"
+                         "chsten Zugriff neu aufgebaut.",
+                     "The index of the file " + file.Name +
+                         " is damaged; the operation was not carried out. The index is "
+                         "rebuilt at the next access.") +
+          "\r" + SelectLangText("Fehlercode: ", "errorcode: ") + std::to_string(kErrChainDamaged));
+  CloseAndDeleteIndex(file.FullName);
 }
 
 } // namespace quivel::recordstore

@@ -56,11 +56,18 @@ class TProgramErrorHandler : public TIFDErrorHandler {
 public:
   TProgramErrorHandler();
   void HandleError(bool ToScreen, bool ToFile) override;
+  void LogWithoutEnd() override;
   // The text HandleError appends to the error log (CR LF lines).
   std::string ErrorLogText() const;
   // GefundenerDatenPfad + the log name.
   std::string LogFilePath() const;
 };
+
+// Damage of an own file's index found by an operation that then failed and changed nothing:
+// the program goes on. Logs what the collector holds, tells the user, and deletes the pair's
+// index once every block is closed, so that the ring's next open of the pair rebuilds it (or
+// the next start, when the program ends first).
+void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 
 // Tells the user that a reorganisation of a data file removed records and where their dump is.
 void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::string &dumpName);

@@ -130,10 +130,11 @@ TEST_F(HealTest, CountersAtTheirLimitsAreDamageWhereTheyAreCounted) {
 }
 
 // A key byte changed inside an index entry passes the open's check. The delete of that
-// record does not find its entry: it reports the damage (the program ends), keeps the record
-// and leaves no entry at a freed record; the next start rebuilds and the deletes go on.
-TEST_F(HealTest, DeleteOfARecordWhoseEntryKeyChangedReportsDamageAndFreesNothing) {
-  const std::set<std::string> live = buildPair("KEVAHEAL");
+// record does not find its entry: it fails while the program goes on, keeps the record, logs
+// and shows the damage; the ring's next open of the pair rebuilds the index, the deletes go on,
+// and no entry is left at a freed record.
+TEST_F(HealTest, DeleteOfARecordWhoseEntryKeyChangedFailsAndTheNextOpenRebuilds) {
+  std::set<std::string> live = buildPair("KEVAHEAL");
   const std::string stem = dir.file("KEVAHEAL");
   PairBytes p = readPair(stem);
   // The last key byte of the first entry of key 2's leftmost leaf (the smallest number).
@@ -142,30 +143,36 @@ TEST_F(HealTest, DeleteOfARecordWhoseEntryKeyChangedReportsDamageAndFreesNothing
   p.ix[EntryAt(2, leaf, 1) + 9 + 4] ^= 0x10;
   writePair(stem, p);
 
-  auto deleteSmallest = [&](int n) {
-    TIFDFile *f = open("KEVAHEAL");
-    for (int i = 0; i < n && exits.empty(); ++i) {
-      f->FirstRecord(2);
-      ASSERT_EQ(IfdErrorClass, 0);
-      f->DeleteRecord(0);
+  TIFDFile *f = open("KEVAHEAL");
+  std::vector<int32_t> failures;
+  int deleted = 0;
+  for (int i = 0; i < 20 && deleted < 10 && exits.empty(); ++i) {
+    f->FirstRecord(2);
+    ASSERT_EQ(IfdErrorClass, 0);
+    const std::string name = TestRecord::name(f->Buffer);
+    f->DeleteRecord(0);
+    if (IfdErrorClass == 0) {
+      ++deleted;
+      live.erase(name.substr(0, name.find(' ')));
+    } else {
+      EXPECT_EQ(IfdErrorClass, 2);
+      failures.push_back(ErrorCollector().GetEntry(ErrorCollector().WorstEntry()).Code);
     }
-    files.clear();
-  };
-  deleteSmallest(10);
-  ASSERT_EQ(exits.size(), 1u) << "the damage was not reported";
-  EXPECT_FALSE(messages.empty());
-  EXPECT_EQ(rebuilds, 0);
-
-  nextRun();
-  std::set<std::string> seen;
-  ASSERT_TRUE(use("KEVAHEAL", "", &seen, true));
+  }
+  files.clear();
+  EXPECT_TRUE(exits.empty()) << "the damage ended the program";
+  EXPECT_EQ(deleted, 10);
+  EXPECT_EQ(failures, std::vector<int32_t>{kErrChainDamaged});
   EXPECT_EQ(rebuilds, 1);
-  EXPECT_EQ(seen, live) << "the record of the damaged entry was not kept";
-  deleteSmallest(10);
-  EXPECT_TRUE(exits.empty());
-  seen.clear();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.front().find("10170"), std::string::npos) << messages.front();
+  EXPECT_NE(quivel::test::readFileBytes(dir.file("IFD.ERR")).find("Err: 10170"), std::string::npos);
+  // The ten smallest numbers went, the damaged entry's record among them, after the repair.
+  EXPECT_EQ(live.count(NameOf(1)), 0u);
+  std::set<std::string> seen;
   ASSERT_TRUE(use("KEVAHEAL", "", &seen));
-  EXPECT_EQ(seen.size(), live.size() - 10);
+  EXPECT_EQ(seen, live) << "a record was lost or a freed record is still reached";
+  EXPECT_EQ(rebuilds, 1);
 }
 
 // Records wiped to zero bytes, one on the chain of deleted records and one in use: the open
