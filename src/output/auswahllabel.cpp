@@ -38,6 +38,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -189,11 +190,6 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   btnKarte = knopf("btnKarte", "auswählen ...", QRect(511, 148, 80, 22));
   btnEtikette->setEnabled(false);
   btnKarte->setEnabled(false);
-  // The choose buttons grow to the left as their caption needs, their right edges kept.
-  for (QPushButton *b : {btnLBZuordnung, btnEtikette, btnKarte}) {
-    const int breite = std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 12);
-    b->setGeometry(b->geometry().right() + 1 - breite, b->y(), breite, b->height());
-  }
 
   const FormatSchemata schemata = MakeFormatSchemata(
       QRect(282, 176, 130, 150), QRect(10, 7, 110, 136), [this] { return BlattBoxBild(); });
@@ -238,6 +234,7 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   btnExportieren = knopf("btnExportieren", "Exportieren", QRect(438, 401, 74, 25));
   btnImportieren = knopf("btnImportieren", "Importieren", QRect(516, 401, 75, 25));
   btnUebernahme = knopf("btnUebernahme", "Übernehmen", QRect(282, 430, 309, 25));
+  KnoepfeEinpassen();
   btnUebernahme->setEnabled(false);
 
   panelbuttonsjq4 = new platform::TPanel(this);
@@ -292,6 +289,43 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   connect(btnradioemail, &QRadioButton::clicked, this, [this] { btnradioemailClick(); });
   for (QRadioButton *r : {remailtext, remaileinbild, remailzweibilder})
     connect(r, &QRadioButton::clicked, this, [this] { remailtextClick(); });
+}
+
+void TAuswahlLabel::KnoepfeEinpassen() {
+  // The choose buttons grow to the left as their caption needs, their right edges kept.
+  const auto braucht = [](const QPushButton *b) {
+    return b->fontMetrics().horizontalAdvance(b->text()) + 12;
+  };
+  for (QPushButton *b : {btnLBZuordnung, btnEtikette, btnKarte}) {
+    const int breite = std::max(b->width(), braucht(b));
+    b->setGeometry(b->geometry().right() + 1 - breite, b->y(), breite, b->height());
+  }
+  // The kind radios side by side, each as wide as its caption needs.
+  int x = btnRadioEtikette->x();
+  for (QRadioButton *b : {btnRadioEtikette, btnRadioKarte, btnradioemail}) {
+    b->setGeometry(x, b->y(), std::max(b->width(), b->sizeHint().width()), b->height());
+    x = b->geometry().right() + 9;
+  }
+  // The label operations in four columns over the same room: each column as wide as its
+  // wider caption, the room left over shared out evenly.
+  const std::array<std::array<QPushButton *, 4>, 2> zeilen = {
+      {{btnNeu, btnKopieren, btnAendern, btnLoeschen},
+       {btnBearbeiten, btnNotizen, btnExportieren, btnImportieren}}};
+  const int links = btnNeu->x(), rechts = btnLoeschen->geometry().right() + 1, luecke = 4;
+  std::array<int, 4> breiten{};
+  int summe = 0;
+  for (size_t i = 0; i < breiten.size(); ++i) {
+    breiten[i] = std::max(braucht(zeilen[0][i]), braucht(zeilen[1][i]));
+    summe += breiten[i];
+  }
+  const int frei = rechts - links - 3 * luecke - summe;
+  x = links;
+  for (size_t i = 0; i < breiten.size(); ++i) {
+    const int breite = i + 1 < breiten.size() ? breiten[i] + frei / 4 : rechts - x;
+    for (const auto &zeile : zeilen)
+      zeile[i]->setGeometry(x, zeile[i]->y(), breite, zeile[i]->height());
+    x += breite + luecke;
+  }
 }
 
 TAuswahlLabel::~TAuswahlLabel() {
@@ -435,11 +469,7 @@ void TAuswahlLabel::ZeigeArt(const lb::TLabelRec &r) {
   btnKarte->show();
   btnEtikette->setEnabled(false);
   btnKarte->setEnabled(false);
-  // The choose buttons grow to the left as their caption needs, their right edges kept.
-  for (QPushButton *b : {btnLBZuordnung, btnEtikette, btnKarte}) {
-    const int breite = std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 12);
-    b->setGeometry(b->geometry().right() + 1 - breite, b->y(), breite, b->height());
-  }
+  KnoepfeEinpassen();
   if (!leer(r.Etikettenformat.str())) {
     setChecked(btnRadioEtikette, true);
     BlattUntergrund->show();

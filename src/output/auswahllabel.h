@@ -143,6 +143,8 @@ private:
   // No label: fields empty, the six label buttons disabled, no kind shown.
   void ZeigeKeinLabel();
   void ZeigeArt(const logbook::TLabelRec &r);
+  // Fits the choose buttons, the kind radios and the label operations to the window's font.
+  void KnoepfeEinpassen();
   void SchemaUndVorschau();
   void VorschauVerbergen();
   void SetLabelKnoepfe(bool on);

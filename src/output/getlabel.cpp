@@ -136,6 +136,7 @@ void TGetLabel::FormCreate() {
   // The e-mail-only box shown unticked; placed and coloured; no label shown yet.
   checknuremail->setChecked(false);
   checknuremail->show();
+  Einpassen();
   PlaceAndColour();
   bereit_ = true;
   for (platform::TLabel *l : {lEtikette, lKarte, lGruppe, lName, lLogbuch, lDatei})

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -235,7 +236,9 @@ void THauptWin::buildOverview() {
   eAnzahl->move(150, 32);
   eHintereinander = new QCheckBox(QStringLiteral("hintereinander"), PanelDruck);
   eHintereinander->setObjectName(QStringLiteral("eHintereinander"));
-  eHintereinander->setGeometry(206, 32, 120, 22);
+  // As wide as its caption needs in the window's font, within the panel.
+  eHintereinander->setGeometry(
+      206, 32, std::clamp(eHintereinander->sizeHint().width(), 120, PanelDruck->width() - 206), 22);
   lSortierung_ = controls::MakeLabel(PanelDruck, QStringLiteral("Sortierung:"), {},
                                      {.name = "lSortierung_", .arialPixels = 12});
   lSortierung_->move(6, 64);

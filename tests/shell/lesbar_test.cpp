@@ -50,13 +50,8 @@ protected:
   void look(QWidget &w, const std::string &name) {
     w.show();
     QApplication::processEvents();
-    // At the larger font: the format windows, the label assistant and the main window under
-    // it; the other windows are read at the program's font.
-    static const std::set<std::string> larger = {"TEtikettenWin", "TKartenWin", "TLabelAssi1",
-                                                 "TLabelAssi3"};
-    if (size == "default font" || larger.contains(name))
-      for (const std::string &f : quivel::test::CaptionFaults(&w))
-        faults.push_back(size + ": " + name + ": " + f);
+    for (const std::string &f : quivel::test::CaptionFaults(&w))
+      faults.push_back(size + ": " + name + ": " + f);
     if (seen.insert(size + name).second)
       w.grab().save(QString::fromStdString(test::testOutputDir() + "/lesbar_" + name +
                                            (size == "default font" ? "" : "_gross") + ".png"));
