@@ -338,12 +338,12 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
   const QByteArray pfad = qgetenv("PATH");
   qputenv("PATH", QByteArray::fromStdString(tmp.path() + "/leer"));
   std::vector<std::string> geoeffnet;
-  output::UrlOpener = [&](const std::string &url) { geoeffnet.push_back(url); };
+  output::eMailHooks().UrlOpener = [&](const std::string &url) { geoeffnet.push_back(url); };
   const int journal = journalAnzahl();
   questions.clear();
   window->btnemail->click();
   qputenv("PATH", pfad);
-  output::UrlOpener = nullptr;
+  output::eMailHooks().UrlOpener = nullptr;
 
   // Only the first QSO has an address; its message was written, not sent.
   ASSERT_EQ(geoeffnet.size(), 1u);
