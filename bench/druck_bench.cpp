@@ -9,6 +9,10 @@
 // and the main window's label list of 200 labels with thumbnails made by the program's own
 // renderer (RenderLabelBild behind labelDaumen(), as InstallVorschauHooks sets it up): all
 // rendered anew, all from the cache, and after one label changed.
+//
+// The memory of a direct run: the peak resident size while 1,000 and 10,000 labels (the QSOs in
+// ten copies) go straight into the PDF file. A direct run holds a page or two at a time, so the
+// larger run's peak stays within a few MB of the smaller one's.
 
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
@@ -347,6 +351,53 @@ BENCHMARK(BM_DruckLaufPdfDurchsichtig)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// The peak resident size of the process since the mark was last reset, in MB (0 when the system
+// does not tell).
+double spitzeMB() {
+  FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr)
+    return 0;
+  char zeile[256];
+  long kb = 0;
+  while (std::fgets(zeile, sizeof zeile, f) != nullptr)
+    if (std::sscanf(zeile, "VmHWM: %ld kB", &kb) == 1)
+      break;
+  std::fclose(f);
+  return static_cast<double>(kb) / 1024;
+}
+
+// Sets the peak mark back to the present resident size.
+void spitzeZuruecksetzen() {
+  if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+// The peak resident size of a direct run of the 1,000 QSOs in `kopien` copies; the run's own
+// growth is the peak less the size before it.
+void BM_DruckLaufSpeicher(benchmark::State &state) {
+  umgebung();
+  druckLauf(); // the fonts, the printer and the caches as a run leaves them
+  const int kopien = static_cast<int>(state.range(0));
+  double spitze = 0, vorher = 0;
+  for (auto _ : state) {
+    vorher = spitzeMB();
+    spitzeZuruecksetzen();
+    out::TDruckvorschau form(nullptr);
+    out::Druckvorschau = &form;
+    form.QSOAnzahl = kQsos;
+    form.Anzahl = kopien;
+    form.RunDruck(true);
+    out::Druckvorschau = nullptr;
+    spitze = spitzeMB();
+  }
+  state.counters["peak RSS MB"] = spitze;
+  std::printf("direct run of %d labels: peak RSS %.1f MB (%.1f MB before the run)\n",
+              kQsos * kopien, spitze, vorher);
+}
+BENCHMARK(BM_DruckLaufSpeicher)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The print preview of the 1,000 QSOs: the pages built, the window shown and painted once.
 void BM_Vorschau1000(benchmark::State &state) {

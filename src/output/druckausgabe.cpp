@@ -20,6 +20,14 @@ namespace quivel::output {
 
 AusgabeQuelle::~AusgabeQuelle() = default;
 
+int AusgabeQuelle::Schritte() const {
+  int elemente = 0;
+  for (int k = 0; k < AnzahlSeiten(); ++k)
+    for (const AusgabeElement &el : Elemente(k))
+      elemente += el.Zellenrahmen ? 0 : 1;
+  return elemente;
+}
+
 void DruckausgabeHooks::reset() {
   ServerDruckEnde = nullptr;
   FortschrittStart = [](int max) {
@@ -363,12 +371,8 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   const int seiten = quelle.AnzahlSeiten();
 
   // Progress over every element that prints.
-  int elemente = 0;
-  for (int k = 0; k < seiten; ++k)
-    for (const AusgabeElement &el : quelle.Elemente(k))
-      elemente += el.Zellenrahmen ? 0 : 1;
   if (hooks.FortschrittStart)
-    hooks.FortschrittStart(elemente);
+    hooks.FortschrittStart(quelle.Schritte());
 
   // Copies, title and the first job, the page bitmap.
   Lauf lauf(quelle, ziel, e, d);

@@ -41,6 +41,8 @@ public:
   // Draws element i of page k onto a device of the given metrics (origin: the top-left corner
   // of its printable area).
   virtual void Zeichne(int k, int i, QPainter &painter, const platform::PrinterMetrics &metrik) = 0;
+  // The elements that print, over all pages: the steps of the progress display.
+  virtual int Schritte() const;
   // Whether some picture element on a page is turned.
   virtual bool GedrehtesBild() const { return false; }
   // The page's reference to the page bitmap while it draws into it (nullptr: none).

@@ -4,6 +4,7 @@
 #include "controls/mainwindowparts.h"
 #include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
 #include "logbook/platzhalter.h"
 #include "logbook/qslflags.h"
 #include "output/druckfortschritt.h"
@@ -199,6 +200,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
   if (!LaufVorbereiten(Direct))
     return;
   int fortschritt = 1;
+  ausgabeSeite_ = 0;
   // The preview's scroll range waits while the pages are laid out; progress is shown.
   platform::ResetPictureMessages();
   Blatt->DisableAutoRange();
@@ -234,24 +236,15 @@ void TDruckvorschau::RunDruck(bool Direct) {
     Plan = PlaneDruck(e, quelle);
 
     // The pages from the plan. One after another without a logbook shows the first QSO.
-    const bool ersterQso = Plan.EinDurchgang && Hintereinander && quelle.First();
-    for (const PlanSeite &ps : Plan.Seiten) {
-      if (!AddSeite())
-        continue;
-      SeitenEintrag &eintrag = Seiten.back();
-      eintrag.Key = ps.EMailKey;
-      eintrag.Journal = ps.Journal;
-      for (const PlanZelle &zelle : ps.Zellen) {
-        if (ersterQso) {
-          PlanZelle erste = zelle;
-          erste.Key = quelle.Key();
-          ladeZelle(erste, eintrag, fortschritt);
-        } else {
-          ladeZelle(zelle, eintrag, fortschritt);
-        }
-        anzeige.setze(fortschritt);
-      }
-    }
+    ersterQso_.reset();
+    if (Plan.EinDurchgang && Hintereinander && quelle.First())
+      ersterQso_ = quelle.Key();
+    // A direct run is never shown: its pages are built while they go out and freed after, so
+    // that a long run holds a page or two at a time (AusgabeSeite).
+    stueckweise_ = Direct;
+    ausgegeben_.assign(Direct ? Plan.Seiten.size() : 0, false);
+    for (std::size_t k = 0; !Direct && k < Plan.Seiten.size(); ++k)
+      BaueSeite(Plan.Seiten[k], fortschritt, &anzeige);
     zellTexte_.clear();
     lb::KopieNummer = 0;
 
@@ -264,7 +257,14 @@ void TDruckvorschau::RunDruck(bool Direct) {
     if (Direct) {
       // A printer that failed leaves nothing to confirm: no check list, and the run does not
       // end as printed.
-      if (!BeendeAusgabe(PrintSeiten())) {
+      // The journal stays open over the output rather than being opened for every page.
+      const bool journal = std::any_of(Plan.Seiten.begin(), Plan.Seiten.end(),
+                                       [](const PlanSeite &s) { return !s.Journal.empty(); });
+      const bool journalOffen = journal && lb::OpenPRINTED();
+      const bool gedruckt = PrintSeiten();
+      if (journalOffen)
+        lb::ClosePRINTED();
+      if (!BeendeAusgabe(gedruckt)) {
         setModalResult(2);
         done(2);
         return;
@@ -284,12 +284,70 @@ void TDruckvorschau::RunDruck(bool Direct) {
   } // The progress display goes in any case.
 }
 
-void TDruckvorschau::SeiteAusgegeben(std::size_t index) {
-  if (index < Seiten.size()) {
-    PlanSeite seite;
-    seite.Journal = Seiten[index].Journal;
-    JournalSeite(seite);
+void TDruckvorschau::BaueSeite(const PlanSeite &ps, int &fortschritt, DruckFortschritt *anzeige) {
+  if (!AddSeite()) {
+    // The page is dropped: it prints nothing and journals nothing.
+    if (stueckweise_)
+      Seiten.push_back(SeitenEintrag{nullptr, {}, {}});
+    return;
   }
+  SeitenEintrag &eintrag = Seiten.back();
+  eintrag.Key = ps.EMailKey;
+  eintrag.Journal = ps.Journal;
+  for (const PlanZelle &zelle : ps.Zellen) {
+    if (ersterQso_) {
+      PlanZelle erste = zelle;
+      erste.Key = *ersterQso_;
+      ladeZelle(erste, eintrag, fortschritt);
+    } else {
+      ladeZelle(zelle, eintrag, fortschritt);
+    }
+    if (anzeige != nullptr)
+      anzeige->setze(fortschritt);
+  }
+}
+
+shapes::TQxDEtik *TDruckvorschau::AusgabeSeite(int k) {
+  if (k < 0)
+    return nullptr;
+  const std::size_t index = std::size_t(k);
+  if (stueckweise_) {
+    if (index >= Plan.Seiten.size())
+      return nullptr;
+    // The output never goes back before the page it asks for: the pages before it that went
+    // out are done with.
+    if (k > ausgabeSeite_) {
+      ausgabeSeite_ = k;
+      for (std::size_t j = 0; j < index && j < Seiten.size(); ++j)
+        if (ausgegeben_[j])
+          delete Seiten[j].Seite.data();
+    }
+    int fortschritt = 0;
+    while (Seiten.size() <= index) {
+      BaueSeite(Plan.Seiten[Seiten.size()], fortschritt, nullptr);
+      lb::KopieNummer = 0;
+    }
+  }
+  return index < Seiten.size() ? Seiten[index].Seite.data() : nullptr;
+}
+
+int TDruckvorschau::SeitenAnzahl() const {
+  return int(stueckweise_ ? Plan.Seiten.size() : Seiten.size());
+}
+
+void TDruckvorschau::SeiteAusgegeben(std::size_t index) {
+  if (index >= Seiten.size())
+    return;
+  PlanSeite seite;
+  seite.Journal = Seiten[index].Journal;
+  JournalSeite(seite);
+  if (!stueckweise_ || index >= ausgegeben_.size())
+    return;
+  ausgegeben_[index] = true;
+  // A page the output has left behind goes at once; the current one when the output moves on
+  // (a repeated page is drawn again).
+  if (int(index) < ausgabeSeite_)
+    delete Seiten[index].Seite.data();
 }
 
 } // namespace quivel::output

@@ -10,6 +10,7 @@
 #include "output/gedruckt.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_flush.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
@@ -207,7 +208,8 @@ std::string DxccSortString(const DxccFelder &f, bool byCopies, const PrefixSuche
 void JournalSeite(const PlanSeite &seite) {
   if (seite.Journal.empty())
     return;
-  // Held open over the page, so that each QSO's test and entry share the open file.
+  // Held open over the page, so that each QSO's test and entry share the open file; a run holds
+  // it over all its pages, and the page's entries reach the disk before the next page.
   const bool offen = lb::OpenPRINTED();
   for (const PlanJournal &j : seite.Journal) {
     if (!lb::FindQSOByKey(2, lb::lsAuswahl, j.Key))
@@ -215,8 +217,10 @@ void JournalSeite(const PlanSeite &seite) {
     if (!j.NurWennNeu || !IsQSOGedruckt(true))
       AddGedruckt(true);
   }
-  if (offen)
-    lb::ClosePRINTED();
+  if (!offen)
+    return;
+  rs::FlushIFDFile(*lb::Dateien.PRINTED.F);
+  lb::ClosePRINTED();
 }
 
 } // namespace quivel::output

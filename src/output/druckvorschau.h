@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class TqxDruckVorschau;
 
 namespace quivel::output {
 
+class DruckFortschritt;
 class TDruckvorschau;
 
 // What the main window lends the run: its mode (2 = server mode) and the print range.
@@ -162,8 +164,14 @@ public:
   void EndlosZeilen(bool Direct);
   // Sends the page's e-mail QSL with the (turned) page bitmap or none; true when sent.
   bool SendEMailQSL(const QImage *Picture, const SeitenEintrag &Seite);
-  // Journals the QSOs of page `index` (0-based) once it went out.
+  // Journals the QSOs of page `index` (0-based) once it went out; a direct run frees the page
+  // then, or as soon as the output has moved past it.
   void SeiteAusgegeben(std::size_t index);
+  // Page k (0-based) for the printer output. A direct run builds it here when first asked for
+  // and frees the pages before it that went out.
+  shapes::TQxDEtik *AusgabeSeite(int k);
+  // The number of pages the output sends: a direct run's are those of its plan.
+  int SeitenAnzahl() const;
 
   // ---- Preview ----
   void ShowSeite(int N);
@@ -195,6 +203,8 @@ private:
   bool LaufVorbereiten(bool Direct);
   void zoomSchritt(int x, int y);
   void klickAuf(QObject *sender, int x, int y);
+  // Builds the planned page onto a new page at the end of the page list.
+  void BaueSeite(const PlanSeite &ps, int &fortschritt, DruckFortschritt *anzeige);
   // The page building of one planned cell.
   void ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, int &fortschritt);
   void ResetPlatzhalterDS();
@@ -210,6 +220,13 @@ private:
   std::unique_ptr<platform::PrintTarget> ziel_;
   bool dateienOffen_ = false;
   bool auswahlOffen_ = false;
+  // A direct run's pages are built while the output asks for them (AusgabeSeite): which went
+  // out, and the page the output is at.
+  bool stueckweise_ = false;
+  std::vector<bool> ausgegeben_;
+  int ausgabeSeite_ = 0;
+  // One after another without a logbook: every cell shows this first QSO.
+  std::optional<std::string> ersterQso_;
   // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.
   std::vector<QPointer<shapes::TQxLabel>> zellTexte_;
 };

@@ -45,12 +45,27 @@ shapes::DruckerMetrik AlsDruckerMetrik(const platform::PrinterMetrics &m) {
   return d;
 }
 
-// The run's pages as the printer output sees them: the elements of each page in z-order.
+// The run's pages as the printer output sees them: the elements of each page in z-order. A
+// direct run's pages are built as the output asks for them (TDruckvorschau::AusgabeSeite).
 class VorschauSeiten : public AusgabeQuelle {
 public:
-  explicit VorschauSeiten(std::vector<SeitenEintrag> &seiten) : seiten_(seiten) {}
+  explicit VorschauSeiten(TDruckvorschau &form) : form_(form) {}
 
-  int AnzahlSeiten() const override { return int(seiten_.size()); }
+  int AnzahlSeiten() const override { return form_.SeitenAnzahl(); }
+  int Schritte() const override {
+    // Every page holds the same design: a run built page by page counts its first page's
+    // elements per cell for all its cells rather than building every page to count them.
+    if (form_.SeitenAnzahl() == int(form_.Seiten.size()) || form_.Plan.Seiten.empty())
+      return AusgabeQuelle::Schritte();
+    int erste = 0;
+    for (const AusgabeElement &el : Elemente(0))
+      erste += el.Zellenrahmen ? 0 : 1;
+    std::size_t zellen = 0;
+    for (const PlanSeite &s : form_.Plan.Seiten)
+      zellen += s.Zellen.size();
+    const std::size_t ersteZellen = std::max<std::size_t>(form_.Plan.Seiten[0].Zellen.size(), 1);
+    return int(std::size_t(erste) * zellen / ersteZellen);
+  }
   std::vector<AusgabeElement> Elemente(int k) const override {
     std::vector<AusgabeElement> out;
     shapes::TQxDEtik *d = seite(k);
@@ -68,7 +83,8 @@ public:
     ZeichneElement(*d, liste[std::size_t(i)], painter, AlsDruckerMetrik(m));
   }
   bool GedrehtesBild() const override {
-    for (std::size_t k = 0; k < seiten_.size(); ++k)
+    seite(0); // a run built page by page has its first page by now
+    for (std::size_t k = 0; k < form_.Seiten.size(); ++k)
       if (shapes::TQxDEtik *d = seite(int(k)))
         for (QWidget *c : platform::Controls(d))
           if (auto *bild = qobject_cast<shapes::TQxImage *>(c); bild != nullptr && bild->Rotated)
@@ -77,9 +93,7 @@ public:
   }
 
 private:
-  shapes::TQxDEtik *seite(int k) const {
-    return k >= 0 && k < int(seiten_.size()) ? seiten_[std::size_t(k)].Seite.data() : nullptr;
-  }
+  shapes::TQxDEtik *seite(int k) const { return form_.AusgabeSeite(k); }
   // The elements of page k, listed once while the output draws that page element by element.
   const std::vector<QPointer<QWidget>> &elemente(int k) const {
     if (k != gelistet_) {
@@ -89,7 +103,7 @@ private:
     }
     return liste_;
   }
-  std::vector<SeitenEintrag> &seiten_;
+  TDruckvorschau &form_;
   mutable int gelistet_ = -1;
   mutable std::vector<QPointer<QWidget>> liste_;
 };
@@ -134,8 +148,8 @@ bool TDruckvorschau::PrintSeiten() {
   if (!email && ziel_ == nullptr) {
     ziel_ = platform::Printer().CreateTarget();
     if (ziel_ == nullptr) {
-      controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), AusgabeErgebnis(),
-                                           int(Seiten.size())));
+      controls::ShowFehler(
+          DruckFehlerText(platform::Printer().PrinterName(), AusgabeErgebnis(), SeitenAnzahl()));
       return false;
     }
   }
@@ -147,7 +161,7 @@ bool TDruckvorschau::PrintSeiten() {
   };
   d.Ausgegeben = [this](int k) { SeiteAusgegeben(std::size_t(k)); };
 
-  VorschauSeiten quelle(Seiten);
+  VorschauSeiten quelle(*this);
   platform::PrintTarget *ziel = email ? nullptr : ziel_.get();
   if (ziel)
     SetzeDruckerCanvas(&ziel->Canvas());
@@ -162,7 +176,7 @@ bool TDruckvorschau::PrintSeiten() {
   if (!ergebnis.Fehlgeschlagen)
     return true;
   controls::ShowFehler(
-      DruckFehlerText(platform::Printer().PrinterName(), ergebnis, int(Seiten.size())));
+      DruckFehlerText(platform::Printer().PrinterName(), ergebnis, SeitenAnzahl()));
   return false;
 }
 
@@ -190,7 +204,7 @@ bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
     zusatz = QStringLiteral(" Der PDF-Drucker macht keine Kopien: jede Seite steht einmal in der "
                             "Datei (eingestellt waren %1 Kopien).")
                  .arg(Werte.Kopien);
-  return AusgabeAbschliessen(*ziel, gedruckt, int(Seiten.size()), zusatz) && gedruckt;
+  return AusgabeAbschliessen(*ziel, gedruckt, SeitenAnzahl(), zusatz) && gedruckt;
 }
 
 void TDruckvorschau::EndlosZeilen(bool Direct) {

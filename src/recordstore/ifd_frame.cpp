@@ -4,6 +4,7 @@
 #include "platform/hookregistry.h"
 #include "platform/hooks.h"
 #include "recordstore/engine.h"
+#include "recordstore/ifd_flush.h"
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
 #include "text/texthelpers.h"
@@ -273,6 +274,15 @@ void IfdGlobals::reset() {
   IfdErrorClass = 0;
   SetErrorCollector(nullptr);
   ifdHooks().reset();
+}
+
+void FlushIFDFile(TIFDFile &file) {
+  MethodFrame frame(&file, ProcFlush);
+  if (!frame.ok() || file.FileBlock() == nullptr)
+    return;
+  EngineFlushFileBlock(file.FileBlock());
+  if (!EngineOk)
+    ErrorCollector().AddError(&file, EngineError, {.step = 1});
 }
 
 } // namespace quivel::recordstore

@@ -1,6 +1,7 @@
 // PrintSeiten on real print runs: a two-page 3x8 run printed to a PDF file and read back, the
 // same run turned by 90 degrees, the repeat question stopping a run, e-mail labels that open no
-// print job, and the CUPS path through the virtual cups-pdf queue.
+// print job, a direct run freeing its pages as they go out, and the CUPS path through the virtual
+// cups-pdf queue.
 
 #include "druck_fixture.h"
 #include "output/emailqsl.h"
@@ -140,6 +141,44 @@ TEST_F(PrintSeitenTest, AbbrechenAfterPageTwoStopsAndJournalsWhatWasPrinted) {
     EXPECT_TRUE(job.ended);
   }
   EXPECT_EQ(journal(), (std::vector<std::string>{"QQ1A", "QQ2A"}));
+}
+
+// A direct run builds its pages as they go out and frees each one the output has left: a page
+// printed again after the question is still whole, and the pages print as they are built.
+TEST_F(PrintSeitenTest, ARepeatedPageIsWholeAndEachPageIsFreedOnceItWentOut) {
+  sheet("1x1");
+  numbered(3);
+  design({{"QSL", 5, 5, 60, 20}, {"Call", 5, 22, 40, 30, 2}});
+  AktLabel()->Einzel = 255;
+  lb::StoreAktLabel();
+  const auto jobs = testDrucker({{QStringLiteral("Testdrucker"), platform::pdfPrinterMetrics()}});
+  std::vector<int> antworten{FrageWiederholen, FrageWeiter};
+  platform::ScopedModalHook hook([&](QDialog &d) {
+    if (dynamic_cast<TFragewiederholung *>(&d) == nullptr)
+      return 1;
+    if (antworten.empty())
+      return FrageWeiter;
+    const int r = antworten.front();
+    antworten.erase(antworten.begin());
+    return r;
+  });
+  TDruckvorschau &f = run(true);
+  ASSERT_EQ(jobs->size(), 4u) << "page 1 twice, then pages 2 and 3";
+  for (const platform::RecordedJob &job : *jobs)
+    ASSERT_EQ(job.pages.size(), 1u);
+  EXPECT_EQ((*jobs)[0].pages[0], (*jobs)[1].pages[0]) << "the repeated page as it was";
+  EXPECT_NE((*jobs)[1].pages[0], (*jobs)[2].pages[0]) << "page 2 shows its own call";
+  EXPECT_NE((*jobs)[2].pages[0], (*jobs)[3].pages[0]);
+  ASSERT_EQ(f.Seiten.size(), 3u);
+  EXPECT_TRUE(f.Seiten[0].Seite.isNull());
+  EXPECT_TRUE(f.Seiten[1].Seite.isNull());
+  EXPECT_EQ(journal(), (std::vector<std::string>{"QQ1A", "QQ2A", "QQ3A"}));
+
+  // The preview of the same run keeps every page.
+  TDruckvorschau &v = run(false);
+  ASSERT_EQ(v.Seiten.size(), 3u);
+  for (const SeitenEintrag &e : v.Seiten)
+    EXPECT_FALSE(e.Seite.isNull());
 }
 
 TEST_F(PrintSeitenTest, ThreeEMailsOpenNoPrintJob) {
