@@ -206,6 +206,20 @@ const TLogbuchDefRec *AktLogbuch() {
   return AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
 }
 
+std::string &ZeilenHerkunft() {
+  static std::string herkunft;
+  return herkunft;
+}
+
+std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
+  return std::to_string(def.Art) + ":" + recordstore::TrimStr(def.Datei.view());
+}
+
+bool LiestInZeilen(const TLogbuchDefRec &def) {
+  return def.Art == laDBase || def.Art == laTextGetrennt || def.Art == laTextFest ||
+         def.Art == laBinaer || def.Art == laAdif;
+}
+
 bool IstAuswahlSicht(uint16_t viewFlags) {
   return (viewFlags & 0x8Au) != 0;
 }

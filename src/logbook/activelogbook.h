@@ -41,6 +41,16 @@ std::size_t SiblingRecordSize(LogbuchLayout layout);
 // The logbook description of the current label; nil while no label record exists.
 const TLogbuchDefRec *AktLogbuch();
 
+// The logbook the import file and the print list were last read from this run (kind and file
+// name, see LogbuchHerkunft); empty before the first read. A label on another logbook must not
+// show or print what they hold.
+std::string &ZeilenHerkunft();
+// The kind and the file name of a logbook description, as ZeilenHerkunft holds them.
+std::string LogbuchHerkunft(const TLogbuchDefRec &def);
+// True when the description's QSOs are read into the shared import file and print list
+// (kinds 1 to 4 and 7; not the logbooks read in place, nor a label without one).
+bool LiestInZeilen(const TLogbuchDefRec &def);
+
 // True when the view flags select the copy file's buffers (bit 1, 3 or 7).
 bool IstAuswahlSicht(uint16_t viewFlags);
 

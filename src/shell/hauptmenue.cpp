@@ -333,7 +333,7 @@ void THauptWin::MenueLabelLabelAuswahlClick() {
   }
   // A label chosen for printing that names a logbook file reads it at once, so that the QSO
   // selection sees the logbook as it is now.
-  if (gewaehlt && lb::AktLabel != nullptr &&
+  if (gewaehlt && !LeereFremdeZeilen() && lb::AktLabel != nullptr &&
       !rs::TrimStr(lb::AktLabel->Logbuch.Datei.view()).empty()) {
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,

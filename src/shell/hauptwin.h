@@ -269,6 +269,9 @@ public:
   void rlabellistebilderClick();
   void rlabellisteiconsClick();
   void ShowLabelInfo(bool MitQSOListe);
+  // After it changed: when they hold another logbook's QSOs, both are emptied (said in one
+  // message) and the label's own logbook is read into them. True when that happened.
+  static bool LeereFremdeZeilen();
   void ShowLabelVorschau();
   void ApplyLabelDrucker();
   void BlattBoxPaint();

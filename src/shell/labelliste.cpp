@@ -16,6 +16,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/strings.h"
+#include "shell/befehl.h"
 #include "shell/hauptwin.h"
 #include "text/texthelpers.h"
 
@@ -141,14 +142,43 @@ void THauptWin::ListViewLabelSelectItem(QListWidgetItem *item) {
   e.F->SearchRecord(1, item->data(kLabelKeyRole).toByteArray().toStdString());
   if (rs::IfdErrorClass != 0)
     e.F->ClearRecord();
-  if (qsoliste->count() > 0 && lb::AktLabel->Logbuch.Datei.str() != alteDatei &&
-      lb::OpenLogbuch(2, lb::lsAuswahl)) {
+  if (!LeereFremdeZeilen() && qsoliste->count() > 0 &&
+      lb::AktLabel->Logbuch.Datei.str() != alteDatei && lb::OpenLogbuch(2, lb::lsAuswahl)) {
     if (controls::AskJaNein("Datenauswahl", "Datenauswahl", "Datenauswahl l\xF6schen?", true))
       lb::EmptyLogbuch(2, lb::lsAuswahl);
     lb::CloseLogbuch(2, lb::lsAuswahl);
     ++output::VorschauGeneration;
   }
   ShowLabelInfo(true);
+}
+
+bool THauptWin::LeereFremdeZeilen() {
+  if (lb::AktLabel == nullptr)
+    return false;
+  const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
+  if (!lb::LiestInZeilen(neu) || lb::ZeilenHerkunft().empty() ||
+      lb::ZeilenHerkunft() == lb::LogbuchHerkunft(neu))
+    return false;
+  // Another logbook's QSOs must neither be listed nor printed for this label: both files are
+  // emptied and the label's own logbook is read into them.
+  if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
+    lb::EmptyLogbuch(2, lb::lsAuswahl);
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+  }
+  if (lb::OpenLogbuch(2, lb::lsLogbuch)) {
+    lb::EmptyLogbuch(2, lb::lsLogbuch);
+    lb::CloseLogbuch(2, lb::lsLogbuch);
+  }
+  lb::ZeilenHerkunft() = lb::LogbuchHerkunft(neu);
+  controls::ShowHinweis("Datenauswahl", "Datenauswahl",
+                        "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.");
+  if (!rs::TrimStr(neu.Datei.view()).empty()) {
+    bool gelesen = false;
+    platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
+                     false, gelesen);
+  }
+  ++output::VorschauGeneration;
+  return true;
 }
 
 void THauptWin::ListViewLabelResize() {

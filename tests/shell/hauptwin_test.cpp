@@ -1081,5 +1081,83 @@ TEST_F(LabelListeTest, MainWindowPicture) {
   EXPECT_FALSE(window->Blattbox->pixmap().isNull());
 }
 
+// Two labels on two delimited logbooks, one chosen after the other in both orders, with each
+// answer to "Datenauswahl l\xF6schen?" and "Logbuchdaten aktualisieren?": the import file and
+// the print list never show the other logbook's QSOs, and the window's count agrees.
+TEST_F(LabelListeTest, ALabelNeverListsAnotherLogbooksQsos) {
+  const auto logbuch = [this](const char *name, const char *calls) {
+    std::string zeilen;
+    for (const char *c = calls; *c != 0; ++c)
+      zeilen += std::string("01.03.2024;QQ") + *c + "AAA;14,074;CW\n";
+    EXPECT_TRUE(test::writeFileBytes(tmp.path() + "/" + name, zeilen));
+    Label l{"G", name};
+    addLabel(l);
+    getrenntesLogbuch(lb::AktLabel->Logbuch, tmp.path() + "/" + name,
+                      {{"QSO_DATE", 10}, {"CALL", 12}, {"FREQ", 8}, {"MODE", 5}}, 1, 2, 4, 3);
+    lb::StoreAktLabel();
+  };
+  logbuch("viele.txt", "123456");
+  logbuch("wenige.txt", "89");
+  const auto calls = [](uint16_t set) {
+    std::vector<std::string> out;
+    if (!lb::OpenLogbuch(2, set))
+      return out;
+    for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, set); ok;
+         ok = lb::NextLogbuchQSOByKey(2, 1, set)) {
+      std::string c;
+      lb::ReadLogFeld(2, lb::lfCall, set, c);
+      out.push_back(rs::TrimStr(c));
+    }
+    lb::CloseLogbuch(2, set);
+    return out;
+  };
+  const auto waehle = [this](const char *name) {
+    window->FillLabelListe(true);
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromLatin1(name) + " [G]"))
+        window->ListViewLabel->setCurrentItem(window->ListViewLabel->item(i));
+    ASSERT_EQ(lb::AktLabel->Name.str(), name);
+  };
+  struct Fall {
+    const char *erstes, *zweites;
+    bool mitAuswahl, aktualisieren;
+  };
+  const Fall faelle[] = {
+      {"viele.txt", "wenige.txt", true, false},  {"viele.txt", "wenige.txt", true, true},
+      {"wenige.txt", "viele.txt", true, false},  {"wenige.txt", "viele.txt", true, true},
+      {"viele.txt", "wenige.txt", false, false}, {"wenige.txt", "viele.txt", false, true}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(std::string(f.erstes) + " then " + f.zweites);
+    waehle(f.erstes);
+    bool gelesen = false;
+    logbuchEinlesenHooks().readLogbuch(14, false, gelesen);
+    // The first logbook's first QSO in the print list.
+    const std::vector<std::string> erstes = calls(lb::lsLogbuch);
+    ASSERT_FALSE(erstes.empty());
+    if (f.mitAuswahl)
+      auswahlZeilen(1, [&](int) { return "01.03.2024;" + erstes.front() + ";14,074;CW"; });
+    window->FillQSOListe();
+    ASSERT_EQ(window->qsoliste->count(), f.mitAuswahl ? 1 : 0);
+
+    // Were it asked, "Nein" would keep the other logbook's print list.
+    answers = {false, f.aktualisieren};
+    questions.clear();
+    waehle(f.zweites);
+    window->MenueDatenauswahlClick();
+    const std::string eigene = std::string(f.zweites) == "viele.txt" ? "123456" : "89";
+    std::vector<std::string> erwartet;
+    for (char c : eigene)
+      erwartet.push_back(std::string("QQ") + c + "AAA");
+    EXPECT_EQ(calls(lb::lsLogbuch), erwartet) << "the import file holds the label's own logbook";
+    EXPECT_TRUE(calls(lb::lsAuswahl).empty()) << "the other logbook's print list is gone";
+    EXPECT_EQ(window->qsoliste->count(), 0);
+    EXPECT_EQ(window->lanzqsojq4->Caption(), QStringLiteral("Auszudruckende Datens\u00E4tze: 0"));
+    EXPECT_EQ(questions,
+              (std::vector<std::string>{
+                  "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.",
+                  "Logbuchdaten aktualisieren?"}));
+  }
+}
+
 } // namespace
 } // namespace quivel::shell::testing
