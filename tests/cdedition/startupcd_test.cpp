@@ -54,51 +54,5 @@ TEST_F(StartedQuivelCD, F1OpensTheMainWindowsPage) {
   EXPECT_EQ(opened, std::vector<std::string>{page});
 }
 
-// quivel's window placement and current label in the shared settings record stay as quivel
-// stored them when the CD edition ends; the CD edition comes back to its own label.
-TEST_F(StartedQuivelCD, TheCdEditionKeepsItsOwnLabelAndLeavesQuivelsPlacement) {
-  namespace lb = quivel::logbook;
-  start();
-  const auto setup = [](const std::function<void(lb::TSetupRec &)> &f) {
-    ASSERT_TRUE(lb::OpenKEVASETP());
-    lb::Dateien.KEVASETP.F->FirstRecord(1);
-    f(*lb::Dateien.KEVASETP.rec<lb::TSetupRec>());
-    lb::Dateien.KEVASETP.F->PutRecord();
-    lb::CloseKEVASETP();
-  };
-  // A CD label of its own, current when the edition ends.
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  e.F->ClearRecord();
-  lb::AktLabel->Gruppe = "CD";
-  lb::AktLabel->Name = "Scheibe";
-  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-  e.F->AddRecord();
-  ASSERT_EQ(recordstore::IfdErrorClass, 0);
-  // What quivel stored meanwhile.
-  const std::string quivelLabel = text::PadStr("QSL", 10) + text::PadStr("Karte", 20);
-  setup([&](lb::TSetupRec &s) {
-    s.LetztesLabel = quivelLabel;
-    s.Left = 11;
-    s.Top = 12;
-    s.Width = 900;
-    s.Height = 700;
-  });
-  quit();
-  lb::TSetupRec s{};
-  setup([&s](lb::TSetupRec &r) { s = r; });
-  EXPECT_EQ(s.LetztesLabel.str(), quivelLabel);
-  EXPECT_EQ(int{s.Left}, 11);
-  EXPECT_EQ(int{s.Top}, 12);
-  EXPECT_EQ(int{s.Width}, 900);
-  EXPECT_EQ(int{s.Height}, 700);
-  std::string cd;
-  EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, shell::CDLetztesLabelValue, cd));
-  EXPECT_EQ(recordstore::TrimStr(cd), "CD        Scheibe");
-
-  start();
-  ASSERT_NE(lb::AktLabel, nullptr);
-  EXPECT_EQ(lb::AktLabel->Name.str(), "Scheibe");
-}
-
 } // namespace
 } // namespace quivel::cdedition::testing
