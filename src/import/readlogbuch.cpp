@@ -359,7 +359,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           if (!update)
             FitSpaltenformate(def);
           lb::StoreAktLabel();
-          lb::ZeilenHerkunft() = lb::LogbuchHerkunft(def);
+          lb::SetZeilenHerkunft(lb::LogbuchHerkunft(def));
         } else
           result = false;
       }

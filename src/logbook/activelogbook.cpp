@@ -1,7 +1,9 @@
 #include "logbook/activelogbook.h"
 
+#include "controls/registry.h"
 #include "logbook/callkeys.h"
 #include "logbook/catalogue.h"
+#include "logbook/datadir.h"
 #include "logbook/fields.h"
 #include "logbook/logfeld.h"
 #include "logbook/rowfields.h"
@@ -206,9 +208,40 @@ const TLogbuchDefRec *AktLogbuch() {
   return AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
 }
 
-std::string &ZeilenHerkunft() {
-  static std::string herkunft;
+namespace {
+
+// The source is kept in the settings, so that a later run knows whose QSOs the two files hold.
+// Hex digits: the file name is stored byte for byte, whatever its code page.
+constexpr const char *kZeilenHerkunftValue = "ZeilenHerkunft";
+
+} // namespace
+
+std::string ZeilenHerkunft() {
+  std::string hex;
+  if (!controls::ReadRegString(QuivelRegKey, kZeilenHerkunftValue, hex))
+    return {};
+  const auto nibble = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string herkunft;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int hi = nibble(hex[i]);
+    const int lo = nibble(hex[i + 1]);
+    if (hi < 0 || lo < 0)
+      return {};
+    herkunft += static_cast<char>(hi * 16 + lo);
+  }
   return herkunft;
+}
+
+void SetZeilenHerkunft(const std::string &herkunft) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const unsigned char c : herkunft) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 0x0F];
+  }
+  controls::WriteRegString(QuivelRegKey, kZeilenHerkunftValue, hex);
 }
 
 std::string LogbuchHerkunft(const TLogbuchDefRec &def) {

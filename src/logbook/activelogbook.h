@@ -41,10 +41,11 @@ std::size_t SiblingRecordSize(LogbuchLayout layout);
 // The logbook description of the current label; nil while no label record exists.
 const TLogbuchDefRec *AktLogbuch();
 
-// The logbook the import file and the print list were last read from this run (kind and file
-// name, see LogbuchHerkunft); empty before the first read. A label on another logbook must not
-// show or print what they hold.
-std::string &ZeilenHerkunft();
+// The logbook the import file and the print list were last read from (kind and file name, see
+// LogbuchHerkunft), kept across runs; empty before the first read. A label on another logbook
+// must not show or print what they hold.
+std::string ZeilenHerkunft();
+void SetZeilenHerkunft(const std::string &herkunft);
 // The kind and the file name of a logbook description, as ZeilenHerkunft holds them.
 std::string LogbuchHerkunft(const TLogbuchDefRec &def);
 // True when the description's QSOs are read into the shared import file and print list

@@ -156,8 +156,8 @@ bool THauptWin::LeereFremdeZeilen() {
   if (lb::AktLabel == nullptr)
     return false;
   const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
-  if (!lb::LiestInZeilen(neu) || lb::ZeilenHerkunft().empty() ||
-      lb::ZeilenHerkunft() == lb::LogbuchHerkunft(neu))
+  const std::string herkunft = lb::ZeilenHerkunft();
+  if (!lb::LiestInZeilen(neu) || herkunft.empty() || herkunft == lb::LogbuchHerkunft(neu))
     return false;
   // Another logbook's QSOs must neither be listed nor printed for this label: both files are
   // emptied and the label's own logbook is read into them.
@@ -169,7 +169,7 @@ bool THauptWin::LeereFremdeZeilen() {
     lb::EmptyLogbuch(2, lb::lsLogbuch);
     lb::CloseLogbuch(2, lb::lsLogbuch);
   }
-  lb::ZeilenHerkunft() = lb::LogbuchHerkunft(neu);
+  lb::SetZeilenHerkunft(lb::LogbuchHerkunft(neu));
   controls::ShowHinweis("Datenauswahl", "Datenauswahl",
                         "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.");
   if (!rs::TrimStr(neu.Datei.view()).empty()) {
