@@ -235,6 +235,7 @@ TEST_F(CDSheetWinTest, NeuesEtikettenformatOpensASecondWindowAndRefillsTheTree) 
 }
 
 TEST_F(CDSheetWinTest, ChooserStandsInForTheOrdinaryOneOnceInstalled) {
+  // This one slot as the CD start-up sets it, without the other CD hooks this window test avoids.
   output::etikettenformatHooks().ChooseEtikettenformatErsatz = ChooseEtikettenformatCD;
   bool cdFenster = false;
   sheetDriver = [&](TEtikettenWin &w) {

@@ -273,6 +273,7 @@ TEST_F(LookTest, MenuItemPaintersFillStripeAndFrame) {
   EXPECT_EQ(pixel(image, 199, 23), toQColor(ChangeColorPercent(AkzentFarbe, -20)));
 
   std::vector<std::pair<int, bool>> icons;
+  // A recorder: the menu images are the shell's, which this folder's tests do not link.
   lookHooks().MainMenuImage = [&](int index, bool enabled) {
     icons.emplace_back(index, enabled);
     QImage icon(16, 16, QImage::Format_RGB32);
@@ -326,6 +327,7 @@ TEST_F(LookTest, MenuItemsMeasureByTheirCaptionInTheMenuFont) {
 TEST_F(LookTest, CDEditionMarksACheckedMainMenuItem) {
   QImage image(240, 40, QImage::Format_RGB32);
   const QRect item(20, 10, 200, 24);
+  // A plain red icon: the shell's menu images are not linked here, and red is easy to find.
   lookHooks().MainMenuImage = [](int, bool) {
     QImage icon(16, 16, QImage::Format_RGB32);
     icon.fill(Qt::red);

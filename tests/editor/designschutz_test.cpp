@@ -358,6 +358,7 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
       void SetPosition(int p) override { bis = p; }
     };
     int fortschritt = 0;
+    // A recorder of the last position: the shell's progress window is not linked into editor tests.
     editorHooks().Fortschritt = [&fortschritt] {
       return std::make_unique<Fortschritt>(fortschritt);
     };
