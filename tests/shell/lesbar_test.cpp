@@ -64,6 +64,10 @@ protected:
         continue;
       for (const std::string &f : quivel::test::MenuFaults(head->menu()))
         faults.push_back(size + ": menu " + f);
+      if (size == "default font")
+        head->menu()->grab().save(QString::fromStdString(
+            test::testOutputDir() + "/lesbar_menue_" +
+            head->menu()->title().trimmed().toStdString() + (inEditor ? "_editor" : "") + ".png"));
       for (QAction *a : head->menu()->actions())
         if (!a->isSeparator() && a->isEnabled() && a->menu() == nullptr &&
             !skip.contains(a->objectName()) && !skip.contains(a->text().trimmed())) {
