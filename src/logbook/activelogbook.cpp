@@ -253,6 +253,11 @@ bool LiestInZeilen(const TLogbuchDefRec &def) {
          def.Art == laBinaer || def.Art == laAdif;
 }
 
+bool TeiltDruckliste(const TLogbuchDefRec &def) {
+  return LayoutOf(def) == LogbuchLayout::Zeilen &&
+         (LiestInZeilen(def) || def.Art == laEingabeDatei || def.Art == laZentrellaLogbuch);
+}
+
 bool IstAuswahlSicht(uint16_t viewFlags) {
   return (viewFlags & 0x8Au) != 0;
 }

@@ -42,8 +42,9 @@ std::size_t SiblingRecordSize(LogbuchLayout layout);
 const TLogbuchDefRec *AktLogbuch();
 
 // The logbook the import file and the print list were last read from (kind and file name, see
-// LogbuchHerkunft), kept across runs; empty before the first read. A label on another logbook
-// must not show or print what they hold.
+// LogbuchHerkunft), kept across runs; empty before the first read. A logbook opened in place
+// (an own data file) is named here when its label is chosen, as its print list fills from it.
+// A label on another logbook must not show or print what they hold.
 std::string ZeilenHerkunft();
 void SetZeilenHerkunft(const std::string &herkunft);
 // The kind and the file name of a logbook description, as ZeilenHerkunft holds them.
@@ -51,6 +52,9 @@ std::string LogbuchHerkunft(const TLogbuchDefRec &def);
 // True when the description's QSOs are read into the shared import file and print list
 // (kinds 1 to 4 and 7; not the logbooks read in place, nor a label without one).
 bool LiestInZeilen(const TLogbuchDefRec &def);
+// True when the description's chosen QSOs go into the shared print list KEVAQSO: the kinds read
+// into rows and the own data files and the sibling's newer logbook, which are opened in place.
+bool TeiltDruckliste(const TLogbuchDefRec &def);
 
 // True when the view flags select the copy file's buffers (bit 1, 3 or 7).
 bool IstAuswahlSicht(uint16_t viewFlags);

@@ -269,8 +269,9 @@ public:
   void rlabellistebilderClick();
   void rlabellisteiconsClick();
   void ShowLabelInfo(bool MitQSOListe);
-  // After it changed: when they hold another logbook's QSOs, both are emptied (said in one
-  // message) and the label's own logbook is read into them. True when that happened.
+  // After it changed: when the print list (and the import file) hold another logbook's QSOs,
+  // they are emptied (said in one message) and a logbook read into rows is read into them
+  // anew. True when that happened.
   static bool LeereFremdeZeilen();
   void ShowLabelVorschau();
   void ApplyLabelDrucker();

@@ -156,23 +156,33 @@ bool THauptWin::LeereFremdeZeilen() {
   if (lb::AktLabel == nullptr)
     return false;
   const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
-  const std::string herkunft = lb::ZeilenHerkunft();
-  if (!lb::LiestInZeilen(neu) || herkunft.empty() || herkunft == lb::LogbuchHerkunft(neu))
+  if (!lb::TeiltDruckliste(neu))
     return false;
-  // Another logbook's QSOs must neither be listed nor printed for this label: both files are
-  // emptied and the label's own logbook is read into them.
+  const std::string eigene = lb::LogbuchHerkunft(neu);
+  const std::string herkunft = lb::ZeilenHerkunft();
+  const bool liest = lb::LiestInZeilen(neu);
+  if (herkunft.empty() || herkunft == eigene) {
+    // A logbook opened in place fills the print list without a reading that would name it: it
+    // is named when its label is chosen, so that a label on another logbook finds out.
+    if (!liest && herkunft.empty())
+      lb::SetZeilenHerkunft(eigene);
+    return false;
+  }
+  // Another logbook's QSOs must neither be listed nor printed for this label: the print list is
+  // emptied and, for a logbook read into rows, the import file too, and it is read anew. The log
+  // list of a logbook opened in place is the logbook itself and stays.
   if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
     lb::EmptyLogbuch(2, lb::lsAuswahl);
     lb::CloseLogbuch(2, lb::lsAuswahl);
   }
-  if (lb::OpenLogbuch(2, lb::lsLogbuch)) {
+  if (liest && lb::OpenLogbuch(2, lb::lsLogbuch)) {
     lb::EmptyLogbuch(2, lb::lsLogbuch);
     lb::CloseLogbuch(2, lb::lsLogbuch);
   }
-  lb::SetZeilenHerkunft(lb::LogbuchHerkunft(neu));
+  lb::SetZeilenHerkunft(eigene);
   controls::ShowHinweis("Datenauswahl", "Datenauswahl",
                         "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.");
-  if (!rs::TrimStr(neu.Datei.view()).empty()) {
+  if (liest && !rs::TrimStr(neu.Datei.view()).empty()) {
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
                      false, gelesen);

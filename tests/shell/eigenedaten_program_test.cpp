@@ -4,6 +4,7 @@
 // knows a QSO by what identifies it across a new reading; every embedded list outlives the files
 // opened anew by a backup, a restore and the import from the previous version.
 
+#include "controls/browgrid.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
@@ -31,9 +32,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTableWidget>
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace quivel::shell::testing {
 namespace {
@@ -217,9 +220,20 @@ protected:
     ASSERT_TRUE(test::writeFileBytes(datei, bytes));
   }
 
+  // The answer to a question of that text when the test gave one: 6 yes, 7 no; else -1.
+  int nachText(QDialog &d) const {
+    auto *frage = dynamic_cast<controls::Tjaneinfrage *>(&d);
+    if (frage == nullptr)
+      return -1;
+    const auto a = antworten.find(platform::fromQString(frage->Label2->Caption()));
+    return a == antworten.end() ? -1 : a->second ? 6 : 7;
+  }
+
   // "Datenauswahl" of the current label; the selection window does what the test asks.
   void datenauswahl(const std::function<void(Tauswahlqso &)> &tue) {
-    onModal = [&tue](QDialog &d) {
+    onModal = [this, &tue](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
       auto *w = qobject_cast<Tauswahlqso *>(&d);
       if (w == nullptr)
         return -1;
@@ -256,6 +270,9 @@ protected:
     QFile::remove(pdf);
     return out;
   }
+
+  // Answers to the yes/no questions by their text.
+  std::map<std::string, bool> antworten;
 };
 
 // From an empty home: a form with three fields, records entered through the entry form, a label
@@ -529,6 +546,158 @@ TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredReco
   onModal = nullptr;
   for (const char *wert : {"QQ4EE", "Emil", "QQ5FF", "Frida", "QQ6GG", "Gerd"})
     EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+}
+
+// Two labels on two text logbooks in the same home over two runs: run 1 chooses "Viele" and
+// puts three of its QSOs into the print list, then ends; run 2 chooses a label, with each answer
+// to "Logbuchdaten aktualisieren?". The other logbook's label lists and prints only its own
+// QSOs; the same label finds its print list as run 1 left it.
+TEST_F(EigeneDatenProgramm, ALaterRunListsAndPrintsOnlyTheChosenLabelsLogbook) {
+  std::vector<std::string> viele, wenige;
+  for (int i = 1; i <= 40; ++i)
+    viele.push_back((i < 10 ? "VV0" : "VV") + std::to_string(i));
+  for (int i = 1; i <= 3; ++i)
+    wenige.push_back("WW0" + std::to_string(i));
+  start();
+  schreibeLog(tmp.file("viele.txt"), viele);
+  schreibeLog(tmp.file("wenige.txt"), wenige);
+  textLabel("Viele", tmp.file("viele.txt"));
+  textLabel("Wenige", tmp.file("wenige.txt"));
+  quit();
+
+  struct Fall {
+    const char *label;
+    bool aktualisieren;
+    std::vector<std::string> liste; // the print list after one ">" in run 2
+  } const faelle[] = {
+      {"Wenige", false, {"WW01"}},
+      {"Wenige", true, {"WW01"}},
+      {"Viele", false, {"VV01", "VV02", "VV03"}},
+      {"Viele", true, {"VV01", "VV02", "VV03"}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(std::string(f.label) + (f.aktualisieren ? " aktualisiert" : ""));
+    start();
+    waehle("Viele");
+    antworten.clear();
+    datenauswahl([](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click();
+      for (int i = 0; i < 3; ++i)
+        w.btnLinksRechts->click();
+    });
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"VV01", "VV02", "VV03"}));
+    quit();
+
+    start();
+    antworten = {{"Datenauswahl l\xF6schen?", false},
+                 {"Logbuchdaten aktualisieren?", f.aktualisieren}};
+    waehle(f.label);
+    const std::vector<std::string> &eigene = f.label == std::string("Viele") ? viele : wenige;
+    const std::vector<std::string> &fremde = f.label == std::string("Viele") ? wenige : viele;
+    std::string titel, anzahl;
+    std::vector<std::string> zellen;
+    datenauswahl([&](Tauswahlqso &w) {
+      titel = platform::fromQString(w.windowTitle());
+      anzahl = platform::fromQString(w.lLogbucheintraegejq4->text());
+      const controls::TBrowGrid &g = *w.BrowLinks->grid;
+      for (int r = 1; r < g.RowCount(); ++r)
+        if (!rs::TrimStr(g.Cell(1, r)).empty())
+          zellen.push_back(rs::TrimStr(g.Cell(1, r)));
+      w.btnLinksRechts->click();
+    });
+    const std::string datei = f.label == std::string("Viele") ? "viele.txt" : "wenige.txt";
+    EXPECT_NE(titel.find(datei), std::string::npos) << titel;
+    EXPECT_EQ(anzahl, "Anzahl QSO: " + std::to_string(eigene.size()));
+    ASSERT_FALSE(zellen.empty());
+    for (const std::string &z : zellen)
+      EXPECT_NE(std::find(eigene.begin(), eigene.end(), z), eigene.end()) << z;
+    EXPECT_EQ(ersteWerte(lb::lsLogbuch), eigene);
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
+
+    // The main window's list and count, and the print.
+    std::vector<std::string> gelistet;
+    for (int r = 0; r < window->qsogrid->rowCount(); ++r)
+      if (const QTableWidgetItem *it = window->qsogrid->item(r, 1);
+          it != nullptr && !it->text().trimmed().isEmpty())
+        gelistet.push_back(it->text().trimmed().toStdString());
+    EXPECT_EQ(gelistet, f.liste);
+    EXPECT_EQ(window->lanzqsojq4->Caption(),
+              QStringLiteral("Auszudruckende Datens\u00E4tze: %1").arg(f.liste.size()));
+    const std::string pdf = druckeNachPdf();
+    for (const std::string &c : f.liste)
+      EXPECT_NE(pdf.find(c), std::string::npos) << c << " in " << pdf;
+    for (const std::string &c : fremde)
+      EXPECT_EQ(pdf.find(c), std::string::npos) << c << " in " << pdf;
+    quit();
+  }
+}
+
+// A text logbook's label with three QSOs in its print list, then the own data file's label
+// (answering "Nein" were the print list's deletion asked) and its server mode, in the same run
+// and in a later one: the served request prints the record entered in the mode's entry form and
+// none of the text logbook's QSOs.
+TEST_F(EigeneDatenProgramm, TheServerModeNeverPrintsAnotherLogbooksSelection) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  labelMitDesign(
+      "Server",
+      [](lb::TLogbuchDefRec &d) {
+        d.Art = lb::laEingabeDatei;
+        d.Datei = "QV000001";
+        d.Programm = "Adressen";
+      },
+      2);
+  schreibeLog(tmp.file("text.txt"), {"TT01", "TT02", "TT03"});
+  textLabel("Text", tmp.file("text.txt"));
+  for (const bool spaeter : {false, true}) {
+    SCOPED_TRACE(spaeter ? "later run" : "same run");
+    waehle("Text");
+    antworten.clear();
+    datenauswahl([](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click();
+      for (int i = 0; i < 3; ++i)
+        w.btnLinksRechts->click();
+    });
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"TT01", "TT02", "TT03"}));
+    if (spaeter) {
+      quit();
+      start();
+    }
+    antworten = {{"Datenauswahl l\xF6schen?", false}};
+    onModal = [this](QDialog &d) { return nachText(d); };
+    waehle("Server");
+    std::string pdf;
+    const std::string auftrag = rs::ProgrammPfad + ServerAuftragName;
+    onModal = [&](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *vorschau = qobject_cast<output::TDruckvorschau *>(&d)) {
+        // The served preview's pages go to the label's printer, the PDF printer.
+        const QDir dokumente(QString::fromStdString(home + "/Documents"));
+        for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+          QFile::remove(dokumente.filePath(alt));
+        EXPECT_TRUE(vorschau->BeendeAusgabe(vorschau->PrintSeiten()));
+        pdf = pdfText(dokumente);
+        return 2;
+      }
+      auto *form = qobject_cast<import::TEingform *>(&d);
+      if (form == nullptr)
+        return -1;
+      form->Felder()[0]->setText(QStringLiteral("SS01"));
+      form->Felder()[1]->setText(QStringLiteral("Susi"));
+      form->btnOK->click();
+      EXPECT_TRUE(test::writeFileBytes(auftrag, "SS01\r\nSusi\r\n"));
+      for (int i = 0; i < 2; ++i)
+        window->IconTimerTimer();
+      return 2;
+    };
+    menu("MenueLabelExtrasServer");
+    onModal = nullptr;
+    for (const char *wert : {"SS01", "Susi"})
+      EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+    for (const char *fremd : {"TT01", "TT02", "TT03"})
+      EXPECT_EQ(pdf.find(fremd), std::string::npos) << fremd << " in " << pdf;
+  }
 }
 
 } // namespace
