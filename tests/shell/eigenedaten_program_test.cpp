@@ -700,5 +700,45 @@ TEST_F(EigeneDatenProgramm, TheServerModeNeverPrintsAnotherLogbooksSelection) {
   }
 }
 
+// From an empty home the own data file's records go into the print list first; a label on a
+// text logbook chosen afterwards from the label list finds none of them.
+TEST_F(EigeneDatenProgramm, AnOwnDataFilesPrintListStaysWithItsLabel) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datenliste();
+  neuerDatensatz({"QQ1AAA", "Anna"});
+  neuerDatensatz({"QQ2BBB", "Bernd"});
+  window->btnQVDatsEndejq3Click();
+  labelMitDesign(
+      "Adressetikett",
+      [](lb::TLogbuchDefRec &d) {
+        d.Art = lb::laEingabeDatei;
+        d.Datei = "QV000001";
+        d.Programm = "Adressen";
+      },
+      2);
+  schreibeLog(tmp.file("text.txt"), {"TT01", "TT02"});
+  textLabel("Text", tmp.file("text.txt"));
+  waehle("Adressetikett");
+  datenauswahl([](Tauswahlqso &w) {
+    for (int i = 0; i < 2; ++i)
+      w.btnLinksRechts->click();
+  });
+  ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"QQ1AAA", "QQ2BBB"}));
+
+  antworten = {{"Datenauswahl l\xF6schen?", false}};
+  onModal = [this](QDialog &d) { return nachText(d); };
+  waehle("Text");
+  onModal = nullptr;
+  EXPECT_EQ(window->qsoliste->count(), 0);
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+  datenauswahl([](Tauswahlqso &w) { w.btnLinksRechts->click(); });
+  EXPECT_EQ(ersteWerte(lb::lsLogbuch), (std::vector<std::string>{"TT01", "TT02"}));
+  const std::string pdf = druckeNachPdf();
+  EXPECT_NE(pdf.find("TT01"), std::string::npos) << pdf;
+  for (const char *fremd : {"QQ1AAA", "Anna", "QQ2BBB", "Bernd"})
+    EXPECT_EQ(pdf.find(fremd), std::string::npos) << fremd << " in " << pdf;
+}
+
 } // namespace
 } // namespace quivel::shell::testing
