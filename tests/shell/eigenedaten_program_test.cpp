@@ -162,6 +162,18 @@ protected:
     window->FillLabelListe(false);
   }
 
+  // A label on the data file of the first form ("Adressen"), one placeholder per field.
+  void datendateiLabel(const std::string &name, int spalten) {
+    labelMitDesign(
+        name,
+        [](lb::TLogbuchDefRec &d) {
+          d.Art = lb::laEingabeDatei;
+          d.Datei = "QV000001";
+          d.Programm = "Adressen";
+        },
+        spalten);
+  }
+
   // Chooses a label by its name, as a click in the label list does.
   void waehle(const std::string &name) {
     for (int i = 0; i < window->ListViewLabel->count(); ++i)
@@ -244,12 +256,27 @@ protected:
     onModal = nullptr;
   }
 
-  // The text of the PDF the print button wrote into the documents folder, without white space
-  // (removed after).
-  std::string druckeNachPdf() {
+  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
+  void ersteInDruckliste(int n) {
+    datenauswahl([n](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click();
+      for (int i = 0; i < n; ++i)
+        w.btnLinksRechts->click();
+    });
+  }
+
+  // The documents folder, where the PDF printer writes, without the PDF files of earlier prints.
+  QDir ohnePdf() const {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
       QFile::remove(dokumente.filePath(alt));
+    return dokumente;
+  }
+
+  // The text of the PDF the print button wrote into the documents folder, without white space
+  // (removed after).
+  std::string druckeNachPdf() {
+    const QDir dokumente = ohnePdf();
     window->eSpalte->SetValue(static_cast<uint8_t>(1));
     window->eZeile->SetValue(static_cast<uint8_t>(1));
     window->btnDruck->click();
@@ -286,14 +313,7 @@ TEST_F(EigeneDatenProgramm, ANewFormsRecordsAreChosenAndPrinted) {
   neuerDatensatz({"QQ3CCC", "Clara", "Celle"});
   window->btnQVDatsEndejq3Click();
 
-  labelMitDesign(
-      "Adressetikett",
-      [](lb::TLogbuchDefRec &d) {
-        d.Art = lb::laEingabeDatei;
-        d.Datei = "QV000001";
-        d.Programm = "Adressen";
-      },
-      3);
+  datendateiLabel("Adressetikett", 3);
   waehle("Adressetikett");
   texts.clear();
   onModal = [](QDialog &d) {
@@ -486,14 +506,7 @@ TEST_F(EigeneDatenProgramm, EveryEmbeddedListOutlivesTheFilesOpenedAnew) {
 TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredRecords) {
   start();
   neuesFormular("Adressen", {"Call", "Name"});
-  labelMitDesign(
-      "Server",
-      [](lb::TLogbuchDefRec &d) {
-        d.Art = lb::laEingabeDatei;
-        d.Datei = "QV000001";
-        d.Programm = "Adressen";
-      },
-      2);
+  datendateiLabel("Server", 2);
   waehle("Server");
   const std::string auftrag = rs::ProgrammPfad + ServerAuftragName;
   const auto ticks = [this](int n) {
@@ -534,9 +547,7 @@ TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredReco
       form->Felder()[1]->setText(QString::fromLatin1(name));
       form->btnOK->click();
     }
-    const QDir dokumente(QString::fromStdString(home + "/Documents"));
-    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-      QFile::remove(dokumente.filePath(alt));
+    const QDir dokumente = ohnePdf();
     form->btnDruck->click();
     pdf = pdfText(dokumente);
     EXPECT_NE(start(*form), (std::pair<int, int>{1, 1})) << "a print moves the start on";
@@ -580,11 +591,7 @@ TEST_F(EigeneDatenProgramm, ALaterRunListsAndPrintsOnlyTheChosenLabelsLogbook) {
     start();
     waehle("Viele");
     antworten.clear();
-    datenauswahl([](Tauswahlqso &w) {
-      w.btnZuruecksetzenjq4->click();
-      for (int i = 0; i < 3; ++i)
-        w.btnLinksRechts->click();
-    });
+    ersteInDruckliste(3);
     ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"VV01", "VV02", "VV03"}));
     quit();
 
@@ -639,25 +646,14 @@ TEST_F(EigeneDatenProgramm, ALaterRunListsAndPrintsOnlyTheChosenLabelsLogbook) {
 TEST_F(EigeneDatenProgramm, TheServerModeNeverPrintsAnotherLogbooksSelection) {
   start();
   neuesFormular("Adressen", {"Call", "Name"});
-  labelMitDesign(
-      "Server",
-      [](lb::TLogbuchDefRec &d) {
-        d.Art = lb::laEingabeDatei;
-        d.Datei = "QV000001";
-        d.Programm = "Adressen";
-      },
-      2);
+  datendateiLabel("Server", 2);
   schreibeLog(tmp.file("text.txt"), {"TT01", "TT02", "TT03"});
   textLabel("Text", tmp.file("text.txt"));
   for (const bool spaeter : {false, true}) {
     SCOPED_TRACE(spaeter ? "later run" : "same run");
     waehle("Text");
     antworten.clear();
-    datenauswahl([](Tauswahlqso &w) {
-      w.btnZuruecksetzenjq4->click();
-      for (int i = 0; i < 3; ++i)
-        w.btnLinksRechts->click();
-    });
+    ersteInDruckliste(3);
     ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"TT01", "TT02", "TT03"}));
     if (spaeter) {
       quit();
@@ -673,9 +669,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeNeverPrintsAnotherLogbooksSelection) {
         return r;
       if (auto *vorschau = qobject_cast<output::TDruckvorschau *>(&d)) {
         // The served preview's pages go to the label's printer, the PDF printer.
-        const QDir dokumente(QString::fromStdString(home + "/Documents"));
-        for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-          QFile::remove(dokumente.filePath(alt));
+        const QDir dokumente = ohnePdf();
         EXPECT_TRUE(vorschau->BeendeAusgabe(vorschau->PrintSeiten()));
         pdf = pdfText(dokumente);
         return 2;
@@ -709,14 +703,7 @@ TEST_F(EigeneDatenProgramm, AnOwnDataFilesPrintListStaysWithItsLabel) {
   neuerDatensatz({"QQ1AAA", "Anna"});
   neuerDatensatz({"QQ2BBB", "Bernd"});
   window->btnQVDatsEndejq3Click();
-  labelMitDesign(
-      "Adressetikett",
-      [](lb::TLogbuchDefRec &d) {
-        d.Art = lb::laEingabeDatei;
-        d.Datei = "QV000001";
-        d.Programm = "Adressen";
-      },
-      2);
+  datendateiLabel("Adressetikett", 2);
   schreibeLog(tmp.file("text.txt"), {"TT01", "TT02"});
   textLabel("Text", tmp.file("text.txt"));
   waehle("Adressetikett");
