@@ -94,6 +94,10 @@ struct HauptWinHooks {
 inline constexpr const char *EtikettenBestellenValue = "EtikettenBestellenAdresse";
 inline constexpr const char *UpdateverwaltungValue = "UpdateverwaltungAdresse";
 
+// Said when a label's print list held another logbook's QSOs and was emptied.
+inline constexpr const char *DatenauswahlGeleert =
+    "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.";
+
 class THauptWin;
 
 // One row of the main menu's table: a head when Tag is a multiple of 100, else an item of the

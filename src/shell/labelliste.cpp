@@ -171,17 +171,22 @@ bool THauptWin::LeereFremdeZeilen() {
   // Another logbook's QSOs must neither be listed nor printed for this label: the print list is
   // emptied and, for a logbook read into rows, the import file too, and it is read anew. The log
   // list of a logbook opened in place is the logbook itself and stays.
-  if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
-    lb::EmptyLogbuch(2, lb::lsAuswahl);
-    lb::CloseLogbuch(2, lb::lsAuswahl);
-  }
-  if (liest && lb::OpenLogbuch(2, lb::lsLogbuch)) {
-    lb::EmptyLogbuch(2, lb::lsLogbuch);
-    lb::CloseLogbuch(2, lb::lsLogbuch);
-  }
+  bool geleert = false;
+  const auto leere = [&geleert](uint16_t set) {
+    if (!lb::OpenLogbuch(2, set))
+      return;
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, set);
+    geleert = geleert || (f != nullptr && f->RecordCount() > 0);
+    lb::EmptyLogbuch(2, set);
+    lb::CloseLogbuch(2, set);
+  };
+  leere(lb::lsAuswahl);
+  if (liest)
+    leere(lb::lsLogbuch);
   lb::SetZeilenHerkunft(eigene);
-  controls::ShowHinweis("Datenauswahl", "Datenauswahl",
-                        "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.");
+  // Said only when there was something to empty.
+  if (geleert)
+    controls::ShowHinweis("Datenauswahl", "Datenauswahl", DatenauswahlGeleert);
   if (liest && !rs::TrimStr(neu.Datei.view()).empty()) {
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,

@@ -725,6 +725,21 @@ TEST_F(EigeneDatenProgramm, AnOwnDataFilesPrintListStaysWithItsLabel) {
   EXPECT_NE(pdf.find("TT01"), std::string::npos) << pdf;
   for (const char *fremd : {"QQ1AAA", "Anna", "QQ2BBB", "Bernd"})
     EXPECT_EQ(pdf.find(fremd), std::string::npos) << fremd << " in " << pdf;
+
+  // Back to the data file's label: the text logbook's QSO is emptied and that is said; with
+  // nothing chosen in the print list nothing is said.
+  const auto gesagt = [this] {
+    return std::find(texts.begin(), texts.end(), DatenauswahlGeleert) != texts.end();
+  };
+  texts.clear();
+  waehle("Adressetikett");
+  EXPECT_TRUE(gesagt());
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+  waehle("Text");
+  ersteInDruckliste(0);
+  texts.clear();
+  waehle("Adressetikett");
+  EXPECT_FALSE(gesagt());
 }
 
 } // namespace
