@@ -20,6 +20,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace quivel::output {
 
 using controls::TqxBitBtn;
@@ -49,6 +52,17 @@ TqxEdit *zahlFeld(QWidget *parent, const char *name, controls::qxeditdatatype ty
   return e;
 }
 
+// A row of captions and fields in which each stands clear of the one before: a caption that
+// a larger face widens pushes the rest of its row along.
+void auseinander(std::initializer_list<QWidget *> reihe) {
+  constexpr int luecke = 6;
+  int rechts = -luecke;
+  for (QWidget *w : reihe) {
+    w->move(std::max(w->x(), rechts + luecke), w->y());
+    rechts = w->geometry().right() + 1;
+  }
+}
+
 QGroupBox *radioGruppe(QWidget *parent, const char *name, const QString &caption,
                        const std::vector<QString> &items, QButtonGroup *&group, QRect bounds) {
   auto *box = new QGroupBox(caption, parent);
@@ -72,10 +86,11 @@ QGroupBox *radioGruppe(QWidget *parent, const char *name, const QString &caption
 // panel (subject, address source, picture options).
 void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   QWidget *a = taballgemein;
-  controls::MakeLabel(a, t("Ausdruck von"), {8, 11});
+  auto *von = controls::MakeLabel(a, t("Ausdruck von"), {8, 11});
   eVon = zahlFeld(a, "eVon", controls::dtLongint, "#####", QRect(96, 8, 70, 22));
-  controls::MakeLabel(a, t("bis"), {176, 11});
+  auto *bis = controls::MakeLabel(a, t("bis"), {176, 11});
   eBis = zahlFeld(a, "eBis", controls::dtLongint, "#####", QRect(200, 8, 70, 22));
+  auseinander({von, eVon, bis, eBis});
   eAlle = check(a, "eAlle", t("Ausdruck aller ausgewählten Datensätze"), 8, 36);
   connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });
   eEinzel = check(a, "eEinzel", t("Einzelbestätigung nach jedem Ausdruck"), 8, 60);
@@ -121,10 +136,11 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   e90grad = check(d, "e90grad", t("Druck um 90 Grad drehen"), 8, 166);
   connect(e90grad, &QCheckBox::clicked, this, [this] { e90gradClick(); });
   ebenutzerformat = check(d, "ebenutzerformat", t("benutzerdefiniertes Papierformat"), 8, 194);
-  controls::MakeLabel(d, t("Blattbreite (mm)"), {28, 223});
+  auto *breite = controls::MakeLabel(d, t("Blattbreite (mm)"), {28, 223});
   evbreite = zahlFeld(d, "evbreite", controls::dtDouble, "#####.#", QRect(140, 220, 70, 22));
-  controls::MakeLabel(d, t("Blatthöhe (mm)"), {228, 223});
+  auto *hoehe = controls::MakeLabel(d, t("Blatthöhe (mm)"), {228, 223});
   evhoehe = zahlFeld(d, "evhoehe", controls::dtDouble, "#####.#", QRect(330, 220, 70, 22));
+  auseinander({breite, evbreite, hoehe, evhoehe});
   for (TqxEdit *e : {evbreite, evhoehe})
     connect(e, &QLineEdit::textEdited, this, [this] { evbreiteChange(); });
   controls::MakeLabel(d, t("(falls in Druckereinstellungen zugelassen)"), {28, 248});

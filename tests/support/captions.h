@@ -239,7 +239,7 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
       if (s == nullptr || !s->isVisibleTo(window) ||
           !(detail::isInput(s) || (over && qobject_cast<platform::TPanel *>(s) != nullptr)))
         continue;
-      if (s->geometry().intersects(text.adjusted(1, 1, -1, -1)))
+      if (s->geometry().intersects(text.adjusted(-2, 1, 2, -1)))
         fault(w, c.text, ("lies under " + detail::nameOf(s)).c_str());
     }
     // A caption raised over another panel's list or field hides what the list shows.
@@ -249,7 +249,7 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
           !detail::isInput(s) || s->isAncestorOf(w) || w->isAncestorOf(s))
         continue;
       const QRect r(s->mapTo(window, QPoint(0, 0)), s->size());
-      if (r.intersects(inWindow.adjusted(1, 1, -1, -1)))
+      if (r.intersects(inWindow.adjusted(-2, 1, 2, -1)))
         fault(w, c.text, ("lies over " + detail::nameOf(s)).c_str());
     }
   }
