@@ -3,6 +3,8 @@
 #include "controls/qxbuttons.h"
 #include "platform/gui/vclwidgets.h"
 
+#include <algorithm>
+
 namespace quivel::controls {
 
 namespace {
@@ -56,6 +58,14 @@ TqxBitBtn *MakeButton(QWidget *parent, const QString &caption, QRect bounds, con
     b->setqxFlatround(true);
   b->setModalResult(art.modalResult);
   return b;
+}
+
+void Auseinander(std::initializer_list<QWidget *> reihe, int luecke) {
+  int rechts = -luecke;
+  for (QWidget *w : reihe) {
+    w->move(std::max(w->x(), rechts + luecke), w->y());
+    rechts = w->geometry().right() + 1;
+  }
 }
 
 } // namespace quivel::controls

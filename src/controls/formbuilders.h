@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
+
 class QWidget;
 
 namespace quivel::platform {
@@ -44,5 +46,10 @@ struct ButtonArt {
 // the caller).
 TqxBitBtn *MakeButton(QWidget *parent, const QString &caption, QRect bounds = {},
                       const ButtonArt &art = {});
+
+// A row of captions and fields, left to right, in which each stands at least `luecke` pixels
+// clear of the one before: a caption a larger face widens pushes the rest of its row along.
+// Nothing moves left.
+void Auseinander(std::initializer_list<QWidget *> reihe, int luecke = 6);
 
 } // namespace quivel::controls

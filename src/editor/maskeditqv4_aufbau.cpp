@@ -367,11 +367,12 @@ void TMaskenEditorqv4::buildControls() {
   label(Statuszeile, "y:", 100, 5);
   Labely = label(Statuszeile, "", 114, 5, "Labely");
   label(Statuszeile, "mm", 160, 5);
-  label(Statuszeile, "Zoom:", 200, 5);
+  TLabel *zoom = label(Statuszeile, "Zoom:", 200, 5);
   eLabelzoom = edit(Statuszeile, "eLabelzoom", controls::dtInteger, "######", 7,
                     "Skalierungsfaktor Breite", 240, 2, 56);
-  label(Statuszeile, "%", 300, 5);
+  TLabel *prozent = label(Statuszeile, "%", 300, 5);
   lGeandert = label(Statuszeile, "", 340, 5, "lGeandert");
+  controls::Auseinander({zoom, eLabelzoom, prozent, lGeandert});
   lGeandert->setFontColor(platform::clRed);
   panelrechtsbegrenzung = panel(Statuszeile, "panelrechtsbegrenzung", kGrau);
   panelrechtsbegrenzung->setGeometry(739, 0, 1, 25);

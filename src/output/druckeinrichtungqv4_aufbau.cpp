@@ -20,9 +20,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace quivel::output {
 
 using controls::TqxBitBtn;
@@ -52,17 +49,6 @@ TqxEdit *zahlFeld(QWidget *parent, const char *name, controls::qxeditdatatype ty
   return e;
 }
 
-// A row of captions and fields in which each stands clear of the one before: a caption that
-// a larger face widens pushes the rest of its row along.
-void auseinander(std::initializer_list<QWidget *> reihe) {
-  constexpr int luecke = 6;
-  int rechts = -luecke;
-  for (QWidget *w : reihe) {
-    w->move(std::max(w->x(), rechts + luecke), w->y());
-    rechts = w->geometry().right() + 1;
-  }
-}
-
 QGroupBox *radioGruppe(QWidget *parent, const char *name, const QString &caption,
                        const std::vector<QString> &items, QButtonGroup *&group, QRect bounds) {
   auto *box = new QGroupBox(caption, parent);
@@ -90,7 +76,7 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   eVon = zahlFeld(a, "eVon", controls::dtLongint, "#####", QRect(96, 8, 70, 22));
   auto *bis = controls::MakeLabel(a, t("bis"), {176, 11});
   eBis = zahlFeld(a, "eBis", controls::dtLongint, "#####", QRect(200, 8, 70, 22));
-  auseinander({von, eVon, bis, eBis});
+  controls::Auseinander({von, eVon, bis, eBis});
   eAlle = check(a, "eAlle", t("Ausdruck aller ausgewählten Datensätze"), 8, 36);
   connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });
   eEinzel = check(a, "eEinzel", t("Einzelbestätigung nach jedem Ausdruck"), 8, 60);
@@ -140,7 +126,7 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   evbreite = zahlFeld(d, "evbreite", controls::dtDouble, "#####.#", QRect(140, 220, 70, 22));
   auto *hoehe = controls::MakeLabel(d, t("Blatthöhe (mm)"), {228, 223});
   evhoehe = zahlFeld(d, "evhoehe", controls::dtDouble, "#####.#", QRect(330, 220, 70, 22));
-  auseinander({breite, evbreite, hoehe, evhoehe});
+  controls::Auseinander({breite, evbreite, hoehe, evhoehe});
   for (TqxEdit *e : {evbreite, evhoehe})
     connect(e, &QLineEdit::textEdited, this, [this] { evbreiteChange(); });
   controls::MakeLabel(d, t("(falls in Druckereinstellungen zugelassen)"), {28, 248});
