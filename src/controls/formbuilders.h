@@ -52,4 +52,10 @@ TqxBitBtn *MakeButton(QWidget *parent, const QString &caption, QRect bounds = {}
 // Nothing moves left.
 void Auseinander(std::initializer_list<QWidget *> reihe, int luecke = 6);
 
+// The panel's wrapped captions keep their lines clear of what stands below them: where a
+// larger face gives a caption more lines than its place was laid out for, everything from the
+// first control in its way downwards moves down by as much. Nothing moves up; what stands
+// beside a caption stays.
+void Nachruecken(QWidget *panel, int luecke = 4);
+
 } // namespace quivel::controls

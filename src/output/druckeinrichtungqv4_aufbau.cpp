@@ -241,6 +241,7 @@ void TDruckeinrichtungqv4::buildSeiteKalibrierung() {
       t("Sollte der Ausdruck oben und unten  korrekt sein, aber an den beiden anderen Seiten "
         "zu gross, dann sollte im Maskeneditor alles markiert und etwas verkleinert werden."),
       {8, 242}, {.wrapWidth = 540});
+  controls::Nachruecken(k);
 }
 
 // "test": the steps of the card print test, each with its button.
@@ -297,6 +298,7 @@ void TDruckeinrichtungqv4::buildSeiteTest() {
       t("Sind die Zahlen in keiner Einstellung richtig zu sehen,  müssen die Schritte 2 bis 6 "
         "mit einem anderen Kartenformat wiederholt werden."),
       {8, 380}, {.wrapWidth = 560});
+  controls::Nachruecken(s);
 }
 
 // The alignment choice: the nine numbers of the test print in their colours, each with the
