@@ -863,15 +863,16 @@ void TMaskenEditorqv4::buildPropertyBar() {
     btn = new controls::TqxBitBtn(tabOptionen);
     btn->setObjectName(QString::fromLatin1(name));
     btn->setText(q(caption));
-    btn->setGeometry(8, y, 170, 24);
-    lbl = label(tabOptionen, "", 186, y + 4, lname);
+    btn->setGeometry(8, y, 170, 22);
+    lbl = label(tabOptionen, "", 186, y + 3, lname);
   };
+  // Three rows of 24 pixels fit the page under the tabs: the last button is not cut.
   option(btnoptionennur, loptionennur, "btnoptionennur", "nur drucken, wenn ...", "loptionennur",
-         26);
+         24);
   option(btnoptionennicht, loptionennicht, "btnoptionennicht", "nicht drucken, wenn ...",
-         "loptionennicht", 52);
+         "loptionennicht", 48);
   option(btnoptionenoptional, loptionenoptional, "btnoptionenoptional", "optionaler Text",
-         "loptionenoptional", 78);
+         "loptionenoptional", 72);
   PageControl1->addTab(tabOptionen, q("  Optionen  "));
 }
 

@@ -252,6 +252,10 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
     const QRect room = parent->rect();
     if (text.right() > room.right() + 1 || text.bottom() > room.bottom() + 1)
       fault(w, c.text, "runs out of its panel");
+    else if (qobject_cast<QAbstractButton *>(w) != nullptr &&
+             (w->geometry().right() > room.right() + 1 ||
+              w->geometry().bottom() > room.bottom() + 1))
+      fault(w, c.text, "button cut by its panel's edge");
     // A panel stacked over it (a sibling after it) paints over the text.
     bool over = false;
     for (QObject *o : parent->children()) {
