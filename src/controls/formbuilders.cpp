@@ -3,6 +3,10 @@
 #include "controls/qxbuttons.h"
 #include "platform/gui/vclwidgets.h"
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 namespace quivel::controls {
 
 namespace {
@@ -56,6 +60,43 @@ TqxBitBtn *MakeButton(QWidget *parent, const QString &caption, QRect bounds, con
     b->setqxFlatround(true);
   b->setModalResult(art.modalResult);
   return b;
+}
+
+void Auseinander(std::initializer_list<QWidget *> reihe, int luecke) {
+  int rechts = -luecke;
+  for (QWidget *w : reihe) {
+    w->move(std::max(w->x(), rechts + luecke), w->y());
+    rechts = w->geometry().right() + 1;
+  }
+}
+
+void Nachruecken(QWidget *panel, int luecke) {
+  const auto geschwister = [panel] {
+    std::vector<QWidget *> alle;
+    for (QObject *o : panel->children())
+      if (auto *w = qobject_cast<QWidget *>(o); w != nullptr && !w->isWindow())
+        alle.push_back(w);
+    return alle;
+  };
+  std::vector<platform::TLabel *> umbrochen;
+  for (QWidget *w : geschwister())
+    if (auto *l = qobject_cast<platform::TLabel *>(w); l != nullptr && l->WordWrap())
+      umbrochen.push_back(l);
+  std::stable_sort(umbrochen.begin(), umbrochen.end(),
+                   [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+  for (const platform::TLabel *l : umbrochen) {
+    const int unten = l->y() + l->height() + luecke;
+    int erste = INT_MAX;
+    for (const QWidget *w : geschwister())
+      if (w != l && w->y() > l->y() && w->y() < unten && w->x() < l->x() + l->width() &&
+          w->x() + w->width() > l->x())
+        erste = std::min(erste, w->y());
+    if (erste == INT_MAX)
+      continue;
+    for (QWidget *w : geschwister())
+      if (w->y() >= erste)
+        w->move(w->x(), w->y() + unten - erste);
+  }
 }
 
 } // namespace quivel::controls

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
+
 class QWidget;
 
 namespace quivel::platform {
@@ -44,5 +46,16 @@ struct ButtonArt {
 // the caller).
 TqxBitBtn *MakeButton(QWidget *parent, const QString &caption, QRect bounds = {},
                       const ButtonArt &art = {});
+
+// A row of captions and fields, left to right, in which each stands at least `luecke` pixels
+// clear of the one before: a caption a larger face widens pushes the rest of its row along.
+// Nothing moves left.
+void Auseinander(std::initializer_list<QWidget *> reihe, int luecke = 6);
+
+// The panel's wrapped captions keep their lines clear of what stands below them: where a
+// larger face gives a caption more lines than its place was laid out for, everything from the
+// first control in its way downwards moves down by as much. Nothing moves up; what stands
+// beside a caption stays.
+void Nachruecken(QWidget *panel, int luecke = 4);
 
 } // namespace quivel::controls

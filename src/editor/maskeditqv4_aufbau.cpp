@@ -367,11 +367,12 @@ void TMaskenEditorqv4::buildControls() {
   label(Statuszeile, "y:", 100, 5);
   Labely = label(Statuszeile, "", 114, 5, "Labely");
   label(Statuszeile, "mm", 160, 5);
-  label(Statuszeile, "Zoom:", 200, 5);
+  TLabel *zoom = label(Statuszeile, "Zoom:", 200, 5);
   eLabelzoom = edit(Statuszeile, "eLabelzoom", controls::dtInteger, "######", 7,
                     "Skalierungsfaktor Breite", 240, 2, 56);
-  label(Statuszeile, "%", 300, 5);
+  TLabel *prozent = label(Statuszeile, "%", 300, 5);
   lGeandert = label(Statuszeile, "", 340, 5, "lGeandert");
+  controls::Auseinander({zoom, eLabelzoom, prozent, lGeandert});
   lGeandert->setFontColor(platform::clRed);
   panelrechtsbegrenzung = panel(Statuszeile, "panelrechtsbegrenzung", kGrau);
   panelrechtsbegrenzung->setGeometry(739, 0, 1, 25);
@@ -862,15 +863,16 @@ void TMaskenEditorqv4::buildPropertyBar() {
     btn = new controls::TqxBitBtn(tabOptionen);
     btn->setObjectName(QString::fromLatin1(name));
     btn->setText(q(caption));
-    btn->setGeometry(8, y, 170, 24);
-    lbl = label(tabOptionen, "", 186, y + 4, lname);
+    btn->setGeometry(8, y, 170, 22);
+    lbl = label(tabOptionen, "", 186, y + 3, lname);
   };
+  // Three rows of 24 pixels fit the page under the tabs: the last button is not cut.
   option(btnoptionennur, loptionennur, "btnoptionennur", "nur drucken, wenn ...", "loptionennur",
-         26);
+         24);
   option(btnoptionennicht, loptionennicht, "btnoptionennicht", "nicht drucken, wenn ...",
-         "loptionennicht", 52);
+         "loptionennicht", 48);
   option(btnoptionenoptional, loptionenoptional, "btnoptionenoptional", "optionaler Text",
-         "loptionenoptional", 78);
+         "loptionenoptional", 72);
   PageControl1->addTab(tabOptionen, q("  Optionen  "));
 }
 

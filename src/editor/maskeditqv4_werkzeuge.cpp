@@ -21,6 +21,7 @@
 #include "shapes/qxshape.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
 #include <vector>
@@ -48,6 +50,22 @@ constexpr int kFlyoutKennung = 222;
 
 bool istFlyout(const QObject *o) {
   return qobject_cast<const TPanel *>(o) != nullptr && platform::Tag(o) / 1000 == kFlyoutKennung;
+}
+
+bool flyoutOffen(const QWidget *ed) {
+  for (const TPanel *p : ed->findChildren<TPanel *>())
+    if (istFlyout(p) && p->isVisible())
+      return true;
+  return false;
+}
+
+// The hint shown now goes at once: a tip that fades out later would lie over the rows of the
+// flyout just opened.
+void tippWeg() {
+  QToolTip::hideText();
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->inherits("QTipLabel"))
+      w->hide();
 }
 
 // The two buttons without a command get their pictures under numbers of their own.
@@ -248,6 +266,11 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
     const QEvent::Type t = event->type();
     const bool istTool = qobject_cast<QToolButton *>(watched) != nullptr;
+    // While a flyout is open its rows say what the tools do; no hint is put over them.
+    if (t == QEvent::ToolTip && flyoutOffen(ed_)) {
+      tippWeg();
+      return true;
+    }
     if (t == QEvent::Enter || t == QEvent::MouseMove || t == QEvent::HoverMove) {
       if (istTool)
         ed_->ToolBMouseMove(watched);
@@ -332,6 +355,7 @@ void TMaskenEditorqv4::ShowWerkzeugPanel(int32_t befehl) {
     if (zeigen) {
       p->move(anker.x() + 4, anker.y() + 5);
       p->raise();
+      tippWeg();
     }
     p->setVisible(zeigen);
   }

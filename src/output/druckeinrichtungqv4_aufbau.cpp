@@ -72,10 +72,11 @@ QGroupBox *radioGruppe(QWidget *parent, const char *name, const QString &caption
 // panel (subject, address source, picture options).
 void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   QWidget *a = taballgemein;
-  controls::MakeLabel(a, t("Ausdruck von"), {8, 11});
+  auto *von = controls::MakeLabel(a, t("Ausdruck von"), {8, 11});
   eVon = zahlFeld(a, "eVon", controls::dtLongint, "#####", QRect(96, 8, 70, 22));
-  controls::MakeLabel(a, t("bis"), {176, 11});
+  auto *bis = controls::MakeLabel(a, t("bis"), {176, 11});
   eBis = zahlFeld(a, "eBis", controls::dtLongint, "#####", QRect(200, 8, 70, 22));
+  controls::Auseinander({von, eVon, bis, eBis});
   eAlle = check(a, "eAlle", t("Ausdruck aller ausgewählten Datensätze"), 8, 36);
   connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });
   eEinzel = check(a, "eEinzel", t("Einzelbestätigung nach jedem Ausdruck"), 8, 60);
@@ -121,10 +122,11 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   e90grad = check(d, "e90grad", t("Druck um 90 Grad drehen"), 8, 166);
   connect(e90grad, &QCheckBox::clicked, this, [this] { e90gradClick(); });
   ebenutzerformat = check(d, "ebenutzerformat", t("benutzerdefiniertes Papierformat"), 8, 194);
-  controls::MakeLabel(d, t("Blattbreite (mm)"), {28, 223});
+  auto *breite = controls::MakeLabel(d, t("Blattbreite (mm)"), {28, 223});
   evbreite = zahlFeld(d, "evbreite", controls::dtDouble, "#####.#", QRect(140, 220, 70, 22));
-  controls::MakeLabel(d, t("Blatthöhe (mm)"), {228, 223});
+  auto *hoehe = controls::MakeLabel(d, t("Blatthöhe (mm)"), {228, 223});
   evhoehe = zahlFeld(d, "evhoehe", controls::dtDouble, "#####.#", QRect(330, 220, 70, 22));
+  controls::Auseinander({breite, evbreite, hoehe, evhoehe});
   for (TqxEdit *e : {evbreite, evhoehe})
     connect(e, &QLineEdit::textEdited, this, [this] { evbreiteChange(); });
   controls::MakeLabel(d, t("(falls in Druckereinstellungen zugelassen)"), {28, 248});
@@ -239,6 +241,7 @@ void TDruckeinrichtungqv4::buildSeiteKalibrierung() {
       t("Sollte der Ausdruck oben und unten  korrekt sein, aber an den beiden anderen Seiten "
         "zu gross, dann sollte im Maskeneditor alles markiert und etwas verkleinert werden."),
       {8, 242}, {.wrapWidth = 540});
+  controls::Nachruecken(k);
 }
 
 // "test": the steps of the card print test, each with its button.
@@ -295,6 +298,7 @@ void TDruckeinrichtungqv4::buildSeiteTest() {
       t("Sind die Zahlen in keiner Einstellung richtig zu sehen,  müssen die Schritte 2 bis 6 "
         "mit einem anderen Kartenformat wiederholt werden."),
       {8, 380}, {.wrapWidth = 560});
+  controls::Nachruecken(s);
 }
 
 // The alignment choice: the nine numbers of the test print in their colours, each with the

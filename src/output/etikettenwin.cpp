@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 
 namespace quivel::output {
 
@@ -41,6 +42,8 @@ constexpr int kClientHeight = 476;
 constexpr int kLabelX = 244;
 constexpr int kEditX = 376;
 constexpr int kRowHeight = 27;
+constexpr int kCaptionGap = 6;
+constexpr int kHinweisRechts = 548 - 8;
 
 // The standard sheet formats and the user's own ones.
 const FormatDateien kDateien{lb::OpenKEVA1001, lb::CloseKEVA1001, lb::OpenKEVA1EE1,
@@ -76,7 +79,7 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent, &kDateien) {
   // Captions and fields, one row each.
   int row = 0;
   const auto caption = [this](const char *text, int r) {
-    auto *l = new platform::TLabel(this);
+    auto *l = feldTitel_.emplace_back(new platform::TLabel(this));
     l->setCaption(FormatText(text));
     l->move(kLabelX, 13 + r * kRowHeight);
     return l;
@@ -154,7 +157,7 @@ TEtikettenWin::TEtikettenWin(QWidget *parent) : TFormatWin(parent, &kDateien) {
   Label4 =
       hint("Label4", "Etikettenformate> in diese Liste ein neues Etikettenformat eintragen.", 388);
   // The previews stand to the right of the hint.
-  hinweisRechts_ = 548 - 8;
+  hinweisRechts_ = kHinweisRechts;
 
   // The previews: the sheet on its backdrop, the first label in a white box.
   BlattUntergrund = new platform::TPanel(this);
@@ -222,6 +225,7 @@ void TEtikettenWin::FormCreate() {
   sortKey_ = 1;
   if (!StarteFormatFenster(0, true))
     return;
+  FelderEinpassen();
   btnNeuFormat->hide();
   btnaendernformat->hide();
   // The CD edition's sheet kinds and inner diameter; the newer look's extra sheet kind.
@@ -236,6 +240,19 @@ void TEtikettenWin::FormCreate() {
   }
   // New formats from the program's own list join the file.
   ImportEtikettenNeu();
+}
+
+void TEtikettenWin::FelderEinpassen() {
+  // "Horizontal.Abstand (cm):" needs more than the row leaves it in the window's face; no
+  // field runs into the hint's right margin.
+  int breiteste = 0;
+  for (const platform::TLabel *l : feldTitel_)
+    breiteste = std::max(breiteste, l->textExtent().width());
+  const int feldX = std::max(kEditX, kLabelX + breiteste + kCaptionGap);
+  for (QWidget *f : std::initializer_list<QWidget *>{eName, eFormatBlatt, eObererRand, eLinkerRand,
+                                                     eHoeheADM, eBreite, eAnzZeile, eAnzSpalte,
+                                                     eHorizAbstand, eVertAbstand, eIDM})
+    f->setGeometry(feldX, f->y(), std::min(f->width(), kHinweisRechts - feldX), f->height());
 }
 
 void TEtikettenWin::FormDestroy() {

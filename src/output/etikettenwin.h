@@ -148,6 +148,8 @@ protected:
   void ZeigeFormat(const logbook::TEtikettenformatRec &rec, const std::string &name);
   void SetItem(int item);
   void RepaintPreviews();
+  // The fields stand right of their widest caption in the window's face, however wide it is.
+  void FelderEinpassen();
   bool eventFilter(QObject *watched, QEvent *event) override;
 
   double continuousWidth_ = 0;
@@ -159,6 +161,8 @@ protected:
   // The name of the own format last loaded into the fields (the record a store rewrites).
   std::string editedName_;
   int breitenLayout_ = 0;
+  // The captions of the fields, one a row.
+  std::vector<platform::TLabel *> feldTitel_;
 };
 
 // Shows the sheet-format window modally in manage mode (true) or choose mode; in choose mode

@@ -233,6 +233,7 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
   e90grad = new QCheckBox(QStringLiteral("Druck um 90 Grad drehen"), tabdruck);
   e90grad->setGeometry(8, 358, 300, 22);
   connect(e90grad, &QCheckBox::clicked, this, [this] { e90gradClick(); });
+  controls::Nachruecken(tabdruck);
 
   // persönliche Daten
   controls::MakeLabel(tabdaten, QStringLiteral("pers\u00F6nliche Daten"), {8, 8}, {.bold = true});

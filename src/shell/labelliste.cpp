@@ -242,6 +242,10 @@ void THauptWin::ShowLabelInfo(bool MitQSOListe) {
 }
 
 void THauptWin::ShowLabelVorschau() {
+  // The preview panel takes a size only from a label's paper; without one it would stand in
+  // the preview as an empty white box, of its first size or of the label shown before.
+  LabelBlatt->setGeometry(QRect());
+  labelimage->setGeometry(QRect());
   if (!labelDateiOffen())
     return;
   const lb::TLabelRec &label = *lb::AktLabel;

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -156,6 +157,42 @@ TEST_F(MausTest, HoveringAToolShowsItsFlyoutAtItsAnchorAndOnlyThat) {
   EXPECT_FALSE(ed->panelzoommenue->isHidden());
   ziehen(grund, QPoint(30, 30), Qt::NoButton); // over the sheet they go
   EXPECT_TRUE(ed->panelzoommenue->isHidden());
+}
+
+// The hint of the tool the mouse rested on before, or of the tool whose flyout opens, never
+// covers the flyout: a user reads the rows.
+TEST_F(MausTest, NoToolHintCoversAnOpenFlyout) {
+  ed->show();
+  const auto tipUeber = [](QWidget *flyout) {
+    const QRect r(flyout->mapToGlobal(QPoint(0, 0)), flyout->size());
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->inherits("QTipLabel") && w->geometry().intersects(r))
+        return true;
+    return false;
+  };
+  const auto tip = [](QWidget *w, QPoint pos) {
+    QHelpEvent e(QEvent::ToolTip, pos, w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &e);
+    QApplication::processEvents();
+  };
+  struct Fall {
+    QToolButton *vorher, *werkzeug;
+    TPanel *flyout;
+  };
+  for (const Fall &f : {Fall{ed->WahlToolb, ed->texttoolb, ed->paneltextmenue},
+                        Fall{ed->texttoolb, ed->formtoolb, ed->penelsymbolmenue},
+                        Fall{ed->PlatzhToolB, ed->zoomtoolb, ed->panelzoommenue}}) {
+    SCOPED_TRACE(f.werkzeug->objectName().toStdString());
+    const QPoint unten(f.vorher->width() / 2, f.vorher->height() - 3);
+    ziehen(f.vorher, unten, Qt::NoButton);
+    tip(f.vorher, unten);
+    ziehen(f.werkzeug, QPoint(f.werkzeug->width() / 2, 3), Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.flyout->isVisible());
+    EXPECT_FALSE(tipUeber(f.flyout)) << "the hint of the tool before";
+    tip(f.werkzeug, QPoint(f.werkzeug->width() / 2, 3));
+    EXPECT_FALSE(tipUeber(f.flyout)) << "the hint of the tool itself";
+  }
 }
 
 TEST_F(MausTest, AFlyoutRowsLabelOrIconRunsTheRowsCommand) {

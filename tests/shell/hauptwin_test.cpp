@@ -665,6 +665,29 @@ TEST_F(LabelListeTest, ListShowsMainRecordsOnlyWithShortenedFileNames) {
   EXPECT_EQ(items().front(), QStringLiteral("Ohne Gruppe [] ()"));
 }
 
+// The label preview shows a label's paper and nothing else: without a label, or for a label
+// whose paper gives no size, no empty white panel stays in it (of its first size or of the
+// label shown before).
+TEST_F(LabelListeTest, ThePreviewShowsNoEmptyPanelWithoutAPaper) {
+  const auto leer = [this] {
+    return !window->LabelBlatt->isVisible() || window->LabelBlatt->size().isEmpty();
+  };
+  window->FillLabelListe(true);
+  window->ShowLabelInfo(false);
+  EXPECT_TRUE(leer()) << "no label at all";
+
+  addLabel({"G", "Mail", 0, 0, "", lb::emEinBild});
+  addLabel({"G", "Ohne", 0, 0, ""});
+  window->FillLabelListe(true);
+  for (const auto &[label, papier] :
+       {std::pair{"Mail [G] ()", true}, std::pair{"Ohne [G] ()", false},
+        std::pair{"Mail [G] ()", true}}) {
+    window->ListViewLabel->setCurrentItem(itemMit(QString::fromUtf8(label)));
+    EXPECT_EQ(leer(), !papier) << label;
+    EXPECT_EQ(window->labelimage->geometry(), window->LabelBlatt->geometry()) << label;
+  }
+}
+
 TEST_F(LabelListeTest, ChoosingForPrintRunsTheLabelChooser) {
   addLabel({"G", "Eins", 0, 0, "eins.adi"});
   addLabel({"G", "Zwei", 0, 0, "zwei.adi"});

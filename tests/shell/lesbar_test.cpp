@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ protected:
         if (!a->isSeparator() && a->isEnabled() && a->menu() == nullptr &&
             !skip.contains(a->objectName()) && !skip.contains(a->text().trimmed())) {
           a->trigger();
+          // A switch is put back, so that the next run opens the windows as they were.
+          if (a->isCheckable())
+            a->trigger();
         }
     }
   }
@@ -82,6 +86,19 @@ protected:
       return -1;
     const std::string name = dialog.metaObject()->className();
     look(dialog, name.substr(name.rfind(':') + 1));
+    // The other pages of a window with pages, each as a user turns to it.
+    for (QTabWidget *pages : dialog.findChildren<QTabWidget *>()) {
+      if (!pages->isVisible())
+        continue;
+      const int vorher = pages->currentIndex();
+      for (int i = 0; i < pages->count(); ++i)
+        if (i != vorher && pages->isTabEnabled(i)) {
+          pages->setCurrentIndex(i);
+          look(dialog, name.substr(name.rfind(':') + 1) + "_" + pages->objectName().toStdString() +
+                           std::to_string(i));
+        }
+      pages->setCurrentIndex(vorher);
+    }
     if (qobject_cast<output::TLabelAssi1 *>(&dialog) != nullptr)
       look(*window, "HauptWin_Assistent");
     if (auto *w = qobject_cast<output::TAuswahlLabel *>(&dialog)) {

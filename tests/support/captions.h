@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quivel::test {
@@ -53,6 +54,12 @@ inline std::string nameOf(const QWidget *w) {
       break;
   }
   return path;
+}
+
+// The first words of a caption, to name it in a fault.
+inline std::string anfang(const QWidget *w) {
+  const auto *l = qobject_cast<const platform::TLabel *>(w);
+  return l == nullptr ? std::string() : l->Caption().section(QLatin1Char(' '), 0, 3).toStdString();
 }
 
 inline bool isInput(const QWidget *w) {
@@ -181,6 +188,8 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
   if (IsGarbled(window->windowTitle()))
     fault(window, window->windowTitle(), "garbled title");
   QList<QWidget *> all = window->findChildren<QWidget *>();
+  // The captions' text rectangles in their parents, for the captions running into each other.
+  std::vector<std::pair<const QWidget *, QRect>> texte;
   for (QWidget *w : all) {
     // A menu or tool window the window owns is a window of its own, looked at on its own.
     if (!w->isVisibleTo(window) || w->window() != window)
@@ -209,6 +218,19 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
         if (IsGarbled(c->itemText(i)))
           fault(w, c->itemText(i), "garbled entry");
     }
+    // A wrapped caption: its lines at its width must fit its height.
+    if (const auto *l = qobject_cast<const platform::TLabel *>(w); l != nullptr && l->WordWrap()) {
+      const QString t = l->Caption();
+      if (t.trimmed().isEmpty())
+        continue;
+      const int hoch = l->fontMetrics()
+                           .boundingRect(QRect(0, 0, l->width(), 100000), Qt::TextWordWrap, t)
+                           .height();
+      if (hoch > l->height() + 1)
+        fault(w, QString::fromStdString(detail::anfang(w)), "wrapped lines cut by its own box");
+      texte.push_back({w, QRect(w->x(), w->y(), l->width(), std::min(hoch, l->height()))});
+      continue;
+    }
     detail::Caption c;
     if (!detail::captionOf(w, c))
       continue;
@@ -225,9 +247,15 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
     // and under no input control beside it.
     const QRect text(w->x() + std::max(c.offset, 0), w->y(), std::min(c.needed, std::max(c.has, 0)),
                      c.height);
+    if (qobject_cast<const platform::TLabel *>(w) != nullptr)
+      texte.push_back({w, text});
     const QRect room = parent->rect();
     if (text.right() > room.right() + 1 || text.bottom() > room.bottom() + 1)
       fault(w, c.text, "runs out of its panel");
+    else if (qobject_cast<QAbstractButton *>(w) != nullptr &&
+             (w->geometry().right() > room.right() + 1 ||
+              w->geometry().bottom() > room.bottom() + 1))
+      fault(w, c.text, "button cut by its panel's edge");
     // A panel stacked over it (a sibling after it) paints over the text.
     bool over = false;
     for (QObject *o : parent->children()) {
@@ -239,7 +267,7 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
       if (s == nullptr || !s->isVisibleTo(window) ||
           !(detail::isInput(s) || (over && qobject_cast<platform::TPanel *>(s) != nullptr)))
         continue;
-      if (s->geometry().intersects(text.adjusted(1, 1, -1, -1)))
+      if (s->geometry().intersects(text.adjusted(-2, 1, 2, -1)))
         fault(w, c.text, ("lies under " + detail::nameOf(s)).c_str());
     }
     // A caption raised over another panel's list or field hides what the list shows.
@@ -249,10 +277,19 @@ inline std::vector<std::string> CaptionFaults(QWidget *window) {
           !detail::isInput(s) || s->isAncestorOf(w) || w->isAncestorOf(s))
         continue;
       const QRect r(s->mapTo(window, QPoint(0, 0)), s->size());
-      if (r.intersects(inWindow.adjusted(1, 1, -1, -1)))
+      if (r.intersects(inWindow.adjusted(-2, 1, 2, -1)))
         fault(w, c.text, ("lies over " + detail::nameOf(s)).c_str());
     }
   }
+  // Two captions of one panel whose lines run into each other.
+  for (size_t i = 0; i < texte.size(); ++i)
+    for (size_t j = i + 1; j < texte.size(); ++j) {
+      const auto &[a, ra] = texte[i];
+      const auto &[b, rb] = texte[j];
+      if (a->parentWidget() == b->parentWidget() && ra.intersects(rb.adjusted(1, 1, -1, -1)))
+        faults.push_back(detail::nameOf(a) + " \"" + detail::anfang(a) + "\" runs into \"" +
+                         detail::anfang(b) + "\"");
+    }
   return faults;
 }
 
