@@ -345,9 +345,9 @@ std::string labelLogbookFile() {
 }
 
 void reportUnresolvable(const std::string &path) {
-  if (catalogueHooks().showFehler)
-    catalogueHooks().showFehler("Die Datei \"" + path +
-                                "\" liegt auf einem Laufwerk, das hier nicht erreichbar ist.");
+  platform::Dienst(catalogueHooks().showFehler, "CatalogueHooks.showFehler",
+                   "Die Datei \"" + path +
+                       "\" liegt auf einem Laufwerk, das hier nicht erreichbar ist.");
 }
 
 // The set-1 file of a sibling product: the label's logbook file itself.
