@@ -99,9 +99,9 @@ struct CatalogueHooks {
   // can be opened (key 1, the record number).
   platform::OptionalHook<KeySchema(LogbuchSet set, uint16_t n)> logbuchKeys;
   // The keys of the sibling products' QSO files (both sets use the same), and the key builders
-  // of the VOREX callbook and of the sibling callbook (VRXCBUCH/JQCBUCH); by default those of
-  // the sibling products. Unset: the file cannot be opened (a wrong key would corrupt another
-  // program's index).
+  // of the VOREX callbook and of the sibling callbook (VRXCBUCH/JQCBUCH); reset() fills in
+  // those of the sibling products, tests put in their own. Required services: an empty one is
+  // reported and its file is not opened (a wrong key would corrupt another program's index).
   std::function<KeySchema()> kqso2000Keys, kevaqso9Keys, kevaqso8Keys;
   std::function<recordstore::TKeyBuilderFunc()> vrxcbuchBuilder, siblingCallbookBuilder;
   // Points the main window's grids at the current file objects (OpenAllDateien with SetGrids).
