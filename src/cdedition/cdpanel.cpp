@@ -15,6 +15,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
+#include "output/druckeinrichtungqv4.h"
 #include "output/emailqsl.h"
 #include "output/labelbaum.h"
 #include "output/labelsaetze.h"
@@ -299,8 +300,7 @@ void THauptWinCD::selectNode(const std::string &gruppe, const std::string &name)
   output::SelectLabelNode(gruppe, name, Labels2);
   // A label found again brings its printer along; a missing one leaves the printer alone.
   if (labelExistiert(gruppe, name))
-    platform::Dienst(shell::hauptWinHooks().selectLabelDrucker, "HauptWinHooks.selectLabelDrucker",
-                     *lb::AktLabel);
+    output::SelectLabelDruckerFuer(*lb::AktLabel);
 }
 
 void THauptWinCD::fillAndSelect(const std::string &gruppe, const std::string &name) {
@@ -437,10 +437,8 @@ void THauptWinCD::eName2KeyPress() {
 
 void THauptWinCD::btnEtiketteClick() {
   std::string sheet = CDEtikettenformat;
-  bool chosen = false;
-  if (cdPanelHooks().ChooseEtikettenformatCD)
-    chosen = cdPanelHooks().ChooseEtikettenformatCD(sheet, 30);
-  if (!chosen)
+  if (!platform::Dienst(cdPanelHooks().ChooseEtikettenformatCD,
+                        "CDPanelHooks.ChooseEtikettenformatCD", sheet, 30))
     return;
   CDEtikettenformat = sheet.substr(0, 30);
   lEtikette->setCaption(platform::toQString(CDEtikettenformat));
@@ -638,8 +636,9 @@ void THauptWinCD::SpeedButton4Click() {
 void THauptWinCD::btnwebshopClick() {
   std::string address;
   if (controls::ReadRegString(lb::QuivelRegKey, CDWebshopValue, address) &&
-      !rs::TrimStr(address).empty() && shell::hauptWinHooks().openInternetAdresse)
-    shell::hauptWinHooks().openInternetAdresse(rs::TrimStr(address));
+      !rs::TrimStr(address).empty())
+    platform::Dienst(shell::hauptWinHooks().openInternetAdresse,
+                     "HauptWinHooks.openInternetAdresse", rs::TrimStr(address));
 }
 
 // ---- Preview outlines and printing --------------------------------------------------------------

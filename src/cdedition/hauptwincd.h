@@ -40,17 +40,20 @@ namespace quivel::cdedition {
 
 // What the CD edition's panel takes from the CD drawing, the sheet-format window, the print run
 // and the mask editor. RunHauptprogramm installs the program's services; tests install their
-// own. An unset entry falls back to the full program's routine where there is one.
+// own. Each optional entry says what its empty value does.
 struct CDPanelHooks {
   // The CD preview of a label's paper in the panel (the panel's Tag := the CD kind, outline
-  // shapes and the Tag 2 hole added).
-  std::function<void(const std::string &etikettenformat, const std::string &kartenformat,
-                     uint8_t emailArt, QWidget *panel, QWidget *container)>
+  // shapes and the Tag 2 hole added). Empty: the full program's preview
+  // (output::BuildLabelVorschau), the panel's Tag the sheet's paper format.
+  platform::OptionalHook<void(const std::string &etikettenformat, const std::string &kartenformat,
+                              uint8_t emailArt, QWidget *panel, QWidget *container)>
       BuildLabelVorschauCD;
   // Chooses a sheet format with the CD kinds, the given key preselected; true when chosen.
   std::function<bool(std::string &sheet, int maxLength)> ChooseEtikettenformatCD;
-  // Selects the label's node and applies its printer and orientation.
-  std::function<void(const std::string &gruppe, const std::string &name, QTreeWidget *tree)>
+  // Selects the label's node and applies its printer and orientation. Empty: the full program's
+  // output::SelectLabelNode, then the found label's printer.
+  platform::OptionalHook<void(const std::string &gruppe, const std::string &name,
+                              QTreeWidget *tree)>
       SelectLabelNodeCD;
   // The CD print run (copies of the current label), direct or into the preview.
   std::function<void(const shell::DruckLaufEinstellungen &run)> RunDruckCD;

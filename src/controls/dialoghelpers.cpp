@@ -258,7 +258,7 @@ bool ChooseColor(QWidget *owner, platform::TColor &colour) {
 }
 
 std::string DocumentsFolder() {
-  return dialogHooks().documentsFolder ? dialogHooks().documentsFolder() : std::string();
+  return platform::Dienst(dialogHooks().documentsFolder, "DialogHooks.documentsFolder");
 }
 
 } // namespace quivel::controls

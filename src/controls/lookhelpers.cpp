@@ -3,6 +3,7 @@
 #include "controls/edition.h"
 #include "controls/qxbuttons.h"
 #include "controls/smallcontrols.h"
+#include "platform/dienst.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/vclwidgets.h"
 #include "platform/hookregistry.h"
@@ -404,8 +405,9 @@ void DrawMainMenuItem(const MenuItemInfo &item, QPainter &canvas, const QRect &r
     canvas.setPen(Qt::black);
   }
   const int index = MainMenuImageIndex(item.Caption);
-  if (index >= 0 && lookHooks().MainMenuImage) {
-    const QImage icon = lookHooks().MainMenuImage(index, item.Enabled);
+  if (index >= 0) {
+    const QImage icon =
+        platform::Dienst(lookHooks().MainMenuImage, "LookHooks.MainMenuImage", index, item.Enabled);
     if (!icon.isNull())
       canvas.drawImage(rect.left() + 1, rect.top() + 1, icon);
   }

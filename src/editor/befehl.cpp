@@ -1,5 +1,6 @@
 #include "editor/befehl.h"
 
+#include "platform/dienst.h"
 #include "platform/hookregistry.h"
 
 namespace quivel::editor {
@@ -18,8 +19,7 @@ QUIVEL_HOOK_STRUCT("editor", BefehlHooks, befehlHooks, executeBefehl, editorBefe
 void ExecuteBefehlHook(TBefehl befehl) {
   // A copy: the command may replace the hooks (a window that closes, a test that resets).
   const auto dispatch = befehlHooks().executeBefehl;
-  if (dispatch)
-    dispatch(befehl);
+  platform::Dienst(dispatch, "BefehlHooks.executeBefehl", befehl);
 }
 
 } // namespace quivel::editor

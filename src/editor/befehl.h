@@ -63,7 +63,7 @@ constexpr TBefehl BefehlVonTag(int64_t tag) {
 struct BefehlHooks {
   // The program's dispatcher. The shell installs ExecuteBefehl here; the mask editors' tool
   // buttons, panels and menu items (ToolBClick) and the editor's button "mehrere QSOs für die
-  // AutoVorschau auswählen" (300) hand their command to it. Empty: commands do nothing.
+  // AutoVorschau auswählen" (300) hand their command to it. A required service of both editions.
   std::function<void(TBefehl)> executeBefehl;
 
   // The mask editor's branch of the dispatcher, installed by the mask editor: the dispatcher

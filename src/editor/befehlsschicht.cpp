@@ -5,6 +5,7 @@
 #include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
 #include "editor/undo.h"
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/modalresult.h"
@@ -169,16 +170,20 @@ EditorBefehlOps EditorOps() {
   ops.ChooseSymbol = ChooseSymbol;
   ops.ChooseBild = [] { ChooseBild(); };
   ops.SetZoom = SetZoom;
-  const auto ext = [](std::function<void()> EditorErweiterungen::*f) {
-    return [f] {
-      if (ed() != nullptr && editorErweiterungen().*f)
-        (editorErweiterungen().*f)();
+  const auto ext = [](std::function<void()> EditorErweiterungen::*f, const char *name) {
+    return [f, name] {
+      if (ed() != nullptr)
+        platform::Dienst(editorErweiterungen().*f, name);
     };
   };
-  ops.TogglePlatzhalterListe = ext(&EditorErweiterungen::TogglePlatzhalterListe);
-  ops.ShowGitterOptionen = ext(&EditorErweiterungen::ShowGitterOptionen);
-  ops.PrintTestdruck = ext(&EditorErweiterungen::PrintTestdruck);
-  ops.SelectAlleElemente = ext(&EditorErweiterungen::SelectAlleElemente);
+  ops.TogglePlatzhalterListe = ext(&EditorErweiterungen::TogglePlatzhalterListe,
+                                   "EditorErweiterungen.TogglePlatzhalterListe");
+  ops.ShowGitterOptionen =
+      ext(&EditorErweiterungen::ShowGitterOptionen, "EditorErweiterungen.ShowGitterOptionen");
+  ops.PrintTestdruck =
+      ext(&EditorErweiterungen::PrintTestdruck, "EditorErweiterungen.PrintTestdruck");
+  ops.SelectAlleElemente =
+      ext(&EditorErweiterungen::SelectAlleElemente, "EditorErweiterungen.SelectAlleElemente");
   return ops;
 }
 
@@ -355,8 +360,8 @@ void HandleBlattMouseDown(int32_t X, int32_t Y) {
     e->ShowWerkzeugPanel(0);
     delete e->Markierung;
     e->Markierung = nullptr;
-    if (editorErweiterungen().NeueMarkierung)
-      e->Markierung = editorErweiterungen().NeueMarkierung(e->Blatt, X, Y);
+    e->Markierung = platform::Dienst(editorErweiterungen().NeueMarkierung,
+                                     "EditorErweiterungen.NeueMarkierung", e->Blatt, X, Y);
     if (e->Markierung != nullptr)
       e->Werkzeug = wkAllesWaehlen;
   }

@@ -421,10 +421,9 @@ void TGetVorlage::LabelsChange(QTreeWidgetItem *node) {
 
 void TGetVorlage::ShowVorlagePreview() {
   FreeElements(LabelBlatt);
-  if (shapes::labelHooks().BuildLabelVorschau)
-    shapes::labelHooks().BuildLabelVorschau(std::string(), std::string(), 0, LabelBlatt,
-                                            LabelUntergrund, VorlageHoehe / 10, VorlageBreite / 10,
-                                            0, 0);
+  platform::Dienst(shapes::labelHooks().BuildLabelVorschau, "LabelHooks.BuildLabelVorschau",
+                   std::string(), std::string(), 0, LabelBlatt, LabelUntergrund, VorlageHoehe / 10,
+                   VorlageBreite / 10, 0, 0);
   LoadVorlageMitBeispielen(LabelBlatt, false);
   LabelBlatt->update();
 }
@@ -454,10 +453,9 @@ void TGetVorlage::btnVClick() {
 
 void TGetVorlage::btnBspClick() {
   FreeElements(LabelBlatt);
-  if (shapes::labelHooks().BuildLabelVorschau)
-    shapes::labelHooks().BuildLabelVorschau(std::string(), std::string(), 0, LabelBlatt,
-                                            LabelUntergrund, VorlageHoehe / 10, VorlageBreite / 10,
-                                            0, 0);
+  platform::Dienst(shapes::labelHooks().BuildLabelVorschau, "LabelHooks.BuildLabelVorschau",
+                   std::string(), std::string(), 0, LabelBlatt, LabelUntergrund, VorlageHoehe / 10,
+                   VorlageBreite / 10, 0, 0);
   if (sucheVorlage(AktGruppe, AktName, 0))
     LoadVorlageMitBeispielen(LabelBlatt, true);
   LabelBlatt->update();

@@ -5,6 +5,7 @@
 #include "editor/undo.h"
 #include "logbook/activelogbook.h"
 #include "logbook/keys.h"
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/qtext.h"
@@ -526,9 +527,8 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
         // Only the editor's preview fills its placeholders here. On a print surface the
         // placeholder filled itself while it read its record, two-callsign question included;
         // filling it again would put the whole call back over the operator's answer.
-        if (vorschau && qobject_cast<shapes::TQxDEtik *>(container) == nullptr &&
-            labelStoreHooks().FillPlatzhalter)
-          labelStoreHooks().FillPlatzhalter(e);
+        if (vorschau && qobject_cast<shapes::TQxDEtik *>(container) == nullptr)
+          platform::Dienst(labelStoreHooks().FillPlatzhalter, "LabelStoreHooks.FillPlatzhalter", e);
         break;
       case 'I': {
         if (labelStoreHooks().LoadPicture(e)) {
@@ -706,11 +706,12 @@ bool LoadLabel(QWidget *container, std::string *fehlerOrt) {
     clearGeaendert();
 
   auto *detik = qobject_cast<shapes::TQxDEtik *>(container);
-  if (detik != nullptr && r.eingabeGesehen && shapes::shapesHooks().IstDruckVorschau) {
+  if (detik != nullptr && r.eingabeGesehen) {
     const QObject *owner = platform::Owner(detik);
     if (owner == nullptr)
       owner = detik->parentWidget();
-    if (shapes::shapesHooks().IstDruckVorschau(owner)) {
+    if (platform::Dienst(shapes::shapesHooks().IstDruckVorschau, "ShapesHooks.IstDruckVorschau",
+                         owner)) {
       std::vector<QPointer<QWidget>> texte;
       for (QWidget *c : platform::Controls(container))
         if (qobject_cast<shapes::TQxLabel *>(c) != nullptr)
@@ -732,11 +733,10 @@ void RenderLabelBitmap(controls::TGetLabelPanel *panel, platform::TPanel *backdr
   if (panel == nullptr || image == nullptr)
     return;
   const TLabelRec *label = logbook::AktLabel;
-  if (shapes::labelHooks().BuildLabelVorschau)
-    shapes::labelHooks().BuildLabelVorschau(label ? label->Etikettenformat.str() : std::string(),
-                                            label ? label->Kartenformat.str() : std::string(),
-                                            label ? label->EMailArt : 0, panel, backdrop, 0, 0, 0,
-                                            0);
+  platform::Dienst(shapes::labelHooks().BuildLabelVorschau, "LabelHooks.BuildLabelVorschau",
+                   label ? label->Etikettenformat.str() : std::string(),
+                   label ? label->Kartenformat.str() : std::string(), label ? label->EMailArt : 0,
+                   panel, backdrop, 0, 0, 0, 0);
   const int w = panel->width(), h = panel->height();
   image->SetBounds(area.Left + (area.Width() - w) / 2, area.Top + (area.Height() - h) / 2, w, h);
   LoadLabelGemeldet(panel);
@@ -787,9 +787,8 @@ void RefreshAutoVorschau() {
     if (ed->Blatt != nullptr &&
         (!undoAktiv() || ed->UndoSchritt < 1 || !SnapshotExists(ed->UndoSchritt)))
       SaveUndoSnapshot(ed->UndoSchritt, ed->Blatt, false);
-    if (labelStoreHooks().LoadUndoSnapshot)
-      labelStoreHooks().LoadUndoSnapshot(ed->UndoSchritt,
-                                         static_cast<QWidget *>(ed->LabelblattVorschau), true);
+    platform::Dienst(labelStoreHooks().LoadUndoSnapshot, "LabelStoreHooks.LoadUndoSnapshot",
+                     ed->UndoSchritt, static_cast<QWidget *>(ed->LabelblattVorschau), true);
     if (ed->LabelblattVorschau)
       static_cast<QWidget *>(ed->LabelblattVorschau)->update();
   }
@@ -815,9 +814,6 @@ void InstallLabelStoreHooks() {
       p->FillFromQSO(0);
   };
   shapes::labelHooks().LoadLabel = [](QWidget *container) { return LoadLabelGemeldet(container); };
-  shapes::shapesHooks().ApplyVerknuepfungen = [](QWidget *container) {
-    shapes::ApplyVerknuepfungen(container);
-  };
 }
 
 } // namespace quivel::editor

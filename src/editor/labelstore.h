@@ -175,8 +175,8 @@ void RefreshAutoVorschau();
 // element.
 void OfferVorlage();
 
-// Installs the store as the shapes' loader and link service (LoadLabel for the print-time
-// prompt, ApplyVerknuepfungen for moved elements). The program calls it at start.
+// Installs the store as the shapes' loader (LoadLabel for the print-time prompt) and the
+// placeholder filler of the editor's preview. The program calls it at start.
 void InstallLabelStoreHooks();
 
 } // namespace quivel::editor

@@ -277,9 +277,8 @@ TMaskenEditorqv4::TMaskenEditorqv4(QWidget *owner) : platform::Form(owner) {
   // The view menu's check marks follow the state.
   syncViewChecks();
   // The QSOs of the automatic preview.
-  std::vector<std::string> zeilen;
-  if (editorHooks().QsoZeilen)
-    zeilen = editorHooks().QsoZeilen();
+  const std::vector<std::string> zeilen =
+      platform::Dienst(editorHooks().QsoZeilen, "EditorHooks.QsoZeilen");
   if (zeilen.empty()) {
     comboqso->addItem(QStringLiteral("kein QSO in der Auswahlliste"));
     comboqso->setFont(QFont(platform::substituteFace(QStringLiteral("Arial")), 8));
@@ -538,9 +537,8 @@ void TMaskenEditorqv4::closeEvent(QCloseEvent *event) {
 }
 
 void TMaskenEditorqv4::Speichern() {
-  std::unique_ptr<EditorFortschritt> p;
-  if (editorHooks().Fortschritt)
-    p = editorHooks().Fortschritt();
+  std::unique_ptr<EditorFortschritt> p =
+      platform::Dienst(editorHooks().Fortschritt, "EditorHooks.Fortschritt");
   if (p) {
     p->SetText("Sichere Label...");
     p->SetPosition(10);

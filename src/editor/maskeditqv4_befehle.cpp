@@ -13,6 +13,7 @@
 #include "editor/undo.h"
 #include "editor/werkzeug.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/fonts.h"
@@ -304,9 +305,8 @@ void TMaskenEditorqv4::AutoVorschauClick() {
 }
 
 void TMaskenEditorqv4::QsoAuswahlNachBefehl() {
-  std::vector<std::string> zeilen;
-  if (editorHooks().QsoZeilen)
-    zeilen = editorHooks().QsoZeilen();
+  const std::vector<std::string> zeilen =
+      platform::Dienst(editorHooks().QsoZeilen, "EditorHooks.QsoZeilen");
   const QSignalBlocker block(comboqso);
   comboqso->clear();
   if (zeilen.empty()) {
@@ -323,11 +323,10 @@ void TMaskenEditorqv4::QsoAuswahlNachBefehl() {
 void TMaskenEditorqv4::BlattResizeVorschau() {
   if (logbook::AktLabel == nullptr || LabelUntergrund == nullptr)
     return;
-  if (shapes::labelHooks().BuildLabelVorschau)
-    shapes::labelHooks().BuildLabelVorschau(
-        logbook::AktLabel->Etikettenformat.str(), logbook::AktLabel->Kartenformat.str(),
-        logbook::AktLabel->EMailArt, static_cast<QWidget *>(LabelblattVorschau), LabelUntergrund, 0,
-        0, Blatt->width() / 3, Blatt->height() / 3);
+  platform::Dienst(shapes::labelHooks().BuildLabelVorschau, "LabelHooks.BuildLabelVorschau",
+                   logbook::AktLabel->Etikettenformat.str(), logbook::AktLabel->Kartenformat.str(),
+                   logbook::AktLabel->EMailArt, static_cast<QWidget *>(LabelblattVorschau),
+                   LabelUntergrund, 0, 0, Blatt->width() / 3, Blatt->height() / 3);
   LabelUntergrund->move(Blatt->x() + Blatt->width() - LabelUntergrund->width(), Blatt->y());
   // The rebuilt preview is empty: it is filled again also before the first undo step (an editor
   // opened from the label list takes none), from the sheet as it stands.

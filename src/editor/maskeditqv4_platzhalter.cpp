@@ -178,9 +178,10 @@ void TMaskenEditorqv4::TogglePlatzhalterListe() {
       }
       if (PlatzhalterListe->count() == 0) {
         // A logbook without captions: the user assigns the label's logbook anew.
-        if (editorHooks().ShowLabelAssi3 && logbook::AktLabel != nullptr)
+        if (logbook::AktLabel != nullptr)
           logbook::AktLabel->Logbuch =
-              editorHooks().ShowLabelAssi3(this, 0, logbook::AktLabel->Logbuch);
+              platform::Dienst(editorHooks().ShowLabelAssi3, "EditorHooks.ShowLabelAssi3", this, 0,
+                               logbook::AktLabel->Logbuch);
         PlatzhalterListe->hide();
         return;
       }

@@ -10,6 +10,7 @@
 // exported elements survive an import; a link to an element that was not written is dropped.
 
 #include "editor/labelstore.h"
+#include "platform/optionalhook.h"
 
 #include <cstdint>
 #include <functional>
@@ -62,10 +63,10 @@ void DeleteSnapshotFiles();
 bool ExportElemente(const std::string &path);
 bool ImportElemente(const std::string &path);
 
-// The user's option to keep an undo history (the settings' "undo" switch); the shell installs
-// it, unset means on.
+// The user's option to keep an undo history (the settings' "undo" switch).
 struct UndoHooks {
-  std::function<bool()> undoAktiv;
+  // The shell installs it; empty: undo is on (the editor's own tests keep the history).
+  platform::OptionalHook<bool()> undoAktiv;
   void reset();
 };
 UndoHooks &undoHooks();

@@ -49,8 +49,8 @@ inline constexpr TWerkzeug wkAllesWaehlen = 200;
 bool IstErstellWerkzeug(TWerkzeug werkzeug);
 
 // Operations of the editor that the parts of the selection frame, the placeholder list, the test
-// print, the grid dialog and the symbol library install. Unset: the operation does nothing
-// (ChooseSymbol is then cancelled).
+// print, the grid dialog and the symbol library install; reset() fills ChooseSymbol, PlaceSymbol
+// and NeueHilfslinie with the editor's own. Required services: the start-up installs them all.
 struct EditorErweiterungen {
   // What a press on the free sheet with the select tool ends with: a new selection frame TqxMark at
   // the sheet pixel point, selected, grips hidden, its values shown in the property bar. The

@@ -389,15 +389,15 @@ void TEingform::btnDruckVClick(QObject *sender) {
   int32_t n = 1;
   eAnzahl->GetValue(n);
   d.Anzahl = n;
-  d.Sortierung = eingformHooks().sortierung ? std::max(0, eingformHooks().sortierung()) : 0;
+  d.Sortierung =
+      std::max(0, platform::Dienst(eingformHooks().sortierung, "EingformHooks.sortierung"));
   d.QSOAnzahl = platform::Dienst(eingformHooks().qsoAnzahl, "EingformHooks.qsoAnzahl");
   d.Hintereinander =
       platform::Dienst(eingformHooks().hintereinander, "EingformHooks.hintereinander");
   d.direkt = sender == btnDruck;
   bool gedruckt = false;
   try {
-    if (eingformHooks().runDruck)
-      gedruckt = eingformHooks().runDruck(d);
+    gedruckt = platform::Dienst(eingformHooks().runDruck, "EingformHooks.runDruck", d);
   } catch (const std::exception &) {
     gedruckt = false;
   }

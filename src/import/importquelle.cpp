@@ -289,10 +289,10 @@ void ImportDatei::abbruch(const std::string &ursache) {
                                            : "Die " + std::to_string(stored_) +
                                                  " Datens\xE4"
                                                  "tze davor sind";
-  if (importHooks().showFehler)
-    importHooks().showFehler("Der " + std::to_string(n) +
-                             ". Datensatz der Logbuchdatei wurde nicht gespeichert: " + ursache +
-                             ". " + davor + " eingelesen.");
+  platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                   "Der " + std::to_string(n) +
+                       ". Datensatz der Logbuchdatei wurde nicht gespeichert: " + ursache + ". " +
+                       davor + " eingelesen.");
 }
 
 bool ImportDatei::add(std::string_view data, int32_t laenge) {

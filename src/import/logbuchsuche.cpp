@@ -551,9 +551,8 @@ TSucheFilterLB::TSucheFilterLB(TLogbuchWahl &wahl, QWidget *parent) : Form(paren
     }
     rs::IfdErrorClass = 0;
   }
-  if (suchHooks().laufwerke)
-    for (const std::string &d : suchHooks().laufwerke())
-      Drives->addItem(QString::fromStdString(d));
+  for (const std::string &d : platform::Dienst(suchHooks().laufwerke, "SuchHooks.laufwerke"))
+    Drives->addItem(QString::fromStdString(d));
 
   btnSuche->OnClick = [this] { btnSucheClick(); };
   btnAnhalten->OnClick = [this] { btnAnhaltenClick(); };

@@ -170,10 +170,9 @@ bool ChooseLogbuch(bool &update, TLogbuchWahl &wahl, const lb::TLogbuchDefRec &d
     update = true;
     return true;
   case 15: {
-    if (!readLogbuchHooks().chooseDatendatei)
-      return false;
     int32_t call = 0, modeSlot = 0, freq = 0, band = 0;
-    if (!readLogbuchHooks().chooseDatendatei(wahl, call, modeSlot, freq, band, art))
+    if (!platform::Dienst(readLogbuchHooks().chooseDatendatei, "ReadLogbuchHooks.chooseDatendatei",
+                          wahl, call, modeSlot, freq, band, art))
       return false;
     slotWerte[slotIndex(2)] = call;
     slotWerte[slotIndex(16)] = modeSlot;

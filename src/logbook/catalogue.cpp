@@ -345,22 +345,21 @@ std::string labelLogbookFile() {
 }
 
 void reportUnresolvable(const std::string &path) {
-  if (catalogueHooks().showFehler)
-    catalogueHooks().showFehler("Die Datei \"" + path +
-                                "\" liegt auf einem Laufwerk, das hier nicht erreichbar ist.");
+  platform::Dienst(catalogueHooks().showFehler, "CatalogueHooks.showFehler",
+                   "Die Datei \"" + path +
+                       "\" liegt auf einem Laufwerk, das hier nicht erreichbar ist.");
 }
 
-// The set-1 file of a sibling product: the label's logbook file itself.
-bool openSiblingSet1(DateiEintrag &e, uint16_t recLen, const std::function<KeySchema()> &schema,
-                     bool readFirst) {
+// The set-1 file of a sibling product: the label's logbook file itself. Without keys (their
+// service left empty) nothing is opened: a wrong key would corrupt the other program's index.
+bool openSiblingSet1(DateiEintrag &e, uint16_t recLen, const KeySchema &ks, bool readFirst) {
   const std::string file = labelLogbookFile();
-  if (file.empty() || !schema)
+  if (file.empty() || ks.keys.empty())
     return false;
   if (text::HasDriveLetter(file)) {
     reportUnresolvable(file);
     return false;
   }
-  const KeySchema ks = schema();
   OpenSpec s;
   s.entry = &e;
   s.name = LogbuchStamm(file);
@@ -379,10 +378,9 @@ bool openSiblingSet1(DateiEintrag &e, uint16_t recLen, const std::function<KeySc
 
 // The set-2 copy of a sibling product's file in the program directory, under a name of its own.
 bool openSiblingSet2(DateiEintrag &e, const char *name, const char *fileName, uint16_t recLen,
-                     const std::function<KeySchema()> &schema) {
-  if (!schema)
+                     const KeySchema &ks) {
+  if (ks.keys.empty())
     return false;
-  const KeySchema ks = schema();
   OpenSpec s;
   s.entry = &e;
   s.name = name;
@@ -929,40 +927,52 @@ bool OpenKEVAQSO() {
   return openLogbuchSet(LogbuchSet::Auswahl);
 }
 
+namespace {
+
+KeySchema kqso2000Schema() {
+  return platform::Dienst(catalogueHooks().kqso2000Keys, "CatalogueHooks.kqso2000Keys");
+}
+KeySchema kevaqso9Schema() {
+  return platform::Dienst(catalogueHooks().kevaqso9Keys, "CatalogueHooks.kevaqso9Keys");
+}
+KeySchema kevaqso8Schema() {
+  return platform::Dienst(catalogueHooks().kevaqso8Keys, "CatalogueHooks.kevaqso8Keys");
+}
+
+} // namespace
+
 bool OpenKQSO2000() {
-  return openSiblingSet1(Dateien.KQSO2000, kSiblingQsoRecordSize, catalogueHooks().kqso2000Keys,
-                         false);
+  return openSiblingSet1(Dateien.KQSO2000, kSiblingQsoRecordSize, kqso2000Schema(), false);
 }
 
 bool OpenKQSO2000Auswahl() {
   return openSiblingSet2(Dateien.KQSO2000Auswahl, KQSO2000AuswahlName, "KQSO2000",
-                         kSiblingQsoRecordSize, catalogueHooks().kqso2000Keys);
+                         kSiblingQsoRecordSize, kqso2000Schema());
 }
 
 bool OpenKEVAQSO9() {
-  return openSiblingSet1(Dateien.KEVAQSO9, kSiblingQsoRecordSize, catalogueHooks().kevaqso9Keys,
-                         false);
+  return openSiblingSet1(Dateien.KEVAQSO9, kSiblingQsoRecordSize, kevaqso9Schema(), false);
 }
 
 bool OpenKEVAQSO9Auswahl() {
   return openSiblingSet2(Dateien.KEVAQSO9Auswahl, KEVAQSO9AuswahlName, "KEVAQSO9",
-                         kSiblingQsoRecordSize, catalogueHooks().kevaqso9Keys);
+                         kSiblingQsoRecordSize, kevaqso9Schema());
 }
 
 bool OpenKEVAQSO8() {
-  return openSiblingSet1(Dateien.KEVAQSO8, kVorex98QsoRecordSize, catalogueHooks().kevaqso8Keys,
-                         true);
+  return openSiblingSet1(Dateien.KEVAQSO8, kVorex98QsoRecordSize, kevaqso8Schema(), true);
 }
 
 bool OpenKEVAQSO8Auswahl() {
   return openSiblingSet2(Dateien.KEVAQSO8Auswahl, KEVAQSO8AuswahlName, "KEVAQSO8",
-                         kVorex98QsoRecordSize, catalogueHooks().kevaqso8Keys);
+                         kVorex98QsoRecordSize, kevaqso8Schema());
 }
 
 namespace {
 
+// Without a key builder (its service left empty) the callbook is not opened.
 bool openCallbook(DateiEintrag &e, const std::string &name, bool sibling,
-                  const std::function<rs::TKeyBuilderFunc()> &builder) {
+                  const rs::TKeyBuilderFunc &builder) {
   const std::string file = labelLogbookFile();
   if (text::HasDriveLetter(file)) {
     reportUnresolvable(file);
@@ -977,7 +987,7 @@ bool openCallbook(DateiEintrag &e, const std::string &name, bool sibling,
   s.recLen = kSiblingCallbookRecordSize;
   s.bufSize = kSiblingCallbookRecordSize;
   s.keys = callbookKeys(sibling);
-  s.builder = builder();
+  s.builder = builder;
   s.noDefaultDir = true;
   // A callbook that is not there is absent; it is never created for the sibling product.
   s.mustExist = true;
@@ -987,14 +997,17 @@ bool openCallbook(DateiEintrag &e, const std::string &name, bool sibling,
 } // namespace
 
 bool OpenVRXCBUCH() {
-  return openCallbook(Dateien.VRXCBUCH, "VRXCBUCH", false, catalogueHooks().vrxcbuchBuilder);
+  return openCallbook(
+      Dateien.VRXCBUCH, "VRXCBUCH", false,
+      platform::Dienst(catalogueHooks().vrxcbuchBuilder, "CatalogueHooks.vrxcbuchBuilder"));
 }
 
 bool OpenVRXCBUCHZentrella() {
   const TLogbuchDefRec *def = labelLogbook();
   const bool zentrella = def != nullptr && def->Programm == "ZENTRELLA";
   return openCallbook(Dateien.VRXCBUCHZentrella, zentrella ? "JQCBUCH" : "VRXCBUCH", true,
-                      catalogueHooks().siblingCallbookBuilder);
+                      platform::Dienst(catalogueHooks().siblingCallbookBuilder,
+                                       "CatalogueHooks.siblingCallbookBuilder"));
 }
 
 bool OpenJQ4PRO() {

@@ -20,6 +20,7 @@
 // directory of the current label's logbook file, Z = ZentrellaEinstellungenPfad.
 
 #include "logbook/records.h"
+#include "platform/optionalhook.h"
 #include "recordstore/ifd_file.h"
 
 #include <cstdint>
@@ -93,12 +94,14 @@ enum class LogbuchSet { Logbuch = 1, Auswahl = 2 };
 // The services the catalogue takes from the other parts of the program.
 struct CatalogueHooks {
   // The keys of KEVALB or KEVAQSO for the current label, with n the set's key count after the
-  // open's adjustments. Unset: only a key count of 1 can be opened (key 1, the record number).
-  std::function<KeySchema(LogbuchSet set, uint16_t n)> logbuchKeys;
+  // open's adjustments. The program installs LogbuchKeys (InstallLogbuchKeys). Empty (the tests
+  // of the parts that open a logbook without a label's key description): only a key count of 1
+  // can be opened (key 1, the record number).
+  platform::OptionalHook<KeySchema(LogbuchSet set, uint16_t n)> logbuchKeys;
   // The keys of the sibling products' QSO files (both sets use the same), and the key builders
-  // of the VOREX callbook and of the sibling callbook (VRXCBUCH/JQCBUCH); by default those of
-  // the sibling products. Unset: the file cannot be opened (a wrong key would corrupt another
-  // program's index).
+  // of the VOREX callbook and of the sibling callbook (VRXCBUCH/JQCBUCH); reset() fills in
+  // those of the sibling products, tests put in their own. Required services: an empty one is
+  // reported and its file is not opened (a wrong key would corrupt another program's index).
   std::function<KeySchema()> kqso2000Keys, kevaqso9Keys, kevaqso8Keys;
   std::function<recordstore::TKeyBuilderFunc()> vrxcbuchBuilder, siblingCallbookBuilder;
   // Points the main window's grids at the current file objects (OpenAllDateien with SetGrids).

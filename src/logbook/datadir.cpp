@@ -85,12 +85,12 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   }
 
   kind.cache = documents;
-  if (dataDirHooks().showHinweisWeiter)
-    dataDirHooks().showHinweisWeiter(
-        kind.caption, "Datenbank nicht gefunden",
-        "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" + startDir +
-            "\" gefunden. Geben Sie im folgenden Dialog an, wo sich die Daten des Programms "
-            "befinden.");
+  platform::Dienst(
+      dataDirHooks().showHinweisWeiter, "DataDirHooks.showHinweisWeiter", kind.caption,
+      "Datenbank nicht gefunden",
+      "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" + startDir +
+          "\" gefunden. Geben Sie im folgenden Dialog an, wo sich die Daten des Programms "
+          "befinden.");
 
   std::string chosenFolder = kind.cache;
   const bool chosen =

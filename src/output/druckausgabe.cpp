@@ -3,6 +3,7 @@
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
 #include "output/frageww.h"
+#include "platform/dienst.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/stretchbitmap.h"
 #include "platform/hookregistry.h"
@@ -371,8 +372,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   const int seiten = quelle.AnzahlSeiten();
 
   // Progress over every element that prints.
-  if (hooks.FortschrittStart)
-    hooks.FortschrittStart(quelle.Schritte());
+  platform::Dienst(hooks.FortschrittStart, "DruckausgabeHooks.FortschrittStart", quelle.Schritte());
 
   // Copies, title and the first job, the page bitmap.
   Lauf lauf(quelle, ziel, e, d);
@@ -432,8 +432,7 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
     }
     if (gestoppt)
       break;
-    if (hooks.Fortschritt)
-      hooks.Fortschritt(schritte);
+    platform::Dienst(hooks.Fortschritt, "DruckausgabeHooks.Fortschritt", schritte);
     if (!p) {
       ++k;
       continue;
@@ -483,10 +482,8 @@ AusgabeErgebnis DruckeSeiten(AusgabeQuelle &quelle, platform::PrintTarget *ziel,
   lauf.gibBitmapFrei();
 
   // The main window again.
-  if (hooks.ServerDruckEnde)
-    hooks.ServerDruckEnde();
-  if (hooks.Ende)
-    hooks.Ende();
+  platform::Dienst(hooks.ServerDruckEnde, "DruckausgabeHooks.ServerDruckEnde");
+  platform::Dienst(hooks.Ende, "DruckausgabeHooks.Ende");
   return lauf.ergebnis;
 }
 

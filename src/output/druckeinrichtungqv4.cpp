@@ -401,15 +401,17 @@ void TDruckeinrichtungqv4::btnemailtextdateiClick() {
 }
 
 void TDruckeinrichtungqv4::btnemaileinfachClick() {
-  if (lb::AktLabel != nullptr && druckeinrichtungqv4Hooks().standardText)
-    Memo->setPlainText(
-        NotizAlsMemoText(druckeinrichtungqv4Hooks().standardText(lb::AktLabel->EMailArt)));
+  if (lb::AktLabel != nullptr)
+    Memo->setPlainText(NotizAlsMemoText(platform::Dienst(druckeinrichtungqv4Hooks().standardText,
+                                                         "Druckeinrichtungqv4Hooks.standardText",
+                                                         lb::AktLabel->EMailArt)));
 }
 
 void TDruckeinrichtungqv4::btnemailTabelleClick() {
-  if (lb::AktLabel != nullptr && druckeinrichtungqv4Hooks().tabellenText)
-    Memo->setPlainText(
-        NotizAlsMemoText(druckeinrichtungqv4Hooks().tabellenText(lb::AktLabel->EMailArt)));
+  if (lb::AktLabel != nullptr)
+    Memo->setPlainText(NotizAlsMemoText(platform::Dienst(druckeinrichtungqv4Hooks().tabellenText,
+                                                         "Druckeinrichtungqv4Hooks.tabellenText",
+                                                         lb::AktLabel->EMailArt)));
 }
 
 void TDruckeinrichtungqv4::btnemailloeschenClick() {
@@ -533,8 +535,8 @@ void TDruckeinrichtungqv4::BitBtn1Click() {
   QString name = platform::Printer().PrinterName();
   platform::TPrinterOrientation o = platform::Printer().Orientation();
   int copies = wert(eKopien);
-  const bool ok = druckeinrichtungHooks().druckerDialog &&
-                  druckeinrichtungHooks().druckerDialog(this, name, o, copies);
+  const bool ok = platform::Dienst(druckeinrichtungHooks().druckerDialog,
+                                   "DruckeinrichtungHooks.druckerDialog", this, name, o, copies);
   if (ok) {
     platform::Printer().setPrinterByName(name);
     lDrucker->setCaption(platform::Printer().PrinterName());

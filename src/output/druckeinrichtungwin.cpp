@@ -7,6 +7,7 @@
 #include "output/druckeinrichtung.h"
 #include "output/druckerwahl.h"
 #include "output/formatwin.h"
+#include "platform/dienst.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
@@ -325,8 +326,8 @@ void Tdruckeinrichtung::BitBtn1Click() {
   QString name = platform::Printer().PrinterName();
   platform::TPrinterOrientation o = platform::Printer().Orientation();
   int copies = wert(eKopien);
-  const bool ok = druckeinrichtungHooks().druckerDialog &&
-                  druckeinrichtungHooks().druckerDialog(this, name, o, copies);
+  const bool ok = platform::Dienst(druckeinrichtungHooks().druckerDialog,
+                                   "DruckeinrichtungHooks.druckerDialog", this, name, o, copies);
   if (ok) {
     platform::Printer().setPrinterByName(name);
     lDrucker->setCaption(platform::Printer().PrinterName());

@@ -1,6 +1,7 @@
 #include "output/druckerwahl.h"
 
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/qtext.h"
@@ -143,8 +144,8 @@ TDevMode AktuellerDevMode() {
   const QString name = platform::Printer().PrinterName();
   if (auto it = devModes().find(name); it != devModes().end())
     return it->second;
-  return druckerwahlHooks().treiberStandard ? druckerwahlHooks().treiberStandard(name)
-                                            : standardDevMode(name);
+  return platform::Dienst(druckerwahlHooks().treiberStandard, "DruckerwahlHooks.treiberStandard",
+                          name);
 }
 
 namespace {
@@ -213,8 +214,8 @@ void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize,
     return;
   }
 
-  TDevMode d = druckerwahlHooks().treiberStandard ? druckerwahlHooks().treiberStandard(name)
-                                                  : standardDevMode(name);
+  TDevMode d = platform::Dienst(druckerwahlHooks().treiberStandard,
+                                "DruckerwahlHooks.treiberStandard", name);
   d.PrintQuality = quality;
   if (yResolution != 0)
     d.YResolution = yResolution;

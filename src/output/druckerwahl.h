@@ -51,8 +51,8 @@ struct TDevMode {
 };
 
 struct DruckerwahlHooks {
-  // The driver's defaults of a printer; by default its resolution, the paper number of its
-  // paper size and automatic paper feed.
+  // The driver's defaults of a printer; reset() installs the real one: its resolution, the paper
+  // number of its paper size and automatic paper feed.
   std::function<TDevMode(const QString &printer)> treiberStandard;
   void reset();
 };

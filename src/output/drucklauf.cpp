@@ -125,10 +125,7 @@ void TDruckvorschau::FillPlatzhalterDS() {
     }
   if (seite == nullptr)
     return;
-  if (shapes::shapesHooks().ApplyVerknuepfungen)
-    shapes::shapesHooks().ApplyVerknuepfungen(seite);
-  else
-    shapes::ApplyVerknuepfungen(seite);
+  shapes::ApplyVerknuepfungen(seite);
 }
 
 void TDruckvorschau::CheckTexteDS() {
@@ -275,8 +272,9 @@ void TDruckvorschau::RunDruck(bool Direct) {
                          Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
       lb::OpenLogbuch(2, lb::lsLogbuch);
       if (label.EMailArt == lb::emKeine && lb::GetLogbuchFile(2, lb::lsLogbuch) != nullptr &&
-          lb::GetQSLSentStatus() != "NOVAL" && druckvorschauHooks().NachDruckCheckliste)
-        druckvorschauHooks().NachDruckCheckliste(*this);
+          lb::GetQSLSentStatus() != "NOVAL")
+        platform::Dienst(druckvorschauHooks().NachDruckCheckliste,
+                         "DruckvorschauHooks.NachDruckCheckliste", *this);
       lb::CloseLogbuch(2, lb::lsLogbuch);
       setModalResult(1);
       done(1);

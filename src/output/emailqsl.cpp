@@ -7,6 +7,7 @@
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
 #include "platform/codepage.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
 #include "platform/gui/pictureloader.h"
@@ -586,9 +587,8 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
   const std::string adressDatei = EMailAdressDatei();
   CreateEMailAdressDatei(adressDatei);
   if (label.EMailBetreff.size() == 0)
-    label.EMailBetreff = EMailStandardBetreff(eMailHooks().EigenesRufzeichenLeser
-                                                  ? eMailHooks().EigenesRufzeichenLeser()
-                                                  : std::string());
+    label.EMailBetreff = EMailStandardBetreff(
+        platform::Dienst(eMailHooks().EigenesRufzeichenLeser, "EMailHooks.EigenesRufzeichenLeser"));
   const std::string subject = label.EMailBetreff.str();
   // Without one, the address file; else the user is asked.
   const std::string call = readLogFeld(2);

@@ -9,6 +9,7 @@
 
 #include "logbook/records.h"
 #include "platform/gui/colors.h"
+#include "platform/optionalhook.h"
 
 #include <QImage>
 #include <QSize>
@@ -102,11 +103,10 @@ QImage PaintKarte(const std::string &kartenformat, uint8_t emailArt, QSize box, 
 // ---- Rendering hook and thumbnail cache ----
 
 struct VorschauHooks {
-  // RenderLabelBitmap for a label record: its elements drawn by their Draw into a picture at
-  // most of the given size.
-  std::function<QImage(const logbook::TLabelRec &label, QSize size)> RenderLabelBitmap;
-  // The schematics' rendering of the current label for the current QSO; unset: as above with
-  // AktLabel.
+  // A label record's thumbnail: its elements drawn by their Draw into a picture at most of the
+  // given size. The program installs RenderLabelBild; a test seam that tests fill with their
+  // own picture. Empty: no thumbnail is drawn (the list and the schematics show the background).
+  platform::OptionalHook<QImage(const logbook::TLabelRec &label, QSize size)> RenderLabelBitmap;
   void reset() { *this = VorschauHooks(); }
 };
 VorschauHooks &vorschauHooks();

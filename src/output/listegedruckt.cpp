@@ -4,6 +4,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/logfeld.h"
 #include "logbook/qslflags.h"
+#include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
@@ -144,8 +145,7 @@ Tlistegedrucktform::Tlistegedrucktform(QWidget *owner) : QDialog(owner) {
   connect(btnabbruchjq4, &QPushButton::clicked, this, [this] { done(2); });
   connect(btnsuche, &QPushButton::clicked, this, &Tlistegedrucktform::btnsucheClick);
   connect(btnhilfejq4, &QPushButton::clicked, this, [] {
-    if (const auto &help = platform::guiHooks().showHelp)
-      help(ListeGedrucktHilfe);
+    platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", ListeGedrucktHilfe);
   });
 
   fillListe();

@@ -108,14 +108,21 @@ bool StartDateiverwaltung() {
   if (IfdErrorClass == 0)
     EngineSetPageLimit(kPoolPageLimit);
   if (IfdErrorClass != 0) {
-    if (ifdHooks().showFehler)
-      ifdHooks().showFehler(SelectLangText("Dateiverwaltung konnte nicht initialisiert werden",
-                                           "Error initializising file manager"));
+    platform::Dienst(ifdHooks().showFehler, "IfdHooks.showFehler",
+                     SelectLangText("Dateiverwaltung konnte nicht initialisiert werden",
+                                    "Error initializising file manager"));
     return false;
   }
   ErrorCollector().SetDumpName("IFD.ERR");
   SetQuestionRoutine(AskLockRetry);
   return true;
+}
+
+void InstallDienstFehlerLog() {
+  platform::dienstHooks().fehlerLog = [](const std::string &name) {
+    if (const auto *log = dynamic_cast<const TProgramErrorHandler *>(&ErrorCollector()))
+      log->LogLine("Dienst nicht installiert: " + name);
+  };
 }
 
 void StopDateiverwaltung() {
@@ -175,7 +182,7 @@ bool AskLockRetry(const std::string &Name, uint8_t Kind) {
     return false;
   }
   const std::string text = Name.substr(0, 40) + ": " + LockRetryQuestion(Kind);
-  return ifdHooks().askJaNein ? ifdHooks().askJaNein(text) : false;
+  return platform::Dienst(ifdHooks().askJaNein, "IfdHooks.askJaNein", text);
 }
 
 // ---- Error message ----------------------------------------------------------------------------
@@ -280,6 +287,15 @@ void CloseAndDeleteIndex(const std::string &fullName) {
 
 // ---- Program error handler and error log ------------------------------------------------------
 
+namespace {
+
+// The line that opens an entry of the error log: its date and time.
+std::string logHead() {
+  return "\r\n*->  " + FormatToday("dd/mm/yyyy") + "  " + FormatNow("hh:mm") + "\r\n";
+}
+
+} // namespace
+
 TProgramErrorHandler::TProgramErrorHandler() = default;
 
 std::string TProgramErrorHandler::LogFilePath() const {
@@ -287,8 +303,7 @@ std::string TProgramErrorHandler::LogFilePath() const {
 }
 
 std::string TProgramErrorHandler::ErrorLogText() const {
-  std::string out = "\r\n";
-  out += "*->  " + FormatToday("dd/mm/yyyy") + "  " + FormatNow("hh:mm") + "\r\n";
+  std::string out = logHead();
   if (IsValidIFDFile(CurrentObject)) {
     for (int i = 1; i <= Count(); ++i) {
       if (GetEntry(i).Object != CurrentObject) {
@@ -328,6 +343,10 @@ void TProgramErrorHandler::HandleError(bool, bool ToFile) {
 
 void TProgramErrorHandler::LogWithoutEnd() {
   AppendToFile(LogFilePath(), ErrorLogText());
+}
+
+void TProgramErrorHandler::LogLine(const std::string &text) const {
+  AppendToFile(LogFilePath(), logHead() + "     " + text + "\r\n");
 }
 
 void ReportIndexDamageWithoutEnd(const TIFDFile &file) {

@@ -32,6 +32,10 @@ void ExitDateiverwaltung();
 // "IFD.ERR" afterwards, in GefundenerDatenPfad), starts with 0, 160, 32 and installs
 // AskLockRetry. False when the start failed (a message was shown).
 bool StartDateiverwaltung();
+// Makes the program's error log the log of empty services (platform::dienstHooks): a line
+// "Dienst nicht installiert: <struct>.<slot>" while the program's error collector is installed.
+// The program's start installs it.
+void InstallDienstFehlerLog();
 // The program's stop: ExitDateiverwaltung.
 void StopDateiverwaltung();
 
@@ -59,6 +63,8 @@ public:
   void LogWithoutEnd() override;
   // The text HandleError appends to the error log (CR LF lines).
   std::string ErrorLogText() const;
+  // Appends one line of text to the error log under a line with the date and time.
+  void LogLine(const std::string &text) const;
   // GefundenerDatenPfad + the log name.
   std::string LogFilePath() const;
 };

@@ -8,6 +8,7 @@
 #include "logbook/fields.h"
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
+#include "platform/dienst.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/canvastext.h"
 #include "platform/gui/components.h"
@@ -141,9 +142,8 @@ bool TQxPlatzhalter::IstBoxGedreht() const {
 void TQxPlatzhalter::CreateGrips() {
   if (Locked || Blatt() == nullptr)
     return;
-  if (platzhalterHooks().PHEckeFactory)
-    for (int nr = 1; nr <= 8; ++nr)
-      platzhalterHooks().PHEckeFactory(*this, nr);
+  for (int nr = 1; nr <= 8; ++nr)
+    platform::Dienst(platzhalterHooks().PHEckeFactory, "PlatzhalterHooks.PHEckeFactory", *this, nr);
   TQxLabel::CreateGrips();
 }
 

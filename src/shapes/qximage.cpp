@@ -19,6 +19,7 @@
 #include "shapes/qxdetik.h"
 #include "shapes/qxgrips.h"
 #include "shapes/shapeshooks.h"
+#include "shapes/verknuepfung.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -463,8 +464,7 @@ void TQxImage::MoveBy(int32_t dx, int32_t dy, bool notify) {
   BoundsSuspended = false;
   ApplyPixelBounds();
   if (notify)
-    platform::Dienst(shapesHooks().ApplyVerknuepfungen, "ShapesHooks.ApplyVerknuepfungen",
-                     parentWidget());
+    ApplyVerknuepfungen(parentWidget());
 }
 
 void TQxImage::ApplyPixelBounds() {

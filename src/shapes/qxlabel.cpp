@@ -682,11 +682,10 @@ bool TQxLabel::AskText() {
   bool result = false;
   auto dialog = std::make_unique<TDialogText>(parentWidget());
   const logbook::TLabelRec *label = logbook::AktLabel;
-  if (labelHooks().BuildLabelVorschau)
-    labelHooks().BuildLabelVorschau(label ? label->Etikettenformat.str() : std::string(),
-                                    label ? label->Kartenformat.str() : std::string(),
-                                    label ? label->EMailArt : 0, dialog->LabelBlatt,
-                                    dialog->Labeluntergrund, 0, 0, 0, 0);
+  platform::Dienst(labelHooks().BuildLabelVorschau, "LabelHooks.BuildLabelVorschau",
+                   label ? label->Etikettenformat.str() : std::string(),
+                   label ? label->Kartenformat.str() : std::string(), label ? label->EMailArt : 0,
+                   dialog->LabelBlatt, dialog->Labeluntergrund, 0, 0, 0, 0);
   platform::Dienst(labelHooks().LoadLabel, "LabelHooks.LoadLabel", dialog->LabelBlatt);
   dialog->eText->SetTextValue(withoutBar(GetText()));
   if (dialog->ShowModal() == platform::mrOk) {

@@ -12,6 +12,7 @@
 #include "shapes/qxdetik.h"
 #include "shapes/qxgrips.h"
 #include "shapes/shapeshooks.h"
+#include "shapes/verknuepfung.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -283,8 +284,7 @@ void TQxShape::MoveBy(int32_t dx, int32_t dy, bool notify) {
   Moving = false;
   ApplyPixelBounds();
   if (notify)
-    platform::Dienst(shapesHooks().ApplyVerknuepfungen, "ShapesHooks.ApplyVerknuepfungen",
-                     parentWidget());
+    ApplyVerknuepfungen(parentWidget());
 }
 
 void TQxShape::ResizeTo(int32_t x, int32_t y) {

@@ -15,7 +15,7 @@ ShapesHooks &shapesHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("shapes", ShapesHooks, shapesHooks, LabelBlattMouseDown, IstDruckVorschau,
-                   ApplyVerknuepfungen, DruckerCanvas, DruckerMetrikHook);
+                   DruckerCanvas, DruckerMetrikHook);
 
 namespace {
 

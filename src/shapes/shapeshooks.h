@@ -27,14 +27,12 @@ struct ShapesHooks {
   // Whether an owner is the print preview window (the label store asks it of a label area's
   // owner before it runs the print-time prompts).
   std::function<bool(const QObject *owner)> IstDruckVorschau;
-  // Applies the links of a container's elements so that linked elements follow a moved one
-  // (the label store's ApplyVerknuepfungen).
-  std::function<void(QWidget *container)> ApplyVerknuepfungen;
   // The canvas of the printer's current page while a print run prints (the class library's
   // Printer.Canvas). Nil: elements printing to the printer draw nothing.
   std::function<platform::TCanvas *()> DruckerCanvas;
   // The current printer's device capabilities (the label area takes them at creation, the
-  // sheet converts its test print with them). Unset: the platform's current printer.
+  // sheet converts its test print with them). A test seam: tests fill it with a printer of their
+  // own. Empty: the platform's current printer.
   platform::OptionalHook<DruckerMetrik()> DruckerMetrikHook;
 
   // Everything empty, as before the start-up installs it.

@@ -86,13 +86,13 @@ AuswahlQsoLauf::AuswahlQsoLauf() {
 }
 
 bool AuswahlQsoLauf::ask(const std::string &headline, const std::string &text, bool yesIsDefault) {
-  const auto &h = auswahlQsoHooks();
-  return h.askJaNein ? h.askJaNein(headline, text, yesIsDefault) : yesIsDefault;
+  return platform::Dienst(auswahlQsoHooks().askJaNein, "AuswahlQsoHooks.askJaNein", headline, text,
+                          yesIsDefault);
 }
 
 void AuswahlQsoLauf::pump(bool withDatum) {
   const auto &h = auswahlQsoHooks();
-  const int64_t now = h.nowMs ? h.nowMs() : 0;
+  const int64_t now = platform::Dienst(h.nowMs, "AuswahlQsoHooks.nowMs");
   if (now - lastPump_ < kAuswahlPumpMs)
     return;
   lastPump_ = now;
@@ -107,8 +107,7 @@ void AuswahlQsoLauf::pump(bool withDatum) {
     lb::FormatPlatzhalter(2, 1, "", lb::lsLogbuch, isDate, day, nullptr, text);
     showDatum(text);
   }
-  if (h.processEvents)
-    h.processEvents();
+  platform::Dienst(h.processEvents, "AuswahlQsoHooks.processEvents");
   // The grid may have read other rows while the loop ran: the walk goes on from its own.
   f = logFile();
   if (f != nullptr && ref > 0 && f->CurrentRef() != ref)
@@ -290,8 +289,8 @@ bool AuswahlQsoLauf::KopiereEinzeln() {
   const std::string quelle = lb::QSOKennung(lb::lsLogbuch);
   if (!quelle.empty() && imDruck().count(quelle) != 0)
     return false;
-  const auto &h = auswahlQsoHooks();
-  if (printedTest && h.isQSOGedruckt && h.isQSOGedruckt()) {
+  if (printedTest &&
+      platform::Dienst(auswahlQsoHooks().isQSOGedruckt, "AuswahlQsoHooks.isQSOGedruckt")) {
     if (!ask(std::string(), kFrageGedruckt, true))
       return false;
     if (ask(std::string(), kFrageTestAbbrechen, true))

@@ -87,7 +87,7 @@ QUIVEL_HOOK_STRUCT("shell", BackupHooks, backupHooks, loadSetup, rebindJournalGr
                    programmPfad, processMessages, writeBlock, copyBlock, replaceFile);
 
 std::string ProgrammVerzeichnis() {
-  return backupHooks().programmPfad ? backupHooks().programmPfad() : rs::ProgrammPfad;
+  return platform::Dienst(backupHooks().programmPfad, "BackupHooks.programmPfad");
 }
 
 std::string PfadText(const std::string &path) {

@@ -3,6 +3,7 @@
 #include "controls/kbrowser.h"
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_file.h"
@@ -89,10 +90,8 @@ void showSwallowing(AuswahlQsoWindow &window) {
 // not be built (then nothing was shown and nothing is left over).
 std::unique_ptr<AuswahlQsoWindow> createAuswahlqso(WindowOwner owner) {
   const auto create = qsoAuswahlHooks().createAuswahlqso;
-  if (!create)
-    return nullptr;
   try {
-    return create(owner);
+    return platform::Dienst(create, "QsoAuswahlHooks.createAuswahlqso", owner);
   } catch (const controls::EConstructorInvalid &) {
     return nullptr;
   }
@@ -110,19 +109,12 @@ void qsoAuswahl() {
 
 void logbuchEinlesen() {
   const auto read = logbuchEinlesenHooks().readLogbuch;
-  if (!read)
-    return;
   bool chosen = false;
-  if (!read(0, false, chosen))
+  if (!platform::Dienst(read, "LogbuchEinlesenHooks.readLogbuch", 0, false, chosen))
     return;
   std::unique_ptr<AuswahlQsoWindow> window = createAuswahlqso(WindowOwner::MainWindow);
   if (window)
     showSwallowing(*window);
-}
-
-void call(const std::function<void()> &f) {
-  if (f)
-    f();
 }
 
 } // namespace
@@ -136,21 +128,20 @@ void ExecuteBefehl(TBefehl befehl) {
     logbuchEinlesen();
     return;
   case editor::bfBeenden:
-    call(hauptWinBefehlHooks().closeHauptWin);
+    platform::Dienst(hauptWinBefehlHooks().closeHauptWin, "HauptWinBefehlHooks.closeHauptWin");
     return;
   case editor::bfLabel:
-    call(hauptWinBefehlHooks().runLabelBefehl);
+    platform::Dienst(hauptWinBefehlHooks().runLabelBefehl, "HauptWinBefehlHooks.runLabelBefehl");
     return;
   case editor::bfDrucken:
-    call(hauptWinBefehlHooks().btnDruckClick);
+    platform::Dienst(hauptWinBefehlHooks().btnDruckClick, "HauptWinBefehlHooks.btnDruckClick");
     return;
   default:
     break;
   }
   if (befehl >= editor::bfEditorErster && befehl <= editor::bfEditorLetzter) {
     const auto branch = editor::befehlHooks().editorBefehl;
-    if (branch)
-      branch(befehl);
+    platform::Dienst(branch, "BefehlHooks.editorBefehl", befehl);
   }
 }
 

@@ -33,11 +33,9 @@
 #include "shell/info.h"
 #include "shell/previousversion.h"
 
-#include <QDesktopServices>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -218,14 +216,9 @@ template <typename F> void forBars(THauptWin *w, F f) {
 }
 
 void oeffneAdresse(const std::string &address) {
-  if (address.empty())
-    return;
-  if (hauptWinHooks().openInternetAdresse) {
-    hauptWinHooks().openInternetAdresse(address);
-    return;
-  }
-  const QString a = platform::toQString(address);
-  QDesktopServices::openUrl(a.contains(QStringLiteral("://")) ? QUrl(a) : QUrl::fromLocalFile(a));
+  if (!address.empty())
+    platform::Dienst(hauptWinHooks().openInternetAdresse, "HauptWinHooks.openInternetAdresse",
+                     address);
 }
 
 void oeffneEinstellungsAdresse(const char *value) {

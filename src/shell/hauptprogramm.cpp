@@ -35,6 +35,7 @@
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
+#include "recordstore/ifd_startup.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
@@ -184,6 +185,8 @@ void InstallProgrammHooks() {
   // Qt's own dialogs (file, print, colour) speak the program's language.
   controls::InstallQtUebersetzung();
   controls::InstallControlsHooks();
+  // A service left empty is named in the error log, not skipped silently.
+  rs::InstallDienstFehlerLog();
   // Files directly in the program's own folder (the import file and the selection copies) are
   // the program's own as well.
   rs::ifdHooks().isOwnFile = [](const std::string &fullName) {
@@ -227,8 +230,7 @@ void InstallProgrammHooks() {
     output::OpenInternetAdresse(address);
   };
 
-  // The print options edit the main window's next print run; a label that becomes current
-  // makes its printer and paper current.
+  // The print options edit the main window's next print run.
   output::druckeinrichtungHooks().lesen = [] {
     output::DruckLaufWerte w;
     if (HauptWin != nullptr) {
@@ -247,7 +249,6 @@ void InstallProgrammHooks() {
     HauptWin->DruckAlle = w.alle;
     HauptWin->Kopien = w.kopien;
   };
-  hauptWinHooks().selectLabelDrucker = output::SelectLabelDruckerFuer;
 
   // The mask editor: its branch of the dispatcher, the snapshot loader of its preview, the undo
   // switch of the settings, the about window and the main window's print preview.

@@ -74,7 +74,7 @@ HauptWinHooks &hauptWinHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("shell", HauptWinHooks, hauptWinHooks, step, runWindow, openInternetAdresse,
-                   selectLabelDrucker, runDruck);
+                   runDruck);
 
 QString THauptWin::FensterTitel() {
   return QStringLiteral("Velmora Quivel") + QStringLiteral("  ") + QStringLiteral("4") +

@@ -81,8 +81,6 @@ struct HauptWinHooks {
   platform::OptionalHook<void(const std::string &window)> runWindow;
   // Opens a web address or a file through the desktop (OpenInternetAdresse).
   std::function<void(const std::string &address)> openInternetAdresse;
-  // SelectLabelDrucker of the print options: the label's printer and paper.
-  std::function<void(const logbook::TLabelRec &label)> selectLabelDrucker;
   // The print run (TDruckvorschau.RunDruck): direct or into the preview, which is then shown.
   // An exception is a failure of the run.
   std::function<void(const DruckLaufEinstellungen &run)> runDruck;

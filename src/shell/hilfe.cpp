@@ -30,9 +30,9 @@ bool oeffneImBrowser(const QUrl &url) {
   const std::string page = url.toLocalFile().toStdString();
   QObject::connect(opener, &QProcess::finished, opener,
                    [opener, page](int exitCode, QProcess::ExitStatus status) {
-                     if ((status != QProcess::NormalExit || exitCode != 0) &&
-                         hilfeHooks().showFehler)
-                       hilfeHooks().showFehler(nichtGeoeffnet(page));
+                     if (status != QProcess::NormalExit || exitCode != 0)
+                       platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler",
+                                        nichtGeoeffnet(page));
                      opener->deleteLater();
                    });
   QObject::connect(
@@ -93,11 +93,10 @@ bool ShowHilfe(uint16_t Command, int32_t Data, bool &CallHelp) {
   if (Command != HELP_CONTEXT)
     return false;
   const std::string page = HilfeSeite(Data);
-  if (!HilfeVerzeichnis.empty() && platform::fileExists(page) == 0 && hilfeHooks().openUrl) {
-    if (!hilfeHooks().openUrl(QUrl::fromLocalFile(QString::fromStdString(page))) &&
-        hilfeHooks().showFehler)
-      hilfeHooks().showFehler(nichtGeoeffnet(page));
-  }
+  if (!HilfeVerzeichnis.empty() && platform::fileExists(page) == 0 &&
+      !platform::Dienst(hilfeHooks().openUrl, "HilfeHooks.openUrl",
+                        QUrl::fromLocalFile(QString::fromStdString(page))))
+    platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler", nichtGeoeffnet(page));
   CallHelp = false;
   return false;
 }

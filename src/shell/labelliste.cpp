@@ -9,6 +9,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "logbook/qslflags.h"
+#include "output/druckeinrichtungqv4.h"
 #include "output/labelvorschau.h"
 #include "platform/dienst.h"
 #include "platform/gui/printer.h"
@@ -268,7 +269,7 @@ void THauptWin::ApplyLabelDrucker() {
     return;
   }
   const lb::TLabelRec &label = *lb::AktLabel;
-  platform::Dienst(hauptWinHooks().selectLabelDrucker, "HauptWinHooks.selectLabelDrucker", label);
+  output::SelectLabelDruckerFuer(label);
   const bool sheet = !rs::TrimStr(label.Etikettenformat.view()).empty();
   const bool card = !rs::TrimStr(label.Kartenformat.view()).empty() || label.EMailArt != 0;
   if (sheet)

@@ -7,6 +7,7 @@
 #include "import/qvdats.h"
 #include "logbook/catalogue.h"
 #include "output/druckvorschau.h"
+#include "platform/dienst.h"
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_frame.h"
@@ -385,9 +386,7 @@ void InstallServerHooks() {
     run.QSOAnzahl = d.QSOAnzahl;
     run.Hintereinander = d.Hintereinander;
     run.direkt = d.direkt;
-    if (!hauptWinHooks().runDruck)
-      return false;
-    hauptWinHooks().runDruck(run);
+    platform::Dienst(hauptWinHooks().runDruck, "HauptWinHooks.runDruck", run);
     return d.direkt;
   };
   output::druckvorschauHooks().NaechsteZelle = [](uint8_t zeile, uint8_t spalte) {

@@ -12,6 +12,7 @@
 #include "logbook/records.h"
 #include "logbook/setupvalues.h"
 #include "output/printsettings.h"
+#include "platform/dienst.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
@@ -184,13 +185,13 @@ void LoadSetup() {
 
   // Printer: every installed printer of the stored name is selected in turn, so the last wins.
   PrinterHooks &printers = printerHooks();
-  GemerkterDruckerIndex = printers.index ? printers.index() : -1;
-  if (!s.Drucker.empty() && printers.names && printers.setIndex) {
+  GemerkterDruckerIndex = platform::Dienst(printers.index, "PrinterHooks.index");
+  if (!s.Drucker.empty()) {
     const std::string wanted = systemText(s.Drucker.str());
-    const std::vector<std::string> names = printers.names();
+    const std::vector<std::string> names = platform::Dienst(printers.names, "PrinterHooks.names");
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == wanted)
-        printers.setIndex(static_cast<int>(i));
+        platform::Dienst(printers.setIndex, "PrinterHooks.setIndex", static_cast<int>(i));
   }
 
   shapes::DruckVersatzH = s.VersatzH;
@@ -268,14 +269,13 @@ void SaveSetup() {
   // The printer chosen while the program ran is stored; the selection goes back to the one
   // found at start.
   PrinterHooks &printers = printerHooks();
-  const int current = printers.index ? printers.index() : -1;
-  const std::vector<std::string> names =
-      printers.names ? printers.names() : std::vector<std::string>{};
+  const int current = platform::Dienst(printers.index, "PrinterHooks.index");
+  const std::vector<std::string> names = platform::Dienst(printers.names, "PrinterHooks.names");
   s.Drucker = (current >= 0 && static_cast<std::size_t>(current) < names.size())
                   ? storedText(names[static_cast<std::size_t>(current)]).substr(0, 100)
                   : std::string();
-  if (GemerkterDruckerIndex >= 0 && printers.setIndex)
-    printers.setIndex(GemerkterDruckerIndex);
+  if (GemerkterDruckerIndex >= 0)
+    platform::Dienst(printers.setIndex, "PrinterHooks.setIndex", GemerkterDruckerIndex);
 
   s.VersatzH = shapes::DruckVersatzH;
   s.VersatzV = shapes::DruckVersatzV;

@@ -134,6 +134,27 @@ TEST_F(StartupTest, MeldungByCodeJoinsTheSixLinesWithCarriageReturns) {
   EXPECT_EQ(messages[0], "Fehlercode:       98\rDas Programm wird abgebrochen. \r\r\r\r");
 }
 
+// A service the start-up left empty is not skipped silently: besides the debug build's line on
+// standard error, every build appends its name to the error log; the call goes on as before.
+TEST_F(StartupTest, AnEmptyServiceIsNamedInTheErrorLog) {
+  InstallDienstFehlerLog(); // by hand: the program's start, above the record store, installs it
+  ifdHooks().showFehler = nullptr; // the service the running program would have installed
+  ::testing::internal::CaptureStderr();
+  MeldungByCode(98);
+  MeldungByCode(98);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+#ifndef NDEBUG
+  EXPECT_NE(err.find("IfdHooks.showFehler"), std::string::npos) << err;
+#endif
+  const std::string log = readFileBytes(dir.file("IFD.ERR"));
+  const std::string line = "\r\n     Dienst nicht installiert: IfdHooks.showFehler\r\n";
+  const std::size_t first = log.find(line);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.rfind("*->  ", first), 2u) << log;
+  EXPECT_NE(log.find(line, first + line.size()), std::string::npos) << log;
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(StartupTest, DamagedIndexEndsWithLogMessageAndDeletedIndex) {
   platform::hooks().now = [] {
     platform::LocalDateTime t;

@@ -162,8 +162,12 @@ TEST_F(SheetTest, LockedOnlyWithSelectOnceAndNeverOnALabelArea) {
 }
 
 TEST_F(SheetTest, MoveByMovesTheFarEdgeFirst) {
-  QWidget *notified = nullptr;
-  shapesHooks().ApplyVerknuepfungen = [&](QWidget *c) { notified = c; };
+  const double px = 25.4 / 96 + 1e-9; // one screen pixel in mm
+  // An element linked to the moved one follows it when the move applies the links.
+  const auto follows = [&](TTestShape *follower, TTestShape *target) {
+    return std::abs(follower->GetLeftMM() - (target->GetRightMM() + 1)) <= px &&
+           std::abs(follower->GetBottomMM() - target->GetBottomMM()) <= px;
+  };
   struct Case {
     int dx, dy;
     const char *order;
@@ -172,21 +176,24 @@ TEST_F(SheetTest, MoveByMovesTheFarEdgeFirst) {
                        Case{3, -3, "RLTB"}, Case{0, 0, ""}}) {
     SCOPED_TRACE(c.order);
     TTestShape *s = shape(10, 10, 20, 20);
+    TTestShape *follower = shape(100, 100, 105, 104);
+    follower->VerknuepftMit = s;
     const double l = s->L, t = s->T;
-    notified = nullptr;
     s->MoveBy(c.dx, c.dy, true);
     EXPECT_EQ(s->Log, c.order);
     EXPECT_NEAR(s->L - l, c.dx * 25.4 / 96, 1e-9);
     EXPECT_NEAR(s->T - t, c.dy * 25.4 / 96, 1e-9);
     EXPECT_NEAR(s->R - s->L, 10, 1e-9);
-    EXPECT_EQ(notified, c.dx == 0 && c.dy == 0 ? nullptr : blatt_);
+    EXPECT_EQ(follows(follower, s), c.dx != 0 || c.dy != 0);
     EXPECT_FALSE(s->Moving);
   }
   // Without notification the links stay.
   TTestShape *s = shape(10, 10, 20, 20);
-  notified = nullptr;
+  TTestShape *follower = shape(100, 100, 105, 104);
+  follower->VerknuepftMit = s;
   s->MoveBy(4, 4, false);
-  EXPECT_EQ(notified, nullptr);
+  EXPECT_FALSE(follows(follower, s));
+  EXPECT_DOUBLE_EQ(follower->GetLeftMM(), 100);
   EXPECT_EQ(s->Left(), RoundToInt(10 * 96 / 25.4) + 20 + 4);
 }
 

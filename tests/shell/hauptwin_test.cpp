@@ -565,11 +565,11 @@ TEST_F(HauptWinTest, PrintOptionsEditTheRunAndLabelsSelectTheirPrinter) {
   EXPECT_TRUE(window->DruckAlle);
   EXPECT_EQ(window->Kopien, 4);
 
-  ASSERT_TRUE(hauptWinHooks().selectLabelDrucker);
-  lb::TLabelRec label{};
-  label.DruckQualitaet = 300;
-  label.PapierFormat = output::DMPAPER_A5;
-  hauptWinHooks().selectLabelDrucker(label);
+  // The current label's printer and paper become current with it.
+  ASSERT_NE(lb::AktLabel, nullptr);
+  lb::AktLabel->DruckQualitaet = 300;
+  lb::AktLabel->PapierFormat = output::DMPAPER_A5;
+  window->ApplyLabelDrucker();
   EXPECT_EQ(output::AktuellerDevMode().PaperSize, output::DMPAPER_A5);
 
   for (int context : {output::HilfeDruckeinrichtung, output::HilfeDruckeinrichtungqv4})

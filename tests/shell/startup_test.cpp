@@ -147,6 +147,18 @@ TEST_F(StartedQuivel, EveryRequiredServiceIsInstalledByTheStartUp) {
   EXPECT_EQ(exitCodes, std::vector<int>{});
 }
 
+// A service the start-up left empty is named in the program's error log when it is called.
+TEST_F(StartedQuivel, AnEmptyServiceIsNamedInTheErrorLog) {
+  start();
+  const std::string log = (fs::path(recordstore::GefundenerDatenPfad) / "IFD.ERR").string();
+  EXPECT_FALSE(fs::exists(log));
+  hilfeHooks().openUrl = nullptr; // as if the start-up had not installed it
+  pressF1(window.get());
+  EXPECT_NE(
+      test::readFileBytes(log).find("\r\n     Dienst nicht installiert: HilfeHooks.openUrl\r\n"),
+      std::string::npos);
+}
+
 TEST_F(StartedQuivel, HelpKeysAndButtonsOpenShippedPages) {
   start();
   pressF1(window.get());

@@ -1,7 +1,8 @@
 #pragma once
 
 // The lowest test environment, the platform's: on construction and destruction the platform's
-// hooks back to the real clock, sleep and random numbers. The record store's environment
+// hook structs back to the real clock, sleep and random numbers and to no error log of empty
+// services. The record store's environment
 // (record_store_env.h) sits on it, the platform's window tests use the one of its GUI part
 // (platform_gui_env.h).
 
@@ -12,8 +13,8 @@ namespace quivel::test {
 
 class PlatformEnv {
 public:
-  PlatformEnv() { platform::hooks().reset(); }
-  ~PlatformEnv() { platform::hooks().reset(); }
+  PlatformEnv() { platform::ResetHookStructs("platform"); }
+  ~PlatformEnv() { platform::ResetHookStructs("platform"); }
   PlatformEnv(const PlatformEnv &) = delete;
   PlatformEnv &operator=(const PlatformEnv &) = delete;
 };
