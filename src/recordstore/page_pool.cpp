@@ -80,15 +80,19 @@ bool holds(const TPageBufferNode &node, const TFileBlockRec *owner, int32_t k, i
   return node.owner == owner && node.keyNumber == k && node.pageNumber == page;
 }
 
+bool holds(const TPageIndex::Slot &slot, const TFileBlockRec *owner, int32_t k, int32_t page) {
+  return slot.owner == owner && slot.keyNumber == k && slot.pageNumber == page;
+}
+
 TPageBufferNode *indexFind(const TPageIndex &index, const TFileBlockRec *owner, int32_t k,
                            int32_t page) {
   if (index.slots.empty())
     return nullptr;
   const size_t mask = index.slots.size() - 1;
   for (size_t i = pageHash(owner, k, page) & mask;; i = (i + 1) & mask) {
-    TPageBufferNode *n = index.slots[i];
-    if (n == nullptr || holds(*n, owner, k, page))
-      return n;
+    const TPageIndex::Slot &slot = index.slots[i];
+    if (slot.node == nullptr || holds(slot, owner, k, page))
+      return slot.node;
   }
 }
 
@@ -96,9 +100,9 @@ TPageBufferNode *indexFind(const TPageIndex &index, const TFileBlockRec *owner, 
 void indexInsert(TPageIndex &index, TPageBufferNode *node) {
   const size_t mask = index.slots.size() - 1;
   size_t i = pageHash(node->owner, node->keyNumber, node->pageNumber) & mask;
-  while (index.slots[i] != nullptr)
+  while (index.slots[i].node != nullptr)
     i = (i + 1) & mask;
-  index.slots[i] = node;
+  index.slots[i] = {node, node->owner, node->keyNumber, node->pageNumber};
 }
 
 // Removes the node from the table; false when it is not in it.
@@ -107,20 +111,20 @@ bool indexErase(TPageIndex &index, const TPageBufferNode *node) {
     return false;
   const size_t mask = index.slots.size() - 1;
   size_t i = pageHash(node->owner, node->keyNumber, node->pageNumber) & mask;
-  for (; index.slots[i] != node; i = (i + 1) & mask) {
-    if (index.slots[i] == nullptr)
+  for (; index.slots[i].node != node; i = (i + 1) & mask) {
+    if (index.slots[i].node == nullptr)
       return false;
   }
   // Backward shift: later members of the probe run move into the gap when their home slot
   // does not lie cyclically in (gap, their slot].
-  index.slots[i] = nullptr;
-  for (size_t j = (i + 1) & mask; index.slots[j] != nullptr; j = (j + 1) & mask) {
-    TPageBufferNode *n = index.slots[j];
-    const size_t home = pageHash(n->owner, n->keyNumber, n->pageNumber) & mask;
+  index.slots[i] = {};
+  for (size_t j = (i + 1) & mask; index.slots[j].node != nullptr; j = (j + 1) & mask) {
+    const TPageIndex::Slot &n = index.slots[j];
+    const size_t home = pageHash(n.owner, n.keyNumber, n.pageNumber) & mask;
     const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
     if (!stays) {
       index.slots[i] = n;
-      index.slots[j] = nullptr;
+      index.slots[j] = {};
       i = j;
     }
   }
@@ -161,7 +165,7 @@ TPageIndex &pageIndex() {
   TPageIndex &index = s.pageIndex;
   const size_t wanted = std::bit_ceil(static_cast<size_t>(s.pageCount) * 2 + 2);
   if (index.slots.size() < wanted) {
-    index.slots.assign(wanted, nullptr);
+    index.slots.assign(wanted, TPageIndex::Slot{});
     index.shadowed = 0;
     for (const auto &node : s.nodes) {
       if (node->owner != nullptr)
@@ -274,8 +278,9 @@ size_t CompactPage(const MemPage &page, int32_t keyLength, int32_t entriesPerPag
       reportDamage();
       return 0;
     }
-    std::memset(e, 0, stride);
-    std::memcpy(e, page.entry(i), kEntryKeyOffset + 1 + static_cast<size_t>(length));
+    const size_t used = kEntryKeyOffset + 1 + static_cast<size_t>(length);
+    std::memcpy(e, page.entry(i), used);
+    std::memset(e + used, 0, stride - used);
   }
   return n;
 }

@@ -78,14 +78,21 @@ TPageBufferNode *AddPoolNode();
 bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page);
 
 // The pool's nodes that hold a page, found by (block, key number, page number) without walking
-// the ring: an open-addressing table of node pointers (linear probing, at least twice as many
-// slots as nodes). Kept in step by the pool whenever a node takes or leaves a page. A page held
+// the ring: an open-addressing table of node pointers with their pages (linear probing, at least
+// twice as many slots as nodes; a probe compares the slots alone, not the nodes, which lie apart
+// in memory). Kept in step by the pool whenever a node takes or leaves a page. A page held
 // by two nodes at once (only after a damaged free-page chain handed out a page still in use)
 // keeps one of them in the table and counts the others as shadowed; while any node is
 // shadowed the pool finds pages by walking the ring from the most recently used node, as
 // without the table.
 struct TPageIndex {
-  std::vector<TPageBufferNode *> slots; // a power of two in size; nullptr marks an empty slot
+  struct Slot {
+    TPageBufferNode *node = nullptr; // nullptr marks an empty slot
+    const TFileBlockRec *owner = nullptr;
+    int32_t keyNumber = 0;
+    int32_t pageNumber = 0;
+  };
+  std::vector<Slot> slots; // a power of two in size
   int32_t shadowed = 0;
 
   void clear() {

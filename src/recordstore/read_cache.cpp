@@ -133,6 +133,22 @@ TReadCacheBlock *TReadCache::load(int fd, int64_t number) {
   return b;
 }
 
+bool TReadCache::admit(int64_t number) {
+  const int64_t last = lastMiss_;
+  lastMiss_ = number;
+  if (last < 0 || order().count < order().budget || number == last + 1 || number == last - 1)
+    return true;
+  if (recentMisses_.empty())
+    recentMisses_.assign(kRecentMisses, -1);
+  int64_t &seen = recentMisses_[static_cast<size_t>(number) % kRecentMisses];
+  if (seen == number) {
+    seen = -1;
+    return true;
+  }
+  seen = number;
+  return false;
+}
+
 bool TReadCache::read(int fd, int64_t pos, void *buffer, size_t n) {
   if (pos < 0)
     return false;
@@ -142,6 +158,8 @@ bool TReadCache::read(int fd, int64_t pos, void *buffer, size_t n) {
     const size_t offset = static_cast<size_t>(pos % static_cast<int64_t>(kBlockSize));
     const size_t piece = std::min(n, kBlockSize - offset);
     TReadCacheBlock *b = find(number);
+    if (b == nullptr && !admit(number))
+      return false;
     if (b == nullptr || b->valid < offset + piece) {
       // Not there, or read while the file ended earlier: (re)load it.
       if (b != nullptr)
