@@ -49,7 +49,9 @@ void unlink(TPageBufferNode &node) {
 }
 
 void insertBeforeHead(TPageBufferNode &node) {
-  TPageBufferNode *head = EngineState().head;
+  TEngineState &s = EngineState();
+  TPageBufferNode *head = s.head;
+  node.usedAt = ++s.moves;
   node.next = head;
   node.prev = head->prev;
   head->prev->next = &node;
@@ -63,6 +65,7 @@ void makeLeastRecentlyUsed(TPageBufferNode &node) {
     return;
   unlink(node);
   insertBeforeHead(node);
+  node.usedAt = 0;
   s.head = &node;
 }
 
@@ -295,8 +298,12 @@ void TouchPage(TPageBufferNode &node) {
   TEngineState &s = EngineState();
   if (&node == s.head) {
     s.head = s.head->next;
+    node.usedAt = ++s.moves;
     return;
   }
+  if (s.pageCount >= kNearlyRecentFrom &&
+      s.moves - node.usedAt < static_cast<uint64_t>(s.pageCount / 8))
+    return; // among the newest eighth already
   unlink(node);
   insertBeforeHead(node);
 }
