@@ -281,9 +281,12 @@ size_t CompactPage(const MemPage &page, int32_t keyLength, int32_t entriesPerPag
       reportDamage();
       return 0;
     }
-    const size_t used = kEntryKeyOffset + 1 + static_cast<size_t>(length);
-    std::memcpy(e, page.entry(i), used);
-    std::memset(e + used, 0, stride - used);
+    // The entry's bytes in one copy; key bytes beyond its length are written as zeros.
+    std::memcpy(e, page.entry(i), stride);
+    if (length < keyLength) {
+      const size_t used = kEntryKeyOffset + 1 + static_cast<size_t>(length);
+      std::memset(e + used, 0, stride - used);
+    }
   }
   return n;
 }
