@@ -29,7 +29,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace quivel::recordstore {
@@ -73,7 +72,27 @@ private:
   // Whether a block not held is to be loaded for a read (see above); notes the miss.
   bool admit(int64_t number);
 
-  std::unordered_map<int64_t, TReadCacheBlock *> index_; // block number -> its block
+  // Block number -> its block: open addressing with linear probing, at most half full, so that
+  // a look-up (one for every write through the file) mostly touches a single slot.
+  class BlockTable {
+  public:
+    TReadCacheBlock *find(int64_t number) const;
+    void insert(int64_t number, TReadCacheBlock *block); // a number not in the table
+    void erase(int64_t number);
+    bool empty() const { return count_ == 0; }
+    // The blocks held, in no order.
+    std::vector<TReadCacheBlock *> blocks() const;
+
+  private:
+    struct Slot {
+      int64_t number = -1; // -1: empty
+      TReadCacheBlock *block = nullptr;
+    };
+    size_t home(int64_t number) const;
+    std::vector<Slot> slots_; // a power of two in size, or none
+    size_t count_ = 0;
+  };
+  BlockTable index_;
   int64_t lastMiss_ = -1; // the block missed last, -1 before the first
   // Blocks missed and not loaded lately, by number modulo the size (empty: -1); made at the
   // first such miss.
