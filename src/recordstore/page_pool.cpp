@@ -83,8 +83,20 @@ bool holds(const TPageBufferNode &node, const TFileBlockRec *owner, int32_t k, i
   return node.owner == owner && node.keyNumber == k && node.pageNumber == page;
 }
 
-bool holds(const TPageIndex::Slot &slot, const TFileBlockRec *owner, int32_t k, int32_t page) {
-  return slot.owner == owner && slot.keyNumber == k && slot.pageNumber == page;
+uint16_t ownerBits(const TFileBlockRec *owner) {
+  const uint64_t h =
+      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<uint16_t>(h >> 48);
+}
+
+TPageIndex::Slot slotOf(TPageBufferNode *node) {
+  return {node, node->pageNumber, static_cast<uint16_t>(node->keyNumber), ownerBits(node->owner)};
+}
+
+bool holds(const TPageIndex::Slot &slot, const TFileBlockRec *owner, uint16_t bits, int32_t k,
+           int32_t page) {
+  return slot.pageNumber == page && slot.keyNumber == k && slot.ownerBits == bits &&
+         slot.node->owner == owner;
 }
 
 TPageBufferNode *indexFind(const TPageIndex &index, const TFileBlockRec *owner, int32_t k,
@@ -92,9 +104,10 @@ TPageBufferNode *indexFind(const TPageIndex &index, const TFileBlockRec *owner, 
   if (index.slots.empty())
     return nullptr;
   const size_t mask = index.slots.size() - 1;
+  const uint16_t bits = ownerBits(owner);
   for (size_t i = pageHash(owner, k, page) & mask;; i = (i + 1) & mask) {
     const TPageIndex::Slot &slot = index.slots[i];
-    if (slot.node == nullptr || holds(slot, owner, k, page))
+    if (slot.node == nullptr || holds(slot, owner, bits, k, page))
       return slot.node;
   }
 }
@@ -105,7 +118,7 @@ void indexInsert(TPageIndex &index, TPageBufferNode *node) {
   size_t i = pageHash(node->owner, node->keyNumber, node->pageNumber) & mask;
   while (index.slots[i].node != nullptr)
     i = (i + 1) & mask;
-  index.slots[i] = {node, node->owner, node->keyNumber, node->pageNumber};
+  index.slots[i] = slotOf(node);
 }
 
 // Removes the node from the table; false when it is not in it.
@@ -123,7 +136,7 @@ bool indexErase(TPageIndex &index, const TPageBufferNode *node) {
   index.slots[i] = {};
   for (size_t j = (i + 1) & mask; index.slots[j].node != nullptr; j = (j + 1) & mask) {
     const TPageIndex::Slot &n = index.slots[j];
-    const size_t home = pageHash(n.owner, n.keyNumber, n.pageNumber) & mask;
+    const size_t home = pageHash(n.node->owner, n.keyNumber, n.pageNumber) & mask;
     const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
     if (!stays) {
       index.slots[i] = n;
@@ -166,7 +179,7 @@ void indexRemove(TPageIndex &index, const TPageBufferNode *node) {
 TPageIndex &pageIndex() {
   TEngineState &s = EngineState();
   TPageIndex &index = s.pageIndex;
-  const size_t wanted = std::bit_ceil(static_cast<size_t>(s.pageCount) * 2 + 2);
+  const size_t wanted = std::bit_ceil(static_cast<size_t>(std::max(s.pageCount, 4)) * 2);
   if (index.slots.size() < wanted) {
     index.slots.assign(wanted, TPageIndex::Slot{});
     index.shadowed = 0;

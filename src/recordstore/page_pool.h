@@ -87,17 +87,17 @@ bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page);
 // The pool's nodes that hold a page, found by (block, key number, page number) without walking
 // the ring: an open-addressing table of node pointers with their pages (linear probing, at least
 // twice as many slots as nodes; a probe compares the slots alone, not the nodes, which lie apart
-// in memory). Kept in step by the pool whenever a node takes or leaves a page. A page held
-// by two nodes at once (only after a damaged free-page chain handed out a page still in use)
-// keeps one of them in the table and counts the others as shadowed; while any node is
-// shadowed the pool finds pages by walking the ring from the most recently used node, as
-// without the table.
+// in memory, but for the block: a slot keeps 16 bits of it, and the node itself is asked only when
+// page, key and those bits match). Kept in step by the pool whenever a node takes or leaves a page.
+// A page held by two nodes at once (only after a damaged free-page chain handed out a page still in
+// use) keeps one of them in the table and counts the others as shadowed; while any node is shadowed
+// the pool finds pages by walking the ring from the most recently used node, as without the table.
 struct TPageIndex {
   struct Slot {
     TPageBufferNode *node = nullptr; // nullptr marks an empty slot
-    const TFileBlockRec *owner = nullptr;
-    int32_t keyNumber = 0;
     int32_t pageNumber = 0;
+    uint16_t keyNumber = 0;
+    uint16_t ownerBits = 0;
   };
   std::vector<Slot> slots; // a power of two in size
   int32_t shadowed = 0;
