@@ -60,16 +60,20 @@ TEST_P(ReadCacheModelTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
       model.replace(static_cast<size_t>(pos), n, w);
       break;
     }
-    default: { // a read
-      std::string got(n, '\0');
-      ResetEngineStatus();
-      const bool ok = EngineFileRead(file, pos, got.data(), n);
-      if (static_cast<size_t>(pos) + n <= model.size()) {
-        ASSERT_TRUE(ok) << "step " << step << " error " << EngineError;
-        ASSERT_EQ(got, model.substr(static_cast<size_t>(pos), n)) << "step " << step;
-      } else {
-        ASSERT_FALSE(ok) << "step " << step;
-        EXPECT_EQ(EngineError, kErrShortRead);
+    default: { // a read, or a walk of reads one after another (every fourth time)
+      const int reads = rng() % 4 == 0 ? 40 : 1;
+      int64_t at = pos;
+      for (int r = 0; r < reads; ++r, at += static_cast<int64_t>(n)) {
+        std::string got(n, '\0');
+        ResetEngineStatus();
+        const bool ok = EngineFileRead(file, at, got.data(), n);
+        if (static_cast<size_t>(at) + n <= model.size()) {
+          ASSERT_TRUE(ok) << "step " << step << " error " << EngineError;
+          ASSERT_EQ(got, model.substr(static_cast<size_t>(at), n)) << "step " << step;
+        } else {
+          ASSERT_FALSE(ok) << "step " << step;
+          EXPECT_EQ(EngineError, kErrShortRead);
+        }
       }
       break;
     }
