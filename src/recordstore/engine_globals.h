@@ -21,6 +21,8 @@ struct TEngineState {
   int32_t pageLimit = 0;
   // The count the start allocated; the pool shrinks back to it when the last block closes.
   int32_t startPageCount = 0;
+  // Moves of a node to the most recently used end of the ring so far (TPageBufferNode::usedAt).
+  uint64_t moves = 0;
   std::vector<std::unique_ptr<TPageBufferNode>> nodes;
   TPageIndex pageIndex;
   std::vector<std::unique_ptr<TFileBlockRec>> openBlocks; // in the order opened

@@ -49,7 +49,9 @@ void unlink(TPageBufferNode &node) {
 }
 
 void insertBeforeHead(TPageBufferNode &node) {
-  TPageBufferNode *head = EngineState().head;
+  TEngineState &s = EngineState();
+  TPageBufferNode *head = s.head;
+  node.usedAt = ++s.moves;
   node.next = head;
   node.prev = head->prev;
   head->prev->next = &node;
@@ -63,6 +65,7 @@ void makeLeastRecentlyUsed(TPageBufferNode &node) {
     return;
   unlink(node);
   insertBeforeHead(node);
+  node.usedAt = 0;
   s.head = &node;
 }
 
@@ -80,15 +83,32 @@ bool holds(const TPageBufferNode &node, const TFileBlockRec *owner, int32_t k, i
   return node.owner == owner && node.keyNumber == k && node.pageNumber == page;
 }
 
+uint16_t ownerBits(const TFileBlockRec *owner) {
+  const uint64_t h =
+      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<uint16_t>(h >> 48);
+}
+
+TPageIndex::Slot slotOf(TPageBufferNode *node) {
+  return {node, node->pageNumber, static_cast<uint16_t>(node->keyNumber), ownerBits(node->owner)};
+}
+
+bool holds(const TPageIndex::Slot &slot, const TFileBlockRec *owner, uint16_t bits, int32_t k,
+           int32_t page) {
+  return slot.pageNumber == page && slot.keyNumber == k && slot.ownerBits == bits &&
+         slot.node->owner == owner;
+}
+
 TPageBufferNode *indexFind(const TPageIndex &index, const TFileBlockRec *owner, int32_t k,
                            int32_t page) {
   if (index.slots.empty())
     return nullptr;
   const size_t mask = index.slots.size() - 1;
+  const uint16_t bits = ownerBits(owner);
   for (size_t i = pageHash(owner, k, page) & mask;; i = (i + 1) & mask) {
-    TPageBufferNode *n = index.slots[i];
-    if (n == nullptr || holds(*n, owner, k, page))
-      return n;
+    const TPageIndex::Slot &slot = index.slots[i];
+    if (slot.node == nullptr || holds(slot, owner, bits, k, page))
+      return slot.node;
   }
 }
 
@@ -96,9 +116,9 @@ TPageBufferNode *indexFind(const TPageIndex &index, const TFileBlockRec *owner, 
 void indexInsert(TPageIndex &index, TPageBufferNode *node) {
   const size_t mask = index.slots.size() - 1;
   size_t i = pageHash(node->owner, node->keyNumber, node->pageNumber) & mask;
-  while (index.slots[i] != nullptr)
+  while (index.slots[i].node != nullptr)
     i = (i + 1) & mask;
-  index.slots[i] = node;
+  index.slots[i] = slotOf(node);
 }
 
 // Removes the node from the table; false when it is not in it.
@@ -107,20 +127,20 @@ bool indexErase(TPageIndex &index, const TPageBufferNode *node) {
     return false;
   const size_t mask = index.slots.size() - 1;
   size_t i = pageHash(node->owner, node->keyNumber, node->pageNumber) & mask;
-  for (; index.slots[i] != node; i = (i + 1) & mask) {
-    if (index.slots[i] == nullptr)
+  for (; index.slots[i].node != node; i = (i + 1) & mask) {
+    if (index.slots[i].node == nullptr)
       return false;
   }
   // Backward shift: later members of the probe run move into the gap when their home slot
   // does not lie cyclically in (gap, their slot].
-  index.slots[i] = nullptr;
-  for (size_t j = (i + 1) & mask; index.slots[j] != nullptr; j = (j + 1) & mask) {
-    TPageBufferNode *n = index.slots[j];
-    const size_t home = pageHash(n->owner, n->keyNumber, n->pageNumber) & mask;
+  index.slots[i] = {};
+  for (size_t j = (i + 1) & mask; index.slots[j].node != nullptr; j = (j + 1) & mask) {
+    const TPageIndex::Slot &n = index.slots[j];
+    const size_t home = pageHash(n.node->owner, n.keyNumber, n.pageNumber) & mask;
     const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
     if (!stays) {
       index.slots[i] = n;
-      index.slots[j] = nullptr;
+      index.slots[j] = {};
       i = j;
     }
   }
@@ -159,9 +179,9 @@ void indexRemove(TPageIndex &index, const TPageBufferNode *node) {
 TPageIndex &pageIndex() {
   TEngineState &s = EngineState();
   TPageIndex &index = s.pageIndex;
-  const size_t wanted = std::bit_ceil(static_cast<size_t>(s.pageCount) * 2 + 2);
+  const size_t wanted = std::bit_ceil(static_cast<size_t>(std::max(s.pageCount, 4)) * 2);
   if (index.slots.size() < wanted) {
-    index.slots.assign(wanted, nullptr);
+    index.slots.assign(wanted, TPageIndex::Slot{});
     index.shadowed = 0;
     for (const auto &node : s.nodes) {
       if (node->owner != nullptr)
@@ -274,8 +294,12 @@ size_t CompactPage(const MemPage &page, int32_t keyLength, int32_t entriesPerPag
       reportDamage();
       return 0;
     }
-    std::memset(e, 0, stride);
-    std::memcpy(e, page.entry(i), kEntryKeyOffset + 1 + static_cast<size_t>(length));
+    // The entry's bytes in one copy; key bytes beyond its length are written as zeros.
+    std::memcpy(e, page.entry(i), stride);
+    if (length < keyLength) {
+      const size_t used = kEntryKeyOffset + 1 + static_cast<size_t>(length);
+      std::memset(e + used, 0, stride - used);
+    }
   }
   return n;
 }
@@ -290,8 +314,12 @@ void TouchPage(TPageBufferNode &node) {
   TEngineState &s = EngineState();
   if (&node == s.head) {
     s.head = s.head->next;
+    node.usedAt = ++s.moves;
     return;
   }
+  if (s.pageCount >= kNearlyRecentFrom &&
+      s.moves - node.usedAt < static_cast<uint64_t>(s.pageCount / 8))
+    return; // among the newest eighth already
   unlink(node);
   insertBeforeHead(node);
 }

@@ -15,7 +15,11 @@ namespace quivel::recordstore {
 // Page buffer pool: a ring of nodes, the head the least recently used, the node before the
 // head the most recently used. A node returned by GetPage or NewPage stays in place until
 // (pool size - 1) other pages have been got or a page is freed; do not hold more pages at
-// once than that.
+// once than that. In a pool of kNearlyRecentFrom nodes or more, a page found among the
+// newest eighth of the ring stays where it is (the order is exact enough, and moving it would
+// touch two more nodes, scattered in memory, on every use of the pages used most): there a
+// node stays in place until 7/8 of the pool size other pages have been got.
+inline constexpr int32_t kNearlyRecentFrom = 64;
 
 struct TPageBufferNode {
   TPageBufferNode *prev = nullptr;
@@ -28,6 +32,9 @@ struct TPageBufferNode {
   // The page was found to have the shape of a tree page (at least one entry, wholly leaf or
   // wholly inner) since it came into this node; the engine's own changes keep that shape.
   bool shapeChecked = false;
+  // The pool's count of moves to the most recently used end when this node was moved there
+  // last: no more nodes than the count has grown by since lie between it and that end.
+  uint64_t usedAt = 0;
   alignas(8) std::array<uint8_t, kPageBufferSize> buffer{};
 
   // The in-memory page held by the node.
@@ -78,14 +85,21 @@ TPageBufferNode *AddPoolNode();
 bool AllocatePageNumber(TFileBlockRec &block, int k, int32_t &page);
 
 // The pool's nodes that hold a page, found by (block, key number, page number) without walking
-// the ring: an open-addressing table of node pointers (linear probing, at least twice as many
-// slots as nodes). Kept in step by the pool whenever a node takes or leaves a page. A page held
-// by two nodes at once (only after a damaged free-page chain handed out a page still in use)
-// keeps one of them in the table and counts the others as shadowed; while any node is
-// shadowed the pool finds pages by walking the ring from the most recently used node, as
-// without the table.
+// the ring: an open-addressing table of node pointers with their pages (linear probing, at least
+// twice as many slots as nodes; a probe compares the slots alone, not the nodes, which lie apart
+// in memory, but for the block: a slot keeps 16 bits of it, and the node itself is asked only when
+// page, key and those bits match). Kept in step by the pool whenever a node takes or leaves a page.
+// A page held by two nodes at once (only after a damaged free-page chain handed out a page still in
+// use) keeps one of them in the table and counts the others as shadowed; while any node is shadowed
+// the pool finds pages by walking the ring from the most recently used node, as without the table.
 struct TPageIndex {
-  std::vector<TPageBufferNode *> slots; // a power of two in size; nullptr marks an empty slot
+  struct Slot {
+    TPageBufferNode *node = nullptr; // nullptr marks an empty slot
+    int32_t pageNumber = 0;
+    uint16_t keyNumber = 0;
+    uint16_t ownerBits = 0;
+  };
+  std::vector<Slot> slots; // a power of two in size
   int32_t shadowed = 0;
 
   void clear() {

@@ -57,6 +57,78 @@ void releaseFreedMemory() {
 
 } // namespace
 
+size_t TReadCache::BlockTable::home(int64_t number) const {
+  uint64_t h = static_cast<uint64_t>(number) * 0x9E3779B97F4A7C15ULL;
+  h ^= h >> 32;
+  return static_cast<size_t>(h) & (slots_.size() - 1);
+}
+
+TReadCacheBlock *TReadCache::BlockTable::find(int64_t number) const {
+  if (count_ == 0)
+    return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = home(number);; i = (i + 1) & mask) {
+    if (slots_[i].number == number)
+      return slots_[i].block;
+    if (slots_[i].number < 0)
+      return nullptr;
+  }
+}
+
+void TReadCache::BlockTable::insert(int64_t number, TReadCacheBlock *block) {
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+    old.swap(slots_);
+    count_ = 0;
+    for (const Slot &slot : old) {
+      if (slot.number >= 0)
+        insert(slot.number, slot.block);
+    }
+  }
+  const size_t mask = slots_.size() - 1;
+  size_t i = home(number);
+  while (slots_[i].number >= 0)
+    i = (i + 1) & mask;
+  slots_[i] = {number, block};
+  ++count_;
+}
+
+void TReadCache::BlockTable::erase(int64_t number) {
+  if (count_ == 0)
+    return;
+  const size_t mask = slots_.size() - 1;
+  size_t i = home(number);
+  for (; slots_[i].number != number; i = (i + 1) & mask) {
+    if (slots_[i].number < 0)
+      return;
+  }
+  // Backward shift: later members of the probe run move into the gap when their home slot
+  // does not lie cyclically in (gap, their slot].
+  slots_[i] = {};
+  --count_;
+  for (size_t j = (i + 1) & mask; slots_[j].number >= 0; j = (j + 1) & mask) {
+    const size_t h = home(slots_[j].number);
+    const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+    if (!stays) {
+      slots_[i] = slots_[j];
+      slots_[j] = {};
+      i = j;
+    }
+  }
+  if (count_ == 0)
+    std::vector<Slot>().swap(slots_);
+}
+
+std::vector<TReadCacheBlock *> TReadCache::BlockTable::blocks() const {
+  std::vector<TReadCacheBlock *> all;
+  all.reserve(count_);
+  for (const Slot &slot : slots_) {
+    if (slot.number >= 0)
+      all.push_back(slot.block);
+  }
+  return all;
+}
+
 void ReturnFreedMemoryToSystem() {
 #if defined(__GLIBC__)
   malloc_trim(0);
@@ -66,11 +138,10 @@ void ReturnFreedMemoryToSystem() {
 TReadCache::~TReadCache() {
   if (index_.empty())
     return;
-  for (auto &[number, b] : index_) {
+  for (TReadCacheBlock *b : index_.blocks()) {
     order().unlink(b);
     delete b;
   }
-  index_.clear();
   releaseFreedMemory();
 }
 
@@ -89,10 +160,9 @@ size_t TReadCache::BlocksInUse() {
 }
 
 TReadCacheBlock *TReadCache::find(int64_t number) {
-  const auto it = index_.find(number);
-  if (it == index_.end())
+  TReadCacheBlock *b = index_.find(number);
+  if (b == nullptr)
     return nullptr;
-  TReadCacheBlock *b = it->second;
   if (b != order().newest) {
     order().unlink(b);
     order().append(b);
@@ -129,8 +199,24 @@ TReadCacheBlock *TReadCache::load(int fd, int64_t number) {
   b->number = number;
   b->valid = got;
   o.append(b);
-  index_[number] = b;
+  index_.insert(number, b);
   return b;
+}
+
+bool TReadCache::admit(int64_t number) {
+  const int64_t last = lastMiss_;
+  lastMiss_ = number;
+  if (last < 0 || order().count < order().budget || number == last + 1 || number == last - 1)
+    return true;
+  if (recentMisses_.empty())
+    recentMisses_.assign(kRecentMisses, -1);
+  int64_t &seen = recentMisses_[static_cast<size_t>(number) % kRecentMisses];
+  if (seen == number) {
+    seen = -1;
+    return true;
+  }
+  seen = number;
+  return false;
 }
 
 bool TReadCache::read(int fd, int64_t pos, void *buffer, size_t n) {
@@ -142,6 +228,8 @@ bool TReadCache::read(int fd, int64_t pos, void *buffer, size_t n) {
     const size_t offset = static_cast<size_t>(pos % static_cast<int64_t>(kBlockSize));
     const size_t piece = std::min(n, kBlockSize - offset);
     TReadCacheBlock *b = find(number);
+    if (b == nullptr && !admit(number))
+      return false;
     if (b == nullptr || b->valid < offset + piece) {
       // Not there, or read while the file ended earlier: (re)load it.
       if (b != nullptr)
@@ -164,9 +252,7 @@ void TReadCache::wrote(int64_t pos, const void *buffer, size_t n) {
     const int64_t number = pos / static_cast<int64_t>(kBlockSize);
     const size_t offset = static_cast<size_t>(pos % static_cast<int64_t>(kBlockSize));
     const size_t piece = std::min(n, kBlockSize - offset);
-    const auto it = index_.find(number);
-    if (it != index_.end()) {
-      TReadCacheBlock *b = it->second;
+    if (TReadCacheBlock *b = index_.find(number)) {
       if (offset <= b->valid) {
         std::memcpy(b->bytes + offset, in, piece);
         b->valid = std::max(b->valid, offset + piece);
@@ -182,9 +268,7 @@ void TReadCache::wrote(int64_t pos, const void *buffer, size_t n) {
 
 void TReadCache::truncated(int64_t pos) {
   const int64_t keep = pos / static_cast<int64_t>(kBlockSize);
-  for (auto it = index_.begin(); it != index_.end();) {
-    TReadCacheBlock *b = it->second;
-    ++it;
+  for (TReadCacheBlock *b : index_.blocks()) {
     if (b->number > keep)
       drop(b);
     else if (b->number == keep)
@@ -196,9 +280,8 @@ void TReadCache::forget(int64_t pos, size_t n) {
   const int64_t first = pos / static_cast<int64_t>(kBlockSize);
   const int64_t last = (pos + static_cast<int64_t>(n)) / static_cast<int64_t>(kBlockSize);
   for (int64_t number = first; number <= last; ++number) {
-    const auto it = index_.find(number);
-    if (it != index_.end())
-      drop(it->second);
+    if (TReadCacheBlock *b = index_.find(number))
+      drop(b);
   }
 }
 

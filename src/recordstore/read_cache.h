@@ -14,6 +14,14 @@
 // of the file); a read that needs bytes beyond them is left to the uncached path, which reports
 // a short read as before.
 //
+// Which blocks are kept: while the budget has room, every block read; once it is spent, a block
+// read next to the one missed before (a walk through the file, forwards or backwards), or one
+// missed a short while ago already (a block in use again), and the first block a cache reads.
+// Any other miss, a read at a random place of a file larger than the budget, is read from the
+// file alone (exactly the bytes asked for) and leaves the blocks held as they are: a block
+// loaded for it would cost a copy eight times the record's size and, mostly, push out a block
+// as likely to be read again as itself.
+//
 // Memory: all caches of the process share one budget of blocks. When it is spent, the block
 // touched least recently, of whichever file, gives way. A cache gives its blocks back when it
 // is destroyed (its file is closed); when the last block is given back, the freed memory is
@@ -21,7 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 namespace quivel::recordstore {
 
@@ -40,8 +48,8 @@ public:
   TReadCache &operator=(const TReadCache &) = delete;
 
   // Copies n bytes at pos into buffer, loading missing blocks with pread on fd. False when the
-  // bytes are not all there (the file ends before, or a read failed): the caller then reads
-  // without the cache.
+  // bytes are not all there (the file ends before, a read failed, or a missing block is not to
+  // be kept, see above): the caller then reads without the cache.
   bool read(int fd, int64_t pos, void *buffer, size_t n);
   // After a successful write of n bytes at pos: cached blocks take the new bytes.
   void wrote(int64_t pos, const void *buffer, size_t n);
@@ -61,8 +69,35 @@ private:
   TReadCacheBlock *find(int64_t number);
   TReadCacheBlock *load(int fd, int64_t number);
   void drop(TReadCacheBlock *b);
+  // Whether a block not held is to be loaded for a read (see above); notes the miss.
+  bool admit(int64_t number);
 
-  std::unordered_map<int64_t, TReadCacheBlock *> index_; // block number -> its block
+  // Block number -> its block: open addressing with linear probing, at most half full, so that
+  // a look-up (one for every write through the file) mostly touches a single slot.
+  class BlockTable {
+  public:
+    TReadCacheBlock *find(int64_t number) const;
+    void insert(int64_t number, TReadCacheBlock *block); // a number not in the table
+    void erase(int64_t number);
+    bool empty() const { return count_ == 0; }
+    // The blocks held, in no order.
+    std::vector<TReadCacheBlock *> blocks() const;
+
+  private:
+    struct Slot {
+      int64_t number = -1; // -1: empty
+      TReadCacheBlock *block = nullptr;
+    };
+    size_t home(int64_t number) const;
+    std::vector<Slot> slots_; // a power of two in size, or none
+    size_t count_ = 0;
+  };
+  BlockTable index_;
+  int64_t lastMiss_ = -1; // the block missed last, -1 before the first
+  // Blocks missed and not loaded lately, by number modulo the size (empty: -1); made at the
+  // first such miss.
+  static constexpr size_t kRecentMisses = 1024;
+  std::vector<int64_t> recentMisses_;
 };
 
 // Gives the heap's free pages back to the system. The read cache's blocks and the page pool's

@@ -25,7 +25,9 @@ struct ModelCase {
   const char *name;
   int keyLength;
   bool duplicates;
-  int32_t pages; // page buffers of the engine: 8 makes pages leave and re-enter the pool
+  // Page buffers of the engine: 8 makes pages leave and re-enter the pool; 64, the smallest
+  // pool that leaves a page used again among its newest eighth where it is, does so too.
+  int32_t pages;
   int steps;
   uint32_t seed;
   int entriesPerPage = 62; // smaller in a header makes deep trees of few entries
@@ -418,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"K50Unique", 50, false, 16, 10000, 15},
                       ModelCase{"K50Duplicates", 50, true, 160, 10000, 16},
                       ModelCase{"E4K10Duplicates", 10, true, 8, 10000, 17, 4, 600},
-                      ModelCase{"E5K10Unique", 10, false, 16, 10000, 18, 5, 900}),
+                      ModelCase{"E5K10Unique", 10, false, 16, 10000, 18, 5, 900},
+                      ModelCase{"K20UniqueNearlyRecent", 20, false, 64, 10000, 19}),
     [](const ::testing::TestParamInfo<ModelCase> &param) { return param.param.name; });
 
 } // namespace

@@ -251,6 +251,27 @@ TEST_F(PagePoolTest, PagesReadAreCheckedBeforeUse) {
   EngineCloseFileBlock(b);
 }
 
+// A key made shorter in memory leaves its former bytes behind it there; in the file the bytes
+// beyond a key's length are zeros, a full key (K bytes) and an empty one go out as they are.
+TEST_F(PagePoolTest, KeyBytesBeyondTheLengthGoOutAsZeros) {
+  TFileBlockRec *b = openTwoKeys();
+  TPageBufferNode *n = NewPage(*b, 1);
+  ASSERT_NE(n, nullptr);
+  const std::string full(30, 'f');
+  fill(*n, {{11, "ABCDEFGH"}, {12, full}, {13, ""}});
+  n->page().setKey(1, "AB");
+  EngineFlushFileBlock(b);
+  ASSERT_TRUE(EngineOk) << EngineError;
+  const std::string ix = bytesOf("PG.IX");
+  const std::string first = ix.substr(kS + 6, 39);
+  EXPECT_EQ(first.substr(8), std::string("\x02"
+                                         "AB") +
+                                 std::string(28, '\0'));
+  EXPECT_EQ(ix.substr(kS + 6 + 39 + 8, 31), std::string("\x1e") + full);
+  EXPECT_EQ(ix.substr(kS + 6 + 78 + 8, 31), std::string(31, '\0'));
+  EngineCloseFileBlock(b);
+}
+
 TEST(PageLayout, ExpandRefusesBytesThatDoNotHoldThePage) {
   std::array<uint8_t, kMemPageSize> memory{};
   MemPage out(memory.data(), memory.size());

@@ -14,15 +14,24 @@
 namespace quivel::recordstore {
 namespace {
 
-TEST(ReadCacheTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
+// A small budget over a small file, so that blocks give way to others as well; and a budget of
+// hundreds of blocks over a file larger still, so that the blocks held grow, move and go in
+// great numbers.
+struct CacheCase {
+  size_t budgetBlocks;
+  size_t fileBlocks;
+  int steps;
+};
+class ReadCacheModelTest : public ::testing::TestWithParam<CacheCase> {};
+
+TEST_P(ReadCacheModelTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
   quivel::test::TempDir dir;
   TEngineFile file;
   EngineFileSetName(file, dir.file("CACHE.DAT"));
   ASSERT_TRUE(EngineFileCreate(file));
   EngineFileKeepReadCache(file);
   ASSERT_TRUE(file.cache);
-  // A small budget, so that blocks give way to others as well.
-  const size_t budget = TReadCache::SetBudgetBlocks(3);
+  const size_t budget = TReadCache::SetBudgetBlocks(GetParam().budgetBlocks);
 
   std::string model;
   std::mt19937 rng(7);
@@ -32,11 +41,11 @@ TEST(ReadCacheTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
       c = static_cast<char>(rng());
     return s;
   };
-  for (int step = 0; step < 3000; ++step) {
-    const size_t limit = 5 * TReadCache::kBlockSize;
+  for (int step = 0; step < GetParam().steps; ++step) {
+    const size_t limit = GetParam().fileBlocks * TReadCache::kBlockSize;
     const auto pos = static_cast<int64_t>(rng() % limit);
     const size_t n = 1 + rng() % 700;
-    switch (rng() % 8) {
+    switch (rng() % (GetParam().fileBlocks > 5 ? 40 : 8)) {
     case 0: { // truncation
       ASSERT_TRUE(EngineFileWrite(file, pos, nullptr, 0));
       model.resize(static_cast<size_t>(pos), '\0');
@@ -51,16 +60,20 @@ TEST(ReadCacheTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
       model.replace(static_cast<size_t>(pos), n, w);
       break;
     }
-    default: { // a read
-      std::string got(n, '\0');
-      ResetEngineStatus();
-      const bool ok = EngineFileRead(file, pos, got.data(), n);
-      if (static_cast<size_t>(pos) + n <= model.size()) {
-        ASSERT_TRUE(ok) << "step " << step << " error " << EngineError;
-        ASSERT_EQ(got, model.substr(static_cast<size_t>(pos), n)) << "step " << step;
-      } else {
-        ASSERT_FALSE(ok) << "step " << step;
-        EXPECT_EQ(EngineError, kErrShortRead);
+    default: { // a read, or a walk of reads one after another (every fourth time)
+      const int reads = rng() % 4 == 0 ? 40 : 1;
+      int64_t at = pos;
+      for (int r = 0; r < reads; ++r, at += static_cast<int64_t>(n)) {
+        std::string got(n, '\0');
+        ResetEngineStatus();
+        const bool ok = EngineFileRead(file, at, got.data(), n);
+        if (static_cast<size_t>(at) + n <= model.size()) {
+          ASSERT_TRUE(ok) << "step " << step << " error " << EngineError;
+          ASSERT_EQ(got, model.substr(static_cast<size_t>(at), n)) << "step " << step;
+        } else {
+          ASSERT_FALSE(ok) << "step " << step;
+          EXPECT_EQ(EngineError, kErrShortRead);
+        }
       }
       break;
     }
@@ -71,6 +84,9 @@ TEST(ReadCacheTest, ReadsFollowEveryWriteAndTruncationThroughTheFile) {
   EXPECT_EQ(quivel::test::readFileBytes(dir.file("CACHE.DAT")), model);
   TReadCache::SetBudgetBlocks(budget);
 }
+
+INSTANTIATE_TEST_SUITE_P(Budgets, ReadCacheModelTest,
+                         ::testing::Values(CacheCase{3, 5, 3000}, CacheCase{200, 300, 20000}));
 
 // The caches of all files share one budget: the least recently used block of any file gives
 // way, and a closed file holds none.
