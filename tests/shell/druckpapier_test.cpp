@@ -13,6 +13,7 @@
 #include "output/druckerwahl.h"
 #include "output/emailqsl.h"
 #include "platform/gui/printer.h"
+#include "platzhalterlabel.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "support/pdf/pdfpage.h"
 
@@ -100,20 +101,7 @@ protected:
     getrenntesLogbuch(r->Logbuch, tmp.path() + "/log.txt",
                       {{"QSO_DATE", 10}, {"CALL", 12}, {"FREQ", 8}, {"MODE", 5}, {"EMAIL", 30}}, 1,
                       2, 4, 3);
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    e.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
-    controls::TGetLabelPanel panel;
-    panel.Factor = 4;
-    panel.resize(600, 400);
-    auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
-    p->FeldIndex = 2;
-    p->FontName = "Arial";
-    p->FontSizeMM = 4;
-    p->SetText("x");
-    p->SetBoundsMM(3, 3, 40, 10);
-    p->Loading = false;
-    ASSERT_TRUE(editor::SaveLabel(&panel));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern({{2, 3, 3, 40, 10}}));
   }
 
   struct Papier {

@@ -14,6 +14,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/records.h"
 #include "platform/gui/printer.h"
+#include "platzhalterlabel.h"
 #include "recordstore/strings.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shell/auswahlqso.h"
@@ -143,22 +144,10 @@ protected:
     r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
     r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
     logbuch(r->Logbuch);
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    e.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
-    controls::TGetLabelPanel panel;
-    panel.Factor = 4;
-    panel.resize(600, 400);
-    for (int c = 1; c <= spalten; ++c) {
-      auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
-      p->FeldIndex = c;
-      p->FontName = "Arial";
-      p->FontSizeMM = 4;
-      p->SetText("x");
-      p->SetBoundsMM(3, 3 + 8 * (c - 1), 60, 9 + 8 * (c - 1));
-      p->Loading = false;
-    }
-    ASSERT_TRUE(editor::SaveLabel(&panel));
+    std::vector<test::PlatzhalterFeld> felder;
+    for (int c = 1; c <= spalten; ++c)
+      felder.push_back({c, 3, 3 + 8.0 * (c - 1), 60, 9 + 8.0 * (c - 1)});
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern(felder));
     window->FillLabelListe(false);
   }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// A label stored as the editor stores it, with placeholders only: the record the caller filled
+// in lb::AktLabel goes into the label file, and its design holds one 4 mm Arial placeholder per
+// given field, each in its own box (millimetres).
+
+#include "controls/qxbuttons.h"
+#include "editor/labelstore.h"
+#include "logbook/catalogue.h"
+#include "logbook/records.h"
+#include "recordstore/ifd_errors.h"
+#include "shapekinds/qxplatzhalter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quivel::test {
+
+struct PlatzhalterFeld {
+  int feld;
+  double links, oben, rechts, unten;
+};
+
+inline void SpeichereLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &felder) {
+  namespace lb = quivel::logbook;
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+  e.F->AddRecord();
+  ASSERT_EQ(quivel::recordstore::IfdErrorClass, 0);
+  controls::TGetLabelPanel panel;
+  panel.Factor = 4;
+  panel.resize(600, 400);
+  for (const PlatzhalterFeld &f : felder) {
+    auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
+    p->FeldIndex = f.feld;
+    p->FontName = "Arial";
+    p->FontSizeMM = 4;
+    p->SetText("x");
+    p->SetBoundsMM(f.links, f.oben, f.rechts, f.unten);
+    p->Loading = false;
+  }
+  ASSERT_TRUE(editor::SaveLabel(&panel));
+}
+
+} // namespace quivel::test
