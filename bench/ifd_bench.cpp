@@ -204,8 +204,9 @@ struct Target {
 };
 Target g_targets[] = {{"add", 1.5},   {"read", 1.0}, {"scan1", 1.0}, {"scan2", 1.0},
                       {"scan3", 1.0}, {"put", 1.2},  {"delete", 1.2}};
-// The most page buffers the record store's pool held during the run.
+// The most page buffers the record store's pool held during the run, and the most memory.
 int32_t g_poolPages = 0;
+int64_t g_poolBytes = 0;
 
 struct Summary {
   ~Summary() {
@@ -217,7 +218,7 @@ struct Summary {
                   t.ratio <= t.most ? "met" : "MISSED");
     }
     std::printf("page buffer pool: at most %d pages, %.1f MB\n", g_poolPages,
-                g_poolPages * double(sizeof(TPageBufferNode)) / (1024.0 * 1024.0));
+                double(g_poolBytes) / (1024.0 * 1024.0));
   }
 } g_summary;
 
@@ -227,6 +228,7 @@ void Report(benchmark::State &state, const char *what, double ifdMs, double sqli
       t.ratio = ifdMs / sqliteMs;
   }
   g_poolPages = std::max(g_poolPages, EnginePageCount());
+  g_poolBytes = std::max(g_poolBytes, EnginePoolBytes());
   state.SetIterationTime(ifdMs / 1000.0);
   state.counters["ifd_ms"] = ifdMs;
   state.counters["sqlite_ms"] = sqliteMs;

@@ -149,6 +149,7 @@ void BM_WalkTwentyFiles(benchmark::State &state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peak = StatusMb("VmHWM");
     const int32_t poolPages = EnginePageCount();
+    const int64_t poolBytes = EnginePoolBytes();
     const double cacheMb =
         double(TReadCache::BlocksInUse()) * TReadCache::kBlockSize / (1024.0 * 1024.0);
     files.clear();
@@ -161,7 +162,7 @@ void BM_WalkTwentyFiles(benchmark::State &state) {
     std::printf("  resident before the walks     %7.1f MB\n", afterBuild);
     std::printf("  peak resident during walks    %7.1f MB\n", peak);
     std::printf("  page pool at the end          %7.1f MB (%d pages)\n",
-                poolPages * double(sizeof(TPageBufferNode)) / (1024.0 * 1024.0), poolPages);
+                double(poolBytes) / (1024.0 * 1024.0), poolPages);
     std::printf("  read caches at the end        %7.1f MB (budget %.1f MB for all files)\n",
                 cacheMb,
                 double(TReadCache::kBudgetBlocks) * TReadCache::kBlockSize / (1024.0 * 1024.0));

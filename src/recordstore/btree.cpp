@@ -107,7 +107,8 @@ PageSearch SearchPage(const MemPage &page, const Target &target) {
   return {lo - hi >= 2, mid, hi};
 }
 
-// One entry in the in-memory stride: reference, child, length byte, 50 key bytes.
+// One entry at the widest in-memory stride: reference, child, length byte, 50 key bytes; a page
+// holds its first stride() bytes.
 using Entry = std::array<uint8_t, kMemEntrySize>;
 
 Entry MakeEntry(int32_t reference, int32_t child, std::string_view key) {
@@ -131,13 +132,13 @@ void SetChildOf(Entry &e, int32_t child) {
 }
 
 Entry EntryAt(const MemPage &page, int i) {
-  Entry e;
-  std::memcpy(e.data(), page.entry(i), kMemEntrySize);
+  Entry e{};
+  std::memcpy(e.data(), page.entry(i), page.stride());
   return e;
 }
 
 void PutEntry(MemPage &page, int i, const Entry &e) {
-  std::memcpy(page.entry(i), e.data(), kMemEntrySize);
+  std::memcpy(page.entry(i), e.data(), page.stride());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -40,6 +40,8 @@ void releasePool() {
   g_state.pageCount = 0;
   g_state.pageLimit = 0;
   g_state.nodes.clear();
+  g_state.poolBytes = 0;
+  g_state.poolByteLimit = 0;
   g_state.pageIndex.clear();
 }
 
@@ -171,8 +173,17 @@ void EngineSetPageLimit(int32_t pages) {
     g_state.pageLimit = std::max(pages, g_state.pageCount);
 }
 
+void EngineSetPoolByteLimit(int64_t bytes) {
+  if (g_state.started)
+    g_state.poolByteLimit = std::max<int64_t>(bytes, 0);
+}
+
 int32_t EnginePageCount() {
   return g_state.pageCount;
+}
+
+int64_t EnginePoolBytes() {
+  return g_state.poolBytes;
 }
 
 int32_t EngineInit(int32_t &engineFlag, int32_t pages) {

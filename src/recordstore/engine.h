@@ -58,8 +58,14 @@ int32_t EngineInit(int32_t &engineFlag, int32_t pages);
 // only at that size does it take the least recently used page's node. Without this call the
 // pool keeps the size EngineInit gave it. The pool is freed by EngineExit.
 void EngineSetPageLimit(int32_t pages);
+// Lets the pool grow, instead of up to its page limit, as long as its nodes take at most `bytes`
+// of memory (PoolNodeBytes each): pages of short keys take less than those of long ones, so
+// more of them fit. Above it the pool frees its least recently used nodes.
+void EngineSetPoolByteLimit(int64_t bytes);
 // The number of page buffer nodes the pool holds now.
 int32_t EnginePageCount();
+// The memory the pool's nodes take now (PoolNodeBytes of each).
+int64_t EnginePoolBytes();
 
 // Closes every open file block in the order opened, frees the pool and stops the engine.
 // 10455 not started. The first close error is reported and the engine then stays started

@@ -81,7 +81,7 @@ inline constexpr int32_t kFileBlockMark = 0x11195851;
 inline constexpr int kMaxEntriesPerPage = 62; // E of every file this engine creates
 inline constexpr int kMaxPathDepth = 8;
 inline constexpr int kPageHeaderSize = 6;   // word count + longint child 0
-inline constexpr int kMemEntrySize = 59;    // in-memory entry stride: 4 + 4 + 1 + 50
+inline constexpr int kMemEntrySize = 59;    // widest in-memory entry stride: 4 + 4 + 1 + 50
 inline constexpr int kEntryRefOffset = 0;   // longint reference
 inline constexpr int kEntryChildOffset = 4; // longint child
 inline constexpr int kEntryKeyOffset = 8;   // length byte, then the key bytes
@@ -97,19 +97,26 @@ constexpr int32_t PageSizeFor(int32_t entriesPerPage, int32_t keyLength) {
 static_assert(PageSizeFor(62, 30) == 62 * 30 + 564);
 
 // ---------------------------------------------------------------------------------------
-// In-memory page layout: word count, longint child 0, then entries of 59 bytes (longint
-// reference, longint child, length byte, 50 key bytes). Entries count from 1; child(0) is
-// child 0. Every accessor checks its index against the buffer and ends the program on a
-// violation (a programming error: pages read from a file are checked when read).
+// In-memory page layout: word count, longint child 0, then entries of `stride` bytes (longint
+// reference, longint child, length byte, stride - 9 key bytes): 59 for any key length, or K + 9
+// where the page holds the entries of one key (the pool keeps its pages so, to hold more of
+// them in the same memory). Entries count from 1; child(0) is child 0. Every accessor checks its
+// index against the buffer and ends the program on a violation (a programming error: pages read
+// from a file are checked when read).
 
 class MemPage {
 public:
-  MemPage(uint8_t *bytes, size_t size) : p_(bytes), size_(size) { check(size >= kPageHeaderSize); }
+  MemPage(uint8_t *bytes, size_t size, size_t stride = kMemEntrySize)
+      : p_(bytes), size_(size), stride_(stride) {
+    check(size >= kPageHeaderSize && stride > kEntryKeyOffset && stride <= kMemEntrySize);
+  }
 
   uint8_t *data() const { return p_; }
   size_t size() const { return size_; }
+  // Bytes from one entry to the next.
+  size_t stride() const { return stride_; }
   // Number of entries that fit in the buffer.
-  int capacity() const { return static_cast<int>((size_ - kPageHeaderSize) / kMemEntrySize); }
+  int capacity() const { return static_cast<int>((size_ - kPageHeaderSize) / stride_); }
 
   uint16_t count() const { return get<uint16_t>(0); }
   void setCount(uint16_t n) { put<uint16_t>(0, n); }
@@ -127,37 +134,36 @@ public:
       put<int32_t>(at(i) + kEntryChildOffset, page);
   }
   uint8_t keyLength(int i) const { return p_[at(i) + kEntryKeyOffset]; }
-  // The key of entry i (its length byte is at most 50 in a checked page).
-  std::string key(int i) const {
-    const size_t o = at(i) + kEntryKeyOffset;
-    const size_t n = p_[o] > kMaxKeyLength ? kMaxKeyLength : p_[o];
-    return std::string(reinterpret_cast<const char *>(p_ + o + 1), n);
-  }
+  // The key of entry i (its length byte is at most the entry's key bytes in a checked page).
+  std::string key(int i) const { return std::string(keyView(i)); }
   std::string_view keyView(int i) const {
     const size_t o = at(i) + kEntryKeyOffset;
-    const size_t n = p_[o] > kMaxKeyLength ? kMaxKeyLength : p_[o];
+    const size_t n = p_[o] > keyRoom() ? keyRoom() : p_[o];
     return std::string_view(reinterpret_cast<const char *>(p_ + o + 1), n);
   }
-  // Sets the key of entry i, cut at 50 bytes.
+  // Sets the key of entry i, cut at 50 bytes; a longer key than the entry has room for is a
+  // programming error (the tree refuses keys longer than K).
   void setKey(int i, std::string_view k) {
     const size_t o = at(i) + kEntryKeyOffset;
     const size_t n = k.size() > kMaxKeyLength ? kMaxKeyLength : k.size();
+    check(n <= keyRoom());
     p_[o] = static_cast<uint8_t>(n);
     if (n > 0)
       std::memcpy(p_ + o + 1, k.data(), n);
   }
-  // The 59 bytes of entry i.
+  // The stride() bytes of entry i.
   uint8_t *entry(int i) const { return p_ + at(i); }
-  // Copies entry `fromIndex` of `from` over entry `to` of this page.
+  // Copies entry `fromIndex` of `from` (a page of the same stride) over entry `to` of this page.
   void copyEntry(int to, const MemPage &from, int fromIndex) {
-    std::memcpy(entry(to), from.entry(fromIndex), kMemEntrySize);
+    check(from.stride_ == stride_);
+    std::memcpy(entry(to), from.entry(fromIndex), stride_);
   }
   // Moves n entries starting at `from` to start at `to` (ranges may overlap).
   void moveEntries(int to, int from, int n) {
     if (n <= 0)
       return;
     check(to >= 1 && from >= 1 && to + n - 1 <= capacity() && from + n - 1 <= capacity());
-    std::memmove(entry(to), entry(from), static_cast<size_t>(n) * kMemEntrySize);
+    std::memmove(entry(to), entry(from), static_cast<size_t>(n) * stride_);
   }
 
 private:
@@ -165,9 +171,10 @@ private:
     if (!ok)
       std::abort();
   }
+  size_t keyRoom() const { return stride_ - kEntryKeyOffset - 1; }
   size_t at(int i) const {
     check(i >= 1 && i <= capacity());
-    return kPageHeaderSize + static_cast<size_t>(i - 1) * kMemEntrySize;
+    return kPageHeaderSize + static_cast<size_t>(i - 1) * stride_;
   }
   template <typename T> T get(size_t o) const {
     check(o + sizeof(T) <= size_);
@@ -182,10 +189,12 @@ private:
 
   uint8_t *p_;
   size_t size_;
+  size_t stride_;
 };
 
 // Expands a page in the compact file layout (`bytes`, n bytes) of a key with key length K
-// and E entries per page into the in-memory layout `out`. Checks what it reads: n covers the
+// and E entries per page into the in-memory layout `out` (of stride K + 9 or wider; the bytes
+// of an entry beyond its K + 9 are zeros). Checks what it reads: n covers the
 // header and count entries, count <= E, every length byte <= K, every child page number in
 // 0..allocatedPages. A violation gives 10170 and false; `out` is never overrun.
 bool ExpandPage(const uint8_t *bytes, size_t n, int32_t keyLength, int32_t entriesPerPage,

@@ -21,6 +21,11 @@ struct TEngineState {
   int32_t pageLimit = 0;
   // The count the start allocated; the pool shrinks back to it when the last block closes.
   int32_t startPageCount = 0;
+  // The memory the pool's nodes take (PoolNodeBytes of each), and the most it may take (0: no
+  // such limit): where set it governs the pool's growth instead of pageLimit, and above it
+  // (after a node took a page of a longer key) the pool frees its least recently used nodes.
+  int64_t poolBytes = 0;
+  int64_t poolByteLimit = 0;
   // Moves of a node to the most recently used end of the ring so far (TPageBufferNode::usedAt).
   uint64_t moves = 0;
   std::vector<std::unique_ptr<TPageBufferNode>> nodes;

@@ -8,6 +8,7 @@
 #include "recordstore/ifd_internal.h"
 #include "recordstore/ifd_repair.h"
 #include "recordstore/integrity.h"
+#include "recordstore/page_pool.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
@@ -26,11 +27,14 @@ constexpr int32_t kShownTooFewFileHandles = 91;
 constexpr int32_t kErrAccessDeniedFamily = 10141;
 
 // The pool starts with 160 page buffers and grows, as the open indexes need them, up to
-// kPoolPageLimit: each buffer holds one index page expanded (about 3.7 KB), so the pool takes at
-// most about 30 MB, enough to keep every page that the keys of a logbook of a hundred thousand
-// QSOs touch while it is written.
+// kPoolPageLimit buffers of the longest key (about 3.7 KB each), about 30 MB, enough to keep
+// every page that the keys of a logbook of a hundred thousand QSOs touch while it is written.
+// A page of a shorter key takes less (K + 9 bytes per entry), so more pages fit in that memory:
+// the pool grows on while its nodes take at most kPoolByteLimit, seven eighths of it, as the
+// heap loses the rest to its gaps when pages of keys of different lengths take turns in them.
 constexpr int32_t kStartPages = 160;
 constexpr int32_t kPoolPageLimit = 8192;
+constexpr int64_t kPoolByteLimit = int64_t{kPoolPageLimit} * kPageBufferSize / 8 * 7;
 constexpr uint16_t kStartFileLimit = 32;
 
 TIFDFile *FindConstructed(const std::string &name) {
@@ -105,8 +109,10 @@ bool StartDateiverwaltung() {
   ErrorCollector().SetDumpName("QX.ERR");
   ifdGlobals().exitProcArmed = true;
   InitDateiverwaltung(0, kStartPages, kStartFileLimit);
-  if (IfdErrorClass == 0)
+  if (IfdErrorClass == 0) {
     EngineSetPageLimit(kPoolPageLimit);
+    EngineSetPoolByteLimit(kPoolByteLimit);
+  }
   if (IfdErrorClass != 0) {
     platform::Dienst(ifdHooks().showFehler, "IfdHooks.showFehler",
                      SelectLangText("Dateiverwaltung konnte nicht initialisiert werden",

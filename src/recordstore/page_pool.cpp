@@ -244,7 +244,8 @@ bool ExpandPage(const uint8_t *bytes, size_t n, int32_t keyLength, int32_t entri
     return reportDamage();
   const uint16_t count = readLe<uint16_t>(bytes);
   const size_t stride = static_cast<size_t>(keyLength) + 9;
-  if (count > entriesPerPage || count > out.capacity() || n < kPageHeaderSize + count * stride)
+  if (count > entriesPerPage || count > out.capacity() || n < kPageHeaderSize + count * stride ||
+      out.stride() < stride)
     return reportDamage();
   const int32_t child0 = readLe<int32_t>(bytes + 2);
   if (child0 < 0 || child0 > allocatedPages)
@@ -259,10 +260,10 @@ bool ExpandPage(const uint8_t *bytes, size_t n, int32_t keyLength, int32_t entri
     }
   }
   // Every byte of `out` is written once: the header, each entry's K + 9 bytes (reference,
-  // child, length byte, key) with zeros up to the 59 of memory, and zeros after the last entry.
+  // child, length byte, key) with zeros up to the stride of memory, and zeros after the last entry.
   out.setCount(count);
   out.setChild0(child0);
-  const size_t pad = static_cast<size_t>(kMemEntrySize) - stride;
+  const size_t pad = out.stride() - stride;
   for (int i = 1; i <= count; ++i) {
     const uint8_t *e = bytes + kPageHeaderSize + static_cast<size_t>(i - 1) * stride;
     uint8_t *m = out.entry(i);
@@ -270,7 +271,7 @@ bool ExpandPage(const uint8_t *bytes, size_t n, int32_t keyLength, int32_t entri
     if (pad > 0)
       std::memset(m + stride, 0, pad);
   }
-  const size_t used = kPageHeaderSize + static_cast<size_t>(count) * kMemEntrySize;
+  const size_t used = kPageHeaderSize + static_cast<size_t>(count) * out.stride();
   std::memset(out.data() + used, 0, out.size() - used);
   return true;
 }
@@ -281,7 +282,7 @@ size_t CompactPage(const MemPage &page, int32_t keyLength, int32_t entriesPerPag
   const size_t stride = static_cast<size_t>(keyLength) + 9;
   const size_t n = kPageHeaderSize + count * stride;
   if (keyLength < 1 || keyLength > kMaxKeyLength || count > entriesPerPage ||
-      count > page.capacity() || n > outSize) {
+      count > page.capacity() || n > outSize || page.stride() < stride) {
     reportDamage();
     return 0;
   }
@@ -406,9 +407,12 @@ void ReleasePoolNodesBeyond(int32_t count) {
       s.head = n->next;
     unlink(*n);
     --s.pageCount;
+    s.poolBytes -= static_cast<int64_t>(PoolNodeBytes(n->stride));
     n.reset();
   }
   s.nodes.swap(kept);
+  for (size_t i = 0; i < s.nodes.size(); ++i)
+    s.nodes[i]->place = static_cast<int32_t>(i);
   if (s.pageCount == before)
     return;
   // Sized again, and filled from the nodes that hold a page, at its next use.
@@ -417,24 +421,101 @@ void ReleasePoolNodesBeyond(int32_t count) {
   ReturnFreedMemoryToSystem();
 }
 
+size_t PoolNodeBytes(size_t stride) {
+  const size_t buffer = stride == 0 ? 0 : TPageBufferNode::PageBytesFor(stride);
+  // The index of held pages has at most four slots per node; the node and its buffer are two
+  // blocks of the heap, each with a header and rounded up, and a pointer in the pool's vector.
+  constexpr size_t kHeapBlocks = 2 * 32 + sizeof(void *);
+  return sizeof(TPageBufferNode) + 4 * sizeof(TPageIndex::Slot) + kHeapBlocks + buffer;
+}
+
 namespace {
 
-// The node for a page that is not in the pool: a free one, else a new one while the pool may
-// still grow, else the least recently used, written back first when it holds a changed page.
-TPageBufferNode *reusableNode() {
+// Gives the node, which holds no page, a buffer for pages of entries `stride` bytes apart.
+bool fitBuffer(TPageBufferNode &node, uint16_t stride) {
+  if (node.stride == stride)
+    return true;
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow)
+                                       uint8_t[TPageBufferNode::PageBytesFor(stride)]);
+  if (!bytes) {
+    SetEngineError(kErrTooFewPageBuffers);
+    return false;
+  }
+  TEngineState &s = EngineState();
+  s.poolBytes += static_cast<int64_t>(PoolNodeBytes(stride)) -
+                 static_cast<int64_t>(PoolNodeBytes(node.stride));
+  node.buffer = std::move(bytes);
+  node.stride = stride;
+  return true;
+}
+
+// Takes the node, which holds no page, out of the pool and frees it.
+void removeNode(TPageBufferNode &node) {
+  TEngineState &s = EngineState();
+  if (s.head == &node)
+    s.head = node.next;
+  unlink(node);
+  --s.pageCount;
+  s.poolBytes -= static_cast<int64_t>(PoolNodeBytes(node.stride));
+  const auto place = static_cast<size_t>(node.place);
+  std::swap(s.nodes[place], s.nodes.back());
+  s.nodes[place]->place = static_cast<int32_t>(place);
+  s.nodes.pop_back();
+}
+
+// While the pool takes more memory than its byte limit, the least recently used pages after
+// `keep` are written when changed and their nodes leave the pool (down to the fewest nodes a
+// pool may have).
+bool trimToByteLimit(TPageBufferNode &keep) {
+  TEngineState &s = EngineState();
+  if (s.poolByteLimit == 0)
+    return true;
+  while (s.poolBytes > s.poolByteLimit && s.pageCount > kFewestPoolNodes) {
+    TPageBufferNode *victim = keep.next;
+    if (victim->owner != nullptr && victim->dirty && !WritePage(*victim))
+      return false;
+    DetachPage(*victim);
+    removeNode(*victim);
+  }
+  return true;
+}
+
+// The pool may take a new node for a page of entries `stride` bytes apart: while its nodes
+// and that one take no more than its byte limit, else (without one) while it has fewer nodes
+// than its page limit.
+bool mayGrow(uint16_t stride) {
+  const TEngineState &s = EngineState();
+  if (s.poolByteLimit > 0)
+    return s.poolBytes + static_cast<int64_t>(PoolNodeBytes(stride)) <= s.poolByteLimit;
+  return s.pageCount < s.pageLimit;
+}
+
+// The node for a page of key k that is not in the pool: a free one, else a new one while the
+// pool may still grow, else the least recently used, written back first when it holds a
+// changed page. The node comes without a page, with a buffer for the key's pages.
+TPageBufferNode *reusableNode(TFileBlockRec &block, int k) {
   TEngineState &s = EngineState();
   TPageBufferNode *node = s.head;
   if (node == nullptr) {
     SetEngineError(kErrNotStarted);
     return nullptr;
   }
-  if (node->owner != nullptr && s.pageCount < s.pageLimit) {
+  const int32_t keyLength = KeyState(block, k).keyLength;
+  if (keyLength < 1 || keyLength > kMaxKeyLength) {
+    reportDamage();
+    return nullptr;
+  }
+  const auto stride = static_cast<uint16_t>(keyLength + 9);
+  if (node->owner != nullptr && mayGrow(stride)) {
     if (TPageBufferNode *added = AddPoolNode()) {
       pageIndex(); // sized for the larger pool before the new node takes a page
-      return added;
+      node = added;
     }
   }
   if (node->owner != nullptr && node->dirty && !WritePage(*node))
+    return nullptr;
+  DetachPage(*node);
+  if (!fitBuffer(*node, stride) || !trimToByteLimit(*node))
     return nullptr;
   return node;
 }
@@ -452,6 +533,7 @@ TPageBufferNode *AddPoolNode() {
     return nullptr;
   }
   TPageBufferNode *n = s.nodes.back().get();
+  n->place = static_cast<int32_t>(s.nodes.size() - 1);
   if (s.head == nullptr) {
     n->prev = n->next = n;
     s.head = n;
@@ -459,6 +541,7 @@ TPageBufferNode *AddPoolNode() {
     insertBeforeHead(*n);
   }
   ++s.pageCount;
+  s.poolBytes += static_cast<int64_t>(PoolNodeBytes(0));
   return n;
 }
 
@@ -491,10 +574,9 @@ TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
       }
     }
   }
-  TPageBufferNode *node = reusableNode();
+  TPageBufferNode *node = reusableNode(block, k);
   if (node == nullptr)
     return nullptr;
-  DetachPage(*node);
   // Only the bytes read (or compacted) are used: no need to clear the scratch page first.
   std::array<uint8_t, kMemPageSize> compact;
   const auto size = static_cast<size_t>(ks.size);
@@ -506,7 +588,7 @@ TPageBufferNode *GetPage(TFileBlockRec &block, int k, int32_t page) {
     return nullptr;
   MemPage memory = node->page();
   if (!ExpandPage(compact.data(), size, ks.keyLength, ks.entriesPerPage, ks.allocated, memory)) {
-    std::memset(node->buffer.data(), 0, node->buffer.size());
+    std::memset(node->buffer.get(), 0, TPageBufferNode::PageBytesFor(node->stride));
     return nullptr;
   }
   node->owner = &block;
@@ -557,14 +639,13 @@ TPageBufferNode *NewPage(TFileBlockRec &block, int k) {
     SetEngineError(kErrKeyNumber);
     return nullptr;
   }
-  TPageBufferNode *node = reusableNode();
+  TPageBufferNode *node = reusableNode(block, k);
   if (node == nullptr)
     return nullptr;
   int32_t page = 0;
   if (!AllocatePageNumber(block, k, page))
     return nullptr;
-  DetachPage(*node);
-  std::memset(node->buffer.data(), 0, node->buffer.size());
+  std::memset(node->buffer.get(), 0, TPageBufferNode::PageBytesFor(node->stride));
   node->owner = &block;
   node->keyNumber = k;
   node->pageNumber = page;

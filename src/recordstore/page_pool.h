@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quivel::recordstore {
@@ -20,6 +21,8 @@ namespace quivel::recordstore {
 // touch two more nodes, scattered in memory, on every use of the pages used most): there a
 // node stays in place until 7/8 of the pool size other pages have been got.
 inline constexpr int32_t kNearlyRecentFrom = 64;
+// The fewest nodes a pool has (the start refuses fewer; giving back memory stops there).
+inline constexpr int32_t kFewestPoolNodes = 8;
 
 struct TPageBufferNode {
   TPageBufferNode *prev = nullptr;
@@ -35,11 +38,24 @@ struct TPageBufferNode {
   // The pool's count of moves to the most recently used end when this node was moved there
   // last: no more nodes than the count has grown by since lie between it and that end.
   uint64_t usedAt = 0;
-  alignas(8) std::array<uint8_t, kPageBufferSize> buffer{};
+  // The page's entries lie `stride` (K + 9 of the page's key) bytes apart, so that a page of a
+  // short key takes only the memory its entries need: the buffer is sized for kMaxEntriesPerPage
+  // entries of that stride when the node takes a page of another stride (none before its first).
+  uint16_t stride = 0;
+  std::unique_ptr<uint8_t[]> buffer;
+  int32_t place = 0; // its index in the pool's vector of nodes
 
   // The in-memory page held by the node.
-  MemPage page() { return MemPage(buffer.data(), kMemPageSize); }
+  MemPage page() { return MemPage(buffer.get(), PageBytesFor(stride), stride); }
+  // The bytes of a page of entries `stride` bytes apart.
+  static size_t PageBytesFor(size_t stride) {
+    return kPageHeaderSize + kMaxEntriesPerPage * stride;
+  }
 };
+
+// What a node costs the pool's memory with a buffer for pages of entries `stride` bytes apart
+// (0: no buffer): the node, its share of the index of held pages, the buffer.
+size_t PoolNodeBytes(size_t stride);
 
 // The byte position of page `page` of key k in the index file: page × S + H(k).
 int64_t PageOffset(const TFileBlockRec &block, int k, int32_t page);

@@ -1,5 +1,5 @@
 // The page buffer pool: page numbers and slots, the compact file layout against the
-// fixed-stride memory layout, the free-page chain, eviction, and the checks on pages read.
+// memory layout of the key's stride, the free-page chain, eviction, and the checks on pages read.
 
 #include "engine_fixture.h"
 
@@ -121,9 +121,9 @@ TEST_F(PagePoolTest, CompactPagesExpandToTheFixedStride) {
   EXPECT_EQ(q.key(2), longKey);
   EXPECT_EQ(q.reference(3), 13);
   EXPECT_EQ(q.key(3), "");
-  // In memory every entry is 59 bytes apart, whatever K is.
+  // In memory the entries lie K + 9 bytes apart, as in the file (K is 30 here).
   int32_t ref3 = 0;
-  std::memcpy(&ref3, back->buffer.data() + 6 + 2 * 59, 4);
+  std::memcpy(&ref3, back->buffer.get() + 6 + 2 * 39, 4);
   EXPECT_EQ(ref3, 13);
   // A second get is served from the pool.
   EXPECT_EQ(GetPage(*b, 1, 1), back);
@@ -376,6 +376,53 @@ TEST_F(SmallPoolTest, PoolGrowsUpToItsLimitBeforeItEvicts) {
   EXPECT_EQ(EnginePageCount(), 10);
   EngineCloseFileBlock(b);
   EXPECT_TRUE(EngineOk);
+  EXPECT_EQ(EnginePageCount(), 8);
+}
+
+// With a byte limit the pool holds as many pages as fit in that memory at their own key's width
+// (more than its page limit for a short key), writing nothing back on the way. Pages of a longer
+// key that come later take the memory of the least recently used pages, written first: the pool
+// stays within its limit and every page reads back as it was written.
+TEST_F(SmallPoolTest, AByteLimitHoldsMorePagesOfAShortKeyAndStaysWithinIt) {
+  TFileBlockRec *b = openTwoKeys();
+  const auto limit = 8 * static_cast<int64_t>(PoolNodeBytes(kMemEntrySize));
+  EngineSetPoolByteLimit(limit);
+  auto pageRef = [&](int k, int32_t n) {
+    return int32At(bytesOf("PG.IX"), kS * n + (k == 2 ? kP1 : 0) + 6);
+  };
+  const auto shortPages = static_cast<int32_t>(limit / static_cast<int64_t>(PoolNodeBytes(19)));
+  ASSERT_GT(shortPages, 2 * 8);
+  for (int32_t i = 1; i <= shortPages; ++i) {
+    TPageBufferNode *n = NewPage(*b, 2);
+    ASSERT_NE(n, nullptr) << EngineError;
+    fill(*n, {{100 + i, "s"}});
+  }
+  EXPECT_EQ(EnginePageCount(), shortPages);
+  EXPECT_LE(EnginePoolBytes(), limit);
+  for (int32_t i = 1; i <= shortPages; ++i)
+    EXPECT_EQ(pageRef(2, i), 0) << "page " << i << " written before the pool was full";
+  for (int32_t i = 1; i <= 8; ++i) {
+    TPageBufferNode *n = NewPage(*b, 1);
+    ASSERT_NE(n, nullptr) << EngineError;
+    fill(*n, {{500 + i, std::string(30, 'l')}});
+    EXPECT_LE(EnginePoolBytes(), limit);
+  }
+  EXPECT_EQ(pageRef(2, 1), 101); // given up for a longer page, written first
+  for (int32_t i = 1; i <= shortPages; ++i) {
+    TPageBufferNode *n = GetPage(*b, 2, i);
+    ASSERT_NE(n, nullptr) << EngineError;
+    EXPECT_EQ(n->page().reference(1), 100 + i);
+    EXPECT_EQ(n->page().key(1), "s");
+    EXPECT_LE(EnginePoolBytes(), limit);
+  }
+  for (int32_t i = 1; i <= 8; ++i) {
+    TPageBufferNode *n = GetPage(*b, 1, i);
+    ASSERT_NE(n, nullptr) << EngineError;
+    EXPECT_EQ(n->page().reference(1), 500 + i);
+    EXPECT_EQ(n->page().key(1), std::string(30, 'l'));
+  }
+  EngineCloseFileBlock(b);
+  EXPECT_TRUE(EngineOk) << EngineError;
   EXPECT_EQ(EnginePageCount(), 8);
 }
 
