@@ -3,6 +3,7 @@
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
+#include "logbook/datumzeit.h"
 #include "logbook/rowfields.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
@@ -67,12 +68,13 @@ const std::array<FeldListeInfo, kFeldListen> &FeldListenInfo() {
   return info;
 }
 
-const std::array<const char *, 22> &FormatEintraege() {
-  static const std::array<const char *, 22> entries{
-      "Standard",   "1.2.99",   "1.2.1999",   "01.02.99", "01.02.1999", "1/2/99",
-      "1/2/1999",   "01/02/99", "01/02/1999", "99/2/1",   "1999/2/1",   "99/02/01",
-      "1999/02/01", "010299",   "310199",     "01021999", "31011999",   "990201",
-      "19990201",   "1:23",     "01:23",      "0123"};
+const std::array<const char *, 23> &FormatEintraege() {
+  // The last: a date with its time of day in one column (logbook::kDatumZeitBeispiel).
+  static const std::array<const char *, 23> entries{
+      "Standard",   "1.2.99",   "1.2.1999",   "01.02.99", "01.02.1999",      "1/2/99",
+      "1/2/1999",   "01/02/99", "01/02/1999", "99/2/1",   "1999/2/1",        "99/02/01",
+      "1999/02/01", "010299",   "310199",     "01021999", "31011999",        "990201",
+      "19990201",   "1:23",     "01:23",      "0123",     "1999-02-01 01:23"};
   return entries;
 }
 
@@ -157,7 +159,7 @@ TImportAssi3::TImportAssi3(QWidget *parent)
   eFormat->setGeometry(62, 204, 130, 21);
   for (const char *entry : FormatEintraege())
     eFormat->addItem(AssiText(entry));
-  eFormat->setMaxVisibleItems(22);
+  eFormat->setMaxVisibleItems(static_cast<int>(FormatEintraege().size()));
 
   eErste = new QCheckBox(AssiText("Namen aus erster Zeile übernehmen"), this);
   eErste->setObjectName(QStringLiteral("eErste"));
@@ -284,8 +286,9 @@ void TImportAssi3::eFormatChange() {
     column.Format.clear();
   else
     column.Format = cut(itemText(eFormat, entry), kFormatLength);
-  // Only the date formats set the mark; nothing clears it again.
-  if (entry >= 1 && entry <= 16)
+  // Only the date formats set the mark (and the date with its time, read as a date but for a
+  // time); nothing clears it again.
+  if ((entry >= 1 && entry <= 16) || column.Format.view() == logbook::kDatumZeitFormat)
     column.Typ = 'd';
 }
 
@@ -354,6 +357,7 @@ bool TImportAssi3::ziffernDatum(int k) const {
     const std::string w = recordstore::TrimStr(felder[static_cast<std::size_t>(k)]);
     if (w.size() == 6 || w.size() == 8)
       any = any || std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+    any = any || logbook::TeileDatumZeit(w).has_value();
   }
   return any;
 }

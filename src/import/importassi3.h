@@ -37,8 +37,9 @@ struct FeldListeInfo {
 inline constexpr int kFeldListen = 24;
 const std::array<FeldListeInfo, kFeldListen> &FeldListenInfo();
 
-// The 22 entries of eFormat ("Standard", the date formats 1 to 18, the time formats 19 to 21).
-const std::array<const char *, 22> &FormatEintraege();
+// The 23 entries of eFormat ("Standard", the date formats 1 to 18, the time formats 19 to 21,
+// and 22 the date with its time of day in one column).
+const std::array<const char *, 23> &FormatEintraege();
 // The names to pick in eNameList, sorted, after "<anderer Name>".
 const std::array<const char *, 34> &NamenListe();
 inline constexpr const char *kAndererName = "<anderer Name>";
@@ -112,7 +113,8 @@ protected:
 private:
   int selectedColumn() const;
   // Whether column k (0-based) of the file holds dates of contiguous digits ("19990201",
-  // "990201"), which the read fits without a format.
+  // "990201") or ISO dates, also with their times ("2019-06-09T05:32:31Z"), which the read fits
+  // without a format.
   bool ziffernDatum(int k) const;
 };
 

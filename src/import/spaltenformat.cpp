@@ -1,8 +1,10 @@
 #include "import/spaltenformat.h"
 
+#include "controls/messagewindows.h"
 #include "import/importquelle.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/datumzeit.h"
 #include "logbook/fields.h"
 #include "logbook/formatting.h"
 #include "logbook/logbuchdef.h"
@@ -27,10 +29,17 @@ namespace {
 constexpr std::array<std::string_view, 4> kErkannteDatumsformate = {"dd.mm.yy", "mm/dd/yy",
                                                                     "ddmmyyyy", "mmddyyyy"};
 
-constexpr std::array<std::string_view, 8> kDatumsformate = {"dd.mm.yyyy", "dd.mm.yy",  "yyyy-mm-dd",
-                                                            "yyyy/mm/dd", "yyyymmdd",  "yymmdd",
-                                                            "dd/mm/yyyy", "mm/dd/yyyy"};
-constexpr std::array<std::string_view, 4> kZeitformate = {"hhmm", "hhmmss", "hh:mm", "hh:mm:ss"};
+// In this order the first that reads every value is taken when the values leave no choice; the
+// digit forms of the day and the month first come last, as they are told from the others only by
+// the values.
+// Last the date with its time of day ("2019-06-09T05:32:31Z").
+constexpr std::array<std::string_view, 15> kDatumsformate = {
+    "dd.mm.yyyy", "dd.mm.yy",   "yyyy-mm-dd", "yyyy/mm/dd", "yyyymmdd",
+    "yymmdd",     "dd/mm/yyyy", "mm/dd/yyyy", "dd/mm/yy",   "mm/dd/yy",
+    "ddmmyyyy",   "mmddyyyy",   "ddmmyy",     "mmddyy",     lb::kDatumZeitFormat};
+// "1:23" reads hours with and without their leading zero ("9:12", "10:15").
+constexpr std::array<std::string_view, 5> kZeitformate = {"hhmm", "hhmmss", "hh:mm", "hh:mm:ss",
+                                                          "1:23"};
 // The time formats recognition gives a column by its name ("UTC", "ZEIT", ...); the assistant
 // offers only its examples ("1:23", "01:23", "0123").
 constexpr std::array<std::string_view, 3> kErkannteZeitformate = {"", "hh:mm", "hh:mm:ss"};
@@ -51,46 +60,160 @@ bool hatForm(std::string_view picture, std::string_view wert) {
   return true;
 }
 
-// The first of the formats that reads every value; without one, the first that reads the most
-// of them (none when it reads none). `gelesen` counts the values the result reads.
-// Dates may lack leading zeros (`nullen`): they are filled before the value is tried.
-template <std::size_t N, class Liest>
-std::string bestesFormat(const std::array<std::string_view, N> &formate,
-                         const std::vector<std::string> &werte, Liest liest, bool nullen,
-                         std::size_t *gelesen = nullptr) {
-  std::string best;
-  std::size_t bestN = 0;
-  for (std::string_view f : formate) {
-    const auto n = static_cast<std::size_t>(
-        std::count_if(werte.begin(), werte.end(), [&](const std::string &w) {
-          const std::string v = nullen ? lb::DatumMitNullen(f, w) : w;
-          return hatForm(f, v) && liest(f, v);
-        }));
-    if (n > bestN) {
-      best = std::string(f);
-      bestN = n;
-    }
-    if (n == werte.size())
-      break;
-  }
-  if (gelesen != nullptr)
-    *gelesen = bestN;
-  return best;
+// The day number a value reads by a date format (an example format of the assistant or a
+// picture) when it has the format's shape, day and month also without their leading zeros;
+// kNoDate otherwise. The read itself takes a value of the picture's length place by place, so
+// "08112001" would read as 08.12.2001 under "dd.mm.yy": the shape keeps such values apart.
+rs::DayNumber datumDesWerts(std::string_view format, std::string_view wert) {
+  if (format == lb::kDatumZeitFormat)
+    return lb::DatumDerDatumZeit(wert);
+  const std::string picture = lb::DatumsBeispielPicture(format);
+  const std::string v = lb::DatumMitNullen(picture, wert);
+  return hatForm(picture, v) ? rs::StringToDate(picture, v) : rs::kNoDate;
 }
 
-template <std::size_t N, class Liest>
-std::string erstesPassendes(const std::array<std::string_view, N> &formate,
-                            const std::vector<std::string> &werte, Liest liest, bool nullen) {
-  std::size_t n = 0;
-  std::string f = bestesFormat(formate, werte, liest, nullen, &n);
-  return !werte.empty() && n == werte.size() ? f : std::string();
+// The time a value reads by a time format as the read of the column takes it (digits of four
+// and six places by their length, a colon put in where the format has one, "1:23" with or
+// without the hour's leading zero), when it has the format's shape; kNoTime otherwise. A value
+// of another shape reads 00:00 or nothing.
+rs::TimeOfDay zeitDesWerts(std::string_view format, std::string_view wert) {
+  std::string f(format);
+  std::string t(wert);
+  if (t.size() == 5 && t[2] == ':')
+    f = "hh:mm";
+  std::string picture;
+  const bool ziffern =
+      !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (f.find_first_of("hH") != std::string::npos) {
+    picture = f;
+    if ((f == "hhmm" || f == "hhmmss") && ziffern && (t.size() == 4 || t.size() == 6))
+      picture = t.size() == 4 ? "hhmm" : "hhmmss";
+    if (picture.find(':') != std::string::npos && t.find(':') == std::string::npos) {
+      if (t.size() == 3)
+        t = "0" + t;
+      t = t.substr(0, 2) + ":" + t.substr(std::min<std::size_t>(2, t.size()), 2);
+    }
+  } else if (f == "01:23") {
+    picture = "hh:mm";
+  } else if (f == "1:23") {
+    picture = t.size() == 4 ? "H:mm" : "HH:mm";
+  } else if (f == "0123") {
+    picture = "hhmm";
+  } else {
+    return rs::kNoTime;
+  }
+  return hatForm(picture, t) ? rs::StringToTime(picture, t) : rs::kNoTime;
 }
 
 bool liestDatum(std::string_view f, std::string_view w) {
-  return rs::StringToDate(f, w) != rs::kNoDate;
+  return datumDesWerts(f, w) != rs::kNoDate;
+}
+
+bool liestZeit(std::string_view f, std::string_view w) {
+  return zeitDesWerts(f, w) >= 0;
+}
+
+// For choosing a column's time format the values must have the format's own shape: a colon is
+// not put in ("2019" is no "20:19").
+bool hatZeitform(std::string_view f, std::string_view w) {
+  return f == "1:23" ? liestZeit(f, w) : hatForm(f, w) && rs::StringToTime(f, w) >= 0;
+}
+
+// The first of the formats that reads every value; without one, the first that reads the most
+// of them (none when it reads none).
+template <std::size_t N, class Liest>
+std::string erstesPassendes(const std::array<std::string_view, N> &formate,
+                            const std::vector<std::string> &werte, Liest liest) {
+  for (std::string_view f : formate)
+    if (!werte.empty() &&
+        std::all_of(werte.begin(), werte.end(), [&](const std::string &w) { return liest(f, w); }))
+      return std::string(f);
+  return {};
+}
+
+// One way to read a date column: the format and the day number of every value.
+struct Lesart {
+  std::string_view format;
+  std::vector<rs::DayNumber> tage;
+  std::size_t gelesen = 0;
+};
+
+// The date formats that read the most values (at least one), each with a reading of its own:
+// a format that reads every value as an earlier one does is left out.
+std::vector<Lesart> besteLesarten(const std::vector<std::string> &werte) {
+  std::vector<Lesart> alle;
+  std::size_t meiste = 0;
+  for (std::string_view f : kDatumsformate) {
+    Lesart l{f, {}, 0};
+    for (const std::string &w : werte) {
+      l.tage.push_back(datumDesWerts(f, w));
+      if (l.tage.back() != rs::kNoDate)
+        ++l.gelesen;
+    }
+    meiste = std::max(meiste, l.gelesen);
+    alle.push_back(std::move(l));
+  }
+  std::vector<Lesart> beste;
+  if (meiste == 0)
+    return beste;
+  for (Lesart &l : alle)
+    if (l.gelesen == meiste &&
+        std::none_of(beste.begin(), beste.end(), [&](const Lesart &b) { return b.tage == l.tage; }))
+      beste.push_back(std::move(l));
+  return beste;
+}
+
+std::string spaltenText(const lb::TLogbuchDefRec &def, int c) {
+  const std::string name = def.Spalten[c - 1].Name.str();
+  return "Spalte " + std::to_string(c) + (name.empty() ? "" : " (" + name + ")");
+}
+
+// The format of a date column whose values more than one format reads, each in its own way
+// ("140612": the 14 June 2012 or the 12 June 2014). The format the column's name gives is taken
+// when it is one of them; otherwise the operator is asked about a value that tells them apart,
+// one reading after the other, until he says yes or one is left.
+std::string_view waehleLesart(const lb::TLogbuchDefRec &def, int c,
+                              const std::vector<std::string> &werte, std::vector<Lesart> lesarten) {
+  const std::string eigenes = def.Spalten[c - 1].Format.str();
+  for (const Lesart &l : lesarten)
+    if (l.format == eigenes)
+      return l.format;
+  while (lesarten.size() > 1) {
+    const Lesart &erste = lesarten[0];
+    const Lesart &andere = lesarten[1];
+    std::size_t i = 0;
+    while (i + 1 < werte.size() &&
+           (erste.tage[i] == rs::kNoDate || erste.tage[i] == andere.tage[i]))
+      ++i;
+    const std::string frage =
+        "Die Daten der " + spaltenText(def, c) + " lassen sich auf mehr als eine Art lesen; \"" +
+        werte[i] + "\" etwa als " + rs::FormatDate("dd.mm.yyyy", erste.tage[i]) +
+        (andere.tage[i] != rs::kNoDate ? " oder als " + rs::FormatDate("dd.mm.yyyy", andere.tage[i])
+                                       : std::string()) +
+        ".\r\n\r\nIst \"" + werte[i] + "\" der " + rs::FormatDate("dd.mm.yyyy", erste.tage[i]) +
+        "?";
+    if (controls::AskJaNein("", "Logbuchimport:", frage, true))
+      return erste.format;
+    lesarten.erase(lesarten.begin());
+  }
+  return lesarten.front().format;
 }
 
 enum class Wahl { Keine, Datum, Zeit };
+
+bool istZeitFormat(std::string_view f) {
+  return f.find_first_of("hH") != std::string_view::npos || f == "1:23" || f == "01:23" ||
+         f == "0123";
+}
+
+// Whether column c holds a time: the field map names it as the start or end time, or its name
+// is TIME_ON or TIME_OFF.
+bool istZeitSpalte(const lb::TLogbuchDefRec &def, int c) {
+  auto slot = [&](int feld) { return lb::ReadFieldMap(def, *lb::FieldMapSlotOf(feld)); };
+  const std::string name = def.Spalten[c - 1].Name.str();
+  return slot(lb::lfTimeOn) == c || slot(lb::lfTimeOff) == c || name == "TIME_ON" ||
+         name == "TIME_OFF";
+}
 
 // Whether the program chose column c's format (or left a date or time column without one), and
 // so may fit it: a date column recognised by its name, a column the field map names as the
@@ -107,11 +230,9 @@ Wahl wahlDerSpalte(const lb::TLogbuchDefRec &def, int c) {
   auto slot = [&](int feld) { return lb::ReadFieldMap(def, *lb::FieldMapSlotOf(feld)); };
   if (slot(lb::lfQsoDate) == c)
     return format.empty() && s.Typ != 'D' ? Wahl::Datum : Wahl::Keine;
-  const std::string name = s.Name.str();
   const bool zeitFormat = std::find(kErkannteZeitformate.begin(), kErkannteZeitformate.end(),
                                     format) != kErkannteZeitformate.end();
-  if (zeitFormat && (slot(lb::lfTimeOn) == c || slot(lb::lfTimeOff) == c || name == "TIME_ON" ||
-                     name == "TIME_OFF"))
+  if (zeitFormat && istZeitSpalte(def, c))
     return Wahl::Zeit;
   return Wahl::Keine;
 }
@@ -138,26 +259,15 @@ std::vector<std::string> werteDerSpalte(const lb::TLogbuchDefRec &def, int c) {
   return werte;
 }
 
-// How many values of the date column c read no date by the column's format.
-std::size_t ungelesen(const lb::TLogbuchDefRec &def, int c, const std::vector<std::string> &werte) {
-  const lb::TSpaltenDefRec &s = def.Spalten[c - 1];
-  if (s.Typ == 'D')
-    return 0; // a dBase date column: read by its width, never fitted
-  const std::string format = s.Format.str();
-  return static_cast<std::size_t>(std::count_if(werte.begin(), werte.end(), [&](const auto &w) {
-    return format.empty() || lb::DatumNachFormat(format, w) == rs::kNoDate;
-  }));
-}
-
-std::string spaltenText(const lb::TLogbuchDefRec &def, int c) {
-  const std::string name = def.Spalten[c - 1].Name.str();
-  return "Spalte " + std::to_string(c) + (name.empty() ? "" : " (" + name + ")");
+// "1 von 30 Werten ist", "2 von 30 Werten sind".
+std::string anzahlText(std::size_t n, std::size_t von, const char *eins, const char *mehr) {
+  return std::to_string(n) + " von " + std::to_string(von) + " Werten " + (n == 1 ? eins : mehr);
 }
 
 } // namespace
 
 std::string PassendesDatumsformat(const std::vector<std::string> &werte) {
-  return erstesPassendes(kDatumsformate, werte, liestDatum, true);
+  return erstesPassendes(kDatumsformate, werte, liestDatum);
 }
 
 std::string PassendesZeitformat(const std::vector<std::string> &werte) {
@@ -171,30 +281,35 @@ std::string PassendesZeitformat(const std::vector<std::string> &werte) {
         return rs::StringToTime(w.size() == 4 ? "hhmm" : "hhmmss", w) >= 0;
       }))
     return werte.front().size() == 4 ? "hhmm" : "hhmmss";
-  return erstesPassendes(
-      kZeitformate, werte,
-      [](std::string_view f, std::string_view w) { return rs::StringToTime(f, w) >= 0; }, false);
+  return erstesPassendes(kZeitformate, werte, hatZeitform);
 }
 
 void FitSpaltenformate(lb::TLogbuchDefRec &def) {
   if (def.Art != lb::laDBase && def.Art != lb::laTextGetrennt && def.Art != lb::laTextFest)
     return;
   std::string meldung;
+  bool leer = false;
+  auto melde = [&meldung](const std::string &zeile) {
+    meldung += (meldung.empty() ? "" : "\r\n") + zeile;
+  };
   const int datumsSpalte = lb::ReadFieldMap(def, *lb::FieldMapSlotOf(lb::lfQsoDate));
   for (int c = 1; c <= 52; ++c) {
     const Wahl wahl = wahlDerSpalte(def, c);
     lb::TSpaltenDefRec &s = def.Spalten[c - 1];
     const bool datum = wahl == Wahl::Datum || c == datumsSpalte || s.Typ == 'd';
-    if (wahl == Wahl::Keine && !datum)
+    const bool zeit = !datum && istZeitSpalte(def, c);
+    if (wahl == Wahl::Keine && !datum && !zeit)
       continue;
     const std::vector<std::string> werte = werteDerSpalte(def, c);
     if (wahl == Wahl::Datum) {
       // Every value decides: month-first dates whose first values also read day-first are told
-      // apart by a later one. Where no format reads them all, the one that reads the most.
-      const std::string f = bestesFormat(kDatumsformate, werte, liestDatum, true);
-      if (!f.empty()) {
+      // apart by a later one. Where no format reads them all, those that read the most; where
+      // they read the values in different ways, the operator says which.
+      const std::vector<Lesart> lesarten = besteLesarten(werte);
+      if (!lesarten.empty()) {
         s.Typ = 'd';
-        s.Format = f;
+        s.Format = std::string(lesarten.size() == 1 ? lesarten.front().format
+                                                    : waehleLesart(def, c, werte, lesarten));
       } else if (s.Typ == 'C') {
         s.Typ = 'd';
         s.Format = kErkannteDatumsformate[0];
@@ -206,18 +321,37 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def) {
         s.Format = f;
       }
     }
-    if (!datum)
-      continue;
-    const std::size_t n = ungelesen(def, c, werte);
-    if (n == 0)
-      continue;
-    meldung += (meldung.empty() ? "" : "\r\n") + spaltenText(def, c) + ": " + std::to_string(n) +
-               " von " + std::to_string(werte.size()) + " Werten " + (n == 1 ? "ist" : "sind") +
-               " kein Datum im Format \"" + s.Format.str() + "\".";
+    const std::string format = s.Format.str();
+    if (datum && s.Typ != 'D') { // a dBase date column is read by its width, never fitted
+      std::size_t keins = 0;
+      std::size_t anders = 0;
+      for (const std::string &w : werte) {
+        if (format.empty() || lb::DatumNachFormat(format, w) == rs::kNoDate)
+          ++keins;
+        else if (datumDesWerts(format, w) == rs::kNoDate)
+          ++anders;
+      }
+      if (keins != 0) {
+        leer = true;
+        melde(spaltenText(def, c) + ": " + anzahlText(keins, werte.size(), "ist", "sind") +
+              " kein Datum im Format \"" + format + "\".");
+      }
+      if (anders != 0)
+        melde(spaltenText(def, c) + ": " + anzahlText(anders, werte.size(), "hat", "haben") +
+              " nicht die Form des Datumsformats \"" + format + "\" und " +
+              (anders == 1 ? "ist" : "sind") + " vielleicht falsch gelesen.");
+    } else if (zeit && istZeitFormat(format)) {
+      const auto n = static_cast<std::size_t>(std::count_if(
+          werte.begin(), werte.end(), [&](const std::string &w) { return !liestZeit(format, w); }));
+      if (n != 0)
+        melde(spaltenText(def, c) + ": " + anzahlText(n, werte.size(), "ist", "sind") +
+              " keine Uhrzeit im Format \"" + format + "\" und " + (n == 1 ? "wird" : "werden") +
+              " nicht richtig gelesen.");
+    }
   }
   if (!meldung.empty())
-    MeldeAmEnde({meldung + "\r\nDiese Daten bleiben leer; bitte das Datumsformat der Spalte im "
-                           "Import-Assistenten w\xE4hlen."});
+    MeldeAmEnde({meldung + (leer ? "\r\nDiese Daten bleiben leer; b" : "\r\nB") +
+                 "itte das Format der Spalte im Import-Assistenten w\xE4hlen."});
 }
 
 } // namespace quivel::import

@@ -6,14 +6,18 @@
 // dBase character column that the field map names as the date or a time has none, and so has a
 // text column the assistant left on "Standard" for the date, or a time column named TIME_ON.
 // Such a default would print "09.06.2019" or "2019/06/09" blank. Once the records are in the
-// import file, every non-empty value of the column says which format reads it: the first of
-// "dd.mm.yyyy", "dd.mm.yy", "yyyy-mm-dd", "yyyy/mm/dd", "yyyymmdd", "yymmdd", "dd/mm/yyyy" and
-// "mm/dd/yyyy" (the month first only where the day first cannot fit) that reads every one of
-// them, day and month also without their leading zeros; where none reads them all, the one that
-// reads the most. A time column gets "hhmm", "hhmmss", "hh:mm" or "hh:mm:ss" when one reads
-// every value, as the ADIF reader gives its times. A format the operator chose (in the import
-// assistant) is never changed. Date values that no format (or not the chosen one) reads are told
-// once after the read, column by column with their count.
+// import file, every non-empty value of the column says which format reads it: the formats that
+// read the most values in their own shape ("dd.mm.yyyy", "dd.mm.yy", "yyyy-mm-dd", "yyyy/mm/dd",
+// "yyyymmdd", "yymmdd", "dd/mm/yyyy", "mm/dd/yyyy", "dd/mm/yy", "mm/dd/yy", "ddmmyyyy",
+// "mmddyyyy", "ddmmyy", "mmddyy"; day and month also without their leading zeros). Where more
+// than one of them reads the values, each in its own way ("140612": 14.06.2012 or 12.06.2014),
+// the program does not guess: the format the column's name gives holds when it is one of them,
+// else the operator is asked with a value that tells them apart. A time column gets "hhmm",
+// "hhmmss", "hh:mm", "hh:mm:ss" or "1:23" (hours with and without their leading zero) when one
+// reads every value, as the ADIF reader gives its times. A format the operator chose (in the
+// import assistant) is never changed. Told once after the read, column by column with their
+// count: date values that no format (or not the chosen one) reads, those read by a format whose
+// shape they do not have, and time values that the column's time format does not read.
 
 #include "logbook/records.h"
 

@@ -1,6 +1,7 @@
 #include "logbook/formatting.h"
 
 #include "logbook/bands.h"
+#include "logbook/datumzeit.h"
 #include "logbook/locator.h"
 #include "platform/runtime.h"
 #include "platform/shortstring.h"
@@ -188,6 +189,8 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     }
     return result;
   }
+  if (type == 'd' && format == kDatumZeitFormat && IstZeitMaske(mask))
+    return recordstore::FormatTime(mask, ZeitDerDatumZeit(text));
   if (type == 'd') {
     const recordstore::DayNumber day = DatumNachFormat(format, recordstore::TrimStr(text), !basic);
     result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
@@ -396,6 +399,8 @@ std::string DatumMitNullen(std::string_view picture, std::string_view text) {
 
 recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view text,
                                        bool withDayFirstRows) {
+  if (format == kDatumZeitFormat)
+    return DatumDerDatumZeit(text);
   const std::string picture = DatumsBeispielPicture(format, withDayFirstRows);
   const std::string t = DatumMitNullen(picture, text);
   return recordstore::StringToDate(picture, DatumsBeispielText(format, t));

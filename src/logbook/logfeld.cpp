@@ -2,6 +2,7 @@
 
 #include "logbook/activelogbook.h"
 #include "logbook/bands.h"
+#include "logbook/datumzeit.h"
 #include "logbook/dxcc_numbers.h"
 #include "logbook/fields.h"
 #include "logbook/logbuchdef.h"
@@ -198,7 +199,7 @@ bool isTimeColumn(const TLogbuchDefRec &def, int32_t column) {
   const TSpaltenDefRec &c = def.Spalten[column - 1];
   const std::string format = c.Format.str();
   return c.Typ == 't' || c.Typ == 'T' || format.find_first_of("hH") != std::string::npos ||
-         format == "1:23" || format == "01:23" || format == "0123";
+         format == "1:23" || format == "01:23" || format == "0123" || format == kDatumZeitFormat;
 }
 
 struct Reader {
@@ -334,10 +335,15 @@ std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field
 
   // The column and its raw text. The start time with seconds reads a time column with its
   // seconds; without a mask a time prints as hours and minutes, the form of field 28.
-  std::string value =
-      field == lfTimeOn && art == Art::Zeilen && isTimeColumn(def, columnOf(def, field))
-          ? r.raw(columnOf(def, field), record, "hh:mm:ss")
-          : r.field(field);
+  // A column of dates with their times gives field 28 its time, too.
+  const int32_t zeitSpalte =
+      art == Art::Zeilen && (field == lfTimeOn || field == lfTimeOnAlt) ? columnOf(def, field) : 0;
+  std::string value = zeitSpalte != 0 && field == lfTimeOn && isTimeColumn(def, zeitSpalte)
+                          ? r.raw(zeitSpalte, record, "hh:mm:ss")
+                      : zeitSpalte >= 1 && zeitSpalte <= 52 && field == lfTimeOnAlt &&
+                              def.Spalten[zeitSpalte - 1].Format.view() == kDatumZeitFormat
+                          ? r.raw(zeitSpalte, record, "hh:mm")
+                          : r.field(field);
 
   // A DXCC entity number becomes its prefix.
   if (field == lfDxccPfx && program != "ZENTRELLA" && program != "ZENTRELLA3" &&

@@ -4,6 +4,7 @@
 // compared field by field, through ReadLogFeld, with the values the file was written from.
 
 #include "controls/dialoghelpers.h"
+#include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "import/feldzuordnung.h"
 #include "import/importassi.h"
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,8 @@ protected:
           programm(*frage)->setChecked(true);
         return platform::mrOk;
       }
+      if (auto *q = dynamic_cast<controls::Tjaneinfrage *>(&w))
+        return antworte(platform::fromQString(q->Label2->Caption()));
       if (auto *z = dynamic_cast<Tfeldzuordnung *>(&w)) {
         if (zuordnung)
           zuordnung(*z);
@@ -127,6 +131,24 @@ protected:
     return ReadLogbuch(11, false, chosen);
   }
 
+  // The answer to the question which date a value of several readings means ("Ist "140612" der
+  // 14.06.2012?"): yes when the date is the one `gemeint` gives for the value.
+  int antworte(const std::string &frage) {
+    fragen.push_back(frage);
+    const std::size_t ist = frage.rfind("Ist \"");
+    const std::size_t ende = ist == std::string::npos ? ist : frage.find('"', ist + 5);
+    if (ende == std::string::npos || frage.size() < ende + 7) {
+      ADD_FAILURE() << "unexpected question " << frage;
+      return platform::mrNo;
+    }
+    const std::string wert = frage.substr(ist + 5, ende - ist - 5);
+    const std::string datum = frage.substr(ende + 6, frage.size() - ende - 7);
+    const auto it = gemeint.find(wert);
+    if (it == gemeint.end())
+      ADD_FAILURE() << "a question about " << wert << ": " << frage;
+    return it != gemeint.end() && it->second == datum ? platform::mrYes : platform::mrNo;
+  }
+
   // The fields of every QSO of the import, in file order.
   Zeilen qsos(const std::vector<uint8_t> &felder) {
     Zeilen out;
@@ -147,6 +169,9 @@ protected:
   std::function<QRadioButton *(TLogbuchFrage &)> programm;
   std::function<void(Tfeldzuordnung &)> zuordnung;
   Strings fenster;
+  // The date the operator means by a date value, for the question about its reading.
+  std::map<std::string, std::string> gemeint;
+  Strings fragen;
 };
 
 // Step 3's answer: the names from the first line, a format for a column when asked, "Ende".
@@ -197,8 +222,8 @@ void fest(AssiDriver &assi, std::vector<int> breaks, int formatSpalte = -1, int 
   };
 }
 
-// A file of the kind ("fest" or the separator) with a header line, each value padded to 12
-// characters in a fixed-width file.
+// A file of the kind ("fest", "\"" for commas with every value quoted, or the separator) with a
+// header line, each value padded to 12 characters in a fixed-width file.
 std::string tabelle(const std::string &art, const Zeilen &zeilen) {
   Strings out;
   for (const Strings &z : zeilen) {
@@ -209,6 +234,8 @@ std::string tabelle(const std::string &art, const Zeilen &zeilen) {
         if (i + 1 < z.size())
           w.resize(12, ' ');
         line += w;
+      } else if (art == "\"") {
+        line += (i == 0 ? "\"" : ",\"") + z[i] + "\"";
       } else {
         line += (i == 0 ? "" : art) + z[i];
       }
@@ -223,6 +250,8 @@ std::string tabelle(const std::string &art, const Zeilen &zeilen) {
 void antworten(AssiDriver &assi, const std::string &art, int formatSpalte = -1, int format = 0) {
   if (art == "fest")
     fest(assi, {13, 25}, formatSpalte, format);
+  else if (art == "\"")
+    getrennt(assi, &TImportAssi2a::eKomma, 0, formatSpalte, format);
   else
     getrennt(assi,
              art == ";"   ? &TImportAssi2a::eSemikolon
@@ -379,8 +408,11 @@ TEST_F(FremdLogbuchTest, DatesOfEveryShapeReadInEveryKindOfTextFile) {
     for (const auto &[form, daten] : formen) {
       SCOPED_TRACE(form + " in " + (art == "\t" ? "tab" : art));
       Zeilen zeilen = {{"Call", "Datum", "Name"}};
-      for (std::size_t i = 0; i < daten.size(); ++i)
+      gemeint.clear();
+      for (std::size_t i = 0; i < daten.size(); ++i) {
         zeilen.push_back({calls[i], daten[i], "Anna"});
+        gemeint[daten[i]] = erwartet[i];
+      }
       assi = AssiDriver{};
       antworten(assi, art);
       ASSERT_TRUE(lies(schreibe("daten.txt", tabelle(art, zeilen))));
@@ -414,6 +446,7 @@ TEST_F(FremdLogbuchTest, EveryOfferedDateFormatReadsTheDatesItShows) {
       SCOPED_TRACE("format " + std::to_string(format) + " " + daten[0] + " in " + art);
       const Zeilen zeilen = {
           {"Call", "Tag", "Name"}, {"DL1ABC", daten[0], "Anna"}, {"QQ1XY", daten[1], "Bert"}};
+      gemeint = {{daten[0], "09.06.2019"}, {daten[1], "31.12.2020"}};
       assi = AssiDriver{};
       antworten(assi, art);
       auto step3a = assi.step3a;
@@ -824,6 +857,206 @@ TEST_F(FremdLogbuchTest, AFullDiskStopsTheReadWithOneMessageAndKeepsTheEarlierRe
   const Zeilen gespeichert = qsos({lfCall});
   ASSERT_EQ(gespeichert.size(), static_cast<std::size_t>(n));
   EXPECT_EQ(gespeichert.back(), Strings{"QQ" + std::to_string(n - 1)});
+}
+
+// Adds the operator's own step before the field step's answer, in either twin.
+void vorher(AssiDriver &assi, const std::function<void(TImportAssi3 &)> &tun) {
+  auto a = assi.step3a;
+  auto b = assi.step3b;
+  assi.step3a = [a, tun](TImportAssi3a &s) {
+    tun(s);
+    return a(s);
+  };
+  assi.step3b = [b, tun](TImportAssi3b &s) {
+    tun(s);
+    return b(s);
+  };
+}
+
+const char *const kArten[] = {";", "\"", "\t", "fest"};
+std::string artName(const std::string &art) {
+  return art == "\t" ? "tab" : art == "\"" ? "quoted commas" : art;
+}
+
+// Dates of digits alone whose values read in more than one way ("140612": 14 June 2012 or 12 June
+// 2014) are not guessed: the operator is asked with a value that tells the readings apart and
+// the dates read as he means them; where the values leave one reading (the month or the day
+// over 12, a year of four digits) nobody is asked. The same for a column the program recognises
+// by its name and one left on "Standard" for "Datum", in every kind of text file.
+TEST_F(FremdLogbuchTest, DigitDatesOfSeveralReadingsAreAskedAndReadAsMeant) {
+  struct Form {
+    std::string name;
+    Strings daten;
+    bool gefragt;
+  };
+  const Strings erwartet = {"14.06.2012", "25.03.2012", "08.11.2001"};
+  const std::vector<Form> formen = {
+      {"ddmmyy", {"140612", "250312", "081101"}, true},
+      {"yymmdd", {"120614", "120325", "011108"}, true},
+      {"mmddyy", {"061412", "032512", "110801"}, false},
+      {"ddmmyyyy", {"14062012", "25032012", "08112001"}, false},
+      {"mmddyyyy", {"06142012", "03252012", "11082001"}, false},
+      {"yyyymmdd", {"20120614", "20120325", "20011108"}, false},
+  };
+  const Strings calls = {"DL1ABC", "QQ1XY", "OE3ZZ"};
+  for (const std::string art : kArten) {
+    for (const bool standard : {false, true}) {
+      for (const Form &form : formen) {
+        SCOPED_TRACE(form.name + " in " + artName(art) + (standard ? " on Standard" : ""));
+        Zeilen zeilen = {{"Call", standard ? "Tag" : "Datum", "Name"}};
+        gemeint.clear();
+        fragen.clear();
+        for (std::size_t i = 0; i < 3; ++i) {
+          zeilen.push_back({calls[i], form.daten[i], "Anna"});
+          gemeint[form.daten[i]] = erwartet[i];
+        }
+        assi = AssiDriver{};
+        antworten(assi, art);
+        if (standard)
+          vorher(assi, [](TImportAssi3 &s) { s.eDatum->setCurrentIndex(1); });
+        ASSERT_TRUE(lies(schreibe("daten.txt", tabelle(art, zeilen))));
+        Zeilen gelesen = qsos({lfCall, lfQsoDate});
+        ASSERT_EQ(gelesen.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+          EXPECT_EQ(gelesen[i], (Strings{calls[i], erwartet[i]}));
+        EXPECT_EQ(!fragen.empty(), form.gefragt) << (fragen.empty() ? "" : fragen.front());
+        EXPECT_TRUE(schaden.empty()) << schaden.front();
+        schaden.clear();
+      }
+    }
+  }
+}
+
+// Start times whose hours lack the leading zero ("9:12") read as the times they are on
+// "Standard", under every name the program knows for a start time and in a column the operator
+// assigns to "UTC", with and without leading zeros mixed, in every kind of text file.
+TEST_F(FremdLogbuchTest, StartTimesWithoutTheHoursLeadingZeroReadOnStandard) {
+  const std::vector<std::pair<Strings, Strings>> formen = {
+      {{"9:12", "10:15", "0:05"}, {"09:12:00", "10:15:00", "00:05:00"}},
+      {{"9:12", "23:59", "07:01"}, {"09:12:00", "23:59:00", "07:01:00"}},
+  };
+  for (const std::string art : kArten) {
+    for (const std::string name : {"TIME_ON", "UTC", "Zeit", "Beginn"}) {
+      for (const auto &[werte, zeiten] : formen) {
+        SCOPED_TRACE(name + " " + werte[0] + " " + werte[2] + " in " + artName(art));
+        Zeilen zeilen = {{"Call", name, "Datum"}};
+        for (std::size_t i = 0; i < 3; ++i)
+          zeilen.push_back({"DL" + std::to_string(i) + "AB", werte[i], "09.06.2019"});
+        assi = AssiDriver{};
+        antworten(assi, art);
+        if (name == "Beginn")
+          vorher(assi, [](TImportAssi3 &s) { s.eUTC->setCurrentIndex(1); });
+        ASSERT_TRUE(lies(schreibe("zeit.txt", tabelle(art, zeilen))));
+        Zeilen gelesen = qsos({lfTimeOnAlt, lfTimeOn});
+        ASSERT_EQ(gelesen.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+          EXPECT_EQ(gelesen[i], (Strings{zeiten[i].substr(0, 5), zeiten[i]}));
+        EXPECT_TRUE(schaden.empty()) << schaden.front();
+        schaden.clear();
+      }
+    }
+  }
+}
+
+// Values that the column's format reads otherwise than they are written are told after the read
+// with their count: a date of another shape under the operator's format (read place by place it
+// would give another date), a time without the hour's leading zero under "01:23", and a date
+// that none of the readings the operator settled on reads.
+TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
+  struct Fall {
+    std::string name;
+    Zeilen zeilen;
+    int spalte, format;
+    std::string meldung;
+  };
+  const std::vector<Fall> faelle = {
+      {"Tag",
+       {{"Call", "Tag", "Name"}, {"DL1ABC", "09.06.19", "Anna"}, {"QQ1XY", "08112001", "Bert"}},
+       1,
+       3, // "01.02.99"
+       "Spalte 2 (Tag): 1 von 2 Werten hat nicht die Form des Datumsformats \"01.02.99\" und "
+       "ist vielleicht falsch gelesen."},
+      {"UTC",
+       {{"Call", "UTC", "Datum"},
+        {"DL1ABC", "9:12", "09.06.2019"},
+        {"QQ1XY", "10:15", "09.06.2019"},
+        {"OE3ZZ", "8:01", "09.06.2019"}},
+       1,
+       20, // "01:23"
+       "Spalte 2 (TIME_ON): 2 von 3 Werten sind keine Uhrzeit im Format \"01:23\" und werden "
+       "nicht richtig gelesen."},
+      {"Datum",
+       {{"Call", "Datum", "Name"},
+        {"DL1ABC", "140612", "Anna"},
+        {"QQ1XY", "250312", "Bert"},
+        {"OE3ZZ", "311312", "Cleo"}},
+       -1,
+       0,
+       "Spalte 2 (QSO_DATE): 1 von 3 Werten ist kein Datum im Format \"ddmmyy\"."},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.name);
+    gemeint = {{"140612", "14.06.2012"}, {"250312", "25.03.2012"}};
+    schaden.clear();
+    assi = AssiDriver{};
+    antworten(assi, ";", f.spalte, f.format);
+    ASSERT_TRUE(lies(schreibe("gemischt.csv", tabelle(";", f.zeilen))));
+    ASSERT_EQ(schaden.size(), 1u);
+    EXPECT_NE(schaden[0].find(f.meldung), std::string::npos) << schaden[0];
+  }
+  const Zeilen gelesen = qsos({lfCall, lfQsoDate});
+  ASSERT_EQ(gelesen.size(), 3u);
+  EXPECT_EQ(gelesen[0], (Strings{"DL1ABC", "14.06.2012"}));
+  EXPECT_EQ(gelesen[1], (Strings{"QQ1XY", "25.03.2012"}));
+}
+
+// Dates with their time of day in one column ("2019-06-09T05:32:31Z", with a blank, without
+// seconds) serve the date and the start time, the column given to both "Datum" and "UTC": read
+// by the format the field step offers for them, and on "Standard" alike, in every kind of text
+// file.
+TEST_F(FremdLogbuchTest, IsoDateTimeColumnsGiveTheDateAndTheTime) {
+  const std::vector<std::pair<Strings, Zeilen>> formen = {
+      {{"2019-06-09T05:32:31Z", "2020-12-31T23:59:58Z"},
+       {{"09.06.2019", "05:32", "05:32:31"}, {"31.12.2020", "23:59", "23:59:58"}}},
+      {{"2019-06-09 05:32:31", "2020-12-31 23:59:58"},
+       {{"09.06.2019", "05:32", "05:32:31"}, {"31.12.2020", "23:59", "23:59:58"}}},
+      {{"2019-06-09 05:32", "2020-12-31 23:59"},
+       {{"09.06.2019", "05:32", "05:32:00"}, {"31.12.2020", "23:59", "23:59:00"}}},
+  };
+  for (const std::string art : kArten) {
+    for (const int format : {22, 0}) {
+      for (const auto &[werte, erwartet] : formen) {
+        SCOPED_TRACE(werte[0] + " in " + artName(art) + " format " + std::to_string(format));
+        const Zeilen zeilen = {{"Call", "Zeitpunkt", "Name"},
+                               {"DL1ABC", werte[0], "Anna"},
+                               {"QQ1XY", werte[1], "Bert"}};
+        std::string bytes;
+        assi = AssiDriver{};
+        if (art == "fest") {
+          Strings zeilenText;
+          for (const Strings &z : zeilen) {
+            std::string a = z[0], b = z[1];
+            a.resize(12, ' ');
+            b.resize(22, ' ');
+            zeilenText.push_back(a + b + z[2]);
+          }
+          bytes = crlf(zeilenText);
+          fest(assi, {13, 35}, 1, format);
+        } else {
+          bytes = tabelle(art, zeilen);
+          antworten(assi, art, 1, format);
+        }
+        vorher(assi, [](TImportAssi3 &s) {
+          s.eDatum->setCurrentIndex(1);
+          s.eUTC->setCurrentIndex(1);
+        });
+        ASSERT_TRUE(lies(schreibe("zeitpunkt.txt", bytes)));
+        EXPECT_EQ(qsos({lfQsoDate, lfTimeOnAlt, lfTimeOn}), erwartet);
+        EXPECT_TRUE(schaden.empty()) << schaden.front();
+        schaden.clear();
+      }
+    }
+  }
 }
 
 } // namespace

@@ -529,7 +529,7 @@ TEST(ImportAssiStep3, NamesAssignColumns) {
 TEST(ImportAssiStep3, FormatsAndDateMark) {
   Step3 f;
   auto s = f.delimited("a;b\r\n", 2);
-  ASSERT_EQ(s->eFormat->count(), 22);
+  ASSERT_EQ(s->eFormat->count(), 23);
   ASSERT_EQ(s->eNameList->count(), 35);
   struct Case {
     int entry;
@@ -537,8 +537,9 @@ TEST(ImportAssiStep3, FormatsAndDateMark) {
     char typ;
   };
   const Case cases[] = {
-      {4, "01.02.19", 'd'}, // "01.02.1999"
-      {0, "", 'd'},         // "Standard" keeps the mark
+      {4, "01.02.19", 'd'},  // "01.02.1999"
+      {22, "1999-02-", 'd'}, // "1999-02-01 01:23": the date with its time
+      {0, "", 'd'},          // "Standard" keeps the mark
   };
   chooseColumn(*s, 0);
   for (const Case &c : cases) {

@@ -162,6 +162,11 @@ TEST(SpaltenFormat, TheFirstFormatThatReadsEveryValue) {
       {{"05:32", "23:59"}, "", "hh:mm"},
       {{"05:32:31"}, "", "hh:mm:ss"},
       {{"2460", "0532"}, "", ""},
+      {{"9:12", "10:15", "0:05"}, "", "1:23"},    // hours without their leading zero
+      {{"140612", "250312"}, "yymmdd", ""},       // the first of several readings
+      {{"061412", "032512"}, "mmddyy", "hhmmss"}, // the month first alone; as times too
+      {{"14062012", "08112001"}, "ddmmyyyy", ""}, // no other reads them
+      {{"2019-06-09T05:32:31Z", "2019-06-09 05:32"}, "1999-02-", ""}, // with the time
       {{}, "", ""},
   };
   for (const Fall &f : faelle) {
