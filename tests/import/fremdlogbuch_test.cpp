@@ -922,6 +922,16 @@ TEST_F(FremdLogbuchTest, DigitDatesOfSeveralReadingsAreAskedAndReadAsMeant) {
         EXPECT_EQ(!fragen.empty(), form.gefragt) << (fragen.empty() ? "" : fragen.front());
         EXPECT_TRUE(schaden.empty()) << schaden.front();
         schaden.clear();
+        // Read again (the logbook brought up to date): the format chosen holds, nobody is asked.
+        {
+          platform::ScopedModalHook still([](QDialog &w) {
+            ADD_FAILURE() << "unexpected window " << w.metaObject()->className();
+            return platform::mrCancel;
+          });
+          bool chosen = false;
+          ASSERT_TRUE(ReadLogbuch(14, false, chosen));
+        }
+        EXPECT_EQ(qsos({lfCall, lfQsoDate}), gelesen);
       }
     }
   }
