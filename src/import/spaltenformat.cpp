@@ -119,8 +119,7 @@ bool hatZeitform(std::string_view f, std::string_view w) {
   return f == "1:23" ? liestZeit(f, w) : hatForm(f, w) && rs::StringToTime(f, w) >= 0;
 }
 
-// The first of the formats that reads every value; without one, the first that reads the most
-// of them (none when it reads none).
+// The first of the formats that reads every value; none when none does (or no value is given).
 template <std::size_t N, class Liest>
 std::string erstesPassendes(const std::array<std::string_view, N> &formate,
                             const std::vector<std::string> &werte, Liest liest) {
