@@ -1,0 +1,185 @@
+// A text logbook whose dates and times can be read wrong, as a new user meets it in the started
+// program: the logbook read through the file dialog and the import assistant, the question which
+// date "140612" means answered, the QSOs chosen in "Datenauswahl" and printed with the print
+// button on the PDF printer: the PDF holds the dates and times the file was written from.
+
+#include "controls/qxbuttons.h"
+#include "import/importassi.h"
+#include "import/importassi_fixture.h"
+#include "import/logbuchwahl.h"
+#include "import/readlogbuch.h"
+#include "logbook/activelogbook.h"
+#include "logbook/records.h"
+#include "platform/gui/printer.h"
+#include "platzhalterlabel.h"
+#include "shell/auswahlqso.h"
+#include "started_program.h"
+#include "support/pdf/pdfpage.h"
+#include "support/temp_dir.h"
+#include "text/texthelpers.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+
+namespace quivel::shell::testing {
+namespace {
+
+namespace lb = quivel::logbook;
+using namespace quivel::import::assitest;
+
+class DatumsformenProgramm : public StartedProgram {
+protected:
+  void menu(const char *name) {
+    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  }
+
+  // A label on the PDF printer, a 3x8 sheet, whose logbook is not read yet, with one placeholder
+  // per column of the file.
+  void neuesLabel(const std::string &name, int spalten) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = "T";
+    r->Name = name;
+    r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    std::vector<test::PlatzhalterFeld> felder;
+    for (int c = 1; c <= spalten; ++c)
+      felder.push_back({c, 3, 3 + 8.0 * (c - 1), 60, 9 + 8.0 * (c - 1)});
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern(felder));
+    window->FillLabelListe(false);
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name + " ["))) {
+        window->ListViewLabel->setCurrentRow(i);
+        ASSERT_EQ(lb::AktLabel->Name.str(), name);
+        return;
+      }
+    FAIL() << name;
+  }
+
+  // The label's logbook read from the file as the label assistant's "Logbuch-Datei" button
+  // reads it: the file dialog, "anderes Logbuchprogramm", the import assistant with the names
+  // from the first line and the rest left as shown, the yes/no questions answered by `ja`.
+  void liesLogbuch(const std::string &datei, const std::function<bool(const std::string &)> &ja) {
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    AssiDriver assi;
+    assi.step1 = [](import::TImportAssi1 &s) {
+      s.eErsteZeile->setText("2");
+      return press(s, Nav::Weiter);
+    };
+    assi.step2a = [](import::TImportAssi2a &s) {
+      s.eSemikolon->setChecked(true);
+      return press(s, Nav::Weiter);
+    };
+    assi.step3a = [](import::TImportAssi3a &s) {
+      s.eErste->setChecked(true);
+      s.eErsteClick();
+      return press(s, Nav::Ende);
+    };
+    onModal = [&](QDialog &d) -> int {
+      if (auto *q = dynamic_cast<controls::Tjaneinfrage *>(&d))
+        return ja(platform::fromQString(q->Label2->Caption())) ? 6 : 7;
+      if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
+        return platform::mrOk;
+      if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
+        return assi.answer(assi.step1, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
+        return assi.answer(assi.step2a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
+        return assi.answer(assi.step3a, *s);
+      return -1;
+    };
+    bool chosen = false;
+    EXPECT_TRUE(import::ReadLogbuch(11, false, chosen));
+    onModal = nullptr;
+  }
+
+  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
+  void ersteInDruckliste(int n) {
+    onModal = [n](QDialog &d) {
+      auto *w = qobject_cast<Tauswahlqso *>(&d);
+      if (w == nullptr)
+        return -1;
+      w->btnZuruecksetzenjq4->click();
+      for (int i = 0; i < n; ++i)
+        w->btnLinksRechts->click();
+      return 1;
+    };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
+  }
+
+  // The text of the PDF the print button writes into the documents folder, without white space.
+  std::string druckeNachPdf() {
+    const QDir dokumente(QString::fromStdString(home + "/Documents"));
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    window->eSpalte->SetValue(static_cast<uint8_t>(1));
+    window->eZeile->SetValue(static_cast<uint8_t>(1));
+    window->btnDruck->click();
+    const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (pdfs.size() != 1)
+      return "(" + std::to_string(pdfs.size()) + " PDF files)";
+    const QString pdf = dokumente.filePath(pdfs.front());
+    std::string out;
+    for (int k = 0; k < test::pdfPageCount(pdf); ++k)
+      for (QChar c : test::pdfPageText(pdf, k))
+        if (!c.isSpace())
+          out += c.toLatin1();
+    return out;
+  }
+};
+
+// Day-first dates of six digits (which read as year-first too) and times without the hour's
+// leading zero, on "Standard": the program asks which date "140612" is, and the printed labels
+// carry the dates and times as written; a second label on a year-first file prints those.
+TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten) {
+  start();
+  struct Fall {
+    const char *label;
+    std::vector<std::string> zeilen;
+    std::vector<std::string> gedruckt;
+  } const faelle[] = {
+      {"Tagzuerst",
+       {"Call;Datum;UTC;Name", "QQ1AAA;140612;9:12;Anna", "QQ2BBB;250312;10:15;Bernd",
+        "QQ3CCC;081101;0:05;Clara"},
+       {"QQ1AAA", "14.06.2012", "09:12", "QQ2BBB", "25.03.2012", "10:15", "QQ3CCC", "08.11.2001",
+        "00:05"}},
+      {"Jahrzuerst",
+       {"Call;Datum;UTC;Name", "QQ4DDD;120614;09:12;Dora", "QQ5EEE;120325;23:59;Emil"},
+       {"QQ4DDD", "14.06.2012", "09:12", "QQ5EEE", "25.03.2012", "23:59"}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.label);
+    std::string bytes;
+    for (const std::string &z : f.zeilen)
+      bytes += z + "\r\n";
+    const std::string datei = tmp.file(std::string(f.label) + ".csv");
+    ASSERT_TRUE(test::writeFileBytes(datei, bytes));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label, 4));
+    std::vector<std::string> fragen;
+    // The operator means the dates of the file: "140612" the 14 June, "120614" the 14 June too.
+    liesLogbuch(datei, [&](const std::string &frage) {
+      fragen.push_back(frage);
+      return frage.find("\"140612\" der 14.06.2012") != std::string::npos ||
+             frage.find("\"120614\" der 14.06.2012") != std::string::npos;
+    });
+    EXPECT_FALSE(fragen.empty()) << "the program asks which date is meant";
+    ersteInDruckliste(static_cast<int>(f.zeilen.size()) - 1);
+    const std::string pdf = druckeNachPdf();
+    for (const std::string &wert : f.gedruckt)
+      EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+    for (const char *falsch : {"12.06.2014", "12.03.2025", "00:00"})
+      EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+} // namespace
+} // namespace quivel::shell::testing
