@@ -7,6 +7,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "import/logbuchwahl.h"
+#include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/eingabedaten.h"
 #include "platform/dienst.h"
@@ -395,25 +396,25 @@ void TEingform::btnDruckVClick(QObject *sender) {
   d.Hintereinander =
       platform::Dienst(eingformHooks().hintereinander, "EingformHooks.hintereinander");
   d.direkt = sender == btnDruck;
-  bool gedruckt = false;
+  std::vector<std::string> ausgegeben;
   try {
-    gedruckt = platform::Dienst(eingformHooks().runDruck, "EingformHooks.runDruck", d);
+    ausgegeben = platform::Dienst(eingformHooks().runDruck, "EingformHooks.runDruck", d);
   } catch (const std::exception &) {
-    gedruckt = false;
+    ausgegeben.clear();
   }
-  // The print list is emptied only when its QSOs went out.
-  if (d.direkt && gedruckt) {
-    lb::DateiEintrag &liste = lb::Dateien.KEVAQSO;
-    if (liste.isOpen()) {
-      for (liste.F->FirstRecord(1); rs::IfdErrorClass == 0; liste.F->FirstRecord(1))
-        liste.F->DeleteRecord(0);
-      rs::IfdErrorClass = 0;
-      if (lb::AktLabel != nullptr)
-        lb::AktLabel->Logbuch.AuswahlAnzahl = 0;
-      platform::Dienst(eingformHooks().setQsoAnzahl, "EingformHooks.setQsoAnzahl", 0);
-      lgespeichert->setCaption(platform::toQString(rs::FormatLong("#####", 0)));
-    }
-  }
+  // The print list keeps what did not go out: each QSO that went out leaves it once.
+  lb::DateiEintrag &liste = lb::Dateien.KEVAQSO;
+  if (!d.direkt || ausgegeben.empty() || !liste.isOpen())
+    return;
+  for (const std::string &key : ausgegeben)
+    if (lb::FindQSOByKey(2, lb::lsAuswahl, key))
+      liste.F->DeleteRecord(0);
+  rs::IfdErrorClass = 0;
+  const int32_t anzahl = std::max<int32_t>(0, liste.F->KeyCount(1));
+  if (lb::AktLabel != nullptr)
+    lb::AktLabel->Logbuch.AuswahlAnzahl = anzahl;
+  platform::Dienst(eingformHooks().setQsoAnzahl, "EingformHooks.setQsoAnzahl", anzahl);
+  lgespeichert->setCaption(platform::toQString(rs::FormatLong("#####", anzahl)));
 }
 
 } // namespace quivel::import

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -47,8 +48,9 @@ struct EingformHooks {
   std::function<void()> minimiereHauptfenster;
   std::function<int32_t()> sortierung;  // the main window's eSortierung (0 when none)
   std::function<bool()> hintereinander; // the main window's eHintereinander
-  // The print run; true when a direct run printed. An exception is a failed run.
-  std::function<bool(const EingformDruck &)> runDruck;
+  // The print run; a direct run gives the print-list keys of the QSOs that went out, each as
+  // often as it went out. An exception is a failed run.
+  std::function<std::vector<std::string>(const EingformDruck &)> runDruck;
   void reset() { *this = EingformHooks(); }
 };
 EingformHooks &eingformHooks();

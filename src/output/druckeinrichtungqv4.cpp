@@ -530,8 +530,15 @@ bool TDruckeinrichtungqv4::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- printer selection and calibration ----
 
+TDruckeinrichtungqv4::~TDruckeinrichtungqv4() {
+  if (vorher_ && ModalResult() != platform::mrOk)
+    StelleDruckerStandWieder(*vorher_);
+}
+
 void TDruckeinrichtungqv4::BitBtn1Click() {
   controls::DisableButtons(this);
+  if (!vorher_)
+    vorher_ = SichereDruckerStand();
   QString name = platform::Printer().PrinterName();
   platform::TPrinterOrientation o = platform::Printer().Orientation();
   int copies = wert(eKopien);

@@ -9,6 +9,7 @@
 
 #include "controls/seitenmenueform.h"
 #include "logbook/records.h"
+#include "output/druckerwahl.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/vclwidgets.h"
@@ -81,6 +82,8 @@ class TDruckeinrichtungqv4 : public controls::TSeitenMenueForm {
   Q_OBJECT
 public:
   explicit TDruckeinrichtungqv4(QWidget *parent = nullptr);
+  // Unless closed with OK: the printer set-up made here is undone.
+  ~TDruckeinrichtungqv4() override;
 
   // ---- side menu and pages ----
   platform::TPanel *panelmenue = nullptr;
@@ -195,6 +198,8 @@ private:
     std::string name;
   };
   std::optional<Geraet> geraet_;
+  // The printer set-up as it was before the first printer set-up of this dialog.
+  std::optional<DruckerStand> vorher_;
 
   std::vector<int> comboFelder_; // the field number of each comboEMail entry
   QButtonGroup *horizontal_ = nullptr, *vertikal_ = nullptr;

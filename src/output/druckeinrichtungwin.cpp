@@ -321,8 +321,20 @@ void Tdruckeinrichtung::btnendejq3Click() {
   done(1);
 }
 
+Tdruckeinrichtung::~Tdruckeinrichtung() {
+  if (!vorher_ || ModalResult() == 1)
+    return;
+  StelleDruckerStandWieder(*vorher_);
+  if (lb::AktLabel != nullptr)
+    lb::AktLabel->Querformat = querformatVorher_;
+}
+
 void Tdruckeinrichtung::BitBtn1Click() {
   setEnabled(false);
+  if (!vorher_) {
+    vorher_ = SichereDruckerStand();
+    querformatVorher_ = lb::AktLabel != nullptr ? +lb::AktLabel->Querformat : uint8_t{0};
+  }
   QString name = platform::Printer().PrinterName();
   platform::TPrinterOrientation o = platform::Printer().Orientation();
   int copies = wert(eKopien);

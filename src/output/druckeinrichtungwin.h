@@ -5,12 +5,14 @@
 // the next print run, the printer and its orientation, the calibration offsets with their
 // ruler page, and the label's notes.
 
+#include "output/druckerwahl.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/vclwidgets.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -61,6 +63,8 @@ class Tdruckeinrichtung : public platform::Form {
   Q_OBJECT
 public:
   explicit Tdruckeinrichtung(QWidget *parent = nullptr);
+  // Unless closed with OK: the printer set-up made here is undone.
+  ~Tdruckeinrichtung() override;
 
   QTabWidget *pages = nullptr;
   QWidget *TabSheet1 = nullptr, *pagenotiz = nullptr, *TabSheet2 = nullptr;
@@ -83,6 +87,11 @@ public:
 
 private:
   void zeigeOrientierung(platform::TPrinterOrientation o);
+
+  // The printer set-up and the label's orientation as they were before the first printer
+  // set-up of this dialog.
+  std::optional<DruckerStand> vorher_;
+  uint8_t querformatVorher_ = 0;
 };
 
 } // namespace quivel::output

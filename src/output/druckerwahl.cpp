@@ -193,6 +193,27 @@ QString PdfDatei(const lb::TLabelRec &label) {
   return it != pdfDateien().end() ? it->second : QString();
 }
 
+DruckerStand SichereDruckerStand() {
+  const platform::Printers &p = platform::Printer();
+  return DruckerStand{p.PrinterName(), p.Orientation(), p.PdfOutputFile(), devModes(),
+                      pdfDateien()};
+}
+
+void StelleDruckerStandWieder(const DruckerStand &stand) {
+  platform::Printers &p = platform::Printer();
+  // A printer that had no device mode of its own gets none again, with its own defaults.
+  for (const auto &[name, devMode] : devModes())
+    if (stand.devModes.find(name) == stand.devModes.end())
+      p.setJobSetup(name, platform::PrintJobSetup());
+  devModes().clear();
+  for (const auto &[name, devMode] : stand.devModes)
+    speichereDevMode(name, devMode);
+  pdfDateien() = stand.pdfDateien;
+  p.setPrinterByName(stand.drucker);
+  p.setOrientation(stand.orientierung);
+  p.setPdfOutputFile(stand.pdfAusgabe);
+}
+
 void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize, int16_t source,
                         const std::string &printerName, bool custom, double widthMM,
                         double heightMM) {

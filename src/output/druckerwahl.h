@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,19 @@ void ResetDevModes();
 // any other label's selection takes it away again.
 void SetzePdfDatei(const logbook::TLabelRec &label, const QString &datei);
 QString PdfDatei(const logbook::TLabelRec &label);
+
+// What the printer set-up of the print options changes at once: the current printer, its
+// orientation and PDF file, the printers' device modes and the labels' PDF files. The options
+// take it before the set-up and give it back when they are cancelled.
+struct DruckerStand {
+  QString drucker;
+  platform::TPrinterOrientation orientierung = platform::poPortrait;
+  QString pdfAusgabe;
+  std::map<QString, TDevMode> devModes;
+  std::map<std::string, QString> pdfDateien;
+};
+DruckerStand SichereDruckerStand();
+void StelleDruckerStandWieder(const DruckerStand &stand);
 
 // Makes the label's printer current (the first printer whose name begins with name, unless
 // name is empty or matches none) and sets its device mode: the driver's defaults with the

@@ -556,18 +556,22 @@ std::string EMailStandardBetreff(const std::string &eigenesRufzeichen) {
 
 namespace {
 
-// Asks for the address of a call; empty when cancelled. An entered address goes into the
-// address file.
+// Asks for the address of a call; empty when cancelled. Only an address goes into the
+// address file: anything else is refused in the dialog, so that a slip never stands for the
+// call's address in later runs.
 std::string frageAdresse(const std::string &path, const std::string &call) {
   TEingabeZeile dlg;
   dlg.setWindowTitle(platform::toQString("EMail-Adresse f\xFCr " + call));
   dlg.btnemail->setVisible(true);
   dlg.Datei = path;
+  dlg.Pruefung = GueltigeEMailAdresse;
+  dlg.Abgelehnt = EMailAdresseUngueltig;
   if (platform::execModal(dlg) != 1)
     return {};
-  const std::string address = platform::fromQString(dlg.eZeile->text());
-  if (!address.empty())
-    SetEMailAdresse(path, call, address);
+  const std::string address = platform::fromQString(dlg.eZeile->text().trimmed());
+  if (!GueltigeEMailAdresse(address))
+    return {};
+  SetEMailAdresse(path, call, address);
   return address;
 }
 
@@ -695,12 +699,23 @@ TEingabeZeile::TEingabeZeile(QWidget *parent) : QDialog(parent) {
     buttons->addWidget(b);
   layout->addLayout(buttons);
 
-  connect(btnendejq4, &QPushButton::clicked, this, [this] { done(1); });
+  connect(btnendejq4, &QPushButton::clicked, this, &TEingabeZeile::ok);
   connect(btnabbruchjq4, &QPushButton::clicked, this, [this] { done(2); });
-  connect(btnendejq3, &QPushButton::clicked, this, [this] { done(1); });
+  connect(btnendejq3, &QPushButton::clicked, this, &TEingabeZeile::ok);
   connect(btnabbruchjq3, &QPushButton::clicked, this, [this] { done(2); });
   connect(btnHoleMacro, &QToolButton::clicked, this, &TEingabeZeile::btnHoleMacroClick);
   connect(btnemail, &QPushButton::clicked, this, &TEingabeZeile::btnemailClick);
+}
+
+void TEingabeZeile::ok() {
+  const std::string text = platform::fromQString(eZeile->text().trimmed());
+  if (Pruefung && !text.empty() && !Pruefung(text)) {
+    lbemerk->setText(platform::toQString(Abgelehnt));
+    eZeile->selectAll();
+    eZeile->setFocus();
+    return;
+  }
+  done(1);
 }
 
 void TEingabeZeile::btnemailClick() {

@@ -27,6 +27,9 @@ namespace quivel::output {
 // ---- Address file ---------------------------------------------------------------------------
 
 inline const std::string EMailAdressDateiName = "EMailQSLAdressen.txt";
+// Said in the address question when what was typed is not an address.
+inline constexpr const char *EMailAdresseUngueltig =
+    "Das ist keine EMail-Adresse (Name@Domain.Land). Bitte eine Adresse eingeben oder abbrechen.";
 
 // The address file's path: the data directory + its name.
 std::string EMailAdressDatei();
@@ -184,12 +187,19 @@ public:
   QToolButton *btnHoleMacro;
   QPushButton *btnendejq4, *btnabbruchjq4, *btnemail, *btnendejq3, *btnabbruchjq3;
   std::string Datei; // the file btnemail opens
+  // When set, OK takes only a text it accepts (an empty one as well); another is refused with
+  // Abgelehnt in lbemerk and the dialog stays open.
+  std::function<bool(const std::string &text)> Pruefung;
+  std::string Abgelehnt;
 
   void btnemailClick();
   void btnHoleMacroClick();
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void ok();
 };
 
 } // namespace quivel::output

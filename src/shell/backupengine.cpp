@@ -794,7 +794,9 @@ BackupErgebnis RunBackup(const BackupAuftrag &auftrag, const BackupAnzeige &anze
       a.bar1 = anzeige.bar1;
       a.bar2 = anzeige.bar2;
       a.labels = anzeige.labels;
-      if (!RunAutorestore(dir, auftrag.autorestoreName, &a))
+      if (RunAutorestore(dir, auftrag.autorestoreName, &a))
+        ++result.dateien;
+      else
         ++result.fehler;
     } else {
       controls::ShowFehler("unbekannte Datei");

@@ -1148,6 +1148,11 @@ void TFormBackup::run() {
       text += ")";
     }
     lbrausgabe2->setText(q(text));
+  } else if (ergebnis_.dateien == 0) {
+    // Nothing chosen, none of the chosen files there or each one declined: no backup was
+    // made, so the bars stay where they are and the date of the last one stays.
+    lbrausgabe1->setText(QString());
+    lbrausgabe2->setText(q(sichern_ ? BackupNichtsGesichert : BackupNichtsEingelesen));
   } else {
     ProgressBar1->setValue(ProgressBar1->maximum());
     ProgressBar2->setValue(ProgressBar2->maximum());

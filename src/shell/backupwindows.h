@@ -28,6 +28,13 @@ class QTreeWidgetItem;
 
 namespace quivel::shell {
 
+// The end of a run that saved or read in no file (none chosen, none of the chosen there, or
+// each one declined).
+inline constexpr const char *BackupNichtsGesichert =
+    "Sichern der Dateien beendet: es wurde keine Datei gesichert.";
+inline constexpr const char *BackupNichtsEingelesen =
+    "Einlesen der Dateien beendet: es wurde keine Datei eingelesen.";
+
 // The chooser.
 class Tbackrestauswahl : public platform::Form {
   Q_OBJECT

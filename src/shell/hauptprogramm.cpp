@@ -173,6 +173,10 @@ void RunPrintPreview(const DruckLaufEinstellungen &run,
   form->QSOAnzahl = run.QSOAnzahl;
   form->Hintereinander = run.Hintereinander;
   ((*form).*druck)(run.direkt);
+  // Only a run that ended as printed handed its pages over.
+  if (run.ausgegeben != nullptr)
+    *run.ausgegeben =
+        run.direkt && form->result() == 1 ? form->AusgegebeneQSOs() : std::vector<std::string>();
   if (!run.direkt && form->Bereit())
     form->ShowModal();
 }

@@ -68,6 +68,9 @@ struct DruckLaufEinstellungen {
   int32_t QSOAnzahl = 0;
   bool Hintereinander = false;
   bool direkt = false; // print or send at once (else into the preview)
+  // When set, a direct run gives here the print-list keys of the QSOs that went out (none when
+  // it failed).
+  std::vector<std::string> *ausgegeben = nullptr;
 };
 
 // What tests observe of the start-up and the shutdown: each step reports its name, what it has

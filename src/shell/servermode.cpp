@@ -5,6 +5,7 @@
 #include "controls/qxedit.h"
 #include "import/eform.h"
 #include "import/qvdats.h"
+#include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "output/druckvorschau.h"
 #include "platform/dienst.h"
@@ -87,9 +88,7 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
   bytes.clear();
   struct stat st {};
   if (::lstat(pfad().c_str(), &st) != 0) {
-    vergiss();
-    gemeldet_ = false;
-    uebernahmeGemeldet_ = false;
+    KeinAuftrag();
     return Ergebnis::Keine;
   }
   const char *grund = nullptr;
@@ -99,12 +98,8 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
     grund = ServerAuftragZuGross;
   if (grund != nullptr) {
     vergiss();
-    if (!gemeldet_ && melde)
-      melde(grund);
-    gemeldet_ = true;
-    return Ergebnis::Abgelehnt;
+    return lehneAb(st, grund);
   }
-  gemeldet_ = false;
   // Only a file that stood still since the previous tick is complete.
   const bool gleich = gesehen_ && st.st_size == groesse_ && st.st_mtim.tv_sec == zeit_.tv_sec &&
                       st.st_mtim.tv_nsec == zeit_.tv_nsec;
@@ -118,14 +113,14 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
   // An empty request holds nothing to print: it stays where it is (its writer may not have
   // begun) and is reported once.
   if (st.st_size == 0)
-    return meldeUebernahme(ServerAuftragLeer);
+    return lehneAb(st, ServerAuftragLeer);
 
   // Taken away under a private name, so that nobody writes on or reads it any more.
   const std::string privat =
       verzeichnis_ + ".kevaserv.000." + std::to_string(static_cast<long>(::getpid())) + ".quivel";
   ::unlink(privat.c_str());
   if (::renameat2(AT_FDCWD, pfad().c_str(), AT_FDCWD, privat.c_str(), RENAME_NOREPLACE) != 0)
-    return meldeUebernahme(ServerAuftragNichtUebernommen);
+    return lehneAb(st, ServerAuftragNichtUebernommen);
   const int fd = ::open(privat.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st2 {};
   if (fd < 0 || ::fstat(fd, &st2) != 0 || !S_ISREG(st2.st_mode) ||
@@ -150,14 +145,25 @@ ServerAuftragsleser::Ergebnis ServerAuftragsleser::Lies(std::string &bytes) {
   const bool zu = ::close(fd) == 0;
   if (zu)
     ::unlink(privat.c_str());
-  uebernahmeGemeldet_ = false;
+  gemeldet_.reset();
   return Ergebnis::Gelesen;
 }
 
-ServerAuftragsleser::Ergebnis ServerAuftragsleser::meldeUebernahme(const char *text) {
-  if (!uebernahmeGemeldet_ && melde)
+void ServerAuftragsleser::KeinAuftrag() {
+  vergiss();
+  gemeldet_.reset();
+}
+
+ServerAuftragsleser::Kennung ServerAuftragsleser::kennung(const struct stat &st) {
+  return Kennung{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+ServerAuftragsleser::Ergebnis ServerAuftragsleser::lehneAb(const struct stat &st,
+                                                           const char *text) {
+  const Kennung k = kennung(st);
+  if (gemeldet_ != k && melde)
     melde(text);
-  uebernahmeGemeldet_ = true;
+  gemeldet_ = k;
   return Ergebnis::Abgelehnt;
 }
 
@@ -311,6 +317,8 @@ void THauptWin::IconTimerTimer() {
       StartServerDruck();
   } else {
     ladeIcon(*this, IconPhase ? 2 : 1);
+    if (serverLeser_ != nullptr)
+      serverLeser_->KeinAuftrag();
   }
   IconPhase = !IconPhase;
 }
@@ -327,6 +335,13 @@ bool THauptWin::ReadServerAuftrag() {
   if (eintraege.empty()) {
     if (serverLeser_->melde)
       serverLeser_->melde(ServerAuftragOhneEintrag);
+    return false;
+  }
+  // Nothing saved yet: the run would show an empty preview. The request is told and dropped
+  // like one without entries.
+  if (lb::CountLogbuchQSOs(2, lb::lsAuswahl) <= 0) {
+    if (serverLeser_->melde)
+      serverLeser_->melde(ServerDrucklisteLeer);
     return false;
   }
   QSOAnzahl = 0;
@@ -386,8 +401,10 @@ void InstallServerHooks() {
     run.QSOAnzahl = d.QSOAnzahl;
     run.Hintereinander = d.Hintereinander;
     run.direkt = d.direkt;
+    std::vector<std::string> ausgegeben;
+    run.ausgegeben = &ausgegeben;
     platform::Dienst(hauptWinHooks().runDruck, "HauptWinHooks.runDruck", run);
-    return d.direkt;
+    return ausgegeben;
   };
   output::druckvorschauHooks().NaechsteZelle = [](uint8_t zeile, uint8_t spalte) {
     if (HauptWin == nullptr || HauptWin->Eingform == nullptr)

@@ -15,11 +15,13 @@
 
 #include <QImage>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ inline constexpr const char *ServerAuftragOhneEintrag =
 inline constexpr const char *ServerAuftragNichtUebernommen =
     "Die Auftragsdatei \"kevaserv.000\" kann nicht \xFC"
     "bernommen werden: ihr Arbeitsname ist belegt.";
+inline constexpr const char *ServerDrucklisteLeer =
+    "Die Druckliste ist leer: zur Auftragsdatei \"kevaserv.000\" wird nichts gedruckt.";
 inline constexpr const char *ServerAuftragZuGross =
     "Die Auftragsdatei \"kevaserv.000\" wird nicht gelesen: sie ist gr\xF6\xDF\x65r als 1 MB.";
 
@@ -54,8 +58,10 @@ public:
   // True when something of the request file's name lies in the directory.
   bool Vorhanden() const;
   // One tick: the request's bytes when it was taken (Gelesen); Wartet while it may still be
-  // written; Abgelehnt for a file that is not read (told once through melde).
+  // written; Abgelehnt for a file that is not read (told through melde once for each file).
   Ergebnis Lies(std::string &bytes);
+  // A tick that found no request file: a file that comes later is a new one.
+  void KeinAuftrag();
 
   std::function<void(const std::string &text)> melde;
 
@@ -63,15 +69,27 @@ private:
   std::string pfad() const { return verzeichnis_ + ServerAuftragName; }
   void vergiss();
 
+  // What tells one request file from another: a file written anew or replaced is another.
+  struct Kennung {
+    dev_t geraet = 0;
+    ino_t knoten = 0;
+    off_t groesse = 0;
+    timespec zeit{};
+    bool operator==(const Kennung &o) const {
+      return geraet == o.geraet && knoten == o.knoten && groesse == o.groesse &&
+             zeit.tv_sec == o.zeit.tv_sec && zeit.tv_nsec == o.zeit.tv_nsec;
+    }
+  };
+  static Kennung kennung(const struct stat &st);
+  // Tells why the file is not read, unless this very file was told already.
+  Ergebnis lehneAb(const struct stat &st, const char *text);
+
   std::string verzeichnis_;
   bool gesehen_ = false;
   off_t groesse_ = 0;
   timespec zeit_{};
-  bool gemeldet_ = false;
-  // An empty request, or one that cannot be taken under the private name, was reported; it is
-  // reported again only after the request went or was read.
-  bool uebernahmeGemeldet_ = false;
-  Ergebnis meldeUebernahme(const char *text);
+  // The last request file that was told as not read.
+  std::optional<Kennung> gemeldet_;
 };
 
 // The built-in pictures of the four server-mode icons (n = 1 to 4).

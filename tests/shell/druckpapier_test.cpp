@@ -12,6 +12,7 @@
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckerwahl.h"
 #include "output/emailqsl.h"
+#include "platform/gui/mailclient.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
 #include "shapekinds/qxplatzhalter.h"
@@ -22,8 +23,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace quivel::shell::testing {
@@ -349,6 +354,135 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
   for (const char *call : {"QQ1PAP", "QQ2PAP", "QQ3PAP"})
     EXPECT_NE(text.find(call), std::string::npos) << text;
   EXPECT_NE(text.find("nicht als gesendet eingetragen"), std::string::npos) << text;
+}
+
+// The printer set-up of the print options counts only with OK: after "Abbrechen" the label's
+// prints go where they went before, also after another label was printed; after OK they go to
+// the file the set-up named.
+TEST_F(DruckPapierTest, CancelledPrintOptionsLeaveThePrinterSetUpAsItWas) {
+  const QString datei = QString::fromStdString(tmp.path() + "/Gewaehlt.pdf");
+  // The system's print dialog cannot be driven without a screen: the set-up names the file as
+  // its "Print to File (PDF)" does.
+  output::druckeinrichtungHooks().druckerDialog = [&](QWidget *, QString &name,
+                                                      platform::TPrinterOrientation &, int &) {
+    name = platform::Printers::PdfPrinterName();
+    platform::Printer().setPdfOutputFile(datei);
+    output::SetzePdfDatei(*lb::AktLabel, datei);
+    return true;
+  };
+  const QDir dokumente(QString::fromStdString(home + "/Documents"));
+  // Prints the label; where its PDF went: "Documents" or the named file.
+  const auto wohin = [&](const std::string &name) {
+    waehle(name);
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    QFile::remove(datei);
+    window->btnDruck->click();
+    std::string ziel;
+    if (!dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty())
+      ziel += "Documents";
+    if (QFileInfo::exists(datei))
+      ziel += "Gewaehlt.pdf";
+    return ziel;
+  };
+  struct Fall {
+    const char *knopf;
+    std::string blatt; // where BlattOhne prints afterwards
+  } const faelle[] = {{"Abbrechen", "Documents"}, {"OK", "Gewaehlt.pdf"}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.knopf);
+    waehle("BlattOhne");
+    const std::string ok = f.knopf;
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&dialog)) {
+        w->BitBtn1->click();
+        (ok == "OK" ? w->btnendejq4 : w->btnabbruchjq4)->click();
+        return w->ModalResult();
+      }
+      // "Setup speichern?" and the like: no.
+      return dynamic_cast<controls::Tjaneinfrage *>(&dialog) != nullptr ? 7 : 1;
+    };
+    window->btnEinrichtungClick();
+    EXPECT_EQ(output::PdfDatei(*lb::AktLabel), ok == "OK" ? datei : QString());
+    EXPECT_EQ(wohin("BlattOhne"), f.blatt);
+    EXPECT_EQ(wohin("KarteEigen"), "Documents");
+    EXPECT_EQ(wohin("BlattOhne"), f.blatt);
+  }
+  output::ResetDevModes();
+}
+
+// The address question of an e-mail label takes only an address: a call typed there is refused
+// in the question and never stored, so that the call is asked again in the next run; the
+// journal holds the QSOs whose mail the mail client took.
+TEST_F(DruckPapierTest, TheAddressQuestionStoresOnlyAnAddress) {
+  label("MailFrage", "", "", [](lb::TLabelRec &r) { r.EMailArt = lb::emEinBild; });
+  window->FillLabelListe(true);
+  waehle("MailFrage");
+  platform::RecordingMailClient client;
+  platform::installMailClient(&client);
+  int journal = journalAnzahl();
+  struct Lauf {
+    std::map<std::string, std::vector<std::string>> getippt; // by call, each followed by OK
+    std::vector<std::string> gefragt;
+    int abgelehnt;
+    std::vector<std::string> empfaenger;
+  } const laeufe[] = {
+      {{{"QQ1PAP", {"QQ3PAP", "qq1pap@example.org"}}, {"QQ2PAP", {"QQ2PAP"}}},
+       {"QQ1PAP", "QQ2PAP", "QQ3PAP"},
+       2,
+       {"qq1pap@example.org"}},
+      {{}, {"QQ2PAP", "QQ3PAP"}, 0, {"qq1pap@example.org"}},
+  };
+  for (const Lauf &l : laeufe) {
+    SCOPED_TRACE(l.gefragt.size());
+    std::vector<std::string> gefragt;
+    int abgelehnt = 0;
+    questions.clear();
+    client.messages.clear();
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *frage = dynamic_cast<output::TEingabeZeile *>(&dialog)) {
+        const std::string call = frage->windowTitle().section(QLatin1Char(' '), -1).toStdString();
+        gefragt.push_back(call);
+        const auto it = l.getippt.find(call);
+        for (const std::string &text :
+             it != l.getippt.end() ? it->second : std::vector<std::string>()) {
+          frage->eZeile->setText(QString::fromStdString(text));
+          frage->lbemerk->clear();
+          frage->btnendejq4->click();
+          if (frage->result() != 1) {
+            ++abgelehnt;
+            EXPECT_EQ(frage->lbemerk->text().toStdString(), output::EMailAdresseUngueltig);
+          }
+        }
+        if (frage->result() != 1)
+          frage->btnabbruchjq4->click();
+        return frage->result();
+      }
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+        questions.push_back(platform::fromQString(m->Label2->Caption()));
+      return 1;
+    };
+    window->btnemail->click();
+    EXPECT_EQ(gefragt, l.gefragt);
+    EXPECT_EQ(abgelehnt, l.abgelehnt);
+    std::vector<std::string> empfaenger;
+    for (const platform::MailMessage &m : client.messages)
+      empfaenger.push_back(m.recipientAddress.toStdString());
+    EXPECT_EQ(empfaenger, l.empfaenger);
+    QFile adressen(QString::fromStdString(output::EMailAdressDatei()));
+    ASSERT_TRUE(adressen.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = adressen.readAll();
+    EXPECT_TRUE(inhalt.endsWith("#Rufzeichen;EMail-Adresse\r\nQQ1PAP;qq1pap@example.org\r\n"))
+        << inhalt.toStdString();
+    // Each mail the client took is journaled.
+    journal += int(l.empfaenger.size());
+    EXPECT_EQ(journalAnzahl(), journal);
+    // The QSOs without an address are named once at the end.
+    ASSERT_FALSE(questions.empty());
+    for (const char *call : {"QQ2PAP", "QQ3PAP"})
+      EXPECT_NE(questions.back().find(call), std::string::npos) << questions.back();
+  }
+  platform::installMailClient(nullptr);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "import/eingelemente.h"
 #include "logbook/activelogbook.h"
 #include "logbook/records.h"
+#include "output/druckerwahl.h"
+#include "output/frageww.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
 #include "recordstore/strings.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -489,9 +492,9 @@ TEST_F(EigeneDatenProgramm, EveryEmbeddedListOutlivesTheFilesOpenedAnew) {
   EXPECT_EQ(exitCodes, std::vector<int>{});
 }
 
-// Server mode on a label of the form: a request served as a preview leaves the sheet's start,
-// a request without an entry is told and shows nothing, and the records entered in the mode's
-// entry form are printed with "drucken", which moves the start on.
+// Server mode on a label of the form: the records entered in the mode's entry form are the
+// print list; a request served as a preview leaves the sheet's start, a request without an entry
+// is told and shows nothing, and "drucken" prints the records and moves the start on.
 TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredRecords) {
   start();
   neuesFormular("Adressen", {"Call", "Name"});
@@ -520,6 +523,12 @@ TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredReco
       return -1;
     form->eSpalte->SetValue(static_cast<uint8_t>(1));
     form->eZeile->SetValue(static_cast<uint8_t>(1));
+    for (const auto &[call, name] :
+         {std::pair{"QQ4EE", "Emil"}, std::pair{"QQ5FF", "Frida"}, std::pair{"QQ6GG", "Gerd"}}) {
+      form->Felder()[0]->setText(QString::fromLatin1(call));
+      form->Felder()[1]->setText(QString::fromLatin1(name));
+      form->btnOK->click();
+    }
     EXPECT_TRUE(test::writeFileBytes(auftrag, "QQ1XY\r\nA\r\nQQ2AB\r\nB\r\nQQ3CD\r\nC\r\n"));
     ticks(2);
     EXPECT_EQ(vorschauen, 1);
@@ -530,12 +539,6 @@ TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredReco
     EXPECT_EQ(vorschauen, 1) << "nothing to show";
     EXPECT_EQ(texts, std::vector<std::string>{ServerAuftragOhneEintrag});
 
-    for (const auto &[call, name] :
-         {std::pair{"QQ4EE", "Emil"}, std::pair{"QQ5FF", "Frida"}, std::pair{"QQ6GG", "Gerd"}}) {
-      form->Felder()[0]->setText(QString::fromLatin1(call));
-      form->Felder()[1]->setText(QString::fromLatin1(name));
-      form->btnOK->click();
-    }
     const QDir dokumente = ohnePdf();
     form->btnDruck->click();
     pdf = pdfText(dokumente);
@@ -546,6 +549,200 @@ TEST_F(EigeneDatenProgramm, TheServerModePreviewsRequestsAndPrintsTheEnteredReco
   onModal = nullptr;
   for (const char *wert : {"QQ4EE", "Emil", "QQ5FF", "Frida", "QQ6GG", "Gerd"})
     EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+}
+
+// The number of entries of the journal of printed QSOs.
+int journalAnzahl() {
+  int n = 0;
+  const bool offen = lb::OpenPRINTED();
+  lb::DateiEintrag &e = lb::Dateien.PRINTED;
+  for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1))
+    ++n;
+  rs::IfdErrorClass = 0;
+  if (offen)
+    lb::ClosePRINTED();
+  return n;
+}
+
+// "drucken" of the server mode's entry form, as a table of the ways a run ends. Three records
+// are entered, each printed 24 times one after another, so that each fills a 3x8 sheet of its
+// own: the print list then loses only the records whose sheet went out, and a failure is told
+// instead of the written file.
+TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatDidNotGoOut) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datendateiLabel("Server", 2);
+  const std::vector<std::string> alle = {"QQ1AA", "QQ2BB", "QQ3CC"};
+  const QString fehlt = QString::fromStdString(tmp.path() + "/fehlt/server.pdf");
+  // The system's printers: one that cannot begin, one that fails at its second page.
+  const auto drucker = [](const char *name, int seite) {
+    platform::FakePrinterBackend::Printer p{QString::fromLatin1(name), {}};
+    p.failAtPage = seite;
+    return p;
+  };
+  struct Fall {
+    const char *was;
+    const char *drucker; // the label's printer; empty: the PDF printer
+    bool einzeln;        // the question after each page, answered "Abbrechen"
+    QString pdfDatei;    // the PDF file the label's printer set-up named
+    std::vector<std::string> bleiben;
+    bool gemeldet; // a message names the failure
+  } const faelle[] = {
+      {"printed", "", false, {}, {}, false},
+      {"cancelled after page 1", "", true, {}, {"QQ2BB", "QQ3CC"}, false},
+      {"printer cannot begin", "Kaputt", false, {}, alle, true},
+      {"fails at page 2", "Halb", false, {}, alle, true},
+      {"PDF file in a missing folder", "", false, fehlt, alle, true},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
+        std::vector<platform::FakePrinterBackend::Printer>{drucker("Kaputt", 1),
+                                                           drucker("Halb", 2)}));
+    waehle("Server");
+    lb::AktLabel->Druckername = *f.drucker
+                                    ? std::string(f.drucker)
+                                    : platform::fromQString(platform::Printers::PdfPrinterName());
+    lb::AktLabel->Einzel = f.einzeln ? 255 : 0;
+    lb::StoreAktLabel();
+    // The file of "Print to File (PDF)": the system's print dialog, where the user names it,
+    // cannot be driven without a screen.
+    output::SetzePdfDatei(*lb::AktLabel, f.pdfDatei);
+    window->FillLabelListe(false);
+    waehle("Server");
+    ASSERT_EQ(platform::Printer().PrinterName(),
+              *f.drucker ? QString::fromLatin1(f.drucker) : platform::Printers::PdfPrinterName());
+    ASSERT_EQ(platform::Printer().PdfOutputFile(), f.pdfDatei);
+    ersteInDruckliste(0);
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    const int journal = journalAnzahl();
+    const QDir dokumente = ohnePdf();
+    std::vector<std::string> liste;
+    int fragen = 0;
+    texts.clear();
+    onModal = [&](QDialog &d) {
+      if (qobject_cast<output::TFragewiederholung *>(&d) != nullptr) {
+        ++fragen;
+        return output::FrageAbbrechen;
+      }
+      auto *form = qobject_cast<import::TEingform *>(&d);
+      if (form == nullptr)
+        return -1;
+      form->eSpalte->SetValue(static_cast<uint8_t>(1));
+      form->eZeile->SetValue(static_cast<uint8_t>(1));
+      form->eAnzahl->SetValue(static_cast<int32_t>(24));
+      for (const std::string &call : alle) {
+        form->Felder()[0]->setText(QString::fromStdString(call));
+        form->Felder()[1]->setText(QStringLiteral("Name"));
+        form->btnOK->click();
+      }
+      EXPECT_EQ(form->lgespeichert->Caption(), QStringLiteral("    3"));
+      form->btnDruck->click();
+      liste = ersteWerte(lb::lsAuswahl);
+      EXPECT_EQ(form->lgespeichert->Caption(),
+                QStringLiteral("%1").arg(f.bleiben.size(), 5, 10, QLatin1Char(' ')));
+      return 2;
+    };
+    menu("MenueLabelExtrasServer");
+    onModal = nullptr;
+    EXPECT_EQ(liste, f.bleiben);
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.bleiben) << "after the server mode ended";
+    EXPECT_EQ(fragen, f.einzeln ? 1 : 0);
+    // The message: the PDF file that was written, or the failure.
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].starts_with("Der Ausdruck steht in der Datei"), !f.gemeldet) << texts[0];
+    // An own data file's records are no logbook's QSOs: nothing is journaled for them, and a
+    // failed run journals nothing in any case.
+    EXPECT_EQ(journalAnzahl(), journal);
+    (void)pdfText(dokumente);
+    output::SetzePdfDatei(*lb::AktLabel, QString());
+    platform::Printer().reset();
+    output::ResetDevModes();
+  }
+  EXPECT_FALSE(QFileInfo::exists(fehlt));
+  EXPECT_EQ(exitCodes, std::vector<int>{});
+}
+
+// The server mode tells a request it does not read once for each such file, and a request
+// while the print list is empty instead of showing an empty preview; a request after a record
+// was saved is served.
+TEST_F(EigeneDatenProgramm, TheServerModeTellsEachRefusedRequestAndAnEmptyPrintList) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datendateiLabel("Server", 2);
+  waehle("Server");
+  ersteInDruckliste(0);
+  const std::string auftrag = rs::ProgrammPfad + ServerAuftragName;
+  const auto ticks = [this](int n) {
+    for (int i = 0; i < n; ++i)
+      window->IconTimerTimer();
+  };
+  int vorschauen = 0;
+  std::vector<std::vector<std::string>> gesagt;
+  onModal = [&](QDialog &d) {
+    if (qobject_cast<output::TDruckvorschau *>(&d) != nullptr) {
+      ++vorschauen;
+      return 2;
+    }
+    auto *form = qobject_cast<import::TEingform *>(&d);
+    if (form == nullptr)
+      return -1;
+    struct Schritt {
+      const char *was;
+      std::function<void()> tue;
+      std::vector<std::string> gesagt;
+      int vorschauen;
+    } const schritte[] = {
+        {"a request while nothing is saved",
+         [&] { EXPECT_TRUE(test::writeFileBytes(auftrag, "QQ1XY\r\nA\r\n")); },
+         {ServerDrucklisteLeer},
+         0},
+        {"a folder of the request's name",
+         [&] { fs::create_directory(auftrag); },
+         {ServerAuftragKeineDatei},
+         0},
+        {"the same folder on later ticks", [] {}, {}, 0},
+        {"the folder gone, then a folder again",
+         [&] {
+           fs::remove(auftrag);
+           ticks(1);
+           fs::create_directory(auftrag);
+         },
+         {ServerAuftragKeineDatei},
+         0},
+        {"replaced by a file over 1 MB between two ticks",
+         [&] {
+           fs::remove(auftrag);
+           EXPECT_TRUE(
+               test::writeFileBytes(auftrag, std::string(ServerAuftragMaxGroesse + 1, 'x')));
+         },
+         {ServerAuftragZuGross},
+         0},
+        {"a record saved, then a request",
+         [&] {
+           fs::remove(auftrag);
+           form->Felder()[0]->setText(QStringLiteral("QQ4EE"));
+           form->Felder()[1]->setText(QStringLiteral("Emil"));
+           form->btnOK->click();
+           EXPECT_TRUE(test::writeFileBytes(auftrag, "QQ4EE\r\nEmil\r\n"));
+         },
+         {},
+         1},
+    };
+    for (const Schritt &s : schritte) {
+      SCOPED_TRACE(s.was);
+      texts.clear();
+      s.tue();
+      ticks(4);
+      EXPECT_EQ(texts, s.gesagt);
+      EXPECT_EQ(vorschauen, s.vorschauen);
+    }
+    EXPECT_FALSE(fs::exists(auftrag)) << "the served request is consumed";
+    return 2;
+  };
+  menu("MenueLabelExtrasServer");
+  onModal = nullptr;
+  EXPECT_EQ(exitCodes, std::vector<int>{});
 }
 
 // Two labels on two text logbooks in the same home over two runs: run 1 chooses "Viele" and

@@ -12,6 +12,7 @@
 #include "import/eform.h"
 #include "import/eingedit.h"
 #include "import/qvdats.h"
+#include "logbook/activelogbook.h"
 #include "logbook/eingabedaten.h"
 #include "output/druckvorschau.h"
 #include "platform/gui/dialoghooks.h"
@@ -304,6 +305,9 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
     EXPECT_EQ(form.PanelUnten->height(), 140);
     EXPECT_TRUE(window->eHintereinander->isChecked());
     EXPECT_EQ(window->Eingform, &form);
+    // A record in the print list: a request while it is empty is told and not served.
+    form.Felder()[0]->setText(QStringLiteral("QQ1XY"));
+    form.btnOKClick();
 
     // A request of three pairs and two empty lines.
     EXPECT_TRUE(test::writeFileBytes(
@@ -434,7 +438,8 @@ TEST_F(ServerModeTest, TheEntryFormFillsThePrintList) {
     EXPECT_TRUE(
         bild.save(QString::fromStdString(test::testOutputDir() + "/servermode_eingabe.png")));
 
-    // A failed direct run keeps the print list; one that printed empties it.
+    // A failed direct run keeps the print list; one that printed loses what went out, as the
+    // run hands it back (this recording run stands in for one that printed the first two).
     waehrendDruck = [](const DruckLaufEinstellungen &) { throw std::runtime_error("Papier"); };
     form.btnDruckVClick(form.btnDruck);
     EXPECT_EQ(lb::Dateien.KEVAQSO.F->KeyCount(1), 3);
@@ -442,8 +447,23 @@ TEST_F(ServerModeTest, TheEntryFormFillsThePrintList) {
     form.btnDruckVClick(form.btnDruckV);
     EXPECT_EQ(lb::Dateien.KEVAQSO.F->KeyCount(1), 3) << "a preview keeps the list";
     form.btnDruckVClick(form.btnDruck);
-    EXPECT_EQ(lb::Dateien.KEVAQSO.F->KeyCount(1), 0);
-    EXPECT_EQ(laeufe.size(), 3u);
+    EXPECT_EQ(lb::Dateien.KEVAQSO.F->KeyCount(1), 3) << "a run that handed nothing over";
+    waehrendDruck = [](const DruckLaufEinstellungen &run) {
+      ASSERT_NE(run.ausgegeben, nullptr);
+      rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
+      for (f->FirstRecord(1); rs::IfdErrorClass == 0 && run.ausgegeben->size() < 2;
+           f->NextRecord(1)) {
+        std::string key;
+        lb::GetQSOKey(2, lb::lsAuswahl, key);
+        run.ausgegeben->push_back(key);
+      }
+      rs::IfdErrorClass = 0;
+    };
+    form.btnDruckVClick(form.btnDruck);
+    EXPECT_EQ(lb::Dateien.KEVAQSO.F->KeyCount(1), 1);
+    EXPECT_EQ(form.lgespeichert->Caption(), QStringLiteral("    1"));
+    EXPECT_EQ(window->QSOAnzahl, 1);
+    EXPECT_EQ(laeufe.size(), 4u);
     EXPECT_TRUE(laeufe.back().direkt);
     EXPECT_EQ(laeufe.back().StartSpalte, 3);
     EXPECT_TRUE(laeufe.back().Hintereinander);
