@@ -656,9 +656,9 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
         break;
       }
     }
-    // The save starts a continuation only for an element that follows: one without any is
-    // what is left of a lost record.
-    if (folge > 0 && imChunk == 0)
+    // The save starts a continuation only for an element that follows: one emptied to no
+    // stream at all is what is left of a lost record.
+    if (folge > 0 && len == 0)
       schaden(folge, 0, "der Datensatz ist leer");
     if (!folgen || recOf(file)->StreamLaenge == 0)
       break;

@@ -99,7 +99,7 @@ struct LoadErgebnis {
 // that cannot be read (it is removed) or an unknown element letter ends its record (records
 // carry no length) and loading goes on with the next one; a record cut shorter than its stream
 // length, bytes behind the stream end, a continuation record behind a gap in the sequence, a
-// continuation that holds no element, and a continuation left under another group or name
+// continuation emptied to no stream, and a continuation left under another group or name
 // (one of no label, with the next sequence number, whose first element would not have fitted
 // behind the label's last record) count as damage too. Resolves the links. The buffer holds
 // whatever record was read last. A buffer without a label name is read as one chunk unless
