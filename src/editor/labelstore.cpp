@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -156,8 +157,17 @@ public:
   // Stores the record in the buffer over the current one. The print run reads only the main
   // record, so it carries the highest QSO number of the whole design.
   bool finish() {
-    if (!store())
+    if (folge_ > 0 && pos_ == 1) {
+      // A continuation whose element could not be written after all stays empty: an empty
+      // record would read as a lost one. The record before it ends the label.
+      file_.F->DeleteRecord(0);
+      if (rs::IfdErrorClass != 0) {
+        controls::ShowFehler(kMeldungSpeichern);
+        return false;
+      }
+    } else if (!store()) {
       return false;
+    }
     if (folge_ == 0)
       return true;
     file_.F->SearchRecord(1, logbook::MakeLabelKey(g_, n_, 0));
@@ -238,6 +248,75 @@ private:
   int32_t folge_ = 0;
   int32_t maxDS_ = 0; // over every chunk
 };
+
+// A continuation record of no label: its group and name have no main record (left behind by a
+// rename that did not reach it). It is taken as the lost continuation `folge` of the label whose
+// last record holds `belegt` stream bytes when it carries exactly that sequence number and its
+// first element would not have fitted behind those bytes: the only reason a save starts a new
+// record. Only index entries are walked; a candidate is read. The buffer holds whatever record
+// was read last.
+struct Waise {
+  std::string schluessel;
+  std::string gruppe, name;
+};
+
+std::optional<Waise> findeWaise(DateiEintrag &file, int32_t folge, int32_t belegt) {
+  if (!file.isOpen() || folge < 1)
+    return std::nullopt;
+  std::vector<std::string> kandidaten;
+  file.F->FirstRecord(1);
+  if (rs::IfdErrorClass != 0)
+    return std::nullopt;
+  rs::IFDKeyStr key = logbook::MakeLabelKey(recOf(file)->Gruppe.view(), recOf(file)->Name.view(),
+                                            recOf(file)->Folge);
+  int32_t ref = file.F->CurrentRef();
+  std::string mitHaupt; // the group and name whose main record came last in key order
+  for (;;) {
+    if (key.size() > 30) {
+      const std::string label = key.substr(0, 30);
+      const int32_t f = rs::KeyToLong(key.substr(30));
+      if (f == 0)
+        mitHaupt = label;
+      else if (f == folge && label != mitHaupt)
+        kandidaten.push_back(key);
+    }
+    file.F->NextKey(1, ref, key);
+    if (rs::IfdErrorClass != 0)
+      break;
+  }
+  for (const std::string &k : kandidaten) {
+    file.F->SearchRecord(1, k);
+    if (rs::IfdErrorClass != 0)
+      continue;
+    const int32_t len = streamLength(file);
+    if (len < 2)
+      continue;
+    const TLabelRec *rec = recOf(file);
+    const shapes::ElementFactory make = shapes::FindElementKind(static_cast<char>(rec->Stream[0]));
+    if (!make)
+      continue;
+    controls::TGetLabelPanel scratch;
+    scratch.Factor = 4; // pixels per millimetre: any will do, nothing is shown
+    TQxElement *e = make(&scratch);
+    if (e == nullptr)
+      continue;
+    const std::span<const uint8_t> stream(rec->Stream, static_cast<std::size_t>(len));
+    shapes::ShapeReader r(stream, 2, len);
+    const bool ok = e->ReadRecord(r);
+    delete e->Control();
+    if (ok && int64_t{belegt} + (r.Pos - 1) > kMaxStream)
+      return Waise{k, recOf(file)->Gruppe.str(), recOf(file)->Name.str()};
+  }
+  return std::nullopt;
+}
+
+// How the user is told where a lost continuation stands.
+std::string unterAnderemNamen(const Waise &w, const std::string &gruppe) {
+  std::string wo = "der Datensatz steht unter dem Namen \"" + w.name + "\"";
+  if (w.gruppe != gruppe)
+    wo += " in der Gruppe \"" + w.gruppe + "\"";
+  return wo;
+}
 
 } // namespace
 
@@ -345,6 +424,28 @@ bool SaveElements(DateiEintrag &file, QWidget *container) {
     controls::ShowFehler(kMeldungOhneHaupt);
     return false;
   }
+  // A continuation the load names as this label's, left under a former name, goes with them:
+  // the user replaces the design it belonged to.
+  {
+    int32_t folge = 0, belegt = 0;
+    bool leer = false;
+    while (!leer && searchLabel(file, g, n, folge)) {
+      belegt = streamLength(file);
+      leer = recOf(file)->StreamLaenge == 0;
+      ++folge;
+    }
+    if (!leer && belegt > 0)
+      if (const std::optional<Waise> w = findeWaise(file, folge, belegt)) {
+        file.F->SearchRecord(1, w->schluessel);
+        if (rs::IfdErrorClass == 0)
+          file.F->DeleteRecord(0);
+        if (rs::IfdErrorClass != 0) {
+          controls::ShowFehler(kMeldungSpeichern);
+          searchLabel(file, g, n, 0);
+          return false;
+        }
+      }
+  }
   // Every continuation of the label goes, also behind a gap in the sequence.
   for (;;) {
     file.F->FindRecord(1, logbook::MakeLabelKey(g, n, 1));
@@ -415,6 +516,7 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
   // A buffer without a label name is read as one chunk, unless it is a snapshot's main record.
   const bool folgen = art.snapshot || !recOf(file)->Name.str().empty();
   const std::string prefix = labelPrefix(*recOf(file));
+  const std::string recGruppe = recOf(file)->Gruppe.str();
   const auto schaden = [&result](int32_t folge, int32_t element, const std::string &was) {
     if (result.ok)
       result.fehlerOrt = ortImDesign(folge, element) + ": " + was;
@@ -445,8 +547,11 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
 
   std::vector<TQxElement *> neue;
   int32_t folge = recOf(file)->Folge;
+  int32_t belegt = 0;      // stream bytes of the last record read
+  bool kettenEnde = false; // the records of the label ran out behind a record that goes on
   for (;;) {
     const int32_t len = streamLength(file);
+    belegt = len;
     {
       // The writer sizes every record to its stream: a shorter record was cut, stray bytes
       // behind the stream end belong to elements the stream length no longer counts.
@@ -492,8 +597,11 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
                 "digt");
         break;
       }
+      // Read whole, the element is edited like one placed in this session: a picture too.
       if (shape)
         shape->Loading = false;
+      else if (auto *bild = dynamic_cast<shapes::TQxImage *>(e))
+        bild->Loading = false;
       if (!druckseite) {
         // An element that would write nothing (a text without text, a ring without rings) is
         // damaged: the next save would drop it without a word. (On a print page a placeholder
@@ -548,12 +656,18 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
         break;
       }
     }
+    // The save starts a continuation only for an element that follows: one emptied to no
+    // stream at all is what is left of a lost record.
+    if (folge > 0 && len == 0)
+      schaden(folge, 0, "der Datensatz ist leer");
     if (!folgen || recOf(file)->StreamLaenge == 0)
       break;
     // The next chunk follows in key order with the next sequence number.
     file.F->NextRecord(1);
-    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix)
+    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix) {
+      kettenEnde = true;
       break;
+    }
     if (recOf(file)->Folge != folge + 1) {
       schaden(recOf(file)->Folge, 0, "die Folgenummer passt nicht");
       break;
@@ -575,6 +689,10 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
         break;
       }
   }
+
+  if (kettenEnde && !art.snapshot && result.ok && belegt > 0)
+    if (const std::optional<Waise> w = findeWaise(file, folge + 1, belegt))
+      schaden(folge + 1, 0, unterAnderemNamen(*w, recGruppe));
 
   if (art.erzeugt != nullptr)
     *art.erzeugt = neue;

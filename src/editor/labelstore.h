@@ -10,7 +10,8 @@
 // are measured before they are written). Loading walks the chunks in key order and takes a
 // record as the next chunk only when its Folge is the previous one + 1; an orphaned record
 // behind a gap is never loaded. Saving deletes every continuation of the label first, also
-// behind a gap.
+// behind a gap, and the one the load takes for the label's lost continuation under a former
+// name; it never writes a continuation without an element.
 //
 // Elements are created only through the kind registry (elementkinds.h); a letter that is not
 // registered ends the chunk (records carry no length, so the rest of the chunk is skipped).
@@ -97,10 +98,13 @@ struct LoadErgebnis {
 // name and the next sequence number. Damage makes ok false and names its place: an element
 // that cannot be read (it is removed) or an unknown element letter ends its record (records
 // carry no length) and loading goes on with the next one; a record cut shorter than its stream
-// length, bytes behind the stream end, and a continuation record behind a gap in the sequence
-// count as damage too. Resolves the links. The buffer holds whatever record was read last.
-// A buffer without a label name is read as one chunk unless snapshot is set (the main record
-// of an undo snapshot, current in its file, whose group and name are empty).
+// length, bytes behind the stream end, a continuation record behind a gap in the sequence, a
+// continuation emptied to no stream, and a continuation left under another group or name
+// (one of no label, with the next sequence number, whose first element would not have fitted
+// behind the label's last record) count as damage too. Resolves the links. The buffer holds
+// whatever record was read last. A buffer without a label name is read as one chunk unless
+// snapshot is set (the main record of an undo snapshot, current in its file, whose group and
+// name are empty).
 LoadErgebnis LoadElements(logbook::DateiEintrag &file, QWidget *container, bool leeren = true,
                           bool snapshot = false);
 

@@ -301,17 +301,20 @@ void TQxRotLab::ApplyEigenschaften() {
   TMaskenEditorHost *ed = Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
   if (Loading || ed == nullptr || ed->EigenschaftenFuellen)
     return;
-  if (ed->eText != nullptr)
-    SetText(platform::fromQString(ed->eText->text()));
+  // The line shows the text without its entry bar: unchanged, the text keeps it.
+  if (ed->eText != nullptr) {
+    const std::string neu = platform::fromQString(ed->eText->text());
+    if (neu != ohneStrich(GetText()))
+      SetText(neu);
+  }
   // An angle left as shown keeps its stored radians (degrees and back are not exact).
   if (shapes::EditGeaendert(ed->eSpezial1))
     ZeichenWinkel = GetEditValue(ed->eSpezial1) * 2 * kPi / 360;
   if (ed->checkSpezial != nullptr)
     Aufrecht = ed->checkSpezial->isChecked();
   FontSizeMM = GetEditValue(ed->eSGroesse);
-  if (ed->eSchriftbox != nullptr)
-    FontName = platform::fromQString(ed->eSchriftbox->currentText());
-  FontStyle = ed->GetSchrifttyp();
+  FontName = GewaehlteSchrift(*ed, FontName);
+  FontStyle = GewaehlterSchrifttyp(*ed, FontStyle);
   const platform::TColor color = ChosenTextColour(FontColor);
   const platform::TColor pen = Pen.Color();
   TQxShape::ApplyEigenschaften();

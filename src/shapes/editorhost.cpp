@@ -2,12 +2,14 @@
 
 #include "controls/qxedit.h"
 #include "platform/gui/gradient.h"
+#include "platform/gui/qtext.h"
 #include "platform/gui/vclwidgets.h"
 #include "platform/realcodec.h"
 #include "shapes/konvert.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 
 namespace quivel::shapes {
@@ -181,6 +183,19 @@ double GetEditValue(controls::TqxEdit *edit) {
   int32_t i = 0;
   edit->GetValue(i);
   return i;
+}
+
+std::string GewaehlteSchrift(const TMaskenEditorHost &ed, const std::string &eigene) {
+  if (!ed.GeaendertSchriftart || ed.eSchriftbox == nullptr || ed.eSchriftbox->currentIndex() < 0)
+    return eigene;
+  return platform::fromQString(ed.eSchriftbox->currentText());
+}
+
+uint8_t GewaehlterSchrifttyp(const TMaskenEditorHost &ed, uint8_t eigener) {
+  if (!ed.GeaendertSchrifttyp)
+    return eigener;
+  constexpr uint8_t fettKursiv = 3;
+  return static_cast<uint8_t>((eigener & ~fettKursiv) | (ed.GetSchrifttyp() & fettKursiv));
 }
 
 int RadioIndex(const QWidget *group) {

@@ -217,6 +217,12 @@ template <class Box> void ApplyPositionUndGroesse(TMaskenEditorHost &ed, Box &bo
   if (oben || hoehe)
     box.SetBottomMM(top + h);
 }
+// The font an apply gives a text: the face the user chose in eSchriftbox since the bar was set
+// up, else the element's own (a face the combo cannot show, or none at all, stays as stored).
+std::string GewaehlteSchrift(const TMaskenEditorHost &ed, const std::string &eigene);
+// The font style an apply gives a text: the bar shows and sets bold and italic only, and only a
+// style the user chose in eSchrifttyp changes them; underline and strike-out stay as stored.
+uint8_t GewaehlterSchrifttyp(const TMaskenEditorHost &ed, uint8_t eigener);
 // The rows of the pen style combo (eStyle): solid, dashed, dotted, dash-dot and none. A style
 // without a row gives -1; a row that is none gives solid.
 int styleIndexOf(platform::TPenStyle style);

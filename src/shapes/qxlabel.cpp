@@ -776,9 +776,8 @@ void TQxLabel::ApplyEigenschaften() {
     if (neu != withoutBar(GetText()))
       SetText(neu);
   }
-  const std::string name =
-      ed->eSchriftbox ? platform::fromQString(ed->eSchriftbox->currentText()) : FontName;
-  const uint8_t style = ed->GetSchrifttyp();
+  const std::string name = GewaehlteSchrift(*ed, FontName);
+  const uint8_t style = GewaehlterSchrifttyp(*ed, FontStyle);
   const bool slashed = ed->checkSpezial && ed->checkSpezial->isChecked();
   DSNummer = RoundToInt(GetEditValue(ed->eDSNummer));
   const platform::TColor color = ChosenTextColour(FontColor);

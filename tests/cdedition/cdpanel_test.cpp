@@ -26,7 +26,8 @@ protected:
       lb::Dateien.KEVA1EE1.F->DeleteFileBlock();
       addFormat("Standard-CD", 0, 11.8, 11.8, 1.5);
       addLabel("CD-Label", "Alpha", 0, EigenesFormat("Standard-CD"), 1);
-      addLabel("CD-Label", "Alpha", 1, EigenesFormat("Standard-CD"));
+      // Its last record holds a stream too: one emptied to nothing reads as a lost one.
+      addLabel("CD-Label", "Alpha", 1, EigenesFormat("Standard-CD"), 1);
       addLabel("CD-Label", "Beta", 0, EigenesFormat("Standard-CD"));
       addLabel("CD-Label", "Gamma", 0, EigenesFormat("Standard-CD"));
     });

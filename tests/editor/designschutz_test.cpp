@@ -4,9 +4,11 @@
 // continuation records.
 
 #include "controls/dialoghelpers.h"
+#include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
 #include "editor/befehlsschicht.h"
+#include "editor/optionen.h"
 #include "editor/werkzeug.h"
 #include "editor_fixture.h"
 #include "platform/gui/colors.h"
@@ -25,9 +27,12 @@
 #include "shapes/shapestream.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -185,6 +190,16 @@ protected:
     return path;
   }
 
+  // A click with the left button in the middle of a control, as the operator does.
+  static void klicken(QWidget *w) {
+    const QPoint p(w->width() / 2, w->height() / 2);
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &e);
+    }
+  }
+
   // Every element the user can select shown in the property bar and applied with Enter, then
   // the multiple selection's frame.
   void zeigenUndAnwenden() {
@@ -331,9 +346,32 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
          std::memcpy(r[1].data() + offsetof(TLabelRec, Folge) - 8, &folge, 4);
        },
        "Folgedatensatz 2: die Folgenummer passt nicht"},
+      {"last continuation emptied",
+       [](Records &r) {
+         const int32_t leer = 0;
+         std::memcpy(r[1].data() + offsetof(TLabelRec, StreamLaenge) - 8, &leer, 4);
+         r[1].resize(3317 - 8);
+       },
+       "Folgedatensatz 1: der Datensatz ist leer"},
+      {"last continuation left under a former group",
+       [](Records &r) { r[1][offsetof(TLabelRec, Gruppe) - 8 + 1] = 'A'; },
+       "Folgedatensatz 1: der Datensatz steht unter dem Namen \"N\" in der Gruppe \"A\""},
+      // Last: the replace below must drop it with the label's own records.
+      {"last continuation left under a former name",
+       [](Records &r) {
+         std::string &n = r[1];
+         const std::size_t at = offsetof(TLabelRec, Name) - 8;
+         n[at] = 3;
+         n.replace(at + 1, 3, "Alt");
+       },
+       "Folgedatensatz 1: der Datensatz steht unter dem Namen \"Alt\""},
   };
+  ASSERT_EQ(heil.size(), 2u) << "the last continuation is record 1";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.was);
+    // The records a case left under other names go.
+    restore({}, "A", "N");
+    restore({}, "G", "Alt");
     Records kaputt = heil;
     c.schaden(kaputt);
     restore(kaputt);
@@ -378,7 +416,8 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
     editor.reset();
     ed = openEmailEditor();
   }
-  // Replaced on purpose: the label reads whole afterwards.
+  // Replaced on purpose: the label reads whole afterwards, and the record left under the former
+  // name went with it.
   errors.clear();
   openThroughMenu("G", "N");
   const std::size_t gelesen = texts().size();
@@ -388,6 +427,97 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
   ed->mmZuruecksetzen->trigger();
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(texts().size(), gelesen);
+  EXPECT_TRUE(stored("G", "Alt").empty());
+}
+
+TEST_F(DesignTest, OnlyAContinuationOfNoLabelThatCouldNotHaveFittedIsTakenForALostOne) {
+  ed = openEmailEditor();
+  longDesign(60);
+  const Records heil = stored();
+  ASSERT_EQ(heil.size(), 2u);
+  answers = {false};
+  ed->btnende->click();
+  editor.reset();
+  // The label's continuation copied under another name and sequence number.
+  const auto kopie = [&heil](const std::string &name, int32_t folge) {
+    std::string r = heil[1];
+    const std::size_t at = offsetof(TLabelRec, Name) - 8;
+    r[at] = static_cast<char>(name.size());
+    r.replace(at + 1, name.size(), name);
+    std::memcpy(r.data() + offsetof(TLabelRec, Folge) - 8, &folge, 4);
+    return r;
+  };
+  addLabel("G", "M", "", "", logbook::emEinBild);
+  struct Case {
+    const char *was;
+    Records label;                    // the label's own records
+    std::vector<std::string> daneben; // other records of the file
+    std::vector<std::string> bleiben; // names whose records stay after a save
+  };
+  const Case cases[] = {
+      // Its first text fits behind the label's last record: no save started it.
+      {"sequence 2 of no label", heil, {kopie("Alt", 2), kopie("Zwei", 2)}, {"Alt", "Zwei"}},
+      // It has a main record (the label lost its continuation without a trace).
+      {"sequence 1 of another label", {heil[0]}, {kopie("M", 1)}, {"M"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.was);
+    for (const char *name : {"Alt", "Zwei"})
+      restore({}, "G", name);
+    restore(c.label);
+    for (const std::string &r : c.daneben)
+      addRaw(r);
+    errors.clear();
+    ed = openEmailEditor();
+    ed->mmZuruecksetzen->trigger();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ed->mmSpeichern->trigger();
+    for (const std::string &name : c.bleiben)
+      EXPECT_GE(stored("G", name).size(), 1u) << name << ": no other record is deleted";
+    answers = {false};
+    ed->btnende->click();
+    editor.reset();
+  }
+}
+
+// A rectangle whose written record outgrows its measured one: a test kind (no kind of the
+// program does this) for the one way a save meets an element that does not fit even an empty
+// record.
+class UebergrossesRechteck : public shapekinds::TqxRect {
+public:
+  using TqxRect::TqxRect;
+
+protected:
+  void WriteFields(shapes::ShapeWriter &w) override {
+    TqxRect::WriteFields(w);
+    if (!w.CountOnly)
+      w.WriteBytes(std::string(logbook::MaxShapeStream, 'x'));
+  }
+};
+
+TEST_F(DesignTest, ASaveNeverLeavesAnEmptyContinuation) {
+  ed = openEmailEditor();
+  for (int i = 0; i < 60; ++i) {
+    TQxLabel *t = text("Text " + std::to_string(i), 10 + i, 10 + i);
+    for (std::string &o : t->OptTexts)
+      o = std::string(250, static_cast<char>('a' + i % 26));
+  }
+  auto *r = new UebergrossesRechteck(ed->Blatt, 50, 50);
+  r->Loading = false;
+  ed->mmSpeichern->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("zu gro\xDF"), std::string::npos) << errors[0];
+  const Records gespeichert = stored();
+  ASSERT_EQ(gespeichert.size(), 2u);
+  for (const std::string &rec : gespeichert) {
+    int32_t laenge = 0;
+    std::memcpy(&laenge, rec.data() + offsetof(TLabelRec, StreamLaenge) - 8, 4);
+    EXPECT_GT(laenge, 0);
+  }
+  errors.clear();
+  ed->mmZuruecksetzen->trigger();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(texts().size(), 60u);
 }
 
 TEST_F(DesignTest, TheMainRecordCarriesTheHighestQsoNumberOfTheWholeDesign) {
@@ -901,6 +1031,201 @@ TEST_F(DesignTest, MovingPastingAndDuplicatingEverySelectedKindKeepsItsValues) {
   zeigenUndAnwenden();
   ed->mmSpeichern->trigger();
   EXPECT_EQ(unterschied(stored(), gespeichert), "");
+  EXPECT_TRUE(errors.empty());
+}
+
+// ---- Fonts and pictures of designs stored before ---------------------------------------------
+
+// The font of a text kind: face and style as stored.
+std::pair<std::string, int> schriftVon(TQxElement *e) {
+  if (auto *t = dynamic_cast<TQxLabel *>(e))
+    return {t->FontName, t->FontStyle};
+  if (auto *r = dynamic_cast<shapekinds::TQxRotLab *>(e))
+    return {r->FontName, r->FontStyle};
+  return {"?", -1};
+}
+
+TEST_F(DesignTest, ClickingAndApplyingStoredTextsKeepsUnderlineStrikeOutAndTheirFace) {
+  // The shell's dispatcher (not linked here) hands the editor's numbers to its branch, as this.
+  befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
+  ed = openEmailEditor();
+  struct Art {
+    const char *name;
+    std::function<TQxElement *(int, int)> neu;
+  };
+  const Art arten[] = {
+      {"text",
+       [this](int x, int y) {
+         auto *t = new TQxLabel(ed->Blatt, x, y);
+         t->SetText("Text");
+         t->Loading = false;
+         return t;
+       }},
+      {"text on a circle",
+       [this](int x, int y) { return new shapekinds::TQxRotLab(ed->Blatt, x, y); }},
+      {"text block",
+       [this](int x, int y) {
+         auto *f = new shapekinds::TqxTextfeld(ed->Blatt, x, y);
+         f->SetText("Zeile eins\r\nZeile zwei");
+         f->Loading = false;
+         return f;
+       }},
+      {"placeholder",
+       [this](int x, int y) {
+         auto *p = new shapekinds::TQxPlatzhalter(ed->Blatt, x, y);
+         p->SetText("CALL");
+         p->Loading = false;
+         return p;
+       }},
+  };
+  const int stile[] = {4, 8, 5, 15};
+  const std::string schriften[] = {"DejaVu Sans", "Qzx Nirgends Installiert", ""};
+  // What each element holds, in the order made (and loaded back).
+  std::vector<std::pair<std::string, int>> soll;
+  std::vector<std::string> namen;
+  int i = 0;
+  for (const Art &a : arten)
+    for (const int stil : stile)
+      for (const std::string &schrift : schriften) {
+        TQxElement *e = a.neu(20 + 70 * (i % 10), 20 + 50 * (i / 10));
+        ++i;
+        if (auto *t = dynamic_cast<TQxLabel *>(e)) {
+          t->FontName = schrift;
+          t->FontStyle = static_cast<uint8_t>(stil);
+        } else if (auto *r = dynamic_cast<shapekinds::TQxRotLab *>(e)) {
+          r->FontName = schrift;
+          r->FontStyle = static_cast<uint8_t>(stil);
+        }
+        soll.emplace_back(schrift, stil);
+        namen.push_back(std::string(a.name) + ", style " + std::to_string(stil) + ", face \"" +
+                        schrift + "\"");
+      }
+  ed->mmSpeichern->trigger();
+  const Records erste = stored();
+
+  // Each element clicked, shown in the bar, and applied with Enter in "links"; then saved.
+  const auto anklickenUndAnwenden = [this, &soll, &namen] {
+    const std::vector<TQxElement *> alle = elements(ed->Blatt);
+    ASSERT_EQ(alle.size(), soll.size());
+    for (std::size_t k = 0; k < alle.size(); ++k) {
+      SCOPED_TRACE(namen[k]);
+      klicken(alle[k]->Control());
+      ASSERT_EQ(ed->EigenschaftsElement, alle[k]->Control()) << "the bar shows the element";
+      key(ed->eLinks, Qt::Key_Return);
+      EXPECT_EQ(schriftVon(alle[k]), soll[k]);
+    }
+    ed->mmSpeichern->trigger();
+  };
+
+  // Stored before: opened again.
+  answers = {false};
+  ed->btnende->click();
+  editor.reset();
+  ed = openEmailEditor();
+  ed->mmZuruecksetzen->trigger();
+  anklickenUndAnwenden();
+  EXPECT_EQ(unterschied(stored(), erste), "") << "reopened, clicked and applied";
+
+  // Stored as an element file and inserted into another label.
+  ed->mmAllesWaehlen->trigger();
+  const std::string datei = tmp_.path() + "/schriften.qv";
+  controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                               std::string &out) {
+    out = datei;
+    return true;
+  };
+  ed->AuslagernClick();
+  addLabel("G", "E", "", "", logbook::emEinBild);
+  openThroughMenu("G", "E");
+  ASSERT_TRUE(elements(ed->Blatt).empty());
+  ed->EinlagernClick();
+  ed->mmSpeichern->trigger();
+  const Records eingelagert = stored("G", "E");
+  anklickenUndAnwenden();
+  EXPECT_EQ(unterschied(stored("G", "E"), eingelagert), "") << "inserted, clicked and applied";
+  EXPECT_TRUE(errors.empty());
+
+  // What the user chooses still changes: bold and italic, and a face.
+  const std::vector<TQxElement *> alle = elements(ed->Blatt);
+  struct Wahl {
+    std::size_t element;
+    int eintrag; // "Standard", "Fett", "Kursiv", "Fett-Kursiv"
+    int danach;  // the style after the choice
+  };
+  for (const Wahl w : {Wahl{0, 1, 5}, Wahl{12, 2, 6}, Wahl{33, 0, 12}, Wahl{39, 3, 11}}) {
+    SCOPED_TRACE(namen[w.element]);
+    klicken(alle[w.element]->Control());
+    ed->eSchrifttyp->setCurrentIndex(w.eintrag);
+    emit ed->eSchrifttyp->activated(w.eintrag);
+    EXPECT_EQ(schriftVon(alle[w.element]).second, w.danach);
+  }
+  const int dejavu = ed->eSchriftbox->findText(QStringLiteral("DejaVu Sans"));
+  ASSERT_GE(dejavu, 0);
+  for (const std::size_t k : {std::size_t{2}, std::size_t{17}}) {
+    SCOPED_TRACE(namen[k]);
+    klicken(alle[k]->Control());
+    ed->eSchriftbox->setCurrentIndex(dejavu);
+    emit ed->eSchriftbox->activated(dejavu);
+    EXPECT_EQ(schriftVon(alle[k]).first, "DejaVu Sans");
+  }
+}
+
+TEST_F(DesignTest, AStoredPictureIsEditedLikeAPlacedOne) {
+  ed = openEmailEditor();
+  ed->BildDatei = picture("bild.png", Qt::darkGreen);
+  PlaceBild(100, 100);
+  PlaceBild(300, 100);
+  std::vector<TQxElement *> bilder = elements(ed->Blatt);
+  ASSERT_EQ(bilder.size(), 2u);
+  auto *gedreht = dynamic_cast<shapes::TQxImage *>(bilder[1]);
+  ASSERT_NE(gedreht, nullptr);
+  gedreht->RotateBy(30 * std::numbers::pi / 180);
+  ed->mmSpeichern->trigger();
+  answers = {false};
+  ed->btnende->click();
+  editor.reset();
+  ed = openEmailEditor();
+  ed->mmZuruecksetzen->trigger();
+  bilder = elements(ed->Blatt);
+  ASSERT_EQ(bilder.size(), 2u);
+
+  std::vector<double> links;
+  for (std::size_t k = 0; k < bilder.size(); ++k) {
+    SCOPED_TRACE(k == 0 ? "plain" : "turned");
+    auto *bild = dynamic_cast<shapes::TQxImage *>(bilder[k]);
+    ASSERT_NE(bild, nullptr);
+    klicken(bild);
+    EXPECT_TRUE(bild->Selected);
+    ASSERT_EQ(ed->EigenschaftsElement, bild);
+    for (QWidget *w : std::initializer_list<QWidget *>{ed->eLinks, ed->eOben, ed->ebreite,
+                                                       ed->eHoehe, ed->checkTransparent,
+                                                       ed->btnoptionennur, ed->btnoptionennicht})
+      EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // "links" one millimetre further, and Enter.
+    const double vorher = bild->GetLeftMM();
+    ed->eLinks->setText(QString::number(shapes::GetEditValue(ed->eLinks) + 1, 'f', 1));
+    key(ed->eLinks, Qt::Key_Return);
+    EXPECT_NEAR(bild->GetLeftMM(), vorher + 1, 0.06);
+    links.push_back(bild->GetLeftMM());
+    // "transparent" and the print conditions.
+    const bool transparent = bild->Transparent();
+    ed->checkTransparent->click();
+    EXPECT_NE(bild->Transparent(), transparent);
+    int bedingungen = 0;
+    onModal = [&bedingungen](QDialog &d) {
+      bedingungen += dynamic_cast<TOptionen *>(&d) != nullptr ? 1 : 0;
+      return int(platform::mrCancel);
+    };
+    ed->btnoptionennur->click();
+    onModal = nullptr;
+    EXPECT_EQ(bedingungen, 1);
+  }
+  ed->mmSpeichern->trigger();
+  ed->mmZuruecksetzen->trigger();
+  bilder = elements(ed->Blatt);
+  ASSERT_EQ(bilder.size(), 2u);
+  for (std::size_t k = 0; k < bilder.size(); ++k)
+    EXPECT_NEAR(bilder[k]->GetLeftMM(), links[k], 1e-9) << "stored where it was moved";
   EXPECT_TRUE(errors.empty());
 }
 
