@@ -5,11 +5,13 @@
 #include "cdedition/cdhooks.h"
 #include "cdedition/etikettenwincd.h"
 #include "controls/registry.h"
+#include "editor/labelstore.h"
 #include "logbook/datadir.h"
 #include "output/formatwin_fixture.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/graphiccontrol.h"
 #include "platform/gui/printer.h"
+#include "shapes/qxlabel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -399,6 +401,20 @@ TEST_F(CDPanelTest, PrintAsksFromThirtyOneCopiesAndTakesThePanelFields) {
 TEST_F(CDPanelTest, APrinterFailingAtASheetCountsTheSheetsThatWentOut) {
   startWithLabels();
   cdPanelHooks().RunDruckCD = RunDruckvorschauCD;
+  // "Beta" gets a design of one text, so that every sheet carries ink.
+  klickeLabel("CD-Label", "Beta");
+  {
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(600, 400);
+    auto *text = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
+    text->FontName = "Arial";
+    text->FontSizeMM = 5;
+    text->SetText("CD");
+    text->SetBoundsMM(10, 10, 60, 20);
+    text->Loading = false;
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+  }
   struct Case {
     const char *what;
     int failAt;
