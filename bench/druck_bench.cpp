@@ -10,9 +10,10 @@
 // renderer (RenderLabelBild behind labelDaumen(), as InstallVorschauHooks sets it up): all
 // rendered anew, all from the cache, and after one label changed.
 //
-// The memory of a direct run: the peak resident size while 1,000 and 10,000 labels (the QSOs in
-// ten copies) go straight into the PDF file. A direct run holds a page or two at a time, so the
-// larger run's peak stays within a few MB of the smaller one's.
+// The memory of a direct run: the peak resident size while 1,000, 10,000 and 40,000 distinct
+// QSOs go straight into the PDF file. A direct run holds a page or two at a time and, until its
+// file is whole, the identities of the QSOs that went out, so the larger runs' peaks stay within
+// a few MB of the smallest one's.
 
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
@@ -375,30 +376,6 @@ void spitzeZuruecksetzen() {
   }
 }
 
-// The peak resident size of a direct run of the 1,000 QSOs in `kopien` copies; the run's own
-// growth is the peak less the size before it.
-void BM_DruckLaufSpeicher(benchmark::State &state) {
-  umgebung();
-  druckLauf(); // the fonts, the printer and the caches as a run leaves them
-  const int kopien = static_cast<int>(state.range(0));
-  double spitze = 0, vorher = 0;
-  for (auto _ : state) {
-    vorher = spitzeMB();
-    spitzeZuruecksetzen();
-    out::TDruckvorschau form(nullptr);
-    out::Druckvorschau = &form;
-    form.QSOAnzahl = kQsos;
-    form.Anzahl = kopien;
-    form.RunDruck(true);
-    out::Druckvorschau = nullptr;
-    spitze = spitzeMB();
-  }
-  state.counters["peak RSS MB"] = spitze;
-  std::printf("direct run of %d labels: peak RSS %.1f MB (%.1f MB before the run)\n",
-              kQsos * kopien, spitze, vorher);
-}
-BENCHMARK(BM_DruckLaufSpeicher)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // The print preview of the 1,000 QSOs: the pages built, the window shown and painted once.
 void BM_Vorschau1000(benchmark::State &state) {
   umgebung();
@@ -486,5 +463,56 @@ void BM_LabelDaumenEinerGeaendert(benchmark::State &state) {
       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LabelDaumenEinerGeaendert)->Unit(benchmark::kMillisecond);
+
+// The print list grown to `anzahl` distinct QSOs (it only grows: the runs before keep theirs).
+void auswahlAuf(int anzahl) {
+  rs::TIFDFile *q = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  int da = static_cast<int>(lb::AktLabel->Logbuch.AuswahlAnzahl);
+  for (int i = da; i < anzahl; ++i) {
+    const std::string text = qsoZeile(i);
+    const std::string data = std::string(1, static_cast<char>(text.size())) + text;
+    q->ClearRecord();
+    std::memcpy(q->Buffer + 23, data.data(), data.size());
+    q->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
+    q->AddRecord();
+  }
+  lb::AktLabel->Logbuch.AuswahlAnzahl = std::max(da, anzahl);
+  lb::StoreAktLabel();
+}
+
+// The peak resident size of a direct run of `anzahl` distinct QSOs (one label each) into the
+// PDF file; the run's own growth is the peak less the size before it. A run keeps no more than a
+// page or two and the identities of the QSOs that went out until the file is whole, so the
+// larger runs' peaks stay within a few MB of the smallest one's. Registered last: the print list
+// keeps the QSOs added here.
+void BM_DruckLaufSpeicher(benchmark::State &state) {
+  umgebung();
+  const int anzahl = static_cast<int>(state.range(0));
+  if (lb::AktLabel->Logbuch.AuswahlAnzahl == kQsos)
+    druckLauf(); // the fonts, the printer and the caches as a run leaves them
+  auswahlAuf(anzahl);
+  double spitze = 0, vorher = 0;
+  for (auto _ : state) {
+    vorher = spitzeMB();
+    spitzeZuruecksetzen();
+    out::TDruckvorschau form(nullptr);
+    out::Druckvorschau = &form;
+    form.QSOAnzahl = anzahl;
+    form.RunDruck(true);
+    out::Druckvorschau = nullptr;
+    spitze = spitzeMB();
+    if (form.AusgegebeneQsos().size() != static_cast<std::size_t>(anzahl))
+      state.SkipWithError("not every QSO went out");
+  }
+  state.counters["peak RSS MB"] = spitze;
+  std::printf("direct run of %d distinct QSOs: peak RSS %.1f MB (%.1f MB before the run)\n", anzahl,
+              spitze, vorher);
+}
+BENCHMARK(BM_DruckLaufSpeicher)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -84,7 +84,8 @@ QString DruckTitel(const std::string &name, bool etikette, int n) {
   return platform::toQString(kopf.substr(0, max)) + QStringLiteral(" (%1)").arg(n);
 }
 
-std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten) {
+std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten,
+                            bool qsos) {
   const QString ursache = ergebnis.Ursache.isEmpty()
                               ? QStringLiteral("der Drucker meldet einen Fehler")
                               : ergebnis.Ursache;
@@ -96,24 +97,27 @@ std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergeb
             .arg(drucker, ursache);
   else
     text = QStringLiteral("Der Druck auf \"%1\" ist bei Seite %2 von %3 fehlgeschlagen: %4. "
-                          "Gedruckt wurden %5 Seite(n); nur deren QSOs sind als gedruckt "
-                          "eingetragen.")
+                          "Gedruckt wurden %5 Seite(n)%6")
                .arg(drucker)
                .arg(ergebnis.FehlerSeite + 1)
                .arg(seiten)
                .arg(ursache)
-               .arg(gedruckt);
+               .arg(gedruckt)
+               .arg(qsos ? QStringLiteral("; nur deren QSOs sind als gedruckt eingetragen.")
+                         : QStringLiteral("."));
   return platform::fromQString(text);
 }
 
-bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, int seiten,
-                         const QString &zusatz) {
+bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, const QString &zusatz) {
   if (!ziel.Finish()) {
-    AusgabeErgebnis fehler;
-    fehler.Fehlgeschlagen = true;
-    fehler.Ursache = ziel.ErrorText();
-    fehler.FehlerSeite = 0;
-    controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), fehler, seiten));
+    // Whatever was drawn never became a whole document: nothing counts as printed.
+    const QString ursache = ziel.ErrorText().isEmpty()
+                                ? QStringLiteral("der Drucker meldet einen Fehler")
+                                : ziel.ErrorText();
+    controls::ShowFehler(platform::fromQString(
+        QStringLiteral("Der Druck auf \"%1\" konnte nicht abgeschlossen werden: %2. Es wurde "
+                       "nichts gedruckt und nichts als gedruckt eingetragen.")
+            .arg(platform::Printer().PrinterName(), ursache)));
     return false;
   }
   const QString datei = ziel.OutputFile();
@@ -140,7 +144,7 @@ bool EinzeldruckAusgeben(std::shared_ptr<platform::PrintTarget> ziel,
     controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), fehler, 1));
     return false;
   }
-  return AusgabeAbschliessen(*ziel, true, 1);
+  return AusgabeAbschliessen(*ziel, true);
 }
 
 QSize EMailBildGroesse(uint8_t emailArt, uint8_t bildgroesse) {

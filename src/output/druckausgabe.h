@@ -119,13 +119,15 @@ struct AusgabeErgebnis {
 };
 
 // The message of a failed output on the printer: which page failed (or that nothing could
-// begin) and why, and how many pages went out before.
-std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten);
+// begin) and why, and how many pages went out before; with `qsos`, that only their QSOs count
+// as printed (a run without QSOs, as the CD edition's, says nothing of them).
+std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten,
+                            bool qsos = true);
 
 // Ends what the target gathered (the PDF printer closes its file) and, with `nennen`, names the
-// file it wrote, followed by `zusatz`. A target that cannot finish is reported by printer and
-// cause; false then.
-bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, int seiten,
+// file it wrote, followed by `zusatz`. A target that cannot finish (a file not written whole)
+// is reported by printer and cause, as an output of which nothing was delivered; false then.
+bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen,
                          const QString &zusatz = QString());
 
 // A print of its own on the current printer (a test or calibration print): `druck` draws it on

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace quivel::output {
 
@@ -252,16 +253,21 @@ void TDruckvorschau::RunDruck(bool Direct) {
 
     // A direct run prints, offers the check list of printed QSOs and closes.
     if (Direct) {
+      // The QSOs of the pages that go out are gathered while the output runs and journaled once
+      // it was handed over whole (the file closed, the jobs given to the queue): a run killed
+      // halfway, or a file that was not written whole, journals nothing.
+      ausgegebeneQsos_.clear();
+      abgebrochen_ = abgeschlossen_ = vollstaendig_ = ohneQsos_ = false;
+      laufAusgegeben_ = laufSeiten_ = 0;
+      const bool gedruckt = PrintSeiten();
+      const bool abgeschlossen = BeendeAusgabe(gedruckt);
+      if (abgeschlossen_)
+        JournalEintragen(ausgegebeneQsos_);
+      else
+        ausgegebeneQsos_.clear();
       // A printer that failed leaves nothing to confirm: no check list, and the run does not
       // end as printed.
-      // The journal stays open over the output rather than being opened for every page.
-      const bool journal = std::any_of(Plan.Seiten.begin(), Plan.Seiten.end(),
-                                       [](const PlanSeite &s) { return !s.Journal.empty(); });
-      const bool journalOffen = journal && lb::OpenPRINTED();
-      const bool gedruckt = PrintSeiten();
-      if (journalOffen)
-        lb::ClosePRINTED();
-      if (!BeendeAusgabe(gedruckt)) {
+      if (!abgeschlossen) {
         setModalResult(2);
         done(2);
         return;
@@ -270,9 +276,11 @@ void TDruckvorschau::RunDruck(bool Direct) {
       if (Plan.NaechsteZelle)
         platform::Dienst(druckvorschauHooks().NaechsteZelle, "DruckvorschauHooks.NaechsteZelle",
                          Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
+      // The check list proposes the QSOs that went out, and only those: after a cancel, the
+      // others stay in the print list unmarked.
       lb::OpenLogbuch(2, lb::lsLogbuch);
-      if (label.EMailArt == lb::emKeine && lb::GetLogbuchFile(2, lb::lsLogbuch) != nullptr &&
-          lb::GetQSLSentStatus() != "NOVAL")
+      if (label.EMailArt == lb::emKeine && !ausgegebeneQsos_.empty() &&
+          lb::GetLogbuchFile(2, lb::lsLogbuch) != nullptr && lb::GetQSLSentStatus() != "NOVAL")
         platform::Dienst(druckvorschauHooks().NachDruckCheckliste,
                          "DruckvorschauHooks.NachDruckCheckliste", *this);
       lb::CloseLogbuch(2, lb::lsLogbuch);
@@ -336,9 +344,11 @@ int TDruckvorschau::SeitenAnzahl() const {
 void TDruckvorschau::SeiteAusgegeben(std::size_t index) {
   if (index >= Seiten.size())
     return;
-  PlanSeite seite;
-  seite.Journal = Seiten[index].Journal;
-  JournalSeite(seite);
+  // Only the QSOs' identities are kept until the output was handed over whole.
+  std::vector<PlanJournal> &journal = Seiten[index].Journal;
+  ausgegebeneQsos_.insert(ausgegebeneQsos_.end(), std::make_move_iterator(journal.begin()),
+                          std::make_move_iterator(journal.end()));
+  journal = std::vector<PlanJournal>();
   if (!stueckweise_ || index >= ausgegeben_.size())
     return;
   ausgegeben_[index] = true;

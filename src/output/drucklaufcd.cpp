@@ -38,6 +38,21 @@ void TDruckvorschau::RunDruckCD(bool Direct) {
     int spalte = StartSpalte;
     // Only the first QSO of a range is a label here, and the range must hold it.
     const bool imBereich = Werte.DruckAlle || (Werte.DruckVon <= 1 && Werte.DruckBis >= 1);
+    // The sheets go out one output at a time: a failure message counts them over the run.
+    ohneQsos_ = true;
+    laufAusgegeben_ = 0;
+    laufSeiten_ = 1;
+    for (int32_t c = 1, z = zeile, s = spalte; imBereich && c <= Anzahl; ++c) {
+      if (z > Zeilen) {
+        ++laufSeiten_;
+        z = 1;
+        s = 1;
+      }
+      if (++s > Spalten) {
+        ++z;
+        s = 1;
+      }
+    }
     bool gedruckt = true;
     for (int32_t c = 1; imBereich && c <= Anzahl; ++c) {
       lb::KopieNummer = c - 1;

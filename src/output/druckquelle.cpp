@@ -205,13 +205,13 @@ std::string DxccSortString(const DxccFelder &f, bool byCopies, const PrefixSuche
   return PadStr(p, 6) + v + call + datum + f.Zeit + ";" + f.Key;
 }
 
-void JournalSeite(const PlanSeite &seite) {
-  if (seite.Journal.empty())
+void JournalEintragen(const std::vector<PlanJournal> &journal) {
+  if (journal.empty())
     return;
-  // Held open over the page, so that each QSO's test and entry share the open file; a run holds
-  // it over all its pages, and the page's entries reach the disk before the next page.
+  // Held open over all entries, so that each QSO's test and entry share the open file, and the
+  // entries reach the disk together.
   const bool offen = lb::OpenPRINTED();
-  for (const PlanJournal &j : seite.Journal) {
+  for (const PlanJournal &j : journal) {
     if (!lb::FindQSOByKey(2, lb::lsAuswahl, j.Key))
       continue;
     if (!j.NurWennNeu || !IsQSOGedruckt(true))

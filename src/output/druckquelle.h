@@ -3,7 +3,7 @@
 // The print run's side of the active logbook: the sort order of the print list (sort flags and
 // index number, one helper for the print run, the QSO selection and the main window's sort),
 // the walk over the print list (set 2) that the page plan takes its QSOs from, the sorted list
-// of the DXCC order, and the journaling of a page that went out.
+// of the DXCC order, and the journaling of the QSOs that went out.
 
 #include "output/seitenplan.h"
 
@@ -69,8 +69,9 @@ using PrefixSuche = std::function<bool(const std::string &call, std::string &pre
 // (yyyymmdd) + time + ";" + the QSO's key.
 std::string DxccSortString(const DxccFelder &felder, bool byCopies, const PrefixSuche &suche);
 
-// Journals the QSOs of a page that went out: each is made current in the print list by its
-// key; entries by copies only when the journal does not know the QSO yet.
-void JournalSeite(const PlanSeite &seite);
+// Journals the QSOs of a run's output that was handed over whole, in output order, with one
+// write to the disk: each is made current in the print list by its key; entries by copies only
+// when the journal does not know the QSO yet.
+void JournalEintragen(const std::vector<PlanJournal> &journal);
 
 } // namespace quivel::output

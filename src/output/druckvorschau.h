@@ -7,9 +7,10 @@
 // (Direct: PrintSeiten, then the after-print checklist, modal result 1) or leaves them for the
 // caller to show modally as a preview with zoom tools and page navigation.
 //
-// A page is journaled when it went out, never while it is built: PrintSeiten calls
-// SeiteAusgegeben for every page the target took, so pages that were dropped never count as
-// printed.
+// A page counts as printed when it went out, never while it is built: PrintSeiten calls
+// SeiteAusgegeben for every page the target took, and the run journals the QSOs of those pages
+// once the output was handed over whole, so pages that were dropped, a run that was killed and
+// a file that was not written whole never count as printed.
 
 #include "output/druckgeometrie.h"
 #include "output/seitenplan.h"
@@ -157,6 +158,14 @@ public:
   // Ends the run's output: the target closes what it gathered (the PDF printer's file, which
   // the end then names). Gives `gedruckt`, or false when the output could not be completed.
   bool BeendeAusgabe(bool gedruckt);
+
+  // ---- What a direct run delivered ----
+  // The QSOs (their print-list keys) on the pages that went out, in output order, once the
+  // output was handed over whole; empty when nothing went out or the output could not be
+  // completed (a PDF file not written whole). These alone are journaled and proposed as sent.
+  const std::vector<PlanJournal> &AusgegebeneQsos() const { return ausgegebeneQsos_; }
+  // Whether every planned page went out: neither cancelled nor failed, and handed over whole.
+  bool Vollstaendig() const { return vollstaendig_; }
   // The paper of a sheet label without a set-up of its own: its sheet's (the preview's page).
   void BlattPapier(platform::PrintJobOptions &auftrag) const;
   // A direct run on endless paper to a printer that takes no paper of the plan's length: the
@@ -229,6 +238,16 @@ private:
   bool stueckweise_ = false;
   std::vector<bool> ausgegeben_;
   int ausgabeSeite_ = 0;
+  // The QSOs of the pages that went out, journaled when the output was handed over whole.
+  std::vector<PlanJournal> ausgegebeneQsos_;
+  bool abgebrochen_ = false;   // the output stopped early (cancel or failure)
+  bool abgeschlossen_ = false; // the target took the end of the output
+  bool vollstaendig_ = false;
+  // A run that sends its sheets in several outputs (the CD edition's): the sheets that went out
+  // in its earlier outputs, all its sheets, and that it has no QSOs (for the failure message).
+  int laufAusgegeben_ = 0;
+  int laufSeiten_ = 0;
+  bool ohneQsos_ = false;
   // One after another without a logbook: every cell shows this first QSO.
   std::optional<std::string> ersterQso_;
   // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace quivel::output {
 
 namespace lb = quivel::logbook;
@@ -70,7 +72,8 @@ QLineEdit *oneCharEdit(QWidget *parent, const char *name, char value) {
 
 } // namespace
 
-Tlistegedrucktform::Tlistegedrucktform(QWidget *owner) : QDialog(owner) {
+Tlistegedrucktform::Tlistegedrucktform(QWidget *owner, const std::vector<PlanJournal> *ausgegeben)
+    : QDialog(owner) {
   setWindowTitle(QStringLiteral("Ergebnis des Drucks"));
   auto *layout = new QVBoxLayout(this);
   auto *kopf = new QLabel(QStringLiteral("Liste der gedruckten Datens\u00E4tze"), this);
@@ -148,7 +151,7 @@ Tlistegedrucktform::Tlistegedrucktform(QWidget *owner) : QDialog(owner) {
     platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", ListeGedrucktHilfe);
   });
 
-  fillListe();
+  fillListe(ausgegeben);
   // The search button shows its glyph only.
   btnsuche->setText(QString());
 }
@@ -160,7 +163,7 @@ Tlistegedrucktform::~Tlistegedrucktform() {
     lb::CloseLogbuch(2, lb::lsLogbuch);
 }
 
-void Tlistegedrucktform::fillListe() {
+void Tlistegedrucktform::fillListe(const std::vector<PlanJournal> *ausgegeben) {
   const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   if (def == nullptr || def->Datei.str().empty())
     return;
@@ -171,18 +174,30 @@ void Tlistegedrucktform::fillListe() {
   const uint8_t art = def->Art;
   const uint8_t s = def->SortRechts == 0 ? 1 : def->SortRechts;
   const bool nachFlags = art == lb::laDatenbank || art == lb::laZentrellaLogbuch;
-  bool ok;
-  if (nachFlags) {
-    lb::FirstLogbuchQSO(2, ListeGedrucktSortSchluessel(s, art), lb::lsAuswahl);
-    ok = recordstore::IfdErrorClass == 0;
-  } else {
-    ok = lb::FirstLogbuchQSOByKey(2, s, lb::lsAuswahl);
-  }
-  for (int i = 1; ok; ++i) {
+  const auto weiter = [&](bool erster) {
+    if (!nachFlags)
+      return erster ? lb::FirstLogbuchQSOByKey(2, s, lb::lsAuswahl)
+                    : lb::NextLogbuchQSOByKey(2, s, lb::lsAuswahl);
+    const uint32_t flags = ListeGedrucktSortSchluessel(s, art);
+    if (erster)
+      lb::FirstLogbuchQSO(2, flags, lb::lsAuswahl);
+    else
+      lb::NextLogbuchQSO(2, flags, lb::lsAuswahl);
+    return recordstore::IfdErrorClass == 0;
+  };
+  std::unordered_set<std::string> gesendet;
+  if (ausgegeben != nullptr)
+    for (const PlanJournal &j : *ausgegeben)
+      gesendet.insert(j.Key);
+  int i = 1;
+  for (bool ok = weiter(true); ok; ok = weiter(false)) {
     std::string zeile, key;
-    lb::FormatQSOLine(2, lb::lsAuswahl, false, zeile, "");
     lb::GetQSOKey(2, lb::lsAuswahl, key);
-    auto *item = new QListWidgetItem(QString::number(i) + ")" + platform::toQString(zeile) + "[" +
+    // A QSO that did not go out is not proposed as sent: it stays in the print list.
+    if (ausgegeben != nullptr && !gesendet.contains(key))
+      continue;
+    lb::FormatQSOLine(2, lb::lsAuswahl, false, zeile, "");
+    auto *item = new QListWidgetItem(QString::number(i++) + ")" + platform::toQString(zeile) + "[" +
                                          platform::toQString(key) + "]",
                                      liste);
     // The key travels beside the line as well: a record-number key holds bytes that the
@@ -190,12 +205,6 @@ void Tlistegedrucktform::fillListe() {
     item->setData(Qt::UserRole, QByteArray(key.data(), qsizetype(key.size())));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
-    if (nachFlags) {
-      lb::NextLogbuchQSO(2, ListeGedrucktSortSchluessel(s, art), lb::lsAuswahl);
-      ok = recordstore::IfdErrorClass == 0;
-    } else {
-      ok = lb::NextLogbuchQSOByKey(2, s, lb::lsAuswahl);
-    }
   }
 }
 
@@ -259,8 +268,8 @@ void Tlistegedrucktform::lalleabwaehlenClick() {
     liste->item(i)->setCheckState(Qt::Unchecked);
 }
 
-int ShowListeGedruckt(QWidget *owner) {
-  Tlistegedrucktform form(owner);
+int ShowListeGedruckt(QWidget *owner, const std::vector<PlanJournal> *ausgegeben) {
+  Tlistegedrucktform form(owner, ausgegeben);
   return platform::execModal(form);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
 // "Ergebnis des Drucks": after direct printing, the printed QSOs of the selection as a check
-// list, all ticked. OK gives every ticked QSO the QSL-sent mark in the logbook and takes it out
-// of the selection; unticked QSOs stay selected and are proposed again. Cancelling changes
-// nothing.
+// list, all ticked; a run that did not send out every page lists only the QSOs that went out. OK
+// gives every ticked QSO the QSL-sent mark in the logbook and takes it out of the selection;
+// unticked QSOs stay selected and are proposed again. Cancelling changes nothing.
+
+#include "output/seitenplan.h"
 
 #include <QDialog>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -27,7 +30,10 @@ uint32_t ListeGedrucktSortSchluessel(uint8_t sortierung, uint8_t art);
 class Tlistegedrucktform : public QDialog {
   Q_OBJECT
 public:
-  explicit Tlistegedrucktform(QWidget *owner = nullptr);
+  // ausgegeben: the QSOs that went out (their print-list keys); none: every QSO of the print
+  // list.
+  explicit Tlistegedrucktform(QWidget *owner = nullptr,
+                              const std::vector<PlanJournal> *ausgegeben = nullptr);
   ~Tlistegedrucktform() override;
 
   QLineEdit *qxEdit1, *qxEdit2, *esuche;
@@ -41,11 +47,12 @@ public:
   void lalleabwaehlenClick();
 
 private:
-  void fillListe();
+  void fillListe(const std::vector<PlanJournal> *ausgegeben);
   bool logbuchOffen_ = false, auswahlOffen_ = false;
 };
 
 // Shows the check list modally and frees it; gives its modal result.
-int ShowListeGedruckt(QWidget *owner = nullptr);
+int ShowListeGedruckt(QWidget *owner = nullptr,
+                      const std::vector<PlanJournal> *ausgegeben = nullptr);
 
 } // namespace quivel::output

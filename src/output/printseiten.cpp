@@ -170,13 +170,22 @@ bool TDruckvorschau::PrintSeiten() {
   if (email)
     bericht.emplace();
   const AusgabeErgebnis ergebnis = DruckeSeiten(quelle, ziel, e, d);
+  abgebrochen_ = ergebnis.Abgebrochen;
   SetzeDruckerCanvas(nullptr);
   if (bericht)
     bericht->Melde();
-  if (!ergebnis.Fehlgeschlagen)
+  if (!ergebnis.Fehlgeschlagen) {
+    laufAusgegeben_ += int(ergebnis.Seiten.size());
     return true;
+  }
+  // A run that sends its sheets in several outputs (the CD edition's) counts the sheets that went
+  // out before this output as well.
+  AusgabeErgebnis gemeldet = ergebnis;
+  gemeldet.Seiten.insert(gemeldet.Seiten.begin(), std::size_t(laufAusgegeben_), -1);
+  gemeldet.FehlerSeite = std::max(gemeldet.FehlerSeite, 0) + laufAusgegeben_;
+  const int seiten = laufSeiten_ > 0 ? laufSeiten_ : SeitenAnzahl();
   controls::ShowFehler(
-      DruckFehlerText(platform::Printer().PrinterName(), ergebnis, SeitenAnzahl()));
+      DruckFehlerText(platform::Printer().PrinterName(), gemeldet, seiten, !ohneQsos_));
   return false;
 }
 
@@ -195,8 +204,11 @@ void TDruckvorschau::BlattPapier(platform::PrintJobOptions &auftrag) const {
 }
 
 bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
-  if (ziel_ == nullptr)
+  abgeschlossen_ = true;
+  if (ziel_ == nullptr) {
+    vollstaendig_ = gedruckt && !abgebrochen_;
     return gedruckt;
+  }
   const std::unique_ptr<platform::PrintTarget> ziel = std::move(ziel_);
   // A PDF file holds each page once: copies asked of the PDF printer are not made.
   QString zusatz;
@@ -204,7 +216,9 @@ bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
     zusatz = QStringLiteral(" Der PDF-Drucker macht keine Kopien: jede Seite steht einmal in der "
                             "Datei (eingestellt waren %1 Kopien).")
                  .arg(Werte.Kopien);
-  return AusgabeAbschliessen(*ziel, gedruckt, SeitenAnzahl(), zusatz) && gedruckt;
+  abgeschlossen_ = AusgabeAbschliessen(*ziel, gedruckt, zusatz);
+  vollstaendig_ = abgeschlossen_ && gedruckt && !abgebrochen_;
+  return abgeschlossen_ && gedruckt;
 }
 
 void TDruckvorschau::EndlosZeilen(bool Direct) {

@@ -223,7 +223,7 @@ void InstallProgrammHooks() {
   // After direct printing: the check list of the printed QSOs; the printer output ends a
   // server-mode print; the e-mail subject names the own call; addresses open as e-mail QSLs do.
   output::druckvorschauHooks().NachDruckCheckliste = [](output::TDruckvorschau &form) {
-    output::ShowListeGedruckt(&form);
+    output::ShowListeGedruckt(&form, &form.AusgegebeneQsos());
   };
   output::druckausgabeHooks().ServerDruckEnde = [] {
     if (HauptWin != nullptr)

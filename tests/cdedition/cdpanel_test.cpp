@@ -2,12 +2,16 @@
 // renamed labels, choosing a sheet, deleting, the disc outlines and the print buttons.
 
 #include "cd_fixture.h"
+#include "cdedition/cdhooks.h"
 #include "cdedition/etikettenwincd.h"
 #include "controls/registry.h"
+#include "editor/labelstore.h"
 #include "logbook/datadir.h"
 #include "output/formatwin_fixture.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/graphiccontrol.h"
+#include "platform/gui/printer.h"
+#include "shapes/qxlabel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -391,6 +395,72 @@ TEST_F(CDPanelTest, PrintAsksFromThirtyOneCopiesAndTakesThePanelFields) {
   window->btnDruckVClick(window.get());
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_FALSE(runs[0].direkt);
+}
+
+// The print button's run on a printer of the system (a fake that keeps each job's pages), one
+// disc per sheet: a printer that fails at a sheet counts the sheets that went out before it.
+TEST_F(CDPanelTest, APrinterFailingAtASheetCountsTheSheetsThatWentOut) {
+  startWithLabels();
+  cdPanelHooks().RunDruckCD = RunDruckvorschauCD;
+  // "Beta" gets a design of one text, so that every sheet carries ink.
+  klickeLabel("CD-Label", "Beta");
+  {
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(600, 400);
+    auto *text = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
+    text->FontName = "Arial";
+    text->FontSizeMM = 5;
+    text->SetText("CD");
+    text->SetBoundsMM(10, 10, 60, 20);
+    text->Loading = false;
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+  }
+  struct Case {
+    const char *what;
+    int failAt;
+    int sheets;       // sheets that went out
+    const char *text; // a part of the one message; none when nothing failed
+  };
+  for (const Case &c :
+       {Case{"done", 0, 3, nullptr}, Case{"cannot begin", 1, 0, "konnte nicht beginnen"},
+        Case{"fails at sheet 2", 2, 1, "bei Seite 2 von 3"},
+        Case{"fails at sheet 3", 3, 2, "bei Seite 3 von 3"}}) {
+    SCOPED_TRACE(c.what);
+    platform::FakePrinterBackend::Printer p{QStringLiteral("Laser"), platform::pdfPrinterMetrics()};
+    p.failAtPage = c.failAt;
+    p.failure = QStringLiteral("Papierstau");
+    auto fake = std::make_unique<platform::FakePrinterBackend>(
+        std::vector<platform::FakePrinterBackend::Printer>{p}, QStringLiteral("Laser"));
+    const std::shared_ptr<platform::RecordedJobs> jobs = fake->SharedJobs();
+    platform::Printer().setBackend(std::move(fake));
+    klickeLabel("CD-Label", "Beta");
+    ASSERT_EQ(platform::Printer().PrinterName(), QStringLiteral("Laser"));
+    window->espalte2->SetValue(static_cast<uint8_t>(1));
+    window->ezeile2->SetValue(static_cast<uint8_t>(1));
+    window->eanzahl2->SetValue(int32_t{3});
+    texts.clear();
+    window->btndruckcd->click();
+    int gedruckt = 0;
+    for (const platform::RecordedJob &job : *jobs)
+      gedruckt += job.ended ? int(job.pages.size()) : 0;
+    EXPECT_EQ(gedruckt, c.sheets);
+    if (c.text == nullptr) {
+      EXPECT_TRUE(texts.empty()) << texts.front();
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Papierstau"), std::string::npos) << texts[0];
+    if (c.sheets > 0) {
+      EXPECT_NE(texts[0].find("Gedruckt wurden " + std::to_string(c.sheets) + " Seite(n)."),
+                std::string::npos)
+          << texts[0];
+      EXPECT_EQ(texts[0].find("nichts gedruckt"), std::string::npos) << texts[0];
+      EXPECT_EQ(texts[0].find("QSO"), std::string::npos) << texts[0];
+    }
+  }
+  platform::Printer().reset();
 }
 
 TEST_F(CDPanelTest, FooterHelpAndCloseButtons) {

@@ -124,11 +124,13 @@ TEST_F(DruckquelleTest, PlanFromThePrintListAndJournalOfPagesThatWentOut) {
   e.Anzahl = 2;
   const Seitenplan plan = PlaneDruck(e, quelle);
   ASSERT_EQ(plan.Seiten.size(), 6u);
-  // Pages 2 and 5 (QQ2BB) never went out: it is not journaled.
-  JournalSeite(plan.Seiten[0]);
-  JournalSeite(plan.Seiten[3]); // copy 2 of QQ1AA: known by now, not journaled again
-  JournalSeite(plan.Seiten[2]);
-  JournalSeite(plan.Seiten[5]); // copy 2 of QQ3CC
+  // Pages 2 and 5 (QQ2BB) never went out: it is not journaled. Page 4, copy 2 of QQ1AA, is
+  // known by the time its entry is written: not journaled again.
+  std::vector<PlanJournal> ausgegeben;
+  for (std::size_t k : {0u, 3u, 2u, 5u})
+    ausgegeben.insert(ausgegeben.end(), plan.Seiten[k].Journal.begin(),
+                      plan.Seiten[k].Journal.end());
+  JournalEintragen(ausgegeben);
   Strings journal;
   ASSERT_TRUE(lb::OpenPRINTED());
   rs::TIFDFile *f = lb::Dateien.PRINTED.F;

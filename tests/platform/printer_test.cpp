@@ -3,11 +3,18 @@
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace quivel::platform {
 namespace {
@@ -292,6 +299,108 @@ TEST_F(PrinterChoice, IndexCopiesTitleAndTheFakesJobLog) {
   Printer().reset();
   EXPECT_EQ(Printer().Copies(), 1);
   EXPECT_TRUE(Printer().Title().isEmpty());
+}
+
+// A file whose writes fail after `rest` bytes, as on a disk that is full.
+class FullFile : public QFile {
+public:
+  FullFile(const QString &path, qint64 rest) : QFile(path), rest_(rest) {}
+
+protected:
+  qint64 writeData(const char *data, qint64 len) override {
+    if (len > rest_) {
+      rest_ = 0;
+      setErrorString(QStringLiteral("No space left on device"));
+      return -1;
+    }
+    rest_ -= len;
+    return QFile::writeData(data, len);
+  }
+
+private:
+  qint64 rest_;
+};
+
+// A PDF file counts as written only when it holds the whole document: a write that failed, on
+// a device that fails as a full disk does or on a small file system that is full, fails the end
+// of the run, naming the file and the cause, and the broken file is removed. A whole file and a
+// file cut short are told apart by their ends.
+TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
+  test::TempDir dir;
+  struct Case {
+    const char *what;
+    std::string folder;
+    qint64 failAfter; // -1: a plain file
+    const char *cause;
+    bool unnamed = false; // the PDF printer without a file: named after the job in the folder
+  };
+  const std::string small = dir.file("small");
+  QDir().mkpath(QString::fromStdString(small));
+  const bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") == 0;
+  std::vector<Case> cases = {
+      {"whole", dir.path(), -1, ""},
+      {"writes fail at once", dir.path(), 0, "No space left on device"},
+      {"writes fail later", dir.path(), 500, "No space left on device"},
+      {"the unnamed file's writes fail", dir.path(), 500, "No space left on device", true}};
+  if (mounted)
+    cases.push_back({"a full file system", small, -1, ""});
+  else
+    std::printf("no file system can be mounted here: the full file system is left out\n");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = QString::fromStdString(c.folder + "/squares.pdf");
+    const qint64 failAfter = c.failAfter;
+    if (failAfter >= 0)
+      setPdfDeviceFactory(
+          [failAfter](const QString &p) { return std::make_unique<FullFile>(p, failAfter); });
+    auto target = c.unnamed ? QPrinterTarget::forPdfFolder(QString::fromStdString(c.folder))
+                            : QPrinterTarget::forPdfFile(path);
+    printTwoSquares(*target);
+    // A further job of noise, which no compression makes smaller than the small file system.
+    ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
+    QImage noise(200, 200, QImage::Format_RGB32);
+    uint32_t seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+      for (int x = 0; x < noise.width(); ++x) {
+        seed = seed * 1103515245u + 12345u;
+        noise.setPixel(x, y, seed >> 8);
+      }
+    target->painter()->drawImage(0, 0, noise);
+    ASSERT_TRUE(target->EndDoc());
+    if (c.unnamed) {
+      EXPECT_EQ(target->OutputFile(), QString::fromStdString(c.folder + "/Quadrate.pdf"));
+    }
+    const bool whole = target->Finish();
+    setPdfDeviceFactory(nullptr);
+    if (std::string(c.what) == "whole") {
+      EXPECT_TRUE(whole);
+      EXPECT_TRUE(target->ErrorText().isEmpty());
+      EXPECT_EQ(test::pdfPageCount(path), 3);
+      EXPECT_TRUE(pdfFileIncomplete(path).isEmpty());
+      // The same file cut short anywhere is not whole.
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      file.close();
+      for (const qsizetype cut : {qsizetype(0), bytes.size() / 2, bytes.size() - 8}) {
+        const QString part = QString::fromStdString(dir.file("part.pdf"));
+        QFile out(part);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(cut));
+        out.close();
+        EXPECT_FALSE(pdfFileIncomplete(part).isEmpty()) << cut;
+      }
+      continue;
+    }
+    EXPECT_FALSE(whole);
+    EXPECT_TRUE(target->ErrorText().contains(target->OutputFile()))
+        << target->ErrorText().toStdString();
+    EXPECT_TRUE(target->ErrorText().contains(QString::fromUtf8(c.cause)))
+        << target->ErrorText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target->OutputFile()));
+  }
+  if (mounted)
+    ::umount(small.c_str());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/gui/printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
@@ -38,19 +39,6 @@ PrinterMetrics metricsOfLayout(const QPageLayout &layout, int dpiX, int dpiY) {
       m.PrintableHeight <= 0)
     return PrinterMetrics();
   return m;
-}
-
-std::unique_ptr<QPrinter> pdfPrinter(const QString &path) {
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer->setOutputFormat(QPrinter::PdfFormat);
-  // An empty name would turn the printer away from PDF; the file is named at the first job.
-  if (!path.isEmpty())
-    printer->setOutputFileName(path);
-  printer->setResolution(300);
-  printer->setFullPage(false);
-  printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-  return printer;
 }
 
 } // namespace
@@ -135,8 +123,100 @@ void PufferBehalten() {
 
 PrintTarget::~PrintTarget() = default;
 
-QPrinterTarget::QPrinterTarget(std::unique_ptr<QPrinter> printer, bool pdf)
-    : printer_(std::move(printer)), pdf_(pdf) {
+// ---- The PDF file ----------------------------------------------------------------------
+
+namespace {
+
+PdfDeviceFactory &pdfDeviceFactory() {
+  static PdfDeviceFactory factory;
+  return factory;
+}
+
+QPageLayout pdfLayout(const QPageSize &size, TPrinterOrientation orientation) {
+  return QPageLayout(size, qtOrientation(orientation), QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void setPdfDeviceFactory(PdfDeviceFactory factory) {
+  pdfDeviceFactory() = std::move(factory);
+}
+
+// The PDF writer's device: passes every write on to the file and keeps the first failure, which
+// the PDF engine itself never looks at.
+class PdfOutputDevice : public QIODevice {
+public:
+  explicit PdfOutputDevice(std::unique_ptr<QIODevice> file) : file_(std::move(file)) {}
+
+  bool openFile() {
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      failure_ = file_->errorString();
+      return false;
+    }
+    return QIODevice::open(QIODevice::WriteOnly);
+  }
+  // Writes what is buffered and closes the file; false when that or an earlier write failed.
+  bool closeFile() {
+    if (file_->isOpen()) {
+      auto *f = qobject_cast<QFileDevice *>(file_.get());
+      if (f != nullptr && !f->flush() && failure_.isEmpty())
+        failure_ = f->errorString();
+      file_->close();
+      if (f != nullptr && f->error() != QFileDevice::NoError && failure_.isEmpty())
+        failure_ = f->errorString();
+    }
+    if (isOpen())
+      QIODevice::close();
+    return failure_.isEmpty();
+  }
+  const QString &failure() const { return failure_; }
+  bool isSequential() const override { return true; }
+
+protected:
+  qint64 readData(char *, qint64) override { return -1; }
+  qint64 writeData(const char *data, qint64 len) override {
+    if (!failure_.isEmpty())
+      return -1;
+    const qint64 written = file_->write(data, len);
+    if (written != len) {
+      failure_ = file_->errorString();
+      if (failure_.isEmpty())
+        failure_ = QStringLiteral("Schreibfehler");
+      return -1;
+    }
+    return written;
+  }
+
+private:
+  std::unique_ptr<QIODevice> file_;
+  QString failure_;
+};
+
+QString pdfFileIncomplete(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return file.errorString();
+  const qint64 size = file.size();
+  const qint64 tail = std::min<qint64>(size, 1024);
+  if (!file.seek(size - tail))
+    return file.errorString();
+  const QByteArray end = file.read(tail).trimmed();
+  const qsizetype xref = end.lastIndexOf("startxref");
+  if (!end.endsWith("%%EOF") || xref < 0)
+    return QStringLiteral("die Datei endet vor dem Ende des Dokuments (%1 Bytes)").arg(size);
+  bool ok = false;
+  const qint64 offset = end.mid(xref + 9, end.size() - 5 - xref - 9).trimmed().toLongLong(&ok);
+  if (!ok || offset < 0 || offset >= size || !file.seek(offset) || file.read(4) != "xref")
+    return QStringLiteral("dem Dokument fehlen Teile (%1 Bytes)").arg(size);
+  return QString();
+}
+
+// ---- QPrinterTarget --------------------------------------------------------------------
+
+QPrinterTarget::QPrinterTarget(std::unique_ptr<QPrinter> printer, const QString &pdfPath, bool pdf)
+    : printer_(std::move(printer)), pdf_(pdf), pdfPath_(pdfPath),
+      pdfLayout_(pdfLayout(QPageSize(QPageSize::A4), poPortrait)) {
   PufferBehalten();
 }
 
@@ -144,11 +224,11 @@ std::unique_ptr<QPrinterTarget> QPrinterTarget::forPrinter(const QString &printe
   const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   printer->setFullPage(false);
-  return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(std::move(printer), false));
+  return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(std::move(printer), QString(), false));
 }
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFile(const QString &path) {
-  return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(pdfPrinter(path), true));
+  return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(nullptr, path, true));
 }
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFolder(const QString &folder) {
@@ -183,25 +263,54 @@ QPrinterTarget::~QPrinterTarget() {
   Finish();
 }
 
+QPagedPaintDevice &QPrinterTarget::device() {
+  if (pdf_)
+    return *pdfWriter_;
+  return *printer_;
+}
+
 void QPrinterTarget::applyLayout(const PrintJobOptions &options) {
-  // A PDF file continued by a further job takes only that job's paper.
+  if (pdf_) {
+    // A PDF file continued by a further job takes only that job's paper.
+    if (!documentOpen_)
+      pdfResolution_ = options.resolution && *options.resolution > 0 ? *options.resolution : 300;
+    pdfLayout_ =
+        pdfLayout(options.pageSize.value_or(QPageSize(QPageSize::A4)), options.orientation);
+    if (pdfWriter_ != nullptr)
+      pdfWriter_->setPageLayout(pdfLayout_);
+    return;
+  }
   if (!documentOpen_) {
     if (options.resolution && *options.resolution > 0)
       printer_->setResolution(*options.resolution);
-    else if (pdf_)
-      printer_->setResolution(300);
     if (options.paperSource)
       printer_->setPaperSource(*options.paperSource);
   }
-  if (pdf_) {
-    printer_->setPageLayout(QPageLayout(options.pageSize.value_or(QPageSize(QPageSize::A4)),
-                                        qtOrientation(options.orientation), QMarginsF(0, 0, 0, 0),
-                                        QPageLayout::Millimeter));
-  } else {
-    if (options.pageSize)
-      printer_->setPageSize(*options.pageSize);
-    printer_->setPageOrientation(qtOrientation(options.orientation));
+  if (options.pageSize)
+    printer_->setPageSize(*options.pageSize);
+  printer_->setPageOrientation(qtOrientation(options.orientation));
+}
+
+bool QPrinterTarget::openPdf(const PrintJobOptions &options) {
+  if (pdfPath_.isEmpty())
+    pdfPath_ =
+        uniquePdfPath(pdfFolder_.isEmpty() ? QStringLiteral(".") : pdfFolder_, options.title);
+  const PdfDeviceFactory &factory = pdfDeviceFactory();
+  std::unique_ptr<QIODevice> file = factory ? factory(pdfPath_) : nullptr;
+  if (file == nullptr)
+    file = std::make_unique<QFile>(pdfPath_);
+  pdfOut_ = std::make_unique<PdfOutputDevice>(std::move(file));
+  if (!pdfOut_->openFile()) {
+    errorText_ = QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden (%2)")
+                     .arg(pdfPath_, pdfOut_->failure());
+    pdfOut_.reset();
+    return false;
   }
+  pdfWriter_ = std::make_unique<QPdfWriter>(pdfOut_.get());
+  pdfWriter_->setTitle(options.title);
+  pdfWriter_->setResolution(pdfResolution_);
+  pdfWriter_->setPageLayout(pdfLayout_);
+  return true;
 }
 
 bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
@@ -211,21 +320,30 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
   if (pdf_ && documentOpen_) {
     // A further job of the run continues the file on a new page of its own paper.
     applyLayout(options);
-    if (!printer_->newPage()) {
-      errorText_ = QStringLiteral("die Datei \"%1\" kann nicht weitergeschrieben werden")
-                       .arg(printer_->outputFileName());
+    if (!pdfWriter_->newPage()) {
+      errorText_ =
+          QStringLiteral("die Datei \"%1\" kann nicht weitergeschrieben werden").arg(pdfPath_);
       return false;
     }
   } else {
-    printer_->setDocName(options.title);
-    printer_->setCopyCount(std::max(1, options.copies));
-    if (pdf_ && !pdfFolder_.isEmpty() && printer_->outputFileName().isEmpty())
-      printer_->setOutputFileName(uniquePdfPath(pdfFolder_, options.title));
     applyLayout(options);
-    if (!pagePainter_.begin(printer_.get())) {
-      errorText_ = pdf_ ? QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden")
-                              .arg(printer_->outputFileName())
-                        : QStringLiteral("der Drucker nimmt keinen Auftrag an");
+    if (pdf_) {
+      if (!openPdf(options))
+        return false;
+    } else {
+      printer_->setDocName(options.title);
+      printer_->setCopyCount(std::max(1, options.copies));
+    }
+    if (!pagePainter_.begin(&device())) {
+      errorText_ =
+          pdf_ ? QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden").arg(pdfPath_)
+               : QStringLiteral("der Drucker nimmt keinen Auftrag an");
+      if (pdf_) {
+        pdfWriter_.reset();
+        pdfOut_->closeFile();
+        pdfOut_.reset();
+        QFile::remove(pdfPath_);
+      }
       return false;
     }
     documentOpen_ = pdf_;
@@ -241,7 +359,7 @@ bool QPrinterTarget::NewPage() {
   errorText_.clear();
   if (!printing_)
     return false;
-  if (!printer_->newPage()) {
+  if (!device().newPage()) {
     errorText_ = QStringLiteral("der Drucker nimmt keine weitere Seite an");
     return false;
   }
@@ -259,8 +377,9 @@ bool QPrinterTarget::EndDoc() {
   printing_ = false;
   pageNumber_ = 0;
   // The PDF file stays open for the run's further jobs; Finish closes it.
-  const bool ok = pdf_ ? true : pagePainter_.end();
-  if (!ok || printer_->printerState() == QPrinter::Error) {
+  if (pdf_)
+    return true;
+  if (!pagePainter_.end() || printer_->printerState() == QPrinter::Error) {
     errorText_ = QStringLiteral("der Auftrag wurde nicht abgeschlossen");
     return false;
   }
@@ -271,21 +390,43 @@ bool QPrinterTarget::Finish() {
   if (printing_ || !documentOpen_)
     return true;
   documentOpen_ = false;
-  if (!pagePainter_.end() || printer_->printerState() == QPrinter::Error) {
-    errorText_ = QStringLiteral("die Datei \"%1\" wurde nicht vollst\u00E4ndig geschrieben")
-                     .arg(printer_->outputFileName());
-    return false;
-  }
-  return true;
+  // The painter's end writes the document's tail; the file is whole only when every write and
+  // the close went through and the file holds the document to its end.
+  const bool geendet = pagePainter_.end();
+  pdfWriter_.reset();
+  QString ursache;
+  if (!pdfOut_->closeFile())
+    ursache = pdfOut_->failure();
+  else if (!geendet)
+    ursache = QStringLiteral("das Dokument konnte nicht abgeschlossen werden");
+  else
+    ursache = pdfFileIncomplete(pdfPath_);
+  pdfOut_.reset();
+  if (ursache.isEmpty())
+    return true;
+  // A file no reader can open is of no use; it was this run's own new file.
+  const bool entfernt = QFile::remove(pdfPath_);
+  errorText_ = QStringLiteral("die Datei \"%1\" wurde nicht vollst\u00E4ndig geschrieben (%2)%3")
+                   .arg(pdfPath_, ursache,
+                        entfernt ? QStringLiteral("; die unvollst\u00E4ndige Datei wurde entfernt")
+                                 : QString());
+  return false;
 }
 
 void QPrinterTarget::Abort() {
   if (!printing_)
     return;
-  printer_->abort();
+  if (!pdf_)
+    printer_->abort();
   canvas_.setPainter(nullptr);
   if (pagePainter_.isActive())
     pagePainter_.end();
+  if (pdf_) {
+    pdfWriter_.reset();
+    if (pdfOut_ != nullptr)
+      pdfOut_->closeFile();
+    pdfOut_.reset();
+  }
   documentOpen_ = false;
   printing_ = false;
   aborted_ = true;
@@ -293,11 +434,13 @@ void QPrinterTarget::Abort() {
 }
 
 PrinterMetrics QPrinterTarget::Metrics() const {
+  if (pdf_)
+    return metricsOfLayout(pdfLayout_, pdfResolution_, pdfResolution_);
   return metricsOf(*printer_);
 }
 
 QString QPrinterTarget::OutputFile() const {
-  return pdf_ ? printer_->outputFileName() : QString();
+  return pdf_ ? pdfPath_ : QString();
 }
 
 RecordingTarget::RecordingTarget(const PrinterMetrics &metrics, std::shared_ptr<RecordedJobs> jobs,

@@ -18,13 +18,16 @@
 #include "platform/gui/canvas.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,11 +132,27 @@ protected:
   int pageNumber_ = 0;
 };
 
-// A job on a QPrinter: a system printer by name, or a PDF file.
+// Where the PDF printer writes its file: a device for the path, not yet open (a QFile by
+// default). Tests that cannot mount a small file system install a device that fails as a full
+// disk does; nullptr goes back to the file.
+using PdfDeviceFactory = std::function<std::unique_ptr<QIODevice>(const QString &path)>;
+void setPdfDeviceFactory(PdfDeviceFactory factory);
+
+// Whether the file holds a whole PDF document: its trailer ends it ("%%EOF") and its last
+// cross-reference offset points at the cross-reference section, so no part of it is missing.
+// Empty when it does; else why not, in the user's words.
+QString pdfFileIncomplete(const QString &path);
+
+class PdfOutputDevice;
+
+// A job on a QPrinter (a system printer by name) or on a PDF file.
 //
 // A PDF target writes one file for all the jobs it runs: a job after the first continues the
 // file on a new page, and Finish (or the target's end) closes it, so a run that begins a job
-// per page still leaves one file with every page.
+// per page still leaves one file with every page. The file is written through a device of our
+// own that notices a write that failed (a full disk); Finish fails when any write or the close
+// failed or the file does not hold the whole document, names the file and the cause, and
+// removes the broken file.
 class QPrinterTarget : public PrintTarget {
 public:
   // A CUPS (system) printer.
@@ -154,16 +173,23 @@ public:
   PrinterMetrics Metrics() const override;
   QString OutputFile() const override;
 
-  QPrinter &printer() { return *printer_; }
-
 private:
-  QPrinterTarget(std::unique_ptr<QPrinter> printer, bool pdf);
+  QPrinterTarget(std::unique_ptr<QPrinter> printer, const QString &pdfPath, bool pdf);
   void applyLayout(const PrintJobOptions &options);
+  // The PDF file's device and writer, made at the first job; false (and the cause kept) when
+  // the file cannot be opened.
+  bool openPdf(const PrintJobOptions &options);
+  QPagedPaintDevice &device();
 
-  std::unique_ptr<QPrinter> printer_;
-  QPainter pagePainter_;
+  std::unique_ptr<QPrinter> printer_; // a system printer
   bool pdf_ = false;
-  QString pdfFolder_;         // the file is named at the first job
+  QString pdfPath_;       // the file (named at the first job for a folder)
+  QString pdfFolder_;     // the file is named at the first job
+  QPageLayout pdfLayout_; // the PDF's paper before its writer exists
+  int pdfResolution_ = 300;
+  std::unique_ptr<PdfOutputDevice> pdfOut_; // declared before the writer, freed after it
+  std::unique_ptr<QPdfWriter> pdfWriter_;
+  QPainter pagePainter_;
   bool documentOpen_ = false; // a PDF file holds pages of ended jobs
 };
 

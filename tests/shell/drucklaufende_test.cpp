@@ -1,0 +1,537 @@
+// The ways a print run started with the print button can end, with a logbook of the sibling
+// program (three QSOs, one label per page, a question after every page): done, cancelled after
+// page 1 or 2, a printer that cannot begin or fails at page 2, a PDF file in a folder that is
+// missing, read-only or full, and the program killed during the run. After each, the journal of
+// printed QSOs, the QSL-sent marks set through the check list, the print list and the message
+// agree with what went out.
+
+#include "hauptwin_fixture.h"
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "logbook/logbook_fixture.h"
+#include "logbook/qslflags.h"
+#include "output/druckeinrichtungqv4.h"
+#include "output/druckerwahl.h"
+#include "output/frageww.h"
+#include "output/listegedruckt.h"
+#include "platform/gui/printer.h"
+#include "platzhalterlabel.h"
+#include "recordstore/dates.h"
+#include "support/pdf/pdfpage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+namespace quivel::shell::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+const Strings kCalls = {"QQ1AA", "QQ2BB", "QQ3CC"};
+constexpr std::size_t kQslSent = 168; // the QSL-sent byte of a record of the sibling logbook
+
+// A file whose writes fail after `rest` bytes, as on a disk that is full.
+class VolleDatei : public QFile {
+public:
+  VolleDatei(const QString &path, qint64 rest) : QFile(path), rest_(rest) {}
+
+protected:
+  qint64 writeData(const char *data, qint64 len) override {
+    if (len > rest_) {
+      if (rest_ > 0)
+        QFile::writeData(data, rest_);
+      rest_ = 0;
+      setErrorString(
+          QStringLiteral("Auf dem Ger\u00E4t ist kein Speicherplatz mehr verf\u00FCgbar"));
+      return -1;
+    }
+    rest_ -= len;
+    return QFile::writeData(data, len);
+  }
+
+private:
+  qint64 rest_;
+};
+
+// A small file system of its own at `ordner`, when this process may mount one.
+struct Tmpfs {
+  std::string ordner;
+  bool da = false;
+  Tmpfs(const std::string &pfad, const char *optionen) : ordner(pfad) {
+    QDir().mkpath(QString::fromStdString(pfad));
+    da = ::mount("tmpfs", pfad.c_str(), "tmpfs", 0, optionen) == 0;
+  }
+  ~Tmpfs() {
+    if (da)
+      ::umount(ordner.c_str());
+  }
+};
+
+class DruckLaufEndeTest : public LabelListeTest {
+protected:
+  void SetUp() override {
+    LabelListeTest::SetUp();
+    // In the data folder: the program writes only into files of its own folders.
+    logbuch_ = dataDir() + "LOG2000.DAT";
+    ASSERT_TRUE(lb::OpenKEVA1001());
+    addBlattformat("1x1", 7, 3.6, 1, 1, 2);
+    lb::CloseKEVA1001();
+    auto log = rs::TIFDFile::Create(
+        {.name = logbuch_,
+         .fileName = logbuch_,
+         .recordLength = 293,
+         .numKeys = static_cast<uint16_t>(lb::kKqso2000KeyCount),
+         .bufferSize = 293,
+         .keyBuilder = lb::testing::siblingSchema(lb::kKqso2000KeyCount, lb::Kqso2000KeyLength,
+                                                  lb::Kqso2000Key, 293)
+                           .builder,
+         .retries = 1});
+    ASSERT_TRUE(log);
+    const auto schema = lb::testing::siblingSchema(lb::kKqso2000KeyCount, lb::Kqso2000KeyLength,
+                                                   lb::Kqso2000Key, 293);
+    for (std::size_t k = 0; k < schema.keys.size(); ++k)
+      if (schema.keys[k].defined)
+        log->DefineKey(static_cast<uint16_t>(k + 1), schema.keys[k].length,
+                       schema.keys[k].duplicates);
+    int stunde = 9;
+    for (const std::string &call : kCalls) {
+      log->ClearRecord();
+      lb::testing::putStr(log->Buffer, 4, call);
+      lb::testing::putLong(log->Buffer, 40, rs::DMYToDate(1, 3, 2024));
+      lb::testing::putLong(log->Buffer, 44, stunde++ * 3600);
+      lb::testing::putStr(log->Buffer, 71, "SSB");
+      log->Buffer[kQslSent] = 'N';
+      log->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
+    }
+    log.reset();
+    label("Laser", "Laser");
+    label("Pdf", platform::fromQString(platform::Printers::PdfPrinterName()));
+    window->FillLabelListe(true);
+  }
+
+  void TearDown() override {
+    platform::setPdfDeviceFactory(nullptr);
+    LabelListeTest::TearDown();
+    platform::Printer().reset();
+    output::ResetDevModes();
+  }
+
+  // A label of one placeholder (the call) on the 1 x 1 sheet, with a question after every page.
+  void label(const std::string &name, const std::string &drucker) {
+    lb::Dateien.QVLABELS.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = "G";
+    r->Name = name;
+    r->Etikettenformat = text::PadStr("Test", 10) + "1x1";
+    r->Druckername = drucker;
+    r->Einzel = 1;
+    r->Logbuch.Art = lb::laDatenbank;
+    r->Logbuch.Programm = "ZENTRELLA";
+    r->Logbuch.Datei = logbuch_;
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern({{1, 3, 3, 60, 12}}));
+  }
+
+  // Selects the label in the list, which applies its printer: the other label first, so that
+  // the printer installed since is applied as well.
+  void waehle(const std::string &name) {
+    const QString eigener = QString::fromStdString(name) + " [G]";
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (!window->ListViewLabel->item(i)->text().startsWith(eigener)) {
+        window->ListViewLabel->setCurrentRow(i);
+        break;
+      }
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name) + " [G]"))
+        window->ListViewLabel->setCurrentRow(i);
+    ASSERT_EQ(lb::AktLabel->Name.str(), name);
+  }
+
+  // Every QSO unmarked and in the print list, the journal empty.
+  void frisch() {
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+    while (lb::FirstLogbuchQSOByKey(2, 1, lb::lsAuswahl))
+      lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
+    for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsLogbuch); ok;
+         ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsLogbuch)) {
+      rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
+      f->Buffer[kQslSent] = 'N';
+      f->PutRecord();
+      ASSERT_TRUE(lb::CopyQSOToAuswahl(2, true));
+    }
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+    lb::CloseLogbuch(2, lb::lsLogbuch);
+    ASSERT_TRUE(lb::OpenPRINTED());
+    rs::TIFDFile *p = lb::Dateien.PRINTED.F;
+    for (p->FirstRecord(1); rs::IfdErrorClass == 0; p->FirstRecord(1))
+      p->DeleteRecord(0);
+    lb::ClosePRINTED();
+  }
+
+  static Strings journal() {
+    Strings calls;
+    EXPECT_TRUE(lb::OpenPRINTED());
+    lb::DateiEintrag &e = lb::Dateien.PRINTED;
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1))
+      calls.push_back(e.rec<lb::TGedrucktRec>()->Call.str());
+    lb::ClosePRINTED();
+    std::sort(calls.begin(), calls.end());
+    return calls;
+  }
+  // The calls with their QSL-sent mark ("QQ1AA:S"), and the calls of the print list.
+  static Strings marken() {
+    Strings out;
+    EXPECT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+    for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsLogbuch); ok;
+         ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsLogbuch)) {
+      std::string call;
+      lb::ReadLogFeld(2, lb::lfCall, lb::lsLogbuch, call);
+      out.push_back(call + ":" + lb::GetQSLSentStatus());
+    }
+    lb::CloseLogbuch(2, lb::lsLogbuch);
+    return out;
+  }
+  static Strings druckliste() {
+    Strings out;
+    EXPECT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+    for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsAuswahl); ok;
+         ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsAuswahl)) {
+      std::string call;
+      lb::ReadLogFeld(2, lb::lfCall, lb::lsAuswahl, call);
+      out.push_back(call);
+    }
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+    return out;
+  }
+
+  // What a run showed: the messages, and the calls the check list proposed (all ticked).
+  struct Gezeigt {
+    Strings meldungen;
+    Strings liste;
+    bool checkliste = false;
+  };
+
+  // The print button for label `name`; `abbrechenNach` answers "Abbrechen" after that page
+  // (0: never), `nachFrage` runs at every question with the page's number.
+  Gezeigt drucke(const std::string &name, int abbrechenNach,
+                 const std::function<void(int)> &nachFrage = nullptr) {
+    Gezeigt g;
+    waehle(name);
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        g.meldungen.push_back(platform::fromQString(m->Label2->Caption()));
+        return 1;
+      }
+      if (auto *frage = dynamic_cast<output::TFragewiederholung *>(&dialog)) {
+        // "Druck mit Seite k + 1 von 3 fortsetzen?", on the last page "... wiederholen?".
+        const QString text = frage->lFrage->text();
+        const int seite = text.contains(QStringLiteral("wiederholen")) ? 3
+                          : text.contains(QStringLiteral("Seite 2"))   ? 1
+                                                                       : 2;
+        if (nachFrage)
+          nachFrage(seite);
+        return seite == abbrechenNach ? output::FrageAbbrechen : 7;
+      }
+      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog)) {
+        g.checkliste = true;
+        for (int i = 0; i < liste->liste->count(); ++i) {
+          const QListWidgetItem *item = liste->liste->item(i);
+          EXPECT_EQ(item->checkState(), Qt::Checked);
+          const QString text = item->text();
+          for (const std::string &call : kCalls)
+            if (text.contains(QString::fromStdString(call)))
+              g.liste.push_back(call);
+        }
+        liste->btnEndeJq4->click();
+        return liste->result();
+      }
+      return 1;
+    };
+    window->eAnzahl->SetValue(static_cast<int32_t>(1));
+    window->btnDruck->click();
+    return g;
+  }
+
+  // A fake printer "Laser" for the next run; its page `failAt` cannot begin (0: none).
+  static void laser(int failAt) {
+    platform::FakePrinterBackend::Printer p{QStringLiteral("Laser"), platform::pdfPrinterMetrics()};
+    p.failAtPage = failAt;
+    p.failure = QStringLiteral("Papierstau");
+    platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
+        std::vector<platform::FakePrinterBackend::Printer>{p}, QStringLiteral("Laser")));
+  }
+  // The PDF label writes to `datei`.
+  static void pdfDatei(const QString &datei) {
+    lb::TLabelRec l{};
+    l.Gruppe = "G";
+    l.Name = "Pdf";
+    output::SetzePdfDatei(l, datei);
+  }
+
+  std::string logbuch_;
+};
+
+// Marks of the QSOs that were proposed and confirmed; the others keep 'N' and stay in the list.
+Strings MarkenNach(const Strings &gesendet) {
+  Strings out;
+  for (const std::string &call : kCalls)
+    out.push_back(
+        call + (std::find(gesendet.begin(), gesendet.end(), call) != gesendet.end() ? ":S" : ":N"));
+  return out;
+}
+Strings Rest(const Strings &gesendet) {
+  Strings out;
+  for (const std::string &call : kCalls)
+    if (std::find(gesendet.begin(), gesendet.end(), call) == gesendet.end())
+      out.push_back(call);
+  return out;
+}
+
+TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
+  const QString ordner = QString::fromStdString(tmp.path() + "/pdf");
+  QDir().mkpath(ordner);
+  // A read-only and a full file system where this process may mount one.
+  Tmpfs nurLesen(tmp.path() + "/ro", "ro,size=64k");
+  Tmpfs voll(tmp.path() + "/voll", "size=4k");
+  struct Fall {
+    const char *was;
+    std::function<bool()> vorbereiten; // false: this case cannot be set up here
+    const char *label;
+    int abbrechenNach;
+    Strings gesendet;    // journaled, proposed and marked
+    const char *meldung; // a part of the one message, or "" for none
+    bool checkliste;
+  };
+  const auto pdf = [&](const QString &datei) {
+    return [&, datei] {
+      pdfDatei(datei);
+      return true;
+    };
+  };
+  const Fall faelle[] = {
+      {"done",
+       [] {
+         laser(0);
+         return true;
+       },
+       "Laser", 0, kCalls, "", true},
+      {"cancelled after page 1",
+       [] {
+         laser(0);
+         return true;
+       },
+       "Laser",
+       1,
+       {"QQ1AA"},
+       "",
+       true},
+      {"cancelled after page 2",
+       [] {
+         laser(0);
+         return true;
+       },
+       "Laser",
+       2,
+       {"QQ1AA", "QQ2BB"},
+       "",
+       true},
+      {"the printer cannot begin",
+       [] {
+         laser(1);
+         return true;
+       },
+       "Laser",
+       0,
+       {},
+       "konnte nicht beginnen",
+       false},
+      {"the printer fails at page 2",
+       [] {
+         laser(2);
+         return true;
+       },
+       "Laser",
+       0,
+       {"QQ1AA"},
+       "bei Seite 2 von 3",
+       false},
+      {"PDF done", pdf(ordner + "/ganz.pdf"), "Pdf", 0, kCalls, "ganz.pdf", true},
+      {"PDF cancelled after page 2",
+       pdf(ordner + "/halb.pdf"),
+       "Pdf",
+       2,
+       {"QQ1AA", "QQ2BB"},
+       "halb.pdf",
+       true},
+      {"PDF in a missing folder",
+       pdf(ordner + "/fehlt/x.pdf"),
+       "Pdf",
+       0,
+       {},
+       "kann nicht geschrieben werden",
+       false},
+      {"PDF on a read-only file system",
+       [&] {
+         pdfDatei(QString::fromStdString(nurLesen.ordner + "/x.pdf"));
+         return nurLesen.da;
+       },
+       "Pdf",
+       0,
+       {},
+       "kann nicht geschrieben werden",
+       false},
+      {"PDF on a full file system",
+       [&] {
+         pdfDatei(QString::fromStdString(voll.ordner + "/x.pdf"));
+         return voll.da;
+       },
+       "Pdf",
+       0,
+       {},
+       "nicht vollst\xE4ndig geschrieben",
+       false},
+      // Where no file system can be mounted, the file's writes fail as on a full disk (the
+      // PDF printer's device seam); the first 2,000 bytes land.
+      {"PDF whose writes fail",
+       [&] {
+         pdfDatei(ordner + "/voll.pdf");
+         platform::setPdfDeviceFactory(
+             [](const QString &pfad) { return std::make_unique<VolleDatei>(pfad, 2000); });
+         return true;
+       },
+       "Pdf",
+       0,
+       {},
+       "kein Speicherplatz",
+       false},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    if (!f.vorbereiten()) {
+      std::printf("skipped (no file system can be mounted here): %s\n", f.was);
+      continue;
+    }
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const Gezeigt g = drucke(f.label, f.abbrechenNach);
+    platform::setPdfDeviceFactory(nullptr);
+    EXPECT_EQ(journal(), f.gesendet);
+    EXPECT_EQ(g.checkliste, f.checkliste);
+    if (f.checkliste) {
+      EXPECT_EQ(g.liste, f.gesendet);
+    }
+    const Strings bestaetigt = f.checkliste ? f.gesendet : Strings{};
+    EXPECT_EQ(marken(), MarkenNach(bestaetigt));
+    EXPECT_EQ(druckliste(), Rest(bestaetigt));
+    if (*f.meldung == 0) {
+      EXPECT_TRUE(g.meldungen.empty()) << g.meldungen.front();
+      continue;
+    }
+    ASSERT_EQ(g.meldungen.size(), 1u);
+    EXPECT_NE(g.meldungen[0].find(f.meldung), std::string::npos) << g.meldungen[0];
+    if (!f.checkliste && std::string(f.label) == "Pdf") {
+      // A file that is not whole names the file and says nothing was printed; it is not left.
+      EXPECT_NE(g.meldungen[0].find("nichts"), std::string::npos) << g.meldungen[0];
+      EXPECT_TRUE(QDir(ordner).entryList({QStringLiteral("voll*.pdf")}, QDir::Files).isEmpty());
+    }
+  }
+  // The whole PDF files read back with their pages.
+  EXPECT_EQ(test::pdfPageCount(ordner + "/ganz.pdf"), 3);
+  EXPECT_EQ(test::pdfPageCount(ordner + "/halb.pdf"), 2);
+}
+
+// The program killed after page 2 of 3 went to the printer, in a child process: nothing is
+// journaled, marked or taken from the print list.
+TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
+  for (const char *label : {"Laser", "Pdf"}) {
+    SCOPED_TRACE(label);
+    laser(0);
+    pdfDatei(QString::fromStdString(tmp.path() + "/getoetet.pdf"));
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+      // The child runs the print button and is killed at the question after page 2: the point
+      // of the kill is set by the question, so that pages have gone out before it.
+      drucke(label, 0, [](int seite) {
+        if (seite == 2)
+          ::kill(::getpid(), SIGKILL);
+      });
+      ::_exit(3); // never reached when the kill came
+    }
+    // A child that hangs (a lock another thread held at the fork) is ended, not waited for.
+    int status = 0;
+    pid_t fertig = 0;
+    for (int i = 0; i < 3000 && fertig == 0; ++i) {
+      fertig = ::waitpid(kind, &status, WNOHANG);
+      if (fertig == 0)
+        ::usleep(100 * 1000);
+    }
+    if (fertig == 0) {
+      ::kill(kind, SIGKILL);
+      ::waitpid(kind, &status, 0);
+      FAIL() << "the child did not get to page 2";
+    }
+    ASSERT_EQ(fertig, kind);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+  }
+}
+
+// "1.Testdruck" in the print options onto a PDF file whose writes fail: the test print is
+// reported as not written, naming the file and the cause, and leaves no file; with the writes
+// going through, the file is named as written and holds its page.
+TEST_F(DruckLaufEndeTest, ATestPrintIntoAFileNotWrittenWholeIsReported) {
+  for (const bool voll : {true, false}) {
+    SCOPED_TRACE(voll ? "writes fail" : "writes go through");
+    const QString datei = QString::fromStdString(tmp.path() + (voll ? "/voll.pdf" : "/ganz.pdf"));
+    pdfDatei(datei);
+    ASSERT_NO_FATAL_FAILURE(waehle("Pdf"));
+    if (voll)
+      platform::setPdfDeviceFactory(
+          [](const QString &pfad) { return std::make_unique<VolleDatei>(pfad, 0); });
+    Strings meldungen;
+    platform::guiHooks().modal = [&meldungen](QDialog &dialog) {
+      if (auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&dialog)) {
+        w->qxBitBtn4->Click();
+        w->btnendejq4->click();
+        return w->ModalResult();
+      }
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+        meldungen.push_back(platform::fromQString(m->Label2->Caption()));
+      return 1;
+    };
+    window->btnEinrichtungClick();
+    platform::setPdfDeviceFactory(nullptr);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_NE(meldungen[0].find(datei.toStdString()), std::string::npos) << meldungen[0];
+    if (voll) {
+      EXPECT_NE(meldungen[0].find("nicht vollst\xE4ndig geschrieben"), std::string::npos)
+          << meldungen[0];
+      EXPECT_NE(meldungen[0].find("kein Speicherplatz"), std::string::npos) << meldungen[0];
+      EXPECT_FALSE(QFileInfo::exists(datei));
+    } else {
+      EXPECT_NE(meldungen[0].find("steht in der Datei"), std::string::npos) << meldungen[0];
+      EXPECT_EQ(test::pdfPageCount(datei), 1);
+    }
+  }
+}
+
+} // namespace
+} // namespace quivel::shell::testing
