@@ -549,13 +549,4 @@ void TDruckvorschau::SetZoom(int X, int Y, double Zoom) {
   delete rahmen;
 }
 
-std::vector<std::string> TDruckvorschau::AusgegebeneQSOs() const {
-  std::vector<std::string> keys;
-  for (std::size_t k = 0; k < ausgegeben_.size() && k < Seiten.size(); ++k)
-    if (ausgegeben_[k])
-      for (const PlanJournal &j : Seiten[k].Journal)
-        keys.push_back(j.Key);
-  return keys;
-}
-
 } // namespace quivel::output

@@ -181,10 +181,6 @@ public:
   shapes::TQxDEtik *AusgabeSeite(int k);
   // The number of pages the output sends: a direct run's are those of its plan.
   int SeitenAnzahl() const;
-  // The print-list keys of the QSOs on the pages of a direct run that went out, each as often
-  // as it is journaled. Read once the run has ended: a run that ended as failed (modal result
-  // 2) handed nothing over, whatever this lists.
-  std::vector<std::string> AusgegebeneQSOs() const;
 
   // ---- Preview ----
   void ShowSeite(int N);

@@ -174,9 +174,12 @@ void RunPrintPreview(const DruckLaufEinstellungen &run,
   form->Hintereinander = run.Hintereinander;
   ((*form).*druck)(run.direkt);
   // Only a run that ended as printed handed its pages over.
-  if (run.ausgegeben != nullptr)
-    *run.ausgegeben =
-        run.direkt && form->result() == 1 ? form->AusgegebeneQSOs() : std::vector<std::string>();
+  if (run.ausgegeben != nullptr) {
+    run.ausgegeben->clear();
+    if (run.direkt && form->result() == 1)
+      for (const output::PlanJournal &j : form->AusgegebeneQsos())
+        run.ausgegeben->push_back(j.Key);
+  }
   if (!run.direkt && form->Bereit())
     form->ShowModal();
 }
