@@ -190,6 +190,9 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
            "digt und wird nicht eingelesen.");
     return false;
   }
+  // The language byte of the header says the table's code page; the placeholders map the letters
+  // of DOS tables only (a table read again learns it anew).
+  def.DbfSprache = f.daten.size() > 29 ? static_cast<uint8_t>(f.daten[29]) : 0;
   const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
   ImportFortschritt progress(fromAssistant);
   progress.begin(def.KeinLogprogramm != 0 ? "Einlesen Daten" : "Einlesen Logbuch",
