@@ -384,19 +384,36 @@ void FehlendeZeichen::add(char32_t c) {
     zeichen.push_back(c);
 }
 
-std::string FehlendeZeichen::text() const {
-  if (anzahl == 0)
-    return {};
-  std::string namen;
+std::string FehlendeZeichen::namen() const {
+  std::string out;
   for (char32_t c : zeichen) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    namen += (namen.empty() ? "" : ", ") + std::string(code);
+    out += (out.empty() ? "" : ", ") + std::string(code);
   }
+  return out;
+}
+
+std::string FehlendeZeichen::text() const {
+  if (anzahl == 0)
+    return {};
   return std::to_string(anzahl) +
          " Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
          "\"?\" ersetzt: " +
-         namen + ".";
+         namen() + ".";
+}
+
+std::string FehlendeZeichen::eingabeFrage() const {
+  return std::to_string(anzahl) +
+         " Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; sie werden durch \"?\" "
+         "ersetzt: " +
+         namen() + ". Trotzdem speichern?";
+}
+
+void FehlendeZeichen::pruefe(const std::u32string &text) {
+  for (char32_t c : text)
+    if (platform::unicodeToCp1252(c) < 0)
+      add(c);
 }
 
 std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend) {

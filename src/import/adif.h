@@ -47,6 +47,12 @@ struct FehlendeZeichen {
   void add(char32_t c);
   // The closing message; empty when every character could be held.
   std::string text() const;
+  // The characters met, named by their code points ("U+0148, U+0159").
+  std::string namen() const;
+  // The text of the question the entry form asks before it stores such characters.
+  std::string eingabeFrage() const;
+  // Every character of the text that Windows-1252 cannot hold.
+  void pruefe(const std::u32string &text);
 };
 
 // A value of a UTF-8 file in Windows-1252: characters the code page lacks become '?' (and are

@@ -6,6 +6,7 @@
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
+#include "import/adif.h"
 #include "import/logbuchwahl.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -317,6 +318,14 @@ void TEingform::eautocheckClick() {
 bool TEingform::speichern() {
   lb::DateiEintrag &daten = lb::Dateien.EingabeDatei;
   if (!daten.isOpen())
+    return false;
+  // Letters the program's character set cannot hold are stored as "?": the user is told before,
+  // as the import tells, and may go back to the form.
+  FehlendeZeichen fehlend;
+  for (TQxEingFeld *f : felder_)
+    fehlend.pruefe(f->text().toStdU32String());
+  if (fehlend.anzahl > 0 &&
+      !controls::AskJaNein("Eingabe", "Sicherheitsabfrage", fehlend.eingabeFrage(), false))
     return false;
   std::vector<std::string> werte;
   for (TQxEingFeld *f : felder_)

@@ -190,6 +190,11 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
            "digt und wird nicht eingelesen.");
     return false;
   }
+  // The language byte of the header says the table's code page; the placeholders map the letters
+  // of DOS tables only (a table read again learns it anew).
+  def.DbfSprache = f.daten.size() > 29 ? static_cast<uint8_t>(f.daten[29]) : 0;
+  // The copies of the QSOs (the print list) carry as many bytes of a row as a record holds.
+  def.SatzGroesse = static_cast<int16_t>(satz);
   const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
   ImportFortschritt progress(fromAssistant);
   progress.begin(def.KeinLogprogramm != 0 ? "Einlesen Daten" : "Einlesen Logbuch",

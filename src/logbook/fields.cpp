@@ -3,6 +3,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/formatting.h"
 #include "logbook/logbuchdef.h"
+#include "logbook/rowfields.h"
 #include "recordstore/ifd_errors.h"
 #include "text/texthelpers.h"
 
@@ -326,7 +327,11 @@ std::string GetFeldNameOf(const TLogbuchDefRec &logbook, int n, const FeldNameOp
     break;
   }
   }
-  return text::OemToAnsiUmlaut(caption);
+  // Only the column names of a DOS-era dBase header are in the DOS code page; the names of text
+  // files, input forms and the program's own tables are already in the program's.
+  if (logbook.Art == laDBase && DbfInDosCodepage(logbook.DbfSprache))
+    return text::OemToAnsiUmlaut(caption);
+  return caption;
 }
 
 std::string GetZusatzFeldNameOf(const TLogbuchDefRec &logbook, int n,

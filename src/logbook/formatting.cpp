@@ -120,6 +120,27 @@ std::string zeitFormatDesWerts(const std::string &format, std::string_view value
   return format;
 }
 
+// A date or time is printed by a picture: a mask without a single picture letter of its kind
+// would print itself on every label. Such masks are the reading formats ("19990201", "1.2.1999",
+// "0123", "01:23") that earlier editors proposed for a column read as a date or time; the value
+// prints by the default picture instead.
+bool hatBildzeichen(std::string_view mask, std::string_view letters) {
+  return std::any_of(mask.begin(), mask.end(), [letters](char c) {
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return contains(letters, lower);
+  });
+}
+
+constexpr std::string_view kDatumsBildzeichen = "dmynw";
+constexpr std::string_view kZeitBildzeichen = "hms";
+
+// A column's reading format that reads times: a picture with hours or one of the assistant's
+// time examples. Any other non-empty reading format reads dates.
+bool istZeitformat(std::string_view format) {
+  return contains(format, 'h') || contains(format, 'H') || format == "01:23" || format == "1:23" ||
+         format == "0123";
+}
+
 struct ColumnInfo {
   char type = '\0';
   uint8_t width = 0;
@@ -170,9 +191,14 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
 
   std::string result = basic ? FormatTextBasic(text, mask) : FormatText(text, mask);
 
-  auto maskOr = [&mask](std::string_view fallback) {
-    if (mask.empty())
-      mask = fallback;
+  auto datumsMaske = [&mask]() {
+    if (!hatBildzeichen(mask, kDatumsBildzeichen))
+      mask = kDefaultDatePicture;
+    return mask;
+  };
+  auto zeitMaske = [&mask]() {
+    if (!hatBildzeichen(mask, kZeitBildzeichen))
+      mask = kDefaultTimePicture;
     return mask;
   };
 
@@ -184,7 +210,7 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
       const bool kurz = kind == laAdif ? text.size() == 6 : width == 6;
       const recordstore::DayNumber day =
           recordstore::StringToDate(kurz ? "YYMMDD" : "YYYYMMDD", text);
-      result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
+      result = recordstore::FormatDate(datumsMaske(), day);
       date.day = day;
     }
     return result;
@@ -193,7 +219,7 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     return recordstore::FormatTime(mask, ZeitDerDatumZeit(text));
   if (type == 'd') {
     const recordstore::DayNumber day = DatumNachFormat(format, recordstore::TrimStr(text), !basic);
-    result = recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
+    result = recordstore::FormatDate(datumsMaske(), day);
     date.isDate = true;
     date.day = day;
     return result;
@@ -216,27 +242,23 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
         t = "0" + t;
       t = t.substr(0, 2) + ":" + t.substr(std::min<size_t>(2, t.size()), 2);
     }
-    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
-                                   recordstore::StringToTime(format, t));
+    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime(format, t));
   }
   if (format == "01:23")
-    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
-                                   recordstore::StringToTime("hh:mm", trimmed));
+    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime("hh:mm", trimmed));
   if (format == "1:23") {
     const char *picture = (!basic && trimmed.size() == 4) ? "H:mm" : "HH:mm";
-    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
-                                   recordstore::StringToTime(picture, trimmed));
+    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime(picture, trimmed));
   }
   if (format == "0123")
-    return recordstore::FormatTime(maskOr(kDefaultTimePicture),
-                                   recordstore::StringToTime("hhmm", trimmed));
+    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime("hhmm", trimmed));
 
   // A date format chosen in the import assistant marks no type when it has no separators
   // ("990201", "19990201"): it is read by its picture all the same.
   const recordstore::DayNumber day = DatumNachFormat(format, trimmed, !basic);
   date.isDate = true;
   date.day = day;
-  return recordstore::FormatDate(maskOr(kDefaultDatePicture), day);
+  return recordstore::FormatDate(datumsMaske(), day);
 }
 
 // Inserts a blank before the 1-based position pos.
@@ -422,16 +444,22 @@ std::string GetDefaultFeldFormat(uint8_t /*mode*/, int n, const TLogbuchDefRec &
     return {};
   if (kind != laDatenbank && kind != laZentrellaLogbuch) {
     const ColumnInfo info = columnInfo(logbook, n);
-    std::string mask = info.format;
     if (info.type == 'D')
-      mask = kDefaultDatePicture;
+      return std::string(kDefaultDatePicture);
     if (kind == laAdif && info.type == 'T')
-      mask = "hh:mm:ss";
-    if (kind == laAdif && info.type == 't')
-      mask = "hh:mm";
-    if (mask.empty())
-      mask = repeatC(info.width);
-    return mask;
+      return "hh:mm:ss";
+    // A column the import reads as a time or a date prints as one, by the default picture: its
+    // reading format is the shape of the file, not a picture to print with. The tables of the
+    // binary logbooks carry pictures, which print as they are.
+    if (kind != laBinaer) {
+      // (A dBase 'T' column is a binary date and time, not a time of the import.)
+      const bool zeitTyp = kind != laDBase && (info.type == 'T' || info.type == 't');
+      if (zeitTyp || istZeitformat(info.format))
+        return std::string(kDefaultTimePicture);
+      if (info.type == 'd' || !info.format.empty())
+        return std::string(kDefaultDatePicture);
+    }
+    return info.format.empty() ? repeatC(info.width) : info.format;
   }
 
   const std::string program = logbook.Programm.str();

@@ -205,13 +205,14 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
     const RowBytes &rec = buffers.sibling;
     if (!rec.valid())
       return text;
+    // The two older layouts keep their texts in the DOS code page (their writer maps them so).
     switch (LayoutOf(def)) {
     case LogbuchLayout::Vorex98:
       ReadVorex98Feld(rec.data, n, mask, isDate, dayNumber, text);
-      break;
+      return text::OemToAnsiUmlaut(text);
     case LogbuchLayout::Vorex99:
       ReadVorex99Feld(rec.data, n, mask, isDate, dayNumber, viewFlags, text);
-      break;
+      return text::OemToAnsiUmlaut(text);
     case LogbuchLayout::Kqso2000:
       text = kqso2000Column(rec, n, mask, isDate, dayNumber);
       break;
@@ -242,8 +243,9 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
   }
   // Only dBase tables of the DOS era and the sibling product's logbook keep their letters in the
   // DOS code page; text files and ADIF are already converted to the program's code page on the
-  // read, and own data files are typed in it, so the DOS map would turn "á" into "ß" there.
-  if (kind == laDBase || kind == laZentrellaLogbuch)
+  // read, own data files are typed in it, and a dBase table whose header names a Windows code
+  // page is in it too: the DOS map would turn "á" into "ß" there.
+  if ((kind == laDBase && DbfInDosCodepage(def.DbfSprache)) || kind == laZentrellaLogbuch)
     return text::OemToAnsiUmlaut(text);
   return text;
 }

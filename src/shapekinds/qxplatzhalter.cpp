@@ -455,7 +455,9 @@ std::string TQxPlatzhalter::BreakLine(const std::string &s) {
 bool TQxPlatzhalter::DrawKind(const TDrawFrame &frame) {
   if (DSHidden)
     return false;
-  std::string s = text::OemToAnsiUmlaut(GetText());
+  // The text is in the program's character set: the readers of DOS-era logbooks map their
+  // letters when they read them.
+  std::string s = GetText();
   const bool druckflaeche = AufVorschau();
   if (druckflaeche && trimBlanks(s).empty())
     return false;

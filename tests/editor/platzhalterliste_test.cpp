@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <set>
 
@@ -52,7 +53,9 @@ protected:
 
   // An e-mail label whose logbook is of the kind, with the named columns (1-based; an empty
   // name leaves the column without a caption).
-  TMaskenEditorqv4 *openWithLogbook(uint8_t kind, const std::vector<std::string> &spalten = {}) {
+  TMaskenEditorqv4 *
+  openWithLogbook(uint8_t kind, const std::vector<std::string> &spalten = {},
+                  const std::function<void(logbook::TLogbuchDefRec &)> &beschreibe = nullptr) {
     addLabel("G", "P" + std::to_string(++labels_), "", "", logbook::emEinBild);
     logbook::TLabelRec *r = logbook::AktLabel;
     r->Logbuch.Art = kind;
@@ -60,6 +63,8 @@ protected:
       r->Logbuch.Spalten[i].Name = spalten[i];
       r->Logbuch.Spalten[i].Breite = 10;
     }
+    if (beschreibe)
+      beschreibe(r->Logbuch);
     TMaskenEditorqv4 *ed = makeEditor();
     EXPECT_TRUE(ed->Bereit);
     return ed;
@@ -166,6 +171,42 @@ TEST_F(PlatzhalterListeTest, AColumnWithoutCaptionLeavesAGapThatLaterEntriesDoNo
       EXPECT_EQ(platform::Tag(p), d.feld + 1000);
       p->SetSelected(false);
     }
+    editor.reset();
+  }
+}
+
+// A column the import reads as a date or a time drops as a placeholder that prints a date or a
+// time by the default picture, whatever shape the file gave it.
+TEST_F(PlatzhalterListeTest, DateAndTimeColumnsDropWithTheDefaultPictures) {
+  struct Fall {
+    uint8_t kind;
+    char datumTyp;
+    const char *datum, *zeit;
+  };
+  for (const Fall f : {Fall{logbook::laTextGetrennt, 'd', "19990201", "0123"},
+                       Fall{logbook::laTextGetrennt, 'd', "1.2.1999", "01:23"},
+                       Fall{logbook::laTextFest, 'd', "310199", "1:23"},
+                       Fall{logbook::laDBase, 'D', "", "0123"}}) {
+    SCOPED_TRACE(std::string(f.datum) + " " + f.zeit);
+    TMaskenEditorqv4 *ed =
+        openWithLogbook(f.kind, {"CALL", "DATUM", "UTC"}, [&f](logbook::TLogbuchDefRec &d) {
+          logbook::TSpaltenDefRec s = d.Spalten[1];
+          s.Typ = f.datumTyp;
+          s.Format = f.datum;
+          d.Spalten[1] = s;
+          s = d.Spalten[2];
+          s.Format = f.zeit;
+          d.Spalten[2] = s;
+        });
+    ed->TogglePlatzhalterListe();
+    QListWidget *l = ed->PlatzhalterListe;
+    shapekinds::TQxPlatzhalter *datum = drop(ed, rowOf(l, "Datum"));
+    ASSERT_NE(datum, nullptr);
+    EXPECT_EQ(datum->Format, "dd.mm.yyyy");
+    datum->SetSelected(false);
+    shapekinds::TQxPlatzhalter *zeit = drop(ed, rowOf(l, "Utc"), 40, 60);
+    ASSERT_NE(zeit, nullptr);
+    EXPECT_EQ(zeit->Format, "hh:mm");
     editor.reset();
   }
 }

@@ -212,6 +212,25 @@ protected:
   }
 };
 
+// The language byte of the header (offset 29) and the record size are kept in the description,
+// read anew each time: the placeholders map the letters of DOS tables only, and the print list's
+// copies of the rows carry whole records.
+TEST_F(DbfLeserTest, TheHeadersLanguageByteIsKept) {
+  for (const uint8_t sprache : {0x57, 0x00, 0x02, 0x03}) {
+    SCOPED_TRACE(int{sprache});
+    std::string bytes = dbf({{"NAME", 'C', 8}}, {" M\xe1laga"});
+    bytes[29] = static_cast<char>(sprache);
+    def().DbfSprache = 0x99;
+    bool kopfOk = false, datenOk = false;
+    const auto rows = lies(bytes, kopfOk, datenOk);
+    ASSERT_TRUE(datenOk);
+    EXPECT_EQ(def().DbfSprache, sprache);
+    EXPECT_EQ(def().SatzGroesse, 9); // what a copy of a row carries
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], " M\xe1laga  "); // stored as the table holds it
+  }
+}
+
 TEST_F(DbfLeserTest, SixtyFieldsKeepFiftyTwoColumnsAndWholeRecords) {
   std::vector<DbfFeld> felder;
   for (int i = 1; i <= 60; ++i)

@@ -211,19 +211,32 @@ TEST_F(FieldsTest, SiblingAndColumnTableCaptions) {
   TLogbuchDefRec text = logbook(laTextGetrennt);
   setColumn(text, 1, "Call", 10);
   setColumn(text, 2, "FREQUENCY", 5);
-  setColumn(text, 3,
-            "Gr\x81\xe1"
-            "e",
-            8); // OEM umlauts in a column name
+  setColumn(text, 3, "M\xe1laga", 8); // a text file's names are in the program's character set
   EXPECT_EQ(name(text, 1, dots), "Call......");
   EXPECT_EQ(name(text, 1, {.properCase = true}), "Call");
   EXPECT_EQ(name(text, 2, dots), "FREQUENCY");
   EXPECT_EQ(name(text, 2, {.dotPadding = true, .properCase = true}), "Frequency");
-  EXPECT_EQ(name(text, 3), "Gr\xfc\xdf"
-                           "e");
+  EXPECT_EQ(name(text, 3), "M\xe1laga");
   EXPECT_EQ(name(text, 53), "");
   EXPECT_EQ(name(text, 0), "");
   EXPECT_EQ(name(text, 100), "QV_Kopie");
+
+  // A dBase header of the DOS era (language byte 0 or a DOS code page) names its columns in the
+  // DOS code page; one that names a Windows code page in the program's.
+  for (const uint8_t sprache : {0x00, 0x01, 0x02, 0x64, 0x03, 0x57, 0xC8}) {
+    SCOPED_TRACE(int{sprache});
+    TLogbuchDefRec dbf = logbook(laDBase);
+    dbf.DbfSprache = sprache;
+    setColumn(dbf, 1,
+              "Gr\x81\xe1"
+              "e",
+              8);
+    const bool dos = sprache != 0x03 && sprache != 0x57 && sprache != 0xC8;
+    EXPECT_EQ(name(dbf, 1), dos ? "Gr\xfc\xdf"
+                                  "e"
+                                : "Gr\x81\xe1"
+                                  "e");
+  }
 }
 
 TEST_F(FieldsTest, InputFormCaptions) {

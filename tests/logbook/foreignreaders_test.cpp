@@ -242,3 +242,71 @@ TEST(ItemWalkTest, ItemsOfTheNewerSiblingLogbook) {
 
 } // namespace
 } // namespace quivel::logbook
+
+namespace quivel::logbook {
+namespace {
+
+// The DOS letter map belongs to the sources of the DOS era: a dBase table whose header names a
+// DOS code page or none, and the sibling logbook. Every other kind is in the program's
+// character set already, and a letter such as "á" (225, the DOS "ß") stays what it is.
+TEST(PlatzhalterLettersTest, OnlyDosSourcesAreMapped) {
+  FillFeldDefTable(0);
+  const std::string ansi = "Tom\xe1\x9a M\xe1laga \x84Q\x93 \xf8\xdf\xe9\xf1\x9e";
+  const std::string oem = "M\x94ller"; // DOS "Möller"
+  auto rec = std::make_unique<TLogbuchRec>();
+  auto read = [&](const TLogbuchDefRec &def, const std::string &data, int n) {
+    std::memset(static_cast<void *>(rec.get()), 0, sizeof(TLogbuchRec));
+    std::memcpy(rec->Daten, data.data(), data.size());
+    rec->TextLaenge = static_cast<int32_t>(data.size());
+    bool isDate = false;
+    int32_t day = -1;
+    return FormatPlatzhalterOf(def, n, "", 1, isDate, day, rec.get());
+  };
+  auto shortStr = [](const std::string &s) { return std::string(1, char(s.size())) + s; };
+
+  // dBase: the language byte of the header decides.
+  struct Sprache {
+    uint8_t byte;
+    bool dos;
+  };
+  for (const Sprache s :
+       {Sprache{0x00, true}, Sprache{0x01, true}, Sprache{0x02, true}, Sprache{0x64, true},
+        Sprache{0x03, false}, Sprache{0x57, false}, Sprache{0x58, false}, Sprache{0xC8, false}}) {
+    SCOPED_TRACE(int{s.byte});
+    TLogbuchDefRec dbf{};
+    dbf.Art = laDBase;
+    dbf.DbfSprache = s.byte;
+    TSpaltenDefRec c = dbf.Spalten[0];
+    c.Typ = 'C';
+    c.Breite = 30;
+    dbf.Spalten[0] = c;
+    auto column = [](const std::string &v) { return " " + v + std::string(30 - v.size(), ' '); };
+    EXPECT_EQ(read(dbf, column(oem), 1), s.dos ? "M\xf6ller" : oem);
+    if (!s.dos) {
+      EXPECT_EQ(read(dbf, column(ansi), 1), ansi);
+    }
+  }
+
+  // Text files, ADIF and own data files keep their letters.
+  TLogbuchDefRec text{};
+  text.Art = laTextGetrennt;
+  text.Trennzeichen = ';';
+  EXPECT_EQ(read(text, shortStr("QQ1A;" + ansi), 2), ansi);
+  TLogbuchDefRec adif{};
+  adif.Art = laAdif;
+  adif.Trennzeichen = '\x01';
+  EXPECT_EQ(read(adif, "QQ1A\x01" + ansi, 2), ansi);
+  TLogbuchDefRec eigene{};
+  eigene.Art = laEingabeDatei;
+  EXPECT_EQ(read(eigene, shortStr("QQ1A") + shortStr(ansi), 2), ansi);
+
+  // The sibling logbook is of the DOS era.
+  TLogbuchDefRec neun{};
+  neun.Art = laZentrellaLogbuch;
+  neun.Programm = "ZENTRELLA4";
+  const std::string item = testing::item(19, oem);
+  EXPECT_EQ(read(neun, item, 19), "M\xf6ller");
+}
+
+} // namespace
+} // namespace quivel::logbook

@@ -152,6 +152,20 @@ TEST(FormatSpalte, DatesAndTimesByColumn) {
       {'c', 6, "", "12:34", "", "12:34", 0},
       {'c', 6, "", "  text  ", "", "text", 0},
       {'c', 10, "yyyymmdd", "20050403", "", "03.04.2005", april3},
+      // Labels made before print formats were proposed carry the column's reading format as
+      // their mask; a mask without a picture letter prints the value by the default picture,
+      // a picture the user chose prints by that picture.
+      {'c', 8, "19990201", "20050403", "19990201", "03.04.2005", april3},
+      {'d', 8, "1.2.1999", "3.4.2005", "1.2.1999", "03.04.2005", april3},
+      {'d', 8, "1.2.99", "3.4.05", "cccccccc", "03.04.2005", april3},
+      {'D', 8, "", "20050403", "cccccccc", "03.04.2005", april3},
+      {'c', 8, "19990201", "20050403", "dd.mm.yy", "03.04.05", april3},
+      {'c', 8, "19990201", "20050403", "yyyy-mm-dd", "2005-04-03", april3},
+      {'c', 4, "0123", "0905", "0123", "09:05", 0},
+      {'t', 5, "01:23", "09:05", "01:23", "09:05", 0},
+      {'t', 5, "1:23", "9:05", "1:23", "09:05", 0},
+      {'c', 4, "0123", "0905", "hh.mm", "09.05", 0},
+      {'c', 6, "", "12:34", "ccccc", "12:34", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.example << " / " << c.text << " / " << c.mask);
@@ -242,9 +256,37 @@ TEST(GetDefaultFeldFormat, ByKindAndProgram) {
   EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laDBase, 3, 'D', 8, "")), "dd.mm.yyyy");
   EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laAdif, 3, 'T', 6, "")), "hh:mm:ss");
   EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laAdif, 3, 't', 4, "")), "hh:mm");
-  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laTextGetrennt, 3, 't', 4, "")), "cccc");
-  EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laTextFest, 3, 'd', 8, "1.2.99")),
-            "1.2.99");
+  // A column of a text file or a dBase table that the import reads as a date or a time prints as
+  // one by the default picture, whatever shape the file gives it; the binary logbooks' tables
+  // keep their pictures.
+  struct Gelesen {
+    uint8_t kind;
+    char type;
+    const char *format;
+    const char *mask;
+  };
+  for (const Gelesen &g : {
+           Gelesen{laTextGetrennt, 't', "", "hh:mm"},
+           Gelesen{laTextFest, 'd', "1.2.99", "dd.mm.yyyy"},
+           Gelesen{laTextGetrennt, 'C', "19990201", "dd.mm.yyyy"},
+           Gelesen{laTextGetrennt, 'd', "1.2.1999", "dd.mm.yyyy"},
+           Gelesen{laTextFest, 'C', "990201", "dd.mm.yyyy"},
+           Gelesen{laTextGetrennt, 'd', "yymmdd", "dd.mm.yyyy"},
+           Gelesen{laDBase, 'C', "dd.mm.yy", "dd.mm.yyyy"},
+           Gelesen{laTextGetrennt, 'C', "0123", "hh:mm"},
+           Gelesen{laTextGetrennt, 'C', "01:23", "hh:mm"},
+           Gelesen{laTextFest, 't', "1:23", "hh:mm"},
+           Gelesen{laTextGetrennt, 'T', "hhmmss", "hh:mm"},
+           Gelesen{laAdif, 'd', "", "dd.mm.yyyy"},
+           Gelesen{laDBase, 'T', "", "cccc"},
+           Gelesen{laDBase, 'C', "", "cccc"},
+           Gelesen{laBinaer, 'C', "dd.mm.yy", "dd.mm.yy"},
+           Gelesen{laBinaer, 'C', "hh:mm", "hh:mm"},
+       }) {
+    SCOPED_TRACE(std::string(1, g.type) + " " + g.format);
+    EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(g.kind, 3, g.type, 4, g.format)),
+              g.mask);
+  }
   EXPECT_EQ(GetDefaultFeldFormat(0, 3, logbookWithColumn(laEingabeDatei, 3, 'c', 8, "")), "");
   EXPECT_EQ(GetDefaultFeldFormat(0, 100, logbookWithColumn(laDBase, 3, 'c', 8, "")), "");
 }

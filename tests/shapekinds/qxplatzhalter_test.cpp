@@ -9,6 +9,7 @@
 #include "logbook/bands.h"
 #include "logbook/logbook_fixture.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/qtext.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/elementkinds.h"
@@ -242,6 +243,24 @@ TEST_F(PlatzhalterTest, TurnedDrawsWithOneTextOutLevelCharacterByCharacter) {
     }
     EXPECT_EQ(device.engine.texts, c.texts) << c.turn;
     EXPECT_EQ(device.engine.shown, QStringLiteral("ABC")) << c.turn;
+  }
+}
+
+// The caption is drawn in the program's character set as it stands: letters the DOS letter map
+// would change (á to ß, š to Ü, ž, „ and ” among them) reach the paper unchanged.
+TEST_F(PlatzhalterTest, LettersAreDrawnAsTheCaptionHoldsThem) {
+  for (const char *caption :
+       {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e\xf8\xdf\xe9\xf1", "M\x94ller \xfb"}) {
+    TQxPlatzhalter *p = make(caption, 20, 20, 180, 30);
+    for (const int mode : {DrawPrint, DrawScreen}) {
+      TextCountingDevice device;
+      {
+        QPainter painter(&device);
+        platform::TCanvas canvas(&painter);
+        p->Draw(canvas, mode, 0, 0);
+      }
+      EXPECT_EQ(device.engine.shown, platform::toQString(caption)) << caption << " " << mode;
+    }
   }
 }
 

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <cstring>
@@ -324,6 +325,50 @@ TEST_F(EigeneDatenProgramm, ANewFormsRecordsAreChosenAndPrinted) {
   const std::string pdf = druckeNachPdf();
   for (const char *wert : {"QQ1AAA", "Anna", "Aachen", "QQ2BBB", "Bonn", "Clara", "Celle"})
     EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+}
+
+// Letters typed into the entry form print as typed, also those the DOS letter map would change
+// (á, š, ž, Ž, „ and ”). A letter the program's character set lacks ("ň") is named before the
+// record is stored: "Nein" leaves it unstored, "Ja" stores it with "?" in its place.
+TEST_F(EigeneDatenProgramm, LettersPrintAsTypedAndTheEntryFormNamesThoseItCannotStore) {
+  auto utf8 = [](const std::string &cp1252) { return platform::toQString(cp1252).toStdString(); };
+  const std::string name = "Tom\xe1\x9a M\xe1laga \x84QSO\x94", ort = "\x8eilina Bj\xf8rn Stra\xdf"
+                                                                      "e";
+  const std::string zweiter = "Jos\xe9 Mu\xf1oz \x9e";
+  start();
+  neuesFormular("Adressen", {"Call", "Name", "Ort"});
+  datenliste();
+  texts.clear();
+  neuerDatensatz({"QQ1AAA", utf8(name), utf8(ort)});
+  EXPECT_TRUE(texts.empty()) << texts.front();
+  const std::string frage = "1 Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; "
+                            "sie werden durch \"?\" ersetzt: U+0148. Trotzdem speichern?";
+  for (const bool ja : {false, true}) {
+    answers = {ja};
+    texts.clear();
+    neuerDatensatz({"QQ2BBB", utf8(zweiter), "Plze\xc5\x88"});
+    EXPECT_EQ(texts, std::vector<std::string>{frage});
+  }
+  window->btnQVDatsEndejq3Click();
+
+  datendateiLabel("Adressetikett", 3);
+  waehle("Adressetikett");
+  ersteInDruckliste(3);
+  // "Nein" stored nothing.
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"QQ1AAA", "QQ2BBB"}));
+  const QDir dokumente = ohnePdf();
+  window->btnDruck->click();
+  const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  ASSERT_EQ(pdfs.size(), 1);
+  QString gedruckt;
+  for (int k = 0; k < test::pdfPageCount(dokumente.filePath(pdfs.front())); ++k)
+    gedruckt += test::pdfPageText(dokumente.filePath(pdfs.front()), k);
+  gedruckt.remove(QRegularExpression(QStringLiteral("\\s")));
+  for (const std::string &wert : {name, ort, zweiter, std::string("Plze?")}) {
+    QString w = platform::toQString(wert);
+    w.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(gedruckt.contains(w)) << utf8(wert) << " in " << gedruckt.toStdString();
+  }
 }
 
 // The logbook file rewritten after the first choice and read anew ("Logbuchdaten

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace quivel::test {
@@ -20,6 +21,7 @@ namespace quivel::test {
 struct PlatzhalterFeld {
   int feld;
   double links, oben, rechts, unten;
+  std::string format = {}; // the placeholder's output mask
 };
 
 inline void SpeichereLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &felder) {
@@ -34,6 +36,7 @@ inline void SpeichereLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &fe
   for (const PlatzhalterFeld &f : felder) {
     auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
     p->FeldIndex = f.feld;
+    p->Format = f.format;
     p->FontName = "Arial";
     p->FontSizeMM = 4;
     p->SetText("x");

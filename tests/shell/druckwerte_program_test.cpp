@@ -1,0 +1,457 @@
+// What a label prints is what the logbook holds. In the started program, for every kind of
+// logbook the import reads (delimited with ';', delimited with ',' and quotes, fixed width,
+// ADIF, dBase in a Windows and in a DOS code page) and the date and time shapes files carry:
+// the logbook file is read through "Datenauswahl", its QSOs go into the print list with ">",
+// and the label, whose placeholders carry the masks a template gives, the masks the editor's
+// placeholder list proposes and the reading formats labels of earlier versions carry, is printed
+// with the print button onto the PDF printer. Every page read back holds exactly the logbook's
+// values: dates and times by their pictures, names with their letters (á š ž ø ß é ñ „ ”).
+// The preview shows the same values.
+
+#include "hauptwin_fixture.h"
+#include "logbook/activelogbook.h"
+#include "logbook/formatting.h"
+#include "output/druckvorschau.h"
+#include "platform/gui/printer.h"
+#include "platzhalterlabel.h"
+#include "shapekinds/qxplatzhalter.h"
+#include "shapes/qxdetik.h"
+#include "shell/auswahlqso.h"
+#include "support/pdf/pdfpage.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace quivel::shell::testing {
+namespace {
+
+// The logbook's columns: call, date, time, name.
+enum Spalte { kCall = 1, kDatum, kZeit, kName };
+
+struct Qso {
+  const char *call;
+  int tag, monat, jahr, stunde, minute, sekunde;
+  const char *name; // Windows-1252
+};
+
+// Names with letters of the program's character set that the DOS map would change: á (the DOS
+// "ß"), š, ž, Ž, „ and ” among them.
+const Qso kQsos[] = {
+    {"QQ1ABC", 3, 4, 2005, 9, 12, 7, "Tom\xe1\x9a M\xe1laga"},
+    {"QQ2DEF", 14, 11, 1998, 23, 5, 59,
+     "\x8eilina Bj\xf8rn Stra\xdf"
+     "e"},
+    {"QQ3GHI", 9, 6, 2019, 0, 7, 0, "Jos\xe9 Mu\xf1oz \x84QSO\x94 \x9e"},
+};
+// A DOS-era dBase table's names, in the DOS code page, and as they print.
+const char *const kDosNamen[] = {"J\x94rg M\x81ller",
+                                 "\x8erger \x99l \x9a"
+                                 "ber",
+                                 "Stra\xe1"
+                                 "e"};
+const char *const kDosGedruckt[] = {"J\xf6rg M\xfcller",
+                                    "\xc4rger \xd6l \xdc"
+                                    "ber",
+                                    "Stra\xdf"
+                                    "e"};
+
+std::string zwei(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", n % 100);
+  return b;
+}
+
+// The date of the QSO as a file writes it for the example format the assistant offers.
+std::string datumText(const std::string &beispiel, const Qso &q) {
+  const std::string d = zwei(q.tag), m = zwei(q.monat), yy = zwei(q.jahr),
+                    yyyy = std::to_string(q.jahr);
+  if (beispiel == "31011999")
+    return d + m + yyyy;
+  if (beispiel == "310199")
+    return d + m + yy;
+  if (beispiel == "010299")
+    return m + d + yy;
+  if (beispiel == "990201")
+    return yy + m + d;
+  if (beispiel == "19990201")
+    return yyyy + m + d;
+  if (beispiel == "1.2.99")
+    return std::to_string(q.tag) + "." + std::to_string(q.monat) + "." + yy;
+  if (beispiel == "1/2/1999")
+    return std::to_string(q.tag) + "/" + std::to_string(q.monat) + "/" + yyyy;
+  return "?";
+}
+
+// The time as a file writes it for the example; "1:23" without a leading zero.
+std::string zeitText(const std::string &beispiel, const Qso &q) {
+  if (beispiel == "0123")
+    return zwei(q.stunde) + zwei(q.minute);
+  if (beispiel == "01:23")
+    return zwei(q.stunde) + ":" + zwei(q.minute);
+  if (beispiel == "1:23")
+    return std::to_string(q.stunde) + ":" + zwei(q.minute);
+  if (beispiel == "hhmmss")
+    return zwei(q.stunde) + zwei(q.minute) + zwei(q.sekunde);
+  return "?";
+}
+
+std::string utf8(const std::string &cp1252) {
+  return platform::toQString(cp1252).toStdString();
+}
+
+QString ohneLeer(const QString &s) {
+  QString out;
+  for (QChar c : s)
+    if (!c.isSpace())
+      out += c;
+  return out;
+}
+
+enum class Art { Semikolon, KommaMitAnfuehrung, FesteBreite, Adif, DbfAnsi, DbfDos };
+
+struct Fall {
+  const char *name;
+  Art art;
+  const char *datum; // the date column's example format (the assistant's choice)
+  const char *zeit;  // the time column's example format
+};
+
+class DruckWerteTest : public LabelListeTest {
+protected:
+  void SetUp() override {
+    LabelListeTest::SetUp();
+    // A card of its own size: one QSO to a page.
+    ASSERT_TRUE(lb::OpenKEVA1002());
+    lb::TKartenformatRec k{};
+    k.Marke = "Test";
+    k.Name = "Karte";
+    k.Breite = 14;
+    k.Hoehe = 9;
+    lb::Dateien.KEVA1002.F->ClearRecord();
+    std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
+    lb::Dateien.KEVA1002.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    lb::CloseKEVA1002();
+  }
+
+  // The logbook file of the case, and the description the import keeps of it.
+  void logbuch(const Fall &f, lb::TLogbuchDefRec &def) {
+    const std::string datei = tmp.path() + "/" + f.name + (f.art == Art::Adif ? ".adi" : "");
+    def.Datei = datei;
+    def.ErsteZeile = 1;
+    def.FeldKarte1[0] = kCall;
+    def.FeldKarte2[5] = kDatum;
+    auto spalte = [&def](int c, const char *name, char typ, uint8_t breite, const char *format) {
+      lb::TSpaltenDefRec s = def.Spalten[c - 1];
+      s.Name = name;
+      s.Typ = typ;
+      s.Breite = breite;
+      s.Format = format;
+      def.Spalten[c - 1] = s;
+    };
+    std::string bytes;
+    switch (f.art) {
+    case Art::Semikolon:
+    case Art::KommaMitAnfuehrung: {
+      const bool komma = f.art == Art::KommaMitAnfuehrung;
+      def.Art = lb::laTextGetrennt;
+      def.Trennzeichen = komma ? ',' : ';';
+      def.Textzeichen = komma ? '"' : 0;
+      spalte(kCall, "CALL", 0, 10, "");
+      spalte(kDatum, "DATUM", 'd', 10, f.datum);
+      spalte(kZeit, "UTC", 0, 5, f.zeit);
+      spalte(kName, "NAME", 0, 40, "");
+      // The semicolon file in UTF-8, the comma file in Windows-1252 with quoted values (a name
+      // with the separator in it).
+      for (const Qso &q : kQsos) {
+        const std::string d = datumText(f.datum, q), z = zeitText(f.zeit, q);
+        if (komma)
+          bytes += std::string("\"") + q.call + "\",\"" + d + "\",\"" + z + "\",\"" + q.name +
+                   ", QTH\"\r\n";
+        else
+          bytes += utf8(std::string(q.call) + ";" + d + ";" + z + ";" + q.name) + "\r\n";
+      }
+      break;
+    }
+    case Art::FesteBreite: {
+      def.Art = lb::laTextFest;
+      spalte(kCall, "CALL", 0, 8, "");
+      spalte(kDatum, "DATUM", 'd', 10, f.datum);
+      spalte(kZeit, "UTC", 0, 6, f.zeit);
+      spalte(kName, "NAME", 0, 0, "");
+      auto pad = [](std::string s, std::size_t n) {
+        s.resize(n, ' ');
+        return s;
+      };
+      for (const Qso &q : kQsos)
+        bytes += pad(q.call, 8) + pad(datumText(f.datum, q), 10) + pad(zeitText(f.zeit, q), 6) +
+                 q.name + "\r\n";
+      break;
+    }
+    case Art::Adif: {
+      // As the ADIF reader describes it: QSO_DATE a date, TIME_ON a time of 4 or 6 digits.
+      const bool sekunden = std::string(f.zeit) == "hhmmss";
+      def.Art = lb::laAdif;
+      def.Trennzeichen = ';';
+      spalte(kCall, "CALL", 0, 10, "");
+      spalte(kDatum, "QSO_DATE", 'D', 8, "yyyymmdd");
+      spalte(kZeit, "TIME_ON", sekunden ? 'T' : 't', sekunden ? 6 : 4,
+             sekunden ? "hhmmss" : "hhmm");
+      spalte(kName, "NAME", 0, 40, "");
+      bytes = "Test\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
+      auto tag = [](const char *t, const std::string &cp1252) {
+        return std::string("<") + t + ":" + std::to_string(cp1252.size()) + ">" + utf8(cp1252) +
+               " ";
+      };
+      for (const Qso &q : kQsos)
+        bytes += tag("CALL", q.call) + tag("QSO_DATE", datumText("19990201", q)) +
+                 tag("TIME_ON", zeitText(sekunden ? "hhmmss" : "0123", q)) + tag("NAME", q.name) +
+                 "<EOR>\r\n";
+      break;
+    }
+    case Art::DbfAnsi:
+    case Art::DbfDos: {
+      const bool dos = f.art == Art::DbfDos;
+      def.Art = lb::laDBase;
+      spalte(kCall, "CALL", 'C', 10, "");
+      spalte(kDatum, "DATUM", 'D', 8, "");
+      spalte(kZeit, "ZEIT", 'C', 5, f.zeit);
+      spalte(kName, "NAME", 'C', 30, "");
+      const uint8_t breiten[] = {10, 8, 5, 30};
+      const char typen[] = {'C', 'D', 'C', 'C'};
+      const char *namen[] = {"CALL", "DATUM", "ZEIT", "NAME"};
+      std::string kopf(32, '\0');
+      kopf[0] = 3;
+      kopf[4] = static_cast<char>(std::size(kQsos));
+      const uint16_t kopfGroesse = 32 + 4 * 32 + 1, satz = 1 + 10 + 8 + 5 + 30;
+      std::memcpy(&kopf[8], &kopfGroesse, 2);
+      std::memcpy(&kopf[10], &satz, 2);
+      kopf[29] = static_cast<char>(dos ? 0x00 : 0x57);
+      bytes = kopf;
+      for (int c = 0; c < 4; ++c) {
+        std::string d(32, '\0');
+        std::memcpy(&d[0], namen[c], std::strlen(namen[c]));
+        d[11] = typen[c];
+        d[16] = static_cast<char>(breiten[c]);
+        bytes += d;
+      }
+      bytes += '\r';
+      for (std::size_t i = 0; i < std::size(kQsos); ++i) {
+        const Qso &q = kQsos[i];
+        const std::string werte[] = {q.call, datumText("19990201", q), zeitText(f.zeit, q),
+                                     dos ? kDosNamen[i] : q.name};
+        bytes += ' ';
+        for (int c = 0; c < 4; ++c) {
+          std::string w = werte[c];
+          w.resize(breiten[c], ' ');
+          bytes += w;
+        }
+      }
+      bytes += '\x1a';
+      break;
+    }
+    }
+    ASSERT_TRUE(test::writeFileBytes(datei, bytes));
+  }
+
+  // A placeholder per row, one below the other: what the rows print is read back in that order.
+  struct Zeile {
+    int feld;
+    std::string format;
+  };
+
+  // The rows of the label: the call; the date and the time each with the template's picture, the
+  // mask the editor's placeholder list proposes and the column's reading format (the mask labels
+  // of earlier versions carry); the name with the template's empty mask and the editor's.
+  static std::vector<Zeile> zeilen(const lb::TLogbuchDefRec &def) {
+    auto editor = [&def](int feld) { return lb::GetDefaultFeldFormat(2, feld, def); };
+    auto lesen = [&def](int feld) { return def.Spalten[feld - 1].Format.str(); };
+    return {{kCall, ""},
+            {kDatum, "dd.mm.yyyy"},
+            {kDatum, editor(kDatum)},
+            {kDatum, lesen(kDatum)},
+            {kZeit, "hh:mm"},
+            {kZeit, editor(kZeit)},
+            {kZeit, lesen(kZeit)},
+            {kName, ""},
+            {kName, editor(kName)}};
+  }
+
+  // What each row prints for the QSO.
+  static std::vector<std::string> erwartet(const std::vector<Zeile> &z, const Qso &q,
+                                           const std::string &name) {
+    std::vector<std::string> out;
+    for (const Zeile &r : z) {
+      switch (r.feld) {
+      case kCall:
+        out.push_back(q.call);
+        break;
+      // ADIF's reading formats are pictures: such a mask prints the date or time by itself.
+      case kDatum:
+        out.push_back(r.format == "yyyymmdd"
+                          ? std::to_string(q.jahr) + zwei(q.monat) + zwei(q.tag)
+                          : zwei(q.tag) + "." + zwei(q.monat) + "." + std::to_string(q.jahr));
+        break;
+      case kZeit:
+        if (r.format == "hhmm" || r.format == "hhmmss")
+          out.push_back(zwei(q.stunde) + zwei(q.minute) +
+                        (r.format == "hhmmss" ? zwei(q.sekunde) : ""));
+        else
+          out.push_back(zwei(q.stunde) + ":" + zwei(q.minute) +
+                        (r.format == "hh:mm:ss" ? ":" + zwei(q.sekunde) : ""));
+        break;
+      default:
+        out.push_back(name);
+      }
+    }
+    return out;
+  }
+
+  // The label of the case on the PDF printer, on a card of 140 x 90 mm.
+  std::vector<Zeile> label(const Fall &f) {
+    lb::Dateien.QVLABELS.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = "G";
+    r->Name = f.name;
+    r->Kartenformat = text::PadStr("Test", 10) + "Karte";
+    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    r->DruckQualitaet = 300;
+    r->PapierFormat = 9;
+    r->BenutzerFormat = 255;
+    r->PapierBreite = 140;
+    r->PapierHoehe = 90;
+    logbuch(f, r->Logbuch);
+    const std::vector<Zeile> z = zeilen(r->Logbuch);
+    std::vector<test::PlatzhalterFeld> felder;
+    for (std::size_t i = 0; i < z.size(); ++i)
+      felder.push_back({z[i].feld, 3, 3 + 8.0 * double(i), 135, 9 + 8.0 * double(i), z[i].format});
+    test::SpeichereLabelMitPlatzhaltern(felder);
+    window->FillLabelListe(true);
+    return z;
+  }
+
+  void waehle(const std::string &name) {
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name) + " [G]"))
+        window->ListViewLabel->setCurrentRow(i);
+    ASSERT_EQ(lb::AktLabel->Name.str(), name);
+  }
+
+  // "Datenauswahl": the logbook read anew, the print list emptied and every QSO put into it.
+  void alleInDruckliste() {
+    int gewaehlt = -1;
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *w = qobject_cast<Tauswahlqso *>(&dialog)) {
+        w->btnZuruecksetzenjq4->click();
+        for (std::size_t i = 0; i < std::size(kQsos); ++i)
+          w->btnLinksRechts->click();
+        gewaehlt = 1;
+        return 1;
+      }
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        questions.push_back(platform::fromQString(m->Label2->Caption()));
+        return 6;
+      }
+      return 1;
+    };
+    window->MenueDatenauswahlClick();
+    EXPECT_EQ(gewaehlt, 1);
+  }
+
+  // The print button; the text of each page of the PDF it wrote.
+  std::vector<QString> drucke() {
+    const QDir dokumente(QString::fromStdString(home + "/Documents"));
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    window->eAnzahl->SetValue(static_cast<int32_t>(1));
+    window->btnDruck->click();
+    const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    std::vector<QString> seiten;
+    if (pdfs.size() != 1)
+      return seiten;
+    const QString pdf = dokumente.filePath(pdfs.front());
+    for (int k = 0; k < test::pdfPageCount(pdf); ++k)
+      seiten.push_back(test::pdfPageText(pdf, k));
+    return seiten;
+  }
+
+  // The preview: the placeholders' texts of each page, top to bottom.
+  std::vector<std::vector<std::string>> vorschau() {
+    std::vector<std::vector<std::string>> seiten;
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      auto *form = dynamic_cast<output::TDruckvorschau *>(&dialog);
+      if (form == nullptr)
+        return 1;
+      for (const output::SeitenEintrag &e : form->Seiten) {
+        if (e.Seite.isNull())
+          continue;
+        std::vector<std::pair<double, std::string>> texte;
+        for (auto *p : e.Seite->findChildren<shapekinds::TQxPlatzhalter *>())
+          texte.emplace_back(p->GetTopMM(), p->GetText());
+        std::sort(texte.begin(), texte.end());
+        std::vector<std::string> seite;
+        for (const auto &t : texte)
+          seite.push_back(t.second);
+        seiten.push_back(seite);
+      }
+      return 1;
+    };
+    window->lDruckvorschauClick();
+    return seiten;
+  }
+
+  void pruefe(const Fall &f) {
+    SCOPED_TRACE(f.name);
+    const std::vector<Zeile> z = label(f);
+    waehle(f.name);
+    alleInDruckliste();
+    const std::vector<QString> seiten = drucke();
+    ASSERT_EQ(seiten.size(), std::size(kQsos));
+    const std::vector<std::vector<std::string>> vorher = vorschau();
+    ASSERT_EQ(vorher.size(), std::size(kQsos));
+    for (std::size_t i = 0; i < std::size(kQsos); ++i) {
+      SCOPED_TRACE(kQsos[i].call);
+      const std::string name =
+          f.art == Art::DbfDos
+              ? kDosGedruckt[i]
+              : std::string(kQsos[i].name) + (f.art == Art::KommaMitAnfuehrung ? ", QTH" : "");
+      const std::vector<std::string> werte = erwartet(z, kQsos[i], name);
+      std::string alle;
+      for (const std::string &w : werte)
+        alle += w;
+      EXPECT_EQ(ohneLeer(seiten[i]).toStdString(),
+                ohneLeer(platform::toQString(alle)).toStdString());
+      EXPECT_EQ(vorher[i], werte);
+    }
+  }
+};
+
+TEST_F(DruckWerteTest, EveryPrintedValueIsTheLogbooks) {
+  const Fall faelle[] = {
+      {"Semikolon-ddmmyyyy", Art::Semikolon, "31011999", "0123"},
+      {"Semikolon-yymmdd", Art::Semikolon, "990201", "1:23"},
+      {"Semikolon-d.m.yy", Art::Semikolon, "1.2.99", "01:23"},
+      {"Komma-d-m-yyyy", Art::KommaMitAnfuehrung, "1/2/1999", "01:23"},
+      {"Komma-mmddyy", Art::KommaMitAnfuehrung, "010299", "0123"},
+      {"Fest-yyyymmdd", Art::FesteBreite, "19990201", "01:23"},
+      {"Fest-ddmmyy", Art::FesteBreite, "310199", "1:23"},
+      {"Adif-hhmm", Art::Adif, "", ""},
+      {"Adif-hhmmss", Art::Adif, "", "hhmmss"},
+  };
+  for (const Fall &f : faelle)
+    pruefe(f);
+}
+
+// dBase tables by the language byte of their header: a Windows code page (0x57) prints its
+// letters as they are, a table that names none (of the DOS era) is read through the DOS map.
+TEST_F(DruckWerteTest, DbaseTablesPrintTheirLettersByTheirCodePage) {
+  pruefe({"Dbf-Ansi", Art::DbfAnsi, "", "0123"});
+  pruefe({"Dbf-Dos", Art::DbfDos, "", "01:23"});
+}
+
+} // namespace
+} // namespace quivel::shell::testing
