@@ -52,14 +52,12 @@ Druckliste LiesDruckliste(bool mitZellen) {
   }
   std::string line, key;
   for (bool ok = weiter(true); ok; ok = weiter(false)) {
-    lb::FormatQSOLine(2, flags, false, line, {});
+    std::string teile;
+    lb::FormatQSOLines(2, flags, &line, mitZellen ? &teile : nullptr, {});
     lb::GetQSOKey(2, lb::lsAuswahl, key);
     d.eintraege.push_back(std::to_string(d.eintraege.size() + 1) + ")" + line + "[" + key + "]");
-    if (mitZellen) {
-      std::string teile;
-      lb::FormatQSOLine(2, flags, true, teile, {});
+    if (mitZellen)
       d.zeilen.push_back(std::move(teile));
-    }
   }
   rs::IfdErrorClass = 0;
   lb::CloseLogbuch(2, lb::lsAuswahl);
