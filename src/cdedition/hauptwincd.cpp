@@ -32,7 +32,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <cstring>

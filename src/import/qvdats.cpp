@@ -7,6 +7,7 @@
 #include "controls/qxbuttons.h"
 #include "import/eform.h"
 #include "import/eingedit.h"
+#include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/eingabedaten.h"
 #include "platform/dienst.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include <cstring>
 #include <exception>
 
 namespace quivel::import {
@@ -407,8 +409,15 @@ void EditDatendateiRecord(controls::TqxBrow &grid) {
 void DeleteDatendateiRecord(controls::TqxBrow &grid) {
   if (!grid.ReadCurrentRecord())
     return;
+  int32_t nummer = 0;
+  std::memcpy(&nummer, lb::Dateien.EingabeDatei.Buf + 4, 4);
   lb::Dateien.EingabeDatei.F->DeleteRecord(0);
+  const bool geloescht = rs::IfdErrorClass == 0;
   rs::IfdErrorClass = 0;
+  // A deleted record is printed no more; its number goes to the next new record.
+  if (geloescht && lb::Dateien.QVINPUT.isOpen())
+    lb::EntferneAusDruckliste(lb::Dateien.QVINPUT.rec<lb::TEingabeRec>()->Logbuch.Datei.str(),
+                              nummer);
   grid.Refresh();
 }
 

@@ -354,11 +354,14 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             lb::CloseLogbuch(2, lb::lsAuswahl);
           }
         }
+        // The shared print list belongs to this logbook from now on: another logbook's QSOs
+        // leave it, whatever the kind (an own data file and the sibling's logbook are not
+        // emptied above), also on a reading anew of a label whose logbook does not hold it.
+        lb::UebernimmZeilen(false);
         if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf)) {
           if (!update)
             FitSpaltenformate(def);
           lb::StoreAktLabel();
-          lb::SetZeilenHerkunft(lb::LogbuchHerkunft(def));
         } else
           result = false;
       }

@@ -172,6 +172,8 @@ bool LabelAssi3Jq4Click() {
   def.Programm = "ZENTRELLA4";
   SetDatenbankFeldmap(def);
   lb::StoreAktLabel();
+  // The logbook is opened in place, without a reading: the shared print list is given to it.
+  lb::UebernimmZeilen(false);
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/fields.h"
-#include "logbook/logfeld.h"
 #include "logbook/rowfields.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
@@ -256,6 +255,74 @@ bool LiestInZeilen(const TLogbuchDefRec &def) {
 bool TeiltDruckliste(const TLogbuchDefRec &def) {
   return LayoutOf(def) == LogbuchLayout::Zeilen &&
          (LiestInZeilen(def) || def.Art == laEingabeDatei || def.Art == laZentrellaLogbuch);
+}
+
+ZeilenUebernahme UebernimmZeilen(bool mitImport) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr || !TeiltDruckliste(*def))
+    return {};
+  const std::string eigene = LogbuchHerkunft(*def);
+  const std::string herkunft = ZeilenHerkunft();
+  if (herkunft == eigene)
+    return {};
+  if (herkunft.empty()) {
+    SetZeilenHerkunft(eigene);
+    return {};
+  }
+  ZeilenUebernahme u;
+  u.fremd = true;
+  const auto leere = [&u](uint16_t set) {
+    // A file already open (the server mode's print list) is emptied where it stands.
+    const bool offen = GetLogbuchFile(2, set) != nullptr;
+    if (!offen && !OpenLogbuch(2, set))
+      return;
+    rs::TIFDFile *f = GetLogbuchFile(2, set);
+    u.geleert = u.geleert || (f != nullptr && f->RecordCount() > 0);
+    EmptyLogbuch(2, set);
+    if (!offen)
+      CloseLogbuch(2, set);
+  };
+  leere(lsAuswahl);
+  if (mitImport && LiestInZeilen(*def))
+    leere(lsLogbuch);
+  SetZeilenHerkunft(eigene);
+  return u;
+}
+
+bool DrucklisteGehoert(const TLogbuchDefRec &def) {
+  if (!TeiltDruckliste(def))
+    return true;
+  const std::string herkunft = ZeilenHerkunft();
+  return herkunft.empty() || herkunft == LogbuchHerkunft(def);
+}
+
+void EntferneAusDruckliste(const std::string &datei, int32_t nummer) {
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr || nummer <= 0 || def->Art != laEingabeDatei ||
+      rs::TrimStr(def->Datei.view()) != rs::TrimStr(datei) ||
+      ZeilenHerkunft() != LogbuchHerkunft(*def))
+    return;
+  const bool offen = GetLogbuchFile(2, lsAuswahl) != nullptr;
+  if (!offen && !OpenLogbuch(2, lsAuswahl))
+    return;
+  rs::TIFDFile *f = GetLogbuchFile(2, lsAuswahl);
+  const uint8_t *buf = Dateien.KEVAQSO.Buf;
+  // Each deletion moves the file: the walk starts again until no copy is left.
+  for (bool weiter = f != nullptr && buf != nullptr; weiter;) {
+    weiter = false;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1)) {
+      int32_t quelle = 0;
+      std::memcpy(&quelle, buf + offsetof(TLogbuchRec, QuellNummer), 4);
+      if (quelle == nummer) {
+        DeleteLogbuchQSO(2, lsAuswahl, false);
+        weiter = rs::IfdErrorClass == 0;
+        break;
+      }
+    }
+  }
+  rs::IfdErrorClass = 0;
+  if (!offen)
+    CloseLogbuch(2, lsAuswahl);
 }
 
 bool IstAuswahlSicht(uint16_t viewFlags) {
@@ -561,27 +628,19 @@ std::string QSOKennung(uint16_t set) {
   if (e == nullptr || e->Buf == nullptr || LayoutOf(*def) != LogbuchLayout::Zeilen)
     return std::string();
   const uint8_t *row = e->Buf;
+  // The row's data as read: every field of the QSO (mode, frequency, ... included), so two
+  // QSOs that differ anywhere are two, and a QSO keeps it across a new reading.
+  const std::string daten(reinterpret_cast<const char *>(row + kRowData), rowDataLength(*def, row));
   if (def->Art == laEingabeDatei || def->Art == laZentrellaLogbuch) {
-    // Read in place: the record's number stays. A kind-9 copy is numbered as its source; the
-    // others keep the source's number apart.
+    // Read in place: the record's number identifies it (a copy carries its source's number:
+    // kind 9 as its own, the others apart). The number of a deleted record is given to the
+    // next one, so the data goes with it.
     const bool quelle = set == lsAuswahl && def->Art != laZentrellaLogbuch;
     int32_t n = 0;
     std::memcpy(&n, row + (quelle ? offsetof(TLogbuchRec, QuellNummer) : 4), 4);
-    return n > 0 ? "#" + std::to_string(n) : std::string();
+    return n > 0 ? "#" + std::to_string(n) + '\x01' + daten : std::string();
   }
-  std::string kennung;
-  bool leer = true;
-  for (uint8_t feld : {lfCall, lfQsoDate, lfTimeOn, lfBand}) {
-    std::string wert;
-    ReadLogFeld(2, feld, set, wert);
-    wert = rs::UpperStr(rs::TrimStr(wert));
-    leer = leer && wert.empty();
-    kennung += wert + '\x01';
-  }
-  if (!leer)
-    return kennung;
-  // A logbook without any of them: the row itself.
-  return std::string(reinterpret_cast<const char *>(row + kRowData), rowDataLength(*def, row));
+  return daten;
 }
 
 void GetQSOKey(uint8_t, uint16_t set, std::string &key) {

@@ -56,6 +56,26 @@ bool LiestInZeilen(const TLogbuchDefRec &def);
 // into rows and the own data files and the sibling's newer logbook, which are opened in place.
 bool TeiltDruckliste(const TLogbuchDefRec &def);
 
+// What UebernimmZeilen found and did.
+struct ZeilenUebernahme {
+  bool fremd = false;   // the files held another logbook's QSOs and were emptied
+  bool geleert = false; // and one of them held a record
+};
+// Gives the shared print list (and, with mitImport, the import file) to the current label's
+// logbook: when they were last filled from another logbook they are emptied, and the label's
+// logbook is named as their source. Every road that gives a label a logbook, and every choice
+// of a label, passes here, so a print list never holds two logbooks' QSOs. An unknown source
+// (none named yet) is taken as the label's own. Nothing for a label whose logbook keeps its own
+// print list, or without a label.
+ZeilenUebernahme UebernimmZeilen(bool mitImport);
+// True unless the print list is named as another logbook's than the description's: what it
+// holds may be listed, offered and printed for a label on that description.
+bool DrucklisteGehoert(const TLogbuchDefRec &def);
+// A record of an own data file was deleted: its copies leave the print list when that holds
+// the data file's QSOs for the current label. datei is the data file's name as its form holds
+// it, nummer the deleted record's number.
+void EntferneAusDruckliste(const std::string &datei, int32_t nummer);
+
 // True when the view flags select the copy file's buffers (bit 1, 3 or 7).
 bool IstAuswahlSicht(uint16_t viewFlags);
 
@@ -133,10 +153,11 @@ bool CopyQSOToAuswahl(uint8_t mode, bool add, bool storeLabel = true);
 
 // What identifies the set's current QSO for the print list's test against copying a QSO twice.
 // The logbooks read into the import file are renumbered by every reading: their QSO is known by
-// its call, date, start time and band, where the logbook has them (by the row itself when it has
-// none). Own data files and kind 9 are read in place: there the record's number stays (for the
-// print list the number of the record it was copied from). "" for the sibling programs' files,
-// whose print-list copies refuse a second copy by their own keys.
+// the row's data as read (every field, so QSOs that differ in any field are two; the same line
+// read again is the same QSO). Own data files and kind 9 are read in place: there the record's
+// number (for the print list the number of the record it was copied from) together with its
+// data, as a deleted record's number is given again. "" for the sibling programs' files, whose
+// print-list copies refuse a second copy by their own keys.
 std::string QSOKennung(uint16_t set);
 
 // The key that identifies the set's current QSO: for the row files LongToKey of its record

@@ -106,13 +106,15 @@ bool MarkQSLSentInAuswahl() {
   return markQSLSentIn(lsAuswahl);
 }
 
-void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::string &line,
-                   std::string_view logCheck) {
-  line.clear();
+void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::string *semicolons,
+                    std::string_view logCheck) {
+  if (blanks != nullptr)
+    blanks->clear();
+  if (semicolons != nullptr)
+    semicolons->clear();
   const TLogbuchDefRec *def = AktLogbuch();
   if (def == nullptr)
     return;
-  const char separator = semicolons ? ';' : ' ';
   const bool kind9 = def->Art == laZentrellaLogbuch;
   for (int pos = 1; pos <= 52; ++pos) {
     const int n = GetSpaltenFeldOf(*def, pos, viewFlags);
@@ -137,11 +139,23 @@ void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::strin
         text = recordstore::FormatReal("######," + std::string(FrequenzDezimalen, '#'),
                                        text::StrToRealDe(text));
     }
-    if (mode == 2 && viewFlags == 2 && separator == ' ' && n == lfCall)
-      text = text::PadStr(text, 8);
-    line += text;
-    line += separator;
+    if (semicolons != nullptr) {
+      *semicolons += text;
+      *semicolons += ';';
+    }
+    if (blanks != nullptr) {
+      if (mode == 2 && viewFlags == 2 && n == lfCall)
+        text = text::PadStr(text, 8);
+      *blanks += text;
+      *blanks += ' ';
+    }
   }
+}
+
+void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::string &line,
+                   std::string_view logCheck) {
+  FormatQSOLines(mode, viewFlags, semicolons ? nullptr : &line, semicolons ? &line : nullptr,
+                 logCheck);
 }
 
 } // namespace quivel::logbook

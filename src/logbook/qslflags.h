@@ -45,5 +45,9 @@ bool MarkQSLSentInAuswahl();
 // view flags 2 and blanks the call is cut or padded to 8 characters.
 void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::string &line,
                    std::string_view logCheck);
+// Both forms of FormatQSOLine from one reading of the fields (either may be nil): a list of
+// every QSO wants both, and each field is read and formatted once.
+void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::string *semicolons,
+                    std::string_view logCheck);
 
 } // namespace quivel::logbook

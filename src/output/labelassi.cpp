@@ -642,6 +642,12 @@ void TLabelAssi3::btnAktivClick() {
   lb::AktLabel->Logbuch = logbuch_;
   e.F->SetVarRecLength(labelLaenge(*lb::AktLabel));
   e.F->PutRecord();
+  // Taken without a reading: when the shared files hold another logbook's QSOs they go, and a
+  // logbook read into rows is read into them anew.
+  if (lb::UebernimmZeilen(true).fremd && lb::LiestInZeilen(lb::AktLabel->Logbuch)) {
+    bool gewaehlt = false;
+    import::ReadLogbuch(14, standalone_, gewaehlt);
+  }
   btnweiterjq3Click();
 }
 

@@ -304,6 +304,16 @@ void Tauswahlqso::FormCreate() {
        ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsAuswahl))
     ++n;
   def->AuswahlAnzahl = n;
+  // A logbook opened in place (an own data file, the sibling's newer logbook) is not read, so
+  // nothing counted its QSOs: they are counted the same way.
+  if (def->Art == lb::laEingabeDatei || kind9) {
+    int32_t m = 0;
+    for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsLogbuch); ok;
+         ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsLogbuch))
+      ++m;
+    def->LogbuchAnzahl = m;
+  }
+  rs::IfdErrorClass = 0;
   lb::StoreAktLabel();
   // The lists' look by logbook kind, and the counts.
   if (kind9) {

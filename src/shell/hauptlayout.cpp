@@ -8,6 +8,7 @@
 #include "controls/smallcontrols.h"
 #include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
+#include "shell/druckliste.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
 
@@ -18,7 +19,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <functional>
@@ -202,8 +203,12 @@ void THauptWin::buildOverview() {
       controls::MakeLabel(PanelDatensaetze, QStringLiteral("Auszudruckende Datens\u00E4tze: 0"), {},
                           {.name = "lanzqsojq4", .bold = true, .arialPixels = 12});
   lanzqsojq4->setAutoSize(false);
-  qsogrid = new QTableWidget(PanelDatensaetze);
+  qsogrid = new QTableView(PanelDatensaetze);
   qsogrid->setObjectName(QStringLiteral("qsogrid"));
+  qsomodell = new QsoListenModell(qsogrid);
+  qsogrid->setModel(qsomodell);
+  // Rows of one height: the view measures no row's contents.
+  qsogrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   qsogrid->horizontalHeader()->hide();
   qsogrid->verticalHeader()->hide();
   qsogrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

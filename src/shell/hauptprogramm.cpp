@@ -41,6 +41,7 @@
 #include "shell/auswahlqso.h"
 #include "shell/backupengine.h"
 #include "shell/befehl.h"
+#include "shell/druckliste.h"
 #include "shell/fortschritt.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
@@ -292,13 +293,10 @@ void InstallProgrammHooks() {
   editor::editorHooks().LabelAssistent = [](int mode) {
     return output::RunLabelAssistent(HauptWin, static_cast<uint8_t>(mode)) == platform::mrOk;
   };
-  editor::editorHooks().QsoZeilen = [] {
-    std::vector<std::string> zeilen;
-    if (HauptWin != nullptr)
-      for (int i = 0; i < HauptWin->qsoliste->count(); ++i)
-        zeilen.push_back(platform::fromQString(HauptWin->qsoliste->item(i)->text()));
-    return zeilen;
-  };
+  // The editor's label may be another than the one the main window lists (a new label, one
+  // opened from the label list): its own print list is read, and only when it holds the
+  // label's logbook's QSOs.
+  editor::editorHooks().QsoZeilen = [] { return LiesDruckliste(false).eintraege; };
   // The print options' background colour reaches an open editor's sheet at once.
   output::druckeinrichtungqv4Hooks().maskeneditorFarbe = [](platform::TColor farbe) {
     if (editor::TMaskenEditorqv4 *e = editor::OffenerEditor(); e != nullptr && e->Blatt != nullptr)

@@ -34,7 +34,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cmath>

@@ -35,7 +35,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidgetItem;
-class QTableWidget;
+class QTableView;
 class QMenuBar;
 class QListWidget;
 class QProgressBar;
@@ -100,6 +100,7 @@ inline constexpr const char *DatenauswahlGeleert =
     "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.";
 
 class THauptWin;
+class QsoListenModell;
 
 // One row of the main menu's table: a head when Tag is a multiple of 100, else an item of the
 // head Tag div 100. Rows with an empty caption make no menu item.
@@ -186,7 +187,9 @@ public:
   platform::TLabel *lDruckab = nullptr;
   platform::TLabel *lAnzahl = nullptr;
   QListWidget *qsoliste = nullptr; // invisible: the QSOs to print, read by the print run
-  QTableWidget *qsogrid = nullptr;
+  // The same QSOs as a table: a view of qsomodell, which formats only the cells shown.
+  QTableView *qsogrid = nullptr;
+  QsoListenModell *qsomodell = nullptr;
   platform::TLabel *lanzqsojq4 = nullptr;
   platform::TLabel *lAktLogbuchjq4 = nullptr;
   platform::TPanel *Blatt = nullptr; // the frame of the sheet or card schematic

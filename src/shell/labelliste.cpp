@@ -18,6 +18,7 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/strings.h"
 #include "shell/befehl.h"
+#include "shell/druckliste.h"
 #include "shell/hauptwin.h"
 #include "text/texthelpers.h"
 
@@ -28,10 +29,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace quivel::shell {
 
@@ -156,39 +158,17 @@ void THauptWin::ListViewLabelSelectItem(QListWidgetItem *item) {
 bool THauptWin::LeereFremdeZeilen() {
   if (lb::AktLabel == nullptr)
     return false;
-  const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
-  if (!lb::TeiltDruckliste(neu))
-    return false;
-  const std::string eigene = lb::LogbuchHerkunft(neu);
-  const std::string herkunft = lb::ZeilenHerkunft();
-  const bool liest = lb::LiestInZeilen(neu);
-  if (herkunft.empty() || herkunft == eigene) {
-    // A logbook opened in place fills the print list without a reading that would name it: it
-    // is named when its label is chosen, so that a label on another logbook finds out.
-    if (!liest && herkunft.empty())
-      lb::SetZeilenHerkunft(eigene);
-    return false;
-  }
   // Another logbook's QSOs must neither be listed nor printed for this label: the print list is
   // emptied and, for a logbook read into rows, the import file too, and it is read anew. The log
   // list of a logbook opened in place is the logbook itself and stays.
-  bool geleert = false;
-  const auto leere = [&geleert](uint16_t set) {
-    if (!lb::OpenLogbuch(2, set))
-      return;
-    rs::TIFDFile *f = lb::GetLogbuchFile(2, set);
-    geleert = geleert || (f != nullptr && f->RecordCount() > 0);
-    lb::EmptyLogbuch(2, set);
-    lb::CloseLogbuch(2, set);
-  };
-  leere(lb::lsAuswahl);
-  if (liest)
-    leere(lb::lsLogbuch);
-  lb::SetZeilenHerkunft(eigene);
+  const lb::ZeilenUebernahme u = lb::UebernimmZeilen(true);
+  if (!u.fremd)
+    return false;
+  const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
   // Said only when there was something to empty.
-  if (geleert)
+  if (u.geleert)
     controls::ShowHinweis("Datenauswahl", "Datenauswahl", DatenauswahlGeleert);
-  if (liest && !rs::TrimStr(neu.Datei.view()).empty()) {
+  if (lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty()) {
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
                      false, gelesen);
@@ -305,13 +285,7 @@ void THauptWin::BlattBoxPaint() {
 void THauptWin::FillQSOListe() {
   qsogrid->hide();
   qsoliste->clear();
-  qsogrid->clearContents();
-  qsogrid->setRowCount(30);
-  qsogrid->setColumnCount(30);
-  const int standardBreite = qsogrid->horizontalHeader()->defaultSectionSize();
-  for (int c = 0; c < qsogrid->columnCount(); ++c)
-    qsogrid->setColumnWidth(c, standardBreite);
-  qsogrid->setColumnWidth(0, 20);
+  qsomodell->setZeilen({});
   QSOAnzahl = 0;
   qsoliste->setEnabled(true);
   lSortierung_->setEnabled(true);
@@ -328,58 +302,22 @@ void THauptWin::FillQSOListe() {
   const uint8_t art = def.Art;
   const int s = def.SortRechts == 0 ? 1 : def.SortRechts;
   const bool sibling = art == 5 || art == 9;
-  // The other kinds read the line of the walked set itself: the selection copy.
-  uint16_t flags = lb::lsAuswahl;
-  if (sibling) {
-    flags = s == 1 ? 2 : s == 2 ? 4 : s == 3 ? (art == 9 ? 8 : 16) : (s == 4 && art == 9) ? 16 : 1;
-  }
 
-  int j = 1;
-  if (!rs::TrimStr(datei).empty()) {
-    if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
-      QSOAnzahl = lb::CountLogbuchQSOs(2, lb::lsAuswahl);
-      bool ok = false;
-      if (sibling) {
-        lb::FirstLogbuchQSO(2, flags, lb::lsAuswahl);
-        ok = rs::IfdErrorClass == 0;
-      } else {
-        ok = lb::FirstLogbuchQSOByKey(2, static_cast<uint8_t>(s), lb::lsAuswahl);
-      }
-      const QFontMetrics fm(qsogrid->font());
-      while (ok) {
-        std::string line;
-        std::string key;
-        lb::FormatQSOLine(2, flags, false, line, {});
-        lb::GetQSOKey(2, lb::lsAuswahl, key);
-        qsoliste->addItem(platform::toQString(std::to_string(j) + ")" + line + "[" + key + "]"));
-        if (j > qsogrid->rowCount())
-          qsogrid->setRowCount(qsogrid->rowCount() + 30);
-        qsogrid->setItem(j - 1, 0, new QTableWidgetItem(QString::number(j)));
-        std::string teile;
-        lb::FormatQSOLine(2, flags, true, teile, {});
-        int spalte = 1;
-        std::size_t start = 0;
-        for (std::size_t p = teile.find(';'); p != std::string::npos;
-             start = p + 1, p = teile.find(';', start), ++spalte) {
-          if (spalte >= qsogrid->columnCount())
-            qsogrid->setColumnCount(qsogrid->columnCount() + 20);
-          const QString t = platform::toQString(teile.substr(start, p - start));
-          qsogrid->setItem(j - 1, spalte, new QTableWidgetItem(t));
-          const int breite = fm.horizontalAdvance(t) + 20;
-          if (qsogrid->columnWidth(spalte) == standardBreite ||
-              qsogrid->columnWidth(spalte) < breite)
-            qsogrid->setColumnWidth(spalte, breite);
-        }
-        ++j;
-        if (sibling) {
-          lb::NextLogbuchQSO(2, flags, lb::lsAuswahl);
-          ok = rs::IfdErrorClass == 0;
-        } else {
-          ok = lb::NextLogbuchQSOByKey(2, static_cast<uint8_t>(s), lb::lsAuswahl);
-        }
-      }
-      lb::CloseLogbuch(2, lb::lsAuswahl);
-    }
+  Druckliste liste = LiesDruckliste(true);
+  const int j = static_cast<int>(liste.eintraege.size()) + 1;
+  if (liste.mitDatei) {
+    QSOAnzahl = liste.anzahl;
+    QStringList eintraege;
+    eintraege.reserve(static_cast<qsizetype>(liste.eintraege.size()));
+    for (const std::string &e : liste.eintraege)
+      eintraege.push_back(platform::toQString(e));
+    qsoliste->addItems(eintraege);
+    qsomodell->setZeilen(std::move(liste.zeilen));
+    // Column 0 holds the number; every other column is as wide as its longest text + 20.
+    const QFontMetrics fm(qsogrid->font());
+    qsogrid->setColumnWidth(0, 20);
+    for (int c = 1; c < qsomodell->columnCount(); ++c)
+      qsogrid->setColumnWidth(c, fm.horizontalAdvance(qsomodell->laengsterText(c)) + 20);
   } else {
     eSortierung->setCurrentIndex(-1);
     lSortierung_->setEnabled(false);

@@ -267,6 +267,8 @@ void THauptWin::MenueLabelExtrasServerClick() {
   }
   if (lb::AktLabel == nullptr || lb::AktLabel->Logbuch.Art != lb::laEingabeDatei)
     return;
+  // The served requests print the print list: it holds this data file's records only.
+  LeereFremdeZeilen();
   if (!lb::OpenKEVAQSO())
     return;
   const Qt::WindowStates zustand = windowState();

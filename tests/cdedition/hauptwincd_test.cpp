@@ -9,7 +9,7 @@
 #include "support/captions.h"
 
 #include <QImage>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace quivel::cdedition::testing {
 namespace {
@@ -121,7 +121,7 @@ TEST_F(CDTest, HandlersOfTheFullProgramDoNothingHere) {
   base.QSOAnzahl = 12;
   base.FillQSOListe();
   EXPECT_EQ(base.QSOAnzahl, 0);
-  EXPECT_EQ(window->qsogrid->rowCount(), 0); // no logbook is read
+  EXPECT_EQ(window->qsogrid->model()->rowCount(), 0); // no logbook is read
 
   // The label chooser runs locked; the data selection shows the label only.
   base.MenueLabelLabelAuswahlClick();

@@ -9,12 +9,15 @@
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
+#include "editor/maskeditqv4.h"
 #include "import/eingedit.h"
 #include "import/eingelemente.h"
 #include "logbook/activelogbook.h"
 #include "logbook/records.h"
 #include "output/druckerwahl.h"
 #include "output/frageww.h"
+#include "output/labelassi.h"
+#include "output/labelbaum.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
 #include "recordstore/strings.h"
@@ -29,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -37,7 +41,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <cstring>
 #include <filesystem>
@@ -289,6 +293,87 @@ protected:
           out += c.toLatin1();
     QFile::remove(pdf);
     return out;
+  }
+
+  // The list manager ("Label-Liste") on the label the main window chose, or on the label of
+  // that name chosen in its tree: "Ändern", then "auswählen ..." gives it the first form's
+  // data file (the logbook page's "Quivel- Datendatei", chosen in the data files' list).
+  void datendateiZuordnen(const std::string &name, bool imBaum) {
+    onModal = [this, name, imBaum](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
+        if (imBaum)
+          output::SelectLabelNode("T", name, m->Labels);
+        m->btnAendern->click();
+        m->btnLBZuordnung->click();
+        return 2;
+      }
+      if (auto *seite = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+        seite->btnQVDats->click();
+        return seite->result();
+      }
+      if (auto *liste = dynamic_cast<import::TQVDateien *>(&d)) {
+        liste->DatList->setCurrentRow(0);
+        liste->btnAuswahlJq3->click();
+        return liste->result();
+      }
+      return -1;
+    };
+    menu("MenueLabelLabelListe");
+    onModal = nullptr;
+  }
+
+  // The QSOs the mask editor offers for its automatic preview, opened on the current label
+  // ("Label bearbeiten"), or on the label of that name from the list manager ("Bearbeiten").
+  std::vector<std::string> editorQsos(const std::string &ausListe = std::string()) {
+    std::vector<std::string> out;
+    onModal = [&](QDialog &d) {
+      if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
+        output::SelectLabelNode("T", ausListe, m->Labels);
+        m->btnBearbeiten->click();
+        return 2;
+      }
+      auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+      if (ed == nullptr)
+        return -1;
+      for (int i = 0; i < ed->comboqso->count(); ++i)
+        out.push_back(platform::fromQString(ed->comboqso->itemText(i)));
+      return 2;
+    };
+    menu(ausListe.empty() ? "MenueLabelLabelBearbeiten" : "MenueLabelLabelListe");
+    onModal = nullptr;
+    return out;
+  }
+
+  // Server mode on the current label: one record entered in its entry form and a request for
+  // it served as a preview, whose pages go to the PDF printer; the PDF's text.
+  std::string servierterAuftrag(const std::string &call, const std::string &name) {
+    std::string pdf;
+    const std::string auftrag = rs::ProgrammPfad + ServerAuftragName;
+    onModal = [&](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *vorschau = qobject_cast<output::TDruckvorschau *>(&d)) {
+        const QDir dokumente = ohnePdf();
+        EXPECT_TRUE(vorschau->BeendeAusgabe(vorschau->PrintSeiten()));
+        pdf = pdfText(dokumente);
+        return 2;
+      }
+      auto *form = qobject_cast<import::TEingform *>(&d);
+      if (form == nullptr)
+        return -1;
+      form->Felder()[0]->setText(QString::fromStdString(call));
+      form->Felder()[1]->setText(QString::fromStdString(name));
+      form->btnOK->click();
+      EXPECT_TRUE(test::writeFileBytes(auftrag, call + "\r\n" + name + "\r\n"));
+      for (int i = 0; i < 2; ++i)
+        window->IconTimerTimer();
+      return 2;
+    };
+    menu("MenueLabelExtrasServer");
+    onModal = nullptr;
+    return pdf;
   }
 
   // Answers to the yes/no questions by their text.
@@ -854,10 +939,10 @@ TEST_F(EigeneDatenProgramm, ALaterRunListsAndPrintsOnlyTheChosenLabelsLogbook) {
 
     // The main window's list and count, and the print.
     std::vector<std::string> gelistet;
-    for (int r = 0; r < window->qsogrid->rowCount(); ++r)
-      if (const QTableWidgetItem *it = window->qsogrid->item(r, 1);
-          it != nullptr && !it->text().trimmed().isEmpty())
-        gelistet.push_back(it->text().trimmed().toStdString());
+    const QAbstractItemModel *grid = window->qsogrid->model();
+    for (int r = 0; r < grid->rowCount(); ++r)
+      if (const QString t = grid->index(r, 1).data().toString().trimmed(); !t.isEmpty())
+        gelistet.push_back(t.toStdString());
     EXPECT_EQ(gelistet, f.liste);
     EXPECT_EQ(window->lanzqsojq4->Caption(),
               QStringLiteral("Auszudruckende Datens\u00E4tze: %1").arg(f.liste.size()));
@@ -971,6 +1056,186 @@ TEST_F(EigeneDatenProgramm, AnOwnDataFilesPrintListStaysWithItsLabel) {
   texts.clear();
   waehle("Adressetikett");
   EXPECT_FALSE(gesagt());
+}
+
+// A text logbook's label with three QSOs in the print list, then a label without a logbook
+// given the own data file on the list manager's logbook page: chosen in the manager's tree, or
+// chosen first in the main window answering "Nein" to "Datenauswahl löschen?". Either way the
+// print list holds none of the text logbook's QSOs: not listed, not offered by the mask editor,
+// not printed by the print button nor by a served request; the data file's records are.
+TEST_F(EigeneDatenProgramm, ALabelGivenADataFileOnTheLogbookPageKeepsNoOtherLogbooksQsos) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datenliste();
+  neuerDatensatz({"AD1", "Anna"});
+  neuerDatensatz({"AD2", "Bernd"});
+  window->btnQVDatsEndejq3Click();
+  schreibeLog(tmp.file("text.txt"), {"TA1", "TA2", "TA3"});
+  textLabel("TextA", tmp.file("text.txt"));
+  struct Weg {
+    const char *label;
+    bool erstImHauptfenster; // chosen in the main window first, "Datenauswahl löschen?" no
+  } const wege[] = {{"Liste", false}, {"Nein", true}};
+  for (const Weg &w : wege) {
+    SCOPED_TRACE(w.label);
+    // A label without a logbook file; its program already names the form, so the manager
+    // re-maps no placeholder.
+    labelMitDesign(
+        w.label, [](lb::TLogbuchDefRec &d) { d.Programm = "Adressen"; }, 2);
+    waehle("TextA");
+    antworten.clear();
+    ersteInDruckliste(3);
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"TA1", "TA2", "TA3"}));
+    if (w.erstImHauptfenster) {
+      antworten = {{"Datenauswahl l\xF6schen?", false}};
+      onModal = [this](QDialog &d) { return nachText(d); };
+      waehle(w.label);
+      onModal = nullptr;
+      ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"TA1", "TA2", "TA3"}));
+    }
+    datendateiZuordnen(w.label, !w.erstImHauptfenster);
+    ASSERT_EQ(lb::AktLabel->Name.str(), w.label);
+    ASSERT_EQ(lb::AktLabel->Logbuch.Art, lb::laEingabeDatei);
+    EXPECT_EQ(qsoListe(), std::vector<std::string>{});
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    EXPECT_EQ(editorQsos(), std::vector<std::string>{"kein QSO in der Auswahlliste"});
+
+    datenauswahl([](Tauswahlqso &a) { a.btnLinksRechts->click(); });
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{"AD1"});
+    const std::vector<std::string> angeboten = editorQsos();
+    ASSERT_EQ(angeboten.size(), 1u);
+    EXPECT_NE(angeboten[0].find("AD1"), std::string::npos) << angeboten[0];
+    const std::string pdf = druckeNachPdf();
+    EXPECT_NE(pdf.find("Anna"), std::string::npos) << pdf;
+    const std::string serviert = servierterAuftrag("SS01", "Susi");
+    EXPECT_NE(serviert.find("Susi"), std::string::npos) << serviert;
+    for (const char *fremd : {"TA1", "TA2", "TA3"}) {
+      EXPECT_EQ(pdf.find(fremd), std::string::npos) << fremd << " in " << pdf;
+      EXPECT_EQ(serviert.find(fremd), std::string::npos) << fremd << " in " << serviert;
+    }
+  }
+}
+
+// The mask editor opened from the list manager on the label whose logbook the print list holds
+// offers its QSOs; on a label of another logbook it offers none of them.
+TEST_F(EigeneDatenProgramm, TheEditorOffersOnlyItsLabelsLogbooksQsos) {
+  start();
+  schreibeLog(tmp.file("a.txt"), {"TA1", "TA2"});
+  schreibeLog(tmp.file("b.txt"), {"TB1", "TB2"});
+  textLabel("TextA", tmp.file("a.txt"));
+  textLabel("TextB", tmp.file("b.txt"));
+  waehle("TextA");
+  ersteInDruckliste(2);
+  ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"TA1", "TA2"}));
+  const std::vector<std::string> eigene = editorQsos("TextA");
+  ASSERT_EQ(eigene.size(), 2u);
+  EXPECT_NE(eigene[0].find("TA1"), std::string::npos) << eigene[0];
+  // The manager leaves its label the current one: the main window then empties the print list
+  // for it, which the editor has already shown.
+  EXPECT_EQ(editorQsos("TextB"), std::vector<std::string>{"kein QSO in der Auswahlliste"});
+}
+
+// An own data file's records in the print list: the last one deleted in the data list leaves
+// the print list, and the next record entered, which takes the deleted one's number, is taken
+// by ">" and by the condition run; the selection window counts the file's records.
+TEST_F(EigeneDatenProgramm, ADeletedRecordLeavesThePrintListAndItsNumberIsTakenAgain) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datenliste();
+  for (const char *c : {"AD1", "AD2", "AD3"})
+    neuerDatensatz({c, "N"});
+  window->btnQVDatsEndejq3Click();
+  datendateiLabel("Adressetikett", 2);
+  waehle("Adressetikett");
+  std::string anzahl;
+  datenauswahl([&anzahl](Tauswahlqso &w) {
+    anzahl = platform::fromQString(w.lLogbucheintraegejq4->text());
+    for (int i = 0; i < 3; ++i)
+      w.btnLinksRechts->click();
+  });
+  EXPECT_EQ(anzahl, "Anzahl QSO: 3");
+  ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"AD1", "AD2", "AD3"}));
+
+  struct Fall {
+    const char *neu;
+    bool bedingung; // the condition run, else ">" from the top
+  } const faelle[] = {{"AD4", false}, {"AD5", true}};
+  std::vector<std::string> erwartet = {"AD1", "AD2"};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.neu);
+    // The last record deleted, a new one entered.
+    datenliste();
+    window->browQVDats->LineDown();
+    window->browQVDats->LineDown();
+    knopf<controls::TqxBitBtn>("btnQVDatsLoeschenjq4")->click();
+    neuerDatensatz({f.neu, "N"});
+    window->btnQVDatsEndejq3Click();
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), erwartet);
+    datenauswahl([&](Tauswahlqso &w) {
+      anzahl = platform::fromQString(w.lLogbucheintraegejq4->text());
+      if (f.bedingung)
+        w.btnCheckjq4->click();
+      else
+        for (int i = 0; i < 3; ++i)
+          w.btnLinksRechts->click();
+    });
+    EXPECT_EQ(anzahl, "Anzahl QSO: 3");
+    erwartet.push_back(f.neu);
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), erwartet);
+    erwartet.pop_back();
+  }
+}
+
+// Delimited logbooks of stations worked in CW and in SSB on one day, with and without a time
+// column (where there is one, both QSOs of a station share it): every QSO marked and taken
+// with "Selektierte Datensätze übernehmen?" arrives in the print list.
+TEST_F(EigeneDatenProgramm, EveryMarkedQsoArrivesThoughCallDateAndTimeAgree) {
+  start();
+  constexpr int kStationen = 60;
+  struct Fall {
+    const char *name;
+    bool zeit;
+  } const faelle[] = {{"ohneZeit", false}, {"mitZeit", true}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> zeilen;
+    for (int i = 0; i < kStationen; ++i)
+      for (const char *mode : {"CW", "SSB"})
+        zeilen.push_back(std::string("01.03.2024;") + (f.zeit ? "1200;" : "") + "QQ" +
+                         std::to_string(100 + i) + ";" + mode);
+    const std::string log = tmp.file(std::string(f.name) + ".txt");
+    schreibeLog(log, zeilen);
+    labelMitDesign(
+        f.name,
+        [&](lb::TLogbuchDefRec &d) {
+          d.Art = lb::laTextGetrennt;
+          d.Trennzeichen = ';';
+          d.ErsteZeile = 1;
+          d.Datei = log;
+          int c = 0;
+          const auto spalte = [&](const char *name, uint8_t breite) {
+            d.Spalten[c].Name = name;
+            d.Spalten[c].Breite = breite;
+            return ++c;
+          };
+          d.FeldKarte2[5] = spalte("QSO_DATE", 10);
+          if (f.zeit)
+            d.FeldKarte2[6] = spalte("TIME_ON", 4);
+          d.FeldKarte1[0] = spalte("CALL", 10);
+          d.FeldKarte1[1] = spalte("MODE", 4);
+        },
+        1);
+    waehle(f.name);
+    texts.clear();
+    datenauswahl([](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click();
+      w.btnCheckallejq4links->click();
+      w.btnLinksRechts->click();
+    });
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl).size(), zeilen.size());
+    EXPECT_EQ(window->lanzqsojq4->Caption(),
+              QStringLiteral("Auszudruckende Datens\u00E4tze: %1").arg(zeilen.size()));
+  }
 }
 
 } // namespace

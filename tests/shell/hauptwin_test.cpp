@@ -29,6 +29,7 @@
 #include "shell/autobackup.h"
 #include "shell/backupwindows.h"
 #include "shell/befehl.h"
+#include "shell/druckliste.h"
 #include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
@@ -51,7 +52,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -1071,17 +1072,14 @@ TEST_F(LabelListeTest, MainWindowPicture) {
   // logbook, which this fixture has not: they are put in after every resize).
   auto qsos = [&] {
     const char *calls[] = {"DL1ABC", "F5XYZ", "G4KLM", "OK2QQ", "SP9AB"};
-    window->qsogrid->setColumnCount(6);
+    std::vector<std::string> zeilen;
     for (int j = 1; j <= 25; ++j) {
       const std::string call = calls[j % 5];
       window->qsoliste->addItem(
           QString::fromStdString(std::to_string(j) + ")" + call + "[" + std::to_string(j) + "]"));
-      window->qsogrid->setItem(j - 1, 0, new QTableWidgetItem(QString::number(j)));
-      window->qsogrid->setItem(j - 1, 1, new QTableWidgetItem(QString::fromStdString(call)));
-      window->qsogrid->setItem(j - 1, 2, new QTableWidgetItem(QStringLiteral("12.05.2024")));
-      window->qsogrid->setItem(j - 1, 3, new QTableWidgetItem(QStringLiteral("14.074")));
-      window->qsogrid->setItem(j - 1, 4, new QTableWidgetItem(QStringLiteral("FT8")));
+      zeilen.push_back(call + ";12.05.2024;14.074;FT8;");
     }
+    window->qsomodell->setZeilen(std::move(zeilen));
     window->qsogrid->resizeColumnsToContents();
     window->lanzqsojq4->setCaption(QStringLiteral("Auszudruckende Datens\u00E4tze: 25"));
     window->eSpalte->SetValue(static_cast<uint8_t>(2));
