@@ -175,6 +175,70 @@ TEST_F(HealTest, DeleteOfARecordWhoseEntryKeyChangedFailsAndTheNextOpenRebuilds)
   EXPECT_EQ(rebuilds, 1);
 }
 
+// A key byte changed inside the first entry of a key's leftmost leaf passes the open's check.
+// A put that changes that record's key does not find the old entry: it fails while the program
+// goes on, keeps the record as it was, logs and shows the damage; the next open rebuilds the
+// index, the put goes through, and a delete of the record leaves no entry at a freed record.
+TEST_F(HealTest, PutThatMeetsAMissingOldEntryFailsAndTheNextOpenRebuilds) {
+  struct Case {
+    int key;
+    size_t byte;  // the changed byte inside the key
+    size_t field; // the record's field that the put changes, and its new value
+    int32_t value;
+  } cases[] = {{2, 4, 24, 5000}, {3, 14, 28, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << c.key);
+    nextRun();
+    std::filesystem::remove(dir.file("IFD.ERR"));
+    rebuilds = 0;
+    messages.clear();
+    const std::string name = "KEVAPUT" + std::to_string(c.key);
+    std::set<std::string> live = buildPair(name);
+    TIFDFile *f = open(name);
+    f->FirstRecord(static_cast<uint16_t>(c.key));
+    ASSERT_EQ(IfdErrorClass, 0);
+    const std::string stored(reinterpret_cast<const char *>(f->Buffer), kTestRecLen);
+    const IFDKeyStr nameKey = TestRecord::name(f->Buffer);
+    files.clear();
+    const std::string stem = dir.file(name);
+    PairBytes p = readPair(stem);
+    const int32_t leaf = Get32(p.ix, PageAt(c.key, RootOf(p, c.key)) + 2);
+    // Entry: reference, child, length byte, then the key bytes.
+    p.ix[EntryAt(c.key, leaf, 1) + 9 + c.byte] ^= 0x10;
+    writePair(stem, p);
+
+    f = open(name);
+    f->SearchRecord(1, nameKey);
+    ASSERT_EQ(IfdErrorClass, 0);
+    std::memcpy(f->Buffer + c.field, &c.value, sizeof c.value);
+    f->PutRecord();
+    EXPECT_EQ(IfdErrorClass, 2);
+    EXPECT_EQ(ErrorCollector().GetEntry(ErrorCollector().WorstEntry()).Code, kErrChainDamaged);
+    EXPECT_TRUE(exits.empty()) << "the damage ended the program";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("10170"), std::string::npos) << messages.back();
+    EXPECT_NE(quivel::test::readFileBytes(dir.file("IFD.ERR")).find("Err: 10170"),
+              std::string::npos);
+
+    // The next use rebuilds; the record is as it was stored, and the put goes through now.
+    f->SearchRecord(1, nameKey);
+    ASSERT_EQ(IfdErrorClass, 0);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(f->Buffer), kTestRecLen), stored);
+    std::memcpy(f->Buffer + c.field, &c.value, sizeof c.value);
+    f->PutRecord();
+    EXPECT_EQ(IfdErrorClass, 0);
+    f->DeleteRecord(0);
+    EXPECT_EQ(IfdErrorClass, 0);
+    live.erase(nameKey.substr(0, nameKey.find(' ')));
+    files.clear();
+    std::set<std::string> seen;
+    ASSERT_TRUE(use(name, "", &seen));
+    EXPECT_EQ(seen, live) << "a record was lost or a freed record is still reached";
+    EXPECT_EQ(rebuilds, 1);
+  }
+}
+
 // Records wiped to zero bytes, one on the chain of deleted records and one in use: the open
 // finds the broken chain and rebuilds at once; neither comes back as a record in use, and adds
 // past the break go on while the program runs.
