@@ -6,6 +6,7 @@
 #include "recordstore/btree.h"
 #include "recordstore/engine.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -307,6 +308,82 @@ TEST_F(HealTest, VariableLengthIndexMissingEntriesIsRebuiltAtOpen) {
   EXPECT_EQ(rebuilds, 1);
   EXPECT_EQ(f->KeyCount(1), 162);
   EXPECT_TRUE(exits.empty());
+}
+
+// An object whose pair the open-file ring closed opens it again at its next use. When the files
+// were changed in between (here damaged as above: a wiped chain of deleted records, an older
+// copy of a variable-length file's index), that open checks the pair in full and rebuilds it.
+TEST_F(HealTest, PairChangedWhileTheRingHadItClosedIsCheckedAgainAtTheReopen) {
+  // The file system's clock may not have moved since the close: a change made later has a
+  // later time of change, so the test gives it one.
+  auto later = [&](const std::string &file) {
+    const std::filesystem::path path = dir.file(file);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                               std::chrono::seconds(2));
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> run;
+  } cases[] = {
+      {"fixed length, wiped records",
+       [&] {
+         std::set<std::string> live = buildPair("KEVARING");
+         TIFDFile *f = open("KEVARING");
+         EXPECT_EQ(f->RecordCount(), static_cast<int32_t>(live.size()));
+         CloseAllFileBlocks();
+         PairBytes p = readPair(dir.file("KEVARING"));
+         p.dat.replace(100 * kTestRecLen, 2 * kTestRecLen, 2 * kTestRecLen, '\0');
+         live.erase(NameOf(100));
+         writePair(dir.file("KEVARING"), p);
+         later("KEVARING.DAT");
+         EXPECT_EQ(f->RecordCount(), static_cast<int32_t>(live.size()));
+         files.clear();
+         std::set<std::string> seen;
+         EXPECT_TRUE(use("KEVARING", "", &seen));
+         EXPECT_EQ(seen, live);
+       }},
+      {"variable length, older index",
+       [&] {
+         auto g = TIFDFile::Create({.name = "LABELRNG",
+                                    .fileName = "LABELRNG",
+                                    .varLength = true,
+                                    .recordLength = 30,
+                                    .numKeys = 1,
+                                    .bufferSize = 200,
+                                    .keyBuilder = TestKeys});
+         g->DefineKey(1, 20, false);
+         std::string stale;
+         for (int i = 0; i < 162; ++i) {
+           if (i == 142) {
+             CloseAllFileBlocks();
+             stale = quivel::test::readFileBytes(dir.file("LABELRNG.IX"));
+           }
+           g->ClearRecord();
+           TestRecord::fill(g->Buffer, NameOf(i), i, 0);
+           g->SetVarRecLength(static_cast<uint16_t>(40 + i % 100));
+           g->AddRecord();
+           ASSERT_EQ(IfdErrorClass, 0);
+         }
+         CloseAllFileBlocks();
+         ASSERT_TRUE(quivel::test::writeFileBytes(dir.file("LABELRNG.IX"), stale));
+         later("LABELRNG.IX");
+         for (int i = 0; i < 162; ++i) {
+           IFDKeyStr key = NameOf(i);
+           key.resize(20, ' ');
+           g->SearchRecord(1, key);
+           EXPECT_EQ(IfdErrorClass, 0) << NameOf(i);
+         }
+         EXPECT_EQ(g->KeyCount(1), 162);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    nextRun();
+    rebuilds = 0;
+    c.run();
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_TRUE(exits.empty());
+  }
 }
 
 } // namespace
