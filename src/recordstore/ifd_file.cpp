@@ -607,18 +607,20 @@ void TIFDFile::OpenFileBlock() {
     int32_t code = EngineOk ? 0 : EngineError;
     if (EngineOk) {
       code = CompareWithDefinition(fileBlock_, RecLen, NumKeys, KeyDescriptors());
+      // An own pair that this object found sound and closed, unchanged since, is not read
+      // again for the checks.
+      const bool own = code == 0 && IsOwnFile();
+      const bool unchanged =
+          own && closedSound_ &&
+          closedSound_ == StampPair(fileBlock_->dataFile.name, fileBlock_->indexFile.name);
       if (code == 0) {
-        EngineCheckFileBlock(fileBlock_);
+        EngineCheckFileBlock(fileBlock_, unchanged);
         code = EngineOk ? 0 : EngineError;
       }
       // In the program's own files every record in use has one entry in each key: a count
       // that differs is an index that lost or gained entries. A broken chain of deleted
       // records would end the program at the add that reaches the break.
-      const bool own = code == 0 && IsOwnFile();
-      if (own) {
-        const bool unchanged =
-            closedSound_ &&
-            closedSound_ == StampPair(fileBlock_->dataFile.name, fileBlock_->indexFile.name);
+      if (code == 0 && own) {
         EngineCheckOwnPair(fileBlock_, VarLength, unchanged);
         code = EngineOk ? 0 : EngineError;
       }

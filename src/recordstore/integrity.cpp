@@ -45,13 +45,16 @@ public:
   KeyCheck(TFileBlockRec &block, int k, int64_t slotsInFile)
       : block_(block), k_(k), state_(KeyState(block, k)), slotsInFile_(slotsInFile) {}
 
-  bool run() {
+  // countersOnly: the header's counters alone, nothing read from the file.
+  bool run(bool countersOnly) {
     const TKeyState &s = state_;
     const int64_t e = s.entriesPerPage == 0 ? kMaxEntriesPerPage : s.entriesPerPage;
     if (s.allocated < 0 || s.allocated > slotsInFile_ || s.freeCount < 0 ||
         s.freeCount > s.allocated || s.root < 0 || s.root > s.allocated || s.entryCount < 0 ||
         s.entryCount > int64_t{s.allocated} * e || (s.root == 0) != (s.entryCount == 0))
       return ReportDamage();
+    if (countersOnly)
+      return true;
     marks_.assign(static_cast<size_t>(s.allocated) + 1, Mark::None);
     return checkFreeChain() && checkTree();
   }
@@ -150,7 +153,7 @@ private:
 
 } // namespace
 
-void EngineCheckFileBlock(TFileBlockRec *block) {
+void EngineCheckFileBlock(TFileBlockRec *block, bool unchangedSinceChecked) {
   EngineOperation op(block, EngineOpKind::Read);
   if (!op.ok() || !CheckDataHeader(*block) || block->keyCount == 0)
     return;
@@ -164,7 +167,7 @@ void EngineCheckFileBlock(TFileBlockRec *block) {
   // Slot 0 holds the headers; pages 1.. lie in the whole slots after it.
   const int64_t slotsInFile = size / block->slotSize - 1;
   for (int k = 1; k <= block->keyCount; ++k) {
-    if (!KeyCheck(*block, k, slotsInFile).run())
+    if (!KeyCheck(*block, k, slotsInFile).run(unchangedSinceChecked))
       return;
   }
 }

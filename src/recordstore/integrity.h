@@ -26,7 +26,9 @@ namespace quivel::recordstore {
 // (ExpandPage), wholly inner, at most 8 levels deep, and no page of the tree appears twice or
 // on the free chain. Reads the headers' pages and the tree's inner pages straight from the
 // file (not through the page pool), so it must run before the block's first change.
-void EngineCheckFileBlock(TFileBlockRec *block);
+// `unchangedSinceChecked`: the caller knows that the pair passed this check and that nothing
+// but the engine changed it since; then the headers alone are checked, and no page is read.
+void EngineCheckFileBlock(TFileBlockRec *block, bool unchangedSinceChecked = false);
 
 // For a pair in which every record in use has one entry in every key (the program's own
 // files), else 10170:
