@@ -218,6 +218,10 @@ bool EngineFileRead(TEngineFile &file, int64_t pos, void *buffer, size_t n) {
     file.position = pos + static_cast<int64_t>(n);
     return true;
   }
+  return EngineFileReadPastCache(file, pos, buffer, n);
+}
+
+bool EngineFileReadPastCache(TEngineFile &file, int64_t pos, void *buffer, size_t n) {
   size_t got = 0;
   const int32_t sys = files::readAt(file.handle, pos, buffer, n, &got);
   if (sys != 0)

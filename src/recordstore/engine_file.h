@@ -214,6 +214,9 @@ bool EngineFileRename(TEngineFile &file, const std::string &newName);
 bool EngineFileRead(TEngineFile &file, int64_t pos, void *buffer, size_t n);
 // Reads n bytes at the current position, which moves past them.
 bool EngineFileReadCurrent(TEngineFile &file, void *buffer, size_t n);
+// As EngineFileRead, past the file's read cache (which writes keep current): for a scan of the
+// whole file, whose blocks would only push the cache's useful blocks out.
+bool EngineFileReadPastCache(TEngineFile &file, int64_t pos, void *buffer, size_t n);
 // Writes n bytes at pos; n = 0 truncates the file at pos. 6 -> 9904, others -> 10140;
 // fewer bytes written than n (a full disk) -> 10075.
 bool EngineFileWrite(TEngineFile &file, int64_t pos, const void *buffer, size_t n);

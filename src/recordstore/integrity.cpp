@@ -174,20 +174,20 @@ void EngineCheckFileBlock(TFileBlockRec *block, bool unchangedSinceChecked) {
 
 namespace {
 
-// Reads the first longint of every record 1..allocated in runs of about 64 KB: counts those
+// Reads the first longint of every record 1..allocated in runs of about 1 MB: counts those
 // that are 0 (records in use, first sections of variable-length ones) and, when `links` is
 // given, keeps them all (element 0 unused). False when a read failed.
 bool ScanLinks(TFileBlockRec &block, std::vector<int32_t> *links, int64_t &zeros) {
   const TKeyState &d = block.data();
   const auto length = static_cast<size_t>(d.size);
-  const size_t perRun = std::max<size_t>(1, 65536 / length);
+  const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
   std::vector<uint8_t> run(perRun * length);
   if (links != nullptr)
     links->assign(static_cast<size_t>(d.allocated) + 1, 0);
   zeros = 0;
   for (int64_t ref = 1; ref <= d.allocated;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(perRun, d.allocated - ref + 1));
-    if (!EngineFileRead(block.dataFile, ref * d.size, run.data(), n * length))
+    if (!EngineFileReadPastCache(block.dataFile, ref * d.size, run.data(), n * length))
       return false;
     for (size_t i = 0; i < n; ++i) {
       int32_t link = 0;
