@@ -978,8 +978,9 @@ void EngineNextKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
     }
   }
   // StepNext changes reference and key only when it succeeds.
+  // A walk from the start begins a new count: what an earlier walk met says nothing here.
   const bool fromStart = path.depth == 0;
-  const int32_t walked = t.state.pathValid ? t.state.walkedForward : 0;
+  const int32_t walked = t.state.pathValid && !fromStart ? t.state.walkedForward : 0;
   const bool ok = StepNext(t, path, reference, key);
   t.settle(path, ok);
   t.state.walkedBackward = 0;
@@ -1017,7 +1018,7 @@ void EnginePrevKey(TFileBlockRec *block, int32_t keyNr, int32_t &reference, std:
     }
   }
   const bool fromStart = path.depth == 0;
-  const int32_t walked = t.state.pathValid ? t.state.walkedBackward : 0;
+  const int32_t walked = t.state.pathValid && !fromStart ? t.state.walkedBackward : 0;
   if (!stepped)
     ok = StepPrev(t, path, ref, found);
   t.settle(path, ok);
@@ -1039,6 +1040,10 @@ void EngineClearKey(TFileBlockRec *block, int32_t keyNr) {
   TKeyState &state = KeyState(*block, keyNr);
   state.depth = 0;
   state.pathValid = true;
+  // No walk is under way from a cleared position; a count kept from before the clear would
+  // be compared with entries that changed since.
+  state.walkedForward = 0;
+  state.walkedBackward = 0;
 }
 
 bool EngineKeyExists(TFileBlockRec *block, int32_t keyNr, int32_t reference, std::string_view key) {

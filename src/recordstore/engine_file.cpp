@@ -3,6 +3,8 @@
 #include "platform/files.h"
 #include "recordstore/read_cache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -216,6 +218,10 @@ bool EngineFileRead(TEngineFile &file, int64_t pos, void *buffer, size_t n) {
     file.position = pos + static_cast<int64_t>(n);
     return true;
   }
+  return EngineFileReadPastCache(file, pos, buffer, n);
+}
+
+bool EngineFileReadPastCache(TEngineFile &file, int64_t pos, void *buffer, size_t n) {
   size_t got = 0;
   const int32_t sys = files::readAt(file.handle, pos, buffer, n, &got);
   if (sys != 0)
@@ -316,6 +322,20 @@ bool EngineFileCopy(const std::string &from, const std::string &to, bool deleteS
   if (deleteSource)
     return EngineFileDelete(from);
   return true;
+}
+
+std::optional<TFileStamp> EngineFileStamp(const std::string &name) {
+  if (name.empty() || name.size() > kEngineFileNameMax)
+    return std::nullopt;
+  struct stat st {};
+  if (::stat(files::findExistingName(name).c_str(), &st) != 0)
+    return std::nullopt;
+  constexpr int64_t kNs = 1000000000;
+  return TFileStamp{.device = uint64_t(st.st_dev),
+                    .inode = uint64_t(st.st_ino),
+                    .size = int64_t(st.st_size),
+                    .modifiedNs = int64_t(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec,
+                    .changedNs = int64_t(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec};
 }
 
 bool EngineFileExists(const std::string &name) {

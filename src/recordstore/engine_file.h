@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -213,6 +214,9 @@ bool EngineFileRename(TEngineFile &file, const std::string &newName);
 bool EngineFileRead(TEngineFile &file, int64_t pos, void *buffer, size_t n);
 // Reads n bytes at the current position, which moves past them.
 bool EngineFileReadCurrent(TEngineFile &file, void *buffer, size_t n);
+// As EngineFileRead, past the file's read cache (which writes keep current): for a scan of the
+// whole file, whose blocks would only push the cache's useful blocks out.
+bool EngineFileReadPastCache(TEngineFile &file, int64_t pos, void *buffer, size_t n);
 // Writes n bytes at pos; n = 0 truncates the file at pos. 6 -> 9904, others -> 10140;
 // fewer bytes written than n (a full disk) -> 10075.
 bool EngineFileWrite(TEngineFile &file, int64_t pos, const void *buffer, size_t n);
@@ -230,6 +234,21 @@ bool EngineFileWriteZeros(TEngineFile &file, int64_t pos, int64_t n);
 // Copies the file `from` to the new file `to` (failing when `to` exists: 10075), then
 // deletes `from` when asked (with the errors of EngineFileDelete).
 bool EngineFileCopy(const std::string &from, const std::string &to, bool deleteSource);
+// What tells one state of a file from another without reading it: its identity, size and
+// times of change. Two equal stamps taken at different times say that the file was not
+// written between them, as far as the file system's clock can tell.
+struct TFileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const TFileStamp &) const = default;
+};
+// The stamp of the named file (found case-insensitively); nullopt when it cannot be taken.
+// Leaves the engine status as it is.
+std::optional<TFileStamp> EngineFileStamp(const std::string &name);
+
 // True when the file exists. A missing file records $4300 and the system error as the
 // first failure when none was recorded yet, but does not change EngineOk.
 bool EngineFileExists(const std::string &name);

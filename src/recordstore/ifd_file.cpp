@@ -607,19 +607,32 @@ void TIFDFile::OpenFileBlock() {
     int32_t code = EngineOk ? 0 : EngineError;
     if (EngineOk) {
       code = CompareWithDefinition(fileBlock_, RecLen, NumKeys, KeyDescriptors());
+      // An own pair that this object found sound and closed, unchanged since, is not read
+      // again for the checks.
+      const bool own = code == 0 && IsOwnFile();
+      const bool unchanged =
+          own && closedSound_ &&
+          closedSound_ == StampPair(fileBlock_->dataFile.name, fileBlock_->indexFile.name);
       if (code == 0) {
-        EngineCheckFileBlock(fileBlock_);
+        EngineCheckFileBlock(fileBlock_, unchanged);
         code = EngineOk ? 0 : EngineError;
       }
       // In the program's own files every record in use has one entry in each key: a count
       // that differs is an index that lost or gained entries. A broken chain of deleted
       // records would end the program at the add that reaches the break.
-      if (code == 0 && IsOwnFile()) {
-        EngineCheckOwnPair(fileBlock_, VarLength);
+      if (code == 0 && own) {
+        EngineCheckOwnPair(fileBlock_, VarLength, unchanged);
         code = EngineOk ? 0 : EngineError;
       }
-      if (code == 0)
+      closedSound_.reset();
+      if (code == 0) {
+        openedSound_ = own;
+        if (own) {
+          openDataName_ = fileBlock_->dataFile.name;
+          openIndexName_ = fileBlock_->indexFile.name;
+        }
         return;
+      }
       Retry([&] { EngineCloseFileBlock(fileBlock_); });
       if (!EngineOk)
         code = IfdErrCloseAfterMismatch;
@@ -658,6 +671,22 @@ void TIFDFile::OpenFileBlock() {
   }
 }
 
+std::optional<TIFDFile::PairStamp> TIFDFile::StampPair(const std::string &dataName,
+                                                       const std::string &indexName) const {
+  std::optional<TFileStamp> data = EngineFileStamp(dataName);
+  std::optional<TFileStamp> index = EngineFileStamp(indexName);
+  if (!data || !index)
+    return std::nullopt;
+  return PairStamp{*data, *index};
+}
+
+void TIFDFile::RememberClosedPair() {
+  closedSound_.reset();
+  if (openedSound_ && fileBlock_ == nullptr)
+    closedSound_ = StampPair(openDataName_, openIndexName_);
+  openedSound_ = false;
+}
+
 bool TIFDFile::IsOwnFile() const {
   return platform::Dienst(ifdHooks().isOwnFile, "IfdHooks.isOwnFile", FullName);
 }
@@ -670,10 +699,12 @@ void TIFDFile::ReorganizeFileBlock() {
   }
   if (!IfdInternals::CloseRingBlocks())
     return;
+  closedSound_.reset();
   lastReorganize_ = TReorganizeOutcome{};
   Reorganize();
-  if (IfdErrorClass == 0 && lastReorganize_.dropped > 0)
-    ReportDroppedRecords(Name, lastReorganize_.dropped, lastReorganize_.dumpName);
+  if (IfdErrorClass == 0 && (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0))
+    ReportDroppedRecords(Name, lastReorganize_.dropped, lastReorganize_.empty,
+                         lastReorganize_.dumpName);
 }
 
 void TIFDFile::Reorganize() {
@@ -702,6 +733,7 @@ void TIFDFile::CreateFileBlock() {
   SubProc sub(SubCreateFileBlock);
   if (!CloseFileBlock())
     return;
+  closedSound_.reset();
   const TKeyDescriptors keys = KeyDescriptors();
   Retry([&] { EngineCreateFileBlock(FullName, RecLen, NumKeys, keys); });
   if (!EngineOk)
@@ -713,11 +745,13 @@ bool TIFDFile::CloseFileBlock() {
   if (fileBlock_ != nullptr) {
     Retry([&] { EngineCloseFileBlock(fileBlock_); });
     if (!EngineOk) {
+      openedSound_ = false;
       RecordFailure(1);
       if (EngineError != kErrCloseFailed)
         return false;
       fileBlock_ = nullptr;
     }
+    RememberClosedPair();
   }
   if (ringSlot_ >= 0) {
     ReleaseSlot(ringSlot_);
@@ -731,6 +765,9 @@ void IfdInternals::CloseBlockQuietly(TIFDFile &f) {
   if (f.fileBlock_ == nullptr)
     return;
   f.Retry([&] { EngineCloseFileBlock(f.fileBlock_); });
+  if (!EngineOk)
+    f.openedSound_ = false;
+  f.RememberClosedPair();
   if (f.fileBlock_ == nullptr && f.ringSlot_ >= 0) {
     ReleaseSlot(f.ringSlot_);
     f.ringSlot_ = -1;
@@ -766,6 +803,7 @@ void TIFDFile::DeleteFileBlock() {
   }
   if (!CloseFileBlock())
     return;
+  closedSound_.reset();
   Retry([&] { EngineDeleteFileBlock(FullName); });
   if (!EngineOk)
     RecordFailure(2);

@@ -76,6 +76,7 @@ class TIFDFile;
 // What a reorganisation tells beyond the engine status.
 struct TReorganizeOutcome {
   int32_t dropped = 0;  // records removed because an index without duplicates refused them
+  int32_t empty = 0;    // records in use of nothing but zero bytes, not kept
   std::string dumpName; // the dump file describing them (empty when none was written)
 };
 
@@ -291,6 +292,16 @@ private:
   void RestoreDeletedKeys(int32_t ref, uint16_t below);
   // True for the program's own files (isOwnFile hook), which the store repairs by itself.
   bool IsOwnFile() const;
+  // The stamps of the open block's data and index files.
+  struct PairStamp {
+    TFileStamp data;
+    TFileStamp index;
+    bool operator==(const PairStamp &) const = default;
+  };
+  std::optional<PairStamp> StampPair(const std::string &dataName,
+                                     const std::string &indexName) const;
+  // After a close: remembers the pair as it was left when its open had found it sound.
+  void RememberClosedPair();
 
   TFileBlockRec *fileBlock_ = nullptr;
   std::unique_ptr<TKeyDefRec[]> keys_;
@@ -313,6 +324,13 @@ private:
   int32_t curKeyRef_ = 0;
   int ringSlot_ = -1; // index of the object's open-file ring slot, -1 when none
   TReorganizeOutcome lastReorganize_;
+  // An own pair that passed the open's check and was then changed by nothing but the engine
+  // stays sound: its stamps as this object closed it let the next open (the ring reopens
+  // objects often) skip the check's reading of the data file while the files are unchanged.
+  bool openedSound_ = false;
+  std::string openDataName_; // the files of the open found sound
+  std::string openIndexName_;
+  std::optional<PairStamp> closedSound_;
   std::vector<IFDKeyStr> keyScratch_; // keys of the record being added
   IFDKeyStr moveKey_;                 // the key of a keyed move (NextRecord, PrevRecord)
 };

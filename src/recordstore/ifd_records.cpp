@@ -545,6 +545,7 @@ void TIFDFile::PutRecord() {
     int changed = 0;
     {
       SubProc sub(SubChangeKeys);
+      const bool own = IsOwnFile();
       IFDKeyStr newKey, oldKey;
       for (uint16_t i = 1; i <= NumKeys; ++i) {
         BuildKey(Buffer, i, newKey);
@@ -555,6 +556,23 @@ void TIFDFile::PutRecord() {
         int32_t cls = Retry([&] { EngineAddKey(fileBlock_, i, CurRef, newKey); });
         if (cls == 0) {
           cls = Retry([&] { EngineDeleteKey(fileBlock_, i, CurRef, oldKey); });
+          if (cls != 0 && EngineError == kErrDeleteEntryNotFound && own) {
+            // In the program's own files every record in use has its key in every index: the
+            // old entry stands under another key and would stay at this record beside the
+            // new one, and a later delete would leave it pointing at a freed record. As for a
+            // delete, the keys are put back, the record keeps its old content, the put fails
+            // (a conflict for the caller, not the program's end), the damage is logged and
+            // shown, and the index is rebuilt at the pair's next open.
+            ResetEngineStatus();
+            const bool undone =
+                Retry([&] { EngineDeleteKey(fileBlock_, i, CurRef, newKey); }) == 0 &&
+                UndoKeyChanges(changed);
+            c.AddError(this, kErrChainDamaged, {.step = 3, .ref = CurRef, .keyNr = i},
+                       undone ? 2 : ClassOfCode);
+            if (undone)
+              ReportIndexDamageWithoutEnd(*this);
+            return;
+          }
           if (cls != 0 && EngineError == kErrDeleteEntryNotFound) {
             // The old key was missing already: the index now holds what it should.
             ResetEngineStatus();

@@ -18,6 +18,7 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
   else
     ReorganizeFixed(fullName, recLen, numKeys, keys, builder, &report);
   outcome.dropped = report.deleted;
+  outcome.empty = report.emptyDropped;
   if (report.dumpWritten)
     outcome.dumpName = report.dumpName;
 }

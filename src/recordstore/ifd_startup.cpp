@@ -266,12 +266,24 @@ void MeldungByCode(int32_t code) {
   platform::Dienst(ifdHooks().showFehler, "IfdHooks.showFehler", text);
 }
 
-void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::string &dumpName) {
-  const std::string n = std::to_string(dropped);
-  std::string text = SelectLangText(
-      "Beim Neuaufbau der Datei " + name + " wurden " + n +
-          " Datens\xE4tze entfernt, deren Schl\xFCssel doppelt vorkamen.",
-      "Rebuilding the file " + name + " removed " + n + " records whose keys were duplicates.");
+void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
+                          const std::string &dumpName) {
+  std::string text;
+  if (dropped > 0) {
+    const std::string n = std::to_string(dropped);
+    text = SelectLangText("Beim Neuaufbau der Datei " + name + " wurden " + n +
+                              " Datens\xE4tze entfernt, deren Schl\xFCssel doppelt vorkamen.",
+                          "Rebuilding the file " + name + " removed " + n +
+                              " records whose keys were duplicates.");
+  }
+  if (empty > 0) {
+    const std::string n = std::to_string(empty);
+    text += (text.empty() ? "" : "\r") +
+            SelectLangText("Beim Neuaufbau der Datei " + name + " wurden " + n +
+                               " leere Datens\xE4tze (nur Null-Bytes) entfernt.",
+                           "Rebuilding the file " + name + " removed " + n +
+                               " empty records (nothing but zero bytes).");
+  }
   if (!dumpName.empty())
     text += "\r" + SelectLangText("Ihr Inhalt steht in der Datei " + dumpName + ".",
                                   "Their contents are in the file " + dumpName + ".");

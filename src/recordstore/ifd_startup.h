@@ -75,7 +75,9 @@ public:
 // the next start, when the program ends first).
 void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 
-// Tells the user that a reorganisation of a data file removed records and where their dump is.
-void ReportDroppedRecords(const std::string &name, int32_t dropped, const std::string &dumpName);
+// Tells the user that a reorganisation of a data file removed records (`dropped` whose keys
+// were duplicates, `empty` of nothing but zero bytes) and where their dump is.
+void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
+                          const std::string &dumpName);
 
 } // namespace quivel::recordstore

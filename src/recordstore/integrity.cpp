@@ -45,13 +45,16 @@ public:
   KeyCheck(TFileBlockRec &block, int k, int64_t slotsInFile)
       : block_(block), k_(k), state_(KeyState(block, k)), slotsInFile_(slotsInFile) {}
 
-  bool run() {
+  // countersOnly: the header's counters alone, nothing read from the file.
+  bool run(bool countersOnly) {
     const TKeyState &s = state_;
     const int64_t e = s.entriesPerPage == 0 ? kMaxEntriesPerPage : s.entriesPerPage;
     if (s.allocated < 0 || s.allocated > slotsInFile_ || s.freeCount < 0 ||
         s.freeCount > s.allocated || s.root < 0 || s.root > s.allocated || s.entryCount < 0 ||
         s.entryCount > int64_t{s.allocated} * e || (s.root == 0) != (s.entryCount == 0))
       return ReportDamage();
+    if (countersOnly)
+      return true;
     marks_.assign(static_cast<size_t>(s.allocated) + 1, Mark::None);
     return checkFreeChain() && checkTree();
   }
@@ -150,7 +153,7 @@ private:
 
 } // namespace
 
-void EngineCheckFileBlock(TFileBlockRec *block) {
+void EngineCheckFileBlock(TFileBlockRec *block, bool unchangedSinceChecked) {
   EngineOperation op(block, EngineOpKind::Read);
   if (!op.ok() || !CheckDataHeader(*block) || block->keyCount == 0)
     return;
@@ -164,14 +167,53 @@ void EngineCheckFileBlock(TFileBlockRec *block) {
   // Slot 0 holds the headers; pages 1.. lie in the whole slots after it.
   const int64_t slotsInFile = size / block->slotSize - 1;
   for (int k = 1; k <= block->keyCount; ++k) {
-    if (!KeyCheck(*block, k, slotsInFile).run())
+    if (!KeyCheck(*block, k, slotsInFile).run(unchangedSinceChecked))
       return;
   }
 }
 
 namespace {
 
-bool CheckDataFreeChain(TFileBlockRec &block) {
+// Reads the first longint of every record 1..allocated in runs of about 1 MB: counts those
+// that are 0 (records in use, first sections of variable-length ones) and, when `links` is
+// given, keeps them all (element 0 unused). False when a read failed.
+bool ScanLinks(TFileBlockRec &block, std::vector<int32_t> *links, int64_t &zeros) {
+  const TKeyState &d = block.data();
+  const auto length = static_cast<size_t>(d.size);
+  const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
+  std::vector<uint8_t> run(perRun * length);
+  if (links != nullptr)
+    links->assign(static_cast<size_t>(d.allocated) + 1, 0);
+  zeros = 0;
+  for (int64_t ref = 1; ref <= d.allocated;) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(perRun, d.allocated - ref + 1));
+    if (!EngineFileReadPastCache(block.dataFile, ref * d.size, run.data(), n * length))
+      return false;
+    for (size_t i = 0; i < n; ++i) {
+      int32_t link = 0;
+      std::memcpy(&link, run.data() + i * length, sizeof link);
+      zeros += link == 0 ? 1 : 0;
+      if (links != nullptr)
+        (*links)[static_cast<size_t>(ref) + i] = link;
+    }
+    ref += static_cast<int64_t>(n);
+  }
+  return true;
+}
+
+// Whether reading the whole data file in runs costs less than one read per deleted record:
+// one read of a few bytes costs about as much as reading some kilobytes in a run. The links
+// of all records are kept while the check runs, so very long files take the single reads.
+bool ScanIsCheaper(const TKeyState &d) {
+  constexpr int64_t kBytesPerSingleRead = 16384;
+  constexpr int64_t kMostRecordsScanned = int64_t{4} << 20;
+  return d.allocated <= kMostRecordsScanned &&
+         int64_t{d.allocated} * d.size <= int64_t{d.freeCount} * kBytesPerSingleRead;
+}
+
+// Follows the chain of deleted records, by the links read before (`links`, when given) or
+// by a read per record.
+bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links) {
   const TKeyState &d = block.data();
   std::vector<bool> seen(static_cast<size_t>(d.allocated) + 1, false);
   const int64_t length = d.size;
@@ -180,43 +222,37 @@ bool CheckDataFreeChain(TFileBlockRec &block) {
     if (ref < 1 || ref > d.allocated || seen[static_cast<size_t>(ref)])
       return ReportDamage();
     seen[static_cast<size_t>(ref)] = true;
-    if (!EngineFileRead(block.dataFile, ref * length, &ref, sizeof ref))
+    if (links != nullptr)
+      ref = (*links)[static_cast<size_t>(ref)];
+    else if (!EngineFileRead(block.dataFile, ref * length, &ref, sizeof ref))
       return false;
   }
   return ref == -1 || ReportDamage();
 }
 
-// The records 1..allocated whose first longint is 0; -1 when a read failed.
-int64_t CountFirstSections(TFileBlockRec &block) {
-  const TKeyState &d = block.data();
-  const auto length = static_cast<size_t>(d.size);
-  const size_t perRun = std::max<size_t>(1, 65536 / length);
-  std::vector<uint8_t> run(perRun * length);
-  int64_t count = 0;
-  for (int64_t ref = 1; ref <= d.allocated;) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(perRun, d.allocated - ref + 1));
-    if (!EngineFileRead(block.dataFile, ref * d.size, run.data(), n * length))
-      return -1;
-    for (size_t i = 0; i < n; ++i) {
-      int32_t link = 0;
-      std::memcpy(&link, run.data() + i * length, sizeof link);
-      count += link == 0 ? 1 : 0;
-    }
-    ref += static_cast<int64_t>(n);
-  }
-  return count;
-}
-
 } // namespace
 
-void EngineCheckOwnPair(TFileBlockRec *block, bool varLength) {
+void EngineCheckOwnPair(TFileBlockRec *block, bool varLength, bool unchangedSinceChecked) {
   EngineOperation op(block, EngineOpKind::Read);
-  if (!op.ok() || !CheckDataFreeChain(*block) || block->keyCount == 0)
+  if (!op.ok())
     return;
   const TKeyState &d = block->data();
-  const int64_t inUse = varLength ? CountFirstSections(*block) : int64_t{d.allocated} - d.freeCount;
-  if (inUse < 0)
-    return;
+  int64_t inUse = int64_t{d.allocated} - d.freeCount;
+  if (!unchangedSinceChecked) {
+    // Variable-length records are counted by a scan anyway; the chain takes the links from
+    // it, or from the scan alone when that is cheaper than a read per deleted record.
+    std::vector<int32_t> links;
+    const bool keepLinks = ScanIsCheaper(d);
+    int64_t zeros = 0;
+    if ((varLength || keepLinks) && !ScanLinks(*block, keepLinks ? &links : nullptr, zeros))
+      return;
+    if (!CheckDataFreeChain(*block, keepLinks ? &links : nullptr))
+      return;
+    if (varLength)
+      inUse = zeros;
+  } else if (varLength) {
+    return; // the counts were found equal when the pair was checked, and nothing changed
+  }
   for (int k = 1; k <= block->keyCount; ++k) {
     if (KeyState(*block, k).entryCount != inUse) {
       ReportDamage();

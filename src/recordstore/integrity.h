@@ -26,7 +26,9 @@ namespace quivel::recordstore {
 // (ExpandPage), wholly inner, at most 8 levels deep, and no page of the tree appears twice or
 // on the free chain. Reads the headers' pages and the tree's inner pages straight from the
 // file (not through the page pool), so it must run before the block's first change.
-void EngineCheckFileBlock(TFileBlockRec *block);
+// `unchangedSinceChecked`: the caller knows that the pair passed this check and that nothing
+// but the engine changed it since; then the headers alone are checked, and no page is read.
+void EngineCheckFileBlock(TFileBlockRec *block, bool unchangedSinceChecked = false);
 
 // For a pair in which every record in use has one entry in every key (the program's own
 // files), else 10170:
@@ -36,7 +38,11 @@ void EngineCheckFileBlock(TFileBlockRec *block);
 //   header) for fixed-length records; for variable-length records (varLength) the first
 //   sections of records in use, counted by reading the first longint of every record (0 for
 //   a first section in use, continuation sections and deleted records hold no 0 there).
-void EngineCheckOwnPair(TFileBlockRec *block, bool varLength);
+// The chain is followed by a read per deleted record, or through one scan of the data file
+// when that costs less. `unchangedSinceChecked`: the caller knows that the pair passed this
+// check and that nothing but the engine changed it since; then only the header counts of a
+// fixed-length pair are compared, and nothing is read.
+void EngineCheckOwnPair(TFileBlockRec *block, bool varLength, bool unchangedSinceChecked = false);
 
 // True for the codes that say a pair is damaged and that a reorganisation (a new data file of
 // the live records and new indexes) repairs: 10010 (not closed properly or index missing),

@@ -250,6 +250,8 @@ bool JournalRollback(TFileBlockRec &block) {
   for (int k = 1; k <= block.keyCount; ++k) {
     KeyState(block, k).depth = 0;
     KeyState(block, k).pathValid = true;
+    KeyState(block, k).walkedForward = 0;
+    KeyState(block, k).walkedBackward = 0;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "recordstore/rebuild.h"
 
 #include "recordstore/btree.h"
+#include "recordstore/dump_file.h"
 #include "recordstore/engine_internal.h"
 #include "recordstore/seqio.h"
 #include "recordstore/varrec.h"
@@ -11,78 +12,6 @@
 namespace quivel::recordstore {
 
 namespace {
-
-constexpr char kCrLf[] = "\r\n";
-
-// The dump file of one run, opened when the first entry is refused.
-class DumpFile {
-public:
-  DumpFile(std::string name, TRebuildReport &report) : name_(std::move(name)), report_(report) {}
-  ~DumpFile() { close(); }
-
-  // Appends bytes, opening the file first; false with 9500 + the I/O result on failure.
-  bool write(const void *bytes, size_t n) {
-    if (file_.handle < 0 && !open())
-      return false;
-    if (!EngineFileWrite(file_, pos_, bytes, n))
-      return fail(EngineError == kErrShortWrite ? 101 : ioResult());
-    pos_ += int64_t(n);
-    return true;
-  }
-  bool write(const std::string &s) { return write(s.data(), s.size()); }
-
-  void close() {
-    if (file_.handle >= 0) {
-      const TEngineStatus status = SaveEngineStatus();
-      EngineFileClose(file_);
-      RestoreEngineStatus(status);
-    }
-  }
-
-private:
-  // Keeps an earlier dump under the next free numbered name, then creates the new dump.
-  bool open() {
-    if (EngineFileExists(name_)) {
-      const std::string stem = name_.substr(0, name_.size() - 4); // without ".MSG"
-      for (int n = 1; n <= 9999; ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "-%03d.MSG", n);
-        const std::string kept = stem + suffix;
-        if (EngineFileExists(kept))
-          continue;
-        TEngineFile earlier;
-        EngineFileSetName(earlier, name_);
-        if (!EngineFileRename(earlier, kept))
-          return fail(ioResult());
-        report_.keptDumpName = kept;
-        break;
-      }
-      ResetEngineStatus();
-      if (EngineFileExists(name_)) // no free number left: never overwrite
-        return fail(5);
-    }
-    ResetEngineStatus();
-    EngineFileSetName(file_, name_);
-    if (!EngineFileCreate(file_))
-      return fail(ioResult());
-    pos_ = 0;
-    report_.dumpWritten = true;
-    report_.dumpName = name_;
-    return true;
-  }
-
-  // The I/O result of the failing call: the system error where there is one.
-  static int32_t ioResult() { return EngineOsError != 0 ? EngineOsError : 101; }
-  static bool fail(int32_t io) {
-    SetEngineError(kErrDumpWriteBase + io);
-    return false;
-  }
-
-  std::string name_;
-  TRebuildReport &report_;
-  TEngineFile file_;
-  int64_t pos_ = 0;
-};
 
 // Checks the data file before anything is changed; returns its record length, or 0 with the
 // status set.

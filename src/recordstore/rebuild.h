@@ -33,6 +33,9 @@ struct TRebuildReport {
   int32_t deleted = 0;      // records deleted for a refused entry
   std::string dumpName;     // the dump file of this run (when written)
   std::string keptDumpName; // where an earlier dump was kept (empty when there was none)
+  // Reorganisation only: records in use of nothing but zero bytes that were not kept (each
+  // described in the dump file).
+  int32_t emptyDropped = 0;
 };
 
 // Rebuilds the index file of `nameList` ("data;index") with keyCount keys of the given

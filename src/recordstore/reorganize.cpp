@@ -1,25 +1,67 @@
 #include "recordstore/reorganize.h"
 
+#include "recordstore/dump_file.h"
 #include "recordstore/restructure.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace quivel::recordstore {
 
 namespace {
 
+// Writes the dump entries of the records of nothing but zero bytes (of the given lengths) that
+// the restructure dropped, into the run's dump (after the rebuild's entries, when it wrote
+// some). They had no reference in the new file, and the old one is gone with the old file.
+void dumpEmptyRecords(const std::string &nameList, const std::vector<int32_t> &lengths,
+                      TRebuildReport &rep) {
+  const TEngineStatus status = SaveEngineStatus();
+  ResetEngineStatus();
+  std::string first, rest;
+  SplitNameList(nameList, first, rest);
+  DumpFile dump(ForceExtension(first, "MSG"), rep, rep.dumpWritten);
+  for (const int32_t length : lengths) {
+    const std::string zeros(size_t(length), '\0');
+    if (!dump.write(std::string("Empty record not kept") + kCrLf +
+                    "Data record deleted - Dump follows" + kCrLf) ||
+        !dump.write(zeros) || !dump.write(std::string(kCrLf) + kCrLf))
+      break;
+  }
+  dump.close();
+  rep.emptyDropped = int32_t(lengths.size());
+  if (!status.ok)
+    RestoreEngineStatus(status); // the rebuild's failure comes first
+}
+
 void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
                 const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder, bool variable,
                 TRebuildReport *report) {
-  if (report)
-    *report = TRebuildReport{};
-  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, KeepLiveRecords, 0, variable);
-  if (!EngineOk || keyCount <= 0)
-    return;
-  bool dumpWritten = false;
-  RebuildIndexes(nameList, keyCount, keys, 0, TRecordHook{}, dumpWritten, true, keyBuilder,
-                 variable, report);
+  TRebuildReport localReport;
+  TRebuildReport &rep = report ? *report : localReport;
+  rep = TRebuildReport{};
+  // Records of nothing but zero bytes are not brought back (see KeepLiveRecords), but they
+  // were records in use: each is described in the dump file and counted in the report.
+  std::vector<int32_t> emptyLengths;
+  const TConvertFunc keep = [&](const uint8_t *oldRecord, uint8_t *newRecord, int32_t &length) {
+    int32_t link = 0;
+    std::memcpy(&link, oldRecord, sizeof link);
+    const bool kept = KeepLiveRecords(oldRecord, newRecord, length);
+    if (!kept && link == 0)
+      emptyLengths.push_back(length);
+    return kept;
+  };
+  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable);
+  if (!EngineOk)
+    return; // the old data file is back as it was
+  if (keyCount > 0) {
+    bool dumpWritten = false;
+    RebuildIndexes(nameList, keyCount, keys, 0, TRecordHook{}, dumpWritten, true, keyBuilder,
+                   variable, &rep);
+  }
+  if (!emptyLengths.empty())
+    dumpEmptyRecords(nameList, emptyLengths, rep);
 }
 
 } // namespace
@@ -29,9 +71,9 @@ bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &leng
   std::memcpy(&link, oldRecord, sizeof link);
   if (link != 0)
     return false;
-  // A record of nothing but zero bytes was never written by the program (every record has
-  // keys): it is a record the disk or a crash wiped, often a deleted one whose chain link was
-  // lost. Copying it would bring it back as a record in use.
+  // A record of nothing but zero bytes cannot be told from one that the disk or a crash wiped,
+  // often a deleted record whose chain link was lost; copying it would bring such a record
+  // back as a record in use. The reorganisation describes each one it drops in the dump.
   if (std::all_of(oldRecord, oldRecord + length, [](uint8_t b) { return b == 0; }))
     return false;
   std::memcpy(newRecord, oldRecord, size_t(length));

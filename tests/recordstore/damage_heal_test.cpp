@@ -6,6 +6,7 @@
 #include "recordstore/btree.h"
 #include "recordstore/engine.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -175,6 +176,70 @@ TEST_F(HealTest, DeleteOfARecordWhoseEntryKeyChangedFailsAndTheNextOpenRebuilds)
   EXPECT_EQ(rebuilds, 1);
 }
 
+// A key byte changed inside the first entry of a key's leftmost leaf passes the open's check.
+// A put that changes that record's key does not find the old entry: it fails while the program
+// goes on, keeps the record as it was, logs and shows the damage; the next open rebuilds the
+// index, the put goes through, and a delete of the record leaves no entry at a freed record.
+TEST_F(HealTest, PutThatMeetsAMissingOldEntryFailsAndTheNextOpenRebuilds) {
+  struct Case {
+    int key;
+    size_t byte;  // the changed byte inside the key
+    size_t field; // the record's field that the put changes, and its new value
+    int32_t value;
+  } cases[] = {{2, 4, 24, 5000}, {3, 14, 28, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << c.key);
+    nextRun();
+    std::filesystem::remove(dir.file("IFD.ERR"));
+    rebuilds = 0;
+    messages.clear();
+    const std::string name = "KEVAPUT" + std::to_string(c.key);
+    std::set<std::string> live = buildPair(name);
+    TIFDFile *f = open(name);
+    f->FirstRecord(static_cast<uint16_t>(c.key));
+    ASSERT_EQ(IfdErrorClass, 0);
+    const std::string stored(reinterpret_cast<const char *>(f->Buffer), kTestRecLen);
+    const IFDKeyStr nameKey = TestRecord::name(f->Buffer);
+    files.clear();
+    const std::string stem = dir.file(name);
+    PairBytes p = readPair(stem);
+    const int32_t leaf = Get32(p.ix, PageAt(c.key, RootOf(p, c.key)) + 2);
+    // Entry: reference, child, length byte, then the key bytes.
+    p.ix[EntryAt(c.key, leaf, 1) + 9 + c.byte] ^= 0x10;
+    writePair(stem, p);
+
+    f = open(name);
+    f->SearchRecord(1, nameKey);
+    ASSERT_EQ(IfdErrorClass, 0);
+    std::memcpy(f->Buffer + c.field, &c.value, sizeof c.value);
+    f->PutRecord();
+    EXPECT_EQ(IfdErrorClass, 2);
+    EXPECT_EQ(ErrorCollector().GetEntry(ErrorCollector().WorstEntry()).Code, kErrChainDamaged);
+    EXPECT_TRUE(exits.empty()) << "the damage ended the program";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("10170"), std::string::npos) << messages.back();
+    EXPECT_NE(quivel::test::readFileBytes(dir.file("IFD.ERR")).find("Err: 10170"),
+              std::string::npos);
+
+    // The next use rebuilds; the record is as it was stored, and the put goes through now.
+    f->SearchRecord(1, nameKey);
+    ASSERT_EQ(IfdErrorClass, 0);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(f->Buffer), kTestRecLen), stored);
+    std::memcpy(f->Buffer + c.field, &c.value, sizeof c.value);
+    f->PutRecord();
+    EXPECT_EQ(IfdErrorClass, 0);
+    f->DeleteRecord(0);
+    EXPECT_EQ(IfdErrorClass, 0);
+    live.erase(nameKey.substr(0, nameKey.find(' ')));
+    files.clear();
+    std::set<std::string> seen;
+    ASSERT_TRUE(use(name, "", &seen));
+    EXPECT_EQ(seen, live) << "a record was lost or a freed record is still reached";
+    EXPECT_EQ(rebuilds, 1);
+  }
+}
+
 // Records wiped to zero bytes, one on the chain of deleted records and one in use: the open
 // finds the broken chain and rebuilds at once; neither comes back as a record in use, and adds
 // past the break go on while the program runs.
@@ -243,6 +308,82 @@ TEST_F(HealTest, VariableLengthIndexMissingEntriesIsRebuiltAtOpen) {
   EXPECT_EQ(rebuilds, 1);
   EXPECT_EQ(f->KeyCount(1), 162);
   EXPECT_TRUE(exits.empty());
+}
+
+// An object whose pair the open-file ring closed opens it again at its next use. When the files
+// were changed in between (here damaged as above: a wiped chain of deleted records, an older
+// copy of a variable-length file's index), that open checks the pair in full and rebuilds it.
+TEST_F(HealTest, PairChangedWhileTheRingHadItClosedIsCheckedAgainAtTheReopen) {
+  // The file system's clock may not have moved since the close: a change made later has a
+  // later time of change, so the test gives it one.
+  auto later = [&](const std::string &file) {
+    const std::filesystem::path path = dir.file(file);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                               std::chrono::seconds(2));
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> run;
+  } cases[] = {
+      {"fixed length, wiped records",
+       [&] {
+         std::set<std::string> live = buildPair("KEVARING");
+         TIFDFile *f = open("KEVARING");
+         EXPECT_EQ(f->RecordCount(), static_cast<int32_t>(live.size()));
+         CloseAllFileBlocks();
+         PairBytes p = readPair(dir.file("KEVARING"));
+         p.dat.replace(100 * kTestRecLen, 2 * kTestRecLen, 2 * kTestRecLen, '\0');
+         live.erase(NameOf(100));
+         writePair(dir.file("KEVARING"), p);
+         later("KEVARING.DAT");
+         EXPECT_EQ(f->RecordCount(), static_cast<int32_t>(live.size()));
+         files.clear();
+         std::set<std::string> seen;
+         EXPECT_TRUE(use("KEVARING", "", &seen));
+         EXPECT_EQ(seen, live);
+       }},
+      {"variable length, older index",
+       [&] {
+         auto g = TIFDFile::Create({.name = "LABELRNG",
+                                    .fileName = "LABELRNG",
+                                    .varLength = true,
+                                    .recordLength = 30,
+                                    .numKeys = 1,
+                                    .bufferSize = 200,
+                                    .keyBuilder = TestKeys});
+         g->DefineKey(1, 20, false);
+         std::string stale;
+         for (int i = 0; i < 162; ++i) {
+           if (i == 142) {
+             CloseAllFileBlocks();
+             stale = quivel::test::readFileBytes(dir.file("LABELRNG.IX"));
+           }
+           g->ClearRecord();
+           TestRecord::fill(g->Buffer, NameOf(i), i, 0);
+           g->SetVarRecLength(static_cast<uint16_t>(40 + i % 100));
+           g->AddRecord();
+           ASSERT_EQ(IfdErrorClass, 0);
+         }
+         CloseAllFileBlocks();
+         ASSERT_TRUE(quivel::test::writeFileBytes(dir.file("LABELRNG.IX"), stale));
+         later("LABELRNG.IX");
+         for (int i = 0; i < 162; ++i) {
+           IFDKeyStr key = NameOf(i);
+           key.resize(20, ' ');
+           g->SearchRecord(1, key);
+           EXPECT_EQ(IfdErrorClass, 0) << NameOf(i);
+         }
+         EXPECT_EQ(g->KeyCount(1), 162);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    nextRun();
+    rebuilds = 0;
+    c.run();
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_TRUE(exits.empty());
+  }
 }
 
 } // namespace

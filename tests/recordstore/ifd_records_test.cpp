@@ -297,6 +297,77 @@ TEST_F(RecordsTest, DeleteModesMoveInPhysicalOrder) {
   }
 }
 
+// A key emptied by deletes answers "not found" (10260, the index is empty) to a move, whatever
+// walk went before the deletes and however the last record went; the key is then used again.
+TEST_F(RecordsTest, MovesOnAKeyEmptiedByDeletesAreNotFound) {
+  enum class Before { Search, First, Last, WalkForward, WalkBackward };
+  struct After {
+    const char *name;
+    uint8_t deleteMode; // the last record's delete
+    bool thenLast;      // without a move in the delete: LastRecord (else FirstRecord)
+  };
+  const After afters[] = {{"delete, then last", 0, true},
+                          {"delete, then first", 0, false},
+                          {"delete moving to the last", 1, false},
+                          {"delete moving to the first", 2, false}};
+  for (int n : {1, 3}) {
+    for (Before before :
+         {Before::Search, Before::First, Before::Last, Before::WalkForward, Before::WalkBackward}) {
+      for (const After &after : afters) {
+        SCOPED_TRACE(::testing::Message()
+                     << n << " records, before " << int(before) << ", " << after.name);
+        restart();
+        f = open("KEVAREC", 3);
+        f->DeleteFileBlock();
+        for (int i = 1; i <= n; ++i)
+          ASSERT_EQ(add(f, "N" + std::to_string(i), i), 0);
+        switch (before) {
+        case Before::Search:
+          f->SearchRecord(2, LongToKey(n));
+          break;
+        case Before::First:
+          f->FirstRecord(2);
+          break;
+        case Before::Last:
+          f->LastRecord(2);
+          break;
+        case Before::WalkForward:
+          for (f->FirstRecord(2); IfdErrorClass == 0;)
+            f->NextRecord(2);
+          break;
+        case Before::WalkBackward:
+          for (f->LastRecord(2); IfdErrorClass == 0;)
+            f->PrevRecord(2);
+          break;
+        }
+        while (f->RecordCount() > 1) {
+          f->DeleteRecord(2);
+          ASSERT_EQ(IfdErrorClass, 0);
+        }
+        f->DeleteRecord(after.deleteMode);
+        if (after.deleteMode == 0) {
+          ASSERT_EQ(IfdErrorClass, 0);
+          if (after.thenLast)
+            f->LastRecord(2);
+          else
+            f->FirstRecord(2);
+        }
+        EXPECT_EQ(IfdErrorClass, 1);
+        EXPECT_EQ(ErrorCollector().GetEntry(ErrorCollector().WorstEntry()).Code, kErrNoPrevEntry);
+        EXPECT_TRUE(exits.empty());
+        EXPECT_EQ(f->RecordCount(), 0);
+        ASSERT_EQ(add(f, "AGAIN", 7), 0);
+        f->LastRecord(2);
+        EXPECT_EQ(IfdErrorClass, 0);
+        EXPECT_EQ(TestRecord::number(f->Buffer), 7);
+        f->PrevRecord(2);
+        EXPECT_EQ(IfdErrorClass, 1);
+        EXPECT_TRUE(exits.empty());
+      }
+    }
+  }
+}
+
 TEST_F(RecordsTest, DeleteFileBlockThenAddLeavesOneRecord) {
   add(f, "A", 1);
   add(f, "B", 2);
