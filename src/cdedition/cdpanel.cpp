@@ -33,9 +33,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -241,6 +244,11 @@ void THauptWinCD::buildCDPanel() {
   btnwebshop->setCaption(QStringLiteral("> Webshop"));
   btnwebshop->setGeometry(660, 8, 110, 26);
 
+  for (QObject *o : p->children())
+    if (auto *w = qobject_cast<QWidget *>(o))
+      cdGrundriss_.emplace_back(w, w->geometry());
+  cdGrundriss_.emplace_back(btnwebshop, btnwebshop->geometry());
+
   connect(Labels2, &QTreeWidget::currentItemChanged, this, [this] { Labels2Change(); });
   connect(Labels2, &QTreeWidget::itemClicked, this, [this] { Labels2Click(); });
   Labels2->installEventFilter(this);
@@ -259,6 +267,40 @@ void THauptWinCD::buildCDPanel() {
   });
   connect(qxBitBtn1, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
   connect(btnwebshop, &QAbstractButton::clicked, this, [this] { btnwebshopClick(); });
+}
+
+void THauptWinCD::resizeEvent(QResizeEvent *event) {
+  shell::THauptWin::resizeEvent(event);
+  layoutCDPanel();
+}
+
+void THauptWinCD::layoutCDPanel() {
+  if (panellabelliste == nullptr || panellabelliste->parentWidget() != this || cdGrundriss_.empty())
+    return;
+  const int oben = Hauptmenue != nullptr && Hauptmenue->isVisible() ? Hauptmenue->height() : 0;
+  const int mehrBreite = std::max(0, width() - kPanelBreite);
+  const int mehrHoehe = std::max(0, height() - oben - kPanelHoehe);
+  panellabelliste->setGeometry(0, oben, kPanelBreite + mehrBreite, kPanelHoehe + mehrHoehe);
+  // The rows from the print fields down, and the columns right of the tree.
+  const int untereZeilen = 450;
+  const int rechteSpalten = 255;
+  for (const auto &[w, r] : cdGrundriss_) {
+    QRect neu = r;
+    if (w == Labels2) {
+      neu.setSize(r.size() + QSize(mehrBreite, mehrHoehe));
+    } else if (w == btnwebshop || w == qxBitBtn1) {
+      neu.translate(mehrBreite, w == qxBitBtn1 ? mehrHoehe : 0);
+    } else if (w == panelfuss) {
+      neu = QRect(r.x(), r.y() + mehrHoehe, r.width() + mehrBreite, r.height());
+    } else if (w->parentWidget() == panellabelliste) {
+      if (r.y() >= untereZeilen)
+        neu.translate(0, mehrHoehe);
+      else if (r.x() >= rechteSpalten)
+        neu.translate(mehrBreite, 0);
+    }
+    if (neu != w->geometry())
+      w->setGeometry(neu);
+  }
 }
 
 bool THauptWinCD::eventFilter(QObject *watched, QEvent *event) {

@@ -16,6 +16,7 @@
 #include "output/labelvorschau.h"
 #include "platform/dienst.h"
 #include "platform/gui/qtext.h"
+#include "platform/gui/windowfit.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -126,10 +127,9 @@ THauptWinCD::~THauptWinCD() {
 }
 
 void THauptWinCD::FormCreate() {
-  // Help (F1 asks for the form's own topic, the same form as quivel's); the overview and the
-  // lists hidden.
+  // Help (F1 asks for the CD window's own page); the overview and the lists hidden.
   shell::InstallHilfe();
-  platform::setHelpContext(this, shell::HilfeHauptfenster);
+  platform::setHelpContext(this, CDHilfeFenster);
   panelUebersicht->hide();
   hruntergrundalle->hide();
   CloseListen();
@@ -194,7 +194,8 @@ void THauptWinCD::FormCreate() {
 
   // Only the CD panel, sized to its content, centred.
   setColor(panellabelliste->Color());
-  setMinimumSize(0, 0);
+  // Smaller than the panel the window would cut it; larger, the panel follows it.
+  setMinimumSize(panellabelliste->size());
   for (QWidget *w : {static_cast<QWidget *>(lQuivel), static_cast<QWidget *>(lCall),
                      static_cast<QWidget *>(lName), static_cast<QWidget *>(StatusPanel),
                      static_cast<QWidget *>(lHinweis)})
@@ -207,6 +208,8 @@ void THauptWinCD::FormCreate() {
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
+  // A panel larger than a small or scaled screen is shown within it.
+  platform::FitWindowOnScreen(this);
   lEtikette->setCaption(QString());
   CDBaumBereit = true;
   Step("create: CD panel");

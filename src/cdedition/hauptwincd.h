@@ -18,11 +18,14 @@
 #include "shell/hauptwin.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QTreeWidget;
@@ -73,6 +76,8 @@ inline constexpr const char *CDStandardGruppe = "CD-Label";
 inline constexpr const char *CDNamenHinweis = "hier Name f\xFCr das Label eingeben ...";
 // The help topic of the panel's "Hilfe".
 inline constexpr int32_t CDHilfeThema = 100020007;
+// The CD window's own page, which F1 opens (quivel's main-window page describes another window).
+inline constexpr int32_t CDHilfeFenster = 100100001;
 // Copies at which the print asks first (the printer's own copies are cheaper then).
 inline constexpr int32_t CDKopienFrage = 31;
 
@@ -227,9 +232,15 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // The panel fills the window: the label tree takes the room the window has more than the
+  // panel's own size, the columns right of it and the rows below it move with its edges.
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   void buildCDPanel();
+  void layoutCDPanel();
+  // The panel's children at the panel's own size, as built.
+  std::vector<std::pair<QWidget *, QRect>> cdGrundriss_;
   // The refresh of the preview used by several handlers.
   void refreshVorschau();
   void buildVorschauCD();

@@ -441,6 +441,8 @@ bool TqxBrow::Open(TIFDFile *dataFile, uint16_t keyNr, int32_t tag, uint8_t /*fl
 }
 
 void TqxBrow::SetDataFile(TIFDFile *dataFile) {
+  if (dataFile != settings_.DataFile)
+    fitColumns_ = false;
   settings_.DataFile = dataFile;
   if (engine_)
     engine_->DataFile = dataFile;
@@ -759,18 +761,30 @@ void TqxBrow::Repaint(bool full) {
     return;
   for (uint16_t i = 1; i <= visibleRows_ && i <= engine_->Capacity; ++i)
     ShowRow(i, i == engine_->Current);
+  if (fitColumns_)
+    widenColumnsToCells();
   update();
 }
 
-void TqxBrow::FitColumnsToRows() {
+void TqxBrow::FitColumnsToRows(bool alsoOwnWidths) {
   if (!grid)
     return;
+  fitColumns_ = true;
+  fitOwnWidths_ = alsoOwnWidths;
   Repaint(true);
+  if (!engine_)
+    widenColumnsToCells();
+}
+
+void TqxBrow::widenColumnsToCells() {
+  if (!grid || widening_)
+    return;
+  widening_ = true;
   const QFontMetrics fm(grid->font());
   const int fixed = grid->FixedCols();
   bool changed = false;
   for (int col = fixed; col < grid->ColCount(); ++col) {
-    if (OnBrowColWidths && OnBrowColWidths(col - fixed + 1) != 0)
+    if (!fitOwnWidths_ && OnBrowColWidths && OnBrowColWidths(col - fixed + 1) != 0)
       continue;
     int needed = 0;
     for (int row = 0; row < grid->RowCount(); ++row) {
@@ -785,6 +799,7 @@ void TqxBrow::FitColumnsToRows() {
   }
   if (changed)
     applyColumns(true);
+  widening_ = false;
 }
 
 QImage TqxBrow::Render() {

@@ -206,8 +206,11 @@ public:
   // itself never writes cells.
   void Repaint(bool Full);
   // Widens every column without a width of its own (OnBrowColWidths gives 0) to its title and
-  // to the widest value in the rows shown, so that no title or value is cut.
-  void FitColumnsToRows();
+  // to the widest value in the rows shown, so that no title or value is cut; with
+  // alsoOwnWidths a column's own width is only the least it keeps. The columns stay fitted
+  // while rows come into view (the list filled after it was laid out, scrolled, refreshed),
+  // until the grid is given another data file; they only ever widen.
+  void FitColumnsToRows(bool alsoOwnWidths = false);
   // The panel and all its children drawn into an image of its size (the drawing of a screen
   // shot, for tests and print-outs).
   QImage Render();
@@ -339,6 +342,12 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // Widens the columns FitColumnsToRows fits to the cells shown.
+  void widenColumnsToCells();
+  bool fitColumns_ = false;
+  bool fitOwnWidths_ = false;
+  bool widening_ = false;
+
   // The scroll bar update of both editions; cdRule keeps the previous large step when the grid
   // has no room for one.
   void updateScrollBar(bool cdRule);

@@ -234,7 +234,6 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
   btnExportieren = knopf("btnExportieren", "Exportieren", QRect(438, 401, 74, 25));
   btnImportieren = knopf("btnImportieren", "Importieren", QRect(516, 401, 75, 25));
   btnUebernahme = knopf("btnUebernahme", "Übernehmen", QRect(282, 430, 309, 25));
-  KnoepfeEinpassen();
   btnUebernahme->setEnabled(false);
 
   panelbuttonsjq4 = new platform::TPanel(this);
@@ -254,6 +253,7 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
                             QRect(kClientWidth - 113, kClientHeight - 28, 105, 25));
   btnendejq3->hide();
   btnhilfejq3->hide();
+  KnoepfeEinpassen();
 
   // Event bindings.
   Labels->OnChange = [this](QTreeWidgetItem *node) { LabelsChange(node); };
@@ -311,13 +311,16 @@ void TAuswahlLabel::KnoepfeEinpassen() {
   const std::array<std::array<QPushButton *, 4>, 2> zeilen = {
       {{btnNeu, btnKopieren, btnAendern, btnLoeschen},
        {btnBearbeiten, btnNotizen, btnExportieren, btnImportieren}}};
-  const int links = btnNeu->x(), rechts = btnLoeschen->geometry().right() + 1, luecke = 4;
+  const int links = btnNeu->x(), alterRand = btnLoeschen->geometry().right() + 1, luecke = 4;
   std::array<int, 4> breiten{};
   int summe = 0;
   for (size_t i = 0; i < breiten.size(); ++i) {
     breiten[i] = std::max(braucht(zeilen[0][i]), braucht(zeilen[1][i]));
     summe += breiten[i];
   }
+  // Where a larger face needs more than the room (the captions with a few pixels of frame),
+  // the window grows to the right.
+  const int rechts = std::max(alterRand, links + 3 * luecke + summe - 4 * 6);
   const int frei = rechts - links - 3 * luecke - summe;
   x = links;
   for (size_t i = 0; i < breiten.size(); ++i) {
@@ -325,6 +328,14 @@ void TAuswahlLabel::KnoepfeEinpassen() {
     for (const auto &zeile : zeilen)
       zeile[i]->setGeometry(x, zeile[i]->y(), breite, zeile[i]->height());
     x += breite + luecke;
+  }
+  btnUebernahme->setGeometry(links, btnUebernahme->y(), rechts - links, btnUebernahme->height());
+  const int fensterBreite = std::max(kClientWidth, rechts + kClientWidth - 591);
+  if (fensterBreite != width()) {
+    setClientSize(fensterBreite, kClientHeight);
+    panelbuttonsjq4->setGeometry(0, kClientHeight - 30, fensterBreite, 30);
+    btnendejq4->move(fensterBreite - 113, btnendejq4->y());
+    btnendejq3->move(fensterBreite - 113, btnendejq3->y());
   }
 }
 

@@ -347,8 +347,9 @@ void THauptWin::OeffneDatendateiListe() {
   btnservermode->setPalette(pal);
   std::string caption;
   import::OpenDatendateiBrow(*browQVDats, caption, 255);
-  // Columns without a width of their own as wide as their titles and values.
-  browQVDats->FitColumnsToRows();
+  // Every column at least as wide as its title and values, also when it keeps the width a user
+  // left (which may be from a narrower font); the rows come in once the list is laid out.
+  browQVDats->FitColumnsToRows(true);
   lQVDatsCaption->setCaption(platform::toQString(caption));
 }
 

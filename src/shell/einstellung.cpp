@@ -31,7 +31,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace quivel::shell {
@@ -48,11 +50,49 @@ platform::TPanel *sample(QWidget *parent, QRect bounds) {
   return p;
 }
 
+// The caption and its field, which stands 90 pixels right of the caption's start (further where
+// a larger face widens a caption, see feldSpaltenEinpassen).
+struct FeldZeile {
+  QWidget *caption;
+  QLineEdit *edit;
+};
+std::vector<FeldZeile> &feldZeilen() {
+  static std::vector<FeldZeile> zeilen;
+  return zeilen;
+}
+
 QLineEdit *field(QWidget *parent, const QString &caption, int x, int y, int width) {
-  controls::MakeLabel(parent, caption, {x, y + 3});
+  QWidget *c = controls::MakeLabel(parent, caption, {x, y + 3});
   auto *e = new QLineEdit(parent);
   e->setGeometry(x + 90, y, width, 22);
+  feldZeilen().push_back({c, e});
   return e;
+}
+
+// The fields of one column start where its widest caption ends (90 pixels at the least); a
+// column further right moves along as far as the one left of it now reaches, and a field at the
+// page's right edge gives up width rather than run out of the page.
+void feldSpaltenEinpassen(int seitenBreite) {
+  std::map<int, int> breiteste; // caption x -> widest caption in that column
+  for (const FeldZeile &z : feldZeilen())
+    breiteste[z.caption->x()] = std::max(breiteste[z.caption->x()], z.caption->width());
+  int verschiebung = 0;
+  int rechts = 0;
+  for (const auto &[x, breite] : breiteste) {
+    verschiebung = std::max(verschiebung, rechts + 12 - x);
+    const int abstand = std::max(90, breite + 6);
+    for (const FeldZeile &z : feldZeilen()) {
+      if (z.caption->x() != x)
+        continue;
+      z.caption->move(x + verschiebung, z.caption->y());
+      const int links = x + verschiebung + abstand;
+      z.edit->setGeometry(links, z.edit->y(),
+                          std::max(24, std::min(z.edit->width(), seitenBreite - 4 - links)),
+                          z.edit->height());
+      rechts = std::max(rechts, z.edit->geometry().right() + 1);
+    }
+  }
+  feldZeilen().clear();
 }
 
 // One text field of "persönliche Daten" and its short string in the settings record. The one
@@ -182,9 +222,11 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
   lZentrellaTitel =
       controls::MakeLabel(taballgemein, QStringLiteral("Pfad zentrella4.exe :"), {8, 318});
   lZentrella = controls::MakeLabel(taballgemein, QString::fromUtf8(KeineAngabe), {140, 318});
+  controls::Auseinander({lZentrellaTitel, lZentrella});
   btnZentrella =
       controls::MakeButton(taballgemein, QStringLiteral("Durchsuchen ..."), QRect(8, 344, 140, 24));
   btnZentrella->OnClick = [this] { btnZentrellaClick(); };
+  controls::Nachruecken(taballgemein);
 
   // Druckeinstellungen
   controls::MakeLabel(tabdruck, QStringLiteral("Druckeinstellungen"), {8, 8}, {.bold = true});
@@ -246,6 +288,7 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
                      "gedruckt. "),
       {8, 50}, {.wrapWidth = 510});
   int fy = 92;
+  feldZeilen().clear();
   erufzeichen = field(tabdaten, QStringLiteral("Rufzeichen*"), 8, fy, 150);
   connect(erufzeichen, &QLineEdit::textEdited, this, [this](const QString &text) {
     const int cursor = erufzeichen->cursorPosition();
@@ -275,6 +318,8 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
   controls::MakeLabel(tabdaten,
                       QStringLiteral("* Rufzeichen und Name sollten mindestens eingetragen sein."),
                       {8, fy + 34});
+  feldSpaltenEinpassen(PageControl1->width() - 8);
+  controls::Nachruecken(tabdaten);
 
   // Buttons of both looks; the newer ones are shown.
   MakeFensterKnoepfe(QPoint(430, 494), QStringLiteral("&OK"), true);

@@ -241,9 +241,12 @@ void THauptWin::buildOverview() {
   eAnzahl->move(150, 32);
   eHintereinander = new QCheckBox(QStringLiteral("hintereinander"), PanelDruck);
   eHintereinander->setObjectName(QStringLiteral("eHintereinander"));
-  // As wide as its caption needs in the window's font, within the panel.
-  eHintereinander->setGeometry(
-      206, 32, std::clamp(eHintereinander->sizeHint().width(), 120, PanelDruck->width() - 206), 22);
+  // As wide as its caption needs in the window's font; a larger desktop font widens the panel
+  // (the overview places it by its width).
+  const int hintereinanderBreite = std::max(eHintereinander->sizeHint().width(), 120);
+  if (206 + hintereinanderBreite + 4 > PanelDruck->width())
+    PanelDruck->resize(206 + hintereinanderBreite + 4, PanelDruck->height());
+  eHintereinander->setGeometry(206, 32, hintereinanderBreite, 22);
   lSortierung_ = controls::MakeLabel(PanelDruck, QStringLiteral("Sortierung:"), {},
                                      {.name = "lSortierung_", .arialPixels = 12});
   lSortierung_->move(6, 64);

@@ -342,6 +342,9 @@ void PrepareStart(const std::string &executableDir) {
   HilfeVerzeichnis = SeedVerzeichnis + "help/";
   SetProgrammPfad();
   InstallProgrammHooks();
+  // F1 and the help service before the start-up's report of empty services; the main window
+  // installs it again for itself.
+  InstallHilfe();
 }
 
 int RunProgramm(const char *name, const QString &title,

@@ -11,6 +11,7 @@
 #include "logbook/records.h"
 #include "platform/dienst.h"
 #include "platform/gui/qtext.h"
+#include "platform/gui/windowfit.h"
 #include "platform/hookregistry.h"
 #include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
@@ -301,6 +302,8 @@ void THauptWin::FormCreate() {
   } else if (HauptHeight > 0) {
     setWindowState(Qt::WindowNoState);
     setGeometry(HauptLeft, HauptTop, HauptWidth, HauptHeight);
+    // Stored under another screen or scaling, the window would reach beyond this one.
+    platform::FitWindowOnScreen(this);
   }
 
   // Panel colours from the caption bars.

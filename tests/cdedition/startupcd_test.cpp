@@ -9,10 +9,13 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "output/labelbaum.h"
+#include "platform/gui/screen.h"
 #include "recordstore/strings.h"
 #include "shell/hilfe.h"
 #include "shell/setup.h"
+#include "support/captions.h"
 #include "support/cd_env.h"
+#include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
 #include <QApplication>
@@ -38,7 +41,10 @@ protected:
 };
 
 TEST_F(StartedQuivelCD, EveryRequiredServiceIsInstalledByTheStartUp) {
-  start();
+  // Named by main() after the preparation, before the window is made.
+  prepare();
+  EXPECT_EQ(shell::testing::MissingServices(), std::vector<std::string>{});
+  open();
   ASSERT_FALSE(window->Closed());
   // The shared structs and the CD panel's own, all in the one list.
   EXPECT_EQ(shell::testing::MissingServices(), std::vector<std::string>{});
@@ -50,14 +56,53 @@ TEST_F(StartedQuivelCD, EveryRequiredServiceIsInstalledByTheStartUp) {
   EXPECT_EQ(exitCodes, std::vector<int>{});
 }
 
-// F1 in the CD main window asks for the form's own topic, as in quivel (the same form).
-TEST_F(StartedQuivelCD, F1OpensTheMainWindowsPage) {
+// F1 in the CD window opens the CD edition's own page, one the seed ships; the panel's "Hilfe"
+// its print topic.
+TEST_F(StartedQuivelCD, F1OpensTheCDWindowsOwnPage) {
   start();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &press);
-  const std::string page =
-      programDir + "/seed/help/" + std::to_string(shell::HilfeHauptfenster) + ".html";
+  const std::string page = programDir + "/seed/help/" + std::to_string(CDHilfeFenster) + ".html";
   EXPECT_EQ(opened, std::vector<std::string>{page});
+  EXPECT_NE(test::readFileBytes(page).find("Quivel CD"), std::string::npos);
+  auto &cd = dynamic_cast<THauptWinCD &>(*window);
+  cd.qxBitBtn4->click();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], programDir + "/seed/help/" + std::to_string(CDHilfeThema) + ".html");
+}
+
+// The CD window lays its panel out when the user makes it larger: the tree takes the room, the
+// buttons keep to the bottom and right edges, nothing runs out of the window; back at its
+// smallest size the panel is as built.
+TEST_F(StartedQuivelCD, TheWindowLaysOutItsPanelWhenResized) {
+  start();
+  auto &cd = dynamic_cast<THauptWinCD &>(*window);
+  QApplication::processEvents();
+  const QSize kleinste = cd.minimumSize();
+  EXPECT_EQ(cd.size(), kleinste);
+  const QRect baum = cd.Labels2->geometry();
+  const QRect beenden = cd.qxBitBtn1->geometry();
+  const QRect drucken = cd.btndruckcd->geometry();
+  cd.resize(kleinste + QSize(300, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(cd.panellabelliste->geometry(), cd.rect());
+  EXPECT_EQ(cd.Labels2->size(), baum.size() + QSize(300, 200));
+  EXPECT_EQ(cd.qxBitBtn1->geometry(), beenden.translated(300, 200));
+  EXPECT_EQ(cd.btndruckcd->geometry(), drucken.translated(0, 200));
+  EXPECT_EQ(cd.panelfuss->width(), cd.width());
+  for (QWidget *w :
+       cd.panellabelliste->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisibleTo(&cd)) {
+      EXPECT_TRUE(cd.panellabelliste->rect().contains(w->geometry()))
+          << w->objectName().toStdString();
+    }
+  EXPECT_FALSE(cd.Labels2->geometry().intersects(cd.Labeluntergrund2->geometry()));
+  EXPECT_EQ(quivel::test::CaptionFaults(&cd), std::vector<std::string>{});
+  cd.grab().save(QString::fromStdString(test::testOutputDir() + "/cd_fenster_gross.png"));
+  cd.resize(kleinste);
+  QApplication::processEvents();
+  EXPECT_EQ(cd.Labels2->geometry(), baum);
+  EXPECT_EQ(cd.qxBitBtn1->geometry(), beenden);
 }
 
 // quivel and quivelcd run one after the other in one home, each ended as its own quit ends it.
@@ -106,6 +151,8 @@ protected:
 // quivel chooses its label and placement and ends; quivelcd chooses its CD label, is moved and
 // ends; each program started again finds its own label and its own placement.
 TEST_F(BeideProgramme, EachProgramKeepsItsOwnLabelAndPlacement) {
+  // The offscreen screen is smaller than quivel's window may be: a desktop's instead.
+  platform::setScreenMetricsHook([] { return platform::ScreenMetrics{}; });
   starte(false);
   label("QSL", "Karte");
   label("CD", "Scheibe");
@@ -139,6 +186,7 @@ TEST_F(BeideProgramme, EachProgramKeepsItsOwnLabelAndPlacement) {
   starte(true);
   EXPECT_EQ(aktuell(), "CD/Scheibe");
   EXPECT_EQ(window->geometry(), cdPlatz) << "the CD window stands centred at its panel's size";
+  platform::setScreenMetricsHook(nullptr);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
 #include "platform/gui/printer.h"
+#include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
 #include "recordstore/strings.h"
 #include "shapekinds/qxplatzhalter.h"
@@ -27,6 +28,7 @@
 #include "shell/servermode.h"
 #include "started_program.h"
 #include "support/pdf/pdfpage.h"
+#include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
 #include <QAction>
@@ -35,6 +37,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -620,6 +623,54 @@ TEST_F(EigeneDatenProgramm, EveryEmbeddedListOutlivesTheFilesOpenedAnew) {
     window->btnQVDatsEndejq3Click();
   }
   EXPECT_EQ(exitCodes, std::vector<int>{});
+}
+
+// The data list shows every title and value whole: when it opens with records already in the
+// file, when a record is entered, and when it is opened again with the widths it stored (also
+// widths left narrower by an earlier run).
+TEST_F(EigeneDatenProgramm, TheDataListsColumnsShowTheirTitlesAndValuesWhole) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datenliste();
+  neuerDatensatz({"QQ1AAA", "J\xC3\xBC"
+                            "rgen Wei\xC3\x9F"
+                            "enberger"});
+  const auto pruefe = [this](const char *wann) {
+    SCOPED_TRACE(wann);
+    QApplication::processEvents();
+    controls::TBrowGrid *g = window->browQVDats->grid;
+    ASSERT_NE(g, nullptr);
+    const QFontMetrics fm(g->font());
+    int werte = 0;
+    for (int col = g->FixedCols(); col < g->ColCount(); ++col)
+      for (int row = 0; row < g->RowCount(); ++row) {
+        const QString text = platform::toQString(text::TrimControls(g->Cell(col, row))).trimmed();
+        if (text.isEmpty())
+          continue;
+        ++werte;
+        EXPECT_GE(g->ColWidth(col), fm.horizontalAdvance(text)) << text.toStdString();
+      }
+    EXPECT_GE(werte, 4) << "titles and the record's values";
+  };
+  pruefe("entered");
+  window->btnQVDatsEndejq3Click();
+  datenliste();
+  pruefe("opened again");
+  // A form whose stored widths are narrower than its values.
+  window->btnQVDatsEndejq3Click();
+  ASSERT_TRUE(lb::OpenQVINPUT());
+  lb::DateiEintrag &f = lb::Dateien.QVINPUT;
+  f.F->FirstRecord(1);
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  for (int16_t &b : f.rec<lb::TEingabeRec>()->Logbuch.BreitenLinks)
+    b = b != 0 ? 20 : 0;
+  f.F->PutRecord();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  lb::CloseQVINPUT();
+  datenliste();
+  pruefe("opened with narrow stored widths");
+  window->grab().save(
+      QString::fromStdString(test::testOutputDir() + "/eigene_daten_liste_spalten.png"));
 }
 
 // Server mode on a label of the form: the records entered in the mode's entry form are the

@@ -24,6 +24,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
+#include "platform/gui/screen.h"
 #include "recordstore/strings.h"
 #include "shapes/printoffset.h"
 #include "shell/autobackup.h"
@@ -170,12 +171,49 @@ TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
 }
 
 TEST_F(HauptWinTest, SettingsOfTheLastRunComeBack) {
+  // The offscreen screen (800 x 600) is smaller than the window may be: a desktop's instead.
+  platform::setScreenMetricsHook([] { return platform::ScreenMetrics{}; });
   start();
   window->setGeometry(30, 40, 950, 650);
   window->close();
   window.reset();
   start();
   EXPECT_EQ(window->geometry(), QRect(30, 40, 950, 650));
+  platform::setScreenMetricsHook(nullptr);
+}
+
+// A window stored under another scaling or on a larger screen comes back on this one, its
+// print buttons on the screen, and goes on from there at the next start.
+TEST_F(HauptWinTest, TheStoredWindowFitsTheScreenItOpensOn) {
+  // The screen of 1600 x 1000 that the offscreen platform does not have.
+  platform::setScreenMetricsHook([] {
+    platform::ScreenMetrics m;
+    m.Width = 1600;
+    m.Height = 1000;
+    return m;
+  });
+  const QRect screen(0, 0, 1600, 1000);
+  for (const QRect stored : {QRect(200, 100, 1500, 1063), QRect(0, 0, 1200, 850)}) {
+    SCOPED_TRACE(stored.width());
+    start();
+    window->setGeometry(stored);
+    window->close();
+    window.reset();
+    start();
+    const QRect r = window->geometry();
+    EXPECT_TRUE(screen.contains(r))
+        << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_LE(r.height(), 1000 - 27);
+    const QRect druck(window->PanelDruck->mapTo(window.get(), QPoint(0, 0)),
+                      window->PanelDruck->size());
+    EXPECT_TRUE(window->rect().contains(druck));
+    if (stored.height() < 900) {
+      EXPECT_EQ(r.size(), stored.size());
+    }
+    window->close();
+    window.reset();
+  }
+  platform::setScreenMetricsHook(nullptr);
 }
 
 // The overview's panels never lie on one another: not at the smallest size the window

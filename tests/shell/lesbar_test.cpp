@@ -31,6 +31,13 @@ namespace lb = quivel::logbook;
 
 class ReadableWindows : public StartedProgram {
 protected:
+  // The desktop's font resolution when it is not the usual one ("_dpi120"), for the pictures'
+  // names: the check also runs at a larger desktop font.
+  static std::string desktopFont() {
+    const QByteArray dpi = qgetenv("QT_FONT_DPI");
+    return dpi.isEmpty() ? std::string() : "_dpi" + dpi.toStdString();
+  }
+
   // A sheet label, current in the main window's list, so that the editor and the label
   // windows open on it.
   void label() {
@@ -55,7 +62,8 @@ protected:
       faults.push_back(size + ": " + name + ": " + f);
     if (seen.insert(size + name).second)
       w.grab().save(QString::fromStdString(test::testOutputDir() + "/lesbar_" + name +
-                                           (size == "default font" ? "" : "_gross") + ".png"));
+                                           (size == "default font" ? "" : "_gross") +
+                                           desktopFont() + ".png"));
   }
 
   // Opens the windows the menu's items open, and the windows those open where a user goes on.
@@ -66,9 +74,10 @@ protected:
       for (const std::string &f : quivel::test::MenuFaults(head->menu()))
         faults.push_back(size + ": menu " + f);
       if (size == "default font")
-        head->menu()->grab().save(QString::fromStdString(
-            test::testOutputDir() + "/lesbar_menue_" +
-            head->menu()->title().trimmed().toStdString() + (inEditor ? "_editor" : "") + ".png"));
+        head->menu()->grab().save(
+            QString::fromStdString(test::testOutputDir() + "/lesbar_menue_" +
+                                   head->menu()->title().trimmed().toStdString() +
+                                   (inEditor ? "_editor" : "") + desktopFont() + ".png"));
       for (QAction *a : head->menu()->actions())
         if (!a->isSeparator() && a->isEnabled() && a->menu() == nullptr &&
             !skip.contains(a->objectName()) && !skip.contains(a->text().trimmed())) {
@@ -107,6 +116,9 @@ protected:
       w->btnEtikette->click();
       w->btnKarte->setEnabled(true);
       w->btnKarte->click();
+      // The window the manager's own button opens: the label's logbook assignment.
+      w->btnLBZuordnung->setEnabled(true);
+      w->btnLBZuordnung->click();
     }
     if (auto *ed = qobject_cast<editor::TMaskenEditorqv4 *>(&dialog); ed != nullptr && !inEditor) {
       inEditor = true;

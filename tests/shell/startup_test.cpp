@@ -135,7 +135,11 @@ protected:
 };
 
 TEST_F(StartedQuivel, EveryRequiredServiceIsInstalledByTheStartUp) {
-  start();
+  // main() names the empty services after the preparation, before it makes the window: none
+  // may be left for the window to install.
+  prepare();
+  EXPECT_EQ(MissingServices(), std::vector<std::string>{});
+  open();
   ASSERT_FALSE(window->Closed());
   EXPECT_EQ(MissingServices(), std::vector<std::string>{});
   // A service left empty is named by its struct and slot.

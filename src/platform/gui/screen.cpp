@@ -60,4 +60,8 @@ void setScreenMetricsHook(std::function<ScreenMetrics()> h) {
   hook() = std::move(h);
 }
 
+bool isScreenMetricsHookSet() {
+  return static_cast<bool>(hook());
+}
+
 } // namespace quivel::platform

@@ -30,5 +30,7 @@ int GetSystemMetrics(int index);
 
 // Replaces the screen's values (tests); an empty function goes back to the screen.
 void setScreenMetricsHook(std::function<ScreenMetrics()> hook);
+// True while a test's screen stands in for the real one.
+bool isScreenMetricsHookSet();
 
 } // namespace quivel::platform

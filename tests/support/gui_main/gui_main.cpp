@@ -1,5 +1,8 @@
-// main() for test programs that need widgets: one QApplication for all test cases.
+// main() for test programs that need widgets: one QApplication for all test cases, in a
+// temporary home (support/test_home.h) set before Qt reads any of its folders.
 // CTest sets QT_QPA_PLATFORM=offscreen; it is set here too for runs by hand.
+#include "support/test_home.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 
 int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  quivel::test::UseTemporaryHome();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
