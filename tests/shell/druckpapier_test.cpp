@@ -47,17 +47,9 @@ protected:
     addBlattformat("3x8", 7, 3.6, 3, 8, 2);
     addBlattformat("Endlos", 8.9, 3.6, 1, 1, 9);
     lb::CloseKEVA1001();
-    ASSERT_TRUE(lb::OpenKEVA1002());
-    lb::TKartenformatRec k{};
-    k.Marke = "Test";
-    k.Name = "Karte";
-    k.Breite = 14;
-    k.Hoehe = 9;
-    lb::Dateien.KEVA1002.F->ClearRecord();
-    std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
-    lb::Dateien.KEVA1002.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
-    lb::CloseKEVA1002();
+    addTestkarte();
+    if (HasFatalFailure())
+      return;
 
     // A card with its own set-up; a sheet and endless paper without one.
     label("KarteEigen", "", "Karte", [](lb::TLabelRec &r) {

@@ -125,17 +125,9 @@ protected:
   void SetUp() override {
     LabelListeTest::SetUp();
     // A card of its own size: one QSO to a page.
-    ASSERT_TRUE(lb::OpenKEVA1002());
-    lb::TKartenformatRec k{};
-    k.Marke = "Test";
-    k.Name = "Karte";
-    k.Breite = 14;
-    k.Hoehe = 9;
-    lb::Dateien.KEVA1002.F->ClearRecord();
-    std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
-    lb::Dateien.KEVA1002.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
-    lb::CloseKEVA1002();
+    addTestkarte();
+    if (HasFatalFailure())
+      return;
   }
 
   // The logbook file of the case, and the description the import keeps of it.

@@ -1029,31 +1029,8 @@ TEST_F(EigeneDatenProgramm, TheServerModeNeverPrintsAnotherLogbooksSelection) {
     antworten = {{"Datenauswahl l\xF6schen?", false}};
     onModal = [this](QDialog &d) { return nachText(d); };
     waehle("Server");
-    std::string pdf;
-    const std::string auftrag = rs::ProgrammPfad + ServerAuftragName;
-    onModal = [&](QDialog &d) {
-      if (const int r = nachText(d); r >= 0)
-        return r;
-      if (auto *vorschau = qobject_cast<output::TDruckvorschau *>(&d)) {
-        // The served preview's pages go to the label's printer, the PDF printer.
-        const QDir dokumente = ohnePdf();
-        EXPECT_TRUE(vorschau->BeendeAusgabe(vorschau->PrintSeiten()));
-        pdf = pdfText(dokumente);
-        return 2;
-      }
-      auto *form = qobject_cast<import::TEingform *>(&d);
-      if (form == nullptr)
-        return -1;
-      form->Felder()[0]->setText(QStringLiteral("SS01"));
-      form->Felder()[1]->setText(QStringLiteral("Susi"));
-      form->btnOK->click();
-      EXPECT_TRUE(test::writeFileBytes(auftrag, "SS01\r\nSusi\r\n"));
-      for (int i = 0; i < 2; ++i)
-        window->IconTimerTimer();
-      return 2;
-    };
-    menu("MenueLabelExtrasServer");
-    onModal = nullptr;
+    // The served preview's pages go to the label's printer, the PDF printer.
+    const std::string pdf = servierterAuftrag("SS01", "Susi");
     for (const char *wert : {"SS01", "Susi"})
       EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
     for (const char *fremd : {"TT01", "TT02", "TT03"})
