@@ -1,5 +1,6 @@
 #include "output/druckeinrichtungwin.h"
 
+#include "controls/formbuilders.h"
 #include "controls/qxedit.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -15,14 +16,16 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace quivel::output {
 
@@ -78,11 +81,17 @@ TqxEdit *zahlFeld(QWidget *owner, const char *name, const char *mask, QRect r) {
   return e;
 }
 
-QLabel *text(QWidget *owner, const char *caption, QRect r, bool wrap = false) {
-  auto *l = new QLabel(FormatText(caption), owner);
-  l->setGeometry(r);
-  l->setWordWrap(wrap);
-  return l;
+// A caption sized to its text in the dialog's font; a wrapped one as high as its lines need.
+platform::TLabel *text(QWidget *owner, const char *caption, QRect r, bool wrap = false) {
+  controls::LabelArt art;
+  art.wrapWidth = wrap ? r.width() : 0;
+  return controls::MakeLabel(owner, FormatText(caption), r.topLeft(), art);
+}
+
+// A switch or button at least as wide as its caption needs.
+template <class W> W *breit(W *w) {
+  w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
+  return w;
 }
 
 int32_t wert(TqxEdit *e) {
@@ -147,6 +156,7 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   setFont(klein);
 
   pages = new QTabWidget(this);
+  pages->setObjectName(QStringLiteral("pages"));
   pages->setGeometry(4, 4, 329, 276);
   pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
   TabSheet1 = new QWidget;
@@ -185,14 +195,14 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   eAlle = new QCheckBox(FormatText("Ausdruck aller ausgewählten Datensätze"), TabSheet1);
   eAlle->setObjectName(QStringLiteral("eAlle"));
   eAlle->setGeometry(8, 100, 286, 20);
-  text(TabSheet1, "Ausdruck von", QRect(8, 128, 86, 20));
+  auto *von = text(TabSheet1, "Ausdruck von", QRect(8, 130, 86, 20));
   eVon = zahlFeld(TabSheet1, "eVon", "#####", QRect(96, 126, 60, 21));
-  text(TabSheet1, "bis", QRect(160, 128, 20, 20));
+  auto *bis = text(TabSheet1, "bis", QRect(160, 130, 20, 20));
   eBis = zahlFeld(TabSheet1, "eBis", "#####", QRect(184, 126, 60, 21));
   BitBtn1 = new QPushButton(FormatText("Druckereinstellungen"), TabSheet1);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(8, 158, 150, 25);
-  text(TabSheet1, "Kopien:", QRect(170, 162, 50, 20));
+  auto *kopien = text(TabSheet1, "Kopien:", QRect(170, 164, 50, 20));
   eKopien = zahlFeld(TabSheet1, "eKopien", "###", QRect(222, 160, 40, 21));
   lDrucker = new platform::TLabel(TabSheet1);
   lDrucker->setObjectName(QStringLiteral("lDrucker"));
@@ -222,15 +232,52 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   text(TabSheet2,
        "Tragen Sie hier den Abstand zwischen Seitenrand und linker bzw. oberer Nullmarke ein.",
        QRect(8, 116, 286, 34), true);
-  text(TabSheet2, "Versatz waagerecht", QRect(8, 158, 120, 20));
+  auto *waagerecht = text(TabSheet2, "Versatz waagerecht", QRect(8, 160, 120, 20));
   eVersatzh = zahlFeld(TabSheet2, "eVersatzh", "#####", QRect(132, 156, 50, 21));
-  text(TabSheet2, "mm", QRect(188, 158, 30, 20));
-  text(TabSheet2, "Versatz senkrecht", QRect(8, 184, 120, 20));
+  auto *mmH = text(TabSheet2, "mm", QRect(188, 160, 30, 20));
+  auto *senkrecht = text(TabSheet2, "Versatz senkrecht", QRect(8, 186, 120, 20));
   eVersatzv = zahlFeld(TabSheet2, "eVersatzv", "#####", QRect(132, 182, 50, 21));
-  text(TabSheet2, "mm", QRect(188, 184, 30, 20));
+  auto *mmV = text(TabSheet2, "mm", QRect(188, 186, 30, 20));
   Button1 = new QPushButton(FormatText("Testseite drucken"), TabSheet2);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(8, 214, 150, 25);
+
+  // At a larger desktop font: switches and buttons widen to their captions, fields move right
+  // of theirs, wrapped hints push what stands below them down, and the pages and the dialog
+  // grow by what their contents then need.
+  for (QRadioButton *r :
+       {eAusrLinks, eAusrHZentriert, eAusrRechts, eAusrOben, eAusrVZentriert, eAusrUnten})
+    breit(r);
+  // The two rows keep their three columns.
+  int rechts = 0;
+  for (auto [oben, unten] :
+       {std::pair{eAusrLinks, eAusrOben}, std::pair{eAusrHZentriert, eAusrVZentriert},
+        std::pair{eAusrRechts, eAusrUnten}}) {
+    const int x = std::max(oben->x(), rechts);
+    oben->move(x, 0);
+    unten->move(x, 0);
+    rechts = x + std::max(oben->width(), unten->width());
+  }
+  if (rechts > zeile1->width()) {
+    const int dx = rechts - zeile1->width();
+    zeile1->resize(rechts, zeile1->height());
+    zeile2->resize(rechts, zeile2->height());
+    gruppe->resize(gruppe->width() + dx, gruppe->height());
+  }
+  gruppe->resize(std::max(gruppe->width(), gruppe->sizeHint().width()), gruppe->height());
+  for (QCheckBox *c : {eEinzel, eAlle})
+    breit(c);
+  breit(BitBtn1);
+  breit(Button1);
+  controls::Auseinander({von, eVon, bis, eBis});
+  controls::Auseinander({BitBtn1, kopien, eKopien});
+  const int feldX =
+      std::max(waagerecht->x() + waagerecht->width(), senkrecht->x() + senkrecht->width()) + 6;
+  for (auto [feld, mm] : {std::pair{eVersatzh, mmH}, std::pair{eVersatzv, mmV}}) {
+    feld->move(std::max(feld->x(), feldX), feld->y());
+    controls::Auseinander({feld, mm});
+  }
+  controls::Nachruecken(TabSheet2);
 
   const auto knopf = [this](const char *name, const char *caption, int left) {
     auto *b = new QPushButton(FormatText(caption), this);
@@ -243,6 +290,23 @@ Tdruckeinrichtung::Tdruckeinrichtung(QWidget *parent) : platform::Form(parent) {
   btnendejq4 = knopf("btnendejq4", "&OK", 144);
   btnabbruchjq4 = knopf("btnabbruchjq4", "&Abbrechen", 240);
   btnendejq4->setDefault(true);
+
+  // The pages' room: what the tab widget leaves below its tabs.
+  const QSize raum(pages->width() - 4, pages->height() - pages->tabBar()->sizeHint().height() - 4);
+  QSize braucht(0, 0);
+  for (QWidget *seite : {TabSheet1, pagenotiz, TabSheet2})
+    for (QObject *o : seite->children())
+      if (auto *w = qobject_cast<QWidget *>(o))
+        braucht = braucht.expandedTo(QSize(w->x() + w->width() + 4, w->y() + w->height() + 4));
+  const int dx = std::max({0, braucht.width() - raum.width(),
+                           pages->tabBar()->sizeHint().width() + 4 - pages->width()});
+  const int dy = std::max(0, braucht.height() - raum.height());
+  if (dx > 0 || dy > 0) {
+    pages->resize(pages->width() + dx, pages->height() + dy);
+    for (QPushButton *b : {btnendejq3, btnabbruchjq3, btnendejq4, btnabbruchjq4})
+      b->move(b->x() + dx, b->y() + dy);
+    setClientSize(width() + dx, height() + dy);
+  }
 
   connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });
   connect(btnendejq3, &QPushButton::clicked, this, [this] { btnendejq3Click(); });

@@ -119,6 +119,9 @@ protected:
       // The window the manager's own button opens: the label's logbook assignment.
       w->btnLBZuordnung->setEnabled(true);
       w->btnLBZuordnung->click();
+      // The label's notes open the print options dialog, each of its pages read in turn.
+      w->btnNotizen->setEnabled(true);
+      w->btnNotizen->click();
     }
     if (auto *ed = qobject_cast<editor::TMaskenEditorqv4 *>(&dialog); ed != nullptr && !inEditor) {
       inEditor = true;
