@@ -401,6 +401,7 @@ TEST_F(CDPanelTest, PrintAsksFromThirtyOneCopiesAndTakesThePanelFields) {
 // disc per sheet: a printer that fails at a sheet counts the sheets that went out before it.
 TEST_F(CDPanelTest, APrinterFailingAtASheetCountsTheSheetsThatWentOut) {
   startWithLabels();
+  // The fixture records runs in place of printing; this test takes back the start-up's own run.
   cdPanelHooks().RunDruckCD = RunDruckvorschauCD;
   // "Beta" gets a design of one text, so that every sheet carries ink.
   klickeLabel("CD-Label", "Beta");
