@@ -1129,6 +1129,7 @@ TEST_F(DesignTest, ClickingAndApplyingStoredTextsKeepsUnderlineStrikeOutAndTheir
   // Stored as an element file and inserted into another label.
   ed->mmAllesWaehlen->trigger();
   const std::string datei = tmp_.path() + "/schriften.qv";
+  // The file dialog cannot be answered offscreen: the hook names the file as a user would.
   controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                std::string &out) {
     out = datei;

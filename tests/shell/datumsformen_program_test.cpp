@@ -64,6 +64,7 @@ protected:
   // reads it: the file dialog, "anderes Logbuchprogramm", the import assistant with the names
   // from the first line and the rest left as shown, the yes/no questions answered by `ja`.
   void liesLogbuch(const std::string &datei, const std::function<bool(const std::string &)> &ja) {
+    // The file dialog cannot be answered offscreen: the hook names the logbook as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
       chosen = datei;

@@ -229,6 +229,7 @@ protected:
                  const std::function<void(int)> &nachFrage = nullptr) {
     Gezeigt g;
     waehle(name);
+    // Modal windows block offscreen: the hook answers them as the user of the case does.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
         g.meldungen.push_back(platform::fromQString(m->Label2->Caption()));
@@ -507,6 +508,7 @@ TEST_F(DruckLaufEndeTest, ATestPrintIntoAFileNotWrittenWholeIsReported) {
       platform::setPdfDeviceFactory(
           [](const QString &pfad) { return std::make_unique<VolleDatei>(pfad, 0); });
     Strings meldungen;
+    // Modal windows block offscreen: the hook answers them and keeps their messages.
     platform::guiHooks().modal = [&meldungen](QDialog &dialog) {
       if (auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&dialog)) {
         w->qxBitBtn4->Click();

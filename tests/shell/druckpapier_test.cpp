@@ -385,6 +385,7 @@ TEST_F(DruckPapierTest, CancelledPrintOptionsLeaveThePrinterSetUpAsItWas) {
     SCOPED_TRACE(f.knopf);
     waehle("BlattOhne");
     const std::string ok = f.knopf;
+    // Modal windows block offscreen: the hook ends the print options with the case's button.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&dialog)) {
         w->BitBtn1->click();
@@ -431,6 +432,7 @@ TEST_F(DruckPapierTest, TheAddressQuestionStoresOnlyAnAddress) {
     int abgelehnt = 0;
     questions.clear();
     client.messages.clear();
+    // Modal windows block offscreen: the hook types the answers into the address question.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *frage = dynamic_cast<output::TEingabeZeile *>(&dialog)) {
         const std::string call = frage->windowTitle().section(QLatin1Char(' '), -1).toStdString();

@@ -336,6 +336,7 @@ protected:
   // "Datenauswahl": the logbook read anew, the print list emptied and every QSO put into it.
   void alleInDruckliste() {
     int gewaehlt = -1;
+    // Modal windows block offscreen: the hook marks every QSO in the selection and answers.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *w = qobject_cast<Tauswahlqso *>(&dialog)) {
         w->btnZuruecksetzenjq4->click();
@@ -374,6 +375,7 @@ protected:
   // The preview: the placeholders' texts of each page, top to bottom.
   std::vector<std::vector<std::string>> vorschau() {
     std::vector<std::vector<std::string>> seiten;
+    // Modal windows block offscreen: the hook reads the preview and closes it.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       auto *form = dynamic_cast<output::TDruckvorschau *>(&dialog);
       if (form == nullptr)
