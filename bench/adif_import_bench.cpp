@@ -5,6 +5,7 @@
 // process made per QSO (from /proc/self/io), which a record of several sections keeps at
 // about one, as its sections go out together.
 
+#include "benchdaten.h"
 #include "import/adif.h"
 #include "import/buildlogbuchdef.h"
 #include "import/importquelle.h"
@@ -31,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
+using namespace quivel::bench;
 namespace im = quivel::import;
 
 constexpr int kQsos = 100000;
@@ -80,24 +82,9 @@ struct Umgebung {
   std::string adif;
 
   Umgebung() {
-    dir = fs::temp_directory_path() / ("quivel-bench-adif-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = StarteDatenverwaltung("adif");
     const std::string d = dir.string() + "/";
-    rs::ifdGlobals().reset();
-    rs::ProgrammPfad = d;
-    rs::DatenPfad = d;
-    rs::GefundenerDatenPfad = d;
-    rs::TempPfad = d + "temp/";
-    if (!rs::StartDateiverwaltung())
-      std::abort();
-    lb::catalogueHooks().reset();
-    lb::InstallLogbuchKeys();
-    lb::FillFeldDefTable(0);
-    if (!lb::OpenQVLABELS())
-      std::abort();
-    std::memset(static_cast<void *>(lb::AktLabel), 0, sizeof(lb::TLabelRec));
-    lb::AktLabel->Gruppe = "BENCH";
-    lb::AktLabel->Name = "ADIF";
+    NeuesBenchLabel("ADIF");
     lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     lb::Dateien.QVLABELS.F->AddRecord();
     adif = adifFile();

@@ -4,6 +4,7 @@
 // is emptied before each run. Reported in QSOs per second; the aim is at least 10,000 on one
 // core for each.
 
+#include "benchdaten.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
@@ -29,44 +30,24 @@ namespace {
 namespace fs = std::filesystem;
 namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
+using namespace quivel::bench;
 namespace sh = quivel::shell;
 
 constexpr int kQsos = 5000;
-
-void column(int c, const char *name, uint8_t width) {
-  lb::TSpaltenDefRec &s = lb::AktLabel->Logbuch.Spalten[c - 1];
-  s.Name = name;
-  s.Breite = width;
-}
 
 struct Umgebung {
   fs::path dir;
 
   Umgebung() {
-    dir = fs::temp_directory_path() / ("quivel-bench-auswahl-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = StarteDatenverwaltung("auswahl");
     const std::string d = dir.string() + "/";
-    rs::ifdGlobals().reset();
-    rs::ProgrammPfad = d;
-    rs::DatenPfad = d;
-    rs::GefundenerDatenPfad = d;
-    rs::TempPfad = d + "temp/";
-    if (!rs::StartDateiverwaltung())
-      std::abort();
-    lb::catalogueHooks().reset();
-    lb::InstallLogbuchKeys();
-    lb::FillFeldDefTable(0);
-    if (!lb::OpenQVLABELS())
-      std::abort();
-    std::memset(static_cast<void *>(lb::AktLabel), 0, sizeof(lb::TLabelRec));
-    lb::AktLabel->Gruppe = "BENCH";
-    lb::AktLabel->Name = "Auswahl";
+    NeuesBenchLabel("Auswahl");
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
     def.Art = lb::laTextGetrennt;
     def.Trennzeichen = ';';
-    column(1, "QSO_DATE", 10);
-    column(2, "CALL", 12);
-    column(3, "MODE", 4);
+    Spalte(1, "QSO_DATE", 10);
+    Spalte(2, "CALL", 12);
+    Spalte(3, "MODE", 4);
     def.FeldKarte2[5] = 1;
     def.FeldKarte1[0] = 2;
     lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));

@@ -15,6 +15,7 @@
 // file is whole, the identities of the QSOs that went out, so the larger runs' peaks stay within
 // a few MB of the smallest one's.
 
+#include "benchdaten.h"
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
@@ -60,6 +61,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
+using namespace quivel::bench;
 namespace out = quivel::output;
 namespace shapes = quivel::shapes;
 
@@ -67,12 +69,6 @@ constexpr int kQsos = 1000;
 const char *const kModes[] = {"CW", "SSB", "FT8", "RTTY"};
 const char *const kFreqs[] = {"14,074", "7,030", "3,573", "21,074"};
 const char *const kBands[] = {"20 m", "40 m", "80 m", "15 m"};
-
-void column(int c, const char *name, uint8_t width) {
-  lb::TSpaltenDefRec &s = lb::AktLabel->Logbuch.Spalten[c - 1];
-  s.Name = name;
-  s.Breite = width;
-}
 
 std::string qsoZeile(int i) {
   char line[96];
@@ -93,20 +89,9 @@ struct Umgebung {
     static char *argv[] = {name, nullptr};
     app = new QApplication(argc, argv);
 
-    dir = fs::temp_directory_path() / ("quivel-bench-druck-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = StarteDatenverwaltung("druck");
     pdf = (dir / "lauf.pdf").string();
     const std::string d = dir.string() + "/";
-    rs::ifdGlobals().reset();
-    rs::ProgrammPfad = d;
-    rs::DatenPfad = d;
-    rs::GefundenerDatenPfad = d;
-    rs::TempPfad = d + "temp/";
-    if (!rs::StartDateiverwaltung())
-      std::abort();
-    lb::catalogueHooks().reset();
-    lb::InstallLogbuchKeys();
-    lb::FillFeldDefTable(0);
     shapes::ClearElementKinds();
     quivel::shapekinds::RegisterAllKinds();
     quivel::editor::InstallLabelStoreHooks();
@@ -147,22 +132,18 @@ struct Umgebung {
     lb::CloseKEVA1001();
 
     // The label and its logbook.
-    if (!lb::OpenQVLABELS())
-      std::abort();
-    std::memset(static_cast<void *>(lb::AktLabel), 0, sizeof(lb::TLabelRec));
-    lb::AktLabel->Gruppe = "BENCH";
-    lb::AktLabel->Name = "Druck";
+    NeuesBenchLabel("Druck");
     lb::AktLabel->Etikettenformat = quivel::text::PadStr("Bench", 10) + "3x8";
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
     def.Art = lb::laTextGetrennt;
     def.Trennzeichen = ';';
     def.Datei = d + "log.txt";
-    column(1, "QSO_DATE", 10);
-    column(2, "CALL", 12);
-    column(3, "TIME_ON", 5);
-    column(4, "FREQ", 8);
-    column(5, "MODE", 5);
-    column(6, "RST_SENT", 3);
+    Spalte(1, "QSO_DATE", 10);
+    Spalte(2, "CALL", 12);
+    Spalte(3, "TIME_ON", 5);
+    Spalte(4, "FREQ", 8);
+    Spalte(5, "MODE", 5);
+    Spalte(6, "RST_SENT", 3);
     def.FeldKarte2[5] = 1;
     def.FeldKarte1[0] = 2;
     def.FeldKarte1[1] = 5;

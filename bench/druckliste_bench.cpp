@@ -4,6 +4,7 @@
 // part painted. Reported in milliseconds per listing and the memory the listing keeps; the aim
 // is under 50 ms and a few MB.
 
+#include "benchdaten.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
@@ -37,15 +38,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
+using namespace quivel::bench;
 namespace sh = quivel::shell;
 
 constexpr int kQsos = 10000;
-
-void column(int c, const char *name, uint8_t width) {
-  lb::TSpaltenDefRec &s = lb::AktLabel->Logbuch.Spalten[c - 1];
-  s.Name = name;
-  s.Breite = width;
-}
 
 struct Umgebung {
   fs::path dir;
@@ -57,36 +53,21 @@ struct Umgebung {
     static char name[] = "druckliste_bench";
     static char *argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
-    dir = fs::temp_directory_path() / ("quivel-bench-druckliste-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = StarteDatenverwaltung("druckliste");
     const std::string d = dir.string() + "/";
     // The settings (which logbook the print list holds) go to the bench's own folder.
     setenv("XDG_CONFIG_HOME", d.c_str(), 1);
-    rs::ifdGlobals().reset();
-    rs::ProgrammPfad = d;
-    rs::DatenPfad = d;
-    rs::GefundenerDatenPfad = d;
-    rs::TempPfad = d + "temp/";
-    if (!rs::StartDateiverwaltung())
-      std::abort();
-    lb::catalogueHooks().reset();
-    lb::InstallLogbuchKeys();
-    lb::FillFeldDefTable(0);
-    if (!lb::OpenQVLABELS())
-      std::abort();
-    std::memset(static_cast<void *>(lb::AktLabel), 0, sizeof(lb::TLabelRec));
-    lb::AktLabel->Gruppe = "BENCH";
-    lb::AktLabel->Name = "Druckliste";
+    NeuesBenchLabel("Druckliste");
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
     def.Art = lb::laTextGetrennt;
     def.Trennzeichen = ';';
     def.Datei = d + "log.txt";
-    column(1, "QSO_DATE", 10);
-    column(2, "TIME_ON", 4);
-    column(3, "CALL", 12);
-    column(4, "MODE", 4);
-    column(5, "FREQ", 8);
-    column(6, "NAME", 12);
+    Spalte(1, "QSO_DATE", 10);
+    Spalte(2, "TIME_ON", 4);
+    Spalte(3, "CALL", 12);
+    Spalte(4, "MODE", 4);
+    Spalte(5, "FREQ", 8);
+    Spalte(6, "NAME", 12);
     def.FeldKarte2[5] = 1;
     def.FeldKarte2[6] = 2;
     def.FeldKarte1[0] = 3;
