@@ -308,7 +308,14 @@ void InstallProgrammHooks() {
   InstallBefehlHook();
   InstallAuswahlQso();
   logbuchEinlesenHooks().readLogbuch = import::ReadLogbuch;
-  hauptWinBefehlHooks().runLabelBefehl = output::RunLabelBefehl;
+  // The command may leave another label current (chosen for printing, made by the assistant):
+  // the main window shows the current label and its print list afterwards, as after its own
+  // label menus, so that no list of the label current before stays on view.
+  hauptWinBefehlHooks().runLabelBefehl = [] {
+    output::RunLabelBefehl();
+    if (HauptWin != nullptr)
+      HauptWin->FillLabelListe(true);
+  };
   hauptWinBefehlHooks().closeHauptWin = [] {
     if (HauptWin != nullptr)
       HauptWin->close();

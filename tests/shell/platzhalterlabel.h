@@ -24,12 +24,9 @@ struct PlatzhalterFeld {
   std::string format = {}; // the placeholder's output mask
 };
 
-inline void SpeichereLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &felder) {
-  namespace lb = quivel::logbook;
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-  e.F->AddRecord();
-  ASSERT_EQ(quivel::recordstore::IfdErrorClass, 0);
+// The design of the label the label file holds as AktLabel, saved as the editor saves it: one
+// placeholder per given field in place of what it held.
+inline void GestalteLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &felder) {
   controls::TGetLabelPanel panel;
   panel.Factor = 4;
   panel.resize(600, 400);
@@ -44,6 +41,15 @@ inline void SpeichereLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &fe
     p->Loading = false;
   }
   ASSERT_TRUE(editor::SaveLabel(&panel));
+}
+
+inline void SpeichereLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &felder) {
+  namespace lb = quivel::logbook;
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+  e.F->AddRecord();
+  ASSERT_EQ(quivel::recordstore::IfdErrorClass, 0);
+  GestalteLabelMitPlatzhaltern(felder);
 }
 
 } // namespace quivel::test

@@ -1,0 +1,412 @@
+// Every road on which a label gets a logbook, taken in the started program after a text
+// logbook's label had QSOs put into the print list: the label assistant's logbook page inside
+// the whole assistant, the label command's "zum Ausdruck auswählen", the sibling program's
+// logbook (kind 9) on the list manager's logbook page, and a label without a logbook kept with
+// "Nein" before a label on another logbook. After each road the label's main window list, the
+// mask editor's QSO chooser, the print button and a served request hold none of the text
+// logbook's QSOs; the label's own QSOs, chosen afterwards, are listed, offered and printed.
+
+#include "editor/befehl.h"
+#include "eigenedaten_fixture.h"
+#include "import/buildlogbuchdef.h"
+#include "import/importassi.h"
+#include "import/importassi_fixture.h"
+#include "import/logbuchwahl.h"
+#include "import/siblinglist.h"
+#include "logbook/datadir.h"
+#include "logbook/keys.h"
+#include "logbook/logbookkeys.h"
+#include "output/etikettenwin.h"
+#include "output/formatwin.h"
+#include "output/getlabel.h"
+#include "output/oeffnelabel.h"
+
+#include <QTreeWidgetItem>
+
+namespace quivel::shell::testing {
+namespace {
+
+using namespace quivel::import::assitest;
+
+class LogbuchWege : public EigeneDatenProgramm {
+protected:
+  // Types the text into the field key by key, as a user does.
+  static void tippe(QWidget *feld, const std::string &text) {
+    for (char c : text)
+      taste(feld, QChar(c).toUpper().unicode(), QString(QChar(c)));
+  }
+
+  // The sheet "Standard" / "3x8 70 x 37 mm" chosen in the sheet formats' window.
+  static int standardBlatt(output::TEtikettenWin &w) {
+    QTreeWidgetItem *marke = w.eMarken->RootNode("Standard");
+    EXPECT_NE(marke, nullptr);
+    if (marke == nullptr)
+      return 2;
+    for (int i = 0; i < marke->childCount(); ++i)
+      if (output::TFormatTree::NodeText(marke->child(i)) == "3x8 70 x 37 mm") {
+        w.eMarken->Select(marke->child(i));
+        if (w.eMarken->OnClick)
+          w.eMarken->OnClick();
+      }
+    w.btnendejq4->Click();
+    return w.ModalResult();
+  }
+
+  // "Label > Neu": the whole assistant for a new label of group "T": its name on page 1, the
+  // sheet on page 2, page 3 does what the road asks (anderes answers the windows it opens), "Ende"
+  // on page 4. The label then gets the PDF printer and one placeholder per column, as the editor
+  // would give it.
+  void assistent(const std::string &name, const std::function<void(output::TLabelAssi3 &)> &seite3,
+                 const std::function<int(QDialog &)> &anderes) {
+    int seiten = 0;
+    onModal = [&](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *s = dynamic_cast<output::TLabelAssi1 *>(&d)) {
+        ++seiten;
+        tippe(s->eGruppe, "T");
+        tippe(s->eName, name);
+        s->btnweiterjq4->Click();
+        return s->ModalResult();
+      }
+      if (auto *s = dynamic_cast<output::TLabelAssi2 *>(&d)) {
+        ++seiten;
+        s->btnZuordnen->click();
+        s->btnweiterjq4->Click();
+        return s->ModalResult();
+      }
+      if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
+        return standardBlatt(*s);
+      if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+        ++seiten;
+        EXPECT_FALSE(s->Standalone());
+        seite3(*s);
+        return s->result();
+      }
+      if (auto *s = dynamic_cast<output::TLabelAssi4 *>(&d)) {
+        ++seiten;
+        s->btnendejq4->Click();
+        return s->ModalResult();
+      }
+      return anderes(d);
+    };
+    menu("MenueLabelLabelNeu");
+    onModal = nullptr;
+    EXPECT_EQ(seiten, 4) << "every page of the assistant";
+    ASSERT_EQ(lb::AktLabel->Name.str(), name);
+    lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    lb::StoreAktLabel();
+    ASSERT_NO_FATAL_FAILURE(
+        test::GestalteLabelMitPlatzhaltern({{1, 3, 3, 60, 9}, {2, 3, 11, 60, 17}}));
+    window->FillLabelListe(false);
+    ASSERT_EQ(lb::AktLabel->Name.str(), name);
+  }
+
+  // The data files' list of the logbook page: the first form's data file.
+  static int ersteDatendatei(QDialog &d) {
+    auto *liste = dynamic_cast<import::TQVDateien *>(&d);
+    if (liste == nullptr)
+      return -1;
+    liste->DatList->setCurrentRow(0);
+    liste->btnAuswahlJq3->click();
+    return liste->result();
+  }
+
+  // The logbook page's "Logbuch-Datei": the file named in the file dialog, "anderes
+  // Logbuchprogramm", the import assistant with the column names from the first line.
+  std::function<int(QDialog &)> textdatei(const std::string &datei) {
+    // The file dialog cannot be answered offscreen: the hook names the file as a user would.
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    auto assi = std::make_shared<AssiDriver>();
+    assi->step1 = [](import::TImportAssi1 &s) {
+      s.eErsteZeile->setText("2");
+      return press(s, Nav::Weiter);
+    };
+    assi->step2a = [](import::TImportAssi2a &s) {
+      s.eSemikolon->setChecked(true);
+      return press(s, Nav::Weiter);
+    };
+    assi->step3a = [](import::TImportAssi3a &s) {
+      s.eErste->setChecked(true);
+      s.eErsteClick();
+      return press(s, Nav::Ende);
+    };
+    return [assi](QDialog &d) -> int {
+      if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
+        return platform::mrOk;
+      if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
+        return assi->answer(assi->step1, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
+        return assi->answer(assi->step2a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
+        return assi->answer(assi->step3a, *s);
+      return -1;
+    };
+  }
+
+  // The label command's "vorhandenes Etikett/Karte zum Ausdruck auswählen", the label of that
+  // name chosen in the label chooser.
+  void labelbefehl(const std::string &name) {
+    onModal = [&](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *start = dynamic_cast<output::TOeffneLabel *>(&d)) {
+        start->btnAusdruck->click();
+        return start->result();
+      }
+      if (auto *wahl = dynamic_cast<output::TGetLabel *>(&d)) {
+        output::SelectLabelNode("T", name, wahl->Labels);
+        wahl->btnendejq4->Click();
+        return wahl->ModalResult();
+      }
+      return -1;
+    };
+    // No control carries the label command: its callers pass it to the dispatcher.
+    editor::ExecuteBefehlHook(editor::bfLabel);
+    onModal = nullptr;
+  }
+
+  // The sibling program as installed beside its logbooks: its program file, its directories
+  // file, its logbook list naming one logbook, and that logbook with the given calls.
+  void geschwisterprogramm(const std::vector<std::string> &calls) {
+    const std::string exe = tmp.path() + "/zentrella";
+    fs::create_directories(exe + "/Einstellungen");
+    fs::create_directories(exe + "/Logbuecher");
+    ASSERT_TRUE(test::writeFileBytes(exe + "/ZENTRELLA4.EXE", "MZ"));
+    ASSERT_TRUE(test::writeFileBytes(exe + "/JQVerzeichnisse.DAT", "DirLogbuch:Logbuecher\\\r\n"));
+    // The sibling's files are made here as the sibling program makes them.
+    {
+      auto f = rs::TIFDFile::Create({.name = "JQ4PRO",
+                                     .fileName = exe + "/Einstellungen/JQ4PRO",
+                                     .varLength = true,
+                                     .recordLength = static_cast<uint16_t>(lb::JQ4ProFixedSize),
+                                     .numKeys = 4,
+                                     .bufferSize = static_cast<uint16_t>(lb::JQ4ProRecSize),
+                                     .keyBuilder = [](const void *r, uint16_t k) {
+                                       std::string key;
+                                       lb::KeyBuilderJQ4PRO(r, k, key);
+                                       return key;
+                                     }});
+      ASSERT_TRUE(f);
+      for (uint16_t k : {1, 2, 3, 4})
+        f->DefineKey(k, k == 1 ? 5 : k == 3 ? 8 : 20, k != 1);
+      f->SetAutoNumber(1, reinterpret_cast<int32_t *>(f->Buffer + 4));
+      f->SetQuestion(1, [](const std::string &, uint8_t) { return true; });
+      f->ClearRecord();
+      auto *r = reinterpret_cast<lb::TJQ4ProRec *>(f->Buffer);
+      r->Name = "Hauptlog";
+      r->LogbuchDatei = "LB400001.DAT";
+      f->SetVarRecLength(static_cast<uint16_t>(lb::JQ4ProFixedSize));
+      f->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
+    }
+    {
+      lb::TLogbuchDefRec def{};
+      def.Art = lb::laZentrellaLogbuch;
+      def.Programm = "ZENTRELLA4";
+      import::SetDatenbankFeldmap(def);
+      const lb::KeySchema schema =
+          lb::LogbuchKeysOf(def, lb::LogbuchSet::Logbuch, 30, nullptr, lb::FeldDefTable);
+      auto f = rs::TIFDFile::Create({.name = "LB400001",
+                                     .fileName = exe + "/Logbuecher/LB400001",
+                                     .varLength = true,
+                                     .recordLength = 23,
+                                     .numKeys = static_cast<uint16_t>(schema.keys.size()),
+                                     .bufferSize = static_cast<uint16_t>(lb::LogbuchRecSize),
+                                     .keyBuilder = schema.builder});
+      ASSERT_TRUE(f);
+      for (std::size_t k = 0; k < schema.keys.size(); ++k)
+        if (schema.keys[k].defined)
+          f->DefineKey(static_cast<uint16_t>(k + 1), schema.keys[k].length,
+                       schema.keys[k].duplicates);
+      f->SetAutoNumber(1, reinterpret_cast<int32_t *>(f->Buffer + 4));
+      f->SetQuestion(1, [](const std::string &, uint8_t) { return true; });
+      // A QSO is a list of items: length (counting itself and the field), field, value.
+      const auto item = [](uint8_t feld, const std::string &wert) {
+        return std::string(1, static_cast<char>(wert.size() + 2)) + static_cast<char>(feld) + wert;
+      };
+      int tag = 1;
+      for (const std::string &call : calls) {
+        const std::string daten = item(1, "0" + std::to_string(tag++) + ".03.2024") +
+                                  item(2, call) + item(44, "10:00:00") + item(3, "Q9");
+        f->ClearRecord();
+        std::memcpy(f->Buffer + 23, daten.data(), daten.size());
+        const auto laenge = static_cast<int32_t>(daten.size());
+        std::memcpy(f->Buffer + 8, &laenge, 4);
+        f->SetVarRecLength(static_cast<uint16_t>(23 + daten.size()));
+        f->AddRecord();
+        ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
+      }
+    }
+    // Where the program was told the sibling lives (it asks once through the file dialog).
+    lb::ZentrellaVerzeichnis = exe;
+  }
+
+  // The list manager's logbook page on the label of that name: the sibling's logbook button.
+  void geschwisterlogbuchZuordnen(const std::string &name) {
+    onModal = [this, name](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
+        output::SelectLabelNode("T", name, m->Labels);
+        m->btnAendern->click();
+        m->btnLBZuordnung->click();
+        return 2;
+      }
+      if (auto *seite = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+        seite->btnjq4->click();
+        return seite->result();
+      }
+      return -1;
+    };
+    menu("MenueLabelLabelListe");
+    onModal = nullptr;
+  }
+
+  // The texts the main window's grid lists in its first data column.
+  std::vector<std::string> gridListe() const {
+    std::vector<std::string> out;
+    const QAbstractItemModel *grid = window->qsogrid->model();
+    for (int r = 0; r < grid->rowCount(); ++r)
+      out.push_back(grid->index(r, 1).data().toString().trimmed().toStdString());
+    return out;
+  }
+};
+
+// From TextA with TA1-TA3 in the print list, each road gives a label another logbook and leaves
+// it current. Neither right after the road nor after one of the label's own QSOs was taken with
+// ">" is any of TA1-TA3 listed in the main window, offered by the mask editor, printed by the
+// print button or by a served request (own data files only); the label's own QSO is.
+TEST_F(LogbuchWege, NoRoadToALogbookKeepsAnotherLogbooksQsos) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datenliste();
+  neuerDatensatz({"AD1", "Anna"});
+  neuerDatensatz({"AD2", "Bernd"});
+  window->btnQVDatsEndejq3Click();
+  schreibeLog(tmp.file("ta.txt"), {"TA1", "TA2", "TA3"});
+  schreibeLog(tmp.file("tb.txt"), {"TB1", "TB2", "TB3"});
+  schreibeLog(tmp.file("tc.txt"), {"CALL", "TC1", "TC2"});
+  textLabel("TextA", tmp.file("ta.txt"));
+  textLabel("TextB", tmp.file("tb.txt"));
+  datendateiLabel("Adressetikett", 2);
+  labelMitDesign(
+      "Leer", [](lb::TLogbuchDefRec &) {}, 1);
+  // Without placeholders: the list manager asks for none to be assigned anew; it is designed
+  // once it has its logbook.
+  labelMitDesign(
+      "Zentrella", [](lb::TLogbuchDefRec &) {}, 0);
+  ASSERT_NO_FATAL_FAILURE(geschwisterprogramm({"ZZ1"}));
+
+  const auto ohneLogbuchNein = [this](const char *danach) {
+    return [this, danach] {
+      antworten = {{"Datenauswahl l\xF6schen?", false}};
+      onModal = [this](QDialog &d) { return nachText(d); };
+      waehle("Leer");
+      ASSERT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"TA1", "TA2", "TA3"}));
+      waehle(danach);
+      onModal = nullptr;
+    };
+  };
+  struct Weg {
+    const char *name;
+    std::function<void()> gib; // the road; it leaves the label `ziel` current
+    const char *ziel;
+    const char *eigener; // the label's first QSO, as ">" takes it
+    bool server;         // an own data file's label: a served request
+  } const wege[] = {
+      {"assistant, own data file",
+       [this] {
+         assistent(
+             "AssiDaten", [](output::TLabelAssi3 &s) { s.btnQVDats->click(); }, ersteDatendatei);
+       },
+       "AssiDaten", "AD1", true},
+      {"assistant, text file",
+       [this] {
+         assistent(
+             "AssiText", [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+             textdatei(tmp.file("tc.txt")));
+       },
+       "AssiText", "TC1", false},
+      {"assistant, sibling's logbook",
+       [this] {
+         assistent(
+             "AssiZentrella", [](output::TLabelAssi3 &s) { s.btnjq4->click(); },
+             [](QDialog &) { return -1; });
+       },
+       "AssiZentrella", "ZZ1", false},
+      {"label command, text logbook", [this] { labelbefehl("TextB"); }, "TextB", "TB1", false},
+      {"label command, own data file", [this] { labelbefehl("Adressetikett"); }, "Adressetikett",
+       "AD1", true},
+      {"list manager, sibling's logbook",
+       [this] {
+         geschwisterlogbuchZuordnen("Zentrella");
+         ASSERT_NO_FATAL_FAILURE(
+             test::GestalteLabelMitPlatzhaltern({{1, 3, 3, 60, 9}, {2, 3, 11, 60, 17}}));
+         window->FillLabelListe(false);
+       },
+       "Zentrella", "ZZ1", false},
+      {"label command, sibling's logbook", [this] { labelbefehl("Zentrella"); }, "Zentrella", "ZZ1",
+       false},
+      {"no logbook kept, then the sibling's logbook", ohneLogbuchNein("Zentrella"), "Zentrella",
+       "ZZ1", false},
+      {"no logbook kept, then a text logbook", ohneLogbuchNein("TextB"), "TextB", "TB1", false},
+      {"no logbook kept, then an own data file", ohneLogbuchNein("Adressetikett"), "Adressetikett",
+       "AD1", true},
+  };
+  const std::vector<std::string> fremde = {"TA1", "TA2", "TA3"};
+  const auto keinFremder = [&fremde](const std::string &text, const char *wo) {
+    for (const std::string &f : fremde)
+      EXPECT_EQ(text.find(f), std::string::npos) << f << " " << wo << ": " << text;
+  };
+  const auto keinerIn = [&](const std::vector<std::string> &liste, const char *wo) {
+    std::string alle;
+    for (const std::string &z : liste)
+      alle += z + "|";
+    keinFremder(alle, wo);
+    return alle;
+  };
+  for (const Weg &w : wege) {
+    SCOPED_TRACE(w.name);
+    waehle("TextA");
+    antworten.clear();
+    ersteInDruckliste(3);
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), fremde);
+
+    w.gib();
+    ASSERT_EQ(lb::AktLabel->Name.str(), w.ziel);
+    keinerIn(ersteWerte(lb::lsAuswahl), "in the print list");
+    keinerIn(qsoListe(), "listed");
+    keinerIn(gridListe(), "in the grid");
+    keinerIn(editorQsos(), "offered by the editor");
+    keinFremder(druckeNachPdf(), "printed");
+
+    // The label's own first QSO.
+    antworten.clear();
+    ersteInDruckliste(1);
+    // The one QSO is listed, and offered by the editor as listed. A kind-9 QSO is a list of
+    // items, whose line the sibling's field settings make: the print below names it.
+    const std::vector<std::string> gelistet = qsoListe();
+    ASSERT_EQ(gelistet.size(), 1u);
+    if (lb::AktLabel->Logbuch.Art != lb::laZentrellaLogbuch) {
+      EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{w.eigener});
+      EXPECT_NE(gelistet[0].find(w.eigener), std::string::npos) << gelistet[0];
+    }
+    EXPECT_EQ(editorQsos(), gelistet);
+    const std::string pdf = druckeNachPdf();
+    EXPECT_NE(pdf.find(w.eigener), std::string::npos) << pdf;
+    keinFremder(pdf, "printed");
+    if (w.server) {
+      const std::string serviert = servierterAuftrag("SS01", "Susi");
+      EXPECT_NE(serviert.find("Susi"), std::string::npos) << serviert;
+      keinFremder(serviert, "served");
+    }
+  }
+}
+
+} // namespace
+} // namespace quivel::shell::testing
