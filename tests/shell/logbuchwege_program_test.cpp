@@ -12,8 +12,6 @@
 #include "import/importassi.h"
 #include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
-#include "import/siblinglist.h"
-#include "logbook/datadir.h"
 #include "logbook/keys.h"
 #include "logbook/logbookkeys.h"
 #include "output/etikettenwin.h"
@@ -58,19 +56,19 @@ protected:
   // would give it.
   void assistent(const std::string &name, const std::function<void(output::TLabelAssi3 &)> &seite3,
                  const std::function<int(QDialog &)> &anderes) {
-    int seiten = 0;
+    std::vector<std::string> seiten;
     onModal = [&](QDialog &d) {
       if (const int r = nachText(d); r >= 0)
         return r;
       if (auto *s = dynamic_cast<output::TLabelAssi1 *>(&d)) {
-        ++seiten;
+        seiten.push_back(s->objectName().toStdString());
         tippe(s->eGruppe, "T");
         tippe(s->eName, name);
         s->btnweiterjq4->Click();
         return s->ModalResult();
       }
       if (auto *s = dynamic_cast<output::TLabelAssi2 *>(&d)) {
-        ++seiten;
+        seiten.push_back(s->objectName().toStdString());
         s->btnZuordnen->click();
         s->btnweiterjq4->Click();
         return s->ModalResult();
@@ -78,13 +76,13 @@ protected:
       if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
         return standardBlatt(*s);
       if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
-        ++seiten;
+        seiten.push_back(s->objectName().toStdString());
         EXPECT_FALSE(s->Standalone());
         seite3(*s);
         return s->result();
       }
       if (auto *s = dynamic_cast<output::TLabelAssi4 *>(&d)) {
-        ++seiten;
+        seiten.push_back(s->objectName().toStdString());
         s->btnendejq4->Click();
         return s->ModalResult();
       }
@@ -92,7 +90,8 @@ protected:
     };
     menu("MenueLabelLabelNeu");
     onModal = nullptr;
-    EXPECT_EQ(seiten, 4) << "every page of the assistant";
+    EXPECT_EQ(seiten,
+              (std::vector<std::string>{"LabelAssi1", "LabelAssi2", "LabelAssi3", "LabelAssi4"}));
     ASSERT_EQ(lb::AktLabel->Name.str(), name);
     lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
     lb::StoreAktLabel();
@@ -148,9 +147,9 @@ protected:
     };
   }
 
-  // The label command's "vorhandenes Etikett/Karte zum Ausdruck auswählen", the label of that
-  // name chosen in the label chooser.
-  void labelbefehl(const std::string &name) {
+  // The label command's "vorhandenes Etikett/Karte zum Ausdruck auswählen", or the menu's
+  // "Zum Druck auswählen" (befehl false): the label of that name chosen in the label chooser.
+  void labelbefehl(const std::string &name, bool befehl = true) {
     onModal = [&](QDialog &d) {
       if (const int r = nachText(d); r >= 0)
         return r;
@@ -166,7 +165,10 @@ protected:
       return -1;
     };
     // No control carries the label command: its callers pass it to the dispatcher.
-    editor::ExecuteBefehlHook(editor::bfLabel);
+    if (befehl)
+      editor::ExecuteBefehlHook(editor::bfLabel);
+    else
+      menu("MenueLabelLabelAuswahl");
     onModal = nullptr;
   }
 
@@ -267,6 +269,29 @@ protected:
     onModal = nullptr;
   }
 
+  // The print button while the print list holds none of the label's QSOs: true when it wrote
+  // no PDF or only pages without ink (looked at as pictures: the PDF reader's text extraction
+  // leaks on a page without text).
+  bool druckeNichts() {
+    const QDir dokumente = ohnePdf();
+    window->eSpalte->SetValue(static_cast<uint8_t>(1));
+    window->eZeile->SetValue(static_cast<uint8_t>(1));
+    window->btnDruck->click();
+    bool leer = true;
+    for (const QString &name : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+      const QString pdf = dokumente.filePath(name);
+      for (int k = 0; k < test::pdfPageCount(pdf); ++k) {
+        const QImage seite = test::renderPdfPage(pdf, k, 50);
+        leer = leer && !seite.isNull();
+        for (int y = 0; leer && y < seite.height(); ++y)
+          for (int x = 0; leer && x < seite.width(); ++x)
+            leer = seite.pixel(x, y) == qRgb(255, 255, 255);
+      }
+      QFile::remove(pdf);
+    }
+    return leer;
+  }
+
   // The texts the main window's grid lists in its first data column.
   std::vector<std::string> gridListe() const {
     std::vector<std::string> out;
@@ -342,6 +367,8 @@ TEST_F(LogbuchWege, NoRoadToALogbookKeepsAnotherLogbooksQsos) {
       {"label command, text logbook", [this] { labelbefehl("TextB"); }, "TextB", "TB1", false},
       {"label command, own data file", [this] { labelbefehl("Adressetikett"); }, "Adressetikett",
        "AD1", true},
+      {"menu's choice for printing, text logbook", [this] { labelbefehl("TextB", false); }, "TextB",
+       "TB1", false},
       {"list manager, sibling's logbook",
        [this] {
          geschwisterlogbuchZuordnen("Zentrella");
@@ -359,6 +386,11 @@ TEST_F(LogbuchWege, NoRoadToALogbookKeepsAnotherLogbooksQsos) {
        "AD1", true},
   };
   const std::vector<std::string> fremde = {"TA1", "TA2", "TA3"};
+  // What the look at an empty print sees: TextA's own QSOs leave ink.
+  waehle("TextA");
+  ersteInDruckliste(3);
+  ASSERT_EQ(ersteWerte(lb::lsAuswahl), fremde);
+  EXPECT_FALSE(druckeNichts());
   const auto keinFremder = [&fremde](const std::string &text, const char *wo) {
     for (const std::string &f : fremde)
       EXPECT_EQ(text.find(f), std::string::npos) << f << " " << wo << ": " << text;
@@ -383,7 +415,7 @@ TEST_F(LogbuchWege, NoRoadToALogbookKeepsAnotherLogbooksQsos) {
     keinerIn(qsoListe(), "listed");
     keinerIn(gridListe(), "in the grid");
     keinerIn(editorQsos(), "offered by the editor");
-    keinFremder(druckeNachPdf(), "printed");
+    EXPECT_TRUE(druckeNichts()) << "printed";
 
     // The label's own first QSO.
     antworten.clear();
