@@ -51,12 +51,12 @@ protected:
   }
 
   // "Label > Neu": the whole assistant for a new label of group "T": its name on page 1, the
-  // sheet on page 2, page 3 does what the road asks (anderes answers the windows it opens), "Ende"
-  // on page 4. The label then gets the PDF printer and one placeholder per column, as the editor
-  // would give it.
+  // sheet on page 2, page 3 does what the road asks (anderes answers the windows it opens), on
+  // page 4 the mask editor, which offers no QSO, then "Ende". The label then gets the PDF printer
+  // and one placeholder per column, as the editor would give it.
   void assistent(const std::string &name, const std::function<void(output::TLabelAssi3 &)> &seite3,
                  const std::function<int(QDialog &)> &anderes) {
-    std::vector<std::string> seiten;
+    std::vector<std::string> seiten, angeboten;
     onModal = [&](QDialog &d) {
       if (const int r = nachText(d); r >= 0)
         return r;
@@ -83,8 +83,14 @@ protected:
       }
       if (auto *s = dynamic_cast<output::TLabelAssi4 *>(&d)) {
         seiten.push_back(s->objectName().toStdString());
+        s->SpeedButton1->click();
         s->btnendejq4->Click();
         return s->ModalResult();
+      }
+      if (auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d)) {
+        for (int i = 0; i < ed->comboqso->count(); ++i)
+          angeboten.push_back(platform::fromQString(ed->comboqso->itemText(i)));
+        return 2;
       }
       return anderes(d);
     };
@@ -92,6 +98,8 @@ protected:
     onModal = nullptr;
     EXPECT_EQ(seiten,
               (std::vector<std::string>{"LabelAssi1", "LabelAssi2", "LabelAssi3", "LabelAssi4"}));
+    // The editor of page 4 on the new label, before the main window lists it.
+    EXPECT_EQ(angeboten, std::vector<std::string>{"kein QSO in der Auswahlliste"});
     ASSERT_EQ(lb::AktLabel->Name.str(), name);
     lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
     lb::StoreAktLabel();
