@@ -197,6 +197,7 @@ TDruckeinrichtungqv4::TDruckeinrichtungqv4(QWidget *parent) : TSeitenMenueForm(p
   buildSeiteTest();
   buildSeiteAusrichtung();
   MakeFensterKnoepfe(QPoint(474, 520), t("Beenden"), false);
+  NachInhaltAusdehnen();
 
   FormCreate();
 }

@@ -126,7 +126,8 @@ inline bool captionOf(const QWidget *w, Caption &c) {
     return true;
   }
   // The program's bitmap button: glyph, spacing and caption (bold on the default button)
-  // side by side inside the focus frame and beside a menu arrow, as it paints them.
+  // side by side inside the focus frame and beside a menu arrow, as it paints them; "|" in
+  // its caption starts a new line.
   if (const auto *b = qobject_cast<const controls::TqxBitBtn *>(w)) {
     c.text = withoutAccel(b->text());
     if (c.text.isEmpty())
@@ -136,7 +137,7 @@ inline bool captionOf(const QWidget *w, Caption &c) {
     const QFontMetrics bm(bold);
     const int glyph = b->Glyph().isNull() ? 0 : b->Glyph().width() / std::max(1, b->NumGlyphs());
     int widest = 0;
-    static const QRegularExpression gaps(QStringLiteral("[ \n]"));
+    static const QRegularExpression gaps(QStringLiteral("[ \n|]"));
     for (const QString &word : c.text.split(gaps, Qt::SkipEmptyParts))
       widest = std::max(widest, bm.horizontalAdvance(word));
     c.needed = glyph + (glyph > 0 ? std::max(b->Spacing(), 0) : 0) + widest + 2 +
