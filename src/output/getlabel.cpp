@@ -143,6 +143,7 @@ void TGetLabel::NachSchriftEinpassen() {
   }
   const int tiefer = y - (8 + 5 * 15);
   const int schritt = std::max(18, hoehe + 3);
+  const int zeilenHoehe = std::max(16, hoehe);
   int breitesteAngabe = 0;
   const std::initializer_list<platform::TLabel *> angaben = {
       findChild<platform::TLabel *>(QStringLiteral("Label1")),
@@ -156,19 +157,19 @@ void TGetLabel::NachSchriftEinpassen() {
   for (platform::TLabel *l : angaben)
     l->move(l->x(), 96 + tiefer + schritt * i++);
   i = 0;
-  for (platform::TLabel *l : {lGruppe, lName, lLogbuch, lDatei}) {
-    l->setGeometry(werteX, 96 + tiefer + schritt * i++, breite - werteX - 8, std::max(16, hoehe));
-  }
-  // What stands below the rows moves down as far as the rows have; the tree beside them
-  // grows as much, and the label's preview stays in the middle of the room beside the
-  // sheet.
-  const int dy = tiefer + 3 * (schritt - 18);
-  const int dx = breite - kClientWidth;
-  for (QWidget *w : std::initializer_list<QWidget *>{lEtikette, lKarte, BlattUntergrund,
-                                                     Karteuntergrund, LabelUntergrund})
-    w->move(w->x() + (w == LabelUntergrund ? dx / 2 : 0), w->y() + dy);
+  for (platform::TLabel *l : {lGruppe, lName, lLogbuch, lDatei})
+    l->setGeometry(werteX, 96 + tiefer + schritt * i++, breite - werteX - 8, zeilenHoehe);
+  // The paper's name 6 pixels under the rows and the previews 4 under it; the tree beside
+  // them grows as far as they move down, and the label's preview stays in the middle of the
+  // room beside the sheet.
+  const int papierY = lDatei->y() + zeilenHoehe + 6;
   for (platform::TLabel *l : {lEtikette, lKarte})
-    l->setGeometry(l->x(), l->y(), breite - l->x() - 8, std::max(16, hoehe));
+    l->setGeometry(l->x(), papierY, breite - l->x() - 8, zeilenHoehe);
+  const int dy = papierY + zeilenHoehe + 4 - BlattUntergrund->y();
+  const int dx = breite - kClientWidth;
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{BlattUntergrund, Karteuntergrund, LabelUntergrund})
+    w->move(w->x() + (w == LabelUntergrund ? dx / 2 : 0), w->y() + dy);
   if (dx == 0 && dy == 0)
     return;
   const int unten = kClientHeight + dy;
