@@ -3,6 +3,10 @@
 #include "controls/qxbuttons.h"
 #include "platform/gui/vclwidgets.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QStringList>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -60,6 +64,26 @@ TqxBitBtn *MakeButton(QWidget *parent, const QString &caption, QRect bounds, con
     b->setqxFlatround(true);
   b->setModalResult(art.modalResult);
   return b;
+}
+
+QSize KnopfBedarf(const TqxBitBtn *knopf) {
+  QFont schrift = knopf->font();
+  schrift.setBold(knopf->Default());
+  const QFontMetrics fm(schrift);
+  QString text = knopf->text();
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  const QStringList zeilen = text.split(QLatin1Char('|'));
+  int breiteste = 0;
+  for (const QString &z : zeilen)
+    breiteste = std::max(breiteste, fm.horizontalAdvance(z));
+  const QImage &glyph = knopf->Glyph();
+  const int glyphBreite = glyph.isNull() ? 0 : glyph.width() / std::max(1, knopf->NumGlyphs());
+  const int abstand = glyphBreite > 0 && breiteste > 0 ? std::max(knopf->Spacing(), 4) : 0;
+  const int pfeil = knopf->qxMenue() != nullptr ? 16 : 0;
+  return {glyphBreite + abstand + breiteste + pfeil + 14,
+          std::max(glyph.height(), fm.height() * static_cast<int>(zeilen.size())) + 8};
 }
 
 void Auseinander(std::initializer_list<QWidget *> reihe, int luecke) {

@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <initializer_list>
@@ -46,6 +47,11 @@ struct ButtonArt {
 // the caller).
 TqxBitBtn *MakeButton(QWidget *parent, const QString &caption, QRect bounds = {},
                       const ButtonArt &art = {});
+
+// The room a bitmap button needs to show its glyph and each line of its caption ("|" starts a
+// new line) unwrapped in the window's face, bold on the default button, inside its frame and
+// beside a menu arrow.
+QSize KnopfBedarf(const TqxBitBtn *knopf);
 
 // A row of captions and fields, left to right, in which each stands at least `luecke` pixels
 // clear of the one before: a caption a larger face widens pushes the rest of its row along.

@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace quivel::controls {
 
 TSeitenMenueForm::TSeitenMenueForm(QWidget *parent) : platform::Form(parent) {}
@@ -85,6 +87,23 @@ void TSeitenMenueForm::MakeFensterKnoepfe(QPoint at, const QString &endeJq3, boo
   for (TqxBitBtn *b : {btnendejq3, btnabbruchjq3, btnhilfejq3})
     if (b != nullptr)
       b->hide();
+  // A face too large for 90 pixels widens the buttons alike; they keep their right edge.
+  int breite = 90;
+  for (TqxBitBtn *b :
+       {btnendejq4, btnabbruchjq4, btnhilfejq4, btnendejq3, btnabbruchjq3, btnhilfejq3})
+    if (b != nullptr)
+      breite = std::max(breite, KnopfBedarf(b).width());
+  const int rechts = at.x() + 96 * 2 + 90;
+  const auto neu = [&](int i) {
+    return QRect(rechts - (3 - i) * breite - (2 - i) * 6, at.y(), breite, 30);
+  };
+  btnendejq4->setGeometry(neu(0));
+  btnendejq3->setGeometry(neu(0));
+  btnabbruchjq4->setGeometry(neu(1));
+  if (btnabbruchjq3 != nullptr)
+    btnabbruchjq3->setGeometry(neu(1));
+  btnhilfejq4->setGeometry(neu(2));
+  btnhilfejq3->setGeometry(neu(2));
 }
 
 void TSeitenMenueForm::ZeigeNeueKnoepfe() {

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -116,7 +117,47 @@ TEingabeGitter::TEingabeGitter(QWidget *owner) : Form(owner) {
       controls::MakeButton(this, QString::fromUtf8("&Abbrechen"), QRect(200, 290, 110, 28),
                            {.modalResult = platform::mrCancel});
   btnAbbrechen->setCancel(true);
+  NachSchriftEinpassen(vert);
   FormCreate();
+}
+
+void TEingabeGitter::NachSchriftEinpassen(QWidget *vert) {
+  // The grid distance and the colour stand in one column beside the wider of their captions,
+  // the switches and the alignment's two columns are as wide as their captions, and the
+  // window as wide as all that needs: a larger desktop font cuts nothing and lays no caption
+  // under its field. At the program's own font everything stays where it was laid out.
+  const int feld =
+      std::max({140, lAbstand->geometry().right() + 7, lHintergrund->geometry().right() + 7});
+  eAbstand->move(feld, eAbstand->y());
+  PanelFarbeVoll->move(feld, PanelFarbeVoll->y());
+  btnFarbeVoll->move(PanelFarbeVoll->geometry().right() + 7, btnFarbeVoll->y());
+  int rechts = btnFarbeVoll->geometry().right() + 1;
+  for (QCheckBox *c : {eGitter, eGitterAus, eLineal, eFadenkreuz}) {
+    c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
+    rechts = std::max(rechts, c->geometry().right() + 1);
+  }
+  int spalte = gruppeHoriz->width();
+  for (QRadioButton *r :
+       {eAusrLinks, eAusrHZentriert, eAusrRechts, eAusrOben, eAusrVZentriert, eAusrUnten})
+    spalte = std::max(spalte, r->sizeHint().width());
+  for (QRadioButton *r :
+       {eAusrLinks, eAusrHZentriert, eAusrRechts, eAusrOben, eAusrVZentriert, eAusrUnten})
+    r->resize(spalte, r->height());
+  gruppeHoriz->resize(spalte, gruppeHoriz->height());
+  vert->setGeometry(std::max(vert->x(), gruppeHoriz->x() + spalte + 12), vert->y(), spalte,
+                    vert->height());
+  gruppeVert->resize(std::max(gruppeVert->width(), vert->geometry().right() + 9),
+                     gruppeVert->height());
+  rechts = std::max(rechts, gruppeVert->geometry().right() + 1);
+  // The window grows on the right; the group spans it and the buttons stay in its middle.
+  const int breite = std::max(ClientWidth(), rechts + 16);
+  const int dx = breite - ClientWidth();
+  if (dx == 0)
+    return;
+  setClientSize(breite, ClientHeight());
+  gruppeVert->resize(breite - 2 * gruppeVert->x(), gruppeVert->height());
+  for (QWidget *b : std::initializer_list<QWidget *>{BitBtnOK, BitBtnAbbruch, btnOK, btnAbbrechen})
+    b->move(b->x() + dx / 2, b->y());
 }
 
 void TEingabeGitter::FormCreate() {

@@ -54,6 +54,11 @@ public:
   void FormCreate();
   // The colour dialog preset with the panel's colour; a confirmed colour goes to the panel.
   void btnFarbeVollClick();
+
+private:
+  // Places what was laid out in pixels after its captions' real widths (`vert`: the column
+  // of the vertical alignment).
+  void NachSchriftEinpassen(QWidget *vert);
 };
 
 // The parts of the editor window the options command reads and writes. The view-menu

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace quivel::output {
 
@@ -197,6 +198,7 @@ TDruckeinrichtungqv4::TDruckeinrichtungqv4(QWidget *parent) : TSeitenMenueForm(p
   buildSeiteTest();
   buildSeiteAusrichtung();
   MakeFensterKnoepfe(QPoint(474, 520), t("Beenden"), false);
+  NachInhaltAusdehnen();
 
   FormCreate();
 }
@@ -287,6 +289,12 @@ void TDruckeinrichtungqv4::FormCreate() {
   if (!email())
     for (TqxBitBtn *b : {btnemailplatzhalter, btnemailloeschen, btnemaileinfach, btnemailTabelle})
       b->hide();
+  // The colour's row 22 pixels under the e-mail text's buttons where they show (in one row or
+  // two), else under the place of their first row.
+  const int farbzeile =
+      (email() ? btnemailTabelle : btnemailplatzhalter)->geometry().bottom() + 23 - PmeHGFarbe->y();
+  for (QWidget *teil : std::initializer_list<QWidget *>{PmeHGFarbe, btnmeHGFarbe, mehgStandard})
+    teil->move(teil->x(), teil->y() + farbzeile);
 
   // The notes, or the e-mail text.
   Memo->setPlainText(NotizAlsMemoText(LiesLabelNotiz()));

@@ -184,6 +184,8 @@ private:
   void buildSeiteKalibrierung();
   void buildSeiteTest();
   void buildSeiteAusrichtung();
+  // A larger desktop font: the pages and the window grow as far as their contents need.
+  void NachInhaltAusdehnen();
 
   bool email() const;
   void zeigeOrientierung(platform::TPrinterOrientation o);

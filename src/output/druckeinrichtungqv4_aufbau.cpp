@@ -20,6 +20,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
 namespace quivel::output {
 
 using controls::TqxBitBtn;
@@ -35,7 +39,7 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int 
                  int width = 540) {
   auto *c = new QCheckBox(caption, parent);
   c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, width, 22);
+  c->setGeometry(x, y, std::max(width, c->sizeHint().width()), 22);
   return c;
 }
 
@@ -56,13 +60,28 @@ QGroupBox *radioGruppe(QWidget *parent, const char *name, const QString &caption
   box->setGeometry(bounds);
   group = new QButtonGroup(box);
   int y = 22;
+  int breite = bounds.width() - 12;
+  for (const QString &item : items)
+    breite = std::max(breite, QRadioButton(item).sizeHint().width());
   for (std::size_t i = 0; i < items.size(); ++i) {
     auto *r = new QRadioButton(items[i], box);
-    r->setGeometry(8, y, bounds.width() - 12, 22);
+    r->setGeometry(8, y, breite, 22);
     group->addButton(r, static_cast<int>(i));
     y += 24;
   }
+  box->resize(breite + 12, bounds.height());
   return box;
+}
+
+// A button as large as its caption needs in the window's face; it keeps its place.
+void breiter(TqxBitBtn *b) {
+  b->resize(b->size().expandedTo(controls::KnopfBedarf(b)));
+}
+
+// The buttons of a panel (not of its panels) as large as their captions need.
+void KnoepfeNachBedarf(QWidget *panel) {
+  for (TqxBitBtn *b : panel->findChildren<TqxBitBtn *>(Qt::FindDirectChildrenOnly))
+    breiter(b);
 }
 
 } // namespace
@@ -93,8 +112,9 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   QWidget *d = paneldrucker;
   lDrucker = controls::MakeLabel(d, QString(), {8, 8}, {.name = "lDrucker", .bold = true});
   lOrient = controls::MakeLabel(d, QString(), {8, 28}, {.name = "lOrient"});
-  controls::MakeLabel(d, t("Kopien:"), {8, 53});
+  auto *kopien = controls::MakeLabel(d, t("Kopien:"), {8, 53});
   eKopien = zahlFeld(d, "eKopien", controls::dtLongint, "###", QRect(70, 50, 50, 22));
+  controls::Auseinander({kopien, eKopien});
   BitBtn1 = controls::MakeButton(d, t("Druckereinstellungen"), QRect(330, 8, 200, 28),
                                  {.name = "BitBtn1"});
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
@@ -113,6 +133,26 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   radio(eAusrOben, "eAusrOben", "oben", 8, 46);
   radio(eAusrVZentriert, "eAusrVZentriert", "vertikal zentriert", 180, 46);
   radio(eAusrUnten, "eAusrUnten", "unten", 360, 46);
+  // The three columns as far apart as their widest caption needs.
+  {
+    const std::array<std::array<QRadioButton *, 2>, 3> spalten{
+        {{eAusrLinks, eAusrOben}, {eAusrHZentriert, eAusrVZentriert}, {eAusrRechts, eAusrUnten}}};
+    int x = 8;
+    for (std::size_t i = 0; i < spalten.size(); ++i) {
+      const int bedarf =
+          std::max(spalten[i][0]->sizeHint().width(), spalten[i][1]->sizeHint().width());
+      x = std::max(x, spalten[i][0]->x());
+      const int naechste =
+          i + 1 < spalten.size() ? std::max(spalten[i + 1][0]->x(), x + bedarf + 10) : 0;
+      const int breite = i + 1 < spalten.size() ? naechste - x - 10 : std::max(170, bedarf);
+      for (QRadioButton *r : spalten[i])
+        r->setGeometry(x, r->y(), breite, r->height());
+      x = naechste;
+    }
+    gruppeausrichtung->resize(
+        std::max(gruppeausrichtung->width(), eAusrRechts->geometry().right() + 9),
+        gruppeausrichtung->height());
+  }
   horizontal_ = new QButtonGroup(this);
   for (QRadioButton *r : {eAusrLinks, eAusrHZentriert, eAusrRechts})
     horizontal_->addButton(r);
@@ -134,22 +174,26 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   qxBitBtn2->OnClick = [this] { qxBitBtn2Click(); };
   eqv3kompatibel = check(d, "eqv3kompatibel",
                          t("Blattausrichtung kompatibel mit Quivel 3 (nicht empfohlen)"), 8, 318);
+  KnoepfeNachBedarf(d);
 
   panelemail = new platform::TPanel(a);
   panelemail->setObjectName(QStringLiteral("panelemail"));
   panelemail->setParentColor(true);
   panelemail->setGeometry(0, 136, 582, 360);
   QWidget *m = panelemail;
-  controls::MakeLabel(m, t("EMail-Betreff-Zeile:"), {8, 11});
+  auto *betreff = controls::MakeLabel(m, t("EMail-Betreff-Zeile:"), {8, 11});
   eemailbetreff = new QLineEdit(m);
   eemailbetreff->setObjectName(QStringLiteral("eemailbetreff"));
   eemailbetreff->setMaxLength(30);
   eemailbetreff->setGeometry(140, 8, 300, 22);
+  controls::Auseinander({betreff, eemailbetreff});
   cemailtextdatei = check(m, "cemailtextdatei", t("Adressen aus Textdatei?"), 8, 40, 260);
   connect(cemailtextdatei, &QCheckBox::toggled, this, [this] { cemailtextdateiClick(); });
   btnemailtextdatei = controls::MakeButton(m, t("Adressdatei editieren"), QRect(280, 37, 200, 28),
                                            {.name = "btnemailtextdatei"});
   btnemailtextdatei->OnClick = [this] { btnemailtextdateiClick(); };
+  breiter(btnemailtextdatei);
+  controls::Auseinander({cemailtextdatei, btnemailtextdatei}, 12);
   ldatenfeld = controls::MakeLabel(
       m, t("oder: In welchem Logbuch- Datenfeld befindet sich die EMail-Adresse?"), {8, 74},
       {.name = "ldatenfeld"});
@@ -170,6 +214,7 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   remailbildqualitaet =
       radioGruppe(m, "remailbildqualitaet", t("JPG-Qualität"),
                   {t("hoch"), t("mittel"), t("gering")}, bildqualitaet_, QRect(384, 210, 150, 100));
+  controls::Auseinander({remailbildgroesse, remailbildtyp, remailbildqualitaet}, 8);
 }
 
 // "Notizen & Farbe": the label's notes (for an e-mail label its text with the placeholder
@@ -211,6 +256,20 @@ void TDruckeinrichtungqv4::buildSeiteNotizen() {
   }
   mehgStandard->setCursor(Qt::PointingHandCursor);
   mehgStandard->installEventFilter(this);
+  // The e-mail text's buttons in one row under the memo; where they have grown into the
+  // page's right margin, in two, and the colour's row as far lower.
+  KnoepfeNachBedarf(n);
+  controls::Auseinander({btnemailplatzhalter, btnemailloeschen, btnemaileinfach, btnemailTabelle},
+                        4);
+  if (btnemailTabelle->geometry().right() + 8 >= pages->width()) {
+    const int zeile = btnemailplatzhalter->height() + 4;
+    for (TqxBitBtn *b : {btnemaileinfach, btnemailTabelle})
+      b->move(btnemailplatzhalter->x(), btnemailplatzhalter->y() + zeile);
+    controls::Auseinander({btnemaileinfach, btnemailTabelle}, 4);
+    for (QWidget *w : std::initializer_list<QWidget *>{PmeHGFarbe, btnmeHGFarbe, mehgStandard})
+      w->move(w->x(), w->y() + zeile);
+  }
+  controls::Auseinander({PmeHGFarbe, btnmeHGFarbe, mehgStandard}, 8);
   menueemailplatzhalter = new QMenu(this);
   menueemailplatzhalter->setObjectName(QStringLiteral("menueemailplatzhalter"));
 }
@@ -298,6 +357,14 @@ void TDruckeinrichtungqv4::buildSeiteTest() {
       t("Sind die Zahlen in keiner Einstellung richtig zu sehen,  müssen die Schritte 2 bis 6 "
         "mit einem anderen Kartenformat wiederholt werden."),
       {8, 380}, {.wrapWidth = 560});
+  // The buttons' column as wide as its widest caption needs, its buttons alike.
+  KnoepfeNachBedarf(s);
+  int spalte = cschwarzweiss->width();
+  for (TqxBitBtn *b : {qxBitBtn3, qxBitBtn4, qxBitBtn5, qxBitBtn6, qxBitBtn7})
+    spalte = std::max(spalte, b->width());
+  for (QWidget *w : std::initializer_list<QWidget *>{qxBitBtn3, qxBitBtn4, qxBitBtn5, qxBitBtn6,
+                                                     qxBitBtn7, cschwarzweiss})
+    w->resize(spalte, w->height());
   controls::Nachruecken(s);
 }
 
@@ -332,6 +399,37 @@ void TDruckeinrichtungqv4::buildSeiteAusrichtung() {
       lNummer[i]->installEventFilter(this);
     }
   }
+}
+
+// The pages as large as what stands on them needs, 8 pixels clear of their edges, and the
+// window and its side menu as much larger; its buttons keep to its lower right corner. At the
+// program's own font everything keeps its size.
+void TDruckeinrichtungqv4::NachInhaltAusdehnen() {
+  const auto bedarf = [](const QWidget *panel, std::initializer_list<const QWidget *> ohne) {
+    QSize s;
+    for (const QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (!w->isWindow() && std::find(ohne.begin(), ohne.end(), w) == ohne.end())
+        s = s.expandedTo(QSize(w->geometry().right() + 9, w->geometry().bottom() + 9));
+    return s;
+  };
+  QSize seite = pages->size();
+  for (QWidget *p : {taballgemein, tabnotizen, tabkalibrierung, tabtest, tabausrichtung})
+    seite = seite.expandedTo(bedarf(p, {paneldrucker, panelemail}));
+  for (platform::TPanel *p : {paneldrucker, panelemail})
+    seite = seite.expandedTo(bedarf(p, {}) + QSize(p->x(), p->y()));
+  const int dx = seite.width() - pages->width();
+  const int dy = seite.height() - pages->height();
+  if (dx == 0 && dy == 0)
+    return;
+  pages->resize(seite);
+  for (platform::TPanel *p : {paneldrucker, panelemail})
+    p->resize(p->width() + dx, std::max(p->height(), seite.height() - p->y()));
+  panelmenue->resize(panelmenue->width(), panelmenue->height() + dy);
+  for (controls::TqxBitBtn *b :
+       {btnendejq4, btnabbruchjq4, btnhilfejq4, btnendejq3, btnabbruchjq3, btnhilfejq3})
+    if (b != nullptr)
+      b->move(b->x() + dx, b->y() + dy);
+  setClientSize(ClientWidth() + dx, ClientHeight() + dy);
 }
 
 } // namespace quivel::output

@@ -66,10 +66,8 @@ TGetLabel::TGetLabel(QWidget *parent) : TFormatWin(parent) {
   lDatei = MakeLabel("lDatei", "", 352, 150);
   lEtikette = MakeLabel("lEtikette", "", 282, 172);
   lKarte = MakeLabel("lKarte", "", 282, 172);
-  for (platform::TLabel *l : {lGruppe, lName, lLogbuch, lDatei, lEtikette, lKarte}) {
+  for (platform::TLabel *l : {lGruppe, lName, lLogbuch, lDatei, lEtikette, lKarte})
     l->setAutoSize(false);
-    l->resize(kClientWidth - l->x() - 8, 16);
-  }
 
   const FormatSchemata schemata = MakeFormatSchemata(
       QRect(282, 192, 130, 180), QRect(10, 9, 110, 156), [this] { return BlattBoxBild(); });
@@ -125,6 +123,63 @@ TGetLabel::TGetLabel(QWidget *parent) : TFormatWin(parent) {
   connect(btnhilfejq3, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   btnhilfejq4->OnClick = [this] { BitBtn1Click(); };
   connect(checknuremail, &QCheckBox::clicked, this, [this] { checknuremailClick(); });
+  NachSchriftEinpassen();
+}
+
+void TGetLabel::NachSchriftEinpassen() {
+  // The hint's lines one under the other at the face's own line height, the data's rows far
+  // enough apart for their captions, its values beside the widest caption, and the window as
+  // wide as the longest hint line needs and as much higher as the rows have grown: a larger
+  // desktop font neither cuts a line nor runs two into each other. At the program's own font
+  // everything stays where it was laid out.
+  const int hoehe = Label3->fontMetrics().height();
+  const int zeile = std::max(15, hoehe);
+  int breitesterHinweis = 0;
+  int y = 8;
+  for (platform::TLabel *l : {Label3, Label4, Label5, Label6, Label7}) {
+    l->move(l->x(), y);
+    y += zeile;
+    breitesterHinweis = std::max(breitesterHinweis, l->width());
+  }
+  const int tiefer = y - (8 + 5 * 15);
+  const int schritt = std::max(18, hoehe + 3);
+  const int zeilenHoehe = std::max(16, hoehe);
+  int breitesteAngabe = 0;
+  const std::initializer_list<platform::TLabel *> angaben = {
+      findChild<platform::TLabel *>(QStringLiteral("Label1")),
+      findChild<platform::TLabel *>(QStringLiteral("Label2")),
+      findChild<platform::TLabel *>(QStringLiteral("Label8"))};
+  for (platform::TLabel *l : angaben)
+    breitesteAngabe = std::max(breitesteAngabe, l->width());
+  const int werteX = std::max(352, 282 + breitesteAngabe + 8);
+  const int breite = std::max(kClientWidth, 282 + breitesterHinweis + 8);
+  int i = 0;
+  for (platform::TLabel *l : angaben)
+    l->move(l->x(), 96 + tiefer + schritt * i++);
+  i = 0;
+  for (platform::TLabel *l : {lGruppe, lName, lLogbuch, lDatei})
+    l->setGeometry(werteX, 96 + tiefer + schritt * i++, breite - werteX - 8, zeilenHoehe);
+  // The paper's name 6 pixels under the rows and the previews 4 under it; the tree beside
+  // them grows as far as they move down, and the label's preview stays in the middle of the
+  // room beside the sheet.
+  const int papierY = lDatei->y() + zeilenHoehe + 6;
+  for (platform::TLabel *l : {lEtikette, lKarte})
+    l->setGeometry(l->x(), papierY, breite - l->x() - 8, zeilenHoehe);
+  const int dy = papierY + zeilenHoehe + 4 - BlattUntergrund->y();
+  const int dx = breite - kClientWidth;
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{BlattUntergrund, Karteuntergrund, LabelUntergrund})
+    w->move(w->x() + (w == LabelUntergrund ? dx / 2 : 0), w->y() + dy);
+  if (dx == 0 && dy == 0)
+    return;
+  const int unten = kClientHeight + dy;
+  setClientSize(breite, unten);
+  Labels->resize(Labels->width(), Labels->height() + dy);
+  checknuremail->move(checknuremail->x(), checknuremail->y() + dy);
+  panelbuttonsjq4->setGeometry(0, unten - 32, breite, 32);
+  btnhilfejq3->move(btnhilfejq3->x(), unten - 29);
+  btnendejq3->move(breite - 241, unten - 29);
+  btnabbruchjq3->move(breite - 113, unten - 29);
 }
 
 TGetLabel::~TGetLabel() {

@@ -63,6 +63,7 @@ public:
   QImage BlattBoxBild() const;
 
 private:
+  void NachSchriftEinpassen();
   void VorschauVerbergen();
   void ZeigeDaten();
 

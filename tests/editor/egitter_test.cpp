@@ -8,10 +8,12 @@
 #include "shapes/editorhost.h"
 #include "shapes/qxblatt.h"
 #include "shapes/qxlineal.h"
+#include "support/captions.h"
 #include "support/editor_env.h"
 #include "support/temp_dir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace quivel::editor {
@@ -129,6 +132,26 @@ TEST_F(GitterTest, OpensFilledFromTheEditorWithTheNewerButtons) {
     return abbrechen(dlg);
   });
   EXPECT_EQ(shown_, 1);
+}
+
+// At a larger desktop font every caption reads whole and clear of its field, the grid
+// distance and the colour still stand in one column, and the window holds all it shows.
+TEST_F(GitterTest, ReadsWholeAtALargerDesktopFont) {
+  quivel::test::AtDesktopFontSizes([&](const std::string &size) {
+    run([&](TEingabeGitter &dlg) {
+      dlg.show();
+      QApplication::processEvents();
+      EXPECT_EQ(quivel::test::CaptionFaults(&dlg), std::vector<std::string>{}) << size;
+      for (QWidget *w : std::initializer_list<QWidget *>{&dlg, dlg.gruppeVert})
+        EXPECT_EQ(quivel::test::OutsideFaults(w), std::vector<std::string>{}) << size;
+      EXPECT_EQ(dlg.eAbstand->x(), dlg.PanelFarbeVoll->x()) << size;
+      EXPECT_TRUE(dlg.grab().save(
+          QString::fromStdString(test::testOutputDir() + "/gitter_optionen" +
+                                 (size == "default font" ? "" : "_" + size) + ".png")));
+      return abbrechen(dlg);
+    });
+  });
+  EXPECT_EQ(shown_, 3);
 }
 
 // The colour button offers the panel's colour; black turns into the sheet's cream default.

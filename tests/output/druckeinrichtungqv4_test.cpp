@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 namespace quivel::output::testing {
@@ -695,6 +696,35 @@ TEST_F(Druckeinrichtungqv4Test, EMailPicturesOfBothPages) {
   w.pages->setCurrentWidget(w.tabnotizen);
   w.Memo->setPlainText(QStringLiteral("Hallo <\"Call(2)\">,\ndanke für das QSO!"));
   png(w, "email_text");
+}
+
+// At a larger desktop font every page of a card's and of an e-mail label's options reads
+// whole: no caption cut or under its field, nothing reaching past its page, and the window
+// as large as its pages need, its buttons inside it.
+TEST_F(Druckeinrichtungqv4Test, EveryPageReadsWholeAtALargerDesktopFont) {
+  for (const bool mail : {false, true}) {
+    if (mail)
+      emailLabel(lb::emEinBild);
+    quivel::test::AtDesktopFontSizes([&](const std::string &size) {
+      const std::string art =
+          (mail ? "email" : "karte") + (size == "default font" ? "" : "_" + size);
+      TDruckeinrichtungqv4 w;
+      w.show();
+      for (QWidget *seite :
+           {w.taballgemein, w.tabnotizen, w.tabkalibrierung, w.tabtest, w.tabausrichtung}) {
+        w.pages->setCurrentWidget(seite);
+        QApplication::processEvents();
+        EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{})
+            << art << " " << seite->objectName().toStdString();
+        EXPECT_EQ(quivel::test::OutsideFaults(seite), std::vector<std::string>{}) << art;
+        w.grab().save(QString::fromStdString(test::testOutputDir() + "/druckoptionen_" + art + "_" +
+                                             seite->objectName().toStdString() + ".png"));
+      }
+      for (QWidget *p :
+           std::initializer_list<QWidget *>{&w, w.paneldrucker, w.panelemail, w.gruppeausrichtung})
+        EXPECT_EQ(quivel::test::OutsideFaults(p), std::vector<std::string>{}) << art;
+    });
+  }
 }
 
 // Without a current label the dialog still edits the run, the offsets and the colour.

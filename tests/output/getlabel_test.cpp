@@ -344,19 +344,27 @@ TEST_F(LabelBaumTest, ChooserPicture) {
        FormatSchluessel("Avery", "L7160")});
   add({"Club", "Contest", 0, 0, "ADIF", "contest.adi", FormatSchluessel("Avery", "L7160")});
   add({"Privat", "Gruss per Mail", 0, lb::emEinBild});
-  ReloadLabel("Club", "DARC-Etikett");
-  chooserDriver = [&](TGetLabel &w) {
-    w.Labels->expandAll();
-    EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{});
-    const QImage bild = w.grab().toImage();
-    EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/getlabel.png")));
-    // The sheet schematic is drawn: its box holds more than the frame colour.
-    const QImage blatt = w.BlattBoxBild();
-    EXPECT_FALSE(blatt.isNull());
-    w.btnabbruchjq4->Click();
-    return w.ModalResult();
-  };
-  EXPECT_FALSE(ChooseLabel(nullptr));
+  // At the program's font and at a larger desktop font the hint's lines, the label's data
+  // and the buttons read whole and inside the window.
+  quivel::test::AtDesktopFontSizes([&](const std::string &size) {
+    ReloadLabel("Club", "DARC-Etikett");
+    chooserDriver = [&](TGetLabel &w) {
+      w.Labels->expandAll();
+      EXPECT_EQ(quivel::test::CaptionFaults(&w), std::vector<std::string>{}) << size;
+      EXPECT_EQ(quivel::test::OutsideFaults(&w), std::vector<std::string>{}) << size;
+      EXPECT_EQ(w.lLogbuch->Caption().trimmed(), QStringLiteral("Logger32")) << size;
+      const QImage bild = w.grab().toImage();
+      EXPECT_TRUE(
+          bild.save(QString::fromStdString(test::testOutputDir() + "/getlabel" +
+                                           (size == "default font" ? "" : "_" + size) + ".png")));
+      // The sheet schematic is drawn: its box holds more than the frame colour.
+      const QImage blatt = w.BlattBoxBild();
+      EXPECT_FALSE(blatt.isNull());
+      w.btnabbruchjq4->Click();
+      return w.ModalResult();
+    };
+    EXPECT_FALSE(ChooseLabel(nullptr));
+  });
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTextEdit>
 
@@ -126,7 +128,8 @@ inline bool captionOf(const QWidget *w, Caption &c) {
     return true;
   }
   // The program's bitmap button: glyph, spacing and caption (bold on the default button)
-  // side by side inside the focus frame and beside a menu arrow, as it paints them.
+  // side by side inside the focus frame and beside a menu arrow, as it paints them; "|" in
+  // its caption starts a new line.
   if (const auto *b = qobject_cast<const controls::TqxBitBtn *>(w)) {
     c.text = withoutAccel(b->text());
     if (c.text.isEmpty())
@@ -136,7 +139,7 @@ inline bool captionOf(const QWidget *w, Caption &c) {
     const QFontMetrics bm(bold);
     const int glyph = b->Glyph().isNull() ? 0 : b->Glyph().width() / std::max(1, b->NumGlyphs());
     int widest = 0;
-    static const QRegularExpression gaps(QStringLiteral("[ \n]"));
+    static const QRegularExpression gaps(QStringLiteral("[ \n|]"));
     for (const QString &word : c.text.split(gaps, Qt::SkipEmptyParts))
       widest = std::max(widest, bm.horizontalAdvance(word));
     c.needed = glyph + (glyph > 0 ? std::max(b->Spacing(), 0) : 0) + widest + 2 +
@@ -333,6 +336,38 @@ inline void AtBothFontSizes(const std::function<void(const std::string &size)> &
   QApplication::setFont(larger);
   check("font one step larger");
   QApplication::setFont(before);
+}
+
+// Runs the check at the program's font and at the faces a desktop set to 120 dpi (125 %) gives
+// it, as is and one point larger, whatever resolution the test itself runs at; the check
+// builds its windows anew each time and `size` names the face.
+inline void AtDesktopFontSizes(const std::function<void(const std::string &size)> &check) {
+  const QFont before = QApplication::font();
+  check("default font");
+  const qreal dpi = QGuiApplication::primaryScreen() != nullptr
+                        ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
+                        : 96.0;
+  for (const int mehr : {0, 1}) {
+    QFont groesser = before;
+    if (before.pointSizeF() > 0)
+      groesser.setPointSizeF(before.pointSizeF() * 120.0 / dpi + mehr);
+    else
+      groesser.setPixelSize(qRound(before.pixelSize() * 120.0 / dpi) + mehr);
+    QApplication::setFont(groesser);
+    check(mehr == 0 ? "dpi120" : "dpi120_gross");
+  }
+  QApplication::setFont(before);
+}
+
+// The visible controls of the panel (not of its panels) that reach past its edges: what a
+// window laid out in pixels cuts off when a larger face has grown its contents.
+inline std::vector<std::string> OutsideFaults(QWidget *panel) {
+  std::vector<std::string> faults;
+  for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (!w->isWindow() && w->isVisibleTo(panel) && !panel->rect().contains(w->geometry()))
+      faults.push_back(detail::nameOf(w) + " " + detail::anfang(w) + ": reaches past " +
+                       detail::nameOf(panel));
+  return faults;
 }
 
 } // namespace quivel::test
