@@ -11,9 +11,12 @@
 // rendered anew, all from the cache, and after one label changed.
 //
 // The memory of a direct run: the peak resident size while 1,000, 10,000 and 40,000 distinct
-// QSOs go straight into the PDF file. A direct run holds a page or two at a time and, until its
-// file is whole, the identities of the QSOs that went out, so the larger runs' peaks stay within
-// a few MB of the smallest one's.
+// QSOs go straight into the PDF file, and its growth over the resident size just before the
+// run (the print list filled, the run's form not yet made). A direct run holds a page or two at
+// a time, a plan of a few dozen bytes per QSO and, until its file is whole, the numbers of the
+// pages that went out; the record store's caches grow by a bounded amount while it reads its
+// print list and writes its journal. So the larger runs' peaks stay within a few MB of the
+// smallest one's.
 
 #include "benchdaten.h"
 #include "controls/smallcontrols.h"
@@ -349,6 +352,20 @@ double spitzeMB() {
   return static_cast<double>(kb) / 1024;
 }
 
+// The present resident size of the process in MB (0 when the system does not tell).
+double residentMB() {
+  FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr)
+    return 0;
+  char zeile[256];
+  long kb = 0;
+  while (std::fgets(zeile, sizeof zeile, f) != nullptr)
+    if (std::sscanf(zeile, "VmRSS: %ld kB", &kb) == 1)
+      break;
+  std::fclose(f);
+  return static_cast<double>(kb) / 1024;
+}
+
 // Sets the peak mark back to the present resident size.
 void spitzeZuruecksetzen() {
   if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -462,10 +479,11 @@ void auswahlAuf(int anzahl) {
 }
 
 // The peak resident size of a direct run of `anzahl` distinct QSOs (one label each) into the
-// PDF file; the run's own growth is the peak less the size before it. A run keeps no more than a
-// page or two and the identities of the QSOs that went out until the file is whole, so the
-// larger runs' peaks stay within a few MB of the smallest one's. Registered last: the print list
-// keeps the QSOs added here.
+// PDF file; the run's own growth is the peak less the resident size just before it (the print
+// list set up for the run is not the run's memory). A run keeps no more than a page or two, a
+// compact plan and the numbers of the pages that went out until the file is whole, so the larger
+// runs' peaks stay within a few MB of the smallest one's. Registered last: the print list keeps
+// the QSOs added here.
 void BM_DruckLaufSpeicher(benchmark::State &state) {
   umgebung();
   const int anzahl = static_cast<int>(state.range(0));
@@ -474,8 +492,8 @@ void BM_DruckLaufSpeicher(benchmark::State &state) {
   auswahlAuf(anzahl);
   double spitze = 0, vorher = 0;
   for (auto _ : state) {
-    vorher = spitzeMB();
     spitzeZuruecksetzen();
+    vorher = residentMB();
     out::TDruckvorschau form(nullptr);
     out::Druckvorschau = &form;
     form.QSOAnzahl = anzahl;
@@ -486,8 +504,10 @@ void BM_DruckLaufSpeicher(benchmark::State &state) {
       state.SkipWithError("not every QSO went out");
   }
   state.counters["peak RSS MB"] = spitze;
-  std::printf("direct run of %d distinct QSOs: peak RSS %.1f MB (%.1f MB before the run)\n", anzahl,
-              spitze, vorher);
+  state.counters["run growth MB"] = spitze - vorher;
+  std::printf("direct run of %d distinct QSOs: peak RSS %.1f MB, %.1f MB resident before the run, "
+              "%.1f MB grown\n",
+              anzahl, spitze, vorher, spitze - vorher);
 }
 BENCHMARK(BM_DruckLaufSpeicher)
     ->Arg(1000)

@@ -14,6 +14,7 @@
 #include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/pictureloader.h"
+#include "recordstore/read_cache.h"
 #include "recordstore/strings.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/qxrect.h"
@@ -27,14 +28,19 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
-#include <iterator>
+#include <optional>
+#include <string>
 
 namespace quivel::output {
 
 namespace lb = quivel::logbook;
 
 namespace {
+
+// The blocks of file reads a direct run may hold in memory beyond those held before it.
+constexpr std::size_t kLaufLeseBloecke = 64;
 
 bool IstPlatzhalter(const shapes::TQxLabel *t) {
   return t->GetTypeLetter() == 'H';
@@ -69,7 +75,7 @@ bool TDruckvorschau::AddSeite() {
     d->Seite = nummer;
     d->HeightMM = SeitenHoehe * 10;
     d->WidthMM = SeitenBreite * 10;
-    Seiten.push_back(SeitenEintrag{d, {}, {}});
+    Seiten.push_back(SeitenEintrag{d, {}});
     AktSeite = nummer;
     const int versatz = (nummer - 1) * SeitenVersatz;
     d->setGeometry(versatz, versatz, std::max(d->GetWidthPixel(), 1),
@@ -143,14 +149,15 @@ void TDruckvorschau::SelectSortierungLauf() {
   SortIndex = s.SortIndex;
 }
 
-void TDruckvorschau::ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, int &fortschritt) {
+void TDruckvorschau::ladeZelle(const PlanZelle &zelle, const std::string &key,
+                               SeitenEintrag &eintrag, int &fortschritt) {
   shapes::TQxDEtik *d = eintrag.Seite.data();
   d->Zeile = zelle.Zeile;
   d->Spalte = zelle.Spalte;
-  if (zelle.Key.empty())
+  if (key.empty())
     lb::ClearLogbuchQSO(2, lb::lsAuswahl);
   else
-    lb::FindQSOByKey(2, lb::lsAuswahl, zelle.Key);
+    lb::FindQSOByKey(2, lb::lsAuswahl, key);
   lb::KopieNummer = zelle.Kopie;
   const bool tabelle = !Hintereinander;
   DSNummer = 1;
@@ -169,8 +176,8 @@ void TDruckvorschau::ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, i
   if (tabelle)
     CheckTexteDS();
   ++fortschritt;
-  for (const std::string &key : zelle.Tabelle) {
-    lb::FindQSOByKey(2, lb::lsAuswahl, key);
+  for (uint32_t t = 1; t <= zelle.Tabelle; ++t) {
+    lb::FindQSOByKey(2, lb::lsAuswahl, std::string(Plan.Key(zelle.Key + t)));
     ++DSNummer;
     FillPlatzhalterDS();
     CheckTexteDS();
@@ -197,6 +204,12 @@ bool TDruckvorschau::LaufVorbereiten(bool Direct) {
 void TDruckvorschau::RunDruck(bool Direct) {
   if (!LaufVorbereiten(Direct))
     return;
+  // A direct run reads its print list in walk order, planning and again building its pages, and
+  // the journal's new entries once: a few blocks of those files in memory serve that as well
+  // as all of them, which would make a long run's memory grow with its length.
+  std::optional<recordstore::ReadCacheGrowthLimit> leseGrenze;
+  if (Direct)
+    leseGrenze.emplace(kLaufLeseBloecke);
   int fortschritt = 1;
   ausgabeSeite_ = 0;
   // The preview's scroll range waits while the pages are laid out; progress is shown.
@@ -256,7 +269,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
       // The QSOs of the pages that go out are gathered while the output runs and journaled once
       // it was handed over whole (the file closed, the jobs given to the queue): a run killed
       // halfway, or a file that was not written whole, journals nothing.
-      ausgegebeneQsos_.clear();
+      ausgegebeneQsos_ = output::AusgegebeneQsos(Plan);
       abgebrochen_ = abgeschlossen_ = vollstaendig_ = ohneQsos_ = false;
       laufAusgegeben_ = laufSeiten_ = 0;
       const bool gedruckt = PrintSeiten();
@@ -294,20 +307,14 @@ void TDruckvorschau::BaueSeite(const PlanSeite &ps, int &fortschritt, DruckForts
   if (!AddSeite()) {
     // The page is dropped: it prints nothing and journals nothing.
     if (stueckweise_)
-      Seiten.push_back(SeitenEintrag{nullptr, {}, {}});
+      Seiten.push_back(SeitenEintrag{nullptr, {}});
     return;
   }
   SeitenEintrag &eintrag = Seiten.back();
-  eintrag.Key = ps.EMailKey;
-  eintrag.Journal = ps.Journal;
+  eintrag.Key = Plan.Key(ps.EMailKey);
   for (const PlanZelle &zelle : ps.Zellen) {
-    if (ersterQso_) {
-      PlanZelle erste = zelle;
-      erste.Key = *ersterQso_;
-      ladeZelle(erste, eintrag, fortschritt);
-    } else {
-      ladeZelle(zelle, eintrag, fortschritt);
-    }
+    ladeZelle(zelle, ersterQso_ ? *ersterQso_ : std::string(Plan.Key(zelle.Key)), eintrag,
+              fortschritt);
     if (anzeige != nullptr)
       anzeige->setze(fortschritt);
   }
@@ -342,15 +349,13 @@ int TDruckvorschau::SeitenAnzahl() const {
 }
 
 void TDruckvorschau::SeiteAusgegeben(std::size_t index) {
-  if (index >= Seiten.size())
+  // Only a direct run journals (its plan alone has journal entries).
+  if (!stueckweise_ || index >= Seiten.size() || index >= ausgegeben_.size())
     return;
-  // Only the QSOs' identities are kept until the output was handed over whole.
-  std::vector<PlanJournal> &journal = Seiten[index].Journal;
-  ausgegebeneQsos_.insert(ausgegebeneQsos_.end(), std::make_move_iterator(journal.begin()),
-                          std::make_move_iterator(journal.end()));
-  journal = std::vector<PlanJournal>();
-  if (!stueckweise_ || index >= ausgegeben_.size())
-    return;
+  // Only the page's number is kept until the output was handed over whole, once however often
+  // the page went out; a page that could not be built went out empty and journals nothing.
+  if (!ausgegeben_[index] && Seiten[index].Seite != nullptr)
+    ausgegebeneQsos_.add(static_cast<uint32_t>(index));
   ausgegeben_[index] = true;
   // A page the output has left behind goes at once; the current one when the output moves on
   // (a repeated page is drawn again).

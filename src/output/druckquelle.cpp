@@ -15,6 +15,8 @@
 #include "text/texthelpers.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace quivel::output {
 
@@ -27,6 +29,8 @@ namespace {
 constexpr std::size_t kIndexEintraege = 52;
 constexpr uint32_t kDxccSort = 16;
 constexpr uint32_t kRecordOrder = 1;
+// What the page pool may grow by while a run's journal entries are written.
+constexpr int64_t kJournalPoolWachstum = int64_t{1} << 20;
 
 bool IstLeer(const std::string &s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
@@ -205,17 +209,22 @@ std::string DxccSortString(const DxccFelder &f, bool byCopies, const PrefixSuche
   return PadStr(p, 6) + v + call + datum + f.Zeit + ";" + f.Key;
 }
 
-void JournalEintragen(const std::vector<PlanJournal> &journal) {
+void JournalEintragen(const AusgegebeneQsos &journal) {
   if (journal.empty())
     return;
   // Held open over all entries, so that each QSO's test and entry share the open file, and the
-  // entries reach the disk together.
+  // entries reach the disk together. The new index pages of a long run's entries need not all
+  // stay in memory until then: the shared page pool grows by a little at most while they are
+  // written and writes its oldest pages back beyond that.
   const bool offen = lb::OpenPRINTED();
-  for (const PlanJournal &j : journal) {
-    if (!lb::FindQSOByKey(2, lb::lsAuswahl, j.Key))
-      continue;
-    if (!j.NurWennNeu || !IsQSOGedruckt(true))
-      AddGedruckt(true);
+  {
+    const rs::PoolWachstumsGrenze grenze(kJournalPoolWachstum);
+    journal.fuerJeden([](std::string_view key, bool nurWennNeu) {
+      if (!lb::FindQSOByKey(2, lb::lsAuswahl, std::string(key)))
+        return;
+      if (!nurWennNeu || !IsQSOGedruckt(true))
+        AddGedruckt(true);
+    });
   }
   if (!offen)
     return;

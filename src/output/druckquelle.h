@@ -72,6 +72,6 @@ std::string DxccSortString(const DxccFelder &felder, bool byCopies, const Prefix
 // Journals the QSOs of a run's output that was handed over whole, in output order, with one
 // write to the disk: each is made current in the print list by its key; entries by copies only
 // when the journal does not know the QSO yet.
-void JournalEintragen(const std::vector<PlanJournal> &journal);
+void JournalEintragen(const AusgegebeneQsos &journal);
 
 } // namespace quivel::output

@@ -59,8 +59,7 @@ struct HauptfensterWerte {
 // One page of the run, in the scroll box's page list.
 struct SeitenEintrag {
   QPointer<shapes::TQxDEtik> Seite;
-  std::string Key;                  // String[255]: e-mail labels, the key of the page's QSO
-  std::vector<PlanJournal> Journal; // what the page journals once it went out (Direct only)
+  std::string Key; // String[255]: e-mail labels, the key of the page's QSO
 };
 
 // Services of other parts that the run calls. Tests install their own.
@@ -163,7 +162,7 @@ public:
   // The QSOs (their print-list keys) on the pages that went out, in output order, once the
   // output was handed over whole; empty when nothing went out or the output could not be
   // completed (a PDF file not written whole). These alone are journaled and proposed as sent.
-  const std::vector<PlanJournal> &AusgegebeneQsos() const { return ausgegebeneQsos_; }
+  const output::AusgegebeneQsos &AusgegebeneQsos() const { return ausgegebeneQsos_; }
   // Whether every planned page went out: neither cancelled nor failed, and handed over whole.
   bool Vollstaendig() const { return vollstaendig_; }
   // The paper of a sheet label without a set-up of its own: its sheet's (the preview's page).
@@ -215,7 +214,8 @@ private:
   // Builds the planned page onto a new page at the end of the page list.
   void BaueSeite(const PlanSeite &ps, int &fortschritt, DruckFortschritt *anzeige);
   // The page building of one planned cell.
-  void ladeZelle(const PlanZelle &zelle, SeitenEintrag &eintrag, int &fortschritt);
+  void ladeZelle(const PlanZelle &zelle, const std::string &key, SeitenEintrag &eintrag,
+                 int &fortschritt);
   void ResetPlatzhalterDS();
   void ResetTexteDS();
   void FillPlatzhalterDS();
@@ -235,7 +235,7 @@ private:
   std::vector<bool> ausgegeben_;
   int ausgabeSeite_ = 0;
   // The QSOs of the pages that went out, journaled when the output was handed over whole.
-  std::vector<PlanJournal> ausgegebeneQsos_;
+  output::AusgegebeneQsos ausgegebeneQsos_;
   bool abgebrochen_ = false;   // the output stopped early (cancel or failure)
   bool abgeschlossen_ = false; // the target took the end of the output
   bool vollstaendig_ = false;

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace quivel::output {
@@ -72,7 +74,7 @@ QLineEdit *oneCharEdit(QWidget *parent, const char *name, char value) {
 
 } // namespace
 
-Tlistegedrucktform::Tlistegedrucktform(QWidget *owner, const std::vector<PlanJournal> *ausgegeben)
+Tlistegedrucktform::Tlistegedrucktform(QWidget *owner, const AusgegebeneQsos *ausgegeben)
     : QDialog(owner) {
   setWindowTitle(QStringLiteral("Ergebnis des Drucks"));
   auto *layout = new QVBoxLayout(this);
@@ -163,7 +165,7 @@ Tlistegedrucktform::~Tlistegedrucktform() {
     lb::CloseLogbuch(2, lb::lsLogbuch);
 }
 
-void Tlistegedrucktform::fillListe(const std::vector<PlanJournal> *ausgegeben) {
+void Tlistegedrucktform::fillListe(const AusgegebeneQsos *ausgegeben) {
   const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   if (def == nullptr || def->Datei.str().empty())
     return;
@@ -187,8 +189,8 @@ void Tlistegedrucktform::fillListe(const std::vector<PlanJournal> *ausgegeben) {
   };
   std::unordered_set<std::string> gesendet;
   if (ausgegeben != nullptr)
-    for (const PlanJournal &j : *ausgegeben)
-      gesendet.insert(j.Key);
+    ausgegeben->fuerJeden(
+        [&gesendet](std::string_view key, bool) { gesendet.insert(std::string(key)); });
   int i = 1;
   for (bool ok = weiter(true); ok; ok = weiter(false)) {
     std::string zeile, key;
@@ -268,7 +270,7 @@ void Tlistegedrucktform::lalleabwaehlenClick() {
     liste->item(i)->setCheckState(Qt::Unchecked);
 }
 
-int ShowListeGedruckt(QWidget *owner, const std::vector<PlanJournal> *ausgegeben) {
+int ShowListeGedruckt(QWidget *owner, const AusgegebeneQsos *ausgegeben) {
   Tlistegedrucktform form(owner, ausgegeben);
   return platform::execModal(form);
 }

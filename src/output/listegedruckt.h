@@ -33,7 +33,7 @@ public:
   // ausgegeben: the QSOs that went out (their print-list keys); none: every QSO of the print
   // list.
   explicit Tlistegedrucktform(QWidget *owner = nullptr,
-                              const std::vector<PlanJournal> *ausgegeben = nullptr);
+                              const AusgegebeneQsos *ausgegeben = nullptr);
   ~Tlistegedrucktform() override;
 
   QLineEdit *qxEdit1, *qxEdit2, *esuche;
@@ -47,12 +47,11 @@ public:
   void lalleabwaehlenClick();
 
 private:
-  void fillListe(const std::vector<PlanJournal> *ausgegeben);
+  void fillListe(const AusgegebeneQsos *ausgegeben);
   bool logbuchOffen_ = false, auswahlOffen_ = false;
 };
 
 // Shows the check list modally and frees it; gives its modal result.
-int ShowListeGedruckt(QWidget *owner = nullptr,
-                      const std::vector<PlanJournal> *ausgegeben = nullptr);
+int ShowListeGedruckt(QWidget *owner = nullptr, const AusgegebeneQsos *ausgegeben = nullptr);
 
 } // namespace quivel::output

@@ -31,15 +31,24 @@ public:
     }
   }
 
-  void platziere(int32_t kopie, const std::string &key) {
+  void platziere(int32_t kopie, uint32_t qso) {
     PlanZelle z;
     z.Zeile = static_cast<uint8_t>(std::min(zeile_, 255));
     z.Spalte = static_cast<uint8_t>(spalte_);
     z.Kopie = kopie;
-    z.Key = key;
-    seite().Zellen.push_back(std::move(z));
+    z.Key = qso;
+    seite().Zellen.push_back(z);
     if (e_.EMail)
-      seite().EMailKey = key;
+      seite().EMailKey = qso;
+  }
+
+  // The QSO goes into the current page's journal. The QSOs are numbered in walk order and a
+  // page journals the ones after the page before it, so its journal is a range.
+  void journal(uint32_t qso) {
+    PlanSeite &s = seite();
+    if (s.JournalVon == s.JournalBis)
+      s.JournalVon = qso;
+    s.JournalBis = qso + 1;
   }
 
   // Server mode: the cell after the given one.
@@ -83,23 +92,24 @@ void NachKopien(const PlanEingabe &e, PlanQuelle &quelle, bool erster, uint8_t s
     for (int32_t t = 1; plan.EinDurchgang || vorhanden; ++t) {
       if (plan.EinDurchgang || ImBereich(e, t)) {
         const std::string call = plan.EinDurchgang ? std::string() : quelle.Call();
-        const std::string key = plan.EinDurchgang ? std::string() : quelle.Key();
+        const uint32_t qso = plan.EinDurchgang ? kKeinQso : plan.NeuerQso(quelle.Key());
         const bool gleich = !call.empty() && call == letzterCall;
         letzterCall = call;
+        // A table line is the QSO after the label's last one: the walk numbers them in turn.
         if (gleich && label && ds < e.MaxDSNummer && tabelle) {
           ++ds;
-          cur.seite().Zellen.back().Tabelle.push_back(key);
+          ++cur.seite().Zellen.back().Tabelle;
         } else {
           ds = 1;
           cur.weiter();
           if (cur.zeileVoll())
             cur.neueSeite(1, 1);
-          cur.platziere(c - 1, key);
+          cur.platziere(c - 1, qso);
           label = true;
         }
         cur.merkeNaechste(cur.zeile_, cur.spalte_);
         if (e.Direkt && !plan.EinDurchgang)
-          cur.seite().Journal.push_back({key, true});
+          cur.journal(qso);
       }
       if (plan.EinDurchgang)
         break;
@@ -112,23 +122,24 @@ void Hintereinander(const PlanEingabe &e, PlanQuelle &quelle, bool erster, uint8
                     uint8_t startSpalte, int32_t anzahl, Seitenplan &plan) {
   Cursor cur(e, plan);
   cur.neueSeite(startZeile, startSpalte);
+  plan.JournalNurWennNeu = false;
   bool vorhanden = erster;
   for (int32_t t = 1; plan.EinDurchgang || vorhanden; ++t) {
     if (plan.EinDurchgang || ImBereich(e, t)) {
-      const std::string key = plan.EinDurchgang ? std::string() : quelle.Key();
+      const uint32_t qso = plan.EinDurchgang ? kKeinQso : plan.NeuerQso(quelle.Key());
       for (int32_t c = 1; c <= anzahl; ++c) {
         if (cur.zeileVoll()) {
           if (plan.EinDurchgang && !e.Direkt)
             break;
           cur.neueSeite(1, 1);
         }
-        cur.platziere(c - 1, key);
+        cur.platziere(c - 1, qso);
         const int zeile = cur.zeile_, spalte = cur.spalte_;
         cur.weiter();
         cur.merkeNaechste(zeile, spalte);
       }
       if (e.Direkt && !plan.EinDurchgang)
-        cur.seite().Journal.push_back({key, false});
+        cur.journal(qso);
     }
     if (plan.EinDurchgang)
       break;
@@ -137,6 +148,25 @@ void Hintereinander(const PlanEingabe &e, PlanQuelle &quelle, bool erster, uint8
 }
 
 } // namespace
+
+std::string_view Seitenplan::Key(uint32_t qso) const {
+  if (qso >= enden_.size())
+    return {};
+  const uint32_t anfang = qso == 0 ? 0 : enden_[qso - 1];
+  return std::string_view(keys_).substr(anfang, enden_[qso] - anfang);
+}
+
+uint32_t Seitenplan::NeuerQso(std::string_view key) {
+  keys_.append(key);
+  enden_.push_back(static_cast<uint32_t>(keys_.size()));
+  return static_cast<uint32_t>(enden_.size() - 1);
+}
+
+std::size_t AusgegebeneQsos::size() const {
+  std::size_t n = 0;
+  fuerJeden([&n](std::string_view, bool) { ++n; });
+  return n;
+}
 
 bool TabelleErlaubt(const std::string &programm, uint32_t sortSchluessel) {
   if (programm == "VOREX98" || programm == "VOREX99" || programm == "VOREX2000" ||

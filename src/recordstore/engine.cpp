@@ -178,6 +178,10 @@ void EngineSetPoolByteLimit(int64_t bytes) {
     g_state.poolByteLimit = std::max<int64_t>(bytes, 0);
 }
 
+int64_t EnginePoolByteLimit() {
+  return g_state.poolByteLimit;
+}
+
 int32_t EnginePageCount() {
   return g_state.pageCount;
 }

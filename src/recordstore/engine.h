@@ -62,6 +62,8 @@ void EngineSetPageLimit(int32_t pages);
 // of memory (PoolNodeBytes each): pages of short keys take less than those of long ones, so
 // more of them fit. Above it the pool frees its least recently used nodes.
 void EngineSetPoolByteLimit(int64_t bytes);
+// The byte limit the pool grows to (0: none, it grows to its page limit).
+int64_t EnginePoolByteLimit();
 // The number of page buffer nodes the pool holds now.
 int32_t EnginePageCount();
 // The memory the pool's nodes take now (PoolNodeBytes of each).

@@ -9,6 +9,7 @@
 #include "recordstore/ifd_repair.h"
 #include "text/texthelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -283,6 +284,16 @@ void FlushIFDFile(TIFDFile &file) {
   EngineFlushFileBlock(file.FileBlock());
   if (!EngineOk)
     ErrorCollector().AddError(&file, EngineError, {.step = 1});
+}
+
+PoolWachstumsGrenze::PoolWachstumsGrenze(int64_t bytes) : vorher_(EnginePoolByteLimit()) {
+  if (vorher_ > 0)
+    EngineSetPoolByteLimit(std::min(vorher_, EnginePoolBytes() + std::max<int64_t>(bytes, 0)));
+}
+
+PoolWachstumsGrenze::~PoolWachstumsGrenze() {
+  if (vorher_ > 0)
+    EngineSetPoolByteLimit(vorher_);
 }
 
 } // namespace quivel::recordstore

@@ -159,6 +159,14 @@ size_t TReadCache::BlocksInUse() {
   return order().count;
 }
 
+ReadCacheGrowthLimit::ReadCacheGrowthLimit(size_t blocks)
+    : before_(TReadCache::SetBudgetBlocks(
+          std::min(order().budget, TReadCache::BlocksInUse() + std::max<size_t>(blocks, 1)))) {}
+
+ReadCacheGrowthLimit::~ReadCacheGrowthLimit() {
+  TReadCache::SetBudgetBlocks(before_);
+}
+
 TReadCacheBlock *TReadCache::find(int64_t number) {
   TReadCacheBlock *b = index_.find(number);
   if (b == nullptr)

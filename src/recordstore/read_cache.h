@@ -100,6 +100,21 @@ private:
   std::vector<int64_t> recentMisses_;
 };
 
+// While it lives, the read caches of the process hold at most `blocks` blocks more than they
+// held when it began (never more than the budget before, which comes back when it ends). For a
+// long pass that reads files in turn, once or twice: a few blocks serve it as well as keeping
+// every block read, which would make its memory grow with the files.
+class ReadCacheGrowthLimit {
+public:
+  explicit ReadCacheGrowthLimit(size_t blocks);
+  ~ReadCacheGrowthLimit();
+  ReadCacheGrowthLimit(const ReadCacheGrowthLimit &) = delete;
+  ReadCacheGrowthLimit &operator=(const ReadCacheGrowthLimit &) = delete;
+
+private:
+  size_t before_;
+};
+
 // Gives the heap's free pages back to the system. The read cache's blocks and the page pool's
 // nodes are small allocations, which the allocator would otherwise keep for the process after
 // the files that needed them are closed.

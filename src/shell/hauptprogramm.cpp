@@ -63,6 +63,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace quivel::shell {
@@ -178,8 +180,8 @@ void RunPrintPreview(const DruckLaufEinstellungen &run,
   if (run.ausgegeben != nullptr) {
     run.ausgegeben->clear();
     if (run.direkt && form->result() == 1)
-      for (const output::PlanJournal &j : form->AusgegebeneQsos())
-        run.ausgegeben->push_back(j.Key);
+      form->AusgegebeneQsos().fuerJeden(
+          [&run](std::string_view key, bool) { run.ausgegeben->push_back(std::string(key)); });
   }
   if (!run.direkt && form->Bereit())
     form->ShowModal();

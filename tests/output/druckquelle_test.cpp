@@ -126,11 +126,7 @@ TEST_F(DruckquelleTest, PlanFromThePrintListAndJournalOfPagesThatWentOut) {
   ASSERT_EQ(plan.Seiten.size(), 6u);
   // Pages 2 and 5 (QQ2BB) never went out: it is not journaled. Page 4, copy 2 of QQ1AA, is
   // known by the time its entry is written: not journaled again.
-  std::vector<PlanJournal> ausgegeben;
-  for (std::size_t k : {0u, 3u, 2u, 5u})
-    ausgegeben.insert(ausgegeben.end(), plan.Seiten[k].Journal.begin(),
-                      plan.Seiten[k].Journal.end());
-  JournalEintragen(ausgegeben);
+  JournalEintragen(AusgegebeneQsos(plan, {0, 3, 2, 5}));
   Strings journal;
   ASSERT_TRUE(lb::OpenPRINTED());
   rs::TIFDFile *f = lb::Dateien.PRINTED.F;
@@ -231,7 +227,7 @@ TEST_F(DxccWalkTest, KindNineWalksTheSortedDxccList) {
   ASSERT_EQ(plan.Seiten.size(), 1u);
   Strings calls;
   for (const PlanZelle &z : plan.Seiten[0].Zellen) {
-    ASSERT_TRUE(lb::FindQSOByKey(2, lb::lsAuswahl, z.Key));
+    ASSERT_TRUE(lb::FindQSOByKey(2, lb::lsAuswahl, std::string(plan.Key(z.Key))));
     calls.push_back(feld(lb::lfCall, lb::lsAuswahl));
   }
   EXPECT_EQ(calls, first);

@@ -147,8 +147,9 @@ TEST_F(DruckTest, PagesCarryOutlinesAndOneLabelPerCell) {
     EXPECT_EQ(s.Seite->Color(), SeitenFarbe);
     EXPECT_NEAR(s.Seite->WidthMM, 210, 1e-9);
     EXPECT_NEAR(s.Seite->HeightMM, 297, 1e-9);
-    EXPECT_TRUE(s.Journal.empty()) << "a preview journals nothing";
   }
+  for (const PlanSeite &s : f.Plan.Seiten)
+    EXPECT_EQ(s.JournalVon, s.JournalBis) << "a preview journals nothing";
   EXPECT_TRUE(shapes::shapesHooks().IstDruckVorschau(platform::Owner(f.Seiten[0].Seite)))
       << "the pages belong to the preview, so the print-time prompts run";
   EXPECT_EQ(texteAuf(f.Seiten[0].Seite).size(), 17u);

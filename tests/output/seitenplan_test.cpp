@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,12 +44,29 @@ std::vector<std::string> Cells(const Seitenplan &plan) {
   for (std::size_t p = 0; p < plan.Seiten.size(); ++p)
     for (const PlanZelle &z : plan.Seiten[p].Zellen) {
       std::string s = std::to_string(p + 1) + ":" + std::to_string(z.Zeile) + "/" +
-                      std::to_string(z.Spalte) + " " + z.Key + "#" + std::to_string(z.Kopie);
-      for (const std::string &t : z.Tabelle)
-        s += "+" + t;
+                      std::to_string(z.Spalte) + " " + std::string(plan.Key(z.Key)) + "#" +
+                      std::to_string(z.Kopie);
+      for (uint32_t t = 1; t <= z.Tabelle; ++t)
+        s += "+" + std::string(plan.Key(z.Key + t));
       out.push_back(s);
     }
   return out;
+}
+
+// Each page's journal as "key?" (only when new) or "key!" (always), pages ended by "|"; empty
+// when no page journals anything.
+std::vector<std::string> Journal(const Seitenplan &plan) {
+  std::vector<std::string> out;
+  bool etwas = false;
+  for (std::size_t p = 0; p < plan.Seiten.size(); ++p) {
+    AusgegebeneQsos(plan, {static_cast<uint32_t>(p)})
+        .fuerJeden([&](std::string_view key, bool nurWennNeu) {
+          out.push_back(std::string(key) + (nurWennNeu ? "?" : "!"));
+          etwas = true;
+        });
+    out.emplace_back("|");
+  }
+  return etwas ? out : std::vector<std::string>{};
 }
 
 PlanEingabe Sheet(uint8_t spalten, uint8_t zeilen) {
@@ -78,7 +96,7 @@ TEST(Seitenplan, ThirtyQsosOnThreeByEightFromColumnTwoRowThree) {
   EXPECT_EQ(cells[17], "2:1/1 K18#0");
   EXPECT_EQ(cells[29], "2:5/1 K30#0");
   EXPECT_FALSE(plan.EinDurchgang);
-  EXPECT_TRUE(plan.Seiten[0].Journal.empty()); // a preview journals nothing
+  EXPECT_TRUE(Journal(plan).empty()); // a preview journals nothing
 }
 
 TEST(Seitenplan, StartCellClampedAndAtLeastOneCopy) {
@@ -134,8 +152,7 @@ TEST(Seitenplan, NoQsosGiveOneEmptyLabelPerCopy) {
   Seitenplan plan = PlaneDruck(e, none);
   EXPECT_TRUE(plan.EinDurchgang);
   EXPECT_EQ(Cells(plan), (Strings{"1:1/1 #0", "2:1/1 #1", "3:1/1 #2"}));
-  for (const PlanSeite &s : plan.Seiten)
-    EXPECT_TRUE(s.Journal.empty()); // nothing to journal
+  EXPECT_TRUE(Journal(plan).empty()); // nothing to journal
   e.Hintereinander = true;
   plan = PlaneDruck(e, none);
   EXPECT_EQ(Cells(plan), (Strings{"1:1/1 #0", "1:1/2 #1", "1:1/3 #2"}));
@@ -231,16 +248,12 @@ TEST(Seitenplan, EMailKeysServerCellAndJournalPerPage) {
   ListQuelle q = ListQuelle::Numbered(2);
   Seitenplan plan = PlaneDruck(e, q);
   ASSERT_EQ(plan.Seiten.size(), 4u);
-  Strings keys, journal;
-  for (const PlanSeite &s : plan.Seiten) {
-    keys.push_back(s.EMailKey);
-    for (const PlanJournal &j : s.Journal)
-      journal.push_back(j.Key + (j.NurWennNeu ? "?" : "!"));
-    journal.push_back("|");
-  }
+  Strings keys;
+  for (const PlanSeite &s : plan.Seiten)
+    keys.emplace_back(plan.Key(s.EMailKey));
   EXPECT_EQ(keys, (Strings{"K1", "K2", "K1", "K2"}));
   // By copies every page journals its QSOs unless the journal knows them by then.
-  EXPECT_EQ(journal, (Strings{"K1?", "|", "K2?", "|", "K1?", "|", "K2?", "|"}));
+  EXPECT_EQ(Journal(plan), (Strings{"K1?", "|", "K2?", "|", "K1?", "|", "K2?", "|"}));
 
   // One after another: the QSO is journaled on the page of its last copy, always.
   e = Sheet(2, 1);
@@ -250,12 +263,7 @@ TEST(Seitenplan, EMailKeysServerCellAndJournalPerPage) {
   e.Server = true;
   plan = PlaneDruck(e, q);
   ASSERT_EQ(plan.Seiten.size(), 3u);
-  EXPECT_TRUE(plan.Seiten[0].Journal.empty());
-  ASSERT_EQ(plan.Seiten[1].Journal.size(), 1u);
-  EXPECT_EQ(plan.Seiten[1].Journal[0].Key, "K1");
-  EXPECT_FALSE(plan.Seiten[1].Journal[0].NurWennNeu);
-  ASSERT_EQ(plan.Seiten[2].Journal.size(), 1u);
-  EXPECT_EQ(plan.Seiten[2].Journal[0].Key, "K2");
+  EXPECT_EQ(Journal(plan), (Strings{"|", "K1!", "|", "K2!", "|"}));
   // Six cells on 2x1: the last at 1/2 of page 3, so the next server cell is 1/1 again.
   ASSERT_TRUE(plan.NaechsteZelle.has_value());
   EXPECT_EQ(*plan.NaechsteZelle, (std::pair<uint8_t, uint8_t>{1, 1}));

@@ -2,6 +2,7 @@
 // memory layout of the key's stride, the free-page chain, eviction, and the checks on pages read.
 
 #include "engine_fixture.h"
+#include "recordstore/ifd_flush.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,47 @@ TEST_F(SmallPoolTest, AByteLimitHoldsMorePagesOfAShortKeyAndStaysWithinIt) {
   EngineCloseFileBlock(b);
   EXPECT_TRUE(EngineOk) << EngineError;
   EXPECT_EQ(EnginePageCount(), 8);
+}
+
+// A growth limit lets the pool grow by its bytes only: the pages made beyond them take the
+// memory of the least recently used ones, which are written first and read back as written.
+// When it ends, the limit before holds again and the pool grows on; without a byte limit it
+// changes nothing.
+TEST_F(SmallPoolTest, AGrowthLimitBoundsThePoolWhileItLasts) {
+  TFileBlockRec *b = openTwoKeys();
+  const auto node = static_cast<int64_t>(PoolNodeBytes(19));
+  {
+    const PoolWachstumsGrenze ohneByteGrenze(node);
+    EXPECT_EQ(EnginePoolByteLimit(), 0);
+  }
+  const int64_t limit = 100 * node;
+  EngineSetPoolByteLimit(limit);
+  for (int32_t i = 1; i <= 8; ++i) {
+    TPageBufferNode *n = NewPage(*b, 2);
+    ASSERT_NE(n, nullptr) << EngineError;
+    fill(*n, {{100 + i, "s"}});
+  }
+  const int64_t vorher = EnginePoolBytes();
+  {
+    const PoolWachstumsGrenze grenze(4 * node);
+    EXPECT_EQ(EnginePoolByteLimit(), vorher + 4 * node);
+    for (int32_t i = 9; i <= 40; ++i) {
+      TPageBufferNode *n = NewPage(*b, 2);
+      ASSERT_NE(n, nullptr) << EngineError;
+      fill(*n, {{100 + i, "s"}});
+      EXPECT_LE(EnginePoolBytes(), vorher + 4 * node);
+    }
+  }
+  EXPECT_EQ(EnginePoolByteLimit(), limit);
+  const int32_t gewachsen = EnginePageCount();
+  for (int32_t i = 1; i <= 40; ++i) {
+    TPageBufferNode *n = GetPage(*b, 2, i);
+    ASSERT_NE(n, nullptr) << EngineError;
+    EXPECT_EQ(n->page().reference(1), 100 + i) << "page " << i;
+  }
+  EXPECT_GT(EnginePageCount(), gewachsen) << "the pool grows on after the limit ended";
+  EngineCloseFileBlock(b);
+  EXPECT_TRUE(EngineOk) << EngineError;
 }
 
 // A long run of new, got and freed pages of two keys through the smallest pool, against a

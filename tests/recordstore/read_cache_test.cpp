@@ -116,4 +116,35 @@ TEST(ReadCacheTest, AllFilesShareOneBudgetAndAClosedFileHoldsNothing) {
 }
 
 } // namespace
+// A growth limit lets the caches take only a few more blocks than they hold, the blocks read
+// last, and reads stay right; when it ends the budget before holds again.
+TEST(ReadCacheTest, AGrowthLimitBoundsTheBlocksWhileItLasts) {
+  quivel::test::TempDir dir;
+  const size_t budget = TReadCache::SetBudgetBlocks(100);
+  std::string bytes(16 * TReadCache::kBlockSize, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>('a' + i / TReadCache::kBlockSize);
+  TEngineFile f;
+  EngineFileSetName(f, dir.file("G.DAT"));
+  ASSERT_TRUE(EngineFileCreate(f));
+  ASSERT_TRUE(EngineFileWrite(f, 0, bytes.data(), bytes.size()));
+  EngineFileKeepReadCache(f);
+  std::string got(TReadCache::kBlockSize, '\0');
+  ASSERT_TRUE(EngineFileRead(f, 0, got.data(), got.size()));
+  ASSERT_EQ(TReadCache::BlocksInUse(), 1u);
+  {
+    const ReadCacheGrowthLimit grenze(3);
+    for (size_t k = 0; k < 16; ++k) {
+      const int64_t pos = static_cast<int64_t>(k * TReadCache::kBlockSize);
+      got.assign(TReadCache::kBlockSize, '\0');
+      ASSERT_TRUE(EngineFileRead(f, pos, got.data(), got.size()));
+      EXPECT_EQ(got, bytes.substr(k * TReadCache::kBlockSize, TReadCache::kBlockSize));
+      EXPECT_LE(TReadCache::BlocksInUse(), 4u);
+    }
+  }
+  EXPECT_EQ(TReadCache::SetBudgetBlocks(100), 100u) << "the budget before holds again";
+  ASSERT_TRUE(EngineFileClose(f));
+  TReadCache::SetBudgetBlocks(budget);
+}
+
 } // namespace quivel::recordstore
