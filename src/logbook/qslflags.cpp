@@ -116,6 +116,8 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::
   if (def == nullptr)
     return;
   const bool kind9 = def->Art == laZentrellaLogbuch;
+  // The row is read once for all its columns: a listing formats many rows.
+  const ZeilenSpalten zeile(*def, viewFlags);
   for (int pos = 1; pos <= 52; ++pos) {
     const int n = GetSpaltenFeldOf(*def, pos, viewFlags);
     if (n == 0)
@@ -130,9 +132,7 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::
         text = RowBytes(Dateien.KQSO2000Auswahl.Buf, kSiblingQsoRecordSize).str(19);
       }
     } else if (!kind9) {
-      bool isDate = false;
-      int32_t day = recordstore::kNoDate;
-      FormatPlatzhalter(mode, n, "", viewFlags, isDate, day, nullptr, text);
+      text = zeile.spalte(n);
     } else {
       ReadLogFeld(mode, static_cast<uint8_t>(n == lfTimeOn ? lfTimeOnAlt : n), viewFlags, text);
       if (n == lfFreq || n == lfFreqRx)

@@ -55,7 +55,10 @@ Druckliste LiesDruckliste(bool mitZellen) {
     std::string teile;
     lb::FormatQSOLines(2, flags, &line, mitZellen ? &teile : nullptr, {});
     lb::GetQSOKey(2, lb::lsAuswahl, key);
-    d.eintraege.push_back(std::to_string(d.eintraege.size() + 1) + ")" + line + "[" + key + "]");
+    const std::string n = std::to_string(d.eintraege.size() + 1);
+    std::string &e = d.eintraege.emplace_back();
+    e.reserve(n.size() + line.size() + key.size() + 3);
+    e.append(n).append(1, ')').append(line).append(1, '[').append(key).append(1, ']');
     if (mitZellen)
       d.zeilen.push_back(std::move(teile));
   }

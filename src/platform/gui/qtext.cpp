@@ -5,10 +5,11 @@
 namespace quivel::platform {
 
 QString toQString(const std::string &cp1252) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(cp1252.size()));
+  // Written in place: a list of many entries converts each of them.
+  QString out(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
+  QChar *d = out.data();
   for (char c : cp1252)
-    out.append(QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<uint8_t>(c)))));
+    *d++ = QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<uint8_t>(c))));
   return out;
 }
 
