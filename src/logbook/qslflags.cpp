@@ -106,8 +106,27 @@ bool MarkQSLSentInAuswahl() {
   return markQSLSentIn(lsAuswahl);
 }
 
+std::vector<int> QSOLineSpalten(uint16_t viewFlags) {
+  std::vector<int> spalten;
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return spalten;
+  for (int pos = 1; pos <= 52; ++pos) {
+    const int n = GetSpaltenFeldOf(*def, pos, viewFlags);
+    if (n == 0)
+      break;
+    spalten.push_back(n);
+  }
+  return spalten;
+}
+
 void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::string *semicolons,
                     std::string_view logCheck) {
+  FormatQSOLines(mode, viewFlags, QSOLineSpalten(viewFlags), blanks, semicolons, logCheck);
+}
+
+void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &spalten,
+                    std::string *blanks, std::string *semicolons, std::string_view logCheck) {
   if (blanks != nullptr)
     blanks->clear();
   if (semicolons != nullptr)
@@ -118,10 +137,7 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::
   const bool kind9 = def->Art == laZentrellaLogbuch;
   // The row is read once for all its columns: a listing formats many rows.
   const ZeilenSpalten zeile(*def, viewFlags);
-  for (int pos = 1; pos <= 52; ++pos) {
-    const int n = GetSpaltenFeldOf(*def, pos, viewFlags);
-    if (n == 0)
-      break;
+  for (const int n : spalten) {
     std::string text;
     if (n == lfLogCheck) {
       if (logCheck.empty())

@@ -2,14 +2,31 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace quivel::platform {
 
 QString toQString(const std::string &cp1252) {
-  // Written in place: a list of many entries converts each of them.
+  // Windows-1252 is Latin-1 but for 0x80-0x9F: a text without those bytes converts as Latin-1,
+  // at once (a list of many entries converts each of them).
+  if (std::none_of(cp1252.begin(), cp1252.end(), [](char c) {
+        const auto b = static_cast<uint8_t>(c);
+        return b >= 0x80 && b <= 0x9F;
+      }))
+    return QString::fromLatin1(cp1252.data(), static_cast<qsizetype>(cp1252.size()));
+  static const std::array<char16_t, 256> zeichen = [] {
+    std::array<char16_t, 256> t{};
+    for (std::size_t b = 0; b < t.size(); ++b)
+      t[b] = static_cast<char16_t>(cp1252ToUnicode(static_cast<uint8_t>(b)));
+    return t;
+  }();
   QString out(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
   QChar *d = out.data();
   for (char c : cp1252)
-    *d++ = QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<uint8_t>(c))));
+    *d++ = QChar(zeichen[static_cast<uint8_t>(c)]);
   return out;
 }
 
