@@ -1,11 +1,12 @@
 // The main window's print list at length, as a user meets it: the program started as main()
-// starts it, two labels on one delimited logbook whose print list holds 0 or 10,000 QSOs, and
-// each turn chooses the other label in the label list and lets the window lay itself out and
-// paint. That is everything choosing a label does (the label's preview, the print list read,
-// the hidden list of entries and the grid's model filled, the columns sized, the sheet preview)
-// and the first paint of the window. Reported in milliseconds per choice and the memory the
-// listing keeps; the aim for 10,000 QSOs is under 50 ms and a few MB. The run with an empty
-// print list shows what choosing costs without a list.
+// starts it, two sheet labels on one delimited logbook whose print list holds 0 or 10,000 QSOs,
+// and each turn chooses the other label in the label list and lets the window lay itself out
+// and paint. That is everything choosing a label does (the label's preview, the print list
+// read, the hidden list of entries and the grid's model filled, the columns sized, the sheet
+// preview with its first page of QSOs) and the first paint of the window. Reported in
+// milliseconds per choice and the memory the listing keeps, the median of five runs; the aim
+// for 10,000 QSOs is under 50 ms and a few MB. The run with an empty print list shows what
+// choosing costs without a list.
 
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -19,6 +20,7 @@
 #include "shell/hauptwin.h"
 #include "shell/seed.h"
 #include "shell/startfenster.h"
+#include "text/texthelpers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -99,6 +101,9 @@ struct Programm {
     lb::TLabelRec &r = *lb::AktLabel;
     r.Gruppe = "BENCH";
     r.Name = name;
+    // A sheet of the seed's: choosing the label previews its first page of QSOs.
+    r.Etikettenformat =
+        quivel::text::PadStr("Standard", 10) + quivel::text::PadStr("3x8 70 x 37 mm", 20);
     lb::TLogbuchDefRec &def = r.Logbuch;
     def.Art = lb::laTextGetrennt;
     def.Trennzeichen = ';';
@@ -195,6 +200,8 @@ BENCHMARK(BM_LabelWaehlen)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
 } // namespace

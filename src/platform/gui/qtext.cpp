@@ -31,19 +31,28 @@ QString toQString(const std::string &cp1252) {
 }
 
 std::string fromQString(const QString &text) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(text.size()));
+  // At most one byte per character, written in place; the characters Windows-1252 shares with
+  // Latin-1 are their own byte (a list of many entries converts each of them).
   const qsizetype n = text.size();
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::size_t k = 0;
+  const QChar *d = text.constData();
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    char32_t codePoint = c.unicode();
-    if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-      codePoint = QChar::surrogateToUcs4(c, text.at(i + 1));
+    const QChar c = d[i];
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      out[k++] = static_cast<char>(u);
+      continue;
+    }
+    char32_t codePoint = u;
+    if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
+      codePoint = QChar::surrogateToUcs4(c, d[i + 1]);
       ++i;
     }
     const int byte = unicodeToCp1252(codePoint);
-    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    out[k++] = byte < 0 ? '?' : static_cast<char>(byte);
   }
+  out.resize(k);
   return out;
 }
 
