@@ -44,6 +44,9 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
 class ZeilenSpalten {
 public:
   ZeilenSpalten(const TLogbuchDefRec &def, uint16_t viewFlags);
+  // The fields point into the object's own text.
+  ZeilenSpalten(const ZeilenSpalten &) = delete;
+  ZeilenSpalten &operator=(const ZeilenSpalten &) = delete;
   std::string spalte(int32_t n) const;
 
 private:
