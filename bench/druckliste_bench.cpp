@@ -1,26 +1,31 @@
-// The main window's print list at length: a label whose print list holds 10,000 QSOs of a
-// delimited logbook is listed as choosing it does (FillQSOListe: the print list walked, the
-// print run's entries and the grid's model filled, the columns sized) and the grid's visible
-// part painted. Reported in milliseconds per listing and the memory the listing keeps; the aim
-// is under 50 ms and a few MB.
+// The main window's print list at length, as a user meets it: the program started as main()
+// starts it, two sheet labels on one delimited logbook whose print list holds 0 or 10,000 QSOs,
+// and each turn chooses the other label in the label list and lets the window lay itself out
+// and paint. That is everything choosing a label does (the label's preview, the print list
+// read, the hidden list of entries and the grid's model filled, the columns sized, the sheet
+// preview with its first page of QSOs) and the first paint of the window. Reported in
+// milliseconds per choice and the memory the listing keeps, the median of five runs; the aim
+// for 10,000 QSOs is under 50 ms and a few MB. The run with an empty print list shows what
+// choosing costs without a list.
 
-#include "benchdaten.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
-#include "logbook/fields.h"
-#include "logbook/logbookkeys.h"
+#include "logbook/records.h"
+#include "platform/gui/dialoghooks.h"
+#include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
-#include "recordstore/ifd_frame.h"
-#include "recordstore/ifd_startup.h"
 #include "shell/druckliste.h"
+#include "shell/hauptprogramm.h"
+#include "shell/hauptwin.h"
+#include "shell/seed.h"
+#include "shell/startfenster.h"
+#include "text/texthelpers.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QHeaderView>
+#include <QDialog>
 #include <QListWidget>
 #include <QPixmap>
-#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -38,50 +43,106 @@ namespace {
 namespace fs = std::filesystem;
 namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
-using namespace quivel::bench;
 namespace sh = quivel::shell;
 
-constexpr int kQsos = 10000;
+constexpr const char *kLabels[] = {"Liste A", "Liste B"};
 
-struct Umgebung {
+// The started program on a home of the benchmark's own.
+struct Programm {
   fs::path dir;
   std::unique_ptr<QApplication> app;
+  std::unique_ptr<sh::THauptWin> window;
+  std::string logbuch;
 
-  Umgebung() {
+  Programm() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    dir = fs::temp_directory_path() / ("quivel-bench-druckliste-" + std::to_string(::getpid()));
+    const std::string home = (dir / "home").string();
+    fs::create_directories(home + "/Documents");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     static int argc = 1;
     static char name[] = "druckliste_bench";
     static char *argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
-    dir = StarteDatenverwaltung("druckliste");
-    const std::string d = dir.string() + "/";
-    // The settings (which logbook the print list holds) go to the bench's own folder.
-    setenv("XDG_CONFIG_HOME", d.c_str(), 1);
-    NeuesBenchLabel("Druckliste");
-    lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+    const std::string programDir = (dir / "bin").string();
+    std::string fehler;
+    if (!sh::SchreibeSeed(QUIVEL_SOURCE_DIR "/data", programDir + "/seed", fehler))
+      std::abort();
+    sh::PrepareStart(programDir);
+    // No one sits at the screen: the start window's pause passes at once and a question is
+    // answered "Nein", which keeps the print list.
+    quivel::platform::hooks().sleepMs = [](uint32_t) {};
+    quivel::platform::guiHooks().modal = [](QDialog &) { return 7; };
+    window = std::make_unique<sh::THauptWin>();
+    delete sh::StartFensterqv4;
+    sh::StartFensterqv4 = nullptr;
+    if (window->Closed())
+      std::abort();
+    window->show();
+    logbuch = home + "/log.txt";
+    for (const char *label : kLabels)
+      addLabel(label);
+    window->FillLabelListe(true);
+  }
+
+  ~Programm() {
+    window.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // A label of the benchmark's group on the delimited logbook, its columns date, time, call,
+  // mode, frequency and name.
+  void addLabel(const char *name) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    lb::TLabelRec &r = *lb::AktLabel;
+    r.Gruppe = "BENCH";
+    r.Name = name;
+    // A sheet of the seed's: choosing the label previews its first page of QSOs.
+    r.Etikettenformat =
+        quivel::text::PadStr("Standard", 10) + quivel::text::PadStr("3x8 70 x 37 mm", 20);
+    lb::TLogbuchDefRec &def = r.Logbuch;
     def.Art = lb::laTextGetrennt;
     def.Trennzeichen = ';';
-    def.Datei = d + "log.txt";
-    Spalte(1, "QSO_DATE", 10);
-    Spalte(2, "TIME_ON", 4);
-    Spalte(3, "CALL", 12);
-    Spalte(4, "MODE", 4);
-    Spalte(5, "FREQ", 8);
-    Spalte(6, "NAME", 12);
+    def.Datei = logbuch;
+    const char *spalten[] = {"QSO_DATE", "TIME_ON", "CALL", "MODE", "FREQ", "NAME"};
+    const uint8_t breiten[] = {10, 4, 12, 4, 8, 12};
+    for (int c = 0; c < 6; ++c) {
+      def.Spalten[c].Name = spalten[c];
+      def.Spalten[c].Breite = breiten[c];
+    }
     def.FeldKarte2[5] = 1;
     def.FeldKarte2[6] = 2;
     def.FeldKarte1[0] = 3;
     def.FeldKarte1[1] = 4;
     def.FeldKarte1[2] = 5;
-    lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    lb::Dateien.QVLABELS.F->AddRecord();
-    // The print list itself, as the selection leaves it.
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    e.F->AddRecord();
+    if (rs::IfdErrorClass != 0)
+      std::abort();
+  }
+
+  // The label's item in the main window's label list.
+  QListWidgetItem *item(const char *name) const {
+    const QList<QListWidgetItem *> found =
+        window->ListViewLabel->findItems(QString::fromLatin1(name), Qt::MatchStartsWith);
+    return found.isEmpty() ? nullptr : found.front();
+  }
+
+  // The shared print list holding n QSOs of the logbook, as the selection leaves it.
+  void fuelleDruckliste(int n) {
+    window->ListViewLabel->setCurrentItem(item(kLabels[0]));
+    lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
     lb::SetZeilenHerkunft(lb::LogbuchHerkunft(def));
     if (!lb::OpenLogbuch(2, lb::lsAuswahl))
       std::abort();
+    lb::EmptyLogbuch(2, lb::lsAuswahl);
     rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
     static const char *modes[] = {"CW", "SSB", "FT8", "RTTY"};
-    for (int i = 0; i < kQsos; ++i) {
+    for (int i = 0; i < n; ++i) {
       const std::string text = "01.02.2024;" + std::to_string(1000 + i % 1200) + ";QQ" +
                                std::to_string(10000 + i) + ";" + modes[i % 4] + ";14.0" +
                                std::to_string(10 + i % 80) + ";Name" + std::to_string(i % 97);
@@ -91,69 +152,56 @@ struct Umgebung {
       f->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
       f->AddRecord();
     }
-    def.AuswahlAnzahl = kQsos;
-    lb::StoreAktLabel();
     lb::CloseLogbuch(2, lb::lsAuswahl);
-  }
-  ~Umgebung() {
-    for (lb::DateiEintrag *e : lb::Dateien.all())
-      while (e->F != nullptr)
-        lb::CloseDatei(e->F, e->Buf, e->F->BufSize);
-    rs::ifdGlobals().reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 };
 
-Umgebung &umgebung() {
-  static Umgebung env;
-  return env;
+Programm &programm() {
+  static Programm p;
+  return p;
 }
 
-// The main window's list as FillQSOListe fills it: the entries the print run reads, the grid's
-// model and its columns' widths.
-void fuelle(QListWidget &liste, QTableView &grid, sh::QsoListenModell &modell) {
-  liste.clear();
-  sh::Druckliste d = sh::LiesDruckliste(true);
-  QStringList eintraege;
-  eintraege.reserve(static_cast<qsizetype>(d.eintraege.size()));
-  for (const std::string &e : d.eintraege)
-    eintraege.push_back(QString::fromLatin1(e.data(), static_cast<qsizetype>(e.size())));
-  liste.addItems(eintraege);
-  modell.setZeilen(std::move(d.zeilen));
-  const QFontMetrics fm(grid.font());
-  grid.setColumnWidth(0, 20);
-  for (int c = 1; c < modell.columnCount(); ++c)
-    grid.setColumnWidth(c, fm.horizontalAdvance(modell.laengsterText(c)) + 20);
-}
-
-void BM_DrucklisteZeigen(benchmark::State &state) {
-  umgebung();
-  QListWidget liste;
-  QTableView grid;
-  grid.resize(600, 300);
-  grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  auto *modell = new sh::QsoListenModell(&grid);
-  grid.setModel(modell);
-  std::size_t vorher = 0;
+void BM_LabelWaehlen(benchmark::State &state) {
+  Programm &p = programm();
+  const int n = static_cast<int>(state.range(0));
+  p.fuelleDruckliste(n);
+  sh::THauptWin &w = *p.window;
+  std::size_t behalten = 0;
+  int turn = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    modell->setZeilen({});
-    liste.clear();
-    vorher = mallinfo2().uordblks;
+    QListWidgetItem *item = p.item(kLabels[++turn % 2]);
+    // What the listing keeps is measured from an empty list.
+    w.qsomodell->setZeilen({});
+    w.qsoliste->clear();
+    const std::size_t vorher = mallinfo2().uordblks;
     state.ResumeTiming();
-    fuelle(liste, grid, *modell);
-    // What the user sees: the visible rows painted.
-    benchmark::DoNotOptimize(grid.grab());
+    w.ListViewLabel->setCurrentItem(item);
+    // The window laid out and painted as the user sees it next.
+    benchmark::DoNotOptimize(w.grab());
+    state.PauseTiming();
+    const std::size_t nachher = mallinfo2().uordblks;
+    behalten = nachher > vorher ? nachher - vorher : 0;
+    state.ResumeTiming();
   }
-  const std::size_t nachher = mallinfo2().uordblks;
-  if (modell->rowCount() != kQsos || liste.count() != kQsos)
-    state.SkipWithError("not every QSO was listed");
+  if (w.qsomodell->rowCount() != n || w.qsoliste->count() != n ||
+      lb::AktLabel->Name.str() != kLabels[turn % 2])
+    state.SkipWithError(("the label was not chosen with its print list: " +
+                         std::to_string(w.qsomodell->rowCount()) + " rows, " +
+                         std::to_string(w.qsoliste->count()) + " entries, label " +
+                         lb::AktLabel->Name.str())
+                            .c_str());
   // The heap the listing keeps (the sanitizers' own allocator is not counted by mallinfo2: in
   // such a build it reads 0).
-  state.counters["MB"] =
-      static_cast<double>(nachher > vorher ? nachher - vorher : 0) / (1024.0 * 1024.0);
+  state.counters["MB"] = static_cast<double>(behalten) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_DrucklisteZeigen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LabelWaehlen)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 } // namespace

@@ -433,6 +433,16 @@ std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string
   return formatSpalte(text, n, kind, mask, date, logbook, false);
 }
 
+bool SpalteNurGetrimmt(const TLogbuchDefRec &logbook, int n) {
+  // formatSpalte without a mask returns FormatText's trimmed text unless the type or the reading
+  // format asks for more.
+  if (n < 1 || n > 52)
+    return true;
+  const TSpaltenDefRec &column = logbook.Spalten[n - 1];
+  const char type = column.Typ;
+  return column.Format.view().empty() && type != 'D' && type != 'd' && type != 'T' && type != 't';
+}
+
 std::string FormatSpalteBasic(std::string_view text, int n, uint8_t kind, std::string_view mask,
                               SpaltenDatum &date, const TLogbuchDefRec &logbook) {
   return formatSpalte(text, n, kind, mask, date, logbook, true);

@@ -84,6 +84,10 @@ struct SpaltenDatum {
 std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string_view mask,
                          SpaltenDatum &date, const TLogbuchDefRec &logbook);
 
+// Whether FormatSpalte without a mask gives column n of a logbook of a kind other than 9 only
+// trimmed: the column has no date or time type and no reading format.
+bool SpalteNurGetrimmt(const TLogbuchDefRec &logbook, int n);
+
 // FormatSpalte for the binary logbooks: no kind-9 rules, FormatTextBasic, no day-first example
 // rows, and "HH:mm" for the example "1:23" whatever the text's length.
 std::string FormatSpalteBasic(std::string_view text, int n, uint8_t kind, std::string_view mask,

@@ -257,6 +257,56 @@ void FormatPlatzhalter(uint8_t, int32_t n, std::string_view mask, uint16_t viewF
                              dayNumber, record);
 }
 
+ZeilenSpalten::ZeilenSpalten(const TLogbuchDefRec &def, uint16_t viewFlags)
+    : def_(def), viewFlags_(viewFlags) {
+  const uint8_t kind = def.Art;
+  if (kind != laTextGetrennt && kind != laTextFest && kind != laAdif)
+    return;
+  const RowBytes row = LogbuchPufferFuer(def, viewFlags, nullptr).row;
+  if (!row.valid())
+    return;
+  gelesen_ = true;
+  text_ = kind == laAdif ? RowAdifText(row) : RowLine(row);
+  if (kind == laTextFest)
+    return;
+  // As SeparatedField reads a field: a line that holds the text qualifier by SplitFelder, any
+  // other line field by field between the separators.
+  const char sep = def.Trennzeichen;
+  const char q = kind == laTextGetrennt ? def.Textzeichen : '\0';
+  if (q != 0 && q != ' ' && q != sep && text_.find(q) != std::string::npos) {
+    geteilt_ = SplitFelder(text_, sep, q);
+    felder_.assign(geteilt_.begin(), geteilt_.end());
+    return;
+  }
+  const std::string_view t = text_;
+  std::size_t start = 0;
+  for (std::size_t p = t.find(sep); p != std::string_view::npos; p = t.find(sep, start)) {
+    felder_.push_back(t.substr(start, p - start));
+    start = p + 1;
+  }
+  felder_.push_back(t.substr(start));
+}
+
+std::string ZeilenSpalten::spalte(int32_t n) const {
+  if (!gelesen_ || n < 1 || n > 52) {
+    bool isDate = false;
+    int32_t day = rs::kNoDate;
+    return FormatPlatzhalterOf(def_, n, "", viewFlags_, isDate, day, nullptr);
+  }
+  std::string_view raw;
+  std::string fest;
+  if (def_.Art == laTextFest) {
+    fest = FesteSpalte(def_, text_, n).value_or(std::string());
+    raw = fest;
+  } else if (static_cast<std::size_t>(n) <= felder_.size()) {
+    raw = felder_[static_cast<std::size_t>(n - 1)];
+  }
+  if (SpalteNurGetrimmt(def_, n))
+    return rs::TrimStr(raw);
+  SpaltenDatum date;
+  return FormatSpalte(raw, n, def_.Art, "", date, def_);
+}
+
 bool GetEigPlatzhalter(std::string_view token, std::string &value, uint8_t maxLen) {
   value.clear();
   const EigToken *match = nullptr;

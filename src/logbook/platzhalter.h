@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quivel::logbook {
 
@@ -35,6 +36,27 @@ void FormatPlatzhalter(uint8_t mode, int32_t n, std::string_view mask, uint16_t 
 std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::string_view mask,
                                 uint16_t viewFlags, bool &isDate, int32_t &dayNumber,
                                 const void *record);
+
+// The columns of the current row record, each as FormatPlatzhalterOf gives it without a mask,
+// for a listing that wants all columns of many rows: a delimited, fixed-width or ADIF row's text
+// is read once, and a delimited one split once, for all its columns, not once per column. For
+// the other kinds each column is read as FormatPlatzhalterOf reads it.
+class ZeilenSpalten {
+public:
+  ZeilenSpalten(const TLogbuchDefRec &def, uint16_t viewFlags);
+  // The fields point into the object's own text.
+  ZeilenSpalten(const ZeilenSpalten &) = delete;
+  ZeilenSpalten &operator=(const ZeilenSpalten &) = delete;
+  std::string spalte(int32_t n) const;
+
+private:
+  const TLogbuchDefRec &def_;
+  uint16_t viewFlags_;
+  bool gelesen_ = false; // the row's text is read (and split, for a delimited one)
+  std::string text_;
+  std::vector<std::string> geteilt_;     // the fields of a line with a text qualifier
+  std::vector<std::string_view> felder_; // the fields, in text_ or in geteilt_
+};
 
 // True when the token is one of the own-station tokens ("__EigCALL__", "__EigName__", ...);
 // value is then the settings record's field cut to maxLen characters (empty when the settings

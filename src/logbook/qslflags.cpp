@@ -106,8 +106,27 @@ bool MarkQSLSentInAuswahl() {
   return markQSLSentIn(lsAuswahl);
 }
 
+std::vector<int> QSOLineSpalten(uint16_t viewFlags) {
+  std::vector<int> spalten;
+  const TLogbuchDefRec *def = AktLogbuch();
+  if (def == nullptr)
+    return spalten;
+  for (int pos = 1; pos <= 52; ++pos) {
+    const int n = GetSpaltenFeldOf(*def, pos, viewFlags);
+    if (n == 0)
+      break;
+    spalten.push_back(n);
+  }
+  return spalten;
+}
+
 void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::string *semicolons,
                     std::string_view logCheck) {
+  FormatQSOLines(mode, viewFlags, QSOLineSpalten(viewFlags), blanks, semicolons, logCheck);
+}
+
+void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &spalten,
+                    std::string *blanks, std::string *semicolons, std::string_view logCheck) {
   if (blanks != nullptr)
     blanks->clear();
   if (semicolons != nullptr)
@@ -116,10 +135,9 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::
   if (def == nullptr)
     return;
   const bool kind9 = def->Art == laZentrellaLogbuch;
-  for (int pos = 1; pos <= 52; ++pos) {
-    const int n = GetSpaltenFeldOf(*def, pos, viewFlags);
-    if (n == 0)
-      break;
+  // The row is read once for all its columns: a listing formats many rows.
+  const ZeilenSpalten zeile(*def, viewFlags);
+  for (const int n : spalten) {
     std::string text;
     if (n == lfLogCheck) {
       if (logCheck.empty())
@@ -130,9 +148,7 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::
         text = RowBytes(Dateien.KQSO2000Auswahl.Buf, kSiblingQsoRecordSize).str(19);
       }
     } else if (!kind9) {
-      bool isDate = false;
-      int32_t day = recordstore::kNoDate;
-      FormatPlatzhalter(mode, n, "", viewFlags, isDate, day, nullptr, text);
+      text = zeile.spalte(n);
     } else {
       ReadLogFeld(mode, static_cast<uint8_t>(n == lfTimeOn ? lfTimeOnAlt : n), viewFlags, text);
       if (n == lfFreq || n == lfFreqRx)

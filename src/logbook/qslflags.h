@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quivel::logbook {
 
@@ -49,5 +50,11 @@ void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::strin
 // every QSO wants both, and each field is read and formatted once.
 void FormatQSOLines(uint8_t mode, uint16_t viewFlags, std::string *blanks, std::string *semicolons,
                     std::string_view logCheck);
+// The fields or columns of the list positions of the active logbook under the view flags, up
+// to the first 0: what FormatQSOLines lists, found once for a list of many QSOs.
+std::vector<int> QSOLineSpalten(uint16_t viewFlags);
+// FormatQSOLines over those columns (QSOLineSpalten of the same view flags and logbook).
+void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &spalten,
+                    std::string *blanks, std::string *semicolons, std::string_view logCheck);
 
 } // namespace quivel::logbook

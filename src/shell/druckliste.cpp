@@ -50,14 +50,18 @@ Druckliste LiesDruckliste(bool mitZellen) {
     if (mitZellen)
       d.zeilen.reserve(static_cast<std::size_t>(d.anzahl));
   }
-  std::string line, key;
+  // The columns are found once for the list; the buffers are kept from row to row.
+  const std::vector<int> spalten = lb::QSOLineSpalten(flags);
+  std::string line, teile, key;
   for (bool ok = weiter(true); ok; ok = weiter(false)) {
-    std::string teile;
-    lb::FormatQSOLines(2, flags, &line, mitZellen ? &teile : nullptr, {});
+    lb::FormatQSOLines(2, flags, spalten, &line, mitZellen ? &teile : nullptr, {});
     lb::GetQSOKey(2, lb::lsAuswahl, key);
-    d.eintraege.push_back(std::to_string(d.eintraege.size() + 1) + ")" + line + "[" + key + "]");
+    const std::string n = std::to_string(d.eintraege.size() + 1);
+    std::string &e = d.eintraege.emplace_back();
+    e.reserve(n.size() + line.size() + key.size() + 3);
+    e.append(n).append(1, ')').append(line).append(1, '[').append(key).append(1, ']');
     if (mitZellen)
-      d.zeilen.push_back(std::move(teile));
+      d.zeilen.push_back(teile);
   }
   rs::IfdErrorClass = 0;
   lb::CloseLogbuch(2, lb::lsAuswahl);
@@ -73,12 +77,14 @@ void QsoListenModell::setZeilen(std::vector<std::string> zeilen) {
   // One pass over the bytes: the number of cells and each column's longest cell, so that the
   // columns are sized without measuring every cell.
   std::vector<std::size_t> laenge;
+  // The cells are short: a walk over the bytes beats a search per cell.
   for (std::size_t r = 0; r < zeilen_.size(); ++r) {
     const std::string &z = zeilen_[r];
     std::size_t start = 0;
     std::size_t c = 0;
-    for (std::size_t p = z.find(';'); p != std::string::npos;
-         start = p + 1, p = z.find(';', start)) {
+    for (std::size_t p = 0; p < z.size(); ++p) {
+      if (z[p] != ';')
+        continue;
       if (c == laengste_.size()) {
         laengste_.push_back(r);
         laenge.push_back(p - start);
@@ -87,6 +93,7 @@ void QsoListenModell::setZeilen(std::vector<std::string> zeilen) {
         laenge[c] = p - start;
       }
       ++c;
+      start = p + 1;
     }
   }
   spalten_ = zeilen_.empty() ? 0 : static_cast<int>(laengste_.size()) + 1;

@@ -268,6 +268,7 @@ void THauptWin::BlattBoxPaint() {
     return;
   const lb::TLabelRec &label = *lb::AktLabel;
   output::SchemaDaumen quelle;
+  quelle.qsoliste.reserve(static_cast<std::size_t>(qsoliste->count()));
   for (int i = 0; i < qsoliste->count(); ++i)
     quelle.qsoliste.push_back(platform::fromQString(qsoliste->item(i)->text()));
   QImage bild;

@@ -74,6 +74,10 @@ TEST(QtEdge, ConvertsWindows1252ToQStringAndBack) {
   const QString shown = toQString(stored);
   EXPECT_EQ(shown, QString::fromUtf16(u"Gr\u00FC\u00DFe \u20AC \u201Ex\u201C"));
   EXPECT_EQ(fromQString(shown), stored);
+  // A text without the bytes 0x80-0x9F, converted by another road, reads the same.
+  EXPECT_EQ(toQString("Gr\xFC\xDF"
+                      "e \xA0\xFF~"),
+            QString::fromUtf16(u"Gr\u00FC\u00DFe \u00A0\u00FF~"));
 
   std::string every;
   for (int b = 0; b < 256; ++b)
