@@ -247,6 +247,12 @@ void TMaskenEditorqv4::buildControls() {
                               "mehrere QSOs f\xFCr die AutoVorschau ausw\xE4hlen", 652, 4);
   btnqsoauswahl->setText(QStringLiteral("..."));
   btnqsoauswahl->setProperty("Tag", int{bfQSOAuswahl});
+  // The switch as wide as its caption in a larger desktop font, the QSO choice beside it.
+  btnautovorschau->resize(
+      std::max(btnautovorschau->width(),
+               btnautovorschau->fontMetrics().horizontalAdvance(btnautovorschau->text()) + 10),
+      btnautovorschau->height());
+  controls::Auseinander({btnautovorschau, comboqso, btnqsoauswahl}, 4);
   form->addWidget(paneloben);
 
   // ---- Left: tool palette, centre: work area --------------------------------------------------
@@ -797,6 +803,8 @@ void TMaskenEditorqv4::buildPropertyBar() {
   for (QGroupBox *g : {pos, linien, schrift})
     Umfassen(g);
   controls::Auseinander({pos, linien, schrift}, 4);
+  if (schrift->x() > 562)
+    Eigenschaftsleiste->setMinimumWidth(schrift->geometry().right() + 1 + 4);
   PageControl1->addTab(Taballgemein, q("Position, Farbe, Schrift  "));
 
   // ---- "  erweiterte Eigenschaften  " --------------------------------------------------------
@@ -895,6 +903,12 @@ void TMaskenEditorqv4::buildPropertyBar() {
     }
   }
   eausrichtung->hide();
+  // Where a larger desktop font pushes the groups past where they stand at the program's font,
+  // the window keeps room for them: it grows no narrower than the pages need.
+  if (eHoriz->x() > kAusrichtungX)
+    Panel22->setMinimumWidth(std::max({eHoriz->geometry().right(), eVertikal->geometry().right(),
+                                       eausrichtung->geometry().right()}) +
+                             1 + 4);
   PageControl1->addTab(taberweitert, q("  erweiterte Eigenschaften  "));
 
   // ---- "  Optionen  " -------------------------------------------------------------------------
