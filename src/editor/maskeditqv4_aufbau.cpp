@@ -673,7 +673,7 @@ void TMaskenEditorqv4::buildToolPalette() {
   // The palette widens where a larger desktop font makes a caption wider than its button.
   int breite = 57;
   for (const Tool &t : tools)
-    breite = std::max(breite, QFontMetrics(toolFont).horizontalAdvance(q(t.caption)) + 8);
+    breite = std::max(breite, QFontMetrics(toolFont).horizontalAdvance(q(t.caption)) + 3);
   panellinks->setFixedWidth(breite + 14);
   panellinksschalter->resize(panellinks->width(), panellinksschalter->height());
   MaskenTools->resize(breite, MaskenTools->height());
@@ -803,8 +803,6 @@ void TMaskenEditorqv4::buildPropertyBar() {
   for (QGroupBox *g : {pos, linien, schrift})
     Umfassen(g);
   controls::Auseinander({pos, linien, schrift}, 4);
-  if (schrift->x() > 562)
-    Eigenschaftsleiste->setMinimumWidth(schrift->geometry().right() + 1 + 4);
   PageControl1->addTab(Taballgemein, q("Position, Farbe, Schrift  "));
 
   // ---- "  erweiterte Eigenschaften  " --------------------------------------------------------
@@ -903,12 +901,6 @@ void TMaskenEditorqv4::buildPropertyBar() {
     }
   }
   eausrichtung->hide();
-  // Where a larger desktop font pushes the groups past where they stand at the program's font,
-  // the window keeps room for them: it grows no narrower than the pages need.
-  if (eHoriz->x() > kAusrichtungX)
-    Panel22->setMinimumWidth(std::max({eHoriz->geometry().right(), eVertikal->geometry().right(),
-                                       eausrichtung->geometry().right()}) +
-                             1 + 4);
   PageControl1->addTab(taberweitert, q("  erweiterte Eigenschaften  "));
 
   // ---- "  Optionen  " -------------------------------------------------------------------------
