@@ -771,7 +771,8 @@ void TMaskenEditorqv4::buildPropertyBar() {
   eStyle->setToolTip(q("Stifteigenschaften"));
   for (const char *s : {"durchgezogen", "Strichlinie", "Punktlinie", "Strich-Punkt", "Keine Linie"})
     eStyle->addItem(q(s));
-  eStyle->setGeometry(6, 66, 134, 21);
+  // As wide as its longest entry needs in a larger desktop font.
+  eStyle->setGeometry(6, 66, std::max(134, eStyle->sizeHint().width()), 21);
   checkTransparent = new QCheckBox(q("Transparent"), linien);
   checkTransparent->setObjectName(QStringLiteral("checkTransparent"));
   checkTransparent->setToolTip(q("Objekt transparent auf Hintergrund"));
