@@ -94,6 +94,19 @@ void Auseinander(std::initializer_list<QWidget *> reihe, int luecke) {
   }
 }
 
+void Spalten(std::initializer_list<std::initializer_list<QWidget *>> spalten, int luecke) {
+  int rechts = -luecke;
+  for (const auto &spalte : spalten) {
+    int links = rechts + luecke;
+    for (QWidget *w : spalte)
+      links = std::max(links, w->x());
+    for (QWidget *w : spalte) {
+      w->move(links, w->y());
+      rechts = std::max(rechts, w->geometry().right() + 1);
+    }
+  }
+}
+
 void Nachruecken(QWidget *panel, int luecke) {
   const auto geschwister = [panel] {
     std::vector<QWidget *> alle;

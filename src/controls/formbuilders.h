@@ -58,6 +58,12 @@ QSize KnopfBedarf(const TqxBitBtn *knopf);
 // Nothing moves left.
 void Auseinander(std::initializer_list<QWidget *> reihe, int luecke = 6);
 
+// Columns of captions and fields, left to right: each column starts at least `luecke` pixels
+// clear of the widest member of the column before, its members keeping one left edge (the
+// rightmost of theirs). A caption a larger face widens pushes the columns after it along.
+// Nothing moves left.
+void Spalten(std::initializer_list<std::initializer_list<QWidget *>> spalten, int luecke = 6);
+
 // The panel's wrapped captions keep their lines clear of what stands below them: where a
 // larger face gives a caption more lines than its place was laid out for, everything from the
 // first control in its way downwards moves down by as much. Nothing moves up; what stands

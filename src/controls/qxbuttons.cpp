@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -393,6 +394,23 @@ void TqxBitBtn::focusInEvent(QFocusEvent *event) {
 void TqxBitBtn::focusOutEvent(QFocusEvent *event) {
   QPushButton::focusOutEvent(event);
   update();
+}
+
+int TqxBitBtn::NeededWidth() const {
+  QFont face = font();
+  face.setBold(default_);
+  const QFontMetrics metrics(face);
+  QString caption = text();
+  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  caption.remove(QLatin1Char('&'));
+  caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  int widest = 0;
+  static const QRegularExpression gaps(QStringLiteral("[ \n]"));
+  for (const QString &word : caption.split(gaps, Qt::SkipEmptyParts))
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  const int glyph = glyph_.isNull() ? 0 : glyph_.width() / std::clamp(numGlyphs_, 1, 4);
+  const int beside = glyph > 0 && widest > 0 ? std::max(spacing_, 0) : 0;
+  return glyph + beside + widest + (menu_ != nullptr ? kSplitWidth : 0) + 10;
 }
 
 void TqxBitBtn::paintEvent(QPaintEvent *) {

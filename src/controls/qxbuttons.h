@@ -167,6 +167,10 @@ public:
 
   // The width of the glyph, spacing and caption at the last paint (0 before any paint).
   int ContentWidth() const { return contentWidth_; }
+  // The width the button needs in its present face to show its glyph and every word of its
+  // caption whole (bold on the default button), beside the menu arrow and within its frame:
+  // a window lays its buttons out by it where a larger desktop font widens the captions.
+  int NeededWidth() const;
   bool IsHovered() const { return hover_; }
 
   // The fill colour of the rounded look.

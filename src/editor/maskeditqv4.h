@@ -25,6 +25,7 @@
 #include <vector>
 
 class QAction;
+class QGroupBox;
 class QListWidget;
 class QPainter;
 class QRect;
@@ -370,6 +371,8 @@ private:
   void buildMenus();
   void buildToolPalette();
   void buildPropertyBar();
+  // Lays out the "weitere" group for the widest of the captions the kinds put into it.
+  void WeitereEinpassen(QGroupBox *weitere);
   void buildFlyouts();
   void connectHandlers();
   // Applies the outline measures; creation (true) also takes the sheet layout.

@@ -100,6 +100,24 @@ QToolButton *speedButton(QWidget *parent, const char *name, const char *hint, in
   return b;
 }
 
+// A group box as wide as its title and what it holds need at a larger desktop font; never
+// narrower than laid out.
+void Umfassen(QGroupBox *g) {
+  int rechts = g->fontMetrics().horizontalAdvance(g->title()) + 16;
+  for (QObject *o : g->children())
+    if (auto *w = qobject_cast<QWidget *>(o); w != nullptr && !w->isWindow())
+      rechts = std::max(rechts, w->geometry().right() + 1 + 6);
+  g->resize(std::max(g->width(), rechts), g->height());
+}
+
+// The width of the widest of the captions in the widget's face.
+int Breiteste(const QWidget *w, std::initializer_list<const char *> captions) {
+  int breite = 0;
+  for (const char *c : captions)
+    breite = std::max(breite, w->fontMetrics().horizontalAdvance(q(c)));
+  return breite;
+}
+
 QAction *item(QMenu *menu, QAction *&slot, const char *caption, int tag = 0) {
   slot = menu->addAction(q(caption));
   if (tag != 0)
@@ -229,6 +247,12 @@ void TMaskenEditorqv4::buildControls() {
                               "mehrere QSOs f\xFCr die AutoVorschau ausw\xE4hlen", 652, 4);
   btnqsoauswahl->setText(QStringLiteral("..."));
   btnqsoauswahl->setProperty("Tag", int{bfQSOAuswahl});
+  // The switch as wide as its caption in a larger desktop font, the QSO choice beside it.
+  btnautovorschau->resize(
+      std::max(btnautovorschau->width(),
+               btnautovorschau->fontMetrics().horizontalAdvance(btnautovorschau->text()) + 10),
+      btnautovorschau->height());
+  controls::Auseinander({btnautovorschau, comboqso, btnqsoauswahl}, 4);
   form->addWidget(paneloben);
 
   // ---- Left: tool palette, centre: work area --------------------------------------------------
@@ -240,6 +264,7 @@ void TMaskenEditorqv4::buildControls() {
   panellinksschalter = panel(panellinks, "panellinksschalter", kGrau);
   panellinksschalter->setGeometry(0, 0, 71, 4);
   buildToolPalette();
+  panelobenlinks->setFixedWidth(panellinks->width());
   mitte->addWidget(panellinks);
 
   panelUntergrund = panel(this, "panelUntergrund");
@@ -354,6 +379,9 @@ void TMaskenEditorqv4::buildControls() {
   unten->setContentsMargins(0, 0, 0, 0);
   unten->setSpacing(0);
   buildPropertyBar();
+  // A larger desktop font makes the tabs taller: the pages keep the room their groups need
+  // (99 pixels under the tabs at the program's font).
+  PanelUnten->setFixedHeight(std::max(150, 25 + PageControl1->tabBar()->sizeHint().height() + 99));
   unten->addWidget(PageControl1, 1);
   auto *status = panel(PanelUnten, "Statuszeile");
   Statuszeile = status;
@@ -642,6 +670,13 @@ void TMaskenEditorqv4::buildToolPalette() {
   int y = 0;
   QFont toolFont = MaskenTools->font();
   toolFont.setPointSizeF(7.5);
+  // The palette widens where a larger desktop font makes a caption wider than its button.
+  int breite = 57;
+  for (const Tool &t : tools)
+    breite = std::max(breite, QFontMetrics(toolFont).horizontalAdvance(q(t.caption)) + 3);
+  panellinks->setFixedWidth(breite + 14);
+  panellinksschalter->resize(panellinks->width(), panellinksschalter->height());
+  MaskenTools->resize(breite, MaskenTools->height());
   for (const Tool &t : tools) {
     auto *b = new QToolButton(MaskenTools);
     b->setFont(toolFont);
@@ -652,7 +687,7 @@ void TMaskenEditorqv4::buildToolPalette() {
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIconSize(QSize(50, 40));
-    b->setGeometry(0, y, 57, 61);
+    b->setGeometry(0, y, breite, 61);
     if (t.tag != 0)
       b->setProperty("Tag", t.tag);
     *t.slot = b;
@@ -684,20 +719,20 @@ void TMaskenEditorqv4::buildPropertyBar() {
                          "e",
                          4, 300);
   using controls::dtExtended;
-  label(pos, "links:", 6, 20);
+  TLabel *lLinks = label(pos, "links:", 6, 20);
   eLinks = edit(pos, "eLinks", dtExtended, "####.#", 7, "linke obere Objektecke", 46, 18, 50);
-  label(pos, "oben:", 6, 44);
+  TLabel *lOben = label(pos, "oben:", 6, 44);
   eOben = edit(pos, "eOben", dtExtended, "####.#", 7, "linke obere Objektecke", 46, 42, 50);
-  label(pos, "Breite:", 104, 20);
+  TLabel *lBreite = label(pos, "Breite:", 104, 20);
   ebreite = edit(pos, "ebreite", dtExtended, "####.#", 7, "Objektbreite", 146, 18, 50);
-  label(pos, "H\xF6he:", 104, 44);
+  TLabel *lHoehe = label(pos, "H\xF6he:", 104, 44);
   eHoehe = edit(pos, "eHoehe", dtExtended, "####.#", 7, "Objekth\xF6he", 146, 42, 50);
   eBreiteProz =
       edit(pos, "eBreiteProz", dtExtended, "#####.#", 7, "Skalierungsfaktor Breite", 204, 18, 50);
   eHoeheProz =
       edit(pos, "eHoeheProz", dtExtended, "#####.#", 7, "Skalierungsfaktor H\xF6he", 204, 42, 50);
-  label(pos, "%", 258, 20);
-  label(pos, "%", 258, 44);
+  TLabel *prozentBreite = label(pos, "%", 258, 20);
+  TLabel *prozentHoehe = label(pos, "%", 258, 44);
   // The lock joins the two percentages.
   btnschlosszu = speedButton(pos, "btnschlosszu", "", 272, 16, 22, 48);
   btnschlossauf = speedButton(pos, "btnschlossauf", "", 272, 16, 22, 48);
@@ -706,16 +741,24 @@ void TMaskenEditorqv4::buildPropertyBar() {
   btnschlosszu->setIconSize(QSize(16, 48));
   btnschlossauf->setIconSize(QSize(16, 48));
   btnschlossauf->hide();
+  controls::Spalten({{lLinks, lOben},
+                     {eLinks, eOben},
+                     {lBreite, lHoehe},
+                     {ebreite, eHoehe},
+                     {eBreiteProz, eHoeheProz},
+                     {prozentBreite, prozentHoehe},
+                     {btnschlosszu, btnschlossauf}},
+                    2);
 
   QGroupBox *linien = group(Eigenschaftsleiste, "Linien und Farben", 308, 250);
-  label(linien, "Linie:", 6, 20);
+  TLabel *lLinie = label(linien, "Linie:", 6, 20);
   eLinie = edit(linien, "eLinie", dtExtended, "###.#", 6, "Stiftst\xE4rke", 50, 18, 44);
   panelFarbeUmriss = panel(linien, "panelFarbeUmriss", platform::clBlack);
   panelFarbeUmriss->setGeometry(100, 18, 40, 21);
   panelFarbeUmriss->setToolTip(q("Stiftfarbe"));
   btnFarbeUmriss = speedButton(linien, "btnFarbeUmriss", "Stiftfarbe", 142, 18, 22, 21);
   static_cast<QToolButton *>(btnFarbeUmriss)->setText(QStringLiteral("..."));
-  label(linien, "F\xFCllfarbe:", 6, 44);
+  TLabel *lFuellfarbe = label(linien, "F\xFCllfarbe:", 6, 44);
   PanelFarbeVoll = panel(linien, "PanelFarbeVoll", platform::clWhite);
   PanelFarbeVoll->setGeometry(70, 42, 70, 21);
   PanelFarbeVoll->setToolTip(q("Farbe der F\xFCllung"));
@@ -728,12 +771,18 @@ void TMaskenEditorqv4::buildPropertyBar() {
   eStyle->setToolTip(q("Stifteigenschaften"));
   for (const char *s : {"durchgezogen", "Strichlinie", "Punktlinie", "Strich-Punkt", "Keine Linie"})
     eStyle->addItem(q(s));
-  eStyle->setGeometry(6, 66, 134, 21);
+  // As wide as its longest entry needs in a larger desktop font.
+  eStyle->setGeometry(6, 66, std::max(134, eStyle->sizeHint().width()), 21);
   checkTransparent = new QCheckBox(q("Transparent"), linien);
   checkTransparent->setObjectName(QStringLiteral("checkTransparent"));
   checkTransparent->setToolTip(q("Objekt transparent auf Hintergrund"));
   checkTransparent->setChecked(true);
-  checkTransparent->setGeometry(146, 66, 100, 21);
+  checkTransparent->setGeometry(146, 66, std::max(100, checkTransparent->sizeHint().width()), 21);
+  // Each row clear of its caption, the two colour buttons one above the other.
+  controls::Auseinander({lLinie, eLinie, panelFarbeUmriss, btnFarbeUmriss}, 2);
+  controls::Auseinander({lFuellfarbe, PanelFarbeVoll, btnFarbeVoll}, 2);
+  controls::Spalten({{btnFarbeUmriss, btnFarbeVoll}});
+  controls::Auseinander({eStyle, checkTransparent});
 
   QGroupBox *schrift = group(Eigenschaftsleiste, "Schrift", 562, 220);
   eSchriftbox = new QComboBox(schrift);
@@ -744,6 +793,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
                     "e:",
                     6, 44, "lSGroesse");
   eSGroesse = edit(schrift, "eSGroesse", dtExtended, "###.#", 5, "", 90, 42, 44);
+  controls::Auseinander({lSGroesse, eSGroesse}, 2);
   lSGroesse->hide();
   eSGroesse->hide();
   eSchrifttyp = new QComboBox(schrift);
@@ -751,6 +801,9 @@ void TMaskenEditorqv4::buildPropertyBar() {
   for (const char *s : {"Standard", "Fett", "Kursiv", "Fett-Kursiv"})
     eSchrifttyp->addItem(q(s));
   eSchrifttyp->setGeometry(6, 66, 130, 21);
+  for (QGroupBox *g : {pos, linien, schrift})
+    Umfassen(g);
+  controls::Auseinander({pos, linien, schrift}, 4);
   PageControl1->addTab(Taballgemein, q("Position, Farbe, Schrift  "));
 
   // ---- "  erweiterte Eigenschaften  " --------------------------------------------------------
@@ -761,13 +814,15 @@ void TMaskenEditorqv4::buildPropertyBar() {
   Panel22 = panel(taberweitert, "Panel22");
   erweitert->addWidget(Panel22);
   QGroupBox *mitte = group(Panel22, "Mittelpunkt und Winkel", 4, 156);
-  label(mitte, "Mitte x:", 6, 20);
+  TLabel *lMPx = label(mitte, "Mitte x:", 6, 20);
   eMPx = edit(mitte, "eMPx", dtExtended, "####.#", 6, "Mitte x", 60, 18, 50);
-  label(mitte, "Mitte y:", 6, 44);
+  TLabel *lMPy = label(mitte, "Mitte y:", 6, 44);
   eMPy = edit(mitte, "eMPy", dtExtended, "####.#", 6, "Mitte y", 60, 42, 50);
-  label(mitte, "Winkel:", 6, 68);
+  TLabel *lWinkel = label(mitte, "Winkel:", 6, 68);
   ewinkel = edit(mitte, "ewinkel", dtExtended, "####.##", 6, "Drehwinkel", 60, 66, 50);
   btnWinkel = speedButton(mitte, "btnWinkel", "", 120, 64, 26, 24);
+  controls::Spalten({{lMPx, lMPy, lWinkel}, {eMPx, eMPy, ewinkel}, {btnWinkel}}, 2);
+  Umfassen(mitte);
   // The kinds' captions beside eSpezial1 to eSpezial3 run up to "Rundungsradius (mm):", the
   // placeholder's groups need their titles' width: each control starts after the longest text
   // it stands beside.
@@ -793,11 +848,13 @@ void TMaskenEditorqv4::buildPropertyBar() {
   lDSNummer = label(weitere, "lfd. Datensatz-Nr.", 370, 44, "lDSNummer");
   eDSNummer = edit(weitere, "eDSNummer", controls::dtInteger, "##", 1, "", 482, 42, 24);
   lFeldindex = label(weitere, "", 370, 68, "lFeldindex");
+  WeitereEinpassen(weitere);
+  controls::Auseinander({mitte, weitere}, 4);
   // The two alignment groups stand one above the other beside "weitere", each with its radio
   // buttons in one row: side by side, their full titles would not fit the bar at the editor's
   // default width.
-  const auto radios = [](QWidget *parent, const char *name, const char *title,
-                         std::initializer_list<const char *> items, int chosen, int y) {
+  const auto radios = [weitere](QWidget *parent, const char *name, const char *title,
+                                std::initializer_list<const char *> items, int chosen, int y) {
     auto *g = new QGroupBox(q(title), parent);
     g->setObjectName(QString::fromLatin1(name));
     int x = 6, i = 0;
@@ -809,7 +866,8 @@ void TMaskenEditorqv4::buildPropertyBar() {
       x += w + 8;
     }
     const int titel = g->fontMetrics().horizontalAdvance(g->title()) + 24;
-    g->setGeometry(kAusrichtungX, y, std::max(x, titel), 45);
+    g->setGeometry(std::max(kAusrichtungX, weitere->geometry().right() + 5), y, std::max(x, titel),
+                   45);
     return g;
   };
   eHoriz =
@@ -819,7 +877,7 @@ void TMaskenEditorqv4::buildPropertyBar() {
   // In the place of the two radio groups: a multiple selection has no text alignment.
   eausrichtung = new QGroupBox(q("Ausrichten"), Panel22);
   eausrichtung->setObjectName(QStringLiteral("eausrichtung"));
-  eausrichtung->setGeometry(kAusrichtungX, 12, 194, 78);
+  eausrichtung->setGeometry(eHoriz->x(), 12, 194, 78);
   {
     struct Knopf {
       QToolButton **slot;
@@ -876,6 +934,41 @@ void TMaskenEditorqv4::buildPropertyBar() {
   PageControl1->addTab(tabOptionen, q("  Optionen  "));
 }
 
+void TMaskenEditorqv4::WeitereEinpassen(QGroupBox *weitere) {
+  // The kinds put their switches and captions here while one of their elements is chosen:
+  // each column starts after the widest of them in the bar's face.
+  int schalter = checkSpezial->width();
+  for (const char *c : {"Linienbegrenzer", "Null durchstreichen", "Polygon", "Zeichen aufrecht",
+                        "andere Richtung", "mit Text ausf\xFCllen"}) {
+    checkSpezial->setText(q(c));
+    schalter = std::max(schalter, checkSpezial->sizeHint().width());
+  }
+  checkSpezial->setText(QString());
+  for (QCheckBox *c : {checkSpezial, CheckSpezial2})
+    c->resize(schalter, c->height());
+  const int spezialX = std::max(lSpezial1->x(), checkSpezial->x() + schalter + 4);
+  const int feldX = std::max(
+      eSpezial1->x(), spezialX + 3 +
+                          Breiteste(lSpezial1, {"Rundungsradius (mm):", "Zeichenabstand (mm)",
+                                                "Zeichenabstand in \xB0", "Zeilenabstand (mm)",
+                                                "Horiz.Winkel:", "Vert.Winkel:", "Bogenwinkel 1",
+                                                "Bogenwinkel 2", "Kreisanzahl", "Windungen:"}));
+  const int formatX = std::max(lFormat->x(), feldX + eSpezial1->width() + 8);
+  for (TLabel *l : {lSpezial1, lSpezial2, lSpezial3})
+    l->move(spezialX, l->y());
+  for (controls::TqxEdit *e : {eSpezial1, eSpezial2, eSpezial3})
+    e->move(feldX, e->y());
+  for (TLabel *l : {lFormat, lDSNummer, lFeldindex})
+    l->move(formatX, l->y());
+  // The format field and the record number end at one right edge.
+  const int formatFeld = std::max(eFormat->x(), lFormat->x() + lFormat->width() + 3);
+  const int nummerFeld = std::max(eDSNummer->x(), lDSNummer->x() + lDSNummer->width() + 3);
+  const int rechts = std::max(formatFeld + eFormat->width(), nummerFeld + eDSNummer->width());
+  eFormat->setGeometry(formatFeld, eFormat->y(), rechts - formatFeld, eFormat->height());
+  eDSNummer->move(rechts - eDSNummer->width(), eDSNummer->y());
+  Umfassen(weitere);
+}
+
 void TMaskenEditorqv4::buildFlyouts() {
   struct Row {
     int tag;
@@ -887,15 +980,22 @@ void TMaskenEditorqv4::buildFlyouts() {
     p->setBevelOuter(TPanel::bvLowered);
     int y = 1;
     bool first = true;
+    // As wide as its longest caption needs in a larger desktop font.
+    int breite = 178;
+    std::vector<TPanel *> zeilen;
     for (const Row &r : rows) {
       TPanel *row = panel(p, "", first ? platform::clWhite : platform::clBtnFace);
       row->setProperty("Tag", r.tag);
       row->setGeometry(1, y, 178, 25);
-      label(row, r.caption, 30, 5);
+      const TLabel *l = label(row, r.caption, 30, 5);
+      breite = std::max(breite, l->x() + l->width() + 8);
+      zeilen.push_back(row);
       y += 25;
       first = false;
     }
-    p->setGeometry(71, 100, 180, y + 1);
+    for (TPanel *row : zeilen)
+      row->resize(breite, row->height());
+    p->setGeometry(71, 100, breite + 2, y + 1);
     p->hide();
     return p;
   };

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -86,6 +87,17 @@ TQVDateien::TQVDateien(QWidget *owner) : Form(owner) {
                                        QRect(266, 130, 100, 28), {.flatRound = true});
   btnBearbeiten->setDefault(true);
   btnBearbeiten->OnClick = [this] { btnBearbeitenClick(); };
+  // As wide as a larger desktop font needs for the widest caption, the page and the window
+  // growing to the right by as much.
+  int breite = 100;
+  for (controls::TqxBitBtn *b : {btnNeu, btnAendern, btnLoeschen, btnBearbeiten})
+    breite = std::max(breite, b->NeededWidth());
+  for (controls::TqxBitBtn *b : {btnNeu, btnAendern, btnLoeschen, btnBearbeiten})
+    b->resize(breite, b->height());
+  if (breite > 100) {
+    pages->resize(pages->width() + breite - 100, pages->height());
+    setClientSize(400 + breite - 100, 425);
+  }
 
   btnAuswahlJq3 = controls::MakeButton(this, QStringLiteral("Auswählen"), QRect(8, 385, 120, 28),
                                        {.flatRound = true});

@@ -292,35 +292,70 @@ TAuswahlLabel::TAuswahlLabel(QWidget *parent) : TFormatWin(parent) {
 }
 
 void TAuswahlLabel::KnoepfeEinpassen() {
-  // The choose buttons grow to the left as their caption needs, their right edges kept.
+  // The right-hand column as laid out for the program's font: from x 282 to 591. A larger
+  // desktop font widens captions and buttons; the column then grows to the right (never
+  // shrinks), its right-hand buttons and the preview following its edge. Called again for
+  // each label shown, it lays out the same.
+  constexpr int links = 282, alterRand = 591, luecke = 4;
   const auto braucht = [](const QPushButton *b) {
     return b->fontMetrics().horizontalAdvance(b->text()) + 12;
   };
-  for (QPushButton *b : {btnLBZuordnung, btnEtikette, btnKarte}) {
-    const int breite = std::max(b->width(), braucht(b));
-    b->setGeometry(b->geometry().right() + 1 - breite, b->y(), breite, b->height());
-  }
+  // The fields start right of their widest caption.
+  int feldX = 340;
+  for (const char *name : {"lGruppeText", "lNameText", "lLogbuchText"})
+    if (const auto *l = findChild<platform::TLabel *>(QString::fromLatin1(name)))
+      feldX = std::max(feldX, l->x() + l->textExtent().width() + 3);
+  const int lbBreite = std::max(80, braucht(btnLBZuordnung));
+  const int formatBreite = std::max({80, braucht(btnEtikette), braucht(btnKarte)});
+  // A format as it is stored: a key of ten characters and a name of twenty.
+  const int formatText = 30 * lEtikette->fontMetrics().averageCharWidth();
+  int rechts = alterRand;
+  rechts = std::max(rechts, feldX + 170);
+  rechts = std::max(rechts, feldX + 150 + 6 + lbBreite);
+  rechts = std::max(rechts, links + formatText + 7 + formatBreite);
+  rechts = std::max(rechts, links + enichtanzeigen->sizeHint().width());
+  rechts = std::max(rechts, Label1->x() + Label1->width());
   // The kind radios side by side, each as wide as its caption needs.
-  int x = btnRadioEtikette->x();
+  int x = links;
   for (QRadioButton *b : {btnRadioEtikette, btnRadioKarte, btnradioemail}) {
     b->setGeometry(x, b->y(), std::max(b->width(), b->sizeHint().width()), b->height());
     x = b->geometry().right() + 9;
   }
+  rechts = std::max(rechts, btnradioemail->geometry().right() + 1);
   // The label operations in four columns over the same room: each column as wide as its
   // wider caption, the room left over shared out evenly.
   const std::array<std::array<QPushButton *, 4>, 2> zeilen = {
       {{btnNeu, btnKopieren, btnAendern, btnLoeschen},
        {btnBearbeiten, btnNotizen, btnExportieren, btnImportieren}}};
-  const int links = btnNeu->x(), alterRand = btnLoeschen->geometry().right() + 1, luecke = 4;
   std::array<int, 4> breiten{};
   int summe = 0;
   for (size_t i = 0; i < breiten.size(); ++i) {
     breiten[i] = std::max(braucht(zeilen[0][i]), braucht(zeilen[1][i]));
     summe += breiten[i];
   }
-  // Where a larger face needs more than the room (the captions with a few pixels of frame),
-  // the window grows to the right.
-  const int rechts = std::max(alterRand, links + 3 * luecke + summe - 4 * 6);
+  // The captions with a few pixels of frame.
+  rechts = std::max(rechts, links + 3 * luecke + summe - 4 * 6);
+
+  eGruppe->move(feldX, eGruppe->y());
+  eName->move(feldX, eName->y());
+  btnLBZuordnung->setGeometry(rechts - lbBreite, btnLBZuordnung->y(), lbBreite,
+                              btnLBZuordnung->height());
+  lLogbuch->setGeometry(feldX, lLogbuch->y(), btnLBZuordnung->x() - 6 - feldX, lLogbuch->height());
+  lDatei->resize(rechts - links, lDatei->height());
+  for (QPushButton *b : {btnEtikette, btnKarte})
+    b->setGeometry(rechts - formatBreite, b->y(), formatBreite, b->height());
+  for (platform::TLabel *l : {lEtikette, lKarte})
+    l->resize(btnEtikette->x() - 7 - links, l->height());
+  // The e-mail kinds stand where the formats do.
+  int emailBreite = 222;
+  for (QRadioButton *r : {remailtext, remaileinbild, remailzweibilder}) {
+    r->resize(std::max(210, r->sizeHint().width()), r->height());
+    emailBreite = std::max(emailBreite, r->x() + r->width() + 4);
+  }
+  panelemail->resize(emailBreite, panelemail->height());
+  LabelUntergrund->move(rechts - LabelUntergrund->width(), LabelUntergrund->y());
+  enichtanzeigen->resize(rechts - links, enichtanzeigen->height());
+
   const int frei = rechts - links - 3 * luecke - summe;
   x = links;
   for (size_t i = 0; i < breiten.size(); ++i) {
@@ -330,13 +365,20 @@ void TAuswahlLabel::KnoepfeEinpassen() {
     x += breite + luecke;
   }
   btnUebernahme->setGeometry(links, btnUebernahme->y(), rechts - links, btnUebernahme->height());
-  const int fensterBreite = std::max(kClientWidth, rechts + kClientWidth - 591);
+
+  // The window's buttons: help at the left, closing at the right edge.
+  const int fensterBreite = rechts + kClientWidth - alterRand;
   if (fensterBreite != width()) {
     setClientSize(fensterBreite, kClientHeight);
     panelbuttonsjq4->setGeometry(0, kClientHeight - 30, fensterBreite, 30);
-    btnendejq4->move(fensterBreite - 113, btnendejq4->y());
-    btnendejq3->move(fensterBreite - 113, btnendejq3->y());
   }
+  btnhilfejq4->resize(std::max(95, btnhilfejq4->NeededWidth()), btnhilfejq4->height());
+  const int endeBreite = std::max(105, btnendejq4->NeededWidth());
+  btnendejq4->setGeometry(fensterBreite - 8 - endeBreite, btnendejq4->y(), endeBreite,
+                          btnendejq4->height());
+  btnhilfejq3->resize(std::max(95, braucht(btnhilfejq3)), btnhilfejq3->height());
+  btnendejq3->setGeometry(fensterBreite - 8 - std::max(105, braucht(btnendejq3)), btnendejq3->y(),
+                          std::max(105, braucht(btnendejq3)), btnendejq3->height());
 }
 
 TAuswahlLabel::~TAuswahlLabel() {

@@ -454,6 +454,9 @@ void TGetSymbol::resizeEvent(QResizeEvent *event) {
 void TGetSymbol::FormResize() {
   if (btnendejq4 == nullptr)
     return;
+  // At least 110 pixels, wider where a larger desktop font needs it for the caption.
+  for (controls::TqxBitBtn *b : {btnendejq4, btnabbruchjq4})
+    b->resize(std::max({b->width(), 110, b->NeededWidth()}), b->height());
   for (QPushButton *b : {static_cast<QPushButton *>(btnendejq4), btnendejq3}) {
     b->resize(std::max(b->width(), 110), std::max(b->height(), 27));
     b->move(b->x(), ClientHeight() - b->height() - b->height() / 2);

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -165,7 +167,18 @@ Tbackrestauswahl::Tbackrestauswahl(QWidget *hauptWin) : hauptWin_(hauptWin) {
     top += 56;
     ++which;
   }
-  btnSchliessen = button(this, QString::fromUtf8("&Schließen"), 570, 262, 96, 26);
+  // A larger desktop font widens the entries (bold under the mouse): the window grows to the
+  // right by as much, its closing button following the edge.
+  int breite = 600;
+  for (QLabel *l : {lBackup, lRestore, lAutorestore}) {
+    QFont fett = l->font();
+    fett.setBold(true);
+    breite = std::max(breite, QFontMetrics(fett).horizontalAdvance(l->text()) + 4);
+  }
+  for (QLabel *l : {lBackup, lRestore, lAutorestore})
+    l->resize(breite, l->height());
+  setClientSize(std::max(680, 70 + breite + 10), 300);
+  btnSchliessen = button(this, QString::fromUtf8("&Schließen"), width() - 110, 262, 96, 26);
   connect(btnSchliessen, &QPushButton::clicked, this, [this] { done(2); });
   controls::StyleForm(this);
 }

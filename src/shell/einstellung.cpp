@@ -32,6 +32,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -211,6 +212,15 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
   btnstandard = controls::MakeButton(taballgemein, QStringLiteral("auf Standard zur\u00FCcksetzen"),
                                      QRect(56, 194, 300, 24));
   btnstandard->OnClick = [this] { btnstandardClick(); };
+  // The colour buttons show their captions on one line, in a larger desktop font too, all
+  // as wide as the widest.
+  const std::initializer_list<controls::TqxBitBtn *> farbKnoepfe = {btnFHG, btnFListen, btnFSListen,
+                                                                    btnmeHGFarbe, btnstandard};
+  int farbBreite = 300;
+  for (controls::TqxBitBtn *b : farbKnoepfe)
+    farbBreite = std::max(farbBreite, b->fontMetrics().horizontalAdvance(b->text()) + 16);
+  for (controls::TqxBitBtn *b : farbKnoepfe)
+    b->resize(farbBreite, b->height());
   checkundo =
       new QCheckBox(QStringLiteral("Undofunktion im Maskeneditor aktivieren"), taballgemein);
   checkundo->setGeometry(8, 240, 500, 22);
@@ -273,7 +283,13 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
   for (QRadioButton *r : {eAusrOben, eAusrVZentriert, eAusrUnten})
     vertical_->addButton(r);
   e90grad = new QCheckBox(QStringLiteral("Druck um 90 Grad drehen"), tabdruck);
-  e90grad->setGeometry(8, 358, 300, 22);
+  e90grad->setGeometry(8, 358, std::max(300, e90grad->sizeHint().width()), 22);
+  // Each switch as wide as its caption, the second column right of the first.
+  for (QRadioButton *r :
+       {eAusrLinks, eAusrHZentriert, eAusrRechts, eAusrOben, eAusrVZentriert, eAusrUnten})
+    r->resize(std::max(r->width(), r->sizeHint().width()), r->height());
+  controls::Spalten(
+      {{eAusrLinks, eAusrHZentriert, eAusrRechts}, {eAusrOben, eAusrVZentriert, eAusrUnten}}, 12);
   connect(e90grad, &QCheckBox::clicked, this, [this] { e90gradClick(); });
   controls::Nachruecken(tabdruck);
 
@@ -323,8 +339,43 @@ TFormEinstellung::TFormEinstellung(QWidget *parent) : TSeitenMenueForm(parent) {
 
   // Buttons of both looks; the newer ones are shown.
   MakeFensterKnoepfe(QPoint(430, 494), QStringLiteral("&OK"), true);
+  FensterEinpassen();
 
   FormCreate();
+}
+
+void TFormEinstellung::FensterEinpassen() {
+  // A larger desktop font widens the side menu's captions: the menu grows, the pages move
+  // along and the window grows by as much.
+  int menue = panelMenue->width();
+  menue = std::max(menue, lEinstellungen->x() + lEinstellungen->width() + 8);
+  const std::initializer_list<platform::TPanel *> eintraege = {
+      panelMenueAllgemein, panelMenuePolitisch, panelMenuePhysisch};
+  for (platform::TPanel *p : eintraege)
+    if (const auto *c = p->findChild<platform::TLabel *>(QStringLiteral("caption")))
+      menue = std::max(menue, c->x() + c->width() + 8);
+  const int mehr = menue - panelMenue->width();
+  if (mehr > 0) {
+    panelMenue->resize(menue, panelMenue->height());
+    for (platform::TPanel *p : eintraege)
+      p->resize(menue, p->height());
+    PageControl1->move(PageControl1->x() + mehr, PageControl1->y());
+    setClientSize(width() + mehr, height());
+  }
+  // The window's buttons as wide as their captions, side by side at its right edge.
+  for (const auto &reihe :
+       {std::array<controls::TqxBitBtn *, 3>{btnendejq4, btnabbruchjq4, btnhilfejq4},
+        std::array<controls::TqxBitBtn *, 3>{btnendejq3, btnabbruchjq3, btnhilfejq3}}) {
+    int rechts = width() - 8;
+    for (auto it = reihe.rbegin(); it != reihe.rend(); ++it) {
+      controls::TqxBitBtn *b = *it;
+      if (b == nullptr)
+        continue;
+      const int breite = std::max(90, b->NeededWidth());
+      b->setGeometry(rechts - breite, b->y(), breite, b->height());
+      rechts -= breite + 6;
+    }
+  }
 }
 
 void TFormEinstellung::FormCreate() {

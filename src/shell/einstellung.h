@@ -102,6 +102,8 @@ public:
 
   // ---- handlers ----
   void FormCreate();
+  // Lays the side menu and the window buttons out for their captions in the window's face.
+  void FensterEinpassen();
   void btnFarbeClick(platform::TPanel *sample);
   void btnstandardClick();
   void btnZentrellaClick();

@@ -267,6 +267,18 @@ void THauptWin::buildOverview() {
       button(panelschalterjq4, "btnEinrichtungjq4", QStringLiteral("Optionen"), 86, 78);
   btnhilfejq4 = button(panelschalterjq4, "btnhilfejq4", QStringLiteral("Hilfe"), 168, 70);
   btnDruckEndejq4 = button(panelschalterjq4, "btnDruckEndejq4", QStringLiteral("Beenden"), 242, 80);
+  // Side by side, each as wide as its caption needs in the window's font: a larger desktop
+  // font widens the panel.
+  int rechts = 0;
+  for (controls::TqxBitBtn *b : {btnDruck, btnEinrichtungjq4, btnhilfejq4, btnDruckEndejq4}) {
+    b->setGeometry(std::max(b->x(), rechts + 4), b->y(), std::max(b->width(), b->NeededWidth()),
+                   b->height());
+    rechts = b->geometry().right() + 1;
+  }
+  btnemail->setGeometry(btnDruck->geometry());
+  if (rechts + 8 > PanelDruck->width())
+    PanelDruck->resize(rechts + 8, PanelDruck->height());
+  panelschalterjq4->resize(PanelDruck->width(), panelschalterjq4->height());
   connect(btnDruckEndejq4, &QPushButton::clicked, this, [this] { btnDruckEndejq4Click(); });
 
   // The links under the bars.

@@ -14,6 +14,9 @@
 #include <QListWidget>
 #include <QScreen>
 
+#include <algorithm>
+#include <iterator>
+
 namespace quivel::shell {
 
 namespace {
@@ -21,6 +24,30 @@ namespace {
 void centreOnScreen(QWidget &w) {
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     w.move(screen->availableGeometry().center() - w.rect().center());
+}
+
+// A row of buttons keeps its span, the gaps shared evenly, while its captions fit; a larger
+// desktop font widens the buttons and, where needed, the row towards the window's edges.
+void KnoepfeEinpassen(std::initializer_list<controls::TqxBitBtn *> reihe) {
+  int summe = 0;
+  for (controls::TqxBitBtn *b : reihe) {
+    b->resize(std::max(b->width(), b->NeededWidth()), b->height());
+    summe += b->width();
+  }
+  const int luecken = static_cast<int>(reihe.size()) - 1;
+  int links = (*reihe.begin())->x();
+  int rechts = (*std::prev(reihe.end()))->geometry().right() + 1;
+  if (summe + luecken * 6 > rechts - links) {
+    const int fenster = (*reihe.begin())->parentWidget()->width();
+    rechts = std::min(fenster - 8, links + summe + luecken * 6);
+    links = std::max(8, rechts - summe - luecken * 6);
+    rechts = links + summe + luecken * 6;
+  }
+  int x = links;
+  for (controls::TqxBitBtn *b : reihe) {
+    b->move(x, b->y());
+    x += b->width() + (rechts - links - summe) / std::max(luecken, 1);
+  }
 }
 
 // The owner of the windows opened from the about windows: the main window when there is one.
@@ -93,6 +120,7 @@ TInfoqv4::TInfoqv4(QWidget *parent) : Form(parent) {
                                    {.flatRound = true});
   qxBitBtn4->setModalResult(platform::mrOk);
   qxBitBtn4->setDefault(true);
+  KnoepfeEinpassen({qxBitBtn1, qxBitBtn3, qxBitBtn4});
   qxBitBtn1->OnClick = [this] { BitBtn3Click(); };
   qxBitBtn3->OnClick = [this] { BitBtn4Click(); };
   FormCreate();
@@ -137,6 +165,7 @@ TInfo::TInfo(QWidget *parent) : Form(parent) {
   BitBtn4 =
       controls::MakeButton(this, QStringLiteral("Software-Service"), QRect(290, 316, 120, 30));
   BitBtn4->setDefault(true);
+  KnoepfeEinpassen({BitBtn1, BitBtn3, BitBtn4});
   BitBtn3->OnClick = [this] { BitBtn3Click(); };
   BitBtn4->OnClick = [this] { BitBtn4Click(); };
   FormCreate();

@@ -42,6 +42,39 @@ TEST(FormBuildersTest, ARowPushesItsFieldsClearOfAWidenedCaption) {
   }
 }
 
+TEST(FormBuildersTest, ColumnsOfTwoRowsStayAlignedAsTheirWiderCaptionPushesThem) {
+  for (const int pixels : {12, 20}) {
+    SCOPED_TRACE(pixels);
+    QWidget panel;
+    panel.setFont(face(pixels));
+    platform::TLabel *links = MakeLabel(&panel, QStringLiteral("links:"), {6, 20});
+    platform::TLabel *oben = MakeLabel(&panel, QStringLiteral("oben:"), {6, 44});
+    auto *eLinks = new QLineEdit(&panel);
+    eLinks->setGeometry(46, 18, 50, 21);
+    auto *eOben = new QLineEdit(&panel);
+    eOben->setGeometry(46, 42, 50, 21);
+    platform::TLabel *breite = MakeLabel(&panel, QStringLiteral("Breite:"), {104, 20});
+    platform::TLabel *hoehe = MakeLabel(&panel, QStringLiteral("H\u00F6he:"), {104, 44});
+    auto *eBreite = new QLineEdit(&panel);
+    eBreite->setGeometry(146, 18, 50, 21);
+    auto *eHoehe = new QLineEdit(&panel);
+    eHoehe->setGeometry(150, 42, 50, 21);
+    const int erste = std::max(links->x() + links->width(), oben->x() + oben->width());
+    const int zweite = std::max(breite->width(), hoehe->width());
+
+    Spalten({{links, oben}, {eLinks, eOben}, {breite, hoehe}, {eBreite, eHoehe}}, 2);
+    EXPECT_EQ(links->pos(), QPoint(6, 20));
+    EXPECT_EQ(eLinks->x(), std::max(46, erste + 2));
+    EXPECT_EQ(eOben->x(), eLinks->x());
+    EXPECT_EQ(breite->x(), std::max(104, eLinks->x() + 50 + 2));
+    EXPECT_EQ(hoehe->x(), breite->x());
+    EXPECT_EQ(eBreite->x(), std::max(150, breite->x() + zweite + 2))
+        << "a column takes the rightmost left edge of its members";
+    EXPECT_EQ(eHoehe->x(), eBreite->x());
+    EXPECT_EQ(eHoehe->y(), 42);
+  }
+}
+
 TEST(FormBuildersTest, WhatStandsBelowAWrappedCaptionMovesDownAsFarAsItsLinesNeed) {
   QWidget panel;
   panel.setFont(face(20));

@@ -145,6 +145,8 @@ TEST_F(ReadableWindows, EveryWindowOfTheMenusReadsWhole) {
     start();
     label();
     onModal = [this](QDialog &d) { return answerAndLook(d); };
+    // The menus' web addresses would start a browser on a desktop (under xvfb-run): none opens.
+    hauptWinHooks().openInternetAdresse = [](const std::string &) {};
     look(*window, "HauptWin");
     // The end of the program and its server loop are no windows to read.
     walk(window->Hauptmenue,
