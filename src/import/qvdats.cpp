@@ -200,6 +200,9 @@ void TQVDateien::btnLoeschenClick() {
       lb::Dateien.EingabeDatei.F->DeleteFileBlock();
       lb::CloseEingabeDatei();
     }
+    // Its records are printed no more, under any label.
+    if (lb::LeereDrucklisteDerDatei(form.Logbuch.Datei.str()))
+      DrucklisteGeleert = true;
     // The form record again (the data file's open may have moved nothing, but be sure).
     lb::Dateien.QVINPUT.F->SearchRecord(1, rs::LongToKey(form.Nummer));
     if (rs::IfdErrorClass == 0)

@@ -68,6 +68,9 @@ public:
   std::string GewaehlterName;
   bool GewaehltKeinLogprogramm = false;
   int32_t FeldKarte[4] = {0, 0, 0, 0};
+  // True once a deleted data file took its records out of the print list: the main window lists
+  // it anew.
+  bool DrucklisteGeleert = false;
 
   // False when QVINPUT could not be opened: the window closes without a list.
   bool Offen() const { return offen_; }

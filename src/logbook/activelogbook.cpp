@@ -325,6 +325,23 @@ void EntferneAusDruckliste(const std::string &datei, int32_t nummer) {
     CloseLogbuch(2, lsAuswahl);
 }
 
+bool LeereDrucklisteDerDatei(const std::string &datei) {
+  TLogbuchDefRec def{};
+  def.Art = laEingabeDatei;
+  def.Datei = datei;
+  if (rs::TrimStr(datei).empty() || ZeilenHerkunft() != LogbuchHerkunft(def))
+    return false;
+  // A file already open (the server mode's print list) is emptied where it stands.
+  const bool offen = GetLogbuchFile(2, lsAuswahl) != nullptr;
+  if (!offen && !OpenLogbuch(2, lsAuswahl))
+    return false;
+  // The print list's count goes with it, for the current label when that is the file's.
+  EmptyLogbuch(2, lsAuswahl);
+  if (!offen)
+    CloseLogbuch(2, lsAuswahl);
+  return true;
+}
+
 bool IstAuswahlSicht(uint16_t viewFlags) {
   return (viewFlags & 0x8Au) != 0;
 }

@@ -75,6 +75,10 @@ bool DrucklisteGehoert(const TLogbuchDefRec &def);
 // the data file's QSOs for the current label. datei is the data file's name as its form holds
 // it, nummer the deleted record's number.
 void EntferneAusDruckliste(const std::string &datei, int32_t nummer);
+// An own data file was deleted (datei its name as its form held it): when the print list holds
+// its QSOs it is emptied, also while another label is current, so that no label lists, prints
+// or serves a record of a file that is gone. True when the print list was emptied.
+bool LeereDrucklisteDerDatei(const std::string &datei);
 
 // True when the view flags select the copy file's buffers (bit 1, 3 or 7).
 bool IstAuswahlSicht(uint16_t viewFlags);

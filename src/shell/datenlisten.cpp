@@ -12,6 +12,7 @@
 #include "import/qvdats.h"
 #include "logbook/catalogue.h"
 #include "logbook/qslmlists.h"
+#include "output/labelvorschau.h"
 #include "output/printedf.h"
 #include "platform/dienst.h"
 #include "platform/gui/dialoghooks.h"
@@ -313,6 +314,7 @@ void THauptWin::MenueLabelDatenGedrucktClick() {
 
 void THauptWin::MenueLabelDatenEigeneClick() {
   DisableHauptfenster();
+  bool geleert = false;
   {
     import::TQVDateien w(this);
     w.btnAuswahlJq3->setEnabled(false);
@@ -321,8 +323,13 @@ void THauptWin::MenueLabelDatenEigeneClick() {
     w.btnAbbruchJq4->setCaption(QStringLiteral("Beenden"));
     w.btnBearbeiten->setDefault(true);
     w.Ausfuehren();
+    geleert = w.DrucklisteGeleert;
   }
   EnableHauptfenster();
+  if (geleert) {
+    FillQSOListe();
+    ++output::VorschauGeneration;
+  }
 }
 
 void THauptWin::OeffneDatendateiListe() {

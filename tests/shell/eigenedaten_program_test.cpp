@@ -840,6 +840,129 @@ TEST_F(EigeneDatenProgramm, ADeletedRecordLeavesThePrintListAndItsNumberIsTakenA
   }
 }
 
+// An own data file deleted in "Eigene Dateien" while its records stand in the print list, with
+// its label current or a text logbook's label chosen since: the print list keeps none of them,
+// and the text label's list stays. The main window lists and the print button prints none of the
+// deleted file's records, nor does its label chosen again, in that run or the next, whose
+// "Datenauswahl" offers none of them.
+TEST_F(EigeneDatenProgramm, ADeletedDataFilesRecordsLeaveThePrintList) {
+  start();
+  schreibeLog(tmp.file("a.txt"), {"TA1", "TA2", "TA3"});
+  textLabel("TextA", tmp.file("a.txt"));
+  struct Fall {
+    const char *label;               // the own data file's label
+    const char *aktuell;             // the label current when the file is deleted
+    std::vector<std::string> bleibt; // the print list after the deletion
+  } const faelle[] = {
+      {"Adressen1", "Adressen1", {}},
+      {"Adressen2", "TextA", {"TA1", "TA2"}},
+  };
+  const std::vector<std::string> geloeschte = {"AD1", "AD2", "AD3"};
+  const auto keineGeloeschten = [&](const std::string &wo, const std::string &text) {
+    for (const std::string &c : geloeschte)
+      EXPECT_EQ(text.find(c), std::string::npos) << c << " " << wo << ": " << text;
+  };
+  const auto gelistet = [this] {
+    std::string alle;
+    for (const std::string &z : qsoListe())
+      alle += z + "|";
+    return alle;
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.aktuell);
+    neuesFormular("Adressen", {"Call", "Name"});
+    datenliste();
+    for (const std::string &c : geloeschte)
+      neuerDatensatz({c, "N"});
+    window->btnQVDatsEndejq3Click();
+    // The form's data file, as the list of own data files names it.
+    std::string datei;
+    ASSERT_TRUE(lb::OpenQVINPUT());
+    lb::Dateien.QVINPUT.F->FirstRecord(2);
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    datei = lb::Dateien.QVINPUT.rec<lb::TEingabeRec>()->Logbuch.Datei.str();
+    lb::CloseQVINPUT();
+    labelMitDesign(
+        f.label,
+        [&datei](lb::TLogbuchDefRec &d) {
+          d.Art = lb::laEingabeDatei;
+          d.Datei = datei;
+          d.Programm = "Adressen";
+        },
+        2);
+    waehle(f.label);
+    antworten.clear();
+    datenauswahl([](Tauswahlqso &w) {
+      for (int i = 0; i < 3; ++i)
+        w.btnLinksRechts->click();
+    });
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), geloeschte);
+    if (f.aktuell != std::string(f.label)) {
+      waehle(f.aktuell);
+      ersteInDruckliste(2);
+    }
+
+    // "Eigene Daten-Dateien": the form deleted ("Ja" to the question).
+    std::vector<std::string> fragen;
+    onModal = [&fragen](QDialog &d) {
+      if (auto *frage = dynamic_cast<controls::Tjaneinfrage *>(&d)) {
+        fragen.push_back(platform::fromQString(frage->Label2->Caption()));
+        return 6;
+      }
+      auto *liste = qobject_cast<import::TQVDateien *>(&d);
+      if (liste == nullptr)
+        return -1;
+      liste->DatList->setCurrentRow(0);
+      liste->btnLoeschen->click();
+      return 2;
+    };
+    menu("MenueLabelDatenEigene");
+    onModal = nullptr;
+    EXPECT_EQ(fragen, std::vector<std::string>{"Datei Adressen l\xF6schen?"});
+
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.bleibt);
+    keineGeloeschten("listed", gelistet());
+    EXPECT_EQ(window->lanzqsojq4->Caption(),
+              QStringLiteral("Auszudruckende Datens\u00E4tze: %1").arg(f.bleibt.size()));
+    if (f.bleibt.empty()) {
+      EXPECT_TRUE(druckeNichts()) << "printed";
+    } else {
+      const std::string pdf = druckeNachPdf();
+      keineGeloeschten("printed", pdf);
+      for (const std::string &c : f.bleibt)
+        EXPECT_NE(pdf.find(c), std::string::npos) << c << " in " << pdf;
+    }
+
+    // The label on the deleted file chosen again, in this run and the next.
+    for (const bool spaeter : {false, true}) {
+      SCOPED_TRACE(spaeter ? "later run" : "same run");
+      if (spaeter) {
+        quit();
+        start();
+      }
+      waehle(f.label);
+      const int32_t anzahl = lb::AktLabel->Logbuch.AuswahlAnzahl;
+      EXPECT_EQ(anzahl, 0);
+      EXPECT_TRUE(ersteWerte(lb::lsAuswahl).empty());
+      keineGeloeschten("listed", gelistet());
+      EXPECT_EQ(window->lanzqsojq4->Caption(), QStringLiteral("Auszudruckende Datens\u00E4tze: 0"));
+      EXPECT_TRUE(druckeNichts()) << "printed";
+      // "Datenauswahl" offers nothing of the deleted file.
+      std::string anzahlText;
+      std::vector<std::string> angeboten;
+      datenauswahl([&](Tauswahlqso &w) {
+        anzahlText = platform::fromQString(w.lLogbucheintraegejq4->text());
+        const controls::TBrowGrid &g = *w.BrowLinks->grid;
+        for (int r = 1; r < g.RowCount(); ++r)
+          if (!rs::TrimStr(g.Cell(1, r)).empty())
+            angeboten.push_back(rs::TrimStr(g.Cell(1, r)));
+      });
+      EXPECT_EQ(anzahlText, "Anzahl QSO: 0");
+      EXPECT_EQ(angeboten, std::vector<std::string>{});
+    }
+  }
+}
+
 // Delimited logbooks of stations worked in CW and in SSB on one day, with and without a time
 // column (where there is one, both QSOs of a station share it): every QSO marked and taken
 // with "Selektierte Datensätze übernehmen?" arrives in the print list.
