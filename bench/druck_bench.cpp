@@ -337,33 +337,29 @@ BENCHMARK(BM_DruckLaufPdfDurchsichtig)
     ->UseManualTime()
     ->Iterations(3);
 
-// The peak resident size of the process since the mark was last reset, in MB (0 when the system
-// does not tell).
-double spitzeMB() {
+// A size line of the process's status ("VmHWM", "VmRSS") in MB (0 when the system does not tell).
+double statusMB(const char *feld) {
   FILE *f = std::fopen("/proc/self/status", "r");
   if (f == nullptr)
     return 0;
+  const std::string muster = std::string(feld) + ": %ld kB";
   char zeile[256];
   long kb = 0;
   while (std::fgets(zeile, sizeof zeile, f) != nullptr)
-    if (std::sscanf(zeile, "VmHWM: %ld kB", &kb) == 1)
+    if (std::sscanf(zeile, muster.c_str(), &kb) == 1)
       break;
   std::fclose(f);
   return static_cast<double>(kb) / 1024;
 }
 
-// The present resident size of the process in MB (0 when the system does not tell).
+// The peak resident size of the process since the mark was last reset, in MB.
+double spitzeMB() {
+  return statusMB("VmHWM");
+}
+
+// The present resident size of the process in MB.
 double residentMB() {
-  FILE *f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr)
-    return 0;
-  char zeile[256];
-  long kb = 0;
-  while (std::fgets(zeile, sizeof zeile, f) != nullptr)
-    if (std::sscanf(zeile, "VmRSS: %ld kB", &kb) == 1)
-      break;
-  std::fclose(f);
-  return static_cast<double>(kb) / 1024;
+  return statusMB("VmRSS");
 }
 
 // Sets the peak mark back to the present resident size.

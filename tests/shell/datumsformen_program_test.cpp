@@ -128,13 +128,7 @@ protected:
     const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     if (pdfs.size() != 1)
       return "(" + std::to_string(pdfs.size()) + " PDF files)";
-    const QString pdf = dokumente.filePath(pdfs.front());
-    std::string out;
-    for (int k = 0; k < test::pdfPageCount(pdf); ++k)
-      for (QChar c : test::pdfPageText(pdf, k))
-        if (!c.isSpace())
-          out += c.toLatin1();
-    return out;
+    return test::pdfTextWithoutSpace(dokumente.filePath(pdfs.front()));
   }
 };
 

@@ -311,12 +311,7 @@ protected:
     if (pdfs.size() != 1)
       return "(" + std::to_string(pdfs.size()) + " PDF files)";
     const QString pdf = dokumente.filePath(pdfs.front());
-    // The reader breaks the printed words into pieces: the text without white space.
-    std::string out;
-    for (int k = 0; k < test::pdfPageCount(pdf); ++k)
-      for (QChar c : test::pdfPageText(pdf, k))
-        if (!c.isSpace())
-          out += c.toLatin1();
+    std::string out = test::pdfTextWithoutSpace(pdf);
     QFile::remove(pdf);
     return out;
   }

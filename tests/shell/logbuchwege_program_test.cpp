@@ -277,29 +277,6 @@ protected:
     onModal = nullptr;
   }
 
-  // The print button while the print list holds none of the label's QSOs: true when it wrote
-  // no PDF or only pages without ink (looked at as pictures: the PDF reader's text extraction
-  // leaks on a page without text).
-  bool druckeNichts() {
-    const QDir dokumente = ohnePdf();
-    window->eSpalte->SetValue(static_cast<uint8_t>(1));
-    window->eZeile->SetValue(static_cast<uint8_t>(1));
-    window->btnDruck->click();
-    bool leer = true;
-    for (const QString &name : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
-      const QString pdf = dokumente.filePath(name);
-      for (int k = 0; k < test::pdfPageCount(pdf); ++k) {
-        const QImage seite = test::renderPdfPage(pdf, k, 50);
-        leer = leer && !seite.isNull();
-        for (int y = 0; leer && y < seite.height(); ++y)
-          for (int x = 0; leer && x < seite.width(); ++x)
-            leer = seite.pixel(x, y) == qRgb(255, 255, 255);
-      }
-      QFile::remove(pdf);
-    }
-    return leer;
-  }
-
   // The texts the main window's grid lists in its first data column.
   std::vector<std::string> gridListe() const {
     std::vector<std::string> out;

@@ -39,4 +39,13 @@ QString pdfPageText(const QString &path, int page) {
   return document.getAllText(page).text();
 }
 
+std::string pdfTextWithoutSpace(const QString &path) {
+  std::string out;
+  for (int k = 0; k < pdfPageCount(path); ++k)
+    for (QChar c : pdfPageText(path, k))
+      if (!c.isSpace())
+        out += c.toLatin1();
+  return out;
+}
+
 } // namespace quivel::test
