@@ -11,6 +11,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_frame.h"
 #include "text/texthelpers.h"
+#include "text/zellen.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -86,16 +87,17 @@ QToolButton *MakeSpeedButton(QWidget *parent, int w, int h, const QString &glyph
 }
 
 // The parts of a ';'-separated text: a trailing ';' ends the text, two ';' give an empty part.
+// A ';' that a producer put into a value (as text::kZellenSemikolon) is shown as ';'.
 std::vector<std::string> SplitParts(const std::string &text) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (start < text.size()) {
     const size_t semi = text.find(';', start);
     if (semi == std::string::npos) {
-      parts.push_back(text.substr(start));
+      parts.push_back(text::ZelleAnzeige(std::string_view(text).substr(start)));
       return parts;
     }
-    parts.push_back(text.substr(start, semi - start));
+    parts.push_back(text::ZelleAnzeige(std::string_view(text).substr(start, semi - start)));
     start = semi + 1;
   }
   return parts;

@@ -17,6 +17,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
+#include "text/zellen.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -290,7 +291,7 @@ void BuildDatendateiRow(controls::RowRec &row) {
   const std::size_t n = lb::ZaehleEingabeWerte(d.Buf, d.F->BufSize);
   std::string text;
   for (const std::string &w : lb::LeseEingabeWerte(d.Buf, d.F->BufSize, n))
-    text += rs::TrimStr(w) + ";";
+    text::AppendZelle(text, rs::TrimStr(w));
   row.Text = text;
 }
 

@@ -13,6 +13,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
+#include "text/zellen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -155,10 +156,8 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &sp
         text = recordstore::FormatReal("######," + std::string(FrequenzDezimalen, '#'),
                                        text::StrToRealDe(text));
     }
-    if (semicolons != nullptr) {
-      *semicolons += text;
-      *semicolons += ';';
-    }
+    if (semicolons != nullptr)
+      text::AppendZelle(*semicolons, text);
     if (blanks != nullptr) {
       if (mode == 2 && viewFlags == 2 && n == lfCall)
         text = text::PadStr(text, 8);

@@ -9,6 +9,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "text/texthelpers.h"
+#include "text/zellen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -308,13 +309,18 @@ QSLMImportResult ImportQSLMQQTextFile(TIFDFile &list, const std::string &path, Q
 
 std::string QSLMRowText(const uint8_t *record) {
   const auto *r = reinterpret_cast<const TQSLMRec *>(record);
-  const std::string text = r->Call.str() + ";" + r->Via.str() + ";" + r->Notiz.str() + ";";
+  std::string text;
+  text::AppendZelle(text, r->Call.str());
+  text::AppendZelle(text, r->Via.str());
+  text::AppendZelle(text, r->Notiz.str());
   return text.substr(0, 40);
 }
 
 std::string QSLMQQRowText(const uint8_t *record) {
   const auto *r = reinterpret_cast<const TQSLMQQRec *>(record);
-  const std::string text = r->Call.str() + ";" + r->Text.str() + ";";
+  std::string text;
+  text::AppendZelle(text, r->Call.str());
+  text::AppendZelle(text, r->Text.str());
   return text.substr(0, 94);
 }
 

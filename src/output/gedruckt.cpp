@@ -13,6 +13,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "text/texthelpers.h"
+#include "text/zellen.h"
 
 #include <cstring>
 
@@ -170,10 +171,12 @@ void AddGedruckt(bool fromSelection) {
 }
 
 std::string GedrucktRowText(const lb::TGedrucktRec &rec) {
-  return " " + rs::FormatDate("dd.mm.yyyy", rec.Gedruckt) + ";" + PadStr(rec.Call.view(), 20) +
-         ";" + rs::FormatDate("dd.mm.yyyy", rec.QSODatum) + ";" + GedrucktModeText(rec.Mode) + ";" +
-         GedrucktBandText(rec.Band) + ";" + PadStr(rec.Manager.view(), 20) + ";" +
-         rec.Bemerkung.str();
+  // A ';' typed into a value must not split its cell in the grid.
+  return " " + rs::FormatDate("dd.mm.yyyy", rec.Gedruckt) + ";" +
+         text::ZellenText(PadStr(rec.Call.view(), 20)) + ";" +
+         rs::FormatDate("dd.mm.yyyy", rec.QSODatum) + ";" + GedrucktModeText(rec.Mode) + ";" +
+         GedrucktBandText(rec.Band) + ";" + text::ZellenText(PadStr(rec.Manager.view(), 20)) + ";" +
+         text::ZellenText(rec.Bemerkung.str());
 }
 
 std::string GedrucktTitles() {

@@ -6,6 +6,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
+#include "text/zellen.h"
 
 #include <algorithm>
 #include <utility>
@@ -127,7 +128,8 @@ QString QsoListenModell::text(int row, int column) const {
     return QString();
   if (column == 0)
     return QString::number(row + 1);
-  return platform::toQString(std::string(zelle(static_cast<std::size_t>(row), column)));
+  // A ';' inside a value travels as text::kZellenSemikolon; it is shown as ';'.
+  return platform::toQString(text::ZelleAnzeige(zelle(static_cast<std::size_t>(row), column)));
 }
 
 QVariant QsoListenModell::data(const QModelIndex &index, int role) const {

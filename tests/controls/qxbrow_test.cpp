@@ -5,6 +5,7 @@
 #include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "platform/gui/keys.h"
+#include "text/zellen.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -210,6 +211,35 @@ TEST_F(QxBrowTest, RowTextsIntoCells) {
   b.SetRowCells("bad;", 0);
   EXPECT_EQ(cell(0, 0), "A");
   b.SetRowCells("bad;", 500);
+}
+
+// A row built the producers' way keeps a ';' typed into a value inside its cell: the cell
+// shows the ';' and every later value stays in its own column.
+TEST_F(QxBrowTest, SemicolonInsideAValueStaysInItsCell) {
+  addNumbered(3);
+  titles = "A;B;C;D;";
+  TqxBrow &b = makeGrid();
+  ASSERT_TRUE(b.Open(file, 1, 0, 0, "", ""));
+  ASSERT_EQ(b.grid->ColCount(), 4);
+  struct Case {
+    std::vector<std::string> values;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+      {{"DL1ABC", "M\xFCller; Hans", "59", "x"}, {"DL1ABC", "M\xFCller; Hans", "59", "x"}},
+      {{"a;b;c", "", "d"}, {"a;b;c", "", "d", ""}},   // an empty value keeps its column
+      {{"", ";", "", "end;"}, {"", ";", "", "end;"}}, // a value of only ';', one ending in ';'
+      {{";lead", "mid"}, {";lead", "mid", "", ""}},   // a value starting with ';'
+  };
+  for (const Case &c : cases) {
+    std::string row;
+    for (const std::string &v : c.values)
+      text::AppendZelle(row, v);
+    SCOPED_TRACE(row);
+    b.SetRowCells(row, 2);
+    for (int col = 0; col < 4; ++col)
+      EXPECT_EQ(cell(col, 2), c.cells[static_cast<size_t>(col)]) << col;
+  }
 }
 
 TEST_F(QxBrowTest, VerticalScrollMaximumByRecordCount) {

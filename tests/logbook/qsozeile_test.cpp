@@ -5,6 +5,7 @@
 #include "logbook/fields.h"
 #include "logbook/qslflags.h"
 #include "logbook_fixture.h"
+#include "text/zellen.h"
 
 #include <gtest/gtest.h>
 
@@ -109,13 +110,14 @@ TEST_F(QsoZeileTest, EachCellIsTheColumnsPlaceholderValue) {
     FormatQSOLines(2, lsLogbuch, &zeile, &zellen, "");
     // Without an order of its own a row logbook lists its 52 columns in their order, each as
     // the label prints it: the cells each followed by ';', the display line by a blank. The log
-    // check's place is left out without a log-check text.
+    // check's place is left out without a log-check text. A ';' inside a value travels as
+    // text::kZellenSemikolon there, so that it cannot split its cell.
     std::string werte;
     std::string werteZeile;
     for (int32_t n = 1; n <= 52; ++n) {
       if (n == lfLogCheck)
         continue;
-      werte += platz(n) + ';';
+      werte += text::ZellenText(platz(n)) + ';';
       werteZeile += platz(n) + ' ';
     }
     EXPECT_EQ(zellen, werte);

@@ -1,7 +1,8 @@
 // A text logbook whose dates and times can be read wrong, as a new user meets it in the started
 // program: the logbook read through the file dialog and the import assistant, the question which
 // date "140612" means answered, the QSOs chosen in "Datenauswahl" and printed with the print
-// button on the PDF printer: the PDF holds the dates and times the file was written from.
+// button on the PDF printer: the PDF holds the dates and times the file was written from. A
+// quoted value holding ';' stays one value in every list that shows the QSOs.
 
 #include "controls/qxbuttons.h"
 #include "import/importassi.h"
@@ -13,6 +14,8 @@
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
 #include "shell/auswahlqso.h"
+#include "shell/druckliste.h"
+#include "shell/hauptwin.h"
 #include "started_program.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
@@ -21,6 +24,8 @@
 #include <QAction>
 #include <QDir>
 #include <QListWidget>
+
+#include <algorithm>
 
 namespace quivel::shell::testing {
 namespace {
@@ -63,7 +68,9 @@ protected:
   // The label's logbook read from the file as the label assistant's "Logbuch-Datei" button
   // reads it: the file dialog, "anderes Logbuchprogramm", the import assistant with the names
   // from the first line and the rest left as shown, the yes/no questions answered by `ja`.
-  void liesLogbuch(const std::string &datei, const std::function<bool(const std::string &)> &ja) {
+  // With `anfuehrung` the text recognition character is '"'.
+  void liesLogbuch(const std::string &datei, const std::function<bool(const std::string &)> &ja,
+                   bool anfuehrung = false) {
     // The file dialog cannot be answered offscreen: the hook names the logbook as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
@@ -75,8 +82,10 @@ protected:
       s.eErsteZeile->setText("2");
       return press(s, Nav::Weiter);
     };
-    assi.step2a = [](import::TImportAssi2a &s) {
+    assi.step2a = [anfuehrung](import::TImportAssi2a &s) {
       s.eSemikolon->setChecked(true);
+      if (anfuehrung)
+        s.eTextZeichen->setCurrentIndex(0);
       return press(s, Nav::Weiter);
     };
     assi.step3a = [](import::TImportAssi3a &s) {
@@ -174,6 +183,74 @@ TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten)
     for (const char *falsch : {"12.06.2014", "12.03.2025", "00:00"})
       EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
   }
+}
+
+// The cells of a grid row from the first data column on.
+std::vector<std::string> zeilenZellen(const controls::TqxBrow &brow, int row) {
+  std::vector<std::string> zellen;
+  for (int c = brow.grid->FixedCols(); c < brow.grid->ColCount(); ++c)
+    zellen.push_back(brow.grid->Cell(c, row));
+  return zellen;
+}
+
+// A name written in quotes with a ';' inside ("M\xFCller; Hans"): after the logbook is read and
+// its QSOs chosen, the selection window's two lists, the print list and the main window's grid
+// show the name in one cell, the QTH after it in the next; the grid's column fits the name.
+TEST_F(DatumsformenProgramm, QuotedValueWithSemicolonStaysInOneCell) {
+  start();
+  const std::string name = "M\xFCller; Hans";
+  const std::string datei = tmp.file("Anfuehrung.csv");
+  // The name in the third column: the print entries cut the second column to 8 characters.
+  const std::string zeilen = "Call;UTC;Name;QTH;Datum\r\n"
+                             "QQ1AAA;09:12;\"" +
+                             name + "\";Bonn;14.06.2012\r\nQQ2BBB;10:15;Eva;Kiel;15.06.2012\r\n";
+  ASSERT_TRUE(test::writeFileBytes(datei, zeilen));
+  ASSERT_NO_FATAL_FAILURE(neuesLabel("Anfuehrung", 5));
+  liesLogbuch(
+      datei, [](const std::string &) { return false; }, true);
+
+  // The name's cell, then "Bonn" in the next column, in the row of QQ1AAA.
+  const auto pruefeZeile = [&](const std::vector<std::string> &zellen, const char *wo) {
+    SCOPED_TRACE(wo);
+    const auto it = std::find(zellen.begin(), zellen.end(), name);
+    ASSERT_NE(it, zellen.end()) << ::testing::PrintToString(zellen);
+    ASSERT_NE(it + 1, zellen.end());
+    EXPECT_EQ(*(it + 1), "Bonn");
+    EXPECT_EQ(std::find(zellen.begin(), zellen.end(), "M\xFCller"), zellen.end());
+  };
+  bool gesehen = false;
+  onModal = [&](QDialog &d) {
+    auto *w = qobject_cast<Tauswahlqso *>(&d);
+    if (w == nullptr)
+      return -1;
+    w->btnZuruecksetzenjq4->click();
+    w->btnLinksRechts->click();
+    w->btnLinksRechts->click();
+    pruefeZeile(zeilenZellen(*w->BrowLinks, w->BrowLinks->grid->FixedRows()), "log list");
+    pruefeZeile(zeilenZellen(*w->BrowRechts, w->BrowRechts->grid->FixedRows()), "print list");
+    gesehen = true;
+    return 1;
+  };
+  menu("MenueDatenauswahl");
+  onModal = nullptr;
+  EXPECT_TRUE(gesehen);
+
+  // The main window: the print entries and the grid, each QSO in its row.
+  ASSERT_EQ(window->qsoliste->count(), 2);
+  EXPECT_TRUE(window->qsoliste->item(0)->text().contains(platform::toQString(name)))
+      << window->qsoliste->item(0)->text().toStdString();
+  ASSERT_EQ(window->qsomodell->rowCount(), 2);
+  std::vector<std::string> zellen;
+  int spalte = -1;
+  for (int c = 1; c < window->qsomodell->columnCount(); ++c) {
+    zellen.push_back(platform::fromQString(window->qsomodell->text(0, c)));
+    if (zellen.back() == name)
+      spalte = c;
+  }
+  pruefeZeile(zellen, "main window grid");
+  ASSERT_GT(spalte, 0);
+  EXPECT_EQ(platform::fromQString(window->qsomodell->text(1, spalte)), "Eva");
+  EXPECT_EQ(platform::fromQString(window->qsomodell->laengsterText(spalte)), name);
 }
 
 } // namespace
