@@ -299,6 +299,26 @@ TEST_F(EigeneDatenProgramm, TheDataListsColumnsShowTheirTitlesAndValuesWhole) {
       QString::fromStdString(test::testOutputDir() + "/eigene_daten_liste_spalten.png"));
 }
 
+// A ';' typed into a value of an own data file stays in its cell of the embedded list; the value
+// after it keeps its own column.
+TEST_F(EigeneDatenProgramm, ASemicolonTypedIntoAValueStaysInItsCell) {
+  start();
+  neuesFormular("Adressen", {"Call", "Name", "Ort"});
+  datenliste();
+  neuerDatensatz({"QQ1AAA", "Meier; Hans", "Bonn"});
+  QApplication::processEvents();
+  controls::TBrowGrid *g = window->browQVDats->grid;
+  ASSERT_NE(g, nullptr);
+  std::vector<std::string> zeile;
+  for (int row = g->FixedRows(); row < g->RowCount() && zeile.empty(); ++row)
+    if (rs::TrimStr(g->Cell(g->FixedCols(), row)) == "QQ1AAA")
+      for (int col = g->FixedCols(); col < g->ColCount(); ++col)
+        zeile.push_back(rs::TrimStr(g->Cell(col, row)));
+  ASSERT_GE(zeile.size(), 3u) << ::testing::PrintToString(zeile);
+  EXPECT_EQ(zeile[1], "Meier; Hans");
+  EXPECT_EQ(zeile[2], "Bonn");
+}
+
 // Server mode on a label of the form: the records entered in the mode's entry form are the
 // print list; a request served as a preview leaves the sheet's start, a request without an entry
 // is told and shows nothing, and "drucken" prints the records and moves the start on.
