@@ -147,18 +147,7 @@ protected:
   // A label on the PDF printer, a 3x8 sheet, with one placeholder per column given.
   void labelMitDesign(const std::string &name,
                       const std::function<void(lb::TLogbuchDefRec &)> &logbuch, int spalten) {
-    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-    e.F->ClearRecord();
-    lb::TLabelRec *r = lb::AktLabel;
-    r->Gruppe = "T";
-    r->Name = name;
-    r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
-    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
-    logbuch(r->Logbuch);
-    std::vector<test::PlatzhalterFeld> felder;
-    for (int c = 1; c <= spalten; ++c)
-      felder.push_back({c, 3, 3 + 8.0 * (c - 1), 60, 9 + 8.0 * (c - 1)});
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern(felder));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, spalten, logbuch));
     window->FillLabelListe(false);
   }
 

@@ -8,11 +8,14 @@
 #include "editor/labelstore.h"
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
+#include "platform/gui/printer.h"
 #include "recordstore/ifd_errors.h"
 #include "shapekinds/qxplatzhalter.h"
+#include "text/texthelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,25 @@ inline void SpeichereLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &fe
   e.F->AddRecord();
   ASSERT_EQ(quivel::recordstore::IfdErrorClass, 0);
   GestalteLabelMitPlatzhaltern(felder);
+}
+
+// A new label of group "T" on the PDF printer, a 3x8 sheet, with one placeholder per column
+// 1..spalten, one under the other; `logbuch` fills its logbook description first.
+inline void SpeichereSpaltenLabel(const std::string &name, int spalten,
+                                  const std::function<void(logbook::TLogbuchDefRec &)> &logbuch) {
+  namespace lb = quivel::logbook;
+  lb::Dateien.QVLABELS.F->ClearRecord();
+  lb::TLabelRec *r = lb::AktLabel;
+  r->Gruppe = "T";
+  r->Name = name;
+  r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+  r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+  if (logbuch)
+    logbuch(r->Logbuch);
+  std::vector<PlatzhalterFeld> felder;
+  for (int c = 1; c <= spalten; ++c)
+    felder.push_back({c, 3, 3 + 8.0 * (c - 1), 60, 9 + 8.0 * (c - 1)});
+  SpeichereLabelMitPlatzhaltern(felder);
 }
 
 } // namespace quivel::test
