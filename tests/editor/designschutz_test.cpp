@@ -1079,6 +1079,71 @@ TEST_F(DesignTest, ShowingAndApplyingEveryKindUnchangedKeepsTheStoredBytes) {
   }
 }
 
+TEST_F(DesignTest, ClickingEveryStoredKindAndPressingEnterOnTheShownSheetKeepsEveryByte) {
+  // The shell's dispatcher (not linked here) hands the editor's numbers to its branch, as this.
+  befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
+  const std::string bild = picture("bild.png", Qt::darkGreen);
+  ed = openEmailEditor();
+  buildEveryKind(ed, bild);
+  // Texts on a circle stored with the first character's angle not recorded (0), at the start
+  // angle 0 and turned, upright or not.
+  for (const auto &[gedreht, aufrecht] : {std::pair{false, false}, std::pair{true, false},
+                                          std::pair{false, true}, std::pair{true, true}}) {
+    auto *o =
+        new shapekinds::TQxRotLab(ed->Blatt, 60 + (gedreht ? 120 : 0), 250 + (aufrecht ? 90 : 0));
+    o->SetText("Rundherum");
+    o->SetBoundsMM(o->GetLeftMM(), o->GetTopMM(), o->GetLeftMM() + 30, o->GetTopMM() + 20);
+    o->Aufrecht = aufrecht;
+    if (gedreht)
+      o->RotateBy(0.5);
+  }
+  ed->show();
+  QCoreApplication::processEvents();
+  for (TQxElement *e : elements(ed->Blatt))
+    if (auto *o = dynamic_cast<shapekinds::TQxRotLab *>(e))
+      o->EndWinkel = 0;
+  ed->mmSpeichern->trigger();
+
+  // Each element clicked on the shown sheet, Enter in "links", drawn again, saved: the stored
+  // design stays byte for byte.
+  Records soll = stored();
+  const auto anklicken = [this, &soll](const char *wann) {
+    for (TQxElement *e : elements(ed->Blatt)) {
+      auto *form = dynamic_cast<shapes::TQxShape *>(e);
+      QWidget *c = e->Control();
+      if (!c->isEnabled() || c->isHidden() || (form && form->Locked))
+        continue;
+      SCOPED_TRACE(std::string(wann) + ", " + c->metaObject()->className());
+      klicken(c);
+      ASSERT_EQ(ed->EigenschaftsElement, c) << "the bar shows the element";
+      key(ed->eLinks, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      c->repaint();
+      ed->mmSpeichern->trigger();
+      const Records jetzt = stored();
+      EXPECT_EQ(unterschied(jetzt, soll), "");
+      soll = jetzt; // each element is judged on its own
+    }
+    SCOPED_TRACE(std::string(wann) + ", everything selected");
+    ed->mmAllesWaehlen->trigger();
+    key(ed->eLinks, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ed->FreeDrehungUndMarkierung();
+    ed->mmSpeichern->trigger();
+    EXPECT_EQ(unterschied(stored(), soll), "");
+  };
+  anklicken("in the session that made it");
+  answers = {false};
+  ed->btnende->click();
+  editor.reset();
+  ed = openEmailEditor();
+  ed->show();
+  ed->mmZuruecksetzen->trigger();
+  QCoreApplication::processEvents();
+  anklicken("reopened");
+  EXPECT_TRUE(errors.empty());
+}
+
 // What an element holds apart from its place: size, colours, fonts, spacings, identifier and
 // shadow (sizes to a nanometre).
 std::string ohneOrt(TQxElement *e) {
@@ -1265,7 +1330,10 @@ TEST_F(DesignTest, ClickingAndApplyingStoredTextsKeepsUnderlineStrikeOutAndTheir
   const Records erste = stored();
 
   // Each element clicked, shown in the bar, and applied with Enter in "links"; then saved.
+  // The sheet is shown, so each element is drawn as the user sees it.
   const auto anklickenUndAnwenden = [this, &soll, &namen] {
+    ed->show();
+    QCoreApplication::processEvents();
     const std::vector<TQxElement *> alle = elements(ed->Blatt);
     ASSERT_EQ(alle.size(), soll.size());
     for (std::size_t k = 0; k < alle.size(); ++k) {
@@ -1273,6 +1341,7 @@ TEST_F(DesignTest, ClickingAndApplyingStoredTextsKeepsUnderlineStrikeOutAndTheir
       klicken(alle[k]->Control());
       ASSERT_EQ(ed->EigenschaftsElement, alle[k]->Control()) << "the bar shows the element";
       key(ed->eLinks, Qt::Key_Return);
+      QCoreApplication::processEvents();
       EXPECT_EQ(schriftVon(alle[k]), soll[k]);
     }
     ed->mmSpeichern->trigger();
