@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -249,75 +248,6 @@ private:
   int32_t maxDS_ = 0; // over every chunk
 };
 
-// A continuation record of no label: its group and name have no main record (left behind by a
-// rename that did not reach it). It is taken as the lost continuation `folge` of the label whose
-// last record holds `belegt` stream bytes when it carries exactly that sequence number and its
-// first element would not have fitted behind those bytes: the only reason a save starts a new
-// record. Only index entries are walked; a candidate is read. The buffer holds whatever record
-// was read last.
-struct Waise {
-  std::string schluessel;
-  std::string gruppe, name;
-};
-
-std::optional<Waise> findeWaise(DateiEintrag &file, int32_t folge, int32_t belegt) {
-  if (!file.isOpen() || folge < 1)
-    return std::nullopt;
-  std::vector<std::string> kandidaten;
-  file.F->FirstRecord(1);
-  if (rs::IfdErrorClass != 0)
-    return std::nullopt;
-  rs::IFDKeyStr key = logbook::MakeLabelKey(recOf(file)->Gruppe.view(), recOf(file)->Name.view(),
-                                            recOf(file)->Folge);
-  int32_t ref = file.F->CurrentRef();
-  std::string mitHaupt; // the group and name whose main record came last in key order
-  for (;;) {
-    if (key.size() > 30) {
-      const std::string label = key.substr(0, 30);
-      const int32_t f = rs::KeyToLong(key.substr(30));
-      if (f == 0)
-        mitHaupt = label;
-      else if (f == folge && label != mitHaupt)
-        kandidaten.push_back(key);
-    }
-    file.F->NextKey(1, ref, key);
-    if (rs::IfdErrorClass != 0)
-      break;
-  }
-  for (const std::string &k : kandidaten) {
-    file.F->SearchRecord(1, k);
-    if (rs::IfdErrorClass != 0)
-      continue;
-    const int32_t len = streamLength(file);
-    if (len < 2)
-      continue;
-    const TLabelRec *rec = recOf(file);
-    const shapes::ElementFactory make = shapes::FindElementKind(static_cast<char>(rec->Stream[0]));
-    if (!make)
-      continue;
-    controls::TGetLabelPanel scratch;
-    scratch.Factor = 4; // pixels per millimetre: any will do, nothing is shown
-    TQxElement *e = make(&scratch);
-    if (e == nullptr)
-      continue;
-    const std::span<const uint8_t> stream(rec->Stream, static_cast<std::size_t>(len));
-    shapes::ShapeReader r(stream, 2, len);
-    const bool ok = e->ReadRecord(r);
-    delete e->Control();
-    if (ok && int64_t{belegt} + (r.Pos - 1) > kMaxStream)
-      return Waise{k, recOf(file)->Gruppe.str(), recOf(file)->Name.str()};
-  }
-  return std::nullopt;
-}
-
-// How the user is told where a lost continuation stands.
-std::string unterAnderemNamen(const Waise &w, const std::string &gruppe) {
-  std::string wo = "der Datensatz steht unter dem Namen \"" + w.name + "\"";
-  if (w.gruppe != gruppe)
-    wo += " in der Gruppe \"" + w.gruppe + "\"";
-  return wo;
-}
-
 } // namespace
 
 // The damaged designs the previews reported in this run (group, name and place).
@@ -424,28 +354,6 @@ bool SaveElements(DateiEintrag &file, QWidget *container) {
     controls::ShowFehler(kMeldungOhneHaupt);
     return false;
   }
-  // A continuation the load names as this label's, left under a former name, goes with them:
-  // the user replaces the design it belonged to.
-  {
-    int32_t folge = 0, belegt = 0;
-    bool leer = false;
-    while (!leer && searchLabel(file, g, n, folge)) {
-      belegt = streamLength(file);
-      leer = recOf(file)->StreamLaenge == 0;
-      ++folge;
-    }
-    if (!leer && belegt > 0)
-      if (const std::optional<Waise> w = findeWaise(file, folge, belegt)) {
-        file.F->SearchRecord(1, w->schluessel);
-        if (rs::IfdErrorClass == 0)
-          file.F->DeleteRecord(0);
-        if (rs::IfdErrorClass != 0) {
-          controls::ShowFehler(kMeldungSpeichern);
-          searchLabel(file, g, n, 0);
-          return false;
-        }
-      }
-  }
   // Every continuation of the label goes, also behind a gap in the sequence.
   for (;;) {
     file.F->FindRecord(1, logbook::MakeLabelKey(g, n, 1));
@@ -516,7 +424,6 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
   // A buffer without a label name is read as one chunk, unless it is a snapshot's main record.
   const bool folgen = art.snapshot || !recOf(file)->Name.str().empty();
   const std::string prefix = labelPrefix(*recOf(file));
-  const std::string recGruppe = recOf(file)->Gruppe.str();
   const auto schaden = [&result](int32_t folge, int32_t element, const std::string &was) {
     if (result.ok)
       result.fehlerOrt = ortImDesign(folge, element) + ": " + was;
@@ -547,11 +454,8 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
 
   std::vector<TQxElement *> neue;
   int32_t folge = recOf(file)->Folge;
-  int32_t belegt = 0;      // stream bytes of the last record read
-  bool kettenEnde = false; // the records of the label ran out behind a record that goes on
   for (;;) {
     const int32_t len = streamLength(file);
-    belegt = len;
     {
       // The writer sizes every record to its stream: a shorter record was cut, stray bytes
       // behind the stream end belong to elements the stream length no longer counts.
@@ -662,12 +566,13 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
       schaden(folge, 0, "der Datensatz ist leer");
     if (!folgen || recOf(file)->StreamLaenge == 0)
       break;
-    // The next chunk follows in key order with the next sequence number.
+    // The next chunk follows in key order with the next sequence number. Only a record under
+    // this label's own group and name is one of its records: a continuation of another name
+    // (one whose label lost its main record) looks exactly like a lost one of a sound label
+    // whose last element filled its record, so it is never taken, reported or deleted here.
     file.F->NextRecord(1);
-    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix) {
-      kettenEnde = true;
+    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix)
       break;
-    }
     if (recOf(file)->Folge != folge + 1) {
       schaden(recOf(file)->Folge, 0, "die Folgenummer passt nicht");
       break;
@@ -689,10 +594,6 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
         break;
       }
   }
-
-  if (kettenEnde && !art.snapshot && result.ok && belegt > 0)
-    if (const std::optional<Waise> w = findeWaise(file, folge + 1, belegt))
-      schaden(folge + 1, 0, unterAnderemNamen(*w, recGruppe));
 
   if (art.erzeugt != nullptr)
     *art.erzeugt = neue;

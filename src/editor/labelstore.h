@@ -98,10 +98,10 @@ struct LoadErgebnis {
 // name and the next sequence number. Damage makes ok false and names its place: an element
 // that cannot be read (it is removed) or an unknown element letter ends its record (records
 // carry no length) and loading goes on with the next one; a record cut shorter than its stream
-// length, bytes behind the stream end, a continuation record behind a gap in the sequence, a
-// continuation emptied to no stream, and a continuation left under another group or name
-// (one of no label, with the next sequence number, whose first element would not have fitted
-// behind the label's last record) count as damage too. Resolves the links. The buffer holds
+// length, bytes behind the stream end, a continuation record behind a gap in the sequence and a
+// continuation emptied to no stream count as damage too. A record under another group or name
+// is never taken for one of the label's: it may belong to a label that lost its main record.
+// Resolves the links. The buffer holds
 // whatever record was read last. A buffer without a label name is read as one chunk unless
 // snapshot is set (the main record of an undo snapshot, current in its file, whose group and
 // name are empty).

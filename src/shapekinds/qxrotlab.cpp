@@ -77,6 +77,7 @@ TQxShape *TQxRotLab::CreateCopy(bool flag, int32_t left, int32_t top, QWidget *o
   copy->SetText(GetText());
   copy->StartWinkel = StartWinkel;
   copy->EndWinkel = EndWinkel;
+  copy->EndWinkelFest = EndWinkelFest;
   copy->ZeichenWinkel = ZeichenWinkel;
   copy->Aufrecht = Aufrecht;
   copy->PixBreite = PixBreite;
@@ -125,7 +126,8 @@ bool TQxRotLab::DrawKind(const TDrawFrame &frame) {
   const bool forPaint = frame.ForPaint;
   const int32_t w = DrawPix(true, forPaint, true, WidthMM);
   const int32_t h = DrawPix(false, forPaint, true, HeightMM);
-  if (EndWinkel < StartWinkel)
+  // A stored angle is kept as stored; only one not yet recorded follows the start angle.
+  if (!EndWinkelFest && EndWinkel < StartWinkel)
     EndWinkel += 2 * kPi;
   // Off its own control the ellipse and the text sit at the element's place on the label.
   const int32_t ox = frame.OwnControl ? 0 : DrawPix(true, forPaint, false, GetLeftMM());
@@ -201,8 +203,10 @@ bool TQxRotLab::DrawKind(const TDrawFrame &frame) {
       double ex = rxs * std::cos(phi), ey = rys * std::sin(phi);
       canvas.TextOut(DrawPix(true, forPaint, true, rx + ex) + ox - x,
                      DrawPix(false, forPaint, true, ry - ey) + oy - y, c);
-      if (!Gewachsen && !Geschrumpft && EndWinkel == 0)
+      if (!EndWinkelFest && !Gewachsen && !Geschrumpft && EndWinkel == 0) {
         EndWinkel = phi;
+        EndWinkelFest = true;
+      }
       if (k + 1 == folge.size())
         break;
 
@@ -337,6 +341,9 @@ void TQxRotLab::WriteFields(ShapeWriter &w) {
   w.WriteMM(StartWinkel);
   w.WriteMM(ZeichenWinkel);
   w.WriteMM(EndWinkel);
+  // Stored as it stands now: a later drawing must not change what the next save writes.
+  if (!w.CountOnly)
+    EndWinkelFest = true;
   w.WriteBool(Aufrecht);
   w.WriteInt(15);
   TQxShape::WriteFields(w);
@@ -352,6 +359,7 @@ bool TQxRotLab::ReadRecord(ShapeReader &r) {
       !r.ReadInt(version))
     return false;
   FontColor = static_cast<platform::TColor>(color);
+  EndWinkelFest = true;
   SetText(text);
   if (!TQxShape::ReadRecord(r))
     return false;

@@ -32,6 +32,9 @@ public:
   uint8_t FontStyle = 0;
   double StartWinkel = 0; // radians, counter-clockwise from the right end of the axis
   double EndWinkel = 0;   // the first character's angle, recorded once
+  // EndWinkel is recorded (or read from a record, or written into one): drawing keeps it, so
+  // that showing and applying an unchanged element leaves its stored bytes.
+  bool EndWinkelFest = false;
   bool Gewachsen = false, Geschrumpft = false; // the pixel box since the previous drawing
   double ZeichenWinkel = 0;                    // extra angle before every character
   bool Aufrecht = false;

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 namespace quivel::editor {
 namespace {
@@ -353,25 +355,10 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
          r[1].resize(3317 - 8);
        },
        "Folgedatensatz 1: der Datensatz ist leer"},
-      {"last continuation left under a former group",
-       [](Records &r) { r[1][offsetof(TLabelRec, Gruppe) - 8 + 1] = 'A'; },
-       "Folgedatensatz 1: der Datensatz steht unter dem Namen \"N\" in der Gruppe \"A\""},
-      // Last: the replace below must drop it with the label's own records.
-      {"last continuation left under a former name",
-       [](Records &r) {
-         std::string &n = r[1];
-         const std::size_t at = offsetof(TLabelRec, Name) - 8;
-         n[at] = 3;
-         n.replace(at + 1, 3, "Alt");
-       },
-       "Folgedatensatz 1: der Datensatz steht unter dem Namen \"Alt\""},
   };
   ASSERT_EQ(heil.size(), 2u) << "the last continuation is record 1";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.was);
-    // The records a case left under other names go.
-    restore({}, "A", "N");
-    restore({}, "G", "Alt");
     Records kaputt = heil;
     c.schaden(kaputt);
     restore(kaputt);
@@ -416,8 +403,7 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
     editor.reset();
     ed = openEmailEditor();
   }
-  // Replaced on purpose: the label reads whole afterwards, and the record left under the former
-  // name went with it.
+  // Replaced on purpose: the label reads whole afterwards.
   errors.clear();
   openThroughMenu("G", "N");
   const std::size_t gelesen = texts().size();
@@ -427,10 +413,9 @@ TEST_F(DesignTest, ADamagedLabelIsReportedAndKeptUnlessTheUserReplacesIt) {
   ed->mmZuruecksetzen->trigger();
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(texts().size(), gelesen);
-  EXPECT_TRUE(stored("G", "Alt").empty());
 }
 
-TEST_F(DesignTest, OnlyAContinuationOfNoLabelThatCouldNotHaveFittedIsTakenForALostOne) {
+TEST_F(DesignTest, AContinuationOfAnotherNameIsNeverTakenForALostOne) {
   ed = openEmailEditor();
   longDesign(60);
   const Records heil = stored();
@@ -455,10 +440,14 @@ TEST_F(DesignTest, OnlyAContinuationOfNoLabelThatCouldNotHaveFittedIsTakenForALo
     std::vector<std::string> bleiben; // names whose records stay after a save
   };
   const Case cases[] = {
-      // Its first text fits behind the label's last record: no save started it.
       {"sequence 2 of no label", heil, {kopie("Alt", 2), kopie("Zwei", 2)}, {"Alt", "Zwei"}},
-      // It has a main record (the label lost its continuation without a trace).
       {"sequence 1 of another label", {heil[0]}, {kopie("M", 1)}, {"M"}},
+      // Whether left by a rename or by a label that lost its main record: the label's own
+      // records read whole, and nothing of another name is its.
+      {"sequence 1 of no label, its first text not fitting behind the main record",
+       {heil[0]},
+       {kopie("Alt", 1), kopie("Zwei", 1)},
+       {"Alt", "Zwei"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.was);
@@ -477,6 +466,178 @@ TEST_F(DesignTest, OnlyAContinuationOfNoLabelThatCouldNotHaveFittedIsTakenForALo
     answers = {false};
     ed->btnende->click();
     editor.reset();
+  }
+}
+
+// The bytes an element's record takes in the stream.
+int32_t groesse(TQxElement *e) {
+  shapes::ShapeWriter w(std::span<uint8_t>(), 1, true);
+  e->WriteRecord(w);
+  return w.Pos - 1;
+}
+
+TEST_F(DesignTest, ASoundLabelBesideLabelsThatLostTheirMainRecordIsNeitherReportedNorRobbed) {
+  // Texts whose four optional texts are sized so that the text's record takes exactly the
+  // given bytes (between the smallest such text and about a kilobyte more).
+  int nr = 0;
+  const auto textMit = [this, &nr](int32_t bytes) {
+    char name[8];
+    std::snprintf(name, sizeof name, "T%03d", nr % 1000);
+    TQxLabel *t = text(name, 10 + 9 * (nr % 40), 10 + 7 * (nr / 40));
+    ++nr;
+    for (std::string &o : t->OptTexts)
+      o = "x";
+    int32_t rest = bytes - groesse(t);
+    for (std::string &o : t->OptTexts) {
+      const int32_t mehr = std::clamp(rest, 0, 254);
+      o += std::string(static_cast<std::size_t>(mehr), 'y');
+      rest -= mehr;
+    }
+    EXPECT_EQ(groesse(t), bytes);
+    return t;
+  };
+  // Texts that fill exactly the given stream bytes together.
+  const auto fuellen = [&textMit, this](int32_t bytes) {
+    const int32_t klein = [this] {
+      TQxLabel *probe = text("T000");
+      for (std::string &o : probe->OptTexts)
+        o = "x";
+      const int32_t g = groesse(probe);
+      delete probe;
+      return g;
+    }();
+    const int32_t gross = klein + 4 * 254;
+    for (int32_t rest = bytes; rest > 0;) {
+      const int32_t s = rest <= gross ? rest : std::min(gross, rest - klein);
+      textMit(s);
+      rest -= s;
+    }
+  };
+  ed = openEmailEditor();
+  // "Voll": one record whose stream is 59,532 bytes long.
+  addLabel("QSL", "Voll", "", "", logbook::emEinBild);
+  openThroughMenu("QSL", "Voll");
+  fuellen(59532);
+  const std::size_t vollTexte = texts().size();
+  ed->mmSpeichern->trigger();
+  const Records voll = stored("QSL", "Voll");
+  ASSERT_EQ(voll.size(), 1u);
+  int32_t laenge = 0;
+  std::memcpy(&laenge, voll[0].data() + offsetof(TLabelRec, StreamLaenge) - 8, 4);
+  ASSERT_EQ(laenge, 59532);
+
+  // Labels of two records whose continuation begins with a text of 484 bytes (it would not
+  // have fitted behind "Voll" either) or with a short one (it would have), saved by the editor.
+  const auto zweiSaetze = [&](const std::string &name, const std::function<TQxLabel *()> &erstes,
+                              int32_t von, int32_t bis) {
+    addLabel("QSL", name, "", "", logbook::emEinBild);
+    openThroughMenu("QSL", name);
+    fuellen(59990);
+    const int32_t g = groesse(erstes());
+    EXPECT_TRUE(g >= von && g <= bis) << g;
+    text("Danach", 300, 300);
+    ed->mmSpeichern->trigger();
+    const Records r = stored("QSL", name);
+    EXPECT_EQ(r.size(), 2u);
+    return r;
+  };
+  const Records lang484 = zweiSaetze(
+      "Lang", [&textMit] { return textMit(484); }, 484, 484);
+  const Records langKurz = zweiSaetze(
+      "Kurz", [this] { return text("Kurz", 5, 5); }, 11, 60000 - 59532);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  // A continuation under the given group and name: its label lost the main record.
+  const auto waise = [](const Records &von, const std::string &gruppe, const std::string &name) {
+    std::string r = von[1];
+    std::string g(1, static_cast<char>(gruppe.size()));
+    g += gruppe;
+    r.replace(offsetof(TLabelRec, Gruppe) - 8, g.size(), g);
+    std::string n(1, static_cast<char>(name.size()));
+    n += name;
+    r.replace(offsetof(TLabelRec, Name) - 8, n.size(), n);
+    return std::tuple{gruppe, name, r};
+  };
+  // Damaged labels "Lang": the continuation emptied, or renumbered behind a gap.
+  Records langLeer = lang484, langLuecke = lang484;
+  {
+    const int32_t leer = 0, zwei = 2;
+    std::memcpy(langLeer[1].data() + offsetof(TLabelRec, StreamLaenge) - 8, &leer, 4);
+    langLeer[1].resize(3317 - 8);
+    std::memcpy(langLuecke[1].data() + offsetof(TLabelRec, Folge) - 8, &zwei, 4);
+  }
+  using Waise = std::tuple<std::string, std::string, std::string>;
+  struct Case {
+    const char *was;
+    std::vector<Waise> waisen;
+    std::string oeffnen; // the label opened and saved
+    Records lang;        // the records of "Lang"
+    std::string meldung; // the opened label's damage as reported, "" for none
+  };
+  const Case cases[] = {
+      {"long text, name after", {waise(lang484, "QSL", "Zwei")}, "Voll", langLeer, ""},
+      {"long text, name before", {waise(lang484, "QSL", "Alt")}, "Voll", langLeer, ""},
+      {"short text, name after", {waise(langKurz, "QSL", "Zwei")}, "Voll", langLeer, ""},
+      {"short text, name before", {waise(langKurz, "QSL", "Alt")}, "Voll", langLeer, ""},
+      {"long text, same name in another group",
+       {waise(lang484, "QSK", "Voll")},
+       "Voll",
+       langLeer,
+       ""},
+      {"on both sides",
+       {waise(lang484, "QSL", "Alt"), waise(lang484, "QSL", "Zwei"), waise(langKurz, "QSM", "A")},
+       "Voll",
+       langLeer,
+       ""},
+      {"a label whose last continuation was emptied",
+       {waise(lang484, "QSL", "Lang0"), waise(lang484, "QSL", "Alt")},
+       "Lang",
+       langLeer,
+       "Folgedatensatz 1: der Datensatz ist leer"},
+      {"a label with a gap in its sequence",
+       {waise(lang484, "QSL", "Lang0"), waise(lang484, "QSL", "Alt")},
+       "Lang",
+       langLuecke,
+       "Folgedatensatz 2: die Folgenummer passt nicht"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.was);
+    for (const char *g : {"QSL", "QSK", "QSM"})
+      for (const char *n : {"Voll", "Lang", "Lang0", "Kurz", "Alt", "Zwei", "A"})
+        restore({}, g, n);
+    restore(voll, "QSL", "Voll");
+    restore(c.lang, "QSL", "Lang");
+    for (const auto &[g, n, r] : c.waisen)
+      addRaw(r);
+    const Records vorher = stored("QSL", c.oeffnen);
+
+    errors.clear();
+    questions.clear();
+    openThroughMenu("QSL", c.oeffnen);
+    answers.clear();
+    if (c.meldung.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      EXPECT_EQ(texts().size(), vollTexte);
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find("(" + c.meldung + ")"), std::string::npos) << errors[0];
+    }
+    // Saved unchanged: a sound label asks nothing and stores the same bytes; the damaged one
+    // is replaced when the user says so, and only its own records go.
+    answers = {true};
+    ed->mmSpeichern->trigger();
+    EXPECT_EQ(questions.size(), c.meldung.empty() ? 1u : 2u) << "only the open's question";
+    if (c.meldung.empty())
+      EXPECT_EQ(unterschied(stored("QSL", c.oeffnen), vorher), "");
+    else
+      EXPECT_EQ(stored("QSL", c.oeffnen).size(), 1u);
+    for (const auto &[g, n, r] : c.waisen)
+      EXPECT_EQ(unterschied(stored(g, n), {r}), "") << g << " " << n << ": kept as it was";
+    EXPECT_EQ(unterschied(stored("QSL", "Voll"), voll), "");
+
+    // Opened again: the label reads whole.
+    errors.clear();
+    openThroughMenu("QSL", c.oeffnen);
+    EXPECT_TRUE(errors.empty()) << errors.front();
   }
 }
 
@@ -918,6 +1079,71 @@ TEST_F(DesignTest, ShowingAndApplyingEveryKindUnchangedKeepsTheStoredBytes) {
   }
 }
 
+TEST_F(DesignTest, ClickingEveryStoredKindAndPressingEnterOnTheShownSheetKeepsEveryByte) {
+  // The shell's dispatcher (not linked here) hands the editor's numbers to its branch, as this.
+  befehlHooks().executeBefehl = [](TBefehl b) { befehlHooks().editorBefehl(b); };
+  const std::string bild = picture("bild.png", Qt::darkGreen);
+  ed = openEmailEditor();
+  buildEveryKind(ed, bild);
+  // Texts on a circle stored with the first character's angle not recorded (0), at the start
+  // angle 0 and turned, upright or not.
+  for (const auto &[gedreht, aufrecht] : {std::pair{false, false}, std::pair{true, false},
+                                          std::pair{false, true}, std::pair{true, true}}) {
+    auto *o =
+        new shapekinds::TQxRotLab(ed->Blatt, 60 + (gedreht ? 120 : 0), 250 + (aufrecht ? 90 : 0));
+    o->SetText("Rundherum");
+    o->SetBoundsMM(o->GetLeftMM(), o->GetTopMM(), o->GetLeftMM() + 30, o->GetTopMM() + 20);
+    o->Aufrecht = aufrecht;
+    if (gedreht)
+      o->RotateBy(0.5);
+  }
+  ed->show();
+  QCoreApplication::processEvents();
+  for (TQxElement *e : elements(ed->Blatt))
+    if (auto *o = dynamic_cast<shapekinds::TQxRotLab *>(e))
+      o->EndWinkel = 0;
+  ed->mmSpeichern->trigger();
+
+  // Each element clicked on the shown sheet, Enter in "links", drawn again, saved: the stored
+  // design stays byte for byte.
+  Records soll = stored();
+  const auto anklicken = [this, &soll](const char *wann) {
+    for (TQxElement *e : elements(ed->Blatt)) {
+      auto *form = dynamic_cast<shapes::TQxShape *>(e);
+      QWidget *c = e->Control();
+      if (!c->isEnabled() || c->isHidden() || (form && form->Locked))
+        continue;
+      SCOPED_TRACE(std::string(wann) + ", " + c->metaObject()->className());
+      klicken(c);
+      ASSERT_EQ(ed->EigenschaftsElement, c) << "the bar shows the element";
+      key(ed->eLinks, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      c->repaint();
+      ed->mmSpeichern->trigger();
+      const Records jetzt = stored();
+      EXPECT_EQ(unterschied(jetzt, soll), "");
+      soll = jetzt; // each element is judged on its own
+    }
+    SCOPED_TRACE(std::string(wann) + ", everything selected");
+    ed->mmAllesWaehlen->trigger();
+    key(ed->eLinks, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ed->FreeDrehungUndMarkierung();
+    ed->mmSpeichern->trigger();
+    EXPECT_EQ(unterschied(stored(), soll), "");
+  };
+  anklicken("in the session that made it");
+  answers = {false};
+  ed->btnende->click();
+  editor.reset();
+  ed = openEmailEditor();
+  ed->show();
+  ed->mmZuruecksetzen->trigger();
+  QCoreApplication::processEvents();
+  anklicken("reopened");
+  EXPECT_TRUE(errors.empty());
+}
+
 // What an element holds apart from its place: size, colours, fonts, spacings, identifier and
 // shadow (sizes to a nanometre).
 std::string ohneOrt(TQxElement *e) {
@@ -1104,7 +1330,10 @@ TEST_F(DesignTest, ClickingAndApplyingStoredTextsKeepsUnderlineStrikeOutAndTheir
   const Records erste = stored();
 
   // Each element clicked, shown in the bar, and applied with Enter in "links"; then saved.
+  // The sheet is shown, so each element is drawn as the user sees it.
   const auto anklickenUndAnwenden = [this, &soll, &namen] {
+    ed->show();
+    QCoreApplication::processEvents();
     const std::vector<TQxElement *> alle = elements(ed->Blatt);
     ASSERT_EQ(alle.size(), soll.size());
     for (std::size_t k = 0; k < alle.size(); ++k) {
@@ -1112,6 +1341,7 @@ TEST_F(DesignTest, ClickingAndApplyingStoredTextsKeepsUnderlineStrikeOutAndTheir
       klicken(alle[k]->Control());
       ASSERT_EQ(ed->EigenschaftsElement, alle[k]->Control()) << "the bar shows the element";
       key(ed->eLinks, Qt::Key_Return);
+      QCoreApplication::processEvents();
       EXPECT_EQ(schriftVon(alle[k]), soll[k]);
     }
     ed->mmSpeichern->trigger();
