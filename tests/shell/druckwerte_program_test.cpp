@@ -448,9 +448,10 @@ protected:
     EXPECT_EQ(gewaehlt, 1);
   }
 
-  // The print button; the text of each page of the PDF it wrote. The last page is kept as a
-  // picture in the test output, to be looked at.
-  std::vector<QString> drucke(const std::string &name) {
+  // The print button; the text of each page of the PDF it wrote, and in `ganz` the whole text
+  // as the tests' PDF helper reads it. The last page is kept as a picture in the test output, to
+  // be looked at.
+  std::vector<QString> drucke(const std::string &name, QString &ganz) {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
       QFile::remove(dokumente.filePath(alt));
@@ -463,6 +464,7 @@ protected:
     const QString pdf = dokumente.filePath(pdfs.front());
     for (int k = 0; k < test::pdfPageCount(pdf); ++k)
       seiten.push_back(test::pdfPageText(pdf, k));
+    ganz = test::pdfTextWithoutSpace(pdf);
     test::renderPdfPage(pdf, test::pdfPageCount(pdf) - 1, 100)
         .save(QString::fromStdString(test::testOutputDir() + "/druckwerte_" + name + ".png"));
     return seiten;
@@ -513,10 +515,12 @@ protected:
                   f.dbf->codes + "."
             : std::string();
     EXPECT_EQ(gemeldet != questions.end() ? *gemeldet : std::string(), erwartetGemeldet);
-    const std::vector<QString> seiten = drucke(f.name);
+    QString ganz;
+    const std::vector<QString> seiten = drucke(f.name, ganz);
     ASSERT_EQ(seiten.size(), std::size(kQsos));
     const std::vector<std::vector<std::string>> vorher = vorschau();
     ASSERT_EQ(vorher.size(), std::size(kQsos));
+    QString alleSeiten;
     for (std::size_t i = 0; i < std::size(kQsos); ++i) {
       SCOPED_TRACE(kQsos[i].call);
       const std::string name =
@@ -530,7 +534,9 @@ protected:
       EXPECT_EQ(ohneLeer(seiten[i]).toStdString(),
                 ohneLeer(platform::toQString(alle)).toStdString());
       EXPECT_EQ(vorher[i], werte);
+      alleSeiten += ohneLeer(platform::toQString(alle));
     }
+    EXPECT_EQ(ganz.toStdString(), alleSeiten.toStdString()) << "every letter, read by the helper";
   }
 };
 
