@@ -208,19 +208,29 @@ namespace {
 
 // Sets the texts (empty caption or headline: the designed one) and sizes the window.
 void prepare(TMessageWindow &window, const std::string *caption, const std::string *headline,
-             const std::string &text) {
+             const QString &text) {
   if (caption && !caption->empty())
     window.setWindowTitle(toQString(*caption));
   if (headline && !headline->empty())
     window.Label1->setCaption(toQString(*headline));
-  window.Label2->setCaption(toQString(text));
+  window.Label2->setCaption(text);
   window.SizeToText();
+}
+
+void prepare(TMessageWindow &window, const std::string *caption, const std::string *headline,
+             const std::string &text) {
+  prepare(window, caption, headline, toQString(text));
 }
 
 } // namespace
 
 bool AskJaNein(const std::string &caption, const std::string &headline, const std::string &text,
                bool yesIsDefault) {
+  return AskJaNeinUnicode(caption, headline, toQString(text), yesIsDefault);
+}
+
+bool AskJaNeinUnicode(const std::string &caption, const std::string &headline, const QString &text,
+                      bool yesIsDefault) {
   Tjaneinfrage window;
   prepare(window, &caption, &headline, text);
   window.qxBitBtn1->setDefault(yesIsDefault);

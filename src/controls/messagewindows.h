@@ -97,6 +97,10 @@ protected:
 // the default button and has the focus, so Enter answers no.
 bool AskJaNein(const std::string &caption, const std::string &headline, const std::string &text,
                bool yesIsDefault);
+// The same question with a text that names characters beyond Windows-1252 (the letters the
+// program's character set lacks), which the Windows-1252 text cannot carry.
+bool AskJaNeinUnicode(const std::string &caption, const std::string &headline, const QString &text,
+                      bool yesIsDefault);
 // A hint with the close button.
 void ShowHinweis(const std::string &caption, const std::string &headline, const std::string &text);
 // A hint whose button is the continue button (Escape does not close it).

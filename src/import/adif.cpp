@@ -403,11 +403,23 @@ std::string FehlendeZeichen::text() const {
          namen() + ".";
 }
 
-std::string FehlendeZeichen::eingabeFrage() const {
-  return std::to_string(anzahl) +
-         " Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; sie werden durch \"?\" "
-         "ersetzt: " +
-         namen() + ". Trotzdem speichern?";
+std::u32string FehlendeZeichen::buchstaben() const {
+  std::u32string out;
+  for (char32_t c : zeichen) {
+    if (!out.empty())
+      out += U", ";
+    out += c;
+  }
+  return out;
+}
+
+std::u32string FehlendeZeichen::eingabeFrage() const {
+  // The German words are ASCII: the text widens byte by byte.
+  auto weit = [](std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); };
+  return weit(std::to_string(anzahl)) +
+         weit(" Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; sie werden durch "
+              "\"?\" ersetzt: ") +
+         buchstaben() + weit(". Trotzdem speichern?");
 }
 
 void FehlendeZeichen::pruefe(const std::u32string &text) {

@@ -47,10 +47,14 @@ struct FehlendeZeichen {
   void add(char32_t c);
   // The closing message; empty when every character could be held.
   std::string text() const;
-  // The characters met, named by their code points ("U+0148, U+0159").
+  // The characters met, named by their code points ("U+0148, U+0159"), as the closing message,
+  // a Windows-1252 text, can name them.
   std::string namen() const;
-  // The text of the question the entry form asks before it stores such characters.
-  std::string eingabeFrage() const;
+  // The characters met themselves ("ň, ř").
+  std::u32string buchstaben() const;
+  // The text of the question the entry form asks before it stores such characters; it names the
+  // letters themselves, so it is a Unicode text.
+  std::u32string eingabeFrage() const;
   // Every character of the text that Windows-1252 cannot hold.
   void pruefe(const std::u32string &text);
 };

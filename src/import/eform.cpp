@@ -325,7 +325,8 @@ bool TEingform::speichern() {
   for (TQxEingFeld *f : felder_)
     fehlend.pruefe(f->text().toStdU32String());
   if (fehlend.anzahl > 0 &&
-      !controls::AskJaNein("Eingabe", "Sicherheitsabfrage", fehlend.eingabeFrage(), false))
+      !controls::AskJaNeinUnicode("Eingabe", "Sicherheitsabfrage",
+                                  QString::fromStdU32String(fehlend.eingabeFrage()), false))
     return false;
   std::vector<std::string> werte;
   for (TQxEingFeld *f : felder_)

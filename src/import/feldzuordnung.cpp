@@ -10,6 +10,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
+#include "text/codepages.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -102,7 +103,8 @@ void Tfeldzuordnung::FormCreate() {
     const std::string n = def.Spalten[c].Name;
     if (n.empty())
       break;
-    namen << platform::toQString(n);
+    namen << platform::toQString(def.Art == lb::laDBase ? text::DbfTextToCp1252(def.DbfSprache, n)
+                                                        : n);
   }
   for (const Liste &l : Listen()) {
     l.box->addItems(namen);

@@ -4,9 +4,11 @@
 #include "import/fremdformate.h"
 #include "logbook/rowfields.h"
 #include "platform/dienst.h"
+#include "text/codepages.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace quivel::import {
 
@@ -52,10 +54,11 @@ constexpr const char *kSwisslog2Text = "Logb\xFC"
 
 // Copies fixed-size records from the position on into the import file. `limit` < 0: no limit.
 // Records whose first byte is `skipMark` (when not 0) are passed over. A cut last record is
-// reported, except a lone end-of-file mark (0x1A) after a dBase table's last record.
+// reported, except a lone end-of-file mark (0x1A) after a dBase table's last record. Each record
+// stored is handed to `gespeichert` when given.
 int32_t copyRecords(LogbuchDatei &f, ImportDatei &ziel, std::size_t size, int64_t limit,
-                    char skipMark, ImportFortschritt &progress, bool wraps,
-                    ImportSchaden &schaden) {
+                    char skipMark, ImportFortschritt &progress, bool wraps, ImportSchaden &schaden,
+                    const std::function<void(std::string_view)> &gespeichert = {}) {
   int64_t read = 0;
   while (f.rest() > 0 && (limit < 0 || read < limit)) {
     if (f.rest() < size) {
@@ -72,6 +75,8 @@ int32_t copyRecords(LogbuchDatei &f, ImportDatei &ziel, std::size_t size, int64_
       continue;
     if (!ziel.add(rec, static_cast<int32_t>(size)))
       break;
+    if (gespeichert)
+      gespeichert(rec);
     const int32_t n = ziel.gespeichert();
     progress.position(wraps ? n % 1000 : n);
   }
@@ -88,6 +93,9 @@ uint16_t DbfKopfGroesse(const DbfKopf &kopf) {
 }
 uint16_t DbfSatzGroesse(const DbfKopf &kopf) {
   return wordAt(kopf.data() + 10);
+}
+uint8_t DbfSprache(const LogbuchDatei &f) {
+  return f.daten.size() > 29 ? static_cast<uint8_t>(f.daten[29]) : 0;
 }
 
 char EffektivesTrennzeichen(char stored) {
@@ -169,6 +177,26 @@ bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
   return true;
 }
 
+namespace {
+
+// The character columns of a dBase record (offset from the deletion mark, width) that lie inside
+// a record of `satz` bytes; the other column types hold digits, dates and binary values.
+std::vector<std::pair<std::size_t, std::size_t>> textSpalten(const lb::TLogbuchDefRec &def,
+                                                             std::size_t satz) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  std::size_t start = 1;
+  for (const lb::TSpaltenDefRec &s : def.Spalten) {
+    if (s.Breite == 0)
+      break;
+    if (s.Typ == 'C' && start + s.Breite <= satz)
+      out.emplace_back(start, s.Breite);
+    start += s.Breite;
+  }
+  return out;
+}
+
+} // namespace
+
 bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
                   const DbfKopf &kopf) {
   (void)update;
@@ -190,9 +218,9 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
            "digt und wird nicht eingelesen.");
     return false;
   }
-  // The language byte of the header says the table's code page; the placeholders map the letters
-  // of DOS tables only (a table read again learns it anew).
-  def.DbfSprache = f.daten.size() > 29 ? static_cast<uint8_t>(f.daten[29]) : 0;
+  // The language byte of the header says the table's code page, from which the placeholders
+  // convert the table's letters (a table read again learns it anew).
+  def.DbfSprache = DbfSprache(f);
   // The copies of the QSOs (the print list) carry as many bytes of a row as a record holds.
   def.SatzGroesse = static_cast<int16_t>(satz);
   const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
@@ -200,13 +228,26 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   progress.begin(def.KeinLogprogramm != 0 ? "Einlesen Daten" : "Einlesen Logbuch",
                  static_cast<int>(std::min<uint32_t>(anzahl, INT32_MAX)));
   ImportSchaden schaden;
+  // The letters of the text columns that the program's character set lacks print as "?": they
+  // are counted and named once after the read, as a text file's are.
+  const std::vector<std::pair<std::size_t, std::size_t>> texte = textSpalten(def, satz);
+  FehlendeZeichen fehlend;
+  std::u32string zeichen;
+  const auto pruefe = [&](std::string_view rec) {
+    for (const auto &[start, breite] : texte) {
+      zeichen.clear();
+      (void)text::DbfTextToCp1252(def.DbfSprache, rec.substr(start, breite), &zeichen);
+      for (char32_t c : zeichen)
+        fehlend.add(c);
+    }
+  };
   f.pos = kopfGroesse;
   if (satz > 0)
-    copyRecords(f, ziel, satz, anzahl, '*', progress, false, schaden);
+    copyRecords(f, ziel, satz, anzahl, '*', progress, false, schaden, pruefe);
   def.LogbuchAnzahl = ziel.gespeichert();
   ziel.schliessen();
   progress.processNow();
-  schaden.melden();
+  MeldeAmEnde({schaden.text(), fehlend.text()});
   return true;
 }
 

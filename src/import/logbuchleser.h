@@ -28,6 +28,9 @@ using DbfKopf = std::array<uint8_t, 12>;
 int32_t DbfSatzAnzahl(const DbfKopf &kopf);
 uint16_t DbfKopfGroesse(const DbfKopf &kopf);
 uint16_t DbfSatzGroesse(const DbfKopf &kopf);
+// The language-driver byte of the loaded table's header (byte 29), which names the code page of
+// its texts; 0 (names none) for a file too short to hold it.
+uint8_t DbfSprache(const LogbuchDatei &f);
 
 // The largest record the import file holds from offset 23.
 inline constexpr int kMaxImportSatz = 8000;

@@ -341,6 +341,10 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         BuildLogbuchDef(def, art, {wahl.Datei, wahl.Programm, wahl.KeinLogprogramm}, slotWerte,
                         spalten, 0, text.textzeichen, text.ersteZeile, text.zusammen,
                         text.trennzeichen);
+        // The field assignment below names the table's columns in the code page its header
+        // names; the read of the data learns the same byte.
+        if (art == lb::laDBase)
+          def.DbfSprache = DbfSprache(f);
         lb::StoreAktLabel();
         if (wahl.Programm.empty() && art == lb::laDBase && !wahl.KeinLogprogramm)
           result = ShowFeldzuordnung();

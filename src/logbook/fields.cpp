@@ -5,6 +5,7 @@
 #include "logbook/logbuchdef.h"
 #include "logbook/rowfields.h"
 #include "recordstore/ifd_errors.h"
+#include "text/codepages.h"
 #include "text/texthelpers.h"
 
 #include <cstring>
@@ -246,6 +247,10 @@ std::string columnName(const TLogbuchDefRec &logbook, int n) {
   if (n < 1 || n > 52)
     return {};
   const TSpaltenDefRec column = logbook.Spalten[n - 1];
+  // A dBase header names its columns in the code page it names (a header of the DOS era that
+  // names none: the DOS map of the German letters).
+  if (logbook.Art == laDBase)
+    return text::DbfTextToCp1252(logbook.DbfSprache, column.Name.str());
   return column.Name.str();
 }
 
@@ -327,10 +332,6 @@ std::string GetFeldNameOf(const TLogbuchDefRec &logbook, int n, const FeldNameOp
     break;
   }
   }
-  // Only the column names of a DOS-era dBase header are in the DOS code page; the names of text
-  // files, input forms and the program's own tables are already in the program's.
-  if (logbook.Art == laDBase && DbfInDosCodepage(logbook.DbfSprache))
-    return text::OemToAnsiUmlaut(caption);
   return caption;
 }
 

@@ -11,6 +11,7 @@
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/strings.h"
+#include "text/codepages.h"
 #include "text/texthelpers.h"
 
 #include <array>
@@ -186,7 +187,10 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
   std::string raw;
   switch (kind) {
   case laDBase:
-    raw = fixedText(DbfSpalte(def, row, n, SpaltenBreite(def, n)));
+    // A dBase table's letters are in the code page its header names (a table of the DOS era that
+    // names none: the DOS map of the German letters), converted before the mask works on them.
+    raw = text::DbfTextToCp1252(def.DbfSprache,
+                                fixedText(DbfSpalte(def, row, n, SpaltenBreite(def, n))));
     break;
   case laTextGetrennt:
     raw =
@@ -241,11 +245,10 @@ std::string FormatPlatzhalterOf(const TLogbuchDefRec &def, int32_t n, std::strin
     isDate = true;
     dayNumber = date.day;
   }
-  // Only dBase tables of the DOS era and the sibling product's logbook keep their letters in the
-  // DOS code page; text files and ADIF are already converted to the program's code page on the
-  // read, own data files are typed in it, and a dBase table whose header names a Windows code
-  // page is in it too: the DOS map would turn "á" into "ß" there.
-  if ((kind == laDBase && DbfInDosCodepage(def.DbfSprache)) || kind == laZentrellaLogbuch)
+  // The sibling product's logbook keeps its letters in the DOS code page; text files and ADIF are
+  // already converted to the program's code page on the read, own data files are typed in it,
+  // and dBase values were converted above.
+  if (kind == laZentrellaLogbuch)
     return text::OemToAnsiUmlaut(text);
   return text;
 }

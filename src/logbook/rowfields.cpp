@@ -25,27 +25,6 @@ std::string SpaltenName(const TLogbuchDefRec &def, int c) {
   return def.Spalten[c - 1].Name.str();
 }
 
-bool DbfInDosCodepage(uint8_t sprache) {
-  switch (sprache) {
-  case 0x03: // Windows ANSI
-  case 0x57: // ANSI
-  case 0x58: // Western European ANSI
-  case 0x59: // Spanish ANSI
-  case 0xC8: // Windows 1250
-  case 0xC9: // Windows 1251
-  case 0xCA: // Windows 1254
-  case 0xCB: // Windows 1253
-  case 0xCC: // Windows 1257
-  case 0x04: // Macintosh
-  case 0x96: // Macintosh Russian
-  case 0x97: // Macintosh Eastern European
-  case 0x98: // Macintosh Greek
-    return false;
-  default:
-    return true;
-  }
-}
-
 std::optional<std::string> DbfSpalte(const TLogbuchDefRec &def, const RowBytes &row, int c,
                                      std::size_t width) {
   if (c < 1 || c > 52)

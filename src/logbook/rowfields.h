@@ -43,12 +43,6 @@ std::string SpaltenName(const TLogbuchDefRec &def, int c);
 std::optional<std::string> DbfSpalte(const TLogbuchDefRec &def, const RowBytes &row, int c,
                                      std::size_t width);
 
-// Whether a dBase table keeps its letters in the DOS code page, by the language byte of its
-// header (TLogbuchDefRec::DbfSprache): the Windows and Macintosh code pages say otherwise; a DOS
-// code page, an unknown one and 0 (tables that say nothing, and descriptions read before the byte
-// was kept) are taken as DOS, as the tables of that era are.
-bool DbfInDosCodepage(uint8_t sprache);
-
 // Kind 3: the characters of column c (1..52) of a fixed-width line, from the sum of the widths
 // before it and as wide as its width. The last column has no break after it (its width stays
 // 0): it runs to the line's end, and a column after it has nothing. Absent when c lies outside

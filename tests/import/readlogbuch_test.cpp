@@ -243,6 +243,29 @@ TEST_F(ReadLogbuchTest, AnUnknownDbaseGoesThroughTheAssistantToTheFieldAssignmen
   EXPECT_EQ(zeilen().front(), " QQ1AA 1234599");
 }
 
+// A table whose header names its code page (cp852) is offered with its column names in the
+// program's character set: "ŠKOLA" as it is, "ČÍSLO" with "?" for the letter the set lacks.
+TEST_F(ReadLogbuchTest, TheFieldAssignmentNamesTheColumnsInTheTablesCodePage) {
+  std::string bytes = dbfDatei({{"\xe6KOLA", 6}, {"\xac\xd6SLO", 4}}, {" QQ1AA 1234"});
+  bytes[29] = '\x64';
+  datei = schreibe("fremd.dbf", bytes);
+  readLogbuchHooks().runImportAssistent = [](const std::string &, ImportAssiErgebnis &e,
+                                             DateiKopf &) { e.Art = laDBase; };
+  QStringList angeboten;
+  platform::ScopedModalHook hook([&](QDialog &w) {
+    auto *z = dynamic_cast<Tfeldzuordnung *>(&w);
+    if (z == nullptr)
+      return platform::mrOk;
+    for (int i = 0; i < z->eRufzeichen->count(); ++i)
+      angeboten << z->eRufzeichen->itemText(i);
+    z->btnOK->Click();
+    return z->result();
+  });
+  bool chosen = false;
+  EXPECT_TRUE(ReadLogbuch(11, false, chosen));
+  EXPECT_EQ(angeboten, (QStringList{QStringLiteral("\u0160KOLA"), QStringLiteral("?\u00cdSLO")}));
+}
+
 TEST_F(ReadLogbuchTest, CancelledFieldAssignmentStillReadsTheData) {
   datei = schreibe("fremd.dbf", dbfDatei({{"RUFZ", 6}}, {" QQ1AA"}));
   readLogbuchHooks().runImportAssistent = [](const std::string &, ImportAssiErgebnis &e,

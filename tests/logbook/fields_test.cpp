@@ -221,21 +221,25 @@ TEST_F(FieldsTest, SiblingAndColumnTableCaptions) {
   EXPECT_EQ(name(text, 0), "");
   EXPECT_EQ(name(text, 100), "QV_Kopie");
 
-  // A dBase header of the DOS era (language byte 0 or a DOS code page) names its columns in the
-  // DOS code page; one that names a Windows code page in the program's.
-  for (const uint8_t sprache : {0x00, 0x01, 0x02, 0x64, 0x03, 0x57, 0xC8}) {
-    SCOPED_TRACE(int{sprache});
+  // A dBase header names its columns in the code page its language byte names (one of the DOS
+  // era that names none: the DOS map), a letter the program's character set lacks as "?".
+  struct Sprache {
+    uint8_t byte;
+    const char *name, *caption;
+  };
+  const Sprache sprachen[] = {
+      {0x00, "M\x81\xe1ig", "M\xfc\xdfig"}, {0x01, "M\x81\xe1ig", "M\xfc\xdfig"},
+      {0x02, "M\x81\xe1ig", "M\xfc\xdfig"}, {0x64, "M\x81\xe1ig", "M\xfc\xdfig"},
+      {0x03, "M\x81\xe1ig", "M\x81\xe1ig"}, {0x57, "M\xe1laga", "M\xe1laga"},
+      {0xC8, "\x8aT\xd8", "\x8aT?"},        {0xC9, "\xc8\xcc\xdf", "???"},
+      {0x04, "M\x9f\xa7ig", "M\xfc\xdfig"},
+  };
+  for (const Sprache &s : sprachen) {
+    SCOPED_TRACE(int{s.byte});
     TLogbuchDefRec dbf = logbook(laDBase);
-    dbf.DbfSprache = sprache;
-    setColumn(dbf, 1,
-              "Gr\x81\xe1"
-              "e",
-              8);
-    const bool dos = sprache != 0x03 && sprache != 0x57 && sprache != 0xC8;
-    EXPECT_EQ(name(dbf, 1), dos ? "Gr\xfc\xdf"
-                                  "e"
-                                : "Gr\x81\xe1"
-                                  "e");
+    dbf.DbfSprache = s.byte;
+    setColumn(dbf, 1, s.name, 8);
+    EXPECT_EQ(name(dbf, 1), s.caption);
   }
 }
 

@@ -246,9 +246,10 @@ TEST(ItemWalkTest, ItemsOfTheNewerSiblingLogbook) {
 namespace quivel::logbook {
 namespace {
 
-// The DOS letter map belongs to the sources of the DOS era: a dBase table whose header names a
-// DOS code page or none, and the sibling logbook. Every other kind is in the program's
-// character set already, and a letter such as "á" (225, the DOS "ß") stays what it is.
+// The DOS letter map belongs to the sources of the DOS era: a dBase table whose header names no
+// code page, and the sibling logbook. A dBase table that names one is read in it; every other
+// kind is in the program's character set already, and a letter such as "á" (225, the DOS "ß")
+// stays what it is.
 TEST(PlatzhalterLettersTest, OnlyDosSourcesAreMapped) {
   FillFeldDefTable(0);
   const std::string ansi = "Tom\xe1\x9a M\xe1laga \x84Q\x93 \xf8\xdf\xe9\xf1\x9e";
@@ -264,14 +265,31 @@ TEST(PlatzhalterLettersTest, OnlyDosSourcesAreMapped) {
   };
   auto shortStr = [](const std::string &s) { return std::string(1, char(s.size())) + s; };
 
-  // dBase: the language byte of the header decides.
+  // dBase: the language byte of the header names the code page the letters are converted from,
+  // a letter the program's character set lacks as "?"; a table that names none (0), or a code
+  // page that is not converted (Kamenicky, 0x68), is read through the DOS map.
   struct Sprache {
     uint8_t byte;
-    bool dos;
+    std::string gespeichert, gelesen;
   };
-  for (const Sprache s :
-       {Sprache{0x00, true}, Sprache{0x01, true}, Sprache{0x02, true}, Sprache{0x64, true},
-        Sprache{0x03, false}, Sprache{0x57, false}, Sprache{0x58, false}, Sprache{0xC8, false}}) {
+  const Sprache sprachen[] = {
+      {0x00, oem, "M\xf6ller"},
+      {0x68, oem, "M\xf6ller"},
+      {0x01, oem + " \xa0\x82\xa4\xe0", "M\xf6ller \xe1\xe9\xf1?"},    // cp437: á é ñ α
+      {0x02, oem + " \xa0\x82\x9b\xa2", "M\xf6ller \xe1\xe9\xf8\xf3"}, // cp850: á é ø ó
+      {0x64, "\xe6imi\x86 \xa6\xa7", "\x8aimi? \x8e\x9e"},             // cp852: Š ć Ž ž
+      {0x03, ansi, ansi},
+      {0x57, ansi, ansi},
+      {0x58, ansi, ansi},
+      {0xC8,
+       "L\xf5rinc \xa3\xf3"
+       "d\x9f \x8a\x9a",
+       "L?rinc ?\xf3"
+       "d? \x8a\x9a"},                                       // cp1250
+      {0xC9, "\xc8\xe2\xe0\xed \xab", "???? \xab"},          // cp1251
+      {0x04, "Jos\x8e Mu\x96oz \xde", "Jos\xe9 Mu\xf1oz ?"}, // Macintosh Roman
+  };
+  for (const Sprache &s : sprachen) {
     SCOPED_TRACE(int{s.byte});
     TLogbuchDefRec dbf{};
     dbf.Art = laDBase;
@@ -281,10 +299,7 @@ TEST(PlatzhalterLettersTest, OnlyDosSourcesAreMapped) {
     c.Breite = 30;
     dbf.Spalten[0] = c;
     auto column = [](const std::string &v) { return " " + v + std::string(30 - v.size(), ' '); };
-    EXPECT_EQ(read(dbf, column(oem), 1), s.dos ? "M\xf6ller" : oem);
-    if (!s.dos) {
-      EXPECT_EQ(read(dbf, column(ansi), 1), ansi);
-    }
+    EXPECT_EQ(read(dbf, column(s.gespeichert), 1), s.gelesen);
   }
 
   // Text files, ADIF and own data files keep their letters.

@@ -116,7 +116,8 @@ protected:
     onModal = nullptr;
   }
 
-  // The text of the PDF the print button writes into the documents folder, without white space.
+  // The text of the PDF the print button writes into the documents folder, without white space
+  // and in UTF-8, every printed letter kept.
   std::string druckeNachPdf() {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
@@ -127,7 +128,7 @@ protected:
     const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     if (pdfs.size() != 1)
       return "(" + std::to_string(pdfs.size()) + " PDF files)";
-    return test::pdfTextWithoutSpace(dokumente.filePath(pdfs.front()));
+    return test::pdfTextWithoutSpace(dokumente.filePath(pdfs.front())).toStdString();
   }
 };
 

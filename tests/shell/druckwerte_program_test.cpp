@@ -1,12 +1,13 @@
 // What a label prints is what the logbook holds. In the started program, for every kind of
 // logbook the import reads (delimited with ';', delimited with ',' and quotes, fixed width,
-// ADIF, dBase in a Windows and in a DOS code page) and the date and time shapes files carry:
-// the logbook file is read through "Datenauswahl", its QSOs go into the print list with ">",
-// and the label, whose placeholders carry the masks a template gives, the masks the editor's
-// placeholder list proposes and the reading formats labels of earlier versions carry, is printed
-// with the print button onto the PDF printer. Every page read back holds exactly the logbook's
-// values: dates and times by their pictures, names with their letters (á š ž ø ß é ñ „ ”).
-// The preview shows the same values.
+// ADIF, dBase in the DOS, Windows and Macintosh code pages its header names) and the date and
+// time shapes files carry: the logbook file is read through "Datenauswahl", its QSOs go into the
+// print list with ">", and the label, whose placeholders carry the masks a template gives, the
+// masks the editor's placeholder list proposes and the reading formats labels of earlier versions
+// carry, is printed with the print button onto the PDF printer. Every page read back holds exactly
+// the logbook's values: dates and times by their pictures, names with their letters (á š ž ø ß é ñ
+// „ ”), a letter the program's character set lacks as "?" and named after the read. The preview
+// shows the same values.
 
 #include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
@@ -18,6 +19,7 @@
 #include "shapes/qxdetik.h"
 #include "shell/auswahlqso.h"
 #include "support/pdf/pdfpage.h"
+#include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,17 +49,109 @@ const Qso kQsos[] = {
      "e"},
     {"QQ3GHI", 9, 6, 2019, 0, 7, 0, "Jos\xe9 Mu\xf1oz \x84QSO\x94 \x9e"},
 };
-// A DOS-era dBase table's names, in the DOS code page, and as they print.
-const char *const kDosNamen[] = {"J\x94rg M\x81ller",
-                                 "\x8erger \x99l \x9a"
-                                 "ber",
-                                 "Stra\xe1"
-                                 "e"};
-const char *const kDosGedruckt[] = {"J\xf6rg M\xfcller",
-                                    "\xc4rger \xd6l \xdc"
-                                    "ber",
-                                    "Stra\xdf"
-                                    "e"};
+// A dBase table's names in the code page the language byte of its header names, and as they
+// print: in the program's character set (Windows-1252), a letter it lacks as "?". Those letters
+// are counted and named by their code points in the message after the read.
+struct DbfNamen {
+  uint8_t sprache;
+  const char *namen[3];
+  const char *gedruckt[3];
+  int fehlend;
+  const char *codes;
+};
+const DbfNamen kDbfNamen[] = {
+    // None named (a table of the DOS era): the DOS map of the German letters.
+    {0x00,
+     {"J\x94rg M\x81ller",
+      "\x8erger \x99l \x9a"
+      "ber",
+      "Stra\xe1"
+      "e"},
+     {"J\xf6rg M\xfcller",
+      "\xc4rger \xd6l \xdc"
+      "ber",
+      "Stra\xdf"
+      "e"},
+     0,
+     ""},
+    // DOS cp437 and cp850: all their letters, not the German ones alone.
+    {0x01,
+     {"Jos\x82 Mu\xa4oz \x80"
+      "a",
+      "\x8fse \x92rlig Stra\xe1"
+      "e",
+      "\xeahm J\x81rgen"},
+     {"Jos\xe9 Mu\xf1oz \xc7"
+      "a",
+      "\xc5se \xc6rlig Stra\xdf"
+      "e",
+      "?hm J\xfcrgen"},
+     1,
+     "U+03A9"},
+    {0x02,
+     {"Tom\xa0s M\xa0laga",
+      "Bj\x9brn \xe0sk \xa5"
+      "and\xa3",
+      "Jos\x82 Mu\xa4oz \xc7\x9b"},
+     {"Tom\xe1s M\xe1laga",
+      "Bj\xf8rn \xd3sk \xd1"
+      "and\xfa",
+      "Jos\xe9 Mu\xf1oz \xc3\xf8"},
+     0,
+     ""},
+    // Windows-1252, named as such and as the writer's ANSI code page: the letters as they are.
+    {0x03,
+     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
+      "Bj\xf8rn Stra\xdf"
+      "e"},
+     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
+      "Bj\xf8rn Stra\xdf"
+      "e"},
+     0,
+     ""},
+    {0x57,
+     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
+      "Bj\xf8rn Stra\xdf"
+      "e"},
+     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
+      "Bj\xf8rn Stra\xdf"
+      "e"},
+     0,
+     ""},
+    // DOS cp852 (Eastern European).
+    {0x64,
+     {"\xe6imi\x86 Dvo\xfd\xa0k", "\x9dukasz \xbd\xa2\x88\x86", "Plze\xe5 \xe9st\xa1"},
+     {"\x8aimi? Dvo?\xe1k", "?ukasz ?\xf3??", "Plze? \xdast\xed"},
+     7,
+     "U+0107, U+0159, U+0141, U+017B, U+0142, U+0148"},
+    // Windows cp1250 and cp1251.
+    {0xC8,
+     {"L\xf5rinc \xa3\xf3"
+      "d\x9f",
+      "\x8aimi\xe6 \x8eilina",
+      "\x84QSO\x94 \xcf\xe1"
+      "bel"},
+     {"L?rinc ?\xf3"
+      "d?",
+      "\x8aimi? \x8eilina",
+      "\x84QSO\x94 ?\xe1"
+      "bel"},
+     5,
+     "U+0151, U+0141, U+017A, U+0107, U+010E"},
+    {0xC9,
+     {"\xc8\xe2\xe0\xed \xab\xc2\xe0\xed\xff\xbb", "\xcf\xb8\xf2\xf0 \xb9 5",
+      "QQ \xcc\xee\xf1\xea\xe2\xe0"},
+     {"???? \xab????\xbb", "???? ? 5", "QQ ??????"},
+     19,
+     "U+0418, U+0432, U+0430, U+043D, U+0412, U+044F, U+041F, U+0451, U+0442, U+0440, U+2116, "
+     "U+041C, U+043E, U+0441, U+043A"},
+    // Macintosh Roman.
+    {0x04,
+     {"Jos\x8e Mu\x96oz", "J\x9frgen Strau\xa7", "\xaer\xbf \xe3QSO\xd3 \xde\xb9"},
+     {"Jos\xe9 Mu\xf1oz", "J\xfcrgen Strau\xdf", "\xc6r\xf8 \x84QSO\x94 ??"},
+     2,
+     "U+FB01, U+03C0"},
+};
 
 std::string zwei(int n) {
   char b[8];
@@ -111,13 +205,14 @@ QString ohneLeer(const QString &s) {
   return out;
 }
 
-enum class Art { Semikolon, KommaMitAnfuehrung, FesteBreite, Adif, DbfAnsi, DbfDos };
+enum class Art { Semikolon, KommaMitAnfuehrung, FesteBreite, Adif, Dbf };
 
 struct Fall {
   const char *name;
   Art art;
-  const char *datum; // the date column's example format (the assistant's choice)
-  const char *zeit;  // the time column's example format
+  const char *datum;             // the date column's example format (the assistant's choice)
+  const char *zeit;              // the time column's example format
+  const DbfNamen *dbf = nullptr; // a dBase table's language byte and names
 };
 
 class DruckWerteTest : public LabelListeTest {
@@ -205,9 +300,7 @@ protected:
                  "<EOR>\r\n";
       break;
     }
-    case Art::DbfAnsi:
-    case Art::DbfDos: {
-      const bool dos = f.art == Art::DbfDos;
+    case Art::Dbf: {
       def.Art = lb::laDBase;
       spalte(kCall, "CALL", 'C', 10, "");
       spalte(kDatum, "DATUM", 'D', 8, "");
@@ -222,7 +315,7 @@ protected:
       const uint16_t kopfGroesse = 32 + 4 * 32 + 1, satz = 1 + 10 + 8 + 5 + 30;
       std::memcpy(&kopf[8], &kopfGroesse, 2);
       std::memcpy(&kopf[10], &satz, 2);
-      kopf[29] = static_cast<char>(dos ? 0x00 : 0x57);
+      kopf[29] = static_cast<char>(f.dbf->sprache);
       bytes = kopf;
       for (int c = 0; c < 4; ++c) {
         std::string d(32, '\0');
@@ -235,7 +328,7 @@ protected:
       for (std::size_t i = 0; i < std::size(kQsos); ++i) {
         const Qso &q = kQsos[i];
         const std::string werte[] = {q.call, datumText("19990201", q), zeitText(f.zeit, q),
-                                     dos ? kDosNamen[i] : q.name};
+                                     f.dbf->namen[i]};
         bytes += ' ';
         for (int c = 0; c < 4; ++c) {
           std::string w = werte[c];
@@ -355,8 +448,10 @@ protected:
     EXPECT_EQ(gewaehlt, 1);
   }
 
-  // The print button; the text of each page of the PDF it wrote.
-  std::vector<QString> drucke() {
+  // The print button; the text of each page of the PDF it wrote, and in `ganz` the whole text
+  // as the tests' PDF helper reads it. The last page is kept as a picture in the test output, to
+  // be looked at.
+  std::vector<QString> drucke(const std::string &name, QString &ganz) {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
       QFile::remove(dokumente.filePath(alt));
@@ -369,6 +464,9 @@ protected:
     const QString pdf = dokumente.filePath(pdfs.front());
     for (int k = 0; k < test::pdfPageCount(pdf); ++k)
       seiten.push_back(test::pdfPageText(pdf, k));
+    ganz = test::pdfTextWithoutSpace(pdf);
+    test::renderPdfPage(pdf, test::pdfPageCount(pdf) - 1, 100)
+        .save(QString::fromStdString(test::testOutputDir() + "/druckwerte_" + name + ".png"));
     return seiten;
   }
 
@@ -402,16 +500,32 @@ protected:
     SCOPED_TRACE(f.name);
     const std::vector<Zeile> z = label(f);
     waehle(f.name);
+    questions.clear();
     alleInDruckliste();
-    const std::vector<QString> seiten = drucke();
+    // The letters the program's character set lacks were counted and named after the read.
+    const auto gemeldet =
+        std::find_if(questions.begin(), questions.end(), [](const std::string &t) {
+          return t.find("im Zeichensatz des Programms nicht") != std::string::npos;
+        });
+    const std::string erwartetGemeldet =
+        f.dbf != nullptr && f.dbf->fehlend > 0
+            ? std::to_string(f.dbf->fehlend) +
+                  " Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie "
+                  "wurden durch \"?\" ersetzt: " +
+                  f.dbf->codes + "."
+            : std::string();
+    EXPECT_EQ(gemeldet != questions.end() ? *gemeldet : std::string(), erwartetGemeldet);
+    QString ganz;
+    const std::vector<QString> seiten = drucke(f.name, ganz);
     ASSERT_EQ(seiten.size(), std::size(kQsos));
     const std::vector<std::vector<std::string>> vorher = vorschau();
     ASSERT_EQ(vorher.size(), std::size(kQsos));
+    QString alleSeiten;
     for (std::size_t i = 0; i < std::size(kQsos); ++i) {
       SCOPED_TRACE(kQsos[i].call);
       const std::string name =
-          f.art == Art::DbfDos
-              ? kDosGedruckt[i]
+          f.dbf != nullptr
+              ? f.dbf->gedruckt[i]
               : std::string(kQsos[i].name) + (f.art == Art::KommaMitAnfuehrung ? ", QTH" : "");
       const std::vector<std::string> werte = erwartet(z, kQsos[i], name);
       std::string alle;
@@ -420,7 +534,9 @@ protected:
       EXPECT_EQ(ohneLeer(seiten[i]).toStdString(),
                 ohneLeer(platform::toQString(alle)).toStdString());
       EXPECT_EQ(vorher[i], werte);
+      alleSeiten += ohneLeer(platform::toQString(alle));
     }
+    EXPECT_EQ(ganz.toStdString(), alleSeiten.toStdString()) << "every letter, read by the helper";
   }
 };
 
@@ -440,11 +556,16 @@ TEST_F(DruckWerteTest, EveryPrintedValueIsTheLogbooks) {
     pruefe(f);
 }
 
-// dBase tables by the language byte of their header: a Windows code page (0x57) prints its
-// letters as they are, a table that names none (of the DOS era) is read through the DOS map.
+// dBase tables by the language byte of their header: each prints its letters from the code page
+// the byte names (DOS, Windows, Macintosh), a letter the program's character set lacks as "?",
+// of which the user is told after the read; a table that names none (of the DOS era) is read
+// through the DOS map.
 TEST_F(DruckWerteTest, DbaseTablesPrintTheirLettersByTheirCodePage) {
-  pruefe({"Dbf-Ansi", Art::DbfAnsi, "", "0123"});
-  pruefe({"Dbf-Dos", Art::DbfDos, "", "01:23"});
+  for (const DbfNamen &d : kDbfNamen) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Dbf-%02X", d.sprache);
+    pruefe({name, Art::Dbf, "", d.sprache % 2 == 0 ? "01:23" : "0123", &d});
+  }
 }
 
 } // namespace

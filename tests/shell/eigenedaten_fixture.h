@@ -263,7 +263,7 @@ protected:
   }
 
   // The text of the PDF the print button wrote into the documents folder, without white space
-  // (removed after).
+  // and in UTF-8, every printed letter kept (removed after).
   std::string druckeNachPdf() {
     const QDir dokumente = ohnePdf();
     window->eSpalte->SetValue(static_cast<uint8_t>(1));
@@ -300,7 +300,7 @@ protected:
     if (pdfs.size() != 1)
       return "(" + std::to_string(pdfs.size()) + " PDF files)";
     const QString pdf = dokumente.filePath(pdfs.front());
-    std::string out = test::pdfTextWithoutSpace(pdf);
+    std::string out = test::pdfTextWithoutSpace(pdf).toStdString();
     QFile::remove(pdf);
     return out;
   }

@@ -55,13 +55,15 @@ TEST_F(EigeneDatenProgramm, LettersPrintAsTypedAndTheEntryFormNamesThoseItCannot
   texts.clear();
   neuerDatensatz({"QQ1AAA", utf8(name), utf8(ort)});
   EXPECT_TRUE(texts.empty()) << texts.front();
-  const std::string frage = "1 Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; "
-                            "sie werden durch \"?\" ersetzt: U+0148. Trotzdem speichern?";
+  // The question names the letter itself, not its code.
+  const QString frage =
+      QStringLiteral("1 Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; sie werden "
+                     "durch \"?\" ersetzt: \u0148. Trotzdem speichern?");
   for (const bool ja : {false, true}) {
     answers = {ja};
-    texts.clear();
+    unicodeTexts.clear();
     neuerDatensatz({"QQ2BBB", utf8(zweiter), "Plze\xc5\x88"});
-    EXPECT_EQ(texts, std::vector<std::string>{frage});
+    EXPECT_EQ(unicodeTexts, std::vector<QString>{frage});
   }
   window->btnQVDatsEndejq3Click();
 
@@ -70,18 +72,13 @@ TEST_F(EigeneDatenProgramm, LettersPrintAsTypedAndTheEntryFormNamesThoseItCannot
   ersteInDruckliste(3);
   // "Nein" stored nothing.
   EXPECT_EQ(ersteWerte(lb::lsAuswahl), (std::vector<std::string>{"QQ1AAA", "QQ2BBB"}));
-  const QDir dokumente = ohnePdf();
-  window->btnDruck->click();
-  const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-  ASSERT_EQ(pdfs.size(), 1);
-  QString gedruckt;
-  for (int k = 0; k < test::pdfPageCount(dokumente.filePath(pdfs.front())); ++k)
-    gedruckt += test::pdfPageText(dokumente.filePath(pdfs.front()), k);
-  gedruckt.remove(QRegularExpression(QStringLiteral("\\s")));
+  // The fixture's PDF text keeps every printed letter.
+  const std::string gedruckt = druckeNachPdf();
   for (const std::string &wert : {name, ort, zweiter, std::string("Plze?")}) {
     QString w = platform::toQString(wert);
     w.remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_TRUE(gedruckt.contains(w)) << utf8(wert) << " in " << gedruckt.toStdString();
+    EXPECT_NE(gedruckt.find(w.toStdString()), std::string::npos)
+        << utf8(wert) << " in " << gedruckt;
   }
 }
 

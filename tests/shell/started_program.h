@@ -153,8 +153,10 @@ protected:
 
   int answer(QDialog &dialog) {
     windows.push_back(dialog.metaObject()->className());
-    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
       texts.push_back(platform::fromQString(m->Label2->Caption()));
+      unicodeTexts.push_back(m->Label2->Caption());
+    }
     if (onModal) {
       const int result = onModal(dialog);
       if (result >= 0)
@@ -183,10 +185,11 @@ protected:
   std::unique_ptr<THauptWin> window;
   int64_t clockMs = 0;
   std::vector<int> exitCodes;
-  std::vector<std::string> windows; // the class of every modal window, in order
-  std::vector<std::string> texts;   // the text of every message window
-  std::vector<std::string> opened;  // the pages handed to the desktop
-  std::deque<bool> answers;         // answers to yes/no questions (yes when empty)
+  std::vector<std::string> windows;  // the class of every modal window, in order
+  std::vector<std::string> texts;    // the text of every message window
+  std::vector<QString> unicodeTexts; // the same texts as shown, letters beyond Windows-1252 kept
+  std::vector<std::string> opened;   // the pages handed to the desktop
+  std::deque<bool> answers;          // answers to yes/no questions (yes when empty)
   // Answers a modal window first when set; a negative result leaves it to the defaults.
   std::function<int(QDialog &)> onModal;
 };

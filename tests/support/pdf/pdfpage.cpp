@@ -39,12 +39,12 @@ QString pdfPageText(const QString &path, int page) {
   return document.getAllText(page).text();
 }
 
-std::string pdfTextWithoutSpace(const QString &path) {
-  std::string out;
+QString pdfTextWithoutSpace(const QString &path) {
+  QString out;
   for (int k = 0; k < pdfPageCount(path); ++k)
     for (QChar c : pdfPageText(path, k))
       if (!c.isSpace())
-        out += c.toLatin1();
+        out += c;
   return out;
 }
 

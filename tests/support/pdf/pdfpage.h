@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QString>
 
-#include <string>
-
 namespace quivel::test {
 
 // The number of pages of a PDF file; -1 when it cannot be read.
@@ -19,8 +17,9 @@ QImage renderPdfPage(const QString &path, int page, int dpi);
 // The text of one page (0-based) as the PDF reader extracts it; empty when it cannot be read.
 QString pdfPageText(const QString &path, int page);
 
-// The text of every page without white space, as Latin-1 bytes: the reader breaks printed words
-// into pieces, so a check compares the characters alone.
-std::string pdfTextWithoutSpace(const QString &path);
+// The text of every page without white space, every character as printed (also those beyond
+// Latin-1, such as š Ž „ ”): the reader breaks printed words into pieces, so a check compares
+// the characters alone.
+QString pdfTextWithoutSpace(const QString &path);
 
 } // namespace quivel::test
