@@ -16,7 +16,8 @@
 // a time, a plan of a few dozen bytes per QSO and, until its file is whole, the numbers of the
 // pages that went out; the record store's caches grow by a bounded amount while it reads its
 // print list and writes its journal. So the larger runs' peaks stay within a few MB of the
-// smallest one's.
+// smallest one's. Each of these runs is measured in a process of its own that the benchmark
+// starts, so that its figures are the same whatever ran before it.
 
 #include "benchdaten.h"
 #include "controls/smallcontrols.h"
@@ -33,6 +34,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
+#include "recordstore/read_cache.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/elementkinds.h"
@@ -44,6 +46,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -474,42 +477,107 @@ void auswahlAuf(int anzahl) {
   lb::StoreAktLabel();
 }
 
+// The process as a run finds it: the record store's read caches empty and the heap's free pages
+// given back to the system, so that the run's growth counts what it takes itself.
+void speicherRuhe() {
+  rs::TReadCache::SetBudgetBlocks(rs::TReadCache::SetBudgetBlocks(1));
+  rs::ReturnFreedMemoryToSystem();
+}
+
+// What a direct run of some QSOs took: its time, the peak resident size and the resident size
+// just before it, in MB.
+struct Speicher {
+  double sekunden = 0, spitze = 0, vorher = 0;
+};
+
+constexpr const char *kSpeicherZeile =
+    "direct run of %d distinct QSOs: %lf s, peak RSS %lf MB, %lf MB resident before the run";
+
+// Set in the process that the benchmark below starts to measure one run.
+constexpr const char *kEigenerProzess = "QUIVEL_DRUCK_BENCH_EIN_LAUF";
+
+// The run of `anzahl` QSOs in this process, after one of 1,000 (the fonts, the printer and the
+// caches as a run leaves them).
+bool speicherHier(int anzahl, Speicher &m) {
+  umgebung();
+  druckLauf();
+  auswahlAuf(anzahl);
+  speicherRuhe();
+  spitzeZuruecksetzen();
+  m.vorher = residentMB();
+  bool alle = false;
+  m.sekunden = sekunden([&] {
+                 out::TDruckvorschau form(nullptr);
+                 out::Druckvorschau = &form;
+                 form.QSOAnzahl = anzahl;
+                 form.RunDruck(true);
+                 out::Druckvorschau = nullptr;
+                 alle = form.AusgegebeneQsos().size() == static_cast<std::size_t>(anzahl);
+               }).wand;
+  m.spitze = spitzeMB();
+  return alle;
+}
+
+// The same run in a process of its own that does nothing else: the memory that the benchmarks
+// before it took and freed in this process, which a run takes again before it grows, and the
+// blocks of its print list already cached do not make its figure depend on what ran before.
+bool speicherAllein(int anzahl, Speicher &m, std::string &fehler) {
+  QProcess kind;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kEigenerProzess), QStringLiteral("1"));
+  kind.setProcessEnvironment(env);
+  kind.start(QStringLiteral("/proc/self/exe"),
+             {QStringLiteral("--benchmark_filter=^BM_DruckLaufSpeicher/%1/").arg(anzahl)});
+  if (!kind.waitForFinished(-1) || kind.exitStatus() != QProcess::NormalExit ||
+      kind.exitCode() != 0) {
+    fehler = "the process of the run failed: " + kind.readAllStandardError().toStdString();
+    return false;
+  }
+  for (const QByteArray &zeile : kind.readAllStandardOutput().split('\n')) {
+    int n = 0;
+    if (std::sscanf(zeile.constData(), kSpeicherZeile, &n, &m.sekunden, &m.spitze, &m.vorher) ==
+            4 &&
+        n == anzahl)
+      return true;
+  }
+  fehler = "the process of the run reported no figures";
+  return false;
+}
+
 // The peak resident size of a direct run of `anzahl` distinct QSOs (one label each) into the
 // PDF file; the run's own growth is the peak less the resident size just before it (the print
-// list set up for the run is not the run's memory). A run keeps no more than a page or two, a
-// compact plan and the numbers of the pages that went out until the file is whole, so the larger
-// runs' peaks stay within a few MB of the smallest one's. Registered last: the print list keeps
-// the QSOs added here.
+// list set up for the run is not the run's memory). Each figure is measured in a process of its
+// own, whatever the benchmarks run before it. A run keeps no more than a page or two, a compact
+// plan and the numbers of the pages that went out until the file is whole, so the larger runs'
+// peaks stay within a few MB of the smallest one's. Registered last: the print list keeps the
+// QSOs added here.
 void BM_DruckLaufSpeicher(benchmark::State &state) {
-  umgebung();
   const int anzahl = static_cast<int>(state.range(0));
-  if (lb::AktLabel->Logbuch.AuswahlAnzahl == kQsos)
-    druckLauf(); // the fonts, the printer and the caches as a run leaves them
-  auswahlAuf(anzahl);
-  double spitze = 0, vorher = 0;
+  const bool hier = std::getenv(kEigenerProzess) != nullptr;
+  Speicher m;
   for (auto _ : state) {
-    spitzeZuruecksetzen();
-    vorher = residentMB();
-    out::TDruckvorschau form(nullptr);
-    out::Druckvorschau = &form;
-    form.QSOAnzahl = anzahl;
-    form.RunDruck(true);
-    out::Druckvorschau = nullptr;
-    spitze = spitzeMB();
-    if (form.AusgegebeneQsos().size() != static_cast<std::size_t>(anzahl))
-      state.SkipWithError("not every QSO went out");
+    std::string fehler = "not every QSO went out";
+    if (!(hier ? speicherHier(anzahl, m) : speicherAllein(anzahl, m, fehler)))
+      state.SkipWithError(fehler.c_str());
+    state.SetIterationTime(m.sekunden);
   }
-  state.counters["peak RSS MB"] = spitze;
-  state.counters["run growth MB"] = spitze - vorher;
-  std::printf("direct run of %d distinct QSOs: peak RSS %.1f MB, %.1f MB resident before the run, "
-              "%.1f MB grown\n",
-              anzahl, spitze, vorher, spitze - vorher);
+  state.counters["peak RSS MB"] = m.spitze;
+  state.counters["run growth MB"] = m.spitze - m.vorher;
+  if (hier) {
+    std::printf(kSpeicherZeile, anzahl, m.sekunden, m.spitze, m.vorher);
+    std::printf("\n");
+  } else {
+    std::printf("direct run of %d distinct QSOs: peak RSS %.1f MB, %.1f MB resident before the "
+                "run, %.1f MB grown\n",
+                anzahl, m.spitze, m.vorher, m.spitze - m.vorher);
+  }
 }
 BENCHMARK(BM_DruckLaufSpeicher)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(1);
 
 } // namespace

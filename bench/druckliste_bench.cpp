@@ -87,8 +87,12 @@ struct Programm {
     window->FillLabelListe(true);
   }
 
+  // The program ends as its main() ends it: the window closed (its close runs the automatic
+  // backup and lets the events run), then deleted while the application still stands.
   ~Programm() {
+    window->close();
     window.reset();
+    app.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -156,9 +160,18 @@ struct Programm {
   }
 };
 
-Programm &programm() {
-  static Programm p;
+// Made at the first benchmark's start and closed by main() after the last one, never in the
+// process's static teardown, where the application and the record store's state are gone.
+std::unique_ptr<Programm> &programmSlot() {
+  static std::unique_ptr<Programm> p;
   return p;
+}
+
+Programm &programm() {
+  std::unique_ptr<Programm> &p = programmSlot();
+  if (!p)
+    p = std::make_unique<Programm>();
+  return *p;
 }
 
 void BM_LabelWaehlen(benchmark::State &state) {
@@ -205,3 +218,14 @@ BENCHMARK(BM_LabelWaehlen)
     ->UseRealTime();
 
 } // namespace
+
+// The benchmarks, then the program closed inside main.
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  programmSlot().reset();
+  return 0;
+}

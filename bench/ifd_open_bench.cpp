@@ -1,12 +1,15 @@
-// Opens of the program's own data files as the number of deleted records grows. Three files of
-// 300,000 fixed-length records with none, 20,000 and 200,000 of them deleted (in random order,
-// so that the chain of deleted records runs all over the file), and a file of 100,000
-// variable-length records with half of them deleted:
+// Opens of the program's own data files as the number of deleted records grows. Files of
+// 300,000 fixed-length records with none, 2,000, 3,000, 20,000 and 200,000 of them deleted (in
+// random order, so that the chain of deleted records runs all over the file), and a file of
+// 100,000 variable-length records with half of them deleted:
 //   FirstOpen  a new data-file object opens the file and is destroyed again (the open checks
-//              the pair in full once)
+//              the pair in full once, following the chain of deleted records by a read per
+//              record or by one scan of the whole data file, whichever costs less)
 //   Reopen     one object whose files the open-file ring closed is used again, as the ring
 //              does all the time while a program works with more files than it keeps open
-// An open should cost about the same whatever the number of deleted records.
+// An open should cost about the same whatever the number of deleted records, and a first open
+// never more than one that scans the data file (3,000, 20,000 and 200,000 deleted records take
+// the scan; 2,000 follow the chain record by record).
 //
 // IFD_OPEN_BENCH_RECORDS sets the records of the fixed-length files (default 300,000; the
 // deleted ones scale with it).
@@ -76,6 +79,20 @@ std::unique_ptr<TIFDFile> OpenFile(const std::string &dir, const std::string &na
   return f;
 }
 
+// Deletes `deleted` of records 1..records in random order.
+void Delete(TIFDFile &f, int records, int deleted) {
+  std::vector<int32_t> numbers(static_cast<size_t>(records));
+  for (int i = 0; i < records; ++i)
+    numbers[static_cast<size_t>(i)] = i + 1;
+  std::shuffle(numbers.begin(), numbers.end(), std::mt19937(4711));
+  for (int i = 0; i < deleted; ++i) {
+    f.SearchRecord(1, LongToKey(numbers[static_cast<size_t>(i)]));
+    Check();
+    f.DeleteRecord(0);
+    Check();
+  }
+}
+
 // Adds `records` records and deletes `deleted` of them in random order.
 void Build(const std::string &dir, const std::string &name, bool variable, int records,
            int deleted) {
@@ -92,17 +109,23 @@ void Build(const std::string &dir, const std::string &name, bool variable, int r
     f->AddRecord();
     Check();
   }
-  std::vector<int32_t> numbers(static_cast<size_t>(records));
-  for (int i = 0; i < records; ++i)
-    numbers[static_cast<size_t>(i)] = i + 1;
-  std::shuffle(numbers.begin(), numbers.end(), std::mt19937(4711));
-  for (int i = 0; i < deleted; ++i) {
-    f->SearchRecord(1, LongToKey(numbers[static_cast<size_t>(i)]));
-    Check();
-    f->DeleteRecord(0);
-    Check();
-  }
+  Delete(*f, records, deleted);
 }
+
+// A copy of the pair `from` (closed) under `name`, with `deleted` records deleted as Build
+// deletes them: the same file as one built anew, in a fraction of the time.
+void CopyAndDelete(const std::string &dir, const std::string &from, const std::string &name,
+                   int records, int deleted) {
+  for (const fs::directory_entry &e : fs::directory_iterator(dir)) {
+    if (e.path().stem() == from)
+      fs::copy_file(e.path(), fs::path(dir) / (name + e.path().extension().string()));
+  }
+  std::unique_ptr<TIFDFile> f = OpenFile(dir, name, false);
+  Delete(*f, records, deleted);
+}
+
+// The deleted records of the fixed-length files at 300,000 records.
+constexpr int kDeletedOf300000[] = {0, 2000, 3000, 20000, 200000};
 
 struct Files {
   std::string dir;
@@ -120,8 +143,11 @@ struct Files {
     GefundenerDatenPfad = dir + "/";
     if (!StartDateiverwaltung())
       std::abort();
-    for (int deleted : {0, records / 15, records * 2 / 3})
-      Build(dir, FixedName(deleted), false, records, deleted);
+    Build(dir, FixedName(0), false, records, 0);
+    for (int deleted : kDeletedOf300000) {
+      if (deleted > 0)
+        CopyAndDelete(dir, FixedName(0), FixedName(Scaled(deleted)), records, Scaled(deleted));
+    }
     Build(dir, "VAR", true, records / 3, records / 6);
   }
   ~Files() {
@@ -130,6 +156,9 @@ struct Files {
     fs::remove_all(dir, ec);
   }
   static std::string FixedName(int deleted) { return "DEL" + std::to_string(deleted); }
+  int Scaled(int deletedOf300000) const {
+    return static_cast<int>(int64_t{deletedOf300000} * records / 300000);
+  }
 };
 
 Files &TheFiles() {
@@ -137,16 +166,20 @@ Files &TheFiles() {
   return files;
 }
 
-// Range 0: how many of the records are deleted, in fifteenths (0, 1 or 10); -1 the
-// variable-length file.
+// Range 0: the deleted records of the fixed-length file at 300,000 records (kDeletedOf300000);
+// -1 the variable-length file.
 std::string NameFor(const benchmark::State &state, bool &variable) {
   Files &files = TheFiles();
   variable = state.range(0) < 0;
   if (variable)
     return "VAR";
-  const int deleted =
-      state.range(0) == 10 ? files.records * 2 / 3 : files.records / 15 * int(state.range(0));
-  return Files::FixedName(deleted);
+  return Files::FixedName(files.Scaled(static_cast<int>(state.range(0))));
+}
+
+void DeletedArgs(benchmark::internal::Benchmark *b) {
+  for (int deleted : kDeletedOf300000)
+    b->Arg(deleted);
+  b->Arg(-1);
 }
 
 void Label(benchmark::State &state, TIFDFile &f, bool variable) {
@@ -189,7 +222,7 @@ void BM_Reopen(benchmark::State &state) {
   }
 }
 
-BENCHMARK(BM_FirstOpen)->Arg(0)->Arg(1)->Arg(10)->Arg(-1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reopen)->Arg(0)->Arg(1)->Arg(10)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstOpen)->Apply(DeletedArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reopen)->Apply(DeletedArgs)->Unit(benchmark::kMillisecond);
 
 } // namespace

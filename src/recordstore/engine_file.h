@@ -215,7 +215,9 @@ bool EngineFileRead(TEngineFile &file, int64_t pos, void *buffer, size_t n);
 // Reads n bytes at the current position, which moves past them.
 bool EngineFileReadCurrent(TEngineFile &file, void *buffer, size_t n);
 // As EngineFileRead, past the file's read cache (which writes keep current): for a scan of the
-// whole file, whose blocks would only push the cache's useful blocks out.
+// whole file, whose blocks would only push the cache's useful blocks out, and for the few bytes
+// of each record or page on a chain that runs all over the file, for which a block loaded and
+// kept per read would cost far more (its memory, its copy) than the read itself.
 bool EngineFileReadPastCache(TEngineFile &file, int64_t pos, void *buffer, size_t n);
 // Writes n bytes at pos; n = 0 truncates the file at pos. 6 -> 9904, others -> 10140;
 // fewer bytes written than n (a full disk) -> 10075.

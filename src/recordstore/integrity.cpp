@@ -70,13 +70,15 @@ private:
     return true;
   }
 
+  // The link of each freed page is read past the read cache: the pages lie all over the file.
   bool checkFreeChain() {
     int32_t page = state_.firstFree;
     for (int32_t i = 0; i < state_.freeCount; ++i) {
       if (!mark(page, Mark::Free))
         return false;
       int32_t link = 0;
-      if (!EngineFileRead(block_.indexFile, PageOffset(block_, k_, page), &link, sizeof link))
+      if (!EngineFileReadPastCache(block_.indexFile, PageOffset(block_, k_, page), &link,
+                                   sizeof link))
         return false;
       page = link;
     }
@@ -201,8 +203,10 @@ bool ScanLinks(TFileBlockRec &block, std::vector<int32_t> *links, int64_t &zeros
   return true;
 }
 
-// Whether reading the whole data file in runs costs less than one read per deleted record:
-// one read of a few bytes costs about as much as reading some kilobytes in a run. The links
+// Whether reading the whole data file in runs costs less than one read per deleted record.
+// A read of the four bytes of a link, straight from the file, costs about as much as reading
+// 8 KB in a run (2-3 us against 3 GB/s, from the system's file cache); taking it at 16 KB keeps
+// the reads of a file that is not scanned at about half the cost of its scan at most. The links
 // of all records are kept while the check runs, so very long files take the single reads.
 bool ScanIsCheaper(const TKeyState &d) {
   constexpr int64_t kBytesPerSingleRead = 16384;
@@ -212,7 +216,7 @@ bool ScanIsCheaper(const TKeyState &d) {
 }
 
 // Follows the chain of deleted records, by the links read before (`links`, when given) or
-// by a read per record.
+// by a read of its link per record, past the read cache: the records lie all over the file.
 bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links) {
   const TKeyState &d = block.data();
   std::vector<bool> seen(static_cast<size_t>(d.allocated) + 1, false);
@@ -224,7 +228,7 @@ bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links)
     seen[static_cast<size_t>(ref)] = true;
     if (links != nullptr)
       ref = (*links)[static_cast<size_t>(ref)];
-    else if (!EngineFileRead(block.dataFile, ref * length, &ref, sizeof ref))
+    else if (!EngineFileReadPastCache(block.dataFile, ref * length, &ref, sizeof ref))
       return false;
   }
   return ref == -1 || ReportDamage();

@@ -5,6 +5,7 @@
 #include "heal_support.h"
 #include "recordstore/btree.h"
 #include "recordstore/engine.h"
+#include "recordstore/read_cache.h"
 
 #include <chrono>
 #include <filesystem>
@@ -265,6 +266,80 @@ TEST_F(HealTest, WipedRecordsBreakingTheDeletedChainAreRepairedAtOpenAndNotReviv
   ASSERT_TRUE(use("KEVAHEAL", "", &seen));
   EXPECT_EQ(seen, live) << "a wiped record came back, or a record was lost";
   EXPECT_EQ(rebuilds, 1);
+}
+
+// The chain of deleted records of an own pair, followed at the first open by a read of each
+// link (two deleted records among 950) or through one scan of the data file (every third record
+// deleted): either way a broken chain is repaired at the open with one rebuild, and every live
+// record is kept. The links read one by one leave the read cache as it was: after the first open
+// the caches hold no block more than after the open of the same records with none deleted.
+TEST_F(HealTest, DeletedChainIsCheckedAlikeByReadsOfItsLinksAndByTheScan) {
+  const auto fewDeleted = [&](const std::string &name, std::vector<int> deleted) {
+    std::set<std::string> live;
+    TIFDFile *f = open(name);
+    for (int i = 0; i < 950; ++i) {
+      EXPECT_EQ(add(f, NameOf(i), i, 100000 + (i * 37) % 500), 0);
+      live.insert(NameOf(i));
+    }
+    for (int i : deleted) {
+      f->SearchRecord(2, LongToKey(i));
+      f->DeleteRecord(0);
+      EXPECT_EQ(IfdErrorClass, 0);
+      live.erase(NameOf(i));
+    }
+    files.clear();
+    return live;
+  };
+  // Records 300 and 800 lie in blocks of the read cache of their own (8 KB: 204 records).
+  const std::set<std::string> fewLive = fewDeleted("KEVAFEW", {300, 800});
+  const std::set<std::string> manyLive = buildPair("KEVAMANY");
+
+  const auto blocksAfterFirstOpen = [&](const std::string &name) {
+    EXPECT_EQ(TReadCache::BlocksInUse(), 0u);
+    open(name)->CheckOpen();
+    EXPECT_EQ(IfdErrorClass, 0);
+    const size_t blocks = TReadCache::BlocksInUse();
+    files.clear();
+    return blocks;
+  };
+  fewDeleted("KEVANONE", {});
+  EXPECT_EQ(blocksAfterFirstOpen("KEVAFEW"), blocksAfterFirstOpen("KEVANONE"));
+  EXPECT_EQ(rebuilds, 0);
+
+  struct Break {
+    const char *was;
+    std::function<void(std::string &dat)> apply;
+  };
+  const auto first = [](const std::string &dat) { return Get32(dat, 0); };
+  const auto at = [](int32_t record) { return static_cast<size_t>(record) * kTestRecLen; };
+  const Break breaks[] = {
+      {"the first deleted record wiped",
+       [&](std::string &dat) { dat.replace(at(first(dat)), kTestRecLen, kTestRecLen, '\0'); }},
+      {"a link to itself", [&](std::string &dat) { Put32(dat, at(first(dat)), first(dat)); }},
+      {"a link beyond the file",
+       [&](std::string &dat) { Put32(dat, at(first(dat)), Get32(dat, 8) + 7); }},
+      {"one record more counted", [](std::string &dat) { Put32(dat, 4, Get32(dat, 4) + 1); }},
+      {"one record less counted", [](std::string &dat) { Put32(dat, 4, Get32(dat, 4) - 1); }},
+  };
+  const std::pair<const char *, const std::set<std::string> *> pairs[] = {{"KEVAFEW", &fewLive},
+                                                                          {"KEVAMANY", &manyLive}};
+  for (const auto &[pair, live] : pairs) {
+    const PairBytes bytes = readPair(dir.file(pair));
+    int n = 0;
+    for (const Break &b : breaks) {
+      SCOPED_TRACE(std::string(pair) + ": " + b.was);
+      const std::string name = std::string(pair).substr(4) + std::to_string(++n);
+      PairBytes p = bytes;
+      b.apply(p.dat);
+      writePair(dir.file(name), p);
+      rebuilds = 0;
+      std::set<std::string> seen;
+      ASSERT_TRUE(use(name, "", &seen));
+      EXPECT_EQ(rebuilds, 1);
+      EXPECT_EQ(seen, *live);
+      EXPECT_TRUE(exits.empty());
+    }
+  }
 }
 
 // A variable-length own file whose index lost entries (an older copy of the index): the open

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -50,52 +49,43 @@ void setHomeVariables() {
     setenv(name.c_str(), value.c_str(), 1);
 }
 
-// Compares the real folders after every test and names the tests that changed them.
-class RealHomeWatch : public ::testing::EmptyTestEventListener {
-public:
-  RealHomeWatch(std::vector<std::string> real, std::string temporary)
-      : real_(std::move(real)), temporary_(std::move(temporary)), before_(QuivelFilesIn(real_)) {}
-
-  void OnTestStart(const ::testing::TestInfo &) override { setHomeVariables(); }
-
-  void OnTestEnd(const ::testing::TestInfo &info) override {
-    QuivelFiles now = QuivelFilesIn(real_);
-    if (now == before_)
-      return;
-    std::string changed;
-    for (const auto &[path, stamp] : now)
-      if (auto it = before_.find(path); it == before_.end() || it->second != stamp)
-        changed += " " + path;
-    for (const auto &[path, stamp] : before_)
-      if (!now.contains(path))
-        changed += " " + path + " (removed)";
-    writers_.push_back(std::string(info.test_suite_name()) + "." + info.name() + ":" + changed);
-    before_ = std::move(now);
-  }
-
-  // Before the first test (of every repetition): the temporary home with its documents folder.
-  void begin() {
-    std::error_code ec;
-    fs::create_directories(temporary_ + "/home/Documents", ec);
-  }
-
-  // After the last test: the check, then the temporary home goes.
-  void finish() {
-    for (const std::string &w : writers_)
-      ADD_FAILURE() << "a test wrote into the real settings or data folders: " << w;
-    writers_.clear();
-    std::error_code ec;
-    fs::remove_all(temporary_, ec);
-  }
-
-private:
-  std::vector<std::string> real_;
-  std::string temporary_;
-  QuivelFiles before_;
-  std::vector<std::string> writers_;
-};
-
 } // namespace
+
+RealHomeWatch::RealHomeWatch(std::vector<std::string> real, std::string temporary)
+    : temporary_(std::move(temporary)), writes_(real, temporary_) {}
+
+void RealHomeWatch::OnTestStart(const ::testing::TestInfo &) {
+  setHomeVariables();
+}
+
+void RealHomeWatch::OnTestEnd(const ::testing::TestInfo &info) {
+  const std::vector<std::string> written = writes_.take();
+  if (written.empty())
+    return;
+  std::string paths;
+  for (const std::string &path : written)
+    paths += " " + path;
+  writers_.push_back(std::string(info.test_suite_name()) + "." + info.name() + ":" + paths);
+}
+
+void RealHomeWatch::begin() {
+  std::error_code ec;
+  fs::create_directories(temporary_ + "/home/Documents", ec);
+}
+
+void RealHomeWatch::finish() {
+  if (const std::vector<std::string> late = writes_.take(); !late.empty()) {
+    std::string paths;
+    for (const std::string &path : late)
+      paths += " " + path;
+    writers_.push_back("after the last test:" + paths);
+  }
+  for (const std::string &w : writers_)
+    ADD_FAILURE() << "a test wrote into the real settings or data folders: " << w;
+  writers_.clear();
+  std::error_code ec;
+  fs::remove_all(temporary_, ec);
+}
 
 QuivelFiles QuivelFilesIn(const std::vector<std::string> &folders) {
   QuivelFiles files;

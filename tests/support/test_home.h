@@ -3,8 +3,14 @@
 // Every test program runs in a home of its own: HOME and the XDG folders (settings, data,
 // cache, state and the machine-wide settings) point into a fresh temporary folder before
 // anything reads them, and back there at the start of every test, whatever the test before set.
-// The quivel files of the real folders are compared before and after each test: a test that
-// writes into the settings or data of whoever runs it fails the program.
+// What the test process itself writes into quivel's files of the real folders is noted
+// (own_writes.h): a test that writes into the settings or data of whoever runs it fails the
+// program, while other programs of the same user (the program itself, open beside the run) may
+// write there as they like.
+
+#include "own_writes.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
@@ -27,5 +33,29 @@ std::vector<std::string> SettingsFolders();
 // Points HOME and the XDG folders at a temporary home and registers the check of the real ones
 // with GoogleTest. Called by the test programs' main() first, before QApplication.
 void UseTemporaryHome();
+
+// The check of the real folders that UseTemporaryHome registers: at the start of every test the
+// temporary home's variables are set again; at its end the quivel files that this process wrote
+// below `real` since (outside `temporary`, the temporary home) name the test.
+class RealHomeWatch : public ::testing::EmptyTestEventListener {
+public:
+  RealHomeWatch(std::vector<std::string> real, std::string temporary);
+
+  void OnTestStart(const ::testing::TestInfo &) override;
+  void OnTestEnd(const ::testing::TestInfo &info) override;
+
+  // Before the first test (of every repetition): the temporary home with its documents folder.
+  void begin();
+  // After the last test: a failure for every test that wrote, then the temporary home goes.
+  void finish();
+
+  // The tests that wrote since the last finish(), each as "Suite.Test: path ...".
+  const std::vector<std::string> &writers() const { return writers_; }
+
+private:
+  std::string temporary_;
+  OwnWrites writes_;
+  std::vector<std::string> writers_;
+};
 
 } // namespace quivel::test
