@@ -628,6 +628,7 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
     quit();
     ASSERT_NO_FATAL_FAILURE(imKind([this, &f] {
       start();
+      // The seam is the only way to stop the process between two entries of the journal write.
       if (f.beiEintrag > 0)
         output::druckvorschauHooks().JournalEintrag = [&f](std::size_t eingetragen) {
           if (eingetragen == f.beiEintrag)
@@ -639,7 +640,7 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
       });
     }));
 
-    // The next start.
+    // The next start; modal windows block offscreen: the hook keeps the messages and answers OK.
     Strings gesagt;
     platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
