@@ -120,7 +120,8 @@ struct AusgabeErgebnis {
 
 // The message of a failed output on the printer: which page failed (or that nothing could
 // begin) and why, and how many pages went out before; with `qsos`, that only their QSOs count
-// as printed (a run without QSOs, as the CD edition's, says nothing of them).
+// as printed (a run that journals nothing, as the CD edition's or one of an own data file's
+// records, says nothing of a journal).
 std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten,
                             bool qsos = true);
 

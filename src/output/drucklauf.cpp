@@ -272,12 +272,16 @@ void TDruckvorschau::RunDruck(bool Direct) {
       ausgegebeneQsos_ = output::AusgegebeneQsos(Plan);
       abgebrochen_ = abgeschlossen_ = vollstaendig_ = ohneQsos_ = false;
       laufAusgegeben_ = laufSeiten_ = 0;
+      // The journal's mark of the run (journallauf.h) goes once its entries are on the disk; a
+      // journal that could not be written keeps it, for the next start to tell.
       const bool gedruckt = PrintSeiten();
       const bool abgeschlossen = BeendeAusgabe(gedruckt);
-      if (abgeschlossen_)
-        JournalEintragen(ausgegebeneQsos_);
-      else
+      if (abgeschlossen_) {
+        if (JournalEintragen(ausgegebeneQsos_) && journalMarke_)
+          LoescheJournalLauf();
+      } else {
         ausgegebeneQsos_.clear();
+      }
       // A printer that failed leaves nothing to confirm: no check list, and the run does not
       // end as printed.
       if (!abgeschlossen) {

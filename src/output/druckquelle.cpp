@@ -7,6 +7,7 @@
 #include "logbook/fields.h"
 #include "logbook/logfeld.h"
 #include "logbook/prefix.h"
+#include "output/druckvorschau.h"
 #include "output/gedruckt.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
@@ -209,9 +210,9 @@ std::string DxccSortString(const DxccFelder &f, bool byCopies, const PrefixSuche
   return PadStr(p, 6) + v + call + datum + f.Zeit + ";" + f.Key;
 }
 
-void JournalEintragen(const AusgegebeneQsos &journal) {
+bool JournalEintragen(const AusgegebeneQsos &journal) {
   if (journal.empty())
-    return;
+    return true;
   // Held open over all entries, so that each QSO's test and entry share the open file, and the
   // entries reach the disk together. The new index pages of a long run's entries need not all
   // stay in memory until then: the shared page pool grows by a little at most while they are
@@ -219,17 +220,24 @@ void JournalEintragen(const AusgegebeneQsos &journal) {
   const bool offen = lb::OpenPRINTED();
   {
     const rs::PoolWachstumsGrenze grenze(kJournalPoolWachstum);
-    journal.fuerJeden([](std::string_view key, bool nurWennNeu) {
+    const platform::OptionalHook<void(std::size_t)> &eintrag = druckvorschauHooks().JournalEintrag;
+    std::size_t eingetragen = 0;
+    journal.fuerJeden([&eintrag, &eingetragen](std::string_view key, bool nurWennNeu) {
       if (!lb::FindQSOByKey(2, lb::lsAuswahl, std::string(key)))
         return;
-      if (!nurWennNeu || !IsQSOGedruckt(true))
+      if (!nurWennNeu || !IsQSOGedruckt(true)) {
         AddGedruckt(true);
+        if (eintrag)
+          eintrag(++eingetragen);
+      }
     });
   }
   if (!offen)
-    return;
+    return false;
   rs::FlushIFDFile(*lb::Dateien.PRINTED.F);
+  const bool geschrieben = rs::IfdErrorClass == 0;
   lb::ClosePRINTED();
+  return geschrieben;
 }
 
 } // namespace quivel::output

@@ -71,7 +71,8 @@ std::string DxccSortString(const DxccFelder &felder, bool byCopies, const Prefix
 
 // Journals the QSOs of a run's output that was handed over whole, in output order, with one
 // write to the disk: each is made current in the print list by its key; entries by copies only
-// when the journal does not know the QSO yet.
-void JournalEintragen(const AusgegebeneQsos &journal);
+// when the journal does not know the QSO yet. True when the entries reached the disk (nothing
+// to journal counts as such); false when the journal could not be opened or written.
+bool JournalEintragen(const AusgegebeneQsos &journal);
 
 } // namespace quivel::output

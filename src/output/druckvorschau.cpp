@@ -145,7 +145,7 @@ DruckvorschauHooks &druckvorschauHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("output", DruckvorschauHooks, druckvorschauHooks, NachDruckCheckliste,
-                   NaechsteZelle);
+                   NaechsteZelle, JournalEintrag);
 
 platform::TCanvas *AktuellerDruckerCanvas() {
   return druckerCanvas;

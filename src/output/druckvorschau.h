@@ -13,6 +13,7 @@
 // a file that was not written whole never count as printed.
 
 #include "output/druckgeometrie.h"
+#include "output/journallauf.h"
 #include "output/seitenplan.h"
 #include "platform/gui/control.h"
 #include "platform/gui/cursors.h"
@@ -69,6 +70,10 @@ struct DruckvorschauHooks {
   // Server mode: the data-entry form's column and row fields take the cell after the last one
   // placed, when that form exists.
   std::function<void(uint8_t zeile, uint8_t spalte)> NaechsteZelle;
+  // Told after each entry the run's journal write made (with their number so far). Empty: the
+  // write goes on; tests end the process here to see what the next start makes of a journal
+  // written in part.
+  platform::OptionalHook<void(std::size_t eingetragen)> JournalEintrag;
 
   void reset() { *this = DruckvorschauHooks(); }
 };
@@ -156,6 +161,9 @@ public:
   bool PrintSeiten();
   // Ends the run's output: the target closes what it gathered (the PDF printer's file, which
   // the end then names). Gives `gedruckt`, or false when the output could not be completed.
+  // When the QSOs that went out are to be journaled, the journal's mark of the run
+  // (journallauf.h) is written before the output is handed over, and removed again when the
+  // output could not be completed.
   bool BeendeAusgabe(bool gedruckt);
 
   // ---- What a direct run delivered ----
@@ -209,6 +217,9 @@ private:
   // The start of both runs: the endless paper's lines, the start cell within the sheet, at
   // least one copy; false when there is nothing to run or the design cannot print.
   bool LaufVorbereiten(bool Direct);
+  // Writes the journal's mark of the run before its output is handed over, when QSOs that
+  // went out are to be journaled; the mark written, if any.
+  std::optional<JournalLauf> MarkiereJournalLauf();
   void zoomSchritt(int x, int y);
   void klickAuf(QObject *sender, int x, int y);
   // Builds the planned page onto a new page at the end of the page list.
@@ -244,6 +255,8 @@ private:
   int laufAusgegeben_ = 0;
   int laufSeiten_ = 0;
   bool ohneQsos_ = false;
+  // The journal's mark of this run is written (its QSOs are journaled after the handover).
+  bool journalMarke_ = false;
   // One after another without a logbook: every cell shows this first QSO.
   std::optional<std::string> ersterQso_;
   // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.

@@ -70,13 +70,23 @@ std::string ColumnText(const lb::TLogbuchDefRec &def, int32_t column, uint16_t v
   return lb::FormatPlatzhalterOf(def, column, "", viewFlags, isDate, day, nullptr);
 }
 
+bool IstGeschwisterProgramm(std::string_view program) {
+  return program == "VOREX2000" || program == "ZENTRELLA" || program == "VOREX99" ||
+         program == "VOREX98";
+}
+
+// Whether the field map names the journal's key fields: call, mode, and a frequency or a band.
+bool FeldKarteHatSchluessel(const lb::TLogbuchDefRec &def) {
+  return lb::FeldKarteSpalte(def, lb::lfCall) != 0 && lb::FeldKarteSpalte(def, lb::lfMode) != 0 &&
+         (lb::FeldKarteSpalte(def, lb::lfFreq) != 0 || lb::FeldKarteSpalte(def, lb::lfBand) != 0);
+}
+
 bool ReadByFieldMap(const lb::TLogbuchDefRec &def, uint16_t viewFlags, GedrucktFelder &felder) {
   const int32_t callCol = lb::FeldKarteSpalte(def, lb::lfCall);
   const int32_t modeCol = lb::FeldKarteSpalte(def, lb::lfMode);
   const int32_t freqCol = lb::FeldKarteSpalte(def, lb::lfFreq);
-  const int32_t bandCol = lb::FeldKarteSpalte(def, lb::lfBand);
   const int32_t dateCol = lb::FeldKarteSpalte(def, lb::lfQsoDate);
-  if (callCol == 0 || modeCol == 0 || (freqCol == 0 && bandCol == 0))
+  if (!FeldKarteHatSchluessel(def))
     return false;
   felder.Call = platform::cutTo(ColumnText(def, callCol, viewFlags), 20);
   felder.Mode = lb::GetModeCode(ColumnText(def, modeCol, viewFlags));
@@ -130,6 +140,13 @@ bool ReadGedrucktFelder(bool fromSelection, bool withManager, GedrucktFelder &fe
   if (program == "VOREX98")
     return ReadSibling(puffer.sibling, kVorex98, felder);
   return ReadByFieldMap(*def, viewFlags, felder);
+}
+
+bool GedrucktEintragbar() {
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  if (def == nullptr || def->KeinLogprogramm != 0)
+    return false;
+  return IstGeschwisterProgramm(def->Programm.view()) || FeldKarteHatSchluessel(*def);
 }
 
 std::string GedrucktKey1(const GedrucktFelder &felder) {

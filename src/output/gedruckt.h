@@ -48,6 +48,12 @@ struct GedrucktFelder {
 // withManager: look the manager up (for "VOREX99" in the callbook VRXCBUCH).
 bool ReadGedrucktFelder(bool fromSelection, bool withManager, GedrucktFelder &felder);
 
+// Whether AddGedruckt makes entries for the current label's QSOs at all: its source is a logbook
+// rather than a plain data file, and the journal's key fields are known (a sibling product's
+// record, or a field map naming call, mode and a frequency or a band). An own data file's
+// records, for one, journal nothing.
+bool GedrucktEintragbar();
+
 // Key 1 of the journal: the call padded to 20, the mode letter and the band letter.
 std::string GedrucktKey1(const GedrucktFelder &felder);
 

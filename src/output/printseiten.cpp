@@ -9,6 +9,8 @@
 #include "output/druckvorschau.h"
 #include "output/emailqsl.h"
 #include "output/frageww.h"
+#include "output/gedruckt.h"
+#include "output/journallauf.h"
 #include "output/printsettings.h"
 #include "output/seitenrender.h"
 #include "platform/gui/components.h"
@@ -184,8 +186,9 @@ bool TDruckvorschau::PrintSeiten() {
   gemeldet.Seiten.insert(gemeldet.Seiten.begin(), std::size_t(laufAusgegeben_), -1);
   gemeldet.FehlerSeite = std::max(gemeldet.FehlerSeite, 0) + laufAusgegeben_;
   const int seiten = laufSeiten_ > 0 ? laufSeiten_ : SeitenAnzahl();
-  controls::ShowFehler(
-      DruckFehlerText(platform::Printer().PrinterName(), gemeldet, seiten, !ohneQsos_));
+  // Only a label whose QSOs the journal takes says that those that went out are entered there.
+  controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), gemeldet, seiten,
+                                       !ohneQsos_ && GedrucktEintragbar()));
   return false;
 }
 
@@ -203,7 +206,42 @@ void TDruckvorschau::BlattPapier(platform::PrintJobOptions &auftrag) const {
   auftrag.orientation = b > h ? platform::poLandscape : platform::poPortrait;
 }
 
+std::optional<JournalLauf> TDruckvorschau::MarkiereJournalLauf() {
+  journalMarke_ = false;
+  if (ohneQsos_ || lb::AktLabel == nullptr || ausgegebeneQsos_.empty() || !GedrucktEintragbar())
+    return std::nullopt;
+  JournalLauf lauf;
+  lauf.Label = platform::toQString(lb::AktLabel->Name.str());
+  if (ziel_ == nullptr) {
+    lauf.Ausgabeart = JournalLauf::EMail;
+  } else if (!ziel_->OutputFile().isEmpty()) {
+    lauf.Ausgabeart = JournalLauf::Datei;
+    lauf.Ausgabe = ziel_->OutputFile();
+    lauf.Teildatei = ziel_->PartFile();
+  } else {
+    lauf.Ausgabeart = JournalLauf::Drucker;
+    lauf.Ausgabe = platform::Printer().PrinterName();
+  }
+  lauf.Qsos = int64_t(ausgegebeneQsos_.size());
+  lauf.NurNeue = Plan.JournalNurWennNeu;
+  // The journal's records before the run's: what the next start finds beyond them is the run's.
+  if (!lb::OpenPRINTED())
+    return std::nullopt;
+  const int32_t vorher = lb::Dateien.PRINTED.F->RecordCount();
+  lb::ClosePRINTED();
+  if (vorher < 0)
+    return std::nullopt;
+  lauf.Vorher = vorher;
+  journalMarke_ = SchreibeJournalLauf(lauf);
+  if (!journalMarke_)
+    return std::nullopt;
+  return lauf;
+}
+
 bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
+  // Before anything is handed over, so that a run killed from here until its journal is on the
+  // disk is told at the next start.
+  std::optional<JournalLauf> marke = MarkiereJournalLauf();
   abgeschlossen_ = true;
   if (ziel_ == nullptr) {
     vollstaendig_ = gedruckt && !abgebrochen_;
@@ -217,6 +255,18 @@ bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
                             "Datei (eingestellt waren %1 Kopien).")
                  .arg(Werte.Kopien);
   abgeschlossen_ = AusgabeAbschliessen(*ziel, gedruckt, zusatz);
+  if (marke && !abgeschlossen_) {
+    // Nothing was handed over: nothing is journaled, and there is nothing to tell.
+    LoescheJournalLauf();
+    journalMarke_ = false;
+  } else if (marke && marke->Ausgabeart == JournalLauf::Datei &&
+             ziel->OutputFile() != marke->Ausgabe) {
+    // The file took another free name than the one it was to have (a file of that name
+    // appeared meanwhile).
+    marke->Ausgabe = ziel->OutputFile();
+    marke->Teildatei.clear();
+    SchreibeJournalLauf(*marke);
+  }
   vollstaendig_ = abgeschlossen_ && gedruckt && !abgebrochen_;
   return abgeschlossen_ && gedruckt;
 }

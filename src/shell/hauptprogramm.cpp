@@ -176,10 +176,11 @@ void RunPrintPreview(const DruckLaufEinstellungen &run,
   form->QSOAnzahl = run.QSOAnzahl;
   form->Hintereinander = run.Hintereinander;
   ((*form).*druck)(run.direkt);
-  // Only a run that ended as printed handed its pages over.
+  // What went out, however the run ended: a run that failed at a later page, or was cancelled,
+  // still handed over the pages before (the form keeps none when nothing was handed over whole).
   if (run.ausgegeben != nullptr) {
     run.ausgegeben->clear();
-    if (run.direkt && form->result() == 1)
+    if (run.direkt)
       form->AusgegebeneQsos().fuerJeden(
           [&run](std::string_view key, bool) { run.ausgegeben->push_back(std::string(key)); });
   }

@@ -9,6 +9,7 @@
 #include "logbook/datadir.h"
 #include "logbook/fields.h"
 #include "logbook/records.h"
+#include "output/journallauf.h"
 #include "platform/dienst.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/windowfit.h"
@@ -332,6 +333,9 @@ void THauptWin::FormCreate() {
   lb::OpenQVPREFIX();
   lb::OpenPRINTED();
   step("create: lists opened");
+  // A print run killed after it handed its output over and before its journal was written
+  // whole: the user learns what of it is missing from the journal (journallauf.h).
+  output::MeldeUnvollstaendigenJournalLauf();
   setColor(panellabelliste->Color());
   step("create: colour");
   BuildHauptmenue();

@@ -68,8 +68,8 @@ struct DruckLaufEinstellungen {
   int32_t QSOAnzahl = 0;
   bool Hintereinander = false;
   bool direkt = false; // print or send at once (else into the preview)
-  // When set, a direct run gives here the print-list keys of the QSOs that went out (none when
-  // it failed).
+  // When set, a direct run gives here the print-list keys of the QSOs that went out, also when
+  // it failed or was cancelled after some pages (none when nothing was handed over whole).
   std::vector<std::string> *ausgegeben = nullptr;
 };
 

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -321,10 +324,27 @@ private:
   qint64 rest_;
 };
 
+// The part files of the folder (hidden, named after the file, the writer and a counter).
+QStringList partFiles(const std::string &folder) {
+  QStringList out;
+  for (const QString &name :
+       QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (isPdfPartFileName(name))
+      out << name;
+  return out;
+}
+
+QByteArray contents(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A PDF file counts as written only when it holds the whole document: a write that failed, on
 // a device that fails as a full disk does or on a small file system that is full, fails the end
 // of the run, naming the file and the cause, and the broken file is removed. A whole file and a
-// file cut short are told apart by their ends.
+// file cut short are told apart by their ends. The file is written under a part name beside its
+// own and takes its name only when whole: a file of the name that is being replaced stays as it
+// was until then, and as it was when the new one fails.
 TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
   test::TempDir dir;
   struct Case {
@@ -346,9 +366,15 @@ TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
     cases.push_back({"a full file system", small, -1, ""});
   else
     std::printf("no file system can be mounted here: the full file system is left out\n");
+  const QByteArray earlier = "the earlier output of this name";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const QString path = QString::fromStdString(c.folder + "/squares.pdf");
+    if (!c.unnamed) {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write(earlier);
+    }
     const qint64 failAfter = c.failAfter;
     if (failAfter >= 0)
       setPdfDeviceFactory(
@@ -370,8 +396,21 @@ TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
     if (c.unnamed) {
       EXPECT_EQ(target->OutputFile(), QString::fromStdString(c.folder + "/Quadrate.pdf"));
     }
+    // Before the end: the document is in its part file beside the name, and under the name is
+    // nothing new.
+    const QFileInfo beingWritten(target->PartFile());
+    EXPECT_EQ(beingWritten.path(), QString::fromStdString(c.folder));
+    EXPECT_TRUE(isPdfPartFileName(beingWritten.fileName()))
+        << beingWritten.fileName().toStdString();
+    EXPECT_TRUE(beingWritten.exists());
+    EXPECT_EQ(QFileInfo::exists(target->OutputFile()), !c.unnamed);
+    if (!c.unnamed) {
+      EXPECT_EQ(contents(path), earlier);
+    }
     const bool whole = target->Finish();
     setPdfDeviceFactory(nullptr);
+    EXPECT_EQ(partFiles(c.folder), QStringList{});
+    EXPECT_TRUE(target->PartFile().isEmpty());
     if (std::string(c.what) == "whole") {
       EXPECT_TRUE(whole);
       EXPECT_TRUE(target->ErrorText().isEmpty());
@@ -397,10 +436,69 @@ TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
         << target->ErrorText().toStdString();
     EXPECT_TRUE(target->ErrorText().contains(QString::fromUtf8(c.cause)))
         << target->ErrorText().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(target->OutputFile()));
+    if (c.unnamed) {
+      EXPECT_FALSE(QFileInfo::exists(target->OutputFile()));
+    } else {
+      EXPECT_EQ(contents(path), earlier) << "the file being replaced stays as it was";
+    }
   }
   if (mounted)
     ::umount(small.c_str());
+}
+
+// A file that keeps earlier outputs takes the first free name when it is whole, also when a
+// file of the name it was to have appeared while it was written; what killed writers left in
+// the folder goes when the next file is written there, and nothing else: not the part file of
+// a writer that lives, nor one someone holds locked, nor any other file.
+TEST(Printer, APdfFileTakesAFreeNameWhenWholeAndLeftoversOfKilledWritersGo) {
+  test::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path());
+  const auto touch = [&folder](const QString &name) {
+    QFile f(QDir(folder).filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  };
+  // A process that is gone: its number is free once it was waited for.
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0)
+    ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const QString killed = QStringLiteral(".squares.pdf.quivel-%1-1.part").arg(gone);
+  const QString lockedByOne = QStringLiteral(".other.pdf.quivel-%1-2.part").arg(gone);
+  const QString living = QStringLiteral(".squares.pdf.quivel-%1-7.part").arg(::getpid());
+  const QStringList others = {QStringLiteral(".notes.part"), QStringLiteral("squares.pdf.part"),
+                              QStringLiteral(".squares.pdf.quivel-x-1.part"),
+                              QStringLiteral("squares.pdf")};
+  for (const QString &name : QStringList{killed, lockedByOne, living} + others)
+    touch(name);
+  QFile held(QDir(folder).filePath(lockedByOne));
+  ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+  const QString path = QDir(folder).filePath(QStringLiteral("squares.pdf"));
+  auto target = QPrinterTarget::forPdfFile(path, ExistingPdf::AddNumber);
+  EXPECT_EQ(target->OutputFile(), QDir(folder).filePath(QStringLiteral("squares-2.pdf")));
+  printTwoSquares(*target);
+  // While it is written, "squares-2.pdf" appears (another run took the name).
+  touch(QStringLiteral("squares-2.pdf"));
+  ASSERT_TRUE(target->Finish()) << target->ErrorText().toStdString();
+  EXPECT_EQ(target->OutputFile(), QDir(folder).filePath(QStringLiteral("squares-3.pdf")));
+  EXPECT_EQ(test::pdfPageCount(target->OutputFile()), 2);
+  EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("squares-2.pdf"))), QByteArray("x"));
+  QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  left.sort();
+  QStringList expected = QStringList{lockedByOne, living, QStringLiteral("squares-2.pdf"),
+                                     QStringLiteral("squares-3.pdf")} +
+                         others;
+  expected.sort();
+  EXPECT_EQ(left, expected);
+  for (const QString &name : others)
+    EXPECT_EQ(contents(QDir(folder).filePath(name)), QByteArray("x")) << name.toStdString();
+  held.close();
+  removePdfPartLeftovers(folder);
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(lockedByOne)));
+  EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(living)));
 }
 
 } // namespace

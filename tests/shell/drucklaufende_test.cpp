@@ -1,9 +1,9 @@
 // The ways a print run started with the print button can end, with a logbook of the sibling
 // program (three QSOs, one label per page, a question after every page): done, cancelled after
 // page 1 or 2, a printer that cannot begin or fails at page 2, a PDF file in a folder that is
-// missing, read-only or full, and the program killed during the run. After each, the journal of
-// printed QSOs, the QSL-sent marks set through the check list, the print list and the message
-// agree with what went out.
+// missing, read-only or full, and the program killed during the run or while its journal is
+// written. After each, the journal of printed QSOs, the QSL-sent marks set through the check list,
+// the print list and the message (or the next start's) agree with what went out.
 
 #include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
@@ -18,6 +18,7 @@
 #include "platzhalterlabel.h"
 #include "recordstore/dates.h"
 #include "support/pdf/pdfpage.h"
+#include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThreadPool>
 
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -224,15 +226,19 @@ protected:
   };
 
   // The print button for label `name`; `abbrechenNach` answers "Abbrechen" after that page
-  // (0: never), `nachFrage` runs at every question with the page's number.
+  // (0: never), `nachFrage` runs at every question with the page's number, `beiMeldung` at
+  // every message with its text.
   Gezeigt drucke(const std::string &name, int abbrechenNach,
-                 const std::function<void(int)> &nachFrage = nullptr) {
+                 const std::function<void(int)> &nachFrage = nullptr,
+                 const std::function<void(const std::string &)> &beiMeldung = nullptr) {
     Gezeigt g;
     waehle(name);
     // Modal windows block offscreen: the hook answers them as the user of the case does.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
         g.meldungen.push_back(platform::fromQString(m->Label2->Caption()));
+        if (beiMeldung)
+          beiMeldung(g.meldungen.back());
         return 1;
       }
       if (auto *frage = dynamic_cast<output::TFragewiederholung *>(&dialog)) {
@@ -273,12 +279,65 @@ protected:
     platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
         std::vector<platform::FakePrinterBackend::Printer>{p}, QStringLiteral("Laser")));
   }
-  // The PDF label writes to `datei`.
+  // The PDF label writes to `datei` (empty: a file named after the job in the documents folder).
   static void pdfDatei(const QString &datei) {
     lb::TLabelRec l{};
     l.Gruppe = "G";
     l.Name = "Pdf";
     output::SetzePdfDatei(l, datei);
+  }
+
+  // Runs `kind` in a child process that is to be killed by SIGKILL in its course, and waits for
+  // it; a child that hangs (a lock another thread held at the fork) is ended, not waited for.
+  static void imKind(const std::function<void()> &kind) {
+    // The pool threads that drawing hands work to are not in the child (a fork copies only the
+    // calling thread): they go first, so that the child's drawing starts threads of its own;
+    // and the fork waits until they are gone from the system, as a thread that is ending may
+    // hold the allocator's lock, which the child would keep locked.
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 1000 && poolThreads() > 0; ++i)
+      ::usleep(10 * 1000);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      kind();
+      ::_exit(3); // never reached when the kill came
+    }
+    int status = 0;
+    pid_t fertig = 0;
+    for (int i = 0; i < 3000 && fertig == 0; ++i) {
+      fertig = ::waitpid(pid, &status, WNOHANG);
+      if (fertig == 0)
+        ::usleep(100 * 1000);
+    }
+    if (fertig == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      FAIL() << "the child did not get to the point of its kill";
+    }
+    ASSERT_EQ(fertig, pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  }
+
+  // The threads of the process that belong to a thread pool.
+  static int poolThreads() {
+    int n = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+      QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+      if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
+        ++n;
+    }
+    return n;
+  }
+
+  // The part files of PDF files being written in the folder (hidden).
+  static QStringList teildateien(const QString &ordner) {
+    QStringList out;
+    for (const QString &name : QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      if (platform::isPdfPartFileName(name))
+        out << name;
+    return out;
   }
 
   std::string logbuch_;
@@ -366,7 +425,10 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
        "Laser",
        0,
        {"QQ1AA"},
-       "bei Seite 2 von 3",
+       // The sibling logbook's QSOs are journaled: the message says that only those that went
+       // out are.
+       "bei Seite 2 von 3 fehlgeschlagen: Papierstau. Gedruckt wurden 1 Seite(n); nur deren QSOs "
+       "sind als gedruckt eingetragen.",
        false},
       {"PDF done", pdf(ordner + "/ganz.pdf"), "Pdf", 0, kCalls, "ganz.pdf", true},
       {"PDF cancelled after page 2",
@@ -446,6 +508,7 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
       // A file that is not whole names the file and says nothing was printed; it is not left.
       EXPECT_NE(g.meldungen[0].find("nichts"), std::string::npos) << g.meldungen[0];
       EXPECT_TRUE(QDir(ordner).entryList({QStringLiteral("voll*.pdf")}, QDir::Files).isEmpty());
+      EXPECT_EQ(teildateien(ordner), QStringList{});
     }
   }
   // The whole PDF files read back with their pages.
@@ -454,44 +517,162 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
 }
 
 // The program killed after page 2 of 3 went to the printer, in a child process: nothing is
-// journaled, marked or taken from the print list.
+// journaled, marked or taken from the print list. A PDF file, named by the user or after the job
+// in the documents folder, is not left broken under its name: what the killed run wrote is a
+// part file beside it, which counts for no name. The next run takes the name the killed one
+// would have had, beside an earlier output of the name, writes it whole and removes the
+// leftover; no other file of the folder is touched.
 TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
-  for (const char *label : {"Laser", "Pdf"}) {
-    SCOPED_TRACE(label);
+  const QString dokumente = QString::fromStdString(home + "/Documents");
+  const QString benannt = QString::fromStdString(tmp.path() + "/getoetet.pdf");
+  struct Fall {
+    const char *was;
+    const char *label;
+    QString datei;    // the PDF file the label names (empty: named after the job)
+    QString frueher;  // an earlier output of the name (empty: none)
+    QString naechste; // the next run's file
+  } const faelle[] = {
+      {"printer", "Laser", {}, {}, {}},
+      {"named PDF file", "Pdf", benannt, benannt,
+       QString::fromStdString(tmp.path() + "/getoetet-2.pdf")},
+      {"PDF file named after the job",
+       "Pdf",
+       {},
+       dokumente + "/Etikette Pdf.pdf",
+       dokumente + "/Etikette Pdf-2.pdf"},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
     laser(0);
-    pdfDatei(QString::fromStdString(tmp.path() + "/getoetet.pdf"));
-    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    pdfDatei(f.datei);
+    const QString ordner = QFileInfo(f.frueher).path();
+    // Files of others in the folder, one of them named as a part file is not.
+    const QStringList fremde = {QStringLiteral(".notizen.part"), QStringLiteral("notizen.txt")};
+    if (!f.frueher.isEmpty())
+      for (const QString &name : QStringList{QFileInfo(f.frueher).fileName()} + fremde) {
+        QFile datei(QDir(ordner).filePath(name));
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write("frueher");
+      }
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
     ASSERT_NO_FATAL_FAILURE(frisch());
-    const pid_t kind = ::fork();
-    ASSERT_GE(kind, 0);
-    if (kind == 0) {
-      // The child runs the print button and is killed at the question after page 2: the point
-      // of the kill is set by the question, so that pages have gone out before it.
-      drucke(label, 0, [](int seite) {
+    // The child runs the print button and is killed at the question after page 2: the point
+    // of the kill is set by the question, so that pages have gone out before it.
+    ASSERT_NO_FATAL_FAILURE(imKind([this, &f] {
+      drucke(f.label, 0, [](int seite) {
         if (seite == 2)
           ::kill(::getpid(), SIGKILL);
       });
-      ::_exit(3); // never reached when the kill came
-    }
-    // A child that hangs (a lock another thread held at the fork) is ended, not waited for.
-    int status = 0;
-    pid_t fertig = 0;
-    for (int i = 0; i < 3000 && fertig == 0; ++i) {
-      fertig = ::waitpid(kind, &status, WNOHANG);
-      if (fertig == 0)
-        ::usleep(100 * 1000);
-    }
-    if (fertig == 0) {
-      ::kill(kind, SIGKILL);
-      ::waitpid(kind, &status, 0);
-      FAIL() << "the child did not get to page 2";
-    }
-    ASSERT_EQ(fertig, kind);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    }));
     EXPECT_EQ(journal(), Strings{});
     EXPECT_EQ(marken(), MarkenNach({}));
     EXPECT_EQ(druckliste(), kCalls);
+    if (f.naechste.isEmpty()) {
+      continue;
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.naechste)) << "no broken file under the run's name";
+    EXPECT_EQ(teildateien(ordner).size(), 1);
+
+    // The next run, which is not killed.
+    const Gezeigt g = drucke(f.label, 0);
+    ASSERT_EQ(g.meldungen.size(), 1u);
+    EXPECT_NE(g.meldungen[0].find(platform::fromQString(f.naechste)), std::string::npos)
+        << g.meldungen[0];
+    EXPECT_EQ(test::pdfPageCount(f.naechste), 3);
+    // Its pages read back with their labels.
+    const QImage seite = test::renderPdfPage(f.naechste, 0, 72);
+    ASSERT_FALSE(seite.isNull());
+    seite.save(QString::fromStdString(test::testOutputDir() + "/killed_run_next_page.png"));
+    int tinte = 0;
+    for (int y = 0; y < seite.height(); ++y)
+      for (int x = 0; x < seite.width(); ++x)
+        tinte += qGray(seite.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(tinte, 20);
+    EXPECT_EQ(journal(), kCalls);
+    EXPECT_EQ(teildateien(ordner), QStringList{}) << "the killed run's leftover went";
+    for (const QString &name : QStringList{QFileInfo(f.frueher).fileName()} + fremde) {
+      QFile datei(QDir(ordner).filePath(name));
+      ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << name.toStdString();
+      EXPECT_EQ(datei.readAll(), QByteArray("frueher")) << name.toStdString();
+    }
+  }
+}
+
+// The program killed after its output was handed over and before the run's journal was on the
+// disk: while the message names the PDF file that took its name, and during the journal write
+// to a PDF file and to a printer (the journal write's seam ends the process at a chosen entry:
+// no other point of a kill lies between two entries). The next start tells which label and
+// output, how many of its QSOs the journal holds (as the start's repair left it) and how many
+// are missing; the start after it says nothing more. The run's check list never came: no QSO is
+// marked, the print list keeps them all.
+TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
+  const QString datei = QString::fromStdString(tmp.path() + "/journal.pdf");
+  struct Fall {
+    const char *was;
+    const char *label;
+    std::size_t beiEintrag; // the entry after which the kill comes; 0: at the file's message
+  } const faelle[] = {
+      {"right after the PDF file took its name", "Pdf", 0},
+      {"during the journal write to a PDF file", "Pdf", 2},
+      {"during the journal write to a printer", "Laser", 1},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    laser(0);
+    pdfDatei(datei);
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const bool pdf = std::string(f.label) == "Pdf";
+    const QString ausgabe = pdf ? platform::freeFilePath(datei) : QStringLiteral("Laser");
+    // The child starts the program from the files as they are on the disk.
+    quit();
+    ASSERT_NO_FATAL_FAILURE(imKind([this, &f] {
+      start();
+      // The seam is the only way to stop the process between two entries of the journal write.
+      if (f.beiEintrag > 0)
+        output::druckvorschauHooks().JournalEintrag = [&f](std::size_t eingetragen) {
+          if (eingetragen == f.beiEintrag)
+            ::kill(::getpid(), SIGKILL);
+        };
+      drucke(f.label, 0, nullptr, [&f](const std::string &meldung) {
+        if (f.beiEintrag == 0 && meldung.starts_with("Der Ausdruck steht in der Datei"))
+          ::kill(::getpid(), SIGKILL);
+      });
+    }));
+
+    // The next start; modal windows block offscreen: the hook keeps the messages and answers OK.
+    Strings gesagt;
+    platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+        gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+      return 1;
+    };
+    start();
+    ASSERT_FALSE(window->Closed());
+    const std::size_t eingetragen = journal().size();
+    EXPECT_LE(eingetragen, f.beiEintrag);
+    ASSERT_EQ(gesagt.size(), 1u);
+    const std::string text = gesagt[0];
+    const std::string wohin = pdf ? "ging in die Datei \"" + platform::fromQString(ausgabe) + "\""
+                                  : std::string("ging auf den Drucker \"Laser\"");
+    EXPECT_NE(text.find("Der letzte Druck des Labels \"" + std::string(f.label) + "\" " + wohin),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Von den 3 ausgegebenen QSOs hat er " + std::to_string(eingetragen) +
+                        " eingetragen; es fehlen bis zu " + std::to_string(3 - eingetragen)),
+              std::string::npos)
+        << text;
+    if (pdf) {
+      EXPECT_EQ(test::pdfPageCount(ausgabe), 3);
+    }
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+
+    // Told once.
+    gesagt.clear();
+    quit();
+    start();
+    EXPECT_EQ(gesagt, Strings{});
   }
 }
 

@@ -390,8 +390,9 @@ int journalAnzahl() {
 
 // "drucken" of the server mode's entry form, as a table of the ways a run ends. Three records
 // are entered, each printed 24 times one after another, so that each fills a 3x8 sheet of its
-// own: the print list then loses only the records whose sheet went out, and a failure is told
-// instead of the written file.
+// own: the print list then loses the records whose sheet went out, also when a later sheet
+// failed, and a failure is told instead of the written file, saying what went out and not that
+// anything was entered as printed (an own data file's records are not journaled).
 TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatDidNotGoOut) {
   start();
   neuesFormular("Adressen", {"Call", "Name"});
@@ -410,13 +411,19 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatDidNotGoOut) {
     bool einzeln;        // the question after each page, answered "Abbrechen"
     QString pdfDatei;    // the PDF file the label's printer set-up named
     std::vector<std::string> bleiben;
-    bool gemeldet; // a message names the failure
+    const char *meldung; // a part of the message of the failure; empty: the written file is named
   } const faelle[] = {
-      {"printed", "", false, {}, {}, false},
-      {"cancelled after page 1", "", true, {}, {"QQ2BB", "QQ3CC"}, false},
-      {"printer cannot begin", "Kaputt", false, {}, alle, true},
-      {"fails at page 2", "Halb", false, {}, alle, true},
-      {"PDF file in a missing folder", "", false, fehlt, alle, true},
+      {"printed", "", false, {}, {}, ""},
+      {"cancelled after page 1", "", true, {}, {"QQ2BB", "QQ3CC"}, ""},
+      {"printer cannot begin", "Kaputt", false, {}, alle, "Es wurde nichts gedruckt."},
+      {"fails at page 2",
+       "Halb",
+       false,
+       {},
+       {"QQ2BB", "QQ3CC"},
+       "ist bei Seite 2 von 3 fehlgeschlagen: Der Drucker antwortet nicht. Gedruckt wurden 1 "
+       "Seite(n)."},
+      {"PDF file in a missing folder", "", false, fehlt, alle, "kann nicht geschrieben werden"},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.was);
@@ -474,7 +481,9 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatDidNotGoOut) {
     EXPECT_EQ(fragen, f.einzeln ? 1 : 0);
     // The message: the PDF file that was written, or the failure.
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].starts_with("Der Ausdruck steht in der Datei"), !f.gemeldet) << texts[0];
+    EXPECT_EQ(texts[0].starts_with("Der Ausdruck steht in der Datei"), *f.meldung == 0) << texts[0];
+    EXPECT_NE(texts[0].find(f.meldung), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("QSOs sind als gedruckt eingetragen"), std::string::npos) << texts[0];
     // An own data file's records are no logbook's QSOs: nothing is journaled for them, and a
     // failed run journals nothing in any case.
     EXPECT_EQ(journalAnzahl(), journal);

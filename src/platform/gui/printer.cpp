@@ -9,9 +9,18 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace quivel::platform {
 
@@ -149,19 +158,29 @@ class PdfOutputDevice : public QIODevice {
 public:
   explicit PdfOutputDevice(std::unique_ptr<QIODevice> file) : file_(std::move(file)) {}
 
+  // Creates the file, which must not exist yet, and holds it locked while it is written: a part
+  // file no one holds is a leftover (removePdfPartLeftovers).
   bool openFile() {
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       failure_ = file_->errorString();
       return false;
     }
+    if (auto *f = qobject_cast<QFileDevice *>(file_.get()); f != nullptr && f->handle() >= 0)
+      ::flock(f->handle(), LOCK_EX | LOCK_NB);
     return QIODevice::open(QIODevice::WriteOnly);
   }
-  // Writes what is buffered and closes the file; false when that or an earlier write failed.
+  // Writes what is buffered, to the disk, and closes the file; false when that or an earlier
+  // write failed.
   bool closeFile() {
     if (file_->isOpen()) {
       auto *f = qobject_cast<QFileDevice *>(file_.get());
       if (f != nullptr && !f->flush() && failure_.isEmpty())
         failure_ = f->errorString();
+      // The file takes its name only once it is on the disk: a crash after the rename must not
+      // leave an empty or cut file under the name.
+      if (f != nullptr && failure_.isEmpty() && f->handle() >= 0 && ::fsync(f->handle()) != 0 &&
+          errno != EINVAL)
+        failure_ = QString::fromLocal8Bit(std::strerror(errno));
       file_->close();
       if (f != nullptr && f->error() != QFileDevice::NoError && failure_.isEmpty())
         failure_ = f->errorString();
@@ -192,6 +211,67 @@ private:
   std::unique_ptr<QIODevice> file_;
   QString failure_;
 };
+
+// ---- Part files -------------------------------------------------------------------------
+
+namespace {
+
+QRegularExpression partFilePattern() {
+  static const QRegularExpression re(QStringLiteral("^\\..+\\.quivel-(\\d+)-\\d+\\.part$"));
+  return re;
+}
+
+// The part file beside `path`: hidden, named after the file, this process and a counter of its
+// own, so that no two writers ever share one.
+QString partPathFor(const QString &path) {
+  static std::atomic<int> counter{0};
+  const QFileInfo info(path);
+  return info.dir().filePath(QStringLiteral(".%1.quivel-%2-%3.part")
+                                 .arg(info.fileName())
+                                 .arg(qint64(::getpid()))
+                                 .arg(++counter));
+}
+
+// Makes what was renamed in the folder last through a crash.
+void syncFolder(const QString &folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+} // namespace
+
+bool isPdfPartFileName(const QString &fileName) {
+  return partFilePattern().match(fileName).hasMatch();
+}
+
+void removePdfPartLeftovers(const QString &folder) {
+  const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+  const QStringList names =
+      dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString &name : names) {
+    const QRegularExpressionMatch m = partFilePattern().match(name);
+    if (!m.hasMatch())
+      continue;
+    // A writer that lives (this process too) may still be at its file.
+    bool ok = false;
+    const qint64 pid = m.captured(1).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
+        (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
+      continue;
+    // Nor is a file that someone holds locked a leftover (a writer seen under another process
+    // number, as from another machine sharing the folder).
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.constData());
+    ::close(fd);
+  }
+}
 
 QString pdfFileIncomplete(const QString &path) {
   QFile file(path);
@@ -227,8 +307,14 @@ std::unique_ptr<QPrinterTarget> QPrinterTarget::forPrinter(const QString &printe
   return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(std::move(printer), QString(), false));
 }
 
-std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFile(const QString &path) {
-  return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(nullptr, path, true));
+std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFile(const QString &path,
+                                                           ExistingPdf existing) {
+  auto target = std::unique_ptr<QPrinterTarget>(new QPrinterTarget(nullptr, path, true));
+  target->pdfBase_ = path;
+  target->pdfExisting_ = existing;
+  if (existing == ExistingPdf::AddNumber)
+    target->pdfPath_ = freeFilePath(path);
+  return target;
 }
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFolder(const QString &folder) {
@@ -246,7 +332,10 @@ QString freeFilePath(const QString &path) {
   return free;
 }
 
-QString uniquePdfPath(const QString &folder, const QString &title) {
+namespace {
+
+// The file name of a job title in the folder, before a number is added.
+QString pdfPathForTitle(const QString &folder, const QString &title) {
   QString name = title;
   name.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\)$")));
   name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")),
@@ -254,7 +343,13 @@ QString uniquePdfPath(const QString &folder, const QString &title) {
   name = name.trimmed();
   if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
     name.prepend(QStringLiteral("quivel"));
-  return freeFilePath(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+} // namespace
+
+QString uniquePdfPath(const QString &folder, const QString &title) {
+  return freeFilePath(pdfPathForTitle(folder, title));
 }
 
 QPrinterTarget::~QPrinterTarget() {
@@ -292,18 +387,25 @@ void QPrinterTarget::applyLayout(const PrintJobOptions &options) {
 }
 
 bool QPrinterTarget::openPdf(const PrintJobOptions &options) {
-  if (pdfPath_.isEmpty())
-    pdfPath_ =
-        uniquePdfPath(pdfFolder_.isEmpty() ? QStringLiteral(".") : pdfFolder_, options.title);
+  if (pdfPath_.isEmpty()) {
+    pdfBase_ =
+        pdfPathForTitle(pdfFolder_.isEmpty() ? QStringLiteral(".") : pdfFolder_, options.title);
+    pdfExisting_ = ExistingPdf::AddNumber;
+    pdfPath_ = freeFilePath(pdfBase_);
+  }
+  // What killed writers left in the folder goes; the file is written beside its name.
+  removePdfPartLeftovers(QFileInfo(pdfPath_).path());
+  pdfPartPath_ = partPathFor(pdfPath_);
   const PdfDeviceFactory &factory = pdfDeviceFactory();
-  std::unique_ptr<QIODevice> file = factory ? factory(pdfPath_) : nullptr;
+  std::unique_ptr<QIODevice> file = factory ? factory(pdfPartPath_) : nullptr;
   if (file == nullptr)
-    file = std::make_unique<QFile>(pdfPath_);
+    file = std::make_unique<QFile>(pdfPartPath_);
   pdfOut_ = std::make_unique<PdfOutputDevice>(std::move(file));
   if (!pdfOut_->openFile()) {
     errorText_ = QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden (%2)")
                      .arg(pdfPath_, pdfOut_->failure());
     pdfOut_.reset();
+    pdfPartPath_.clear();
     return false;
   }
   pdfWriter_ = std::make_unique<QPdfWriter>(pdfOut_.get());
@@ -338,12 +440,8 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
       errorText_ =
           pdf_ ? QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden").arg(pdfPath_)
                : QStringLiteral("der Drucker nimmt keinen Auftrag an");
-      if (pdf_) {
-        pdfWriter_.reset();
-        pdfOut_->closeFile();
-        pdfOut_.reset();
-        QFile::remove(pdfPath_);
-      }
+      if (pdf_)
+        discardPdf();
       return false;
     }
     documentOpen_ = pdf_;
@@ -391,7 +489,8 @@ bool QPrinterTarget::Finish() {
     return true;
   documentOpen_ = false;
   // The painter's end writes the document's tail; the file is whole only when every write and
-  // the close went through and the file holds the document to its end.
+  // the close went through and the file holds the document to its end. Only then does it take
+  // its name.
   const bool geendet = pagePainter_.end();
   pdfWriter_.reset();
   QString ursache;
@@ -399,18 +498,65 @@ bool QPrinterTarget::Finish() {
     ursache = pdfOut_->failure();
   else if (!geendet)
     ursache = QStringLiteral("das Dokument konnte nicht abgeschlossen werden");
-  else
-    ursache = pdfFileIncomplete(pdfPath_);
+  if (ursache.isEmpty())
+    ursache = pdfFileIncomplete(pdfPartPath_);
   pdfOut_.reset();
+  const bool ganz = ursache.isEmpty();
+  if (ganz)
+    ursache = commitPdf();
   if (ursache.isEmpty())
     return true;
-  // A file no reader can open is of no use; it was this run's own new file.
-  const bool entfernt = QFile::remove(pdfPath_);
+  // A file no reader can open is of no use, nor one without its name; it was this run's own part
+  // file, and a file of the name stays as it was.
+  const bool entfernt = QFile::remove(pdfPartPath_);
+  pdfPartPath_.clear();
   errorText_ = QStringLiteral("die Datei \"%1\" wurde nicht vollst\u00E4ndig geschrieben (%2)%3")
                    .arg(pdfPath_, ursache,
-                        entfernt ? QStringLiteral("; die unvollst\u00E4ndige Datei wurde entfernt")
-                                 : QString());
+                        !entfernt ? QString()
+                        : ganz    ? QStringLiteral("; die Datei wurde entfernt")
+                               : QStringLiteral("; die unvollst\u00E4ndige Datei wurde entfernt"));
   return false;
+}
+
+QString QPrinterTarget::commitPdf() {
+  const QByteArray from = QFile::encodeName(pdfPartPath_);
+  for (;;) {
+    const QByteArray to = QFile::encodeName(pdfPath_);
+    int result = 0;
+    if (pdfExisting_ == ExistingPdf::Replace) {
+      result = ::rename(from.constData(), to.constData());
+    } else {
+      // No file that appeared under the name meanwhile is replaced: the next free name is
+      // taken. A file system without RENAME_NOREPLACE refuses an existing name to a hard link.
+      result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+      if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        result = ::link(from.constData(), to.constData());
+        if (result == 0)
+          ::unlink(from.constData());
+      }
+      if (result != 0 && errno == EEXIST) {
+        pdfPath_ = freeFilePath(pdfBase_);
+        continue;
+      }
+    }
+    if (result != 0)
+      return QStringLiteral("die Datei konnte ihren Namen nicht erhalten: %1")
+          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    break;
+  }
+  pdfPartPath_.clear();
+  syncFolder(QFileInfo(pdfPath_).path());
+  return QString();
+}
+
+void QPrinterTarget::discardPdf() {
+  pdfWriter_.reset();
+  if (pdfOut_ != nullptr)
+    pdfOut_->closeFile();
+  pdfOut_.reset();
+  if (!pdfPartPath_.isEmpty())
+    QFile::remove(pdfPartPath_);
+  pdfPartPath_.clear();
 }
 
 void QPrinterTarget::Abort() {
@@ -421,12 +567,9 @@ void QPrinterTarget::Abort() {
   canvas_.setPainter(nullptr);
   if (pagePainter_.isActive())
     pagePainter_.end();
-  if (pdf_) {
-    pdfWriter_.reset();
-    if (pdfOut_ != nullptr)
-      pdfOut_->closeFile();
-    pdfOut_.reset();
-  }
+  // The PDF file never went out: its part file goes, a file of its name stays as it was.
+  if (pdf_)
+    discardPdf();
   documentOpen_ = false;
   printing_ = false;
   aborted_ = true;
@@ -711,7 +854,7 @@ std::unique_ptr<PrintTarget> Printers::CreateTarget() const {
   if (name != PdfPrinterName())
     return backend().CreateTarget(name);
   if (!pdfOutputFile_.isEmpty())
-    return QPrinterTarget::forPdfFile(freeFilePath(pdfOutputFile_));
+    return QPrinterTarget::forPdfFile(pdfOutputFile_, ExistingPdf::AddNumber);
   return QPrinterTarget::forPdfFolder(
       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }

@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -113,8 +114,12 @@ public:
   virtual bool Finish() { return true; }
   // Why the last BeginDoc, NewPage or EndDoc failed, in the user's words; empty when it did not.
   const QString &ErrorText() const { return errorText_; }
-  // The file the output went to (the PDF printer); empty for a printer.
+  // The file the output went to (the PDF printer); empty for a printer. Before Finish, the name
+  // the file is to take.
   virtual QString OutputFile() const { return QString(); }
+  // The file the output is written to until it is whole and takes its name at Finish (the PDF
+  // printer); empty when there is none (a printer, or the file has its name).
+  virtual QString PartFile() const { return QString(); }
 
   // The canvas on the current page (draws nothing outside a job).
   TCanvas &Canvas() { return canvas_; }
@@ -138,6 +143,14 @@ protected:
 using PdfDeviceFactory = std::function<std::unique_ptr<QIODevice>(const QString &path)>;
 void setPdfDeviceFactory(PdfDeviceFactory factory);
 
+// A PDF file is written under a name of its own in its folder, ".<name>.quivel-<pid>-<n>.part",
+// and renamed to its name once it is whole, so that no one ever finds a broken file under an
+// output's name. A part file whose writer was killed is left behind: these remove the part files
+// of the folder whose writer (the process named in the file's name) is gone and that no one
+// holds locked; no other file is touched.
+bool isPdfPartFileName(const QString &fileName);
+void removePdfPartLeftovers(const QString &folder);
+
 // Whether the file holds a whole PDF document: its trailer ends it ("%%EOF") and its last
 // cross-reference offset points at the cross-reference section, so no part of it is missing.
 // Empty when it does; else why not, in the user's words.
@@ -145,20 +158,31 @@ QString pdfFileIncomplete(const QString &path);
 
 class PdfOutputDevice;
 
+// What a PDF file does to a file of its name that exists when it takes the name.
+enum class ExistingPdf : uint8_t {
+  Replace,   // the new file takes its place (at once, when the new one is whole)
+  AddNumber, // the new file takes the first free name with "-2", "-3", ... (freeFilePath)
+};
+
 // A job on a QPrinter (a system printer by name) or on a PDF file.
 //
 // A PDF target writes one file for all the jobs it runs: a job after the first continues the
 // file on a new page, and Finish (or the target's end) closes it, so a run that begins a job
 // per page still leaves one file with every page. The file is written through a device of our
-// own that notices a write that failed (a full disk); Finish fails when any write or the close
-// failed or the file does not hold the whole document, names the file and the cause, and
-// removes the broken file.
+// own that notices a write that failed (a full disk), under a part name beside its own
+// (isPdfPartFileName), and takes its name at Finish once it is whole and on the disk: until
+// then no file of the name appears and a file of the name that is replaced stays as it was.
+// Finish fails when any write or the close failed or the file does not hold the whole
+// document, names the file and the cause, and removes the broken part file; Abort removes it
+// too (nothing of the document went out).
 class QPrinterTarget : public PrintTarget {
 public:
   // A CUPS (system) printer.
   static std::unique_ptr<QPrinterTarget> forPrinter(const QString &printerName);
-  // A PDF file: A4 (or the job's page size) without margins, written to path.
-  static std::unique_ptr<QPrinterTarget> forPdfFile(const QString &path);
+  // A PDF file: A4 (or the job's page size) without margins, written to path; a file of that
+  // name is replaced, or kept with the new file numbered beside it.
+  static std::unique_ptr<QPrinterTarget> forPdfFile(const QString &path,
+                                                    ExistingPdf existing = ExistingPdf::Replace);
   // A PDF file in the folder, named after the first job's title (its job counter " (n)"
   // left off) with a number added when a file of that name exists, so no earlier output is
   // replaced.
@@ -172,6 +196,7 @@ public:
   bool Finish() override;
   PrinterMetrics Metrics() const override;
   QString OutputFile() const override;
+  QString PartFile() const override { return pdfPartPath_; }
 
 private:
   QPrinterTarget(std::unique_ptr<QPrinter> printer, const QString &pdfPath, bool pdf);
@@ -179,11 +204,18 @@ private:
   // The PDF file's device and writer, made at the first job; false (and the cause kept) when
   // the file cannot be opened.
   bool openPdf(const PrintJobOptions &options);
+  // The whole part file takes the file's name; the cause when it could not.
+  QString commitPdf();
+  // The part file goes (nothing of it went out).
+  void discardPdf();
   QPagedPaintDevice &device();
 
   std::unique_ptr<QPrinter> printer_; // a system printer
   bool pdf_ = false;
-  QString pdfPath_;       // the file (named at the first job for a folder)
+  QString pdfPath_; // the file's name (named at the first job for a folder)
+  QString pdfBase_; // the name asked for, before a number is added
+  ExistingPdf pdfExisting_ = ExistingPdf::Replace;
+  QString pdfPartPath_;   // the file while it is written
   QString pdfFolder_;     // the file is named at the first job
   QPageLayout pdfLayout_; // the PDF's paper before its writer exists
   int pdfResolution_ = 300;
