@@ -33,6 +33,18 @@ namespace {
 namespace lb = quivel::logbook;
 using namespace quivel::import::assitest;
 
+// How the import assistant's pages are left.
+struct Seiten {
+  // The line typed into "Import beginnen in Zeile:"; nullptr leaves the proposal (line 1).
+  const char *ersteZeile = "2";
+  // The text recognition character '"' chosen (delimited files).
+  bool anfuehrung = false;
+  // "feste Breite" with the breaks clicked before these characters; none: delimited by ';'.
+  std::vector<int> umbrueche = {};
+  // Done on the field page before "Ende", after the names are taken from the first line.
+  std::function<void(import::TImportAssi3 &)> feldseite = nullptr;
+};
+
 class DatumsformenProgramm : public StartedProgram {
 protected:
   void menu(const char *name) {
@@ -58,9 +70,8 @@ protected:
   // The label's logbook read from the file as the label assistant's "Logbuch-Datei" button
   // reads it: the file dialog, "anderes Logbuchprogramm", the import assistant with the names
   // from the first line and the rest left as shown, the yes/no questions answered by `ja`.
-  // With `anfuehrung` the text recognition character is '"'.
   void liesLogbuch(const std::string &datei, const std::function<bool(const std::string &)> &ja,
-                   bool anfuehrung = false) {
+                   const Seiten &seiten = {}) {
     // The file dialog cannot be answered offscreen: the hook names the logbook as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
@@ -68,21 +79,33 @@ protected:
       return true;
     };
     AssiDriver assi;
-    assi.step1 = [](import::TImportAssi1 &s) {
-      s.eErsteZeile->setText("2");
+    assi.step1 = [&seiten](import::TImportAssi1 &s) {
+      if (seiten.ersteZeile != nullptr)
+        s.eErsteZeile->setText(seiten.ersteZeile);
+      if (!seiten.umbrueche.empty())
+        s.eFest->setChecked(true);
       return press(s, Nav::Weiter);
     };
-    assi.step2a = [anfuehrung](import::TImportAssi2a &s) {
+    assi.step2a = [&seiten](import::TImportAssi2a &s) {
       s.eSemikolon->setChecked(true);
-      if (anfuehrung)
+      if (seiten.anfuehrung)
         s.eTextZeichen->setCurrentIndex(0);
       return press(s, Nav::Weiter);
     };
-    assi.step3a = [](import::TImportAssi3a &s) {
+    assi.step2b = [&seiten](import::TImportAssi2b &s) {
+      for (int c : seiten.umbrueche)
+        clickCharacter(s, c, Qt::LeftButton);
+      return press(s, Nav::Weiter);
+    };
+    const auto feldseite = [&seiten](import::TImportAssi3 &s) {
       s.eErste->setChecked(true);
       s.eErsteClick();
+      if (seiten.feldseite)
+        seiten.feldseite(s);
       return press(s, Nav::Ende);
     };
+    assi.step3a = feldseite;
+    assi.step3b = feldseite;
     onModal = [&](QDialog &d) -> int {
       if (auto *q = dynamic_cast<controls::Tjaneinfrage *>(&d))
         return ja(platform::fromQString(q->Label2->Caption())) ? 6 : 7;
@@ -92,8 +115,12 @@ protected:
         return assi.answer(assi.step1, *s);
       if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
         return assi.answer(assi.step2a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi2b *>(&d))
+        return assi.answer(assi.step2b, *s);
       if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
         return assi.answer(assi.step3a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi3b *>(&d))
+        return assi.answer(assi.step3b, *s);
       return -1;
     };
     bool chosen = false;
@@ -133,13 +160,19 @@ protected:
 
 // Day-first dates of six digits (which read as year-first too) and times without the hour's
 // leading zero, on "Standard": the program asks which date "140612" is, and the printed labels
-// carry the dates and times as written; a second label on a year-first file prints those.
+// carry the dates and times as written; a second label on a year-first file prints those. The
+// pages left as the assistant proposes them (the import "in Zeile: 1", the names from the first
+// line): the names' line is no QSO and its times print as written. A fixed-width list whose time
+// is its last column, open to the line's end, with the breaks clicked on the blank before each
+// column's text: its times without the hour's leading zero print as written.
 TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten) {
   start();
   struct Fall {
     const char *label;
     std::vector<std::string> zeilen;
     std::vector<std::string> gedruckt;
+    bool gefragt = true; // the program asks which date a value means
+    Seiten seiten = {};
   } const faelle[] = {
       {"Tagzuerst",
        {"Call;Datum;UTC;Name", "QQ1AAA;140612;9:12;Anna", "QQ2BBB;250312;10:15;Bernd",
@@ -149,6 +182,22 @@ TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten)
       {"Jahrzuerst",
        {"Call;Datum;UTC;Name", "QQ4DDD;120614;09:12;Dora", "QQ5EEE;120325;23:59;Emil"},
        {"QQ4DDD", "14.06.2012", "09:12", "QQ5EEE", "25.03.2012", "23:59"}},
+      {"Vorschlag",
+       {"Call;Datum;UTC;Name;QTH", "QQ6FFF;3.4.05;9:12;Frida;Bonn",
+        "QQ7GGG;14.11.98;0:05;Gerd;Kiel", "QQ8HHH;9.6.19;23:59;Hanna;Ulm"},
+       {"QQ6FFF", "03.04.2005", "09:12", "Frida", "QQ7GGG", "14.11.1998", "00:05", "Gerd", "QQ8HHH",
+        "09.06.2019", "23:59", "Hanna"},
+       false,
+       {.ersteZeile = nullptr}},
+      {"FestZuletzt",
+       {"CALL      NAME                                    DATUM                 UTC",
+        "QQ1AAA    Anna Berg                               3.4.05                9:12",
+        "QQ2BBB    Bernd                                   14.11.98              23:05",
+        "QQ3CCC    Clara                                   9.6.19                0:07"},
+       {"QQ1AAA", "AnnaBerg", "03.04.2005", "09:12", "QQ2BBB", "Bernd", "14.11.1998", "23:05",
+        "QQ3CCC", "Clara", "09.06.2019", "00:07"},
+       false,
+       {.ersteZeile = nullptr, .umbrueche = {10, 50, 72}}},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.label);
@@ -157,20 +206,29 @@ TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten)
       bytes += z + "\r\n";
     const std::string datei = tmp.file(std::string(f.label) + ".csv");
     ASSERT_TRUE(test::writeFileBytes(datei, bytes));
+    const int qsos = static_cast<int>(f.zeilen.size()) - 1;
+    // A placeholder for each of the first four columns (the label is 37 mm high).
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label, 4));
     std::vector<std::string> fragen;
     // The operator means the dates of the file: "140612" the 14 June, "120614" the 14 June too.
-    liesLogbuch(datei, [&](const std::string &frage) {
-      fragen.push_back(frage);
-      return frage.find("\"140612\" der 14.06.2012") != std::string::npos ||
-             frage.find("\"120614\" der 14.06.2012") != std::string::npos;
-    });
-    EXPECT_FALSE(fragen.empty()) << "the program asks which date is meant";
-    ersteInDruckliste(static_cast<int>(f.zeilen.size()) - 1);
+    liesLogbuch(
+        datei,
+        [&](const std::string &frage) {
+          fragen.push_back(frage);
+          return frage.find("\"140612\" der 14.06.2012") != std::string::npos ||
+                 frage.find("\"120614\" der 14.06.2012") != std::string::npos;
+        },
+        f.seiten);
+    EXPECT_EQ(!fragen.empty(), f.gefragt) << ::testing::PrintToString(fragen);
+    // The logbook holds the file's QSOs and nothing else.
+    const int32_t gelesen = lb::AktLabel->Logbuch.LogbuchAnzahl;
+    EXPECT_EQ(gelesen, qsos);
+    // One more than the file's QSOs: a names' line taken for a QSO would be chosen too.
+    ersteInDruckliste(qsos + 1);
     const std::string pdf = druckeNachPdf();
     for (const std::string &wert : f.gedruckt)
       EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
-    for (const char *falsch : {"12.06.2014", "12.03.2025", "00:00"})
+    for (const char *falsch : {"12.06.2014", "12.03.2025", "00:00", "Datum", "DATUM", "UTC"})
       EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
   }
 }
@@ -196,8 +254,7 @@ TEST_F(DatumsformenProgramm, QuotedValueWithSemicolonStaysInOneCell) {
                              name + "\";Bonn;14.06.2012\r\nQQ2BBB;10:15;Eva;Kiel;15.06.2012\r\n";
   ASSERT_TRUE(test::writeFileBytes(datei, zeilen));
   ASSERT_NO_FATAL_FAILURE(neuesLabel("Anfuehrung", 5));
-  liesLogbuch(
-      datei, [](const std::string &) { return false; }, true);
+  liesLogbuch(datei, [](const std::string &) { return false; }, {.anfuehrung = true});
 
   // The name's cell, then "Bonn" in the next column, in the row of QQ1AAA.
   const auto pruefeZeile = [&](const std::vector<std::string> &zellen, const char *wo) {
