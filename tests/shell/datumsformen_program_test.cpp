@@ -5,6 +5,9 @@
 // quoted value holding ';' stays one value in every list that shows the QSOs.
 
 #include "controls/qxbuttons.h"
+#include "editor/getvorlage.h"
+#include "editor/maskeditqv4.h"
+#include "editor/phzuordg.h"
 #include "import/importassi.h"
 #include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
@@ -13,6 +16,7 @@
 #include "logbook/records.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
+#include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "shell/druckliste.h"
 #include "shell/hauptwin.h"
@@ -22,8 +26,11 @@
 #include "text/texthelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -143,7 +150,8 @@ protected:
     onModal = nullptr;
   }
 
-  // The text of the PDF the print button writes into the documents folder, without white space.
+  // The text of the PDF the print button writes into the documents folder, without white space;
+  // a copy of the PDF goes to the test output as datumsformen_<label>.pdf.
   std::string druckeNachPdf() {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
@@ -154,6 +162,10 @@ protected:
     const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     if (pdfs.size() != 1)
       return "(" + std::to_string(pdfs.size()) + " PDF files)";
+    const QString ablage = QString::fromStdString(test::testOutputDir() + "/datumsformen_" +
+                                                  lb::AktLabel->Name.str() + ".pdf");
+    QFile::remove(ablage);
+    QFile::copy(dokumente.filePath(pdfs.front()), ablage);
     return test::pdfTextWithoutSpace(dokumente.filePath(pdfs.front()));
   }
 };
@@ -229,6 +241,107 @@ TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten)
     for (const std::string &wert : f.gedruckt)
       EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
     for (const char *falsch : {"12.06.2014", "12.03.2025", "00:00", "Datum", "DATUM", "UTC"})
+      EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+// Drops the "bisher" entry of the template field onto the "neu" line with the caption, as the
+// mouse does (the dialog shown, the entry chosen, the drop at the line's centre).
+void zuordnen(editor::Tphzuordnung &z, const std::string &feld, const std::string &zeile) {
+  z.show();
+  QApplication::processEvents();
+  const std::vector<std::string> alt = z.Listalt->Lines();
+  const std::vector<std::string> neu = z.Listneu->Lines();
+  const auto a = std::find(alt.begin(), alt.end(), feld);
+  const auto n = std::find(neu.begin(), neu.end(), zeile);
+  ASSERT_NE(a, alt.end()) << feld << " in " << ::testing::PrintToString(alt);
+  ASSERT_NE(n, neu.end()) << zeile << " in " << ::testing::PrintToString(neu);
+  z.Listalt->setCurrentRow(static_cast<int>(a - alt.begin()));
+  const QRect r = z.Listneu->visualItemRect(z.Listneu->item(static_cast<int>(n - neu.begin())));
+  const QPoint c = z.Listneu->viewport()->mapTo(z.Listneu, r.center());
+  bool annehmen = false;
+  z.ListneuDragOver(z.Listneu, z.Listalt, c.x(), c.y(), platform::dsDragMove, annehmen);
+  ASSERT_TRUE(annehmen);
+  z.ListneuDragDrop(z.Listneu, z.Listalt, c.x(), c.y());
+}
+
+// A column of dates with their time of day ("2019-06-09T05:32:31Z"), given to "Datum" and "UTC"
+// on the field page as a new user gives it: the mask editor offers the column for its date and
+// for its time. On one label the time from the placeholder list is dragged onto the label; a
+// second, empty label gets the 70 x 36 mm template, whose start time is assigned to the
+// column's time and its date to the column. Each saved label prints every QSO's time beside its
+// date on the PDF the print button writes, the logbook read again by "Datenauswahl".
+TEST_F(DatumsformenProgramm, TheTimeOfADateWithItsTimeOfDayIsOfferedAndPrinted) {
+  start();
+  const std::string datei = tmp.file("Zeitpunkt.csv");
+  ASSERT_TRUE(test::writeFileBytes(datei, "Call;Zeitpunkt;Name\r\n"
+                                          "QQ1AAA;2019-06-09T05:32:31Z;Anna\r\n"
+                                          "QQ2BBB;2020-12-31T23:59:58Z;Bert\r\n"));
+  for (const bool vorlage : {false, true}) {
+    SCOPED_TRACE(vorlage ? "template" : "placeholder list");
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(vorlage ? "Vorlage" : "Liste", vorlage ? 0 : 3));
+    liesLogbuch(datei, [](const std::string &) { return false; },
+                {.feldseite = [](import::TImportAssi3 &s) {
+                  s.eDatum->setCurrentIndex(1);
+                  s.eUTC->setCurrentIndex(1);
+                }});
+    // "Bearbeiten (Maskeneditor)".
+    std::vector<std::string> zeilen;
+    bool gespeichert = false;
+    onModal = [&](QDialog &d) {
+      if (auto *w = dynamic_cast<editor::TGetVorlage *>(&d)) {
+        for (QTreeWidgetItemIterator it(w->Labels); *it != nullptr; ++it)
+          if ((*it)->parent() != nullptr && (*it)->text(0).startsWith(QStringLiteral("Etikett")))
+            w->Labels->setCurrentItem(*it);
+        w->btnendejq4->Click();
+        return w->result();
+      }
+      if (auto *f = dynamic_cast<editor::TFrageVorlage *>(&d)) {
+        f->btnJa->Click();
+        return f->result();
+      }
+      if (auto *z = dynamic_cast<editor::Tphzuordnung *>(&d)) {
+        zeilen = z->Listneu->Lines();
+        zuordnen(*z, "CALL[1]", "Call");
+        zuordnen(*z, "QSO_DATE[2]", "Zeitpunkt");
+        zuordnen(*z, "TIME_ON[3]", "Zeitpunkt (Uhrzeit)");
+        z->btnendejq4->Click();
+        return z->result();
+      }
+      // "Es wurden nicht alle Platzhalter zugeordnet. Zuordnung fortsetzen?": no.
+      if (dynamic_cast<controls::Tjaneinfrage *>(&d) != nullptr)
+        return 7;
+      auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+      if (ed == nullptr)
+        return -1;
+      if (!vorlage) {
+        // The placeholder list shown by its tool button, the time dragged onto the lower part of
+        // the label.
+        ed->PlatzhToolB->click();
+        QListWidget *liste = ed->PlatzhalterListe;
+        for (int i = 0; i < liste->count(); ++i)
+          zeilen.push_back(platform::fromQString(liste->item(i)->text()));
+        const auto zeile = std::find(zeilen.begin(), zeilen.end(), "Zeitpunkt (Uhrzeit)");
+        if (zeile == zeilen.end())
+          return 2;
+        liste->setCurrentRow(static_cast<int>(zeile - zeilen.begin()));
+        ed->PlatzhalterListeEndDrag(ed->LabelBlatt, 20, ed->LabelBlatt->height() * 3 / 4);
+      }
+      ed->mmSpeichern->trigger();
+      gespeichert = true;
+      return 2;
+    };
+    menu("MenueLabelLabelBearbeiten");
+    onModal = nullptr;
+    EXPECT_TRUE(gespeichert);
+    ASSERT_GE(zeilen.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(zeilen.begin(), zeilen.begin() + 4),
+              (std::vector<std::string>{"Call", "Zeitpunkt", "Zeitpunkt (Uhrzeit)", "Name"}));
+    ersteInDruckliste(2);
+    const std::string pdf = druckeNachPdf();
+    for (const char *wert : {"QQ1AAA", "09.06.2019", "05:32", "QQ2BBB", "31.12.2020", "23:59"})
+      EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+    for (const char *falsch : {"2019-06", "T05"})
       EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
   }
 }
