@@ -408,14 +408,22 @@ private:
 };
 
 // ---- Placeholder list (maskeditqv4_platzhalter.cpp) ---------------------------------------------
-// A field the placeholder list offers: its number and its caption as listed.
+// A field the placeholder list offers: its number, its caption as listed, and the mask a
+// placeholder of it gets (empty: the field's default mask, GetDefaultFeldFormat).
 struct PlatzhalterFeld {
   int Feld = 0;
   std::string Caption;
+  std::string Maske = {};
 };
+// The caption added to a column's for its time of day, and the mask that prints it.
+inline constexpr std::string_view kUhrzeitZusatz = " (Uhrzeit)";
+inline constexpr std::string_view kUhrzeitMaske = "hh:mm";
 // The fields of the current label's logbook that the placeholder list offers, in order: for a
 // logbook of kind 9 fields 1 to 100 without the excluded ones, else columns 1 to 52; each
-// with its padded, proper-cased caption (GetFeldName mode 2), fields without one left out.
+// with its padded, proper-cased caption (GetFeldName mode 2), fields without one left out. A
+// column read as a date with its time of day (logbook::SpalteMitUhrzeit) is offered twice: as
+// itself (its date) and, right after it, as its time, captioned with kUhrzeitZusatz and printed
+// by kUhrzeitMaske.
 std::vector<PlatzhalterFeld> PlatzhalterFelder(uint8_t kind);
 // The fields a kind-9 logbook never lists: 14, 15, 22-26, 46, 49-58, 66, 67.
 bool IstAusgeschlossenesFeld9(int n);

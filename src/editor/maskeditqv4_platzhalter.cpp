@@ -54,6 +54,8 @@ constexpr std::array<const char *, 25> kEigeneTokens = {
 // The list's rows keep the field they name, so that a drop never has to guess it back from
 // the row's position (a column without a caption leaves a gap in the list).
 constexpr int kFeldRolle = Qt::UserRole + 1;
+// A row that gives its placeholder a mask of its own (the time of a date with its time of day).
+constexpr int kMaskeRolle = Qt::UserRole + 2;
 
 bool istToken(std::string_view text) {
   return std::find(kEigeneTokens.begin(), kEigeneTokens.end(), text) != kEigeneTokens.end();
@@ -161,8 +163,14 @@ std::vector<PlatzhalterFeld> PlatzhalterFelder(uint8_t kind) {
     if (kind9 && IstAusgeschlossenesFeld9(n))
       continue;
     std::string caption = logbook::GetFeldName(2, n, false, true, false, false, false);
-    if (!caption.empty())
-      felder.push_back(PlatzhalterFeld{n, std::move(caption)});
+    if (caption.empty())
+      continue;
+    felder.push_back(PlatzhalterFeld{n, caption});
+    // A date with its time of day serves the date and the time: the time gets its own entry.
+    const logbook::TLogbuchDefRec *lb = aktLogbuch();
+    if (!kind9 && lb != nullptr && logbook::SpalteMitUhrzeit(*lb, n))
+      felder.push_back(
+          PlatzhalterFeld{n, caption + std::string(kUhrzeitZusatz), std::string(kUhrzeitMaske)});
   }
   return felder;
 }
@@ -175,6 +183,8 @@ void TMaskenEditorqv4::TogglePlatzhalterListe() {
       for (const PlatzhalterFeld &f : PlatzhalterFelder(lb != nullptr ? lb->Art : 0)) {
         auto *row = new QListWidgetItem(platform::toQString(f.Caption), PlatzhalterListe);
         row->setData(kFeldRolle, f.Feld);
+        if (!f.Maske.empty())
+          row->setData(kMaskeRolle, platform::toQString(f.Maske));
       }
       if (PlatzhalterListe->count() == 0) {
         // A logbook without captions: the user assigns the label's logbook anew.
@@ -211,8 +221,11 @@ void TMaskenEditorqv4::DropPlatzhalter(int32_t X, int32_t Y) {
   p->FeldIndex = n;
   const std::string text = platform::fromQString(row->text());
   p->SetText(text);
+  const QVariant maske = row->data(kMaskeRolle);
   if (istToken(text)) {
     p->Format = text;
+  } else if (maske.isValid()) {
+    p->Format = platform::fromQString(maske.toString());
   } else {
     const logbook::TLogbuchDefRec *lb = aktLogbuch();
     p->Format = lb != nullptr ? logbook::GetDefaultFeldFormat(2, n, *lb) : std::string();

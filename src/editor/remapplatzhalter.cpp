@@ -2,8 +2,10 @@
 
 #include "controls/lookhelpers.h"
 #include "controls/messagewindows.h"
+#include "editor/maskeditqv4.h"
 #include "editor/phzuordg.h"
 #include "logbook/catalogue.h"
+#include "logbook/datumzeit.h"
 #include "logbook/fields.h"
 #include "logbook/records.h"
 #include "platform/gui/modalresult.h"
@@ -142,13 +144,19 @@ std::vector<std::string> BisherListe(QWidget *labelBlatt) {
   return out;
 }
 
+namespace {
+
+// The fields the "neu" list offers, one per line: those the editor's placeholder list offers.
+std::vector<PlatzhalterFeld> neuFelder() {
+  return PlatzhalterFelder(logbook::AktLabel != nullptr ? logbook::AktLabel->Logbuch.Art : 0);
+}
+
+} // namespace
+
 std::vector<std::string> NeuListe() {
   std::vector<std::string> out;
-  for (int n = 1; n <= 52; ++n) {
-    std::string caption = logbook::GetFeldName(2, n, false, true, false, false, false);
-    if (!caption.empty())
-      out.push_back(std::move(caption));
-  }
+  for (PlatzhalterFeld &f : neuFelder())
+    out.push_back(std::move(f.Caption));
   return out;
 }
 
@@ -196,8 +204,12 @@ void RemapPlatzhalter(QWidget *labelBlatt, QWidget *chooser) {
   } else {
     if (platzhalterOf(labelBlatt).empty())
       return;
+    const std::vector<PlatzhalterFeld> neu = neuFelder();
+    std::vector<std::string> captions;
+    for (const PlatzhalterFeld &f : neu)
+      captions.push_back(f.Caption);
     std::vector<std::string> result;
-    const int r = runDialog(chooser, BisherListe(labelBlatt), NeuListe(), result);
+    const int r = runDialog(chooser, BisherListe(labelBlatt), captions, result);
     const std::map<int32_t, int32_t> zuordnung =
         r == platform::mrOk ? ZuordnungAusListe(result) : std::map<int32_t, int32_t>();
     for (const QPointer<TQxPlatzhalter> &p : platzhalterOf(labelBlatt)) {
@@ -207,8 +219,16 @@ void RemapPlatzhalter(QWidget *labelBlatt, QWidget *chooser) {
       // Own-station placeholders are not offered in the dialog and keep their number.
       if (IstEigenstationsPlatzhalter(*p))
         continue;
-      if (const auto found = zuordnung.find(p->FeldIndex); found != zuordnung.end()) {
-        p->FeldIndex = found->second;
+      // Each line stands for the field whose caption it shows (a column without a caption is
+      // not listed, so a line's number need not be its column's). The time of a date with its
+      // time of day prints by a time mask.
+      if (const auto found = zuordnung.find(p->FeldIndex);
+          found != zuordnung.end() && found->second >= 1 &&
+          found->second <= static_cast<int32_t>(neu.size())) {
+        const PlatzhalterFeld &f = neu[static_cast<std::size_t>(found->second - 1)];
+        p->FeldIndex = f.Feld;
+        if (!f.Maske.empty() && !logbook::IstZeitMaske(p->Format))
+          p->Format = f.Maske;
         mapped = true;
       }
       freeUnlessMapped(p, mapped);

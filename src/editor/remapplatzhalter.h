@@ -50,8 +50,9 @@ std::string BisherEintrag(int32_t n);
 // that a placeholder other than an own-station one shows, in field order.
 std::vector<std::string> BisherListe(QWidget *labelBlatt);
 
-// The "neu" list: the non-empty captions of fields 1-52 of the current label's logbook, proper
-// cased, in field order.
+// The "neu" list: the captions of the fields the editor's placeholder list offers for the
+// current label's logbook (PlatzhalterFelder): the non-empty captions of fields 1-52, proper
+// cased, in field order, a column read as a date with its time of day followed by its time.
 std::vector<std::string> NeuListe();
 
 // The field numbers of all entries on one "neu" line: every "[digits]" in it, in order (the
@@ -65,7 +66,9 @@ std::map<int32_t, int32_t> ZuordnungAusListe(const std::vector<std::string> &lin
 
 // Gives every placeholder among the children of labelBlatt the field number of the current
 // label's logbook (kind from AktLabel): the fixed tables for kinds 9 and 5, else the dialog
-// Tphzuordnung owned by chooser, whose bitmap buttons are deactivated while it is shown
+// Tphzuordnung owned by chooser (a placeholder takes the field of the "neu" line it was dropped
+// on; on the line of a column's time of day it gets the mask "hh:mm" unless its own prints a
+// time), whose bitmap buttons are deactivated while it is shown
 // (chooser may be null). Placeholders without a field, other than own-station ones, are
 // deleted; labelBlatt is repainted. Nothing is asked when no placeholder is there.
 void RemapPlatzhalter(QWidget *labelBlatt, QWidget *chooser);

@@ -288,9 +288,18 @@ void TImportAssi1::weiterGetrennt() {
     Spalten = step.Spalten;
     FeldSpalten = step.FeldSpalten;
     KeinLogbuch = step.KeinLogbuch;
+    if (step.NamenAusErsterZeile)
+      ersteZeileNachNamen();
   }
   if (result == platform::mrOk || result == platform::mrCancel)
     done(result);
+}
+
+void TImportAssi1::ersteZeileNachNamen() {
+  int32_t erste = 1;
+  eErsteZeile->GetValue(erste);
+  if (erste < 2)
+    eErsteZeile->SetValue(static_cast<int32_t>(2));
 }
 
 void TImportAssi1::weiterFest() {
@@ -311,6 +320,8 @@ void TImportAssi1::weiterFest() {
     }
     if (step.Spalten[0].Breite != 0)
       Spalten[0].Breite = static_cast<uint8_t>(step.Spalten[0].Breite - 1);
+    if (step.NamenAusErsterZeile)
+      ersteZeileNachNamen();
   }
   if (result == platform::mrOk || result == platform::mrCancel)
     done(result);
@@ -467,8 +478,10 @@ void TImportAssi2a::btnweiterjq3Click() {
   step.Vorbereiten(n, Spalten, FeldSpalten);
 
   const int result = step.ShowModal();
-  if (result != platform::mrCancel && result != mrZurueck)
+  if (result != platform::mrCancel && result != mrZurueck) {
     step.Zuruecknehmen(Spalten, FeldSpalten, KeinLogbuch);
+    NamenAusErsterZeile = step.NamenAusErsterZeile();
+  }
   PostClick();
   if (result == platform::mrOk || result == platform::mrCancel)
     done(result);
@@ -561,8 +574,10 @@ void TImportAssi2b::btnweiterjq3Click() {
   step.UmbruecheAusSpalten();
 
   const int result = step.ShowModal();
-  if (result != platform::mrCancel && result != mrZurueck)
+  if (result != platform::mrCancel && result != mrZurueck) {
     step.Zuruecknehmen(Spalten, FeldSpalten, KeinLogbuch);
+    NamenAusErsterZeile = step.NamenAusErsterZeile();
+  }
   zeigeRaster();
   if (result == platform::mrOk || result == platform::mrCancel)
     done(result);

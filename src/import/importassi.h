@@ -12,7 +12,8 @@
 //      TImportAssi2b: the column breaks, set with the mouse (fixed width);
 //   - TImportAssi3a / TImportAssi3b (importassi3.h): names, date formats and field map.
 // Only "Ende" carries the settings back, step by step; "Zurück" drops what the closed step
-// set, and "Abbrechen" on any step hands nothing back.
+// set, and "Abbrechen" on any step hands nothing back. Names taken from the file's first line
+// make that line the names' line: the import then begins in line 2 at the earliest.
 //
 // The tab separator is the tab character (code 9). A description written with code 8 for
 // "Tab" shows as "Tab" and means code 9.
@@ -111,6 +112,8 @@ public:
 private:
   void weiterGetrennt();
   void weiterFest();
+  // The line the names came from is no QSO: the import begins after it at the earliest.
+  void ersteZeileNachNamen();
 };
 
 class TImportAssi2a : public TImportAssiSchritt {
@@ -132,6 +135,8 @@ public:
   SpaltenTabelle Spalten{};
   FeldSpaltenKarte FeldSpalten{};
   bool KeinLogbuch = false;
+  // The columns were named from the file's first line (step 3).
+  bool NamenAusErsterZeile = false;
 
   // Selects the controls for a separator, merge flag and qualifier.
   void ZeigeEinstellungen(char trennzeichen, bool zusammenfassen, char texterkennung);
@@ -158,6 +163,8 @@ public:
   SpaltenTabelle Spalten{};
   FeldSpaltenKarte FeldSpalten{};
   bool KeinLogbuch = false;
+  // The columns were named from the file's first line (step 3).
+  bool NamenAusErsterZeile = false;
 
   // Sets (left button) or removes (any other button) the break before the clicked character.
   void eDateiMouseDown(Qt::MouseButton button, const QPoint &viewportPos);

@@ -251,6 +251,10 @@ void TImportAssi3::Zuruecknehmen(SpaltenTabelle &spalten2, FeldSpaltenKarte &kar
   keinLogbuch = false;
 }
 
+bool TImportAssi3::NamenAusErsterZeile() const {
+  return eErste->isChecked();
+}
+
 void TImportAssi3::eNummerClick() {
   const int r = selectedColumn();
   if (r < 0) {
@@ -309,7 +313,8 @@ void TImportAssi3::eNameChange() {
     return;
   const int k = r + 1;
   nameColumn(k, eName->TextValue());
-  const std::string stored = Spalten[static_cast<std::size_t>(r)].Name.str();
+  // A name is recognised whatever its case ("Call" as "CALL"), as the read recognises it.
+  const std::string stored = recordstore::UpperStr(Spalten[static_cast<std::size_t>(r)].Name.str());
   for (int i = 0; i < kFeldListen; ++i) {
     QComboBox *list = FeldListen[static_cast<std::size_t>(i)];
     const char *autoName = FeldListenInfo()[static_cast<std::size_t>(i)].autoName;

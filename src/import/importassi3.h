@@ -89,6 +89,9 @@ public:
   // Takes the result back into the calling step: the column table, and either the no-logbook flag
   // (when LogCheck is ticked; the map stays) or the 24 map entries from the lists.
   void Zuruecknehmen(SpaltenTabelle &spalten2, FeldSpaltenKarte &karte2, bool &keinLogbuch) const;
+  // Whether the columns are named from the file's first line ("Namen aus erster Zeile
+  // übernehmen" ticked): that line is the names', never a QSO.
+  bool NamenAusErsterZeile() const;
 
   void eNummerClick();
   void eFormatChange();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace quivel::import {
 
@@ -72,37 +73,14 @@ rs::DayNumber datumDesWerts(std::string_view format, std::string_view wert) {
   return hatForm(picture, v) ? rs::StringToDate(picture, v) : rs::kNoDate;
 }
 
-// The time a value reads by a time format as the read of the column takes it (digits of four
-// and six places by their length, a colon put in where the format has one, "1:23" with or
-// without the hour's leading zero), when it has the format's shape; kNoTime otherwise. A value
-// of another shape reads 00:00 or nothing.
+// The time a value reads by a time format, read as a label prints it (ZeitLesartDesWerts), when
+// it has the shape of the picture it is read by; kNoTime otherwise. A value of another shape
+// reads 00:00 or nothing.
 rs::TimeOfDay zeitDesWerts(std::string_view format, std::string_view wert) {
-  std::string f(format);
-  std::string t(wert);
-  if (t.size() == 5 && t[2] == ':')
-    f = "hh:mm";
-  std::string picture;
-  const bool ziffern =
-      !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (f.find_first_of("hH") != std::string::npos) {
-    picture = f;
-    if ((f == "hhmm" || f == "hhmmss") && ziffern && (t.size() == 4 || t.size() == 6))
-      picture = t.size() == 4 ? "hhmm" : "hhmmss";
-    if (picture.find(':') != std::string::npos && t.find(':') == std::string::npos) {
-      if (t.size() == 3)
-        t = "0" + t;
-      t = t.substr(0, 2) + ":" + t.substr(std::min<std::size_t>(2, t.size()), 2);
-    }
-  } else if (f == "01:23") {
-    picture = "hh:mm";
-  } else if (f == "1:23") {
-    picture = t.size() == 4 ? "H:mm" : "HH:mm";
-  } else if (f == "0123") {
-    picture = "hhmm";
-  } else {
+  const std::optional<lb::ZeitLesart> lesart = lb::ZeitLesartDesWerts(format, wert);
+  if (!lesart || !hatForm(lesart->picture, lesart->text))
     return rs::kNoTime;
-  }
-  return hatForm(picture, t) ? rs::StringToTime(picture, t) : rs::kNoTime;
+  return rs::StringToTime(lesart->picture, lesart->text);
 }
 
 bool liestDatum(std::string_view f, std::string_view w) {
@@ -114,9 +92,16 @@ bool liestZeit(std::string_view f, std::string_view w) {
 }
 
 // For choosing a column's time format the values must have the format's own shape: a colon is
-// not put in ("2019" is no "20:19").
+// not put in ("2019" is no "20:19"). The digit formats read digits of four and six places alike,
+// each by its length, as the read of the column does.
 bool hatZeitform(std::string_view f, std::string_view w) {
-  return f == "1:23" ? liestZeit(f, w) : hatForm(f, w) && rs::StringToTime(f, w) >= 0;
+  if (f == "1:23")
+    return liestZeit(f, w);
+  const bool ziffern =
+      !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (f == "hhmm" || f == "hhmmss")
+    return ziffern && liestZeit(f, w);
+  return hatForm(f, w) && rs::StringToTime(f, w) >= 0;
 }
 
 // The first of the formats that reads every value; none when none does (or no value is given).
@@ -270,17 +255,28 @@ std::string PassendesDatumsformat(const std::vector<std::string> &werte) {
 }
 
 std::string PassendesZeitformat(const std::vector<std::string> &werte) {
-  // Digits of four and six places may mix: the column is read value by value by its length.
-  auto ziffern = [](const std::string &w) {
-    return (w.size() == 4 || w.size() == 6) &&
-           std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!werte.empty() && std::all_of(werte.begin(), werte.end(), ziffern) &&
-      std::all_of(werte.begin(), werte.end(), [](const std::string &w) {
-        return rs::StringToTime(w.size() == 4 ? "hhmm" : "hhmmss", w) >= 0;
-      }))
-    return werte.front().size() == 4 ? "hhmm" : "hhmmss";
-  return erstesPassendes(kZeitformate, werte, hatZeitform);
+  // The format that reads the most values in its own shape, as the date fit takes it: a value of
+  // another shape (a header cell "UTC", a typing error) does not cost the others their format.
+  // Where several read as many, the first in order.
+  std::string_view beste;
+  std::size_t meiste = 0;
+  for (std::string_view f : kZeitformate) {
+    const auto n = static_cast<std::size_t>(std::count_if(
+        werte.begin(), werte.end(), [&](const std::string &w) { return hatZeitform(f, w); }));
+    if (n > meiste) {
+      meiste = n;
+      beste = f;
+    }
+  }
+  if (meiste == 0)
+    return {};
+  // Digits of four and six places read each by its own length under either digit format: the
+  // first of them names the format.
+  if (beste == "hhmm" || beste == "hhmmss")
+    for (const std::string &w : werte)
+      if (hatZeitform(beste, w))
+        return w.size() == 4 ? "hhmm" : "hhmmss";
+  return std::string(beste);
 }
 
 void FitSpaltenformate(lb::TLogbuchDefRec &def) {

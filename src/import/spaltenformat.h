@@ -13,11 +13,11 @@
 // than one of them reads the values, each in its own way ("140612": 14.06.2012 or 12.06.2014),
 // the program does not guess: the format the column's name gives holds when it is one of them,
 // else the operator is asked with a value that tells them apart. A time column gets "hhmm",
-// "hhmmss", "hh:mm", "hh:mm:ss" or "1:23" (hours with and without their leading zero) when one
-// reads every value, as the ADIF reader gives its times. A format the operator chose (in the
-// import assistant) is never changed. Told once after the read, column by column with their
-// count: date values that no format (or not the chosen one) reads, those read by a format whose
-// shape they do not have, and time values that the column's time format does not read.
+// "hhmmss", "hh:mm", "hh:mm:ss" or "1:23" (hours with and without their leading zero), the one
+// that reads the most of its values, as the ADIF reader gives its times. A format the operator
+// chose (in the import assistant) is never changed. Told once after the read, column by column with
+// their count: date values that no format (or not the chosen one) reads, those read by a format
+// whose shape they do not have, and time values that the column's time format does not read.
 
 #include "logbook/records.h"
 
@@ -30,8 +30,9 @@ namespace quivel::import {
 // The first of the date formats above that reads every value; empty when none does (or no
 // value is given).
 std::string PassendesDatumsformat(const std::vector<std::string> &werte);
-// The same for the time formats; digits of four and six places may mix (each value is read by
-// its own length), the first value's length names the format.
+// The time format that reads the most values in its own shape (the first in order where several
+// read as many); empty when none reads any. Digits of four and six places may mix (each value is
+// read by its own length), the first such value's length names the format.
 std::string PassendesZeitformat(const std::vector<std::string> &werte);
 
 // Fits the formats of the description's program-chosen date and time columns of a dBase table

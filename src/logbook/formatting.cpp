@@ -106,20 +106,6 @@ std::string bandOfText(std::string_view text) {
   return FormatBand(FreqToBand(value));
 }
 
-// A time column's format for one value: the digits-only formats ("hhmm", "hhmmss") read each
-// value by its own length, since a file may give some times with seconds and some without.
-std::string zeitFormatDesWerts(const std::string &format, std::string_view value) {
-  if (format != "hhmm" && format != "hhmmss")
-    return format;
-  const bool digits =
-      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && value.size() == 4)
-    return "hhmm";
-  if (digits && value.size() == 6)
-    return "hhmmss";
-  return format;
-}
-
 // A date or time is printed by a picture: a mask without a single picture letter of its kind
 // would print itself on every label. Such masks are the reading formats ("19990201", "1.2.1999",
 // "0123", "01:23") that earlier editors proposed for a column read as a date or time; the value
@@ -228,30 +214,12 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     mask = kDefaultTimePicture;
   if (mask.empty() && format.empty())
     return result;
-  if (text.size() == 5 && text[2] == ':')
-    format = "hh:mm";
+  const std::string trimmed = recordstore::TrimStr(text);
+  if (const std::optional<ZeitLesart> zeit = ZeitLesartDesWerts(format, trimmed, basic))
+    return recordstore::FormatTime(zeitMaske(),
+                                   recordstore::StringToTime(zeit->picture, zeit->text));
   if (format.empty())
     return result;
-
-  const std::string trimmed = recordstore::TrimStr(text);
-  if (contains(format, 'h') || contains(format, 'H')) {
-    format = zeitFormatDesWerts(format, trimmed);
-    std::string t = trimmed;
-    if (contains(format, ':') && !contains(t, ':')) {
-      if (t.size() == 3)
-        t = "0" + t;
-      t = t.substr(0, 2) + ":" + t.substr(std::min<size_t>(2, t.size()), 2);
-    }
-    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime(format, t));
-  }
-  if (format == "01:23")
-    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime("hh:mm", trimmed));
-  if (format == "1:23") {
-    const char *picture = (!basic && trimmed.size() == 4) ? "H:mm" : "HH:mm";
-    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime(picture, trimmed));
-  }
-  if (format == "0123")
-    return recordstore::FormatTime(zeitMaske(), recordstore::StringToTime("hhmm", trimmed));
 
   // A date format chosen in the import assistant marks no type when it has no separators
   // ("990201", "19990201"): it is read by its picture all the same.
@@ -428,9 +396,45 @@ recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view
   return recordstore::StringToDate(picture, DatumsBeispielText(format, t));
 }
 
+std::optional<ZeitLesart> ZeitLesartDesWerts(std::string_view formatIn, std::string_view value,
+                                             bool basic) {
+  std::string t = recordstore::TrimStr(value);
+  std::string format(formatIn);
+  if (t.size() == 5 && t[2] == ':')
+    format = "hh:mm";
+  if (contains(format, 'h') || contains(format, 'H')) {
+    // The digits-only formats read each value by its own length: a file may give some times
+    // with seconds and some without.
+    const bool digits =
+        !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if ((format == "hhmm" || format == "hhmmss") && digits && (t.size() == 4 || t.size() == 6))
+      format = t.size() == 4 ? "hhmm" : "hhmmss";
+    if (contains(format, ':') && !contains(t, ':')) {
+      if (t.size() == 3)
+        t = "0" + t;
+      t = t.substr(0, 2) + ":" + t.substr(std::min<size_t>(2, t.size()), 2);
+    }
+    return ZeitLesart{format, t};
+  }
+  if (format == "01:23")
+    return ZeitLesart{"hh:mm", t};
+  if (format == "1:23")
+    return ZeitLesart{(!basic && t.size() == 4) ? "H:mm" : "HH:mm", t};
+  if (format == "0123")
+    return ZeitLesart{"hhmm", t};
+  return std::nullopt;
+}
+
 std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string_view mask,
                          SpaltenDatum &date, const TLogbuchDefRec &logbook) {
   return formatSpalte(text, n, kind, mask, date, logbook, false);
+}
+
+bool SpalteMitUhrzeit(const TLogbuchDefRec &logbook, int n) {
+  if (logbook.Art == laZentrellaLogbuch || logbook.Art == laDatenbank || n < 1 || n > 52)
+    return false;
+  const TSpaltenDefRec &column = logbook.Spalten[n - 1];
+  return column.Typ == 'd' && column.Format.view() == kDatumZeitFormat;
 }
 
 bool SpalteNurGetrimmt(const TLogbuchDefRec &logbook, int n) {

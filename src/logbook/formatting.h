@@ -21,6 +21,7 @@
 #include "recordstore/dates.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,23 @@ std::string DatumMitNullen(std::string_view picture, std::string_view text);
 recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view text,
                                        bool withDayFirstRows = true);
 
+// How a time column's value is read: by the picture, from the text (the value without the blanks
+// around it, as every column's value is read: the open last column of a fixed-width line and a
+// column whose break lies before a blank alike).
+struct ZeitLesart {
+  std::string picture;
+  std::string text;
+};
+
+// The reading of a value by a column's reading format F, as a label prints it and the import
+// checks it: a value of five characters with ':' in the middle is read "hh:mm" whatever F; a
+// picture with hours reads digits of four and six places by their length ("hhmm", "hhmmss") and
+// gets its ':' put in when the value has none; the examples "01:23" ("hh:mm"), "1:23" ("H:mm"
+// for four characters, else "HH:mm"; always "HH:mm" in the variant for the binary logbooks) and
+// "0123" ("hhmm"). Nothing when F reads no time (a date format, or none).
+std::optional<ZeitLesart> ZeitLesartDesWerts(std::string_view format, std::string_view value,
+                                             bool basic = false);
+
 // Date reading of a column: set to true and to the day number read when the column holds a
 // date (the day number is left unchanged when a dBase date has no date's length).
 struct SpaltenDatum {
@@ -83,6 +101,11 @@ struct SpaltenDatum {
 // example or picture, and plain text through FormatText.
 std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string_view mask,
                          SpaltenDatum &date, const TLogbuchDefRec &logbook);
+
+// Whether column n of a logbook of a kind other than 5 and 9 is read as a date with its time of
+// day (the format kDatumZeitFormat, "2019-06-09T05:32:31Z"): FormatSpalte prints its time under
+// a time mask ("hh:mm"), its date under any other.
+bool SpalteMitUhrzeit(const TLogbuchDefRec &logbook, int n);
 
 // Whether FormatSpalte without a mask gives column n of a logbook of a kind other than 9 only
 // trimmed: the column has no date or time type and no reading format.

@@ -5,6 +5,7 @@
 #include "editor/befehlsschicht.h"
 #include "editor/maskeditqv4.h"
 #include "editor_fixture.h"
+#include "logbook/datumzeit.h"
 #include "logbook/fields.h"
 #include "logbook/formatting.h"
 #include "logbook/papersizes.h"
@@ -207,6 +208,53 @@ TEST_F(PlatzhalterListeTest, DateAndTimeColumnsDropWithTheDefaultPictures) {
     shapekinds::TQxPlatzhalter *zeit = drop(ed, rowOf(l, "Utc"), 40, 60);
     ASSERT_NE(zeit, nullptr);
     EXPECT_EQ(zeit->Format, "hh:mm");
+    editor.reset();
+  }
+}
+
+// A column read as a date with its time of day ("2019-06-09T05:32:31Z", given to "Datum" and
+// "UTC" in the import) is listed for its date and, right after, for its time: the date drops
+// with the date picture and prints the date, the time with "hh:mm" and prints the time. In
+// every kind whose columns the import describes so; a plain date column gets no time entry.
+TEST_F(PlatzhalterListeTest, ADateWithItsTimeOfDayIsListedForItsDateAndForItsTime) {
+  for (const uint8_t kind : {logbook::laTextGetrennt, logbook::laTextFest, logbook::laDBase}) {
+    SCOPED_TRACE(int{kind});
+    TMaskenEditorqv4 *ed =
+        openWithLogbook(kind, {"CALL", "ZEITPUNKT", "DATUM"}, [](logbook::TLogbuchDefRec &d) {
+          logbook::TSpaltenDefRec s = d.Spalten[1];
+          s.Typ = 'd';
+          s.Format = logbook::kDatumZeitFormat;
+          d.Spalten[1] = s;
+          s = d.Spalten[2];
+          s.Typ = 'd';
+          s.Format = "1.2.99";
+          d.Spalten[2] = s;
+        });
+    ed->TogglePlatzhalterListe();
+    QListWidget *l = ed->PlatzhalterListe;
+    std::vector<std::string> erwartet = {"Call", "Zeitpunkt", "Zeitpunkt (Uhrzeit)", "Datum"};
+    erwartet.insert(erwartet.end(), kTokens.begin(), kTokens.end());
+    EXPECT_EQ(rows(l), erwartet);
+    struct Drop {
+      const char *text;
+      const char *maske;
+      const char *gedruckt;
+    };
+    for (const Drop d : {Drop{"Zeitpunkt", "dd.mm.yyyy", "09.06.2019"},
+                         Drop{"Zeitpunkt (Uhrzeit)", "hh:mm", "05:32"}}) {
+      SCOPED_TRACE(d.text);
+      shapekinds::TQxPlatzhalter *p = drop(ed, rowOf(l, d.text));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->FeldIndex, 2);
+      EXPECT_EQ(platform::Tag(p), 1002);
+      EXPECT_EQ(p->GetText(), d.text);
+      EXPECT_EQ(p->Format, d.maske);
+      logbook::SpaltenDatum datum;
+      EXPECT_EQ(logbook::FormatSpalte("2019-06-09T05:32:31Z", p->FeldIndex, kind, p->Format, datum,
+                                      logbook::AktLabel->Logbuch),
+                d.gedruckt);
+      p->SetSelected(false);
+    }
     editor.reset();
   }
 }

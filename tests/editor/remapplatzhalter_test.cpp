@@ -7,6 +7,7 @@
 #include "controls/smallcontrols.h"
 #include "editor/phzuordg.h"
 #include "editor/remapplatzhalter.h"
+#include "logbook/datumzeit.h"
 #include "logbook/logbook_fixture.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
@@ -63,8 +64,9 @@ protected:
     return out;
   }
 
-  // A logbook of a kind without a fixed table, with captions for columns 1-4 (3 empty, so the
-  // "neu" list closes the gap) and column 6.
+  // A logbook of a kind without a fixed table, with captions for columns 1, 2 and 4 to 6 (3
+  // empty: the "neu" list closes the gap, and its lines from the third on stand for columns 4
+  // to 6).
   void textLogbook() {
     def().Art = logbook::laTextGetrennt;
     column(1, "RUFZEICHEN", 10);
@@ -179,7 +181,7 @@ TEST_F(RemapTest, Kind5TableChangesEachPlaceholderOnce) {
   EXPECT_EQ(felder(), (std::vector<int32_t>{11, 5, -1, 1}));
 }
 
-TEST_F(RemapTest, DialogListsAndDropsAssignLineNumbers) {
+TEST_F(RemapTest, DialogListsAndDropsAssignTheFieldOfTheLine) {
   textLogbook();
   ph(7);
   ph(2);
@@ -222,9 +224,47 @@ TEST_F(RemapTest, DialogListsAndDropsAssignLineNumbers) {
             (std::vector<std::string>{"Rufzeichen", "Datum", "Zeit", "Name", "Rapport"}));
   EXPECT_EQ(questions_, (std::vector<std::string>{
                             "Es wurden nicht alle Platzhalter zugeordnet. Zuordnung fortsetzen?"}));
-  // Both date placeholders on line 3, both entries of line 1 mapped, CALL deleted, the
-  // own-station placeholder untouched.
-  EXPECT_EQ(felder(), (std::vector<int32_t>{1, 3, -1, 3, 3, 1}));
+  // Both date placeholders on line 3, which shows column 4 ("Zeit"), both entries of line 1
+  // mapped, CALL deleted, the own-station placeholder untouched.
+  EXPECT_EQ(felder(), (std::vector<int32_t>{1, 4, -1, 4, 3, 1}));
+}
+
+// A column read as a date with its time of day has a line for its date and one for its time:
+// the template's start and end times dropped on the time line take the column and keep their
+// time masks, a placeholder whose mask prints no time gets "hh:mm" there, the date on the date
+// line keeps its own; the line after them stands for its own column.
+TEST_F(RemapTest, TheTimeOfADateWithItsTimeOfDayHasALineOfItsOwn) {
+  def().Art = logbook::laTextGetrennt;
+  column(1, "CALL", 10);
+  column(2, "ZEITPUNKT", 20, 'd', std::string(logbook::kDatumZeitFormat));
+  column(3, "NAME", 20);
+  TQxPlatzhalter *call = ph(1);
+  TQxPlatzhalter *datum = ph(2, "dd.mm.yyyy");
+  TQxPlatzhalter *zeit = ph(3, "hh:mm");
+  TQxPlatzhalter *ende = ph(4, "hh:mm:ss");
+  TQxPlatzhalter *name = ph(7);
+  TQxPlatzhalter *notiz = ph(19);
+  steps_.push_back([](Tphzuordnung &z) {
+    // "bisher": CALL[1], QSO_DATE[2], TIME_ON[3], TIME_OFF[4], NAME[7], QSLCOMMENT[19].
+    drop(z, 0, 0); // CALL on "Call"
+    drop(z, 0, 1); // QSO_DATE on "Zeitpunkt"
+    drop(z, 0, 2); // TIME_ON on "Zeitpunkt (Uhrzeit)"
+    drop(z, 0, 2); // TIME_OFF there too
+    drop(z, 0, 3); // NAME on "Name"
+    drop(z, 0, 2); // QSLCOMMENT on the time line as well
+    return clickOk(z);
+  });
+  RemapPlatzhalter(blatt_.get(), nullptr);
+  ASSERT_EQ(shownNeu_.size(), 1u);
+  EXPECT_EQ(shownNeu_[0],
+            (std::vector<std::string>{"Call", "Zeitpunkt", "Zeitpunkt (Uhrzeit)", "Name"}));
+  EXPECT_EQ(felder(), (std::vector<int32_t>{1, 2, 2, 2, 3, 2}));
+  EXPECT_EQ(call->Format, "");
+  EXPECT_EQ(datum->Format, "dd.mm.yyyy");
+  EXPECT_EQ(zeit->Format, "hh:mm");
+  EXPECT_EQ(ende->Format, "hh:mm:ss");
+  EXPECT_EQ(name->Format, "");
+  EXPECT_EQ(notiz->Format, "hh:mm");
 }
 
 TEST_F(RemapTest, UndoAndDeclinedCancelReopenTheFirstLists) {
@@ -260,7 +300,7 @@ TEST_F(RemapTest, UndoAndDeclinedCancelReopenTheFirstLists) {
             (std::vector<std::string>{
                 "Bei Abbruch werden alle Platzhalter gel\xF6scht. Zuordnung fortsetzen?",
                 "Alle Platzhalter l\xF6schen?"}));
-  EXPECT_EQ(felder(), (std::vector<int32_t>{1, 7, 4}));
+  EXPECT_EQ(felder(), (std::vector<int32_t>{1, 7, 5})); // line 4 shows column 5 ("Name")
 }
 
 TEST_F(RemapTest, ConfirmedCancelKeepsOnlyOwnStation) {

@@ -970,14 +970,18 @@ TEST_F(FremdLogbuchTest, StartTimesWithoutTheHoursLeadingZeroReadOnStandard) {
 
 // Values that the column's format reads otherwise than they are written are told after the read
 // with their count: a date of another shape under the operator's format (read place by place it
-// would give another date), a time without the hour's leading zero under "01:23", and a date
-// that none of the readings the operator settled on reads.
+// would give another date), a time without the hour's leading zero under "01:23", a date that
+// none of the readings the operator settled on reads, and in a fixed-width list whose time column
+// is the last, open to the line's end and begun with a blank, the one time no format reads (the
+// others fit "1:23" and read as written).
 TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
   struct Fall {
     std::string name;
     Zeilen zeilen;
     int spalte, format;
     std::string meldung;
+    std::vector<int> umbrueche = {}; // fixed width, the breaks clicked
+    Zeilen zeiten = {};              // the start times read (minutes, seconds)
   };
   const std::vector<Fall> faelle = {
       {"Tag",
@@ -995,6 +999,19 @@ TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
        20, // "01:23"
        "Spalte 2 (TIME_ON): 2 von 3 Werten sind keine Uhrzeit im Format \"01:23\" und werden "
        "nicht richtig gelesen."},
+      {"Fest",
+       {{"Call", "UTC"},
+        {"DL1ABC", "9:12"},
+        {"QQ1XY", "0:07"},
+        {"OE3ZZ", "23:05"},
+        {"DL2XX", "9:75"}},
+       -1,
+       0,
+       "Spalte 2 (TIME_ON): 1 von 4 Werten ist keine Uhrzeit im Format \"1:23\" und wird nicht "
+       "richtig gelesen.",
+       {12},
+       // The value no format reads stays empty.
+       {{"09:12", "09:12:00"}, {"00:07", "00:07:00"}, {"23:05", "23:05:00"}, {":", ":  :"}}},
       {"Datum",
        {{"Call", "Datum", "Name"},
         {"DL1ABC", "140612", "Anna"},
@@ -1009,10 +1026,17 @@ TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
     gemeint = {{"140612", "14.06.2012"}, {"250312", "25.03.2012"}};
     schaden.clear();
     assi = AssiDriver{};
-    antworten(assi, ";", f.spalte, f.format);
-    ASSERT_TRUE(lies(schreibe("gemischt.csv", tabelle(";", f.zeilen))));
+    const std::string art = f.umbrueche.empty() ? ";" : "fest";
+    if (f.umbrueche.empty())
+      antworten(assi, art, f.spalte, f.format);
+    else
+      fest(assi, f.umbrueche, f.spalte, f.format);
+    ASSERT_TRUE(lies(schreibe("gemischt.csv", tabelle(art, f.zeilen))));
     ASSERT_EQ(schaden.size(), 1u);
     EXPECT_NE(schaden[0].find(f.meldung), std::string::npos) << schaden[0];
+    if (!f.zeiten.empty()) {
+      EXPECT_EQ(qsos({lfTimeOnAlt, lfTimeOn}), f.zeiten);
+    }
   }
   const Zeilen gelesen = qsos({lfCall, lfQsoDate});
   ASSERT_EQ(gelesen.size(), 3u);

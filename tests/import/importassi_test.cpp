@@ -492,14 +492,18 @@ TEST(ImportAssiStep3, NamesAssignColumns) {
       EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
     }
 
-  // Every auto-assign name assigns its own list.
+  // Every auto-assign name assigns its own list, whatever its case ("Call", "call").
   for (std::size_t i = 0; i < FeldListenInfo().size(); ++i) {
     const char *name = FeldListenInfo()[i].autoName;
     if (name == nullptr)
       continue;
-    chooseColumn(*s, 3);
-    typeName(*s, name);
-    EXPECT_EQ(s->FeldListen[i]->currentIndex(), 3) << name;
+    const QString upper = QString::fromLatin1(name);
+    for (const QString &n : {upper, upper.left(1) + upper.mid(1).toLower(), upper.toLower()}) {
+      s->FeldListen[i]->setCurrentIndex(-1);
+      chooseColumn(*s, 3);
+      typeName(*s, n.toStdString());
+      EXPECT_EQ(s->FeldListen[i]->currentIndex(), 3) << n.toStdString();
+    }
   }
 
   // Long names are cut to 11 characters.
@@ -686,6 +690,54 @@ TEST(ImportAssiRun, FixedWidthNamesAreCutAtTheBreaks) {
   EXPECT_EQ(r.result.Spalten[2].Name.str(), "NAME_OF_THE");
   EXPECT_EQ(r.result.Spalten[0].Breite, 8);
   EXPECT_EQ(r.result.Spalten[1].Breite, 9);
+}
+
+// The line the names were taken from is the names' line, never a QSO: "Namen aus erster Zeile
+// übernehmen" makes the import begin in line 2 at the earliest, delimited and fixed width alike;
+// a later first line and names typed by hand leave the line where it was.
+TEST(ImportAssiRun, TheNamesLineIsNoQso) {
+  TempDir dir;
+  struct Fall {
+    bool fest;
+    const char *erste; // typed in step 1; nullptr leaves the proposal
+    bool namenAusErsterZeile;
+    int32_t ergebnis;
+  };
+  const Fall faelle[] = {
+      {false, nullptr, true, 2}, {false, "3", true, 3}, {false, nullptr, false, 1},
+      {true, nullptr, true, 2},  {true, "1", true, 2},  {true, "4", false, 4},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(std::string(f.fest ? "fest " : "getrennt ") + (f.erste ? f.erste : "-") +
+                 (f.namenAusErsterZeile ? " Namen" : ""));
+    const std::string path = dir.file(f.fest ? "fest.txt" : "getrennt.csv");
+    ASSERT_TRUE(writeFileBytes(path, f.fest ? "CALL    UTC\r\nQQ1AAA  9:12\r\nQQ2BBB  0:05\r\n"
+                                            : "Call;UTC;Name\r\nQQ1AAA;9:12;Anna\r\n"
+                                              "QQ2BBB;0:05;Bert\r\n"));
+    AssiDriver driver;
+    driver.step1 = [&f](TImportAssi1 &s) {
+      EXPECT_EQ(s.eFest->isChecked(), f.fest);
+      if (f.erste != nullptr)
+        s.eErsteZeile->setText(f.erste);
+      return press(s, Nav::Weiter);
+    };
+    driver.step2a = [](TImportAssi2a &s) { return press(s, Nav::Weiter); };
+    driver.step2b = [](TImportAssi2b &s) {
+      clickCharacter(s, 9, Qt::LeftButton);
+      return press(s, Nav::Weiter);
+    };
+    const auto step3 = [&f](TImportAssi3 &s) {
+      if (f.namenAusErsterZeile)
+        s.eErste->setChecked(true);
+      return press(s, Nav::Ende);
+    };
+    driver.step3a = step3;
+    driver.step3b = step3;
+    const auto hook = driver.install();
+    const AssiRun r = run(path);
+    EXPECT_EQ(r.result.Art, f.fest ? logbook::laTextFest : logbook::laTextGetrennt);
+    EXPECT_EQ(r.result.ErsteZeile, f.ergebnis);
+  }
 }
 
 // ---- placement, look and the field-map slots ------------------------------------------------

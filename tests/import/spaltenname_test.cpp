@@ -142,7 +142,10 @@ TEST(MatchSpaltenname, DateColumnsKeepTheDBaseTypeAndAFormatTheyHave) {
   EXPECT_EQ(text.Spalten[0].Typ, 'd');
 }
 
-TEST(SpaltenFormat, TheFirstFormatThatReadsEveryValue) {
+// Dates: the first format that reads every value. Times: the format that reads the most values
+// in its own shape, so that one value of another shape (a header cell, a typing error) does not
+// cost the others theirs; the after-read check counts that one.
+TEST(SpaltenFormat, DatesByTheFirstFormatReadingAllTimesByTheOneReadingMost) {
   struct Fall {
     std::vector<std::string> werte;
     std::string datum, zeit;
@@ -161,9 +164,14 @@ TEST(SpaltenFormat, TheFirstFormatThatReadsEveryValue) {
       {{"053231", "2359"}, "", "hhmmss"},
       {{"05:32", "23:59"}, "", "hh:mm"},
       {{"05:32:31"}, "", "hh:mm:ss"},
-      {{"2460", "0532"}, "", ""},
+      {{"2460", "0532"}, "", "hhmm"}, // 2460 reads under none
+      {{"UTC", "9:12", "0:05", "23:59"}, "", "1:23"},
+      {{"UTC", "09:12", "23:59", "9:12"}, "", "1:23"},
+      {{"UTC", "09:12", "23:59"}, "", "hh:mm"},
+      {{"Zeit", "053231", "0532", "2359"}, "", "hhmmss"}, // digits of both lengths mix
+      {{"2460", "25:99"}, "", ""},
       {{"9:12", "10:15", "0:05"}, "", "1:23"},    // hours without their leading zero
-      {{"140612", "250312"}, "yymmdd", ""},       // the first of several readings
+      {{"140612", "250312"}, "yymmdd", "hhmmss"}, // the first of several readings; 14:06:12
       {{"061412", "032512"}, "mmddyy", "hhmmss"}, // the month first alone; as times too
       {{"14062012", "08112001"}, "ddmmyyyy", ""}, // no other reads them
       {{"2019-06-09T05:32:31Z", "2019-06-09 05:32"}, "1999-02-", ""}, // with the time

@@ -5,6 +5,9 @@
 // quoted value holding ';' stays one value in every list that shows the QSOs.
 
 #include "controls/qxbuttons.h"
+#include "editor/getvorlage.h"
+#include "editor/maskeditqv4.h"
+#include "editor/phzuordg.h"
 #include "import/importassi.h"
 #include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
@@ -13,6 +16,7 @@
 #include "logbook/records.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
+#include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "shell/druckliste.h"
 #include "shell/hauptwin.h"
@@ -22,8 +26,11 @@
 #include "text/texthelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -32,6 +39,18 @@ namespace {
 
 namespace lb = quivel::logbook;
 using namespace quivel::import::assitest;
+
+// How the import assistant's pages are left.
+struct Seiten {
+  // The line typed into "Import beginnen in Zeile:"; nullptr leaves the proposal (line 1).
+  const char *ersteZeile = "2";
+  // The text recognition character '"' chosen (delimited files).
+  bool anfuehrung = false;
+  // "feste Breite" with the breaks clicked before these characters; none: delimited by ';'.
+  std::vector<int> umbrueche = {};
+  // Done on the field page before "Ende", after the names are taken from the first line.
+  std::function<void(import::TImportAssi3 &)> feldseite = nullptr;
+};
 
 class DatumsformenProgramm : public StartedProgram {
 protected:
@@ -58,9 +77,8 @@ protected:
   // The label's logbook read from the file as the label assistant's "Logbuch-Datei" button
   // reads it: the file dialog, "anderes Logbuchprogramm", the import assistant with the names
   // from the first line and the rest left as shown, the yes/no questions answered by `ja`.
-  // With `anfuehrung` the text recognition character is '"'.
   void liesLogbuch(const std::string &datei, const std::function<bool(const std::string &)> &ja,
-                   bool anfuehrung = false) {
+                   const Seiten &seiten = {}) {
     // The file dialog cannot be answered offscreen: the hook names the logbook as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
@@ -68,21 +86,33 @@ protected:
       return true;
     };
     AssiDriver assi;
-    assi.step1 = [](import::TImportAssi1 &s) {
-      s.eErsteZeile->setText("2");
+    assi.step1 = [&seiten](import::TImportAssi1 &s) {
+      if (seiten.ersteZeile != nullptr)
+        s.eErsteZeile->setText(seiten.ersteZeile);
+      if (!seiten.umbrueche.empty())
+        s.eFest->setChecked(true);
       return press(s, Nav::Weiter);
     };
-    assi.step2a = [anfuehrung](import::TImportAssi2a &s) {
+    assi.step2a = [&seiten](import::TImportAssi2a &s) {
       s.eSemikolon->setChecked(true);
-      if (anfuehrung)
+      if (seiten.anfuehrung)
         s.eTextZeichen->setCurrentIndex(0);
       return press(s, Nav::Weiter);
     };
-    assi.step3a = [](import::TImportAssi3a &s) {
+    assi.step2b = [&seiten](import::TImportAssi2b &s) {
+      for (int c : seiten.umbrueche)
+        clickCharacter(s, c, Qt::LeftButton);
+      return press(s, Nav::Weiter);
+    };
+    const auto feldseite = [&seiten](import::TImportAssi3 &s) {
       s.eErste->setChecked(true);
       s.eErsteClick();
+      if (seiten.feldseite)
+        seiten.feldseite(s);
       return press(s, Nav::Ende);
     };
+    assi.step3a = feldseite;
+    assi.step3b = feldseite;
     onModal = [&](QDialog &d) -> int {
       if (auto *q = dynamic_cast<controls::Tjaneinfrage *>(&d))
         return ja(platform::fromQString(q->Label2->Caption())) ? 6 : 7;
@@ -92,8 +122,12 @@ protected:
         return assi.answer(assi.step1, *s);
       if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
         return assi.answer(assi.step2a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi2b *>(&d))
+        return assi.answer(assi.step2b, *s);
       if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
         return assi.answer(assi.step3a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi3b *>(&d))
+        return assi.answer(assi.step3b, *s);
       return -1;
     };
     bool chosen = false;
@@ -117,7 +151,8 @@ protected:
   }
 
   // The text of the PDF the print button writes into the documents folder, without white space
-  // and in UTF-8, every printed letter kept.
+  // and in UTF-8, every printed letter kept; a copy of the PDF goes to the test output as
+  // datumsformen_<label>.pdf.
   std::string druckeNachPdf() {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
@@ -128,19 +163,29 @@ protected:
     const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     if (pdfs.size() != 1)
       return "(" + std::to_string(pdfs.size()) + " PDF files)";
+    const QString ablage = QString::fromStdString(test::testOutputDir() + "/datumsformen_" +
+                                                  lb::AktLabel->Name.str() + ".pdf");
+    QFile::remove(ablage);
+    QFile::copy(dokumente.filePath(pdfs.front()), ablage);
     return test::pdfTextWithoutSpace(dokumente.filePath(pdfs.front())).toStdString();
   }
 };
 
 // Day-first dates of six digits (which read as year-first too) and times without the hour's
 // leading zero, on "Standard": the program asks which date "140612" is, and the printed labels
-// carry the dates and times as written; a second label on a year-first file prints those.
+// carry the dates and times as written; a second label on a year-first file prints those. The
+// pages left as the assistant proposes them (the import "in Zeile: 1", the names from the first
+// line): the names' line is no QSO and its times print as written. A fixed-width list whose time
+// is its last column, open to the line's end, with the breaks clicked on the blank before each
+// column's text: its times without the hour's leading zero print as written.
 TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten) {
   start();
   struct Fall {
     const char *label;
     std::vector<std::string> zeilen;
     std::vector<std::string> gedruckt;
+    bool gefragt = true; // the program asks which date a value means
+    Seiten seiten = {};
   } const faelle[] = {
       {"Tagzuerst",
        {"Call;Datum;UTC;Name", "QQ1AAA;140612;9:12;Anna", "QQ2BBB;250312;10:15;Bernd",
@@ -150,6 +195,22 @@ TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten)
       {"Jahrzuerst",
        {"Call;Datum;UTC;Name", "QQ4DDD;120614;09:12;Dora", "QQ5EEE;120325;23:59;Emil"},
        {"QQ4DDD", "14.06.2012", "09:12", "QQ5EEE", "25.03.2012", "23:59"}},
+      {"Vorschlag",
+       {"Call;Datum;UTC;Name;QTH", "QQ6FFF;3.4.05;9:12;Frida;Bonn",
+        "QQ7GGG;14.11.98;0:05;Gerd;Kiel", "QQ8HHH;9.6.19;23:59;Hanna;Ulm"},
+       {"QQ6FFF", "03.04.2005", "09:12", "Frida", "QQ7GGG", "14.11.1998", "00:05", "Gerd", "QQ8HHH",
+        "09.06.2019", "23:59", "Hanna"},
+       false,
+       {.ersteZeile = nullptr}},
+      {"FestZuletzt",
+       {"CALL      NAME                                    DATUM                 UTC",
+        "QQ1AAA    Anna Berg                               3.4.05                9:12",
+        "QQ2BBB    Bernd                                   14.11.98              23:05",
+        "QQ3CCC    Clara                                   9.6.19                0:07"},
+       {"QQ1AAA", "AnnaBerg", "03.04.2005", "09:12", "QQ2BBB", "Bernd", "14.11.1998", "23:05",
+        "QQ3CCC", "Clara", "09.06.2019", "00:07"},
+       false,
+       {.ersteZeile = nullptr, .umbrueche = {10, 50, 72}}},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.label);
@@ -158,20 +219,130 @@ TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten)
       bytes += z + "\r\n";
     const std::string datei = tmp.file(std::string(f.label) + ".csv");
     ASSERT_TRUE(test::writeFileBytes(datei, bytes));
+    const int qsos = static_cast<int>(f.zeilen.size()) - 1;
+    // A placeholder for each of the first four columns (the label is 37 mm high).
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label, 4));
     std::vector<std::string> fragen;
     // The operator means the dates of the file: "140612" the 14 June, "120614" the 14 June too.
-    liesLogbuch(datei, [&](const std::string &frage) {
-      fragen.push_back(frage);
-      return frage.find("\"140612\" der 14.06.2012") != std::string::npos ||
-             frage.find("\"120614\" der 14.06.2012") != std::string::npos;
-    });
-    EXPECT_FALSE(fragen.empty()) << "the program asks which date is meant";
-    ersteInDruckliste(static_cast<int>(f.zeilen.size()) - 1);
+    liesLogbuch(
+        datei,
+        [&](const std::string &frage) {
+          fragen.push_back(frage);
+          return frage.find("\"140612\" der 14.06.2012") != std::string::npos ||
+                 frage.find("\"120614\" der 14.06.2012") != std::string::npos;
+        },
+        f.seiten);
+    EXPECT_EQ(!fragen.empty(), f.gefragt) << ::testing::PrintToString(fragen);
+    // The logbook holds the file's QSOs and nothing else.
+    const int32_t gelesen = lb::AktLabel->Logbuch.LogbuchAnzahl;
+    EXPECT_EQ(gelesen, qsos);
+    // One more than the file's QSOs: a names' line taken for a QSO would be chosen too.
+    ersteInDruckliste(qsos + 1);
     const std::string pdf = druckeNachPdf();
     for (const std::string &wert : f.gedruckt)
       EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
-    for (const char *falsch : {"12.06.2014", "12.03.2025", "00:00"})
+    for (const char *falsch : {"12.06.2014", "12.03.2025", "00:00", "Datum", "DATUM", "UTC"})
+      EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+// Drops the "bisher" entry of the template field onto the "neu" line with the caption, as the
+// mouse does (the dialog shown, the entry chosen, the drop at the line's centre).
+void zuordnen(editor::Tphzuordnung &z, const std::string &feld, const std::string &zeile) {
+  z.show();
+  QApplication::processEvents();
+  const std::vector<std::string> alt = z.Listalt->Lines();
+  const std::vector<std::string> neu = z.Listneu->Lines();
+  const auto a = std::find(alt.begin(), alt.end(), feld);
+  const auto n = std::find(neu.begin(), neu.end(), zeile);
+  ASSERT_NE(a, alt.end()) << feld << " in " << ::testing::PrintToString(alt);
+  ASSERT_NE(n, neu.end()) << zeile << " in " << ::testing::PrintToString(neu);
+  z.Listalt->setCurrentRow(static_cast<int>(a - alt.begin()));
+  const QRect r = z.Listneu->visualItemRect(z.Listneu->item(static_cast<int>(n - neu.begin())));
+  const QPoint c = z.Listneu->viewport()->mapTo(z.Listneu, r.center());
+  bool annehmen = false;
+  z.ListneuDragOver(z.Listneu, z.Listalt, c.x(), c.y(), platform::dsDragMove, annehmen);
+  ASSERT_TRUE(annehmen);
+  z.ListneuDragDrop(z.Listneu, z.Listalt, c.x(), c.y());
+}
+
+// A column of dates with their time of day ("2019-06-09T05:32:31Z"), given to "Datum" and "UTC"
+// on the field page as a new user gives it: the mask editor offers the column for its date and
+// for its time. On one label the time from the placeholder list is dragged onto the label; a
+// second, empty label gets the 70 x 36 mm template, whose start time is assigned to the
+// column's time and its date to the column. Each saved label prints every QSO's time beside its
+// date on the PDF the print button writes, the logbook read again by "Datenauswahl".
+TEST_F(DatumsformenProgramm, TheTimeOfADateWithItsTimeOfDayIsOfferedAndPrinted) {
+  start();
+  const std::string datei = tmp.file("Zeitpunkt.csv");
+  ASSERT_TRUE(test::writeFileBytes(datei, "Call;Zeitpunkt;Name\r\n"
+                                          "QQ1AAA;2019-06-09T05:32:31Z;Anna\r\n"
+                                          "QQ2BBB;2020-12-31T23:59:58Z;Bert\r\n"));
+  for (const bool vorlage : {false, true}) {
+    SCOPED_TRACE(vorlage ? "template" : "placeholder list");
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(vorlage ? "Vorlage" : "Liste", vorlage ? 0 : 3));
+    liesLogbuch(datei, [](const std::string &) { return false; },
+                {.feldseite = [](import::TImportAssi3 &s) {
+                  s.eDatum->setCurrentIndex(1);
+                  s.eUTC->setCurrentIndex(1);
+                }});
+    // "Bearbeiten (Maskeneditor)".
+    std::vector<std::string> zeilen;
+    bool gespeichert = false;
+    onModal = [&](QDialog &d) {
+      if (auto *w = dynamic_cast<editor::TGetVorlage *>(&d)) {
+        for (QTreeWidgetItemIterator it(w->Labels); *it != nullptr; ++it)
+          if ((*it)->parent() != nullptr && (*it)->text(0).startsWith(QStringLiteral("Etikett")))
+            w->Labels->setCurrentItem(*it);
+        w->btnendejq4->Click();
+        return w->result();
+      }
+      if (auto *f = dynamic_cast<editor::TFrageVorlage *>(&d)) {
+        f->btnJa->Click();
+        return f->result();
+      }
+      if (auto *z = dynamic_cast<editor::Tphzuordnung *>(&d)) {
+        zeilen = z->Listneu->Lines();
+        zuordnen(*z, "CALL[1]", "Call");
+        zuordnen(*z, "QSO_DATE[2]", "Zeitpunkt");
+        zuordnen(*z, "TIME_ON[3]", "Zeitpunkt (Uhrzeit)");
+        z->btnendejq4->Click();
+        return z->result();
+      }
+      // "Es wurden nicht alle Platzhalter zugeordnet. Zuordnung fortsetzen?": no.
+      if (dynamic_cast<controls::Tjaneinfrage *>(&d) != nullptr)
+        return 7;
+      auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+      if (ed == nullptr)
+        return -1;
+      if (!vorlage) {
+        // The placeholder list shown by its tool button, the time dragged onto the lower part of
+        // the label.
+        ed->PlatzhToolB->click();
+        QListWidget *liste = ed->PlatzhalterListe;
+        for (int i = 0; i < liste->count(); ++i)
+          zeilen.push_back(platform::fromQString(liste->item(i)->text()));
+        const auto zeile = std::find(zeilen.begin(), zeilen.end(), "Zeitpunkt (Uhrzeit)");
+        if (zeile == zeilen.end())
+          return 2;
+        liste->setCurrentRow(static_cast<int>(zeile - zeilen.begin()));
+        ed->PlatzhalterListeEndDrag(ed->LabelBlatt, 20, ed->LabelBlatt->height() * 3 / 4);
+      }
+      ed->mmSpeichern->trigger();
+      gespeichert = true;
+      return 2;
+    };
+    menu("MenueLabelLabelBearbeiten");
+    onModal = nullptr;
+    EXPECT_TRUE(gespeichert);
+    ASSERT_GE(zeilen.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(zeilen.begin(), zeilen.begin() + 4),
+              (std::vector<std::string>{"Call", "Zeitpunkt", "Zeitpunkt (Uhrzeit)", "Name"}));
+    ersteInDruckliste(2);
+    const std::string pdf = druckeNachPdf();
+    for (const char *wert : {"QQ1AAA", "09.06.2019", "05:32", "QQ2BBB", "31.12.2020", "23:59"})
+      EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+    for (const char *falsch : {"2019-06", "T05"})
       EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
   }
 }
@@ -197,8 +368,7 @@ TEST_F(DatumsformenProgramm, QuotedValueWithSemicolonStaysInOneCell) {
                              name + "\";Bonn;14.06.2012\r\nQQ2BBB;10:15;Eva;Kiel;15.06.2012\r\n";
   ASSERT_TRUE(test::writeFileBytes(datei, zeilen));
   ASSERT_NO_FATAL_FAILURE(neuesLabel("Anfuehrung", 5));
-  liesLogbuch(
-      datei, [](const std::string &) { return false; }, true);
+  liesLogbuch(datei, [](const std::string &) { return false; }, {.anfuehrung = true});
 
   // The name's cell, then "Bonn" in the next column, in the row of QQ1AAA.
   const auto pruefeZeile = [&](const std::vector<std::string> &zellen, const char *wo) {

@@ -31,8 +31,8 @@
 namespace quivel::shell::testing {
 namespace {
 
-// The logbook's columns: call, date, time, name.
-enum Spalte { kCall = 1, kDatum, kZeit, kName };
+// What a column of the logbook holds.
+enum Rolle { kCall, kDatum, kZeit, kName };
 
 struct Qso {
   const char *call;
@@ -205,15 +205,28 @@ QString ohneLeer(const QString &s) {
   return out;
 }
 
-enum class Art { Semikolon, KommaMitAnfuehrung, FesteBreite, Adif, Dbf };
+// FesteBreiteZeitZuletzt: call, name, date and the time last, open to the line's end, as a
+// logging program writes its list.
+enum class Art { Semikolon, KommaMitAnfuehrung, FesteBreite, FesteBreiteZeitZuletzt, Adif, Dbf };
 
 struct Fall {
   const char *name;
   Art art;
-  const char *datum;             // the date column's example format (the assistant's choice)
-  const char *zeit;              // the time column's example format
-  const DbfNamen *dbf = nullptr; // a dBase table's language byte and names
+  const char *datum;               // the date column's example format (the assistant's choice)
+  const char *zeit;                // the time column's example format
+  const char *zeilenende = "\r\n"; // the line end of a text file
+  const DbfNamen *dbf = nullptr;   // a dBase table's language byte and names
 };
+
+// The column (1-based) that holds what the role names: call, date, time, name, but for the
+// fixed-width list with its time last.
+int spalteVon(Art art, Rolle rolle) {
+  if (art == Art::FesteBreiteZeitZuletzt) {
+    constexpr int spalten[] = {1, 3, 4, 2};
+    return spalten[rolle];
+  }
+  return rolle + 1;
+}
 
 class DruckWerteTest : public LabelListeTest {
 protected:
@@ -230,15 +243,21 @@ protected:
     const std::string datei = tmp.path() + "/" + f.name + (f.art == Art::Adif ? ".adi" : "");
     def.Datei = datei;
     def.ErsteZeile = 1;
-    def.FeldKarte1[0] = kCall;
-    def.FeldKarte2[5] = kDatum;
-    auto spalte = [&def](int c, const char *name, char typ, uint8_t breite, const char *format) {
+    def.FeldKarte1[0] = spalteVon(f.art, kCall);
+    def.FeldKarte2[5] = spalteVon(f.art, kDatum);
+    auto spalte = [&def, &f](Rolle rolle, const char *name, char typ, uint8_t breite,
+                             const char *format) {
+      const int c = spalteVon(f.art, rolle);
       lb::TSpaltenDefRec s = def.Spalten[c - 1];
       s.Name = name;
       s.Typ = typ;
       s.Breite = breite;
       s.Format = format;
       def.Spalten[c - 1] = s;
+    };
+    auto pad = [](std::string s, std::size_t n) {
+      s.resize(n, ' ');
+      return s;
     };
     std::string bytes;
     switch (f.art) {
@@ -258,9 +277,9 @@ protected:
         const std::string d = datumText(f.datum, q), z = zeitText(f.zeit, q);
         if (komma)
           bytes += std::string("\"") + q.call + "\",\"" + d + "\",\"" + z + "\",\"" + q.name +
-                   ", QTH\"\r\n";
+                   ", QTH\"" + f.zeilenende;
         else
-          bytes += utf8(std::string(q.call) + ";" + d + ";" + z + ";" + q.name) + "\r\n";
+          bytes += utf8(std::string(q.call) + ";" + d + ";" + z + ";" + q.name) + f.zeilenende;
       }
       break;
     }
@@ -270,13 +289,26 @@ protected:
       spalte(kDatum, "DATUM", 'd', 10, f.datum);
       spalte(kZeit, "UTC", 0, 6, f.zeit);
       spalte(kName, "NAME", 0, 0, "");
-      auto pad = [](std::string s, std::size_t n) {
-        s.resize(n, ' ');
-        return s;
-      };
       for (const Qso &q : kQsos)
         bytes += pad(q.call, 8) + pad(datumText(f.datum, q), 10) + pad(zeitText(f.zeit, q), 6) +
-                 q.name + "\r\n";
+                 q.name + f.zeilenende;
+      break;
+    }
+    case Art::FesteBreiteZeitZuletzt: {
+      // The breaks clicked on the blank before each column's text, as the header invites (the
+      // time column, open to the line's end, begins with a blank); no break after the time.
+      def.Art = lb::laTextFest;
+      spalte(kCall, "CALL", 0, 9, "");
+      spalte(kName, "NAME", 0, 40, "");
+      spalte(kDatum, "DATUM", 'd', 22, f.datum);
+      spalte(kZeit, "UTC", 't', 0, f.zeit);
+      // Lines ending in CR LF are written in Windows-1252, those ending in LF in UTF-8.
+      const bool inUtf8 = std::string(f.zeilenende) == "\n";
+      for (const Qso &q : kQsos) {
+        const std::string zeile = pad(q.call, 10) + pad(q.name, 40) +
+                                  pad(datumText(f.datum, q), 22) + zeitText(f.zeit, q);
+        bytes += (inUtf8 ? utf8(zeile) : zeile) + f.zeilenende;
+      }
       break;
     }
     case Art::Adif: {
@@ -345,6 +377,7 @@ protected:
 
   // A placeholder per row, one below the other: what the rows print is read back in that order.
   struct Zeile {
+    Rolle rolle;
     int feld;
     std::string format;
   };
@@ -352,18 +385,20 @@ protected:
   // The rows of the label: the call; the date and the time each with the template's picture, the
   // mask the editor's placeholder list proposes and the column's reading format (the mask labels
   // of earlier versions carry); the name with the template's empty mask and the editor's.
-  static std::vector<Zeile> zeilen(const lb::TLogbuchDefRec &def) {
-    auto editor = [&def](int feld) { return lb::GetDefaultFeldFormat(2, feld, def); };
-    auto lesen = [&def](int feld) { return def.Spalten[feld - 1].Format.str(); };
-    return {{kCall, ""},
-            {kDatum, "dd.mm.yyyy"},
-            {kDatum, editor(kDatum)},
-            {kDatum, lesen(kDatum)},
-            {kZeit, "hh:mm"},
-            {kZeit, editor(kZeit)},
-            {kZeit, lesen(kZeit)},
-            {kName, ""},
-            {kName, editor(kName)}};
+  static std::vector<Zeile> zeilen(const Fall &f, const lb::TLogbuchDefRec &def) {
+    auto zeile = [&](Rolle rolle, const char *wie) {
+      const int feld = spalteVon(f.art, rolle);
+      const std::string w = wie;
+      return Zeile{rolle, feld,
+                   w == "editor"  ? lb::GetDefaultFeldFormat(2, feld, def)
+                   : w == "lesen" ? def.Spalten[feld - 1].Format.str()
+                                  : w};
+    };
+    return {zeile(kCall, ""),        zeile(kDatum, "dd.mm.yyyy"),
+            zeile(kDatum, "editor"), zeile(kDatum, "lesen"),
+            zeile(kZeit, "hh:mm"),   zeile(kZeit, "editor"),
+            zeile(kZeit, "lesen"),   zeile(kName, ""),
+            zeile(kName, "editor")};
   }
 
   // What each row prints for the QSO.
@@ -371,7 +406,7 @@ protected:
                                            const std::string &name) {
     std::vector<std::string> out;
     for (const Zeile &r : z) {
-      switch (r.feld) {
+      switch (r.rolle) {
       case kCall:
         out.push_back(q.call);
         break;
@@ -410,7 +445,7 @@ protected:
     r->PapierBreite = 140;
     r->PapierHoehe = 90;
     logbuch(f, r->Logbuch);
-    const std::vector<Zeile> z = zeilen(r->Logbuch);
+    const std::vector<Zeile> z = zeilen(f, r->Logbuch);
     std::vector<test::PlatzhalterFeld> felder;
     for (std::size_t i = 0; i < z.size(); ++i)
       felder.push_back({z[i].feld, 3, 3 + 8.0 * double(i), 135, 9 + 8.0 * double(i), z[i].format});
@@ -549,6 +584,10 @@ TEST_F(DruckWerteTest, EveryPrintedValueIsTheLogbooks) {
       {"Komma-mmddyy", Art::KommaMitAnfuehrung, "010299", "0123"},
       {"Fest-yyyymmdd", Art::FesteBreite, "19990201", "01:23"},
       {"Fest-ddmmyy", Art::FesteBreite, "310199", "1:23"},
+      // The time last, open to the line's end, with and without the hour's leading zero.
+      {"Zuletzt-1:23-CRLF", Art::FesteBreiteZeitZuletzt, "1.2.99", "1:23"},
+      {"Zuletzt-1:23-LF", Art::FesteBreiteZeitZuletzt, "1.2.99", "1:23", "\n"},
+      {"Zuletzt-01:23-LF", Art::FesteBreiteZeitZuletzt, "1.2.99", "01:23", "\n"},
       {"Adif-hhmm", Art::Adif, "", ""},
       {"Adif-hhmmss", Art::Adif, "", "hhmmss"},
   };
@@ -564,7 +603,7 @@ TEST_F(DruckWerteTest, DbaseTablesPrintTheirLettersByTheirCodePage) {
   for (const DbfNamen &d : kDbfNamen) {
     char name[16];
     std::snprintf(name, sizeof name, "Dbf-%02X", d.sprache);
-    pruefe({name, Art::Dbf, "", d.sprache % 2 == 0 ? "01:23" : "0123", &d});
+    pruefe({name, Art::Dbf, "", d.sprache % 2 == 0 ? "01:23" : "0123", "\r\n", &d});
   }
 }
 
