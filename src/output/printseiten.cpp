@@ -149,7 +149,7 @@ bool TDruckvorschau::PrintSeiten() {
     ziel_ = platform::Printer().CreateTarget();
     if (ziel_ == nullptr) {
       controls::ShowFehler(
-          DruckFehlerText(platform::Printer().PrinterName(), AusgabeErgebnis(), SeitenAnzahl()));
+          DruckFehlerText(platform::Printer().JobPrinterName(), AusgabeErgebnis(), SeitenAnzahl()));
       return false;
     }
   }
@@ -185,7 +185,7 @@ bool TDruckvorschau::PrintSeiten() {
   gemeldet.FehlerSeite = std::max(gemeldet.FehlerSeite, 0) + laufAusgegeben_;
   const int seiten = laufSeiten_ > 0 ? laufSeiten_ : SeitenAnzahl();
   controls::ShowFehler(
-      DruckFehlerText(platform::Printer().PrinterName(), gemeldet, seiten, !ohneQsos_));
+      DruckFehlerText(platform::Printer().JobPrinterName(), gemeldet, seiten, !ohneQsos_));
   return false;
 }
 
