@@ -575,8 +575,80 @@ TEST_F(DruckLaufEndeTest, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted)
 // The printer of a label removed after the label was chosen (its line read "Drucker: A"): the
 // print button prints nowhere, neither on the system's default printer nor on the PDF printer,
 // and says that the printer is missing; journal, marks and print list stay. Chosen again, the
-// label's line names the printer its jobs now go to, and the print button prints there.
+// label's line names the printer its jobs now go to, and the print button prints there. First
+// with the system's printers as a fake (the printer goes when the fake is replaced), then on
+// real CUPS queues of the test's own, the first removed with lpadmin.
 TEST_F(DruckLaufEndeTest, APrinterRemovedAfterItsLabelWasChosenPrintsNowhereElse) {
+  const QDir dokumente(QString::fromStdString(home + "/Documents"));
+  // The print button as the user presses it, without choosing the label again: a message
+  // naming the missing printer, nothing printed or journaled, no PDF file.
+  const auto nichtsGedruckt = [&](const QString &fehlt) {
+    SCOPED_TRACE(fehlt.toStdString());
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const QStringList pdfVorher = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    Strings meldungen;
+    bool checkliste = false;
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+        meldungen.push_back(platform::fromQString(m->Label2->Caption()));
+      if (dynamic_cast<output::Tlistegedrucktform *>(&dialog) != nullptr)
+        checkliste = true;
+      return 1;
+    };
+    window->btnDruck->click();
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_NE(meldungen[0].find("Drucker \"" + platform::fromQString(fehlt) + "\" fehlt"),
+              std::string::npos)
+        << meldungen[0];
+    EXPECT_NE(meldungen[0].find("nichts gedruckt"), std::string::npos) << meldungen[0];
+    EXPECT_FALSE(checkliste);
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files), pdfVorher)
+        << "nothing went to the PDF printer";
+  };
+  // Chosen again: the line says where the jobs go, and they go there.
+  const auto wiederGewaehlt = [&](const std::string &label, const QString &fehlt,
+                                  const QString &stattdessen) {
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    EXPECT_EQ(window->lDruckername_->toolTip(),
+              QStringLiteral("Drucker \"%1\" fehlt, Druck auf: %2").arg(fehlt, stattdessen));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const Gezeigt g = drucke(label, 0);
+    for (const std::string &m : g.meldungen)
+      EXPECT_EQ(m.find("fehl"), std::string::npos) << m;
+    EXPECT_EQ(journal(), kCalls);
+  };
+
+  {
+    SCOPED_TRACE("the system's printers as a fake");
+    // The test's own printers "Laser" and the default "Buero", set as the system's by hand:
+    // replacing the fake takes a printer away everywhere, CUPS or not.
+    const auto system = [](std::vector<QString> namen) {
+      std::vector<platform::FakePrinterBackend::Printer> drucker;
+      for (const QString &n : namen)
+        drucker.push_back({n, platform::pdfPrinterMetrics()});
+      auto fake = std::make_unique<platform::FakePrinterBackend>(drucker, QStringLiteral("Buero"));
+      std::shared_ptr<platform::RecordedJobs> jobs = fake->SharedJobs();
+      platform::Printer().setBackend(std::move(fake));
+      return jobs;
+    };
+    system({QStringLiteral("Laser"), QStringLiteral("Buero")});
+    ASSERT_NO_FATAL_FAILURE(waehle("Laser"));
+    EXPECT_EQ(window->lDruckername_->toolTip(), QStringLiteral("Drucker: Laser"));
+    const std::shared_ptr<platform::RecordedJobs> jobs = system({QStringLiteral("Buero")});
+    ASSERT_NO_FATAL_FAILURE(nichtsGedruckt(QStringLiteral("Laser")));
+    EXPECT_TRUE(jobs->empty()) << "nothing went to the default printer";
+    // The label chosen before it in the list made the PDF printer current: the line names it,
+    // and the labels go there, not to the default printer.
+    ASSERT_NO_FATAL_FAILURE(
+        wiederGewaehlt("Laser", QStringLiteral("Laser"), platform::Printers::PdfPrinterName()));
+    EXPECT_TRUE(jobs->empty());
+    platform::Printer().reset();
+  }
+
+  SCOPED_TRACE("CUPS queues");
   std::optional<TestQueue> a;
   a.emplace("a", tmp.path());
   const TestQueue b("b", tmp.path());
@@ -592,39 +664,9 @@ TEST_F(DruckLaufEndeTest, APrinterRemovedAfterItsLabelWasChosenPrintsNowhereElse
   EXPECT_EQ(window->lDruckername_->toolTip(), QStringLiteral("Drucker: ") + a->name);
   const QString name = a->name;
   a.reset(); // lpadmin -x
-  ASSERT_NO_FATAL_FAILURE(frisch());
-  const QDir dokumente(QString::fromStdString(home + "/Documents"));
-  const QStringList pdfVorher = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-  // The print button as the user presses it, without choosing the label again.
-  Gezeigt g;
-  platform::guiHooks().modal = [&](QDialog &dialog) {
-    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
-      g.meldungen.push_back(platform::fromQString(m->Label2->Caption()));
-    if (dynamic_cast<output::Tlistegedrucktform *>(&dialog) != nullptr)
-      g.checkliste = true;
-    return 1;
-  };
-  window->btnDruck->click();
-  ASSERT_EQ(g.meldungen.size(), 1u);
-  EXPECT_NE(g.meldungen[0].find("Drucker \"" + platform::fromQString(name) + "\" fehlt"),
-            std::string::npos)
-      << g.meldungen[0];
-  EXPECT_NE(g.meldungen[0].find("nichts gedruckt"), std::string::npos) << g.meldungen[0];
-  EXPECT_FALSE(g.checkliste);
-  EXPECT_EQ(journal(), Strings{});
-  EXPECT_EQ(marken(), MarkenNach({}));
-  EXPECT_EQ(druckliste(), kCalls);
+  ASSERT_NO_FATAL_FAILURE(nichtsGedruckt(name));
   EXPECT_EQ(b.auftraege(), 0) << "nothing went to the default printer";
-  EXPECT_EQ(dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files), pdfVorher)
-      << "nothing went to the PDF printer";
-
-  // Chosen again: the line says where the jobs go, and they go there.
-  ASSERT_NO_FATAL_FAILURE(waehle("Weg"));
-  EXPECT_EQ(window->lDruckername_->toolTip(),
-            QStringLiteral("Drucker \"%1\" fehlt, Druck auf: %2").arg(name, b.name));
-  const Gezeigt wieder = drucke("Weg", 0);
-  EXPECT_TRUE(wieder.meldungen.empty()) << wieder.meldungen.front();
-  EXPECT_EQ(journal(), kCalls);
+  ASSERT_NO_FATAL_FAILURE(wiederGewaehlt("Weg", name, b.name));
   EXPECT_EQ(b.dateien(3).size(), 3);
 }
 
