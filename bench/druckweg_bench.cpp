@@ -5,8 +5,13 @@
 // label's set-up names. Reported: milliseconds per run and labels per second (the median of
 // three runs), and the questions the run put to the print system (its printer list, default
 // printer and a printer's properties, each a round trip to the scheduler), which stay the
-// same for 1, 10 and 100 pages. Choosing a label with 10,000 QSOs in its print list is measured
-// in druckliste_bench.
+// same for 1, 10 and 100 pages.
+//
+// Choosing a label as the user does in the label list, two designed labels on a CUPS printer
+// (the queue "quivel-pdf" where scripts/cups-pdf-queue set it up, else the PDF printer; the
+// benchmark's label names it) whose print list holds 10,000 QSOs, the window laid out and
+// painted: milliseconds per choice (the median of five runs of ten; the aim is under 50 ms) and
+// the questions to the print system per choice.
 
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
@@ -35,6 +40,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QListWidget>
+#include <QPrinterInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +77,8 @@ struct Programm {
   std::unique_ptr<QApplication> app;
   std::unique_ptr<sh::THauptWin> window;
   QString pdf;
+  std::string logbuch;
+  QString wahlDrucker; // the printer of the labels the choice benchmark chooses
 
   Programm() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -103,7 +111,15 @@ struct Programm {
       std::abort();
     window->show();
     pdf = QString::fromStdString((dir / "druck.pdf").string());
-    neuesLabel(home + "/log.txt");
+    logbuch = home + "/log.txt";
+    neuesLabel("Druck", platform::Printers::PdfPrinterName());
+    quivel::output::SetzePdfDatei(*lb::AktLabel, pdf);
+    const QString queue = QStringLiteral("quivel-pdf");
+    wahlDrucker = QPrinterInfo::availablePrinterNames().contains(queue)
+                      ? queue
+                      : platform::Printers::PdfPrinterName();
+    neuesLabel("Wahl A", wahlDrucker);
+    neuesLabel("Wahl B", wahlDrucker);
     window->FillLabelListe(true);
   }
 
@@ -116,16 +132,16 @@ struct Programm {
   }
 
   // Call, date, time, band (from the frequency column), mode and RST, and a fixed text, on the
-  // seed's 3 x 8 sheet, printed on the PDF printer into `pdf`.
-  void neuesLabel(const std::string &logbuch) {
+  // seed's 3 x 8 sheet and the logbook, printed on `drucker`.
+  void neuesLabel(const char *name, const QString &drucker) {
     lb::DateiEintrag &e = lb::Dateien.QVLABELS;
     e.F->ClearRecord();
     lb::TLabelRec &r = *lb::AktLabel;
     r.Gruppe = "BENCH";
-    r.Name = "Druck";
+    r.Name = name;
     r.Etikettenformat =
         quivel::text::PadStr("Standard", 10) + quivel::text::PadStr("3x8 70 x 37 mm", 20);
-    r.Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    r.Druckername = platform::fromQString(drucker);
     lb::TLogbuchDefRec &def = r.Logbuch;
     def.Art = lb::laTextGetrennt;
     def.Trennzeichen = ';';
@@ -171,17 +187,22 @@ struct Programm {
     t->Loading = false;
     if (!quivel::editor::SaveLabel(&panel))
       std::abort();
-    quivel::output::SetzePdfDatei(r, pdf);
   }
 
-  // The label chosen in the list with n QSOs in its print list.
-  void waehle(int n) {
-    window->ListViewLabel->setCurrentItem(nullptr);
+  // The label's item in the main window's label list.
+  QListWidgetItem *item(const char *name) const {
     const QList<QListWidgetItem *> found =
-        window->ListViewLabel->findItems(QStringLiteral("Druck"), Qt::MatchStartsWith);
+        window->ListViewLabel->findItems(QString::fromLatin1(name), Qt::MatchStartsWith);
     if (found.isEmpty())
       std::abort();
-    window->ListViewLabel->setCurrentItem(found.front());
+    return found.front();
+  }
+
+  // The label chosen in the list with n QSOs in its print list (shared by the labels of the
+  // logbook).
+  void waehle(const char *name, int n) {
+    window->ListViewLabel->setCurrentItem(nullptr);
+    window->ListViewLabel->setCurrentItem(item(name));
     lb::SetZeilenHerkunft(lb::LogbuchHerkunft(lb::AktLabel->Logbuch));
     if (!lb::OpenLogbuch(2, lb::lsAuswahl))
       std::abort();
@@ -196,11 +217,18 @@ struct Programm {
       f->AddRecord();
     }
     lb::CloseLogbuch(2, lb::lsAuswahl);
-    // The selection keeps its count in the label, as "Datenauswahl" leaves it.
-    lb::AktLabel->Logbuch.AuswahlAnzahl = n;
-    lb::StoreAktLabel();
+    // The selection keeps its count in each label of the logbook, as "Datenauswahl" leaves it.
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1))
+      if (lb::AktLabel->Gruppe.str() == "BENCH") {
+        lb::AktLabel->Logbuch.AuswahlAnzahl = n;
+        lb::StoreAktLabel();
+      }
     // Chosen again: the main window lists the print list and takes its count.
-    window->FillLabelListe(true);
+    window->ListViewLabel->setCurrentItem(nullptr);
+    window->ListViewLabel->setCurrentItem(item(name));
+    if (lb::AktLabel->Name.str() != name)
+      std::abort();
   }
 
   // The PDF files the runs wrote, removed; their number.
@@ -218,9 +246,11 @@ Programm *programm = nullptr;
 void BM_DruckKnopf(benchmark::State &state) {
   Programm &p = *programm;
   const int n = static_cast<int>(state.range(0));
-  p.waehle(n);
+  p.waehle("Druck", n);
   sh::THauptWin &w = *p.window;
-  if (w.QSOAnzahl != n) {
+  // Only the label on the PDF printer is printed: the CUPS queue is shared.
+  if (w.QSOAnzahl != n || lb::AktLabel->Name.str() != "Druck" ||
+      platform::Printer().PrinterName() != platform::Printers::PdfPrinterName()) {
     state.SkipWithError(("the print list holds " + std::to_string(w.QSOAnzahl) + " QSOs, label " +
                          lb::AktLabel->Name.str())
                             .c_str());
@@ -253,6 +283,39 @@ BENCHMARK(BM_DruckKnopf)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+void BM_LabelWahl(benchmark::State &state) {
+  Programm &p = *programm;
+  const int n = static_cast<int>(state.range(0));
+  p.waehle("Wahl A", n);
+  sh::THauptWin &w = *p.window;
+  const char *const labels[] = {"Wahl A", "Wahl B"};
+  int64_t fragen = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QListWidgetItem *naechstes = p.item(labels[++turn % 2]);
+    const int64_t vorher = platform::PrintSystemQueries();
+    state.ResumeTiming();
+    w.ListViewLabel->setCurrentItem(naechstes);
+    // The window laid out and painted as the user sees it next.
+    benchmark::DoNotOptimize(w.grab());
+    state.PauseTiming();
+    fragen += platform::PrintSystemQueries() - vorher;
+    state.ResumeTiming();
+  }
+  if (w.QSOAnzahl != n || lb::AktLabel->Name.str() != labels[turn % 2])
+    state.SkipWithError("the label was not chosen with its print list");
+  state.SetLabel(p.wahlDrucker.toStdString());
+  state.counters["Druckerfragen"] = double(fragen) / double(state.iterations());
+}
+BENCHMARK(BM_LabelWahl)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
