@@ -6,11 +6,14 @@
 // preview with its first page of QSOs) and the first paint of the window. Reported in
 // milliseconds per choice and the memory the listing keeps, the median of five runs; the aim
 // for 10,000 QSOs is under 50 ms and a few MB. The run with an empty print list shows what
-// choosing costs without a list.
+// choosing costs without a list. Beside them, the questions a choice puts to the print system
+// (its printer list, default printer and a printer's properties, each a round trip to the
+// scheduler).
 
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
+#include "platform/gui/cupsprinter.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/hooks.h"
 #include "recordstore/ifd_errors.h"
@@ -180,6 +183,7 @@ void BM_LabelWaehlen(benchmark::State &state) {
   p.fuelleDruckliste(n);
   sh::THauptWin &w = *p.window;
   std::size_t behalten = 0;
+  int64_t fragen = 0;
   int turn = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -188,11 +192,13 @@ void BM_LabelWaehlen(benchmark::State &state) {
     w.qsomodell->setZeilen({});
     w.qsoliste->clear();
     const std::size_t vorher = mallinfo2().uordblks;
+    const int64_t gefragt = quivel::platform::PrintSystemQueries();
     state.ResumeTiming();
     w.ListViewLabel->setCurrentItem(item);
     // The window laid out and painted as the user sees it next.
     benchmark::DoNotOptimize(w.grab());
     state.PauseTiming();
+    fragen += quivel::platform::PrintSystemQueries() - gefragt;
     const std::size_t nachher = mallinfo2().uordblks;
     behalten = nachher > vorher ? nachher - vorher : 0;
     state.ResumeTiming();
@@ -207,6 +213,7 @@ void BM_LabelWaehlen(benchmark::State &state) {
   // The heap the listing keeps (the sanitizers' own allocator is not counted by mallinfo2: in
   // such a build it reads 0).
   state.counters["MB"] = static_cast<double>(behalten) / (1024.0 * 1024.0);
+  state.counters["Druckerfragen"] = double(fragen) / double(state.iterations());
 }
 BENCHMARK(BM_LabelWaehlen)
     ->Arg(0)

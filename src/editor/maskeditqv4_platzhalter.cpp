@@ -293,7 +293,7 @@ void TMaskenEditorqv4::PrintTestdruck() {
                                                           : std::string()));
   if (ziel == nullptr || !ziel->BeginDoc(optionen)) {
     controls::ShowFehler("Der Testdruck konnte nicht gestartet werden: der Drucker \"" +
-                         platform::fromQString(platform::Printer().PrinterName()) +
+                         platform::fromQString(platform::Printer().JobPrinterName()) +
                          "\" nimmt keinen Auftrag an.");
   } else {
     {
@@ -304,7 +304,7 @@ void TMaskenEditorqv4::PrintTestdruck() {
     }
     if (!ziel->EndDoc())
       controls::ShowFehler("Der Testdruck konnte nicht abgeschlossen werden: der Drucker \"" +
-                           platform::fromQString(platform::Printer().PrinterName()) +
+                           platform::fromQString(platform::Printer().JobPrinterName()) +
                            "\" hat den Auftrag nicht angenommen.");
   }
   if (randEingeschaltet)

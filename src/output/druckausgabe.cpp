@@ -117,7 +117,7 @@ bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, const QString
     controls::ShowFehler(platform::fromQString(
         QStringLiteral("Der Druck auf \"%1\" konnte nicht abgeschlossen werden: %2. Es wurde "
                        "nichts gedruckt und nichts als gedruckt eingetragen.")
-            .arg(platform::Printer().PrinterName(), ursache)));
+            .arg(platform::Printer().JobPrinterName(), ursache)));
     return false;
   }
   const QString datei = ziel.OutputFile();
@@ -134,14 +134,14 @@ bool EinzeldruckAusgeben(std::shared_ptr<platform::PrintTarget> ziel,
   AusgabeErgebnis fehler;
   fehler.Fehlgeschlagen = true;
   if (ziel == nullptr) {
-    controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), fehler, 1));
+    controls::ShowFehler(DruckFehlerText(platform::Printer().JobPrinterName(), fehler, 1));
     return false;
   }
   if (!druck(*ziel)) {
     fehler.Ursache = ziel->ErrorText();
     if (ziel->Printing())
       ziel->Abort();
-    controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), fehler, 1));
+    controls::ShowFehler(DruckFehlerText(platform::Printer().JobPrinterName(), fehler, 1));
     return false;
   }
   return AusgabeAbschliessen(*ziel, true);

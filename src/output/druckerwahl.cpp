@@ -88,10 +88,7 @@ std::map<QString, TDevMode> &devModes() {
 }
 
 TDevMode standardDevMode(const QString &printer) {
-  const PrinterMetrics m =
-      platform::Printer().backend().PrinterNames().contains(printer)
-          ? platform::Printer().backend().Metrics(printer, platform::poPortrait)
-          : platform::pdfPrinterMetrics();
+  const PrinterMetrics m = platform::Printer().PrinterMetricsOf(printer, platform::poPortrait);
   TDevMode d;
   d.PrintQuality = static_cast<int16_t>(m.LogPixelsX);
   d.YResolution = static_cast<int16_t>(m.LogPixelsY);
@@ -226,6 +223,10 @@ void SelectLabelDrucker(int16_t quality, int16_t yResolution, int16_t paperSize,
         break;
       }
   }
+  // A printer chosen before that has gone since: the label's jobs go to the printer that is
+  // current now, which the main window names with the label.
+  if (!p.MissingPrinter().isEmpty())
+    p.setPrinterByName(p.PrinterName());
   const QString name = p.PrinterName();
   if (quality == 0) {
     // A label without a set-up of its own prints with the printer's own defaults: the device

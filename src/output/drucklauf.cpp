@@ -14,6 +14,7 @@
 #include "platform/dienst.h"
 #include "platform/gui/components.h"
 #include "platform/gui/pictureloader.h"
+#include "platform/gui/printer.h"
 #include "recordstore/read_cache.h"
 #include "recordstore/strings.h"
 #include "shapekinds/qxplatzhalter.h"
@@ -202,6 +203,8 @@ bool TDruckvorschau::LaufVorbereiten(bool Direct) {
 }
 
 void TDruckvorschau::RunDruck(bool Direct) {
+  // Every page's label area takes the printer's metrics: the print system is asked once a run.
+  const platform::PrinterQueryScope druckerAbfragen;
   if (!LaufVorbereiten(Direct))
     return;
   // A direct run reads its print list in walk order, planning and again building its pages, and

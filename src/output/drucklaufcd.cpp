@@ -7,6 +7,7 @@
 #include "logbook/platzhalter.h"
 #include "output/druckfortschritt.h"
 #include "output/druckvorschau.h"
+#include "platform/gui/printer.h"
 #include "shapes/qxdetik.h"
 
 #include <QLabel>
@@ -20,6 +21,8 @@ namespace quivel::output {
 namespace lb = quivel::logbook;
 
 void TDruckvorschau::RunDruckCD(bool Direct) {
+  // Every page's label area takes the printer's metrics: the print system is asked once a run.
+  const platform::PrinterQueryScope druckerAbfragen;
   if (!LaufVorbereiten(Direct))
     return;
   int32_t fortschritt = 1;

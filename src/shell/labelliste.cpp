@@ -191,6 +191,9 @@ void THauptWin::rlabellisteiconsClick() {
 }
 
 void THauptWin::ShowLabelInfo(bool MitQSOListe) {
+  // The label's printer, its set-up, the previews and the printer line ask the print system
+  // once.
+  const platform::PrinterQueryScope druckerAbfragen;
   ShowLabelVorschau();
   if (MitQSOListe)
     FillQSOListe();

@@ -2,9 +2,13 @@
 // program (three QSOs, one label per page, a question after every page): done, cancelled after
 // page 1 or 2, a printer that cannot begin or fails at page 2, a PDF file in a folder that is
 // missing, read-only or full, and the program killed during the run or while its journal is
-// written. After each, the journal of printed QSOs, the QSL-sent marks set through the check list,
-// the print list and the message (or the next start's) agree with what went out.
+// written; on real CUPS queues of the test's own, a queue that takes the jobs, refuses them before
+// or during the run, is stopped, or was removed after its label was chosen. After each, the
+// journal of printed QSOs, the QSL-sent marks set through the check list, the print list and the
+// message (or the next start's) agree with what went out. A run asks the print system about its
+// printers as often for three pages as for one.
 
+#include "cups_queue.h"
 #include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -14,6 +18,7 @@
 #include "output/druckerwahl.h"
 #include "output/frageww.h"
 #include "output/listegedruckt.h"
+#include "platform/gui/cupsprinter.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
 #include "recordstore/dates.h"
@@ -35,6 +40,8 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace quivel::shell::testing {
 namespace {
@@ -514,6 +521,258 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
   // The whole PDF files read back with their pages.
   EXPECT_EQ(test::pdfPageCount(ordner + "/ganz.pdf"), 3);
   EXPECT_EQ(test::pdfPageCount(ordner + "/halb.pdf"), 2);
+}
+
+// A label on a CUPS queue: a queue that takes the jobs prints every page, one file per job with
+// the QSO's call; a queue that refuses jobs or is stopped fails before the run begins, naming the
+// printer and CUPS' reason, and sends nothing; a queue that refuses jobs from page 2 on keeps
+// what went out before. Only the pages the print system took are journaled, and only a run that
+// ended as printed proposes its QSOs as sent.
+TEST_F(DruckLaufEndeTest, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted) {
+  struct Fall {
+    const char *was;
+    std::function<bool(const TestQueue &)> vorbereiten;
+    std::function<void(const TestQueue &, int)> nachFrage;
+    Strings gesendet;                  // journaled (and, with the check list, marked)
+    std::vector<const char *> meldung; // parts of the one message; none for no message
+    bool checkliste;
+    int dateien; // the PDF files the queue wrote
+  };
+  const Fall faelle[] = {
+      {"the queue takes the jobs",
+       [](const TestQueue &) { return true; },
+       nullptr,
+       kCalls,
+       {},
+       true,
+       3},
+      {"the queue refuses jobs",
+       [](const TestQueue &q) {
+         return q.werkzeug("cupsreject", {"-r", "Wartung"});
+       },
+       nullptr,
+       {},
+       {"konnte nicht beginnen", "nimmt keine Auftr\xE4ge an", "CUPS: Wartung", "nichts"},
+       false,
+       0},
+      {"the queue is stopped",
+       [](const TestQueue &q) {
+         return q.werkzeug("cupsdisable", {"-r", "Papier fehlt"});
+       },
+       nullptr,
+       {},
+       {"konnte nicht beginnen", "angehalten", "CUPS: Papier fehlt", "nichts"},
+       false,
+       0},
+      {"the queue refuses jobs after page 1",
+       [](const TestQueue &) { return true; },
+       [](const TestQueue &q, int seite) {
+         if (seite == 1)
+           q.werkzeug("cupsreject", {"-r", "Wartung"});
+       },
+       {"QQ1AA"},
+       {"bei Seite 2 von 3", "nimmt keine Auftr\xE4ge an", "CUPS: Wartung"},
+       false,
+       1},
+  };
+  int nr = 0;
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const TestQueue queue(std::to_string(nr++).c_str(), tmp.path());
+    if (!queue.da)
+      GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                      "the cups-pdf backend and root)";
+    const std::string name = "Cups" + std::to_string(nr);
+    label(name, platform::fromQString(queue.name));
+    window->FillLabelListe(true);
+    ASSERT_TRUE(f.vorbereiten(queue));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const Gezeigt g = drucke(name, 0, [&](int seite) {
+      if (f.nachFrage)
+        f.nachFrage(queue, seite);
+    });
+    EXPECT_EQ(journal(), f.gesendet);
+    EXPECT_EQ(g.checkliste, f.checkliste);
+    const Strings bestaetigt = f.checkliste ? f.gesendet : Strings{};
+    EXPECT_EQ(marken(), MarkenNach(bestaetigt));
+    EXPECT_EQ(druckliste(), Rest(bestaetigt));
+    if (f.meldung.empty()) {
+      EXPECT_TRUE(g.meldungen.empty()) << g.meldungen.front();
+    } else {
+      ASSERT_EQ(g.meldungen.size(), 1u);
+      EXPECT_NE(g.meldungen[0].find("\"" + platform::fromQString(queue.name) + "\""),
+                std::string::npos)
+          << g.meldungen[0];
+      for (const char *teil : f.meldung)
+        EXPECT_NE(g.meldungen[0].find(teil), std::string::npos) << teil << ": " << g.meldungen[0];
+    }
+    // What came out of the queue: one file per job, a page each with its QSO's label in the
+    // top left quarter, each another call. cups-pdf draws the text anew as shapes, so the page
+    // is read as a picture.
+    const QStringList dateien = queue.dateien(f.dateien);
+    ASSERT_EQ(dateien.size(), f.dateien) << queue.ordner.toStdString();
+    EXPECT_EQ(queue.auftraege(), f.dateien) << "the scheduler holds no other job";
+    std::set<QByteArray> labels;
+    for (const QString &datei : dateien) {
+      ASSERT_EQ(test::pdfPageCount(datei), 1) << datei.toStdString();
+      const QImage seite = test::renderPdfPage(datei, 0, 50);
+      const QImage ecke = seite.copy(0, 0, seite.width() / 2, seite.height() / 4)
+                              .convertToFormat(QImage::Format_Grayscale8);
+      int tinte = 0;
+      for (int y = 0; y < ecke.height(); ++y)
+        for (int x = 0; x < ecke.width(); ++x)
+          tinte += qGray(ecke.pixel(x, y)) < 128;
+      EXPECT_GT(tinte, 20) << datei.toStdString();
+      labels.insert(
+          QByteArray(reinterpret_cast<const char *>(ecke.constBits()), ecke.sizeInBytes()));
+    }
+    EXPECT_EQ(int(labels.size()), f.dateien) << "each job holds another QSO's label";
+    if (!dateien.isEmpty()) {
+      const QString kopie =
+          QString::fromStdString(test::testOutputDir() + "/drucklaufende_cups.pdf");
+      QFile::remove(kopie);
+      QFile::copy(dateien.front(), kopie);
+    }
+  }
+}
+
+// The printer of a label removed after the label was chosen (its line read "Drucker: A"): the
+// print button prints nowhere, neither on the system's default printer nor on the PDF printer,
+// and says that the printer is missing; journal, marks and print list stay. Chosen again, the
+// label's line names the printer its jobs now go to, and the print button prints there. First
+// with the system's printers as a fake (the printer goes when the fake is replaced), then on
+// real CUPS queues of the test's own, the first removed with lpadmin.
+TEST_F(DruckLaufEndeTest, APrinterRemovedAfterItsLabelWasChosenPrintsNowhereElse) {
+  const QDir dokumente(QString::fromStdString(home + "/Documents"));
+  // The print button as the user presses it, without choosing the label again: a message
+  // naming the missing printer, nothing printed or journaled, no PDF file.
+  const auto nichtsGedruckt = [&](const QString &fehlt) {
+    SCOPED_TRACE(fehlt.toStdString());
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const QStringList pdfVorher = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    Strings meldungen;
+    bool checkliste = false;
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+        meldungen.push_back(platform::fromQString(m->Label2->Caption()));
+      if (dynamic_cast<output::Tlistegedrucktform *>(&dialog) != nullptr)
+        checkliste = true;
+      return 1;
+    };
+    window->btnDruck->click();
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_NE(meldungen[0].find("Drucker \"" + platform::fromQString(fehlt) + "\" fehlt"),
+              std::string::npos)
+        << meldungen[0];
+    EXPECT_NE(meldungen[0].find("nichts gedruckt"), std::string::npos) << meldungen[0];
+    EXPECT_FALSE(checkliste);
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files), pdfVorher)
+        << "nothing went to the PDF printer";
+  };
+  // Chosen again: the line says where the jobs go, and they go there.
+  const auto wiederGewaehlt = [&](const std::string &label, const QString &fehlt,
+                                  const QString &stattdessen) {
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    EXPECT_EQ(window->lDruckername_->toolTip(),
+              QStringLiteral("Drucker \"%1\" fehlt, Druck auf: %2").arg(fehlt, stattdessen));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const Gezeigt g = drucke(label, 0);
+    for (const std::string &m : g.meldungen)
+      EXPECT_EQ(m.find("fehl"), std::string::npos) << m;
+    EXPECT_EQ(journal(), kCalls);
+  };
+
+  {
+    SCOPED_TRACE("the system's printers as a fake");
+    // The test's own printers "Laser" and the default "Buero", set as the system's by hand:
+    // replacing the fake takes a printer away everywhere, CUPS or not.
+    const auto system = [](std::vector<QString> namen) {
+      std::vector<platform::FakePrinterBackend::Printer> drucker;
+      for (const QString &n : namen)
+        drucker.push_back({n, platform::pdfPrinterMetrics()});
+      auto fake = std::make_unique<platform::FakePrinterBackend>(drucker, QStringLiteral("Buero"));
+      std::shared_ptr<platform::RecordedJobs> jobs = fake->SharedJobs();
+      platform::Printer().setBackend(std::move(fake));
+      return jobs;
+    };
+    system({QStringLiteral("Laser"), QStringLiteral("Buero")});
+    ASSERT_NO_FATAL_FAILURE(waehle("Laser"));
+    EXPECT_EQ(window->lDruckername_->toolTip(), QStringLiteral("Drucker: Laser"));
+    const std::shared_ptr<platform::RecordedJobs> jobs = system({QStringLiteral("Buero")});
+    ASSERT_NO_FATAL_FAILURE(nichtsGedruckt(QStringLiteral("Laser")));
+    EXPECT_TRUE(jobs->empty()) << "nothing went to the default printer";
+    // The label chosen before it in the list made the PDF printer current: the line names it,
+    // and the labels go there, not to the default printer.
+    ASSERT_NO_FATAL_FAILURE(
+        wiederGewaehlt("Laser", QStringLiteral("Laser"), platform::Printers::PdfPrinterName()));
+    EXPECT_TRUE(jobs->empty());
+    platform::Printer().reset();
+  }
+
+  SCOPED_TRACE("CUPS queues");
+  std::optional<TestQueue> a;
+  a.emplace("a", tmp.path());
+  const TestQueue b("b", tmp.path());
+  if (!a->da || !b.da)
+    GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                    "the cups-pdf backend and root)";
+  // The system's default printer for this process: where the jobs went before.
+  qputenv("PRINTER", b.name.toLocal8Bit());
+  const std::unique_ptr<void, void (*)(void *)> zurueck(this, [](void *) { qunsetenv("PRINTER"); });
+  label("Weg", platform::fromQString(a->name));
+  window->FillLabelListe(true);
+  ASSERT_NO_FATAL_FAILURE(waehle("Weg"));
+  EXPECT_EQ(window->lDruckername_->toolTip(), QStringLiteral("Drucker: ") + a->name);
+  const QString name = a->name;
+  a.reset(); // lpadmin -x
+  ASSERT_NO_FATAL_FAILURE(nichtsGedruckt(name));
+  EXPECT_EQ(b.auftraege(), 0) << "nothing went to the default printer";
+  ASSERT_NO_FATAL_FAILURE(wiederGewaehlt("Weg", name, b.name));
+  EXPECT_EQ(b.dateien(3).size(), 3);
+}
+
+// A print run asks the print system about its printers (the list, the default, the printer's
+// metrics, the queue) as often for three pages as for one: each page's label area takes the
+// printer's metrics from what the run asked once. On the PDF printer and on a CUPS queue.
+TEST_F(DruckLaufEndeTest, ARunAsksThePrintSystemAsOftenForThreePagesAsForOne) {
+  const TestQueue queue("n", tmp.path());
+  std::vector<std::string> labels{"Pdf"};
+  if (queue.da) {
+    label("Cups", platform::fromQString(queue.name));
+    window->FillLabelListe(true);
+    labels.push_back("Cups");
+  } else {
+    std::printf("no CUPS queue of the test's own: the PDF printer alone\n");
+  }
+  pdfDatei(QString::fromStdString(tmp.path() + "/zaehlen.pdf"));
+  for (const std::string &name : labels) {
+    SCOPED_TRACE(name);
+    std::vector<int64_t> fragen;
+    for (const bool alle : {false, true}) {
+      ASSERT_NO_FATAL_FAILURE(frisch());
+      if (!alle) {
+        // One QSO in the print list: one page.
+        ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+        for (int i = 0; i < 2; ++i) {
+          ASSERT_TRUE(lb::FirstLogbuchQSOByKey(2, 1, lb::lsAuswahl));
+          lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
+        }
+        lb::CloseLogbuch(2, lb::lsAuswahl);
+        ASSERT_EQ(druckliste().size(), 1u);
+      }
+      // The label chosen, then chosen again and the print button pressed (drucke), the
+      // questions answered: the same two label choices before either run.
+      ASSERT_NO_FATAL_FAILURE(waehle(name));
+      const int64_t vorher = platform::PrintSystemQueries();
+      drucke(name, 0);
+      fragen.push_back(platform::PrintSystemQueries() - vorher);
+      EXPECT_EQ(journal().size(), alle ? 3u : 1u);
+    }
+    EXPECT_EQ(fragen[1], fragen[0]) << "one page: " << fragen[0] << ", three: " << fragen[1];
+  }
 }
 
 // The program killed after page 2 of 3 went to the printer, in a child process: nothing is

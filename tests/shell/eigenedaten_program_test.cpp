@@ -4,6 +4,7 @@
 // knows a QSO by what identifies it across a new reading; every embedded list outlives the files
 // opened anew by a backup, a restore and the import from the previous version.
 
+#include "cups_queue.h"
 #include "eigenedaten_fixture.h"
 
 namespace quivel::shell::testing {
@@ -494,6 +495,56 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatDidNotGoOut) {
   }
   EXPECT_FALSE(QFileInfo::exists(fehlt));
   EXPECT_EQ(exitCodes, std::vector<int>{});
+}
+
+// "drucken" of the server mode's entry form on a CUPS queue that refuses jobs: nothing goes to
+// the queue, the message names the queue and CUPS' reason, and the print list keeps every record.
+TEST_F(EigeneDatenProgramm, TheServerModesPrintListStaysWhenTheCupsQueueRefuses) {
+  const TestQueue queue("s", tmp.path());
+  if (!queue.da)
+    GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                    "the cups-pdf backend and root)";
+  ASSERT_TRUE(queue.werkzeug("cupsreject", {"-r", "Wartung"}));
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datendateiLabel("Server", 2);
+  waehle("Server");
+  lb::AktLabel->Druckername = platform::fromQString(queue.name);
+  lb::StoreAktLabel();
+  window->FillLabelListe(false);
+  waehle("Server");
+  ASSERT_EQ(platform::Printer().PrinterName(), queue.name);
+  ersteInDruckliste(0);
+  const std::vector<std::string> alle = {"QQ1AA", "QQ2BB", "QQ3CC"};
+  std::vector<std::string> liste;
+  texts.clear();
+  onModal = [&](QDialog &d) {
+    auto *form = qobject_cast<import::TEingform *>(&d);
+    if (form == nullptr)
+      return -1;
+    form->eSpalte->SetValue(static_cast<uint8_t>(1));
+    form->eZeile->SetValue(static_cast<uint8_t>(1));
+    form->eAnzahl->SetValue(static_cast<int32_t>(1));
+    for (const std::string &call : alle) {
+      form->Felder()[0]->setText(QString::fromStdString(call));
+      form->Felder()[1]->setText(QStringLiteral("Name"));
+      form->btnOK->click();
+    }
+    form->btnDruck->click();
+    liste = ersteWerte(lb::lsAuswahl);
+    return 2;
+  };
+  menu("MenueLabelExtrasServer");
+  onModal = nullptr;
+  EXPECT_EQ(liste, alle);
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), alle) << "after the server mode ended";
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("\"" + platform::fromQString(queue.name) + "\""), std::string::npos)
+      << texts[0];
+  EXPECT_NE(texts[0].find("CUPS: Wartung"), std::string::npos) << texts[0];
+  EXPECT_EQ(queue.auftraege(), 0);
+  platform::Printer().reset();
+  output::ResetDevModes();
 }
 
 // The server mode tells a request it does not read once for each such file, and a request

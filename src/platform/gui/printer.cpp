@@ -1,5 +1,7 @@
 #include "platform/gui/printer.h"
 
+#include "platform/gui/cupsprinter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -294,22 +296,14 @@ QString pdfFileIncomplete(const QString &path) {
 
 // ---- QPrinterTarget --------------------------------------------------------------------
 
-QPrinterTarget::QPrinterTarget(std::unique_ptr<QPrinter> printer, const QString &pdfPath, bool pdf)
-    : printer_(std::move(printer)), pdf_(pdf), pdfPath_(pdfPath),
-      pdfLayout_(pdfLayout(QPageSize(QPageSize::A4), poPortrait)) {
+QPrinterTarget::QPrinterTarget(const QString &pdfPath)
+    : pdfPath_(pdfPath), pdfLayout_(pdfLayout(QPageSize(QPageSize::A4), poPortrait)) {
   PufferBehalten();
-}
-
-std::unique_ptr<QPrinterTarget> QPrinterTarget::forPrinter(const QString &printerName) {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  printer->setFullPage(false);
-  return std::unique_ptr<QPrinterTarget>(new QPrinterTarget(std::move(printer), QString(), false));
 }
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFile(const QString &path,
                                                            ExistingPdf existing) {
-  auto target = std::unique_ptr<QPrinterTarget>(new QPrinterTarget(nullptr, path, true));
+  auto target = std::unique_ptr<QPrinterTarget>(new QPrinterTarget(path));
   target->pdfBase_ = path;
   target->pdfExisting_ = existing;
   if (existing == ExistingPdf::AddNumber)
@@ -358,32 +352,13 @@ QPrinterTarget::~QPrinterTarget() {
   Finish();
 }
 
-QPagedPaintDevice &QPrinterTarget::device() {
-  if (pdf_)
-    return *pdfWriter_;
-  return *printer_;
-}
-
 void QPrinterTarget::applyLayout(const PrintJobOptions &options) {
-  if (pdf_) {
-    // A PDF file continued by a further job takes only that job's paper.
-    if (!documentOpen_)
-      pdfResolution_ = options.resolution && *options.resolution > 0 ? *options.resolution : 300;
-    pdfLayout_ =
-        pdfLayout(options.pageSize.value_or(QPageSize(QPageSize::A4)), options.orientation);
-    if (pdfWriter_ != nullptr)
-      pdfWriter_->setPageLayout(pdfLayout_);
-    return;
-  }
-  if (!documentOpen_) {
-    if (options.resolution && *options.resolution > 0)
-      printer_->setResolution(*options.resolution);
-    if (options.paperSource)
-      printer_->setPaperSource(*options.paperSource);
-  }
-  if (options.pageSize)
-    printer_->setPageSize(*options.pageSize);
-  printer_->setPageOrientation(qtOrientation(options.orientation));
+  // A PDF file continued by a further job takes only that job's paper.
+  if (!documentOpen_)
+    pdfResolution_ = options.resolution && *options.resolution > 0 ? *options.resolution : 300;
+  pdfLayout_ = pdfLayout(options.pageSize.value_or(QPageSize(QPageSize::A4)), options.orientation);
+  if (pdfWriter_ != nullptr)
+    pdfWriter_->setPageLayout(pdfLayout_);
 }
 
 bool QPrinterTarget::openPdf(const PrintJobOptions &options) {
@@ -419,7 +394,7 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
   errorText_.clear();
   if (printing_)
     return false;
-  if (pdf_ && documentOpen_) {
+  if (documentOpen_) {
     // A further job of the run continues the file on a new page of its own paper.
     applyLayout(options);
     if (!pdfWriter_->newPage()) {
@@ -429,22 +404,14 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
     }
   } else {
     applyLayout(options);
-    if (pdf_) {
-      if (!openPdf(options))
-        return false;
-    } else {
-      printer_->setDocName(options.title);
-      printer_->setCopyCount(std::max(1, options.copies));
-    }
-    if (!pagePainter_.begin(&device())) {
-      errorText_ =
-          pdf_ ? QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden").arg(pdfPath_)
-               : QStringLiteral("der Drucker nimmt keinen Auftrag an");
-      if (pdf_)
-        discardPdf();
+    if (!openPdf(options))
+      return false;
+    if (!pagePainter_.begin(pdfWriter_.get())) {
+      errorText_ = QStringLiteral("die Datei \"%1\" kann nicht geschrieben werden").arg(pdfPath_);
+      discardPdf();
       return false;
     }
-    documentOpen_ = pdf_;
+    documentOpen_ = true;
   }
   canvas_.setPainter(&pagePainter_);
   printing_ = true;
@@ -457,7 +424,7 @@ bool QPrinterTarget::NewPage() {
   errorText_.clear();
   if (!printing_)
     return false;
-  if (!device().newPage()) {
+  if (!pdfWriter_->newPage()) {
     errorText_ = QStringLiteral("der Drucker nimmt keine weitere Seite an");
     return false;
   }
@@ -475,12 +442,6 @@ bool QPrinterTarget::EndDoc() {
   printing_ = false;
   pageNumber_ = 0;
   // The PDF file stays open for the run's further jobs; Finish closes it.
-  if (pdf_)
-    return true;
-  if (!pagePainter_.end() || printer_->printerState() == QPrinter::Error) {
-    errorText_ = QStringLiteral("der Auftrag wurde nicht abgeschlossen");
-    return false;
-  }
   return true;
 }
 
@@ -562,14 +523,11 @@ void QPrinterTarget::discardPdf() {
 void QPrinterTarget::Abort() {
   if (!printing_)
     return;
-  if (!pdf_)
-    printer_->abort();
   canvas_.setPainter(nullptr);
   if (pagePainter_.isActive())
     pagePainter_.end();
   // The PDF file never went out: its part file goes, a file of its name stays as it was.
-  if (pdf_)
-    discardPdf();
+  discardPdf();
   documentOpen_ = false;
   printing_ = false;
   aborted_ = true;
@@ -577,13 +535,11 @@ void QPrinterTarget::Abort() {
 }
 
 PrinterMetrics QPrinterTarget::Metrics() const {
-  if (pdf_)
-    return metricsOfLayout(pdfLayout_, pdfResolution_, pdfResolution_);
-  return metricsOf(*printer_);
+  return metricsOfLayout(pdfLayout_, pdfResolution_, pdfResolution_);
 }
 
 QString QPrinterTarget::OutputFile() const {
-  return pdf_ ? pdfPath_ : QString();
+  return pdfPath_;
 }
 
 RecordingTarget::RecordingTarget(const PrinterMetrics &metrics, std::shared_ptr<RecordedJobs> jobs,
@@ -682,20 +638,36 @@ void RecordingTarget::Abort() {
   pageNumber_ = 0;
 }
 
+UnavailableTarget::UnavailableTarget(const QString &cause, const PrinterMetrics &metrics)
+    : cause_(cause), metrics_(metrics) {}
+
+bool UnavailableTarget::BeginDoc(const PrintJobOptions &) {
+  errorText_ = cause_;
+  return false;
+}
+
+QString MissingPrinterText(const QString &name) {
+  return QStringLiteral("Drucker \"%1\" fehlt, er ist im Drucksystem nicht mehr eingerichtet")
+      .arg(name);
+}
+
 // ---- Backends --------------------------------------------------------------------------
 
 PrinterBackend::~PrinterBackend() = default;
 
 QStringList SystemPrinterBackend::PrinterNames() const {
+  CountPrintSystemQuery();
   return QPrinterInfo::availablePrinterNames();
 }
 
 QString SystemPrinterBackend::DefaultPrinterName() const {
+  CountPrintSystemQuery();
   return QPrinterInfo::defaultPrinterName();
 }
 
 PrinterMetrics SystemPrinterBackend::Metrics(const QString &name,
                                              TPrinterOrientation orientation) const {
+  CountPrintSystemQuery();
   const QPrinterInfo info = QPrinterInfo::printerInfo(name);
   if (info.isNull())
     return pdfPrinterMetrics(orientation);
@@ -705,12 +677,13 @@ PrinterMetrics SystemPrinterBackend::Metrics(const QString &name,
 }
 
 bool SystemPrinterBackend::TakesCustomSize(const QString &name) const {
+  CountPrintSystemQuery();
   const QPrinterInfo info = QPrinterInfo::printerInfo(name);
   return !info.isNull() && info.supportsCustomPageSizes();
 }
 
 std::unique_ptr<PrintTarget> SystemPrinterBackend::CreateTarget(const QString &name) const {
-  return QPrinterTarget::forPrinter(name);
+  return std::make_unique<CupsTarget>(name);
 }
 
 FakePrinterBackend::FakePrinterBackend(std::vector<Printer> printers, QString defaultName)
@@ -777,20 +750,79 @@ const PrinterBackend &Printers::backend() const {
   return *backend_;
 }
 
+PrinterQueryScope::PrinterQueryScope() {
+  ++Printer().queryScopes_;
+}
+
+PrinterQueryScope::~PrinterQueryScope() {
+  Printers &p = Printer();
+  if (--p.queryScopes_ == 0)
+    p.cache_ = Printers::QueryCache();
+}
+
+QStringList Printers::systemNames() const {
+  if (queryScopes_ == 0)
+    return backend().PrinterNames();
+  if (!cache_.names)
+    cache_.names = backend().PrinterNames();
+  return *cache_.names;
+}
+
+QString Printers::systemDefault() const {
+  if (queryScopes_ == 0)
+    return backend().DefaultPrinterName();
+  if (!cache_.defaultName)
+    cache_.defaultName = backend().DefaultPrinterName();
+  return *cache_.defaultName;
+}
+
+PrinterMetrics Printers::systemMetrics(const QString &name, TPrinterOrientation orientation) const {
+  if (queryScopes_ == 0)
+    return backend().Metrics(name, orientation);
+  const auto key = std::make_pair(name, int(orientation));
+  auto it = cache_.metrics.find(key);
+  if (it == cache_.metrics.end())
+    it = cache_.metrics.emplace(key, backend().Metrics(name, orientation)).first;
+  return it->second;
+}
+
+bool Printers::systemCustomSize(const QString &name) const {
+  if (queryScopes_ == 0)
+    return backend().TakesCustomSize(name);
+  auto it = cache_.customSize.find(name);
+  if (it == cache_.customSize.end())
+    it = cache_.customSize.emplace(name, backend().TakesCustomSize(name)).first;
+  return it->second;
+}
+
 QStringList Printers::PrinterNames() const {
-  QStringList names = backend().PrinterNames();
+  QStringList names = systemNames();
   names.append(PdfPrinterName());
   return names;
 }
 
-QString Printers::PrinterName() const {
-  const QStringList names = PrinterNames();
+QString Printers::currentOf(const QStringList &names) const {
   if (!chosen_.isEmpty() && names.contains(chosen_))
     return chosen_;
-  const QString preferred = backend().DefaultPrinterName();
+  const QString preferred = systemDefault();
   if (!preferred.isEmpty() && names.contains(preferred))
     return preferred;
   return PdfPrinterName();
+}
+
+QString Printers::PrinterName() const {
+  return currentOf(PrinterNames());
+}
+
+QString Printers::MissingPrinter() const {
+  if (chosen_.isEmpty() || chosen_ == PdfPrinterName() || systemNames().contains(chosen_))
+    return QString();
+  return chosen_;
+}
+
+QString Printers::JobPrinterName() const {
+  const QString missing = MissingPrinter();
+  return missing.isEmpty() ? PrinterName() : missing;
 }
 
 int Printers::PrinterIndex() const {
@@ -826,7 +858,11 @@ void Printers::clearJobSetups() {
 }
 
 PrintJobOptions Printers::JobOptions() const {
-  const PrintJobSetup setup = JobSetup(PrinterName());
+  return jobOptionsFor(PrinterName());
+}
+
+PrintJobOptions Printers::jobOptionsFor(const QString &name) const {
+  const PrintJobSetup setup = JobSetup(name);
   PrintJobOptions o;
   o.title = title_;
   o.copies = copies_;
@@ -839,17 +875,27 @@ PrintJobOptions Printers::JobOptions() const {
 
 bool Printers::TakesCustomSize() const {
   const QString name = PrinterName();
-  return name == PdfPrinterName() || backend().TakesCustomSize(name);
+  return name == PdfPrinterName() || systemCustomSize(name);
 }
 
 PrinterMetrics Printers::Metrics() const {
   const QString name = PrinterName();
   const PrinterMetrics own = name == PdfPrinterName() ? pdfPrinterMetrics(orientation_)
-                                                      : backend().Metrics(name, orientation_);
-  return jobMetrics(own, JobOptions());
+                                                      : systemMetrics(name, orientation_);
+  return jobMetrics(own, jobOptionsFor(name));
+}
+
+PrinterMetrics Printers::PrinterMetricsOf(const QString &name,
+                                          TPrinterOrientation orientation) const {
+  if (name == PdfPrinterName() || !systemNames().contains(name))
+    return pdfPrinterMetrics(orientation);
+  return systemMetrics(name, orientation);
 }
 
 std::unique_ptr<PrintTarget> Printers::CreateTarget() const {
+  // A chosen printer that went away after it was chosen: its jobs go nowhere else.
+  if (const QString missing = MissingPrinter(); !missing.isEmpty())
+    return std::make_unique<UnavailableTarget>(MissingPrinterText(missing), Metrics());
   const QString name = PrinterName();
   if (name != PdfPrinterName())
     return backend().CreateTarget(name);
@@ -861,10 +907,12 @@ std::unique_ptr<PrintTarget> Printers::CreateTarget() const {
 
 void Printers::setBackend(std::unique_ptr<PrinterBackend> backend) {
   backend_ = std::move(backend);
+  cache_ = QueryCache();
 }
 
 void Printers::reset() {
   backend_.reset();
+  cache_ = QueryCache();
   chosen_.clear();
   pdfOutputFile_.clear();
   setups_.clear();

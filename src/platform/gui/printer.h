@@ -6,7 +6,7 @@
 //
 // A print job goes to a PrintTarget: begin (title, copies, orientation, page size,
 // resolution), pages with a TCanvas on each, end or abort. Three targets exist: a printer of
-// the system (QPrinter on a CUPS queue), a PDF file, and an in-memory recorder that keeps
+// the system (a CUPS queue, cupsprinter.h), a PDF file, and an in-memory recorder that keeps
 // each page as a picture (tests). The page's origin is the top-left corner of the printable
 // area, as on a Windows printer.
 //
@@ -137,6 +137,25 @@ protected:
   int pageNumber_ = 0;
 };
 
+// A printer that cannot take jobs (one chosen by name that is no longer set up): every job
+// fails to begin with the cause given, so that nothing goes to another printer.
+class UnavailableTarget : public PrintTarget {
+public:
+  UnavailableTarget(const QString &cause, const PrinterMetrics &metrics);
+  bool BeginDoc(const PrintJobOptions &) override;
+  bool NewPage() override { return false; }
+  bool EndDoc() override { return false; }
+  void Abort() override {}
+  PrinterMetrics Metrics() const override { return metrics_; }
+
+private:
+  QString cause_;
+  PrinterMetrics metrics_;
+};
+
+// The cause of a printer chosen by name that is no longer set up, in the user's words.
+QString MissingPrinterText(const QString &name);
+
 // Where the PDF printer writes its file: a device for the path, not yet open (a QFile by
 // default). Tests that cannot mount a small file system install a device that fails as a full
 // disk does; nullptr goes back to the file.
@@ -164,7 +183,7 @@ enum class ExistingPdf : uint8_t {
   AddNumber, // the new file takes the first free name with "-2", "-3", ... (freeFilePath)
 };
 
-// A job on a QPrinter (a system printer by name) or on a PDF file.
+// A job on a PDF file.
 //
 // A PDF target writes one file for all the jobs it runs: a job after the first continues the
 // file on a new page, and Finish (or the target's end) closes it, so a run that begins a job
@@ -177,8 +196,6 @@ enum class ExistingPdf : uint8_t {
 // too (nothing of the document went out).
 class QPrinterTarget : public PrintTarget {
 public:
-  // A CUPS (system) printer.
-  static std::unique_ptr<QPrinterTarget> forPrinter(const QString &printerName);
   // A PDF file: A4 (or the job's page size) without margins, written to path; a file of that
   // name is replaced, or kept with the new file numbered beside it.
   static std::unique_ptr<QPrinterTarget> forPdfFile(const QString &path,
@@ -199,7 +216,7 @@ public:
   QString PartFile() const override { return pdfPartPath_; }
 
 private:
-  QPrinterTarget(std::unique_ptr<QPrinter> printer, const QString &pdfPath, bool pdf);
+  explicit QPrinterTarget(const QString &pdfPath);
   void applyLayout(const PrintJobOptions &options);
   // The PDF file's device and writer, made at the first job; false (and the cause kept) when
   // the file cannot be opened.
@@ -208,10 +225,7 @@ private:
   QString commitPdf();
   // The part file goes (nothing of it went out).
   void discardPdf();
-  QPagedPaintDevice &device();
 
-  std::unique_ptr<QPrinter> printer_; // a system printer
-  bool pdf_ = false;
   QString pdfPath_; // the file's name (named at the first job for a folder)
   QString pdfBase_; // the name asked for, before a number is added
   ExistingPdf pdfExisting_ = ExistingPdf::Replace;
@@ -304,7 +318,9 @@ public:
   virtual std::unique_ptr<PrintTarget> CreateTarget(const QString &name) const = 0;
 };
 
-// The printers of the system, through QPrinterInfo and QPrinter.
+// The printers of the system, through QPrinterInfo and QPrinter; their jobs go to CUPS
+// (CupsTarget). Each question is a round trip to the print system (PrintSystemQueries counts
+// them).
 class SystemPrinterBackend : public PrinterBackend {
 public:
   QStringList PrinterNames() const override;
@@ -347,6 +363,19 @@ private:
   QString defaultName_;
 };
 
+// While one lives, the printer list, the default printer and each printer's properties are
+// asked of the print system at most once, and kept: a print run, which makes a label area on
+// every page and asks for the printer's metrics there, and a label choice ask once however
+// many pages or views they make. Scopes nest; the answers go with the outermost one. A printer
+// removed meanwhile is noticed when its job begins.
+class PrinterQueryScope {
+public:
+  PrinterQueryScope();
+  ~PrinterQueryScope();
+  PrinterQueryScope(const PrinterQueryScope &) = delete;
+  PrinterQueryScope &operator=(const PrinterQueryScope &) = delete;
+};
+
 // The program's printer choice (the class library's Printer object).
 class Printers {
 public:
@@ -357,6 +386,12 @@ public:
   QStringList PrinterNames() const;
   // The current printer: chosen by name, else the backend's default, else the PDF printer.
   QString PrinterName() const;
+  // The printer chosen by name when it is no longer installed; empty while it is, or when none
+  // was chosen. PrinterName() names where a new choice would print; the jobs of this choice
+  // cannot begin (CreateTarget), so that nothing goes to another printer unasked.
+  QString MissingPrinter() const;
+  // The printer the next job goes to: the missing chosen printer, else the current one.
+  QString JobPrinterName() const;
   int PrinterIndex() const;
   // Chooses a printer by name; false (and no change) for an unknown name.
   bool setPrinterByName(const QString &name);
@@ -385,6 +420,9 @@ public:
   // The device values of the current printer in the current orientation, with the paper and
   // resolution of its set-up.
   PrinterMetrics Metrics() const;
+  // A printer's own device values in the orientation, without a set-up: the PDF printer's for
+  // it and for a name that is not installed.
+  PrinterMetrics PrinterMetricsOf(const QString &name, TPrinterOrientation orientation) const;
   int GetDeviceCaps(int index) const { return platform::GetDeviceCaps(Metrics(), index); }
 
   // The file the PDF printer writes, as the user named it in the printer set-up (with a number
@@ -393,7 +431,8 @@ public:
   const QString &PdfOutputFile() const { return pdfOutputFile_; }
   void setPdfOutputFile(const QString &path) { pdfOutputFile_ = path; }
 
-  // A target for jobs on the current printer.
+  // A target for jobs on the current printer; for a chosen printer that is missing, one whose
+  // jobs cannot begin (MissingPrinter).
   std::unique_ptr<PrintTarget> CreateTarget() const;
 
   // Replaces the backend (tests install a fake); nullptr goes back to the system's.
@@ -404,7 +443,24 @@ public:
   void reset();
 
 private:
+  friend class PrinterQueryScope;
+  // The backend's answers, kept while a PrinterQueryScope lives.
+  struct QueryCache {
+    std::optional<QStringList> names;
+    std::optional<QString> defaultName;
+    std::map<std::pair<QString, int>, PrinterMetrics> metrics;
+    std::map<QString, bool> customSize;
+  };
+  QStringList systemNames() const;
+  QString systemDefault() const;
+  PrinterMetrics systemMetrics(const QString &name, TPrinterOrientation orientation) const;
+  bool systemCustomSize(const QString &name) const;
+  PrintJobOptions jobOptionsFor(const QString &name) const;
+  QString currentOf(const QStringList &names) const;
+
   std::unique_ptr<PrinterBackend> backend_;
+  int queryScopes_ = 0;
+  mutable QueryCache cache_;
   QString chosen_;
   QString pdfOutputFile_;
   std::map<QString, PrintJobSetup> setups_;

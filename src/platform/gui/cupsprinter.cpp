@@ -1,0 +1,336 @@
+#include "platform/gui/cupsprinter.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <cups/cups.h>
+#include <iterator>
+#include <string_view>
+
+namespace quivel::platform {
+
+namespace {
+
+std::atomic<int64_t> &queries() {
+  static std::atomic<int64_t> n{0};
+  return n;
+}
+
+bool ippOk(ipp_status_t status) {
+  return status < IPP_STATUS_REDIRECTION_OTHER_SITE;
+}
+
+QString lastCupsError() {
+  const char *text = cupsLastErrorString();
+  return text != nullptr && *text != 0 ? QString::fromUtf8(text)
+                                       : QString::fromUtf8(ippErrorString(cupsLastError()));
+}
+
+// The options a QPrinter on the queue would give the job: the paper by the queue's own name
+// for it, copies collated, one-sided or duplex, landscape.
+int jobOptions(const QPrinter &printer, int copies, cups_option_t **options) {
+  int n = 0;
+  const QPageLayout layout = printer.pageLayout();
+  const QByteArray media = layout.pageSize().key().toUtf8();
+  if (!media.isEmpty())
+    n = cupsAddOption("media", media.constData(), n, options);
+  if (copies > 1) {
+    n = cupsAddOption("copies", QByteArray::number(copies).constData(), n, options);
+    if (printer.collateCopies())
+      n = cupsAddOption("Collate", "True", n, options);
+  }
+  const bool landscape = layout.orientation() == QPageLayout::Landscape;
+  const char *sides = "one-sided";
+  switch (printer.duplex()) {
+  case QPrinter::DuplexLongSide:
+    sides = "two-sided-long-edge";
+    break;
+  case QPrinter::DuplexShortSide:
+    sides = "two-sided-short-edge";
+    break;
+  case QPrinter::DuplexAuto:
+    sides = landscape ? "two-sided-short-edge" : "two-sided-long-edge";
+    break;
+  case QPrinter::DuplexNone:
+    break;
+  }
+  n = cupsAddOption("sides", sides, n, options);
+  if (landscape)
+    n = cupsAddOption("landscape", "", n, options);
+  return n;
+}
+
+} // namespace
+
+int64_t PrintSystemQueries() {
+  return queries().load();
+}
+
+void CountPrintSystemQuery() {
+  ++queries();
+}
+
+CupsQueueState QueryCupsQueue(const QString &queue) {
+  CountPrintSystemQuery();
+  CupsQueueState s;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", queue.toUtf8().constData());
+  ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char *const attributes[] = {"printer-is-accepting-jobs", "printer-state",
+                                           "printer-state-message", "printer-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(std::size(attributes)), nullptr, attributes);
+  ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  const ipp_status_t status = cupsLastError();
+  if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+    s.answered = true;
+  } else if (response == nullptr || !ippOk(status)) {
+    s.failure = lastCupsError();
+  } else {
+    s.answered = s.exists = true;
+    if (ipp_attribute_t *a =
+            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+      s.accepting = ippGetBoolean(a, 0) != 0;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+      s.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state-message", IPP_TAG_ZERO))
+      if (const char *text = ippGetString(a, 0, nullptr))
+        s.message = QString::fromUtf8(text).trimmed();
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_ZERO))
+      for (int i = 0; i < ippGetCount(a); ++i)
+        if (const char *text = ippGetString(a, i, nullptr);
+            text != nullptr && std::string_view(text) != "none")
+          s.reasons.append(QString::fromUtf8(text));
+  }
+  ippDelete(response);
+  return s;
+}
+
+QString CupsQueueRefusal(const CupsQueueState &s) {
+  if (!s.answered)
+    return QStringLiteral("das Drucksystem antwortet nicht (%1)").arg(s.failure);
+  if (s.accepting && !s.stopped)
+    return QString();
+  // CUPS' own words: the message the administrator gave, else the state's reasons.
+  QString grund = s.message;
+  if (grund.isEmpty())
+    grund = s.reasons.join(QStringLiteral(", "));
+  if (grund.isEmpty())
+    grund = QStringLiteral("ohne Angabe eines Grundes");
+  return (!s.accepting ? QStringLiteral("der Drucker nimmt keine Auftr\u00E4ge an (CUPS: %1)")
+                       : QStringLiteral("der Drucker ist angehalten und druckt nicht, bis er "
+                                        "wieder freigegeben ist (CUPS: %1)"))
+      .arg(grund);
+}
+
+// ---- CupsTarget --------------------------------------------------------------------------
+
+CupsTarget::CupsTarget(const QString &queue) : queue_(queue) {
+  CountPrintSystemQuery();
+  const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
+  // Without its queue a QPrinter would stand for the system's default printer.
+  if (info.isNull())
+    return;
+  printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  printer_->setFullPage(false);
+}
+
+CupsTarget::~CupsTarget() {
+  if (printing_)
+    Abort();
+  dropJobFile();
+}
+
+void CupsTarget::applyLayout(const PrintJobOptions &options) {
+  if (options.resolution && *options.resolution > 0)
+    printer_->setResolution(*options.resolution);
+  if (options.paperSource)
+    printer_->setPaperSource(*options.paperSource);
+  if (options.pageSize)
+    printer_->setPageSize(*options.pageSize);
+  printer_->setPageOrientation(options.orientation == poLandscape ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait);
+}
+
+bool CupsTarget::BeginDoc(const PrintJobOptions &options) {
+  errorText_.clear();
+  if (printing_)
+    return false;
+  if (printer_ == nullptr) {
+    errorText_ = MissingPrinterText(queue_);
+    return false;
+  }
+  if (!checked_) {
+    const CupsQueueState state = QueryCupsQueue(queue_);
+    errorText_ =
+        state.answered && !state.exists ? MissingPrinterText(queue_) : CupsQueueRefusal(state);
+    if (!errorText_.isEmpty())
+      return false;
+    checked_ = true;
+  }
+  applyLayout(options);
+  job_ = options;
+  job_.copies = std::max(1, options.copies);
+
+  QTemporaryFile datei(QDir::temp().filePath(QStringLiteral("quivel-druck-XXXXXX.pdf")));
+  datei.setAutoRemove(false);
+  if (!datei.open()) {
+    errorText_ =
+        QStringLiteral("die Druckdatei kann nicht angelegt werden (%1)").arg(datei.errorString());
+    return false;
+  }
+  jobFile_ = datei.fileName();
+  datei.close();
+  jobOut_ = std::make_unique<QFile>(jobFile_);
+  if (!jobOut_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    errorText_ = QStringLiteral("die Druckdatei \"%1\" kann nicht geschrieben werden (%2)")
+                     .arg(jobFile_, jobOut_->errorString());
+    dropJobFile();
+    return false;
+  }
+  jobWriter_ = std::make_unique<QPdfWriter>(jobOut_.get());
+  jobWriter_->setTitle(options.title);
+  jobWriter_->setResolution(printer_->resolution());
+  jobWriter_->setPageLayout(printer_->pageLayout());
+  if (!pagePainter_.begin(jobWriter_.get())) {
+    errorText_ = QStringLiteral("der Drucker nimmt keinen Auftrag an");
+    dropJobFile();
+    return false;
+  }
+  canvas_.setPainter(&pagePainter_);
+  printing_ = true;
+  aborted_ = false;
+  pageNumber_ = 1;
+  return true;
+}
+
+bool CupsTarget::NewPage() {
+  errorText_.clear();
+  if (!printing_)
+    return false;
+  if (!jobWriter_->newPage()) {
+    errorText_ = QStringLiteral("der Drucker nimmt keine weitere Seite an");
+    return false;
+  }
+  // The painter's state carries over to the new page; the canvas sets it up again.
+  canvas_.setPainter(&pagePainter_);
+  ++pageNumber_;
+  return true;
+}
+
+bool CupsTarget::closeJobFile() {
+  const bool geendet = pagePainter_.end();
+  jobWriter_.reset();
+  const bool geschrieben = jobOut_->flush();
+  jobOut_->close();
+  QString ursache;
+  if (!geschrieben || jobOut_->error() != QFileDevice::NoError)
+    ursache = jobOut_->errorString();
+  else if (!geendet)
+    ursache = QStringLiteral("das Dokument konnte nicht abgeschlossen werden");
+  jobOut_.reset();
+  if (ursache.isEmpty())
+    return true;
+  errorText_ =
+      QStringLiteral("die Druckdatei wurde nicht vollst\u00E4ndig geschrieben (%1)").arg(ursache);
+  return false;
+}
+
+void CupsTarget::dropJobFile() {
+  if (pagePainter_.isActive())
+    pagePainter_.end();
+  jobWriter_.reset();
+  jobOut_.reset();
+  if (!jobFile_.isEmpty())
+    QFile::remove(jobFile_);
+  jobFile_.clear();
+}
+
+bool CupsTarget::submit() {
+  QFile datei(jobFile_);
+  if (!datei.open(QIODevice::ReadOnly)) {
+    errorText_ =
+        QStringLiteral("die Druckdatei kann nicht gelesen werden (%1)").arg(datei.errorString());
+    return false;
+  }
+  const QByteArray queue = queue_.toUtf8();
+  const QByteArray title = job_.title.toUtf8();
+  cups_option_t *options = nullptr;
+  const int anzahl = jobOptions(*printer_, job_.copies, &options);
+  const int job =
+      cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), anzahl, options);
+  cupsFreeOptions(anzahl, options);
+  bool genommen = job > 0;
+  QString antwort;
+  if (genommen) {
+    const bool begonnen =
+        cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),
+                          CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+    bool gesendet = begonnen;
+    while (gesendet && !datei.atEnd()) {
+      const QByteArray stueck = datei.read(64 * 1024);
+      gesendet = !stueck.isEmpty() &&
+                 cupsWriteRequestData(CUPS_HTTP_DEFAULT, stueck.constData(),
+                                      std::size_t(stueck.size())) == HTTP_STATUS_CONTINUE;
+    }
+    // A document that was begun is ended also after a failed write: the scheduler answers the
+    // end with the cause.
+    genommen =
+        begonnen && ippOk(cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData())) && gesendet;
+    if (!genommen) {
+      antwort = begonnen && !gesendet && ippOk(cupsLastError())
+                    ? QStringLiteral("die Druckdatei wurde nicht ganz gesendet")
+                    : lastCupsError();
+      // What the scheduler holds of the job would never print whole.
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+    }
+  } else {
+    antwort = lastCupsError();
+  }
+  if (genommen) {
+    lastJobId_ = job;
+    return true;
+  }
+  // The queue's own reason where it refuses jobs now (rejecting, stopped or removed).
+  const CupsQueueState state = QueryCupsQueue(queue_);
+  errorText_ =
+      state.answered && !state.exists ? MissingPrinterText(queue_) : CupsQueueRefusal(state);
+  if (errorText_.isEmpty())
+    errorText_ =
+        QStringLiteral("das Drucksystem hat den Auftrag nicht angenommen (CUPS: %1)").arg(antwort);
+  return false;
+}
+
+bool CupsTarget::EndDoc() {
+  errorText_.clear();
+  if (!printing_)
+    return false;
+  canvas_.setPainter(nullptr);
+  printing_ = false;
+  pageNumber_ = 0;
+  const bool genommen = closeJobFile() && submit();
+  dropJobFile();
+  return genommen;
+}
+
+void CupsTarget::Abort() {
+  if (!printing_)
+    return;
+  canvas_.setPainter(nullptr);
+  // Nothing was handed over yet: the job's file goes, no job reaches the queue.
+  dropJobFile();
+  printing_ = false;
+  aborted_ = true;
+  pageNumber_ = 0;
+}
+
+PrinterMetrics CupsTarget::Metrics() const {
+  return printer_ != nullptr ? metricsOf(*printer_) : pdfPrinterMetrics();
+}
+
+} // namespace quivel::platform

@@ -1,0 +1,112 @@
+#pragma once
+
+// Real CUPS queues of a test's own, for the tests that print through the print system.
+
+#include "platform/gui/printer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace quivel::shell::testing {
+
+// One of CUPS' administration tools with its arguments; true when it ran and succeeded.
+inline bool CupsWerkzeug(const char *werkzeug, const QStringList &argumente) {
+  const QString pfad = QStandardPaths::findExecutable(
+      QString::fromLatin1(werkzeug), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+  if (pfad.isEmpty())
+    return false;
+  QProcess p;
+  p.start(pfad, argumente);
+  return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A cups-pdf queue of the test's own (the shared "quivel-pdf" is never refused, stopped or
+// removed), set up as scripts/cups-pdf-queue sets up that one: each job becomes a PDF file named
+// after its title in a folder of the queue's own. Removed at the end. `da` is false where
+// CUPS, the cups-pdf backend or the right to add a queue is missing. The name is short and
+// unique within the 15 characters a label keeps of its printer's name.
+struct TestQueue {
+  QString name;
+  QString ordner;
+  QString einstellungen;
+  bool da = false;
+
+  TestQueue(const char *kennung, const std::string &basis)
+      : name(QStringLiteral("qvt%1-%2").arg(::getpid()).arg(QLatin1String(kennung))),
+        ordner(QString::fromStdString(basis) + QStringLiteral("/cups-") + kennung),
+        einstellungen(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(name)) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
+        !QDir().mkpath(ordner) || ::chmod(ordner.toLocal8Bit().constData(), 01777) != 0)
+      return;
+    QFile conf(einstellungen);
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return;
+    conf.write(QStringLiteral("Out %1\nAnonDirName %1\nAnonUMask 0000\nUserUMask 0000\nLabel 0\n"
+                              "TitlePref 1\n")
+                   .arg(ordner)
+                   .toLocal8Bit());
+    conf.close();
+    QStringList argumente{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("cups-pdf:/") + name};
+    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    if (QFileInfo::exists(ppd))
+      argumente << QStringLiteral("-P") << ppd;
+    da = CupsWerkzeug("lpadmin", argumente);
+  }
+  ~TestQueue() {
+    if (da)
+      CupsWerkzeug("lpadmin", {QStringLiteral("-x"), name});
+    QFile::remove(einstellungen);
+  }
+  bool werkzeug(const char *was, const QStringList &davor = {}) const {
+    return CupsWerkzeug(was, QStringList(davor) << name);
+  }
+
+  // The PDF files the queue wrote, once `n` of them are whole and hold still (cups-pdf writes
+  // them one after the other); fewer when they do not come within 30 seconds.
+  QStringList dateien(int n) const {
+    QStringList gefunden;
+    qint64 groesse = -1;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < 30000) {
+      gefunden.clear();
+      qint64 summe = 0;
+      bool ganz = true;
+      for (const QFileInfo &fi : QDir(ordner).entryInfoList({"*.pdf"}, QDir::Files, QDir::Name)) {
+        gefunden << fi.absoluteFilePath();
+        summe += fi.size();
+        ganz = ganz && platform::pdfFileIncomplete(fi.absoluteFilePath()).isEmpty();
+      }
+      if (gefunden.size() >= n && ganz && summe == groesse)
+        break;
+      groesse = summe;
+      QThread::msleep(300);
+    }
+    return gefunden;
+  }
+  // The jobs the scheduler holds or held for the queue.
+  int auftraege() const {
+    QProcess p;
+    p.start(QStringLiteral("lpstat"),
+            {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), name});
+    p.waitForFinished(30000);
+    return int(QString::fromLocal8Bit(p.readAllStandardOutput())
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size());
+  }
+};
+
+} // namespace quivel::shell::testing
