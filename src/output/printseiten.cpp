@@ -186,14 +186,9 @@ bool TDruckvorschau::PrintSeiten() {
   gemeldet.Seiten.insert(gemeldet.Seiten.begin(), std::size_t(laufAusgegeben_), -1);
   gemeldet.FehlerSeite = std::max(gemeldet.FehlerSeite, 0) + laufAusgegeben_;
   const int seiten = laufSeiten_ > 0 ? laufSeiten_ : SeitenAnzahl();
-<<<<<<< HEAD
   // Only a label whose QSOs the journal takes says that those that went out are entered there.
-  controls::ShowFehler(DruckFehlerText(platform::Printer().PrinterName(), gemeldet, seiten,
+  controls::ShowFehler(DruckFehlerText(platform::Printer().JobPrinterName(), gemeldet, seiten,
                                        !ohneQsos_ && GedrucktEintragbar()));
-=======
-  controls::ShowFehler(
-      DruckFehlerText(platform::Printer().JobPrinterName(), gemeldet, seiten, !ohneQsos_));
->>>>>>> i80a
   return false;
 }
 
