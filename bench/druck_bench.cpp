@@ -19,8 +19,8 @@
 // smallest one's. Each of these runs is measured in a process of its own that the benchmark
 // starts, so that its figures are the same whatever ran before it.
 
+#include "bench_support.h"
 #include "benchdaten.h"
-#include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
@@ -35,10 +35,8 @@
 #include "recordstore/ifd_frame.h"
 #include "recordstore/ifd_startup.h"
 #include "recordstore/read_cache.h"
-#include "shapekinds/qxplatzhalter.h"
 #include "shapekinds/registerkinds.h"
 #include "shapes/elementkinds.h"
-#include "shapes/qxlabel.h"
 #include "shapes/shapeshooks.h"
 #include "text/texthelpers.h"
 
@@ -72,16 +70,7 @@ namespace out = quivel::output;
 namespace shapes = quivel::shapes;
 
 constexpr int kQsos = 1000;
-const char *const kModes[] = {"CW", "SSB", "FT8", "RTTY"};
-const char *const kFreqs[] = {"14,074", "7,030", "3,573", "21,074"};
 const char *const kBands[] = {"20 m", "40 m", "80 m", "15 m"};
-
-std::string qsoZeile(int i) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%02d.%02d.2024;QQ%dX%d;%02d:%02d;%s;%s;599", i % 28 + 1,
-                i % 12 + 1, i % 10, 1000 + i, i % 24, i % 60, kFreqs[i % 4], kModes[i % 4]);
-  return line;
-}
 
 struct Umgebung {
   fs::path dir;
@@ -141,72 +130,18 @@ struct Umgebung {
     NeuesBenchLabel("Druck");
     lb::AktLabel->Etikettenformat = quivel::text::PadStr("Bench", 10) + "3x8";
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-    def.Art = lb::laTextGetrennt;
-    def.Trennzeichen = ';';
-    def.Datei = d + "log.txt";
-    Spalte(1, "QSO_DATE", 10);
-    Spalte(2, "CALL", 12);
-    Spalte(3, "TIME_ON", 5);
-    Spalte(4, "FREQ", 8);
-    Spalte(5, "MODE", 5);
-    Spalte(6, "RST_SENT", 3);
-    def.FeldKarte2[5] = 1;
-    def.FeldKarte1[0] = 2;
-    def.FeldKarte1[1] = 5;
-    def.FeldKarte1[2] = 4;
+    SetzeTextLogbuch(def, d + "log.txt", kQsoSpalten);
+    SetzeQsoFelder(def);
     lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
     lb::Dateien.QVLABELS.F->AddRecord();
     lb::StoreAktLabel();
-    design();
+    SpeichereQsoDesign();
 
     if (!lb::OpenLogbuch(2, lb::lsAuswahl))
       std::abort();
-    rs::TIFDFile *q = lb::GetLogbuchFile(2, lb::lsAuswahl);
-    for (int i = 0; i < kQsos; ++i) {
-      const std::string text = qsoZeile(i);
-      const std::string data = std::string(1, static_cast<char>(text.size())) + text;
-      q->ClearRecord();
-      std::memcpy(q->Buffer + 23, data.data(), data.size());
-      q->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
-      q->AddRecord();
-    }
+    SchreibeAuswahlZeilen(lb::GetLogbuchFile(2, lb::lsAuswahl), 0, kQsos, qsoZeile);
     def.AuswahlAnzahl = kQsos;
     lb::StoreAktLabel();
-  }
-
-  // Call, date, time, band (from the frequency column), mode and RST, and "QSL"; with
-  // `durchsichtig` the texts have no background, as the editor makes them by default.
-  static void design(bool durchsichtig = false) {
-    quivel::controls::TGetLabelPanel panel;
-    panel.Factor = 4;
-    const auto platz = [&panel, durchsichtig](int feld, double l, double t, double r, double b) {
-      auto *p =
-          new quivel::shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
-      p->FeldIndex = feld;
-      p->FontName = "Arial";
-      p->FontSizeMM = 4;
-      p->SetText("x");
-      p->SetBoundsMM(l, t, r, b);
-      if (durchsichtig)
-        p->Brush.setStyle(quivel::platform::bsClear);
-      p->Loading = false;
-    };
-    platz(2, 3, 3, 40, 10);
-    platz(1, 3, 12, 30, 18);
-    platz(3, 32, 12, 45, 18);
-    platz(4, 47, 12, 65, 18);
-    platz(5, 3, 20, 20, 26);
-    platz(6, 22, 20, 32, 26);
-    auto *t = new shapes::TQxLabel(&panel, shapes::NoPosition, shapes::NoPosition);
-    t->FontName = "Arial";
-    t->FontSizeMM = 5;
-    t->SetText("Tnx QSO 73");
-    t->SetBoundsMM(3, 28, 60, 34);
-    if (durchsichtig)
-      t->Brush.setStyle(quivel::platform::bsClear);
-    t->Loading = false;
-    if (!quivel::editor::SaveLabel(&panel))
-      std::abort();
   }
 
   ~Umgebung() {
@@ -331,9 +266,9 @@ BENCHMARK(BM_DruckLaufPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 // The same run with the texts on no background of their own; the design is put back after.
 void BM_DruckLaufPdfDurchsichtig(benchmark::State &state) {
   umgebung();
-  Umgebung::design(true);
+  SpeichereQsoDesign(true);
   laufGegenBoden(state, "print run, transparent texts");
-  Umgebung::design();
+  SpeichereQsoDesign();
 }
 BENCHMARK(BM_DruckLaufPdfDurchsichtig)
     ->Unit(benchmark::kMillisecond)
@@ -465,14 +400,7 @@ BENCHMARK(BM_LabelDaumenEinerGeaendert)->Unit(benchmark::kMillisecond);
 void auswahlAuf(int anzahl) {
   rs::TIFDFile *q = lb::GetLogbuchFile(2, lb::lsAuswahl);
   int da = static_cast<int>(lb::AktLabel->Logbuch.AuswahlAnzahl);
-  for (int i = da; i < anzahl; ++i) {
-    const std::string text = qsoZeile(i);
-    const std::string data = std::string(1, static_cast<char>(text.size())) + text;
-    q->ClearRecord();
-    std::memcpy(q->Buffer + 23, data.data(), data.size());
-    q->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
-    q->AddRecord();
-  }
+  SchreibeAuswahlZeilen(q, da, anzahl, qsoZeile);
   lb::AktLabel->Logbuch.AuswahlAnzahl = std::max(da, anzahl);
   lb::StoreAktLabel();
 }

@@ -10,22 +10,13 @@
 // (its printer list, default printer and a printer's properties, each a round trip to the
 // scheduler).
 
+#include "bench_support.h"
 #include "logbook/activelogbook.h"
-#include "logbook/catalogue.h"
 #include "logbook/records.h"
 #include "platform/gui/cupsprinter.h"
-#include "platform/gui/dialoghooks.h"
-#include "platform/hooks.h"
-#include "recordstore/ifd_errors.h"
-#include "recordstore/ifd_file.h"
 #include "shell/druckliste.h"
-#include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
-#include "shell/seed.h"
-#include "shell/startfenster.h"
-#include "text/texthelpers.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QListWidget>
 #include <QPixmap>
@@ -33,58 +24,26 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace rs = quivel::recordstore;
 namespace lb = quivel::logbook;
 namespace sh = quivel::shell;
+namespace bench = quivel::bench;
 
 constexpr const char *kLabels[] = {"Liste A", "Liste B"};
 
-// The started program on a home of the benchmark's own.
-struct Programm {
-  fs::path dir;
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<sh::THauptWin> window;
-  std::string logbuch;
+// Date, time, call, mode, frequency and name.
+constexpr bench::SpaltenDef kSpalten[] = {{"QSO_DATE", 10}, {"TIME_ON", 4}, {"CALL", 12},
+                                          {"MODE", 4},      {"FREQ", 8},    {"NAME", 12}};
 
-  Programm() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    dir = fs::temp_directory_path() / ("quivel-bench-druckliste-" + std::to_string(::getpid()));
-    const std::string home = (dir / "home").string();
-    fs::create_directories(home + "/Documents");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    static int argc = 1;
-    static char name[] = "druckliste_bench";
-    static char *argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-    const std::string programDir = (dir / "bin").string();
-    std::string fehler;
-    if (!sh::SchreibeSeed(QUIVEL_SOURCE_DIR "/data", programDir + "/seed", fehler))
-      std::abort();
-    sh::PrepareStart(programDir);
-    // No one sits at the screen: the start window's pause passes at once and a question is
-    // answered "Nein", which keeps the print list.
-    quivel::platform::hooks().sleepMs = [](uint32_t) {};
-    quivel::platform::guiHooks().modal = [](QDialog &) { return 7; };
-    window = std::make_unique<sh::THauptWin>();
-    delete sh::StartFensterqv4;
-    sh::StartFensterqv4 = nullptr;
-    if (window->Closed())
-      std::abort();
-    window->show();
-    logbuch = home + "/log.txt";
+// The started program on a home of the benchmark's own.
+struct Programm : bench::GestartetesProgramm {
+  // No one sits at the screen: a question is answered "Nein", which keeps the print list.
+  Programm() : GestartetesProgramm("druckliste", [](QDialog &) { return 7; }) {
     for (const char *label : kLabels)
       addLabel(label);
     window->FillLabelListe(true);
@@ -94,72 +53,30 @@ struct Programm {
   // backup and lets the events run), then deleted while the application still stands.
   ~Programm() {
     window->close();
-    window.reset();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    beende();
   }
 
   // A label of the benchmark's group on the delimited logbook, its columns date, time, call,
   // mode, frequency and name.
   void addLabel(const char *name) {
-    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-    e.F->ClearRecord();
-    lb::TLabelRec &r = *lb::AktLabel;
-    r.Gruppe = "BENCH";
-    r.Name = name;
-    // A sheet of the seed's: choosing the label previews its first page of QSOs.
-    r.Etikettenformat =
-        quivel::text::PadStr("Standard", 10) + quivel::text::PadStr("3x8 70 x 37 mm", 20);
-    lb::TLogbuchDefRec &def = r.Logbuch;
-    def.Art = lb::laTextGetrennt;
-    def.Trennzeichen = ';';
-    def.Datei = logbuch;
-    const char *spalten[] = {"QSO_DATE", "TIME_ON", "CALL", "MODE", "FREQ", "NAME"};
-    const uint8_t breiten[] = {10, 4, 12, 4, 8, 12};
-    for (int c = 0; c < 6; ++c) {
-      def.Spalten[c].Name = spalten[c];
-      def.Spalten[c].Breite = breiten[c];
-    }
-    def.FeldKarte2[5] = 1;
-    def.FeldKarte2[6] = 2;
-    def.FeldKarte1[0] = 3;
-    def.FeldKarte1[1] = 4;
-    def.FeldKarte1[2] = 5;
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    e.F->AddRecord();
-    if (rs::IfdErrorClass != 0)
-      std::abort();
-  }
-
-  // The label's item in the main window's label list.
-  QListWidgetItem *item(const char *name) const {
-    const QList<QListWidgetItem *> found =
-        window->ListViewLabel->findItems(QString::fromLatin1(name), Qt::MatchStartsWith);
-    return found.isEmpty() ? nullptr : found.front();
+    bench::NeuerLabelSatz(name, logbuch, kSpalten, [](lb::TLabelRec &r) {
+      lb::TLogbuchDefRec &def = r.Logbuch;
+      def.FeldKarte2[5] = 1;
+      def.FeldKarte2[6] = 2;
+      def.FeldKarte1[0] = 3;
+      def.FeldKarte1[1] = 4;
+      def.FeldKarte1[2] = 5;
+    });
   }
 
   // The shared print list holding n QSOs of the logbook, as the selection leaves it.
   void fuelleDruckliste(int n) {
     window->ListViewLabel->setCurrentItem(item(kLabels[0]));
-    lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-    lb::SetZeilenHerkunft(lb::LogbuchHerkunft(def));
-    if (!lb::OpenLogbuch(2, lb::lsAuswahl))
-      std::abort();
-    lb::EmptyLogbuch(2, lb::lsAuswahl);
-    rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
-    static const char *modes[] = {"CW", "SSB", "FT8", "RTTY"};
-    for (int i = 0; i < n; ++i) {
-      const std::string text = "01.02.2024;" + std::to_string(1000 + i % 1200) + ";QQ" +
-                               std::to_string(10000 + i) + ";" + modes[i % 4] + ";14.0" +
-                               std::to_string(10 + i % 80) + ";Name" + std::to_string(i % 97);
-      const std::string data = std::string(1, static_cast<char>(text.size())) + text;
-      f->ClearRecord();
-      std::memcpy(f->Buffer + 23, data.data(), data.size());
-      f->SetVarRecLength(static_cast<uint16_t>(23 + data.size()));
-      f->AddRecord();
-    }
-    lb::CloseLogbuch(2, lb::lsAuswahl);
+    bench::FuelleAuswahl(lb::AktLabel->Logbuch, n, [](int i) {
+      return "01.02.2024;" + std::to_string(1000 + i % 1200) + ";QQ" + std::to_string(10000 + i) +
+             ";" + bench::kModes[i % 4] + ";14.0" + std::to_string(10 + i % 80) + ";Name" +
+             std::to_string(i % 97);
+    });
   }
 };
 
