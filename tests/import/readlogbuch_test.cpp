@@ -249,6 +249,7 @@ TEST_F(ReadLogbuchTest, TheFieldAssignmentNamesTheColumnsInTheTablesCodePage) {
   std::string bytes = dbfDatei({{"\xe6KOLA", 6}, {"\xac\xd6SLO", 4}}, {" QQ1AA 1234"});
   bytes[29] = '\x64';
   datei = schreibe("fremd.dbf", bytes);
+  // A test seam: the assistant's pages are driven elsewhere; here it only says "dBase".
   readLogbuchHooks().runImportAssistent = [](const std::string &, ImportAssiErgebnis &e,
                                              DateiKopf &) { e.Art = laDBase; };
   QStringList angeboten;
