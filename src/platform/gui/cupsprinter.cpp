@@ -202,25 +202,13 @@ bool CupsTarget::BeginDoc(const PrintJobOptions &options) {
     dropJobFile();
     return false;
   }
-  canvas_.setPainter(&pagePainter_);
-  printing_ = true;
-  aborted_ = false;
-  pageNumber_ = 1;
+  beginJobPages(pagePainter_);
   return true;
 }
 
 bool CupsTarget::NewPage() {
   errorText_.clear();
-  if (!printing_)
-    return false;
-  if (!jobWriter_->newPage()) {
-    errorText_ = QStringLiteral("der Drucker nimmt keine weitere Seite an");
-    return false;
-  }
-  // The painter's state carries over to the new page; the canvas sets it up again.
-  canvas_.setPainter(&pagePainter_);
-  ++pageNumber_;
-  return true;
+  return printing_ && nextJobPage(*jobWriter_, pagePainter_);
 }
 
 bool CupsTarget::closeJobFile() {

@@ -294,6 +294,24 @@ QString pdfFileIncomplete(const QString &path) {
   return QString();
 }
 
+void PrintTarget::beginJobPages(QPainter &painter) {
+  canvas_.setPainter(&painter);
+  printing_ = true;
+  aborted_ = false;
+  pageNumber_ = 1;
+}
+
+bool PrintTarget::nextJobPage(QPagedPaintDevice &device, QPainter &painter) {
+  if (!device.newPage()) {
+    errorText_ = QStringLiteral("der Drucker nimmt keine weitere Seite an");
+    return false;
+  }
+  // The painter's state carries over to the new page; the canvas sets it up again.
+  canvas_.setPainter(&painter);
+  ++pageNumber_;
+  return true;
+}
+
 // ---- QPrinterTarget --------------------------------------------------------------------
 
 QPrinterTarget::QPrinterTarget(const QString &pdfPath)
@@ -413,25 +431,13 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
     }
     documentOpen_ = true;
   }
-  canvas_.setPainter(&pagePainter_);
-  printing_ = true;
-  aborted_ = false;
-  pageNumber_ = 1;
+  beginJobPages(pagePainter_);
   return true;
 }
 
 bool QPrinterTarget::NewPage() {
   errorText_.clear();
-  if (!printing_)
-    return false;
-  if (!pdfWriter_->newPage()) {
-    errorText_ = QStringLiteral("der Drucker nimmt keine weitere Seite an");
-    return false;
-  }
-  // The painter's state carries over to the new page; the canvas sets it up again.
-  canvas_.setPainter(&pagePainter_);
-  ++pageNumber_;
-  return true;
+  return printing_ && nextJobPage(*pdfWriter_, pagePainter_);
 }
 
 bool QPrinterTarget::EndDoc() {

@@ -130,6 +130,12 @@ public:
   int PageNumber() const { return pageNumber_; }
 
 protected:
+  // The job's first page begins: drawing goes through painter from now on.
+  void beginJobPages(QPainter &painter);
+  // A further page of a job drawn through painter on device; false (the cause kept) when the
+  // device refuses it.
+  bool nextJobPage(QPagedPaintDevice &device, QPainter &painter);
+
   TCanvas canvas_;
   QString errorText_;
   bool printing_ = false;
