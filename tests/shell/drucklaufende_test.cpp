@@ -652,6 +652,7 @@ TEST_F(DruckLaufEndeTest, APrinterRemovedAfterItsLabelWasChosenPrintsNowhereElse
     const QStringList pdfVorher = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     Strings meldungen;
     bool checkliste = false;
+    // Modal windows block offscreen: the hook keeps the messages and notes the check list.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
         meldungen.push_back(platform::fromQString(m->Label2->Caption()));

@@ -25,6 +25,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -54,11 +55,16 @@ const Qso kQsos[] = {
 // are counted and named by their code points in the message after the read.
 struct DbfNamen {
   uint8_t sprache;
-  const char *namen[3];
-  const char *gedruckt[3];
+  std::array<const char *, 3> namen;
+  std::array<const char *, 3> gedruckt;
   int fehlend;
   const char *codes;
 };
+// Windows-1252 names, read and printed as they are.
+constexpr std::array<const char *, 3> kAnsiNamen = {"Tom\xe1\x9a M\xe1laga",
+                                                    "\x8eilina \x84QSO\x94 \x9e",
+                                                    "Bj\xf8rn Stra\xdf"
+                                                    "e"};
 const DbfNamen kDbfNamen[] = {
     // None named (a table of the DOS era): the DOS map of the German letters.
     {0x00,
@@ -100,24 +106,8 @@ const DbfNamen kDbfNamen[] = {
      0,
      ""},
     // Windows-1252, named as such and as the writer's ANSI code page: the letters as they are.
-    {0x03,
-     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
-      "Bj\xf8rn Stra\xdf"
-      "e"},
-     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
-      "Bj\xf8rn Stra\xdf"
-      "e"},
-     0,
-     ""},
-    {0x57,
-     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
-      "Bj\xf8rn Stra\xdf"
-      "e"},
-     {"Tom\xe1\x9a M\xe1laga", "\x8eilina \x84QSO\x94 \x9e",
-      "Bj\xf8rn Stra\xdf"
-      "e"},
-     0,
-     ""},
+    {0x03, kAnsiNamen, kAnsiNamen, 0, ""},
+    {0x57, kAnsiNamen, kAnsiNamen, 0, ""},
     // DOS cp852 (Eastern European).
     {0x64,
      {"\xe6imi\x86 Dvo\xfd\xa0k", "\x9dukasz \xbd\xa2\x88\x86", "Plze\xe5 \xe9st\xa1"},
