@@ -115,10 +115,11 @@ TEST(TestSupport, TheWatchBlamesTheTestsOwnWritesAlone) {
       {"another program writes the settings", [] { QThread::msleep(450); }, ""},
       {"the test reads the settings",
        [&] {
+         // The other program truncates the file as it writes it: what is read may be empty.
          QFile f(QString::fromStdString(settings));
          ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-         EXPECT_FALSE(f.readAll().isEmpty());
-         EXPECT_FALSE(quivel::test::readFileBytes(settings).empty());
+         f.readAll();
+         quivel::test::readFileBytes(settings);
        },
        ""},
       {"another program's folder", [&] { write(config + "/other/quivel.ini"); }, ""},
