@@ -31,7 +31,14 @@ std::unique_ptr<uint8_t[]> AllocRecordBuffer(int64_t size) {
   }
 }
 
+std::function<void(TRestructureStep)> RestructureStepRoutine;
+
 namespace {
+
+void Step(TRestructureStep step) {
+  if (RestructureStepRoutine)
+    RestructureStepRoutine(step);
+}
 
 // The files one restructure works on.
 struct RestructureNames {
@@ -334,6 +341,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   // run instead of leaving two files that no run may touch.
   if (dataExists && !WriteMarker(names, names.dataName))
     return;
+  Step(TRestructureStep::Marked);
   {
     TEngineFile data;
     EngineFileSetName(data, names.dataName);
@@ -366,6 +374,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   // marked now, before the new data file exists.
   if (run.resumed && !ours && !WriteMarker(names, names.saveName))
     return;
+  Step(TRestructureStep::Saved);
 
   // The new, empty data file without keys (this also removes the old index and journal).
   EngineCreateFileBlock(names.createName, newRecLen, 0, TKeyDescriptors{});
@@ -496,9 +505,11 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
     return run.fail();
   if (!EngineFileClose(run.saved))
     return run.fail();
+  Step(TRestructureStep::Copied);
   if (!EngineFileDelete(names.saveName))
     return;
   SyncDirectoryOf(names.saveName);
+  Step(TRestructureStep::SavedCopyDropped);
   RemoveMarker(names.markerName);
 }
 

@@ -40,6 +40,16 @@ using TConvertFunc =
 inline constexpr int32_t kMaxFixedRecLen = 65535;
 inline constexpr int32_t kMaxVarRecLen = 65520;
 
+// The moments of a run at which its files change state on the disk.
+enum class TRestructureStep {
+  Marked,           // the run marker is on the disk; the data file is still in place
+  Saved,            // the old data file is the saved copy; no new data file yet
+  Copied,           // the new data file is complete on the disk; the saved copy is still there
+  SavedCopyDropped, // the saved copy is gone; the marker is still there
+};
+// Called at each step when set: an observer of the run (the crash tests stop a run there).
+extern std::function<void(TRestructureStep)> RestructureStepRoutine;
+
 // Copies the data file of `nameList` ("data;index;save", the index and the save name default
 // to the data name) into a new data file of record length newRecLen through `convert`.
 // Fixed-length files: every record of the old file (live or not) goes through the conversion.
