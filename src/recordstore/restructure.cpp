@@ -339,9 +339,11 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
 
   // Save the old data file, marked first, so that a crash from here on is finished by the next
   // run instead of leaving two files that no run may touch.
-  if (dataExists && !WriteMarker(names, names.dataName))
-    return;
-  Step(TRestructureStep::Marked);
+  if (dataExists) {
+    if (!WriteMarker(names, names.dataName))
+      return;
+    Step(TRestructureStep::Marked);
+  }
   {
     TEngineFile data;
     EngineFileSetName(data, names.dataName);
@@ -359,8 +361,11 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
         ResetEngineStatus();
         EngineFileDelete(names.indexName);
         ResetEngineStatus();
-        if (!EngineFileCopy(names.dataName, names.saveName, true))
+        if (!EngineFileCopy(names.dataName, names.saveName, true)) {
+          if (platform::fileExists(names.saveName) != 0)
+            RemoveMarker(names.markerName);
           return;
+        }
       } else {
         RemoveMarker(names.markerName);
         SetEngineError(kErrRestructureNoSavedCopy);

@@ -313,7 +313,11 @@ TEST_F(InterruptedRepairTest, KilledRepairIsFinishedAtTheNextStartAndTheUserIsTo
                     " exits=0 messages=0 notices=" + (point.sav ? "1" : "0"))
           << first;
       if (point.sav) {
-        EXPECT_NE(first.find("war unterbrochen worden"), std::string::npos) << first;
+        EXPECT_EQ(first.substr(first.find('\n') + 1),
+                  "Die Reparatur der Datei " + name +
+                      " war unterbrochen worden (zum Beispiel durch einen Absturz oder "
+                      "Stromausfall). Sie wurde jetzt aus der gesicherten Kopie zu Ende "
+                      "gef\xFChrt; die Datei ist repariert.\n");
       }
       const std::string second = startAndUse(name, variable, live);
       EXPECT_EQ(second, "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
