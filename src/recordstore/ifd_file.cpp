@@ -12,6 +12,7 @@
 #include "recordstore/ifd_repair.h"
 #include "recordstore/ifd_startup.h"
 #include "recordstore/integrity.h"
+#include "recordstore/restructure.h"
 #include "recordstore/varrec.h"
 
 #include <algorithm>
@@ -594,6 +595,15 @@ void TIFDFile::OpenFileBlock() {
   SubProc sub(SubOpenFileBlock);
   TIFDErrorHandler &c = ErrorCollector();
   int repairs = 0;
+  // A repair that a crash or a kill interrupted is finished first, from the whole saved copy:
+  // until then the data file is missing or the repair's unfinished product.
+  if (!closedSound_ && RestructureInterrupted(FullName)) {
+    ++repairs;
+    ReorganizeFileBlock();
+    if (IfdErrorClass != 0)
+      return;
+    ReportInterruptedRepairFinished(Name);
+  }
   while (IfdErrorClass == 0) {
     if (const int32_t code = CheckDefinition(); code != 0) {
       c.AddError(this, code, {.step = 1});

@@ -290,6 +290,18 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empt
   platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
 }
 
+void ReportInterruptedRepairFinished(const std::string &name) {
+  platform::Dienst(
+      ifdHooks().showHinweis, "IfdHooks.showHinweis",
+      SelectLangText("Die Reparatur der Datei " + name +
+                         " war unterbrochen worden (zum Beispiel durch einen Absturz oder "
+                         "Stromausfall). Sie wurde jetzt aus der gesicherten Kopie zu Ende "
+                         "gef\xFChrt; die Datei ist repariert.",
+                     "The repair of the file " + name +
+                         " had been interrupted (for instance by a crash or a power cut). It "
+                         "has now been finished from the saved copy; the file is repaired."));
+}
+
 namespace {
 
 // Closes every block, then deletes the index of the pair `fullName` (none when empty), so that

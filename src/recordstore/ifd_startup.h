@@ -80,4 +80,8 @@ void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
                           const std::string &dumpName);
 
+// Tells the user that a repair of a data file, interrupted by a crash, was finished from the
+// saved copy at this open.
+void ReportInterruptedRepairFinished(const std::string &name);
+
 } // namespace quivel::recordstore

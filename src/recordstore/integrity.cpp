@@ -3,7 +3,8 @@
 // Page marks: every page number 1..allocated pages of a key gets at most one mark, free (on the
 // chain of freed pages) or tree (reached from the root). A second mark of any kind is damage:
 // a page on the chain twice is a cyclic chain, a tree page reached twice a cyclic or shared
-// child, a page both free and in the tree the fault that would hand a live page out as new.
+// child, a page both free and in the tree the fault that would hand a live page out as new. A
+// page left without a mark is lost to the key.
 
 #include "recordstore/integrity.h"
 
@@ -56,7 +57,13 @@ public:
     if (countersOnly)
       return true;
     marks_.assign(static_cast<size_t>(s.allocated) + 1, Mark::None);
-    return checkFreeChain() && checkTree();
+    if (!checkFreeChain() || !checkTree())
+      return false;
+    // Every page handed out is in the tree or free: a page that is neither was lost (a chain
+    // of freed pages cut short, its count made to fit) and would never be used again.
+    if (std::find(marks_.begin() + 1, marks_.end(), Mark::None) != marks_.end())
+      return ReportDamage();
+    return true;
   }
 
 private:
@@ -178,14 +185,19 @@ namespace {
 
 // Reads the first longint of every record 1..allocated in runs of about 1 MB: counts those
 // that are 0 (records in use, first sections of variable-length ones) and, when `links` is
-// given, keeps them all (element 0 unused). False when a read failed.
-bool ScanLinks(TFileBlockRec &block, std::vector<int32_t> *links, int64_t &zeros) {
+// given, keeps them all (element 0 unused); `nexts`, when given, receives the longint at the
+// end of every record (a variable-length section's link to the next section). False when a
+// read failed.
+bool ScanLinks(TFileBlockRec &block, std::vector<int32_t> *links, std::vector<int32_t> *nexts,
+               int64_t &zeros) {
   const TKeyState &d = block.data();
   const auto length = static_cast<size_t>(d.size);
   const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
   std::vector<uint8_t> run(perRun * length);
   if (links != nullptr)
     links->assign(static_cast<size_t>(d.allocated) + 1, 0);
+  if (nexts != nullptr)
+    nexts->assign(static_cast<size_t>(d.allocated) + 1, 0);
   zeros = 0;
   for (int64_t ref = 1; ref <= d.allocated;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(perRun, d.allocated - ref + 1));
@@ -197,29 +209,37 @@ bool ScanLinks(TFileBlockRec &block, std::vector<int32_t> *links, int64_t &zeros
       zeros += link == 0 ? 1 : 0;
       if (links != nullptr)
         (*links)[static_cast<size_t>(ref) + i] = link;
+      if (nexts != nullptr && length >= 2 * sizeof link)
+        std::memcpy(&(*nexts)[static_cast<size_t>(ref) + i],
+                    run.data() + (i + 1) * length - sizeof link, sizeof link);
     }
     ref += static_cast<int64_t>(n);
   }
   return true;
 }
 
+// The links of all records are kept while the check runs, so very long files are not scanned
+// for them.
+constexpr int64_t kMostRecordsScanned = int64_t{4} << 20;
+
 // Whether reading the whole data file in runs costs less than one read per deleted record.
 // A read of the four bytes of a link, straight from the file, costs about as much as reading
 // 8 KB in a run (2-3 us against 3 GB/s, from the system's file cache); taking it at 16 KB keeps
-// the reads of a file that is not scanned at about half the cost of its scan at most. The links
-// of all records are kept while the check runs, so very long files take the single reads.
+// the reads of a file that is not scanned at about half the cost of its scan at most. Very long
+// files take the single reads.
 bool ScanIsCheaper(const TKeyState &d) {
   constexpr int64_t kBytesPerSingleRead = 16384;
-  constexpr int64_t kMostRecordsScanned = int64_t{4} << 20;
   return d.allocated <= kMostRecordsScanned &&
          int64_t{d.allocated} * d.size <= int64_t{d.freeCount} * kBytesPerSingleRead;
 }
 
 // Follows the chain of deleted records, by the links read before (`links`, when given) or
 // by a read of its link per record, past the read cache: the records lie all over the file.
-bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links) {
+// `seen` receives the records on the chain (element 0 unused).
+bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links,
+                        std::vector<bool> &seen) {
   const TKeyState &d = block.data();
-  std::vector<bool> seen(static_cast<size_t>(d.allocated) + 1, false);
+  seen.assign(static_cast<size_t>(d.allocated) + 1, false);
   const int64_t length = d.size;
   int32_t ref = d.firstFree;
   for (int32_t i = 0; i < d.freeCount; ++i) {
@@ -234,6 +254,34 @@ bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links)
   return ref == -1 || ReportDamage();
 }
 
+// Every record of a variable-length file is a section of a record in use or on the chain of
+// deleted records: a record that is neither (the chain cut short, its count made to fit) is
+// lost to the file. `onChain` holds the records of the chain of deleted records. A chain of a
+// record in use that does not hold together is left to the reads of that record to report, and
+// the records it loses are then not counted as lost here.
+bool CheckSectionsAccounted(const TKeyState &d, const std::vector<int32_t> &links,
+                            const std::vector<int32_t> &nexts, const std::vector<bool> &onChain) {
+  std::vector<bool> used = onChain;
+  const auto allocated = static_cast<int64_t>(d.allocated);
+  for (int64_t ref = 1; ref <= allocated; ++ref) {
+    if (links[static_cast<size_t>(ref)] != 0)
+      continue;
+    if (used[static_cast<size_t>(ref)])
+      return ReportDamage();
+    used[static_cast<size_t>(ref)] = true;
+    for (int64_t at = nexts[static_cast<size_t>(ref)]; at != 0;
+         at = nexts[static_cast<size_t>(at)]) {
+      if (at < 1 || at > allocated || used[static_cast<size_t>(at)] ||
+          links[static_cast<size_t>(at)] == 0)
+        return true;
+      used[static_cast<size_t>(at)] = true;
+    }
+  }
+  if (std::find(used.begin() + 1, used.end(), false) != used.end())
+    return ReportDamage();
+  return true;
+}
+
 } // namespace
 
 void EngineCheckOwnPair(TFileBlockRec *block, bool varLength, bool unchangedSinceChecked) {
@@ -244,13 +292,20 @@ void EngineCheckOwnPair(TFileBlockRec *block, bool varLength, bool unchangedSinc
   int64_t inUse = int64_t{d.allocated} - d.freeCount;
   if (!unchangedSinceChecked) {
     // Variable-length records are counted by a scan anyway; the chain takes the links from
-    // it, or from the scan alone when that is cheaper than a read per deleted record.
+    // it, or from the scan alone when that is cheaper than a read per deleted record. The scan
+    // of a variable-length file keeps the links of its sections too, so that no section is lost.
     std::vector<int32_t> links;
-    const bool keepLinks = ScanIsCheaper(d);
+    std::vector<int32_t> nexts;
+    const bool sections = varLength && d.allocated <= kMostRecordsScanned;
+    const bool keepLinks = sections || ScanIsCheaper(d);
     int64_t zeros = 0;
-    if ((varLength || keepLinks) && !ScanLinks(*block, keepLinks ? &links : nullptr, zeros))
+    if ((varLength || keepLinks) &&
+        !ScanLinks(*block, keepLinks ? &links : nullptr, sections ? &nexts : nullptr, zeros))
       return;
-    if (!CheckDataFreeChain(*block, keepLinks ? &links : nullptr))
+    std::vector<bool> onChain;
+    if (!CheckDataFreeChain(*block, keepLinks ? &links : nullptr, onChain))
+      return;
+    if (sections && !CheckSectionsAccounted(d, links, nexts, onChain))
       return;
     if (varLength)
       inUse = zeros;

@@ -22,7 +22,8 @@ namespace quivel::recordstore {
 // 0..allocated within the file. For every key: 0 <= free pages <= allocated pages,
 // allocated pages within the index file, the root in 0..allocated pages, 0 <= entry count <=
 // allocated pages × E; the chain of freed pages holds exactly `free pages` distinct pages in
-// 1..allocated pages and ends with -1; the tree's pages above the leaves are sound pages
+// 1..allocated pages and ends with -1; every page 1..allocated pages is free or in the tree
+// (no page is lost to the key); the tree's pages above the leaves are sound pages
 // (ExpandPage), wholly inner, at most 8 levels deep, and no page of the tree appears twice or
 // on the free chain. Reads the headers' pages and the tree's inner pages straight from the
 // file (not through the page pool), so it must run before the block's first change.
@@ -34,6 +35,8 @@ void EngineCheckFileBlock(TFileBlockRec *block, bool unchangedSinceChecked = fal
 // files), else 10170:
 // - the chain of deleted records holds exactly `free count` distinct records in
 //   1..allocated and ends with -1, so that no add runs into a record in use or off the chain;
+// - variable-length records (up to 4 Mi records): every record is a section of a record in
+//   use or on the chain of deleted records, so that no section is lost to the file;
 // - each key's entry count equals the records in use: allocated less free (from the data
 //   header) for fixed-length records; for variable-length records (varLength) the first
 //   sections of records in use, counted by reading the first longint of every record (0 for

@@ -52,7 +52,7 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
       emptyLengths.push_back(length);
     return kept;
   };
-  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable);
+  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, true);
   if (!EngineOk)
     return; // the old data file is back as it was
   if (keyCount > 0) {

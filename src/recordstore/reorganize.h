@@ -18,11 +18,12 @@ namespace quivel::recordstore {
 // a crash or the disk wiped (often a deleted one whose chain link was lost).
 bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &length);
 
-// Reorganises a file of fixed-length records: RestructureFile with KeepLiveRecords, then (with
-// keys) RebuildIndexes with refused records deleted. Reports through EngineOk / EngineError;
-// `report`, when given, tells whether a dump was written, how many records were refused and
-// where the dump is. A record of nothing but zero bytes that KeepLiveRecords dropped is
-// described in the same dump file (after the refused ones):
+// Reorganises a file of fixed-length records: RestructureFile with KeepLiveRecords, the records
+// that the old chain of deleted records reaches left out (a deleted record whose link was lost
+// stays deleted), then (with keys) RebuildIndexes with refused records deleted. Reports through
+// EngineOk / EngineError; `report`, when given, tells whether a dump was written, how many records
+// were refused and where the dump is. A record of nothing but zero bytes that KeepLiveRecords
+// dropped is described in the same dump file (after the refused ones):
 //   Empty record not kept
 //   Data record deleted - Dump follows
 //   <its bytes> CR LF CR LF

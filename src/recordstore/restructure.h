@@ -5,9 +5,14 @@
 //
 // The old data file is first renamed to a saved copy (".SAV"); the new file is created empty,
 // without keys and without an index file (the caller rebuilds the indexes). On success the
-// saved copy is deleted; on failure the old data file is put back under its own name. A crash
-// between the rename and the end leaves the saved copy on disk, and the next restructure of
-// the same name resumes from it.
+// saved copy is deleted; on failure the old data file is put back under its own name.
+//
+// Before the rename a run marker (".RST" beside the data file) is forced to the disk; it names
+// the files and describes the saved copy, and goes once the saved copy is gone. A crash between
+// the rename and the end leaves the saved copy on disk, maybe with an unfinished new data file
+// beside it; the next restructure of the same name finds the marker, drops the unfinished file
+// and copies again from the whole saved copy. A saved copy that no marker describes is never
+// taken over a data file (10465).
 
 #include "recordstore/engine.h"
 
@@ -35,6 +40,16 @@ using TConvertFunc =
 inline constexpr int32_t kMaxFixedRecLen = 65535;
 inline constexpr int32_t kMaxVarRecLen = 65520;
 
+// The moments of a run at which its files change state on the disk.
+enum class TRestructureStep {
+  Marked,           // the run marker is on the disk; the data file is still in place
+  Saved,            // the old data file is the saved copy; no new data file yet
+  Copied,           // the new data file is complete on the disk; the saved copy is still there
+  SavedCopyDropped, // the saved copy is gone; the marker is still there
+};
+// Called at each step when set: an observer of the run (the crash tests stop a run there).
+extern std::function<void(TRestructureStep)> RestructureStepRoutine;
+
 // Copies the data file of `nameList` ("data;index;save", the index and the save name default
 // to the data name) into a new data file of record length newRecLen through `convert`.
 // Fixed-length files: every record of the old file (live or not) goes through the conversion.
@@ -42,12 +57,22 @@ inline constexpr int32_t kMaxVarRecLen = 65520;
 // new record buffer has the size -lengthAllowance when that is negative, else the old record's
 // length plus lengthAllowance. The installed EngineProgressRoutine is called after each record
 // with (0, read, written, length read, record read).
-// Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist;
-// 10399 the rename was denied; 10410 no data file and no saved copy; 10411 no memory; 10475
-// the conversion failed; 10460 stopped by the progress routine; engine I/O errors.
+// skipDeletedChain: the records that the old file's chain of deleted records reaches (from its
+// header) are not passed to the conversion: a deleted record whose link was lost reads as a
+// record in use.
+// Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist
+// and the saved copy is not the leftover of an interrupted run; 10399 the rename was denied;
+// 10410 no data file and no saved copy; 10411 no memory; 10475 the conversion failed; 10460
+// stopped by the progress routine; engine I/O errors.
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
-                     int32_t lengthAllowance, bool variable);
+                     int32_t lengthAllowance, bool variable, bool skipDeletedChain = false);
+
+// True when a restructure of the data file of `nameList` was interrupted: its marker describes
+// the saved copy on disk, which holds the whole old data file (a data file beside it is the
+// run's unfinished product). A marker without a saved copy (a run that ended before its rename
+// or after dropping the copy) is removed. Leaves the engine status as it is.
+bool RestructureInterrupted(const std::string &nameList);
 
 // Allocates `size` zeroed bytes for a maintenance run, giving back buffer memory of the
 // sequential I/O while memory is short; nullptr (with 10411) when nothing is left to give.

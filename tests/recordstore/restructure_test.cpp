@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <tuple>
 
 namespace quivel::recordstore {
 namespace {
@@ -139,6 +141,7 @@ TEST_F(RestructureTest, FailuresLeaveTheOldFileInPlace) {
     EXPECT_EQ(EngineError, c.expected);
     EXPECT_EQ(readFileBytes(path + ".DAT"), before);
     EXPECT_EQ(fileExists(path + ".SAV"), c.savedCopy);
+    EXPECT_FALSE(fileExists(path + ".RST")) << "a run marker outlived the run";
     EngineProgressRoutine = nullptr;
     std::remove((path + ".SAV").c_str());
   }
@@ -171,6 +174,106 @@ TEST_F(RestructureTest, AFailedResumedRunKeepsTheSavedCopy) {
   RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
   ASSERT_TRUE(EngineOk) << EngineError;
   EXPECT_EQ(dataHeader(readFileBytes(path + ".DAT")).allocated, 7);
+}
+
+// The files of a run at one of its steps, taken while it runs: what a crash at that step
+// leaves on the disk.
+struct RunFiles {
+  std::string dat, sav, rst;
+  bool hasDat = false, hasSav = false, hasRst = false;
+};
+
+RunFiles FilesOf(const std::string &path) {
+  RunFiles f;
+  f.hasDat = fileExists(path + ".DAT");
+  f.hasSav = fileExists(path + ".SAV");
+  f.hasRst = fileExists(path + ".RST");
+  f.dat = f.hasDat ? readFileBytes(path + ".DAT") : "";
+  f.sav = f.hasSav ? readFileBytes(path + ".SAV") : "";
+  f.rst = f.hasRst ? readFileBytes(path + ".RST") : "";
+  return f;
+}
+
+void PutBack(const std::string &path, const RunFiles &f) {
+  for (const auto &[ext, has, bytes] :
+       {std::tuple{".DAT", f.hasDat, &f.dat}, std::tuple{".SAV", f.hasSav, &f.sav},
+        std::tuple{".RST", f.hasRst, &f.rst}}) {
+    std::remove((path + ext).c_str());
+    if (has) {
+      ASSERT_TRUE(quivel::test::writeFileBytes(path + ext, *bytes));
+    }
+  }
+}
+
+// A run that stopped at any step after its marker was written is finished by the next run of
+// the same name: an unfinished new data file beside the saved copy is dropped and the copy runs
+// again from the whole saved copy; a marker left without a saved copy is removed.
+TEST_F(RestructureTest, NextRunFinishesARunInterruptedAtAnyStep) {
+  const TRestructureStep steps[] = {TRestructureStep::Marked, TRestructureStep::Saved,
+                                    TRestructureStep::Copied, TRestructureStep::SavedCopyDropped};
+  for (const TRestructureStep step : steps) {
+    SCOPED_TRACE(int(step));
+    const std::string path = makeTen();
+    const std::string old = readFileBytes(path + ".DAT");
+    RunFiles left;
+    RestructureStepRoutine = [&](TRestructureStep s) {
+      if (s == step)
+        left = FilesOf(path);
+    };
+    RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+    RestructureStepRoutine = nullptr;
+    ASSERT_TRUE(EngineOk) << EngineError;
+    EXPECT_FALSE(fileExists(path + ".RST"));
+    ASSERT_TRUE(left.hasRst) << "no marker on the disk at this step";
+    EXPECT_NE(left.rst.find("data=TEN.DAT\nsave=TEN.SAV\nsize=440\n"), std::string::npos)
+        << left.rst;
+    if (left.hasSav) {
+      EXPECT_EQ(left.sav, old);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(PutBack(path, left));
+    RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+    ASSERT_TRUE(EngineOk) << EngineError;
+    EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kL),
+              (std::vector<std::string>{"R1", "R3", "R4", "R6", "R7", "R8", "R10"}));
+    EXPECT_FALSE(fileExists(path + ".SAV"));
+    EXPECT_FALSE(fileExists(path + ".RST"));
+  }
+}
+
+// Both files with a marker that does not describe the saved copy (another copy was put there
+// since, or the marker belongs to another run): nothing is touched.
+TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
+  const std::string path = makeTen();
+  RunFiles left;
+  RestructureStepRoutine = [&](TRestructureStep s) {
+    if (s == TRestructureStep::Copied)
+      left = FilesOf(path);
+  };
+  RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+  RestructureStepRoutine = nullptr;
+  ASSERT_TRUE(EngineOk) << EngineError;
+  struct Case {
+    const char *what;
+    std::function<void(RunFiles &)> change;
+  } cases[] = {
+      {"a saved copy of another size", [](RunFiles &f) { f.sav += std::string(kL, '\0'); }},
+      {"a saved copy with another header", [](RunFiles &f) { f.sav[8] ^= 1; }},
+      {"a marker of another data file",
+       [](RunFiles &f) { f.rst.replace(f.rst.find("TEN.DAT"), 7, "OTH.DAT"); }},
+      {"a marker cut short", [](RunFiles &f) { f.rst.resize(f.rst.size() - 4); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFiles changed = left;
+    c.change(changed);
+    ASSERT_NO_FATAL_FAILURE(PutBack(path, changed));
+    RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+    EXPECT_EQ(EngineError, kErrSavedCopyExists);
+    const RunFiles after = FilesOf(path);
+    EXPECT_EQ(after.dat, changed.dat);
+    EXPECT_EQ(after.sav, changed.sav);
+  }
 }
 
 TEST_F(RestructureTest, NoDataFileAndNoSavedCopy) {
