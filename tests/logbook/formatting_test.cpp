@@ -291,6 +291,10 @@ TEST(FormatSpalteBasic, DiffersFromFormatSpalte) {
   // place would give.
   EXPECT_EQ(FormatSpalteBasic("9:05", 2, laBinaer, "", date, time), "09:05");
   EXPECT_EQ(FormatSpalteBasic("19:05", 2, laBinaer, "", date, time), "19:05");
+  // A time the record does not hold (its decoder gives a blank time) prints blank, not 00:00.
+  const TLogbuchDefRec start = logbookWithColumn(laBinaer, 2, 't', 0, "hh:mm");
+  EXPECT_EQ(FormatSpalteBasic("  :  ", 2, laBinaer, "hh:mm:ss", date, start), "  :  :  ");
+  EXPECT_EQ(FormatSpalteBasic("09:12", 2, laBinaer, "hh:mm:ss", date, start), "09:12:00");
 
   const TLogbuchDefRec dayFirst = logbookWithColumn(laBinaer, 2, 'd', 6, "310199");
   EXPECT_EQ(FormatSpalteBasic("030405", 2, laBinaer, "", date, dayFirst), "  .  .    ");
