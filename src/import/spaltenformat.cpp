@@ -73,22 +73,13 @@ rs::DayNumber datumDesWerts(std::string_view format, std::string_view wert) {
   return hatForm(picture, v) ? rs::StringToDate(picture, v) : rs::kNoDate;
 }
 
-// The time a value reads by a time format, read as a label prints it (ZeitLesartDesWerts), when
-// it has the shape of the picture it is read by; kNoTime otherwise. A value of another shape
-// reads 00:00 or nothing.
-rs::TimeOfDay zeitDesWerts(std::string_view format, std::string_view wert) {
-  const std::optional<lb::ZeitLesart> lesart = lb::ZeitLesartDesWerts(format, wert);
-  if (!lesart || !hatForm(lesart->picture, lesart->text))
-    return rs::kNoTime;
-  return rs::StringToTime(lesart->picture, lesart->text);
-}
-
 bool liestDatum(std::string_view f, std::string_view w) {
   return datumDesWerts(f, w) != rs::kNoDate;
 }
 
+// The value reads as a time by the format in the format's own shape: the format is fitted by it.
 bool liestZeit(std::string_view f, std::string_view w) {
-  return zeitDesWerts(f, w) >= 0;
+  return lb::ZeitNachFormat(f, w) != rs::kNoTime;
 }
 
 // For choosing a column's time format the values must have the format's own shape: a colon is
@@ -336,12 +327,17 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def) {
               " nicht die Form des Datumsformats \"" + format + "\" und " +
               (anders == 1 ? "ist" : "sind") + " vielleicht falsch gelesen.");
     } else if (zeit && istZeitFormat(format)) {
-      const auto n = static_cast<std::size_t>(std::count_if(
-          werte.begin(), werte.end(), [&](const std::string &w) { return !liestZeit(format, w); }));
-      if (n != 0)
+      // Counted by the reading a label prints by: a value it cannot read prints as a blank time.
+      const auto n = static_cast<std::size_t>(
+          std::count_if(werte.begin(), werte.end(), [&](const std::string &w) {
+            return lb::ZeitDesWerts(format, w) == rs::kNoTime;
+          }));
+      if (n != 0) {
+        leer = true;
         melde(spaltenText(def, c) + ": " + anzahlText(n, werte.size(), "ist", "sind") +
               " keine Uhrzeit im Format \"" + format + "\" und " + (n == 1 ? "wird" : "werden") +
               " nicht richtig gelesen.");
+      }
     }
   }
   if (!meldung.empty())

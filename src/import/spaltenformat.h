@@ -17,7 +17,8 @@
 // that reads the most of its values, as the ADIF reader gives its times. A format the operator
 // chose (in the import assistant) is never changed. Told once after the read, column by column with
 // their count: date values that no format (or not the chosen one) reads, those read by a format
-// whose shape they do not have, and time values that the column's time format does not read.
+// whose shape they do not have, and time values that a label cannot read as times (neither by the
+// column's time format nor by a time's own shape, ZeitDesWerts), which print blank.
 
 #include "logbook/records.h"
 

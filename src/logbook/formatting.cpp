@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace quivel::logbook {
 
@@ -127,6 +128,52 @@ bool istZeitformat(std::string_view format) {
          format == "0123";
 }
 
+// How a value is read by a time format: the picture and the text it is read from.
+struct ZeitLesart {
+  std::string picture;
+  std::string text;
+};
+
+// The reading a column's time format F gives the trimmed value t: a picture with hours reads
+// itself, "hhmm" and "hhmmss" each value by its length (a file may give some times with seconds
+// and some without); the examples "01:23" ("hh:mm"), "1:23" ("H:mm" for four characters, else
+// "HH:mm"; always "HH:mm" for the binary logbooks) and "0123" ("hhmm"). None for another F.
+std::optional<ZeitLesart> zeitLesart(std::string_view format, const std::string &t, bool basic) {
+  if (contains(format, 'h') || contains(format, 'H')) {
+    const bool digits =
+        !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if ((format == "hhmm" || format == "hhmmss") && digits && (t.size() == 4 || t.size() == 6))
+      return ZeitLesart{t.size() == 4 ? "hhmm" : "hhmmss", t};
+    return ZeitLesart{std::string(format), t};
+  }
+  if (format == "01:23")
+    return ZeitLesart{"hh:mm", t};
+  if (format == "1:23")
+    return ZeitLesart{(!basic && t.size() == 4) ? "H:mm" : "HH:mm", t};
+  if (format == "0123")
+    return ZeitLesart{"hhmm", t};
+  return std::nullopt;
+}
+
+// The text has the time picture's shape: its length, a digit at each place of an hour, a minute
+// or a second, the picture's own character at each place of no letter. A text of another shape
+// would be read place by place into a time it does not write (00:00 for one of another length).
+bool hatZeitform(std::string_view picture, std::string_view text) {
+  if (picture.size() != text.size())
+    return false;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    const char p = picture[i];
+    const char lower = (p >= 'A' && p <= 'Z') ? static_cast<char>(p - 'A' + 'a') : p;
+    if (lower == 'h' || lower == 'm' || lower == 's') {
+      if (text[i] < '0' || text[i] > '9')
+        return false;
+    } else if (!(lower >= 'a' && lower <= 'z') && text[i] != p) {
+      return false;
+    }
+  }
+  return true;
+}
+
 struct ColumnInfo {
   char type = '\0';
   uint8_t width = 0;
@@ -210,14 +257,20 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     date.day = day;
     return result;
   }
-  if ((type == 'T' || type == 't') && mask.empty())
+  const bool zeitTyp = type == 'T' || type == 't';
+  if (zeitTyp && mask.empty())
     mask = kDefaultTimePicture;
   if (mask.empty() && format.empty())
     return result;
   const std::string trimmed = recordstore::TrimStr(text);
-  if (const std::optional<ZeitLesart> zeit = ZeitLesartDesWerts(format, trimmed, basic))
-    return recordstore::FormatTime(zeitMaske(),
-                                   recordstore::StringToTime(zeit->picture, zeit->text));
+  // Only a column read as a time reads its values as times: a name "Li:Po" in a text column
+  // is no blank time.
+  if (zeitTyp || istZeitformat(format)) {
+    const recordstore::TimeOfDay zeit = ZeitDesWerts(format, trimmed, basic);
+    // A time column without a format prints a value of no time's shape as it stands.
+    if (zeit != recordstore::kNoTime || !format.empty())
+      return recordstore::FormatTime(zeitMaske(), zeit);
+  }
   if (format.empty())
     return result;
 
@@ -396,33 +449,26 @@ recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view
   return recordstore::StringToDate(picture, DatumsBeispielText(format, t));
 }
 
-std::optional<ZeitLesart> ZeitLesartDesWerts(std::string_view formatIn, std::string_view value,
-                                             bool basic) {
-  std::string t = recordstore::TrimStr(value);
-  std::string format(formatIn);
-  if (t.size() == 5 && t[2] == ':')
-    format = "hh:mm";
-  if (contains(format, 'h') || contains(format, 'H')) {
-    // The digits-only formats read each value by its own length: a file may give some times
-    // with seconds and some without.
-    const bool digits =
-        !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if ((format == "hhmm" || format == "hhmmss") && digits && (t.size() == 4 || t.size() == 6))
-      format = t.size() == 4 ? "hhmm" : "hhmmss";
-    if (contains(format, ':') && !contains(t, ':')) {
-      if (t.size() == 3)
-        t = "0" + t;
-      t = t.substr(0, 2) + ":" + t.substr(std::min<size_t>(2, t.size()), 2);
-    }
-    return ZeitLesart{format, t};
-  }
-  if (format == "01:23")
-    return ZeitLesart{"hh:mm", t};
-  if (format == "1:23")
-    return ZeitLesart{(!basic && t.size() == 4) ? "H:mm" : "HH:mm", t};
-  if (format == "0123")
-    return ZeitLesart{"hhmm", t};
-  return std::nullopt;
+recordstore::TimeOfDay ZeitNachFormat(std::string_view format, std::string_view value, bool basic) {
+  const std::optional<ZeitLesart> lesart = zeitLesart(format, recordstore::TrimStr(value), basic);
+  if (!lesart || !hatZeitform(lesart->picture, lesart->text))
+    return recordstore::kNoTime;
+  return recordstore::StringToTime(lesart->picture, lesart->text);
+}
+
+recordstore::TimeOfDay ZeitDesWerts(std::string_view format, std::string_view value, bool basic) {
+  const recordstore::TimeOfDay zeit = ZeitNachFormat(format, value, basic);
+  if (zeit != recordstore::kNoTime)
+    return zeit;
+  // The shapes a time cannot be taken for another: hours with or without their leading zero
+  // before ':', and digits of three, four or six places (a number that lost its leading zero).
+  static constexpr std::string_view kEigeneFormen[] = {"h:mm", "hh:mm", "h:mm:ss", "hh:mm:ss",
+                                                       "hmm",  "hhmm",  "hhmmss"};
+  const std::string t = recordstore::TrimStr(value);
+  for (std::string_view form : kEigeneFormen)
+    if (hatZeitform(form, t))
+      return recordstore::StringToTime(form, t);
+  return recordstore::kNoTime;
 }
 
 std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string_view mask,

@@ -21,7 +21,6 @@
 #include "recordstore/dates.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,22 +71,23 @@ std::string DatumMitNullen(std::string_view picture, std::string_view text);
 recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view text,
                                        bool withDayFirstRows = true);
 
-// How a time column's value is read: by the picture, from the text (the value without the blanks
-// around it, as every column's value is read: the open last column of a fixed-width line and a
-// column whose break lies before a blank alike).
-struct ZeitLesart {
-  std::string picture;
-  std::string text;
-};
+// The time of a value (trimmed: the open last column of a fixed-width line and a column whose
+// break lies before a blank are read alike) by a column's reading format F alone, when it has the
+// shape of the picture F reads it by; kNoTime otherwise. A picture with hours reads itself,
+// "hhmm" and "hhmmss" each value by its length ("hhmm" for four digits, "hhmmss" for six); the
+// examples "01:23" read "hh:mm", "1:23" "H:mm" for four characters, else "HH:mm" (always "HH:mm"
+// in the variant for the binary logbooks), "0123" "hhmm". The import fits a column's time format
+// by it. kNoTime when F reads no time (a date format, or none).
+recordstore::TimeOfDay ZeitNachFormat(std::string_view format, std::string_view value,
+                                      bool basic = false);
 
-// The reading of a value by a column's reading format F, as a label prints it and the import
-// checks it: a value of five characters with ':' in the middle is read "hh:mm" whatever F; a
-// picture with hours reads digits of four and six places by their length ("hhmm", "hhmmss") and
-// gets its ':' put in when the value has none; the examples "01:23" ("hh:mm"), "1:23" ("H:mm"
-// for four characters, else "HH:mm"; always "HH:mm" in the variant for the binary logbooks) and
-// "0123" ("hhmm"). Nothing when F reads no time (a date format, or none).
-std::optional<ZeitLesart> ZeitLesartDesWerts(std::string_view format, std::string_view value,
-                                             bool basic = false);
+// The time of a value in a column read as a time, as a label prints it and the import checks it
+// after the read: by F when the value has its shape (ZeitNachFormat), else by its own shape when
+// that is a time's beyond doubt ("9:12", "09:12", "9:12:07", "09:12:07", "912", "0912",
+// "091207"); kNoTime for any other value, which prints as a blank time and is counted after the
+// read. So a value never prints as a time it does not write.
+recordstore::TimeOfDay ZeitDesWerts(std::string_view format, std::string_view value,
+                                    bool basic = false);
 
 // Date reading of a column: set to true and to the day number read when the column holds a
 // date (the day number is left unchanged when a dBase date has no date's length).
@@ -97,8 +97,9 @@ struct SpaltenDatum {
 };
 
 // The raw text of column n (for kind 9 a TLogFeld number) of the logbook, printed by the mask
-// according to the column's type and example format: dBase dates, dates by example, times by
-// example or picture, and plain text through FormatText.
+// according to the column's type and example format: dBase dates, dates by example, times
+// (ZeitDesWerts) in a column read as a time (its type or its format says time), and plain text
+// through FormatText, also where it looks like a time ("Li:Po", "DL:1A").
 std::string FormatSpalte(std::string_view text, int n, uint8_t kind, std::string_view mask,
                          SpaltenDatum &date, const TLogbuchDefRec &logbook);
 

@@ -970,10 +970,12 @@ TEST_F(FremdLogbuchTest, StartTimesWithoutTheHoursLeadingZeroReadOnStandard) {
 
 // Values that the column's format reads otherwise than they are written are told after the read
 // with their count: a date of another shape under the operator's format (read place by place it
-// would give another date), a time without the hour's leading zero under "01:23", a date that
-// none of the readings the operator settled on reads, and in a fixed-width list whose time column
-// is the last, open to the line's end and begun with a blank, the one time no format reads (the
-// others fit "1:23" and read as written).
+// would give another date), a time under "01:23" that neither the format nor a time's own shape
+// reads and that stays empty (those without the hour's leading zero or without their ':' read as
+// the times they write and are not counted), a date that none of the readings the operator
+// settled on reads, and in a fixed-width list whose time column is the last, open to the line's
+// end and begun with a blank, the one time no format reads (the others fit "1:23" and read as
+// written).
 TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
   struct Fall {
     std::string name;
@@ -994,11 +996,15 @@ TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
        {{"Call", "UTC", "Datum"},
         {"DL1ABC", "9:12", "09.06.2019"},
         {"QQ1XY", "10:15", "09.06.2019"},
-        {"OE3ZZ", "8:01", "09.06.2019"}},
+        {"OE3ZZ", "0801", "09.06.2019"},
+        {"DL2XX", "8.01", "09.06.2019"}},
        1,
        20, // "01:23"
-       "Spalte 2 (TIME_ON): 2 von 3 Werten sind keine Uhrzeit im Format \"01:23\" und werden "
-       "nicht richtig gelesen."},
+       "Spalte 2 (TIME_ON): 1 von 4 Werten ist keine Uhrzeit im Format \"01:23\" und wird nicht "
+       "richtig gelesen.\r\nDiese Daten bleiben leer; bitte das Format der Spalte im "
+       "Import-Assistenten w\xE4hlen.",
+       {},
+       {{"09:12", "09:12:00"}, {"10:15", "10:15:00"}, {"08:01", "08:01:00"}, {":", ":  :"}}},
       {"Fest",
        {{"Call", "UTC"},
         {"DL1ABC", "9:12"},

@@ -178,6 +178,86 @@ TEST(FormatSpalte, DatesAndTimesByColumn) {
   }
 }
 
+// A value shaped like a time ("Li:Po", "ab:cd", "DL:1A", "09:12") in a column read as text prints
+// as text under every mask the editor or a template gives; only a column whose type or format
+// says time reads it as a time.
+TEST(FormatSpalte, TextShapedLikeATimeInATextColumnPrintsAsText) {
+  struct Fall {
+    uint8_t kind;
+    char type;
+    const char *format;
+    const char *text;
+    const char *mask;
+    const char *result;
+  };
+  const Fall faelle[] = {
+      {laTextGetrennt, 0, "", "Li:Po", "ccccccccc", "Li:Po"},
+      {laTextGetrennt, 0, "", "ab:cd", "cccccccccc", "ab:cd"},
+      {laTextGetrennt, 0, "", "DL:1A", ">", "D"},
+      {laTextFest, 0, "", "  Li:Po   ", "!", "L"},
+      {laTextFest, 0, "", "  DL:1A   ", "ccccccccc", "DL:1A"},
+      {laAdif, 0, "", "Li:Po", "cccccccccccccccccccccccccccccccccccccccc", "Li:Po"},
+      {laDBase, 'C', "", "ab:cd                         ", "cccccccccccccccccccccccccccccc",
+       "ab:cd"},
+      {laDBase, 'N', "", "12:34", "cccc", "12:3"},
+      // A time's shape in a text column under a time mask is text too: cut to the mask.
+      {laTextGetrennt, 0, "", "09:12", "hh:mm:ss", "09:12"},
+      {laTextGetrennt, 'C', "", "09:12", "hh.mm", "09:12"},
+      // A column read as a time: by its type, by its format.
+      {laTextGetrennt, 't', "", "09:12", "hh.mm", "09.12"},
+      {laTextGetrennt, 'C', "01:23", "Li:Po", "", "  :  "},
+      {laTextGetrennt, 't', "", "Li:Po", "cccc", "Li:P"},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(testing::Message() << int(f.kind) << " " << f.type << " " << f.format << " / "
+                                    << f.text << " / " << f.mask);
+    const TLogbuchDefRec def = logbookWithColumn(f.kind, 4, f.type, 30, f.format);
+    SpaltenDatum date;
+    EXPECT_EQ(FormatSpalte(f.text, 4, f.kind, f.mask, date, def), f.result);
+    EXPECT_FALSE(date.isDate);
+  }
+}
+
+// A time of another shape than its column's format prints as the time it writes, read by its own
+// shape when that is a time's beyond doubt, or blank (and counted after the read) where nothing
+// reads it; never as a third time. The after-read check counts by ZeitDesWerts too.
+TEST(ZeitDesWerts, AnotherShapeReadsByItsOwnOrNotAtAll) {
+  struct Fall {
+    const char *format;
+    const char *text;
+    const char *printed; // under the default picture; "  :  " where nothing reads it
+  };
+  const Fall faelle[] = {
+      {"1:23", "9:12", "09:12"},     {"1:23", "19:12", "19:12"},  {"1:23", "0912", "09:12"},
+      {"1:23", "912", "09:12"},      {"1:23", "091207", "09:12"}, {"1:23", "09:12:07", "09:12"},
+      {"01:23", "9:12", "09:12"},    {"01:23", "0912", "09:12"},  {"0123", "9:12", "09:12"},
+      {"0123", "09:12", "09:12"},    {"0123", " 0912 ", "09:12"}, {"hh:mm", "905", "09:05"},
+      {"hh:mm", "0905", "09:05"},    {"hhmm", "091207", "09:12"}, {"hhmmss", "0912", "09:12"},
+      {"hh:mm:ss", "9:12", "09:12"}, {"1:23", "9", "  :  "},      {"1:23", "12", "  :  "},
+      {"1:23", "9.12", "  :  "},     {"1:23", "9:75", "  :  "},   {"0123", "2512", "  :  "},
+      {"01:23", "Li:Po", "  :  "},   {"01:23", "", "  :  "},      {"1:23", "09h12", "  :  "},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.format << " / " << f.text);
+    const TLogbuchDefRec def = logbookWithColumn(laTextGetrennt, 2, 't', 8, f.format);
+    SpaltenDatum date;
+    EXPECT_EQ(FormatSpalte(f.text, 2, laTextGetrennt, "", date, def), f.printed);
+    const bool gelesen = std::string(f.printed) != "  :  ";
+    EXPECT_EQ(ZeitDesWerts(f.format, f.text) != quivel::recordstore::kNoTime, gelesen);
+  }
+  // The seconds of a value print as it writes them.
+  const TLogbuchDefRec def = logbookWithColumn(laTextGetrennt, 2, 't', 8, "1:23");
+  SpaltenDatum date;
+  EXPECT_EQ(FormatSpalte("091207", 2, laTextGetrennt, "hh:mm:ss", date, def), "09:12:07");
+  EXPECT_EQ(FormatSpalte("9:12:07", 2, laTextGetrennt, "hh:mm:ss", date, def), "09:12:07");
+  // The format alone reads only values of its own shape: by it the import fits a format.
+  EXPECT_EQ(ZeitNachFormat("1:23", "9:12"), 9 * 3600 + 12 * 60);
+  EXPECT_EQ(ZeitNachFormat("1:23", "0912"), quivel::recordstore::kNoTime);
+  EXPECT_EQ(ZeitNachFormat("hhmm", "091207"), 9 * 3600 + 12 * 60 + 7);
+  EXPECT_EQ(ZeitNachFormat("01:23", "9:12"), quivel::recordstore::kNoTime);
+  EXPECT_EQ(ZeitNachFormat("1.2.99", "09:12"), quivel::recordstore::kNoTime);
+}
+
 TEST(FormatSpalte, EmptyDBaseDateKeepsTheDayNumber) {
   const TLogbuchDefRec def = logbookWithColumn(laDBase, 1, 'D', 8, "");
   SpaltenDatum date;
@@ -207,8 +287,14 @@ TEST(FormatSpalteBasic, DiffersFromFormatSpalte) {
   SpaltenDatum date;
   const TLogbuchDefRec time = logbookWithColumn(laBinaer, 2, 't', 5, "1:23");
   EXPECT_EQ(FormatSpalte("9:05", 2, laBinaer, "", date, time), "09:05");
-  EXPECT_EQ(FormatSpalteBasic("9:05", 2, laBinaer, "", date, time), "00:00");
+  // "HH:mm" does not read "9:05", which reads by its own shape: not the 00:00 a reading place by
+  // place would give.
+  EXPECT_EQ(FormatSpalteBasic("9:05", 2, laBinaer, "", date, time), "09:05");
   EXPECT_EQ(FormatSpalteBasic("19:05", 2, laBinaer, "", date, time), "19:05");
+  // A time the record does not hold (its decoder gives a blank time) prints blank, not 00:00.
+  const TLogbuchDefRec start = logbookWithColumn(laBinaer, 2, 't', 0, "hh:mm");
+  EXPECT_EQ(FormatSpalteBasic("  :  ", 2, laBinaer, "hh:mm:ss", date, start), "  :  :  ");
+  EXPECT_EQ(FormatSpalteBasic("09:12", 2, laBinaer, "hh:mm:ss", date, start), "09:12:00");
 
   const TLogbuchDefRec dayFirst = logbookWithColumn(laBinaer, 2, 'd', 6, "310199");
   EXPECT_EQ(FormatSpalteBasic("030405", 2, laBinaer, "", date, dayFirst), "  .  .    ");

@@ -8,15 +8,20 @@
 #include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
 #include "editor/phzuordg.h"
+#include "import/feldzuordnung.h"
 #include "import/importassi.h"
 #include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
 #include "import/readlogbuch.h"
 #include "logbook/activelogbook.h"
+#include "logbook/formatting.h"
 #include "logbook/records.h"
+#include "output/druckvorschau.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
+#include "recordstore/strings.h"
 #include "shapes/qxblatt.h"
+#include "shapes/qxdetik.h"
 #include "shell/auswahlqso.h"
 #include "shell/druckliste.h"
 #include "shell/hauptwin.h"
@@ -33,6 +38,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quivel::shell::testing {
 namespace {
@@ -118,6 +124,11 @@ protected:
         return ja(platform::fromQString(q->Label2->Caption())) ? 6 : 7;
       if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
         return platform::mrOk;
+      // A dBase table's columns as recognition assigns them.
+      if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
+        z->btnOK->Click();
+        return z->result();
+      }
       if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
         return assi.answer(assi.step1, *s);
       if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
@@ -412,6 +423,309 @@ TEST_F(DatumsformenProgramm, QuotedValueWithSemicolonStaysInOneCell) {
   ASSERT_GT(spalte, 0);
   EXPECT_EQ(platform::fromQString(window->qsomodell->text(1, spalte)), "Eva");
   EXPECT_EQ(platform::fromQString(window->qsomodell->laengsterText(spalte)), name);
+}
+
+// Names and QTHs shaped like a time ("Li:Po", "ab:cd", "DL:1A") and start times of another shape
+// than their column's format, in a semicolon file and a fixed-width list through the import
+// assistant (the start time's format "1:23" chosen on the field page), an ADIF file and a dBase
+// table through the label's logbook button. The label, one QSO to a card, carries the masks a
+// template gives (">", "!", "cccccccccc", "hh:mm:ss") and the name, the QTH and the start time
+// dropped from the editor's placeholder list with the masks it proposes. The PDF the print button
+// writes and the preview show every value as the file writes it: the names and QTHs as text, the
+// times read by their own shape ("0912", "2305" under "1:23"; "9:12" under "hhmm"); a time
+// nothing reads prints blank, and the message after the read said so.
+TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWritten) {
+  start();
+  // A card of its own size: one QSO to a page.
+  ASSERT_TRUE(lb::OpenKEVA1002());
+  {
+    lb::TKartenformatRec k{};
+    k.Marke = "Test";
+    k.Name = "Karte";
+    k.Breite = 14;
+    k.Hoehe = 9;
+    lb::Dateien.KEVA1002.F->ClearRecord();
+    std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
+    lb::Dateien.KEVA1002.F->AddRecord();
+    ASSERT_EQ(recordstore::IfdErrorClass, 0);
+  }
+  lb::CloseKEVA1002();
+
+  enum class Art { Semikolon, Fest, Adif, Dbf };
+  struct Qso {
+    const char *call, *name, *utc, *datum, *qth;
+    const char *zeit; // the start time read ("hh:mm:ss"), "" where nothing reads it
+  };
+  struct Fall {
+    const char *label;
+    Art art;
+    std::vector<Qso> qsos;
+    const char *gemeldet; // the after-read message's line about the start times, or ""
+  } const faelle[] = {
+      {"Semikolon",
+       Art::Semikolon,
+       {{"QQ1AAA", "Li:Po", "9:12", "3.4.05", "DL:1A", "09:12:00"},
+        {"QQ2BBB", "DL:1A", "2305", "14.11.98", "ab:cd", "23:05:00"},
+        {"QQ3CCC", "ab:cd", "7.01", "9.6.19", "Li:Po", ""}},
+       "1 von 3 Werten ist keine Uhrzeit im Format \"1:23\""},
+      {"Fest",
+       Art::Fest,
+       {{"QQ1AAA", "Li:Po", "0912", "3.4.05", "DL:1A", "09:12:00"},
+        {"QQ2BBB", "DL:1A", "23:05", "14.11.98", "ab:cd", "23:05:00"},
+        {"QQ3CCC", "ab:cd", "7h01", "9.6.19", "Li:Po", ""}},
+       "1 von 3 Werten ist keine Uhrzeit im Format \"1:23\""},
+      {"Adif",
+       Art::Adif,
+       {{"QQ1AAA", "Li:Po", "0912", "20050403", "DL:1A", "09:12:00"},
+        {"QQ2BBB", "DL:1A", "230507", "19981114", "ab:cd", "23:05:07"},
+        {"QQ3CCC", "ab:cd", "0701", "20190609", "Li:Po", "07:01:00"}},
+       ""},
+      // The fit gives the start time "hhmm", which "9:12" does not have.
+      {"Dbf",
+       Art::Dbf,
+       {{"QQ1AAA", "Li:Po", "0912", "20050403", "DL:1A", "09:12:00"},
+        {"QQ2BBB", "DL:1A", "9:12", "19981114", "ab:cd", "09:12:00"},
+        {"QQ3CCC", "ab:cd", "2305", "20190609", "Li:Po", "23:05:00"}},
+       ""},
+  };
+  // Call, name, start time, date and QTH are columns 1 to 5 in every file.
+  constexpr int kName = 2, kUtc = 3, kQth = 5;
+  // The rows a template gives, top to bottom; the editor's drops follow below them.
+  const std::vector<std::pair<int, std::string>> vorlage = {
+      {kName, ">"}, {kName, "!"}, {kName, "cccccccccc"}, {kQth, "cccccccccc"}, {kUtc, "hh:mm:ss"}};
+  auto pad = [](std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+  };
+
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.label);
+    std::string bytes;
+    Seiten seiten;
+    std::string datei;
+    switch (f.art) {
+    case Art::Semikolon:
+      bytes = "Call;Name;UTC;Datum;QTH\r\n";
+      for (const Qso &q : f.qsos)
+        bytes +=
+            std::string(q.call) + ";" + q.name + ";" + q.utc + ";" + q.datum + ";" + q.qth + "\r\n";
+      datei = tmp.file("Doppelpunkt.csv");
+      break;
+    case Art::Fest:
+      // The name in the middle, padded to its column's width.
+      bytes = pad("CALL", 10) + pad("NAME", 10) + pad("UTC", 8) + pad("DATUM", 10) + "QTH\r\n";
+      for (const Qso &q : f.qsos)
+        bytes +=
+            pad(q.call, 10) + pad(q.name, 10) + pad(q.utc, 8) + pad(q.datum, 10) + q.qth + "\r\n";
+      datei = tmp.file("Doppelpunkt.txt");
+      seiten.umbrueche = {10, 20, 28, 38};
+      break;
+    case Art::Adif: {
+      bytes = "Test\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
+      auto tag = [](const char *t, const std::string &w) {
+        return std::string("<") + t + ":" + std::to_string(w.size()) + ">" + w + " ";
+      };
+      for (const Qso &q : f.qsos)
+        bytes += tag("CALL", q.call) + tag("NAME", q.name) + tag("TIME_ON", q.utc) +
+                 tag("QSO_DATE", q.datum) + tag("QTH", q.qth) + "<EOR>\r\n";
+      datei = tmp.file("Doppelpunkt.adi");
+      break;
+    }
+    case Art::Dbf: {
+      const char *namen[] = {"CALL", "NAME", "TIME_ON", "QSO_DATE", "QTH"};
+      const char typen[] = {'C', 'C', 'C', 'D', 'C'};
+      const uint8_t breiten[] = {10, 10, 6, 8, 10};
+      std::string kopf(32, '\0');
+      kopf[0] = 3;
+      kopf[4] = static_cast<char>(f.qsos.size());
+      const uint16_t kopfGroesse = 32 + 5 * 32 + 1, satz = 1 + 10 + 10 + 6 + 8 + 10;
+      std::memcpy(&kopf[8], &kopfGroesse, 2);
+      std::memcpy(&kopf[10], &satz, 2);
+      kopf[29] = 0x03; // Windows-1252
+      bytes = kopf;
+      for (int c = 0; c < 5; ++c) {
+        std::string d(32, '\0');
+        std::memcpy(&d[0], namen[c], std::strlen(namen[c]));
+        d[11] = typen[c];
+        d[16] = static_cast<char>(breiten[c]);
+        bytes += d;
+      }
+      bytes += '\r';
+      for (const Qso &q : f.qsos) {
+        const char *werte[] = {q.call, q.name, q.utc, q.datum, q.qth};
+        bytes += ' ';
+        for (int c = 0; c < 5; ++c)
+          bytes += pad(werte[c], breiten[c]);
+      }
+      bytes += '\x1a';
+      datei = tmp.file("Doppelpunkt.dbf");
+      break;
+    }
+    }
+    if (f.art == Art::Semikolon || f.art == Art::Fest)
+      seiten.feldseite = [](import::TImportAssi3 &s) {
+        chooseColumn(s, kUtc - 1);
+        chooseFormat(s, 19); // "1:23"
+      };
+    ASSERT_TRUE(test::writeFileBytes(datei, bytes));
+
+    // The label on a card of its own size, with the template's placeholders.
+    lb::Dateien.QVLABELS.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = "T";
+    r->Name = f.label;
+    r->Kartenformat = text::PadStr("Test", 10) + "Karte";
+    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    r->DruckQualitaet = 300;
+    r->PapierFormat = 9;
+    r->BenutzerFormat = 255;
+    r->PapierBreite = 140;
+    r->PapierHoehe = 90;
+    std::vector<test::PlatzhalterFeld> felder;
+    for (std::size_t i = 0; i < vorlage.size(); ++i)
+      felder.push_back(
+          {vorlage[i].first, 3, 3 + 8.0 * double(i), 135, 9 + 8.0 * double(i), vorlage[i].second});
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern(felder));
+    window->FillLabelListe(false);
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromLatin1(f.label) + " ["))
+        window->ListViewLabel->setCurrentRow(i);
+    ASSERT_EQ(lb::AktLabel->Name.str(), f.label);
+
+    texts.clear();
+    liesLogbuch(
+        datei, [](const std::string &) { return false; }, seiten);
+    const int32_t gelesen = lb::AktLabel->Logbuch.LogbuchAnzahl;
+    ASSERT_EQ(gelesen, static_cast<int32_t>(f.qsos.size()));
+    const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+    auto spalte = [&def](int c) { return recordstore::UpperStr(def.Spalten[c - 1].Name.str()); };
+    EXPECT_EQ(spalte(kName), "NAME");
+    EXPECT_EQ(spalte(kQth), "QTH");
+    EXPECT_TRUE(spalte(kUtc) == "UTC" || spalte(kUtc) == "TIME_ON") << spalte(kUtc);
+    // Told after the read: the start time nothing reads, which stays empty; nothing else.
+    const auto meldung = std::find_if(texts.begin(), texts.end(), [](const std::string &t) {
+      return t.find("keine Uhrzeit") != std::string::npos;
+    });
+    if (*f.gemeldet == '\0') {
+      EXPECT_EQ(meldung, texts.end()) << *meldung;
+    } else {
+      ASSERT_NE(meldung, texts.end()) << ::testing::PrintToString(texts);
+      EXPECT_NE(meldung->find(f.gemeldet), std::string::npos) << *meldung;
+      EXPECT_NE(meldung->find("Diese Daten bleiben leer"), std::string::npos) << *meldung;
+    }
+
+    // "Bearbeiten (Maskeneditor)": name, QTH and start time dropped from the placeholder list
+    // below the template's rows, each with the mask the editor proposes.
+    std::vector<std::string> masken;
+    bool gespeichert = false;
+    onModal = [&](QDialog &d) {
+      auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+      if (ed == nullptr)
+        return -1;
+      ed->PlatzhToolB->click();
+      QListWidget *liste = ed->PlatzhalterListe;
+      const int h = ed->LabelBlatt->height();
+      int k = 0;
+      for (const int c : {kName, kQth, kUtc}) {
+        int zeile = -1;
+        for (int i = 0; i < liste->count(); ++i) {
+          const std::string t =
+              recordstore::UpperStr(platform::fromQString(liste->item(i)->text()));
+          if (t == spalte(c) || (c == kUtc && (t == "UTC" || t == "TIME_ON")))
+            zeile = i;
+        }
+        if (zeile < 0) {
+          ADD_FAILURE() << "no entry for column " << c;
+          return 2;
+        }
+        liste->setCurrentRow(zeile);
+        ed->PlatzhalterListeEndDrag(ed->LabelBlatt, 20, h * (62 + 11 * k++) / 100);
+        masken.push_back(lb::GetDefaultFeldFormat(2, c, def));
+      }
+      ed->mmSpeichern->trigger();
+      gespeichert = true;
+      return 2;
+    };
+    menu("MenueLabelLabelBearbeiten");
+    onModal = nullptr;
+    ASSERT_TRUE(gespeichert);
+
+    // What each row prints for a QSO, top to bottom.
+    auto erwartet = [&](const Qso &q) {
+      std::vector<std::string> out;
+      auto zeit = [&q](const std::string &maske) {
+        EXPECT_TRUE(maske == "hh:mm" || maske == "hh:mm:ss") << maske;
+        if (*q.zeit == '\0')
+          return std::string(maske == "hh:mm" ? "  :  " : "  :  :  ");
+        return std::string(q.zeit).substr(0, maske.size());
+      };
+      auto text = [](const char *wert, const std::string &maske) {
+        // A mask of 'c's prints as many characters as it has.
+        return std::string(wert).substr(0, maske.empty() ? std::string::npos : maske.size());
+      };
+      out.push_back(text(q.name, ">"));
+      out.push_back(text(q.name, "!"));
+      out.push_back(text(q.name, "cccccccccc"));
+      out.push_back(text(q.qth, "cccccccccc"));
+      out.push_back(zeit("hh:mm:ss"));
+      out.push_back(text(q.name, masken[0]));
+      out.push_back(text(q.qth, masken[1]));
+      out.push_back(zeit(masken[2]));
+      return out;
+    };
+
+    ersteInDruckliste(static_cast<int>(f.qsos.size()));
+    // The print button; each page of the PDF read back.
+    const QDir dokumente(QString::fromStdString(home + "/Documents"));
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    window->eAnzahl->SetValue(static_cast<int32_t>(1));
+    window->btnDruck->click();
+    const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString pdf = dokumente.filePath(pdfs.front());
+    ASSERT_EQ(test::pdfPageCount(pdf), static_cast<int>(f.qsos.size()));
+    test::renderPdfPage(pdf, 0, 100)
+        .save(QString::fromStdString(test::testOutputDir() + "/doppelpunkt_" + f.label + ".png"));
+    // The preview: the placeholders' texts of each page, top to bottom.
+    std::vector<std::vector<std::string>> vorschau;
+    onModal = [&](QDialog &d) {
+      auto *form = dynamic_cast<output::TDruckvorschau *>(&d);
+      if (form == nullptr)
+        return -1;
+      for (const output::SeitenEintrag &e : form->Seiten) {
+        if (e.Seite.isNull())
+          continue;
+        std::vector<std::pair<double, std::string>> texte;
+        for (auto *p : e.Seite->findChildren<shapekinds::TQxPlatzhalter *>())
+          texte.emplace_back(p->GetTopMM(), p->GetText());
+        std::sort(texte.begin(), texte.end());
+        std::vector<std::string> seite;
+        for (const auto &t : texte)
+          seite.push_back(t.second);
+        vorschau.push_back(seite);
+      }
+      return 1;
+    };
+    window->lDruckvorschauClick();
+    onModal = nullptr;
+    ASSERT_EQ(vorschau.size(), f.qsos.size());
+    for (std::size_t i = 0; i < f.qsos.size(); ++i) {
+      SCOPED_TRACE(f.qsos[i].call);
+      const std::vector<std::string> werte = erwartet(f.qsos[i]);
+      EXPECT_EQ(vorschau[i], werte);
+      std::string alle;
+      for (const std::string &w : werte)
+        for (char c : w)
+          if (c != ' ')
+            alle += c;
+      QString seite;
+      for (QChar c : test::pdfPageText(pdf, static_cast<int>(i)))
+        if (!c.isSpace())
+          seite += c;
+      EXPECT_EQ(seite.toStdString(), alle);
+    }
+  }
 }
 
 } // namespace
