@@ -7,6 +7,12 @@
 // printer and a printer's properties, each a round trip to the scheduler), which stay the
 // same for 1, 10 and 100 pages.
 //
+// The same print button for a label on a CUPS queue of the benchmark's own (a raw queue that
+// throws its jobs away, so that only the program's own work is measured; left out, saying so,
+// where no cupsd runs or no queue can be added): the job's pages go into a PDF as on the PDF
+// printer, and are then handed to the scheduler. Both report the process's CPU time per label,
+// which for the queue is to stay within 10 % of the PDF printer's.
+//
 // Choosing a label as the user does in the label list, two designed labels on a CUPS printer
 // (the queue "quivel-pdf" where scripts/cups-pdf-queue set it up, else the PDF printer; the
 // benchmark's label names it) whose print list holds 10,000 QSOs, the window laid out and
@@ -32,10 +38,12 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPrinterInfo>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -46,10 +54,39 @@ namespace sh = quivel::shell;
 namespace platform = quivel::platform;
 namespace bench = quivel::bench;
 
-// The started program on a home of the benchmark's own, with the label "Druck".
+// One of CUPS' administration tools with its arguments; true when it ran and succeeded.
+bool CupsWerkzeug(const QString &werkzeug, const QStringList &argumente) {
+  QProcess p;
+  p.start(werkzeug, argumente);
+  return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A raw CUPS queue of the benchmark's own whose jobs go to /dev/null; removed at the end. Empty
+// where none can be added.
+struct Warteschlange {
+  QString name = QStringLiteral("qvbench%1").arg(::getpid());
+  bool da = CupsWerkzeug(QStringLiteral("lpadmin"),
+                         {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("file:///dev/null")});
+  ~Warteschlange() {
+    if (da)
+      CupsWerkzeug(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});
+  }
+};
+
+// The CPU time the process used so far, in seconds.
+double ProzessZeit() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The started program on a home of the benchmark's own, with the label "Druck" and, where a
+// queue of its own can be added, "DruckCups" on it.
 struct Programm : bench::GestartetesProgramm {
   QString pdf;
-  QString wahlDrucker; // the printer of the labels the choice benchmark chooses
+  QString wahlDrucker;  // the printer of the labels the choice benchmark chooses
+  Warteschlange eigene; // the queue of the benchmark's own
 
   // No one sits at the screen: the check list after the run is cancelled (no marks, the print
   // list stays for the next run), a question answered "Nein", which keeps the print list.
@@ -66,6 +103,8 @@ struct Programm : bench::GestartetesProgramm {
                       : platform::Printers::PdfPrinterName();
     neuesLabel("Wahl A", wahlDrucker);
     neuesLabel("Wahl B", wahlDrucker);
+    if (eigene.da)
+      neuesLabel("DruckCups", eigene.name);
     window->FillLabelListe(true);
   }
 
@@ -119,14 +158,14 @@ struct Programm : bench::GestartetesProgramm {
 
 Programm *programm = nullptr;
 
-void BM_DruckKnopf(benchmark::State &state) {
+// The print button for the label `name` on `drucker`, with n QSOs in its print list.
+void DruckKnopf(benchmark::State &state, const char *name, const QString &drucker) {
   Programm &p = *programm;
   const int n = static_cast<int>(state.range(0));
-  p.waehle("Druck", n);
+  p.waehle(name, n);
   sh::THauptWin &w = *p.window;
-  // Only the label on the PDF printer is printed: the CUPS queue is shared.
-  if (w.QSOAnzahl != n || lb::AktLabel->Name.str() != "Druck" ||
-      platform::Printer().PrinterName() != platform::Printers::PdfPrinterName()) {
+  if (w.QSOAnzahl != n || lb::AktLabel->Name.str() != name ||
+      platform::Printer().PrinterName() != drucker) {
     state.SkipWithError(("the print list holds " + std::to_string(w.QSOAnzahl) + " QSOs, label " +
                          lb::AktLabel->Name.str())
                             .c_str());
@@ -135,22 +174,50 @@ void BM_DruckKnopf(benchmark::State &state) {
   p.raeumeAuf();
   int64_t fragen = 0;
   int dateien = 0;
+  double cpu = 0;
   for (auto _ : state) {
     w.eSpalte->SetValue(static_cast<uint8_t>(1));
     w.eZeile->SetValue(static_cast<uint8_t>(1));
     w.eAnzahl->SetValue(static_cast<int32_t>(1));
     const int64_t vorher = platform::PrintSystemQueries();
+    const double cpuVorher = ProzessZeit();
     w.btnDruck->click();
+    cpu += ProzessZeit() - cpuVorher;
     fragen += platform::PrintSystemQueries() - vorher;
     state.PauseTiming();
     dateien += p.raeumeAuf();
     state.ResumeTiming();
   }
-  if (dateien != int(state.iterations()))
+  if (drucker == platform::Printers::PdfPrinterName() && dateien != int(state.iterations()))
     state.SkipWithError("a run wrote no PDF file");
   state.counters["Labels/s"] =
       benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["CPU_us/Label"] = cpu * 1e6 / (double(n) * double(state.iterations()));
   state.counters["Druckerfragen"] = double(fragen) / double(state.iterations());
+}
+
+// The CUPS road first: the process has not printed on the PDF printer before it.
+void BM_DruckKnopfCups(benchmark::State &state) {
+  if (!programm->eigene.da) {
+    state.SkipWithError("no cupsd, or no queue of the benchmark's own can be added here");
+    return;
+  }
+  DruckKnopf(state, "DruckCups", programm->eigene.name);
+}
+BENCHMARK(BM_DruckKnopfCups)
+    ->Arg(24)
+    ->Arg(240)
+    ->Arg(2400)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+// Only the label on the PDF printer and the one on the benchmark's own queue are printed: the
+// shared CUPS queue is not.
+void BM_DruckKnopf(benchmark::State &state) {
+  DruckKnopf(state, "Druck", platform::Printers::PdfPrinterName());
 }
 BENCHMARK(BM_DruckKnopf)
     ->Arg(24)

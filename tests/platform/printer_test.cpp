@@ -10,13 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
 
 namespace quivel::platform {
@@ -499,6 +507,158 @@ TEST(Printer, APdfFileTakesAFreeNameWhenWholeAndLeftoversOfKilledWritersGo) {
   removePdfPartLeftovers(folder);
   EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(lockedByOne)));
   EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(living)));
+}
+
+// A process number that is free: a child that ended and was waited for.
+pid_t gonePid() {
+  const pid_t gone = ::fork();
+  if (gone == 0)
+    ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  return gone;
+}
+
+// Before a PDF file is written into a folder, what killed writers of the program left there
+// goes, and only that: a regular file of the part-file shape whose writer is gone. Nothing there
+// can make the clean-up wait: a pipe of that name is not opened (its reader would wait for a
+// writer for good, and so would every PDF run into the folder), a link of that name is not
+// followed, and a user's file of a like name without ".pdf" and a living writer's part file
+// stay. A file the user named without ".pdf" is written under a part name of that shape too.
+TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
+  test::TempDir dir;
+  const QString folder = QString::fromStdString(dir.file("ausgabe"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString elsewhere = QString::fromStdString(dir.file("brief.txt"));
+  ASSERT_TRUE(test::writeFileBytes(elsewhere.toStdString(), "the user's letter"));
+  const pid_t gone = gonePid();
+  ASSERT_GT(gone, 0);
+  const auto part = [](const char *name, qint64 pid, int n) {
+    return QStringLiteral(".%1.quivel-%2-%3.part").arg(QLatin1String(name)).arg(pid).arg(n);
+  };
+  struct Case {
+    const char *what;
+    QString name;
+    std::function<bool(const QByteArray &path)> make;
+    bool removed;
+  };
+  const auto regular = [](const QByteArray &path) {
+    return test::writeFileBytes(path.toStdString(), "x");
+  };
+  const Case cases[] = {
+      {"a pipe", part("x.pdf", gone, 1),
+       [](const QByteArray &path) { return ::mkfifo(path.constData(), 0600) == 0; }, false},
+      {"a link to a user's file", part("y.pdf", gone, 2),
+       [&elsewhere](const QByteArray &path) {
+         return ::symlink(QFile::encodeName(elsewhere).constData(), path.constData()) == 0;
+       },
+       false},
+      {"a user's file named like a part file without .pdf", part("notes", gone, 7), regular, false},
+      {"a living writer's part file", part("z.pdf", ::getpid(), 3), regular, false},
+      {"a gone writer's part file", part("w.pdf", gone, 4), regular, true},
+  };
+  for (const Case &c : cases)
+    ASSERT_TRUE(c.make(QFile::encodeName(QDir(folder).filePath(c.name)))) << c.what;
+
+  // The clean-up runs beside the test, so that one that waits fails instead of hanging.
+  auto done = std::async(std::launch::async, [&folder] { removePdfPartLeftovers(folder); });
+  if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the clean-up waits on the pipe";
+    // A writer at the pipe's other end lets the waiting reader go on.
+    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(cases[0].name)).constData(),
+                          O_WRONLY | O_NONBLOCK);
+    done.wait();
+    if (fd >= 0)
+      ::close(fd);
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    struct stat st {};
+    const bool there =
+        ::lstat(QFile::encodeName(QDir(folder).filePath(c.name)).constData(), &st) == 0;
+    EXPECT_EQ(there, !c.removed);
+    if (std::string(c.what) == "a pipe") {
+      EXPECT_TRUE(there && S_ISFIFO(st.st_mode));
+    }
+    if (std::string(c.what) == "a link to a user's file") {
+      EXPECT_TRUE(there && S_ISLNK(st.st_mode));
+    }
+  }
+  EXPECT_EQ(test::readFileBytes(elsewhere.toStdString()), "the user's letter");
+
+  // A PDF run into the folder, its file named without ".pdf": it does not wait either, its part
+  // file has the shape, and the file takes its name.
+  const QString path = QDir(folder).filePath(QStringLiteral("karten"));
+  auto target = QPrinterTarget::forPdfFile(path);
+  printTwoSquares(*target);
+  const QString partName = QFileInfo(target->PartFile()).fileName();
+  EXPECT_TRUE(partName.startsWith(QStringLiteral(".karten.pdf.quivel-%1-").arg(::getpid())))
+      << partName.toStdString();
+  EXPECT_TRUE(isPdfPartFileName(partName));
+  ASSERT_TRUE(target->Finish()) << target->ErrorText().toStdString();
+  EXPECT_EQ(test::pdfPageCount(path), 2);
+}
+
+// Draws a page of noise, which no compression makes smaller, as a further job of the target.
+void printNoise(PrintTarget &target, int size) {
+  ASSERT_TRUE(target.BeginDoc(PrintJobOptions()));
+  QImage noise(size, size, QImage::Format_RGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) {
+      seed = seed * 1103515245u + 12345u;
+      noise.setPixel(x, y, seed >> 8);
+    }
+  target.painter()->drawImage(0, 0, noise);
+  ASSERT_TRUE(target.EndDoc());
+}
+
+// A PDF file that the disk cannot take whole names the cause in the system's words: a small file
+// system that fills while the file is written (a write fits only in part, and the next one
+// fails), and a limit on the size of the process's files. Neither reads "unknown error".
+TEST(Printer, APdfFileTheDiskCannotTakeNamesTheSystemsCause) {
+  test::TempDir dir;
+  const std::string small = dir.file("small");
+  QDir().mkpath(QString::fromStdString(small));
+  const bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") == 0;
+  if (!mounted)
+    std::printf("no file system can be mounted here: the full file system is left out\n");
+  struct Case {
+    const char *what;
+    std::string folder;
+    rlim_t limit; // on the size of the process's files; 0: none
+    int error;
+  };
+  std::vector<Case> cases = {{"a file-size limit", dir.path(), 40000, EFBIG}};
+  if (mounted)
+    cases.push_back({"a full file system", small, 0, ENOSPC});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = QString::fromStdString(c.folder + "/voll.pdf");
+    auto target = QPrinterTarget::forPdfFile(path);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    // Past the limit a write fails with its own error instead of ending the process.
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.limit > 0) {
+      rlimit limit = before;
+      limit.rlim_cur = c.limit;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    printTwoSquares(*target);
+    printNoise(*target, 300);
+    const bool whole = target->Finish();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signalBefore);
+    EXPECT_FALSE(whole);
+    const QString cause = QString::fromLocal8Bit(std::strerror(c.error));
+    EXPECT_TRUE(target->ErrorText().contains(path)) << target->ErrorText().toStdString();
+    EXPECT_TRUE(target->ErrorText().contains(QStringLiteral("(%1)").arg(cause)))
+        << target->ErrorText().toStdString() << " / " << cause.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(partFiles(c.folder), QStringList{});
+  }
+  if (mounted)
+    ::umount(small.c_str());
 }
 
 } // namespace

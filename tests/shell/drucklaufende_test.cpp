@@ -13,6 +13,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/logbook_fixture.h"
+#include "logbook/papersizes.h"
 #include "logbook/qslflags.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckerwahl.h"
@@ -33,15 +34,19 @@
 #include <QPushButton>
 #include <QThreadPool>
 
+#include <dirent.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
+#include <cups/cups.h>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <thread>
 
 namespace quivel::shell::testing {
 namespace {
@@ -973,6 +978,256 @@ TEST_F(DruckLaufEndeTest, ATestPrintIntoAFileNotWrittenWholeIsReported) {
       EXPECT_NE(meldungen[0].find("steht in der Datei"), std::string::npos) << meldungen[0];
       EXPECT_EQ(test::pdfPageCount(datei), 1);
     }
+  }
+}
+
+// The road of a job to a CUPS queue of the test's own: its temporary file, its orientation, a
+// disk that cannot take its file.
+class CupsWegTest : public DruckLaufEndeTest {
+protected:
+  // A label on the queue, with a question after every page, on the sheet `blatt` or the card
+  // `karte` of the test's formats, in landscape where the label asks for it.
+  void cupsLabel(const std::string &name, const QString &queue, const char *blatt,
+                 const char *karte, bool querformat) {
+    lb::Dateien.QVLABELS.F->ClearRecord();
+    lb::TLabelRec *r = lb::AktLabel;
+    r->Gruppe = "G";
+    r->Name = name;
+    if (*blatt)
+      r->Etikettenformat = text::PadStr("Test", 10) + blatt;
+    if (*karte)
+      r->Kartenformat = text::PadStr("Test", 10) + karte;
+    r->Druckername = platform::fromQString(queue);
+    r->Einzel = 1;
+    r->Querformat = querformat ? 255 : 0;
+    r->Logbuch.Art = lb::laDatenbank;
+    r->Logbuch.Programm = "ZENTRELLA";
+    r->Logbuch.Datei = logbuch_;
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern({{1, 3, 3, 40, 10}}));
+  }
+
+  // Only the last QSO in the print list: one page, one job.
+  void nurEinQso() {
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(lb::FirstLogbuchQSOByKey(2, 1, lb::lsAuswahl));
+      lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
+    }
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+    ASSERT_EQ(druckliste(), Strings{kCalls[2]});
+  }
+
+  // What is in the folder, hidden entries too.
+  static QStringList inhalt(const QString &ordner) {
+    return QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+  }
+};
+
+// The temporary folder of the process for a while: TMPDIR, as the system's temporary folder is
+// chosen.
+struct TempOrdner {
+  QByteArray vorher;
+  bool gesetzt;
+  explicit TempOrdner(const QString &ordner)
+      : vorher(qgetenv("TMPDIR")), gesetzt(qEnvironmentVariableIsSet("TMPDIR")) {
+    qputenv("TMPDIR", QFile::encodeName(ordner));
+  }
+  ~TempOrdner() {
+    if (gesetzt)
+      qputenv("TMPDIR", vorher);
+    else
+      qunsetenv("TMPDIR");
+  }
+};
+
+// A print run on a CUPS queue killed while a job's file is written, in a child process: the
+// temporary folder holds nothing of the job's file (it holds the labels' calls), after the kill
+// and after the next run. The child's watcher kills it the moment the process holds a file of
+// the temporary folder open: the job's file, while the job is drawn.
+TEST_F(CupsWegTest, AKilledCupsRunLeavesNoJobFileInTheTempFolder) {
+  const TestQueue queue("t", tmp.path());
+  if (!queue.da)
+    GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                    "the cups-pdf backend and root)";
+  ASSERT_NO_FATAL_FAILURE(cupsLabel("Cups", queue.name, "1x1", "", false));
+  window->FillLabelListe(true);
+  const QString temp = QString::fromStdString(tmp.path() + "/temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  ASSERT_NO_FATAL_FAILURE(waehle("Cups"));
+  ASSERT_NO_FATAL_FAILURE(frisch());
+  ASSERT_NO_FATAL_FAILURE(imKind([this, &temp] {
+    const TempOrdner ordner(temp);
+    const QByteArray vorne = QFile::encodeName(temp) + '/';
+    std::thread([vorne] {
+      for (;;) {
+        if (DIR *fds = ::opendir("/proc/self/fd")) {
+          while (const dirent *e = ::readdir(fds)) {
+            char ziel[4096];
+            const std::string fd = std::string("/proc/self/fd/") + e->d_name;
+            const ssize_t n = ::readlink(fd.c_str(), ziel, sizeof ziel - 1);
+            if (n > 0 && std::string_view(ziel, std::size_t(n)).starts_with(vorne.constData()))
+              ::kill(::getpid(), SIGKILL);
+          }
+          ::closedir(fds);
+        }
+        ::usleep(200);
+      }
+    }).detach();
+    drucke("Cups", 0);
+  }));
+  EXPECT_EQ(inhalt(temp), QStringList{}) << "the killed job's file";
+
+  const TempOrdner ordner(temp);
+  const Gezeigt g = drucke("Cups", 0);
+  EXPECT_EQ(g.meldungen, Strings{});
+  EXPECT_EQ(journal(), kCalls);
+  EXPECT_EQ(inhalt(temp), QStringList{}) << "a job's file after the run";
+}
+
+// A CUPS job whose temporary file the disk cannot take (the temporary folder on a small file
+// system): the run fails at its first page naming the system's cause, nothing reaches the queue
+// or the journal, and the folder is left empty.
+TEST_F(CupsWegTest, ACupsJobWhoseFileTheDiskCannotTakeNamesTheSystemsCause) {
+  const TestQueue queue("v", tmp.path());
+  if (!queue.da)
+    GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                    "the cups-pdf backend and root)";
+  const Tmpfs klein(tmp.path() + "/kleintemp", "size=4k");
+  if (!klein.da)
+    GTEST_SKIP() << "no file system can be mounted here for the temporary folder";
+  ASSERT_NO_FATAL_FAILURE(cupsLabel("Cups", queue.name, "1x1", "", false));
+  window->FillLabelListe(true);
+  ASSERT_NO_FATAL_FAILURE(waehle("Cups"));
+  ASSERT_NO_FATAL_FAILURE(frisch());
+  const QString temp = QString::fromStdString(klein.ordner);
+  Gezeigt g;
+  {
+    const TempOrdner ordner(temp);
+    g = drucke("Cups", 0);
+  }
+  ASSERT_EQ(g.meldungen.size(), 1u);
+  const std::string ursache = platform::fromQString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_NE(g.meldungen[0].find("nichts gedruckt"), std::string::npos) << g.meldungen[0];
+  EXPECT_NE(g.meldungen[0].find("die Druckdatei wurde nicht vollst\xE4ndig geschrieben (" +
+                                ursache + ")"),
+            std::string::npos)
+      << g.meldungen[0];
+  EXPECT_EQ(journal(), Strings{});
+  EXPECT_EQ(queue.auftraege(), 0);
+  EXPECT_EQ(inhalt(temp), QStringList{});
+}
+
+// The attributes the scheduler keeps of the queue's newest job: its orientation-requested (0
+// where none was given), whether it holds a "landscape" attribute, and its media.
+struct AuftragsWerte {
+  int orientierung = 0;
+  bool landscape = false;
+  std::string media;
+};
+AuftragsWerte NeuesterAuftrag(const QString &queue) {
+  AuftragsWerte w;
+  cups_job_t *jobs = nullptr;
+  const int n =
+      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  int id = 0;
+  for (int i = 0; i < n; ++i)
+    id = std::max(id, jobs[i].id);
+  cupsFreeJobs(n, jobs);
+  if (id == 0)
+    return w;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/jobs/%d", id);
+  ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (ipp_attribute_t *a = ippFindAttribute(response, "orientation-requested", IPP_TAG_ENUM))
+    w.orientierung = ippGetInteger(a, 0);
+  w.landscape = ippFindAttribute(response, "landscape", IPP_TAG_ZERO) != nullptr;
+  if (ipp_attribute_t *a = ippFindAttribute(response, "media", IPP_TAG_ZERO))
+    if (const char *text = ippGetString(a, 0, nullptr))
+      w.media = text;
+  ippDelete(response);
+  return w;
+}
+
+// The box (in millimetres) around the dark pixels of a page rendered at `dpi`.
+QRectF TintenBox(const QImage &seite, int dpi) {
+  QRect box;
+  for (int y = 0; y < seite.height(); ++y)
+    for (int x = 0; x < seite.width(); ++x)
+      if (qGray(seite.pixel(x, y)) < 128)
+        box |= QRect(x, y, 1, 1);
+  const double mm = 25.4 / dpi;
+  return QRectF(box.left() * mm, box.top() * mm, box.width() * mm, box.height() * mm);
+}
+
+// The queue receives the orientation the label asks for, as IPP names it, on a real queue: a
+// portrait A4 sheet, a landscape card (on the printer's A4) and a landscape label of a label
+// printer (60 x 30 mm, on paper of 30 x 60 mm), each read from the job's attributes. What the
+// queue made of each reads back on the paper of the job, the label turned once for landscape: its
+// top-left corner at the paper's bottom left, not turned back nor upside down.
+TEST_F(CupsWegTest, TheQueueReceivesTheOrientationTheLabelAsksFor) {
+  const TestQueue queue("o", tmp.path());
+  if (!queue.da)
+    GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                    "the cups-pdf backend and root)";
+  ASSERT_TRUE(lb::OpenKEVA1001());
+  addBlattformat("6x3", 6, 3, 1, 1, lb::paEtikettDrucker);
+  lb::CloseKEVA1001();
+  ASSERT_NO_FATAL_FAILURE(addTestkarte());
+  struct Fall {
+    const char *label;
+    const char *blatt;
+    const char *karte;
+    bool querformat;
+    int orientierung; // orientation-requested: 3 portrait, 4 landscape
+    const char *media;
+    QSizeF papier; // of the queue's output, in millimetres
+    QRectF tinte;  // where the label's text lands on it, in millimetres
+  } const faelle[] = {
+      {"A4Hoch", "1x1", "", false, 3, "A4", {210, 297}, {0, 0, 60, 30}},
+      {"KarteQuer", "", "Karte", true, 4, "A4", {210, 297}, {0, 297 - 60, 30, 60}},
+      {"EtikettQuer", "6x3", "", true, 4, "Custom.30x60mm", {30, 60}, {0, 14, 14, 46}},
+  };
+  for (const Fall &f : faelle)
+    ASSERT_NO_FATAL_FAILURE(cupsLabel(f.label, queue.name, f.blatt, f.karte, f.querformat));
+  window->FillLabelListe(true);
+  QStringList gesehen;
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.label);
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ASSERT_NO_FATAL_FAILURE(nurEinQso());
+    const Gezeigt g = drucke(f.label, 0);
+    EXPECT_EQ(g.meldungen, Strings{});
+    EXPECT_EQ(journal(), Strings{kCalls[2]});
+    const AuftragsWerte w = NeuesterAuftrag(queue.name);
+    EXPECT_EQ(w.orientierung, f.orientierung);
+    EXPECT_FALSE(w.landscape) << "a second word for the orientation, which could say otherwise";
+    EXPECT_EQ(w.media, f.media);
+
+    const QStringList dateien = queue.dateien(int(gesehen.size()) + 1);
+    QString datei;
+    for (const QString &d : dateien)
+      if (!gesehen.contains(d))
+        datei = d;
+    ASSERT_FALSE(datei.isEmpty());
+    gesehen << datei;
+    ASSERT_EQ(test::pdfPageCount(datei), 1);
+    constexpr int kDpi = 100;
+    const QImage seite = test::renderPdfPage(datei, 0, kDpi);
+    ASSERT_FALSE(seite.isNull());
+    EXPECT_NEAR(seite.width() * 25.4 / kDpi, f.papier.width(), 1);
+    EXPECT_NEAR(seite.height() * 25.4 / kDpi, f.papier.height(), 1);
+    seite.save(
+        QString::fromStdString(test::testOutputDir() + "/cups_orientierung_" + f.label + ".png"));
+    const QRectF tinte = TintenBox(seite, kDpi);
+    EXPECT_FALSE(tinte.isEmpty());
+    EXPECT_TRUE(f.tinte.contains(tinte))
+        << tinte.x() << "," << tinte.y() << " " << tinte.width() << "x" << tinte.height();
   }
 }
 

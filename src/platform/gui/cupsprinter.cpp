@@ -1,14 +1,21 @@
 #include "platform/gui/cupsprinter.h"
 
+#include "platform/gui/pdfoutput.h"
+
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cups/cups.h>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace quivel::platform {
 
@@ -30,7 +37,7 @@ QString lastCupsError() {
 }
 
 // The options a QPrinter on the queue would give the job: the paper by the queue's own name
-// for it, copies collated, one-sided or duplex, landscape.
+// for it, copies collated, one-sided or duplex, the orientation.
 int jobOptions(const QPrinter &printer, int copies, cups_option_t **options) {
   int n = 0;
   const QPageLayout layout = printer.pageLayout();
@@ -58,8 +65,9 @@ int jobOptions(const QPrinter &printer, int copies, cups_option_t **options) {
     break;
   }
   n = cupsAddOption("sides", sides, n, options);
-  if (landscape)
-    n = cupsAddOption("landscape", "", n, options);
+  // The orientation as IPP names it (3 portrait, 4 landscape): the job's pages are laid out so
+  // already, and the queue's filters turn a landscape page onto the paper once.
+  n = cupsAddOption("orientation-requested", landscape ? "4" : "3", n, options);
   return n;
 }
 
@@ -177,26 +185,10 @@ bool CupsTarget::BeginDoc(const PrintJobOptions &options) {
   job_ = options;
   job_.copies = std::max(1, options.copies);
 
-  QTemporaryFile datei(QDir::temp().filePath(QStringLiteral("quivel-druck-XXXXXX.pdf")));
-  datei.setAutoRemove(false);
-  if (!datei.open()) {
-    errorText_ =
-        QStringLiteral("die Druckdatei kann nicht angelegt werden (%1)").arg(datei.errorString());
+  if (!openJobFile())
     return false;
-  }
-  jobFile_ = datei.fileName();
-  datei.close();
-  jobOut_ = std::make_unique<QFile>(jobFile_);
-  if (!jobOut_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    errorText_ = QStringLiteral("die Druckdatei \"%1\" kann nicht geschrieben werden (%2)")
-                     .arg(jobFile_, jobOut_->errorString());
-    dropJobFile();
-    return false;
-  }
-  jobWriter_ = std::make_unique<QPdfWriter>(jobOut_.get());
-  jobWriter_->setTitle(options.title);
-  jobWriter_->setResolution(printer_->resolution());
-  jobWriter_->setPageLayout(printer_->pageLayout());
+  jobWriter_ =
+      makePdfWriter(*jobOut_, options.title, printer_->resolution(), printer_->pageLayout());
   if (!pagePainter_.begin(jobWriter_.get())) {
     errorText_ = QStringLiteral("der Drucker nimmt keinen Auftrag an");
     dropJobFile();
@@ -211,14 +203,34 @@ bool CupsTarget::NewPage() {
   return printing_ && nextJobPage(*jobWriter_, pagePainter_);
 }
 
+bool CupsTarget::openJobFile() {
+  // The file has no name in the folder: nothing of it is left there when the job ends, fails or
+  // the program is killed while drawing it. Where the file system cannot make a file without a
+  // name, the named one goes from the folder at once.
+  const QByteArray ordner = QFile::encodeName(QDir::tempPath());
+  jobFd_ = ::open(ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (jobFd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    QByteArray name = ordner + "/quivel-druck-XXXXXX.pdf";
+    jobFd_ = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (jobFd_ >= 0)
+      ::unlink(name.constData());
+  }
+  if (jobFd_ < 0) {
+    errorText_ = QStringLiteral("die Druckdatei kann nicht angelegt werden (%1)")
+                     .arg(systemErrorText(errno));
+    return false;
+  }
+  jobOut_ = std::make_unique<PdfOutputDevice>(jobFd_);
+  jobOut_->openFile();
+  return true;
+}
+
 bool CupsTarget::closeJobFile() {
   const bool geendet = pagePainter_.end();
   jobWriter_.reset();
-  const bool geschrieben = jobOut_->flush();
-  jobOut_->close();
   QString ursache;
-  if (!geschrieben || jobOut_->error() != QFileDevice::NoError)
-    ursache = jobOut_->errorString();
+  if (!jobOut_->closeFile())
+    ursache = jobOut_->failure();
   else if (!geendet)
     ursache = QStringLiteral("das Dokument konnte nicht abgeschlossen werden");
   jobOut_.reset();
@@ -234,18 +246,12 @@ void CupsTarget::dropJobFile() {
     pagePainter_.end();
   jobWriter_.reset();
   jobOut_.reset();
-  if (!jobFile_.isEmpty())
-    QFile::remove(jobFile_);
-  jobFile_.clear();
+  if (jobFd_ >= 0)
+    ::close(jobFd_);
+  jobFd_ = -1;
 }
 
 bool CupsTarget::submit() {
-  QFile datei(jobFile_);
-  if (!datei.open(QIODevice::ReadOnly)) {
-    errorText_ =
-        QStringLiteral("die Druckdatei kann nicht gelesen werden (%1)").arg(datei.errorString());
-    return false;
-  }
   const QByteArray queue = queue_.toUtf8();
   const QByteArray title = job_.title.toUtf8();
   cups_option_t *options = nullptr;
@@ -260,20 +266,31 @@ bool CupsTarget::submit() {
         cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),
                           CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     bool gesendet = begonnen;
-    while (gesendet && !datei.atEnd()) {
-      const QByteArray stueck = datei.read(64 * 1024);
-      gesendet = !stueck.isEmpty() &&
-                 cupsWriteRequestData(CUPS_HTTP_DEFAULT, stueck.constData(),
-                                      std::size_t(stueck.size())) == HTTP_STATUS_CONTINUE;
+    QString lesefehler;
+    std::vector<char> stueck(64 * 1024);
+    for (off_t stelle = 0; gesendet;) {
+      const ssize_t gelesen = ::pread(jobFd_, stueck.data(), stueck.size(), stelle);
+      if (gelesen < 0 && errno == EINTR)
+        continue;
+      if (gelesen < 0)
+        lesefehler = systemErrorText(errno);
+      if (gelesen <= 0)
+        break;
+      stelle += gelesen;
+      gesendet = cupsWriteRequestData(CUPS_HTTP_DEFAULT, stueck.data(), std::size_t(gelesen)) ==
+                 HTTP_STATUS_CONTINUE;
     }
     // A document that was begun is ended also after a failed write: the scheduler answers the
     // end with the cause.
-    genommen =
-        begonnen && ippOk(cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData())) && gesendet;
+    genommen = begonnen && ippOk(cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData())) &&
+               gesendet && lesefehler.isEmpty();
     if (!genommen) {
-      antwort = begonnen && !gesendet && ippOk(cupsLastError())
-                    ? QStringLiteral("die Druckdatei wurde nicht ganz gesendet")
-                    : lastCupsError();
+      antwort =
+          !lesefehler.isEmpty()
+              ? QStringLiteral("die Druckdatei kann nicht gelesen werden (%1)").arg(lesefehler)
+          : begonnen && !gesendet && ippOk(cupsLastError())
+              ? QStringLiteral("die Druckdatei wurde nicht ganz gesendet")
+              : lastCupsError();
       // What the scheduler holds of the job would never print whole.
       cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
     }

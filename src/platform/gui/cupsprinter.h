@@ -4,9 +4,10 @@
 //
 // A job counts as printed only when the print system took it. Before a target's first job the
 // queue is asked whether it can take one (it exists, accepts jobs and is not stopped); each
-// job's pages are drawn into a PDF file of the job's own in the temporary folder, laid out as a
-// QPrinter on that queue lays them out (its paper with the printer's unprintable margins, its
-// resolution), and handed over at the job's end with Create-Job and Send-Document; the job ends
+// job's pages are drawn into a PDF file of the job's own in the temporary folder (a file without
+// a name there, which nothing outlives), laid out as a QPrinter on that queue lays them out (its
+// paper with the printer's unprintable margins, its resolution, its orientation), and handed
+// over at the job's end with Create-Job and Send-Document; the job ends
 // well only when the scheduler answered both with success. Qt's own CUPS engine hands the file
 // over the same way but drops the answer, so a queue that refuses jobs looked like one that
 // printed.
@@ -60,6 +61,8 @@ public:
 
 private:
   void applyLayout(const PrintJobOptions &options);
+  // Opens the job's file and its device; false (and the cause kept) when it cannot be made.
+  bool openJobFile();
   // Ends the job's file: false (and the cause kept) when it was not written whole.
   bool closeJobFile();
   void dropJobFile();
@@ -71,8 +74,8 @@ private:
   std::unique_ptr<QPrinter> printer_; // the queue's layout; none when the queue is gone
   bool checked_ = false;              // the queue was asked before the first job
   PrintJobOptions job_;
-  QString jobFile_;
-  std::unique_ptr<QFile> jobOut_; // declared before the writer, freed after it
+  int jobFd_ = -1;                          // the job's file; -1 outside a job
+  std::unique_ptr<PdfOutputDevice> jobOut_; // declared before the writer, freed after it
   std::unique_ptr<QPdfWriter> jobWriter_;
   QPainter pagePainter_;
   int lastJobId_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/gui/printer.h"
 
 #include "platform/gui/cupsprinter.h"
+#include "platform/gui/pdfoutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 namespace quivel::platform {
 
@@ -154,84 +157,124 @@ void setPdfDeviceFactory(PdfDeviceFactory factory) {
   pdfDeviceFactory() = std::move(factory);
 }
 
-// The PDF writer's device: passes every write on to the file and keeps the first failure, which
-// the PDF engine itself never looks at.
-class PdfOutputDevice : public QIODevice {
-public:
-  explicit PdfOutputDevice(std::unique_ptr<QIODevice> file) : file_(std::move(file)) {}
+PdfOutputDevice::PdfOutputDevice(std::unique_ptr<QIODevice> file) : file_(std::move(file)) {}
 
-  // Creates the file, which must not exist yet, and holds it locked while it is written: a part
-  // file no one holds is a leftover (removePdfPartLeftovers).
-  bool openFile() {
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+PdfOutputDevice::PdfOutputDevice(int fd) : fd_(fd) {}
+
+PdfOutputDevice::~PdfOutputDevice() = default;
+
+bool PdfOutputDevice::openFile() {
+  if (file_ != nullptr) {
+    // The device gathers the writes itself: nothing waits in the file's own buffer, where a
+    // failure would come to light only without its cause.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
       failure_ = file_->errorString();
       return false;
     }
-    if (auto *f = qobject_cast<QFileDevice *>(file_.get()); f != nullptr && f->handle() >= 0)
+    auto *f = qobject_cast<QFileDevice *>(file_.get());
+    if (f != nullptr && f->handle() >= 0) {
       ::flock(f->handle(), LOCK_EX | LOCK_NB);
-    return QIODevice::open(QIODevice::WriteOnly);
-  }
-  // Writes what is buffered, to the disk, and closes the file; false when that or an earlier
-  // write failed.
-  bool closeFile() {
-    if (file_->isOpen()) {
-      auto *f = qobject_cast<QFileDevice *>(file_.get());
-      if (f != nullptr && !f->flush() && failure_.isEmpty())
-        failure_ = f->errorString();
-      // The file takes its name only once it is on the disk: a crash after the rename must not
-      // leave an empty or cut file under the name.
-      if (f != nullptr && failure_.isEmpty() && f->handle() >= 0 && ::fsync(f->handle()) != 0 &&
-          errno != EINVAL)
-        failure_ = QString::fromLocal8Bit(std::strerror(errno));
-      file_->close();
-      if (f != nullptr && f->error() != QFileDevice::NoError && failure_.isEmpty())
-        failure_ = f->errorString();
+      // A plain file is written through its descriptor; a device of a test's own takes the
+      // writes itself.
+      if (const QIODevice &device = *file_; typeid(device) == typeid(QFile))
+        fd_ = f->handle();
     }
-    if (isOpen())
-      QIODevice::close();
-    return failure_.isEmpty();
   }
-  const QString &failure() const { return failure_; }
-  bool isSequential() const override { return true; }
+  pending_.reserve(kPiece);
+  return QIODevice::open(QIODevice::WriteOnly);
+}
 
-protected:
-  qint64 readData(char *, qint64) override { return -1; }
-  qint64 writeData(const char *data, qint64 len) override {
-    if (!failure_.isEmpty())
-      return -1;
-    const qint64 written = file_->write(data, len);
-    if (written != len) {
-      failure_ = file_->errorString();
-      if (failure_.isEmpty())
-        failure_ = QStringLiteral("Schreibfehler");
-      return -1;
+qint64 PdfOutputDevice::writeData(const char *data, qint64 len) {
+  if (!failure_.isEmpty())
+    return -1;
+  pending_.append(data, len);
+  if (pending_.size() >= kPiece && !drain())
+    return -1;
+  return len;
+}
+
+bool PdfOutputDevice::drain() {
+  const char *p = pending_.constData();
+  qint64 rest = pending_.size();
+  while (rest > 0 && failure_.isEmpty()) {
+    qint64 written = 0;
+    if (fd_ >= 0) {
+      written = ::write(fd_, p, std::size_t(rest));
+      if (written < 0 && errno == EINTR)
+        continue;
+      // A write that only partly fitted is followed by one that names the cause.
+      if (written < 0)
+        failure_ = systemErrorText(errno);
+    } else {
+      written = file_->write(p, rest);
+      if (written < 0)
+        failure_ = file_->errorString();
     }
-    return written;
+    if (written <= 0 && failure_.isEmpty())
+      failure_ = QStringLiteral("Schreibfehler");
+    if (written > 0) {
+      p += written;
+      rest -= written;
+    }
   }
+  pending_.clear();
+  return failure_.isEmpty();
+}
 
-private:
-  std::unique_ptr<QIODevice> file_;
-  QString failure_;
-};
+bool PdfOutputDevice::closeFile() {
+  if (isOpen()) {
+    drain();
+    QIODevice::close();
+  }
+  if (file_ != nullptr && file_->isOpen()) {
+    auto *f = qobject_cast<QFileDevice *>(file_.get());
+    // The file takes its name only once it is on the disk: a crash after the rename must not
+    // leave an empty or cut file under the name.
+    if (f != nullptr && failure_.isEmpty() && f->handle() >= 0 && ::fsync(f->handle()) != 0 &&
+        errno != EINVAL)
+      failure_ = systemErrorText(errno);
+    file_->close();
+    if (f != nullptr && f->error() != QFileDevice::NoError && failure_.isEmpty())
+      failure_ = f->errorString();
+    fd_ = -1;
+  }
+  return failure_.isEmpty();
+}
+
+QString systemErrorText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+std::unique_ptr<QPdfWriter> makePdfWriter(QIODevice &device, const QString &title, int resolution,
+                                          const QPageLayout &layout) {
+  PufferBehalten();
+  auto writer = std::make_unique<QPdfWriter>(&device);
+  writer->setTitle(title);
+  writer->setResolution(resolution);
+  writer->setPageLayout(layout);
+  return writer;
+}
 
 // ---- Part files -------------------------------------------------------------------------
 
 namespace {
 
 QRegularExpression partFilePattern() {
-  static const QRegularExpression re(QStringLiteral("^\\..+\\.quivel-(\\d+)-\\d+\\.part$"));
+  static const QRegularExpression re(QStringLiteral("^\\..+\\.pdf\\.quivel-(\\d+)-\\d+\\.part$"));
   return re;
 }
 
 // The part file beside `path`: hidden, named after the file, this process and a counter of its
-// own, so that no two writers ever share one.
+// own, so that no two writers ever share one. It always reads ".pdf" before the process, also
+// for a file the user named otherwise, so that only names of this shape count as part files.
 QString partPathFor(const QString &path) {
   static std::atomic<int> counter{0};
   const QFileInfo info(path);
-  return info.dir().filePath(QStringLiteral(".%1.quivel-%2-%3.part")
-                                 .arg(info.fileName())
-                                 .arg(qint64(::getpid()))
-                                 .arg(++counter));
+  QString name = info.fileName();
+  if (!name.endsWith(QStringLiteral(".pdf")))
+    name += QStringLiteral(".pdf");
+  return info.dir().filePath(
+      QStringLiteral(".%1.quivel-%2-%3.part").arg(name).arg(qint64(::getpid())).arg(++counter));
 }
 
 // Makes what was renamed in the folder last through a crash.
@@ -263,13 +306,20 @@ void removePdfPartLeftovers(const QString &folder) {
     if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
         (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
       continue;
-    // Nor is a file that someone holds locked a leftover (a writer seen under another process
-    // number, as from another machine sharing the folder).
+    // Only a regular file was ever a part file: a pipe, a device or a link of the name is someone
+    // else's, and opening a pipe would wait for its writer. The file opened is the one looked at.
     const QByteArray path = QFile::encodeName(dir.filePath(name));
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat seen {};
+    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode))
+      continue;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
       continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    struct stat opened {};
+    // Nor is a file that someone holds locked a leftover (a writer seen under another process
+    // number, as from another machine sharing the folder).
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev &&
+        opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
       ::unlink(path.constData());
     ::close(fd);
   }
@@ -315,9 +365,7 @@ bool PrintTarget::nextJobPage(QPagedPaintDevice &device, QPainter &painter) {
 // ---- QPrinterTarget --------------------------------------------------------------------
 
 QPrinterTarget::QPrinterTarget(const QString &pdfPath)
-    : pdfPath_(pdfPath), pdfLayout_(pdfLayout(QPageSize(QPageSize::A4), poPortrait)) {
-  PufferBehalten();
-}
+    : pdfPath_(pdfPath), pdfLayout_(pdfLayout(QPageSize(QPageSize::A4), poPortrait)) {}
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::forPdfFile(const QString &path,
                                                            ExistingPdf existing) {
@@ -401,10 +449,7 @@ bool QPrinterTarget::openPdf(const PrintJobOptions &options) {
     pdfPartPath_.clear();
     return false;
   }
-  pdfWriter_ = std::make_unique<QPdfWriter>(pdfOut_.get());
-  pdfWriter_->setTitle(options.title);
-  pdfWriter_->setResolution(pdfResolution_);
-  pdfWriter_->setPageLayout(pdfLayout_);
+  pdfWriter_ = makePdfWriter(*pdfOut_, options.title, pdfResolution_, pdfLayout_);
   return true;
 }
 

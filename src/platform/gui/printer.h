@@ -168,11 +168,12 @@ QString MissingPrinterText(const QString &name);
 using PdfDeviceFactory = std::function<std::unique_ptr<QIODevice>(const QString &path)>;
 void setPdfDeviceFactory(PdfDeviceFactory factory);
 
-// A PDF file is written under a name of its own in its folder, ".<name>.quivel-<pid>-<n>.part",
-// and renamed to its name once it is whole, so that no one ever finds a broken file under an
-// output's name. A part file whose writer was killed is left behind: these remove the part files
-// of the folder whose writer (the process named in the file's name) is gone and that no one
-// holds locked; no other file is touched.
+// A PDF file is written under a name of its own in its folder,
+// ".<name>.pdf.quivel-<pid>-<n>.part" (".pdf" added to a name that lacks it), and renamed to its
+// name once it is whole, so that no one ever finds a broken file under an output's name. A part
+// file whose writer was killed is left behind: these remove the part files of the folder whose
+// writer (the process named in the file's name) is gone and that no one holds locked; only
+// regular files of that shape count, and no other file is touched or opened.
 bool isPdfPartFileName(const QString &fileName);
 void removePdfPartLeftovers(const QString &folder);
 
