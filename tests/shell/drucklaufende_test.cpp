@@ -887,6 +887,8 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
   }
 }
 
+// The table's runs with a job per page, then those with one job for the run (two tests, so that
+// each stays short).
 TEST_F(DruckLaufEndeTest, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted) {
   cupsTabelle(false);
 }
