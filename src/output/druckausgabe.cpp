@@ -91,7 +91,11 @@ std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergeb
                               : ergebnis.Ursache;
   const int gedruckt = int(ergebnis.Seiten.size());
   QString text;
-  if (gedruckt == 0 && ergebnis.FehlerSeite <= 0)
+  if (gedruckt == 0 && ergebnis.FehlerSeite <= 0 && ergebnis.UebergabeFehlgeschlagen)
+    text = QStringLiteral("Der Druck auf \"%1\" konnte nicht \u00FCbergeben werden: %2. Es wurde "
+                          "nichts gedruckt.")
+               .arg(drucker, ursache);
+  else if (gedruckt == 0 && ergebnis.FehlerSeite <= 0)
     text =
         QStringLiteral("Der Druck auf \"%1\" konnte nicht beginnen: %2. Es wurde nichts gedruckt.")
             .arg(drucker, ursache);
@@ -222,19 +226,30 @@ public:
   bool beende() {
     if (email_ || ziel_ == nullptr || !ziel_->Printing())
       return true;
-    if (!ziel_->EndDoc())
+    vorUebergabe(offen_);
+    if (!ziel_->EndDoc()) {
+      ergebnis.UebergabeFehlgeschlagen = true;
       return false;
+    }
     meldeOffene();
     return true;
   }
+  // A new page of the running job. A target that takes pages one by one has taken the pages
+  // before it; one that spools the job hands them over only at the job's end.
   bool neueSeite() {
+    const bool seitenweise = !ziel_->SpoolsJob();
+    if (seitenweise)
+      vorUebergabe(offen_);
     if (!ziel_->NewPage())
       return false;
-    meldeOffene();
+    if (seitenweise)
+      meldeOffene();
     return true;
   }
   // The printer failed at page k (0-based): the pages finished before it go out when the job
-  // can still end; the page itself and those after it never do.
+  // can still end; the page itself and those after it never do. A spooled job whose end fails
+  // delivered none of its pages: the first of them is the one that failed, and the end's
+  // failure is the cause.
   void scheitere(int k) {
     ergebnis.Abgebrochen = true;
     ergebnis.Fehlgeschlagen = true;
@@ -242,10 +257,19 @@ public:
       ergebnis.Ursache = ziel_->ErrorText();
     std::erase_if(offen_, [k](int o) { return o >= k; });
     if (!email_ && ziel_ != nullptr && ziel_->Printing()) {
-      if (ziel_->EndDoc())
+      vorUebergabe(offen_);
+      if (ziel_->EndDoc()) {
         meldeOffene();
-      else
+      } else {
+        if (ziel_->SpoolsJob()) {
+          if (!ziel_->ErrorText().isEmpty())
+            ergebnis.Ursache = ziel_->ErrorText();
+          ergebnis.UebergabeFehlgeschlagen = true;
+          if (!offen_.empty())
+            k = std::min(k, offen_.front());
+        }
         ziel_->Abort();
+      }
     }
     offen_.clear();
     if (ergebnis.FehlerSeite < 0)
@@ -311,6 +335,7 @@ public:
     if (bitmap_)
       bild = e_.Druck90Grad ? RotateSeitenBitmap(*bitmap_) : *bitmap_;
     if (email_) {
+      vorUebergabe({k});
       if (d_.SendeEMail && d_.SendeEMail(bild ? &*bild : nullptr, k))
         melde(k);
       return;
@@ -339,6 +364,17 @@ public:
   }
 
 private:
+  // The pages of `seiten` that have not gone out yet are about to.
+  void vorUebergabe(const std::vector<int> &seiten) {
+    if (!d_.Uebergabe)
+      return;
+    std::vector<int> neu;
+    for (int k : seiten)
+      if (!gemeldet_.contains(k))
+        neu.push_back(k);
+    if (!neu.empty())
+      d_.Uebergabe(neu);
+  }
   void meldeOffene() {
     for (int k : offen_)
       melde(k);

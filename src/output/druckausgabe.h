@@ -76,6 +76,10 @@ struct AusgabeDienste {
   std::function<bool(const QImage *bild, int k)> SendeEMail;
   // Page k (0-based) went out or its e-mail was sent: journal its QSOs. Called once per page.
   std::function<void(int k)> Ausgegeben;
+  // The pages (0-based) about to be handed over (a job given to the target's end, a page to a
+  // target that takes pages one by one, an e-mail to the mail client), before the handover: a
+  // run killed from here on has delivered them without journaling them.
+  std::function<void(const std::vector<int> &seiten)> Uebergabe;
 };
 
 // The progress display and the main window around the output. The defaults use the main
@@ -116,12 +120,15 @@ struct AusgabeErgebnis {
   bool Fehlgeschlagen = false;
   int FehlerSeite = -1; // the page (0-based) that did not go out
   QString Ursache;      // the target's words for the failure
+  // The failure came when drawn pages were handed over (a job's end), not when a job or page
+  // began.
+  bool UebergabeFehlgeschlagen = false;
 };
 
 // The message of a failed output on the printer: which page failed (or that nothing could
-// begin) and why, and how many pages went out before; with `qsos`, that only their QSOs count
-// as printed (a run that journals nothing, as the CD edition's or one of an own data file's
-// records, says nothing of a journal).
+// begin, or be handed over) and why, and how many pages went out before; with `qsos`, that only
+// their QSOs count as printed (a run that journals nothing, as the CD edition's or one of an own
+// data file's records, says nothing of a journal).
 std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten,
                             bool qsos = true);
 

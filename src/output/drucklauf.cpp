@@ -257,6 +257,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
     // that a long run holds a page or two at a time (AusgabeSeite).
     stueckweise_ = Direct;
     ausgegeben_.assign(Direct ? Plan.Seiten.size() : 0, false);
+    gebaut_.assign(Direct ? Plan.Seiten.size() : 0, false);
     for (std::size_t k = 0; !Direct && k < Plan.Seiten.size(); ++k)
       BaueSeite(Plan.Seiten[k], fortschritt, &anzeige);
     zellTexte_.clear();
@@ -275,13 +276,15 @@ void TDruckvorschau::RunDruck(bool Direct) {
       ausgegebeneQsos_ = output::AusgegebeneQsos(Plan);
       abgebrochen_ = abgeschlossen_ = vollstaendig_ = ohneQsos_ = false;
       laufAusgegeben_ = laufSeiten_ = 0;
+      marke_.reset();
+      journalMarke_ = false;
       // The journal's mark of the run (journallauf.h) goes once its entries are on the disk; a
       // journal that could not be written keeps it, for the next start to tell.
       const bool gedruckt = PrintSeiten();
       const bool abgeschlossen = BeendeAusgabe(gedruckt);
       if (abgeschlossen_) {
         if (JournalEintragen(ausgegebeneQsos_) && journalMarke_)
-          LoescheJournalLauf();
+          VergissJournalLauf();
       } else {
         ausgegebeneQsos_.clear();
       }
@@ -318,6 +321,8 @@ void TDruckvorschau::BaueSeite(const PlanSeite &ps, int &fortschritt, DruckForts
     return;
   }
   SeitenEintrag &eintrag = Seiten.back();
+  if (stueckweise_ && Seiten.size() <= gebaut_.size())
+    gebaut_[Seiten.size() - 1] = true;
   eintrag.Key = Plan.Key(ps.EMailKey);
   for (const PlanZelle &zelle : ps.Zellen) {
     ladeZelle(zelle, ersterQso_ ? *ersterQso_ : std::string(Plan.Key(zelle.Key)), eintrag,
@@ -334,13 +339,12 @@ shapes::TQxDEtik *TDruckvorschau::AusgabeSeite(int k) {
   if (stueckweise_) {
     if (index >= Plan.Seiten.size())
       return nullptr;
-    // The output never goes back before the page it asks for: the pages before it that went
-    // out are done with.
+    // The output never goes back before the page it asks for: the pages before it are done
+    // with, also those that go out only when their job ends.
     if (k > ausgabeSeite_) {
       ausgabeSeite_ = k;
       for (std::size_t j = 0; j < index && j < Seiten.size(); ++j)
-        if (ausgegeben_[j])
-          delete Seiten[j].Seite.data();
+        delete Seiten[j].Seite.data();
     }
     int fortschritt = 0;
     while (Seiten.size() <= index) {
@@ -361,7 +365,7 @@ void TDruckvorschau::SeiteAusgegeben(std::size_t index) {
     return;
   // Only the page's number is kept until the output was handed over whole, once however often
   // the page went out; a page that could not be built went out empty and journals nothing.
-  if (!ausgegeben_[index] && Seiten[index].Seite != nullptr)
+  if (!ausgegeben_[index] && gebaut_[index])
     ausgegebeneQsos_.add(static_cast<uint32_t>(index));
   ausgegeben_[index] = true;
   // A page the output has left behind goes at once; the current one when the output moves on

@@ -217,9 +217,15 @@ private:
   // The start of both runs: the endless paper's lines, the start cell within the sheet, at
   // least one copy; false when there is nothing to run or the design cannot print.
   bool LaufVorbereiten(bool Direct);
-  // Writes the journal's mark of the run before its output is handed over, when QSOs that
-  // went out are to be journaled; the mark written, if any.
-  std::optional<JournalLauf> MarkiereJournalLauf();
+  // Writes the journal's mark of the run for `qsos` QSOs that went out or are about to, when
+  // QSOs that go out are to be journaled: before each handover, so that a run killed after any
+  // of its jobs went out is told at the next start. No QSO: the mark goes. True when a mark is
+  // on the disk.
+  bool MarkiereJournalLauf(int64_t qsos);
+  // The mark goes: the run's journal is on the disk, or nothing of it went out.
+  void VergissJournalLauf();
+  // The QSOs the run journals with the pages `seiten` besides those that went out.
+  int64_t QsosMitSeiten(const std::vector<int> &seiten) const;
   void zoomSchritt(int x, int y);
   void klickAuf(QObject *sender, int x, int y);
   // Builds the planned page onto a new page at the end of the page list.
@@ -244,6 +250,8 @@ private:
   // out, and the page the output is at.
   bool stueckweise_ = false;
   std::vector<bool> ausgegeben_;
+  // Which of them could be built (a page that could not goes out empty and journals nothing).
+  std::vector<bool> gebaut_;
   int ausgabeSeite_ = 0;
   // The QSOs of the pages that went out, journaled when the output was handed over whole.
   output::AusgegebeneQsos ausgegebeneQsos_;
@@ -255,8 +263,10 @@ private:
   int laufAusgegeben_ = 0;
   int laufSeiten_ = 0;
   bool ohneQsos_ = false;
-  // The journal's mark of this run is written (its QSOs are journaled after the handover).
+  // The journal's mark of this run is written (its QSOs are journaled after the handover), and
+  // what it says.
   bool journalMarke_ = false;
+  std::optional<JournalLauf> marke_;
   // One after another without a logbook: every cell shows this first QSO.
   std::optional<std::string> ersterQso_;
   // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.

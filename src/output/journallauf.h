@@ -8,7 +8,10 @@
 // without a word. So the run leaves a small file of its own beside PRINTED before it hands the
 // output over, naming the output, the label and the number of QSOs, and removes it once the
 // journal is on the disk; the next start finds a mark still there, counts what of the run
-// reached the journal and tells the user, so that the rest can be entered by hand.
+// reached the journal and tells the user, so that the rest can be entered by hand. A run whose
+// jobs go out one by one (a question after each page) writes the mark before its first job goes
+// and counts each further job in it before that job goes, so that a run killed between its jobs
+// is told as well.
 //
 // The mark is a text file of its own ("PRINTED.RUN" in the data directory, UTF-8 lines of
 // "key=value"), written under a temporary name and renamed, so that it is either whole or not

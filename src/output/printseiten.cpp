@@ -162,6 +162,9 @@ bool TDruckvorschau::PrintSeiten() {
     return SendEMailQSL(bild, Seiten[std::size_t(k)]);
   };
   d.Ausgegeben = [this](int k) { SeiteAusgegeben(std::size_t(k)); };
+  d.Uebergabe = [this](const std::vector<int> &seiten) {
+    MarkiereJournalLauf(QsosMitSeiten(seiten));
+  };
 
   VorschauSeiten quelle(*this);
   platform::PrintTarget *ziel = email ? nullptr : ziel_.get();
@@ -172,6 +175,10 @@ bool TDruckvorschau::PrintSeiten() {
   if (email)
     bericht.emplace();
   const AusgabeErgebnis ergebnis = DruckeSeiten(quelle, ziel, e, d);
+  // The mark counted each handover before it came: it says again what went out, before any
+  // message waits for the user.
+  if (journalMarke_)
+    MarkiereJournalLauf(int64_t(ausgegebeneQsos_.size()));
   abgebrochen_ = ergebnis.Abgebrochen;
   SetzeDruckerCanvas(nullptr);
   if (bericht)
@@ -206,14 +213,44 @@ void TDruckvorschau::BlattPapier(platform::PrintJobOptions &auftrag) const {
   auftrag.orientation = b > h ? platform::poLandscape : platform::poPortrait;
 }
 
-std::optional<JournalLauf> TDruckvorschau::MarkiereJournalLauf() {
-  journalMarke_ = false;
-  if (ohneQsos_ || lb::AktLabel == nullptr || ausgegebeneQsos_.empty() || !GedrucktEintragbar())
-    return std::nullopt;
+int64_t TDruckvorschau::QsosMitSeiten(const std::vector<int> &seiten) const {
+  int64_t qsos = int64_t(ausgegebeneQsos_.size());
+  for (const int k : seiten) {
+    const std::size_t i = std::size_t(k);
+    if (k >= 0 && i < Plan.Seiten.size() && i < ausgegeben_.size() && !ausgegeben_[i] && gebaut_[i])
+      qsos += int64_t(Plan.Seiten[i].JournalBis) - int64_t(Plan.Seiten[i].JournalVon);
+  }
+  return qsos;
+}
+
+bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos) {
+  if (ohneQsos_ || lb::AktLabel == nullptr || !GedrucktEintragbar())
+    return false;
+  if (qsos <= 0) {
+    if (journalMarke_)
+      VergissJournalLauf();
+    return false;
+  }
   JournalLauf lauf;
-  lauf.Label = platform::toQString(lb::AktLabel->Name.str());
+  if (marke_) {
+    lauf = *marke_;
+  } else {
+    // The journal's records before the run's: what the next start finds beyond them is the
+    // run's.
+    if (!lb::OpenPRINTED())
+      return false;
+    const int32_t vorher = lb::Dateien.PRINTED.F->RecordCount();
+    lb::ClosePRINTED();
+    if (vorher < 0)
+      return false;
+    lauf.Vorher = vorher;
+    lauf.Label = platform::toQString(lb::AktLabel->Name.str());
+    lauf.NurNeue = Plan.JournalNurWennNeu;
+  }
   if (ziel_ == nullptr) {
     lauf.Ausgabeart = JournalLauf::EMail;
+    lauf.Ausgabe.clear();
+    lauf.Teildatei.clear();
   } else if (!ziel_->OutputFile().isEmpty()) {
     lauf.Ausgabeart = JournalLauf::Datei;
     lauf.Ausgabe = ziel_->OutputFile();
@@ -221,27 +258,28 @@ std::optional<JournalLauf> TDruckvorschau::MarkiereJournalLauf() {
   } else {
     lauf.Ausgabeart = JournalLauf::Drucker;
     lauf.Ausgabe = platform::Printer().PrinterName();
+    lauf.Teildatei.clear();
   }
-  lauf.Qsos = int64_t(ausgegebeneQsos_.size());
-  lauf.NurNeue = Plan.JournalNurWennNeu;
-  // The journal's records before the run's: what the next start finds beyond them is the run's.
-  if (!lb::OpenPRINTED())
-    return std::nullopt;
-  const int32_t vorher = lb::Dateien.PRINTED.F->RecordCount();
-  lb::ClosePRINTED();
-  if (vorher < 0)
-    return std::nullopt;
-  lauf.Vorher = vorher;
+  lauf.Qsos = qsos;
+  if (journalMarke_ && marke_ && *marke_ == lauf)
+    return true;
   journalMarke_ = SchreibeJournalLauf(lauf);
-  if (!journalMarke_)
-    return std::nullopt;
-  return lauf;
+  if (journalMarke_)
+    marke_ = lauf;
+  return journalMarke_;
+}
+
+void TDruckvorschau::VergissJournalLauf() {
+  LoescheJournalLauf();
+  journalMarke_ = false;
+  marke_.reset();
 }
 
 bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
-  // Before anything is handed over, so that a run killed from here until its journal is on the
-  // disk is told at the next start.
-  std::optional<JournalLauf> marke = MarkiereJournalLauf();
+  // Before the file is handed over, so that a run killed from here until its journal is on the
+  // disk is told at the next start (a printer's jobs were marked before each went out).
+  const bool markiert = MarkiereJournalLauf(int64_t(ausgegebeneQsos_.size()));
+  std::optional<JournalLauf> marke = markiert ? marke_ : std::nullopt;
   abgeschlossen_ = true;
   if (ziel_ == nullptr) {
     vollstaendig_ = gedruckt && !abgebrochen_;
@@ -257,15 +295,15 @@ bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
   abgeschlossen_ = AusgabeAbschliessen(*ziel, gedruckt, zusatz);
   if (marke && !abgeschlossen_) {
     // Nothing was handed over: nothing is journaled, and there is nothing to tell.
-    LoescheJournalLauf();
-    journalMarke_ = false;
+    VergissJournalLauf();
   } else if (marke && marke->Ausgabeart == JournalLauf::Datei &&
              ziel->OutputFile() != marke->Ausgabe) {
     // The file took another free name than the one it was to have (a file of that name
     // appeared meanwhile).
     marke->Ausgabe = ziel->OutputFile();
     marke->Teildatei.clear();
-    SchreibeJournalLauf(*marke);
+    if (SchreibeJournalLauf(*marke))
+      marke_ = marke;
   }
   vollstaendig_ = abgeschlossen_ && gedruckt && !abgebrochen_;
   return abgeschlossen_ && gedruckt;

@@ -2,9 +2,11 @@
 // program (three QSOs, one label per page, a question after every page): done, cancelled after
 // page 1 or 2, a printer that cannot begin or fails at page 2, a PDF file in a folder that is
 // missing, read-only or full, and the program killed during the run or while its journal is
-// written; on real CUPS queues of the test's own, a queue that takes the jobs, refuses them before
-// or during the run, is stopped, or was removed after its label was chosen. After each, the
-// journal of printed QSOs, the QSL-sent marks set through the check list, the print list and the
+// written; on real CUPS queues of the test's own, with a job per page and with one job for the
+// run, a queue that takes the jobs, refuses them before or during the run, is stopped, or was
+// removed after its label was chosen or while a job was drawn, a full temporary folder, and the
+// program killed while a job is drawn or between jobs. After each, the journal of printed QSOs,
+// the QSL-sent marks set through the check list, the print list, the queue's output and the
 // message (or the next start's) agree with what went out. A run asks the print system about its
 // printers as often for three pages as for one.
 
@@ -15,6 +17,7 @@
 #include "logbook/logbook_fixture.h"
 #include "logbook/papersizes.h"
 #include "logbook/qslflags.h"
+#include "output/druckausgabe.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckerwahl.h"
 #include "output/frageww.h"
@@ -142,15 +145,16 @@ protected:
     output::ResetDevModes();
   }
 
-  // A label of one placeholder (the call) on the 1 x 1 sheet, with a question after every page.
-  void label(const std::string &name, const std::string &drucker) {
+  // A label of one placeholder (the call) on the 1 x 1 sheet, with a question after every page
+  // (without: one job for the run).
+  void label(const std::string &name, const std::string &drucker, bool einzeln = true) {
     lb::Dateien.QVLABELS.F->ClearRecord();
     lb::TLabelRec *r = lb::AktLabel;
     r->Gruppe = "G";
     r->Name = name;
     r->Etikettenformat = text::PadStr("Test", 10) + "1x1";
     r->Druckername = drucker;
-    r->Einzel = 1;
+    r->Einzel = einzeln ? 1 : 0;
     r->Logbuch.Art = lb::laDatenbank;
     r->Logbuch.Programm = "ZENTRELLA";
     r->Logbuch.Datei = logbuch_;
@@ -352,6 +356,10 @@ protected:
     return out;
   }
 
+  // The ways a run on a CUPS queue of the test's own ends (below), those with a job per page or
+  // those with one job for the run.
+  void cupsTabelle(bool einJob);
+
   std::string logbuch_;
 };
 
@@ -528,74 +536,292 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
   EXPECT_EQ(test::pdfPageCount(ordner + "/halb.pdf"), 2);
 }
 
-// A label on a CUPS queue: a queue that takes the jobs prints every page, one file per job with
-// the QSO's call; a queue that refuses jobs or is stopped fails before the run begins, naming the
-// printer and CUPS' reason, and sends nothing; a queue that refuses jobs from page 2 on keeps
-// what went out before. Only the pages the print system took are journaled, and only a run that
-// ended as printed proposes its QSOs as sent.
-TEST_F(DruckLaufEndeTest, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted) {
+// A label on a CUPS queue, with a question after every page (a job per page) and without (one
+// job for the run): a queue that takes the jobs prints every page, one file per job with the
+// QSOs' calls; a queue that refuses jobs or is stopped fails before the run begins, naming the
+// printer and CUPS' reason, and sends nothing; a queue that refuses jobs or is removed while a
+// job is drawn, or a temporary folder that is full, keeps the jobs that went out before and gets
+// nothing of that job; a program killed while a job is drawn delivered nothing, one killed
+// between the jobs delivered those before. Only the pages the print system took are journaled,
+// only a run that ended as printed proposes its QSOs as sent, and the next start tells of a run
+// whose jobs went out without being journaled.
+void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
+  Tmpfs volleTemp(tmp.path() + "/temp-voll", "size=4k");
+  const QString temp = QString::fromStdString(tmp.path() + "/temp");
+  QDir().mkpath(temp);
+  const std::optional<QByteArray> tempVorher =
+      qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+  const std::unique_ptr<void, std::function<void(void *)>> tempZurueck(this, [tempVorher](void *) {
+    if (tempVorher)
+      qputenv("TMPDIR", *tempVorher);
+    else
+      qunsetenv("TMPDIR");
+  });
+  const auto toeten = [] { ::kill(::getpid(), SIGKILL); };
   struct Fall {
     const char *was;
+    bool einJob; // no question after the pages: one job for the run
     std::function<bool(const TestQueue &)> vorbereiten;
-    std::function<void(const TestQueue &, int)> nachFrage;
+    // After page n (from 1) was drawn, before the job goes on; at the question after page n.
+    std::function<void(const TestQueue &, int)> nachSeite, nachFrage;
+    bool getoetet;                     // the program is killed in its course (run in a child)
     Strings gesendet;                  // journaled (and, with the check list, marked)
     std::vector<const char *> meldung; // parts of the one message; none for no message
+    const char *nichtInMeldung;        // a cause the message must not give instead of the real one
     bool checkliste;
-    int dateien; // the PDF files the queue wrote
+    int dateien;                              // the PDF files (jobs) the queue wrote
+    std::vector<const char *> naechsterStart; // parts of what the next start says; none: nothing
+    bool volleTemp = false;                   // the temporary folder is a full file system
   };
+  const auto ab = [](int seite, const char *werkzeug, QStringList argumente) {
+    return [=](const TestQueue &q, int n) {
+      if (n == seite)
+        q.werkzeug(werkzeug, argumente);
+    };
+  };
+  // The queue is removed once the jobs it took are printed: a removed queue drops the jobs it
+  // has not printed yet, which the program cannot know of.
+  const auto weg = [](int seite, int gedruckt) {
+    return [=](const TestQueue &q, int n) {
+      if (n == seite) {
+        q.dateien(gedruckt);
+        q.werkzeug("lpadmin", {"-x"});
+      }
+    };
+  };
+  const QStringList wartung = {"-r", "Wartung"};
   const Fall faelle[] = {
       {"the queue takes the jobs",
+       false,
        [](const TestQueue &) { return true; },
        nullptr,
+       nullptr,
+       false,
        kCalls,
        {},
+       nullptr,
        true,
-       3},
+       3,
+       {},
+       false},
       {"the queue refuses jobs",
+       false,
        [](const TestQueue &q) {
          return q.werkzeug("cupsreject", {"-r", "Wartung"});
        },
        nullptr,
+       nullptr,
+       false,
        {},
        {"konnte nicht beginnen", "nimmt keine Auftr\xE4ge an", "CUPS: Wartung", "nichts"},
+       nullptr,
        false,
-       0},
+       0,
+       {},
+       false},
       {"the queue is stopped",
+       false,
        [](const TestQueue &q) {
          return q.werkzeug("cupsdisable", {"-r", "Papier fehlt"});
        },
        nullptr,
+       nullptr,
+       false,
        {},
        {"konnte nicht beginnen", "angehalten", "CUPS: Papier fehlt", "nichts"},
+       nullptr,
        false,
-       0},
+       0,
+       {},
+       false},
       {"the queue refuses jobs after page 1",
+       false,
        [](const TestQueue &) { return true; },
-       [](const TestQueue &q, int seite) {
-         if (seite == 1)
-           q.werkzeug("cupsreject", {"-r", "Wartung"});
-       },
+       nullptr,
+       ab(1, "cupsreject", wartung),
+       false,
        {"QQ1AA"},
        {"bei Seite 2 von 3", "nimmt keine Auftr\xE4ge an", "CUPS: Wartung"},
+       nullptr,
        false,
-       1},
+       1,
+       {},
+       false},
+      {"the queue refuses jobs while page 2 is drawn",
+       false,
+       [](const TestQueue &) { return true; },
+       ab(2, "cupsreject", wartung),
+       nullptr,
+       false,
+       {"QQ1AA"},
+       {"bei Seite 2 von 3", "nimmt keine Auftr\xE4ge an", "CUPS: Wartung", "Gedruckt wurden 1 "},
+       nullptr,
+       false,
+       1,
+       {},
+       false},
+      {"the queue is removed after page 1",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       weg(1, 1),
+       false,
+       {"QQ1AA"},
+       {"bei Seite 2 von 3", "fehlt", "Gedruckt wurden 1 "},
+       nullptr,
+       false,
+       1,
+       {},
+       false},
+      {"one job: the queue takes it",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       false,
+       kCalls,
+       {},
+       nullptr,
+       true,
+       1,
+       {},
+       false},
+      {"one job: the queue refuses jobs while page 2 is drawn",
+       true,
+       [](const TestQueue &) { return true; },
+       ab(2, "cupsreject", wartung),
+       nullptr,
+       false,
+       {},
+       {"konnte nicht \xFC"
+        "bergeben werden",
+        "nimmt keine Auftr\xE4ge an", "CUPS: Wartung", "Es wurde nichts gedruckt."},
+       nullptr,
+       false,
+       0,
+       {},
+       false},
+      {"one job: the queue is removed while page 2 is drawn",
+       true,
+       [](const TestQueue &) { return true; },
+       weg(2, 0),
+       nullptr,
+       false,
+       {},
+       {"konnte nicht \xFC"
+        "bergeben werden",
+        "fehlt", "Es wurde nichts gedruckt."},
+       nullptr,
+       false,
+       0,
+       {},
+       false},
+      {"one job: the temporary folder is full",
+       true,
+       [&](const TestQueue &) { return volleTemp.da; },
+       nullptr,
+       nullptr,
+       false,
+       {},
+       {"Es wurde nichts gedruckt."},
+       "nimmt keine weitere Seite an",
+       false,
+       0,
+       {},
+       true},
+      // The kills come last: the child shares the parent's connection to the scheduler.
+      {"one job: killed while page 2 is drawn",
+       true,
+       [](const TestQueue &) { return true; },
+       [toeten](const TestQueue &, int n) {
+         if (n == 2)
+           toeten();
+       },
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       0,
+       {},
+       false},
+      {"killed at the question after page 2",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       [toeten](const TestQueue &, int n) {
+         if (n == 2)
+           toeten();
+       },
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       2,
+       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       false},
   };
   int nr = 0;
   for (const Fall &f : faelle) {
+    ++nr;
+    if (f.einJob != einJobTeil)
+      continue;
     SCOPED_TRACE(f.was);
-    const TestQueue queue(std::to_string(nr++).c_str(), tmp.path());
+    const TestQueue queue(std::to_string(nr).c_str(), tmp.path());
     if (!queue.da)
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
+    if (!f.vorbereiten(queue)) {
+      std::printf("skipped (no file system can be mounted here): %s\n", f.was);
+      continue;
+    }
     const std::string name = "Cups" + std::to_string(nr);
-    label(name, platform::fromQString(queue.name));
+    label(name, platform::fromQString(queue.name), !f.einJob);
     window->FillLabelListe(true);
-    ASSERT_TRUE(f.vorbereiten(queue));
     ASSERT_NO_FATAL_FAILURE(frisch());
-    const Gezeigt g = drucke(name, 0, [&](int seite) {
+    const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
+    qputenv("TMPDIR", QFile::encodeName(tempOrdner));
+    // The progress display after each drawn page is the one point between the pages of a job
+    // drawn without questions: acting on the queue there comes at the same page every time,
+    // where a watcher of the growing job file would race the drawing.
+    output::DruckausgabeHooks &hooks = output::druckausgabeHooks();
+    const auto fortschritt = hooks.Fortschritt;
+    int gezeichnet = 0;
+    hooks.Fortschritt = [&](int position) {
+      fortschritt(position);
+      if (f.nachSeite)
+        f.nachSeite(queue, ++gezeichnet);
+    };
+    const auto nachFrage = [&](int seite) {
       if (f.nachFrage)
         f.nachFrage(queue, seite);
-    });
+    };
+    Gezeigt g;
+    if (f.getoetet) {
+      // The child starts the program from the files as they are on the disk.
+      quit();
+      ASSERT_NO_FATAL_FAILURE(imKind([&] {
+        start();
+        drucke(name, 0, nachFrage);
+      }));
+    } else {
+      g = drucke(name, 0, nachFrage);
+      quit();
+    }
+    hooks.Fortschritt = fortschritt;
+    // The next start; modal windows block offscreen: the hook keeps the messages and answers OK.
+    Strings gesagt;
+    platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+        gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+      return 1;
+    };
+    start();
+    ASSERT_FALSE(window->Closed());
+    qputenv("TMPDIR", QFile::encodeName(temp));
+
     EXPECT_EQ(journal(), f.gesendet);
     EXPECT_EQ(g.checkliste, f.checkliste);
     const Strings bestaetigt = f.checkliste ? f.gesendet : Strings{};
@@ -610,35 +836,70 @@ TEST_F(DruckLaufEndeTest, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted)
           << g.meldungen[0];
       for (const char *teil : f.meldung)
         EXPECT_NE(g.meldungen[0].find(teil), std::string::npos) << teil << ": " << g.meldungen[0];
+      if (f.nichtInMeldung != nullptr) {
+        EXPECT_EQ(g.meldungen[0].find(f.nichtInMeldung), std::string::npos) << g.meldungen[0];
+      }
     }
-    // What came out of the queue: one file per job, a page each with its QSO's label in the
-    // top left quarter, each another call. cups-pdf draws the text anew as shapes, so the page
-    // is read as a picture.
+    if (f.naechsterStart.empty()) {
+      EXPECT_EQ(gesagt, Strings{});
+    } else {
+      ASSERT_EQ(gesagt.size(), 1u);
+      EXPECT_NE(gesagt[0].find("\"" + name + "\""), std::string::npos) << gesagt[0];
+      EXPECT_NE(gesagt[0].find(platform::fromQString(queue.name)), std::string::npos) << gesagt[0];
+      for (const char *teil : f.naechsterStart)
+        EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << ": " << gesagt[0];
+    }
+    if (!f.getoetet) {
+      const QStringList reste =
+          QDir(tempOrdner).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      EXPECT_EQ(reste, QStringList{}) << "no job file is left in the temporary folder";
+    }
+    // What came out of the queue: one file per job, with a page per page of the job, each with
+    // its QSO's label in the top left quarter, each another call. cups-pdf draws the text anew
+    // as shapes, so the page is read as a picture.
     const QStringList dateien = queue.dateien(f.dateien);
     ASSERT_EQ(dateien.size(), f.dateien) << queue.ordner.toStdString();
-    EXPECT_EQ(queue.auftraege(), f.dateien) << "the scheduler holds no other job";
-    std::set<QByteArray> labels;
-    for (const QString &datei : dateien) {
-      ASSERT_EQ(test::pdfPageCount(datei), 1) << datei.toStdString();
-      const QImage seite = test::renderPdfPage(datei, 0, 50);
-      const QImage ecke = seite.copy(0, 0, seite.width() / 2, seite.height() / 4)
-                              .convertToFormat(QImage::Format_Grayscale8);
-      int tinte = 0;
-      for (int y = 0; y < ecke.height(); ++y)
-        for (int x = 0; x < ecke.width(); ++x)
-          tinte += qGray(ecke.pixel(x, y)) < 128;
-      EXPECT_GT(tinte, 20) << datei.toStdString();
-      labels.insert(
-          QByteArray(reinterpret_cast<const char *>(ecke.constBits()), ecke.sizeInBytes()));
+    // A queue that was removed is no longer asked.
+    if (platform::QueryCupsQueue(queue.name).exists) {
+      EXPECT_EQ(queue.auftraege(), f.dateien) << "the scheduler holds no other job";
     }
-    EXPECT_EQ(int(labels.size()), f.dateien) << "each job holds another QSO's label";
+    std::set<QByteArray> labels;
+    int seiten = 0;
+    for (const QString &datei : dateien) {
+      const int n = test::pdfPageCount(datei);
+      EXPECT_EQ(n, f.einJob ? 3 : 1) << datei.toStdString();
+      for (int s = 0; s < n; ++s, ++seiten) {
+        const QImage seite = test::renderPdfPage(datei, s, 50);
+        const QImage ecke = seite.copy(0, 0, seite.width() / 2, seite.height() / 4)
+                                .convertToFormat(QImage::Format_Grayscale8);
+        int tinte = 0;
+        for (int y = 0; y < ecke.height(); ++y)
+          for (int x = 0; x < ecke.width(); ++x)
+            tinte += qGray(ecke.pixel(x, y)) < 128;
+        EXPECT_GT(tinte, 20) << datei.toStdString() << " page " << s + 1;
+        labels.insert(
+            QByteArray(reinterpret_cast<const char *>(ecke.constBits()), ecke.sizeInBytes()));
+      }
+    }
+    EXPECT_EQ(int(labels.size()), seiten) << "each page holds another QSO's label";
     if (!dateien.isEmpty()) {
-      const QString kopie =
-          QString::fromStdString(test::testOutputDir() + "/drucklaufende_cups.pdf");
+      const QString kopie = QString::fromStdString(
+          test::testOutputDir() +
+          (f.einJob ? "/drucklaufende_cups_einjob.pdf" : "/drucklaufende_cups.pdf"));
       QFile::remove(kopie);
       QFile::copy(dateien.front(), kopie);
     }
   }
+}
+
+// The table's runs with a job per page, then those with one job for the run (two tests, so that
+// each stays short).
+TEST_F(DruckLaufEndeTest, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted) {
+  cupsTabelle(false);
+}
+
+TEST_F(DruckLaufEndeTest, OnACupsQueueOneJobCountsAsPrintedOnlyWhenTheQueueTookItWhole) {
+  cupsTabelle(true);
 }
 
 // The printer of a label removed after the label was chosen (its line read "Drucker: A"): the

@@ -6,6 +6,7 @@
 
 #include "cups_queue.h"
 #include "eigenedaten_fixture.h"
+#include "output/druckausgabe.h"
 
 namespace quivel::shell::testing {
 namespace {
@@ -497,54 +498,140 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatDidNotGoOut) {
   EXPECT_EQ(exitCodes, std::vector<int>{});
 }
 
-// "drucken" of the server mode's entry form on a CUPS queue that refuses jobs: nothing goes to
-// the queue, the message names the queue and CUPS' reason, and the print list keeps every record.
-TEST_F(EigeneDatenProgramm, TheServerModesPrintListStaysWhenTheCupsQueueRefuses) {
-  const TestQueue queue("s", tmp.path());
-  if (!queue.da)
-    GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
-                    "the cups-pdf backend and root)";
-  ASSERT_TRUE(queue.werkzeug("cupsreject", {"-r", "Wartung"}));
+// "drucken" of the server mode's entry form on a CUPS queue, one job for the run (three records,
+// each printed 24 times one after another, a 3x8 sheet each): a queue that takes the job prints
+// every sheet and the print list empties; a queue that refuses jobs before the run, or refuses
+// them or is removed while the job is drawn, gets nothing, the message names the queue and the
+// cause and says that nothing was printed, and the print list keeps every record, so that a
+// later "drucken" on the queue taking jobs again prints them all.
+TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatTheCupsQueueDidNotTake) {
+  const std::vector<std::string> alle = {"QQ1AA", "QQ2BB", "QQ3CC"};
+  struct Fall {
+    const char *was;
+    const char *vorher;   // a tool run on the queue before the run; none: nothing
+    const char *beiSeite; // a tool run on the queue once sheet 2 is drawn; none: nothing
+    std::vector<std::string> bleiben;
+    std::vector<const char *> meldung; // parts of the one message; none: no message
+    bool nochmal;                      // the queue takes jobs again and "drucken" runs once more
+  } const faelle[] = {
+      {"the queue takes the job", nullptr, nullptr, {}, {}, false},
+      {"the queue refuses jobs before the run",
+       "cupsreject",
+       nullptr,
+       alle,
+       {"CUPS: Wartung", "nichts gedruckt"},
+       false},
+      {"the queue refuses jobs while sheet 2 is drawn",
+       nullptr,
+       "cupsreject",
+       alle,
+       {"nicht \xFC"
+        "bergeben",
+        "CUPS: Wartung", "nichts gedruckt"},
+       true},
+      {"the queue is removed while sheet 2 is drawn",
+       nullptr,
+       "lpadmin",
+       alle,
+       {"nicht \xFC"
+        "bergeben",
+        "fehlt", "nichts gedruckt"},
+       false},
+  };
   start();
   neuesFormular("Adressen", {"Call", "Name"});
   datendateiLabel("Server", 2);
-  waehle("Server");
-  lb::AktLabel->Druckername = platform::fromQString(queue.name);
-  lb::StoreAktLabel();
-  window->FillLabelListe(false);
-  waehle("Server");
-  ASSERT_EQ(platform::Printer().PrinterName(), queue.name);
-  ersteInDruckliste(0);
-  const std::vector<std::string> alle = {"QQ1AA", "QQ2BB", "QQ3CC"};
-  std::vector<std::string> liste;
-  texts.clear();
-  onModal = [&](QDialog &d) {
-    auto *form = qobject_cast<import::TEingform *>(&d);
-    if (form == nullptr)
-      return -1;
-    form->eSpalte->SetValue(static_cast<uint8_t>(1));
-    form->eZeile->SetValue(static_cast<uint8_t>(1));
-    form->eAnzahl->SetValue(static_cast<int32_t>(1));
-    for (const std::string &call : alle) {
-      form->Felder()[0]->setText(QString::fromStdString(call));
-      form->Felder()[1]->setText(QStringLiteral("Name"));
-      form->btnOK->click();
+  int nr = 0;
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const TestQueue queue(("s" + std::to_string(nr++)).c_str(), tmp.path());
+    if (!queue.da)
+      GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                      "the cups-pdf backend and root)";
+    const QStringList wartung = {"-r", "Wartung"};
+    const QStringList entfernen = {"-x"};
+    const auto werkzeug = [&](const char *was) {
+      return queue.werkzeug(was, std::string(was) == "lpadmin" ? entfernen : wartung);
+    };
+    if (f.vorher != nullptr) {
+      ASSERT_TRUE(werkzeug(f.vorher));
     }
-    form->btnDruck->click();
-    liste = ersteWerte(lb::lsAuswahl);
-    return 2;
-  };
-  menu("MenueLabelExtrasServer");
-  onModal = nullptr;
-  EXPECT_EQ(liste, alle);
-  EXPECT_EQ(ersteWerte(lb::lsAuswahl), alle) << "after the server mode ended";
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_NE(texts[0].find("\"" + platform::fromQString(queue.name) + "\""), std::string::npos)
-      << texts[0];
-  EXPECT_NE(texts[0].find("CUPS: Wartung"), std::string::npos) << texts[0];
-  EXPECT_EQ(queue.auftraege(), 0);
-  platform::Printer().reset();
-  output::ResetDevModes();
+    waehle("Server");
+    lb::AktLabel->Druckername = platform::fromQString(queue.name);
+    lb::AktLabel->Einzel = 0;
+    lb::StoreAktLabel();
+    window->FillLabelListe(false);
+    waehle("Server");
+    ASSERT_EQ(platform::Printer().PrinterName(), queue.name);
+    ersteInDruckliste(0);
+    // The progress display after each drawn sheet is the one point between the sheets of a job
+    // drawn without questions: the queue changes at the same sheet every time.
+    output::DruckausgabeHooks &hooks = output::druckausgabeHooks();
+    const auto fortschritt = hooks.Fortschritt;
+    int gezeichnet = 0;
+    bool geaendert = false;
+    hooks.Fortschritt = [&](int position) {
+      fortschritt(position);
+      if (f.beiSeite != nullptr && ++gezeichnet == 2 && !geaendert)
+        geaendert = werkzeug(f.beiSeite);
+    };
+    std::vector<std::string> liste, danach;
+    texts.clear();
+    onModal = [&](QDialog &d) {
+      auto *form = qobject_cast<import::TEingform *>(&d);
+      if (form == nullptr)
+        return -1;
+      form->eSpalte->SetValue(static_cast<uint8_t>(1));
+      form->eZeile->SetValue(static_cast<uint8_t>(1));
+      form->eAnzahl->SetValue(static_cast<int32_t>(24));
+      for (const std::string &call : alle) {
+        form->Felder()[0]->setText(QString::fromStdString(call));
+        form->Felder()[1]->setText(QStringLiteral("Name"));
+        form->btnOK->click();
+      }
+      form->btnDruck->click();
+      liste = ersteWerte(lb::lsAuswahl);
+      EXPECT_EQ(form->lgespeichert->Caption(),
+                QStringLiteral("%1").arg(f.bleiben.size(), 5, 10, QLatin1Char(' ')));
+      if (f.nochmal) {
+        EXPECT_TRUE(queue.werkzeug("cupsaccept"));
+        form->eSpalte->SetValue(static_cast<uint8_t>(1));
+        form->eZeile->SetValue(static_cast<uint8_t>(1));
+        form->btnDruck->click();
+        danach = ersteWerte(lb::lsAuswahl);
+      }
+      return 2;
+    };
+    menu("MenueLabelExtrasServer");
+    onModal = nullptr;
+    hooks.Fortschritt = fortschritt;
+    EXPECT_EQ(geaendert, f.beiSeite != nullptr);
+    EXPECT_EQ(liste, f.bleiben);
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.nochmal ? std::vector<std::string>{} : f.bleiben)
+        << "after the server mode ended";
+    if (f.meldung.empty()) {
+      EXPECT_EQ(texts, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_NE(texts[0].find("\"" + platform::fromQString(queue.name) + "\""), std::string::npos)
+          << texts[0];
+      for (const char *teil : f.meldung)
+        EXPECT_NE(texts[0].find(teil), std::string::npos) << teil << ": " << texts[0];
+    }
+    // What the queue took: the run's one job, and the later one; every record's sheet in it.
+    const bool genommen = f.meldung.empty();
+    const int auftraege = (genommen ? 1 : 0) + (f.nochmal ? 1 : 0);
+    const QStringList dateien = queue.dateien(auftraege);
+    ASSERT_EQ(dateien.size(), auftraege) << queue.ordner.toStdString();
+    EXPECT_EQ(queue.auftraege(), auftraege) << "the scheduler holds no other job";
+    for (const QString &datei : dateien)
+      EXPECT_EQ(test::pdfPageCount(datei), 3) << datei.toStdString();
+    if (f.nochmal) {
+      EXPECT_EQ(danach, std::vector<std::string>{});
+    }
+    platform::Printer().reset();
+    output::ResetDevModes();
+  }
 }
 
 // The server mode tells a request it does not read once for each such file, and a request

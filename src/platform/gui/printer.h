@@ -112,6 +112,10 @@ public:
   // Ends the run this target served: a target that gathers the jobs of a run into one document
   // (the PDF printer) closes it here. False when the output could not be completed.
   virtual bool Finish() { return true; }
+  // Whether the target hands a job over whole when it ends: its pages have not gone out before
+  // a successful EndDoc (a queue's job file, a PDF file), so a job whose end fails delivered
+  // none of them. Otherwise each page goes out when the next begins or the job ends.
+  virtual bool SpoolsJob() const { return false; }
   // Why the last BeginDoc, NewPage or EndDoc failed, in the user's words; empty when it did not.
   const QString &ErrorText() const { return errorText_; }
   // The file the output went to (the PDF printer); empty for a printer. Before Finish, the name
@@ -218,6 +222,7 @@ public:
   bool EndDoc() override;
   void Abort() override;
   bool Finish() override;
+  bool SpoolsJob() const override { return true; }
   PrinterMetrics Metrics() const override;
   QString OutputFile() const override;
   QString PartFile() const override { return pdfPartPath_; }
