@@ -120,6 +120,12 @@ protected:
     onModal = [&](QDialog &d) -> int {
       if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
         return platform::mrOk;
+      // The warning after the read, kept as a picture in the test output to be looked at.
+      if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_meldung_" +
+                                             lb::AktLabel->Name.str() + ".png"));
+        return -1;
+      }
       if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
         z->btnOK->Click();
         return z->result();
