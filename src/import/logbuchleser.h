@@ -74,7 +74,10 @@ bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::st
 // by record, up to the header's record count or the end of the file. Records marked deleted
 // ('*') are skipped; a cut last record is not stored and is reported. A data start beyond the
 // file's end or a record size above 8000 is refused with a message (false). LogbuchAnzahl :=
-// records stored. False when the import file cannot be opened.
+// records stored; DbfSprache := DbfLeseSprache. The closing message names the letters the
+// program's character set lacks, and a table that names no code page whose texts do not say
+// clearly how it was written (letters of DOS and of Windows, or neither) with the reading taken.
+// False when the import file cannot be opened.
 bool ReadDbfDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
                   const DbfKopf &kopf);
 
