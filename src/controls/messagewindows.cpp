@@ -263,6 +263,10 @@ void ShowHinweisText(const std::string &headline, const std::string &text) {
 }
 
 void ShowAchtung(const std::string &headline, const std::string &text) {
+  ShowAchtungUnicode(headline, toQString(text));
+}
+
+void ShowAchtungUnicode(const std::string &headline, const QString &text) {
   Tachtung window;
   prepare(window, nullptr, &headline, text);
   window.ShowModal();

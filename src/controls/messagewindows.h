@@ -110,6 +110,8 @@ void ShowHinweisWeiter(const std::string &caption, const std::string &headline,
 void ShowHinweisText(const std::string &headline, const std::string &text);
 // A warning (Escape does not close it).
 void ShowAchtung(const std::string &headline, const std::string &text);
+// The same warning with a text that names characters beyond Windows-1252.
+void ShowAchtungUnicode(const std::string &headline, const QString &text);
 // An error with the designed caption and headline.
 void ShowFehler(const std::string &text);
 

@@ -384,23 +384,27 @@ void FehlendeZeichen::add(char32_t c) {
     zeichen.push_back(c);
 }
 
-std::string FehlendeZeichen::namen() const {
-  std::string out;
-  for (char32_t c : zeichen) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    out += (out.empty() ? "" : ", ") + std::string(code);
-  }
-  return out;
+namespace {
+
+// The German words are ASCII: a text widens byte by byte.
+std::u32string weit(std::string_view ascii) {
+  return {ascii.begin(), ascii.end()};
 }
 
-std::string FehlendeZeichen::text() const {
+// "1 Zeichen ... nicht; es wurde" or "3 Zeichen ... nicht; sie wurden", by the count.
+std::u32string fehlenText(int64_t anzahl, std::string_view wo, std::string_view einzahl,
+                          std::string_view mehrzahl) {
+  return weit(std::to_string(anzahl) + " Zeichen der " + std::string(wo) +
+              " gibt es im Zeichensatz des Programms nicht; " +
+              std::string(anzahl == 1 ? einzahl : mehrzahl) + " durch \"?\" ersetzt: ");
+}
+
+} // namespace
+
+std::u32string FehlendeZeichen::text() const {
   if (anzahl == 0)
     return {};
-  return std::to_string(anzahl) +
-         " Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
-         "\"?\" ersetzt: " +
-         namen() + ".";
+  return fehlenText(anzahl, "Logbuchdatei", "es wurde", "sie wurden") + buchstaben() + U".";
 }
 
 std::u32string FehlendeZeichen::buchstaben() const {
@@ -414,12 +418,8 @@ std::u32string FehlendeZeichen::buchstaben() const {
 }
 
 std::u32string FehlendeZeichen::eingabeFrage() const {
-  // The German words are ASCII: the text widens byte by byte.
-  auto weit = [](std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); };
-  return weit(std::to_string(anzahl)) +
-         weit(" Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; sie werden durch "
-              "\"?\" ersetzt: ") +
-         buchstaben() + weit(". Trotzdem speichern?");
+  return fehlenText(anzahl, "Eingabe", "es wird", "sie werden") + buchstaben() +
+         weit(". Trotzdem speichern?");
 }
 
 void FehlendeZeichen::pruefe(const std::u32string &text) {

@@ -45,11 +45,9 @@ struct FehlendeZeichen {
   int64_t anzahl = 0;
   std::vector<char32_t> zeichen; // each different one once, in the order met
   void add(char32_t c);
-  // The closing message; empty when every character could be held.
-  std::string text() const;
-  // The characters met, named by their code points ("U+0148, U+0159"), as the closing message,
-  // a Windows-1252 text, can name them.
-  std::string namen() const;
+  // The closing message, which names the characters themselves (a Unicode text); empty when
+  // every character could be held.
+  std::u32string text() const;
   // The characters met themselves ("ň, ř").
   std::u32string buchstaben() const;
   // The text of the question the entry form asks before it stores such characters; it names the

@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "platform/dienst.h"
 #include "platform/files.h"
+#include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
@@ -41,7 +42,7 @@ void ImportHooks::reset() {
     if (QCoreApplication::instance() != nullptr)
       QCoreApplication::processEvents();
   };
-  showSchaden = [](const std::string &text) { controls::ShowAchtung("Logbuchimport:", text); };
+  showSchaden = [](const QString &text) { controls::ShowAchtungUnicode("Logbuchimport:", text); };
   showFehler = [](const std::string &text) { controls::ShowFehler(text); };
 }
 
@@ -138,12 +139,16 @@ void ImportSchaden::melden() const {
   MeldeAmEnde({text()});
 }
 
-void MeldeAmEnde(std::initializer_list<std::string> texte) {
-  std::string alle;
-  for (const std::string &t : texte)
-    if (!t.empty())
-      alle += (alle.empty() ? "" : "\r\n\r\n") + t;
-  if (!alle.empty())
+MeldungsText::MeldungsText(const std::string &cp1252) : text(platform::toQString(cp1252)) {}
+MeldungsText::MeldungsText(const std::u32string &unicode)
+    : text(QString::fromStdU32String(unicode)) {}
+
+void MeldeAmEnde(std::initializer_list<MeldungsText> texte) {
+  QString alle;
+  for (const MeldungsText &t : texte)
+    if (!t.text.isEmpty())
+      alle += (alle.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + t.text;
+  if (!alle.isEmpty())
     platform::Dienst(importHooks().showSchaden, "ImportHooks.showSchaden", alle);
 }
 

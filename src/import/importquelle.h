@@ -14,6 +14,7 @@
 #include "logbook/records.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +42,9 @@ struct ImportHooks {
   // Lets the message queue run. Default: QCoreApplication::processEvents when an application
   // object exists.
   std::function<void()> processMessages;
-  // The closing message about damaged input. Default: the warning box "Logbuchimport:".
-  std::function<void(const std::string &text)> showSchaden;
+  // The closing message about damaged input, as shown: it may name letters the program's
+  // character set lacks. Default: the warning box "Logbuchimport:".
+  std::function<void(const QString &text)> showSchaden;
   // An error that refuses a file. Default: the error box.
   std::function<void(const std::string &text)> showFehler;
   void reset();
@@ -89,9 +91,17 @@ struct ImportSchaden {
   void melden() const;
 };
 
+// One closing message of a read: the program's own texts are Windows-1252; a text that names
+// letters beyond that set (the letters a read replaced by "?") is Unicode.
+struct MeldungsText {
+  QString text;
+  MeldungsText(const std::string &cp1252);     // NOLINT(google-explicit-constructor)
+  MeldungsText(const std::u32string &unicode); // NOLINT(google-explicit-constructor)
+};
+
 // Shows the closing messages of a read that have a text as one message through the damage
 // hook, so that the user reads everything that went wrong at once.
-void MeldeAmEnde(std::initializer_list<std::string> texte);
+void MeldeAmEnde(std::initializer_list<MeldungsText> texte);
 
 // The largest logbook file that is read (it is held in memory whole).
 inline constexpr int64_t kMaxLogbuchDatei = 256ll * 1024 * 1024;

@@ -125,6 +125,79 @@ int ZaehleTrennzeichen(std::string_view zeile, char c) {
 
 // ---- dBase ---------------------------------------------------------------------------------
 
+namespace {
+
+// The writers that add a tail after the field list's end (Visual FoxPro's backlink to its
+// database container) count it in the header size.
+constexpr std::size_t kDbfKopfAnhang = 263;
+
+// The field list of the loaded table as its header gives it, and why the header cannot
+// describe its records (empty when it can). A header describes them when its field list ends
+// with 0x0D where its size says (or 263 bytes before, for the tail), every field has a width and
+// the widths with the deletion mark make up the record size: read otherwise, every record would
+// be cut into values of garbage, or its columns into empty ones.
+struct DbfFeldliste {
+  std::size_t felder = 0;
+  std::string schaden;
+};
+
+DbfFeldliste dbfFeldliste(const LogbuchDatei &f, const DbfKopf &kopf) {
+  DbfFeldliste liste;
+  const std::size_t kopfGroesse = DbfKopfGroesse(kopf);
+  const auto *d = reinterpret_cast<const uint8_t *>(f.daten.data());
+  const auto endeBei = [&](std::size_t ende) {
+    return ende >= 32 && (ende - 32) % 32 == 0 && ende < f.daten.size() && d[ende] == 0x0D;
+  };
+  std::size_t ende = 0;
+  if (kopfGroesse >= 33 && endeBei(kopfGroesse - 1))
+    ende = kopfGroesse - 1;
+  else if (kopfGroesse >= 33 + kDbfKopfAnhang && endeBei(kopfGroesse - 1 - kDbfKopfAnhang))
+    ende = kopfGroesse - 1 - kDbfKopfAnhang;
+  else {
+    liste.schaden = "ihr Dateikopf ist laut seiner Angabe " + std::to_string(kopfGroesse) +
+                    " Bytes lang, die Liste ihrer Spalten endet aber nicht dort";
+    return liste;
+  }
+  liste.felder = (ende - 32) / 32;
+  std::size_t breiten = 0;
+  for (std::size_t i = 0; i < liste.felder; ++i) {
+    const uint8_t *feld = d + 32 + i * 32;
+    if (feld[16] == 0) {
+      const auto *nul = static_cast<const uint8_t *>(std::memchr(feld, 0, 11));
+      const std::string name(reinterpret_cast<const char *>(feld),
+                             nul != nullptr ? static_cast<std::size_t>(nul - feld) : 11);
+      liste.schaden = "ihre Spalte " + std::to_string(i + 1) + " (\"" + name +
+                      "\") hat laut Dateikopf die Breite 0";
+      return liste;
+    }
+    breiten += feld[16];
+  }
+  const std::size_t satz = DbfSatzGroesse(kopf);
+  const std::size_t daten = f.daten.size() > kopfGroesse ? f.daten.size() - kopfGroesse : 0;
+  if (satz != 1 + breiten)
+    liste.schaden = "ihre Datens\xE4tze sind laut Dateikopf " + std::to_string(satz) +
+                    " Bytes lang, ihre Spalten mit dem L\xF6schkennzeichen aber " +
+                    std::to_string(1 + breiten);
+  else if (DbfSatzAnzahl(kopf) == 0 && daten >= satz)
+    liste.schaden = "ihr Dateikopf z\xE4hlt keinen Datensatz, sie enth\xE4lt aber welche";
+  return liste;
+}
+
+void meldeKopfSchaden(const std::string &fileName, const std::string &schaden) {
+  refuse("Die dBase-Datei \"" + fileName + "\" ist besch\xE4" + "digt: " + schaden +
+         ". Sie wird nicht eingelesen.");
+}
+
+} // namespace
+
+bool PruefeDbfKopf(const LogbuchDatei &f, const std::string &fileName, const DbfKopf &kopf) {
+  const DbfFeldliste liste = dbfFeldliste(f, kopf);
+  if (liste.schaden.empty())
+    return true;
+  meldeKopfSchaden(fileName, liste.schaden);
+  return false;
+}
+
 bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
                  Spaltentabelle &spalten) {
   clearSpalten(spalten);
@@ -133,16 +206,18 @@ bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
     return false;
   if (f.lesen(kopf.data(), kopf.size()) < kopf.size() || DbfKopfGroesse(kopf) < 32)
     return false;
-  const std::size_t n = (DbfKopfGroesse(kopf) - 32u) / 32u;
-  if (n == 0 || f.daten.size() < 32 + n * 32)
-    return false;
   if (DbfSatzGroesse(kopf) > kMaxImportSatz) {
     refuse(satzGroesseText(DbfSatzGroesse(kopf)));
     return false;
   }
-  std::size_t breiteste = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    breiteste = std::max<std::size_t>(breiteste, static_cast<uint8_t>(f.daten[32 + i * 32 + 16]));
+  const DbfFeldliste liste = dbfFeldliste(f, kopf);
+  if (!liste.schaden.empty()) {
+    meldeKopfSchaden(fileName, liste.schaden);
+    return false;
+  }
+  const std::size_t n = liste.felder;
+  if (n == 0)
+    return false;
   for (std::size_t i = 0; i < std::min<std::size_t>(n, spalten.size()); ++i) {
     const auto *d = reinterpret_cast<const uint8_t *>(f.daten.data()) + 32 + i * 32;
     const auto *nul = static_cast<const uint8_t *>(std::memchr(d, 0, 11));
@@ -152,26 +227,6 @@ bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
     s.Typ = static_cast<char>(d[11]);
     s.Breite = d[16];
     s.Dezimalen = d[17];
-  }
-  // A record that cannot hold the deletion mark and its widest column, or a table that counts
-  // no record while its data hold some, has a damaged header: read as it says, it would give
-  // nothing, or each record cut into many QSOs of garbage.
-  const std::size_t satz = DbfSatzGroesse(kopf);
-  const std::size_t daten =
-      f.daten.size() > DbfKopfGroesse(kopf) ? f.daten.size() - DbfKopfGroesse(kopf) : 0;
-  std::string schaden;
-  if (satz == 0)
-    schaden = "ihre Datens\xE4tze sind laut Dateikopf 0 Bytes lang";
-  else if (satz < 1 + breiteste)
-    schaden = "ihre Datens\xE4tze sind laut Dateikopf " + std::to_string(satz) +
-              " Bytes lang, ihre breiteste Spalte allein " + std::to_string(breiteste);
-  else if (DbfSatzAnzahl(kopf) == 0 && daten >= satz)
-    schaden = "ihr Dateikopf z\xE4hlt keinen Datensatz, sie enth\xE4lt aber welche";
-  if (!schaden.empty()) {
-    refuse("Die dBase-Datei \"" + fileName + "\" ist besch\xE4" + "digt: " + schaden +
-           ". Sie wird nicht eingelesen.");
-    clearSpalten(spalten);
-    return false;
   }
   f.pos = 32 + n * 32;
   return true;
@@ -195,7 +250,54 @@ std::vector<std::pair<std::size_t, std::size_t>> textSpalten(const lb::TLogbuchD
   return out;
 }
 
+// A table that names no code page whose texts do not say clearly how it was written: the user
+// is told how it is read, since some of its letters may print other than they were meant.
+std::string lesartText(const lb::TLogbuchDefRec &def, const text::DbfOhneCodepage &lesart) {
+  if (!lesart.gemischt() && !lesart.unentschieden())
+    return {};
+  const uint8_t sprache = lesart.sprache();
+  return "Die dBase-Datei \"" + def.Datei.str() + "\" nennt keinen Zeichensatz, und ihre Texte " +
+         (lesart.gemischt() ? "enthalten Buchstaben von DOS und von Windows"
+                            : "lassen nicht erkennen, ob sie unter DOS oder unter Windows "
+                              "geschrieben wurden") +
+         ". Sie wird " +
+         (sprache == text::kDbfDosSprache ? "als DOS-Text (Zeichensatz 850)"
+          : sprache == text::kDbfWindowsSprache
+              ? "als Windows-Text"
+              : "mit \xE4, \xF6, \xFC, \xC4, \xD6, \xDC und \xDF als "
+                "DOS-Buchstaben und allen anderen Zeichen als "
+                "Windows-Text") +
+         " gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint "
+         "sind.";
+}
+
 } // namespace
+
+uint8_t DbfLeseSprache(const LogbuchDatei &f, const lb::TLogbuchDefRec &def,
+                       text::DbfOhneCodepage *lesart) {
+  const uint8_t sprache = DbfSprache(f);
+  if (sprache != 0 || f.daten.size() < 12)
+    return sprache;
+  DbfKopf kopf{};
+  std::memcpy(kopf.data(), f.daten.data(), kopf.size());
+  const std::size_t satz = DbfSatzGroesse(kopf);
+  if (satz == 0)
+    return 0;
+  const std::vector<std::pair<std::size_t, std::size_t>> texte = textSpalten(def, satz);
+  const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
+  text::DbfOhneCodepage gelesen;
+  std::size_t pos = DbfKopfGroesse(kopf);
+  for (uint32_t i = 0; i < anzahl && pos + satz <= f.daten.size(); ++i, pos += satz) {
+    const std::string_view rec(f.daten.data() + pos, satz);
+    if (rec[0] == '*')
+      continue;
+    for (const auto &[start, breite] : texte)
+      gelesen.pruefe(rec.substr(start, breite));
+  }
+  if (lesart != nullptr)
+    *lesart = gelesen;
+  return gelesen.sprache();
+}
 
 bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
                   const DbfKopf &kopf) {
@@ -219,8 +321,10 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
     return false;
   }
   // The language byte of the header says the table's code page, from which the placeholders
-  // convert the table's letters (a table read again learns it anew).
-  def.DbfSprache = DbfSprache(f);
+  // convert the table's letters (a table read again learns it anew); for a table that names none
+  // its texts decide.
+  text::DbfOhneCodepage lesart;
+  def.DbfSprache = DbfLeseSprache(f, def, &lesart);
   // The copies of the QSOs (the print list) carry as many bytes of a row as a record holds.
   def.SatzGroesse = static_cast<int16_t>(satz);
   const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
@@ -247,7 +351,7 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   def.LogbuchAnzahl = ziel.gespeichert();
   ziel.schliessen();
   progress.processNow();
-  MeldeAmEnde({schaden.text(), fehlend.text()});
+  MeldeAmEnde({schaden.text(), lesartText(def, lesart), fehlend.text()});
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "import/importquelle.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/records.h"
+#include "text/codepages.h"
 
 #include <array>
 #include <cstdint>
@@ -31,17 +32,32 @@ uint16_t DbfSatzGroesse(const DbfKopf &kopf);
 // The language-driver byte of the loaded table's header (byte 29), which names the code page of
 // its texts; 0 (names none) for a file too short to hold it.
 uint8_t DbfSprache(const LogbuchDatei &f);
+// The language byte by which the loaded table's texts are read: the header's; for a table that
+// names none (0), the one its character columns (those of the description's column table) say
+// (text::DbfOhneCodepage): one decision for the whole table. `lesart` receives what its texts
+// said.
+uint8_t DbfLeseSprache(const LogbuchDatei &f, const logbook::TLogbuchDefRec &def,
+                       text::DbfOhneCodepage *lesart = nullptr);
 
 // The largest record the import file holds from offset 23.
 inline constexpr int kMaxImportSatz = 8000;
 
 // Opens a dBase table and learns its columns: the 12 header bytes (fails when they cannot be
-// read or the header size is below 32), n = (header size - 32) div 32 descriptors (n = 0
+// read or the header size is below 32), the n descriptors before the field list's end (n = 0
 // fails) of which the first 52 become columns (name up to the first NUL, at most 11
 // characters; type letter; width; decimals). A record size above 8000 is refused with a
-// message (such a record cannot be stored whole). The file stays loaded for ReadDbfDaten.
+// message (such a record cannot be stored whole), a damaged header as PruefeDbfKopf says. The
+// file stays loaded for ReadDbfDaten.
 bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
                  Spaltentabelle &spalten);
+
+// Whether the header of the loaded table describes its records: its field list ends with 0x0D
+// where its header size says (or 263 bytes before, the tail some writers add after it), no field
+// has the width 0, the widths with the deletion mark make up the record size, and a table whose
+// data hold records counts some. A header that does not is reported as damaged, naming the file
+// (false): read as it says, it would give values of garbage or empty ones. ReadDbfKopf checks
+// the same; a table read again is checked by this before its records are.
+bool PruefeDbfKopf(const LogbuchDatei &f, const std::string &fileName, const DbfKopf &kopf);
 
 // Loads a text file. Its line ends (CR LF, LF or a lone CR) are evened in memory by the line
 // reader; the file itself is never written.
@@ -58,7 +74,10 @@ bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::st
 // by record, up to the header's record count or the end of the file. Records marked deleted
 // ('*') are skipped; a cut last record is not stored and is reported. A data start beyond the
 // file's end or a record size above 8000 is refused with a message (false). LogbuchAnzahl :=
-// records stored. False when the import file cannot be opened.
+// records stored; DbfSprache := DbfLeseSprache. The closing message names the letters the
+// program's character set lacks, and a table that names no code page whose texts do not say
+// clearly how it was written (letters of DOS and of Windows, or neither) with the reading taken.
+// False when the import file cannot be opened.
 bool ReadDbfDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
                   const DbfKopf &kopf);
 

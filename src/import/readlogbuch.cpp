@@ -194,6 +194,10 @@ bool OpenLogbuchDatei(uint8_t art, const std::string &fileName, const std::strin
   case lb::laDBase:
     if (!f.laden(path) || f.lesen(kopf.data(), kopf.size()) < kopf.size())
       return false;
+    // A table read again may have been written anew since: its header is checked as on the
+    // first read.
+    if (!PruefeDbfKopf(f, path, kopf))
+      return false;
     f.pos = std::min<std::size_t>(32, f.daten.size());
     return true;
   case lb::laBinaer: {
@@ -342,9 +346,9 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
                         spalten, 0, text.textzeichen, text.ersteZeile, text.zusammen,
                         text.trennzeichen);
         // The field assignment below names the table's columns in the code page its header
-        // names; the read of the data learns the same byte.
+        // names (or its texts, where it names none); the read of the data learns the same byte.
         if (art == lb::laDBase)
-          def.DbfSprache = DbfSprache(f);
+          def.DbfSprache = DbfLeseSprache(f, def);
         lb::StoreAktLabel();
         if (wahl.Programm.empty() && art == lb::laDBase && !wahl.KeinLogprogramm)
           result = ShowFeldzuordnung();

@@ -599,6 +599,59 @@ std::string CodepageToCp1252(const Codepage &c, std::string_view bytes, std::u32
   return out;
 }
 
+namespace {
+
+// Whether a character of the upper halves of code page 850 and Windows-1252 is a letter: the
+// Latin letters from À on (but × and ÷), ª, µ and º.
+bool istBuchstabe(char32_t u) {
+  return (u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7) || u == 0xAA || u == 0xB5 || u == 0xBA;
+}
+
+// What a byte 0x80..0xFF of a table that names no code page says about how it was written.
+struct Zeugnis {
+  bool dos = false;      // a letter only in code page 850
+  bool windows = false;  // a letter only in Windows-1252
+  bool strittig = false; // a letter that reads differently in the two
+};
+
+const std::array<Zeugnis, 128> &zeugnisse() {
+  static const auto t = [] {
+    std::array<Zeugnis, 128> z{};
+    for (std::size_t i = 0; i < 128; ++i) {
+      const char32_t dos = kCp850[i];
+      const char32_t win = platform::cp1252ToUnicode(static_cast<uint8_t>(0x80 + i));
+      z[i].dos = istBuchstabe(dos) && !istBuchstabe(win);
+      z[i].windows = istBuchstabe(win) && !istBuchstabe(dos);
+      z[i].strittig = (istBuchstabe(dos) || istBuchstabe(win)) && dos != win;
+    }
+    return z;
+  }();
+  return t;
+}
+
+} // namespace
+
+void DbfOhneCodepage::pruefe(std::string_view text) {
+  const std::array<Zeugnis, 128> &z = zeugnisse();
+  for (char ch : text) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b < 0x80)
+      continue;
+    const Zeugnis &e = z[b - 0x80];
+    dos_ += e.dos ? 1 : 0;
+    windows_ += e.windows ? 1 : 0;
+    strittig_ = strittig_ || e.strittig;
+  }
+}
+
+uint8_t DbfOhneCodepage::sprache() const {
+  if (dos_ > windows_)
+    return kDbfDosSprache;
+  if (windows_ > dos_)
+    return kDbfWindowsSprache;
+  return 0;
+}
+
 std::string DbfTextToCp1252(uint8_t sprache, std::string_view bytes, std::u32string *fehlend) {
   const Codepage *c = DbfCodepage(sprache);
   if (c == nullptr)

@@ -41,4 +41,35 @@ std::string CodepageToCp1252(const Codepage &codepage, std::string_view bytes,
 std::string DbfTextToCp1252(uint8_t sprache, std::string_view bytes,
                             std::u32string *fehlend = nullptr);
 
+// The language bytes by which a table that names none is read once its texts have decided how it
+// was written: under DOS, code page 850, whose German letters stand where the DOS map of such
+// tables has them (as in code page 437); under Windows, Windows-1252.
+inline constexpr uint8_t kDbfDosSprache = 0x02;
+inline constexpr uint8_t kDbfWindowsSprache = 0x03;
+
+// A table whose header names no code page (0) was written under DOS or under Windows. Which, is
+// decided once for the whole table from the bytes of all its texts: a byte that is a letter in
+// code page 850 but not in Windows-1252 (0x80..0x9F hold punctuation there, 0xA0..0xA7 signs)
+// speaks for DOS, one that is a letter only in Windows-1252 for Windows; a byte that is a letter
+// in both, or in neither, speaks for none. The DOS letters ä, ö, ü and Ö speak for DOS; Ä, Ü and
+// ß stand where Windows-1252 has letters too (Ž, š, á).
+class DbfOhneCodepage {
+public:
+  void pruefe(std::string_view text);
+  // kDbfDosSprache when more bytes speak for DOS, kDbfWindowsSprache when more speak for
+  // Windows; 0 (read as ever: the DOS map of the German letters, every other byte as Windows-1252
+  // has it) when as many speak for either.
+  uint8_t sprache() const;
+  // Bytes of both kinds were met: some letters may read other than they were written.
+  bool gemischt() const { return dos_ > 0 && windows_ > 0; }
+  // As many bytes speak for either, and a letter was met that reads differently under DOS and
+  // under Windows (Ä, Ü or ß among them): it may read other than it was written.
+  bool unentschieden() const { return dos_ == windows_ && strittig_; }
+
+private:
+  int64_t dos_ = 0;
+  int64_t windows_ = 0;
+  bool strittig_ = false;
+};
+
 } // namespace quivel::text

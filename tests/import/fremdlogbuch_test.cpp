@@ -601,8 +601,8 @@ TEST_F(FremdLogbuchTest, NamesInEveryEncodingReadAsWritten) {
   EXPECT_TRUE(schaden.empty()) << schaden.front();
 }
 
-// A UTF-8 file with a character the code page cannot hold: it reads as "?", and one message
-// counts and names it.
+// A UTF-8 file with characters the code page cannot hold: they read as "?", and one message
+// counts them and names the letters themselves.
 TEST_F(FremdLogbuchTest, Utf8CharactersTheCodePageLacksAreNamedOnce) {
   getrennt(assi, &TImportAssi2a::eSemikolon, 4);
   // With a byte-order mark, which is no part of the first column's name.
@@ -613,9 +613,10 @@ TEST_F(FremdLogbuchTest, Utf8CharactersTheCodePageLacksAreNamedOnce) {
                          "DL1ABC;J\xC3\xBCrgen;Bonn"}))));
   EXPECT_EQ(qsos({lfCall, lfName}),
             (Zeilen{{"SP1AB", "?ukasz ?\xF3\x64?"}, {"DL1ABC", "J\xFCrgen"}}));
-  ASSERT_EQ(schaden.size(), 1u);
-  EXPECT_NE(schaden[0].find("3 Zeichen"), std::string::npos) << schaden[0];
-  EXPECT_NE(schaden[0].find("U+0141, U+017A"), std::string::npos) << schaden[0];
+  ASSERT_EQ(schadenText.size(), 1u);
+  EXPECT_EQ(schadenText[0].toStdString(),
+            "3 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden "
+            "durch \"?\" ersetzt: \u0141, \u017a.");
 }
 
 // dBase tables: a character date column "DATUM" with four-digit years and a character start
@@ -682,9 +683,8 @@ TEST_F(FremdLogbuchTest, AdifTagsLeftOutAreNamedInOneMessage) {
   EXPECT_EQ(m.find("MY_ANTENNA_A"), std::string::npos) << m;
 }
 
-// Valid files of every binary format, and a dBase table whose header's record size is smaller
-// than its columns, read and then ordered by call: the index is built anew from records held
-// only as long as they are.
+// Valid files of every binary format, read and then ordered by call: the index is built anew
+// from records held only as long as they are.
 TEST_F(FremdLogbuchTest, BinaryLogbooksAndShortDbaseRecordsAreOrderedByCall) {
   struct Format {
     std::string programm;
@@ -728,16 +728,6 @@ TEST_F(FremdLogbuchTest, BinaryLogbooksAndShortDbaseRecordsAreOrderedByCall) {
     calls.resize(3);
     EXPECT_EQ(calls, (Strings{"QQ1BB", "QQ2CC", "QQ3AA"}));
   }
-
-  programm = nullptr;
-  zuordnung = [](Tfeldzuordnung &z) { z.eRufzeichen->setCurrentIndex(1); };
-  ASSERT_TRUE(lies(schreibe(
-      "kurz.dbf", dbfDatei({{"NAME", 'C', 20}, {"CALL", 'C', 10}},
-                           {" Anna                QQ3", " Bert                QQ1"}, 25))));
-  ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
-  EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
-  EXPECT_EQ(walk(lsLogbuch, 2, lfName), (Strings{"Anna", "Bert"}));
-  CloseLogbuch(2, lsLogbuch);
 }
 
 // A fixed-width file whose call stands in the last column (which runs to the line's end) is
@@ -755,33 +745,72 @@ TEST_F(FremdLogbuchTest, TheLastFixedWidthColumnOrdersByTheWholeCall) {
   CloseLogbuch(2, lsLogbuch);
 }
 
-// dBase headers that cannot describe their records (record size 0, smaller than the widest
-// column, or no record counted while the data hold some) are refused with one message that
-// names the file; nothing is read.
+// dBase headers that cannot describe their records are refused with one message that names the
+// file, and nothing is read, nor does the field assignment open: a record size that the widths
+// and the deletion mark do not make up (0, smaller than the widest column, one byte short, one
+// byte over), no record counted while the data hold some, a field of width 0 (NAME, TIME_ON), a
+// header size at which the field list does not end (99 where 33 + 32 per field gives 161). A
+// field list that ends 263 bytes before the header size says (Visual FoxPro's backlink after
+// it) is sound.
 TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
-  const std::string gut =
-      dbfDatei({{"CALL", 'C', 8}, {"NAME", 'C', 10}}, {" DL1ABC  Anna", " QQ1XY   Bert"});
+  const std::vector<DbfSpalte> spalten = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 10}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 6}};
+  const Strings saetze = {" DL1ABC  Anna      0912Bonn  ", " QQ1XY   Bert      2359Kiel  "};
+  const std::string gut = dbfDatei(spalten, saetze);
   auto mitWort = [&gut](std::size_t at, uint16_t v) {
     std::string b = gut;
     std::memcpy(b.data() + at, &v, 2);
     return b;
   };
+  auto mitBreite = [&gut](std::size_t feld, uint8_t breite) {
+    std::string b = gut;
+    b[32 + 32 * feld + 16] = static_cast<char>(breite);
+    return b;
+  };
   const std::vector<std::pair<std::string, std::string>> faelle = {
-      {"null.dbf", mitWort(10, 0)}, {"vier.dbf", mitWort(10, 4)}, {"leer.dbf", mitWort(4, 0)}};
+      {"null.dbf", mitWort(10, 0)},
+      {"vier.dbf", mitWort(10, 4)},
+      {"kurz.dbf", mitWort(10, 28)},
+      {"lang.dbf", mitWort(10, 30)},
+      {"leer.dbf", mitWort(4, 0)},
+      {"name0.dbf", mitBreite(1, 0)},
+      {"zeit0.dbf", mitBreite(2, 0)},
+      {"kopf99.dbf", mitWort(8, 99)},
+      {"kopf162.dbf", mitWort(8, 32 * 5 + 2)},
+      {"kopf160.dbf", mitWort(8, 32 * 5)},
+  };
   for (const auto &[name, bytes] : faelle) {
     SCOPED_TRACE(name);
     fehler.clear();
+    schaden.clear();
     const std::string path = schreibe(name, bytes);
     EXPECT_FALSE(lies(path));
+    EXPECT_EQ(fenster, (Strings{"quivel::import::TLogbuchFrage"})) << "no field assignment";
     ASSERT_EQ(fehler.size(), 1u);
-    EXPECT_NE(fehler[0].find(name), std::string::npos) << fehler[0];
+    EXPECT_NE(fehler[0].find("\"" + path + "\""), std::string::npos) << fehler[0];
     EXPECT_NE(fehler[0].find("besch\xE4"
                              "digt"),
               std::string::npos)
         << fehler[0];
+    EXPECT_TRUE(schaden.empty()) << schaden.front();
+    EXPECT_EQ(AktLabel->Logbuch.LogbuchAnzahl + 0, 0);
+    EXPECT_TRUE(qsos({lfCall}).empty());
   }
-  ASSERT_TRUE(lies(schreibe("gut.dbf", gut)));
-  EXPECT_EQ(qsos({lfCall}), (Zeilen{{"DL1ABC"}, {"QQ1XY"}}));
+
+  // The backlink's 263 bytes after the field list, counted in the header size.
+  std::string fox = gut;
+  const std::size_t kopf = 32 + 32 * spalten.size() + 1;
+  fox.insert(kopf, std::string(263, '\0'));
+  const auto foxKopf = static_cast<uint16_t>(kopf + 263);
+  std::memcpy(fox.data() + 8, &foxKopf, 2);
+  fox[0] = 0x30;
+  for (const std::string &name : {std::string("gut.dbf"), std::string("fox.dbf")}) {
+    SCOPED_TRACE(name);
+    fehler.clear();
+    ASSERT_TRUE(lies(schreibe(name, name == "gut.dbf" ? gut : fox)));
+    EXPECT_TRUE(fehler.empty()) << fehler.front();
+    EXPECT_EQ(qsos({lfCall, lfName}), (Zeilen{{"DL1ABC", "Anna"}, {"QQ1XY", "Bert"}}));
+  }
 }
 
 // Files that cannot be read as logbooks: each gives one message at once, before any window.

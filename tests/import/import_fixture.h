@@ -7,6 +7,7 @@
 #include "import/importquelle.h"
 #include "logbook/catalogue.h"
 #include "logbook/logbook_fixture.h"
+#include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
 #include "support/import_env.h"
 
@@ -39,7 +40,10 @@ protected:
   void SetUp() override {
     LogbookFixture::SetUp();
     importHooks().processMessages = [this] { ++processed; };
-    importHooks().showSchaden = [this](const std::string &t) { schaden.push_back(t); };
+    importHooks().showSchaden = [this](const QString &t) {
+      schaden.push_back(platform::fromQString(t));
+      schadenText.push_back(t);
+    };
     importHooks().showFehler = [this](const std::string &t) { fehler.push_back(t); };
   }
 
@@ -76,7 +80,8 @@ protected:
     return out;
   }
 
-  std::vector<std::string> schaden;
+  std::vector<std::string> schaden; // in Windows-1252, a letter beyond it as "?"
+  std::vector<QString> schadenText; // the same messages as shown
   std::vector<std::string> fehler;
   int processed = 0;
 };

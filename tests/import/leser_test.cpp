@@ -231,6 +231,38 @@ TEST_F(DbfLeserTest, TheHeadersLanguageByteIsKept) {
   }
 }
 
+// A table that names no code page (0) keeps the language byte its texts decide, once for the
+// whole table: the character columns of its records, deleted ones not, the other columns not
+// (a date's digits, a number field's bytes). The header's own byte stays where it names one.
+TEST_F(DbfLeserTest, ATableThatNamesNoCodePageKeepsTheReadingItsTextsDecide) {
+  struct Fall {
+    const char *wie;
+    uint8_t sprache;
+    std::vector<std::string> saetze;
+    uint8_t gelesen;
+  };
+  const Fall faelle[] = {
+      {"DOS", 0, {" Jos\x82    12", " Mu\xa4oz   34"}, text::kDbfDosSprache},
+      {"Windows", 0, {" Jos\xe9    12", " Mu\xf1oz   34"}, text::kDbfWindowsSprache},
+      {"ASCII", 0, {" Anna    12"}, 0},
+      // A deleted record's DOS letters and the number field's bytes decide nothing.
+      {"deleted and numbers",
+       0,
+       {"*Jos\x82    12", " Mu\xf1oz   \x82\x82"},
+       text::kDbfWindowsSprache},
+      {"named", 0x57, {" Jos\x82    12"}, 0x57},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.wie);
+    std::string bytes = dbf({{"NAME", 'C', 8}, {"NR", 'N', 2}}, f.saetze);
+    bytes[29] = static_cast<char>(f.sprache);
+    bool kopfOk = false, datenOk = false;
+    lies(bytes, kopfOk, datenOk);
+    ASSERT_TRUE(datenOk);
+    EXPECT_EQ(int{def().DbfSprache}, int{f.gelesen});
+  }
+}
+
 TEST_F(DbfLeserTest, SixtyFieldsKeepFiftyTwoColumnsAndWholeRecords) {
   std::vector<DbfFeld> felder;
   for (int i = 1; i <= 60; ++i)

@@ -52,7 +52,7 @@ const Qso kQsos[] = {
 };
 // A dBase table's names in the code page the language byte of its header names, and as they
 // print: in the program's character set (Windows-1252), a letter it lacks as "?". Those letters
-// are counted and named by their code points in the message after the read.
+// are counted and named themselves (here in UTF-8) in the message after the read.
 struct DbfNamen {
   uint8_t sprache;
   std::array<const char *, 3> namen;
@@ -93,7 +93,7 @@ const DbfNamen kDbfNamen[] = {
       "e",
       "?hm J\xfcrgen"},
      1,
-     "U+03A9"},
+     "\u03a9"},
     {0x02,
      {"Tom\xa0s M\xa0laga",
       "Bj\x9brn \xe0sk \xa5"
@@ -113,7 +113,7 @@ const DbfNamen kDbfNamen[] = {
      {"\xe6imi\x86 Dvo\xfd\xa0k", "\x9dukasz \xbd\xa2\x88\x86", "Plze\xe5 \xe9st\xa1"},
      {"\x8aimi? Dvo?\xe1k", "?ukasz ?\xf3??", "Plze? \xdast\xed"},
      7,
-     "U+0107, U+0159, U+0141, U+017B, U+0142, U+0148"},
+     "\u0107, \u0159, \u0141, \u017b, \u0142, \u0148"},
     // Windows cp1250 and cp1251.
     {0xC8,
      {"L\xf5rinc \xa3\xf3"
@@ -127,20 +127,20 @@ const DbfNamen kDbfNamen[] = {
       "\x84QSO\x94 ?\xe1"
       "bel"},
      5,
-     "U+0151, U+0141, U+017A, U+0107, U+010E"},
+     "\u0151, \u0141, \u017a, \u0107, \u010e"},
     {0xC9,
      {"\xc8\xe2\xe0\xed \xab\xc2\xe0\xed\xff\xbb", "\xcf\xb8\xf2\xf0 \xb9 5",
       "QQ \xcc\xee\xf1\xea\xe2\xe0"},
      {"???? \xab????\xbb", "???? ? 5", "QQ ??????"},
      19,
-     "U+0418, U+0432, U+0430, U+043D, U+0412, U+044F, U+041F, U+0451, U+0442, U+0440, U+2116, "
-     "U+041C, U+043E, U+0441, U+043A"},
+     "\u0418, \u0432, \u0430, \u043d, \u0412, \u044f, \u041f, \u0451, \u0442, \u0440, \u2116, "
+     "\u041c, \u043e, \u0441, \u043a"},
     // Macintosh Roman.
     {0x04,
      {"Jos\x8e Mu\x96oz", "J\x9frgen Strau\xa7", "\xaer\xbf \xe3QSO\xd3 \xde\xb9"},
      {"Jos\xe9 Mu\xf1oz", "J\xfcrgen Strau\xdf", "\xc6r\xf8 \x84QSO\x94 ??"},
      2,
-     "U+FB01, U+03C0"},
+     "\ufb01, \u03c0"},
 };
 
 std::string zwei(int n) {
@@ -464,7 +464,7 @@ protected:
         return 1;
       }
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
-        questions.push_back(platform::fromQString(m->Label2->Caption()));
+        questions.push_back(m->Label2->Caption().toStdString()); // UTF-8: every letter kept
         return 6;
       }
       return 1;
@@ -527,7 +527,8 @@ protected:
     waehle(f.name);
     questions.clear();
     alleInDruckliste();
-    // The letters the program's character set lacks were counted and named after the read.
+    // The letters the program's character set lacks were counted and named after the read (one
+    // in the singular).
     const auto gemeldet =
         std::find_if(questions.begin(), questions.end(), [](const std::string &t) {
           return t.find("im Zeichensatz des Programms nicht") != std::string::npos;
@@ -535,9 +536,9 @@ protected:
     const std::string erwartetGemeldet =
         f.dbf != nullptr && f.dbf->fehlend > 0
             ? std::to_string(f.dbf->fehlend) +
-                  " Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie "
-                  "wurden durch \"?\" ersetzt: " +
-                  f.dbf->codes + "."
+                  " Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; " +
+                  (f.dbf->fehlend == 1 ? "es wurde" : "sie wurden") +
+                  " durch \"?\" ersetzt: " + f.dbf->codes + "."
             : std::string();
     EXPECT_EQ(gemeldet != questions.end() ? *gemeldet : std::string(), erwartetGemeldet);
     QString ganz;

@@ -57,9 +57,9 @@ TEST_F(EigeneDatenProgramm, LettersPrintAsTypedAndTheEntryFormNamesThoseItCannot
   texts.clear();
   neuerDatensatz({"QQ1AAA", utf8(name), utf8(ort)});
   EXPECT_TRUE(texts.empty()) << texts.front();
-  // The question names the letter itself, not its code.
+  // The question names the letter itself, not its code, in the singular for one.
   const QString frage =
-      QStringLiteral("1 Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; sie werden "
+      QStringLiteral("1 Zeichen der Eingabe gibt es im Zeichensatz des Programms nicht; es wird "
                      "durch \"?\" ersetzt: \u0148. Trotzdem speichern?");
   for (const bool ja : {false, true}) {
     answers = {ja};

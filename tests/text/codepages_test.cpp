@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,93 @@ TEST(DbfCodepages, TablesThatNameNoneKeepTheDosMap) {
               "e \xa0\x82");
     EXPECT_TRUE(fehlend.empty());
   }
+}
+
+// A table that names no code page is read as its texts say it was written, decided once for all
+// of them: DOS letters that Windows-1252 keeps as punctuation (é ñ ø Ø ä ö ü Ö) say DOS (code
+// page 850), Windows letters that code page 850 keeps as signs (ñ ø ö ü ß) say Windows; ASCII, or
+// as many of each, leave the reading as ever. Letters of both kinds, or a letter that reads
+// differently in the two and nothing that decides, are flagged for the user.
+TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
+  struct Fall {
+    const char *wie;
+    std::vector<std::string> texte, gelesen;
+    uint8_t sprache;
+    bool gemischt, unentschieden;
+  };
+  const Fall faelle[] = {
+      {"DOS",
+       {"Jos\x82 Mu\xa4oz", "S\x9bren \x9drsted", "J\x94rg M\x81ller \x99l"},
+       {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted", "J\xf6rg M\xfcller \xd6l"},
+       kDbfDosSprache,
+       false,
+       false},
+      {"DOS with Ä, Ü and ß",
+       {"\x8erger \x9a"
+        "ber Stra\xe1"
+        "e",
+        "M\x81ller"},
+       {"\xc4rger \xdc"
+        "ber Stra\xdf"
+        "e",
+        "M\xfcller"},
+       kDbfDosSprache,
+       false,
+       false},
+      {"Windows",
+       {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
+        "J\xf6rg M\xfcller Stra\xdf"
+        "e M\xe1laga"},
+       {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
+        "J\xf6rg M\xfcller Stra\xdf"
+        "e M\xe1laga"},
+       kDbfWindowsSprache,
+       false,
+       false},
+      {"ASCII", {"QQ1ABC", "Anna"}, {"QQ1ABC", "Anna"}, 0, false, false},
+      // Ä, Ü and ß alone: read as ever, and flagged (Ž, š and á stand there in Windows-1252).
+      {"\xdf alone",
+       {"Stra\xe1"
+        "e"},
+       {"Stra\xdf"
+        "e"},
+       0,
+       false,
+       true},
+      {"more DOS",
+       {"Jos\x82 M\x81ller", "Mu\xf1oz"},
+       {"Jos\xe9 M\xfcller", "Mu\xb1oz"},
+       kDbfDosSprache,
+       true,
+       false},
+      {"more Windows",
+       {"\x84QSO\x93 J\xf6rg M\xfcller Stra\xdf"
+        "e"},
+       {"\x84QSO\x93 J\xf6rg M\xfcller Stra\xdf"
+        "e"},
+       kDbfWindowsSprache,
+       true,
+       false},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.wie);
+    DbfOhneCodepage lesart;
+    for (const std::string &t : f.texte)
+      lesart.pruefe(t);
+    EXPECT_EQ(int{lesart.sprache()}, int{f.sprache});
+    EXPECT_EQ(lesart.gemischt(), f.gemischt);
+    EXPECT_EQ(lesart.unentschieden(), f.unentschieden);
+    for (std::size_t i = 0; i < f.texte.size(); ++i)
+      EXPECT_EQ(DbfTextToCp1252(lesart.sprache(), f.texte[i]), f.gelesen[i]);
+  }
+}
+
+// The DOS code page a table that names none is read by gives its German letters where the DOS
+// map of such tables has them: they read as ever.
+TEST(DbfCodepages, TheDosPageOfTablesThatNameNoneKeepsTheirGermanLetters) {
+  const std::string deutsch = "\x84\x94\x81\x8e\x99\x9a\xe1";
+  EXPECT_EQ(DbfTextToCp1252(kDbfDosSprache, deutsch), DbfTextToCp1252(0, deutsch));
+  EXPECT_EQ(DbfTextToCp1252(kDbfDosSprache, deutsch), "\xe4\xf6\xfc\xc4\xd6\xdc\xdf");
 }
 
 // Every byte of every single-byte code page gives one byte, so a column keeps its width; an

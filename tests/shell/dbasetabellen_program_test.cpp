@@ -1,0 +1,382 @@
+// dBase tables as a new user meets them in the started program: a label without a logbook opened
+// in the mask editor, whose placeholder list offers the label assistant's logbook page, its
+// "Logbuch-Datei" button reading the table (the program question, the field assignment), the
+// name dragged from the placeholder list onto the label, the QSOs chosen in "Datenauswahl" and
+// printed with the print button on the PDF printer. Tables whose header names no code page print
+// their letters as the file means them, or the user is told after the read; the closing message
+// names the letters the program's character set lacks themselves; a header that disagrees with
+// itself is refused, naming the file, and nothing is read from it.
+
+#include "controls/messagewindows.h"
+#include "controls/qxbuttons.h"
+#include "editor/getvorlage.h"
+#include "editor/maskeditqv4.h"
+#include "import/feldzuordnung.h"
+#include "import/logbuchwahl.h"
+#include "logbook/activelogbook.h"
+#include "logbook/records.h"
+#include "output/labelassi.h"
+#include "platform/gui/qtext.h"
+#include "platzhalterlabel.h"
+#include "shapes/qxblatt.h"
+#include "shell/auswahlqso.h"
+#include "started_program.h"
+#include "support/pdf/pdfpage.h"
+#include "support/temp_dir.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quivel::shell::testing {
+namespace {
+
+namespace lb = quivel::logbook;
+
+struct Feld {
+  const char *name;
+  uint8_t breite;
+};
+const Feld kFelder[] = {{"CALL", 8}, {"NAME", 20}, {"TIME_ON", 4}, {"QTH", 8}};
+const char *const kCalls[] = {"QQ1AAA", "QQ2BBB", "QQ3CCC"};
+
+// A dBase table of the QSOs with the names (bytes as the table holds them) under the header's
+// language byte; `aendern` changes its bytes afterwards (a damaged header).
+std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
+                    const std::function<void(std::string &)> &aendern = nullptr) {
+  uint16_t satz = 1;
+  for (const Feld &f : kFelder)
+    satz = static_cast<uint16_t>(satz + f.breite);
+  const auto kopf = static_cast<uint16_t>(32 + 32 * std::size(kFelder) + 1);
+  std::string b(32, '\0');
+  b[0] = 3;
+  const auto n = static_cast<int32_t>(namen.size());
+  std::memcpy(b.data() + 4, &n, 4);
+  std::memcpy(b.data() + 8, &kopf, 2);
+  std::memcpy(b.data() + 10, &satz, 2);
+  b[29] = static_cast<char>(sprache);
+  for (const Feld &f : kFelder) {
+    std::string d(32, '\0');
+    std::memcpy(d.data(), f.name, std::strlen(f.name));
+    d[11] = 'C';
+    d[16] = static_cast<char>(f.breite);
+    b += d;
+  }
+  b += '\x0D';
+  for (std::size_t i = 0; i < namen.size(); ++i) {
+    const std::string werte[] = {kCalls[i % std::size(kCalls)], namen[i], "0912", "Bonn"};
+    b += ' ';
+    for (std::size_t c = 0; c < std::size(kFelder); ++c) {
+      std::string w = werte[c];
+      w.resize(kFelder[c].breite, ' ');
+      b += w;
+    }
+  }
+  b += '\x1A';
+  if (aendern)
+    aendern(b);
+  return b;
+}
+
+class DbaseTabellenProgramm : public StartedProgram {
+protected:
+  void menu(const char *name) {
+    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  }
+
+  // A label on the PDF printer, a 3x8 sheet, without a logbook, with a placeholder for the call.
+  void neuesLabel(const std::string &name) {
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 1, nullptr));
+    window->FillLabelListe(false);
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name + " ["))) {
+        window->ListViewLabel->setCurrentRow(i);
+        ASSERT_EQ(lb::AktLabel->Name.str(), name);
+        return;
+      }
+    FAIL() << name;
+  }
+
+  // "Bearbeiten (Maskeneditor)": the placeholder list, empty for a label without a logbook,
+  // offers the logbook page, whose "Logbuch-Datei" reads the table named in the file dialog
+  // ("anderes Logbuchprogramm", the field assignment as proposed). When it was read, the list
+  // shown again and its "Name" dragged onto the label, which is saved. True when the table was
+  // read.
+  bool liesImEditor(const std::string &datei) {
+    // The file dialog cannot be answered offscreen: the hook names the table as a user would.
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    bool gelesen = false;
+    std::vector<std::string> liste;
+    onModal = [&](QDialog &d) -> int {
+      if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
+        return platform::mrOk;
+      // The warning after the read, kept as a picture in the test output to be looked at.
+      if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_meldung_" +
+                                             lb::AktLabel->Name.str() + ".png"));
+        return -1;
+      }
+      if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
+        z->btnOK->Click();
+        return z->result();
+      }
+      if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+        EXPECT_TRUE(s->Standalone());
+        s->SpeedButton1->click();
+        // Read: the page closed itself; refused: it stays, and the user leaves it.
+        gelesen = s->result() == platform::mrOk;
+        return gelesen ? s->result() : platform::mrCancel;
+      }
+      auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+      if (ed == nullptr)
+        return -1;
+      ed->PlatzhToolB->click();
+      if (gelesen) {
+        if (ed->PlatzhalterListe->isHidden())
+          ed->PlatzhToolB->click();
+        QListWidget *l = ed->PlatzhalterListe;
+        for (int i = 0; i < l->count(); ++i)
+          liste.push_back(platform::fromQString(l->item(i)->text()));
+        const auto name = std::find(liste.begin(), liste.end(), "Name");
+        EXPECT_NE(name, liste.end()) << ::testing::PrintToString(liste);
+        if (name != liste.end()) {
+          l->setCurrentRow(static_cast<int>(name - liste.begin()));
+          ed->PlatzhalterListeEndDrag(ed->LabelBlatt, 20, ed->LabelBlatt->height() * 3 / 4);
+        }
+        ed->mmSpeichern->trigger();
+      }
+      return 2;
+    };
+    menu("MenueLabelLabelBearbeiten");
+    onModal = nullptr;
+    return gelesen;
+  }
+
+  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
+  void ersteInDruckliste(int n) {
+    onModal = [n](QDialog &d) {
+      auto *w = qobject_cast<Tauswahlqso *>(&d);
+      if (w == nullptr)
+        return -1;
+      w->btnZuruecksetzenjq4->click();
+      for (int i = 0; i < n; ++i)
+        w->btnLinksRechts->click();
+      return 1;
+    };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
+  }
+
+  // The text of the PDF the print button writes, without white space, every letter kept; the
+  // page goes to the test output as dbasetabellen_<label>.png.
+  QString druckeNachPdf() {
+    const QDir dokumente(QString::fromStdString(home + "/Documents"));
+    for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+      QFile::remove(dokumente.filePath(alt));
+    window->eSpalte->SetValue(static_cast<uint8_t>(1));
+    window->eZeile->SetValue(static_cast<uint8_t>(1));
+    window->btnDruck->click();
+    const QStringList pdfs = dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (pdfs.size() != 1)
+      return QStringLiteral("(%1 PDF files)").arg(pdfs.size());
+    const QString pdf = dokumente.filePath(pdfs.front());
+    test::renderPdfPage(pdf, 0, 100)
+        .save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_" +
+                                     lb::AktLabel->Name.str() + ".png"));
+    return test::pdfTextWithoutSpace(pdf);
+  }
+
+  // The messages on the logbook file shown since `ab`, as the windows showed them (not the
+  // questions of "Datenauswahl").
+  std::vector<std::string> meldungenAb(std::size_t ab) const {
+    std::vector<std::string> out;
+    for (std::size_t i = ab; i < unicodeTexts.size(); ++i)
+      if (unicodeTexts[i].contains(QStringLiteral("dBase-Datei")) ||
+          unicodeTexts[i].contains(QStringLiteral("Logbuchdatei")))
+        out.push_back(unicodeTexts[i].toStdString());
+    return out;
+  }
+};
+
+std::string ohneAngabe(const std::string &datei, const char *grund, const char *lesart) {
+  return "Die dBase-Datei \"" + datei + "\" nennt keinen Zeichensatz, und ihre Texte " + grund +
+         ". Sie wird " + lesart +
+         " gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie "
+         "gemeint sind.";
+}
+
+// Tables by their language byte and the bytes of their names, read through the editor's logbook
+// page, each name dragged from the placeholder list and printed: a table that names no code page
+// (0) in DOS bytes (é ñ ø Ø ö ü of code page 850) prints them as meant, one in Windows bytes too,
+// both without a word; one whose only letters are Ä, Ü and ß (where Windows-1252 has Ž, š and á)
+// prints them as ever and the user is told that its texts do not say how it was written; one that
+// mixes DOS and Windows letters is read as DOS, and the user is told. Letters the program's
+// character set lacks print as "?" and are named themselves after the read, one in the singular.
+// The read of "Datenauswahl" tells the same again.
+TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
+  start();
+  struct Fall {
+    const char *label;
+    uint8_t sprache;
+    std::vector<std::string> namen;     // as the table holds them
+    std::vector<const char *> gedruckt; // UTF-8, without blanks
+    std::vector<const char *> nicht;    // what a wrong reading prints
+    const char *lesart = nullptr;       // the reason and the reading the message names
+    const char *wie = nullptr;          //
+    const char *fehlend = nullptr;      // the closing message on the missing letters
+  } const faelle[] = {
+      {"DosOhneAngabe",
+       0,
+       {"Jos\x82 Mu\xa4oz", "S\x9bren \x9drsted", "J\x94rg M\x81ller"},
+       {"José Muñoz", "Søren Ørsted", "Jörg Müller"},
+       {"Jos‚", "¤", "S›ren"}},
+      {"WindowsOhneAngabe",
+       0,
+       {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
+        "M\xe1laga Stra\xdf"
+        "e"},
+       {"José Muñoz", "Søren Ørsted", "Málaga Straße"},
+       {"Mßlaga", "±", "°"}},
+      {"DeutschOhneAngabe",
+       0,
+       {"\x8erger \x9a"
+        "ber",
+        "Stra\xe1"
+        "e"},
+       {"Ärger Über", "Straße"},
+       {"Žrger", "šber", "Straáe"},
+       "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden",
+       "mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen Zeichen als Windows-Text"},
+      {"GemischtOhneAngabe",
+       0,
+       {"Jos\x82 M\x81ller", "Mu\xf1oz"},
+       {"José Müller", "Mu±oz"},
+       {},
+       "enthalten Buchstaben von DOS und von Windows",
+       "als DOS-Text (Zeichensatz 850)"},
+      // Code page 850's dotless i, which the program's character set lacks.
+      {"EinZeichenFehlt",
+       0,
+       {"Jos\x82 Mu\xa4oz", "Y\xd5lmaz"},
+       {"José Muñoz", "Y?lmaz"},
+       {},
+       nullptr,
+       nullptr,
+       "1 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; es wurde durch "
+       "\"?\" ersetzt: ı."},
+      // Windows-1250: ő, Ł and ź.
+      {"DreiZeichenFehlen",
+       0xC8,
+       {"L\xf5rinc \xa3\xf3"
+        "d\x9f"},
+       {"L?rinc ?ód?"},
+       {},
+       nullptr,
+       nullptr,
+       "3 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
+       "\"?\" ersetzt: ő, Ł, ź."},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(f.sprache, f.namen)));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    std::vector<std::string> erwartet;
+    if (f.lesart != nullptr || f.fehlend != nullptr) {
+      std::string m = f.lesart != nullptr ? ohneAngabe(datei, f.lesart, f.wie) : std::string();
+      if (f.fehlend != nullptr)
+        m += (m.empty() ? "" : "\r\n\r\n") + std::string(f.fehlend);
+      erwartet.push_back(m);
+    }
+    std::size_t ab = unicodeTexts.size();
+    ASSERT_TRUE(liesImEditor(datei));
+    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the logbook page's read";
+    EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, static_cast<int32_t>(f.namen.size()));
+    ab = unicodeTexts.size();
+    ersteInDruckliste(static_cast<int>(f.namen.size()));
+    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read of \"Datenauswahl\"";
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (std::size_t i = 0; i < f.gedruckt.size(); ++i) {
+      std::string name = f.gedruckt[i];
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      EXPECT_NE(pdf.find(name), std::string::npos) << name << " in " << pdf;
+    }
+    for (const char *falsch : f.nicht)
+      EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+// dBase headers that disagree with themselves, a valid table with one of these header bytes
+// changed: a NAME or TIME_ON field of width 0, a header size of 99 where 33 + 32 per field gives
+// 161, a record size one byte short of the widths and the deletion mark. The logbook page's
+// "Logbuch-Datei" refuses each with one message that names the file; no field assignment opens,
+// nothing is read. A table read well and damaged since is refused by the read of "Datenauswahl"
+// with the same message: the print list keeps what the earlier read gave, and nothing of the
+// damaged table prints.
+TEST_F(DbaseTabellenProgramm, DamagedHeadersAreRefusedNamingTheFileOnEveryRoad) {
+  start();
+  const std::vector<std::string> namen = {"Anna", "Bert"};
+  auto wort = [](std::size_t at, uint16_t v) {
+    return [at, v](std::string &b) { std::memcpy(b.data() + at, &v, 2); };
+  };
+  auto breite = [](std::size_t feld) {
+    return [feld](std::string &b) { b[32 + 32 * feld + 16] = 0; };
+  };
+  const struct {
+    const char *label;
+    std::function<void(std::string &)> aendern;
+  } faelle[] = {
+      {"Name0", breite(1)},
+      {"TimeOn0", breite(2)},
+      {"Kopf99", wort(8, 99)},
+      {"SatzKurz", wort(10, 1 + 8 + 20 + 4 + 8 - 1)},
+  };
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, namen, f.aendern)));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    const std::size_t ab = unicodeTexts.size(), fenster = windows.size();
+    EXPECT_FALSE(liesImEditor(datei));
+    const std::vector<std::string> meldungen = meldungenAb(ab);
+    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(meldungen);
+    EXPECT_EQ(meldungen[0].rfind("Die dBase-Datei \"" + datei + "\" ist beschädigt: ", 0), 0u)
+        << meldungen[0];
+    EXPECT_NE(meldungen[0].find("Sie wird nicht eingelesen."), std::string::npos) << meldungen[0];
+    EXPECT_EQ(std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(),
+                         "quivel::import::Tfeldzuordnung"),
+              0);
+    EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 0);
+  }
+
+  // Read well, then damaged: "Datenauswahl" reads it again.
+  const std::string datei = tmp.file("Spaeter.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, namen)));
+  ASSERT_NO_FATAL_FAILURE(neuesLabel("Spaeter"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, {"Carl", "Dora"}, breite(1))));
+  const std::size_t ab = unicodeTexts.size();
+  ersteInDruckliste(2);
+  const std::vector<std::string> meldungen = meldungenAb(ab);
+  ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(meldungen);
+  EXPECT_EQ(meldungen[0].rfind("Die dBase-Datei \"" + datei + "\" ist beschädigt: ", 0), 0u)
+      << meldungen[0];
+  const std::string pdf = druckeNachPdf().toStdString();
+  for (const char *frueher : {"Anna", "Bert"})
+    EXPECT_NE(pdf.find(frueher), std::string::npos) << frueher << " in " << pdf;
+  for (const char *falsch : {"Carl", "Dora"})
+    EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+}
+
+} // namespace
+} // namespace quivel::shell::testing
