@@ -118,9 +118,9 @@ void BM_AdifImport(benchmark::State &state) {
   for (auto _ : state) {
     const double writesBefore = WriteCalls();
     im::Spaltentabelle spalten{};
-    lb::FieldMapValues slots{};
-    im::BuildLogbuchDef(lb::AktLabel->Logbuch, lb::laAdif, {path, "ADIF", false}, slots, spalten, 0,
-                        0, 1, false, ';');
+    lb::FieldMapValues feldwerte{};
+    im::BuildLogbuchDef(lb::AktLabel->Logbuch, lb::laAdif, {path, "ADIF", false}, feldwerte,
+                        spalten, 0, 0, 1, false, ';');
     im::LogbuchDatei f;
     f.daten = env.adif; // the source as it is read into memory
     f.offen = true;
