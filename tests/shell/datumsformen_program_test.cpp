@@ -60,12 +60,6 @@ struct Seiten {
 
 class DatumsformenProgramm : public StartedProgram {
 protected:
-  void menu(const char *name) {
-    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-  }
-
   // A label on the PDF printer, a 3x8 sheet, whose logbook is not read yet, with one placeholder
   // per column of the file.
   void neuesLabel(const std::string &name, int spalten) {
@@ -143,21 +137,6 @@ protected:
     };
     bool chosen = false;
     EXPECT_TRUE(import::ReadLogbuch(11, false, chosen));
-    onModal = nullptr;
-  }
-
-  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
-  void ersteInDruckliste(int n) {
-    onModal = [n](QDialog &d) {
-      auto *w = qobject_cast<Tauswahlqso *>(&d);
-      if (w == nullptr)
-        return -1;
-      w->btnZuruecksetzenjq4->click();
-      for (int i = 0; i < n; ++i)
-        w->btnLinksRechts->click();
-      return 1;
-    };
-    menu("MenueDatenauswahl");
     onModal = nullptr;
   }
 
@@ -693,18 +672,7 @@ TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWr
       auto *form = dynamic_cast<output::TDruckvorschau *>(&d);
       if (form == nullptr)
         return -1;
-      for (const output::SeitenEintrag &e : form->Seiten) {
-        if (e.Seite.isNull())
-          continue;
-        std::vector<std::pair<double, std::string>> texte;
-        for (auto *p : e.Seite->findChildren<shapekinds::TQxPlatzhalter *>())
-          texte.emplace_back(p->GetTopMM(), p->GetText());
-        std::sort(texte.begin(), texte.end());
-        std::vector<std::string> seite;
-        for (const auto &t : texte)
-          seite.push_back(t.second);
-        vorschau.push_back(seite);
-      }
+      vorschau = test::VorschauTexte(*form);
       return 1;
     };
     window->lDruckvorschauClick();

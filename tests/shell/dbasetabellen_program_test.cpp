@@ -84,12 +84,6 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
 
 class DbaseTabellenProgramm : public StartedProgram {
 protected:
-  void menu(const char *name) {
-    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-  }
-
   // A label on the PDF printer, a 3x8 sheet, without a logbook, with a placeholder for the call.
   void neuesLabel(const std::string &name) {
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 1, nullptr));
@@ -160,21 +154,6 @@ protected:
     menu("MenueLabelLabelBearbeiten");
     onModal = nullptr;
     return gelesen;
-  }
-
-  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
-  void ersteInDruckliste(int n) {
-    onModal = [n](QDialog &d) {
-      auto *w = qobject_cast<Tauswahlqso *>(&d);
-      if (w == nullptr)
-        return -1;
-      w->btnZuruecksetzenjq4->click();
-      for (int i = 0; i < n; ++i)
-        w->btnLinksRechts->click();
-      return 1;
-    };
-    menu("MenueDatenauswahl");
-    onModal = nullptr;
   }
 
   // The text of the PDF the print button writes, without white space, every letter kept; the

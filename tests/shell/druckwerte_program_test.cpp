@@ -500,21 +500,8 @@ protected:
     std::vector<std::vector<std::string>> seiten;
     // Modal windows block offscreen: the hook reads the preview and closes it.
     platform::guiHooks().modal = [&](QDialog &dialog) {
-      auto *form = dynamic_cast<output::TDruckvorschau *>(&dialog);
-      if (form == nullptr)
-        return 1;
-      for (const output::SeitenEintrag &e : form->Seiten) {
-        if (e.Seite.isNull())
-          continue;
-        std::vector<std::pair<double, std::string>> texte;
-        for (auto *p : e.Seite->findChildren<shapekinds::TQxPlatzhalter *>())
-          texte.emplace_back(p->GetTopMM(), p->GetText());
-        std::sort(texte.begin(), texte.end());
-        std::vector<std::string> seite;
-        for (const auto &t : texte)
-          seite.push_back(t.second);
-        seiten.push_back(seite);
-      }
+      if (auto *form = dynamic_cast<output::TDruckvorschau *>(&dialog))
+        seiten = test::VorschauTexte(*form);
       return 1;
     };
     window->lDruckvorschauClick();

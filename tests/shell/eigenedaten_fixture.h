@@ -59,12 +59,6 @@ namespace rs = quivel::recordstore;
 
 class EigeneDatenProgramm : public StartedProgram {
 protected:
-  void menu(const char *name) {
-    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-  }
-
   template <class T> T *knopf(const char *name) {
     T *b = window->findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(b, nullptr) << name;

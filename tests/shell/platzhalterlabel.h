@@ -8,18 +8,39 @@
 #include "editor/labelstore.h"
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
+#include "output/druckvorschau.h"
 #include "platform/gui/printer.h"
 #include "recordstore/ifd_errors.h"
 #include "shapekinds/qxplatzhalter.h"
+#include "shapes/qxdetik.h"
 #include "text/texthelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace quivel::test {
+
+// The placeholders' texts of each page of a print preview, top to bottom.
+inline std::vector<std::vector<std::string>> VorschauTexte(const output::TDruckvorschau &form) {
+  std::vector<std::vector<std::string>> seiten;
+  for (const output::SeitenEintrag &e : form.Seiten) {
+    if (e.Seite.isNull())
+      continue;
+    std::vector<std::pair<double, std::string>> texte;
+    for (auto *p : e.Seite->findChildren<shapekinds::TQxPlatzhalter *>())
+      texte.emplace_back(p->GetTopMM(), p->GetText());
+    std::sort(texte.begin(), texte.end());
+    std::vector<std::string> seite;
+    for (const auto &t : texte)
+      seite.push_back(t.second);
+    seiten.push_back(seite);
+  }
+  return seiten;
+}
 
 struct PlatzhalterFeld {
   int feld;

@@ -10,6 +10,7 @@
 #include "controls/dialoghelpers.h"
 #include "controls/messagewindows.h"
 #include "controls/qxbrow.h"
+#include "controls/qxbuttons.h"
 #include "editor/befehl.h"
 #include "editor/editorhooks.h"
 #include "editor/labelstore.h"
@@ -44,6 +45,7 @@
 #include "shapes/labelhooks.h"
 #include "shapes/qximage.h"
 #include "shapes/shapeshooks.h"
+#include "shell/auswahlqso.h"
 #include "shell/auswahlqsolauf.h"
 #include "shell/auswoptionen.h"
 #include "shell/backupengine.h"
@@ -59,6 +61,7 @@
 #include "support/shell_env.h"
 #include "support/temp_dir.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFileDialog>
 #include <QUrl>
@@ -172,6 +175,28 @@ protected:
       answers.pop_front();
     }
     return yes ? 6 : 7;
+  }
+
+  // Runs the main menu's item of that name.
+  void menu(const char *name) {
+    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  }
+
+  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
+  void ersteInDruckliste(int n) {
+    onModal = [n](QDialog &d) {
+      auto *w = qobject_cast<Tauswahlqso *>(&d);
+      if (w == nullptr)
+        return -1;
+      w->btnZuruecksetzenjq4->click();
+      for (int i = 0; i < n; ++i)
+        w->btnLinksRechts->click();
+      return 1;
+    };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
   }
 
   std::string dataDir() const { return home + "/Documents/Quivel 4/"; }

@@ -51,13 +51,6 @@ namespace lb = quivel::logbook;
 
 class StartedQuivel : public StartedProgram {
 protected:
-  // Runs the main menu's item of that name.
-  void menu(const char *name) {
-    QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-  }
-
   // Makes the first label of the list the current one, as a click on it does.
   void chooseFirstLabel() {
     ASSERT_GT(window->ListViewLabel->count(), 0);
