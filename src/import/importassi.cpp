@@ -3,6 +3,7 @@
 #include "controls/formbuilders.h"
 #include "controls/messagewindows.h"
 #include "controls/qxedit.h"
+#include "import/logbuchleser.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/rowfields.h"
 #include "platform/files.h"
@@ -91,11 +92,17 @@ void sample(QWidget *parent, const char *headline, const char *kind,
 
 // ---- detection and the run ---------------------------------------------------------------
 
-bool IstDbfKopf(const DateiKopf &header, int &descriptors, uint16_t &headerLength) {
+bool IstDbfKopf(std::string_view anfang, int &descriptors, uint16_t &headerLength) {
+  descriptors = 0;
+  headerLength = 0;
+  DateiKopf header{};
+  if (anfang.size() < header.size())
+    return false;
+  std::memcpy(header.data(), anfang.data(), header.size());
   const uint16_t recordLength = le16(header, 10);
   const int32_t recordCount = le32(header, 4);
   headerLength = le16(header, 8);
-  descriptors = headerLength >= 32 ? (headerLength - 32) / 32 : 0;
+  descriptors = static_cast<int>(DbfFeldAnzahl(anfang, headerLength));
   return recordLength <= 64000 && recordCount >= 0 && headerLength >= 32 && descriptors >= 1;
 }
 
@@ -143,9 +150,18 @@ void RunImportAssistent(const std::string &FileName, ImportAssiErgebnis &ergebni
     return;
   }
   header = read;
+  // The header as far as its size says: the fields are counted to the end of its field list.
+  std::string anfang(reinterpret_cast<const char *>(read.data()), read.size());
+  if (const uint16_t laenge = le16(header, 8); laenge > anfang.size()) {
+    anfang.resize(laenge);
+    got = 0;
+    if (platform::readAt(fd, 0, anfang.data(), anfang.size(), &got) != 0)
+      got = 0;
+    anfang.resize(std::max(got, read.size()));
+  }
   int descriptors = 0;
   uint16_t headerLength = 0;
-  if (IstDbfKopf(header, descriptors, headerLength) &&
+  if (IstDbfKopf(anfang, descriptors, headerLength) &&
       upperAscii(name).find(".DBF") != std::string::npos) {
     if (descriptors > 52)
       controls::ShowAchtung(

@@ -131,6 +131,27 @@ namespace {
 // database container) count it in the header size.
 constexpr std::size_t kDbfKopfAnhang = 263;
 
+} // namespace
+
+std::optional<std::size_t> DbfFelderBisEnde(std::string_view anfang, std::size_t kopfGroesse) {
+  const auto endeBei = [&](std::size_t ende) {
+    return ende >= 32 && (ende - 32) % 32 == 0 && ende < anfang.size() && anfang[ende] == '\x0D';
+  };
+  if (kopfGroesse >= 33 && endeBei(kopfGroesse - 1))
+    return (kopfGroesse - 1 - 32) / 32;
+  if (kopfGroesse >= 33 + kDbfKopfAnhang && endeBei(kopfGroesse - 1 - kDbfKopfAnhang))
+    return (kopfGroesse - 1 - kDbfKopfAnhang - 32) / 32;
+  return std::nullopt;
+}
+
+std::size_t DbfFeldAnzahl(std::string_view anfang, std::size_t kopfGroesse) {
+  if (const std::optional<std::size_t> felder = DbfFelderBisEnde(anfang, kopfGroesse))
+    return *felder;
+  return kopfGroesse >= 32 ? (kopfGroesse - 32) / 32 : 0;
+}
+
+namespace {
+
 // The field list of the loaded table as its header gives it, and why the header cannot
 // describe its records (empty when it can). A header describes them when its field list ends
 // with 0x0D where its size says (or 263 bytes before, for the tail), every field has a width and
@@ -145,20 +166,13 @@ DbfFeldliste dbfFeldliste(const LogbuchDatei &f, const DbfKopf &kopf) {
   DbfFeldliste liste;
   const std::size_t kopfGroesse = DbfKopfGroesse(kopf);
   const auto *d = reinterpret_cast<const uint8_t *>(f.daten.data());
-  const auto endeBei = [&](std::size_t ende) {
-    return ende >= 32 && (ende - 32) % 32 == 0 && ende < f.daten.size() && d[ende] == 0x0D;
-  };
-  std::size_t ende = 0;
-  if (kopfGroesse >= 33 && endeBei(kopfGroesse - 1))
-    ende = kopfGroesse - 1;
-  else if (kopfGroesse >= 33 + kDbfKopfAnhang && endeBei(kopfGroesse - 1 - kDbfKopfAnhang))
-    ende = kopfGroesse - 1 - kDbfKopfAnhang;
-  else {
+  const std::optional<std::size_t> felder = DbfFelderBisEnde(f.daten, kopfGroesse);
+  if (!felder) {
     liste.schaden = "ihr Dateikopf ist laut seiner Angabe " + std::to_string(kopfGroesse) +
                     " Bytes lang, die Liste ihrer Spalten endet aber nicht dort";
     return liste;
   }
-  liste.felder = (ende - 32) / 32;
+  liste.felder = *felder;
   std::size_t breiten = 0;
   for (std::size_t i = 0; i < liste.felder; ++i) {
     const uint8_t *feld = d + 32 + i * 32;

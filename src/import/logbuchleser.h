@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,17 @@ using DbfKopf = std::array<uint8_t, 12>;
 int32_t DbfSatzAnzahl(const DbfKopf &kopf);
 uint16_t DbfKopfGroesse(const DbfKopf &kopf);
 uint16_t DbfSatzGroesse(const DbfKopf &kopf);
+// The number of field descriptors of a dBase header, counted to the 0x0D that ends its field
+// list where the header size puts it: at the header's last byte, or 263 bytes before it where a
+// writer added its tail after the list (Visual FoxPro's backlink), which the header size counts
+// too. `anfang` holds the file's first bytes, as many as were read. None when the list ends at
+// neither place (the header disagrees with itself).
+std::optional<std::size_t> DbfFelderBisEnde(std::string_view anfang, std::size_t kopfGroesse);
+// The number of fields of a dBase table for those that look at its header before it is read
+// (the import assistant's column warning, the program search's field lengths): as
+// DbfFelderBisEnde counts them, or, for a header whose field list ends at neither place, the
+// descriptors its header size has room for, (size - 32) / 32; the reader refuses such a header.
+std::size_t DbfFeldAnzahl(std::string_view anfang, std::size_t kopfGroesse);
 // The language-driver byte of the loaded table's header (byte 29), which names the code page of
 // its texts; 0 (names none) for a file too short to hold it.
 uint8_t DbfSprache(const LogbuchDatei &f);

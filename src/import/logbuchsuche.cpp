@@ -5,6 +5,7 @@
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "import/importquelle.h"
+#include "import/logbuchleser.h"
 #include "logbook/catalogue.h"
 #include "platform/dienst.h"
 #include "platform/files.h"
@@ -307,7 +308,7 @@ bool PruefeSignatur(const std::string &path, TLogbuchWahl &wahl, int32_t program
     std::memcpy(&h, kopf.data() + 8, 2);
     if (h < 32)
       return false;
-    n = (h - 32u) / 32u;
+    n = DbfFeldAnzahl(kopf, h);
     if (n < 1 || n > 52 || kopf.size() < 32 + 32 * n)
       return false;
     for (std::size_t i = 0; i < n; ++i)

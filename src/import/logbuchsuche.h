@@ -41,7 +41,9 @@ void SearchLogbuecher(TLogbuchWahl &wahl, bool fromAssistant, const SuchRueckmel
 
 // Compares one file with the signature of a program: the built signature of the choice when it
 // holds one, else the program's KEVAIN field list (program number `programmNr`). `dbf`: the
-// program keeps a dBase table; `trenn`: the separator of its text logbook ('0' is a blank).
+// program keeps a dBase table, whose field lengths are compared for the fields the reader
+// counts (DbfFeldAnzahl: a tail after the field list is none); `trenn`: the separator of its text
+// logbook ('0' is a blank).
 bool PruefeSignatur(const std::string &path, TLogbuchWahl &wahl, int32_t programmNr, bool dbf,
                     char trenn);
 

@@ -15,6 +15,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 
+#include <QComboBox>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,11 @@ protected:
       }
       if (auto *q = dynamic_cast<controls::Tjaneinfrage *>(&w))
         return antworte(platform::fromQString(q->Label2->Caption()));
+      if (auto *a = dynamic_cast<controls::Tachtung *>(&w); a != nullptr && achtungErlaubt) {
+        achtung.push_back(a->Label1->Caption().toStdString() + " / " +
+                          a->Label2->Caption().toStdString());
+        return platform::mrOk;
+      }
       if (auto *z = dynamic_cast<Tfeldzuordnung *>(&w)) {
         if (zuordnung)
           zuordnung(*z);
@@ -169,6 +175,9 @@ protected:
   std::function<QRadioButton *(TLogbuchFrage &)> programm;
   std::function<void(Tfeldzuordnung &)> zuordnung;
   Strings fenster;
+  // Warnings (headline / text, UTF-8), answered only where a test allows them.
+  bool achtungErlaubt = false;
+  Strings achtung;
   // The date the operator means by a date value, for the question about its reading.
   std::map<std::string, std::string> gemeint;
   Strings fragen;
@@ -809,6 +818,49 @@ TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
     fehler.clear();
     ASSERT_TRUE(lies(schreibe(name, name == "gut.dbf" ? gut : fox)));
     EXPECT_TRUE(fehler.empty()) << fehler.front();
+    EXPECT_EQ(qsos({lfCall, lfName}), (Zeilen{{"DL1ABC", "Anna"}, {"QQ1XY", "Bert"}}));
+  }
+}
+
+// A table whose header size counts the 263 bytes some writers add after the field list (Visual
+// FoxPro's backlink) has the columns its field list holds: 46 read without the warning about
+// more than 52 columns, and the field assignment offers exactly their names; 53 real fields,
+// with the tail or without, still warn, and the first 52 are offered.
+TEST_F(FremdLogbuchTest, TheFieldsOfATableAreCountedToTheEndOfItsFieldList) {
+  const std::string warnung = "Logbuchimport: / In der Datei d\u00fcrfen max. 52 Spalten enthalten "
+                              "sein. Die letzten Felder werden abgeschnitten.";
+  struct Fall {
+    std::size_t felder;
+    bool anhang;
+    bool warnt;
+  };
+  achtungErlaubt = true;
+  for (const Fall &f : {Fall{46, true, false}, Fall{46, false, false}, Fall{53, true, true},
+                        Fall{53, false, true}}) {
+    SCOPED_TRACE(std::to_string(f.felder) + (f.anhang ? " with the tail" : " without a tail"));
+    std::vector<DbfSpalte> spalten = {{"CALL", 'C', 8}, {"NAME", 'C', 10}};
+    for (std::size_t i = spalten.size(); i < f.felder; ++i)
+      spalten.push_back({"F" + std::to_string(i + 1), 'C', 2});
+    std::string bytes = dbfDatei(spalten, {" DL1ABC  Anna", " QQ1XY   Bert"});
+    if (f.anhang) {
+      const std::size_t ende = 32 + 32 * spalten.size() + 1;
+      bytes.insert(ende, std::string(263, '\0'));
+      const auto kopf = static_cast<uint16_t>(ende + 263);
+      std::memcpy(bytes.data() + 8, &kopf, 2);
+      bytes[0] = 0x30;
+    }
+    QStringList angeboten;
+    zuordnung = [&angeboten](Tfeldzuordnung &z) {
+      for (int i = 0; i < z.eRufzeichen->count(); ++i)
+        angeboten << z.eRufzeichen->itemText(i);
+    };
+    achtung.clear();
+    ASSERT_TRUE(lies(schreibe("breit.dbf", bytes)));
+    EXPECT_EQ(achtung, f.warnt ? Strings{warnung} : Strings{});
+    QStringList namen;
+    for (std::size_t i = 0; i < std::min<std::size_t>(spalten.size(), 52); ++i)
+      namen << QString::fromStdString(spalten[i].name);
+    EXPECT_EQ(angeboten, namen);
     EXPECT_EQ(qsos({lfCall, lfName}), (Zeilen{{"DL1ABC", "Anna"}, {"QQ1XY", "Bert"}}));
   }
 }

@@ -38,6 +38,19 @@ std::string dbfHeader(int descriptors, int32_t count = 2) {
   return h + std::string(headerLength - 12 + 2 * 20, ' ');
 }
 
+// A dBase header whose field list of `fields` descriptors ends with 0x0D at the header's last
+// byte or, with `tail`, 263 bytes before it: the backlink some writers add after the list and
+// count in the header size. Record length 20, two records.
+std::string dbfHeaderEnding(int fields, bool tail) {
+  std::string h = dbfHeader(fields);
+  h[32 + 32 * fields] = '\x0D';
+  if (!tail)
+    return h;
+  const uint16_t headerLength = static_cast<uint16_t>(32 + 32 * fields + 1 + 263);
+  std::memcpy(&h[8], &headerLength, 2);
+  return h.insert(32 + 32 * fields + 1, std::string(263, '\0'));
+}
+
 struct AssiRun {
   ImportAssiErgebnis result;
   DateiKopf header{};
@@ -61,6 +74,11 @@ TEST(ImportAssiRun, DbaseTestDecidesByHeaderAndName) {
   ASSERT_TRUE(writeFileBytes(dir.file("SHORT.DBF"), bytes.substr(0, 11)));
   ASSERT_TRUE(writeFileBytes(dir.file("CUT.DBF"), bytes.substr(0, 40)));
   ASSERT_TRUE(writeFileBytes(dir.file("NEG.DBF"), dbfHeader(3, -1)));
+  ASSERT_TRUE(writeFileBytes(dir.file("TAIL46.DBF"), dbfHeaderEnding(46, true)));
+  ASSERT_TRUE(writeFileBytes(dir.file("TAIL52.DBF"), dbfHeaderEnding(52, true)));
+  ASSERT_TRUE(writeFileBytes(dir.file("TAIL53.DBF"), dbfHeaderEnding(53, true)));
+  ASSERT_TRUE(writeFileBytes(dir.file("END52.DBF"), dbfHeaderEnding(52, false)));
+  ASSERT_TRUE(writeFileBytes(dir.file("END53.DBF"), dbfHeaderEnding(53, false)));
 
   struct Case {
     const char *file;
@@ -82,6 +100,12 @@ TEST(ImportAssiRun, DbaseTestDecidesByHeaderAndName) {
       // The data would begin beyond the end of the file: a text file after all.
       {"CUT.DBF", 0, {"quivel::import::TImportAssi1"}, {}},
       {"NEG.DBF", 0, {"quivel::import::TImportAssi1"}, {}},
+      // The fields are counted to the end of the field list: the 263 bytes after it are none.
+      {"TAIL46.DBF", 1, {}, {}},
+      {"TAIL52.DBF", 1, {}, {}},
+      {"TAIL53.DBF", 1, {"quivel::controls::Tachtung"}, {warning}},
+      {"END52.DBF", 1, {}, {}},
+      {"END53.DBF", 1, {"quivel::controls::Tachtung"}, {warning}},
   };
   for (const Case &c : cases) {
     AssiDriver driver;

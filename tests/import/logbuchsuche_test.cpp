@@ -24,9 +24,10 @@ using namespace quivel::import::testing;
 const std::vector<uint8_t> kHmlog = {14, 14, 1, 8, 4, 4, 7, 7, 4, 3, 3, 4, 4, 1, 1, 4, 4, 1, 6, 5};
 const std::vector<uint8_t> kR25 = {2, 11, 8, 5, 5, 3, 3, 7, 4, 2, 1, 1, 7, 6, 1, 1};
 
-// A dBase header with fields of these lengths (no records).
-std::string dbfMit(const std::vector<uint8_t> &laengen) {
-  const auto kopf = static_cast<uint16_t>(32 + 32 * laengen.size() + 1);
+// A dBase header with fields of these lengths (no records); with `anhang` the 263 bytes some
+// writers add after the field list and count in the header size.
+std::string dbfMit(const std::vector<uint8_t> &laengen, bool anhang = false) {
+  const auto kopf = static_cast<uint16_t>(32 + 32 * laengen.size() + 1 + (anhang ? 263 : 0));
   std::string b(32, '\0');
   std::memcpy(b.data() + 8, &kopf, 2);
   for (std::size_t i = 0; i < laengen.size(); ++i) {
@@ -36,7 +37,7 @@ std::string dbfMit(const std::vector<uint8_t> &laengen) {
     d[16] = static_cast<char>(laengen[i]);
     b += d;
   }
-  return b + "\x0D\x1A";
+  return b + "\x0D" + std::string(anhang ? 263 : 0, '\0') + "\x1A";
 }
 
 class LogbuchsucheTest : public ImportTest {
@@ -142,6 +143,9 @@ TEST_F(LogbuchsucheTest, BuiltInSignatures) {
   // The HMLOG family applies to "DBF" only; "R 25" to every logbook extension.
   EXPECT_TRUE(datei(schreibe("hm.dat", dbfMit(kHmlog))).Programm.empty());
   EXPECT_EQ(datei(schreibe("r25.csv", dbfMit(kR25))).Programm, "R 25");
+  // The tail after the field list holds no fields.
+  EXPECT_EQ(datei(schreibe("fox.dbf", dbfMit(kHmlog, true))).Programm, "HMLOG");
+  EXPECT_EQ(datei(schreibe("fox.csv", dbfMit(kR25, true))).Programm, "R 25");
   // One length off, or 53 fields: no match.
   std::vector<uint8_t> anders = kHmlog;
   anders[5] = 5;
@@ -159,6 +163,8 @@ TEST_F(LogbuchsucheTest, ListedSignatures) {
   programm("SEMILOG", false, ';', {1, 1, 1});
   EXPECT_EQ(datei(schreibe("a.dbf", dbfMit({6, 8, 4}))).Programm, "DBFLOG");
   EXPECT_TRUE(datei(schreibe("b.dbf", dbfMit(felder53))).Programm.empty()) << "53 fields never";
+  EXPECT_EQ(datei(schreibe("a-fox.dbf", dbfMit({6, 8, 4}, true))).Programm, "DBFLOG");
+  EXPECT_TRUE(datei(schreibe("b-fox.dbf", dbfMit(felder53, true))).Programm.empty());
   // A separator "0" is a blank; the first line must not be the last.
   EXPECT_EQ(datei(schreibe("c.dat", "QQ1AA 20230101 1234 599\nQQ2BB x y z\n")).Programm, "LEERLOG");
   EXPECT_EQ(datei(schreibe("d.csv", "QQ1AA;20230101;599\nQQ2BB;x;y\n")).Programm, "SEMILOG");

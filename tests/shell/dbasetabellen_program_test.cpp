@@ -5,7 +5,8 @@
 // printed with the print button on the PDF printer. Tables whose header names no code page print
 // their letters as the file means them, or the user is told after the read; the closing message
 // names the letters the program's character set lacks themselves; a header that disagrees with
-// itself is refused, naming the file, and nothing is read from it.
+// itself is refused, naming the file, and nothing is read from it; the bytes some writers add
+// after the field list are no columns.
 
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
@@ -45,13 +46,17 @@ const Feld kFelder[] = {{"CALL", 8}, {"NAME", 20}, {"TIME_ON", 4}, {"QTH", 8}};
 const char *const kCalls[] = {"QQ1AAA", "QQ2BBB", "QQ3CCC"};
 
 // A dBase table of the QSOs with the names (bytes as the table holds them) under the header's
-// language byte; `aendern` changes its bytes afterwards (a damaged header).
+// language byte; `aendern` changes its bytes afterwards (a damaged header). `fueller` blank
+// one-byte columns follow the table's own; with `anhang` the header size counts the 263 bytes
+// some writers add after the field list.
 std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
-                    const std::function<void(std::string &)> &aendern = nullptr) {
-  uint16_t satz = 1;
+                    const std::function<void(std::string &)> &aendern = nullptr,
+                    std::size_t fueller = 0, bool anhang = false) {
+  uint16_t satz = static_cast<uint16_t>(1 + fueller);
   for (const Feld &f : kFelder)
     satz = static_cast<uint16_t>(satz + f.breite);
-  const auto kopf = static_cast<uint16_t>(32 + 32 * std::size(kFelder) + 1);
+  const std::size_t liste = 32 + 32 * (std::size(kFelder) + fueller) + 1;
+  const auto kopf = static_cast<uint16_t>(liste + (anhang ? 263 : 0));
   std::string b(32, '\0');
   b[0] = 3;
   const auto n = static_cast<int32_t>(namen.size());
@@ -66,7 +71,17 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
     d[16] = static_cast<char>(f.breite);
     b += d;
   }
+  for (std::size_t i = 0; i < fueller; ++i) {
+    std::string d(32, '\0');
+    const std::string name = "F" + std::to_string(std::size(kFelder) + i + 1);
+    std::memcpy(d.data(), name.data(), name.size());
+    d[11] = 'C';
+    d[16] = 1;
+    b += d;
+  }
   b += '\x0D';
+  if (anhang)
+    b += std::string(263, '\0');
   for (std::size_t i = 0; i < namen.size(); ++i) {
     const std::string werte[] = {kCalls[i % std::size(kCalls)], namen[i], "0912", "Bonn"};
     b += ' ';
@@ -75,6 +90,7 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
       w.resize(kFelder[c].breite, ' ');
       b += w;
     }
+    b += std::string(fueller, ' ');
   }
   b += '\x1A';
   if (aendern)
@@ -355,6 +371,36 @@ TEST_F(DbaseTabellenProgramm, DamagedHeadersAreRefusedNamingTheFileOnEveryRoad) 
     EXPECT_NE(pdf.find(frueher), std::string::npos) << frueher << " in " << pdf;
   for (const char *falsch : {"Carl", "Dora"})
     EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+}
+
+// A table whose header size counts the 263 bytes some writers add after the field list (Visual
+// FoxPro's backlink) has the columns its list holds: with 46 fields it is read without the warning
+// about more than 52 columns, with 53 the warning comes; both print their names.
+TEST_F(DbaseTabellenProgramm, TheBytesAfterTheFieldListAreNoColumns) {
+  start();
+  const QString warnung = QStringLiteral("In der Datei dürfen max. 52 Spalten enthalten sein. "
+                                         "Die letzten Felder werden abgeschnitten.");
+  const struct {
+    const char *label;
+    std::size_t felder;
+    bool warnt;
+  } faelle[] = {{"Anhang46", 46, false}, {"Anhang53", 53, true}};
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(
+        datei, tabelle(3, {"Anna", "Bert"}, nullptr, f.felder - std::size(kFelder), true)));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    const std::size_t ab = unicodeTexts.size();
+    ASSERT_TRUE(liesImEditor(datei));
+    EXPECT_EQ(std::count(unicodeTexts.begin() + static_cast<std::ptrdiff_t>(ab), unicodeTexts.end(),
+                         warnung),
+              f.warnt ? 1 : 0);
+    ersteInDruckliste(2);
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const char *name : {"Anna", "Bert"})
+      EXPECT_NE(pdf.find(name), std::string::npos) << name << " in " << pdf;
+  }
 }
 
 } // namespace
