@@ -21,6 +21,7 @@
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckerwahl.h"
 #include "output/frageww.h"
+#include "output/journallauf.h"
 #include "output/listegedruckt.h"
 #include "platform/gui/cupsprinter.h"
 #include "platform/gui/printer.h"
@@ -534,6 +535,85 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
   // The whole PDF files read back with their pages.
   EXPECT_EQ(test::pdfPageCount(ordner + "/ganz.pdf"), 3);
   EXPECT_EQ(test::pdfPageCount(ordner + "/halb.pdf"), 2);
+}
+
+// A PDF run into a folder whose disk takes only the first 4 KB of the file, a named file and the
+// PDF printer's file in the documents folder, as one job for the run and as a job per page: the
+// file is handed over only whole, so nothing was printed, and the run says so once, with the
+// system's cause; nothing is journaled or marked, the folder holds neither the file nor a part of
+// it, and the next start has nothing to tell.
+TEST_F(DruckLaufEndeTest, APdfRunTheDiskCannotTakeSaysOnlyThatNothingWasPrinted) {
+  const Tmpfs voll(tmp.path() + "/voll", "size=64k");
+  if (!voll.da)
+    GTEST_SKIP() << "no file system can be mounted here";
+  const QString ordner = QString::fromStdString(voll.ordner);
+  {
+    QFile fuell(ordner + "/fuell");
+    ASSERT_TRUE(fuell.open(QIODevice::WriteOnly));
+    ASSERT_EQ(fuell.write(QByteArray(60 * 1024, 'x')), 60 * 1024);
+  }
+  // The documents folder, where the PDF printer names its files after the job, on the small disk
+  // for this test (the data folder stays where it is).
+  const QString userDirs = QString::fromStdString(home + "/.config/user-dirs.dirs");
+  QDir().mkpath(QFileInfo(userDirs).path());
+  const std::unique_ptr<void, std::function<void(void *)>> dokumenteZurueck(
+      this, [userDirs](void *) { QFile::remove(userDirs); });
+  struct Fall {
+    const char *label;
+    bool einzeln; // a question after each page: a job per page
+    bool benannt; // the label names the file; else the PDF printer names it after the job
+  } const faelle[] = {
+      {"PdfJob", false, true},
+      {"PdfSeiten", true, true},
+      {"DruckerJob", false, false},
+      {"DruckerSeiten", true, false},
+  };
+  for (const Fall &f : faelle) {
+    ASSERT_NO_FATAL_FAILURE(
+        label(f.label, platform::fromQString(platform::Printers::PdfPrinterName()), f.einzeln));
+    lb::TLabelRec l{};
+    l.Gruppe = "G";
+    l.Name = f.label;
+    output::SetzePdfDatei(l, f.benannt ? ordner + "/x.pdf" : QString());
+  }
+  window->FillLabelListe(true);
+  const std::string ursache = platform::fromQString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.label);
+    {
+      QFile dirs(userDirs);
+      ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(f.benannt ? QString() : ordner) +
+                 "\"\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const Gezeigt g = drucke(f.label, 0);
+    ASSERT_EQ(g.meldungen.size(), 1u) << g.meldungen.front();
+    const std::string datei = platform::fromQString(
+        ordner + (f.benannt ? QStringLiteral("/x.pdf")
+                            : QStringLiteral("/Etikette ") + QString::fromUtf8(f.label) + ".pdf"));
+    EXPECT_NE(g.meldungen[0].find("\"" + datei + "\" wurde nicht vollst\xE4ndig geschrieben (" +
+                                  ursache + ")"),
+              std::string::npos)
+        << g.meldungen[0];
+    EXPECT_NE(g.meldungen[0].find("Es wurde nichts gedruckt"), std::string::npos) << g.meldungen[0];
+    EXPECT_FALSE(g.checkliste);
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("fuell")});
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  }
+  Strings gesagt;
+  platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+      gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+    return 1;
+  };
+  quit();
+  start();
+  EXPECT_EQ(gesagt, Strings{});
 }
 
 // A label on a CUPS queue, with a question after every page (a job per page) and without (one
