@@ -861,8 +861,8 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     label(name, platform::fromQString(queue.name), !f.einJob);
     window->FillLabelListe(true);
     ASSERT_NO_FATAL_FAILURE(frisch());
-    const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
-    qputenv("TMPDIR", QFile::encodeName(tempOrdner));
+    qputenv("TMPDIR",
+            QFile::encodeName(f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp));
     // The progress display after each drawn page is the one point between the pages of a job
     // drawn without questions: acting on the queue there comes at the same page every time,
     // where a watcher of the growing job file would race the drawing.
@@ -891,6 +891,15 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       quit();
     }
     hooks.Fortschritt = fortschritt;
+    // The job's temporary file has no name: nothing of it is in the folder, also after a kill,
+    // and the next start finds nothing there either.
+    const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
+    const auto tempLeer = [&tempOrdner](const char *wann) {
+      EXPECT_EQ(QDir(tempOrdner).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                QStringList{})
+          << "a job's file in the temporary folder " << wann;
+    };
+    tempLeer("after the run");
     // The next start; modal windows block offscreen: the hook keeps the messages and answers OK.
     Strings gesagt;
     platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
@@ -929,11 +938,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       for (const char *teil : f.naechsterStart)
         EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << ": " << gesagt[0];
     }
-    if (!f.getoetet) {
-      const QStringList reste =
-          QDir(tempOrdner).entryList(QDir::Files | QDir::Hidden | QDir::System);
-      EXPECT_EQ(reste, QStringList{}) << "no job file is left in the temporary folder";
-    }
+    tempLeer("after the next start");
     // What came out of the queue: one file per job, with a page per page of the job, each with
     // its QSO's label in the top left quarter, each another call. cups-pdf draws the text anew
     // as shapes, so the page is read as a picture.
