@@ -900,11 +900,16 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
           << "a job's file in the temporary folder " << wann;
     };
     tempLeer("after the run");
-    // The next start; modal windows block offscreen: the hook keeps the messages and answers OK.
+    // The next start; modal windows block offscreen: the hook keeps the messages (as pictures in
+    // the test output, to be looked at) and answers OK.
     Strings gesagt;
-    platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
-      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+    platform::guiHooks().modal = [&gesagt, nr](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
         gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+        dialog.grab().save(QString::fromStdString(test::testOutputDir() +
+                                                  "/drucklaufende_naechster_start_" +
+                                                  std::to_string(nr) + ".png"));
+      }
       return 1;
     };
     start();
