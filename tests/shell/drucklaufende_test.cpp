@@ -21,6 +21,7 @@
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckerwahl.h"
 #include "output/frageww.h"
+#include "output/journallauf.h"
 #include "output/listegedruckt.h"
 #include "platform/gui/cupsprinter.h"
 #include "platform/gui/printer.h"
@@ -536,6 +537,85 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
   EXPECT_EQ(test::pdfPageCount(ordner + "/halb.pdf"), 2);
 }
 
+// A PDF run into a folder whose disk takes only the first 4 KB of the file, a named file and the
+// PDF printer's file in the documents folder, as one job for the run and as a job per page: the
+// file is handed over only whole, so nothing was printed, and the run says so once, with the
+// system's cause; nothing is journaled or marked, the folder holds neither the file nor a part of
+// it, and the next start has nothing to tell.
+TEST_F(DruckLaufEndeTest, APdfRunTheDiskCannotTakeSaysOnlyThatNothingWasPrinted) {
+  const Tmpfs voll(tmp.path() + "/voll", "size=64k");
+  if (!voll.da)
+    GTEST_SKIP() << "no file system can be mounted here";
+  const QString ordner = QString::fromStdString(voll.ordner);
+  {
+    QFile fuell(ordner + "/fuell");
+    ASSERT_TRUE(fuell.open(QIODevice::WriteOnly));
+    ASSERT_EQ(fuell.write(QByteArray(60 * 1024, 'x')), 60 * 1024);
+  }
+  // The documents folder, where the PDF printer names its files after the job, on the small disk
+  // for this test (the data folder stays where it is).
+  const QString userDirs = QString::fromStdString(home + "/.config/user-dirs.dirs");
+  QDir().mkpath(QFileInfo(userDirs).path());
+  const std::unique_ptr<void, std::function<void(void *)>> dokumenteZurueck(
+      this, [userDirs](void *) { QFile::remove(userDirs); });
+  struct Fall {
+    const char *label;
+    bool einzeln; // a question after each page: a job per page
+    bool benannt; // the label names the file; else the PDF printer names it after the job
+  } const faelle[] = {
+      {"PdfJob", false, true},
+      {"PdfSeiten", true, true},
+      {"DruckerJob", false, false},
+      {"DruckerSeiten", true, false},
+  };
+  for (const Fall &f : faelle) {
+    ASSERT_NO_FATAL_FAILURE(
+        label(f.label, platform::fromQString(platform::Printers::PdfPrinterName()), f.einzeln));
+    lb::TLabelRec l{};
+    l.Gruppe = "G";
+    l.Name = f.label;
+    output::SetzePdfDatei(l, f.benannt ? ordner + "/x.pdf" : QString());
+  }
+  window->FillLabelListe(true);
+  const std::string ursache = platform::fromQString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.label);
+    {
+      QFile dirs(userDirs);
+      ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(f.benannt ? QString() : ordner) +
+                 "\"\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const Gezeigt g = drucke(f.label, 0);
+    ASSERT_EQ(g.meldungen.size(), 1u) << g.meldungen.front();
+    const std::string datei = platform::fromQString(
+        ordner + (f.benannt ? QStringLiteral("/x.pdf")
+                            : QStringLiteral("/Etikette ") + QString::fromUtf8(f.label) + ".pdf"));
+    EXPECT_NE(g.meldungen[0].find("\"" + datei + "\" wurde nicht vollst\xE4ndig geschrieben (" +
+                                  ursache + ")"),
+              std::string::npos)
+        << g.meldungen[0];
+    EXPECT_NE(g.meldungen[0].find("Es wurde nichts gedruckt"), std::string::npos) << g.meldungen[0];
+    EXPECT_FALSE(g.checkliste);
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("fuell")});
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  }
+  Strings gesagt;
+  platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+      gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+    return 1;
+  };
+  quit();
+  start();
+  EXPECT_EQ(gesagt, Strings{});
+}
+
 // A label on a CUPS queue, with a question after every page (a job per page) and without (one
 // job for the run): a queue that takes the jobs prints every page, one file per job with the
 // QSOs' calls; a queue that refuses jobs or is stopped fails before the run begins, naming the
@@ -781,8 +861,8 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     label(name, platform::fromQString(queue.name), !f.einJob);
     window->FillLabelListe(true);
     ASSERT_NO_FATAL_FAILURE(frisch());
-    const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
-    qputenv("TMPDIR", QFile::encodeName(tempOrdner));
+    qputenv("TMPDIR",
+            QFile::encodeName(f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp));
     // The progress display after each drawn page is the one point between the pages of a job
     // drawn without questions: acting on the queue there comes at the same page every time,
     // where a watcher of the growing job file would race the drawing.
@@ -811,11 +891,25 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       quit();
     }
     hooks.Fortschritt = fortschritt;
-    // The next start; modal windows block offscreen: the hook keeps the messages and answers OK.
+    // The job's temporary file has no name: nothing of it is in the folder, also after a kill,
+    // and the next start finds nothing there either.
+    const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
+    const auto tempLeer = [&tempOrdner](const char *wann) {
+      EXPECT_EQ(QDir(tempOrdner).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                QStringList{})
+          << "a job's file in the temporary folder " << wann;
+    };
+    tempLeer("after the run");
+    // The next start; modal windows block offscreen: the hook keeps the messages (as pictures in
+    // the test output, to be looked at) and answers OK.
     Strings gesagt;
-    platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
-      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
+    platform::guiHooks().modal = [&gesagt, nr](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
         gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+        dialog.grab().save(QString::fromStdString(test::testOutputDir() +
+                                                  "/drucklaufende_naechster_start_" +
+                                                  std::to_string(nr) + ".png"));
+      }
       return 1;
     };
     start();
@@ -849,11 +943,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       for (const char *teil : f.naechsterStart)
         EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << ": " << gesagt[0];
     }
-    if (!f.getoetet) {
-      const QStringList reste =
-          QDir(tempOrdner).entryList(QDir::Files | QDir::Hidden | QDir::System);
-      EXPECT_EQ(reste, QStringList{}) << "no job file is left in the temporary folder";
-    }
+    tempLeer("after the next start");
     // What came out of the queue: one file per job, with a page per page of the job, each with
     // its QSO's label in the top left quarter, each another call. cups-pdf draws the text anew
     // as shapes, so the page is read as a picture.
