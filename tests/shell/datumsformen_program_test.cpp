@@ -65,13 +65,7 @@ protected:
   void neuesLabel(const std::string &name, int spalten) {
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, spalten, nullptr));
     window->FillLabelListe(false);
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name + " ["))) {
-        window->ListViewLabel->setCurrentRow(i);
-        ASSERT_EQ(lb::AktLabel->Name.str(), name);
-        return;
-      }
-    FAIL() << name;
+    waehle(name);
   }
 
   // The label's logbook read from the file as the label assistant's "Logbuch-Datei" button

@@ -104,13 +104,7 @@ protected:
   void neuesLabel(const std::string &name) {
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 1, nullptr));
     window->FillLabelListe(false);
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name + " ["))) {
-        window->ListViewLabel->setCurrentRow(i);
-        ASSERT_EQ(lb::AktLabel->Name.str(), name);
-        return;
-      }
-    FAIL() << name;
+    waehle(name);
   }
 
   // "Bearbeiten (Maskeneditor)": the placeholder list, empty for a label without a logbook,

@@ -157,17 +157,6 @@ protected:
         spalten);
   }
 
-  // Chooses a label by its name, as a click in the label list does.
-  void waehle(const std::string &name) {
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name + " ["))) {
-        window->ListViewLabel->setCurrentRow(i);
-        ASSERT_EQ(lb::AktLabel->Name.str(), name);
-        return;
-      }
-    FAIL() << name;
-  }
-
   // The first value of every record of the set of the current label (a text logbook's line,
   // an own data file's first field).
   static std::vector<std::string> ersteWerte(uint16_t set) {

@@ -177,6 +177,17 @@ protected:
     return yes ? 6 : 7;
   }
 
+  // Chooses a label of the label list by its name, as a click on it does.
+  void waehle(const std::string &name) {
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromStdString(name + " ["))) {
+        window->ListViewLabel->setCurrentRow(i);
+        ASSERT_EQ(logbook::AktLabel->Name.str(), name);
+        return;
+      }
+    FAIL() << name;
+  }
+
   // Runs the main menu's item of that name.
   void menu(const char *name) {
     QAction *a = window->findChild<QAction *>(QString::fromLatin1(name));
