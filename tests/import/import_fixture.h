@@ -40,6 +40,8 @@ protected:
   void SetUp() override {
     LogbookFixture::SetUp();
     importHooks().processMessages = [this] { ++processed; };
+    // Its default shows a message window, which blocks offscreen; the started program's tests
+    // see that window.
     importHooks().showSchaden = [this](const QString &t) {
       schaden.push_back(platform::fromQString(t));
       schadenText.push_back(t);

@@ -410,19 +410,7 @@ TEST_F(DatumsformenProgramm, QuotedValueWithSemicolonStaysInOneCell) {
 TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWritten) {
   start();
   // A card of its own size: one QSO to a page.
-  ASSERT_TRUE(lb::OpenKEVA1002());
-  {
-    lb::TKartenformatRec k{};
-    k.Marke = "Test";
-    k.Name = "Karte";
-    k.Breite = 14;
-    k.Hoehe = 9;
-    lb::Dateien.KEVA1002.F->ClearRecord();
-    std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
-    lb::Dateien.KEVA1002.F->AddRecord();
-    ASSERT_EQ(recordstore::IfdErrorClass, 0);
-  }
-  lb::CloseKEVA1002();
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereTestkarte());
 
   enum class Art { Semikolon, Fest, Adif, Dbf };
   struct Qso {
@@ -543,27 +531,14 @@ TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWr
     ASSERT_TRUE(test::writeFileBytes(datei, bytes));
 
     // The label on a card of its own size, with the template's placeholders.
-    lb::Dateien.QVLABELS.F->ClearRecord();
-    lb::TLabelRec *r = lb::AktLabel;
-    r->Gruppe = "T";
-    r->Name = f.label;
-    r->Kartenformat = text::PadStr("Test", 10) + "Karte";
-    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
-    r->DruckQualitaet = 300;
-    r->PapierFormat = 9;
-    r->BenutzerFormat = 255;
-    r->PapierBreite = 140;
-    r->PapierHoehe = 90;
+    test::KartenLabel("T", f.label);
     std::vector<test::PlatzhalterFeld> felder;
     for (std::size_t i = 0; i < vorlage.size(); ++i)
       felder.push_back(
           {vorlage[i].first, 3, 3 + 8.0 * double(i), 135, 9 + 8.0 * double(i), vorlage[i].second});
     ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern(felder));
     window->FillLabelListe(false);
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      if (window->ListViewLabel->item(i)->text().startsWith(QString::fromLatin1(f.label) + " ["))
-        window->ListViewLabel->setCurrentRow(i);
-    ASSERT_EQ(lb::AktLabel->Name.str(), f.label);
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
 
     texts.clear();
     liesLogbuch(

@@ -357,6 +357,20 @@ protected:
     return out;
   }
 
+  // What the message windows say from now on, into `gesagt`, each answered OK; when `bild` is
+  // given, each also as a picture of that name in the test output. Modal windows block
+  // offscreen, so the program's own modal loop cannot serve here.
+  void behalteMeldungen(Strings &gesagt, const std::string &bild = {}) {
+    platform::guiHooks().modal = [&gesagt, bild](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+        if (!bild.empty())
+          dialog.grab().save(QString::fromStdString(test::testOutputDir() + "/" + bild));
+      }
+      return 1;
+    };
+  }
+
   // The ways a run on a CUPS queue of the test's own ends (below), those with a job per page or
   // those with one job for the run.
   void cupsTabelle(bool einJob);
@@ -606,11 +620,7 @@ TEST_F(DruckLaufEndeTest, APdfRunTheDiskCannotTakeSaysOnlyThatNothingWasPrinted)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
   }
   Strings gesagt;
-  platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
-    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
-      gesagt.push_back(platform::fromQString(m->Label2->Caption()));
-    return 1;
-  };
+  behalteMeldungen(gesagt);
   quit();
   start();
   EXPECT_EQ(gesagt, Strings{});
@@ -900,18 +910,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
           << "a job's file in the temporary folder " << wann;
     };
     tempLeer("after the run");
-    // The next start; modal windows block offscreen: the hook keeps the messages (as pictures in
-    // the test output, to be looked at) and answers OK.
+    // The next start; its messages are kept as pictures too, to be looked at.
     Strings gesagt;
-    platform::guiHooks().modal = [&gesagt, nr](QDialog &dialog) {
-      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
-        gesagt.push_back(platform::fromQString(m->Label2->Caption()));
-        dialog.grab().save(QString::fromStdString(test::testOutputDir() +
-                                                  "/drucklaufende_naechster_start_" +
-                                                  std::to_string(nr) + ".png"));
-      }
-      return 1;
-    };
+    behalteMeldungen(gesagt, "drucklaufende_naechster_start_" + std::to_string(nr) + ".png");
     start();
     ASSERT_FALSE(window->Closed());
     qputenv("TMPDIR", QFile::encodeName(temp));
@@ -1256,13 +1257,9 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
       });
     }));
 
-    // The next start; modal windows block offscreen: the hook keeps the messages and answers OK.
+    // The next start.
     Strings gesagt;
-    platform::guiHooks().modal = [&gesagt](QDialog &dialog) {
-      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog))
-        gesagt.push_back(platform::fromQString(m->Label2->Caption()));
-      return 1;
-    };
+    behalteMeldungen(gesagt);
     start();
     ASSERT_FALSE(window->Closed());
     const std::size_t eingetragen = journal().size();

@@ -423,17 +423,7 @@ protected:
 
   // The label of the case on the PDF printer, on a card of 140 x 90 mm.
   std::vector<Zeile> label(const Fall &f) {
-    lb::Dateien.QVLABELS.F->ClearRecord();
-    lb::TLabelRec *r = lb::AktLabel;
-    r->Gruppe = "G";
-    r->Name = f.name;
-    r->Kartenformat = text::PadStr("Test", 10) + "Karte";
-    r->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
-    r->DruckQualitaet = 300;
-    r->PapierFormat = 9;
-    r->BenutzerFormat = 255;
-    r->PapierBreite = 140;
-    r->PapierHoehe = 90;
+    lb::TLabelRec *r = &test::KartenLabel("G", f.name);
     logbuch(f, r->Logbuch);
     const std::vector<Zeile> z = zeilen(f, r->Logbuch);
     std::vector<test::PlatzhalterFeld> felder;

@@ -13,6 +13,7 @@
 #include "output/labelvorschau.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
+#include "platzhalterlabel.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hauptwin.h"
 #include "shell/seed.h"
@@ -139,19 +140,7 @@ protected:
     ASSERT_EQ(rs::IfdErrorClass, 0);
   }
   // The card format "Test" / "Karte" of 14 x 9 cm in KEVA1002: one QSO to a page.
-  static void addTestkarte() {
-    ASSERT_TRUE(lb::OpenKEVA1002());
-    lb::TKartenformatRec k{};
-    k.Marke = "Test";
-    k.Name = "Karte";
-    k.Breite = 14;
-    k.Hoehe = 9;
-    lb::Dateien.KEVA1002.F->ClearRecord();
-    std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
-    lb::Dateien.KEVA1002.F->AddRecord();
-    ASSERT_EQ(rs::IfdErrorClass, 0);
-    lb::CloseKEVA1002();
-  }
+  static void addTestkarte() { test::SpeichereTestkarte(); }
   // A delimited (';') logbook file of the columns given (name, width), whose field map names the
   // columns of the date, call, mode and frequency.
   static void getrenntesLogbuch(lb::TLogbuchDefRec &def, const std::string &datei,

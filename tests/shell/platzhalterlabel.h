@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,6 +94,40 @@ inline void SpeichereSpaltenLabel(const std::string &name, int spalten,
   for (int c = 1; c <= spalten; ++c)
     felder.push_back({c, 3, 3 + 8.0 * (c - 1), 60, 9 + 8.0 * (c - 1)});
   SpeichereLabelMitPlatzhaltern(felder);
+}
+
+// The card format "Test" / "Karte" of 14 x 9 cm in KEVA1002: one QSO to a page.
+inline void SpeichereTestkarte() {
+  namespace lb = quivel::logbook;
+  ASSERT_TRUE(lb::OpenKEVA1002());
+  lb::TKartenformatRec k{};
+  k.Marke = "Test";
+  k.Name = "Karte";
+  k.Breite = 14;
+  k.Hoehe = 9;
+  lb::Dateien.KEVA1002.F->ClearRecord();
+  std::memcpy(lb::Dateien.KEVA1002.Buf, &k, sizeof k);
+  lb::Dateien.KEVA1002.F->AddRecord();
+  ASSERT_EQ(quivel::recordstore::IfdErrorClass, 0);
+  lb::CloseKEVA1002();
+}
+
+// AktLabel cleared and made a label of that group and name on the PDF printer, on the card
+// "Test" / "Karte" (140 x 90 mm); the caller fills its logbook and saves it.
+inline logbook::TLabelRec &KartenLabel(const std::string &gruppe, const std::string &name) {
+  namespace lb = quivel::logbook;
+  lb::Dateien.QVLABELS.F->ClearRecord();
+  lb::TLabelRec &r = *lb::AktLabel;
+  r.Gruppe = gruppe;
+  r.Name = name;
+  r.Kartenformat = text::PadStr("Test", 10) + "Karte";
+  r.Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+  r.DruckQualitaet = 300;
+  r.PapierFormat = 9;
+  r.BenutzerFormat = 255;
+  r.PapierBreite = 140;
+  r.PapierHoehe = 90;
+  return r;
 }
 
 } // namespace quivel::test
