@@ -267,7 +267,7 @@ void MeldungByCode(int32_t code) {
 }
 
 void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
-                          const std::string &dumpName) {
+                          int32_t undecided, const std::string &dumpName) {
   std::string text;
   if (dropped > 0) {
     const std::string n = std::to_string(dropped);
@@ -284,11 +284,34 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empt
                            "Rebuilding the file " + name + " removed " + n +
                                " empty records (nothing but zero bytes).");
   }
+  if (undecided > 0) {
+    const std::string n = std::to_string(undecided);
+    const bool one = undecided == 1;
+    text += (text.empty() ? "" : "\r") +
+            SelectLangText("Beim Neuaufbau der Datei " + name +
+                               (one ? " wurde 1 Datensatz behalten, bei dem nicht feststeht, ob "
+                                      "er gel\xF6scht war"
+                                    : " wurden " + n +
+                                          " Datens\xE4tze behalten, bei denen nicht feststeht, "
+                                          "ob sie gel\xF6scht waren") +
+                               " (die Kette der gel\xF6schten Datens\xE4tze war besch\xE4"
+                               "digt). Bitte pr\xFC"
+                               "fen Sie " +
+                               (one ? "ihn." : "sie."),
+                           "Rebuilding the file " + name + " kept " + n +
+                               (one ? " record" : " records") +
+                               " that may have been deleted (the chain of deleted records was "
+                               "damaged). Please check " +
+                               (one ? "it." : "them."));
+  }
+  // The path outside the text of the language switch, which is a short string.
   if (!dumpName.empty())
-    text += "\r" + SelectLangText("Ihr Inhalt steht in der Datei " + dumpName + ".",
-                                  "Their contents are in the file " + dumpName + ".");
+    text += "\r" +
+            SelectLangText("Ihr Inhalt steht in der Datei ", "Their contents are in the file ") +
+            dumpName + ".";
   platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
 }
+
 
 void ReportInterruptedRepairFinished(const std::string &name) {
   platform::Dienst(

@@ -76,9 +76,11 @@ public:
 void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 
 // Tells the user that a reorganisation of a data file removed records (`dropped` whose keys
-// were duplicates, `empty` of nothing but zero bytes) and where their dump is.
+// were duplicates, `empty` of nothing but zero bytes), that it kept `undecided` records that may
+// have been deleted, and where their dump is.
 void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
-                          const std::string &dumpName);
+                          int32_t undecided, const std::string &dumpName);
+
 
 // Tells the user that a repair of a data file, interrupted by a crash, was finished from the
 // saved copy at this open.
