@@ -678,6 +678,14 @@ void TIFDFile::OpenFileBlock() {
         c.AddError(this, IfdErrMissingNoCreate, {.step = 4});
         return;
       }
+      // The saved copy of a repair that no marker identifies (an interrupted run of an earlier
+      // version, or a copy put there by hand) may hold the file's records: an empty new data
+      // file would hide them. It stays as it is, and the user is told where it lies, once.
+      if (const std::string saved = ExistingSavedCopy(FullName); !saved.empty()) {
+        ReportSavedCopyWithoutDataFile(Name, FileBlockNames(FullName).data, saved);
+        c.AddError(this, IfdErrMissingNoCreate, {.step = 8});
+        return;
+      }
       if (repairs < kMaxOpenRepairs && Ask && Ask(Name, AskCreateDataFile)) {
         ++repairs;
         CreateFileBlock();

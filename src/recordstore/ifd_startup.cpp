@@ -312,6 +312,31 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empt
   platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
 }
 
+void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &dataFile,
+                                    const std::string &savedCopy) {
+  if (!ifdGlobals().savedCopiesTold.insert(dataFile).second)
+    return;
+  const size_t slash = dataFile.find_last_of('/');
+  const std::string base = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
+  // In pieces: a text of the language switch is a short string, and the paths are long.
+  platform::Dienst(
+      ifdHooks().showFehler, "IfdHooks.showFehler",
+      SelectLangText("Die Datei " + name + " fehlt (", "The file " + name + " is missing (") +
+          dataFile +
+          SelectLangText("). Daneben liegt die gesicherte Kopie ",
+                         "). Beside it lies the saved copy ") +
+          savedCopy +
+          SelectLangText(", zum Beispiel von einer unterbrochenen Reparatur; sie enth\xE4lt die "
+                         "Datens\xE4tze der Datei. Das Programm legt keine leere Datei an und "
+                         "l\xE4sst die Kopie, wie sie ist.",
+                         ", for instance from an interrupted repair; it holds the file's records. "
+                         "The program creates no empty file and leaves the copy as it is.") +
+          " " +
+          SelectLangText("Um die Datens\xE4tze wieder zu verwenden, benennen Sie die Kopie bei "
+                         "beendetem Programm in ",
+                         "To use the records again, rename the copy to ") +
+          base + SelectLangText(" um.", " while the program is not running."));
+}
 
 void ReportInterruptedRepairFinished(const std::string &name) {
   platform::Dienst(

@@ -320,6 +320,83 @@ TEST_F(InterruptedRepairTest, ASecondStartWhileARepairRunsLeavesItAlone) {
   }
 }
 
+// A saved copy without its data file and without a marker that identifies it (left by an
+// interrupted run of the earlier version, or put there by hand) holds the file's records: the
+// open makes no empty data file in its place, leaves the copy as it is and tells the user, once
+// however often the program reaches for the file, where the copy lies. Renamed back by the user,
+// the copy is the file again.
+TEST_F(InterruptedRepairTest, ASavedCopyWithoutItsDataFileIsToldAndNeverHidden) {
+  struct Case {
+    const char *what;
+    bool variable;
+    std::function<std::string(const std::string &stem)> marker; // none when empty
+  } cases[] = {
+      {"fixed, no marker", false, [](const std::string &) { return std::string(); }},
+      {"variable, no marker", true, [](const std::string &) { return std::string(); }},
+      {"fixed, a marker of the earlier version", false,
+       [](const std::string &stem) {
+         const std::string sav = readFileBytes(stem + ".SAV");
+         std::string header;
+         for (size_t i = 0; i < 21; ++i) {
+           char hex[3];
+           std::snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(sav[i]));
+           header += hex;
+         }
+         return "QUIVEL RESTRUCTURE 1\ndata=" + std::string("GONEF2.DAT") +
+                "\nsave=GONEF2.SAV\nsize=" + std::to_string(sav.size()) + "\nheader=" + header +
+                "\nend\n";
+       }},
+      {"fixed, a marker cut short", false,
+       [](const std::string &) { return std::string("QUIVEL RESTRUCTURE 2\ndata=GONEF3.DAT\n"); }},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    nextRun();
+    const std::string name = std::string(c.variable ? "GONEV" : "GONEF") + std::to_string(++n);
+    const std::string stem = dir.file(name);
+    const Contents live = buildKind(name, c.variable);
+    // What a run of the earlier version killed right after its rename left.
+    ASSERT_EQ(std::rename((stem + ".DAT").c_str(), (stem + ".SAV").c_str()), 0);
+    const std::string marker = c.marker(stem);
+    if (!marker.empty()) {
+      ASSERT_TRUE(writeFileBytes(stem + ".RST", marker));
+    }
+    const std::string copy = readFileBytes(stem + ".SAV");
+
+    nextRun();
+    messages.clear();
+    notices.clear();
+    for (int use = 0; use < 3; ++use) {
+      Contents seen;
+      EXPECT_FALSE(usePair(name, c.variable, seen));
+      EXPECT_TRUE(seen.empty());
+    }
+    EXPECT_FALSE(fileExists(stem + ".DAT")) << "an empty data file hides the copy";
+    EXPECT_EQ(readFileBytes(stem + ".SAV"), copy);
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(messages,
+              std::vector<std::string>{
+                  "Die Datei " + name + " fehlt (" + stem +
+                  ".DAT). Daneben liegt die gesicherte "
+                  "Kopie " +
+                  stem +
+                  ".SAV, zum Beispiel von einer unterbrochenen Reparatur; sie "
+                  "enth\xE4lt die Datens\xE4tze der Datei. Das Programm legt keine leere Datei an "
+                  "und l\xE4sst die Kopie, wie sie ist. Um die Datens\xE4tze wieder zu verwenden, "
+                  "benennen Sie die Kopie bei beendetem Programm in " +
+                  name + ".DAT um."});
+
+    // The user renames the copy as told; the next start has every record.
+    ASSERT_EQ(std::rename((stem + ".SAV").c_str(), (stem + ".DAT").c_str()), 0);
+    const std::string next = startAndUse(name, c.variable, live);
+    EXPECT_EQ(next.substr(0, next.find(" rebuilds")), "ok=1 same=1") << next;
+    EXPECT_NE(next.find("exits=0 messages=0 notices=0"), std::string::npos) << next;
+    EXPECT_FALSE(fileExists(stem + ".RST"));
+  }
+}
+
 // A saved copy that no run of the program left (a user's own copy, or a file renamed to the
 // copy's name): beside a sound data file the pair opens from its data file and the copy stays
 // as it is; beside a data file that needs a repair, the repair is refused as before (10465) and
