@@ -39,41 +39,56 @@ namespace {
 namespace lb = quivel::logbook;
 
 struct Feld {
-  const char *name;
+  std::string name;
   uint8_t breite;
 };
-const Feld kFelder[] = {{"CALL", 8}, {"NAME", 20}, {"TIME_ON", 4}, {"QTH", 8}};
+const std::vector<Feld> kFelder = {{"CALL", 8}, {"NAME", 20}, {"TIME_ON", 4}, {"QTH", 8}};
 const char *const kCalls[] = {"QQ1AAA", "QQ2BBB", "QQ3CCC"};
 
+// The fields of a logging program the catalogue knows by their lengths ("HMLOG"): the call and
+// the name first, blank columns after them.
+std::vector<Feld> hmlogFelder() {
+  const uint8_t laengen[] = {14, 14, 1, 8, 4, 4, 7, 7, 4, 3, 3, 4, 4, 1, 1, 4, 4, 1, 6, 5};
+  std::vector<Feld> felder;
+  for (std::size_t i = 0; i < std::size(laengen); ++i)
+    felder.push_back({i == 0 ? "CALL" : i == 1 ? "NAME" : "F" + std::to_string(i + 1), laengen[i]});
+  return felder;
+}
+
 // A dBase table of the QSOs with the names (bytes as the table holds them) under the header's
-// language byte; `aendern` changes its bytes afterwards (a damaged header). `fueller` blank
+// language byte, in the given fields (the call, the name, "0912" and "Bonn" in the first four,
+// blanks after them); `aendern` changes its bytes afterwards (a damaged header). `fueller` blank
 // one-byte columns follow the table's own; with `anhang` the header size counts the 263 bytes
 // some writers add after the field list.
 std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
                     const std::function<void(std::string &)> &aendern = nullptr,
-                    std::size_t fueller = 0, bool anhang = false) {
+                    std::size_t fueller = 0, bool anhang = false,
+                    const std::vector<Feld> &felder = kFelder) {
   uint16_t satz = static_cast<uint16_t>(1 + fueller);
-  for (const Feld &f : kFelder)
+  for (const Feld &f : felder)
     satz = static_cast<uint16_t>(satz + f.breite);
-  const std::size_t liste = 32 + 32 * (std::size(kFelder) + fueller) + 1;
+  const std::size_t liste = 32 + 32 * (felder.size() + fueller) + 1;
   const auto kopf = static_cast<uint16_t>(liste + (anhang ? 263 : 0));
   std::string b(32, '\0');
   b[0] = 3;
+  b[1] = 124;
+  b[2] = 3;
+  b[3] = 1;
   const auto n = static_cast<int32_t>(namen.size());
   std::memcpy(b.data() + 4, &n, 4);
   std::memcpy(b.data() + 8, &kopf, 2);
   std::memcpy(b.data() + 10, &satz, 2);
   b[29] = static_cast<char>(sprache);
-  for (const Feld &f : kFelder) {
+  for (const Feld &f : felder) {
     std::string d(32, '\0');
-    std::memcpy(d.data(), f.name, std::strlen(f.name));
+    std::memcpy(d.data(), f.name.data(), f.name.size());
     d[11] = 'C';
     d[16] = static_cast<char>(f.breite);
     b += d;
   }
   for (std::size_t i = 0; i < fueller; ++i) {
     std::string d(32, '\0');
-    const std::string name = "F" + std::to_string(std::size(kFelder) + i + 1);
+    const std::string name = "F" + std::to_string(felder.size() + i + 1);
     std::memcpy(d.data(), name.data(), name.size());
     d[11] = 'C';
     d[16] = 1;
@@ -85,9 +100,9 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
   for (std::size_t i = 0; i < namen.size(); ++i) {
     const std::string werte[] = {kCalls[i % std::size(kCalls)], namen[i], "0912", "Bonn"};
     b += ' ';
-    for (std::size_t c = 0; c < std::size(kFelder); ++c) {
-      std::string w = werte[c];
-      w.resize(kFelder[c].breite, ' ');
+    for (std::size_t c = 0; c < felder.size(); ++c) {
+      std::string w = c < std::size(werte) ? werte[c] : std::string();
+      w.resize(felder[c].breite, ' ');
       b += w;
     }
     b += std::string(fueller, ' ');
@@ -197,32 +212,42 @@ protected:
   }
 };
 
-std::string ohneAngabe(const std::string &datei, const char *grund, const char *lesart) {
+// The message on a table that names no code page and is read as ever, for the reason given.
+std::string ohneAngabe(const std::string &datei, const char *grund) {
   return "Die dBase-Datei \"" + datei + "\" nennt keinen Zeichensatz, und ihre Texte " + grund +
-         ". Sie wird " + lesart +
-         " gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie "
-         "gemeint sind.";
+         ". Sie wird mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen Zeichen als "
+         "Windows-Text gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie "
+         "sie gemeint sind.";
 }
 
 // Tables by their language byte and the bytes of their names, read through the editor's logbook
-// page, each name dragged from the placeholder list and printed: a table that names no code page
-// (0) in DOS bytes (é ñ ø Ø ö ü of code page 850) prints them as meant, one in Windows bytes too,
-// both without a word; one whose only letters are Ä, Ü and ß (where Windows-1252 has Ž, š and á)
-// prints them as ever and the user is told that its texts do not say how it was written; one that
-// mixes DOS and Windows letters is read as DOS, and the user is told. Letters the program's
-// character set lacks print as "?" and are named themselves after the read, one in the singular.
-// The read of "Datenauswahl" tells the same again.
+// page, each name dragged from the placeholder list and printed. A table that names no code page
+// (0) changes the reading as ever (the DOS map of the German letters, every other byte as
+// Windows-1252 has it) only where bytes decide beyond doubt and no letter of that reading reads
+// otherwise: in DOS bytes with a letter Windows-1252 lacks (Ø, ü) it prints é ñ ø Ø ö ü as meant,
+// in Windows bytes with a letter where code page 850 has a frame (È, ß) too, both without a word.
+// Typographic marks (’ – …) and letters of both pages (é) decide nothing: such a table prints as
+// ever and the user is told that its texts do not say how it was written; so is one whose only
+// letters are Ä, Ü and ß with a DOS sign (°). Where the bytes would decide against a letter of
+// the reading as ever (Windows' ß beside á, the DOS map's ß; a DOS ü beside a Windows é, the old
+// way of writing such tables) the table prints as ever and the user is told that it holds letters
+// of DOS and of Windows. A table of a program the catalogue knows by its fields (HMLOG) is read as
+// ever without a word. Letters the program's character set lacks print as "?" and are named
+// themselves after the read, one in the singular. The read of "Datenauswahl" tells the same again.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
+  const char *const unklar =
+      "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden";
+  const char *const beide = "enthalten Buchstaben von DOS und von Windows";
   struct Fall {
     const char *label;
     uint8_t sprache;
     std::vector<std::string> namen;     // as the table holds them
     std::vector<const char *> gedruckt; // UTF-8, without blanks
     std::vector<const char *> nicht;    // what a wrong reading prints
-    const char *lesart = nullptr;       // the reason and the reading the message names
-    const char *wie = nullptr;          //
+    const char *lesart = nullptr;       // the reason the message names
     const char *fehlend = nullptr;      // the closing message on the missing letters
+    bool hmlog = false;                 // in the fields of that program
   } const faelle[] = {
       {"DosOhneAngabe",
        0,
@@ -232,34 +257,60 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
       {"WindowsOhneAngabe",
        0,
        {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
-        "M\xe1laga Stra\xdf"
+        "\xc8ve Stra\xdf"
         "e"},
-       {"José Muñoz", "Søren Ørsted", "Málaga Straße"},
-       {"Mßlaga", "±", "°"}},
+       {"José Muñoz", "Søren Ørsted", "Ève Straße"},
+       {"JosÚ", "±", "°"}},
+      {"WindowsTypografisch",
+       0,
+       {"O\x92Neill", "Caf\xe9 \x96 Bar \x85",
+        "Ren\xe9"
+        "e In\xe9s"},
+       {"O’Neill", "Café – Bar …", "Renée Inés"},
+       {"OÆNeill", "CafÚ", "û", "RenÚe"},
+       unklar},
+      {"WindowsMitMalaga",
+       0,
+       {"M\xe1laga Stra\xdf"
+        "e"},
+       {"Mßlaga Straße"},
+       {},
+       beide},
       {"DeutschOhneAngabe",
        0,
        {"\x8erger \x9a"
-        "ber",
+        "bach",
         "Stra\xe1"
-        "e"},
-       {"Ärger Über", "Straße"},
-       {"Žrger", "šber", "Straáe"},
-       "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden",
-       "mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen Zeichen als Windows-Text"},
+        "e 20\xf8"},
+       {"Ärger Übach", "Straße"},
+       {"Žrger", "šbach", "Straáe"},
+       unklar},
+      {"AlteArt",
+       0,
+       {"J\x94rg M\x81ller", "Jos\xe9 Mu\xf1oz", "\x8erger"},
+       {"Jörg Müller", "José Muñoz", "Ärger"},
+       {"JosÚ", "Mu±oz"},
+       beide},
       {"GemischtOhneAngabe",
        0,
-       {"Jos\x82 M\x81ller", "Mu\xf1oz"},
-       {"José Müller", "Mu±oz"},
-       {},
-       "enthalten Buchstaben von DOS und von Windows",
-       "als DOS-Text (Zeichensatz 850)"},
+       {"Jos\x82 M\x81ller", "Mu\xf1oz \xc8ve"},
+       {"Müller", "Muñoz Ève"},
+       {"Mu±oz"},
+       beide},
+      {"HmlogOhneAngabe",
+       0,
+       {"J\x94rg M\x81ller", "Jos\xe9"},
+       {"Jörg Müller", "José"},
+       {"JosÚ"},
+       nullptr,
+       nullptr,
+       true},
       // Code page 850's dotless i, which the program's character set lacks.
       {"EinZeichenFehlt",
-       0,
+       0x02,
        {"Jos\x82 Mu\xa4oz", "Y\xd5lmaz"},
        {"José Muñoz", "Y?lmaz"},
        {},
-       nullptr,
        nullptr,
        "1 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; es wurde durch "
        "\"?\" ersetzt: ı."},
@@ -271,18 +322,18 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        {"L?rinc ?ód?"},
        {},
        nullptr,
-       nullptr,
        "3 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
        "\"?\" ersetzt: ő, Ł, ź."},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.label);
     const std::string datei = tmp.file(std::string(f.label) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(f.sprache, f.namen)));
+    ASSERT_TRUE(test::writeFileBytes(
+        datei, tabelle(f.sprache, f.namen, nullptr, 0, false, f.hmlog ? hmlogFelder() : kFelder)));
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
     std::vector<std::string> erwartet;
     if (f.lesart != nullptr || f.fehlend != nullptr) {
-      std::string m = f.lesart != nullptr ? ohneAngabe(datei, f.lesart, f.wie) : std::string();
+      std::string m = f.lesart != nullptr ? ohneAngabe(datei, f.lesart) : std::string();
       if (f.fehlend != nullptr)
         m += (m.empty() ? "" : "\r\n\r\n") + std::string(f.fehlend);
       erwartet.push_back(m);
