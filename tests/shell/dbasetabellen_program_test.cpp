@@ -58,17 +58,17 @@ std::vector<Feld> hmlogFelder() {
 // A dBase table of the QSOs with the names (bytes as the table holds them) under the header's
 // language byte, in the given fields (the call, the name, "0912" and "Bonn" in the first four,
 // blanks after them); `aendern` changes its bytes afterwards (a damaged header). `fueller` blank
-// one-byte columns follow the table's own; with `anhang` the header size counts the 263 bytes
-// some writers add after the field list.
+// one-byte columns follow the table's own; the header size counts `nachListe` bytes after the
+// field list (the 263 some writers add there, or padding).
 std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
                     const std::function<void(std::string &)> &aendern = nullptr,
-                    std::size_t fueller = 0, bool anhang = false,
+                    std::size_t fueller = 0, std::size_t nachListe = 0,
                     const std::vector<Feld> &felder = kFelder) {
   uint16_t satz = static_cast<uint16_t>(1 + fueller);
   for (const Feld &f : felder)
     satz = static_cast<uint16_t>(satz + f.breite);
   const std::size_t liste = 32 + 32 * (felder.size() + fueller) + 1;
-  const auto kopf = static_cast<uint16_t>(liste + (anhang ? 263 : 0));
+  const auto kopf = static_cast<uint16_t>(liste + nachListe);
   std::string b(32, '\0');
   b[0] = 3;
   b[1] = 124;
@@ -95,8 +95,7 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
     b += d;
   }
   b += '\x0D';
-  if (anhang)
-    b += std::string(263, '\0');
+  b += std::string(nachListe, '\0');
   for (std::size_t i = 0; i < namen.size(); ++i) {
     const std::string werte[] = {kCalls[i % std::size(kCalls)], namen[i], "0912", "Bonn"};
     b += ' ';
@@ -329,7 +328,7 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
     SCOPED_TRACE(f.label);
     const std::string datei = tmp.file(std::string(f.label) + ".dbf");
     ASSERT_TRUE(test::writeFileBytes(
-        datei, tabelle(f.sprache, f.namen, nullptr, 0, false, f.hmlog ? hmlogFelder() : kFelder)));
+        datei, tabelle(f.sprache, f.namen, nullptr, 0, 0, f.hmlog ? hmlogFelder() : kFelder)));
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
     std::vector<std::string> erwartet;
     if (f.lesart != nullptr || f.fehlend != nullptr) {
@@ -356,66 +355,146 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   }
 }
 
-// dBase headers that disagree with themselves, a valid table with one of these header bytes
-// changed: a NAME or TIME_ON field of width 0, a header size of 99 where 33 + 32 per field gives
-// 161, a record size one byte short of the widths and the deletion mark. The logbook page's
-// "Logbuch-Datei" refuses each with one message that names the file; no field assignment opens,
-// nothing is read. A table read well and damaged since is refused by the read of "Datenauswahl"
-// with the same message: the print list keeps what the earlier read gave, and nothing of the
-// damaged table prints.
+// dBase headers that cannot describe their records, a valid table with one of these changes: a
+// negative record count, a header size past the end of the file, the file cut inside its header,
+// a NAME or TIME_ON field of width 0, a header size of 99 where 33 + 32 per field gives 161, or
+// 32 bytes too large (the list's end followed by the first record, as padding would be), a record
+// size one byte short of the widths and the deletion mark. The logbook page's "Logbuch-Datei"
+// refuses each on the first read with one message that names the file; neither the import
+// assistant's text pages nor the field assignment open, nothing is read. The same table read well
+// and damaged since is refused by the read of "Datenauswahl" with the same message: the print list
+// keeps what the earlier read gave, and nothing of the damaged table prints.
 TEST_F(DbaseTabellenProgramm, DamagedHeadersAreRefusedNamingTheFileOnEveryRoad) {
   start();
-  const std::vector<std::string> namen = {"Anna", "Bert"};
   auto wort = [](std::size_t at, uint16_t v) {
     return [at, v](std::string &b) { std::memcpy(b.data() + at, &v, 2); };
   };
   auto breite = [](std::size_t feld) {
     return [feld](std::string &b) { b[32 + 32 * feld + 16] = 0; };
   };
+  constexpr std::size_t kListe = 32 + 32 * 4 + 1;
   const struct {
     const char *label;
     std::function<void(std::string &)> aendern;
   } faelle[] = {
+      {"Minus",
+       [](std::string &b) {
+         const int32_t n = -1;
+         std::memcpy(b.data() + 4, &n, 4);
+       }},
+      {"Jenseits",
+       [](std::string &b) {
+         const auto h = static_cast<uint16_t>(b.size() + 10);
+         std::memcpy(b.data() + 8, &h, 2);
+       }},
+      {"Abgeschnitten", [](std::string &b) { b.resize(100); }},
       {"Name0", breite(1)},
       {"TimeOn0", breite(2)},
       {"Kopf99", wort(8, 99)},
+      {"Kopf32Mehr", wort(8, kListe + 32)},
       {"SatzKurz", wort(10, 1 + 8 + 20 + 4 + 8 - 1)},
   };
-  for (const auto &f : faelle) {
-    SCOPED_TRACE(f.label);
-    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, namen, f.aendern)));
-    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
-    const std::size_t ab = unicodeTexts.size(), fenster = windows.size();
-    EXPECT_FALSE(liesImEditor(datei));
+  auto meldungGenau = [this](std::size_t ab, const std::string &datei) {
     const std::vector<std::string> meldungen = meldungenAb(ab);
     ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(meldungen);
     EXPECT_EQ(meldungen[0].rfind("Die dBase-Datei \"" + datei + "\" ist beschädigt: ", 0), 0u)
         << meldungen[0];
     EXPECT_NE(meldungen[0].find("Sie wird nicht eingelesen."), std::string::npos) << meldungen[0];
-    EXPECT_EQ(std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(),
-                         "quivel::import::Tfeldzuordnung"),
-              0);
+  };
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, {"Anna", "Bert"}, f.aendern)));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    std::size_t ab = unicodeTexts.size(), fenster = windows.size();
+    EXPECT_FALSE(liesImEditor(datei));
+    meldungGenau(ab, datei);
+    for (const char *nie : {"quivel::import::Tfeldzuordnung", "quivel::import::TImportAssi1"})
+      EXPECT_EQ(
+          std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(), nie), 0)
+          << nie;
     EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 0);
-  }
 
-  // Read well, then damaged: "Datenauswahl" reads it again.
-  const std::string datei = tmp.file("Spaeter.dbf");
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, namen)));
-  ASSERT_NO_FATAL_FAILURE(neuesLabel("Spaeter"));
-  ASSERT_TRUE(liesImEditor(datei));
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, {"Carl", "Dora"}, breite(1))));
-  const std::size_t ab = unicodeTexts.size();
-  ersteInDruckliste(2);
-  const std::vector<std::string> meldungen = meldungenAb(ab);
-  ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(meldungen);
-  EXPECT_EQ(meldungen[0].rfind("Die dBase-Datei \"" + datei + "\" ist beschädigt: ", 0), 0u)
-      << meldungen[0];
-  const std::string pdf = druckeNachPdf().toStdString();
-  for (const char *frueher : {"Anna", "Bert"})
-    EXPECT_NE(pdf.find(frueher), std::string::npos) << frueher << " in " << pdf;
-  for (const char *falsch : {"Carl", "Dora"})
-    EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+    // Read well, then damaged: "Datenauswahl" reads it again.
+    const std::string spaeter = tmp.file(std::string(f.label) + "Spaeter.dbf");
+    ASSERT_TRUE(test::writeFileBytes(spaeter, tabelle(0, {"Anna", "Bert"})));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(std::string(f.label) + "Spaeter"));
+    ASSERT_TRUE(liesImEditor(spaeter));
+    ASSERT_TRUE(test::writeFileBytes(spaeter, tabelle(0, {"Carl", "Dora"}, f.aendern)));
+    ab = unicodeTexts.size();
+    fenster = windows.size();
+    ersteInDruckliste(2);
+    meldungGenau(ab, spaeter);
+    EXPECT_EQ(std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(),
+                         "quivel::import::TImportAssi1"),
+              0);
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const char *frueher : {"Anna", "Bert"})
+      EXPECT_NE(pdf.find(frueher), std::string::npos) << frueher << " in " << pdf;
+    for (const char *falsch : {"Carl", "Dora"})
+      EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+// A header whose size counts padding after the field list's end (a byte, as some writers leave,
+// or three) is sound where its records fill the rest of the file: read, and its names print.
+// Record counts that disagree with the whole records the table holds (its end-of-file mark or
+// its end) are told after the read and again after the read of "Datenauswahl", naming the file
+// and both numbers: too small a count reads the records it counts and says how many more the
+// file holds, too large a one (a table cut where a record ends) reads those the file holds.
+TEST_F(DbaseTabellenProgramm, PaddedHeadersAreReadAndCountsThatDisagreeAreTold) {
+  start();
+  auto anzahl = [](int32_t n) { return [n](std::string &b) { std::memcpy(b.data() + 4, &n, 4); }; };
+  std::vector<std::string> namen;
+  for (int i = 1; i <= 22; ++i)
+    namen.push_back("Name" + std::to_string(i));
+  const std::vector<std::string> vier(namen.begin(), namen.begin() + 4);
+  const struct {
+    const char *label;
+    std::vector<std::string> namen; // the records the table holds
+    std::size_t nachListe;
+    std::function<void(std::string &)> aendern;
+    std::size_t gelesen; // the first ones of them read
+    const char *gesagt;  // the message after the read (the file's name before it), or nullptr
+  } faelle[] = {
+      {"Auffuellung1", vier, 1, nullptr, 4, nullptr},
+      {"Auffuellung3", vier, 3, nullptr, 4, nullptr},
+      {"ZaehltEinen", vier, 0, anzahl(1), 1,
+       " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der Dateikopf "
+       "angibt, der erste; die 3 weiteren Datensätze der Datei fehlen im Logbuch."},
+      {"Zaehlt39", namen, 0,
+       [](std::string &b) {
+         const int32_t n = 39;
+         std::memcpy(b.data() + 4, &n, 4);
+         b.pop_back(); // cut where record 22 ends
+       },
+       22,
+       " enthält nur 22 Datensätze, ihr Dateikopf zählt aber 39. Eingelesen wurden die 22, die sie "
+       "enthält."},
+  };
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(3, f.namen, f.aendern, 0, f.nachListe)));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    std::vector<std::string> erwartet;
+    if (f.gesagt != nullptr)
+      erwartet.push_back("Die dBase-Datei \"" + datei + "\"" + f.gesagt);
+    std::size_t ab = unicodeTexts.size();
+    ASSERT_TRUE(liesImEditor(datei));
+    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the logbook page's read";
+    EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, static_cast<int32_t>(f.gelesen));
+    ab = unicodeTexts.size();
+    ersteInDruckliste(static_cast<int>(f.namen.size()));
+    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read of \"Datenauswahl\"";
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (std::size_t i = 0; i < f.namen.size(); ++i) {
+      // "Name1" is part of "Name12": each name is looked for with the call printed before it.
+      const std::string gedruckt = kCalls[i % std::size(kCalls)] + f.namen[i];
+      EXPECT_EQ(pdf.find(gedruckt) != std::string::npos, i < f.gelesen)
+          << gedruckt << " in " << pdf;
+    }
+  }
 }
 
 // A table whose header size counts the 263 bytes some writers add after the field list (Visual
@@ -434,7 +513,7 @@ TEST_F(DbaseTabellenProgramm, TheBytesAfterTheFieldListAreNoColumns) {
     SCOPED_TRACE(f.label);
     const std::string datei = tmp.file(std::string(f.label) + ".dbf");
     ASSERT_TRUE(test::writeFileBytes(
-        datei, tabelle(3, {"Anna", "Bert"}, nullptr, f.felder - std::size(kFelder), true)));
+        datei, tabelle(3, {"Anna", "Bert"}, nullptr, f.felder - std::size(kFelder), 263)));
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
     const std::size_t ab = unicodeTexts.size();
     ASSERT_TRUE(liesImEditor(datei));
