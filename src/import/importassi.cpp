@@ -123,16 +123,19 @@ void RunImportAssistent(const std::string &FileName, ImportAssiErgebnis &ergebni
   if (platform::openExisting(name, true, platform::Sharing::Shared, &fd) != 0)
     return;
   std::size_t got = 0;
-  DateiKopf read{};
-  const bool gelesen = platform::readAt(fd, 0, read.data(), read.size(), &got) == 0;
+  std::array<char, 32> erste{};
+  const bool gelesen = platform::readAt(fd, 0, erste.data(), erste.size(), &got) == 0;
   platform::closeFile(fd);
   if (!gelesen)
     return;
-  if (got >= read.size())
+  DateiKopf read{};
+  if (got >= read.size()) {
+    std::memcpy(read.data(), erste.data(), read.size());
     header = read;
+  }
   // A dBase table by its name or by its first bytes is read as one, or refused as damaged where
   // its header cannot describe its records: as text its binary bytes would import as garbage.
-  const std::string_view anfang(reinterpret_cast<const char *>(read.data()), got);
+  const std::string_view anfang(erste.data(), got);
   if (upperAscii(name).find(".DBF") != std::string::npos || IstDbfAnfang(anfang)) {
     // The whole table, as its reader takes it: a header is sound only with the records it
     // describes (a file too large or unreadable is said so, naming it).

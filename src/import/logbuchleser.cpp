@@ -178,8 +178,11 @@ bool IstDbfAnfang(std::string_view anfang) {
   if (anfang.size() < 4)
     return false;
   const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(anfang[i]); };
+  // Some version bytes are digits or letters and a date's bytes may be tabs or line feeds: the
+  // NUL bytes of a header's numbers and reserved bytes tell it from a text file's first line.
   return std::find(std::begin(kVersionen), std::end(kVersionen), byte(0)) != std::end(kVersionen) &&
-         byte(2) >= 1 && byte(2) <= 12 && byte(3) >= 1 && byte(3) <= 31;
+         byte(2) >= 1 && byte(2) <= 12 && byte(3) >= 1 && byte(3) <= 31 &&
+         anfang.find('\0', 4) != std::string_view::npos;
 }
 
 std::string DbfKopfSchaden(std::string_view anfang, uint64_t dateiGroesse) {

@@ -45,9 +45,10 @@ std::optional<std::size_t> DbfFelderBisEnde(std::string_view anfang, std::size_t
 // DbfFelderBisEnde counts them, or, for a header whose field list ends nowhere before its size,
 // the descriptors its header size has room for, (size - 32) / 32; the reader refuses such a header.
 std::size_t DbfFeldAnzahl(std::string_view anfang, std::size_t kopfGroesse);
-// Whether a file's first bytes are those of a dBase table: a version byte of the dBase family
-// (dBase, FoxBASE, FoxPro, Visual FoxPro, Clipper, Visual Objects) and a header date whose month
-// and day can be a date's. No text file begins so.
+// Whether a file's first bytes (up to 32 of them) are those of a dBase table: a version byte of
+// the dBase family (dBase, FoxBASE, FoxPro, Visual FoxPro, Clipper, Visual Objects), a header
+// date whose month and day can be a date's, and a NUL byte after them (a header's numbers and
+// reserved bytes hold some). No text file begins so.
 bool IstDbfAnfang(std::string_view anfang);
 // Why the header of a dBase table cannot describe its records, as the message names it; empty
 // when it can. `anfang` holds the file's first bytes, at least up to its header size where the

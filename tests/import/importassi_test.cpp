@@ -83,6 +83,8 @@ TEST(ImportAssiRun, DbaseTestDecidesByHeaderAndName) {
   schreibe("x.dbf", bytes);
   schreibe("X.TXT", bytes);
   schreibe("NODATE.TXT", ohneDatum);
+  // A version byte ('1') and a date's bytes (tabs) begin this text file, but it holds no NUL.
+  schreibe("TAB.TXT", "1\t\t\tQQ1AAA\tAnna\r\n2\t\t\tQQ2BBB\tBert\r\n");
   schreibe("WIDE.DBF", dbfTabelle(60));
   schreibe("SHORT.DBF", bytes.substr(0, 11));
   schreibe("CUT.DBF", bytes.substr(0, 40));
@@ -112,6 +114,7 @@ TEST(ImportAssiRun, DbaseTestDecidesByHeaderAndName) {
       {"x.dbf", 1, {}, {}},
       {"X.TXT", 1, {}, {}},
       {"NODATE.TXT", 0, {"quivel::import::TImportAssi1"}, {}},
+      {"TAB.TXT", 0, {"quivel::import::TImportAssi1"}, {}},
       {"WIDE.DBF", 1, {"quivel::controls::Tachtung"}, {warning}},
       {"MISSING.DBF", 0, {}, {}},
       {"SHORT.DBF", 0, fehler, {}, "sie ist nur 11 Bytes lang und endet mitten in ihrem Dateikopf"},
