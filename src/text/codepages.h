@@ -49,17 +49,16 @@ inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 
 // A table whose header names no code page (0) was written under DOS or under Windows, or the
 // old way: its German letters in the DOS bytes of the DOS map, every other letter in Windows
-// bytes. Read as ever (language byte 0), it is right in the old way and for every letter but the
-// German ones under Windows. Its bytes may change that reading for the whole table, but only where
-// they decide beyond doubt: a byte speaks for DOS when code page 850 has a letter there and
-// Windows-1252 has no character at all (ü, ì, Å, É, Ø at 0x81, 0x8D, 0x8F, 0x90, 0x9D); one speaks
-// for Windows when Windows-1252 has a letter there and code page 850 a frame or block graphic (À,
-// Á, Ä, È, É, Ú, ß, ... at 0xC0..0xDF). A letter of one page where the other has punctuation or a
-// sign (’ – … € £ § in Windows-1252, ° ± ² in code page 850), or a letter in both, speaks for
-// neither: such bytes are what a text of either kind holds.
-// Even where the bytes decide, the reading as ever is kept when the decision would change a byte
-// that reading takes as a letter (a German DOS letter under Windows, a Windows letter under DOS):
-// no letter changes its reading on the word of other bytes.
+// bytes. Read as ever (language byte 0), a table written the old way prints as meant. Its bytes
+// may change that reading for the whole table, but only where they decide beyond doubt: a byte
+// speaks for DOS when code page 850 has a letter there and Windows-1252 has no character at all (ü,
+// ì, Å, É, Ø at 0x81, 0x8D, 0x8F, 0x90, 0x9D); one speaks for Windows when Windows-1252 has a
+// letter there and code page 850 a frame or block graphic (À, Á, Ä, È, É, Ú, ß, ... at 0xC0..0xDF).
+// A letter of one page where the other has punctuation or a sign (’ – … € £ § in Windows-1252, ° ±
+// ² in code page 850), or a letter in both, speaks for neither: such bytes are what a text of
+// either kind holds. Even where the bytes decide, the reading as ever is kept when the decision
+// would change a byte that reading takes as a letter (a German DOS letter under Windows, a Windows
+// letter under DOS): no letter changes its reading on the word of other bytes.
 class DbfOhneCodepage {
 public:
   void pruefe(std::string_view text);
