@@ -356,14 +356,15 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
 }
 
 // dBase headers that cannot describe their records, a valid table with one of these changes: a
-// negative record count, a header size past the end of the file, the file cut inside its header,
-// a NAME or TIME_ON field of width 0, a header size of 99 where 33 + 32 per field gives 161, or
-// 32 bytes too large (the list's end followed by the first record, as padding would be), a record
-// size one byte short of the widths and the deletion mark. The logbook page's "Logbuch-Datei"
-// refuses each on the first read with one message that names the file; neither the import
-// assistant's text pages nor the field assignment open, nothing is read. The same table read well
-// and damaged since is refused by the read of "Datenauswahl" with the same message: the print list
-// keeps what the earlier read gave, and nothing of the damaged table prints.
+// negative record count, a header size past the end of the file (far enough for more than 52
+// fields), the file cut inside its header, a NAME or TIME_ON field of width 0, a header size of 99
+// where 33 + 32 per field gives 161, or 32 bytes too large (the list's end followed by the first
+// record, as padding would be), a record size one byte short of the widths and the deletion mark.
+// The logbook page's "Logbuch-Datei" refuses each on the first read with one message that names
+// the file; neither the warning about more than 52 columns nor the import assistant's text pages
+// nor the field assignment open, nothing is read. The same table read well and damaged since is
+// refused by the read of "Datenauswahl" with the same message: the print list keeps what the
+// earlier read gave, and nothing of the damaged table prints.
 TEST_F(DbaseTabellenProgramm, DamagedHeadersAreRefusedNamingTheFileOnEveryRoad) {
   start();
   auto wort = [](std::size_t at, uint16_t v) {
@@ -387,6 +388,8 @@ TEST_F(DbaseTabellenProgramm, DamagedHeadersAreRefusedNamingTheFileOnEveryRoad) 
          const auto h = static_cast<uint16_t>(b.size() + 10);
          std::memcpy(b.data() + 8, &h, 2);
        }},
+      // Far past it: room for more than 52 fields, which brought the warning about them first.
+      {"JenseitsWeit", wort(8, 4000)},
       {"Abgeschnitten", [](std::string &b) { b.resize(100); }},
       {"Name0", breite(1)},
       {"TimeOn0", breite(2)},
@@ -409,7 +412,8 @@ TEST_F(DbaseTabellenProgramm, DamagedHeadersAreRefusedNamingTheFileOnEveryRoad) 
     std::size_t ab = unicodeTexts.size(), fenster = windows.size();
     EXPECT_FALSE(liesImEditor(datei));
     meldungGenau(ab, datei);
-    for (const char *nie : {"quivel::import::Tfeldzuordnung", "quivel::import::TImportAssi1"})
+    for (const char *nie : {"quivel::import::Tfeldzuordnung", "quivel::import::TImportAssi1",
+                            "quivel::controls::Tachtung"})
       EXPECT_EQ(
           std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(), nie), 0)
           << nie;
