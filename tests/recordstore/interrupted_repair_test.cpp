@@ -37,7 +37,7 @@ std::vector<int32_t> FreedPages(const std::string &ix, int k) {
   return chain;
 }
 
-class InterruptedRepairTest : public RepairTest {
+class InterruptedRepairTest : public RepairFixture {
 protected:
   void TearDown() override {
     RestructureStepRoutine = nullptr;

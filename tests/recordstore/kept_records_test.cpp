@@ -60,7 +60,7 @@ size_t At(int32_t ref, int32_t recLen) {
   return static_cast<size_t>(ref) * static_cast<size_t>(recLen);
 }
 
-class KeptRecordsTest : public RepairTest {
+class KeptRecordsTest : public RepairFixture {
 protected:
   // Record i: fixed, the test record; variable, a record of one section (24 bytes) for every
   // third i, else of 40..139 bytes.

@@ -82,7 +82,7 @@ inline std::string RunInFreshProcess(const std::function<std::string()> &body) {
   return out;
 }
 
-class RepairTest : public HealTest {
+class RepairFixture : public HealTest {
 protected:
   // The program's object of the pair: the fixed-length test records with three keys, or
   // variable-length records of sections of 30 bytes with the name as the one key.
