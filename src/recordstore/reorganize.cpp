@@ -73,13 +73,11 @@ void dumpUndecidedRecords(const std::string &nameList, int32_t recLen, int32_t k
       break;
     ++rep.keptUndecided;
   }
+  const TEngineStatus written = SaveEngineStatus(); // a failed write of the dump stands
   dump.close();
   if (opened)
     EngineFileClose(data);
-  if (!status.ok)
-    RestoreEngineStatus(status); // the rebuild's failure comes first
-  else
-    ResetEngineStatus();
+  RestoreEngineStatus(status.ok ? written : status); // the rebuild's failure comes first
 }
 
 void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
