@@ -26,6 +26,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 
 namespace quivel::platform {
 namespace {
@@ -555,9 +556,32 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
       {"a user's file named like a part file without .pdf", part("notes", gone, 7), regular, false},
       {"a living writer's part file", part("z.pdf", ::getpid(), 3), regular, false},
       {"a gone writer's part file", part("w.pdf", gone, 4), regular, true},
+      // A second name of a user's file: removing it would take a name the user did not give.
+      {"a hard link to a user's file", part("v.pdf", gone, 5),
+       [&elsewhere](const QByteArray &path) {
+         return ::link(QFile::encodeName(elsewhere).constData(), path.constData()) == 0;
+       },
+       false},
+      // Made by this program, but by another user: that user's to remove.
+      {"another user's part file", part("u.pdf", gone, 6),
+       [&regular](const QByteArray &path) {
+         return regular(path) && ::chown(path.constData(), ::geteuid() + 1, ::getegid()) == 0;
+       },
+       false},
   };
-  for (const Case &c : cases)
-    ASSERT_TRUE(c.make(QFile::encodeName(QDir(folder).filePath(c.name)))) << c.what;
+  std::set<std::string> skipped;
+  for (const Case &c : cases) {
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(c.name));
+    const bool made = c.make(path);
+    // Only root can give a file to another user.
+    if (!made && std::string(c.what) == "another user's part file") {
+      std::printf("skipped (no file can be given to another user here): %s\n", c.what);
+      ::unlink(path.constData());
+      skipped.insert(c.what);
+      continue;
+    }
+    ASSERT_TRUE(made) << c.what;
+  }
 
   // The clean-up runs beside the test, so that one that waits fails instead of hanging.
   auto done = std::async(std::launch::async, [&folder] { removePdfPartLeftovers(folder); });
@@ -575,6 +599,8 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
     struct stat st {};
     const bool there =
         ::lstat(QFile::encodeName(QDir(folder).filePath(c.name)).constData(), &st) == 0;
+    if (skipped.contains(c.what))
+      continue;
     EXPECT_EQ(there, !c.removed);
     if (std::string(c.what) == "a pipe") {
       EXPECT_TRUE(there && S_ISFIFO(st.st_mode));

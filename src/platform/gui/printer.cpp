@@ -308,9 +308,12 @@ void removePdfPartLeftovers(const QString &folder) {
       continue;
     // Only a regular file was ever a part file: a pipe, a device or a link of the name is someone
     // else's, and opening a pipe would wait for its writer. The file opened is the one looked at.
+    // A part file is made by this program's user and has no other name: a file of another user,
+    // or one with a further name (a hard link, whose other name may be anyone's file), is not one.
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     struct stat seen {};
-    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode))
+    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
+        seen.st_uid != ::geteuid() || seen.st_nlink != 1)
       continue;
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -319,7 +322,8 @@ void removePdfPartLeftovers(const QString &folder) {
     // Nor is a file that someone holds locked a leftover (a writer seen under another process
     // number, as from another machine sharing the folder).
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev &&
-        opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        opened.st_ino == seen.st_ino && opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
       ::unlink(path.constData());
     ::close(fd);
   }

@@ -177,7 +177,8 @@ void setPdfDeviceFactory(PdfDeviceFactory factory);
 // name once it is whole, so that no one ever finds a broken file under an output's name. A part
 // file whose writer was killed is left behind: these remove the part files of the folder whose
 // writer (the process named in the file's name) is gone and that no one holds locked; only
-// regular files of that shape count, and no other file is touched or opened.
+// regular files of that shape that belong to the program's user and have no other name (no hard
+// link) count, and no other file is touched or opened.
 bool isPdfPartFileName(const QString &fileName);
 void removePdfPartLeftovers(const QString &folder);
 
