@@ -663,10 +663,13 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     std::vector<const char *> naechsterStart; // parts of what the next start says; none: nothing
     bool volleTemp = false;                   // the temporary folder is a full file system
   };
+  // The tool runs once the queue has printed the jobs it took: a job that ends after it would
+  // overwrite the reason it gives the queue.
   const auto ab = [](int seite, const char *werkzeug, QStringList argumente) {
     return [=](const TestQueue &q, int n) {
-      if (n == seite)
-        q.werkzeug(werkzeug, argumente);
+      if (n == seite) {
+        EXPECT_TRUE(q.werkzeugNachAuftraegen(werkzeug, argumente));
+      }
     };
   };
   // The queue is removed once the jobs it took are printed: a removed queue drops the jobs it
