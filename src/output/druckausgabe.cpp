@@ -112,16 +112,19 @@ std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergeb
   return platform::fromQString(text);
 }
 
+std::string AbschlussFehlerText(const QString &drucker, const QString &ursache) {
+  return platform::fromQString(
+      QStringLiteral("Der Druck auf \"%1\" konnte nicht abgeschlossen werden: %2. Es wurde "
+                     "nichts gedruckt und nichts als gedruckt eingetragen.")
+          .arg(drucker,
+               ursache.isEmpty() ? QStringLiteral("der Drucker meldet einen Fehler") : ursache));
+}
+
 bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, const QString &zusatz) {
   if (!ziel.Finish()) {
     // Whatever was drawn never became a whole document: nothing counts as printed.
-    const QString ursache = ziel.ErrorText().isEmpty()
-                                ? QStringLiteral("der Drucker meldet einen Fehler")
-                                : ziel.ErrorText();
-    controls::ShowFehler(platform::fromQString(
-        QStringLiteral("Der Druck auf \"%1\" konnte nicht abgeschlossen werden: %2. Es wurde "
-                       "nichts gedruckt und nichts als gedruckt eingetragen.")
-            .arg(platform::Printer().JobPrinterName(), ursache)));
+    controls::ShowFehler(
+        AbschlussFehlerText(platform::Printer().JobPrinterName(), ziel.ErrorText()));
     return false;
   }
   const QString datei = ziel.OutputFile();

@@ -132,6 +132,10 @@ struct AusgabeErgebnis {
 std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten,
                             bool qsos = true);
 
+// The message of an output whose end failed (a file not written whole): the printer, the cause,
+// and that nothing was printed or entered as printed.
+std::string AbschlussFehlerText(const QString &drucker, const QString &ursache);
+
 // Ends what the target gathered (the PDF printer closes its file) and, with `nennen`, names the
 // file it wrote, followed by `zusatz`. A target that cannot finish (a file not written whole)
 // is reported by printer and cause, as an output of which nothing was delivered; false then.

@@ -183,6 +183,17 @@ bool TDruckvorschau::PrintSeiten() {
   SetzeDruckerCanvas(nullptr);
   if (bericht)
     bericht->Melde();
+  // A target that gathers the run into one file whose write failed (a full disk) can never hand
+  // it over whole: the file ends here, and its end's failure is what the user is told; none of
+  // its pages went out.
+  if (ergebnis.Fehlgeschlagen && ziel != nullptr && ziel->GathersRun() && !ziel->Finish()) {
+    ausgegebeneQsos_.clear();
+    if (journalMarke_)
+      VergissJournalLauf();
+    controls::ShowFehler(
+        AbschlussFehlerText(platform::Printer().JobPrinterName(), ziel->ErrorText()));
+    return false;
+  }
   if (!ergebnis.Fehlgeschlagen) {
     laufAusgegeben_ += int(ergebnis.Seiten.size());
     return true;

@@ -391,17 +391,28 @@ TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
     auto target = c.unnamed ? QPrinterTarget::forPdfFolder(QString::fromStdString(c.folder))
                             : QPrinterTarget::forPdfFile(path);
     printTwoSquares(*target);
-    // A further job of noise, which no compression makes smaller than the small file system.
-    ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
-    QImage noise(200, 200, QImage::Format_RGB32);
-    uint32_t seed = 12345;
-    for (int y = 0; y < noise.height(); ++y)
-      for (int x = 0; x < noise.width(); ++x) {
-        seed = seed * 1103515245u + 12345u;
-        noise.setPixel(x, y, seed >> 8);
-      }
-    target->painter()->drawImage(0, 0, noise);
-    ASSERT_TRUE(target->EndDoc());
+    // A further job of noise, which no compression makes smaller than the small file system. Its
+    // beginning writes the pages before it: where a write fails, the file takes no further job,
+    // naming the file and the cause, and nothing more is drawn for it.
+    const bool further = target->BeginDoc(PrintJobOptions());
+    EXPECT_EQ(further, c.failAfter < 0);
+    if (further) {
+      QImage noise(200, 200, QImage::Format_RGB32);
+      uint32_t seed = 12345;
+      for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+          seed = seed * 1103515245u + 12345u;
+          noise.setPixel(x, y, seed >> 8);
+        }
+      target->painter()->drawImage(0, 0, noise);
+      ASSERT_TRUE(target->EndDoc());
+    } else {
+      EXPECT_TRUE(target->ErrorText().contains(target->OutputFile()))
+          << target->ErrorText().toStdString();
+      EXPECT_TRUE(target->ErrorText().contains(QString::fromUtf8(c.cause)))
+          << target->ErrorText().toStdString();
+      EXPECT_FALSE(target->Printing());
+    }
     if (c.unnamed) {
       EXPECT_EQ(target->OutputFile(), QString::fromStdString(c.folder + "/Quadrate.pdf"));
     }
@@ -624,9 +635,11 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
   EXPECT_EQ(test::pdfPageCount(path), 2);
 }
 
-// Draws a page of noise, which no compression makes smaller, as a further job of the target.
-void printNoise(PrintTarget &target, int size) {
-  ASSERT_TRUE(target.BeginDoc(PrintJobOptions()));
+// Draws a page of noise, which no compression makes smaller, as a further job of the target;
+// false when the target took no further job (a write before it failed).
+bool printNoise(PrintTarget &target, int size) {
+  if (!target.BeginDoc(PrintJobOptions()))
+    return false;
   QImage noise(size, size, QImage::Format_RGB32);
   uint32_t seed = 12345;
   for (int y = 0; y < noise.height(); ++y)
@@ -635,7 +648,7 @@ void printNoise(PrintTarget &target, int size) {
       noise.setPixel(x, y, seed >> 8);
     }
   target.painter()->drawImage(0, 0, noise);
-  ASSERT_TRUE(target.EndDoc());
+  return target.EndDoc();
 }
 
 // A PDF file that the disk cannot take whole names the cause in the system's words: a small file
@@ -671,7 +684,16 @@ TEST(Printer, APdfFileTheDiskCannotTakeNamesTheSystemsCause) {
       ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
     printTwoSquares(*target);
-    printNoise(*target, 300);
+    // Pages of noise until one cannot be written: its failure names the cause, and so does the
+    // end of the file.
+    int pages = 0;
+    while (pages < 20 && printNoise(*target, 300))
+      ++pages;
+    EXPECT_LT(pages, 20) << "no write failed";
+    EXPECT_TRUE(target->ErrorText().contains(path)) << target->ErrorText().toStdString();
+    EXPECT_TRUE(target->ErrorText().contains(
+        QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(c.error)))))
+        << target->ErrorText().toStdString();
     const bool whole = target->Finish();
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, signalBefore);

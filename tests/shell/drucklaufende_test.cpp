@@ -40,6 +40,7 @@
 
 #include <dirent.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -619,6 +620,98 @@ TEST_F(DruckLaufEndeTest, APdfRunTheDiskCannotTakeSaysOnlyThatNothingWasPrinted)
               QStringList{QStringLiteral("fuell")});
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
   }
+  Strings gesagt;
+  behalteMeldungen(gesagt);
+  quit();
+  start();
+  EXPECT_EQ(gesagt, Strings{});
+}
+
+// A PDF file named by the label, with a question after each page, 200 QSOs, on a disk of 20 KB:
+// the page whose write the disk cannot take ends the run, with one message naming the file and
+// the system's cause and saying that nothing was printed; no question comes after it, nor while
+// the disk is full (but for the page whose write just filled it: the write after it is the
+// first that fails). Nothing is journaled, marked or taken from the print list, the disk holds
+// neither the file nor a part of it, and the next start has nothing to tell.
+TEST_F(DruckLaufEndeTest, APdfFileWithAQuestionAfterEachPageEndsAtTheFirstWriteTheDiskRefuses) {
+  const Tmpfs klein(tmp.path() + "/klein", "size=20k");
+  if (!klein.da)
+    GTEST_SKIP() << "no file system can be mounted here";
+  const QString datei = QString::fromStdString(klein.ordner + "/x.pdf");
+  pdfDatei(datei);
+  ASSERT_NO_FATAL_FAILURE(waehle("Pdf"));
+  // 200 QSOs in the logbook and in the print list.
+  Strings alle = kCalls;
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+  rs::TIFDFile *log = lb::GetLogbuchFile(2, lb::lsLogbuch);
+  for (int i = int(kCalls.size()); i < 200; ++i) {
+    char call[16];
+    std::snprintf(call, sizeof call, "QQ%03dX", i);
+    alle.push_back(call);
+    log->ClearRecord();
+    lb::testing::putStr(log->Buffer, 4, call);
+    lb::testing::putLong(log->Buffer, 40, rs::DMYToDate(2, 3, 2024));
+    lb::testing::putLong(log->Buffer, 44, i * 60);
+    lb::testing::putStr(log->Buffer, 71, "CW");
+    log->Buffer[kQslSent] = 'N';
+    log->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+  lb::CloseLogbuch(2, lb::lsLogbuch);
+  std::sort(alle.begin(), alle.end());
+  ASSERT_NO_FATAL_FAILURE(frisch());
+  ASSERT_EQ(druckliste().size(), 200u);
+
+  // The disk is full when its files take every byte of it: a write that found no room left
+  // wrote what fitted, the last bytes of the disk.
+  const auto voll = [&klein] {
+    struct statvfs st {};
+    if (::statvfs(klein.ordner.c_str(), &st) != 0)
+      return false;
+    qint64 belegt = 0;
+    for (const QFileInfo &fi : QDir(QString::fromStdString(klein.ordner))
+                                   .entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+      belegt += fi.size();
+    return belegt >= qint64(st.f_blocks) * qint64(st.f_frsize);
+  };
+  int fragen = 0, fragenBeiVollerPlatte = 0, fragenNachMeldung = 0;
+  Strings meldungen;
+  // Modal windows block offscreen: the hook answers them as the user does, going on each time.
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+      meldungen.push_back(platform::fromQString(m->Label2->Caption()));
+      return 1;
+    }
+    if (dynamic_cast<output::TFragewiederholung *>(&dialog) != nullptr) {
+      ++fragen;
+      fragenBeiVollerPlatte += voll() ? 1 : 0;
+      fragenNachMeldung += meldungen.empty() ? 0 : 1;
+      return 7;
+    }
+    return 1;
+  };
+  window->eAnzahl->SetValue(static_cast<int32_t>(1));
+  window->btnDruck->click();
+
+  ASSERT_EQ(meldungen.size(), 1u);
+  const std::string ursache = platform::fromQString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_NE(meldungen[0].find("\"" + platform::fromQString(datei) +
+                              "\" wurde nicht vollst\xE4ndig geschrieben (" + ursache + ")"),
+            std::string::npos)
+      << meldungen[0];
+  EXPECT_NE(meldungen[0].find("Es wurde nichts gedruckt"), std::string::npos) << meldungen[0];
+  EXPECT_EQ(fragenNachMeldung, 0);
+  EXPECT_LE(fragenBeiVollerPlatte, 1) << "questions after the disk ran full";
+  EXPECT_GT(fragen, 0) << "the first pages fit";
+  EXPECT_LT(fragen, 100) << "a question after every page";
+  EXPECT_EQ(journal(), Strings{});
+  Strings liste = druckliste();
+  std::sort(liste.begin(), liste.end());
+  EXPECT_EQ(liste, alle);
+  EXPECT_EQ(QDir(QString::fromStdString(klein.ordner))
+                .entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{});
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
   Strings gesagt;
   behalteMeldungen(gesagt);
   quit();

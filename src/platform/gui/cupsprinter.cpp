@@ -200,7 +200,17 @@ bool CupsTarget::BeginDoc(const PrintJobOptions &options) {
 
 bool CupsTarget::NewPage() {
   errorText_.clear();
-  return printing_ && nextJobPage(*jobWriter_, pagePainter_);
+  if (!printing_)
+    return false;
+  // A job file whose write failed takes no further page: the job can never go out whole.
+  const auto geschrieben = [this] {
+    if (jobOut_->failure().isEmpty())
+      return true;
+    errorText_ = QStringLiteral("die Druckdatei wurde nicht vollst\u00E4ndig geschrieben (%1)")
+                     .arg(jobOut_->failure());
+    return false;
+  };
+  return geschrieben() && nextJobPage(*jobWriter_, pagePainter_) && geschrieben();
 }
 
 bool CupsTarget::openJobFile() {

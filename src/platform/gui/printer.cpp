@@ -462,13 +462,17 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
   if (printing_)
     return false;
   if (documentOpen_) {
-    // A further job of the run continues the file on a new page of its own paper.
+    // A further job of the run continues the file on a new page of its own paper. The new page
+    // writes the page before it: what the job asked about (a question after each page) is on the
+    // disk before the job goes on, or the run ends at the first write that failed.
     applyLayout(options);
     if (!pdfWriter_->newPage()) {
       errorText_ =
           QStringLiteral("die Datei \"%1\" kann nicht weitergeschrieben werden").arg(pdfPath_);
       return false;
     }
+    if (!pdfOut_->flush())
+      return writesWentThrough();
   } else {
     applyLayout(options);
     if (!openPdf(options))
@@ -486,7 +490,17 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
 
 bool QPrinterTarget::NewPage() {
   errorText_.clear();
-  return printing_ && nextJobPage(*pdfWriter_, pagePainter_);
+  // A file whose write failed takes no further page: nothing more is drawn for it.
+  return printing_ && writesWentThrough() && nextJobPage(*pdfWriter_, pagePainter_) &&
+         writesWentThrough();
+}
+
+bool QPrinterTarget::writesWentThrough() {
+  if (pdfOut_ == nullptr || pdfOut_->failure().isEmpty())
+    return true;
+  errorText_ = QStringLiteral("die Datei \"%1\" wurde nicht vollst\u00E4ndig geschrieben (%2)")
+                   .arg(pdfPath_, pdfOut_->failure());
+  return false;
 }
 
 bool QPrinterTarget::EndDoc() {
@@ -496,8 +510,9 @@ bool QPrinterTarget::EndDoc() {
   canvas_.setPainter(nullptr);
   printing_ = false;
   pageNumber_ = 0;
-  // The PDF file stays open for the run's further jobs; Finish closes it.
-  return true;
+  // The PDF file stays open for the run's further jobs; Finish closes it (and removes a file
+  // whose write failed).
+  return writesWentThrough();
 }
 
 bool QPrinterTarget::Finish() {
