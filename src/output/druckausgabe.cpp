@@ -339,8 +339,8 @@ public:
       bild = e_.Druck90Grad ? RotateSeitenBitmap(*bitmap_) : *bitmap_;
     if (email_) {
       vorUebergabe({k});
-      if (d_.SendeEMail && d_.SendeEMail(bild ? &*bild : nullptr, k))
-        melde(k);
+      if (d_.SendeEMail && d_.SendeEMail(bild ? &*bild : nullptr, k) && melde(k) && d_.Genommen)
+        d_.Genommen();
       return;
     }
     if (!bild || ziel_ == nullptr || ziel_->painter() == nullptr)
@@ -379,16 +379,21 @@ private:
       d_.Uebergabe(neu);
   }
   void meldeOffene() {
+    bool neu = false;
     for (int k : offen_)
-      melde(k);
+      neu = melde(k) || neu;
     offen_.clear();
+    if (neu && d_.Genommen)
+      d_.Genommen();
   }
-  void melde(int k) {
+  // True when page k went out for the first time.
+  bool melde(int k) {
     if (!gemeldet_.insert(k).second)
-      return;
+      return false;
     ergebnis.Seiten.push_back(k);
     if (d_.Ausgegeben)
       d_.Ausgegeben(k);
+    return true;
   }
 
   AusgabeQuelle &quelle_;

@@ -80,6 +80,9 @@ struct AusgabeDienste {
   // target that takes pages one by one, an e-mail to the mail client), before the handover: a
   // run killed from here on has delivered them without journaling them.
   std::function<void(const std::vector<int> &seiten)> Uebergabe;
+  // The handover came through: the target took the pages reported (Ausgegeben) since the last
+  // handover, together. Called once after each handover that delivered pages.
+  std::function<void()> Genommen;
 };
 
 // The progress display and the main window around the output. The defaults use the main

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cups/cups.h>
 #include <string>
+#include <utility>
 
 namespace quivel::shell::testing {
 
@@ -97,6 +98,19 @@ struct TestQueue {
       QThread::msleep(50);
     }
     return false;
+  }
+  // The newest job the scheduler holds or held for the queue: its number and job-state (0, 0
+  // for none).
+  std::pair<int, int> neuesterAuftrag() const {
+    cups_job_t *jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::pair<int, int> neuester{0, 0};
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id > neuester.first)
+        neuester = {jobs[i].id, int(jobs[i].state)};
+    cupsFreeJobs(std::max(n, 0), jobs);
+    return neuester;
   }
   // The queue's printer-state (0 when the scheduler does not answer).
   int zustand() const {

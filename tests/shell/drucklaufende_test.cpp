@@ -11,7 +11,9 @@
 // printers as often for three pages as for one.
 
 #include "cups_queue.h"
+#include "cups_zwischenstelle.h"
 #include "hauptwin_fixture.h"
+#include "kind_prozess.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/logbook_fixture.h"
@@ -305,48 +307,9 @@ protected:
     output::SetzePdfDatei(l, datei);
   }
 
-  // Runs `kind` in a child process that is to be killed by SIGKILL in its course, and waits for
-  // it; a child that hangs (a lock another thread held at the fork) is ended, not waited for.
-  static void imKind(const std::function<void()> &kind) {
-    // The pool threads that drawing hands work to are not in the child (a fork copies only the
-    // calling thread): they go first, so that the child's drawing starts threads of its own;
-    // and the fork waits until they are gone from the system, as a thread that is ending may
-    // hold the allocator's lock, which the child would keep locked.
-    QThreadPool::globalInstance()->waitForDone();
-    for (int i = 0; i < 1000 && poolThreads() > 0; ++i)
-      ::usleep(10 * 1000);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      kind();
-      ::_exit(3); // never reached when the kill came
-    }
-    int status = 0;
-    pid_t fertig = 0;
-    for (int i = 0; i < 3000 && fertig == 0; ++i) {
-      fertig = ::waitpid(pid, &status, WNOHANG);
-      if (fertig == 0)
-        ::usleep(100 * 1000);
-    }
-    if (fertig == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      FAIL() << "the child did not get to the point of its kill";
-    }
-    ASSERT_EQ(fertig, pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
-  }
-
-  // The threads of the process that belong to a thread pool.
-  static int poolThreads() {
-    int n = 0;
-    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
-      QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-      if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
-        ++n;
-    }
-    return n;
+  static void imKind(const std::function<void()> &kind,
+                     const std::function<bool()> &toeten = nullptr) {
+    ImKind(kind, toeten);
   }
 
   // The part files of PDF files being written in the folder (hidden).
@@ -755,6 +718,11 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     int dateien;                              // the PDF files (jobs) the queue wrote
     std::vector<const char *> naechsterStart; // parts of what the next start says; none: nothing
     bool volleTemp = false;                   // the temporary folder is a full file system
+    // Killed from outside while the program hands its n-th job to the scheduler (from 1): the
+    // scheduler lists the job without its document, or has it whole while the program has not
+    // heard so (0: no such kill).
+    int uebergabe = 0;
+    CupsZwischenstelle::Halt halt = CupsZwischenstelle::Halt::Dokument;
   };
   // The tool runs once the queue has printed the jobs it took: a job that ends after it would
   // overwrite the reason it gives the queue.
@@ -915,7 +883,62 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        0,
        {},
        true},
-      // The kills come last: the child shares the parent's connection to the scheduler.
+      // The kills come last: the child shares the parent's connection to the scheduler (the
+      // rows killed inside a handover talk to it through a go-between of the test's own).
+      {"one job: killed while the scheduler has the job but not its document",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       0,
+       {"ging auf den Drucker",
+        "w\xE4hrend er 3 QSOs an das Drucksystem \xFC"
+        "bergab",
+        "ob sie gedruckt wurden, ist nicht bekannt", "kam nicht vollst\xE4ndig beim Drucksystem an",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Dokument},
+      {"one job: killed after the scheduler took the job whole, before the program heard so",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker", "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Antwort},
+      {"killed while the scheduler has job 2 but not its document",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker",
+        "w\xE4hrend er 1 QSO an das Drucksystem \xFC"
+        "bergab",
+        "kam nicht vollst\xE4ndig beim Drucksystem an",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"},
+       false,
+       2,
+       CupsZwischenstelle::Halt::Dokument},
       {"one job: killed while page 2 is drawn",
        true,
        [](const TestQueue &) { return true; },
@@ -985,7 +1008,30 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
         f.nachFrage(queue, seite);
     };
     Gezeigt g;
-    if (f.getoetet) {
+    if (f.uebergabe > 0) {
+      // The scheduler's job list tells when the job is where the kill is to come: listed, its
+      // document held back; or whole, the scheduler's answer held back.
+      CupsZwischenstelle zwischen(tmp.path() + "/cups-" + std::to_string(nr) + ".sock", f.uebergabe,
+                                  f.halt);
+      ASSERT_TRUE(zwischen.da);
+      const auto soweit = [&] {
+        if (!zwischen.Haelt())
+          return false;
+        const int zustand = queue.neuesterAuftrag().second;
+        return f.halt == CupsZwischenstelle::Halt::Dokument
+                   ? zustand == IPP_JSTATE_HELD
+                   : zustand == IPP_JSTATE_PENDING || zustand == IPP_JSTATE_PROCESSING ||
+                         zustand == IPP_JSTATE_COMPLETED;
+      };
+      quit();
+      ASSERT_NO_FATAL_FAILURE(imKind(
+          [&] {
+            cupsSetServer(zwischen.Pfad().c_str());
+            start();
+            drucke(name, 0, nachFrage);
+          },
+          soweit));
+    } else if (f.getoetet) {
       // The child starts the program from the files as they are on the disk.
       quit();
       ASSERT_NO_FATAL_FAILURE(imKind([&] {
@@ -1046,9 +1092,12 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // as shapes, so the page is read as a picture.
     const QStringList dateien = queue.dateien(f.dateien);
     ASSERT_EQ(dateien.size(), f.dateien) << queue.ordner.toStdString();
-    // A queue that was removed is no longer asked.
+    // A queue that was removed is no longer asked. A job whose document never came is held by
+    // the scheduler, and never printed.
     if (platform::QueryCupsQueue(queue.name).exists) {
-      EXPECT_EQ(queue.auftraege(), f.dateien) << "the scheduler holds no other job";
+      const bool gehalten = f.uebergabe > 0 && f.halt == CupsZwischenstelle::Halt::Dokument;
+      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten ? 1 : 0))
+          << "the scheduler holds no other job";
     }
     std::set<QByteArray> labels;
     int seiten = 0;

@@ -814,6 +814,10 @@ const QString &Printers::PdfPrinterName() {
   return name;
 }
 
+QString Printers::PdfPrinterFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 const PrinterBackend &Printers::backend() const {
   if (!backend_)
     const_cast<Printers *>(this)->backend_ = std::make_unique<SystemPrinterBackend>();
@@ -971,8 +975,7 @@ std::unique_ptr<PrintTarget> Printers::CreateTarget() const {
     return backend().CreateTarget(name);
   if (!pdfOutputFile_.isEmpty())
     return QPrinterTarget::forPdfFile(pdfOutputFile_, ExistingPdf::AddNumber);
-  return QPrinterTarget::forPdfFolder(
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  return QPrinterTarget::forPdfFolder(PdfPrinterFolder());
 }
 
 void Printers::setBackend(std::unique_ptr<PrinterBackend> backend) {

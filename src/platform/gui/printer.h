@@ -407,6 +407,9 @@ class Printers {
 public:
   // The name of the PDF-file printer in the list.
   static const QString &PdfPrinterName();
+  // The folder the PDF printer writes its files into when no file is named: the documents
+  // folder.
+  static QString PdfPrinterFolder();
 
   // The backend's printers, then the PDF-file printer.
   QStringList PrinterNames() const;
