@@ -1360,6 +1360,88 @@ TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
   }
 }
 
+// The program killed while it draws page 2 of a PDF file, in a child process: into the PDF
+// printer's folder (the documents folder) and into a file the label names, as one job for the
+// run and as a job per page. What it drew is a part file beside the file's name; the next start,
+// before anything is printed, removes it and nothing else of the folder (not the part file of a
+// writer that lives, nor files of others named like one), and has nothing to tell. Nothing is
+// journaled, marked or taken from the print list.
+TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
+  const QString dokumente = QString::fromStdString(home + "/Documents");
+  const QString eigener = QString::fromStdString(tmp.path() + "/eigener");
+  ASSERT_TRUE(QDir().mkpath(eigener));
+  label("PdfJob", platform::fromQString(platform::Printers::PdfPrinterName()), false);
+  window->FillLabelListe(true);
+  struct Fall {
+    const char *was;
+    const char *label;
+    QString datei; // the PDF file the label names (empty: named after the job)
+    QString ordner;
+  } const faelle[] = {
+      {"the PDF printer's file, one job", "PdfJob", {}, dokumente},
+      {"a named file, one job", "PdfJob", eigener + "/etiketten.pdf", eigener},
+      {"a named file, a job per page", "Pdf", eigener + "/seiten.pdf", eigener},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    lb::TLabelRec l{};
+    l.Gruppe = "G";
+    l.Name = f.label;
+    output::SetzePdfDatei(l, f.datei);
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    // Files of others in the folder: one named as a part file is not, and the part file of a
+    // writer that lives (this process).
+    const QStringList fremde = {QStringLiteral(".notizen.part"), QStringLiteral("notizen.txt"),
+                                QStringLiteral(".lebt.pdf.quivel-%1-1.part").arg(::getpid())};
+    for (const QString &name : fremde) {
+      QFile datei(QDir(f.ordner).filePath(name));
+      ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      datei.write("fremd");
+    }
+    const QStringList vorher =
+        QDir(f.ordner).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // The progress display after each drawn page is the one point between the pages of a job
+    // drawn without questions.
+    output::DruckausgabeHooks &hooks = output::druckausgabeHooks();
+    const auto fortschritt = hooks.Fortschritt;
+    int gezeichnet = 0;
+    hooks.Fortschritt = [&](int position) {
+      fortschritt(position);
+      if (++gezeichnet == 2)
+        ::kill(::getpid(), SIGKILL);
+    };
+    // The child starts the program from the files as they are on the disk.
+    quit();
+    ASSERT_NO_FATAL_FAILURE(imKind([&] {
+      start();
+      drucke(f.label, 0);
+    }));
+    hooks.Fortschritt = fortschritt;
+    EXPECT_EQ(teildateien(f.ordner).size(), 2) << "the killed run's, beside the living writer's";
+
+    Strings gesagt;
+    behalteMeldungen(gesagt);
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(gesagt, Strings{});
+    EXPECT_EQ(QDir(f.ordner).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              vorher)
+        << "the killed run's part file went, nothing else";
+    for (const QString &name : fremde) {
+      QFile datei(QDir(f.ordner).filePath(name));
+      ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << name.toStdString();
+      EXPECT_EQ(datei.readAll(), QByteArray("fremd")) << name.toStdString();
+      datei.close();
+      datei.remove();
+    }
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  }
+}
+
 // The program killed after its output was handed over and before the run's journal was on the
 // disk: while the message names the PDF file that took its name, and during the journal write
 // to a PDF file and to a printer (the journal write's seam ends the process at a chosen entry:
