@@ -320,7 +320,8 @@ void MeldeUnvollstaendigenJournalLauf() {
   // The print list lost what went out up to the handover under way; those records went out, or
   // may have, and are still in it.
   if (lauf->Liste && lauf->Offen > 0)
-    controls::ShowAchtung("Druckliste nicht vollst\xE4ndig",
+    controls::ShowAchtung("Druckliste pr\xFC"
+                          "fen",
                           ListeLaufText(*lauf, uebergabe.genommen ? QString() : uebergabe.grund));
   LoescheJournalLauf();
 }
