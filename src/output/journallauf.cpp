@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quivel::output {
 
@@ -91,11 +92,8 @@ std::string JournalLaufPfad() {
   return rs::DatenPfad + JournalLaufName;
 }
 
-bool SchreibeJournalLauf(const JournalLauf &lauf) {
+bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte) {
   if (rs::DatenPfad.empty())
-    return false;
-  QSaveFile datei(pfad());
-  if (!datei.open(QIODevice::WriteOnly))
     return false;
   QString text =
       QStringLiteral("%1\nart=%2\nausgabe=%3\nteil=%4\nlabel=%5\nqsos=%6\nvorher=%7\nnurneue=%8\n")
@@ -112,8 +110,21 @@ bool SchreibeJournalLauf(const JournalLauf &lauf) {
               .arg(einzeilig(lauf.AuftragTitel));
   for (const QString &satz : lauf.Datensaetze)
     text += QStringLiteral("satz=%1\n").arg(einzeilig(satz));
-  datei.write(text.toUtf8());
-  return datei.commit();
+  const QByteArray bytes = text.toUtf8();
+  if (aufDiePlatte) {
+    QSaveFile datei(pfad());
+    if (!datei.open(QIODevice::WriteOnly))
+      return false;
+    datei.write(bytes);
+    return datei.commit();
+  }
+  // Whole or not at all as well: written under a name of its own and renamed.
+  const QString neu = pfad() + QStringLiteral(".neu");
+  QFile datei(neu);
+  if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate) || datei.write(bytes) != bytes.size())
+    return false;
+  datei.close();
+  return ::rename(QFile::encodeName(neu).constData(), QFile::encodeName(pfad()).constData()) == 0;
 }
 
 std::optional<JournalLauf> LiesJournalLauf() {

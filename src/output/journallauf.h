@@ -69,8 +69,10 @@ struct JournalLauf {
 
 // The mark's path: the data directory + JournalLaufName.
 std::string JournalLaufPfad();
-// Writes the mark (whole or not at all); false when it could not be written.
-bool SchreibeJournalLauf(const JournalLauf &lauf);
+// Writes the mark (whole or not at all); false when it could not be written. With aufDiePlatte
+// it is on the disk when this returns (it outlives a crash of the system); without, it outlives
+// a kill of the program, which is what a change within a handover needs to.
+bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte = true);
 // The mark, when there is one that reads whole.
 std::optional<JournalLauf> LiesJournalLauf();
 // Removes the mark: the run's journal is on the disk, or its output never went out.

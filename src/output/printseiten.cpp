@@ -356,7 +356,8 @@ void TDruckvorschau::MarkiereAuftrag(int id, const QString &titel) {
   JournalLauf lauf = *marke_;
   lauf.Auftrag = id;
   lauf.AuftragTitel = titel;
-  if (SchreibeJournalLauf(lauf))
+  // Inside the handover: what a kill leaves must say it, the disk need not have it yet.
+  if (SchreibeJournalLauf(lauf, false))
     marke_ = lauf;
 }
 
@@ -367,9 +368,13 @@ void TDruckvorschau::VergissJournalLauf() {
 }
 
 void TDruckvorschau::UebergabeGenommen(const std::vector<std::size_t> &seiten) {
-  // The server's list loses the records that went out, and is on the disk before the mark says
-  // that no handover is under way.
-  if (ListeUebergeben && !seiten.empty()) {
+  // A run that only journals keeps the mark as it is until its next handover or its end: a
+  // kill in between finds the job the scheduler took by its number. The server's list loses
+  // the records that went out, and is on the disk before the mark says that no handover is
+  // under way.
+  if (!ListeUebergeben)
+    return;
+  if (!seiten.empty()) {
     std::vector<std::string> keys;
     for (const std::size_t k : seiten)
       if (k < Plan.Seiten.size() && k < gebaut_.size() && gebaut_[k])
