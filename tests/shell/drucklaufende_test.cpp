@@ -1516,6 +1516,69 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
   }
 }
 
+// The run's mark as a killed run left it, written here as its lines, and what the next start
+// makes of it: a mark of the version before, which names no handover under way, is told as it
+// was; a handover under way whose job the print system never numbered, or numbered but does not
+// know, may not have gone out; a server-mode run's records still in its list are named; a mark
+// that contradicts itself is dropped without a word. Every mark is gone after the start.
+TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
+  const std::string kopf = "quivel journal run 1\nart=printer\nausgabe=Laser\nteil=\nlabel=Laser\n";
+  struct Fall {
+    const char *was;
+    std::string zeilen;
+    std::vector<const char *> gesagt; // parts of the one message; none: nothing
+  } const faelle[] = {
+      {"a mark of the version before",
+       kopf + "qsos=3\nvorher=0\nnurneue=1\n",
+       {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
+        "Von den 3 ausgegebenen QSOs hat er 0 eingetragen; es fehlen bis zu 3"}},
+      {"a handover the print system never numbered",
+       kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
+       {"w\xE4hrend er 2 QSOs an das Drucksystem \xFC"
+        "bergab; ob sie gedruckt wurden, ist nicht bekannt",
+        "das Drucksystem hatte dem Auftrag noch keine Nummer gegeben",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"}},
+      // Whether the scheduler answers that it knows no such job, or does not answer at all.
+      {"a handover whose job the print system does not know",
+       kopf + "qsos=1\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=1\nauftrag=2147480000\n"
+              "titel=Etikette Laser (1)\n",
+       {"w\xE4hrend er 1 QSO an das Drucksystem \xFC"
+        "bergab; ob es gedruckt wurde, ist nicht bekannt (CUPS: das Drucksystem ",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"}},
+      {"a server-mode handover the print system never numbered",
+       kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=2\nauftrag=0\ntitel=\n"
+              "satz=QQ1AA Anna\nsatz=QQ2BB Bernd\n",
+       {"w\xE4hrend er 2 Datens\xE4tze an das Drucksystem \xFC"
+        "bergab",
+        "Sie stehen noch in der Druckliste: \"QQ1AA Anna\", \"QQ2BB Bernd\"."}},
+      {"a server-mode run between its jobs",
+       kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=0\nauftrag=0\ntitel=\n",
+       {}},
+      {"more under way than the run had",
+       kopf + "qsos=1\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
+       {}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    quit();
+    ASSERT_TRUE(test::writeFileBytes(output::JournalLaufPfad(), f.zeilen));
+    Strings gesagt;
+    behalteMeldungen(gesagt);
+    start();
+    ASSERT_FALSE(window->Closed());
+    if (f.gesagt.empty()) {
+      EXPECT_EQ(gesagt, Strings{});
+    } else {
+      ASSERT_EQ(gesagt.size(), 1u);
+      for (const char *teil : f.gesagt)
+        EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << ": " << gesagt[0];
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  }
+}
+
 // "1.Testdruck" in the print options onto a PDF file whose writes fail: the test print is
 // reported as not written, naming the file and the cause, and leaves no file; with the writes
 // going through, the file is named as written and holds its page.
