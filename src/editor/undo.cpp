@@ -4,6 +4,7 @@
 #include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
 #include "logbook/catalogue.h"
+#include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/components.h"
 #include "platform/gui/vclwidgets.h"
@@ -17,9 +18,12 @@
 
 #include <QString>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace quivel::editor {
 
@@ -84,6 +88,71 @@ int32_t gezaehlteDatensaetze(const std::string &path) {
     return -1;
   return vergeben - frei;
 }
+
+// The record store names the files it opens, repairs and rebuilds by their own names: an element
+// file is opened as the snapshot it is copied into (QVLTMP0000), a name the user never chose.
+// While the copy is opened and read, the record store's notices and errors are held; released,
+// they are shown naming the user's file instead.
+class MeldungenDerKopie {
+public:
+  MeldungenDerKopie(std::string intern, std::string internPfad, std::string datei)
+      : intern_(std::move(intern)), internPfad_(std::move(internPfad)),
+        datei_("\"" + std::move(datei) + "\""), hinweis_(rs::ifdHooks().showHinweis),
+        fehler_(rs::ifdHooks().showFehler) {
+    rs::ifdHooks().showHinweis = [this](const std::string &t) { gehalten_.push_back({true, t}); };
+    rs::ifdHooks().showFehler = [this](const std::string &t) { gehalten_.push_back({false, t}); };
+  }
+  ~MeldungenDerKopie() { freigeben(); }
+  MeldungenDerKopie(const MeldungenDerKopie &) = delete;
+  MeldungenDerKopie &operator=(const MeldungenDerKopie &) = delete;
+
+  // The hooks as they were; the held texts shown through them, in order.
+  void freigeben() {
+    if (frei_)
+      return;
+    frei_ = true;
+    rs::ifdHooks().showHinweis = hinweis_;
+    rs::ifdHooks().showFehler = fehler_;
+    for (auto &[istHinweis, text] : gehalten_) {
+      ersetze(text);
+      platform::Dienst(istHinweis ? rs::ifdHooks().showHinweis : rs::ifdHooks().showFehler,
+                       istHinweis ? "IfdHooks.showHinweis" : "IfdHooks.showFehler", text);
+    }
+    gehalten_.clear();
+  }
+
+private:
+  // Every place that names the copy, by its path or by its name, names the user's file. A file
+  // of the same stem with an extension (the dump of what a repair dropped, QVLTMP0000.MSG) is
+  // another file and keeps its name.
+  void ersetze(std::string &text) const {
+    const auto nennt = [&text](std::size_t at, const std::string &name) {
+      if (text.compare(at, name.size(), name) != 0)
+        return false;
+      const std::size_t ende = at + name.size();
+      return ende + 1 >= text.size() || text[ende] != '.' ||
+             std::isspace(static_cast<unsigned char>(text[ende + 1])) != 0;
+    };
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      if (nennt(at, internPfad_)) {
+        out += datei_;
+        at += internPfad_.size();
+      } else if (nennt(at, intern_)) {
+        out += datei_;
+        at += intern_.size();
+      } else {
+        out += text[at++];
+      }
+    }
+    text = std::move(out);
+  }
+
+  std::string intern_, internPfad_, datei_;
+  std::function<void(const std::string &)> hinweis_, fehler_;
+  std::vector<std::pair<bool, std::string>> gehalten_;
+  bool frei_ = false;
+};
 
 } // namespace
 
@@ -310,6 +379,7 @@ bool ImportElemente(const std::string &path) {
     controls::ShowFehler(meldung);
     return false;
   }
+  MeldungenDerKopie meldungen(logbook::QVLTMPName(0), snapshotBase(0), path);
   bool gueltig = false;
   bool verloren = false;
   {
@@ -325,12 +395,14 @@ bool ImportElemente(const std::string &path) {
   }
   if (!gueltig) {
     zurueck();
+    meldungen.freigeben();
     controls::ShowFehler(meldung);
     return false;
   }
   std::error_code e3;
   fs::remove(gerettet, e3);
   LoadErgebnis r = LoadUndoSnapshot(0, ed->Blatt, false);
+  meldungen.freigeben();
   if (r.ok && verloren) {
     r.ok = false;
     r.fehlerOrt = "Datens\xE4tze der Datei sind verloren";

@@ -55,13 +55,6 @@ uint16_t le16(const DateiKopf &h, std::size_t at) {
   return static_cast<uint16_t>(h[at] | (h[at + 1] << 8));
 }
 
-int32_t le32(const DateiKopf &h, std::size_t at) {
-  uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    v |= static_cast<uint32_t>(h[at + i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
 QFont monoFont() {
   QFont mono(QStringLiteral("Liberation Mono"));
   mono.setStyleHint(QFont::Monospace);
@@ -91,20 +84,6 @@ void sample(QWidget *parent, const char *headline, const char *kind,
 } // namespace
 
 // ---- detection and the run ---------------------------------------------------------------
-
-bool IstDbfKopf(std::string_view anfang, int &descriptors, uint16_t &headerLength) {
-  descriptors = 0;
-  headerLength = 0;
-  DateiKopf header{};
-  if (anfang.size() < header.size())
-    return false;
-  std::memcpy(header.data(), anfang.data(), header.size());
-  const uint16_t recordLength = le16(header, 10);
-  const int32_t recordCount = le32(header, 4);
-  headerLength = le16(header, 8);
-  descriptors = static_cast<int>(DbfFeldAnzahl(anfang, headerLength));
-  return recordLength <= 64000 && recordCount >= 0 && headerLength >= 32 && descriptors >= 1;
-}
 
 char ErkenneTrennzeichen(const std::string &fileName, bool &readable) {
   const std::vector<std::string> lines =
@@ -144,39 +123,41 @@ void RunImportAssistent(const std::string &FileName, ImportAssiErgebnis &ergebni
   if (platform::openExisting(name, true, platform::Sharing::Shared, &fd) != 0)
     return;
   std::size_t got = 0;
-  DateiKopf read{};
-  if (platform::readAt(fd, 0, read.data(), read.size(), &got) != 0 || got < read.size()) {
-    platform::closeFile(fd);
+  std::array<char, 32> erste{};
+  const bool gelesen = platform::readAt(fd, 0, erste.data(), erste.size(), &got) == 0;
+  platform::closeFile(fd);
+  if (!gelesen)
     return;
+  DateiKopf read{};
+  if (got >= read.size()) {
+    std::memcpy(read.data(), erste.data(), read.size());
+    header = read;
   }
-  header = read;
-  // The header as far as its size says: the fields are counted to the end of its field list.
-  std::string anfang(reinterpret_cast<const char *>(read.data()), read.size());
-  if (const uint16_t laenge = le16(header, 8); laenge > anfang.size()) {
-    anfang.resize(laenge);
-    got = 0;
-    if (platform::readAt(fd, 0, anfang.data(), anfang.size(), &got) != 0)
-      got = 0;
-    anfang.resize(std::max(got, read.size()));
-  }
-  int descriptors = 0;
-  uint16_t headerLength = 0;
-  if (IstDbfKopf(anfang, descriptors, headerLength) &&
-      upperAscii(name).find(".DBF") != std::string::npos) {
-    if (descriptors > 52)
+  // A dBase table by its name or by its first bytes is read as one, or refused as damaged where
+  // its header cannot describe its records: as text its binary bytes would import as garbage.
+  const std::string_view anfang(erste.data(), got);
+  if (upperAscii(name).find(".DBF") != std::string::npos || IstDbfAnfang(anfang)) {
+    // The whole table, as its reader takes it: a header is sound only with the records it
+    // describes (a file too large or unreadable is said so, naming it).
+    LogbuchDatei tabelle;
+    if (!tabelle.laden(name))
+      return;
+    const std::string schaden = DbfKopfSchaden(tabelle.daten, tabelle.daten.size());
+    if (!schaden.empty()) {
+      MeldeDbfKopfSchaden(name, schaden);
+      return;
+    }
+    if (DbfFeldAnzahl(tabelle.daten, le16(header, 8)) > 52)
       controls::ShowAchtung(
           "Logbuchimport:",
           fromQString(AssiText("In der Datei dürfen max. 52 Spalten enthalten "
                                "sein. Die letzten Felder werden abgeschnitten.")));
-    // The table's data must begin inside the file.
-    int64_t size = 0;
-    if (platform::fileSize(fd, &size) == 0 && size >= headerLength) {
-      ergebnis.Art = logbook::laDBase;
-      platform::closeFile(fd);
-      return;
-    }
+    ergebnis.Art = logbook::laDBase;
+    return;
   }
-  platform::closeFile(fd);
+  // Too short for a text file's first line to be looked at.
+  if (got < read.size())
+    return;
 
   TImportAssi1 step1(nullptr);
   ergebnis.Trennzeichen = ';';

@@ -3,10 +3,12 @@
 // The import assistant for text files whose layout the program does not know, and the dBase
 // test in front of it.
 //
-// RunImportAssistent first looks at the file's header: a plausible dBase header in a
-// file whose name holds ".DBF" makes it a dBase table without any window. Any other readable
-// file goes through three modal steps ("Schritt 1 von 3" to "3 von 3") in which the operator
-// describes the text file:
+// RunImportAssistent first looks at the file's header: a file whose name holds ".DBF" or whose
+// first bytes are a dBase table's (IstDbfAnfang) is a dBase table without any window, or, where
+// its header cannot describe its records (DbfKopfSchaden), it is refused as a damaged one with a
+// message naming the file (the kind stays 0); a header of more than 52 fields is warned about.
+// Any other file of at least 12 bytes goes through three modal steps ("Schritt 1 von 3" to
+// "3 von 3") in which the operator describes the text file:
 //   - TImportAssi1: delimited or fixed width, and the line at which the import begins;
 //   - TImportAssi2a: separator, text qualifier, runs of separators as one (delimited), or
 //      TImportAssi2b: the column breaks, set with the mouse (fixed width);
@@ -44,13 +46,6 @@ inline constexpr char kAlterTab = '\b';
 
 // The first 12 bytes of a file: the start of a dBase header.
 using DateiKopf = std::array<uint8_t, 12>;
-
-// The dBase test on a file's first bytes (at least 12; the header up to its length H where the
-// file holds it): record length at most 64000, record count not negative, header length at
-// least 32 and at least one field descriptor. descriptors counts the fields as the reader does
-// (DbfFeldAnzahl): to the 0x0D that ends the field list, so that the tail some writers add after
-// it is no field; (H - 32) div 32 for a header whose field list ends nowhere the size says.
-bool IstDbfKopf(std::string_view anfang, int &descriptors, uint16_t &headerLength);
 
 // The separator detection over the file's first two lines (each at most 255 characters): the
 // first of semicolon, comma, tab and blank whose count in the first line c1 satisfies

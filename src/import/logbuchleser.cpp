@@ -53,19 +53,19 @@ constexpr const char *kSwisslog2Text = "Logb\xFC"
                                        "tze ist nicht bekannt.";
 
 // Copies fixed-size records from the position on into the import file. `limit` < 0: no limit.
-// Records whose first byte is `skipMark` (when not 0) are passed over. A cut last record is
-// reported, except a lone end-of-file mark (0x1A) after a dBase table's last record. Each record
-// stored is handed to `gespeichert` when given.
+// Records whose first byte is `skipMark` (when not 0, a dBase table) are passed over, and a dBase
+// table ends at its end-of-file mark (0x1A) where a record would begin. A cut last record is
+// reported. Each record stored is handed to `gespeichert` when given.
 int32_t copyRecords(LogbuchDatei &f, ImportDatei &ziel, std::size_t size, int64_t limit,
                     char skipMark, ImportFortschritt &progress, bool wraps, ImportSchaden &schaden,
                     const std::function<void(std::string_view)> &gespeichert = {}) {
   int64_t read = 0;
   while (f.rest() > 0 && (limit < 0 || read < limit)) {
+    if (skipMark != 0 && f.daten[f.pos] == 0x1A)
+      break;
     if (f.rest() < size) {
-      const bool eofMark = skipMark != 0 && f.rest() == 1 && f.daten[f.pos] == 0x1A;
-      if (!eofMark)
-        schaden.add("Datensatz " + std::to_string(read + 1) + " (Byte " + std::to_string(f.pos) +
-                    ") ist abgeschnitten");
+      schaden.add("Datensatz " + std::to_string(read + 1) + " (Byte " + std::to_string(f.pos) +
+                  ") ist abgeschnitten");
       break;
     }
     const std::string_view rec(f.daten.data() + f.pos, size);
@@ -131,16 +131,35 @@ namespace {
 // database container) count it in the header size.
 constexpr std::size_t kDbfKopfAnhang = 263;
 
+// The end-of-file mark some writers put after the last record.
+constexpr char kDbfDateiEnde = 0x1A;
+
+// "1 Datensatz", "4 Datensätze".
+std::string saetzeText(int64_t n) {
+  return std::to_string(n) + (n == 1 ? " Datensatz" : " Datens\xE4tze");
+}
+
 } // namespace
 
-std::optional<std::size_t> DbfFelderBisEnde(std::string_view anfang, std::size_t kopfGroesse) {
+std::optional<std::size_t> DbfFelderBisEnde(std::string_view anfang, std::size_t kopfGroesse,
+                                            bool *aufgefuellt) {
   const auto endeBei = [&](std::size_t ende) {
     return ende >= 32 && (ende - 32) % 32 == 0 && ende < anfang.size() && anfang[ende] == '\x0D';
   };
+  if (aufgefuellt != nullptr)
+    *aufgefuellt = false;
   if (kopfGroesse >= 33 && endeBei(kopfGroesse - 1))
     return (kopfGroesse - 1 - 32) / 32;
   if (kopfGroesse >= 33 + kDbfKopfAnhang && endeBei(kopfGroesse - 1 - kDbfKopfAnhang))
     return (kopfGroesse - 1 - kDbfKopfAnhang - 32) / 32;
+  // The list ends before the header's end, followed by padding the header size counts: its end is
+  // the first descriptor place that holds 0x0D.
+  for (std::size_t ende = 32; ende + 1 < kopfGroesse && ende < anfang.size(); ende += 32)
+    if (anfang[ende] == '\x0D') {
+      if (aufgefuellt != nullptr)
+        *aufgefuellt = true;
+      return (ende - 32) / 32;
+    }
   return std::nullopt;
 }
 
@@ -150,65 +169,93 @@ std::size_t DbfFeldAnzahl(std::string_view anfang, std::size_t kopfGroesse) {
   return kopfGroesse >= 32 ? (kopfGroesse - 32) / 32 : 0;
 }
 
-namespace {
+bool IstDbfAnfang(std::string_view anfang) {
+  // The version bytes of dBase, FoxBASE, FoxPro, Visual FoxPro, Clipper and Visual Objects
+  // tables, with and without memo.
+  static constexpr uint8_t kVersionen[] = {0x02, 0x03, 0x04, 0x05, 0x07, 0x30, 0x31,
+                                           0x32, 0x43, 0x63, 0x7B, 0x83, 0x87, 0x8B,
+                                           0x8E, 0xCB, 0xE5, 0xF5, 0xFB};
+  if (anfang.size() < 4)
+    return false;
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(anfang[i]); };
+  // Some version bytes are digits or letters and a date's bytes may be tabs or line feeds: the
+  // NUL bytes of a header's numbers and reserved bytes tell it from a text file's first line.
+  return std::find(std::begin(kVersionen), std::end(kVersionen), byte(0)) != std::end(kVersionen) &&
+         byte(2) >= 1 && byte(2) <= 12 && byte(3) >= 1 && byte(3) <= 31 &&
+         anfang.find('\0', 4) != std::string_view::npos;
+}
 
-// The field list of the loaded table as its header gives it, and why the header cannot
-// describe its records (empty when it can). A header describes them when its field list ends
-// with 0x0D where its size says (or 263 bytes before, for the tail), every field has a width and
-// the widths with the deletion mark make up the record size: read otherwise, every record would
-// be cut into values of garbage, or its columns into empty ones.
-struct DbfFeldliste {
-  std::size_t felder = 0;
-  std::string schaden;
-};
-
-DbfFeldliste dbfFeldliste(const LogbuchDatei &f, const DbfKopf &kopf) {
-  DbfFeldliste liste;
-  const std::size_t kopfGroesse = DbfKopfGroesse(kopf);
-  const auto *d = reinterpret_cast<const uint8_t *>(f.daten.data());
-  const std::optional<std::size_t> felder = DbfFelderBisEnde(f.daten, kopfGroesse);
-  if (!felder) {
-    liste.schaden = "ihr Dateikopf ist laut seiner Angabe " + std::to_string(kopfGroesse) +
-                    " Bytes lang, die Liste ihrer Spalten endet aber nicht dort";
-    return liste;
-  }
-  liste.felder = *felder;
+std::string DbfKopfSchaden(std::string_view anfang, uint64_t dateiGroesse) {
+  if (anfang.size() < 12 || dateiGroesse < 12)
+    return "sie ist nur " + std::to_string(std::min<uint64_t>(anfang.size(), dateiGroesse)) +
+           " Bytes lang und endet mitten in ihrem Dateikopf";
+  const auto *d = reinterpret_cast<const uint8_t *>(anfang.data());
+  const int32_t anzahl = longAt(d + 4);
+  const std::size_t kopfGroesse = wordAt(d + 8);
+  const std::size_t satz = wordAt(d + 10);
+  const std::string kopfText =
+      "ihr Dateikopf ist laut seiner Angabe " + std::to_string(kopfGroesse) + " Bytes lang";
+  if (anzahl < 0)
+    return "ihr Dateikopf z\xE4hlt " + std::to_string(anzahl) + " Datens\xE4tze";
+  if (kopfGroesse < 32)
+    return kopfText + ", k\xFCrzer als jeder Dateikopf (32 Bytes)";
+  if (kopfGroesse > dateiGroesse || kopfGroesse > anfang.size())
+    return kopfText + ", die Datei aber nur " + std::to_string(dateiGroesse) + " Bytes";
+  bool aufgefuellt = false;
+  const std::optional<std::size_t> felder = DbfFelderBisEnde(anfang, kopfGroesse, &aufgefuellt);
+  if (!felder)
+    return kopfText + ", die Liste ihrer Spalten endet aber nicht davor";
+  if (*felder == 0)
+    return "ihr Dateikopf nennt keine Spalte";
   std::size_t breiten = 0;
-  for (std::size_t i = 0; i < liste.felder; ++i) {
+  for (std::size_t i = 0; i < *felder; ++i) {
     const uint8_t *feld = d + 32 + i * 32;
     if (feld[16] == 0) {
       const auto *nul = static_cast<const uint8_t *>(std::memchr(feld, 0, 11));
       const std::string name(reinterpret_cast<const char *>(feld),
                              nul != nullptr ? static_cast<std::size_t>(nul - feld) : 11);
-      liste.schaden = "ihre Spalte " + std::to_string(i + 1) + " (\"" + name +
-                      "\") hat laut Dateikopf die Breite 0";
-      return liste;
+      return "ihre Spalte " + std::to_string(i + 1) + " (\"" + name +
+             "\") hat laut Dateikopf die Breite 0";
     }
     breiten += feld[16];
   }
-  const std::size_t satz = DbfSatzGroesse(kopf);
-  const std::size_t daten = f.daten.size() > kopfGroesse ? f.daten.size() - kopfGroesse : 0;
   if (satz != 1 + breiten)
-    liste.schaden = "ihre Datens\xE4tze sind laut Dateikopf " + std::to_string(satz) +
-                    " Bytes lang, ihre Spalten mit dem L\xF6schkennzeichen aber " +
-                    std::to_string(1 + breiten);
-  else if (DbfSatzAnzahl(kopf) == 0 && daten >= satz)
-    liste.schaden = "ihr Dateikopf z\xE4hlt keinen Datensatz, sie enth\xE4lt aber welche";
-  return liste;
+    return "ihre Datens\xE4tze sind laut Dateikopf " + std::to_string(satz) +
+           " Bytes lang, ihre Spalten mit dem L\xF6schkennzeichen aber " +
+           std::to_string(1 + breiten);
+  const uint64_t daten = dateiGroesse - kopfGroesse;
+  if (anzahl == 0 && daten >= satz)
+    return "ihr Dateikopf z\xE4hlt keinen Datensatz, sie enth\xE4lt aber welche";
+  // Bytes between the list's end and the header size are padding only where the records the
+  // header counts lie after them: they fill the rest of the file (an end-of-file mark after
+  // them), and each begins with its deletion mark. A header size that is too large would read
+  // every record from the wrong place.
+  if (aufgefuellt) {
+    const uint64_t gezaehlt = static_cast<uint64_t>(anzahl) * satz;
+    bool liegen =
+        daten == gezaehlt ||
+        (daten == gezaehlt + 1 && (dateiGroesse > anfang.size() || anfang.back() == kDbfDateiEnde));
+    for (uint64_t pos = kopfGroesse; liegen && pos < anfang.size() && pos < kopfGroesse + gezaehlt;
+         pos += satz)
+      liegen = anfang[pos] == ' ' || anfang[pos] == '*';
+    if (!liegen)
+      return kopfText + ", die Liste ihrer Spalten endet aber schon bei Byte " +
+             std::to_string(32 + *felder * 32) + ", und ihre " + saetzeText(anzahl) + " zu je " +
+             std::to_string(satz) + " Bytes liegen nicht dahinter";
+  }
+  return {};
 }
 
-void meldeKopfSchaden(const std::string &fileName, const std::string &schaden) {
+void MeldeDbfKopfSchaden(const std::string &fileName, const std::string &schaden) {
   refuse("Die dBase-Datei \"" + fileName + "\" ist besch\xE4" + "digt: " + schaden +
          ". Sie wird nicht eingelesen.");
 }
 
-} // namespace
-
-bool PruefeDbfKopf(const LogbuchDatei &f, const std::string &fileName, const DbfKopf &kopf) {
-  const DbfFeldliste liste = dbfFeldliste(f, kopf);
-  if (liste.schaden.empty())
+bool PruefeDbfKopf(const LogbuchDatei &f, const std::string &fileName) {
+  const std::string schaden = DbfKopfSchaden(f.daten, f.daten.size());
+  if (schaden.empty())
     return true;
-  meldeKopfSchaden(fileName, liste.schaden);
+  MeldeDbfKopfSchaden(fileName, schaden);
   return false;
 }
 
@@ -218,20 +265,16 @@ bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
   kopf.fill(0);
   if (!f.laden(fileName))
     return false;
-  if (f.lesen(kopf.data(), kopf.size()) < kopf.size() || DbfKopfGroesse(kopf) < 32)
-    return false;
-  if (DbfSatzGroesse(kopf) > kMaxImportSatz) {
-    refuse(satzGroesseText(DbfSatzGroesse(kopf)));
-    return false;
+  if (f.daten.size() >= kopf.size()) {
+    std::memcpy(kopf.data(), f.daten.data(), kopf.size());
+    if (DbfSatzGroesse(kopf) > kMaxImportSatz) {
+      refuse(satzGroesseText(DbfSatzGroesse(kopf)));
+      return false;
+    }
   }
-  const DbfFeldliste liste = dbfFeldliste(f, kopf);
-  if (!liste.schaden.empty()) {
-    meldeKopfSchaden(fileName, liste.schaden);
+  if (!PruefeDbfKopf(f, fileName))
     return false;
-  }
-  const std::size_t n = liste.felder;
-  if (n == 0)
-    return false;
+  const std::size_t n = DbfFelderBisEnde(f.daten, DbfKopfGroesse(kopf)).value_or(0);
   for (std::size_t i = 0; i < std::min<std::size_t>(n, spalten.size()); ++i) {
     const auto *d = reinterpret_cast<const uint8_t *>(f.daten.data()) + 32 + i * 32;
     const auto *nul = static_cast<const uint8_t *>(std::memchr(d, 0, 11));
@@ -247,6 +290,50 @@ bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
 }
 
 namespace {
+
+// The whole records the loaded table holds from its header size on, up to its end-of-file mark
+// (a record place that begins with it) or the end of the file.
+int64_t dbfGehalteneSaetze(const LogbuchDatei &f, std::size_t kopfGroesse, std::size_t satz) {
+  if (satz == 0)
+    return 0;
+  int64_t n = 0;
+  for (std::size_t pos = kopfGroesse; pos + satz <= f.daten.size() && f.daten[pos] != kDbfDateiEnde;
+       pos += satz)
+    ++n;
+  return n;
+}
+
+// The records a read takes: those the header counts, as far as the file holds them.
+int64_t dbfGelesene(const LogbuchDatei &f, const DbfKopf &kopf) {
+  return std::min<int64_t>(std::max<int32_t>(DbfSatzAnzahl(kopf), 0),
+                           dbfGehalteneSaetze(f, DbfKopfGroesse(kopf), DbfSatzGroesse(kopf)));
+}
+
+// A count in the header that disagrees with the whole records the file holds: the user is told
+// both numbers and which records were read. Empty when they agree.
+std::string anzahlText(const std::string &fileName, int64_t gezaehlt, int64_t gehalten) {
+  if (gezaehlt == gehalten)
+    return {};
+  const std::string datei = "Die dBase-Datei \"" + fileName + "\" enth\xE4lt ";
+  if (gezaehlt < gehalten) {
+    const int64_t weitere = gehalten - gezaehlt;
+    return datei + saetzeText(gehalten) + ", ihr Dateikopf z\xE4hlt aber nur " +
+           std::to_string(gezaehlt) + ". Eingelesen " +
+           (gezaehlt == 1
+                ? std::string("wurde, wie der Dateikopf angibt, der erste")
+                : "wurden, wie der Dateikopf angibt, die ersten " + std::to_string(gezaehlt)) +
+           (weitere == 1 ? std::string("; der weitere Datensatz der Datei fehlt im Logbuch.")
+                         : "; die " + std::to_string(weitere) +
+                               " weiteren Datens\xE4tze der Datei fehlen im Logbuch.");
+  }
+  if (gehalten == 0)
+    return datei + "keinen Datensatz, ihr Dateikopf z\xE4hlt aber " + std::to_string(gezaehlt) +
+           ". Eingelesen wurde nichts.";
+  return datei + "nur " + saetzeText(gehalten) + ", ihr Dateikopf z\xE4hlt aber " +
+         std::to_string(gezaehlt) + ". Eingelesen " +
+         (gehalten == 1 ? std::string("wurde der eine, den sie enth\xE4lt.")
+                        : "wurden die " + std::to_string(gehalten) + ", die sie enth\xE4lt.");
+}
 
 // The character columns of a dBase record (offset from the deletion mark, width) that lie inside
 // a record of `satz` bytes; the other column types hold digits, dates and binary values.
@@ -264,25 +351,19 @@ std::vector<std::pair<std::size_t, std::size_t>> textSpalten(const lb::TLogbuchD
   return out;
 }
 
-// A table that names no code page whose texts do not say clearly how it was written: the user
-// is told how it is read, since some of its letters may print other than they were meant.
+// A table that names no code page whose texts do not say clearly how it was written: it is read
+// as ever, and the user is told so, since some of its letters may print other than they were
+// meant.
 std::string lesartText(const lb::TLogbuchDefRec &def, const text::DbfOhneCodepage &lesart) {
-  if (!lesart.gemischt() && !lesart.unentschieden())
+  if (!lesart.hinweis())
     return {};
-  const uint8_t sprache = lesart.sprache();
   return "Die dBase-Datei \"" + def.Datei.str() + "\" nennt keinen Zeichensatz, und ihre Texte " +
          (lesart.gemischt() ? "enthalten Buchstaben von DOS und von Windows"
                             : "lassen nicht erkennen, ob sie unter DOS oder unter Windows "
                               "geschrieben wurden") +
-         ". Sie wird " +
-         (sprache == text::kDbfDosSprache ? "als DOS-Text (Zeichensatz 850)"
-          : sprache == text::kDbfWindowsSprache
-              ? "als Windows-Text"
-              : "mit \xE4, \xF6, \xFC, \xC4, \xD6, \xDC und \xDF als "
-                "DOS-Buchstaben und allen anderen Zeichen als "
-                "Windows-Text") +
-         " gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint "
-         "sind.";
+         ". Sie wird mit \xE4, \xF6, \xFC, \xC4, \xD6, \xDC und \xDF als DOS-Buchstaben und allen "
+         "anderen Zeichen als Windows-Text gelesen; einige Buchstaben werden deshalb vielleicht "
+         "nicht so gedruckt, wie sie gemeint sind.";
 }
 
 } // namespace
@@ -290,7 +371,9 @@ std::string lesartText(const lb::TLogbuchDefRec &def, const text::DbfOhneCodepag
 uint8_t DbfLeseSprache(const LogbuchDatei &f, const lb::TLogbuchDefRec &def,
                        text::DbfOhneCodepage *lesart) {
   const uint8_t sprache = DbfSprache(f);
-  if (sprache != 0 || f.daten.size() < 12)
+  // A table of a program the program knows (its catalogue of logging programs names it) is read
+  // as that program writes it: as ever, whatever bytes its texts hold.
+  if (sprache != 0 || f.daten.size() < 12 || !def.Programm.str().empty())
     return sprache;
   DbfKopf kopf{};
   std::memcpy(kopf.data(), f.daten.data(), kopf.size());
@@ -298,10 +381,10 @@ uint8_t DbfLeseSprache(const LogbuchDatei &f, const lb::TLogbuchDefRec &def,
   if (satz == 0)
     return 0;
   const std::vector<std::pair<std::size_t, std::size_t>> texte = textSpalten(def, satz);
-  const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
+  const int64_t anzahl = dbfGelesene(f, kopf);
   text::DbfOhneCodepage gelesen;
   std::size_t pos = DbfKopfGroesse(kopf);
-  for (uint32_t i = 0; i < anzahl && pos + satz <= f.daten.size(); ++i, pos += satz) {
+  for (int64_t i = 0; i < anzahl; ++i, pos += satz) {
     const std::string_view rec(f.daten.data() + pos, satz);
     if (rec[0] == '*')
       continue;
@@ -341,10 +424,11 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   def.DbfSprache = DbfLeseSprache(f, def, &lesart);
   // The copies of the QSOs (the print list) carry as many bytes of a row as a record holds.
   def.SatzGroesse = static_cast<int16_t>(satz);
-  const auto anzahl = static_cast<uint32_t>(DbfSatzAnzahl(kopf));
+  const int64_t gezaehlt = std::max<int32_t>(DbfSatzAnzahl(kopf), 0);
+  const int64_t gehalten = dbfGehalteneSaetze(f, kopfGroesse, satz);
   ImportFortschritt progress(fromAssistant);
   progress.begin(def.KeinLogprogramm != 0 ? "Einlesen Daten" : "Einlesen Logbuch",
-                 static_cast<int>(std::min<uint32_t>(anzahl, INT32_MAX)));
+                 static_cast<int>(std::min<int64_t>(std::min(gezaehlt, gehalten), INT32_MAX)));
   ImportSchaden schaden;
   // The letters of the text columns that the program's character set lacks print as "?": they
   // are counted and named once after the read, as a text file's are.
@@ -361,11 +445,12 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   };
   f.pos = kopfGroesse;
   if (satz > 0)
-    copyRecords(f, ziel, satz, anzahl, '*', progress, false, schaden, pruefe);
+    copyRecords(f, ziel, satz, gezaehlt, '*', progress, false, schaden, pruefe);
   def.LogbuchAnzahl = ziel.gespeichert();
   ziel.schliessen();
   progress.processNow();
-  MeldeAmEnde({schaden.text(), lesartText(def, lesart), fehlend.text()});
+  MeldeAmEnde({anzahlText(def.Datei.str(), gezaehlt, gehalten), schaden.text(),
+               lesartText(def, lesart), fehlend.text()});
   return true;
 }
 

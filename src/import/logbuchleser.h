@@ -31,45 +31,64 @@ int32_t DbfSatzAnzahl(const DbfKopf &kopf);
 uint16_t DbfKopfGroesse(const DbfKopf &kopf);
 uint16_t DbfSatzGroesse(const DbfKopf &kopf);
 // The number of field descriptors of a dBase header, counted to the 0x0D that ends its field
-// list where the header size puts it: at the header's last byte, or 263 bytes before it where a
+// list: where the header size puts it, at the header's last byte or 263 bytes before it where a
 // writer added its tail after the list (Visual FoxPro's backlink), which the header size counts
-// too. `anfang` holds the file's first bytes, as many as were read. None when the list ends at
-// neither place (the header disagrees with itself).
-std::optional<std::size_t> DbfFelderBisEnde(std::string_view anfang, std::size_t kopfGroesse);
+// too; else at the first descriptor place before the header's last byte that holds it, the
+// header size counting padding after the list (`aufgefuellt` is then set: such a header is sound
+// only where its sizes fit the file, see DbfKopfSchaden). `anfang` holds the file's first bytes,
+// as many as were read. None when no 0x0D comes before the header size (the header disagrees
+// with itself, or its size lies inside the field list).
+std::optional<std::size_t> DbfFelderBisEnde(std::string_view anfang, std::size_t kopfGroesse,
+                                            bool *aufgefuellt = nullptr);
 // The number of fields of a dBase table for those that look at its header before it is read
 // (the import assistant's column warning, the program search's field lengths): as
-// DbfFelderBisEnde counts them, or, for a header whose field list ends at neither place, the
-// descriptors its header size has room for, (size - 32) / 32; the reader refuses such a header.
+// DbfFelderBisEnde counts them, or, for a header whose field list ends nowhere before its size,
+// the descriptors its header size has room for, (size - 32) / 32; the reader refuses such a header.
 std::size_t DbfFeldAnzahl(std::string_view anfang, std::size_t kopfGroesse);
+// Whether a file's first bytes (up to 32 of them) are those of a dBase table: a version byte of
+// the dBase family (dBase, FoxBASE, FoxPro, Visual FoxPro, Clipper, Visual Objects), a header
+// date whose month and day can be a date's, and a NUL byte after them (a header's numbers and
+// reserved bytes hold some). No text file begins so.
+bool IstDbfAnfang(std::string_view anfang);
+// Why the header of a dBase table cannot describe its records, as the message names it; empty
+// when it can. `anfang` holds the file's first bytes, at least up to its header size where the
+// file is that long; `dateiGroesse` is the file's length. A header describes its records when
+// the file holds it whole (12 bytes at least, and as many as its size says), its record count is
+// not negative, its size is at least 32, its field list ends with 0x0D before its size
+// (DbfFelderBisEnde) and names at least one field, no field has the width 0, the widths with the
+// deletion mark make up the record size, a table whose data hold records counts some, and, for a
+// list followed by padding, the records it counts fill the rest of the file (an end-of-file mark
+// after them) and each begins with its deletion mark: read otherwise, every record would be cut
+// into values of garbage, or its columns into empty ones, or read from the wrong place.
+std::string DbfKopfSchaden(std::string_view anfang, uint64_t dateiGroesse);
+// Refuses a dBase table whose header is damaged, with one message naming the file and the damage.
+void MeldeDbfKopfSchaden(const std::string &fileName, const std::string &schaden);
 // The language-driver byte of the loaded table's header (byte 29), which names the code page of
 // its texts; 0 (names none) for a file too short to hold it.
 uint8_t DbfSprache(const LogbuchDatei &f);
 // The language byte by which the loaded table's texts are read: the header's; for a table that
-// names none (0), the one its character columns (those of the description's column table) say
-// (text::DbfOhneCodepage): one decision for the whole table. `lesart` receives what its texts
-// said.
+// names none (0), the one its character columns (those of the description's column table, in the
+// records a read takes) say (text::DbfOhneCodepage): one decision for the whole table. A table
+// of a program the catalogue of logging programs names (the description's Programm) is read as
+// that program writes it, as ever (0). `lesart` receives what its texts said.
 uint8_t DbfLeseSprache(const LogbuchDatei &f, const logbook::TLogbuchDefRec &def,
                        text::DbfOhneCodepage *lesart = nullptr);
 
 // The largest record the import file holds from offset 23.
 inline constexpr int kMaxImportSatz = 8000;
 
-// Opens a dBase table and learns its columns: the 12 header bytes (fails when they cannot be
-// read or the header size is below 32), the n descriptors before the field list's end (n = 0
-// fails) of which the first 52 become columns (name up to the first NUL, at most 11
-// characters; type letter; width; decimals). A record size above 8000 is refused with a
-// message (such a record cannot be stored whole), a damaged header as PruefeDbfKopf says. The
-// file stays loaded for ReadDbfDaten.
+// Opens a dBase table and learns its columns: the n descriptors before the field list's end,
+// of which the first 52 become columns (name up to the first NUL, at most 11 characters; type
+// letter; width; decimals). A record size above 8000 is refused with a message (such a record
+// cannot be stored whole), a damaged header as PruefeDbfKopf says. The file stays loaded for
+// ReadDbfDaten.
 bool ReadDbfKopf(LogbuchDatei &f, const std::string &fileName, DbfKopf &kopf,
                  Spaltentabelle &spalten);
 
-// Whether the header of the loaded table describes its records: its field list ends with 0x0D
-// where its header size says (or 263 bytes before, the tail some writers add after it), no field
-// has the width 0, the widths with the deletion mark make up the record size, and a table whose
-// data hold records counts some. A header that does not is reported as damaged, naming the file
-// (false): read as it says, it would give values of garbage or empty ones. ReadDbfKopf checks
-// the same; a table read again is checked by this before its records are.
-bool PruefeDbfKopf(const LogbuchDatei &f, const std::string &fileName, const DbfKopf &kopf);
+// Whether the header of the loaded table describes its records (DbfKopfSchaden). A header that
+// does not is reported as damaged, naming the file (false). ReadDbfKopf checks the same; a table
+// read again is checked by this before its records are.
+bool PruefeDbfKopf(const LogbuchDatei &f, const std::string &fileName);
 
 // Loads a text file. Its line ends (CR LF, LF or a lone CR) are evened in memory by the line
 // reader; the file itself is never written.
@@ -83,12 +102,14 @@ bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::st
                      logbook::FieldMapValues &slotWerte, Spaltentabelle &spalten);
 
 // Copies the records of a dBase table into the import file: from the header size on, record
-// by record, up to the header's record count or the end of the file. Records marked deleted
-// ('*') are skipped; a cut last record is not stored and is reported. A data start beyond the
-// file's end or a record size above 8000 is refused with a message (false). LogbuchAnzahl :=
-// records stored; DbfSprache := DbfLeseSprache. The closing message names the letters the
-// program's character set lacks, and a table that names no code page whose texts do not say
-// clearly how it was written (letters of DOS and of Windows, or neither) with the reading taken.
+// by record, up to the header's record count, its end-of-file mark (0x1A where a record would
+// begin) or the end of the file. Records marked deleted ('*') are skipped; a cut last record is
+// not stored and is reported. Where the header's count and the whole records the file holds
+// disagree, the closing message names the file and both numbers (too small a count leaves the
+// records after it unread). A data start beyond the file's end or a record size above 8000 is
+// refused with a message (false). LogbuchAnzahl := records stored; DbfSprache := DbfLeseSprache.
+// The closing message also names the letters the program's character set lacks, and a table
+// that names no code page whose texts do not say clearly how it was written, read as ever.
 // False when the import file cannot be opened.
 bool ReadDbfDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
                   const DbfKopf &kopf);

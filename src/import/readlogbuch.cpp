@@ -192,11 +192,11 @@ bool OpenLogbuchDatei(uint8_t art, const std::string &fileName, const std::strin
   const std::string path = withSlashes(fileName);
   switch (art) {
   case lb::laDBase:
-    if (!f.laden(path) || f.lesen(kopf.data(), kopf.size()) < kopf.size())
+    if (!f.laden(path))
       return false;
     // A table read again may have been written anew since: its header is checked as on the
     // first read.
-    if (!PruefeDbfKopf(f, path, kopf))
+    if (!PruefeDbfKopf(f, path) || f.lesen(kopf.data(), kopf.size()) < kopf.size())
       return false;
     f.pos = std::min<std::size_t>(32, f.daten.size());
     return true;

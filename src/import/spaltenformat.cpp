@@ -92,7 +92,7 @@ bool hatZeitform(std::string_view f, std::string_view w) {
       !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (f == "hhmm" || f == "hhmmss")
     return ziffern && liestZeit(f, w);
-  return hatForm(f, w) && rs::StringToTime(f, w) >= 0;
+  return hatForm(f, w) && lb::UhrzeitNachBild(f, w) != rs::kNoTime;
 }
 
 // The first of the formats that reads every value; none when none does (or no value is given).
@@ -271,7 +271,10 @@ std::string PassendesZeitformat(const std::vector<std::string> &werte) {
 }
 
 void FitSpaltenformate(lb::TLogbuchDefRec &def) {
-  if (def.Art != lb::laDBase && def.Art != lb::laTextGetrennt && def.Art != lb::laTextFest)
+  // An ADIF file gives its times their format itself (by the tag's length): nothing is fitted,
+  // but the times a label cannot read are told as a text file's are.
+  const bool adif = def.Art == lb::laAdif;
+  if (def.Art != lb::laDBase && def.Art != lb::laTextGetrennt && def.Art != lb::laTextFest && !adif)
     return;
   std::string meldung;
   bool leer = false;
@@ -280,10 +283,10 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def) {
   };
   const int datumsSpalte = lb::ReadFieldMap(def, *lb::FieldMapSlotOf(lb::lfQsoDate));
   for (int c = 1; c <= 52; ++c) {
-    const Wahl wahl = wahlDerSpalte(def, c);
     lb::TSpaltenDefRec &s = def.Spalten[c - 1];
-    const bool datum = wahl == Wahl::Datum || c == datumsSpalte || s.Typ == 'd';
-    const bool zeit = !datum && istZeitSpalte(def, c);
+    const Wahl wahl = adif ? Wahl::Keine : wahlDerSpalte(def, c);
+    const bool datum = !adif && (wahl == Wahl::Datum || c == datumsSpalte || s.Typ == 'd');
+    const bool zeit = adif ? s.Typ == 't' || s.Typ == 'T' : !datum && istZeitSpalte(def, c);
     if (wahl == Wahl::Keine && !datum && !zeit)
       continue;
     const std::vector<std::string> werte = werteDerSpalte(def, c);
@@ -340,7 +343,11 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def) {
       }
     }
   }
-  if (!meldung.empty())
+  if (meldung.empty())
+    return;
+  if (adif)
+    MeldeAmEnde({meldung + "\r\nDiese Daten bleiben leer."});
+  else
     MeldeAmEnde({meldung + (leer ? "\r\nDiese Daten bleiben leer; b" : "\r\nB") +
                  "itte das Format der Spalte im Import-Assistenten w\xE4hlen."});
 }

@@ -38,7 +38,8 @@ std::string PassendesZeitformat(const std::vector<std::string> &werte);
 
 // Fits the formats of the description's program-chosen date and time columns of a dBase table
 // or text file to the records of the import file KEVALB (which the read has just filled), and
-// tells the date values that read no date.
+// tells the date values that read no date and the time values that read no time. An ADIF file's
+// formats are its own: only its time values that read no time are told.
 void FitSpaltenformate(logbook::TLogbuchDefRec &def);
 
 } // namespace quivel::import

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace quivel::logbook {
@@ -213,34 +214,43 @@ namespace {
 // Hex digits: the file name is stored byte for byte, whatever its code page.
 constexpr const char *kZeilenHerkunftValue = "ZeilenHerkunft";
 
-} // namespace
-
-std::string ZeilenHerkunft() {
+// A settings value of bytes as hex digits; empty when it is missing or not hex.
+std::string liesHexWert(const char *name) {
   std::string hex;
-  if (!controls::ReadRegString(QuivelRegKey, kZeilenHerkunftValue, hex))
+  if (!controls::ReadRegString(QuivelRegKey, name, hex))
     return {};
   const auto nibble = [](char c) {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
   };
-  std::string herkunft;
+  std::string bytes;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
     const int hi = nibble(hex[i]);
     const int lo = nibble(hex[i + 1]);
     if (hi < 0 || lo < 0)
       return {};
-    herkunft += static_cast<char>(hi * 16 + lo);
+    bytes += static_cast<char>(hi * 16 + lo);
   }
-  return herkunft;
+  return bytes;
 }
 
-void SetZeilenHerkunft(const std::string &herkunft) {
+void schreibeHexWert(const char *name, const std::string &bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string hex;
-  for (const unsigned char c : herkunft) {
+  for (const unsigned char c : bytes) {
     hex += kDigits[c >> 4];
     hex += kDigits[c & 0x0F];
   }
-  controls::WriteRegString(QuivelRegKey, kZeilenHerkunftValue, hex);
+  controls::WriteRegString(QuivelRegKey, name, hex);
+}
+
+} // namespace
+
+std::string ZeilenHerkunft() {
+  return liesHexWert(kZeilenHerkunftValue);
+}
+
+void SetZeilenHerkunft(const std::string &herkunft) {
+  schreibeHexWert(kZeilenHerkunftValue, herkunft);
 }
 
 std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
@@ -340,6 +350,145 @@ bool LeereDrucklisteDerDatei(const std::string &datei) {
   if (!offen)
     CloseLogbuch(2, lsAuswahl);
   return true;
+}
+
+// ---- Where the print list's QSOs came from ---------------------------------------------------
+
+namespace {
+
+// The settings value that names the sources of a sibling layout's print list; nullptr for the
+// row files, whose source is ZeilenHerkunft.
+const char *quellenWert(LogbuchLayout layout) {
+  switch (layout) {
+  case LogbuchLayout::Vorex98:
+    return "DrucklistenQuellenKEVAQSO8";
+  case LogbuchLayout::Vorex99:
+    return "DrucklistenQuellenKEVAQSO9";
+  case LogbuchLayout::Kqso2000:
+    return "DrucklistenQuellenKQSO2000";
+  case LogbuchLayout::Zeilen:
+    break;
+  }
+  return nullptr;
+}
+
+// The sources as bytes: per source its kind's number, program and file, parted by unit
+// separators; the sources parted by record separators.
+constexpr char kFeldTrenner = '\x1F';
+constexpr char kQuellenTrenner = '\x1E';
+
+std::string quellenBytes(const std::vector<DrucklistenQuelle> &quellen) {
+  std::string bytes;
+  for (const DrucklistenQuelle &q : quellen) {
+    if (!bytes.empty())
+      bytes += kQuellenTrenner;
+    bytes += std::to_string(q.art) + kFeldTrenner + q.programm + kFeldTrenner + q.datei;
+  }
+  return bytes;
+}
+
+std::vector<DrucklistenQuelle> quellenAus(const std::string &bytes) {
+  std::vector<DrucklistenQuelle> quellen;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t ende = bytes.find(kQuellenTrenner, start);
+    if (ende == std::string::npos)
+      ende = bytes.size();
+    const std::string teil = bytes.substr(start, ende - start);
+    const std::size_t a = teil.find(kFeldTrenner);
+    const std::size_t b = a == std::string::npos ? a : teil.find(kFeldTrenner, a + 1);
+    if (b != std::string::npos) {
+      DrucklistenQuelle q;
+      q.art = static_cast<uint8_t>(std::atoi(teil.substr(0, a).c_str()));
+      q.programm = teil.substr(a + 1, b - a - 1);
+      q.datei = teil.substr(b + 1);
+      quellen.push_back(std::move(q));
+    }
+    start = ende + 1;
+  }
+  return quellen;
+}
+
+std::string liesQuellen(const char *wert) {
+  return liesHexWert(wert);
+}
+
+void schreibeQuellen(const char *wert, const std::string &bytes) {
+  if (liesQuellen(wert) != bytes)
+    schreibeHexWert(wert, bytes);
+}
+
+// The current label's QSO went into its print list: its logbook is named as a source, as the
+// only one when the list held nothing else.
+void merkeQuelle(const TLogbuchDefRec &def, bool ersterEintrag) {
+  const char *wert = quellenWert(LayoutOf(def));
+  if (wert == nullptr)
+    return;
+  const DrucklistenQuelle quelle = QuelleVon(def);
+  std::vector<DrucklistenQuelle> quellen;
+  if (!ersterEintrag) {
+    quellen = quellenAus(liesQuellen(wert));
+    if (std::find(quellen.begin(), quellen.end(), quelle) != quellen.end())
+      return;
+  }
+  quellen.push_back(quelle);
+  schreibeQuellen(wert, quellenBytes(quellen));
+}
+
+// The print list of the layout holds nothing any more: its sources are forgotten.
+void vergissQuellen(const TLogbuchDefRec &def) {
+  if (const char *wert = quellenWert(LayoutOf(def)))
+    schreibeQuellen(wert, std::string());
+}
+
+} // namespace
+
+DrucklistenQuelle QuelleVon(const TLogbuchDefRec &def) {
+  return {def.Art, rs::TrimStr(def.Programm.view()),
+          text::ForwardSlashes(rs::TrimStr(def.Datei.view()))};
+}
+
+std::vector<DrucklistenQuelle> DrucklistenQuellen(const TLogbuchDefRec &def) {
+  const char *wert = quellenWert(LayoutOf(def));
+  if (wert == nullptr) {
+    if (DrucklisteGehoert(def))
+      return {QuelleVon(def)};
+    return {};
+  }
+  std::vector<DrucklistenQuelle> quellen = quellenAus(liesQuellen(wert));
+  if (quellen.empty())
+    quellen.push_back(QuelleVon(def));
+  return quellen;
+}
+
+bool DrucklisteHaeltFremde(const TLogbuchDefRec &def) {
+  const std::vector<DrucklistenQuelle> quellen = DrucklistenQuellen(def);
+  const DrucklistenQuelle eigene = QuelleVon(def);
+  return std::any_of(quellen.begin(), quellen.end(),
+                     [&eigene](const DrucklistenQuelle &q) { return !(q == eigene); });
+}
+
+QuellLogbuch::QuellLogbuch(const DrucklistenQuelle &quelle) {
+  if (AktLabel == nullptr)
+    return;
+  TLogbuchDefRec &def = AktLabel->Logbuch;
+  if (!(QuelleVon(def) == quelle)) {
+    // The one file object of set 1 would be shared with the label's own logbook.
+    if (GetLogbuchFile(2, lsLogbuch) != nullptr)
+      return;
+    eigenes_ = def;
+    def.Art = quelle.art;
+    def.Programm = quelle.programm;
+    def.Datei = quelle.datei;
+  }
+  offen_ = OpenLogbuch(2, lsLogbuch);
+}
+
+QuellLogbuch::~QuellLogbuch() {
+  if (offen_)
+    CloseLogbuch(2, lsLogbuch);
+  if (eigenes_ && AktLabel != nullptr)
+    AktLabel->Logbuch = *eigenes_;
 }
 
 bool IstAuswahlSicht(uint16_t viewFlags) {
@@ -562,9 +711,13 @@ void DeleteLogbuchQSO(uint8_t mode, uint16_t set, bool moveOn) {
     return;
   }
   f->DeleteRecord(moveOn ? 3 : 0);
-  if (rs::IfdErrorClass != 0 || AktLabel == nullptr ||
-      LayoutOf(AktLabel->Logbuch) != LogbuchLayout::Zeilen)
+  if (rs::IfdErrorClass != 0 || AktLabel == nullptr)
     return;
+  if (LayoutOf(AktLabel->Logbuch) != LogbuchLayout::Zeilen) {
+    if (set != lsLogbuch && f->RecordCount() == 0)
+      vergissQuellen(AktLabel->Logbuch);
+    return;
+  }
   TLogbuchDefRec &def = AktLabel->Logbuch;
   if (bit(set, 1) && def.AuswahlAnzahl > 0) {
     --def.AuswahlAnzahl;
@@ -581,8 +734,13 @@ void EmptyLogbuch(uint8_t mode, uint16_t set) {
   if (f == nullptr)
     return;
   f->DeleteFileBlock();
-  if (AktLabel == nullptr || LayoutOf(AktLabel->Logbuch) != LogbuchLayout::Zeilen)
+  if (AktLabel == nullptr)
     return;
+  if (LayoutOf(AktLabel->Logbuch) != LogbuchLayout::Zeilen) {
+    if (set != lsLogbuch)
+      vergissQuellen(AktLabel->Logbuch);
+    return;
+  }
   TLogbuchDefRec &def = AktLabel->Logbuch;
   if (bit(set, 1)) {
     def.AuswahlAnzahl = 0;
@@ -631,6 +789,8 @@ bool CopyQSOToAuswahl(uint8_t mode, bool add, bool storeLabel) {
   else
     target->PutRecord();
   const bool ok = rs::IfdErrorClass == 0;
+  if (add && ok && layout != LogbuchLayout::Zeilen)
+    merkeQuelle(*def, target->RecordCount() == 1);
   if (add && ok && layout == LogbuchLayout::Zeilen && AktLabel != nullptr) {
     ++AktLabel->Logbuch.AuswahlAnzahl;
     if (storeLabel)

@@ -15,7 +15,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quivel::logbook {
 
@@ -79,6 +81,51 @@ void EntferneAusDruckliste(const std::string &datei, int32_t nummer);
 // its QSOs it is emptied, also while another label is current, so that no label lists, prints
 // or serves a record of a file that is gone. True when the print list was emptied.
 bool LeereDrucklisteDerDatei(const std::string &datei);
+
+// ---- Where the print list's QSOs came from ---------------------------------------------------
+
+// A logbook whose QSOs went into a print list: its kind, program name and file (trimmed, with
+// forward slashes).
+struct DrucklistenQuelle {
+  uint8_t art = 0;
+  std::string programm;
+  std::string datei;
+  bool operator==(const DrucklistenQuelle &) const = default;
+};
+// The logbook the description names.
+DrucklistenQuelle QuelleVon(const TLogbuchDefRec &def);
+
+// The logbooks whose QSOs the print list of the description holds, in the order they came. The
+// sibling programs' print lists are one file per layout, shared by every logbook of it: after
+// "Nein" to "Datenauswahl löschen?" a label keeps another logbook's QSOs in it, and a later
+// choice may add its own. Each copy into such a list names its logbook here (kept in the
+// settings beside ZeilenHerkunft); emptying the list forgets them. A list whose sources were
+// never named (filled by an earlier version) counts as the label's own. A row file's print list
+// holds its label's logbook's QSOs, or another's that it does not list (DrucklisteGehoert):
+// then no source is known and the result is empty.
+std::vector<DrucklistenQuelle> DrucklistenQuellen(const TLogbuchDefRec &def);
+// True when the description's print list is known to hold QSOs of another logbook than its own.
+bool DrucklisteHaeltFremde(const TLogbuchDefRec &def);
+
+// For its lifetime set 1 is the logbook `quelle` (of the current label's layout) in place of the
+// label's own, so that a QSO of the print list is found, and marked, in the logbook it came
+// from: the label's description names the source's kind, program and file meanwhile and gets its
+// own bytes back at the end (the label record is not stored meanwhile). For the label's own
+// logbook nothing is changed. Set 1 is opened here and closed at the end; another logbook is
+// never opened while set 1 is open on the label's own (offen() is then false).
+class QuellLogbuch {
+public:
+  explicit QuellLogbuch(const DrucklistenQuelle &quelle);
+  ~QuellLogbuch();
+  QuellLogbuch(const QuellLogbuch &) = delete;
+  QuellLogbuch &operator=(const QuellLogbuch &) = delete;
+  // Set 1 is open on the source.
+  bool offen() const { return offen_; }
+
+private:
+  std::optional<TLogbuchDefRec> eigenes_;
+  bool offen_ = false;
+};
 
 // True when the view flags select the copy file's buffers (bit 1, 3 or 7).
 bool IstAuswahlSicht(uint16_t viewFlags);

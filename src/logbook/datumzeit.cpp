@@ -50,7 +50,16 @@ rs::TimeOfDay ZeitDerDatumZeit(std::string_view text) {
   const std::optional<DatumZeit> dz = TeileDatumZeit(text);
   if (!dz || dz->zeit.empty())
     return rs::kNoTime;
-  return rs::StringToTime(dz->zeit.size() == 5 ? "hh:mm" : "hh:mm:ss", dz->zeit);
+  return UhrzeitNachBild(dz->zeit.size() == 5 ? "hh:mm" : "hh:mm:ss", dz->zeit);
+}
+
+rs::TimeOfDay UhrzeitNachBild(std::string_view picture, std::string_view text) {
+  int h = 0;
+  int m = 0;
+  int s = 0;
+  if (!rs::TimeStringToHMS(picture, text, h, m, s) || m > 59 || s > 59)
+    return rs::kNoTime;
+  return rs::HMSToTime(static_cast<uint8_t>(h), static_cast<uint8_t>(m), static_cast<uint8_t>(s));
 }
 
 bool IstZeitMaske(std::string_view mask) {

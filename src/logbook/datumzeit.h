@@ -34,6 +34,11 @@ std::optional<DatumZeit> TeileDatumZeit(std::string_view text);
 recordstore::DayNumber DatumDerDatumZeit(std::string_view text);
 recordstore::TimeOfDay ZeitDerDatumZeit(std::string_view text);
 
+// The time of day a text gives by a time picture (recordstore::StringToTime), where its minute
+// and second are those of a clock: the date library takes minute 60 and second 60 ("12:60" as
+// 13:00), which no logbook writes for a time; such a text is no time (kNoTime).
+recordstore::TimeOfDay UhrzeitNachBild(std::string_view picture, std::string_view text);
+
 // Whether a print mask asks for a time ("hh:mm", "hh:mm:ss"): hours, and neither day, year,
 // month name nor weekday.
 bool IstZeitMaske(std::string_view mask);

@@ -249,7 +249,9 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     return result;
   }
   if (type == 'd' && format == kDatumZeitFormat && IstZeitMaske(mask))
-    return recordstore::FormatTime(mask, ZeitDerDatumZeit(text));
+    return recordstore::TrimStr(text).empty()
+               ? std::string()
+               : recordstore::FormatTime(mask, ZeitDerDatumZeit(text));
   if (type == 'd') {
     const recordstore::DayNumber day = DatumNachFormat(format, recordstore::TrimStr(text), !basic);
     result = recordstore::FormatDate(datumsMaske(), day);
@@ -266,6 +268,10 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
   // Only a column read as a time reads its values as times: a name "Li:Po" in a text column
   // is no blank time.
   if (zeitTyp || istZeitformat(format)) {
+    // No time written prints nothing: a blank time picture (" : ") would be a value the log
+    // does not hold.
+    if (trimmed.empty())
+      return {};
     const recordstore::TimeOfDay zeit = ZeitDesWerts(format, trimmed, basic);
     // A time column without a format prints a value of no time's shape as it stands.
     if (zeit != recordstore::kNoTime || !format.empty())
@@ -453,7 +459,7 @@ recordstore::TimeOfDay ZeitNachFormat(std::string_view format, std::string_view 
   const std::optional<ZeitLesart> lesart = zeitLesart(format, recordstore::TrimStr(value), basic);
   if (!lesart || !hatZeitform(lesart->picture, lesart->text))
     return recordstore::kNoTime;
-  return recordstore::StringToTime(lesart->picture, lesart->text);
+  return UhrzeitNachBild(lesart->picture, lesart->text);
 }
 
 recordstore::TimeOfDay ZeitDesWerts(std::string_view format, std::string_view value, bool basic) {
@@ -467,7 +473,7 @@ recordstore::TimeOfDay ZeitDesWerts(std::string_view format, std::string_view va
   const std::string t = recordstore::TrimStr(value);
   for (std::string_view form : kEigeneFormen)
     if (hatZeitform(form, t))
-      return recordstore::StringToTime(form, t);
+      return UhrzeitNachBild(form, t);
   return recordstore::kNoTime;
 }
 

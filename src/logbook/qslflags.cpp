@@ -99,6 +99,10 @@ std::string GetQSLSentStatus() {
   return "NOVAL";
 }
 
+bool FuehrtQSLSent(const TLogbuchDefRec &def) {
+  return LayoutOf(def) != LogbuchLayout::Zeilen || isNewerSiblingLogbook(def.Programm.view());
+}
+
 bool MarkQSLSent() {
   return markQSLSentIn(lsLogbuch);
 }
@@ -138,6 +142,12 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &sp
   const bool kind9 = def->Art == laZentrellaLogbuch;
   // The row is read once for all its columns: a listing formats many rows.
   const ZeilenSpalten zeile(*def, viewFlags);
+  // The column that holds the call: kind 9 lists its fields by number, the other kinds their
+  // columns, of which the field map names the call's (the sibling's older logbooks keep it in
+  // column 1 where the map names none).
+  int32_t rufSpalte = kind9 ? lfCall : FeldKarteSpalte(*def, lfCall);
+  if (rufSpalte == 0 && def->Art == laDatenbank)
+    rufSpalte = GetDefaultSpalte(lfCall);
   for (const int n : spalten) {
     std::string text;
     if (n == lfLogCheck) {
@@ -152,6 +162,13 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &sp
       text = zeile.spalte(n);
     } else {
       ReadLogFeld(mode, static_cast<uint8_t>(n == lfTimeOn ? lfTimeOnAlt : n), viewFlags, text);
+      // The field reader gives "00:00" for a QSO that holds no end time; the list shows it
+      // blank, as the print does.
+      if (n == lfTimeOff) {
+        const std::string gehalten = zeile.spalte(lfTimeOff);
+        if (gehalten.find_first_of("0123456789") == std::string::npos)
+          text.clear();
+      }
       if (n == lfFreq || n == lfFreqRx)
         text = recordstore::FormatReal("######," + std::string(FrequenzDezimalen, '#'),
                                        text::StrToRealDe(text));
@@ -159,7 +176,7 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &sp
     if (semicolons != nullptr)
       text::AppendZelle(*semicolons, text);
     if (blanks != nullptr) {
-      if (mode == 2 && viewFlags == 2 && n == lfCall)
+      if (mode == 2 && viewFlags == 2 && n == rufSpalte)
         text = text::PadStr(text, 8);
       *blanks += text;
       *blanks += ' ';

@@ -12,6 +12,8 @@
 
 namespace quivel::logbook {
 
+struct TLogbuchDefRec;
+
 // The QSL-sent state of a QSL-sent text of the sibling product's newer logbooks: a text of
 // more than one character gives the first of 'J', 'N', 'S' (tested in this order) that it
 // holds, or "" when it holds none; a text of one character gives it; the empty text gives the
@@ -29,6 +31,10 @@ inline uint8_t FrequenzDezimalen = 4;
 // sibling layouts, QSLSentStatusOfText of field 13 for "ZENTRELLA3" and "ZENTRELLA4"; "NOVAL"
 // for the logbooks that keep none.
 std::string GetQSLSentStatus();
+
+// Whether the logbook of the description keeps a QSL-sent mark that MarkQSLSent sets: the
+// sibling layouts and "ZENTRELLA3", "ZENTRELLA4" (those GetQSLSentStatus reads).
+bool FuehrtQSLSent(const TLogbuchDefRec &def);
 
 // Marks the current lsLogbuch QSO as QSL sent and stores its record: 'S' in the QSL-sent byte
 // of the sibling layouts; MarkQSLSentText of field 13 with QslMarkAdded and QslMarkRemoved for

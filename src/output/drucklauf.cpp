@@ -301,13 +301,13 @@ void TDruckvorschau::RunDruck(bool Direct) {
         platform::Dienst(druckvorschauHooks().NaechsteZelle, "DruckvorschauHooks.NaechsteZelle",
                          Plan.NaechsteZelle->first, Plan.NaechsteZelle->second);
       // The check list proposes the QSOs that went out, and only those: after a cancel, the
-      // others stay in the print list unmarked.
-      lb::OpenLogbuch(2, lb::lsLogbuch);
+      // others stay in the print list unmarked. It opens the logbooks they came from itself, and
+      // says which of them cannot be opened: a label's logbook that is gone must not keep its
+      // printed QSOs proposed without a word.
       if (label.EMailArt == lb::emKeine && !ausgegebeneQsos_.empty() &&
-          lb::GetLogbuchFile(2, lb::lsLogbuch) != nullptr && lb::GetQSLSentStatus() != "NOVAL")
+          lb::FuehrtQSLSent(label.Logbuch))
         platform::Dienst(druckvorschauHooks().NachDruckCheckliste,
                          "DruckvorschauHooks.NachDruckCheckliste", *this);
-      lb::CloseLogbuch(2, lb::lsLogbuch);
       setModalResult(1);
       done(1);
     }

@@ -1,5 +1,6 @@
 #include "output/listegedruckt.h"
 
+#include "controls/messagewindows.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/logfeld.h"
@@ -8,6 +9,7 @@
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
+#include "recordstore/strings.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -18,13 +20,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace quivel::output {
 
 namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
 
 uint32_t ListeGedrucktSortSchluessel(uint8_t sortierung, uint8_t art) {
   const uint8_t s = sortierung == 0 ? 1 : sortierung;
@@ -108,6 +114,13 @@ Tlistegedrucktform::Tlistegedrucktform(QWidget *owner, const AusgegebeneQsos *au
   hinweis->setWordWrap(true);
   layout->addWidget(hinweis);
 
+  lNichtMarkierbar = new QLabel(this);
+  lNichtMarkierbar->setObjectName(QStringLiteral("lNichtMarkierbar"));
+  lNichtMarkierbar->setWordWrap(true);
+  lNichtMarkierbar->setStyleSheet(QStringLiteral("color: #a00000"));
+  lNichtMarkierbar->hide();
+  layout->addWidget(lNichtMarkierbar);
+
   liste = new QListWidget(this);
   liste->setObjectName(QStringLiteral("liste"));
   liste->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -161,15 +174,12 @@ Tlistegedrucktform::Tlistegedrucktform(QWidget *owner, const AusgegebeneQsos *au
 Tlistegedrucktform::~Tlistegedrucktform() {
   if (auswahlOffen_)
     lb::CloseLogbuch(2, lb::lsAuswahl);
-  if (logbuchOffen_)
-    lb::CloseLogbuch(2, lb::lsLogbuch);
 }
 
 void Tlistegedrucktform::fillListe(const AusgegebeneQsos *ausgegeben) {
   const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   if (def == nullptr || def->Datei.str().empty())
     return;
-  logbuchOffen_ = lb::OpenLogbuch(2, lb::lsLogbuch);
   auswahlOffen_ = lb::OpenLogbuch(2, lb::lsAuswahl);
   if (!auswahlOffen_)
     return;
@@ -199,15 +209,106 @@ void Tlistegedrucktform::fillListe(const AusgegebeneQsos *ausgegeben) {
     if (ausgegeben != nullptr && !gesendet.contains(key))
       continue;
     lb::FormatQSOLine(2, lb::lsAuswahl, false, zeile, "");
-    auto *item = new QListWidgetItem(QString::number(i++) + ")" + platform::toQString(zeile) + "[" +
-                                         platform::toQString(key) + "]",
-                                     liste);
-    // The key travels beside the line as well: a record-number key holds bytes that the
-    // list's text would not give back unchanged.
-    item->setData(Qt::UserRole, QByteArray(key.data(), qsizetype(key.size())));
+    // The line shows the QSO's values; its key, bytes a text cannot show, travels beside it.
+    auto *item =
+        new QListWidgetItem(QString::number(i++) + ")" + platform::toQString(zeile), liste);
+    item->setData(KeyRolle, QByteArray(key.data(), qsizetype(key.size())));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
   }
+  recordstore::IfdErrorClass = 0;
+  ordneQuellenZu();
+}
+
+namespace {
+
+std::string schluesselVon(const QListWidgetItem *item) {
+  const QByteArray k = item->data(Tlistegedrucktform::KeyRolle).toByteArray();
+  return std::string(k.constData(), std::size_t(k.size()));
+}
+
+// The logbooks' files for a text, each in quotes, joined by commas.
+QString dateien(const std::vector<lb::DrucklistenQuelle> &quellen, const std::vector<int> &welche) {
+  QStringList namen;
+  for (const int q : welche)
+    namen << QStringLiteral("\u201E%1\u201C")
+                 .arg(platform::toQString(quellen[static_cast<std::size_t>(q)].datei));
+  return namen.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void Tlistegedrucktform::ordneQuellenZu() {
+  const lb::TLogbuchDefRec *def = lb::AktLogbuch();
+  if (def == nullptr || liste->count() == 0)
+    return;
+  quellen_ = lb::DrucklistenQuellen(*def);
+  // Per line the logbooks that hold its QSO.
+  std::vector<std::vector<int>> treffer(static_cast<std::size_t>(liste->count()));
+  std::vector<int> nichtOffen;
+  for (std::size_t q = 0; q < quellen_.size(); ++q) {
+    const lb::QuellLogbuch logbuch(quellen_[q]);
+    if (!logbuch.offen()) {
+      nichtOffen.push_back(static_cast<int>(q));
+      continue;
+    }
+    for (int i = 0; i < liste->count(); ++i)
+      if (lb::FindQSOByKey(2, lb::lsLogbuch, schluesselVon(liste->item(i))))
+        treffer[static_cast<std::size_t>(i)].push_back(static_cast<int>(q));
+  }
+  recordstore::IfdErrorClass = 0;
+
+  // The reasons, in the order they first come, with their number of QSOs.
+  std::vector<std::pair<QString, int>> gruende;
+  const QString eigene = platform::toQString(rs::TrimStr(def->Datei.view()));
+  for (int i = 0; i < liste->count(); ++i) {
+    QListWidgetItem *item = liste->item(i);
+    const std::vector<int> &t = treffer[static_cast<std::size_t>(i)];
+    if (t.size() == 1) {
+      item->setData(QuelleRolle, t.front());
+      continue;
+    }
+    item->setData(QuelleRolle, -1);
+    QString grund;
+    if (t.size() > 1) {
+      grund = QStringLiteral("in mehreren Logb\u00FCchern vorhanden (%1), das richtige l\u00E4sst "
+                             "sich nicht bestimmen")
+                  .arg(dateien(quellen_, t));
+    } else if (quellen_.empty()) {
+      grund = QStringLiteral("aus einem anderen Logbuch als \u201E%1\u201C").arg(eigene);
+    } else if (!nichtOffen.empty()) {
+      grund = QStringLiteral("Logbuch %1 l\u00E4sst sich nicht \u00F6ffnen")
+                  .arg(dateien(quellen_, nichtOffen));
+    } else {
+      std::vector<int> alle(quellen_.size());
+      for (std::size_t q = 0; q < alle.size(); ++q)
+        alle[q] = static_cast<int>(q);
+      grund = QStringLiteral("im Logbuch %1 nicht (mehr) vorhanden").arg(dateien(quellen_, alle));
+    }
+    item->setForeground(QBrush(QColor(128, 128, 128)));
+    item->setToolTip(grund);
+    auto g = std::find_if(gruende.begin(), gruende.end(),
+                          [&grund](const auto &p) { return p.first == grund; });
+    if (g == gruende.end())
+      gruende.emplace_back(grund, 1);
+    else
+      ++g->second;
+  }
+  if (gruende.empty())
+    return;
+  int anzahl = 0;
+  QString text;
+  for (const auto &[grund, n] : gruende) {
+    anzahl += n;
+    text += QStringLiteral("\n\u2013 %1 %2: %3").arg(n).arg(n == 1 ? "QSO" : "QSOs", grund);
+  }
+  lNichtMarkierbar->setText(
+      QStringLiteral("Bei %1 der gedruckten QSOs (grau) kann QSL sent nicht gesetzt werden:")
+          .arg(anzahl) +
+      text +
+      QStringLiteral("\nAbgehakt verlassen sie die Druckliste ohne Markierung, ohne Haken werden "
+                     "sie erneut zum Druck vorgeschlagen."));
+  lNichtMarkierbar->show();
 }
 
 void Tlistegedrucktform::btnEndeJq3Click() {
@@ -218,26 +319,48 @@ void Tlistegedrucktform::btnEndeJq3Click() {
   lb::QslMarkAdded = zeichen(qxEdit1, lb::QslMarkAdded);
   lb::QslMarkRemoved = zeichen(qxEdit2, lb::QslMarkRemoved);
 
-  // Every key of the selection has the length of the first one's.
-  std::string ersterKey;
-  if (lb::FirstLogbuchQSOByKey(2, 1, lb::lsAuswahl))
-    lb::GetQSOKey(2, lb::lsAuswahl, ersterKey);
-  const std::size_t laenge = ersterKey.size();
-  for (int i = 0; i < liste->count() && laenge > 0; ++i) {
+  // Each logbook is opened once for its ticked QSOs; the QSOs that cannot be marked leave the
+  // selection as they are.
+  std::vector<std::string> nichtGesetzt;
+  const auto aufgehakt = [this](int i, int quelle) {
     const QListWidgetItem *item = liste->item(i);
-    if (item->checkState() != Qt::Checked)
+    return item->checkState() == Qt::Checked && item->data(QuelleRolle).toInt() == quelle;
+  };
+  for (std::size_t q = 0; q < quellen_.size(); ++q) {
+    const int quelle = static_cast<int>(q);
+    bool gebraucht = false;
+    for (int i = 0; i < liste->count() && !gebraucht; ++i)
+      gebraucht = aufgehakt(i, quelle);
+    if (!gebraucht)
       continue;
-    const QByteArray gespeichert = item->data(Qt::UserRole).toByteArray();
-    const std::string key =
-        std::string(gespeichert.constData(), std::size_t(gespeichert.size())).substr(0, laenge);
-    if (key.size() != laenge || !lb::FindQSOByKey(2, lb::lsAuswahl, key))
-      continue;
-    std::string logbuchKey;
-    lb::GetQSOKey(2, lb::lsAuswahl, logbuchKey);
-    if (!lb::FindQSOByKey(2, lb::lsLogbuch, logbuchKey))
-      continue;
-    lb::MarkQSLSent();
-    lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
+    const lb::QuellLogbuch logbuch(quellen_[q]);
+    for (int i = 0; i < liste->count(); ++i) {
+      if (!aufgehakt(i, quelle))
+        continue;
+      const std::string key = schluesselVon(liste->item(i));
+      if (!lb::FindQSOByKey(2, lb::lsAuswahl, key))
+        continue;
+      if (!logbuch.offen() || !lb::FindQSOByKey(2, lb::lsLogbuch, key) || !lb::MarkQSLSent()) {
+        nichtGesetzt.push_back(platform::fromQString(liste->item(i)->text()));
+        continue;
+      }
+      lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
+    }
+  }
+  for (int i = 0; i < liste->count(); ++i)
+    if (aufgehakt(i, -1) && lb::FindQSOByKey(2, lb::lsAuswahl, schluesselVon(liste->item(i))))
+      lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
+  recordstore::IfdErrorClass = 0;
+  // A mark that could not be written after all is said: its QSO stays proposed.
+  if (!nichtGesetzt.empty()) {
+    std::string text = "Bei " + std::to_string(nichtGesetzt.size()) +
+                       " QSO(s) konnte QSL sent nicht gesetzt werden; sie bleiben in der "
+                       "Druckliste:";
+    for (std::size_t i = 0; i < nichtGesetzt.size() && i < 10; ++i)
+      text += "\r\n" + nichtGesetzt[i];
+    if (nichtGesetzt.size() > 10)
+      text += "\r\n...";
+    controls::ShowFehler(text);
   }
   done(1);
 }

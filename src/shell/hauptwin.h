@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,13 @@ public:
   // they are emptied (said in one message) and a logbook read into rows is read into them
   // anew. True when that happened.
   static bool LeereFremdeZeilen();
+  // Before the QSO list is filled for the current label, which any road may have made current
+  // (a click in the list, the assistant, the label command, the list manager, the mask editor):
+  // when the list shows another logbook's QSOs, or the label's print list is known to hold
+  // another logbook's, and the label's print list holds QSOs, asks "Datenauswahl löschen?"; yes
+  // empties the print list. Row files that hold another logbook's QSOs are emptied without a
+  // question (LeereFremdeZeilen).
+  void PruefeDatenauswahl();
   void ShowLabelVorschau();
   void ApplyLabelDrucker();
   void BlattBoxPaint();
@@ -451,6 +459,9 @@ private:
   bool serverDateiGemeldet_ = false;
   std::unique_ptr<ServerAuftragsleser> serverLeser_;
   int32_t gemerkteLabelNummer_ = 0; // the label record CloseListen keeps current
+  // The logbook file of the label the QSO list was last filled for: the QSOs it shows are that
+  // label's print list. None before the first listing of a run.
+  std::optional<std::string> gelisteteDatei_;
 };
 
 // The main window instance, nil while there is none.

@@ -129,6 +129,8 @@ void THauptWin::FillLabelListe(bool Neu) {
     gemerkt->setSelected(true);
     ListViewLabelSelectItem(gemerkt);
   } else {
+    if (Neu)
+      PruefeDatenauswahl();
     ShowLabelInfo(Neu);
   }
   if (hatteFokus)
@@ -141,18 +143,33 @@ void THauptWin::ListViewLabelSelectItem(QListWidgetItem *item) {
   if (panelQVDatsHook_)
     panelQVDatsHook_();
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-  const std::string alteDatei = lb::AktLabel->Logbuch.Datei.str();
   e.F->SearchRecord(1, item->data(kLabelKeyRole).toByteArray().toStdString());
   if (rs::IfdErrorClass != 0)
     e.F->ClearRecord();
-  if (!LeereFremdeZeilen() && qsoliste->count() > 0 &&
-      lb::AktLabel->Logbuch.Datei.str() != alteDatei && lb::OpenLogbuch(2, lb::lsAuswahl)) {
-    if (controls::AskJaNein("Datenauswahl", "Datenauswahl", "Datenauswahl l\xF6schen?", true))
-      lb::EmptyLogbuch(2, lb::lsAuswahl);
-    lb::CloseLogbuch(2, lb::lsAuswahl);
-    ++output::VorschauGeneration;
-  }
+  PruefeDatenauswahl();
   ShowLabelInfo(true);
+}
+
+void THauptWin::PruefeDatenauswahl() {
+  if (!labelDateiOffen() || LeereFremdeZeilen())
+    return;
+  // The label the list was filled for is the one compared with, not the label current before
+  // this step: the assistant, the label command, the list manager and the editor make their
+  // label current before the main window lists it.
+  const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  // Before the first listing of a run nothing is shown that could be another logbook's: a print
+  // list kept with "Nein" in an earlier run stays as it was left.
+  if (!gelisteteDatei_ || def.Datei.str() == *gelisteteDatei_ ||
+      (qsoliste->count() == 0 && !lb::DrucklisteHaeltFremde(def)) ||
+      !lb::OpenLogbuch(2, lb::lsAuswahl))
+    return;
+  // A print list that holds nothing has nothing to keep or delete.
+  rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  if (f != nullptr && f->RecordCount() > 0 &&
+      controls::AskJaNein("Datenauswahl", "Datenauswahl", "Datenauswahl l\xF6schen?", true))
+    lb::EmptyLogbuch(2, lb::lsAuswahl);
+  lb::CloseLogbuch(2, lb::lsAuswahl);
+  ++output::VorschauGeneration;
 }
 
 bool THauptWin::LeereFremdeZeilen() {
@@ -295,6 +312,7 @@ void THauptWin::FillQSOListe() {
   lSortierung_->setEnabled(true);
   eSortierung->setEnabled(true);
   if (!labelDateiOffen()) {
+    gelisteteDatei_ = std::string();
     lAktLogbuchjq4->setCaption(QStringLiteral("Datendatei: "));
     lanzqsojq4->setCaption(QStringLiteral("Auszudruckende Datens\u00E4tze: 0"));
     qsogrid->show();
@@ -302,6 +320,7 @@ void THauptWin::FillQSOListe() {
   }
   const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   const std::string datei = def.Datei.str();
+  gelisteteDatei_ = datei;
   lAktLogbuchjq4->setCaption(QStringLiteral("Datendatei: ") + platform::toQString(datei));
   const uint8_t art = def.Art;
   const int s = def.SortRechts == 0 ? 1 : def.SortRechts;

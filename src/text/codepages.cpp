@@ -602,27 +602,47 @@ std::string CodepageToCp1252(const Codepage &c, std::string_view bytes, std::u32
 namespace {
 
 // Whether a character of the upper halves of code page 850 and Windows-1252 is a letter: the
-// Latin letters from À on (but × and ÷), ª, µ and º.
+// Latin letters from À on (but × and ÷), ª, µ and º; also the letter the reading as ever makes of
+// 0xFB ('Y').
 bool istBuchstabe(char32_t u) {
-  return (u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7) || u == 0xAA || u == 0xB5 || u == 0xBA;
+  return (u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7) || u == 0xAA || u == 0xB5 ||
+         u == 0xBA || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+// Frame and block graphics, which code page 850 has where Windows-1252 has letters: no text of
+// names and places holds them.
+bool istGrafik(char32_t u) {
+  return u >= 0x2500 && u <= 0x25FF;
+}
+
+// Windows-1252 leaves 0x81, 0x8D, 0x8F, 0x90 and 0x9D unassigned (they keep their C1 number).
+bool istKeinZeichen(char32_t u) {
+  return u >= 0x80 && u <= 0x9F;
 }
 
 // What a byte 0x80..0xFF of a table that names no code page says about how it was written.
 struct Zeugnis {
-  bool dos = false;      // a letter only in code page 850
-  bool windows = false;  // a letter only in Windows-1252
-  bool strittig = false; // a letter that reads differently in the two
+  bool dos = false;          // a letter in code page 850, no character in Windows-1252
+  bool windows = false;      // a letter in Windows-1252, a graphic in code page 850
+  bool strittig = false;     // a letter in one reading that another reads otherwise
+  bool gegenDos = false;     // a letter as ever that code page 850 reads otherwise
+  bool gegenWindows = false; // a letter as ever that Windows-1252 reads otherwise
 };
 
 const std::array<Zeugnis, 128> &zeugnisse() {
   static const auto t = [] {
     std::array<Zeugnis, 128> z{};
     for (std::size_t i = 0; i < 128; ++i) {
+      const auto b = static_cast<uint8_t>(0x80 + i);
       const char32_t dos = kCp850[i];
-      const char32_t win = platform::cp1252ToUnicode(static_cast<uint8_t>(0x80 + i));
-      z[i].dos = istBuchstabe(dos) && !istBuchstabe(win);
-      z[i].windows = istBuchstabe(win) && !istBuchstabe(dos);
-      z[i].strittig = (istBuchstabe(dos) || istBuchstabe(win)) && dos != win;
+      const char32_t win = platform::cp1252ToUnicode(b);
+      const char32_t alt = platform::cp1252ToUnicode(platform::oemUmlautToAnsi(b));
+      z[i].dos = istBuchstabe(dos) && istKeinZeichen(win);
+      z[i].windows = istBuchstabe(win) && istGrafik(dos);
+      z[i].strittig = (istBuchstabe(dos) || istBuchstabe(win) || istBuchstabe(alt)) &&
+                      (dos != alt || win != alt);
+      z[i].gegenDos = istBuchstabe(alt) && dos != alt;
+      z[i].gegenWindows = istBuchstabe(alt) && win != alt;
     }
     return z;
   }();
@@ -641,15 +661,25 @@ void DbfOhneCodepage::pruefe(std::string_view text) {
     dos_ += e.dos ? 1 : 0;
     windows_ += e.windows ? 1 : 0;
     strittig_ = strittig_ || e.strittig;
+    gegenDos_ = gegenDos_ || e.gegenDos;
+    gegenWindows_ = gegenWindows_ || e.gegenWindows;
   }
 }
 
 uint8_t DbfOhneCodepage::sprache() const {
-  if (dos_ > windows_)
+  if (dos_ > 0 && windows_ == 0 && !gegenDos_)
     return kDbfDosSprache;
-  if (windows_ > dos_)
+  if (windows_ > 0 && dos_ == 0 && !gegenWindows_)
     return kDbfWindowsSprache;
   return 0;
+}
+
+bool DbfOhneCodepage::gemischt() const {
+  return sprache() == 0 && (dos_ > 0 || windows_ > 0);
+}
+
+bool DbfOhneCodepage::unentschieden() const {
+  return dos_ == 0 && windows_ == 0 && strittig_;
 }
 
 std::string DbfTextToCp1252(uint8_t sprache, std::string_view bytes, std::u32string *fehlend) {

@@ -47,29 +47,41 @@ std::string DbfTextToCp1252(uint8_t sprache, std::string_view bytes,
 inline constexpr uint8_t kDbfDosSprache = 0x02;
 inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 
-// A table whose header names no code page (0) was written under DOS or under Windows. Which, is
-// decided once for the whole table from the bytes of all its texts: a byte that is a letter in
-// code page 850 but not in Windows-1252 (0x80..0x9F hold punctuation there, 0xA0..0xA7 signs)
-// speaks for DOS, one that is a letter only in Windows-1252 for Windows; a byte that is a letter
-// in both, or in neither, speaks for none. The DOS letters ä, ö, ü and Ö speak for DOS; Ä, Ü and
-// ß stand where Windows-1252 has letters too (Ž, š, á).
+// A table whose header names no code page (0) was written under DOS or under Windows, or the
+// old way: its German letters in the DOS bytes of the DOS map, every other letter in Windows
+// bytes. Read as ever (language byte 0), a table written the old way prints as meant. Its bytes
+// may change that reading for the whole table, but only where they decide beyond doubt: a byte
+// speaks for DOS when code page 850 has a letter there and Windows-1252 has no character at all (ü,
+// ì, Å, É, Ø at 0x81, 0x8D, 0x8F, 0x90, 0x9D); one speaks for Windows when Windows-1252 has a
+// letter there and code page 850 a frame or block graphic (À, Á, Ä, È, É, Ú, ß, ... at 0xC0..0xDF).
+// A letter of one page where the other has punctuation or a sign (’ – … € £ § in Windows-1252, ° ±
+// ² in code page 850), or a letter in both, speaks for neither: such bytes are what a text of
+// either kind holds. Even where the bytes decide, the reading as ever is kept when the decision
+// would change a byte that reading takes as a letter (a German DOS letter under Windows, a Windows
+// letter under DOS): no letter changes its reading on the word of other bytes.
 class DbfOhneCodepage {
 public:
   void pruefe(std::string_view text);
-  // kDbfDosSprache when more bytes speak for DOS, kDbfWindowsSprache when more speak for
-  // Windows; 0 (read as ever: the DOS map of the German letters, every other byte as Windows-1252
-  // has it) when as many speak for either.
+  // kDbfDosSprache or kDbfWindowsSprache where the bytes decide and the decision changes no letter
+  // the reading as ever takes; 0 (read as ever: the DOS map of the German letters, every other
+  // byte as Windows-1252 has it) otherwise.
   uint8_t sprache() const;
-  // Bytes of both kinds were met: some letters may read other than they were written.
-  bool gemischt() const { return dos_ > 0 && windows_ > 0; }
-  // As many bytes speak for either, and a letter was met that reads differently under DOS and
-  // under Windows (Ä, Ü or ß among them): it may read other than it was written.
-  bool unentschieden() const { return dos_ == windows_ && strittig_; }
+  // Read as ever although bytes that decide were met: bytes of both kinds, or a decision that
+  // would have changed letters of that reading. Some letters may read other than they were written.
+  bool gemischt() const;
+  // Read as ever without a byte that decides, and a letter was met that reads differently under
+  // DOS, under Windows or as ever (Ä, Ü, ß, é, ’ among them): it may read other than it was
+  // written.
+  bool unentschieden() const;
+  // The user is to be told how the table is read: gemischt or unentschieden.
+  bool hinweis() const { return gemischt() || unentschieden(); }
 
 private:
   int64_t dos_ = 0;
   int64_t windows_ = 0;
-  bool strittig_ = false;
+  bool strittig_ = false;     // a letter that reads differently in one of the three readings
+  bool gegenDos_ = false;     // a letter of the reading as ever that code page 850 reads otherwise
+  bool gegenWindows_ = false; // one that Windows-1252 reads otherwise (a German DOS letter)
 };
 
 } // namespace quivel::text

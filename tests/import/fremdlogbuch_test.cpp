@@ -755,12 +755,14 @@ TEST_F(FremdLogbuchTest, TheLastFixedWidthColumnOrdersByTheWholeCall) {
 }
 
 // dBase headers that cannot describe their records are refused with one message that names the
-// file, and nothing is read, nor does the field assignment open: a record size that the widths
-// and the deletion mark do not make up (0, smaller than the widest column, one byte short, one
-// byte over), no record counted while the data hold some, a field of width 0 (NAME, TIME_ON), a
-// header size at which the field list does not end (99 where 33 + 32 per field gives 161). A
-// field list that ends 263 bytes before the header size says (Visual FoxPro's backlink after
-// it) is sound.
+// file, and nothing is read, nor does the field assignment open, nor the import assistant's text
+// pages: a negative record count, a header size past the end of the file, a file cut inside its
+// header, a header size below 32 or one 32 bytes too large, a record size that the widths and the
+// deletion mark do not make up (0, smaller than the widest column, one byte short, one byte over),
+// no record counted while the data hold some, a field of width 0 (NAME, TIME_ON), a header size
+// at which the field list does not end (99 where 33 + 32 per field gives 161, 160, or 162 whose
+// byte after the list is the first record's). A field list that ends 263 bytes before the header
+// size says (Visual FoxPro's backlink after it), or one byte before it (padding), is sound.
 TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
   const std::vector<DbfSpalte> spalten = {
       {"CALL", 'C', 8}, {"NAME", 'C', 10}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 6}};
@@ -776,7 +778,19 @@ TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
     b[32 + 32 * feld + 16] = static_cast<char>(breite);
     return b;
   };
+  std::string minus = gut;
+  const int32_t minusEins = -1;
+  std::memcpy(minus.data() + 4, &minusEins, 4);
+  const std::size_t liste = 32 + 32 * spalten.size() + 1;
   const std::vector<std::pair<std::string, std::string>> faelle = {
+      // Refused on the first read too, never offered to the text pages.
+      {"minus.dbf", minus},
+      {"jenseits.dbf", mitWort(8, static_cast<uint16_t>(gut.size() + 10))},
+      {"abgeschnitten.dbf", gut.substr(0, 100)},
+      {"kurz11.dbf", gut.substr(0, 11)},
+      {"kopf20.dbf", mitWort(8, 20)},
+      // 32 bytes too large: the list's end and the first record would read as padding.
+      {"kopf193.dbf", mitWort(8, static_cast<uint16_t>(liste + 32))},
       {"null.dbf", mitWort(10, 0)},
       {"vier.dbf", mitWort(10, 4)},
       {"kurz.dbf", mitWort(10, 28)},
@@ -806,17 +820,23 @@ TEST_F(FremdLogbuchTest, DamagedDbaseHeadersAreRefusedNamingTheFile) {
     EXPECT_TRUE(qsos({lfCall}).empty());
   }
 
-  // The backlink's 263 bytes after the field list, counted in the header size.
-  std::string fox = gut;
-  const std::size_t kopf = 32 + 32 * spalten.size() + 1;
-  fox.insert(kopf, std::string(263, '\0'));
-  const auto foxKopf = static_cast<uint16_t>(kopf + 263);
-  std::memcpy(fox.data() + 8, &foxKopf, 2);
+  // The backlink's 263 bytes after the field list, counted in the header size; a padding byte
+  // after it, counted too.
+  const auto nachListe = [&gut, liste](std::size_t bytes) {
+    std::string b = gut;
+    b.insert(liste, std::string(bytes, '\0'));
+    const auto kopf = static_cast<uint16_t>(liste + bytes);
+    std::memcpy(b.data() + 8, &kopf, 2);
+    return b;
+  };
+  std::string fox = nachListe(263);
   fox[0] = 0x30;
-  for (const std::string &name : {std::string("gut.dbf"), std::string("fox.dbf")}) {
+  const std::vector<std::pair<std::string, std::string>> gute = {
+      {"gut.dbf", gut}, {"fox.dbf", fox}, {"auffuellung.dbf", nachListe(1)}};
+  for (const auto &[name, bytes] : gute) {
     SCOPED_TRACE(name);
     fehler.clear();
-    ASSERT_TRUE(lies(schreibe(name, name == "gut.dbf" ? gut : fox)));
+    ASSERT_TRUE(lies(schreibe(name, bytes)));
     EXPECT_TRUE(fehler.empty()) << fehler.front();
     EXPECT_EQ(qsos({lfCall, lfName}), (Zeilen{{"DL1ABC", "Anna"}, {"QQ1XY", "Bert"}}));
   }

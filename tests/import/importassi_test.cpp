@@ -25,30 +25,33 @@ constexpr const char *kSemikolonDatei = "CALL;DATUM;NAME;QTH\r\n"
                                         "DL1ABC;15.04.23;Hans;Berlin\r\n"
                                         "QQ1XY;16.04.23;Eva;Wien\r\n";
 
-// A dBase header: version 3, `count` records, header length for `descriptors` field
-// descriptors and the terminator, record length 20.
-std::string dbfHeader(int descriptors, int32_t count = 2) {
-  std::string h(12, '\0');
+// A dBase table: version 3 with its header date, `fields` one-byte character fields, the field
+// list's end (0x0D) and `nachListe` bytes after it that the header size counts (the 263 bytes
+// of the backlink some writers add, or padding), `count` in the header and two records held.
+std::string dbfTabelle(int fields, int32_t count = 2, std::size_t nachListe = 0) {
+  std::string h(32, '\0');
   h[0] = 3;
+  h[1] = 123;
+  h[2] = 6;
+  h[3] = 15;
   std::memcpy(&h[4], &count, 4);
-  const uint16_t headerLength = static_cast<uint16_t>(32 + 32 * descriptors + 1);
+  const auto headerLength = static_cast<uint16_t>(32 + 32 * fields + 1 + nachListe);
   std::memcpy(&h[8], &headerLength, 2);
-  const uint16_t recordLength = 20;
+  const auto recordLength = static_cast<uint16_t>(1 + fields);
   std::memcpy(&h[10], &recordLength, 2);
-  return h + std::string(headerLength - 12 + 2 * 20, ' ');
-}
-
-// A dBase header whose field list of `fields` descriptors ends with 0x0D at the header's last
-// byte or, with `tail`, 263 bytes before it: the backlink some writers add after the list and
-// count in the header size. Record length 20, two records.
-std::string dbfHeaderEnding(int fields, bool tail) {
-  std::string h = dbfHeader(fields);
-  h[32 + 32 * fields] = '\x0D';
-  if (!tail)
-    return h;
-  const uint16_t headerLength = static_cast<uint16_t>(32 + 32 * fields + 1 + 263);
-  std::memcpy(&h[8], &headerLength, 2);
-  return h.insert(32 + 32 * fields + 1, std::string(263, '\0'));
+  for (int i = 0; i < fields; ++i) {
+    std::string d(32, '\0');
+    const std::string name = "F" + std::to_string(i + 1);
+    std::memcpy(d.data(), name.data(), name.size());
+    d[11] = 'C';
+    d[16] = 1;
+    h += d;
+  }
+  h += '\x0D';
+  h += std::string(nachListe, '\0');
+  for (int r = 0; r < 2; ++r)
+    h += ' ' + std::string(static_cast<std::size_t>(fields), 'x');
+  return h + '\x1A';
 }
 
 struct AssiRun {
@@ -64,66 +67,104 @@ AssiRun run(const std::string &path) {
 
 // ---- the dBase test --------------------------------------------------------------------------
 
+// A file is a dBase table by its name (".DBF") or by its first bytes (version byte and header
+// date): read as one where its header describes its records, else refused as a damaged one,
+// naming the file; never offered to the text pages. A header of more than 52 fields (counted to
+// the end of its field list) is warned about.
 TEST(ImportAssiRun, DbaseTestDecidesByHeaderAndName) {
   TempDir dir;
-  const std::string bytes = dbfHeader(3);
-  ASSERT_TRUE(writeFileBytes(dir.file("X.DBF"), bytes));
-  ASSERT_TRUE(writeFileBytes(dir.file("x.dbf"), bytes));
-  ASSERT_TRUE(writeFileBytes(dir.file("X.TXT"), bytes));
-  ASSERT_TRUE(writeFileBytes(dir.file("WIDE.DBF"), dbfHeader(60)));
-  ASSERT_TRUE(writeFileBytes(dir.file("SHORT.DBF"), bytes.substr(0, 11)));
-  ASSERT_TRUE(writeFileBytes(dir.file("CUT.DBF"), bytes.substr(0, 40)));
-  ASSERT_TRUE(writeFileBytes(dir.file("NEG.DBF"), dbfHeader(3, -1)));
-  ASSERT_TRUE(writeFileBytes(dir.file("TAIL46.DBF"), dbfHeaderEnding(46, true)));
-  ASSERT_TRUE(writeFileBytes(dir.file("TAIL52.DBF"), dbfHeaderEnding(52, true)));
-  ASSERT_TRUE(writeFileBytes(dir.file("TAIL53.DBF"), dbfHeaderEnding(53, true)));
-  ASSERT_TRUE(writeFileBytes(dir.file("END52.DBF"), dbfHeaderEnding(52, false)));
-  ASSERT_TRUE(writeFileBytes(dir.file("END53.DBF"), dbfHeaderEnding(53, false)));
+  const std::string bytes = dbfTabelle(3);
+  std::string ohneDatum = bytes;
+  ohneDatum[2] = 0;
+  const auto schreibe = [&dir](const char *name, const std::string &b) {
+    ASSERT_TRUE(writeFileBytes(dir.file(name), b));
+  };
+  schreibe("X.DBF", bytes);
+  schreibe("x.dbf", bytes);
+  schreibe("X.TXT", bytes);
+  schreibe("NODATE.TXT", ohneDatum);
+  // A version byte ('1') and a date's bytes (tabs) begin this text file, but it holds no NUL.
+  schreibe("TAB.TXT", "1\t\t\tQQ1AAA\tAnna\r\n2\t\t\tQQ2BBB\tBert\r\n");
+  schreibe("WIDE.DBF", dbfTabelle(60));
+  schreibe("SHORT.DBF", bytes.substr(0, 11));
+  schreibe("CUT.DBF", bytes.substr(0, 40));
+  schreibe("CUT.TXT", bytes.substr(0, 40));
+  schreibe("NEG.DBF", dbfTabelle(3, -1));
+  schreibe("TAIL46.DBF", dbfTabelle(46, 2, 263));
+  schreibe("TAIL52.DBF", dbfTabelle(52, 2, 263));
+  schreibe("TAIL53.DBF", dbfTabelle(53, 2, 263));
+  schreibe("END52.DBF", dbfTabelle(52));
+  schreibe("END53.DBF", dbfTabelle(53));
+  schreibe("PAD.DBF", dbfTabelle(3, 2, 1));
 
   struct Case {
     const char *file;
     uint8_t art;
     std::vector<std::string> windows;
     std::vector<std::string> messages;
+    const char *schaden = nullptr; // the damage the refusal names
   };
   const std::string warning =
       "Logbuchimport: / " +
       std::string("In der Datei dürfen max. 52 Spalten enthalten sein. Die letzten Felder "
                   "werden abgeschnitten.");
+  const std::vector<std::string> fehler = {"quivel::controls::Tfehler"};
   const Case cases[] = {
       {"X.DBF", 1, {}, {}},
       {"x.dbf", 1, {}, {}},
-      {"X.TXT", 0, {"quivel::import::TImportAssi1"}, {}},
+      {"X.TXT", 1, {}, {}},
+      {"NODATE.TXT", 0, {"quivel::import::TImportAssi1"}, {}},
+      {"TAB.TXT", 0, {"quivel::import::TImportAssi1"}, {}},
       {"WIDE.DBF", 1, {"quivel::controls::Tachtung"}, {warning}},
-      {"SHORT.DBF", 0, {}, {}},
       {"MISSING.DBF", 0, {}, {}},
-      // The data would begin beyond the end of the file: a text file after all.
-      {"CUT.DBF", 0, {"quivel::import::TImportAssi1"}, {}},
-      {"NEG.DBF", 0, {"quivel::import::TImportAssi1"}, {}},
+      {"SHORT.DBF", 0, fehler, {}, "sie ist nur 11 Bytes lang und endet mitten in ihrem Dateikopf"},
+      {"CUT.DBF",
+       0,
+       fehler,
+       {},
+       "ihr Dateikopf ist laut seiner Angabe 129 Bytes lang, die Datei "
+       "aber nur 40 Bytes"},
+      {"CUT.TXT",
+       0,
+       fehler,
+       {},
+       "ihr Dateikopf ist laut seiner Angabe 129 Bytes lang, die Datei "
+       "aber nur 40 Bytes"},
+      {"NEG.DBF", 0, fehler, {}, "ihr Dateikopf zählt -1 Datensätze"},
       // The fields are counted to the end of the field list: the 263 bytes after it are none.
       {"TAIL46.DBF", 1, {}, {}},
       {"TAIL52.DBF", 1, {}, {}},
       {"TAIL53.DBF", 1, {"quivel::controls::Tachtung"}, {warning}},
       {"END52.DBF", 1, {}, {}},
       {"END53.DBF", 1, {"quivel::controls::Tachtung"}, {warning}},
+      {"PAD.DBF", 1, {}, {}},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
     AssiDriver driver;
     driver.step1 = [](TImportAssi1 &s) { return press(s, Nav::Abbrechen); };
     const auto hook = driver.install();
     const AssiRun r = run(dir.file(c.file));
-    EXPECT_EQ(r.result.Art, c.art) << c.file;
-    EXPECT_EQ(driver.seen.windows, c.windows) << c.file;
+    EXPECT_EQ(r.result.Art, c.art);
+    EXPECT_EQ(driver.seen.windows, c.windows);
     std::vector<std::string> utf8;
     for (const std::string &m : driver.seen.messages)
       utf8.push_back(platform::toQString(m).toStdString());
-    EXPECT_EQ(utf8, c.messages) << c.file;
+    if (c.schaden == nullptr) {
+      EXPECT_EQ(utf8, c.messages);
+      continue;
+    }
+    ASSERT_EQ(utf8.size(), 1u);
+    EXPECT_NE(utf8[0].find("Die dBase-Datei \"" + dir.file(c.file) +
+                           "\" ist beschädigt: " + c.schaden + ". Sie wird nicht eingelesen."),
+              std::string::npos)
+        << utf8[0];
   }
 }
 
 TEST(ImportAssiRun, HeaderBytesReachTheCaller) {
   TempDir dir;
-  const std::string bytes = dbfHeader(3);
+  const std::string bytes = dbfTabelle(3);
   ASSERT_TRUE(writeFileBytes(dir.file("X.DBF"), bytes));
   ASSERT_TRUE(writeFileBytes(dir.file("L.TXT"), "0123456789AB;rest\r\n"));
   AssiDriver driver;

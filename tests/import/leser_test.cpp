@@ -233,32 +233,42 @@ TEST_F(DbfLeserTest, TheHeadersLanguageByteIsKept) {
 
 // A table that names no code page (0) keeps the language byte its texts decide, once for the
 // whole table: the character columns of its records, deleted ones not, the other columns not
-// (a date's digits, a number field's bytes). The header's own byte stays where it names one.
+// (a date's digits, a number field's bytes), and the records after the header's count not. The
+// header's own byte stays where it names one; a table of a program the catalogue of logging
+// programs names is read as that program writes it, as ever.
 TEST_F(DbfLeserTest, ATableThatNamesNoCodePageKeepsTheReadingItsTextsDecide) {
   struct Fall {
     const char *wie;
     uint8_t sprache;
     std::vector<std::string> saetze;
     uint8_t gelesen;
+    const char *programm = "";
+    int32_t anzahl = -1;
   };
   const Fall faelle[] = {
-      {"DOS", 0, {" Jos\x82    12", " Mu\xa4oz   34"}, text::kDbfDosSprache},
-      {"Windows", 0, {" Jos\xe9    12", " Mu\xf1oz   34"}, text::kDbfWindowsSprache},
+      {"DOS", 0, {" \x90mile   12", " M\x81ller  34"}, text::kDbfDosSprache},
+      {"Windows", 0, {" \xc8ve     12", " Jos\xe9    34"}, text::kDbfWindowsSprache},
       {"ASCII", 0, {" Anna    12"}, 0},
-      // A deleted record's DOS letters and the number field's bytes decide nothing.
+      // A deleted record's DOS letter and the number field's bytes decide nothing.
       {"deleted and numbers",
        0,
-       {"*Jos\x82    12", " Mu\xf1oz   \x82\x82"},
+       {"*\x90mile   12", " \xc8ve     \x90\x90"},
        text::kDbfWindowsSprache},
+      {"after the count", 0, {" \xc8ve     12", " \x90mile   34"}, text::kDbfWindowsSprache, "", 1},
       {"named", 0x57, {" Jos\x82    12"}, 0x57},
+      {"a known program", 0, {" \x90mile   12"}, 0, "HMLOG"},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.wie);
-    std::string bytes = dbf({{"NAME", 'C', 8}, {"NR", 'N', 2}}, f.saetze);
+    std::string bytes = dbf({{"NAME", 'C', 8}, {"NR", 'N', 2}}, f.saetze, f.anzahl);
     bytes[29] = static_cast<char>(f.sprache);
-    bool kopfOk = false, datenOk = false;
-    lies(bytes, kopfOk, datenOk);
-    ASSERT_TRUE(datenOk);
+    const std::string path = schreibe("log.dbf", bytes);
+    LogbuchDatei datei;
+    DbfKopf kopf{};
+    Spaltentabelle spalten = keineSpalten();
+    ASSERT_TRUE(ReadDbfKopf(datei, path, kopf, spalten));
+    beschreibe(laDBase, f.programm, path, spalten);
+    ASSERT_TRUE(ReadDbfDaten(false, def(), datei, false, kopf));
     EXPECT_EQ(int{def().DbfSprache}, int{f.gelesen});
   }
 }
@@ -283,27 +293,64 @@ TEST_F(DbfLeserTest, SixtyFieldsKeepFiftyTwoColumnsAndWholeRecords) {
   EXPECT_TRUE(schaden.empty());
 }
 
+// Records marked deleted are skipped. The header's count and the whole records the table holds
+// (up to its end-of-file mark) may disagree: the read takes the records the count names as far
+// as the file holds them, and the closing message names the file and both numbers, so that no
+// record is left out, nor missing, without a word. A cut last record is reported besides.
 TEST_F(DbfLeserTest, DeletedRecordsAreSkippedAndAnOverstatedCountStopsAtTheEnd) {
   const std::vector<DbfFeld> felder = {{"CALL", 'C', 6}, {"DATUM", 'D', 8}};
   const std::vector<std::string> saetze = {" QQ1AA 20230101", "*QQ2BB 20230202", " QQ3CC 20230303"};
-  bool kopfOk = false, datenOk = false;
-  const auto rows = lies(dbf(felder, saetze, 1000), kopfOk, datenOk);
-  ASSERT_TRUE(datenOk);
-  EXPECT_EQ(rows, (std::vector<std::string>{saetze[0], saetze[2]}));
-  EXPECT_EQ(def().LogbuchAnzahl + 0, 2);
-  EXPECT_TRUE(schaden.empty()); // the end-of-file mark is no cut record
-
-  // The header's count stops reading before the end.
-  const auto one = lies(dbf(felder, saetze, 1), kopfOk, datenOk);
-  EXPECT_EQ(one, (std::vector<std::string>{saetze[0]}));
-
-  // A cut last record is reported.
   std::string cut = dbf(felder, saetze);
   cut.resize(cut.size() - 6);
-  const auto two = lies(cut, kopfOk, datenOk);
-  EXPECT_EQ(two.size(), 1u);
-  ASSERT_EQ(schaden.size(), 1u);
-  EXPECT_NE(schaden[0].find("Datensatz 3"), std::string::npos) << schaden[0];
+  std::string nachEnde = dbf(felder, saetze);
+  nachEnde += " QQ4DD 20230404";
+  struct Fall {
+    const char *wie;
+    std::string bytes;
+    std::vector<std::string> gelesen;
+    std::vector<std::string> gesagt; // parts of the closing message, in order
+  };
+  const std::string datei = "Die dBase-Datei \"" + dir.file("log.dbf") + "\" enth\xE4lt ";
+  const Fall faelle[] = {
+      {"count agrees", dbf(felder, saetze), {saetze[0], saetze[2]}, {}},
+      {"count too large",
+       dbf(felder, saetze, 1000),
+       {saetze[0], saetze[2]},
+       {datei + "nur 3 Datens\xE4tze, ihr Dateikopf z\xE4hlt aber 1000. Eingelesen wurden die 3, "
+                "die sie enth\xE4lt."}},
+      {"count too small",
+       dbf(felder, saetze, 1),
+       {saetze[0]},
+       {datei + "3 Datens\xE4tze, ihr Dateikopf z\xE4hlt aber nur 1. Eingelesen wurde, wie der "
+                "Dateikopf angibt, der erste; die 2 weiteren Datens\xE4tze der Datei fehlen im "
+                "Logbuch."}},
+      // Bytes after the end-of-file mark are no record.
+      {"after the end-of-file mark", nachEnde, {saetze[0], saetze[2]}, {}},
+      {"cut",
+       cut,
+       {saetze[0]},
+       {datei + "nur 2 Datens\xE4tze, ihr Dateikopf z\xE4hlt aber 3.", "Datensatz 3"}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.wie);
+    schaden.clear();
+    bool kopfOk = false, datenOk = false;
+    const auto rows = lies(f.bytes, kopfOk, datenOk);
+    ASSERT_TRUE(datenOk);
+    EXPECT_EQ(rows, f.gelesen);
+    EXPECT_EQ(def().LogbuchAnzahl + 0, static_cast<int32_t>(f.gelesen.size()));
+    if (f.gesagt.empty()) {
+      EXPECT_TRUE(schaden.empty()) << schaden.front();
+      continue;
+    }
+    ASSERT_EQ(schaden.size(), 1u);
+    std::size_t ab = 0;
+    for (const std::string &teil : f.gesagt) {
+      const std::size_t bei = schaden[0].find(teil, ab);
+      EXPECT_NE(bei, std::string::npos) << teil << " in " << schaden[0];
+      ab = bei == std::string::npos ? ab : bei + teil.size();
+    }
+  }
 }
 
 TEST_F(DbfLeserTest, OversizedRecordsAndBadHeadersAreRefused) {

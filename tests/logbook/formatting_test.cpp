@@ -220,29 +220,58 @@ TEST(FormatSpalte, TextShapedLikeATimeInATextColumnPrintsAsText) {
 
 // A time of another shape than its column's format prints as the time it writes, read by its own
 // shape when that is a time's beyond doubt, or blank (and counted after the read) where nothing
-// reads it; never as a third time. The after-read check counts by ZeitDesWerts too.
+// reads it, minute or second 60 included; never as a third time. The after-read check counts by
+// ZeitDesWerts too. No time written prints nothing, not a blank time.
 TEST(ZeitDesWerts, AnotherShapeReadsByItsOwnOrNotAtAll) {
   struct Fall {
     const char *format;
     const char *text;
-    const char *printed; // under the default picture; "  :  " where nothing reads it
+    const char *printed; // under the default picture; "  :  " where nothing reads it, nothing
+                         // where nothing is written
   };
   const Fall faelle[] = {
-      {"1:23", "9:12", "09:12"},     {"1:23", "19:12", "19:12"},  {"1:23", "0912", "09:12"},
-      {"1:23", "912", "09:12"},      {"1:23", "091207", "09:12"}, {"1:23", "09:12:07", "09:12"},
-      {"01:23", "9:12", "09:12"},    {"01:23", "0912", "09:12"},  {"0123", "9:12", "09:12"},
-      {"0123", "09:12", "09:12"},    {"0123", " 0912 ", "09:12"}, {"hh:mm", "905", "09:05"},
-      {"hh:mm", "0905", "09:05"},    {"hhmm", "091207", "09:12"}, {"hhmmss", "0912", "09:12"},
-      {"hh:mm:ss", "9:12", "09:12"}, {"1:23", "9", "  :  "},      {"1:23", "12", "  :  "},
-      {"1:23", "9.12", "  :  "},     {"1:23", "9:75", "  :  "},   {"0123", "2512", "  :  "},
-      {"01:23", "Li:Po", "  :  "},   {"01:23", "", "  :  "},      {"1:23", "09h12", "  :  "},
+      {"1:23", "9:12", "09:12"},
+      {"1:23", "19:12", "19:12"},
+      {"1:23", "0912", "09:12"},
+      {"1:23", "912", "09:12"},
+      {"1:23", "091207", "09:12"},
+      {"1:23", "09:12:07", "09:12"},
+      {"01:23", "9:12", "09:12"},
+      {"01:23", "0912", "09:12"},
+      {"0123", "9:12", "09:12"},
+      {"0123", "09:12", "09:12"},
+      {"0123", " 0912 ", "09:12"},
+      {"hh:mm", "905", "09:05"},
+      {"hh:mm", "0905", "09:05"},
+      {"hhmm", "091207", "09:12"},
+      {"hhmmss", "0912", "09:12"},
+      {"hh:mm:ss", "9:12", "09:12"},
+      {"1:23", "9", "  :  "},
+      {"1:23", "12", "  :  "},
+      {"1:23", "9.12", "  :  "},
+      {"1:23", "9:75", "  :  "},
+      {"0123", "2512", "  :  "},
+      {"01:23", "Li:Po", "  :  "},
+      {"01:23", "", ""},
+      {"1:23", "09h12", "  :  "},
+      {"0123", "   ", ""},
+      // Minute and second 60 are no clock's.
+      {"1:23", "12:60", "  :  "},
+      {"0123", "0960", "  :  "},
+      {"hhmm", "0960", "  :  "},
+      {"hh:mm", "960", "  :  "},
+      {"01:23", "09:60", "  :  "},
+      {"1:23", "09:12:60", "  :  "},
+      {"hhmmss", "091260", "  :  "},
+      {"1:23", "23:59", "23:59"},
+      {"0123", "0059", "00:59"},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(testing::Message() << f.format << " / " << f.text);
     const TLogbuchDefRec def = logbookWithColumn(laTextGetrennt, 2, 't', 8, f.format);
     SpaltenDatum date;
     EXPECT_EQ(FormatSpalte(f.text, 2, laTextGetrennt, "", date, def), f.printed);
-    const bool gelesen = std::string(f.printed) != "  :  ";
+    const bool gelesen = std::string(f.printed) != "  :  " && *f.printed != '\0';
     EXPECT_EQ(ZeitDesWerts(f.format, f.text) != quivel::recordstore::kNoTime, gelesen);
   }
   // The seconds of a value print as it writes them.

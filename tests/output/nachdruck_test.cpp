@@ -135,7 +135,11 @@ TEST_F(ListeGedrucktTest, TickedQsoIsMarkedAndLeavesTheSelection) {
     const QString line = form.liste->item(i)->text();
     EXPECT_TRUE(line.startsWith(QString::number(i + 1) + ")")) << line.toStdString();
     EXPECT_TRUE(line.contains(i == 0 ? "QQ1AA" : "QQ2BB")) << line.toStdString();
-    EXPECT_TRUE(line.endsWith("]")) << line.toStdString();
+    // The QSO's values only: its key, which holds bytes no text shows, travels beside the line.
+    EXPECT_FALSE(line.contains('[')) << line.toStdString();
+    for (const QChar c : line)
+      EXPECT_TRUE(c.isPrint()) << line.toStdString();
+    EXPECT_EQ(form.liste->item(i)->data(Tlistegedrucktform::KeyRolle).toByteArray().size(), 22);
     EXPECT_EQ(form.liste->item(i)->checkState(), Qt::Checked);
   }
   // Search: case-insensitive, from the line after the current one, wrapping to the top.

@@ -406,7 +406,9 @@ TEST_F(DatumsformenProgramm, QuotedValueWithSemicolonStaysInOneCell) {
 // dropped from the editor's placeholder list with the masks it proposes. The PDF the print button
 // writes and the preview show every value as the file writes it: the names and QTHs as text, the
 // times read by their own shape ("0912", "2305" under "1:23"; "9:12" under "hhmm"); a time
-// nothing reads prints blank, and the message after the read said so.
+// nothing reads ("7.01", "2400", and minute or second 60: "12:60", "0960", "09:12:60") prints as a
+// blank time, and the message after the read counted it, in the ADIF file too; a start time not
+// written prints nothing.
 TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWritten) {
   start();
   // A card of its own size: one QSO to a page.
@@ -415,7 +417,8 @@ TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWr
   enum class Art { Semikolon, Fest, Adif, Dbf };
   struct Qso {
     const char *call, *name, *utc, *datum, *qth;
-    const char *zeit; // the start time read ("hh:mm:ss"), "" where nothing reads it
+    // The start time read ("hh:mm:ss"); "" where nothing reads it, nullptr where none is written.
+    const char *zeit;
   };
   struct Fall {
     const char *label;
@@ -427,27 +430,35 @@ TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWr
        Art::Semikolon,
        {{"QQ1AAA", "Li:Po", "9:12", "3.4.05", "DL:1A", "09:12:00"},
         {"QQ2BBB", "DL:1A", "2305", "14.11.98", "ab:cd", "23:05:00"},
-        {"QQ3CCC", "ab:cd", "7.01", "9.6.19", "Li:Po", ""}},
-       "1 von 3 Werten ist keine Uhrzeit im Format \"1:23\""},
+        {"QQ3CCC", "ab:cd", "7.01", "9.6.19", "Li:Po", ""},
+        {"QQ4DDD", "Eva", "12:60", "1.2.20", "Ab:cd", ""},
+        {"QQ7GGG", "Ab:cd", "", "15.12.10", "Eva", nullptr}},
+       "2 von 4 Werten sind keine Uhrzeit im Format \"1:23\""},
       {"Fest",
        Art::Fest,
        {{"QQ1AAA", "Li:Po", "0912", "3.4.05", "DL:1A", "09:12:00"},
         {"QQ2BBB", "DL:1A", "23:05", "14.11.98", "ab:cd", "23:05:00"},
-        {"QQ3CCC", "ab:cd", "7h01", "9.6.19", "Li:Po", ""}},
-       "1 von 3 Werten ist keine Uhrzeit im Format \"1:23\""},
+        {"QQ3CCC", "ab:cd", "7h01", "9.6.19", "Li:Po", ""},
+        {"QQ4DDD", "Eva", "0960", "1.2.20", "Ab:cd", ""}},
+       "2 von 4 Werten sind keine Uhrzeit im Format \"1:23\""},
       {"Adif",
        Art::Adif,
        {{"QQ1AAA", "Li:Po", "0912", "20050403", "DL:1A", "09:12:00"},
         {"QQ2BBB", "DL:1A", "230507", "19981114", "ab:cd", "23:05:07"},
-        {"QQ3CCC", "ab:cd", "0701", "20190609", "Li:Po", "07:01:00"}},
-       ""},
+        {"QQ3CCC", "ab:cd", "0701", "20190609", "Li:Po", "07:01:00"},
+        {"QQ4DDD", "Eva", "2400", "20200102", "Ab:cd", ""},
+        {"QQ5EEE", "Udo", "0960", "20200103", "Ab:cd", ""},
+        {"QQ6FFF", "Ida", "091260", "20200104", "Ab:cd", ""},
+        {"QQ8HHH", "Max", "7.01", "20200105", "Ab:cd", ""}},
+       "4 von 7 Werten sind keine Uhrzeit im Format \"hhmm\""},
       // The fit gives the start time "hhmm", which "9:12" does not have.
       {"Dbf",
        Art::Dbf,
        {{"QQ1AAA", "Li:Po", "0912", "20050403", "DL:1A", "09:12:00"},
         {"QQ2BBB", "DL:1A", "9:12", "19981114", "ab:cd", "09:12:00"},
-        {"QQ3CCC", "ab:cd", "2305", "20190609", "Li:Po", "23:05:00"}},
-       ""},
+        {"QQ3CCC", "ab:cd", "2305", "20190609", "Li:Po", "23:05:00"},
+        {"QQ4DDD", "Eva", "12:60", "20200102", "Ab:cd", ""}},
+       "1 von 4 Werten ist keine Uhrzeit im Format \"hhmm\""},
   };
   // Call, name, start time, date and QTH are columns 1 to 5 in every file.
   constexpr int kName = 2, kUtc = 3, kQth = 5;
@@ -603,6 +614,8 @@ TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWr
       std::vector<std::string> out;
       auto zeit = [&q](const std::string &maske) {
         EXPECT_TRUE(maske == "hh:mm" || maske == "hh:mm:ss") << maske;
+        if (q.zeit == nullptr)
+          return std::string();
         if (*q.zeit == '\0')
           return std::string(maske == "hh:mm" ? "  :  " : "  :  :  ");
         return std::string(q.zeit).substr(0, maske.size());
@@ -635,6 +648,10 @@ TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWr
     ASSERT_EQ(test::pdfPageCount(pdf), static_cast<int>(f.qsos.size()));
     test::renderPdfPage(pdf, 0, 100)
         .save(QString::fromStdString(test::testOutputDir() + "/doppelpunkt_" + f.label + ".png"));
+    // The last QSO's page: a time nothing reads, or none written.
+    test::renderPdfPage(pdf, static_cast<int>(f.qsos.size()) - 1, 100)
+        .save(QString::fromStdString(test::testOutputDir() + "/doppelpunkt_" + f.label +
+                                     "_letzte.png"));
     // The preview: the placeholders' texts of each page, top to bottom.
     std::vector<std::vector<std::string>> vorschau;
     onModal = [&](QDialog &d) {

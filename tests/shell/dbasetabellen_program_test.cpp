@@ -39,55 +39,69 @@ namespace {
 namespace lb = quivel::logbook;
 
 struct Feld {
-  const char *name;
+  std::string name;
   uint8_t breite;
 };
-const Feld kFelder[] = {{"CALL", 8}, {"NAME", 20}, {"TIME_ON", 4}, {"QTH", 8}};
+const std::vector<Feld> kFelder = {{"CALL", 8}, {"NAME", 20}, {"TIME_ON", 4}, {"QTH", 8}};
 const char *const kCalls[] = {"QQ1AAA", "QQ2BBB", "QQ3CCC"};
 
+// The fields of a logging program the catalogue knows by their lengths ("HMLOG"): the call and
+// the name first, blank columns after them.
+std::vector<Feld> hmlogFelder() {
+  const uint8_t laengen[] = {14, 14, 1, 8, 4, 4, 7, 7, 4, 3, 3, 4, 4, 1, 1, 4, 4, 1, 6, 5};
+  std::vector<Feld> felder;
+  for (std::size_t i = 0; i < std::size(laengen); ++i)
+    felder.push_back({i == 0 ? "CALL" : i == 1 ? "NAME" : "F" + std::to_string(i + 1), laengen[i]});
+  return felder;
+}
+
 // A dBase table of the QSOs with the names (bytes as the table holds them) under the header's
-// language byte; `aendern` changes its bytes afterwards (a damaged header). `fueller` blank
-// one-byte columns follow the table's own; with `anhang` the header size counts the 263 bytes
-// some writers add after the field list.
+// language byte, in the given fields (the call, the name, "0912" and "Bonn" in the first four,
+// blanks after them); `aendern` changes its bytes afterwards (a damaged header). `fueller` blank
+// one-byte columns follow the table's own; the header size counts `nachListe` bytes after the
+// field list (the 263 some writers add there, or padding).
 std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
                     const std::function<void(std::string &)> &aendern = nullptr,
-                    std::size_t fueller = 0, bool anhang = false) {
+                    std::size_t fueller = 0, std::size_t nachListe = 0,
+                    const std::vector<Feld> &felder = kFelder) {
   uint16_t satz = static_cast<uint16_t>(1 + fueller);
-  for (const Feld &f : kFelder)
+  for (const Feld &f : felder)
     satz = static_cast<uint16_t>(satz + f.breite);
-  const std::size_t liste = 32 + 32 * (std::size(kFelder) + fueller) + 1;
-  const auto kopf = static_cast<uint16_t>(liste + (anhang ? 263 : 0));
+  const std::size_t liste = 32 + 32 * (felder.size() + fueller) + 1;
+  const auto kopf = static_cast<uint16_t>(liste + nachListe);
   std::string b(32, '\0');
   b[0] = 3;
+  b[1] = 124;
+  b[2] = 3;
+  b[3] = 1;
   const auto n = static_cast<int32_t>(namen.size());
   std::memcpy(b.data() + 4, &n, 4);
   std::memcpy(b.data() + 8, &kopf, 2);
   std::memcpy(b.data() + 10, &satz, 2);
   b[29] = static_cast<char>(sprache);
-  for (const Feld &f : kFelder) {
+  for (const Feld &f : felder) {
     std::string d(32, '\0');
-    std::memcpy(d.data(), f.name, std::strlen(f.name));
+    std::memcpy(d.data(), f.name.data(), f.name.size());
     d[11] = 'C';
     d[16] = static_cast<char>(f.breite);
     b += d;
   }
   for (std::size_t i = 0; i < fueller; ++i) {
     std::string d(32, '\0');
-    const std::string name = "F" + std::to_string(std::size(kFelder) + i + 1);
+    const std::string name = "F" + std::to_string(felder.size() + i + 1);
     std::memcpy(d.data(), name.data(), name.size());
     d[11] = 'C';
     d[16] = 1;
     b += d;
   }
   b += '\x0D';
-  if (anhang)
-    b += std::string(263, '\0');
+  b += std::string(nachListe, '\0');
   for (std::size_t i = 0; i < namen.size(); ++i) {
     const std::string werte[] = {kCalls[i % std::size(kCalls)], namen[i], "0912", "Bonn"};
     b += ' ';
-    for (std::size_t c = 0; c < std::size(kFelder); ++c) {
-      std::string w = werte[c];
-      w.resize(kFelder[c].breite, ' ');
+    for (std::size_t c = 0; c < felder.size(); ++c) {
+      std::string w = c < std::size(werte) ? werte[c] : std::string();
+      w.resize(felder[c].breite, ' ');
       b += w;
     }
     b += std::string(fueller, ' ');
@@ -197,32 +211,42 @@ protected:
   }
 };
 
-std::string ohneAngabe(const std::string &datei, const char *grund, const char *lesart) {
+// The message on a table that names no code page and is read as ever, for the reason given.
+std::string ohneAngabe(const std::string &datei, const char *grund) {
   return "Die dBase-Datei \"" + datei + "\" nennt keinen Zeichensatz, und ihre Texte " + grund +
-         ". Sie wird " + lesart +
-         " gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie "
-         "gemeint sind.";
+         ". Sie wird mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen Zeichen als "
+         "Windows-Text gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie "
+         "sie gemeint sind.";
 }
 
 // Tables by their language byte and the bytes of their names, read through the editor's logbook
-// page, each name dragged from the placeholder list and printed: a table that names no code page
-// (0) in DOS bytes (é ñ ø Ø ö ü of code page 850) prints them as meant, one in Windows bytes too,
-// both without a word; one whose only letters are Ä, Ü and ß (where Windows-1252 has Ž, š and á)
-// prints them as ever and the user is told that its texts do not say how it was written; one that
-// mixes DOS and Windows letters is read as DOS, and the user is told. Letters the program's
-// character set lacks print as "?" and are named themselves after the read, one in the singular.
-// The read of "Datenauswahl" tells the same again.
+// page, each name dragged from the placeholder list and printed. A table that names no code page
+// (0) changes the reading as ever (the DOS map of the German letters, every other byte as
+// Windows-1252 has it) only where bytes decide beyond doubt and no letter of that reading reads
+// otherwise: in DOS bytes with a letter Windows-1252 lacks (Ø, ü) it prints é ñ ø Ø ö ü as meant,
+// in Windows bytes with a letter where code page 850 has a frame (È, ß) too, both without a word.
+// Typographic marks (’ – …) and letters of both pages (é) decide nothing: such a table prints as
+// ever and the user is told that its texts do not say how it was written; so is one whose only
+// letters are Ä, Ü and ß with a DOS sign (°). Where the bytes would decide against a letter of
+// the reading as ever (Windows' ß beside á, the DOS map's ß; a DOS ü beside a Windows é, the old
+// way of writing such tables) the table prints as ever and the user is told that it holds letters
+// of DOS and of Windows. A table of a program the catalogue knows by its fields (HMLOG) is read as
+// ever without a word. Letters the program's character set lacks print as "?" and are named
+// themselves after the read, one in the singular. The read of "Datenauswahl" tells the same again.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
+  const char *const unklar =
+      "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden";
+  const char *const beide = "enthalten Buchstaben von DOS und von Windows";
   struct Fall {
     const char *label;
     uint8_t sprache;
     std::vector<std::string> namen;     // as the table holds them
     std::vector<const char *> gedruckt; // UTF-8, without blanks
     std::vector<const char *> nicht;    // what a wrong reading prints
-    const char *lesart = nullptr;       // the reason and the reading the message names
-    const char *wie = nullptr;          //
+    const char *lesart = nullptr;       // the reason the message names
     const char *fehlend = nullptr;      // the closing message on the missing letters
+    bool hmlog = false;                 // in the fields of that program
   } const faelle[] = {
       {"DosOhneAngabe",
        0,
@@ -232,34 +256,60 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
       {"WindowsOhneAngabe",
        0,
        {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
-        "M\xe1laga Stra\xdf"
+        "\xc8ve Stra\xdf"
         "e"},
-       {"José Muñoz", "Søren Ørsted", "Málaga Straße"},
-       {"Mßlaga", "±", "°"}},
+       {"José Muñoz", "Søren Ørsted", "Ève Straße"},
+       {"JosÚ", "±", "°"}},
+      {"WindowsTypografisch",
+       0,
+       {"O\x92Neill", "Caf\xe9 \x96 Bar \x85",
+        "Ren\xe9"
+        "e In\xe9s"},
+       {"O’Neill", "Café – Bar …", "Renée Inés"},
+       {"OÆNeill", "CafÚ", "û", "RenÚe"},
+       unklar},
+      {"WindowsMitMalaga",
+       0,
+       {"M\xe1laga Stra\xdf"
+        "e"},
+       {"Mßlaga Straße"},
+       {},
+       beide},
       {"DeutschOhneAngabe",
        0,
        {"\x8erger \x9a"
-        "ber",
+        "bach",
         "Stra\xe1"
-        "e"},
-       {"Ärger Über", "Straße"},
-       {"Žrger", "šber", "Straáe"},
-       "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden",
-       "mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen Zeichen als Windows-Text"},
+        "e 20\xf8"},
+       {"Ärger Übach", "Straße"},
+       {"Žrger", "šbach", "Straáe"},
+       unklar},
+      {"AlteArt",
+       0,
+       {"J\x94rg M\x81ller", "Jos\xe9 Mu\xf1oz", "\x8erger"},
+       {"Jörg Müller", "José Muñoz", "Ärger"},
+       {"JosÚ", "Mu±oz"},
+       beide},
       {"GemischtOhneAngabe",
        0,
-       {"Jos\x82 M\x81ller", "Mu\xf1oz"},
-       {"José Müller", "Mu±oz"},
-       {},
-       "enthalten Buchstaben von DOS und von Windows",
-       "als DOS-Text (Zeichensatz 850)"},
+       {"Jos\x82 M\x81ller", "Mu\xf1oz \xc8ve"},
+       {"Müller", "Muñoz Ève"},
+       {"Mu±oz"},
+       beide},
+      {"HmlogOhneAngabe",
+       0,
+       {"J\x94rg M\x81ller", "Jos\xe9"},
+       {"Jörg Müller", "José"},
+       {"JosÚ"},
+       nullptr,
+       nullptr,
+       true},
       // Code page 850's dotless i, which the program's character set lacks.
       {"EinZeichenFehlt",
-       0,
+       0x02,
        {"Jos\x82 Mu\xa4oz", "Y\xd5lmaz"},
        {"José Muñoz", "Y?lmaz"},
        {},
-       nullptr,
        nullptr,
        "1 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; es wurde durch "
        "\"?\" ersetzt: ı."},
@@ -271,18 +321,18 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        {"L?rinc ?ód?"},
        {},
        nullptr,
-       nullptr,
        "3 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
        "\"?\" ersetzt: ő, Ł, ź."},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.label);
     const std::string datei = tmp.file(std::string(f.label) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(f.sprache, f.namen)));
+    ASSERT_TRUE(test::writeFileBytes(
+        datei, tabelle(f.sprache, f.namen, nullptr, 0, 0, f.hmlog ? hmlogFelder() : kFelder)));
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
     std::vector<std::string> erwartet;
     if (f.lesart != nullptr || f.fehlend != nullptr) {
-      std::string m = f.lesart != nullptr ? ohneAngabe(datei, f.lesart, f.wie) : std::string();
+      std::string m = f.lesart != nullptr ? ohneAngabe(datei, f.lesart) : std::string();
       if (f.fehlend != nullptr)
         m += (m.empty() ? "" : "\r\n\r\n") + std::string(f.fehlend);
       erwartet.push_back(m);
@@ -305,66 +355,150 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   }
 }
 
-// dBase headers that disagree with themselves, a valid table with one of these header bytes
-// changed: a NAME or TIME_ON field of width 0, a header size of 99 where 33 + 32 per field gives
-// 161, a record size one byte short of the widths and the deletion mark. The logbook page's
-// "Logbuch-Datei" refuses each with one message that names the file; no field assignment opens,
-// nothing is read. A table read well and damaged since is refused by the read of "Datenauswahl"
-// with the same message: the print list keeps what the earlier read gave, and nothing of the
-// damaged table prints.
+// dBase headers that cannot describe their records, a valid table with one of these changes: a
+// negative record count, a header size past the end of the file (far enough for more than 52
+// fields), the file cut inside its header, a NAME or TIME_ON field of width 0, a header size of 99
+// where 33 + 32 per field gives 161, or 32 bytes too large (the list's end followed by the first
+// record, as padding would be), a record size one byte short of the widths and the deletion mark.
+// The logbook page's "Logbuch-Datei" refuses each on the first read with one message that names
+// the file; neither the warning about more than 52 columns nor the import assistant's text pages
+// nor the field assignment open, nothing is read. The same table read well and damaged since is
+// refused by the read of "Datenauswahl" with the same message: the print list keeps what the
+// earlier read gave, and nothing of the damaged table prints.
 TEST_F(DbaseTabellenProgramm, DamagedHeadersAreRefusedNamingTheFileOnEveryRoad) {
   start();
-  const std::vector<std::string> namen = {"Anna", "Bert"};
   auto wort = [](std::size_t at, uint16_t v) {
     return [at, v](std::string &b) { std::memcpy(b.data() + at, &v, 2); };
   };
   auto breite = [](std::size_t feld) {
     return [feld](std::string &b) { b[32 + 32 * feld + 16] = 0; };
   };
+  constexpr std::size_t kListe = 32 + 32 * 4 + 1;
   const struct {
     const char *label;
     std::function<void(std::string &)> aendern;
   } faelle[] = {
+      {"Minus",
+       [](std::string &b) {
+         const int32_t n = -1;
+         std::memcpy(b.data() + 4, &n, 4);
+       }},
+      {"Jenseits",
+       [](std::string &b) {
+         const auto h = static_cast<uint16_t>(b.size() + 10);
+         std::memcpy(b.data() + 8, &h, 2);
+       }},
+      // Far past it: room for more than 52 fields, which brought the warning about them first.
+      {"JenseitsWeit", wort(8, 4000)},
+      {"Abgeschnitten", [](std::string &b) { b.resize(100); }},
       {"Name0", breite(1)},
       {"TimeOn0", breite(2)},
       {"Kopf99", wort(8, 99)},
+      {"Kopf32Mehr", wort(8, kListe + 32)},
       {"SatzKurz", wort(10, 1 + 8 + 20 + 4 + 8 - 1)},
   };
-  for (const auto &f : faelle) {
-    SCOPED_TRACE(f.label);
-    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, namen, f.aendern)));
-    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
-    const std::size_t ab = unicodeTexts.size(), fenster = windows.size();
-    EXPECT_FALSE(liesImEditor(datei));
+  auto meldungGenau = [this](std::size_t ab, const std::string &datei) {
     const std::vector<std::string> meldungen = meldungenAb(ab);
     ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(meldungen);
     EXPECT_EQ(meldungen[0].rfind("Die dBase-Datei \"" + datei + "\" ist beschädigt: ", 0), 0u)
         << meldungen[0];
     EXPECT_NE(meldungen[0].find("Sie wird nicht eingelesen."), std::string::npos) << meldungen[0];
-    EXPECT_EQ(std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(),
-                         "quivel::import::Tfeldzuordnung"),
-              0);
+  };
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, {"Anna", "Bert"}, f.aendern)));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    std::size_t ab = unicodeTexts.size(), fenster = windows.size();
+    EXPECT_FALSE(liesImEditor(datei));
+    meldungGenau(ab, datei);
+    for (const char *nie : {"quivel::import::Tfeldzuordnung", "quivel::import::TImportAssi1",
+                            "quivel::controls::Tachtung"})
+      EXPECT_EQ(
+          std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(), nie), 0)
+          << nie;
     EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 0);
-  }
 
-  // Read well, then damaged: "Datenauswahl" reads it again.
-  const std::string datei = tmp.file("Spaeter.dbf");
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, namen)));
-  ASSERT_NO_FATAL_FAILURE(neuesLabel("Spaeter"));
-  ASSERT_TRUE(liesImEditor(datei));
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, {"Carl", "Dora"}, breite(1))));
-  const std::size_t ab = unicodeTexts.size();
-  ersteInDruckliste(2);
-  const std::vector<std::string> meldungen = meldungenAb(ab);
-  ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(meldungen);
-  EXPECT_EQ(meldungen[0].rfind("Die dBase-Datei \"" + datei + "\" ist beschädigt: ", 0), 0u)
-      << meldungen[0];
-  const std::string pdf = druckeNachPdf().toStdString();
-  for (const char *frueher : {"Anna", "Bert"})
-    EXPECT_NE(pdf.find(frueher), std::string::npos) << frueher << " in " << pdf;
-  for (const char *falsch : {"Carl", "Dora"})
-    EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+    // Read well, then damaged: "Datenauswahl" reads it again.
+    const std::string spaeter = tmp.file(std::string(f.label) + "Spaeter.dbf");
+    ASSERT_TRUE(test::writeFileBytes(spaeter, tabelle(0, {"Anna", "Bert"})));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(std::string(f.label) + "Spaeter"));
+    ASSERT_TRUE(liesImEditor(spaeter));
+    ASSERT_TRUE(test::writeFileBytes(spaeter, tabelle(0, {"Carl", "Dora"}, f.aendern)));
+    ab = unicodeTexts.size();
+    fenster = windows.size();
+    ersteInDruckliste(2);
+    meldungGenau(ab, spaeter);
+    EXPECT_EQ(std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(),
+                         "quivel::import::TImportAssi1"),
+              0);
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const char *frueher : {"Anna", "Bert"})
+      EXPECT_NE(pdf.find(frueher), std::string::npos) << frueher << " in " << pdf;
+    for (const char *falsch : {"Carl", "Dora"})
+      EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+// A header whose size counts padding after the field list's end (a byte, as some writers leave,
+// or three) is sound where its records fill the rest of the file: read, and its names print.
+// Record counts that disagree with the whole records the table holds (its end-of-file mark or
+// its end) are told after the read and again after the read of "Datenauswahl", naming the file
+// and both numbers: too small a count reads the records it counts and says how many more the
+// file holds, too large a one (a table cut where a record ends) reads those the file holds.
+TEST_F(DbaseTabellenProgramm, PaddedHeadersAreReadAndCountsThatDisagreeAreTold) {
+  start();
+  auto anzahl = [](int32_t n) { return [n](std::string &b) { std::memcpy(b.data() + 4, &n, 4); }; };
+  std::vector<std::string> namen;
+  for (int i = 1; i <= 22; ++i)
+    namen.push_back("Name" + std::to_string(i));
+  const std::vector<std::string> vier(namen.begin(), namen.begin() + 4);
+  const struct {
+    const char *label;
+    std::vector<std::string> namen; // the records the table holds
+    std::size_t nachListe;
+    std::function<void(std::string &)> aendern;
+    std::size_t gelesen; // the first ones of them read
+    const char *gesagt;  // the message after the read (the file's name before it), or nullptr
+  } faelle[] = {
+      {"Auffuellung1", vier, 1, nullptr, 4, nullptr},
+      {"Auffuellung3", vier, 3, nullptr, 4, nullptr},
+      {"ZaehltEinen", vier, 0, anzahl(1), 1,
+       " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der Dateikopf "
+       "angibt, der erste; die 3 weiteren Datensätze der Datei fehlen im Logbuch."},
+      {"Zaehlt39", namen, 0,
+       [](std::string &b) {
+         const int32_t n = 39;
+         std::memcpy(b.data() + 4, &n, 4);
+         b.pop_back(); // cut where record 22 ends
+       },
+       22,
+       " enthält nur 22 Datensätze, ihr Dateikopf zählt aber 39. Eingelesen wurden die 22, die sie "
+       "enthält."},
+  };
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(3, f.namen, f.aendern, 0, f.nachListe)));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    std::vector<std::string> erwartet;
+    if (f.gesagt != nullptr)
+      erwartet.push_back("Die dBase-Datei \"" + datei + "\"" + f.gesagt);
+    std::size_t ab = unicodeTexts.size();
+    ASSERT_TRUE(liesImEditor(datei));
+    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the logbook page's read";
+    EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, static_cast<int32_t>(f.gelesen));
+    ab = unicodeTexts.size();
+    ersteInDruckliste(static_cast<int>(f.namen.size()));
+    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read of \"Datenauswahl\"";
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (std::size_t i = 0; i < f.namen.size(); ++i) {
+      // "Name1" is part of "Name12": each name is looked for with the call printed before it.
+      const std::string gedruckt = kCalls[i % std::size(kCalls)] + f.namen[i];
+      EXPECT_EQ(pdf.find(gedruckt) != std::string::npos, i < f.gelesen)
+          << gedruckt << " in " << pdf;
+    }
+  }
 }
 
 // A table whose header size counts the 263 bytes some writers add after the field list (Visual
@@ -383,7 +517,7 @@ TEST_F(DbaseTabellenProgramm, TheBytesAfterTheFieldListAreNoColumns) {
     SCOPED_TRACE(f.label);
     const std::string datei = tmp.file(std::string(f.label) + ".dbf");
     ASSERT_TRUE(test::writeFileBytes(
-        datei, tabelle(3, {"Anna", "Bert"}, nullptr, f.felder - std::size(kFelder), true)));
+        datei, tabelle(3, {"Anna", "Bert"}, nullptr, f.felder - std::size(kFelder), 263)));
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
     const std::size_t ab = unicodeTexts.size();
     ASSERT_TRUE(liesImEditor(datei));

@@ -1321,18 +1321,14 @@ TEST_F(EigeneDatenProgramm, ADeletedDataFilesRecordsLeaveThePrintList) {
       keineGeloeschten("listed", gelistet());
       EXPECT_EQ(window->lanzqsojq4->Caption(), QStringLiteral("Auszudruckende Datens\u00E4tze: 0"));
       EXPECT_TRUE(druckeNichts()) << "printed";
-      // "Datenauswahl" offers nothing of the deleted file.
-      std::string anzahlText;
-      std::vector<std::string> angeboten;
-      datenauswahl([&](Tauswahlqso &w) {
-        anzahlText = platform::fromQString(w.lLogbucheintraegejq4->text());
-        const controls::TBrowGrid &g = *w.BrowLinks->grid;
-        for (int r = 1; r < g.RowCount(); ++r)
-          if (!rs::TrimStr(g.Cell(1, r)).empty())
-            angeboten.push_back(rs::TrimStr(g.Cell(1, r)));
-      });
-      EXPECT_EQ(anzahlText, "Anzahl QSO: 0");
-      EXPECT_EQ(angeboten, std::vector<std::string>{});
+      // "Datenauswahl" offers nothing of the deleted file: it says the file is gone (a print
+      // no longer makes the label's deleted data file anew, empty, on the way).
+      bool geoeffnet = false;
+      texts.clear();
+      datenauswahl([&](Tauswahlqso &) { geoeffnet = true; });
+      EXPECT_FALSE(geoeffnet);
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].rfind("Datendatei nicht gefunden.", 0), 0u) << texts[0];
     }
   }
 }

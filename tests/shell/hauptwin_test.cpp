@@ -784,7 +784,15 @@ TEST_F(LabelListeTest, SelectionReadsTheLabelsExactKeyAndAsksOnlyForAnotherLogbo
   EXPECT_EQ(lb::AktLabel->Gruppe.str(), "G");
   EXPECT_EQ(window->lAktLabel->Caption(), QStringLiteral("G  Name [x]"));
 
-  // Same logbook: no question. Another one: asked only while QSOs are listed.
+  // Same logbook: no question. Another one: asked only while QSOs are listed, and only where the
+  // print list holds a QSO to keep or delete: these labels' print list holds one.
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+  rs::TIFDFile *auswahl = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  auswahl->ClearRecord();
+  auswahl->SetVarRecLength(static_cast<uint16_t>(lb::LogbuchRecFixedSize));
+  auswahl->AddRecord();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  lb::CloseLogbuch(2, lb::lsAuswahl);
   window->qsoliste->addItem(QStringLiteral("1)DL1ABC[00001]"));
   window->ListViewLabel->setCurrentItem(itemMit(QStringLiteral("Name [G] (eins.adi)")));
   EXPECT_TRUE(questions.empty());

@@ -6,100 +6,28 @@
 // mask editor's QSO chooser, the print button and a served request hold none of the text
 // logbook's QSOs; the label's own QSOs, chosen afterwards, are listed, offered and printed.
 
-#include "editor/befehl.h"
-#include "eigenedaten_fixture.h"
-#include "import/buildlogbuchdef.h"
 #include "import/importassi.h"
 #include "import/importassi_fixture.h"
-#include "import/logbuchwahl.h"
-#include "logbook/keys.h"
-#include "logbook/logbookkeys.h"
-#include "output/etikettenwin.h"
-#include "output/formatwin.h"
+#include "labelwege_fixture.h"
 #include "output/getlabel.h"
-#include "output/oeffnelabel.h"
-
-#include <QTreeWidgetItem>
 
 namespace quivel::shell::testing {
 namespace {
 
 using namespace quivel::import::assitest;
 
-class LogbuchWege : public EigeneDatenProgramm {
+class LogbuchWege : public LabelWegeProgramm {
 protected:
-  // Types the text into the field key by key, as a user does.
-  static void tippe(QWidget *feld, const std::string &text) {
-    for (char c : text)
-      taste(feld, QChar(c).toUpper().unicode(), QString(QChar(c)));
-  }
-
-  // The sheet "Standard" / "3x8 70 x 37 mm" chosen in the sheet formats' window.
-  static int standardBlatt(output::TEtikettenWin &w) {
-    QTreeWidgetItem *marke = w.eMarken->RootNode("Standard");
-    EXPECT_NE(marke, nullptr);
-    if (marke == nullptr)
-      return 2;
-    for (int i = 0; i < marke->childCount(); ++i)
-      if (output::TFormatTree::NodeText(marke->child(i)) == "3x8 70 x 37 mm") {
-        w.eMarken->Select(marke->child(i));
-        if (w.eMarken->OnClick)
-          w.eMarken->OnClick();
-      }
-    w.btnendejq4->Click();
-    return w.ModalResult();
-  }
-
-  // "Label > Neu": the whole assistant for a new label of group "T": its name on page 1, the
-  // sheet on page 2, page 3 does what the road asks (anderes answers the windows it opens), on
-  // page 4 the mask editor, which offers no QSO, then "Ende". The label then gets the PDF printer
-  // and one placeholder per column, as the editor would give it.
+  // "Label > Neu": the whole assistant for a new label of group "T" on the sheet, page 3 doing
+  // what the road asks; the mask editor of page 4 offers no QSO. The label then gets the PDF
+  // printer and one placeholder per column, as the editor would give it.
   void assistent(const std::string &name, const std::function<void(output::TLabelAssi3 &)> &seite3,
                  const std::function<int(QDialog &)> &anderes) {
-    std::vector<std::string> seiten, angeboten;
-    onModal = [&](QDialog &d) {
-      if (const int r = nachText(d); r >= 0)
-        return r;
-      if (auto *s = dynamic_cast<output::TLabelAssi1 *>(&d)) {
-        seiten.push_back(s->objectName().toStdString());
-        tippe(s->eGruppe, "T");
-        tippe(s->eName, name);
-        s->btnweiterjq4->Click();
-        return s->ModalResult();
-      }
-      if (auto *s = dynamic_cast<output::TLabelAssi2 *>(&d)) {
-        seiten.push_back(s->objectName().toStdString());
-        s->btnZuordnen->click();
-        s->btnweiterjq4->Click();
-        return s->ModalResult();
-      }
-      if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
-        return standardBlatt(*s);
-      if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
-        seiten.push_back(s->objectName().toStdString());
-        EXPECT_FALSE(s->Standalone());
-        seite3(*s);
-        return s->result();
-      }
-      if (auto *s = dynamic_cast<output::TLabelAssi4 *>(&d)) {
-        seiten.push_back(s->objectName().toStdString());
-        s->SpeedButton1->click();
-        s->btnendejq4->Click();
-        return s->ModalResult();
-      }
-      if (auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d)) {
-        for (int i = 0; i < ed->comboqso->count(); ++i)
-          angeboten.push_back(platform::fromQString(ed->comboqso->itemText(i)));
-        return 2;
-      }
-      return anderes(d);
-    };
-    menu("MenueLabelLabelNeu");
-    onModal = nullptr;
-    EXPECT_EQ(seiten,
+    const AssistentLauf lauf = LabelWegeProgramm::assistent(name, false, seite3, anderes);
+    EXPECT_EQ(lauf.seiten,
               (std::vector<std::string>{"LabelAssi1", "LabelAssi2", "LabelAssi3", "LabelAssi4"}));
     // The editor of page 4 on the new label, before the main window lists it.
-    EXPECT_EQ(angeboten, std::vector<std::string>{"kein QSO in der Auswahlliste"});
+    EXPECT_EQ(lauf.angeboten, std::vector<std::string>{"kein QSO in der Auswahlliste"});
     ASSERT_EQ(lb::AktLabel->Name.str(), name);
     lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
     lb::StoreAktLabel();
@@ -178,82 +106,6 @@ protected:
     else
       menu("MenueLabelLabelAuswahl");
     onModal = nullptr;
-  }
-
-  // The sibling program as installed beside its logbooks: its program file, its directories
-  // file, its logbook list naming one logbook, and that logbook with the given calls.
-  void geschwisterprogramm(const std::vector<std::string> &calls) {
-    const std::string exe = tmp.path() + "/zentrella";
-    fs::create_directories(exe + "/Einstellungen");
-    fs::create_directories(exe + "/Logbuecher");
-    ASSERT_TRUE(test::writeFileBytes(exe + "/ZENTRELLA4.EXE", "MZ"));
-    ASSERT_TRUE(test::writeFileBytes(exe + "/JQVerzeichnisse.DAT", "DirLogbuch:Logbuecher\\\r\n"));
-    // The sibling's files are made here as the sibling program makes them.
-    {
-      auto f = rs::TIFDFile::Create({.name = "JQ4PRO",
-                                     .fileName = exe + "/Einstellungen/JQ4PRO",
-                                     .varLength = true,
-                                     .recordLength = static_cast<uint16_t>(lb::JQ4ProFixedSize),
-                                     .numKeys = 4,
-                                     .bufferSize = static_cast<uint16_t>(lb::JQ4ProRecSize),
-                                     .keyBuilder = [](const void *r, uint16_t k) {
-                                       std::string key;
-                                       lb::KeyBuilderJQ4PRO(r, k, key);
-                                       return key;
-                                     }});
-      ASSERT_TRUE(f);
-      for (uint16_t k : {1, 2, 3, 4})
-        f->DefineKey(k, k == 1 ? 5 : k == 3 ? 8 : 20, k != 1);
-      f->SetAutoNumber(1, reinterpret_cast<int32_t *>(f->Buffer + 4));
-      f->SetQuestion(1, [](const std::string &, uint8_t) { return true; });
-      f->ClearRecord();
-      auto *r = reinterpret_cast<lb::TJQ4ProRec *>(f->Buffer);
-      r->Name = "Hauptlog";
-      r->LogbuchDatei = "LB400001.DAT";
-      f->SetVarRecLength(static_cast<uint16_t>(lb::JQ4ProFixedSize));
-      f->AddRecord();
-      ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
-    }
-    {
-      lb::TLogbuchDefRec def{};
-      def.Art = lb::laZentrellaLogbuch;
-      def.Programm = "ZENTRELLA4";
-      import::SetDatenbankFeldmap(def);
-      const lb::KeySchema schema =
-          lb::LogbuchKeysOf(def, lb::LogbuchSet::Logbuch, 30, nullptr, lb::FeldDefTable);
-      auto f = rs::TIFDFile::Create({.name = "LB400001",
-                                     .fileName = exe + "/Logbuecher/LB400001",
-                                     .varLength = true,
-                                     .recordLength = 23,
-                                     .numKeys = static_cast<uint16_t>(schema.keys.size()),
-                                     .bufferSize = static_cast<uint16_t>(lb::LogbuchRecSize),
-                                     .keyBuilder = schema.builder});
-      ASSERT_TRUE(f);
-      for (std::size_t k = 0; k < schema.keys.size(); ++k)
-        if (schema.keys[k].defined)
-          f->DefineKey(static_cast<uint16_t>(k + 1), schema.keys[k].length,
-                       schema.keys[k].duplicates);
-      f->SetAutoNumber(1, reinterpret_cast<int32_t *>(f->Buffer + 4));
-      f->SetQuestion(1, [](const std::string &, uint8_t) { return true; });
-      // A QSO is a list of items: length (counting itself and the field), field, value.
-      const auto item = [](uint8_t feld, const std::string &wert) {
-        return std::string(1, static_cast<char>(wert.size() + 2)) + static_cast<char>(feld) + wert;
-      };
-      int tag = 1;
-      for (const std::string &call : calls) {
-        const std::string daten = item(1, "0" + std::to_string(tag++) + ".03.2024") +
-                                  item(2, call) + item(44, "10:00:00") + item(3, "Q9");
-        f->ClearRecord();
-        std::memcpy(f->Buffer + 23, daten.data(), daten.size());
-        const auto laenge = static_cast<int32_t>(daten.size());
-        std::memcpy(f->Buffer + 8, &laenge, 4);
-        f->SetVarRecLength(static_cast<uint16_t>(23 + daten.size()));
-        f->AddRecord();
-        ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
-      }
-    }
-    // Where the program was told the sibling lives (it asks once through the file dialog).
-    lb::ZentrellaVerzeichnis = exe;
   }
 
   // The list manager's logbook page on the label of that name: the sibling's logbook button.

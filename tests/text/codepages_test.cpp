@@ -84,11 +84,14 @@ TEST(DbfCodepages, TablesThatNameNoneKeepTheDosMap) {
   }
 }
 
-// A table that names no code page is read as its texts say it was written, decided once for all
-// of them: DOS letters that Windows-1252 keeps as punctuation (é ñ ø Ø ä ö ü Ö) say DOS (code
-// page 850), Windows letters that code page 850 keeps as signs (ñ ø ö ü ß) say Windows; ASCII, or
-// as many of each, leave the reading as ever. Letters of both kinds, or a letter that reads
-// differently in the two and nothing that decides, are flagged for the user.
+// A table that names no code page is read as ever (the DOS map of the German letters, every
+// other byte as Windows-1252 has it) unless its bytes decide beyond doubt: a DOS letter where
+// Windows-1252 has no character (ü É Ø) says DOS (code page 850), a Windows letter where code
+// page 850 has a frame graphic (È É ß) says Windows; and even then only where no letter of the
+// reading as ever would read otherwise. Typographic marks and signs (’ – … ° ±) and letters of
+// both pages (é ñ) decide nothing. A table read as ever although bytes decided (letters of both
+// kinds), or whose letters would read otherwise in another reading with nothing that decides, is
+// flagged for the user.
 TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
   struct Fall {
     const char *wie;
@@ -103,7 +106,7 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
        kDbfDosSprache,
        false,
        false},
-      {"DOS with Ä, Ü and ß",
+      {"DOS with \xc4, \xdc and \xdf",
        {"\x8erger \x9a"
         "ber Stra\xe1"
         "e",
@@ -115,40 +118,70 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
        kDbfDosSprache,
        false,
        false},
-      {"Windows",
+      // A letter that reads otherwise in code page 850 (é: Ú), nothing that decides.
+      {"Windows letters of both pages",
        {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
-        "J\xf6rg M\xfcller Stra\xdf"
-        "e M\xe1laga"},
+        "Ren\xe9"
+        "e In\xe9s"},
        {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
-        "J\xf6rg M\xfcller Stra\xdf"
-        "e M\xe1laga"},
-       kDbfWindowsSprache,
-       false,
-       false},
-      {"ASCII", {"QQ1ABC", "Anna"}, {"QQ1ABC", "Anna"}, 0, false, false},
-      // Ä, Ü and ß alone: read as ever, and flagged (Ž, š and á stand there in Windows-1252).
-      {"\xdf alone",
-       {"Stra\xe1"
-        "e"},
-       {"Stra\xdf"
-        "e"},
+        "Ren\xe9"
+        "e In\xe9s"},
        0,
        false,
        true},
-      {"more DOS",
-       {"Jos\x82 M\x81ller", "Mu\xf1oz"},
-       {"Jos\xe9 M\xfcller", "Mu\xb1oz"},
-       kDbfDosSprache,
-       true,
-       false},
-      {"more Windows",
-       {"\x84QSO\x93 J\xf6rg M\xfcller Stra\xdf"
-        "e"},
-       {"\x84QSO\x93 J\xf6rg M\xfcller Stra\xdf"
-        "e"},
+      // ’ and – are code page 850's Æ and û: one of them decided DOS before.
+      {"Windows with typographic marks",
+       {"O\x92Neill", "Caf\xe9 \x96 Bar \x85"},
+       {"O\x92Neill", "Caf\xe9 \x96 Bar \x85"},
+       0,
+       false,
+       true},
+      {"Windows letters where code page 850 has frames",
+       {"\xc8ve \xc9mile", "Jos\xe9"},
+       {"\xc8ve \xc9mile", "Jos\xe9"},
        kDbfWindowsSprache,
+       false,
+       false},
+      // Windows' ß decides, but á is the DOS ß as ever, and „ the DOS ä.
+      {"Windows \xdf with \xe1",
+       {"Stra\xdf"
+        "e M\xe1laga"},
+       {"Stra\xdf"
+        "e M\xdflaga"},
+       0,
        true,
        false},
+      {"Windows \xdf with quotes",
+       {"\x84QSO\x93 Stra\xdf"
+        "e"},
+       {"\xe4QSO\x93 Stra\xdf"
+        "e"},
+       0,
+       true,
+       false},
+      // Ä, Ü and ß alone, and a DOS sign where Windows-1252 has a letter (° for ø): read as ever.
+      {"\xc4, \xdc, \xdf and a sign",
+       {"\x8erger \x9a"
+        "bach",
+        "Stra\xe1"
+        "e 20\xf8"},
+       {"\xc4rger \xdc"
+        "bach",
+        "Stra\xdf"
+        "e 20\xf8"},
+       0,
+       false,
+       true},
+      // German letters in DOS bytes, every other in Windows bytes: the DOS ü decides, but é would
+      // read as Ú.
+      {"the old way",
+       {"J\x94rg M\x81ller", "Jos\xe9"},
+       {"J\xf6rg M\xfcller", "Jos\xe9"},
+       0,
+       true,
+       false},
+      {"both kinds decide", {"\x90mile", "\xc8ve"}, {"\x90mile", "\xc8ve"}, 0, true, false},
+      {"ASCII", {"QQ1ABC", "Anna"}, {"QQ1ABC", "Anna"}, 0, false, false},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.wie);

@@ -1,0 +1,288 @@
+#pragma once
+
+// The started program on the roads on which a label is made and gets its logbook: the label
+// assistant, started from the menu "Neu (Assistent)" or from the label command's new-label
+// choice, with a sheet or a card chosen in their windows; and the sibling program's logbooks as
+// that program leaves them: its newer logbook (kind 9) beside its program and settings, and its
+// older binary logbooks (kind 5), each in a folder of its own.
+
+#include "editor/befehl.h"
+#include "eigenedaten_fixture.h"
+#include "import/buildlogbuchdef.h"
+#include "import/logbuchwahl.h"
+#include "logbook/keys.h"
+#include "logbook/logbook_fixture.h"
+#include "logbook/logbookkeys.h"
+#include "output/etikettenwin.h"
+#include "output/formatwin.h"
+#include "output/kartenwin.h"
+#include "output/oeffnelabel.h"
+#include "recordstore/dates.h"
+
+#include <QRadioButton>
+#include <QTreeWidgetItem>
+
+namespace quivel::shell::testing {
+
+class LabelWegeProgramm : public EigeneDatenProgramm {
+protected:
+  // Types the text into the field key by key, as a user does.
+  static void tippe(QWidget *feld, const std::string &text) {
+    for (char c : text)
+      taste(feld, QChar(c).toUpper().unicode(), QString(QChar(c)));
+  }
+
+  // The format of that brand and name chosen in a format window's tree, then taken.
+  template <class Fenster>
+  static int formatWaehlen(Fenster &w, output::TFormatTree *baum, const char *marke,
+                           const char *name) {
+    QTreeWidgetItem *m = baum->RootNode(marke);
+    EXPECT_NE(m, nullptr) << marke;
+    if (m == nullptr)
+      return 2;
+    for (int i = 0; i < m->childCount(); ++i)
+      if (output::TFormatTree::NodeText(m->child(i)) == name) {
+        baum->Select(m->child(i));
+        if (baum->OnClick)
+          baum->OnClick();
+      }
+    w.btnendejq4->Click();
+    return w.ModalResult();
+  }
+  // The sheet "Standard" / "3x8 70 x 37 mm" chosen in the sheet formats' window.
+  static int standardBlatt(output::TEtikettenWin &w) {
+    return formatWaehlen(w, w.eMarken, "Standard", "3x8 70 x 37 mm");
+  }
+  // The card "Standard" / "14 x 9 cm" chosen in the card formats' window.
+  static int standardKarte(output::TKartenWin &w) {
+    return formatWaehlen(w, w.Marken, "Standard", "14 x 9 cm");
+  }
+
+  // What a run of the assistant showed: its pages in order, and the QSOs the mask editor opened
+  // on page 4 offered.
+  struct AssistentLauf {
+    std::vector<std::string> seiten;
+    std::vector<std::string> angeboten;
+  };
+
+  // The whole assistant for a new label of group "T": its name on page 1, the sheet (or the
+  // card) on page 2, page 3 does what the road asks (`anderes` answers the windows it opens), on
+  // page 4 the mask editor, closed, then "Ende". Started from the menu "Neu (Assistent)", or
+  // with `befehl` from the label command's "ein neues Etikett/Karte erstellen".
+  AssistentLauf assistent(const std::string &name, bool karte,
+                          const std::function<void(output::TLabelAssi3 &)> &seite3,
+                          const std::function<int(QDialog &)> &anderes, bool befehl = false) {
+    AssistentLauf lauf;
+    onModal = [&](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *start = dynamic_cast<output::TOeffneLabel *>(&d)) {
+        start->btnNeu->click();
+        return start->result();
+      }
+      if (auto *s = dynamic_cast<output::TLabelAssi1 *>(&d)) {
+        lauf.seiten.push_back(s->objectName().toStdString());
+        tippe(s->eGruppe, "T");
+        tippe(s->eName, name);
+        s->btnweiterjq4->Click();
+        return s->ModalResult();
+      }
+      if (auto *s = dynamic_cast<output::TLabelAssi2 *>(&d)) {
+        lauf.seiten.push_back(s->objectName().toStdString());
+        if (karte)
+          s->btnRadioKarte->click();
+        s->btnZuordnen->click();
+        s->btnweiterjq4->Click();
+        return s->ModalResult();
+      }
+      if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
+        return standardBlatt(*s);
+      if (auto *s = dynamic_cast<output::TKartenWin *>(&d))
+        return standardKarte(*s);
+      if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+        lauf.seiten.push_back(s->objectName().toStdString());
+        EXPECT_FALSE(s->Standalone());
+        seite3(*s);
+        return s->result();
+      }
+      if (auto *s = dynamic_cast<output::TLabelAssi4 *>(&d)) {
+        lauf.seiten.push_back(s->objectName().toStdString());
+        s->SpeedButton1->click();
+        s->btnendejq4->Click();
+        return s->ModalResult();
+      }
+      if (auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d)) {
+        for (int i = 0; i < ed->comboqso->count(); ++i)
+          lauf.angeboten.push_back(platform::fromQString(ed->comboqso->itemText(i)));
+        return 2;
+      }
+      return anderes(d);
+    };
+    // No control carries the label command: its callers pass it to the dispatcher.
+    if (befehl)
+      editor::ExecuteBefehlHook(editor::bfLabel);
+    else
+      menu("MenueLabelLabelNeu");
+    onModal = nullptr;
+    return lauf;
+  }
+
+  // The logbook page's "Name und Verzeichnis der Logbuchdatei sind bekannt": the file named in
+  // the file dialog, and the program the question about its kind names (`programm`, one of its
+  // buttons).
+  std::function<int(QDialog &)> dateiImDialog(
+      const std::string &datei,
+      QRadioButton *import::TLogbuchFrage2::*programm = &import::TLogbuchFrage2::eZentrella2) {
+    // The file dialog cannot be answered offscreen: the hook names the file as a user would.
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    return [programm](QDialog &d) -> int {
+      auto *frage = dynamic_cast<import::TLogbuchFrage2 *>(&d);
+      if (frage == nullptr)
+        return -1;
+      (frage->*programm)->setChecked(true);
+      return platform::mrOk;
+    };
+  }
+
+  // A QSO of the sibling program's older logbooks.
+  struct GeschwisterQso {
+    std::string call;
+    int tag = 1, stunde = 9, minute = 0;
+    std::string name = {};
+  };
+
+  // The record store's name of a data file: its path without the extension.
+  static std::string ohneEndung(const std::string &datei) {
+    const std::size_t punkt = datei.rfind('.');
+    return punkt == std::string::npos || datei.find('/', punkt) != std::string::npos
+               ? datei
+               : datei.substr(0, punkt);
+  }
+
+  // A logbook file of the sibling program's older versions ("VOREX2000", "Zentrella 2": 293-byte
+  // records) with that program's keys, made when `neu`. `datei` ends in ".DAT".
+  static std::unique_ptr<rs::TIFDFile> geschwisterDatei(const std::string &datei, bool neu) {
+    std::filesystem::create_directories(std::filesystem::path(datei).parent_path());
+    const lb::KeySchema schema = lb::catalogueHooks().kqso2000Keys();
+    auto f = rs::TIFDFile::Create({.name = "GESCHWISTER",
+                                   .fileName = ohneEndung(datei),
+                                   .createIfMissing = neu,
+                                   .recordLength = 293,
+                                   .numKeys = static_cast<uint16_t>(schema.keys.size()),
+                                   .bufferSize = 293,
+                                   .keyBuilder = schema.builder,
+                                   .retries = 1});
+    if (!f)
+      return f;
+    for (std::size_t k = 0; k < schema.keys.size(); ++k)
+      if (schema.keys[k].defined)
+        f->DefineKey(static_cast<uint16_t>(k + 1), schema.keys[k].length,
+                     schema.keys[k].duplicates);
+    // The file is another program's: its making is confirmed, as that program does.
+    f->SetQuestion(1, [](const std::string &, uint8_t) { return true; });
+    return f;
+  }
+
+  // Such a logbook as that program writes it, every QSO on March 2024 in SSB and not yet
+  // confirmed (QSL sent "N"), without end time (0).
+  static void geschwisterLogbuch(const std::string &datei,
+                                 const std::vector<GeschwisterQso> &qsos) {
+    namespace lt = quivel::logbook::testing;
+    const std::unique_ptr<rs::TIFDFile> f = geschwisterDatei(datei, true);
+    ASSERT_TRUE(f);
+    for (const GeschwisterQso &q : qsos) {
+      f->ClearRecord();
+      lt::putStr(f->Buffer, 4, q.call);
+      lt::putLong(f->Buffer, 40, rs::DMYToDate(q.tag, 3, 2024));
+      lt::putLong(f->Buffer, 44, q.stunde * 3600 + q.minute * 60);
+      lt::putStr(f->Buffer, 71, "SSB");
+      lt::putStr(f->Buffer, 100, q.name);
+      f->Buffer[kQslSentByte] = 'N';
+      f->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
+    }
+  }
+  // The QSL-sent byte of such a record.
+  static constexpr std::size_t kQslSentByte = 168;
+
+  // The sibling program as installed beside its newer logbooks: its program file, its
+  // directories file, its logbook list naming one logbook, and that logbook (kind 9) with the
+  // given calls, each with a date, a start time and a DXCC, none with an end time.
+  void geschwisterprogramm(const std::vector<std::string> &calls) {
+    const std::string exe = tmp.path() + "/zentrella";
+    fs::create_directories(exe + "/Einstellungen");
+    fs::create_directories(exe + "/Logbuecher");
+    ASSERT_TRUE(test::writeFileBytes(exe + "/ZENTRELLA4.EXE", "MZ"));
+    ASSERT_TRUE(test::writeFileBytes(exe + "/JQVerzeichnisse.DAT", "DirLogbuch:Logbuecher\\\r\n"));
+    // The sibling's files are made here as the sibling program makes them.
+    {
+      auto f = rs::TIFDFile::Create({.name = "JQ4PRO",
+                                     .fileName = exe + "/Einstellungen/JQ4PRO",
+                                     .varLength = true,
+                                     .recordLength = static_cast<uint16_t>(lb::JQ4ProFixedSize),
+                                     .numKeys = 4,
+                                     .bufferSize = static_cast<uint16_t>(lb::JQ4ProRecSize),
+                                     .keyBuilder = [](const void *r, uint16_t k) {
+                                       std::string key;
+                                       lb::KeyBuilderJQ4PRO(r, k, key);
+                                       return key;
+                                     }});
+      ASSERT_TRUE(f);
+      for (uint16_t k : {1, 2, 3, 4})
+        f->DefineKey(k, k == 1 ? 5 : k == 3 ? 8 : 20, k != 1);
+      f->SetAutoNumber(1, reinterpret_cast<int32_t *>(f->Buffer + 4));
+      f->SetQuestion(1, [](const std::string &, uint8_t) { return true; });
+      f->ClearRecord();
+      auto *r = reinterpret_cast<lb::TJQ4ProRec *>(f->Buffer);
+      r->Name = "Hauptlog";
+      r->LogbuchDatei = "LB400001.DAT";
+      f->SetVarRecLength(static_cast<uint16_t>(lb::JQ4ProFixedSize));
+      f->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
+    }
+    {
+      lb::TLogbuchDefRec def{};
+      def.Art = lb::laZentrellaLogbuch;
+      def.Programm = "ZENTRELLA4";
+      import::SetDatenbankFeldmap(def);
+      const lb::KeySchema schema =
+          lb::LogbuchKeysOf(def, lb::LogbuchSet::Logbuch, 30, nullptr, lb::FeldDefTable);
+      auto f = rs::TIFDFile::Create({.name = "LB400001",
+                                     .fileName = exe + "/Logbuecher/LB400001",
+                                     .varLength = true,
+                                     .recordLength = 23,
+                                     .numKeys = static_cast<uint16_t>(schema.keys.size()),
+                                     .bufferSize = static_cast<uint16_t>(lb::LogbuchRecSize),
+                                     .keyBuilder = schema.builder});
+      ASSERT_TRUE(f);
+      for (std::size_t k = 0; k < schema.keys.size(); ++k)
+        if (schema.keys[k].defined)
+          f->DefineKey(static_cast<uint16_t>(k + 1), schema.keys[k].length,
+                       schema.keys[k].duplicates);
+      f->SetAutoNumber(1, reinterpret_cast<int32_t *>(f->Buffer + 4));
+      f->SetQuestion(1, [](const std::string &, uint8_t) { return true; });
+      // A QSO is a list of items: length (counting itself and the field), field, value.
+      int tag = 1;
+      for (const std::string &call : calls) {
+        const std::string daten = lb::testing::item(1, "0" + std::to_string(tag++) + ".03.2024") +
+                                  lb::testing::item(2, call) + lb::testing::item(44, "10:00:00") +
+                                  lb::testing::item(3, "Q9");
+        f->ClearRecord();
+        std::memcpy(f->Buffer + 23, daten.data(), daten.size());
+        const auto laenge = static_cast<int32_t>(daten.size());
+        std::memcpy(f->Buffer + 8, &laenge, 4);
+        f->SetVarRecLength(static_cast<uint16_t>(23 + daten.size()));
+        f->AddRecord();
+        ASSERT_EQ(rs::IfdErrorClass, 0) << rs::ErrorCollector().DumpLines(false);
+      }
+    }
+    // Where the program was told the sibling lives (it asks once through the file dialog).
+    lb::ZentrellaVerzeichnis = exe;
+  }
+};
+
+} // namespace quivel::shell::testing
