@@ -88,6 +88,17 @@ public:
   const std::string &Pfad() const { return pfad_; }
   // Whether the go-between holds back now (the n-th document came).
   bool Haelt() const { return haelt_.load(); }
+  // Whether the kill may come: the go-between holds back, and the scheduler's newest job is in
+  // the state that goes with what is held back (`zustand`, its ipp_jstate_t): held while its
+  // document is missing; waiting, printing or printed once the program sent it whole.
+  bool Soweit(int zustand) const {
+    if (!Haelt())
+      return false;
+    return halt_ == Halt::Dokument
+               ? zustand == IPP_JSTATE_HELD
+               : zustand == IPP_JSTATE_PENDING || zustand == IPP_JSTATE_PROCESSING ||
+                     zustand == IPP_JSTATE_COMPLETED;
+  }
 
 private:
   struct Verbindung {

@@ -1014,15 +1014,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       CupsZwischenstelle zwischen(tmp.path() + "/cups-" + std::to_string(nr) + ".sock", f.uebergabe,
                                   f.halt);
       ASSERT_TRUE(zwischen.da);
-      const auto soweit = [&] {
-        if (!zwischen.Haelt())
-          return false;
-        const int zustand = queue.neuesterAuftrag().second;
-        return f.halt == CupsZwischenstelle::Halt::Dokument
-                   ? zustand == IPP_JSTATE_HELD
-                   : zustand == IPP_JSTATE_PENDING || zustand == IPP_JSTATE_PROCESSING ||
-                         zustand == IPP_JSTATE_COMPLETED;
-      };
+      const auto soweit = [&] { return zwischen.Soweit(queue.neuesterAuftrag().second); };
       quit();
       ASSERT_NO_FATAL_FAILURE(imKind(
           [&] {

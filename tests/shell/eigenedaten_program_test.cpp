@@ -764,15 +764,7 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
       CupsZwischenstelle zwischen(tmp.path() + "/cups-" + std::to_string(nr) + ".sock", f.uebergabe,
                                   f.halt);
       ASSERT_TRUE(zwischen.da);
-      const auto soweit = [&] {
-        if (!zwischen.Haelt())
-          return false;
-        const int zustand = queue.neuesterAuftrag().second;
-        return f.halt == Halt::Dokument
-                   ? zustand == IPP_JSTATE_HELD
-                   : zustand == IPP_JSTATE_PENDING || zustand == IPP_JSTATE_PROCESSING ||
-                         zustand == IPP_JSTATE_COMPLETED;
-      };
+      const auto soweit = [&] { return zwischen.Soweit(queue.neuesterAuftrag().second); };
       quit();
       // The child starts the program from the files as they are on the disk, and talks to the
       // scheduler through the go-between.
