@@ -7,6 +7,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quivel::controls {
@@ -110,6 +111,9 @@ void TMessageWindow::SizeToText() {
     Label2->setWordWrap(true);
     int height = R(15 * s) * (oneLine / R(580 * s) + 1);
     height += R(15 * s) * static_cast<int>(Label2->Caption().count(QChar('\r')));
+    // The estimate counts the text's width in whole lines; wrapped at its words the text may
+    // need more of them, and its last lines must not fall below the label.
+    height = std::max(height, Label2->wrappedHeight(R(580 * s)));
     Label2->resize(R(580 * s), height);
     width = Label2->x() + Label2->width() + R(20 * s);
   }

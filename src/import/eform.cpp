@@ -16,6 +16,7 @@
 #include "platform/gui/qtext.h"
 #include "platform/hookregistry.h"
 #include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_flush.h"
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
@@ -412,13 +413,25 @@ void TEingform::btnDruckVClick(QObject *sender) {
   } catch (const std::exception &) {
     ausgegeben.clear();
   }
-  // The print list keeps what did not go out: each QSO that went out leaves it once.
+  // The print list keeps what did not go out: each QSO that went out leaves it once (the run
+  // took them out already as their output was handed over).
+  if (d.direkt && !ausgegeben.empty())
+    NimmAusDruckliste(ausgegeben);
+}
+
+void TEingform::NimmAusDruckliste(const std::vector<std::string> &keys) {
   lb::DateiEintrag &liste = lb::Dateien.KEVAQSO;
-  if (!d.direkt || ausgegeben.empty() || !liste.isOpen())
+  if (!Servermodus || keys.empty() || !liste.isOpen())
     return;
-  for (const std::string &key : ausgegeben)
-    if (lb::FindQSOByKey(2, lb::lsAuswahl, key))
+  bool geloescht = false;
+  for (const std::string &key : keys)
+    if (lb::FindQSOByKey(2, lb::lsAuswahl, key)) {
       liste.F->DeleteRecord(0);
+      geloescht = true;
+    }
+  // A run killed from here on has its list as it went out.
+  if (geloescht)
+    rs::FlushIFDFile(*liste.F);
   rs::IfdErrorClass = 0;
   const int32_t anzahl = std::max<int32_t>(0, liste.F->KeyCount(1));
   if (lb::AktLabel != nullptr)

@@ -95,6 +95,10 @@ public:
   void btnOKClick();
   // sender: btnDruck prints at once, anything else previews.
   void btnDruckVClick(QObject *sender);
+  // Server mode: the records of these print-list keys went out; they leave the print list, which
+  // is written to the disk at once, and the count of what is left is shown. Keys the list does
+  // not hold (any more) are passed over.
+  void NimmAusDruckliste(const std::vector<std::string> &keys);
   void eautocheckClick();
   void btnHilfeClick();
   void btnDOKSucheClick() {}

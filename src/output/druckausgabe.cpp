@@ -112,16 +112,19 @@ std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergeb
   return platform::fromQString(text);
 }
 
+std::string AbschlussFehlerText(const QString &drucker, const QString &ursache) {
+  return platform::fromQString(
+      QStringLiteral("Der Druck auf \"%1\" konnte nicht abgeschlossen werden: %2. Es wurde "
+                     "nichts gedruckt und nichts als gedruckt eingetragen.")
+          .arg(drucker,
+               ursache.isEmpty() ? QStringLiteral("der Drucker meldet einen Fehler") : ursache));
+}
+
 bool AusgabeAbschliessen(platform::PrintTarget &ziel, bool nennen, const QString &zusatz) {
   if (!ziel.Finish()) {
     // Whatever was drawn never became a whole document: nothing counts as printed.
-    const QString ursache = ziel.ErrorText().isEmpty()
-                                ? QStringLiteral("der Drucker meldet einen Fehler")
-                                : ziel.ErrorText();
-    controls::ShowFehler(platform::fromQString(
-        QStringLiteral("Der Druck auf \"%1\" konnte nicht abgeschlossen werden: %2. Es wurde "
-                       "nichts gedruckt und nichts als gedruckt eingetragen.")
-            .arg(platform::Printer().JobPrinterName(), ursache)));
+    controls::ShowFehler(
+        AbschlussFehlerText(platform::Printer().JobPrinterName(), ziel.ErrorText()));
     return false;
   }
   const QString datei = ziel.OutputFile();
@@ -336,8 +339,8 @@ public:
       bild = e_.Druck90Grad ? RotateSeitenBitmap(*bitmap_) : *bitmap_;
     if (email_) {
       vorUebergabe({k});
-      if (d_.SendeEMail && d_.SendeEMail(bild ? &*bild : nullptr, k))
-        melde(k);
+      if (d_.SendeEMail && d_.SendeEMail(bild ? &*bild : nullptr, k) && melde(k) && d_.Genommen)
+        d_.Genommen();
       return;
     }
     if (!bild || ziel_ == nullptr || ziel_->painter() == nullptr)
@@ -376,16 +379,21 @@ private:
       d_.Uebergabe(neu);
   }
   void meldeOffene() {
+    bool neu = false;
     for (int k : offen_)
-      melde(k);
+      neu = melde(k) || neu;
     offen_.clear();
+    if (neu && d_.Genommen)
+      d_.Genommen();
   }
-  void melde(int k) {
+  // True when page k went out for the first time.
+  bool melde(int k) {
     if (!gemeldet_.insert(k).second)
-      return;
+      return false;
     ergebnis.Seiten.push_back(k);
     if (d_.Ausgegeben)
       d_.Ausgegeben(k);
+    return true;
   }
 
   AusgabeQuelle &quelle_;

@@ -80,6 +80,9 @@ struct AusgabeDienste {
   // target that takes pages one by one, an e-mail to the mail client), before the handover: a
   // run killed from here on has delivered them without journaling them.
   std::function<void(const std::vector<int> &seiten)> Uebergabe;
+  // The handover came through: the target took the pages reported (Ausgegeben) since the last
+  // handover, together. Called once after each handover that delivered pages.
+  std::function<void()> Genommen;
 };
 
 // The progress display and the main window around the output. The defaults use the main
@@ -131,6 +134,10 @@ struct AusgabeErgebnis {
 // data file's records, says nothing of a journal).
 std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergebnis, int seiten,
                             bool qsos = true);
+
+// The message of an output whose end failed (a file not written whole): the printer, the cause,
+// and that nothing was printed or entered as printed.
+std::string AbschlussFehlerText(const QString &drucker, const QString &ursache);
 
 // Ends what the target gathered (the PDF printer closes its file) and, with `nennen`, names the
 // file it wrote, followed by `zusatz`. A target that cannot finish (a file not written whole)

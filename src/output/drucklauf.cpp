@@ -278,6 +278,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
       laufAusgegeben_ = laufSeiten_ = 0;
       marke_.reset();
       journalMarke_ = false;
+      genommenOffen_.clear();
       // The journal's mark of the run (journallauf.h) goes once its entries are on the disk; a
       // journal that could not be written keeps it, for the next start to tell.
       const bool gedruckt = PrintSeiten();

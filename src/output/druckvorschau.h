@@ -22,6 +22,7 @@
 #include "shapes/konvert.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -173,6 +174,10 @@ public:
   const output::AusgegebeneQsos &AusgegebeneQsos() const { return ausgegebeneQsos_; }
   // Whether every planned page went out: neither cancelled nor failed, and handed over whole.
   bool Vollstaendig() const { return vollstaendig_; }
+  // Server mode: told the print-list keys of the QSOs whose output the print system took, at
+  // each handover it took (a job the queue took, the PDF file once it has its name), so that the
+  // print list loses them as the run goes. Empty: nothing is told.
+  std::function<void(const std::vector<std::string> &keys)> ListeUebergeben;
   // The paper of a sheet label without a set-up of its own: its sheet's (the preview's page).
   void BlattPapier(platform::PrintJobOptions &auftrag) const;
   // A direct run on endless paper to a printer that takes no paper of the plan's length: the
@@ -217,15 +222,26 @@ private:
   // The start of both runs: the endless paper's lines, the start cell within the sheet, at
   // least one copy; false when there is nothing to run or the design cannot print.
   bool LaufVorbereiten(bool Direct);
-  // Writes the journal's mark of the run for `qsos` QSOs that went out or are about to, when
-  // QSOs that go out are to be journaled: before each handover, so that a run killed after any
-  // of its jobs went out is told at the next start. No QSO: the mark goes. True when a mark is
-  // on the disk.
-  bool MarkiereJournalLauf(int64_t qsos);
+  // Whether the run keeps a mark (journallauf.h): it journals its QSOs, or the server's print
+  // list loses what goes out.
+  bool LaufMarkeNoetig() const;
+  // Writes the run's mark for `qsos` QSOs that went out or are about to, `offen` of them in the
+  // handover under way (its records named when the server's list loses them): before each
+  // handover, so that a run killed after any of its jobs went out, or inside a handover, is told
+  // at the next start. A run into a PDF file the label names keeps a mark from its start,
+  // naming the file. No QSO and no such file: the mark goes. True when a mark is on the disk.
+  bool MarkiereJournalLauf(int64_t qsos, int64_t offen = 0, const std::vector<int> &seiten = {});
+  // The print system numbered the job of the handover under way: the mark names it.
+  void MarkiereAuftrag(int id, const QString &titel);
   // The mark goes: the run's journal is on the disk, or nothing of it went out.
   void VergissJournalLauf();
   // The QSOs the run journals with the pages `seiten` besides those that went out.
   int64_t QsosMitSeiten(const std::vector<int> &seiten) const;
+  // The records of the pages `seiten` that have not gone out, as the print list shows them.
+  QStringList SaetzeMitSeiten(const std::vector<int> &seiten) const;
+  // The target took the pages that went out since its last handover: the server's list loses
+  // their records, and the mark names no handover under way any more.
+  void UebergabeGenommen(const std::vector<std::size_t> &seiten);
   void zoomSchritt(int x, int y);
   void klickAuf(QObject *sender, int x, int y);
   // Builds the planned page onto a new page at the end of the page list.
@@ -267,6 +283,8 @@ private:
   // what it says.
   bool journalMarke_ = false;
   std::optional<JournalLauf> marke_;
+  // The pages that went out since the target's last handover was taken.
+  std::vector<std::size_t> genommenOffen_;
   // One after another without a logbook: every cell shows this first QSO.
   std::optional<std::string> ersterQso_;
   // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.

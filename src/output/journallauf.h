@@ -13,12 +13,25 @@
 // and counts each further job in it before that job goes, so that a run killed between its jobs
 // is told as well.
 //
+// The mark also names the handover under way while one is: how many of the QSOs go with it and,
+// once the print system has numbered its job, that number. A run killed inside a handover (the
+// queue numbered the job, its document not yet whole) may have delivered nothing of it: the next
+// start asks the print system about the job and says, when it cannot tell that the job went out
+// whole, that those QSOs may not have been printed and that the printer's output decides.
+//
+// A server-mode run (an own data file's records, which are not journaled) keeps the same mark:
+// its print list loses each record as the record's job is handed over, and a run killed inside
+// a handover, or after it before the list lost the records, is told at the next start, naming
+// the records. A run into a PDF file the label names keeps a mark from its start, naming the
+// file, so that the next start finds the part file a run killed while drawing left beside it.
+//
 // The mark is a text file of its own ("PRINTED.RUN" in the data directory, UTF-8 lines of
 // "key=value"), written under a temporary name and renamed, so that it is either whole or not
 // there; PRINTED itself is not changed. A mark whose output never got its name (the PDF's part
 // file is still there: the run was killed before the handover) is dropped without a word.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -40,13 +53,26 @@ struct JournalLauf {
   // The run enters a QSO only when the journal does not know it yet (the layout by copies): the
   // QSOs it did not enter may have been in the journal before.
   bool NurNeue = false;
+  // The run journals its QSOs (a logbook's); its records are an own data file's otherwise.
+  bool Journal = true;
+  // Server mode: the print list loses the records that went out, at each handover.
+  bool Liste = false;
+  // The handover under way: how many of Qsos go with it (0: none is under way), the print
+  // system's number and title of its job once the system numbered it (0: not yet), and, in
+  // server mode, its records as the print list shows them.
+  int64_t Offen = 0;
+  int Auftrag = 0;
+  QString AuftragTitel;
+  QStringList Datensaetze;
   bool operator==(const JournalLauf &) const = default;
 };
 
 // The mark's path: the data directory + JournalLaufName.
 std::string JournalLaufPfad();
-// Writes the mark (whole or not at all); false when it could not be written.
-bool SchreibeJournalLauf(const JournalLauf &lauf);
+// Writes the mark (whole or not at all); false when it could not be written. With aufDiePlatte
+// it is on the disk when this returns (it outlives a crash of the system); without, it outlives
+// a kill of the program, which is what a change within a handover needs to.
+bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte = true);
 // The mark, when there is one that reads whole.
 std::optional<JournalLauf> LiesJournalLauf();
 // Removes the mark: the run's journal is on the disk, or its output never went out.
@@ -56,9 +82,30 @@ void LoescheJournalLauf();
 // of its QSOs it entered in the journal and how many are missing (at most, when it enters only
 // QSOs the journal does not know).
 std::string JournalLaufText(const JournalLauf &lauf, int64_t eingetragen);
+// The message of a run killed inside a handover that may not have gone out (`grund`: the print
+// system's words for its job): how many QSOs went out before it and how many of those the
+// journal holds, how many went with the handover, and that the printer's output decides what to
+// enter.
+std::string JournalLaufUngewissText(const JournalLauf &lauf, int64_t eingetragen,
+                                    const QString &grund);
+// The messages of a server-mode run killed inside a handover or before its print list lost the
+// records it handed over: the records went out (`grund` empty) and are still in the list, or
+// may not have gone out.
+std::string ListeLaufText(const JournalLauf &lauf, const QString &grund);
 
-// At the start, with the data files open: a mark left by a run that delivered its output is
-// told (the journal's entries counted), and removed. A mark whose output never got its name is
+// What became of the handover under way when the run was killed: whether the print system took
+// it whole, and if not (or it cannot tell), why it may not have gone out. A handover of a PDF
+// file or an e-mail counts as taken (a file that never took its name is no handover).
+struct UebergabeStand {
+  bool genommen = true;
+  QString grund; // why it may not have gone out
+};
+UebergabeStand FrageUebergabe(const JournalLauf &lauf);
+
+// At the start, with the data files open: the part files that killed writers left in the PDF
+// printer's folder and in the folder of the PDF file the mark names go (removePdfPartLeftovers);
+// a mark left by a run that delivered its output is told (the journal's entries counted, the
+// handover under way asked after), and removed. A mark whose output never got its name is
 // removed with the part file, without a word. A journal that cannot be opened keeps the mark
 // for a later start.
 void MeldeUnvollstaendigenJournalLauf();

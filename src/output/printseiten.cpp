@@ -3,8 +3,10 @@
 // out (or whose e-mail was sent), which is then journaled.
 
 #include "controls/messagewindows.h"
+#include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/papersizes.h"
+#include "logbook/qslflags.h"
 #include "output/druckausgabe.h"
 #include "output/druckvorschau.h"
 #include "output/emailqsl.h"
@@ -16,6 +18,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
+#include "recordstore/ifd_errors.h"
 #include "shapes/element.h"
 #include "shapes/qxdetik.h"
 #include "shapes/qximage.h"
@@ -26,10 +29,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <string_view>
 
 namespace quivel::output {
 
 namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
 
 namespace {
 
@@ -161,20 +167,40 @@ bool TDruckvorschau::PrintSeiten() {
   d.SendeEMail = [this](const QImage *bild, int k) {
     return SendEMailQSL(bild, Seiten[std::size_t(k)]);
   };
-  d.Ausgegeben = [this](int k) { SeiteAusgegeben(std::size_t(k)); };
+  d.Ausgegeben = [this](int k) {
+    const std::size_t i = std::size_t(k);
+    if (stueckweise_ && i < ausgegeben_.size() && !ausgegeben_[i])
+      genommenOffen_.push_back(i);
+    SeiteAusgegeben(i);
+  };
   d.Uebergabe = [this](const std::vector<int> &seiten) {
-    MarkiereJournalLauf(QsosMitSeiten(seiten));
+    const int64_t mit = QsosMitSeiten(seiten);
+    MarkiereJournalLauf(mit, mit - int64_t(ausgegebeneQsos_.size()), seiten);
+  };
+  d.Genommen = [this] {
+    // A file that gathers the run goes out at its end, all at once (BeendeAusgabe).
+    if (ziel_ != nullptr && ziel_->GathersRun())
+      return;
+    std::vector<std::size_t> seiten;
+    seiten.swap(genommenOffen_);
+    UebergabeGenommen(seiten);
   };
 
   VorschauSeiten quelle(*this);
   platform::PrintTarget *ziel = email ? nullptr : ziel_.get();
-  if (ziel)
+  if (ziel) {
     SetzeDruckerCanvas(&ziel->Canvas());
+    ziel->setJobNumbered([this](int id, const QString &titel) { MarkiereAuftrag(id, titel); });
+  }
+  // A PDF file the label names is marked before its part file is made (MarkiereJournalLauf).
+  MarkiereJournalLauf(int64_t(ausgegebeneQsos_.size()));
   // The e-mails that were not sent are named once, at the end.
   std::optional<EMailLaufBericht> bericht;
   if (email)
     bericht.emplace();
   const AusgabeErgebnis ergebnis = DruckeSeiten(quelle, ziel, e, d);
+  if (ziel)
+    ziel->setJobNumbered(nullptr);
   // The mark counted each handover before it came: it says again what went out, before any
   // message waits for the user.
   if (journalMarke_)
@@ -183,6 +209,19 @@ bool TDruckvorschau::PrintSeiten() {
   SetzeDruckerCanvas(nullptr);
   if (bericht)
     bericht->Melde();
+  // A target that gathers the run into one file whose write failed (a full disk) can never hand
+  // it over whole: the file ends here, and its end's failure is what the user is told; none of
+  // its pages went out.
+  if (ergebnis.Fehlgeschlagen && ziel != nullptr && ziel->GathersRun() && !ziel->Finish()) {
+    ausgegebeneQsos_.clear();
+    std::fill(ausgegeben_.begin(), ausgegeben_.end(), false);
+    genommenOffen_.clear();
+    if (journalMarke_)
+      VergissJournalLauf();
+    controls::ShowFehler(
+        AbschlussFehlerText(platform::Printer().JobPrinterName(), ziel->ErrorText()));
+    return false;
+  }
   if (!ergebnis.Fehlgeschlagen) {
     laufAusgegeben_ += int(ergebnis.Seiten.size());
     return true;
@@ -223,10 +262,43 @@ int64_t TDruckvorschau::QsosMitSeiten(const std::vector<int> &seiten) const {
   return qsos;
 }
 
-bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos) {
-  if (ohneQsos_ || lb::AktLabel == nullptr || !GedrucktEintragbar())
+QStringList TDruckvorschau::SaetzeMitSeiten(const std::vector<int> &seiten) const {
+  QStringList saetze;
+  if (!ListeUebergeben)
+    return saetze;
+  std::set<std::string_view> gesehen;
+  const std::vector<int> spalten = lb::QSOLineSpalten(lb::lsAuswahl);
+  std::string zeile;
+  for (const int k : seiten) {
+    const std::size_t i = std::size_t(k);
+    if (k < 0 || i >= Plan.Seiten.size() || i >= gebaut_.size() || !gebaut_[i])
+      continue;
+    for (uint32_t q = Plan.Seiten[i].JournalVon; q < Plan.Seiten[i].JournalBis; ++q) {
+      const std::string_view key = Plan.Key(q);
+      if (!gesehen.insert(key).second || !lb::FindQSOByKey(2, lb::lsAuswahl, std::string(key)))
+        continue;
+      lb::FormatQSOLines(2, lb::lsAuswahl, spalten, &zeile, nullptr, {});
+      saetze << platform::toQString(zeile).simplified();
+    }
+  }
+  rs::IfdErrorClass = 0;
+  return saetze;
+}
+
+bool TDruckvorschau::LaufMarkeNoetig() const {
+  return !ohneQsos_ && lb::AktLabel != nullptr && (GedrucktEintragbar() || ListeUebergeben);
+}
+
+bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
+                                         const std::vector<int> &seiten) {
+  if (ohneQsos_ || lb::AktLabel == nullptr)
     return false;
-  if (qsos <= 0) {
+  // A PDF file the label names: a direct run killed while it draws the file leaves the part file
+  // beside it, in a folder that only the mark names at the next start.
+  const bool datei = stueckweise_ && ziel_ != nullptr && !ziel_->OutputFile().isEmpty();
+  if (!LaufMarkeNoetig() && !datei)
+    return false;
+  if (qsos <= 0 && !datei) {
     if (journalMarke_)
       VergissJournalLauf();
     return false;
@@ -235,15 +307,19 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos) {
   if (marke_) {
     lauf = *marke_;
   } else {
+    lauf.Journal = GedrucktEintragbar();
+    lauf.Liste = bool(ListeUebergeben);
     // The journal's records before the run's: what the next start finds beyond them is the
     // run's.
-    if (!lb::OpenPRINTED())
-      return false;
-    const int32_t vorher = lb::Dateien.PRINTED.F->RecordCount();
-    lb::ClosePRINTED();
-    if (vorher < 0)
-      return false;
-    lauf.Vorher = vorher;
+    if (lauf.Journal) {
+      if (!lb::OpenPRINTED())
+        return false;
+      const int32_t vorher = lb::Dateien.PRINTED.F->RecordCount();
+      lb::ClosePRINTED();
+      if (vorher < 0)
+        return false;
+      lauf.Vorher = vorher;
+    }
     lauf.Label = platform::toQString(lb::AktLabel->Name.str());
     lauf.NurNeue = Plan.JournalNurWennNeu;
   }
@@ -260,7 +336,12 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos) {
     lauf.Ausgabe = platform::Printer().PrinterName();
     lauf.Teildatei.clear();
   }
-  lauf.Qsos = qsos;
+  lauf.Qsos = std::max<int64_t>(qsos, 0);
+  // A new handover, or none under way: its job is not numbered yet.
+  lauf.Offen = std::clamp<int64_t>(offen, 0, lauf.Qsos);
+  lauf.Auftrag = 0;
+  lauf.AuftragTitel.clear();
+  lauf.Datensaetze = lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten) : QStringList();
   if (journalMarke_ && marke_ && *marke_ == lauf)
     return true;
   journalMarke_ = SchreibeJournalLauf(lauf);
@@ -269,16 +350,62 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos) {
   return journalMarke_;
 }
 
+void TDruckvorschau::MarkiereAuftrag(int id, const QString &titel) {
+  if (!journalMarke_ || !marke_ || marke_->Offen <= 0)
+    return;
+  JournalLauf lauf = *marke_;
+  lauf.Auftrag = id;
+  lauf.AuftragTitel = titel;
+  // Inside the handover: what a kill leaves must say it, the disk need not have it yet.
+  if (SchreibeJournalLauf(lauf, false))
+    marke_ = lauf;
+}
+
 void TDruckvorschau::VergissJournalLauf() {
   LoescheJournalLauf();
   journalMarke_ = false;
   marke_.reset();
 }
 
+void TDruckvorschau::UebergabeGenommen(const std::vector<std::size_t> &seiten) {
+  // A run that only journals keeps the mark as it is until its next handover or its end: a
+  // kill in between finds the job the scheduler took by its number. The server's list loses
+  // the records that went out, and is on the disk before the mark says that no handover is
+  // under way.
+  if (!ListeUebergeben)
+    return;
+  if (!seiten.empty()) {
+    std::vector<std::string> keys;
+    for (const std::size_t k : seiten)
+      if (k < Plan.Seiten.size() && k < gebaut_.size() && gebaut_[k])
+        for (uint32_t q = Plan.Seiten[k].JournalVon; q < Plan.Seiten[k].JournalBis; ++q)
+          keys.emplace_back(Plan.Key(q));
+    if (!keys.empty())
+      ListeUebergeben(keys);
+  }
+  if (journalMarke_ && marke_ && marke_->Offen > 0) {
+    JournalLauf lauf = *marke_;
+    lauf.Qsos = std::max<int64_t>(lauf.Qsos - lauf.Offen, int64_t(ausgegebeneQsos_.size()));
+    lauf.Offen = 0;
+    lauf.Auftrag = 0;
+    lauf.AuftragTitel.clear();
+    lauf.Datensaetze.clear();
+    if (SchreibeJournalLauf(lauf))
+      marke_ = lauf;
+  }
+}
+
 bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
   // Before the file is handed over, so that a run killed from here until its journal is on the
-  // disk is told at the next start (a printer's jobs were marked before each went out).
-  const bool markiert = MarkiereJournalLauf(int64_t(ausgegebeneQsos_.size()));
+  // disk is told at the next start (a printer's jobs were marked before each went out). A file
+  // that gathers the run hands all of it over now.
+  const bool sammelt = ziel_ != nullptr && ziel_->GathersRun();
+  std::vector<int> seiten;
+  for (std::size_t k = 0; sammelt && k < ausgegeben_.size(); ++k)
+    if (ausgegeben_[k])
+      seiten.push_back(int(k));
+  const int64_t qsos = int64_t(ausgegebeneQsos_.size());
+  const bool markiert = MarkiereJournalLauf(qsos, sammelt ? qsos : 0, seiten);
   std::optional<JournalLauf> marke = markiert ? marke_ : std::nullopt;
   abgeschlossen_ = true;
   if (ziel_ == nullptr) {
@@ -304,6 +431,12 @@ bool TDruckvorschau::BeendeAusgabe(bool gedruckt) {
     marke->Teildatei.clear();
     if (SchreibeJournalLauf(*marke))
       marke_ = marke;
+  }
+  // The file has its name: what it holds went out.
+  if (sammelt && abgeschlossen_) {
+    std::vector<std::size_t> genommen(seiten.begin(), seiten.end());
+    genommenOffen_.clear();
+    UebergabeGenommen(genommen);
   }
   vollstaendig_ = abgeschlossen_ && gedruckt && !abgebrochen_;
   return abgeschlossen_ && gedruckt;

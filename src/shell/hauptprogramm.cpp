@@ -175,6 +175,7 @@ void RunPrintPreview(const DruckLaufEinstellungen &run,
   form->Sortierung = std::max(run.Sortierung, 0);
   form->QSOAnzahl = run.QSOAnzahl;
   form->Hintereinander = run.Hintereinander;
+  form->ListeUebergeben = run.uebergeben;
   ((*form).*druck)(run.direkt);
   // What went out, however the run ended: a run that failed at a later page, or was cancelled,
   // still handed over the pages before (the form keeps none when nothing was handed over whole).

@@ -72,6 +72,10 @@ struct DruckLaufEinstellungen {
   // When set, a direct run gives here the print-list keys of the QSOs that went out, also when
   // it failed or was cancelled after some pages (none when nothing was handed over whole).
   std::vector<std::string> *ausgegeben = nullptr;
+  // Server mode: told the print-list keys of the QSOs whose output the print system took, at
+  // each handover it took (a job the queue took, the PDF file once it has its name), so that the
+  // list loses them as the run goes. Empty: nothing is told.
+  std::function<void(const std::vector<std::string> &keys)> uebergeben;
 };
 
 // What tests observe of the start-up and the shutdown: each step reports its name, what it has

@@ -405,6 +405,13 @@ void InstallServerHooks() {
     run.direkt = d.direkt;
     std::vector<std::string> ausgegeben;
     run.ausgegeben = &ausgegeben;
+    // The print list loses what went out as each of its jobs is handed over: a run killed
+    // between its jobs leaves the list as the print system took it.
+    if (d.direkt)
+      run.uebergeben = [](const std::vector<std::string> &keys) {
+        if (HauptWin != nullptr && HauptWin->Eingform != nullptr)
+          HauptWin->Eingform->NimmAusDruckliste(keys);
+      };
     platform::Dienst(hauptWinHooks().runDruck, "HauptWinHooks.runDruck", run);
     return ausgegeben;
   };

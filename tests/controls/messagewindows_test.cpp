@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -108,6 +110,97 @@ TEST(MessageWindowSizing, MediumTextSetsTheWidthAndLongTextIsWrapped) {
            EXPECT_EQ(w.height(), std::max(48 + w.Label2->height() + 66, 16 + 56 + 66));
            return mrCancel;
          });
+}
+
+// The rows of a picture between top and bottom (exclusive) that hold ink in the columns from
+// left to right (exclusive), counted as bands of touching rows: the lines of a text; and the row
+// after the last band's end.
+struct Zeilen {
+  int anzahl = 0;
+  int ende = 0;
+};
+Zeilen Textzeilen(const QImage &bild, int left, int right, int top, int bottom) {
+  Zeilen z;
+  bool inBand = false;
+  for (int y = std::max(top, 0); y < std::min(bottom, bild.height()); ++y) {
+    bool tinte = false;
+    for (int x = std::max(left, 0); x < std::min(right, bild.width()) && !tinte; ++x)
+      tinte = qGray(bild.pixel(x, y)) < 128;
+    if (tinte && !inBand)
+      ++z.anzahl;
+    if (tinte)
+      z.ende = y + 1;
+    inBand = tinte;
+  }
+  return z;
+}
+
+// A window shows every line of its text above the button panel, however its words wrap: long
+// words leave much of a line empty, so a text needs more lines than its width in lines (the
+// estimate the window starts from). The text drawn on its own, as wide as the window's text and
+// without a bottom, is what the window must show whole; each window is kept as a picture.
+TEST(MessageWindowSizing, TheWindowIsAsTallAsItsWrappedText) {
+  struct Case {
+    const char *what;
+    std::string text;
+  } const cases[] = {
+      {"the warning of a run whose handover was cut short",
+       "Der letzte Druck des Labels \"Cups9\" ging auf den Drucker \"qvt12345-9\", wurde aber "
+       "nicht vollst\xE4ndig unter \"Gedruckte Datens\xE4tze\" eingetragen: das Programm wurde "
+       "beendet, bevor alle Eintr\xE4ge geschrieben waren. Von den 2 ausgegebenen QSOs hat er 0 "
+       "eingetragen; es fehlen bis zu 2 (ein QSO, das schon vorher eingetragen war, wird nicht "
+       "noch einmal eingetragen). Bitte tragen Sie die fehlenden dort nach."},
+      {"long words",
+       [] {
+         std::string t;
+         for (int i = 0; i < 14; ++i)
+           t += "Druckauftragsbest\xE4tigungsverfahren ";
+         return t;
+       }()},
+      {"long words and line breaks", "Erste Zeile.\r\nZweite Zeile.\r\n" +
+                                         [] {
+                                           std::string t;
+                                           for (int i = 0; i < 10; ++i)
+                                             t += "Etikettenbogenausrichtungseinstellung ";
+                                           return t;
+                                         }()},
+      {"a short text", "Kurz."},
+  };
+  int nr = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ++nr;
+    answer([&] { ShowAchtung("", c.text); },
+           [&](TMessageWindow &w) {
+             const QImage bild = w.grab().toImage();
+             bild.save(QString::fromStdString(quivel::test::testOutputDir() + "/meldung_hoehe_" +
+                                              std::to_string(nr) + ".png"));
+             // The text on its own, wrapped as the window's label wraps it.
+             const int breite = w.Label2->width();
+             QImage frei(breite, 4000, QImage::Format_RGB32);
+             frei.fill(Qt::white);
+             {
+               QPainter p(&frei);
+               p.setFont(w.Label2->font());
+               p.setPen(Qt::black);
+               QString text = w.Label2->Caption();
+               text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+               p.drawText(QRect(0, 0, breite, 4000),
+                          Qt::AlignLeft | Qt::AlignTop |
+                              (w.Label2->WordWrap() ? Qt::TextWordWrap : 0),
+                          text);
+             }
+             const Zeilen soll = Textzeilen(frei, 0, breite, 0, frei.height());
+             const int unten = w.Panel2->y();
+             const Zeilen ist =
+                 Textzeilen(bild, w.Label2->x(), w.Label2->x() + breite, w.Label2->y(), unten);
+             EXPECT_GT(soll.anzahl, 0);
+             EXPECT_EQ(ist.anzahl, soll.anzahl) << "lines shown of the text's";
+             EXPECT_LE(ist.ende, unten);
+             EXPECT_LE(w.Label2->y() + w.Label2->height(), unten);
+             return 1;
+           });
+  }
 }
 
 TEST(MessageWindowButtons, ArePlacedAroundTheCentreOfTheButtonPanel) {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 
 namespace quivel::platform {
 namespace {
@@ -390,17 +391,28 @@ TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
     auto target = c.unnamed ? QPrinterTarget::forPdfFolder(QString::fromStdString(c.folder))
                             : QPrinterTarget::forPdfFile(path);
     printTwoSquares(*target);
-    // A further job of noise, which no compression makes smaller than the small file system.
-    ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
-    QImage noise(200, 200, QImage::Format_RGB32);
-    uint32_t seed = 12345;
-    for (int y = 0; y < noise.height(); ++y)
-      for (int x = 0; x < noise.width(); ++x) {
-        seed = seed * 1103515245u + 12345u;
-        noise.setPixel(x, y, seed >> 8);
-      }
-    target->painter()->drawImage(0, 0, noise);
-    ASSERT_TRUE(target->EndDoc());
+    // A further job of noise, which no compression makes smaller than the small file system. Its
+    // beginning writes the pages before it: where a write fails, the file takes no further job,
+    // naming the file and the cause, and nothing more is drawn for it.
+    const bool further = target->BeginDoc(PrintJobOptions());
+    EXPECT_EQ(further, c.failAfter < 0);
+    if (further) {
+      QImage noise(200, 200, QImage::Format_RGB32);
+      uint32_t seed = 12345;
+      for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+          seed = seed * 1103515245u + 12345u;
+          noise.setPixel(x, y, seed >> 8);
+        }
+      target->painter()->drawImage(0, 0, noise);
+      ASSERT_TRUE(target->EndDoc());
+    } else {
+      EXPECT_TRUE(target->ErrorText().contains(target->OutputFile()))
+          << target->ErrorText().toStdString();
+      EXPECT_TRUE(target->ErrorText().contains(QString::fromUtf8(c.cause)))
+          << target->ErrorText().toStdString();
+      EXPECT_FALSE(target->Printing());
+    }
     if (c.unnamed) {
       EXPECT_EQ(target->OutputFile(), QString::fromStdString(c.folder + "/Quadrate.pdf"));
     }
@@ -555,9 +567,32 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
       {"a user's file named like a part file without .pdf", part("notes", gone, 7), regular, false},
       {"a living writer's part file", part("z.pdf", ::getpid(), 3), regular, false},
       {"a gone writer's part file", part("w.pdf", gone, 4), regular, true},
+      // A second name of a user's file: removing it would take a name the user did not give.
+      {"a hard link to a user's file", part("v.pdf", gone, 5),
+       [&elsewhere](const QByteArray &path) {
+         return ::link(QFile::encodeName(elsewhere).constData(), path.constData()) == 0;
+       },
+       false},
+      // Made by this program, but by another user: that user's to remove.
+      {"another user's part file", part("u.pdf", gone, 6),
+       [&regular](const QByteArray &path) {
+         return regular(path) && ::chown(path.constData(), ::geteuid() + 1, ::getegid()) == 0;
+       },
+       false},
   };
-  for (const Case &c : cases)
-    ASSERT_TRUE(c.make(QFile::encodeName(QDir(folder).filePath(c.name)))) << c.what;
+  std::set<std::string> skipped;
+  for (const Case &c : cases) {
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(c.name));
+    const bool made = c.make(path);
+    // Only root can give a file to another user.
+    if (!made && std::string(c.what) == "another user's part file") {
+      std::printf("skipped (no file can be given to another user here): %s\n", c.what);
+      ::unlink(path.constData());
+      skipped.insert(c.what);
+      continue;
+    }
+    ASSERT_TRUE(made) << c.what;
+  }
 
   // The clean-up runs beside the test, so that one that waits fails instead of hanging.
   auto done = std::async(std::launch::async, [&folder] { removePdfPartLeftovers(folder); });
@@ -575,6 +610,8 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
     struct stat st {};
     const bool there =
         ::lstat(QFile::encodeName(QDir(folder).filePath(c.name)).constData(), &st) == 0;
+    if (skipped.contains(c.what))
+      continue;
     EXPECT_EQ(there, !c.removed);
     if (std::string(c.what) == "a pipe") {
       EXPECT_TRUE(there && S_ISFIFO(st.st_mode));
@@ -598,9 +635,11 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
   EXPECT_EQ(test::pdfPageCount(path), 2);
 }
 
-// Draws a page of noise, which no compression makes smaller, as a further job of the target.
-void printNoise(PrintTarget &target, int size) {
-  ASSERT_TRUE(target.BeginDoc(PrintJobOptions()));
+// Draws a page of noise, which no compression makes smaller, as a further job of the target;
+// false when the target took no further job (a write before it failed).
+bool printNoise(PrintTarget &target, int size) {
+  if (!target.BeginDoc(PrintJobOptions()))
+    return false;
   QImage noise(size, size, QImage::Format_RGB32);
   uint32_t seed = 12345;
   for (int y = 0; y < noise.height(); ++y)
@@ -609,7 +648,7 @@ void printNoise(PrintTarget &target, int size) {
       noise.setPixel(x, y, seed >> 8);
     }
   target.painter()->drawImage(0, 0, noise);
-  ASSERT_TRUE(target.EndDoc());
+  return target.EndDoc();
 }
 
 // A PDF file that the disk cannot take whole names the cause in the system's words: a small file
@@ -645,7 +684,16 @@ TEST(Printer, APdfFileTheDiskCannotTakeNamesTheSystemsCause) {
       ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
     printTwoSquares(*target);
-    printNoise(*target, 300);
+    // Pages of noise until one cannot be written: its failure names the cause, and so does the
+    // end of the file.
+    int pages = 0;
+    while (pages < 20 && printNoise(*target, 300))
+      ++pages;
+    EXPECT_LT(pages, 20) << "no write failed";
+    EXPECT_TRUE(target->ErrorText().contains(path)) << target->ErrorText().toStdString();
+    EXPECT_TRUE(target->ErrorText().contains(
+        QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(c.error)))))
+        << target->ErrorText().toStdString();
     const bool whole = target->Finish();
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, signalBefore);

@@ -17,7 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cups/cups.h>
 #include <string>
+#include <utility>
 
 namespace quivel::shell::testing {
 
@@ -72,6 +75,58 @@ struct TestQueue {
   }
   bool werkzeug(const char *was, const QStringList &davor = {}) const {
     return CupsWerkzeug(was, QStringList(davor) << name);
+  }
+  // The same once the queue has done with every job it took (none is pending or printing, and
+  // the queue idles): what a tool sets on the queue (the reason of a refusal) is then not
+  // overwritten by the end of a job that was still printing.
+  bool werkzeugNachAuftraegen(const char *was, const QStringList &davor = {}) const {
+    return ruhig() && werkzeug(was, davor);
+  }
+  // Waits until the scheduler holds no job of the queue that is not done and the queue idles;
+  // false when that does not come within a minute.
+  bool ruhig() const {
+    const QByteArray queue = name.toUtf8();
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < 60000) {
+      cups_job_t *jobs = nullptr;
+      const int aktiv =
+          cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+      cupsFreeJobs(std::max(aktiv, 0), jobs);
+      if (aktiv == 0 && zustand() == IPP_PSTATE_IDLE)
+        return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+  // The newest job the scheduler holds or held for the queue: its number and job-state (0, 0
+  // for none).
+  std::pair<int, int> neuesterAuftrag() const {
+    cups_job_t *jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::pair<int, int> neuester{0, 0};
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id > neuester.first)
+        neuester = {jobs[i].id, int(jobs[i].state)};
+    cupsFreeJobs(std::max(n, 0), jobs);
+    return neuester;
+  }
+  // The queue's printer-state (0 when the scheduler does not answer).
+  int zustand() const {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.toUtf8().constData());
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state");
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    int state = 0;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+      state = ippGetInteger(a, 0);
+    ippDelete(response);
+    return state;
   }
 
   // The PDF files the queue wrote, once `n` of them are whole and hold still (cups-pdf writes

@@ -11,7 +11,9 @@
 // printers as often for three pages as for one.
 
 #include "cups_queue.h"
+#include "cups_zwischenstelle.h"
 #include "hauptwin_fixture.h"
+#include "kind_prozess.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/logbook_fixture.h"
@@ -40,6 +42,7 @@
 
 #include <dirent.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,48 +307,9 @@ protected:
     output::SetzePdfDatei(l, datei);
   }
 
-  // Runs `kind` in a child process that is to be killed by SIGKILL in its course, and waits for
-  // it; a child that hangs (a lock another thread held at the fork) is ended, not waited for.
-  static void imKind(const std::function<void()> &kind) {
-    // The pool threads that drawing hands work to are not in the child (a fork copies only the
-    // calling thread): they go first, so that the child's drawing starts threads of its own;
-    // and the fork waits until they are gone from the system, as a thread that is ending may
-    // hold the allocator's lock, which the child would keep locked.
-    QThreadPool::globalInstance()->waitForDone();
-    for (int i = 0; i < 1000 && poolThreads() > 0; ++i)
-      ::usleep(10 * 1000);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      kind();
-      ::_exit(3); // never reached when the kill came
-    }
-    int status = 0;
-    pid_t fertig = 0;
-    for (int i = 0; i < 3000 && fertig == 0; ++i) {
-      fertig = ::waitpid(pid, &status, WNOHANG);
-      if (fertig == 0)
-        ::usleep(100 * 1000);
-    }
-    if (fertig == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      FAIL() << "the child did not get to the point of its kill";
-    }
-    ASSERT_EQ(fertig, pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
-  }
-
-  // The threads of the process that belong to a thread pool.
-  static int poolThreads() {
-    int n = 0;
-    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
-      QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-      if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
-        ++n;
-    }
-    return n;
+  static void imKind(const std::function<void()> &kind,
+                     const std::function<bool()> &toeten = nullptr) {
+    ImKind(kind, toeten);
   }
 
   // The part files of PDF files being written in the folder (hidden).
@@ -626,6 +590,98 @@ TEST_F(DruckLaufEndeTest, APdfRunTheDiskCannotTakeSaysOnlyThatNothingWasPrinted)
   EXPECT_EQ(gesagt, Strings{});
 }
 
+// A PDF file named by the label, with a question after each page, 200 QSOs, on a disk of 20 KB:
+// the page whose write the disk cannot take ends the run, with one message naming the file and
+// the system's cause and saying that nothing was printed; no question comes after it, nor while
+// the disk is full (but for the page whose write just filled it: the write after it is the
+// first that fails). Nothing is journaled, marked or taken from the print list, the disk holds
+// neither the file nor a part of it, and the next start has nothing to tell.
+TEST_F(DruckLaufEndeTest, APdfFileWithAQuestionAfterEachPageEndsAtTheFirstWriteTheDiskRefuses) {
+  const Tmpfs klein(tmp.path() + "/klein", "size=20k");
+  if (!klein.da)
+    GTEST_SKIP() << "no file system can be mounted here";
+  const QString datei = QString::fromStdString(klein.ordner + "/x.pdf");
+  pdfDatei(datei);
+  ASSERT_NO_FATAL_FAILURE(waehle("Pdf"));
+  // 200 QSOs in the logbook and in the print list.
+  Strings alle = kCalls;
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+  rs::TIFDFile *log = lb::GetLogbuchFile(2, lb::lsLogbuch);
+  for (int i = int(kCalls.size()); i < 200; ++i) {
+    char call[16];
+    std::snprintf(call, sizeof call, "QQ%03dX", i);
+    alle.push_back(call);
+    log->ClearRecord();
+    lb::testing::putStr(log->Buffer, 4, call);
+    lb::testing::putLong(log->Buffer, 40, rs::DMYToDate(2, 3, 2024));
+    lb::testing::putLong(log->Buffer, 44, i * 60);
+    lb::testing::putStr(log->Buffer, 71, "CW");
+    log->Buffer[kQslSent] = 'N';
+    log->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+  lb::CloseLogbuch(2, lb::lsLogbuch);
+  std::sort(alle.begin(), alle.end());
+  ASSERT_NO_FATAL_FAILURE(frisch());
+  ASSERT_EQ(druckliste().size(), 200u);
+
+  // The disk is full when its files take every byte of it: a write that found no room left
+  // wrote what fitted, the last bytes of the disk.
+  const auto voll = [&klein] {
+    struct statvfs st {};
+    if (::statvfs(klein.ordner.c_str(), &st) != 0)
+      return false;
+    qint64 belegt = 0;
+    for (const QFileInfo &fi : QDir(QString::fromStdString(klein.ordner))
+                                   .entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+      belegt += fi.size();
+    return belegt >= qint64(st.f_blocks) * qint64(st.f_frsize);
+  };
+  int fragen = 0, fragenBeiVollerPlatte = 0, fragenNachMeldung = 0;
+  Strings meldungen;
+  // Modal windows block offscreen: the hook answers them as the user does, going on each time.
+  platform::guiHooks().modal = [&](QDialog &dialog) {
+    if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+      meldungen.push_back(platform::fromQString(m->Label2->Caption()));
+      return 1;
+    }
+    if (dynamic_cast<output::TFragewiederholung *>(&dialog) != nullptr) {
+      ++fragen;
+      fragenBeiVollerPlatte += voll() ? 1 : 0;
+      fragenNachMeldung += meldungen.empty() ? 0 : 1;
+      return 7;
+    }
+    return 1;
+  };
+  window->eAnzahl->SetValue(static_cast<int32_t>(1));
+  window->btnDruck->click();
+
+  ASSERT_EQ(meldungen.size(), 1u);
+  const std::string ursache = platform::fromQString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_NE(meldungen[0].find("\"" + platform::fromQString(datei) +
+                              "\" wurde nicht vollst\xE4ndig geschrieben (" + ursache + ")"),
+            std::string::npos)
+      << meldungen[0];
+  EXPECT_NE(meldungen[0].find("Es wurde nichts gedruckt"), std::string::npos) << meldungen[0];
+  EXPECT_EQ(fragenNachMeldung, 0);
+  EXPECT_LE(fragenBeiVollerPlatte, 1) << "questions after the disk ran full";
+  EXPECT_GT(fragen, 0) << "the first pages fit";
+  EXPECT_LT(fragen, 100) << "a question after every page";
+  EXPECT_EQ(journal(), Strings{});
+  Strings liste = druckliste();
+  std::sort(liste.begin(), liste.end());
+  EXPECT_EQ(liste, alle);
+  EXPECT_EQ(QDir(QString::fromStdString(klein.ordner))
+                .entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{});
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  Strings gesagt;
+  behalteMeldungen(gesagt);
+  quit();
+  start();
+  EXPECT_EQ(gesagt, Strings{});
+}
+
 // A label on a CUPS queue, with a question after every page (a job per page) and without (one
 // job for the run): a queue that takes the jobs prints every page, one file per job with the
 // QSOs' calls; a queue that refuses jobs or is stopped fails before the run begins, naming the
@@ -662,11 +718,19 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     int dateien;                              // the PDF files (jobs) the queue wrote
     std::vector<const char *> naechsterStart; // parts of what the next start says; none: nothing
     bool volleTemp = false;                   // the temporary folder is a full file system
+    // Killed from outside while the program hands its n-th job to the scheduler (from 1): the
+    // scheduler lists the job without its document, or has it whole while the program has not
+    // heard so (0: no such kill).
+    int uebergabe = 0;
+    CupsZwischenstelle::Halt halt = CupsZwischenstelle::Halt::Dokument;
   };
+  // The tool runs once the queue has printed the jobs it took: a job that ends after it would
+  // overwrite the reason it gives the queue.
   const auto ab = [](int seite, const char *werkzeug, QStringList argumente) {
     return [=](const TestQueue &q, int n) {
-      if (n == seite)
-        q.werkzeug(werkzeug, argumente);
+      if (n == seite) {
+        EXPECT_TRUE(q.werkzeugNachAuftraegen(werkzeug, argumente));
+      }
     };
   };
   // The queue is removed once the jobs it took are printed: a removed queue drops the jobs it
@@ -819,7 +883,62 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        0,
        {},
        true},
-      // The kills come last: the child shares the parent's connection to the scheduler.
+      // The kills come last: the child shares the parent's connection to the scheduler (the
+      // rows killed inside a handover talk to it through a go-between of the test's own).
+      {"one job: killed while the scheduler has the job but not its document",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       0,
+       {"ging auf den Drucker",
+        "w\xE4hrend er 3 QSOs an das Drucksystem \xFC"
+        "bergab",
+        "ob sie gedruckt wurden, ist nicht bekannt", "kam nicht vollst\xE4ndig beim Drucksystem an",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Dokument},
+      {"one job: killed after the scheduler took the job whole, before the program heard so",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker", "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Antwort},
+      {"killed while the scheduler has job 2 but not its document",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker",
+        "w\xE4hrend er 1 QSO an das Drucksystem \xFC"
+        "bergab",
+        "kam nicht vollst\xE4ndig beim Drucksystem an",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"},
+       false,
+       2,
+       CupsZwischenstelle::Halt::Dokument},
       {"one job: killed while page 2 is drawn",
        true,
        [](const TestQueue &) { return true; },
@@ -889,7 +1008,22 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
         f.nachFrage(queue, seite);
     };
     Gezeigt g;
-    if (f.getoetet) {
+    if (f.uebergabe > 0) {
+      // The scheduler's job list tells when the job is where the kill is to come: listed, its
+      // document held back; or whole, the scheduler's answer held back.
+      CupsZwischenstelle zwischen(tmp.path() + "/cups-" + std::to_string(nr) + ".sock", f.uebergabe,
+                                  f.halt);
+      ASSERT_TRUE(zwischen.da);
+      const auto soweit = [&] { return zwischen.Soweit(queue.neuesterAuftrag().second); };
+      quit();
+      ASSERT_NO_FATAL_FAILURE(imKind(
+          [&] {
+            cupsSetServer(zwischen.Pfad().c_str());
+            start();
+            drucke(name, 0, nachFrage);
+          },
+          soweit));
+    } else if (f.getoetet) {
       // The child starts the program from the files as they are on the disk.
       quit();
       ASSERT_NO_FATAL_FAILURE(imKind([&] {
@@ -950,9 +1084,12 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // as shapes, so the page is read as a picture.
     const QStringList dateien = queue.dateien(f.dateien);
     ASSERT_EQ(dateien.size(), f.dateien) << queue.ordner.toStdString();
-    // A queue that was removed is no longer asked.
+    // A queue that was removed is no longer asked. A job whose document never came is held by
+    // the scheduler, and never printed.
     if (platform::QueryCupsQueue(queue.name).exists) {
-      EXPECT_EQ(queue.auftraege(), f.dateien) << "the scheduler holds no other job";
+      const bool gehalten = f.uebergabe > 0 && f.halt == CupsZwischenstelle::Halt::Dokument;
+      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten ? 1 : 0))
+          << "the scheduler holds no other job";
     }
     std::set<QByteArray> labels;
     int seiten = 0;
@@ -1215,6 +1352,88 @@ TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
   }
 }
 
+// The program killed while it draws page 2 of a PDF file, in a child process: into the PDF
+// printer's folder (the documents folder) and into a file the label names, as one job for the
+// run and as a job per page. What it drew is a part file beside the file's name; the next start,
+// before anything is printed, removes it and nothing else of the folder (not the part file of a
+// writer that lives, nor files of others named like one), and has nothing to tell. Nothing is
+// journaled, marked or taken from the print list.
+TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
+  const QString dokumente = QString::fromStdString(home + "/Documents");
+  const QString eigener = QString::fromStdString(tmp.path() + "/eigener");
+  ASSERT_TRUE(QDir().mkpath(eigener));
+  label("PdfJob", platform::fromQString(platform::Printers::PdfPrinterName()), false);
+  window->FillLabelListe(true);
+  struct Fall {
+    const char *was;
+    const char *label;
+    QString datei; // the PDF file the label names (empty: named after the job)
+    QString ordner;
+  } const faelle[] = {
+      {"the PDF printer's file, one job", "PdfJob", {}, dokumente},
+      {"a named file, one job", "PdfJob", eigener + "/etiketten.pdf", eigener},
+      {"a named file, a job per page", "Pdf", eigener + "/seiten.pdf", eigener},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    lb::TLabelRec l{};
+    l.Gruppe = "G";
+    l.Name = f.label;
+    output::SetzePdfDatei(l, f.datei);
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    // Files of others in the folder: one named as a part file is not, and the part file of a
+    // writer that lives (this process).
+    const QStringList fremde = {QStringLiteral(".notizen.part"), QStringLiteral("notizen.txt"),
+                                QStringLiteral(".lebt.pdf.quivel-%1-1.part").arg(::getpid())};
+    for (const QString &name : fremde) {
+      QFile datei(QDir(f.ordner).filePath(name));
+      ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      datei.write("fremd");
+    }
+    const QStringList vorher =
+        QDir(f.ordner).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // The progress display after each drawn page is the one point between the pages of a job
+    // drawn without questions.
+    output::DruckausgabeHooks &hooks = output::druckausgabeHooks();
+    const auto fortschritt = hooks.Fortschritt;
+    int gezeichnet = 0;
+    hooks.Fortschritt = [&](int position) {
+      fortschritt(position);
+      if (++gezeichnet == 2)
+        ::kill(::getpid(), SIGKILL);
+    };
+    // The child starts the program from the files as they are on the disk.
+    quit();
+    ASSERT_NO_FATAL_FAILURE(imKind([&] {
+      start();
+      drucke(f.label, 0);
+    }));
+    hooks.Fortschritt = fortschritt;
+    EXPECT_EQ(teildateien(f.ordner).size(), 2) << "the killed run's, beside the living writer's";
+
+    Strings gesagt;
+    behalteMeldungen(gesagt);
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(gesagt, Strings{});
+    EXPECT_EQ(QDir(f.ordner).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              vorher)
+        << "the killed run's part file went, nothing else";
+    for (const QString &name : fremde) {
+      QFile datei(QDir(f.ordner).filePath(name));
+      ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << name.toStdString();
+      EXPECT_EQ(datei.readAll(), QByteArray("fremd")) << name.toStdString();
+      datei.close();
+      datei.remove();
+    }
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  }
+}
+
 // The program killed after its output was handed over and before the run's journal was on the
 // disk: while the message names the PDF file that took its name, and during the journal write
 // to a PDF file and to a printer (the journal write's seam ends the process at a chosen entry:
@@ -1289,6 +1508,69 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
     quit();
     start();
     EXPECT_EQ(gesagt, Strings{});
+  }
+}
+
+// The run's mark as a killed run left it, written here as its lines, and what the next start
+// makes of it: a mark of the version before, which names no handover under way, is told as it
+// was; a handover under way whose job the print system never numbered, or numbered but does not
+// know, may not have gone out; a server-mode run's records still in its list are named; a mark
+// that contradicts itself is dropped without a word. Every mark is gone after the start.
+TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
+  const std::string kopf = "quivel journal run 1\nart=printer\nausgabe=Laser\nteil=\nlabel=Laser\n";
+  struct Fall {
+    const char *was;
+    std::string zeilen;
+    std::vector<const char *> gesagt; // parts of the one message; none: nothing
+  } const faelle[] = {
+      {"a mark of the version before",
+       kopf + "qsos=3\nvorher=0\nnurneue=1\n",
+       {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
+        "Von den 3 ausgegebenen QSOs hat er 0 eingetragen; es fehlen bis zu 3"}},
+      {"a handover the print system never numbered",
+       kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
+       {"w\xE4hrend er 2 QSOs an das Drucksystem \xFC"
+        "bergab; ob sie gedruckt wurden, ist nicht bekannt",
+        "das Drucksystem hatte dem Auftrag noch keine Nummer gegeben",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"}},
+      // Whether the scheduler answers that it knows no such job, or does not answer at all.
+      {"a handover whose job the print system does not know",
+       kopf + "qsos=1\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=1\nauftrag=2147480000\n"
+              "titel=Etikette Laser (1)\n",
+       {"w\xE4hrend er 1 QSO an das Drucksystem \xFC"
+        "bergab; ob es gedruckt wurde, ist nicht bekannt (CUPS: das Drucksystem ",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"}},
+      {"a server-mode handover the print system never numbered",
+       kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=2\nauftrag=0\ntitel=\n"
+              "satz=QQ1AA Anna\nsatz=QQ2BB Bernd\n",
+       {"w\xE4hrend er 2 Datens\xE4tze an das Drucksystem \xFC"
+        "bergab",
+        "Sie stehen noch in der Druckliste: \"QQ1AA Anna\", \"QQ2BB Bernd\"."}},
+      {"a server-mode run between its jobs",
+       kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=0\nauftrag=0\ntitel=\n",
+       {}},
+      {"more under way than the run had",
+       kopf + "qsos=1\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
+       {}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    quit();
+    ASSERT_TRUE(test::writeFileBytes(output::JournalLaufPfad(), f.zeilen));
+    Strings gesagt;
+    behalteMeldungen(gesagt);
+    start();
+    ASSERT_FALSE(window->Closed());
+    if (f.gesagt.empty()) {
+      EXPECT_EQ(gesagt, Strings{});
+    } else {
+      ASSERT_EQ(gesagt.size(), 1u);
+      for (const char *teil : f.gesagt)
+        EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << ": " << gesagt[0];
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
   }
 }
 

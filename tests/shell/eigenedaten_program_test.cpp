@@ -5,7 +5,9 @@
 // opened anew by a backup, a restore and the import from the previous version.
 
 #include "cups_queue.h"
+#include "cups_zwischenstelle.h"
 #include "eigenedaten_fixture.h"
+#include "kind_prozess.h"
 #include "output/druckausgabe.h"
 
 namespace quivel::shell::testing {
@@ -631,6 +633,206 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatTheCupsQueueDidNotTa
     }
     platform::Printer().reset();
     output::ResetDevModes();
+  }
+}
+
+// "drucken" of the server mode's entry form on a CUPS queue of the test's own, 72 records
+// typed in, a 3x8 sheet, the program killed in the course of the run: at the question after
+// sheet 2 (a job per sheet), and from outside, while the scheduler holds a job without its
+// document or has it whole while the program has not heard so (the job list shows when; the
+// program talks to the scheduler through a go-between of the test's). The print list loses each
+// record as its sheet's job is handed over: after the kill it holds what the queue did not take,
+// and the next start says nothing, or, for the job whose handover the kill cut, names its
+// records, saying whether they went out or may not have. A second "drucken" prints what the
+// list still holds, so that the queue printed every record once.
+TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHandedOver) {
+  std::vector<std::string> alle;
+  for (int i = 1; i <= 72; ++i) {
+    char call[16];
+    std::snprintf(call, sizeof call, "QR%02dAA", i);
+    alle.push_back(call);
+  }
+  const auto ab = [&alle](std::size_t n) {
+    return std::vector<std::string>(alle.begin() + std::ptrdiff_t(n), alle.end());
+  };
+  using Halt = CupsZwischenstelle::Halt;
+  struct Fall {
+    const char *was;
+    bool proBogen;                    // a question after each sheet: a job per sheet
+    int frageTod;                     // killed at the question after this sheet (0: no)
+    int uebergabe;                    // killed inside the handover of this job (0: no)
+    Halt halt;                        // what the scheduler has of that job then
+    int bogen;                        // the sheets the queue printed before the next start
+    std::vector<std::string> liste;   // the print list after the kill
+    std::vector<const char *> gesagt; // parts of what the next start says; none: nothing
+    bool nochmal;                     // a second "drucken" prints the rest
+  } const faelle[] = {
+      {"a job per sheet, killed at the question after sheet 2",
+       true,
+       2,
+       0,
+       Halt::Dokument,
+       2,
+       ab(48),
+       {},
+       true},
+      {"one job, killed while the scheduler has the job but not its document",
+       false,
+       0,
+       1,
+       Halt::Dokument,
+       0,
+       alle,
+       {"w\xE4hrend er 72 Datens\xE4tze an das Drucksystem \xFC"
+        "bergab",
+        "ist nicht bekannt", "kam nicht vollst\xE4ndig beim Drucksystem an",
+        "Sie stehen noch in der Druckliste: \"QR01AA Name\"", "\"QR72AA Name\"",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"},
+       true},
+      {"a job per sheet, killed while the scheduler has job 2 but not its document",
+       true,
+       0,
+       2,
+       Halt::Dokument,
+       1,
+       ab(24),
+       {"w\xE4hrend er 24 Datens\xE4tze an das Drucksystem \xFC"
+        "bergab",
+        "kam nicht vollst\xE4ndig beim Drucksystem an", "\"QR25AA Name\"", "\"QR48AA Name\""},
+       true},
+      {"one job, killed after the scheduler took the job whole, before the program heard so",
+       false,
+       0,
+       1,
+       Halt::Antwort,
+       3,
+       alle,
+       {"Diese 72 Datens\xE4tze wurden gedruckt: \"QR01AA Name\"", "\"QR72AA Name\"",
+        "Bitte nehmen Sie sie aus der Druckliste"},
+       false},
+  };
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datendateiLabel("Server", 2);
+  int nr = 0;
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const TestQueue queue(("k" + std::to_string(nr++)).c_str(), tmp.path());
+    if (!queue.da)
+      GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                      "the cups-pdf backend and root)";
+    waehle("Server");
+    lb::AktLabel->Druckername = platform::fromQString(queue.name);
+    lb::AktLabel->Einzel = f.proBogen ? 255 : 0;
+    lb::StoreAktLabel();
+    window->FillLabelListe(false);
+    waehle("Server");
+    ersteInDruckliste(0);
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    // The entry form of the server mode: the form's start cell and one print of each record;
+    // with `eingeben` the records typed in first; "drucken".
+    const auto drucken = [this, &alle](bool eingeben, const std::function<void(int)> &frage) {
+      onModal = [&, eingeben](QDialog &d) {
+        if (qobject_cast<output::TFragewiederholung *>(&d) != nullptr) {
+          // "Druck mit Seite k + 1 von 3 fortsetzen?", on the last sheet "... wiederholen?".
+          const QString text = static_cast<output::TFragewiederholung &>(d).lFrage->text();
+          const int bogen = text.contains(QStringLiteral("wiederholen")) ? 3
+                            : text.contains(QStringLiteral("Seite 2"))   ? 1
+                                                                         : 2;
+          if (frage)
+            frage(bogen);
+          return 7;
+        }
+        auto *form = qobject_cast<import::TEingform *>(&d);
+        if (form == nullptr)
+          return -1;
+        form->eSpalte->SetValue(static_cast<uint8_t>(1));
+        form->eZeile->SetValue(static_cast<uint8_t>(1));
+        form->eAnzahl->SetValue(static_cast<int32_t>(1));
+        for (const std::string &call : eingeben ? alle : std::vector<std::string>{}) {
+          form->Felder()[0]->setText(QString::fromStdString(call));
+          form->Felder()[1]->setText(QStringLiteral("Name"));
+          form->btnOK->click();
+        }
+        form->btnDruck->click();
+        return 2;
+      };
+      menu("MenueLabelExtrasServer");
+      onModal = nullptr;
+    };
+    if (f.uebergabe > 0) {
+      CupsZwischenstelle zwischen(tmp.path() + "/cups-" + std::to_string(nr) + ".sock", f.uebergabe,
+                                  f.halt);
+      ASSERT_TRUE(zwischen.da);
+      const auto soweit = [&] { return zwischen.Soweit(queue.neuesterAuftrag().second); };
+      quit();
+      // The child starts the program from the files as they are on the disk, and talks to the
+      // scheduler through the go-between.
+      ASSERT_NO_FATAL_FAILURE(ImKind(
+          [&] {
+            cupsSetServer(zwischen.Pfad().c_str());
+            start();
+            waehle("Server");
+            drucken(true, nullptr);
+          },
+          soweit));
+    } else {
+      quit();
+      ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+        start();
+        waehle("Server");
+        drucken(true, [&f](int bogen) {
+          if (bogen == f.frageTod)
+            ::kill(::getpid(), SIGKILL);
+        });
+      }));
+    }
+
+    // The next start; its message is kept as a picture, to be looked at.
+    texts.clear();
+    onModal = [nr](QDialog &d) {
+      if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
+        d.grab().save(QString::fromStdString(
+            test::testOutputDir() + "/servermode_naechster_start_" + std::to_string(nr) + ".png"));
+      return -1;
+    };
+    start();
+    onModal = nullptr;
+    ASSERT_FALSE(window->Closed());
+    if (f.gesagt.empty()) {
+      EXPECT_EQ(texts, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Server\" ging auf den Drucker \"" +
+                              platform::fromQString(queue.name) + "\""),
+                std::string::npos)
+          << texts[0];
+      for (const char *teil : f.gesagt)
+        EXPECT_NE(texts[0].find(teil), std::string::npos) << teil << ": " << texts[0];
+    }
+    waehle("Server");
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
+    const QStringList dateien = queue.dateien(f.bogen > 0 ? (f.proBogen ? f.bogen : 1) : 0);
+    int bogen = 0;
+    for (const QString &datei : dateien)
+      bogen += test::pdfPageCount(datei);
+    EXPECT_EQ(bogen, f.bogen);
+    if (!dateien.isEmpty()) {
+      const QString kopie =
+          QString::fromStdString(test::testOutputDir() + "/servermode_cups_bogen.pdf");
+      QFile::remove(kopie);
+      QFile::copy(dateien.front(), kopie);
+    }
+    if (!f.nochmal)
+      continue;
+    // The second "drucken": the rest.
+    drucken(false, nullptr);
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    const int nachher = f.proBogen ? 3 : (f.bogen > 0 ? 2 : 1);
+    bogen = 0;
+    for (const QString &datei : queue.dateien(nachher))
+      bogen += test::pdfPageCount(datei);
+    EXPECT_EQ(bogen, 3) << "every record printed once";
   }
 }
 

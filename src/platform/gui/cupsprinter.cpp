@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cups/cups.h>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -119,6 +120,90 @@ CupsQueueState QueryCupsQueue(const QString &queue) {
   return s;
 }
 
+CupsJobState QueryCupsJob(const QString &queue, int id, const QString &title) {
+  CountPrintSystemQuery();
+  CupsJobState s;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/jobs/%d", id);
+  ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  // The scheduler shows a job's name only to the user who made it.
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  static const char *const attributes[] = {"job-state", "job-state-reasons", "job-printer-uri",
+                                           "job-name"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(std::size(attributes)), nullptr, attributes);
+  ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  const ipp_status_t status = cupsLastError();
+  if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_POSSIBLE) {
+    s.answered = true;
+  } else if (response == nullptr || !ippOk(status)) {
+    s.failure = lastCupsError();
+  } else {
+    s.answered = true;
+    const auto text = [response](const char *name) -> std::optional<QString> {
+      ipp_attribute_t *a = ippFindAttribute(response, name, IPP_TAG_ZERO);
+      const char *value = a != nullptr ? ippGetString(a, 0, nullptr) : nullptr;
+      if (value == nullptr)
+        return std::nullopt;
+      return QString::fromUtf8(value);
+    };
+    // The queue is the last part of the job's printer URI; a name the scheduler keeps to itself
+    // does not tell the job apart.
+    const std::optional<QString> drucker = text("job-printer-uri");
+    const std::optional<QString> name = text("job-name");
+    s.known =
+        drucker && drucker->section(QLatin1Char('/'), -1) == queue && (!name || *name == title);
+    if (ipp_attribute_t *a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+      s.state = ippGetInteger(a, 0);
+    if (ipp_attribute_t *a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_ZERO))
+      for (int i = 0; i < ippGetCount(a); ++i)
+        if (const char *reason = ippGetString(a, i, nullptr);
+            reason != nullptr && std::string_view(reason) != "none")
+          s.reasons.append(QString::fromUtf8(reason));
+  }
+  ippDelete(response);
+  return s;
+}
+
+bool CupsJobTaken(const CupsJobState &s) {
+  if (!s.known)
+    return false;
+  switch (s.state) {
+  case IPP_JSTATE_PENDING:
+  case IPP_JSTATE_PROCESSING:
+  case IPP_JSTATE_STOPPED:
+  case IPP_JSTATE_COMPLETED:
+    return true;
+  default:
+    return false;
+  }
+}
+
+QString CupsJobDoubt(const CupsJobState &s, int id) {
+  if (id <= 0)
+    return QStringLiteral("das Drucksystem hatte dem Auftrag noch keine Nummer gegeben");
+  if (!s.answered)
+    return QStringLiteral("das Drucksystem antwortet nicht (%1)").arg(s.failure);
+  if (!s.known)
+    return QStringLiteral("das Drucksystem kennt den Auftrag %1 nicht").arg(id);
+  switch (s.state) {
+  case IPP_JSTATE_HELD:
+    return s.reasons.contains(QStringLiteral("job-incoming"))
+               ? QStringLiteral("der Auftrag %1 kam nicht vollst\u00E4ndig beim Drucksystem an")
+                     .arg(id)
+               : QStringLiteral("das Drucksystem h\u00E4lt den Auftrag %1 zur\u00FCck").arg(id);
+  case IPP_JSTATE_CANCELED:
+    return QStringLiteral("der Auftrag %1 wurde abgebrochen").arg(id);
+  case IPP_JSTATE_ABORTED:
+    return QStringLiteral("das Drucksystem hat den Auftrag %1 abgebrochen").arg(id);
+  default:
+    return QStringLiteral("der Auftrag %1 hat einen unbekannten Zustand (%2)").arg(id).arg(s.state);
+  }
+}
+
 QString CupsQueueRefusal(const CupsQueueState &s) {
   if (!s.answered)
     return QStringLiteral("das Drucksystem antwortet nicht (%1)").arg(s.failure);
@@ -200,7 +285,17 @@ bool CupsTarget::BeginDoc(const PrintJobOptions &options) {
 
 bool CupsTarget::NewPage() {
   errorText_.clear();
-  return printing_ && nextJobPage(*jobWriter_, pagePainter_);
+  if (!printing_)
+    return false;
+  // A job file whose write failed takes no further page: the job can never go out whole.
+  const auto geschrieben = [this] {
+    if (jobOut_->failure().isEmpty())
+      return true;
+    errorText_ = QStringLiteral("die Druckdatei wurde nicht vollst\u00E4ndig geschrieben (%1)")
+                     .arg(jobOut_->failure());
+    return false;
+  };
+  return geschrieben() && nextJobPage(*jobWriter_, pagePainter_) && geschrieben();
 }
 
 bool CupsTarget::openJobFile() {
@@ -261,6 +356,10 @@ bool CupsTarget::submit() {
   cupsFreeOptions(anzahl, options);
   bool genommen = job > 0;
   QString antwort;
+  // From here the scheduler holds the job: whoever must know later whether it went out is told
+  // its number before its document goes.
+  if (genommen && jobNumbered_)
+    jobNumbered_(job, job_.title);
   if (genommen) {
     const bool begonnen =
         cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),

@@ -42,6 +42,24 @@ CupsQueueState QueryCupsQueue(const QString &queue);
 // would count as printed while none came out.
 QString CupsQueueRefusal(const CupsQueueState &state);
 
+// What the scheduler says of a job of a queue.
+struct CupsJobState {
+  bool answered = false; // the scheduler answered the question
+  bool known = false;    // it knows a job of that number on the queue with the title given
+  int state = 0;         // job-state (IPP_JSTATE_...)
+  QStringList reasons;   // job-state-reasons other than "none"
+  QString failure;       // why the scheduler did not answer
+};
+// The job of that number, when it is the queue's job of that title (a number the scheduler gave
+// again after it forgot the job is another job).
+CupsJobState QueryCupsJob(const QString &queue, int id, const QString &title);
+// Whether the scheduler took the job whole: it waits to be printed, is printing (or stopped
+// while printing) or was printed. A job held with its document incoming, cancelled, aborted or
+// unknown may not have gone out.
+bool CupsJobTaken(const CupsJobState &state);
+// Why a job that is not taken may not have gone out, in the user's words.
+QString CupsJobDoubt(const CupsJobState &state, int id);
+
 // A job on a CUPS queue (see above). A queue that no longer exists when the target is made
 // (it was removed) has no printer: its jobs cannot begin, and nothing goes to another queue.
 class CupsTarget : public PrintTarget {

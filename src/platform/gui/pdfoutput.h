@@ -33,6 +33,8 @@ public:
   // Writes what is gathered and, for a file of its own, syncs it to the disk and closes it; false
   // when that or an earlier write failed.
   bool closeFile();
+  // Writes what is gathered now; false when that or an earlier write failed.
+  bool flush() { return drain(); }
   const QString &failure() const { return failure_; }
   bool isSequential() const override { return true; }
 

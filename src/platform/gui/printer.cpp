@@ -308,9 +308,12 @@ void removePdfPartLeftovers(const QString &folder) {
       continue;
     // Only a regular file was ever a part file: a pipe, a device or a link of the name is someone
     // else's, and opening a pipe would wait for its writer. The file opened is the one looked at.
+    // A part file is made by this program's user and has no other name: a file of another user,
+    // or one with a further name (a hard link, whose other name may be anyone's file), is not one.
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     struct stat seen {};
-    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode))
+    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
+        seen.st_uid != ::geteuid() || seen.st_nlink != 1)
       continue;
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -319,7 +322,8 @@ void removePdfPartLeftovers(const QString &folder) {
     // Nor is a file that someone holds locked a leftover (a writer seen under another process
     // number, as from another machine sharing the folder).
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev &&
-        opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        opened.st_ino == seen.st_ino && opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
       ::unlink(path.constData());
     ::close(fd);
   }
@@ -458,13 +462,17 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
   if (printing_)
     return false;
   if (documentOpen_) {
-    // A further job of the run continues the file on a new page of its own paper.
+    // A further job of the run continues the file on a new page of its own paper. The new page
+    // writes the page before it: what the job asked about (a question after each page) is on the
+    // disk before the job goes on, or the run ends at the first write that failed.
     applyLayout(options);
     if (!pdfWriter_->newPage()) {
       errorText_ =
           QStringLiteral("die Datei \"%1\" kann nicht weitergeschrieben werden").arg(pdfPath_);
       return false;
     }
+    if (!pdfOut_->flush())
+      return writesWentThrough();
   } else {
     applyLayout(options);
     if (!openPdf(options))
@@ -482,7 +490,17 @@ bool QPrinterTarget::BeginDoc(const PrintJobOptions &options) {
 
 bool QPrinterTarget::NewPage() {
   errorText_.clear();
-  return printing_ && nextJobPage(*pdfWriter_, pagePainter_);
+  // A file whose write failed takes no further page: nothing more is drawn for it.
+  return printing_ && writesWentThrough() && nextJobPage(*pdfWriter_, pagePainter_) &&
+         writesWentThrough();
+}
+
+bool QPrinterTarget::writesWentThrough() {
+  if (pdfOut_ == nullptr || pdfOut_->failure().isEmpty())
+    return true;
+  errorText_ = QStringLiteral("die Datei \"%1\" wurde nicht vollst\u00E4ndig geschrieben (%2)")
+                   .arg(pdfPath_, pdfOut_->failure());
+  return false;
 }
 
 bool QPrinterTarget::EndDoc() {
@@ -492,8 +510,9 @@ bool QPrinterTarget::EndDoc() {
   canvas_.setPainter(nullptr);
   printing_ = false;
   pageNumber_ = 0;
-  // The PDF file stays open for the run's further jobs; Finish closes it.
-  return true;
+  // The PDF file stays open for the run's further jobs; Finish closes it (and removes a file
+  // whose write failed).
+  return writesWentThrough();
 }
 
 bool QPrinterTarget::Finish() {
@@ -795,6 +814,10 @@ const QString &Printers::PdfPrinterName() {
   return name;
 }
 
+QString Printers::PdfPrinterFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 const PrinterBackend &Printers::backend() const {
   if (!backend_)
     const_cast<Printers *>(this)->backend_ = std::make_unique<SystemPrinterBackend>();
@@ -952,8 +975,7 @@ std::unique_ptr<PrintTarget> Printers::CreateTarget() const {
     return backend().CreateTarget(name);
   if (!pdfOutputFile_.isEmpty())
     return QPrinterTarget::forPdfFile(pdfOutputFile_, ExistingPdf::AddNumber);
-  return QPrinterTarget::forPdfFolder(
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  return QPrinterTarget::forPdfFolder(PdfPrinterFolder());
 }
 
 void Printers::setBackend(std::unique_ptr<PrinterBackend> backend) {

@@ -116,6 +116,15 @@ public:
   // a successful EndDoc (a queue's job file, a PDF file), so a job whose end fails delivered
   // none of them. Otherwise each page goes out when the next begins or the job ends.
   virtual bool SpoolsJob() const { return false; }
+  // Whether the jobs of a run go out together at Finish (one document, the PDF printer's file),
+  // not each at its EndDoc: until Finish nothing of the run has gone out.
+  virtual bool GathersRun() const { return false; }
+  // Told the print system's number of each job as the system numbers it, before the job's
+  // document goes to it (a queue's job; other targets never tell): the number and the job's
+  // title.
+  void setJobNumbered(std::function<void(int id, const QString &title)> listener) {
+    jobNumbered_ = std::move(listener);
+  }
   // Why the last BeginDoc, NewPage or EndDoc failed, in the user's words; empty when it did not.
   const QString &ErrorText() const { return errorText_; }
   // The file the output went to (the PDF printer); empty for a printer. Before Finish, the name
@@ -142,6 +151,7 @@ protected:
 
   TCanvas canvas_;
   QString errorText_;
+  std::function<void(int id, const QString &title)> jobNumbered_;
   bool printing_ = false;
   bool aborted_ = false;
   int pageNumber_ = 0;
@@ -177,7 +187,8 @@ void setPdfDeviceFactory(PdfDeviceFactory factory);
 // name once it is whole, so that no one ever finds a broken file under an output's name. A part
 // file whose writer was killed is left behind: these remove the part files of the folder whose
 // writer (the process named in the file's name) is gone and that no one holds locked; only
-// regular files of that shape count, and no other file is touched or opened.
+// regular files of that shape that belong to the program's user and have no other name (no hard
+// link) count, and no other file is touched or opened.
 bool isPdfPartFileName(const QString &fileName);
 void removePdfPartLeftovers(const QString &folder);
 
@@ -223,6 +234,7 @@ public:
   void Abort() override;
   bool Finish() override;
   bool SpoolsJob() const override { return true; }
+  bool GathersRun() const override { return true; }
   PrinterMetrics Metrics() const override;
   QString OutputFile() const override;
   QString PartFile() const override { return pdfPartPath_; }
@@ -237,6 +249,8 @@ private:
   QString commitPdf();
   // The part file goes (nothing of it went out).
   void discardPdf();
+  // False (the cause kept) when a write of the file failed: the file can never become whole.
+  bool writesWentThrough();
 
   QString pdfPath_; // the file's name (named at the first job for a folder)
   QString pdfBase_; // the name asked for, before a number is added
@@ -393,6 +407,9 @@ class Printers {
 public:
   // The name of the PDF-file printer in the list.
   static const QString &PdfPrinterName();
+  // The folder the PDF printer writes its files into when no file is named: the documents
+  // folder.
+  static QString PdfPrinterFolder();
 
   // The backend's printers, then the PDF-file printer.
   QStringList PrinterNames() const;

@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 namespace quivel::platform {
 
 namespace {
@@ -293,6 +296,16 @@ QSize TLabel::textExtent() const {
     width = std::max(width, showAccelChar_ ? metrics.size(Qt::TextShowMnemonic, line).width()
                                            : metrics.horizontalAdvance(line));
   return {width, metrics.height() * static_cast<int>(lines.size())};
+}
+
+int TLabel::wrappedHeight(int width) const {
+  int flags = static_cast<int>(alignment_) | Qt::TextWordWrap;
+  if (showAccelChar_)
+    flags |= Qt::TextShowMnemonic;
+  return QFontMetrics(font())
+      .boundingRect(QRect(0, 0, std::max(1, width), std::numeric_limits<int>::max() / 2), flags,
+                    normalizedLines(caption_))
+      .height();
 }
 
 void TLabel::adjustToText() {

@@ -159,6 +159,8 @@ public:
 
   // The size of the text: the widest line and the height of all lines (no wrapping).
   QSize textExtent() const;
+  // The height of the text wrapped at its words to the width, as the label paints it.
+  int wrappedHeight(int width) const;
 
   // A click with the left button (a disabled label gets none).
   std::function<void()> OnClick;

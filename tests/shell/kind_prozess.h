@@ -1,0 +1,73 @@
+#pragma once
+
+// A started program killed in the course of what it does: the test forks, the child does it and
+// is killed there, the test waits for the child's end and starts the program again from the
+// files as the child left them.
+
+#include <QDir>
+#include <QFile>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+namespace quivel::shell::testing {
+
+// The threads of the process that belong to a thread pool.
+inline int PoolThreads() {
+  int n = 0;
+  for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
+      ++n;
+  }
+  return n;
+}
+
+// Runs `kind` in a child process that is to be killed by SIGKILL in its course, and waits for
+// it; a child that hangs (a lock another thread held at the fork) is ended, not waited for.
+// `toeten`, when given, is asked again and again while the test waits, and the test kills the
+// child when it says so: a kill from outside, at a point the child's own steps cannot name.
+inline void ImKind(const std::function<void()> &kind,
+                   const std::function<bool()> &toeten = nullptr) {
+  // The pool threads that drawing hands work to are not in the child (a fork copies only the
+  // calling thread): they go first, so that the child's drawing starts threads of its own;
+  // and the fork waits until they are gone from the system, as a thread that is ending may
+  // hold the allocator's lock, which the child would keep locked.
+  QThreadPool::globalInstance()->waitForDone();
+  for (int i = 0; i < 1000 && PoolThreads() > 0; ++i)
+    ::usleep(10 * 1000);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    kind();
+    ::_exit(3); // never reached when the kill came
+  }
+  int status = 0;
+  pid_t fertig = 0;
+  bool getoetet = false;
+  for (int i = 0; i < 3000 && fertig == 0; ++i) {
+    fertig = ::waitpid(pid, &status, WNOHANG);
+    if (fertig == 0 && !getoetet && toeten && toeten()) {
+      ::kill(pid, SIGKILL);
+      getoetet = true;
+    }
+    if (fertig == 0)
+      ::usleep(100 * 1000);
+  }
+  if (fertig == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the child did not get to the point of its kill";
+  }
+  ASSERT_EQ(fertig, pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+} // namespace quivel::shell::testing
