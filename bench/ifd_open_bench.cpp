@@ -1,7 +1,7 @@
 // Opens of the program's own data files as the number of deleted records grows. Files of
 // 300,000 fixed-length records with none, 2,000, 3,000, 20,000 and 200,000 of them deleted (in
-// random order, so that the chain of deleted records runs all over the file), and a file of
-// 100,000 variable-length records with half of them deleted:
+// random order, so that the chain of deleted records runs all over the file), and two files of
+// variable-length records: 100,000 with half of them deleted, and 200,000 with 2,000 deleted:
 //   FirstOpen  a new data-file object opens the file and is destroyed again (the open checks
 //              the pair in full once, following the chain of deleted records by a read per
 //              record or by one scan of the whole data file, whichever costs less)
@@ -12,7 +12,7 @@
 // the scan; 2,000 follow the chain record by record).
 //
 // IFD_OPEN_BENCH_RECORDS sets the records of the fixed-length files (default 300,000; the
-// deleted ones scale with it).
+// deleted ones and the variable-length files scale with it).
 
 #include "recordstore/engine.h"
 #include "recordstore/ifd_file.h"
@@ -149,6 +149,7 @@ struct Files {
         CopyAndDelete(dir, FixedName(0), FixedName(Scaled(deleted)), records, Scaled(deleted));
     }
     Build(dir, "VAR", true, records / 3, records / 6);
+    Build(dir, "VARFEW", true, records / 3 * 2, records / 150);
   }
   ~Files() {
     StopDateiverwaltung();
@@ -167,12 +168,12 @@ Files &TheFiles() {
 }
 
 // Range 0: the deleted records of the fixed-length file at 300,000 records (kDeletedOf300000);
-// -1 the variable-length file.
+// -1 the variable-length file with half of its records deleted, -2 the one with few deleted.
 std::string NameFor(const benchmark::State &state, bool &variable) {
   Files &files = TheFiles();
   variable = state.range(0) < 0;
   if (variable)
-    return "VAR";
+    return state.range(0) == -1 ? "VAR" : "VARFEW";
   return Files::FixedName(files.Scaled(static_cast<int>(state.range(0))));
 }
 
@@ -180,6 +181,7 @@ void DeletedArgs(benchmark::internal::Benchmark *b) {
   for (int deleted : kDeletedOf300000)
     b->Arg(deleted);
   b->Arg(-1);
+  b->Arg(-2);
 }
 
 void Label(benchmark::State &state, TIFDFile &f, bool variable) {

@@ -596,13 +596,23 @@ void TIFDFile::OpenFileBlock() {
   TIFDErrorHandler &c = ErrorCollector();
   int repairs = 0;
   // A repair that a crash or a kill interrupted is finished first, from the whole saved copy:
-  // until then the data file is missing or the repair's unfinished product.
-  if (!closedSound_ && RestructureInterrupted(FullName)) {
-    ++repairs;
-    ReorganizeFileBlock();
-    if (IfdErrorClass != 0)
+  // until then the data file is missing or the repair's unfinished product. A repair that
+  // another process is making holds its files: they are in use.
+  if (!closedSound_) {
+    switch (RestructureInterrupted(FullName)) {
+    case TRestructureLook::None:
+      break;
+    case TRestructureLook::Running:
+      c.AddError(this, EngineError, {.step = 7});
       return;
-    ReportInterruptedRepairFinished(Name);
+    case TRestructureLook::Interrupted:
+      ++repairs;
+      ReorganizeFileBlock();
+      if (IfdErrorClass != 0)
+        return;
+      ReportInterruptedRepairFinished(Name);
+      break;
+    }
   }
   while (IfdErrorClass == 0) {
     if (const int32_t code = CheckDefinition(); code != 0) {
@@ -668,6 +678,14 @@ void TIFDFile::OpenFileBlock() {
         c.AddError(this, IfdErrMissingNoCreate, {.step = 4});
         return;
       }
+      // The saved copy of a repair that no marker identifies (an interrupted run of an earlier
+      // version, or a copy put there by hand) may hold the file's records: an empty new data
+      // file would hide them. It stays as it is, and the user is told where it lies, once.
+      if (const std::string saved = ExistingSavedCopy(FullName); !saved.empty()) {
+        ReportSavedCopyWithoutDataFile(Name, FileBlockNames(FullName).data, saved);
+        c.AddError(this, IfdErrMissingNoCreate, {.step = 8});
+        return;
+      }
       if (repairs < kMaxOpenRepairs && Ask && Ask(Name, AskCreateDataFile)) {
         ++repairs;
         CreateFileBlock();
@@ -712,9 +730,10 @@ void TIFDFile::ReorganizeFileBlock() {
   closedSound_.reset();
   lastReorganize_ = TReorganizeOutcome{};
   Reorganize();
-  if (IfdErrorClass == 0 && (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0))
+  if (IfdErrorClass == 0 &&
+      (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0 || lastReorganize_.undecided > 0))
     ReportDroppedRecords(Name, lastReorganize_.dropped, lastReorganize_.empty,
-                         lastReorganize_.dumpName);
+                         lastReorganize_.undecided, lastReorganize_.dumpName);
 }
 
 void TIFDFile::Reorganize() {

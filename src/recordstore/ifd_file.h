@@ -75,9 +75,10 @@ class TIFDFile;
 
 // What a reorganisation tells beyond the engine status.
 struct TReorganizeOutcome {
-  int32_t dropped = 0;  // records removed because an index without duplicates refused them
-  int32_t empty = 0;    // records in use of nothing but zero bytes, not kept
-  std::string dumpName; // the dump file describing them (empty when none was written)
+  int32_t dropped = 0;   // records removed because an index without duplicates refused them
+  int32_t empty = 0;     // records in use of nothing but zero bytes, not kept
+  int32_t undecided = 0; // records kept that may have been deleted (the file could not tell)
+  std::string dumpName;  // the dump file describing them (empty when none was written)
 };
 
 // A saved position: key number (0 = physical order), reference, key and owner.

@@ -271,6 +271,7 @@ void IfdGlobals::reset() {
   filesInUse = 0;
   openFileLimit = 0;
   sectionBufferSize = 0;
+  savedCopiesTold.clear();
   LockRetryWait = 30;
   IfdErrorClass = 0;
   SetErrorCollector(nullptr);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,8 @@ struct IfdGlobals {
   uint16_t openFileLimit = 0;
   // Largest section buffer the variable-length objects asked for.
   uint16_t sectionBufferSize = 0;
+  // The data files whose user was told that a saved copy lies in their place.
+  std::set<std::string> savedCopiesTold;
 
   // Back to the state before the start, for tests: invalidates every object still constructed
   // (its memory stays with its owner), stops the engine (closing its open file blocks), and

@@ -19,6 +19,7 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
     ReorganizeFixed(fullName, recLen, numKeys, keys, builder, &report);
   outcome.dropped = report.deleted;
   outcome.empty = report.emptyDropped;
+  outcome.undecided = report.keptUndecided;
   if (report.dumpWritten)
     outcome.dumpName = report.dumpName;
 }

@@ -267,7 +267,7 @@ void MeldungByCode(int32_t code) {
 }
 
 void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
-                          const std::string &dumpName) {
+                          int32_t undecided, const std::string &dumpName) {
   std::string text;
   if (dropped > 0) {
     const std::string n = std::to_string(dropped);
@@ -284,10 +284,58 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empt
                            "Rebuilding the file " + name + " removed " + n +
                                " empty records (nothing but zero bytes).");
   }
+  if (undecided > 0) {
+    const std::string n = std::to_string(undecided);
+    const bool one = undecided == 1;
+    text += (text.empty() ? "" : "\r") +
+            SelectLangText("Beim Neuaufbau der Datei " + name +
+                               (one ? " wurde 1 Datensatz behalten, bei dem nicht feststeht, ob "
+                                      "er gel\xF6scht war"
+                                    : " wurden " + n +
+                                          " Datens\xE4tze behalten, bei denen nicht feststeht, "
+                                          "ob sie gel\xF6scht waren") +
+                               " (die Kette der gel\xF6schten Datens\xE4tze war besch\xE4"
+                               "digt). Bitte pr\xFC"
+                               "fen Sie " +
+                               (one ? "ihn." : "sie."),
+                           "Rebuilding the file " + name + " kept " + n +
+                               (one ? " record" : " records") +
+                               " that may have been deleted (the chain of deleted records was "
+                               "damaged). Please check " +
+                               (one ? "it." : "them."));
+  }
+  // The path outside the text of the language switch, which is a short string.
   if (!dumpName.empty())
-    text += "\r" + SelectLangText("Ihr Inhalt steht in der Datei " + dumpName + ".",
-                                  "Their contents are in the file " + dumpName + ".");
+    text += "\r" +
+            SelectLangText("Ihr Inhalt steht in der Datei ", "Their contents are in the file ") +
+            dumpName + ".";
   platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
+}
+
+void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &dataFile,
+                                    const std::string &savedCopy) {
+  if (!ifdGlobals().savedCopiesTold.insert(dataFile).second)
+    return;
+  const size_t slash = dataFile.find_last_of('/');
+  const std::string base = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
+  // In pieces: a text of the language switch is a short string, and the paths are long.
+  platform::Dienst(
+      ifdHooks().showFehler, "IfdHooks.showFehler",
+      SelectLangText("Die Datei " + name + " fehlt (", "The file " + name + " is missing (") +
+          dataFile +
+          SelectLangText("). Daneben liegt die gesicherte Kopie ",
+                         "). Beside it lies the saved copy ") +
+          savedCopy +
+          SelectLangText(", zum Beispiel von einer unterbrochenen Reparatur; sie enth\xE4lt die "
+                         "Datens\xE4tze der Datei. Das Programm legt keine leere Datei an und "
+                         "l\xE4sst die Kopie, wie sie ist.",
+                         ", for instance from an interrupted repair; it holds the file's records. "
+                         "The program creates no empty file and leaves the copy as it is.") +
+          " " +
+          SelectLangText("Um die Datens\xE4tze wieder zu verwenden, benennen Sie die Kopie bei "
+                         "beendetem Programm in ",
+                         "To use the records again, rename the copy to ") +
+          base + SelectLangText(" um.", " while the program is not running."));
 }
 
 void ReportInterruptedRepairFinished(const std::string &name) {

@@ -76,9 +76,16 @@ public:
 void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 
 // Tells the user that a reorganisation of a data file removed records (`dropped` whose keys
-// were duplicates, `empty` of nothing but zero bytes) and where their dump is.
+// were duplicates, `empty` of nothing but zero bytes), that it kept `undecided` records that may
+// have been deleted, and where their dump is.
 void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
-                          const std::string &dumpName);
+                          int32_t undecided, const std::string &dumpName);
+
+// Tells the user, once in a run of the program, that the data file `dataFile` of the file
+// `name` is missing while the saved copy `savedCopy` of a repair lies beside it, which holds the
+// file's records; that no empty file was made and the copy stays as it is; and how to use it.
+void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &dataFile,
+                                    const std::string &savedCopy);
 
 // Tells the user that a repair of a data file, interrupted by a crash, was finished from the
 // saved copy at this open.

@@ -183,44 +183,115 @@ void EngineCheckFileBlock(TFileBlockRec *block, bool unchangedSinceChecked) {
 
 namespace {
 
-// Reads the first longint of every record 1..allocated in runs of about 1 MB: counts those
-// that are 0 (records in use, first sections of variable-length ones) and, when `links` is
-// given, keeps them all (element 0 unused); `nexts`, when given, receives the longint at the
-// end of every record (a variable-length section's link to the next section). False when a
-// read failed.
-bool ScanLinks(TFileBlockRec &block, std::vector<int32_t> *links, std::vector<int32_t> *nexts,
-               int64_t &zeros) {
+// One mark per record (element 0 unused), a bit each: the memory of a check is new at every
+// first open, and taking it costs more than using it.
+class RecordMarks {
+public:
+  explicit RecordMarks(int64_t records) : words_(static_cast<size_t>(records / 64 + 1), 0) {}
+  bool test(int64_t ref) const {
+    return (words_[static_cast<size_t>(ref >> 6)] >> (ref & 63) & 1u) != 0;
+  }
+  void set(int64_t ref) { words_[static_cast<size_t>(ref >> 6)] |= uint64_t{1} << (ref & 63); }
+
+private:
+  std::vector<uint64_t> words_;
+};
+
+// What a scan of the data file keeps of its records, as little as the checks need: the memory
+// of a check is new at every first open, and on a long file taking it and reaching into it cost
+// more than the reading. One longint per record (element 0 unused):
+// - without sections (fixed length, or a file too long for the section check): the record's first
+//   longint, 0 for a record in use, else the link of the chain of deleted records;
+// - with sections: for the first section of a record in use (first longint 0) the tag kFirst, and
+//   for a record whose first byte is 1 (a continuation section, or a deleted section whose link
+//   happens to begin so) the tag kContinued, each with the section's last longint (its link to the
+//   next section of its record); for every other record its first longint, where that can be a
+//   link (-1 or a reference of the file), else kNoLink. The first longint of a record tagged
+//   kContinued is kept aside where it can be a link.
+struct DataScan {
+  static constexpr int32_t kFirst = int32_t{1} << 29;
+  static constexpr int32_t kContinued = int32_t{1} << 30;
+  static constexpr int32_t kNextMask = kFirst - 1; // the link of a tagged record
+  static constexpr int32_t kNoLink = -2;
+
+  std::vector<int32_t> value;
+  // (reference, first longint) of the records tagged kContinued whose first longint can be a
+  // link, in the order of the references.
+  std::vector<std::pair<int32_t, int32_t>> linksAside;
+  int64_t zeros = 0;   // records whose first longint is 0
+  bool tagged = false; // kept with sections
+
+  // The first longint of a record (as far as it can be a link).
+  int32_t linkOf(int32_t ref) const {
+    const int32_t v = value[static_cast<size_t>(ref)];
+    if (!tagged || v < 0)
+      return v;
+    if ((v & kFirst) != 0)
+      return 0;
+    if ((v & kContinued) == 0)
+      return v;
+    const auto it = std::lower_bound(linksAside.begin(), linksAside.end(),
+                                     std::pair<int32_t, int32_t>{ref, INT32_MIN});
+    return it != linksAside.end() && it->first == ref ? it->second : kNoLink;
+  }
+};
+
+// Reads the first longint of every record 1..allocated in runs of about 1 MB and counts those
+// that are 0 (records in use, first sections of variable-length ones); with `keep` the scan also
+// fills in what DataScan keeps of them, tagged for the section check where `sections` is set.
+// False when a read failed.
+bool ScanLinks(TFileBlockRec &block, bool keep, bool sections, DataScan &scan) {
   const TKeyState &d = block.data();
   const auto length = static_cast<size_t>(d.size);
   const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
   std::vector<uint8_t> run(perRun * length);
-  if (links != nullptr)
-    links->assign(static_cast<size_t>(d.allocated) + 1, 0);
-  if (nexts != nullptr)
-    nexts->assign(static_cast<size_t>(d.allocated) + 1, 0);
-  zeros = 0;
+  if (keep)
+    scan.value.resize(static_cast<size_t>(d.allocated) + 1);
+  sections = sections && keep;
+  scan.tagged = sections;
+  const int32_t allocated = d.allocated;
+  const auto asNext = [allocated](int32_t next) {
+    return next >= 0 && next <= allocated ? next : DataScan::kNextMask;
+  };
+  int64_t zeros = 0;
   for (int64_t ref = 1; ref <= d.allocated;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(perRun, d.allocated - ref + 1));
     if (!EngineFileReadPastCache(block.dataFile, ref * d.size, run.data(), n * length))
       return false;
-    for (size_t i = 0; i < n; ++i) {
+    const uint8_t *at = run.data();
+    int32_t *out = keep ? scan.value.data() + ref : nullptr;
+    for (size_t i = 0; i < n; ++i, at += length) {
       int32_t link = 0;
-      std::memcpy(&link, run.data() + i * length, sizeof link);
+      std::memcpy(&link, at, sizeof link);
       zeros += link == 0 ? 1 : 0;
-      if (links != nullptr)
-        (*links)[static_cast<size_t>(ref) + i] = link;
-      if (nexts != nullptr && length >= 2 * sizeof link)
-        std::memcpy(&(*nexts)[static_cast<size_t>(ref) + i],
-                    run.data() + (i + 1) * length - sizeof link, sizeof link);
+      if (out == nullptr)
+        continue;
+      if (!sections) {
+        out[i] = link;
+        continue;
+      }
+      int32_t next = 0;
+      std::memcpy(&next, at + length - sizeof next, sizeof next);
+      if (link == 0) {
+        out[i] = DataScan::kFirst | asNext(next);
+      } else if (at[0] == 1) {
+        out[i] = DataScan::kContinued | asNext(next);
+        if (link >= -1 && link <= allocated)
+          scan.linksAside.emplace_back(static_cast<int32_t>(ref) + static_cast<int32_t>(i), link);
+      } else {
+        out[i] = link >= -1 && link <= allocated ? link : DataScan::kNoLink;
+      }
     }
     ref += static_cast<int64_t>(n);
   }
+  scan.zeros = zeros;
   return true;
 }
 
 // The links of all records are kept while the check runs, so very long files are not scanned
 // for them.
 constexpr int64_t kMostRecordsScanned = int64_t{4} << 20;
+static_assert(kMostRecordsScanned < DataScan::kNextMask, "a section's link fits beside its tag");
 
 // Whether reading the whole data file in runs costs less than one read per deleted record.
 // A read of the four bytes of a link, straight from the file, costs about as much as reading
@@ -233,21 +304,19 @@ bool ScanIsCheaper(const TKeyState &d) {
          int64_t{d.allocated} * d.size <= int64_t{d.freeCount} * kBytesPerSingleRead;
 }
 
-// Follows the chain of deleted records, by the links read before (`links`, when given) or
-// by a read of its link per record, past the read cache: the records lie all over the file.
-// `seen` receives the records on the chain (element 0 unused).
-bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links,
-                        std::vector<bool> &seen) {
+// Follows the chain of deleted records, by the links the scan kept (`scan`, when given) or by
+// a read of its link per record, past the read cache: the records lie all over the file.
+// `onChain` receives a mark for every record on the chain.
+bool CheckDataFreeChain(TFileBlockRec &block, const DataScan *scan, RecordMarks &onChain) {
   const TKeyState &d = block.data();
-  seen.assign(static_cast<size_t>(d.allocated) + 1, false);
   const int64_t length = d.size;
   int32_t ref = d.firstFree;
   for (int32_t i = 0; i < d.freeCount; ++i) {
-    if (ref < 1 || ref > d.allocated || seen[static_cast<size_t>(ref)])
+    if (ref < 1 || ref > d.allocated || onChain.test(ref))
       return ReportDamage();
-    seen[static_cast<size_t>(ref)] = true;
-    if (links != nullptr)
-      ref = (*links)[static_cast<size_t>(ref)];
+    onChain.set(ref);
+    if (scan != nullptr)
+      ref = scan->linkOf(ref);
     else if (!EngineFileReadPastCache(block.dataFile, ref * length, &ref, sizeof ref))
       return false;
   }
@@ -256,30 +325,33 @@ bool CheckDataFreeChain(TFileBlockRec &block, const std::vector<int32_t> *links,
 
 // Every record of a variable-length file is a section of a record in use or on the chain of
 // deleted records: a record that is neither (the chain cut short, its count made to fit) is
-// lost to the file. `onChain` holds the records of the chain of deleted records. A chain of a
-// record in use that does not hold together is left to the reads of that record to report, and
-// the records it loses are then not counted as lost here.
-bool CheckSectionsAccounted(const TKeyState &d, const std::vector<int32_t> &links,
-                            const std::vector<int32_t> &nexts, const std::vector<bool> &onChain) {
-  std::vector<bool> used = onChain;
-  const auto allocated = static_cast<int64_t>(d.allocated);
+// lost to the file. `used` comes in with the records of the chain of deleted records marked
+// (freeCount of them, as the chain's check found). A chain of a record in use that does not
+// hold together (a link out of the file, to a record marked before, or to a record that is no
+// continuation section) is left to the reads of that record to report, and the records it
+// loses are then not counted as lost here.
+bool CheckSectionsAccounted(const TKeyState &d, const DataScan &scan, RecordMarks &used) {
+  const int32_t *value = scan.value.data();
+  const int64_t allocated = d.allocated;
+  // Every record is marked once at most, so the records marked are counted instead of looked
+  // for: the chain's, the first sections and the continuation sections.
+  int64_t marked = int64_t{d.freeCount} + scan.zeros;
   for (int64_t ref = 1; ref <= allocated; ++ref) {
-    if (links[static_cast<size_t>(ref)] != 0)
+    const int32_t v = value[ref];
+    if ((v & DataScan::kFirst) == 0 || v < 0)
       continue;
-    if (used[static_cast<size_t>(ref)])
+    if (used.test(ref))
       return ReportDamage();
-    used[static_cast<size_t>(ref)] = true;
-    for (int64_t at = nexts[static_cast<size_t>(ref)]; at != 0;
-         at = nexts[static_cast<size_t>(at)]) {
-      if (at < 1 || at > allocated || used[static_cast<size_t>(at)] ||
-          links[static_cast<size_t>(at)] == 0)
+    used.set(ref);
+    for (int64_t at = v & DataScan::kNextMask; at != 0; at = value[at] & DataScan::kNextMask) {
+      if (at > allocated || used.test(at) || (value[at] & DataScan::kContinued) == 0 ||
+          value[at] < 0)
         return true;
-      used[static_cast<size_t>(at)] = true;
+      used.set(at);
+      ++marked;
     }
   }
-  if (std::find(used.begin() + 1, used.end(), false) != used.end())
-    return ReportDamage();
-  return true;
+  return marked == allocated || ReportDamage();
 }
 
 } // namespace
@@ -294,21 +366,18 @@ void EngineCheckOwnPair(TFileBlockRec *block, bool varLength, bool unchangedSinc
     // Variable-length records are counted by a scan anyway; the chain takes the links from
     // it, or from the scan alone when that is cheaper than a read per deleted record. The scan
     // of a variable-length file keeps the links of its sections too, so that no section is lost.
-    std::vector<int32_t> links;
-    std::vector<int32_t> nexts;
     const bool sections = varLength && d.allocated <= kMostRecordsScanned;
     const bool keepLinks = sections || ScanIsCheaper(d);
-    int64_t zeros = 0;
-    if ((varLength || keepLinks) &&
-        !ScanLinks(*block, keepLinks ? &links : nullptr, sections ? &nexts : nullptr, zeros))
+    DataScan scan;
+    if ((varLength || keepLinks) && !ScanLinks(*block, keepLinks, sections, scan))
       return;
-    std::vector<bool> onChain;
-    if (!CheckDataFreeChain(*block, keepLinks ? &links : nullptr, onChain))
+    RecordMarks marks(d.allocated);
+    if (!CheckDataFreeChain(*block, keepLinks ? &scan : nullptr, marks))
       return;
-    if (sections && !CheckSectionsAccounted(d, links, nexts, onChain))
+    if (sections && !CheckSectionsAccounted(d, scan, marks))
       return;
     if (varLength)
-      inUse = zeros;
+      inUse = scan.zeros;
   } else if (varLength) {
     return; // the counts were found equal when the pair was checked, and nothing changed
   }

@@ -36,6 +36,9 @@ struct TRebuildReport {
   // Reorganisation only: records in use of nothing but zero bytes that were not kept (each
   // described in the dump file).
   int32_t emptyDropped = 0;
+  // Reorganisation only: records kept that may have been deleted (each described in the dump
+  // file), where the old file could not tell.
+  int32_t keptUndecided = 0;
 };
 
 // Rebuilds the index file of `nameList` ("data;index") with keyCount keys of the given

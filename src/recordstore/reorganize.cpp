@@ -35,6 +35,51 @@ void dumpEmptyRecords(const std::string &nameList, const std::vector<int32_t> &l
     RestoreEngineStatus(status); // the rebuild's failure comes first
 }
 
+// Writes the dump entries of the kept records that may have been deleted, those the rebuild
+// left in the new file (it deletes one whose key a record in use holds in an index without
+// duplicates, and describes it as refused), and counts them in the report.
+void dumpUndecidedRecords(const std::string &nameList, int32_t recLen, int32_t keyCount,
+                          const TRebuildKeyBuilder &keyBuilder,
+                          const std::vector<TUndecidedRecord> &undecided, TRebuildReport &rep) {
+  const TEngineStatus status = SaveEngineStatus();
+  ResetEngineStatus();
+  std::string first, rest;
+  SplitNameList(nameList, first, rest);
+  TEngineFile data;
+  EngineFileSetName(data, FileBlockNames(nameList).data);
+  const bool opened = EngineFileOpen(data, true, false);
+  DumpFile dump(ForceExtension(first, "MSG"), rep, rep.dumpWritten);
+  for (const TUndecidedRecord &r : undecided) {
+    int32_t link = 0;
+    ResetEngineStatus();
+    if (opened && EngineFileRead(data, int64_t{r.newRef} * recLen, &link, sizeof link) && link != 0)
+      continue; // deleted by the rebuild, and described by it
+    std::string line = "Ref: " + std::to_string(r.newRef) + " kept, may have been deleted";
+    if (keyCount > 0) {
+      // The key builder reads the record as the rebuild gives it: at least L bytes.
+      std::string record = r.bytes;
+      if (record.size() < size_t(recLen))
+        record.resize(size_t(recLen), '\0');
+      std::string key;
+      ResetEngineStatus();
+      keyBuilder(record.data(), 1, key);
+      if (key.size() > size_t(kMaxKeyLength))
+        key.resize(kMaxKeyLength);
+      line = "Key:<" + key + "> " + line;
+    }
+    ResetEngineStatus();
+    if (!dump.write(line + kCrLf + "Data record kept - Dump follows" + kCrLf) ||
+        !dump.write(r.bytes) || !dump.write(std::string(kCrLf) + kCrLf))
+      break;
+    ++rep.keptUndecided;
+  }
+  const TEngineStatus written = SaveEngineStatus(); // a failed write of the dump stands
+  dump.close();
+  if (opened)
+    EngineFileClose(data);
+  RestoreEngineStatus(status.ok ? written : status); // the rebuild's failure comes first
+}
+
 void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
                 const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder, bool variable,
                 TRebuildReport *report) {
@@ -52,7 +97,8 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
       emptyLengths.push_back(length);
     return kept;
   };
-  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, true);
+  std::vector<TUndecidedRecord> undecided;
+  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided);
   if (!EngineOk)
     return; // the old data file is back as it was
   if (keyCount > 0) {
@@ -60,6 +106,8 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
     RebuildIndexes(nameList, keyCount, keys, 0, TRecordHook{}, dumpWritten, true, keyBuilder,
                    variable, &rep);
   }
+  if (!undecided.empty())
+    dumpUndecidedRecords(nameList, recLen, keyCount, keyBuilder, undecided, rep);
   if (!emptyLengths.empty())
     dumpEmptyRecords(nameList, emptyLengths, rep);
 }

@@ -18,16 +18,24 @@ namespace quivel::recordstore {
 // a crash or the disk wiped (often a deleted one whose chain link was lost).
 bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &length);
 
-// Reorganises a file of fixed-length records: RestructureFile with KeepLiveRecords, the records
-// that the old chain of deleted records reaches left out (a deleted record whose link was lost
-// stays deleted), then (with keys) RebuildIndexes with refused records deleted. Reports through
-// EngineOk / EngineError; `report`, when given, tells whether a dump was written, how many records
-// were refused and where the dump is. A record of nothing but zero bytes that KeepLiveRecords
-// dropped is described in the same dump file (after the refused ones):
-//   Empty record not kept
-//   Data record deleted - Dump follows
-//   <its bytes> CR LF CR LF
-// and counted in the report's emptyDropped.
+// Reorganises a file of fixed-length records: RestructureFile with KeepLiveRecords, then (with
+// keys) RebuildIndexes with refused records deleted. Every record whose bytes say it is in use
+// is kept, whatever the old chain of deleted records says of it: a record in use lost is worse
+// than a deleted one kept. Where the old file cannot tell whether a kept record was deleted (see
+// RestructureFile), the record comes after all others in the new file, so that a record in use
+// with the same key keeps its place in an index without duplicates. Reports through EngineOk /
+// EngineError; `report`, when given, tells whether a dump was written, how many records were
+// refused and where the dump is. After the refused ones, the same dump file describes
+// - each kept record that may have been deleted (counted in the report's keptUndecided):
+//     Key:<its key 1> Ref: <its reference in the new file> kept, may have been deleted
+//     Data record kept - Dump follows
+//     <its bytes> CR LF CR LF
+//   (without keys the line begins with "Ref: ");
+// - each record of nothing but zero bytes that KeepLiveRecords dropped (counted in the
+//   report's emptyDropped):
+//     Empty record not kept
+//     Data record deleted - Dump follows
+//     <its bytes> CR LF CR LF
 void ReorganizeFixed(const std::string &nameList, int32_t recLen, int32_t keyCount,
                      const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder,
                      TRebuildReport *report = nullptr);

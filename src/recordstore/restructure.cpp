@@ -2,10 +2,13 @@
 
 #include "platform/files.h"
 #include "recordstore/engine_formats.h"
+#include "recordstore/file_checksum.h"
 #include "recordstore/seqio.h"
 #include "recordstore/varrec.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,15 +68,18 @@ struct RestructureNames {
 
 // The run marker. A restructure writes it, and forces it to the disk, before the old data
 // file becomes the saved copy, and removes it once the saved copy is gone. It names both files
-// and describes the saved copy (its size and header bytes), so that a saved copy lying beside
-// a data file can be told apart: the leftover of an interrupted run of this restructure (the
-// data file beside it is the run's unfinished product) or a copy that someone else left there.
-constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 1";
+// and identifies the saved copy (its size, header bytes and a checksum of its whole content), so
+// that a saved copy lying beside a data file can be told apart: the leftover of an interrupted
+// run of this restructure (the data file beside it is the run's unfinished product) or another
+// file of that name, even one of the same size and header. A marker of the first version, which
+// named the copy by its size and header alone, identifies nothing.
+constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 2";
 constexpr size_t kMarkerHeaderBytes = sizeof(TDataHeader);
 
 struct FileIdentity {
   int64_t size = -1;
   std::string header; // the first bytes, in hex
+  std::string sum;    // the checksum of the whole content, in hex
   bool operator==(const FileIdentity &) const = default;
 };
 
@@ -82,24 +88,51 @@ std::string BaseName(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Size and header of the named file, read past the engine (its status stays as it is).
-std::optional<FileIdentity> IdentityOf(const std::string &name) {
-  std::ifstream in(platform::findExistingName(name), std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  in.seekg(0, std::ios::end);
-  FileIdentity id;
-  id.size = static_cast<int64_t>(in.tellg());
-  in.seekg(0);
-  char bytes[kMarkerHeaderBytes] = {};
-  in.read(bytes, static_cast<std::streamsize>(std::min<int64_t>(id.size, kMarkerHeaderBytes)));
-  if (id.size < 0 || !in)
-    return std::nullopt;
+std::string Hex(const uint8_t *bytes, size_t n) {
   static const char digits[] = "0123456789abcdef";
-  for (std::streamsize i = 0; i < in.gcount(); ++i) {
-    id.header += digits[static_cast<uint8_t>(bytes[i]) >> 4];
-    id.header += digits[static_cast<uint8_t>(bytes[i]) & 15];
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
   }
+  return out;
+}
+
+// Size, header and checksum of the named file (found whatever the case of its name), read past
+// the engine in one pass, without a lock (its status stays as it is).
+std::optional<FileIdentity> IdentityOf(const std::string &name) {
+  const int fd =
+      ::open(platform::findExistingName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  FileIdentity id;
+  TContentHash hash;
+  std::vector<uint8_t> run(size_t{1} << 20);
+  int64_t pos = 0;
+  bool ok = true;
+  for (;;) {
+    size_t got = 0;
+    if (platform::readAt(fd, pos, run.data(), run.size(), &got) != 0) {
+      ok = false;
+      break;
+    }
+    if (got == 0)
+      break;
+    if (pos < int64_t{kMarkerHeaderBytes})
+      id.header +=
+          Hex(run.data(), std::min<size_t>(got, kMarkerHeaderBytes - static_cast<size_t>(pos)));
+    hash.Add(run.data(), got);
+    pos += static_cast<int64_t>(got);
+  }
+  ::close(fd);
+  if (!ok)
+    return std::nullopt;
+  id.size = pos;
+  uint8_t sum[8];
+  const uint64_t value = hash.Value();
+  for (int i = 0; i < 8; ++i)
+    sum[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
+  id.sum = Hex(sum, sizeof sum);
   return id;
 }
 
@@ -116,16 +149,15 @@ std::string MarkerText(const RunMarker &m) {
       << "save=" << m.save << "\n"
       << "size=" << m.saved.size << "\n"
       << "header=" << m.saved.header << "\n"
+      << "sum=" << m.saved.sum << "\n"
       << "end\n";
   return out.str();
 }
 
-// The marker of the file, when it exists and is whole (a marker cut short by a crash while it
-// was written is none: the run had not renamed anything yet).
-std::optional<RunMarker> ReadMarker(const std::string &markerName) {
-  std::ifstream in(platform::findExistingName(markerName), std::ios::binary);
-  if (!in)
-    return std::nullopt;
+// The marker of a text, when it is whole (a marker cut short by a crash while it was written is
+// none: the run had not renamed anything yet).
+std::optional<RunMarker> ParseMarker(const std::string &text) {
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kMarkerMagic)
     return std::nullopt;
@@ -147,14 +179,12 @@ std::optional<RunMarker> ReadMarker(const std::string &markerName) {
       m.saved.size = std::strtoll(value.c_str(), nullptr, 10);
     else if (key == "header")
       m.saved.header = value;
+    else if (key == "sum")
+      m.saved.sum = value;
   }
-  if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0)
+  if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0 || m.saved.sum.empty())
     return std::nullopt;
   return m;
-}
-
-bool MarkerExists(const std::string &markerName) {
-  return platform::fileExists(markerName) == 0;
 }
 
 // Forces the directory entries of the file's directory (a rename, a new or deleted file) to
@@ -170,58 +200,262 @@ void SyncDirectoryOf(const std::string &path) {
   ::close(fd);
 }
 
-void RemoveMarker(const std::string &markerName) {
-  platform::deleteFile(markerName);
+std::string DirectoryOf(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
-// Writes the marker for the file that is (or is about to become) the saved copy, and forces
-// it and its directory entry to the disk. False with the engine status set when it failed.
-bool WriteMarker(const RestructureNames &names, const std::string &savedFile) {
-  const std::optional<FileIdentity> id = IdentityOf(savedFile);
-  if (!id) {
-    SetEngineError(kErrRestructureNoSavedCopy);
-    return false;
+// Takes the exclusive lock of an open file without waiting; the errno of the failure, or 0.
+int LockExclusive(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR)
+      return errno;
   }
-  const std::string text = MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id});
-  TEngineFile file;
-  EngineFileSetName(file, names.markerName);
-  if (!EngineFileCreate(file))
-    return false;
-  const bool ok = EngineFileWrite(file, 0, text.data(), text.size()) && EngineFileFlush(file);
-  const TEngineStatus status = SaveEngineStatus();
-  EngineFileClose(file);
-  if (!ok) {
-    RestoreEngineStatus(status);
-    RemoveMarker(names.markerName);
-    return false;
-  }
-  SyncDirectoryOf(names.markerName);
-  return true;
+  return 0;
 }
 
-// True when the marker says that the saved copy is the whole old data file of an interrupted
-// run of this restructure.
-bool SavedCopyIsOurs(const RestructureNames &names) {
-  const std::optional<RunMarker> m = ReadMarker(names.markerName);
+bool SameFile(int fd, const std::string &path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A run marker held by this process: open and locked (flock, exclusive) from the moment it was
+// written or found until it is removed or let go. A run holds its marker from writing it to
+// removing it, and every look at a marker takes its lock first, so that no process reads,
+// takes over or removes the marker of a run that another process is making. The lock goes with
+// the process: a run that was killed holds nothing.
+class HeldMarker {
+public:
+  enum class Look {
+    None, // there is no marker
+    Held, // the marker is held now
+    Busy, // another run holds it, or it cannot be opened: the engine status holds 10140
+  };
+
+  HeldMarker() = default;
+  ~HeldMarker() { Release(); }
+  HeldMarker(const HeldMarker &) = delete;
+  HeldMarker &operator=(const HeldMarker &) = delete;
+
+  bool held() const { return fd_ >= 0; }
+
+  // Takes the lock of the marker `path` (found whatever the case of its name) when it exists.
+  Look Take(const std::string &path) {
+    Release();
+    // A marker removed or replaced while its lock was being taken is looked for again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const std::string name = platform::findExistingName(path);
+      int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0 && errno == EACCES) // a marker this user may not write is still read and locked
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) {
+        if (errno == ENOENT)
+          return Look::None;
+        return Refused(errno, name);
+      }
+      if (const int e = LockExclusive(fd); e != 0) {
+        ::close(fd);
+        return Refused(e, name);
+      }
+      if (SameFile(fd, name)) {
+        fd_ = fd;
+        path_ = name;
+        return Look::Held;
+      }
+      ::close(fd);
+    }
+    return Refused(EWOULDBLOCK, path);
+  }
+
+  // The held marker's text ("" when there is none or it cannot be read).
+  std::string Text() const {
+    std::string text;
+    char buf[512];
+    for (int64_t pos = 0; fd_ >= 0;) {
+      size_t got = 0;
+      if (platform::readAt(fd_, pos, buf, sizeof buf, &got) != 0 || got == 0)
+        break;
+      text.append(buf, got);
+      pos += static_cast<int64_t>(got);
+      if (text.size() > 65536)
+        break; // no marker of ours is that long
+    }
+    return text;
+  }
+
+  // Writes `text` as the marker `path` and forces it and its directory entry to the disk: the
+  // held marker is written anew; otherwise a new one is made, locked before it has its name, so
+  // that nobody finds it unlocked or unfinished. False with the engine status set (10140 when a
+  // marker of another run appeared meanwhile).
+  bool Write(const std::string &path, const std::string &text) {
+    if (fd_ >= 0)
+      return Rewrite(text);
+    // Made without a name first, where the file system can, and given its name when it is
+    // whole; a link never replaces a marker that appeared meanwhile.
+    const int unnamed = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+      fd_ = unnamed;
+      path_ = path;
+      int e = LockExclusive(unnamed);
+      if (e == 0)
+        e = WriteAll(text);
+      if (e != 0)
+        return Undo(e, false);
+      const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        SyncDirectoryOf(path);
+        return true;
+      }
+      const int linkError = errno;
+      Release();
+      if (linkError == EEXIST)
+        return Failed(linkError, path);
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+      return Failed(errno, path);
+    if (const int e = LockExclusive(fd); e != 0) {
+      ::close(fd);
+      return Failed(e, path); // someone looks at it just now: it is theirs to judge
+    }
+    fd_ = fd;
+    path_ = path;
+    if (const int e = WriteAll(text); e != 0)
+      return Undo(e, true);
+    SyncDirectoryOf(path);
+    return true;
+  }
+
+  // Removes the held marker from the disk and lets it go.
+  void Remove() {
+    if (fd_ < 0)
+      return;
+    ::unlink(path_.c_str());
+    Release();
+  }
+
+  // Lets the marker go, leaving it on the disk.
+  void Release() {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+  }
+
+private:
+  // Writes the text over the held marker and forces it to the disk; the errno of a failure, or
+  // 0 (a write that took less than the text is a full disk).
+  int WriteAll(const std::string &text) {
+    if (::ftruncate(fd_, 0) != 0)
+      return errno;
+    size_t written = 0;
+    for (size_t at = 0; at < text.size(); at += written) {
+      const ssize_t n = ::pwrite(fd_, text.data() + at, text.size() - at, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) {
+        written = 0;
+        continue;
+      }
+      if (n <= 0)
+        return n < 0 ? errno : ENOSPC;
+      written = static_cast<size_t>(n);
+    }
+    while (::fsync(fd_) != 0) {
+      if (errno != EINTR && errno != EINVAL && errno != EROFS)
+        return errno;
+      if (errno != EINTR)
+        break; // nothing to force out where the file system cannot
+    }
+    return 0;
+  }
+
+  bool Rewrite(const std::string &text) {
+    if (const int e = WriteAll(text); e != 0)
+      return Undo(e, true);
+    SyncDirectoryOf(path_);
+    return true;
+  }
+
+  // A marker that could not be written whole goes again (`named`: it has its name already).
+  bool Undo(int err, bool named) {
+    if (named)
+      ::unlink(path_.c_str());
+    const std::string path = path_;
+    Release();
+    return Failed(err, path);
+  }
+
+  static bool Failed(int err, const std::string &path) {
+    const int32_t sys = err == EEXIST || err == EWOULDBLOCK
+                            ? platform::WinError::kSharingViolation
+                            : platform::winErrorFromErrno(err, path);
+    RecordOsFailure(OsOp::kOpen, sys);
+    SetEngineError(sys == platform::WinError::kDiskFull ? kErrShortWrite : kErrAccessDenied);
+    return false;
+  }
+
+  Look Refused(int err, const std::string &path) {
+    Failed(err, path);
+    return Look::Busy;
+  }
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+// True when the held marker says that the saved copy is the whole old data file of an
+// interrupted run of this restructure.
+bool SavedCopyIsOurs(const RestructureNames &names, const HeldMarker &marker) {
+  if (!marker.held())
+    return false;
+  const std::optional<RunMarker> m = ParseMarker(marker.Text());
   if (!m || m->data != BaseName(names.dataName) || m->save != BaseName(names.saveName))
     return false;
   const std::optional<FileIdentity> saved = IdentityOf(names.saveName);
   return saved && *saved == m->saved;
 }
 
+// Writes the marker for the file that is (or is about to become) the saved copy, forced to the
+// disk, and holds it. False with the engine status set when it failed.
+bool WriteMarker(const RestructureNames &names, const std::string &savedFile, HeldMarker &marker) {
+  const std::optional<FileIdentity> id = IdentityOf(savedFile);
+  if (!id) {
+    SetEngineError(kErrRestructureNoSavedCopy);
+    return false;
+  }
+  return marker.Write(names.markerName,
+                      MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id}));
+}
+
 } // namespace
 
-bool RestructureInterrupted(const std::string &nameList) {
+TRestructureLook RestructureInterrupted(const std::string &nameList) {
   const RestructureNames names(nameList);
-  if (!MarkerExists(names.markerName))
-    return false;
+  const TEngineStatus status = SaveEngineStatus();
+  HeldMarker marker;
+  switch (marker.Take(names.markerName)) {
+  case HeldMarker::Look::None:
+    return TRestructureLook::None;
+  case HeldMarker::Look::Busy:
+    return TRestructureLook::Running;
+  case HeldMarker::Look::Held:
+    break;
+  }
+  RestoreEngineStatus(status);
   if (platform::fileExists(names.saveName) != 0) {
     // The run ended before it renamed anything, or after it dropped the saved copy: the data
     // file is whole, and the marker says nothing any more.
-    RemoveMarker(names.markerName);
-    return false;
+    marker.Remove();
+    return TRestructureLook::None;
   }
-  return SavedCopyIsOurs(names);
+  return SavedCopyIsOurs(names, marker) ? TRestructureLook::Interrupted : TRestructureLook::None;
+}
+
+std::string ExistingSavedCopy(const std::string &nameList) {
+  const RestructureNames names(nameList);
+  const std::string found = platform::findExistingName(names.saveName);
+  return platform::fileExists(found) == 0 ? found : std::string();
 }
 
 namespace {
@@ -230,6 +464,7 @@ namespace {
 struct RestructureRun {
   explicit RestructureRun(const std::string &nameList) : names(nameList) {}
   RestructureNames names;
+  HeldMarker marker;
   bool resumed = false;
   TFileBlockRec *block = nullptr;
   TEngineFile saved;
@@ -261,44 +496,124 @@ struct RestructureRun {
       }
       if (restored) {
         SyncDirectoryOf(names.dataName);
-        RemoveMarker(names.markerName);
+        marker.Remove();
       }
     }
+    marker.Release();
     RestoreEngineStatus(status);
   }
 };
 
-// Follows the chain of deleted records of the saved copy from its header and marks every
-// record it reaches (element 0 unused). The chain ends at -1, at a link outside the file or at
-// a record reached before; a record whose link was lost (0) is still one the chain reached.
-std::vector<bool> DeletedChainOf(TEngineFile &file, int32_t recLen) {
-  std::vector<bool> reached;
-  const TEngineStatus status = SaveEngineStatus();
-  TDataHeader header{};
-  const int64_t size = EngineFileSize(file);
-  if (size >= recLen && EngineFileRead(file, 0, &header, sizeof header)) {
-    const int64_t records = size / recLen - 1;
-    reached.assign(static_cast<size_t>(records) + 1, false);
-    for (int32_t ref = header.firstFree; ref >= 1 && ref <= records;) {
-      if (reached[static_cast<size_t>(ref)])
-        break;
-      reached[static_cast<size_t>(ref)] = true;
-      int32_t link = 0;
-      if (!EngineFileRead(file, int64_t{ref} * recLen, &link, sizeof link))
-        break;
-      ref = link;
+// What the old file's chain of deleted records says about its records that read as in use:
+// which of them the file cannot tell from deleted ones (see RestructureFile). Gathered in one
+// pass over the old file, past the read buffer, before the copy.
+class DeletedChainEvidence {
+public:
+  // False (with the engine status set) when memory or a read failed.
+  bool Gather(TEngineFile &file, int32_t recLen, bool variable) {
+    const TEngineStatus status = SaveEngineStatus();
+    TDataHeader header{};
+    const int64_t size = EngineFileSize(file);
+    if (size < recLen || !EngineFileRead(file, 0, &header, sizeof header)) {
+      RestoreEngineStatus(status); // the copy reports what it finds
+      return true;
     }
+    // A header written at a flush or a close is up to date; one left in use was written at
+    // the last flush, and the records added since took the places its chain still names.
+    if (header.inUse != 0 || header.freeCount <= 0)
+      return true;
+    const int64_t records = size / recLen - 1;
+    std::vector<int32_t> first;
+    std::vector<int32_t> next;
+    if (!ReadLinks(file, recLen, records, variable, first, next))
+      return false;
+    // In a variable-length file the sections of records in use are no deleted records: those
+    // reached from a first section (first longint 0) by the sections' links.
+    std::vector<bool> section(static_cast<size_t>(records) + 1, false);
+    if (variable) {
+      const int32_t most = BufMaxVarSections(recLen);
+      for (int64_t ref = 1; ref <= records; ++ref) {
+        if (first[static_cast<size_t>(ref)] != 0)
+          continue;
+        int32_t steps = 0;
+        for (int64_t at = next[static_cast<size_t>(ref)];
+             at >= 1 && at <= records && ++steps < most && !section[static_cast<size_t>(at)] &&
+             first[static_cast<size_t>(at)] != 0;
+             at = next[static_cast<size_t>(at)])
+          section[static_cast<size_t>(at)] = true;
+      }
+    }
+    named_.assign(static_cast<size_t>(records) + 1, false);
+    const auto name = [&](int64_t ref) {
+      if (ref >= 1 && ref <= records && first[static_cast<size_t>(ref)] == 0)
+        named_[static_cast<size_t>(ref)] = true;
+    };
+    // A section that a record reading as in use reaches may be a deleted one of that record
+    // (its first section's link lost): its link names a record all the same.
+    name(header.firstFree);
+    int64_t deleted = 0;
+    for (int64_t ref = 1; ref <= records; ++ref) {
+      const int32_t link = first[static_cast<size_t>(ref)];
+      if (link == 0)
+        continue;
+      if (!section[static_cast<size_t>(ref)])
+        ++deleted;
+      name(link);
+    }
+    // Every record the header counts reads as deleted: a record in use that a link names is
+    // no deleted one (the link is wrong). Fewer: a deleted record reads as in use, and any of
+    // the records in use that a link names may be it.
+    if (deleted >= header.freeCount)
+      named_.clear();
+    return true;
   }
-  RestoreEngineStatus(status);
-  return reached;
-}
+
+  // True when record ref, read as in use, may have been deleted.
+  bool Undecided(int32_t ref) const {
+    return ref >= 1 && static_cast<size_t>(ref) < named_.size() && named_[static_cast<size_t>(ref)];
+  }
+
+private:
+  // The first longint of every record 1..records and, for variable-length records, the last
+  // (a section's link to the next section), read in runs of about 1 MB.
+  static bool ReadLinks(TEngineFile &file, int32_t recLen, int64_t records, bool variable,
+                        std::vector<int32_t> &first, std::vector<int32_t> &next) {
+    const auto length = static_cast<size_t>(recLen);
+    const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
+    std::unique_ptr<uint8_t[]> run = AllocRecordBuffer(int64_t(perRun * length));
+    if (!run)
+      return false;
+    first.assign(static_cast<size_t>(records) + 1, 0);
+    if (variable)
+      next.assign(static_cast<size_t>(records) + 1, 0);
+    for (int64_t ref = 1; ref <= records;) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(int64_t(perRun), records - ref + 1));
+      if (!EngineFileRead(file, ref * recLen, run.get(), n * length))
+        return false;
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t *at = run.get() + i * length;
+        std::memcpy(&first[static_cast<size_t>(ref) + i], at, sizeof(int32_t));
+        if (variable)
+          std::memcpy(&next[static_cast<size_t>(ref) + i], at + length - sizeof(int32_t),
+                      sizeof(int32_t));
+      }
+      ref += static_cast<int64_t>(n);
+    }
+    return true;
+  }
+
+  std::vector<bool> named_; // records read as in use that the file cannot tell from deleted ones
+};
 
 } // namespace
 
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
-                     int32_t lengthAllowance, bool variable, bool skipDeletedChain) {
+                     int32_t lengthAllowance, bool variable,
+                     std::vector<TUndecidedRecord> *undecided) {
   ResetEngineStatus();
+  if (undecided)
+    undecided->clear();
   const int32_t limit = variable ? kMaxVarRecLen : kMaxFixedRecLen;
   if (newRecLen > limit || oldRecLen > limit) {
     SetEngineError(kErrRecordLengthAboveLimit);
@@ -312,13 +627,19 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   RestructureRun run(nameList);
   const RestructureNames &names = run.names;
 
-  // Both files exist: either an interrupted run of this restructure whose marker describes the
+  // The files are looked at under the marker's lock: a run of another process that is going on
+  // holds it, and its files are not this run's to judge.
+  if (run.marker.Take(names.markerName) == HeldMarker::Look::Busy)
+    return;
+  ResetEngineStatus();
+
+  // Both files exist: either an interrupted run of this restructure whose marker identifies the
   // saved copy (its new data file is unfinished and is dropped; the copy runs again from the
   // whole saved copy), or a saved copy of unknown origin, and then neither may be touched.
   const bool saveExists = EngineFileExists(names.saveName);
   bool dataExists = EngineFileExists(names.dataName);
   ResetEngineStatus();
-  const bool ours = saveExists && SavedCopyIsOurs(names);
+  const bool ours = saveExists && SavedCopyIsOurs(names, run.marker);
   if (saveExists && dataExists) {
     if (!ours) {
       SetEngineError(kErrSavedCopyExists);
@@ -328,8 +649,8 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
     if (!EngineOk)
       return;
     dataExists = false;
-  } else if (!saveExists && MarkerExists(names.markerName)) {
-    RemoveMarker(names.markerName); // left by a run that ended before its rename
+  } else if (!saveExists) {
+    run.marker.Remove(); // left by a run that ended before its rename
   }
 
   if (variable && !EngineEnsureSectionBuffer(uint32_t(std::max(newRecLen, oldRecLen)))) {
@@ -340,7 +661,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   // Save the old data file, marked first, so that a crash from here on is finished by the next
   // run instead of leaving two files that no run may touch.
   if (dataExists) {
-    if (!WriteMarker(names, names.dataName))
+    if (!WriteMarker(names, names.dataName, run.marker))
       return;
     Step(TRestructureStep::Marked);
   }
@@ -351,7 +672,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
       const int32_t code = EngineError;
       if (code == kErrAccessDenied) {
         if (dataExists)
-          RemoveMarker(names.markerName);
+          run.marker.Remove();
         SetEngineError(kErrRestructureRenameDenied);
         return;
       }
@@ -363,11 +684,11 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
         ResetEngineStatus();
         if (!EngineFileCopy(names.dataName, names.saveName, true)) {
           if (platform::fileExists(names.saveName) != 0)
-            RemoveMarker(names.markerName);
+            run.marker.Remove();
           return;
         }
       } else {
-        RemoveMarker(names.markerName);
+        run.marker.Remove();
         SetEngineError(kErrRestructureNoSavedCopy);
         return;
       }
@@ -377,7 +698,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   }
   // A resumed run of a saved copy without a marker (left by a crash before runs were marked):
   // marked now, before the new data file exists.
-  if (run.resumed && !ours && !WriteMarker(names, names.saveName))
+  if (run.resumed && !ours && !WriteMarker(names, names.saveName, run.marker))
     return;
   Step(TRestructureStep::Saved);
 
@@ -404,12 +725,11 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   EngineFileSetName(run.saved, names.saveName);
   if (!EngineFileOpen(run.saved, false, false))
     return run.fail();
-  const std::vector<bool> deleted =
-      skipDeletedChain ? DeletedChainOf(run.saved, oldRecLen) : std::vector<bool>{};
-  const auto onDeletedChain = [&deleted](int32_t ref) {
-    return ref > 0 && static_cast<size_t>(ref) < deleted.size() &&
-           deleted[static_cast<size_t>(ref)];
-  };
+  DeletedChainEvidence evidence;
+  if (undecided && !evidence.Gather(run.saved, oldRecLen, variable))
+    return run.fail();
+  // The kept records that the old file cannot tell from deleted ones, written last.
+  std::vector<TUndecidedRecord> last;
 
   int32_t read = 0;
   int32_t written = 0;
@@ -425,8 +745,6 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
           break;
         return run.fail();
       }
-      if (onDeletedChain(ref))
-        continue;
     } else {
       uint32_t got = 0;
       const TSeqRead r = BufReadVarRecord(run.saved, ref, run.oldBuf.get(), uint32_t(oldSize), got);
@@ -445,8 +763,6 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
         --ref; // read the same record again
         continue;
       }
-      if (onDeletedChain(ref))
-        continue;
       length = int32_t(got);
       const int64_t want =
           lengthAllowance < 0 ? -int64_t(lengthAllowance) : length + int64_t(lengthAllowance);
@@ -472,7 +788,10 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
       SetEngineError(kErrConversionFailed);
       return run.fail();
     }
-    if (keep) {
+    if (keep && evidence.Undecided(ref)) {
+      last.push_back(
+          {ref, 0, std::string(reinterpret_cast<const char *>(run.newBuf.get()), size_t(length))});
+    } else if (keep) {
       if (hook)
         hook(run.newBuf.get(), length, kHookBeforeWrite, user);
       ResetEngineStatus();
@@ -492,6 +811,21 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
         return run.fail();
       }
     }
+  }
+  for (TUndecidedRecord &r : last) {
+    auto *bytes = reinterpret_cast<uint8_t *>(r.bytes.data());
+    const auto length = int32_t(r.bytes.size());
+    if (hook)
+      hook(bytes, length, kHookBeforeWrite, user);
+    ResetEngineStatus();
+    r.newRef = BufNextRecordNumber(run.block);
+    if (variable)
+      BufWriteVarRecord(run.block, bytes, uint32_t(length));
+    else
+      BufAppend(run.block, bytes);
+    if (!EngineOk)
+      return run.fail();
+    ++written;
   }
 
   // Finish: write out the new file and force it to the disk, then drop the saved copy and,
@@ -515,7 +849,9 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
     return;
   SyncDirectoryOf(names.saveName);
   Step(TRestructureStep::SavedCopyDropped);
-  RemoveMarker(names.markerName);
+  run.marker.Remove();
+  if (undecided)
+    *undecided = std::move(last);
 }
 
 } // namespace quivel::recordstore

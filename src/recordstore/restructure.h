@@ -8,17 +8,22 @@
 // saved copy is deleted; on failure the old data file is put back under its own name.
 //
 // Before the rename a run marker (".RST" beside the data file) is forced to the disk; it names
-// the files and describes the saved copy, and goes once the saved copy is gone. A crash between
-// the rename and the end leaves the saved copy on disk, maybe with an unfinished new data file
-// beside it; the next restructure of the same name finds the marker, drops the unfinished file
-// and copies again from the whole saved copy. A saved copy that no marker describes is never
-// taken over a data file (10465).
+// the files and identifies the saved copy by its size, its header and a checksum of its whole
+// content, and goes once the saved copy is gone. A crash between the rename and the end leaves
+// the saved copy on disk, maybe with an unfinished new data file beside it; the next restructure
+// of the same name finds the marker, drops the unfinished file and copies again from the whole
+// saved copy. A saved copy that no marker identifies is never taken over a data file (10465).
+//
+// A run holds its marker open and locked (flock) from writing it to removing it, and every look
+// at a marker takes that lock first: a marker whose lock another process holds belongs to a run
+// that is going on, and is neither read, taken over nor removed (its data file is in use, 10140).
 
 #include "recordstore/engine.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quivel::recordstore {
 
@@ -50,6 +55,13 @@ enum class TRestructureStep {
 // Called at each step when set: an observer of the run (the crash tests stop a run there).
 extern std::function<void(TRestructureStep)> RestructureStepRoutine;
 
+// A record that a restructure kept although the old file may have held it as deleted.
+struct TUndecidedRecord {
+  int32_t oldRef = 0; // its reference in the old file
+  int32_t newRef = 0; // its reference in the new file
+  std::string bytes;  // the record as written to the new file
+};
+
 // Copies the data file of `nameList` ("data;index;save", the index and the save name default
 // to the data name) into a new data file of record length newRecLen through `convert`.
 // Fixed-length files: every record of the old file (live or not) goes through the conversion.
@@ -57,22 +69,43 @@ extern std::function<void(TRestructureStep)> RestructureStepRoutine;
 // new record buffer has the size -lengthAllowance when that is negative, else the old record's
 // length plus lengthAllowance. The installed EngineProgressRoutine is called after each record
 // with (0, read, written, length read, record read).
-// skipDeletedChain: the records that the old file's chain of deleted records reaches (from its
-// header) are not passed to the conversion: a deleted record whose link was lost reads as a
-// record in use.
+// undecided: when given, the old file's chain of deleted records is weighed against its
+// records. Every record is passed to the conversion whatever the chain says: a record in use
+// reads 0 in its first four bytes, and so do a deleted record whose link was lost and a record
+// that took a deleted one's place after the header was last written. The file cannot tell
+// whether such a record was deleted where its header was written by a flush or a close (in-use
+// byte 0), fewer records read as deleted than the header counts, and the header's first free or
+// the link of a record that reads as deleted names the record. Each of these that the
+// conversion keeps is written after all the other records (so that a record in use with the
+// same key comes first to the indexes) and described in `undecided`.
 // Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist
 // and the saved copy is not the leftover of an interrupted run; 10399 the rename was denied;
 // 10410 no data file and no saved copy; 10411 no memory; 10475 the conversion failed; 10460
-// stopped by the progress routine; engine I/O errors.
+// stopped by the progress routine; 10140 the marker is held by a run of another process (or
+// cannot be opened); engine I/O errors.
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
-                     int32_t lengthAllowance, bool variable, bool skipDeletedChain = false);
+                     int32_t lengthAllowance, bool variable,
+                     std::vector<TUndecidedRecord> *undecided = nullptr);
 
-// True when a restructure of the data file of `nameList` was interrupted: its marker describes
-// the saved copy on disk, which holds the whole old data file (a data file beside it is the
-// run's unfinished product). A marker without a saved copy (a run that ended before its rename
-// or after dropping the copy) is removed. Leaves the engine status as it is.
-bool RestructureInterrupted(const std::string &nameList);
+// What a look at the marker of a data file found.
+enum class TRestructureLook {
+  None,        // no run to finish: no marker, or one that identifies no saved copy
+  Interrupted, // a run was interrupted: its marker identifies the saved copy on the disk, which
+               // holds the whole old data file (a data file beside it is the run's unfinished
+               // product)
+  Running,     // a run of another process is going on (or the marker cannot be opened): the
+               // engine status holds 10140
+};
+
+// Looks at the marker of the data file of `nameList`, under its lock. A marker without a saved
+// copy (a run that ended before its rename or after dropping the copy) is removed. Leaves the
+// engine status as it is, except for Running.
+TRestructureLook RestructureInterrupted(const std::string &nameList);
+
+// The saved copy of the data file of `nameList` when one lies on the disk (found whatever the
+// case of its name), else "".
+std::string ExistingSavedCopy(const std::string &nameList);
 
 // Allocates `size` zeroed bytes for a maintenance run, giving back buffer memory of the
 // sequential I/O while memory is short; nullptr (with 10411) when nothing is left to give.

@@ -6,6 +6,7 @@
 #include "recordstore/btree.h"
 #include "recordstore/engine.h"
 #include "recordstore/read_cache.h"
+#include "repair_support.h"
 
 #include <chrono>
 #include <filesystem>
@@ -459,6 +460,62 @@ TEST_F(HealTest, PairChangedWhileTheRingHadItClosedIsCheckedAgainAtTheReopen) {
     EXPECT_EQ(rebuilds, 1);
     EXPECT_TRUE(exits.empty());
   }
+}
+
+// A sound pair of variable-length records whose chain of deleted records runs through links that
+// begin with the byte 1, as a continuation section does (references 257 and 513): the first
+// open follows them as links and finds nothing to repair; the records deleted there are taken
+// again by adds, and the next open finds the pair as sound.
+class SectionChainTest : public RepairFixture {};
+
+TEST_F(SectionChainTest, LinksThatBeginWithTheByteOfAContinuationAreFollowedAsLinks) {
+  TIFDFile *f = openPair("KEVAONE", true);
+  // Records of one section each: record i lies at reference i + 1.
+  for (int i = 0; i < 700; ++i) {
+    f->ClearRecord();
+    TestRecord::fill(f->Buffer, NameOf(i), i, 0);
+    f->SetVarRecLength(24);
+    f->AddRecord();
+    ASSERT_EQ(IfdErrorClass, 0);
+  }
+  files.clear();
+  // Each deletion links the deleted record to the one deleted before it: 600 to 513, 300 to 257.
+  Contents live = walkContents("KEVAONE", true);
+  ASSERT_EQ(live.size(), 700u);
+  f = openPair("KEVAONE", true);
+  for (const int i : {512, 599, 256, 299}) {
+    IFDKeyStr key = NameOf(i);
+    key.resize(20, ' ');
+    f->SearchRecord(1, key);
+    ASSERT_EQ(IfdErrorClass, 0);
+    ASSERT_EQ(f->CurRef, i + 1);
+    f->DeleteRecord(0);
+    ASSERT_EQ(IfdErrorClass, 0);
+    live.erase(NameOf(i));
+  }
+  files.clear();
+  const std::string dat = quivel::test::readFileBytes(dir.file("KEVAONE") + ".DAT");
+  ASSERT_EQ(Get32(dat, size_t{600} * kVarSection), 513);
+  ASSERT_EQ(Get32(dat, size_t{300} * kVarSection), 257);
+
+  rebuilds = 0;
+  Contents seen;
+  ASSERT_TRUE(usePair("KEVAONE", true, seen));
+  EXPECT_EQ(seen, live);
+  EXPECT_EQ(rebuilds, 0) << "a sound chain was taken for damage";
+  f = openPair("KEVAONE", true);
+  for (int i = 0; i < 4; ++i) {
+    f->ClearRecord();
+    TestRecord::fill(f->Buffer, NameOf(800 + i), 800 + i, 0);
+    f->SetVarRecLength(24);
+    f->AddRecord();
+    ASSERT_EQ(IfdErrorClass, 0);
+    live[NameOf(800 + i)] = std::string(reinterpret_cast<const char *>(f->Buffer), 24);
+  }
+  files.clear();
+  ASSERT_TRUE(usePair("KEVAONE", true, seen));
+  EXPECT_EQ(seen, live);
+  EXPECT_EQ(rebuilds, 0);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // A repair at the first open killed while it runs: the next start finishes it from the saved
-// copy and tells the user once; a saved copy that no run of the program left is never taken
-// over a data file. Damage of the chains that the open's check must find and a repair must not
-// turn into records: a deleted record whose link was lost, a chain of freed pages or deleted
-// sections cut short with its count made to fit.
+// copy and tells the user once; a second start while it runs leaves it alone; a saved copy that
+// no run of the program left is never taken over a data file, nor hidden behind an empty one.
+// Damage of the chains that the open's check must find and a repair must not turn into records:
+// a chain of freed pages or deleted sections cut short with its count made to fit.
 
 #include "crash_harness.h"
-#include "heal_support.h"
+#include "recordstore/reorganize.h"
 #include "recordstore/restructure.h"
+#include "repair_support.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,21 +28,6 @@ using quivel::test::fileExists;
 using quivel::test::readFileBytes;
 using quivel::test::writeFileBytes;
 
-// name -> the record's bytes (fixed: the 40 bytes; variable: its length).
-using Contents = std::map<std::string, std::string>;
-
-constexpr uint16_t kVarSection = 30;
-constexpr uint16_t kVarBuffer = 200;
-
-// The chain of deleted records of a data file's bytes, in its order.
-std::vector<int32_t> DeletedChain(const std::string &dat, int32_t recLen) {
-  std::vector<int32_t> chain;
-  for (int32_t ref = Get32(dat, 0); ref > 0 && chain.size() < 100000;
-       ref = Get32(dat, static_cast<size_t>(ref) * static_cast<size_t>(recLen)))
-    chain.push_back(ref);
-  return chain;
-}
-
 // The chain of freed pages of key k of an index file's bytes, in its order.
 std::vector<int32_t> FreedPages(const std::string &ix, int k) {
   std::vector<int32_t> chain;
@@ -51,99 +37,11 @@ std::vector<int32_t> FreedPages(const std::string &ix, int k) {
   return chain;
 }
 
-// Forks a child that runs `body` and then ends with exit code 3; expects it to be killed with
-// SIGKILL on the way (body raises it at the moment under test).
-void RunKilled(const std::function<void()> &body) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    body();
-    _exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-      << "the child was not killed: exit " << WEXITSTATUS(status);
-}
-
-// Runs `body` in a forked child, as a program started afresh, and returns what it wrote.
-std::string RunInFreshProcess(const std::function<std::string()> &body) {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return "pipe failed";
-  const pid_t pid = fork();
-  if (pid < 0)
-    return "fork failed";
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string out = body();
-    size_t at = 0;
-    while (at < out.size()) {
-      const ssize_t n = write(fds[1], out.data() + at, out.size() - at);
-      if (n <= 0)
-        _exit(5);
-      at += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-    out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    out += "\nchild ended with status " + std::to_string(status);
-  return out;
-}
-
-class InterruptedRepairTest : public HealTest {
+class InterruptedRepairTest : public RepairFixture {
 protected:
   void TearDown() override {
     RestructureStepRoutine = nullptr;
     HealTest::TearDown();
-  }
-
-  // The program's object of the pair: the fixed-length test records with three keys, or
-  // variable-length records of sections of 30 bytes with the name as the one key.
-  TIFDFile *openPair(const std::string &name, bool variable) {
-    if (!variable)
-      return open(name);
-    auto f = TIFDFile::Create({.name = name,
-                               .fileName = name,
-                               .varLength = true,
-                               .recordLength = kVarSection,
-                               .numKeys = 1,
-                               .bufferSize = kVarBuffer,
-                               .keyBuilder = TestKeys});
-    if (!f)
-      return nullptr;
-    f->DefineKey(1, 20, false);
-    files.push_back(std::move(f));
-    return files.back().get();
-  }
-
-  static std::string Bytes(TIFDFile *f, bool variable) {
-    const size_t n = variable ? f->BufferLength() : kTestRecLen;
-    return std::string(reinterpret_cast<const char *>(f->Buffer), n);
-  }
-
-  static std::string KeyName(TIFDFile *f) {
-    const std::string n = TestRecord::name(f->Buffer);
-    return n.substr(0, n.find(' '));
-  }
-
-  // A variable-length record of 40..139 bytes whose bytes after the test record's fields
-  // depend on i.
-  static void FillVar(TIFDFile *f, int i) {
-    f->ClearRecord();
-    TestRecord::fill(f->Buffer, NameOf(i), i, 0);
-    const int length = 40 + (i * 37) % 100;
-    for (int j = kTestRecLen; j < length; ++j)
-      f->Buffer[j] = static_cast<uint8_t>('a' + (i + j) % 26);
-    f->SetVarRecLength(static_cast<uint16_t>(length));
   }
 
   // The pair `name` with 150 records of which every fifth is deleted (variable) or the pair of
@@ -183,62 +81,6 @@ protected:
       }
     }
     return walkContents(name, true);
-  }
-
-  // Every record by key 1, through the program's object; empty when the walk failed.
-  Contents walkContents(const std::string &name, bool variable) {
-    Contents out;
-    TIFDFile *f = openPair(name, variable);
-    if (f == nullptr)
-      return out;
-    f->FirstRecord(1);
-    for (int guard = 0; IfdErrorClass == 0 && guard < 1000; ++guard) {
-      out[KeyName(f)] = Bytes(f, variable);
-      f->NextRecord(1);
-    }
-    if (IfdErrorClass != 1)
-      out.clear();
-    files.clear();
-    return out;
-  }
-
-  // One start of the program with a use of the pair: open, walk, add and delete a record,
-  // close. True when nothing failed and nothing ended the program; `seen` receives the
-  // records found.
-  bool usePair(const std::string &name, bool variable, Contents &seen) {
-    seen = walkContents(name, variable);
-    if (seen.empty() || !exits.empty())
-      return false;
-    TIFDFile *f = openPair(name, variable);
-    if (variable)
-      FillVar(f, 9999);
-    else
-      TestRecord::fill(f->Buffer, "ADDED", 999999, 7);
-    f->AddRecord();
-    bool ok = IfdErrorClass == 0;
-    f->DeleteRecord(0);
-    ok = ok && IfdErrorClass == 0;
-    files.clear();
-    return ok && exits.empty();
-  }
-
-  // A start in a fresh process: the record store started anew, the pair used once. The
-  // result: "ok=1 same=1 rebuilds=R exits=E messages=M notices=N" and a line per notice.
-  std::string startAndUse(const std::string &name, bool variable, const Contents &live) {
-    return RunInFreshProcess([&] {
-      nextRun();
-      rebuilds = 0;
-      notices.clear();
-      Contents seen;
-      const bool ok = usePair(name, variable, seen);
-      std::ostringstream out;
-      out << "ok=" << ok << " same=" << (seen == live) << " rebuilds=" << rebuilds
-          << " exits=" << exits.size() << " messages=" << messages.size()
-          << " notices=" << notices.size() << "\n";
-      for (const std::string &n : notices)
-        out << n << "\n";
-      return out.str();
-    });
   }
 
   // The last deleted record linked back to the first: the chain runs round, the open finds it
@@ -369,37 +211,257 @@ TEST_F(InterruptedRepairTest, KilledAtRandomMomentsOfTheRepairTheNextStartHasEve
   }
 }
 
-// A saved copy that no run of the program left (a user's own copy): beside a sound data file
-// the pair opens from its data file and the copy stays as it is; beside a data file that needs
-// a repair, the repair is refused as before (10465) and neither file is touched.
+// The files of a pair as they lie on the disk: existence and bytes of the data file, the index,
+// the saved copy and the marker.
+std::string FilesOnDisk(const std::string &stem) {
+  std::string out;
+  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST"})
+    out +=
+        std::string(ext) + (fileExists(stem + ext) ? "=" + readFileBytes(stem + ext) : "-") + "\n";
+  return out;
+}
+
+// A second start of the program while the first one repairs the pair (stopped at a step of its
+// repair): the second finds the pair in use by another program, as it would find a data file
+// that the first holds open, and touches none of the files, the marker least of all. When the
+// first is then killed at its next step, the third start finishes the repair from the saved
+// copy, or rebuilds the index of the repaired data file, with every record.
+TEST_F(InterruptedRepairTest, ASecondStartWhileARepairRunsLeavesItAlone) {
+  struct Point {
+    const char *name;
+    std::optional<TRestructureStep> step; // the first start stops at this step, or
+    int32_t progressKey;                  // in the progress of this key (0 = the copy)
+  } points[] = {
+      {"marker written, before the rename", TRestructureStep::Marked, -1},
+      {"right after the rename", TRestructureStep::Saved, -1},
+      {"during the copy", std::nullopt, 0},
+      {"copied, before the saved copy is dropped", TRestructureStep::Copied, -1},
+      {"saved copy dropped, before the marker", TRestructureStep::SavedCopyDropped, -1},
+  };
+  for (const bool variable : {false, true}) {
+    int n = 0;
+    for (const Point &point : points) {
+      SCOPED_TRACE(std::string(variable ? "variable: " : "fixed: ") + point.name);
+      nextRun();
+      const std::string name = std::string(variable ? "BUSYV" : "BUSYF") + std::to_string(++n);
+      const std::string stem = dir.file(name);
+      const Contents live = buildKind(name, variable);
+      damageChain(name, variable);
+
+      // The first start: stops at the point until the test lets it go on, and is killed at the
+      // next step of its repair.
+      int stopped[2], goOn[2];
+      ASSERT_EQ(pipe(stopped), 0);
+      ASSERT_EQ(pipe(goOn), 0);
+      const pid_t first = fork();
+      ASSERT_GE(first, 0);
+      if (first == 0) {
+        close(stopped[0]);
+        close(goOn[1]);
+        bool wasStopped = false;
+        const auto stopOrDie = [&](bool here) {
+          if (wasStopped)
+            raise(SIGKILL);
+          if (!here)
+            return;
+          wasStopped = true;
+          char c = 's';
+          if (write(stopped[1], &c, 1) != 1 || read(goOn[0], &c, 1) != 1)
+            _exit(5);
+        };
+        RestructureStepRoutine = [&](TRestructureStep step) { stopOrDie(point.step == step); };
+        TIFDFile *f = openPair(name, variable);
+        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                  int32_t, int32_t, const void *) {
+          if (phase == 1)
+            stopOrDie(!point.step && key == point.progressKey && read == 60);
+        });
+        f->CheckOpen();
+        _exit(3);
+      }
+      close(stopped[1]);
+      close(goOn[0]);
+      char c = 0;
+      ASSERT_EQ(read(stopped[0], &c, 1), 1) << "the first start did not get to the point";
+      const std::string during = FilesOnDisk(stem);
+
+      const std::string second = RunInFreshProcess([&] {
+        nextRun();
+        Contents seen;
+        const bool ok = usePair(name, variable, seen);
+        std::ostringstream out;
+        out << "ok=" << ok << " exits=" << exits.size() << " codes=";
+        for (const int32_t code : exitCodes)
+          out << code << " ";
+        out << "messages=" << messages.size() << " notices=" << notices.size();
+        return out.str();
+      });
+      EXPECT_EQ(second, "ok=0 exits=1 codes=10140 messages=1 notices=0");
+      EXPECT_EQ(FilesOnDisk(stem), during) << "the second start changed the files";
+
+      ASSERT_EQ(write(goOn[1], &c, 1), 1);
+      int status = 0;
+      ASSERT_EQ(waitpid(first, &status, 0), first);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      close(stopped[0]);
+      close(goOn[1]);
+
+      const bool saved = fileExists(stem + ".SAV");
+      const std::string third = startAndUse(name, variable, live);
+      EXPECT_EQ(third.substr(0, third.find('\n')),
+                "ok=1 same=1 rebuilds=" + std::string(saved ? "0" : "1") +
+                    " exits=0 messages=0 notices=" + (saved ? "1" : "0"))
+          << third;
+      EXPECT_EQ(startAndUse(name, variable, live),
+                "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+      EXPECT_FALSE(fileExists(stem + ".SAV"));
+      EXPECT_FALSE(fileExists(stem + ".RST"));
+    }
+  }
+}
+
+// A saved copy without its data file and without a marker that identifies it (left by an
+// interrupted run of the earlier version, or put there by hand) holds the file's records: the
+// open makes no empty data file in its place, leaves the copy as it is and tells the user, once
+// however often the program reaches for the file, where the copy lies. Renamed back by the user,
+// the copy is the file again.
+TEST_F(InterruptedRepairTest, ASavedCopyWithoutItsDataFileIsToldAndNeverHidden) {
+  struct Case {
+    const char *what;
+    bool variable;
+    std::function<std::string(const std::string &stem)> marker; // none when empty
+  } cases[] = {
+      {"fixed, no marker", false, [](const std::string &) { return std::string(); }},
+      {"variable, no marker", true, [](const std::string &) { return std::string(); }},
+      {"fixed, a marker of the earlier version", false,
+       [](const std::string &stem) {
+         const std::string sav = readFileBytes(stem + ".SAV");
+         std::string header;
+         for (size_t i = 0; i < 21; ++i) {
+           char hex[3];
+           std::snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(sav[i]));
+           header += hex;
+         }
+         return "QUIVEL RESTRUCTURE 1\ndata=" + std::string("GONEF2.DAT") +
+                "\nsave=GONEF2.SAV\nsize=" + std::to_string(sav.size()) + "\nheader=" + header +
+                "\nend\n";
+       }},
+      {"fixed, a marker cut short", false,
+       [](const std::string &) { return std::string("QUIVEL RESTRUCTURE 2\ndata=GONEF3.DAT\n"); }},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    nextRun();
+    const std::string name = std::string(c.variable ? "GONEV" : "GONEF") + std::to_string(++n);
+    const std::string stem = dir.file(name);
+    const Contents live = buildKind(name, c.variable);
+    // What a run of the earlier version killed right after its rename left.
+    ASSERT_EQ(std::rename((stem + ".DAT").c_str(), (stem + ".SAV").c_str()), 0);
+    const std::string marker = c.marker(stem);
+    if (!marker.empty()) {
+      ASSERT_TRUE(writeFileBytes(stem + ".RST", marker));
+    }
+    const std::string copy = readFileBytes(stem + ".SAV");
+
+    nextRun();
+    messages.clear();
+    notices.clear();
+    for (int use = 0; use < 3; ++use) {
+      Contents seen;
+      EXPECT_FALSE(usePair(name, c.variable, seen));
+      EXPECT_TRUE(seen.empty());
+    }
+    EXPECT_FALSE(fileExists(stem + ".DAT")) << "an empty data file hides the copy";
+    EXPECT_EQ(readFileBytes(stem + ".SAV"), copy);
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(messages,
+              std::vector<std::string>{
+                  "Die Datei " + name + " fehlt (" + stem +
+                  ".DAT). Daneben liegt die gesicherte "
+                  "Kopie " +
+                  stem +
+                  ".SAV, zum Beispiel von einer unterbrochenen Reparatur; sie "
+                  "enth\xE4lt die Datens\xE4tze der Datei. Das Programm legt keine leere Datei an "
+                  "und l\xE4sst die Kopie, wie sie ist. Um die Datens\xE4tze wieder zu verwenden, "
+                  "benennen Sie die Kopie bei beendetem Programm in " +
+                  name + ".DAT um."});
+
+    // The user renames the copy as told; the next start has every record.
+    ASSERT_EQ(std::rename((stem + ".SAV").c_str(), (stem + ".DAT").c_str()), 0);
+    const std::string next = startAndUse(name, c.variable, live);
+    EXPECT_EQ(next.substr(0, next.find(" rebuilds")), "ok=1 same=1") << next;
+    EXPECT_NE(next.find("exits=0 messages=0 notices=0"), std::string::npos) << next;
+    EXPECT_FALSE(fileExists(stem + ".RST"));
+  }
+}
+
+// A saved copy that no run of the program left (a user's own copy, or a file renamed to the
+// copy's name): beside a sound data file the pair opens from its data file and the copy stays
+// as it is; beside a data file that needs a repair, the repair is refused as before (10465) and
+// neither file is touched. So is a file of the very size and header that a marker left by a run
+// names (a put changes no header byte): the marker identifies its copy by its whole content.
 TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile) {
   const Contents live = buildKind("STRAY", false);
   const std::string stem = dir.file("STRAY");
-  // The user's copy: the data file as it was before one more record was added.
-  const std::string copy = readFileBytes(stem + ".DAT");
+  const PairBytes before = readPair(stem);
   TIFDFile *f = open("STRAY");
   ASSERT_EQ(add(f, "LATER", 4242, 7), 0);
   files.clear();
-  ASSERT_TRUE(writeFileBytes(stem + ".SAV", copy));
+  const PairBytes pair = readPair(stem);
   const Contents now = walkContents("STRAY", false);
   ASSERT_EQ(now.size(), live.size() + 1);
 
+  // The marker a run leaves for this data file, taken while a run makes it; the pair is put
+  // back afterwards.
+  std::string marker;
+  RestructureStepRoutine = [&](TRestructureStep step) {
+    if (step == TRestructureStep::Marked)
+      marker = readFileBytes(stem + ".RST");
+  };
+  RestructureFile(stem, kTestRecLen, kTestRecLen, 0, nullptr, KeepLiveRecords, 0, false);
+  RestructureStepRoutine = nullptr;
+  ASSERT_TRUE(EngineOk) << EngineError;
+  ASSERT_FALSE(marker.empty());
+  writePair(stem, pair);
+  // The same marker as the earlier version wrote it: the copy named by its size and header.
+  std::string earlier = marker;
+  earlier.replace(earlier.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
+  earlier.erase(earlier.find("sum="),
+                earlier.find("\n", earlier.find("sum=")) + 1 - earlier.find("sum="));
+  // A file of the data file's size and header: the data file after a put of one record.
+  std::string changed = pair.dat;
+  const size_t later = changed.find("LATER");
+  ASSERT_NE(later, std::string::npos);
+  changed[later + 24] ^= 1; // its number
+
   struct Case {
     const char *what;
+    const std::string *copy;
     bool damage;
-    const char *marker; // a marker that does not describe the copy, or none
+    const std::string marker; // none when empty
   } cases[] = {
-      {"sound data file", false, nullptr},
-      {"sound data file, a marker of another copy", false,
-       "QUIVEL RESTRUCTURE 1\ndata=STRAY.DAT\nsave=STRAY.SAV\nsize=40\nheader=00\nend\n"},
-      {"data file that needs a repair", true, nullptr},
+      {"the data file of before, beside a sound data file", &before.dat, false, ""},
+      {"the data file of before, a marker of another copy", &before.dat, false,
+       "QUIVEL RESTRUCTURE 2\ndata=STRAY.DAT\nsave=STRAY.SAV\nsize=40\nheader=00\nsum=00\nend\n"},
+      {"the data file of before, beside a data file that needs a repair", &before.dat, true, ""},
+      {"the data file's size and header, its run's marker", &changed, false, marker},
+      {"the data file's size and header, its run's marker of the earlier version", &changed, false,
+       earlier},
+      {"the data file's size and header, its run's marker, beside a data file that needs a "
+       "repair",
+       &changed, true, marker},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     nextRun();
     notices.clear();
     questions.clear();
-    if (c.marker != nullptr) {
+    writePair(stem, pair);
+    ASSERT_TRUE(writeFileBytes(stem + ".SAV", *c.copy));
+    std::remove((stem + ".RST").c_str());
+    if (!c.marker.empty()) {
       ASSERT_TRUE(writeFileBytes(stem + ".RST", c.marker));
     }
     if (c.damage)
@@ -407,8 +469,8 @@ TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile)
     const std::string dat = readFileBytes(stem + ".DAT");
     Contents seen;
     const bool ok = usePair("STRAY", false, seen);
-    EXPECT_EQ(readFileBytes(stem + ".SAV"), copy) << "the user's copy changed";
-    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(readFileBytes(stem + ".SAV"), *c.copy) << "the user's copy changed";
+    EXPECT_TRUE(notices.empty()) << notices.front();
     EXPECT_TRUE(questions.empty());
     if (!c.damage) {
       EXPECT_TRUE(ok);
@@ -421,9 +483,11 @@ TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile)
   }
 }
 
-// Chain damage that the open finds and repairs with one rebuild, keeping every live record and
-// bringing back none that was deleted; the second open needs no repair, and records added
-// after it are kept (freed pages and deleted records handed out again are sound).
+// Chains cut short with their counts made to fit, which the open finds and repairs with one
+// rebuild, keeping every live record and bringing back none that was deleted (the records the
+// cut chain lost read as deleted); the second open needs no repair, and records added after it
+// are kept (freed pages and deleted records handed out again are sound). A link that was lost
+// is kept_records_test's.
 TEST_F(InterruptedRepairTest, ChainDamageIsRepairedWithoutRevivingDeletedRecordsOrLosingPages) {
   struct Case {
     const char *what;
@@ -435,49 +499,12 @@ TEST_F(InterruptedRepairTest, ChainDamageIsRepairedWithoutRevivingDeletedRecords
     return static_cast<size_t>(ref) * static_cast<size_t>(recLen);
   };
   const Case cases[] = {
-      {"fixed: the link of a deleted record in the middle of the chain zeroed", false,
-       [&](PairBytes &p, const std::vector<int32_t> &) {
-         const std::vector<int32_t> chain = DeletedChain(p.dat, kTestRecLen);
-         ASSERT_GE(chain.size(), 3u);
-         Put32(p.dat, at(chain[chain.size() / 2], kTestRecLen), 0);
-       }},
-      {"fixed: the link of the first deleted record zeroed", false,
-       [&](PairBytes &p, const std::vector<int32_t> &) {
-         Put32(p.dat, at(Get32(p.dat, 0), kTestRecLen), 0);
-       }},
       {"fixed: the chain of deleted records cut short, its count made to fit", false,
        [&](PairBytes &p, const std::vector<int32_t> &) {
          const std::vector<int32_t> chain = DeletedChain(p.dat, kTestRecLen);
          const size_t keep = chain.size() / 2;
          Put32(p.dat, at(chain[keep - 1], kTestRecLen), -1);
          Put32(p.dat, kDataFreeCount, static_cast<int32_t>(keep));
-       }},
-      {"variable: the link of a deleted continuation section in the middle zeroed", true,
-       [&](PairBytes &p, const std::vector<int32_t> &sections) {
-         const std::vector<int32_t> chain = DeletedChain(p.dat, kVarSection);
-         ASSERT_GE(chain.size(), 3u);
-         // A continuation section that is neither the first nor the last on the chain and
-         // holds more than the four bytes of its link, so that it reads as a record of bytes.
-         int32_t target = 0;
-         for (size_t i = chain.size() / 3; i + 1 < chain.size() && target == 0; ++i) {
-           uint16_t count = 0;
-           std::memcpy(&count, p.dat.data() + at(chain[i] + 1, kVarSection) - 6, 2);
-           if (count > 8 && std::find(sections.begin(), sections.end(), chain[i]) != sections.end())
-             target = chain[i];
-         }
-         ASSERT_NE(target, 0);
-         Put32(p.dat, at(target, kVarSection), 0);
-       }},
-      {"variable: the link of a deleted first section zeroed", true,
-       [&](PairBytes &p, const std::vector<int32_t> &sections) {
-         const std::vector<int32_t> chain = DeletedChain(p.dat, kVarSection);
-         int32_t target = 0;
-         for (size_t i = 1; i + 1 < chain.size() && target == 0; ++i) {
-           if (std::find(sections.begin(), sections.end(), chain[i]) == sections.end())
-             target = chain[i];
-         }
-         ASSERT_NE(target, 0);
-         Put32(p.dat, at(target, kVarSection), 0);
        }},
       {"variable: the chain of deleted sections cut short, its count made to fit", true,
        [&](PairBytes &p, const std::vector<int32_t> &) {

@@ -241,8 +241,9 @@ TEST_F(RestructureTest, NextRunFinishesARunInterruptedAtAnyStep) {
   }
 }
 
-// Both files with a marker that does not describe the saved copy (another copy was put there
-// since, or the marker belongs to another run): nothing is touched.
+// Both files with a marker that does not identify the saved copy (another copy was put there
+// since, even one of the same size and header, or the marker belongs to another run or to the
+// earlier version, which named the copy by its size and header alone): nothing is touched.
 TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
   const std::string path = makeTen();
   RunFiles left;
@@ -259,6 +260,14 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
   } cases[] = {
       {"a saved copy of another size", [](RunFiles &f) { f.sav += std::string(kL, '\0'); }},
       {"a saved copy with another header", [](RunFiles &f) { f.sav[8] ^= 1; }},
+      {"a saved copy of the same size and header, one record changed by a put",
+       [](RunFiles &f) { f.sav[3 * kL + 6] ^= 1; }},
+      {"the marker of the earlier version, which names the copy by its size and header",
+       [](RunFiles &f) {
+         f.rst.replace(f.rst.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
+         const size_t sum = f.rst.find("sum=");
+         f.rst.erase(sum, f.rst.find('\n', sum) + 1 - sum);
+       }},
       {"a marker of another data file",
        [](RunFiles &f) { f.rst.replace(f.rst.find("TEN.DAT"), 7, "OTH.DAT"); }},
       {"a marker cut short", [](RunFiles &f) { f.rst.resize(f.rst.size() - 4); }},

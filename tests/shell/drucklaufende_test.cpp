@@ -1438,7 +1438,7 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
 // disk: while the message names the PDF file that took its name, and during the journal write
 // to a PDF file and to a printer (the journal write's seam ends the process at a chosen entry:
 // no other point of a kill lies between two entries). The next start tells which label and
-// output, how many of its QSOs the journal holds (as the start's repair left it) and how many
+// output, how many of its QSOs the journal holds (all it wrote before the kill) and how many
 // are missing; the start after it says nothing more. The run's check list never came: no QSO is
 // marked, the print list keeps them all.
 TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
@@ -1481,8 +1481,11 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
     behalteMeldungen(gesagt);
     start();
     ASSERT_FALSE(window->Closed());
+    // Every entry written before the kill is kept, also where it took the place of an entry
+    // the run's start deleted (frisch) and the journal's header on the disk still names that
+    // place as deleted.
     const std::size_t eingetragen = journal().size();
-    EXPECT_LE(eingetragen, f.beiEintrag);
+    EXPECT_EQ(eingetragen, f.beiEintrag);
     ASSERT_EQ(gesagt.size(), 1u);
     const std::string text = gesagt[0];
     const std::string wohin = pdf ? "ging in die Datei \"" + platform::fromQString(ausgabe) + "\""
