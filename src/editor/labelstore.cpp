@@ -695,6 +695,46 @@ bool LabelLesbar(std::string *fehlerOrt) {
   return r.ok;
 }
 
+std::set<int32_t> FelderDesDesigns() {
+  std::set<int32_t> felder;
+  DateiEintrag &file = logbook::Dateien.QVLABELS;
+  if (!file.isOpen() || logbook::AktLabel == nullptr)
+    return felder;
+  // The main record in the buffer (AktLabel) may hold what is not stored yet: it comes back as
+  // it was, on the main record's place again.
+  std::vector<uint8_t> vorher(file.Buf, file.Buf + sizeof(TLabelRec));
+  const std::string g = recOf(file)->Gruppe.str();
+  const std::string n = recOf(file)->Name.str();
+  if (searchLabel(file, g, n, 0)) {
+    controls::TGetLabelPanel scratch;
+    scratch.Factor = 4; // pixels per millimetre: any will do, nothing is shown
+    LadeArt art;
+    art.roh = true;
+    std::vector<TQxElement *> elemente;
+    art.erzeugt = &elemente;
+    loadChunks(file, &scratch, art);
+    const auto bedingungen = [&felder](const std::vector<logbook::TBedingungRec> &liste) {
+      for (const logbook::TBedingungRec &b : liste)
+        felder.insert(int32_t{b.Feld} + 1);
+    };
+    for (TQxElement *e : elemente) {
+      bedingungen(e->NurDruckenWenn);
+      bedingungen(e->NichtDruckenWenn);
+      if (auto *text = dynamic_cast<shapes::TQxLabel *>(e))
+        for (const std::vector<logbook::TBedingungRec> &liste : text->OptConditions)
+          bedingungen(liste);
+      if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e);
+          p != nullptr && !shapekinds::IstEigenerPlatzhalter(p->Format))
+        felder.insert(p->FeldIndex);
+    }
+    FreeElements(&scratch);
+  }
+  searchLabel(file, g, n, 0);
+  rs::IfdErrorClass = 0;
+  std::memcpy(file.Buf, vorher.data(), vorher.size());
+  return felder;
+}
+
 bool DesignDruckbar() {
   std::string ort;
   if (LabelLesbar(&ort))

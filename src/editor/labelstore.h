@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,11 @@ bool LoadLabelGemeldet(QWidget *container);
 // panel: no picture loaded, no question asked); AktLabel holds the main record afterwards.
 // fehlerOrt says where it cannot.
 bool LabelLesbar(std::string *fehlerOrt = nullptr);
+// The field numbers the current label's design names: those of its placeholders (own-station
+// ones aside) and those its elements' print conditions test. Read from the stored design as
+// LabelLesbar reads it; the buffer (AktLabel) holds afterwards what it held before. Empty when
+// the label file is closed or the label has no stored design.
+std::set<int32_t> FelderDesDesigns();
 // Before a print run: a design that cannot be read whole is reported and not printed (false).
 bool DesignDruckbar();
 

@@ -46,6 +46,15 @@ std::string upperAscii(std::string s) {
   return s;
 }
 
+// Whether the file's own name ends in ".dbf" (in any case): a folder's name ("Logs.dbf/") or an
+// inner dot ("export.dbf.txt") does not make a text file a table.
+bool hatDbfEndung(const std::string &path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string datei = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = datei.find_last_of('.');
+  return dot != std::string::npos && upperAscii(datei.substr(dot)) == ".DBF";
+}
+
 // A separator as the controls and the preview use it: the older code for "Tab" is the tab.
 char normalTrennzeichen(char c) {
   return c == kAlterTab ? kTab : c;
@@ -136,7 +145,7 @@ void RunImportAssistent(const std::string &FileName, ImportAssiErgebnis &ergebni
   // A dBase table by its name or by its first bytes is read as one, or refused as damaged where
   // its header cannot describe its records: as text its binary bytes would import as garbage.
   const std::string_view anfang(erste.data(), got);
-  if (upperAscii(name).find(".DBF") != std::string::npos || IstDbfAnfang(anfang)) {
+  if (hatDbfEndung(name) || IstDbfAnfang(anfang)) {
     // The whole table, as its reader takes it: a header is sound only with the records it
     // describes (a file too large or unreadable is said so, naming it).
     LogbuchDatei tabelle;

@@ -1,7 +1,11 @@
 #include "import/logbuchleser.h"
 
+#include "editor/labelstore.h"
 #include "import/adif.h"
+#include "import/dbfspalten.h"
 #include "import/fremdformate.h"
+#include "logbook/catalogue.h"
+#include "logbook/logbuchdef.h"
 #include "logbook/rowfields.h"
 #include "platform/dienst.h"
 #include "text/codepages.h"
@@ -9,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <set>
 
 namespace quivel::import {
 
@@ -56,9 +62,12 @@ constexpr const char *kSwisslog2Text = "Logb\xFC"
 // Records whose first byte is `skipMark` (when not 0, a dBase table) are passed over, and a dBase
 // table ends at its end-of-file mark (0x1A) where a record would begin. A cut last record is
 // reported. Each record stored is handed to `gespeichert` when given.
+// `umbau`, when given, gives the bytes stored for a record (a dBase row in its description's
+// layout).
 int32_t copyRecords(LogbuchDatei &f, ImportDatei &ziel, std::size_t size, int64_t limit,
                     char skipMark, ImportFortschritt &progress, bool wraps, ImportSchaden &schaden,
-                    const std::function<void(std::string_view)> &gespeichert = {}) {
+                    const std::function<void(std::string_view)> &gespeichert = {},
+                    const std::function<std::string(std::string_view)> &umbau = {}) {
   int64_t read = 0;
   while (f.rest() > 0 && (limit < 0 || read < limit)) {
     if (skipMark != 0 && f.daten[f.pos] == 0x1A)
@@ -73,8 +82,13 @@ int32_t copyRecords(LogbuchDatei &f, ImportDatei &ziel, std::size_t size, int64_
     ++read;
     if (skipMark != 0 && rec[0] == skipMark)
       continue;
-    if (!ziel.add(rec, static_cast<int32_t>(size)))
+    if (umbau) {
+      const std::string zeile = umbau(rec);
+      if (!ziel.add(zeile, static_cast<int32_t>(zeile.size())))
+        break;
+    } else if (!ziel.add(rec, static_cast<int32_t>(size))) {
       break;
+    }
     if (gespeichert)
       gespeichert(rec);
     const int32_t n = ziel.gespeichert();
@@ -228,13 +242,16 @@ std::string DbfKopfSchaden(std::string_view anfang, uint64_t dateiGroesse) {
     return "ihr Dateikopf z\xE4hlt keinen Datensatz, sie enth\xE4lt aber welche";
   // Bytes between the list's end and the header size are padding only where the records the
   // header counts lie after them: they fill the rest of the file (an end-of-file mark after
-  // them), and each begins with its deletion mark. A header size that is too large would read
-  // every record from the wrong place.
+  // them, and whatever a writer left behind the mark, as the reader stops there), and each
+  // begins with its deletion mark. A header size that is too large would read every record
+  // from the wrong place.
   if (aufgefuellt) {
     const uint64_t gezaehlt = static_cast<uint64_t>(anzahl) * satz;
-    bool liegen =
-        daten == gezaehlt ||
-        (daten == gezaehlt + 1 && (dateiGroesse > anfang.size() || anfang.back() == kDbfDateiEnde));
+    const uint64_t ende = kopfGroesse + gezaehlt;
+    bool liegen = daten == gezaehlt ||
+                  (daten > gezaehlt &&
+                   (ende < anfang.size() ? anfang[ende] == kDbfDateiEnde
+                                         : daten == gezaehlt + 1 && dateiGroesse > anfang.size()));
     for (uint64_t pos = kopfGroesse; liegen && pos < anfang.size() && pos < kopfGroesse + gezaehlt;
          pos += satz)
       liegen = anfang[pos] == ' ' || anfang[pos] == '*';
@@ -309,22 +326,56 @@ int64_t dbfGelesene(const LogbuchDatei &f, const DbfKopf &kopf) {
                            dbfGehalteneSaetze(f, DbfKopfGroesse(kopf), DbfSatzGroesse(kopf)));
 }
 
+// The columns the label uses: those its design's placeholders and print conditions name (for the
+// current label's own description) and those its field map points at.
+std::set<int32_t> genutzteSpalten(const lb::TLogbuchDefRec &def) {
+  std::set<int32_t> spalten;
+  if (lb::AktLabel != nullptr && &def == &lb::AktLabel->Logbuch)
+    spalten = editor::FelderDesDesigns();
+  for (const lb::FieldMapSlot &slot : lb::kFieldMap)
+    spalten.insert(lb::ReadFieldMap(def, slot));
+  return spalten;
+}
+
+// The records among the `n` from record place `ab` (0-based) on that are marked as deleted.
+int64_t dbfGeloeschte(const LogbuchDatei &f, std::size_t kopfGroesse, std::size_t satz, int64_t ab,
+                      int64_t n) {
+  int64_t geloescht = 0;
+  for (int64_t i = ab; i < ab + n; ++i) {
+    const std::size_t pos = kopfGroesse + static_cast<std::size_t>(i) * satz;
+    if (pos < f.daten.size() && f.daten[pos] == '*')
+      ++geloescht;
+  }
+  return geloescht;
+}
+
 // A count in the header that disagrees with the whole records the file holds: the user is told
-// both numbers and which records were read. Empty when they agree.
-std::string anzahlText(const std::string &fileName, int64_t gezaehlt, int64_t gehalten) {
+// both numbers and which records were read. Of the records after those counted, the ones that
+// miss in the logbook are those in use: a deleted one is never read. Empty when they agree.
+std::string anzahlText(const std::string &fileName, int64_t gezaehlt, int64_t gehalten,
+                       int64_t weitereGeloescht) {
   if (gezaehlt == gehalten)
     return {};
   const std::string datei = "Die dBase-Datei \"" + fileName + "\" enth\xE4lt ";
   if (gezaehlt < gehalten) {
-    const int64_t weitere = gehalten - gezaehlt;
+    const int64_t weitere = gehalten - gezaehlt - weitereGeloescht;
+    const std::string geloescht =
+        weitereGeloescht == 0 ? std::string()
+        : weitereGeloescht == 1
+            ? std::string(" (ein weiterer ist als gel\xF6scht markiert)")
+            : " (" + std::to_string(weitereGeloescht) + " weitere sind als gel\xF6scht markiert)";
     return datei + saetzeText(gehalten) + ", ihr Dateikopf z\xE4hlt aber nur " +
            std::to_string(gezaehlt) + ". Eingelesen " +
            (gezaehlt == 1
                 ? std::string("wurde, wie der Dateikopf angibt, der erste")
                 : "wurden, wie der Dateikopf angibt, die ersten " + std::to_string(gezaehlt)) +
-           (weitere == 1 ? std::string("; der weitere Datensatz der Datei fehlt im Logbuch.")
-                         : "; die " + std::to_string(weitere) +
-                               " weiteren Datens\xE4tze der Datei fehlen im Logbuch.");
+           (weitere == 0 && weitereGeloescht == 1
+                ? std::string("; der weitere Datensatz der Datei ist als gel\xF6scht markiert.")
+            : weitere == 0 ? "; die weiteren Datens\xE4tze der Datei sind als gel\xF6scht markiert."
+            : weitere == 1
+                ? "; der weitere Datensatz der Datei fehlt im Logbuch" + geloescht + "."
+                : "; die " + std::to_string(weitere) +
+                      " weiteren Datens\xE4tze der Datei fehlen im Logbuch" + geloescht + ".");
   }
   if (gehalten == 0)
     return datei + "keinen Datensatz, ihr Dateikopf z\xE4hlt aber " + std::to_string(gezaehlt) +
@@ -399,9 +450,6 @@ uint8_t DbfLeseSprache(const LogbuchDatei &f, const lb::TLogbuchDefRec &def,
 bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
                   const DbfKopf &kopf) {
   (void)update;
-  ImportDatei ziel;
-  if (!ziel.ok())
-    return false;
   const uint16_t kopfGroesse = DbfKopfGroesse(kopf);
   const uint16_t satz = DbfSatzGroesse(kopf);
   def.LogbuchAnzahl = 0;
@@ -417,13 +465,37 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
            "digt und wird nicht eingelesen.");
     return false;
   }
+  // The stored columns follow the header's fields by name (dbfspalten.h), before the import
+  // file opens: its keys are cut from the rows by the description's columns.
+  const DbfSpaltenAbgleich abgleich = GleicheDbfSpaltenAb(f, def);
+  if (abgleich.umbauen && abgleich.satz > kMaxImportSatz) {
+    refuse(satzGroesseText(static_cast<int>(abgleich.satz)));
+    return false;
+  }
+  std::string spaltenText;
+  if (!abgleich.fehlend.empty() || !abgleich.typGeaendert.empty())
+    spaltenText = DbfSpaltenText(def.Datei.str(), def, abgleich, genutzteSpalten(def));
+  // The file's records as its own fields lay them out, for the looks at their texts below.
+  const auto dateiDef = std::make_unique<lb::TLogbuchDefRec>(def);
+  const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
+  std::memcpy(static_cast<void *>(def.Spalten), abgleich.spalten.data(), sizeof def.Spalten);
+  std::memcpy(static_cast<void *>(dateiDef->Spalten),
+              abgleich.umbauen ? abgleich.dateiSpalten.data() : abgleich.spalten.data(),
+              sizeof def.Spalten);
+  ImportDatei ziel;
+  if (!ziel.ok()) {
+    std::memcpy(static_cast<void *>(def.Spalten), vorher->Spalten, sizeof def.Spalten);
+    return false;
+  }
+  const std::vector<DbfFeld> felder = abgleich.umbauen ? DbfFelder(f) : std::vector<DbfFeld>();
+  const auto umbau = [&](std::string_view rec) { return BaueDbfZeile(abgleich, felder, rec); };
   // The language byte of the header says the table's code page, from which the placeholders
   // convert the table's letters (a table read again learns it anew); for a table that names none
   // its texts decide.
   text::DbfOhneCodepage lesart;
-  def.DbfSprache = DbfLeseSprache(f, def, &lesart);
+  def.DbfSprache = DbfLeseSprache(f, *dateiDef, &lesart);
   // The copies of the QSOs (the print list) carry as many bytes of a row as a record holds.
-  def.SatzGroesse = static_cast<int16_t>(satz);
+  def.SatzGroesse = static_cast<int16_t>(abgleich.umbauen ? abgleich.satz : satz);
   const int64_t gezaehlt = std::max<int32_t>(DbfSatzAnzahl(kopf), 0);
   const int64_t gehalten = dbfGehalteneSaetze(f, kopfGroesse, satz);
   ImportFortschritt progress(fromAssistant);
@@ -432,7 +504,7 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   ImportSchaden schaden;
   // The letters of the text columns that the program's character set lacks print as "?": they
   // are counted and named once after the read, as a text file's are.
-  const std::vector<std::pair<std::size_t, std::size_t>> texte = textSpalten(def, satz);
+  const std::vector<std::pair<std::size_t, std::size_t>> texte = textSpalten(*dateiDef, satz);
   FehlendeZeichen fehlend;
   std::u32string zeichen;
   const auto pruefe = [&](std::string_view rec) {
@@ -445,12 +517,15 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   };
   f.pos = kopfGroesse;
   if (satz > 0)
-    copyRecords(f, ziel, satz, gezaehlt, '*', progress, false, schaden, pruefe);
+    copyRecords(f, ziel, satz, gezaehlt, '*', progress, false, schaden, pruefe,
+                abgleich.umbauen ? std::function<std::string(std::string_view)>(umbau) : nullptr);
   def.LogbuchAnzahl = ziel.gespeichert();
   ziel.schliessen();
   progress.processNow();
-  MeldeAmEnde({anzahlText(def.Datei.str(), gezaehlt, gehalten), schaden.text(),
-               lesartText(def, lesart), fehlend.text()});
+  const int64_t weitereGeloescht =
+      gezaehlt < gehalten ? dbfGeloeschte(f, kopfGroesse, satz, gezaehlt, gehalten - gezaehlt) : 0;
+  MeldeAmEnde({spaltenText, anzahlText(def.Datei.str(), gezaehlt, gehalten, weitereGeloescht),
+               schaden.text(), lesartText(def, lesart), fehlend.text()});
   return true;
 }
 

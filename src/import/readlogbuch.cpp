@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace quivel::import {
 
@@ -60,6 +63,81 @@ std::string withSlashes(std::string s) {
 
 bool dateiDa(const std::string &name) {
   return !name.empty() && platform::fileExists(withSlashes(name)) == 0;
+}
+
+// The layout of a dBase table's rows: the columns' widths (the deletion mark before them).
+bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
+  for (std::size_t i = 0; i < 52; ++i)
+    if (a.Spalten[i].Breite != b.Spalten[i].Breite)
+      return false;
+  return true;
+}
+
+// The print list's copies of a dBase table's rows, made in the layout the description had before
+// the read (`alt`), are written again in the layout it has now (the current label's): each
+// column's bytes where the column lies now, blank-padded to its width (a column is never
+// narrower than it was), a column the table gained blank. The user's choice stays as it was, and
+// no copy is read at another column's offset. The file is emptied and filled anew, so that its
+// index holds the keys the columns give now. Nothing when the print list is open (the server
+// mode's, whose keys stay as they are) or holds nothing.
+void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
+  lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  if (lb::GetLogbuchFile(2, lb::lsAuswahl) != nullptr)
+    return;
+  const auto neu = std::make_unique<lb::TLogbuchDefRec>(def);
+  // Read with the keys they were stored with.
+  std::memcpy(static_cast<void *>(&def), &alt, sizeof def);
+  std::vector<std::string> kopien;
+  const std::size_t altSatz = static_cast<uint16_t>(alt.SatzGroesse);
+  if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
+    const uint8_t *buf = lb::Dateien.KEVAQSO.Buf;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+      kopien.emplace_back(reinterpret_cast<const char *>(buf),
+                          lb::LogbuchRecFixedSize +
+                              std::min(altSatz, lb::LogbuchRecSize - lb::LogbuchRecFixedSize));
+    rs::IfdErrorClass = 0;
+    if (!kopien.empty())
+      lb::EmptyLogbuch(2, lb::lsAuswahl);
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+  }
+  std::memcpy(static_cast<void *>(&def), neu.get(), sizeof def);
+  if (kopien.empty())
+    return;
+  int32_t geschrieben = 0;
+  if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
+    uint8_t *buf = lb::Dateien.KEVAQSO.Buf;
+    const std::size_t satz = static_cast<uint16_t>(def.SatzGroesse);
+    for (const std::string &kopie : kopien) {
+      std::string zeile(1, kopie.size() > lb::LogbuchRecFixedSize ? kopie[lb::LogbuchRecFixedSize]
+                                                                  : ' ');
+      std::size_t von = lb::LogbuchRecFixedSize + 1;
+      for (std::size_t i = 0; i < 52 && def.Spalten[i].Breite != 0; ++i) {
+        const std::size_t breite = def.Spalten[i].Breite;
+        std::string_view wert;
+        if (alt.Spalten[i].Breite != 0 && von < kopie.size())
+          wert = std::string_view(kopie).substr(
+              von, std::min<std::size_t>(alt.Spalten[i].Breite, breite));
+        zeile += wert;
+        zeile.append(breite - wert.size(), ' ');
+        von += alt.Spalten[i].Breite;
+      }
+      zeile.resize(std::min(satz, lb::LogbuchRecSize - lb::LogbuchRecFixedSize), ' ');
+      f->ClearRecord();
+      std::memcpy(buf, kopie.data(), lb::LogbuchRecFixedSize);
+      std::memcpy(buf + lb::LogbuchRecFixedSize, zeile.data(), zeile.size());
+      f->SetVarRecLength(static_cast<uint16_t>(lb::LogbuchRecFixedSize + zeile.size()));
+      f->AddRecord();
+      if (rs::IfdErrorClass != 0)
+        break;
+      ++geschrieben;
+    }
+    rs::IfdErrorClass = 0;
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+  }
+  def.AuswahlAnzahl = geschrieben;
+  lb::StoreAktLabel();
 }
 
 } // namespace
@@ -366,10 +444,14 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         // leave it, whatever the kind (an own data file and the sibling's logbook are not
         // emptied above), also on a reading anew of a label whose logbook does not hold it.
         lb::UebernimmZeilen(false);
+        // The description as the print list's copies were made by it.
+        const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf)) {
           if (!update)
             FitSpaltenformate(def);
           lb::StoreAktLabel();
+          if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
+            passeDrucklisteAn(*vorher);
         } else
           result = false;
       }

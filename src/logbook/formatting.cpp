@@ -248,10 +248,13 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     }
     return result;
   }
-  if (type == 'd' && format == kDatumZeitFormat && IstZeitMaske(mask))
-    return recordstore::TrimStr(text).empty()
-               ? std::string()
-               : recordstore::FormatTime(mask, ZeitDerDatumZeit(text));
+  if (type == 'd' && format == kDatumZeitFormat && IstZeitMaske(mask)) {
+    // A value that holds no time of day prints nothing, as an empty one: the picture's blank
+    // places around its ':' are no time the log holds.
+    const recordstore::TimeOfDay zeit =
+        recordstore::TrimStr(text).empty() ? recordstore::kNoTime : ZeitDerDatumZeit(text);
+    return zeit == recordstore::kNoTime ? std::string() : recordstore::FormatTime(mask, zeit);
+  }
   if (type == 'd') {
     const recordstore::DayNumber day = DatumNachFormat(format, recordstore::TrimStr(text), !basic);
     result = recordstore::FormatDate(datumsMaske(), day);
@@ -273,9 +276,13 @@ std::string formatSpalte(std::string_view rawText, int n, uint8_t kind, std::str
     if (trimmed.empty())
       return {};
     const recordstore::TimeOfDay zeit = ZeitDesWerts(format, trimmed, basic);
-    // A time column without a format prints a value of no time's shape as it stands.
-    if (zeit != recordstore::kNoTime || !format.empty())
+    if (zeit != recordstore::kNoTime)
       return recordstore::FormatTime(zeitMaske(), zeit);
+    // A value its column's format reads as no time ("12:60", "2400") prints nothing, as an empty
+    // one does (the read told the user): a blank picture (" : ") is no time the log holds. A
+    // time column without a format prints a value of no time's shape as it stands.
+    if (!format.empty())
+      return {};
   }
   if (format.empty())
     return result;

@@ -1105,7 +1105,7 @@ TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
        "richtig gelesen.\r\nDiese Daten bleiben leer; bitte das Format der Spalte im "
        "Import-Assistenten w\xE4hlen.",
        {},
-       {{"09:12", "09:12:00"}, {"10:15", "10:15:00"}, {"08:01", "08:01:00"}, {":", ":  :"}}},
+       {{"09:12", "09:12:00"}, {"10:15", "10:15:00"}, {"08:01", "08:01:00"}, {"", ""}}},
       {"Fest",
        {{"Call", "UTC"},
         {"DL1ABC", "9:12"},
@@ -1117,8 +1117,8 @@ TEST_F(FremdLogbuchTest, ValuesReadOtherwiseThanTheFormatShownAreCounted) {
        "Spalte 2 (TIME_ON): 1 von 4 Werten ist keine Uhrzeit im Format \"1:23\" und wird nicht "
        "richtig gelesen.",
        {12},
-       // The value no format reads stays empty.
-       {{"09:12", "09:12:00"}, {"00:07", "00:07:00"}, {"23:05", "23:05:00"}, {":", ":  :"}}},
+       // The value no format reads stays empty: no lone ':' of a blank picture.
+       {{"09:12", "09:12:00"}, {"00:07", "00:07:00"}, {"23:05", "23:05:00"}, {"", ""}}},
       {"Datum",
        {{"Call", "Datum", "Name"},
         {"DL1ABC", "140612", "Anna"},

@@ -321,9 +321,10 @@ TEST_F(DbfLeserTest, DeletedRecordsAreSkippedAndAnOverstatedCountStopsAtTheEnd) 
       {"count too small",
        dbf(felder, saetze, 1),
        {saetze[0]},
+       // Of the two after it one is deleted: one record in use misses.
        {datei + "3 Datens\xE4tze, ihr Dateikopf z\xE4hlt aber nur 1. Eingelesen wurde, wie der "
-                "Dateikopf angibt, der erste; die 2 weiteren Datens\xE4tze der Datei fehlen im "
-                "Logbuch."}},
+                "Dateikopf angibt, der erste; der weitere Datensatz der Datei fehlt im Logbuch "
+                "(ein weiterer ist als gel\xF6scht markiert)."}},
       // Bytes after the end-of-file mark are no record.
       {"after the end-of-file mark", nachEnde, {saetze[0], saetze[2]}, {}},
       {"cut",

@@ -42,7 +42,8 @@ TEST(DatumZeit, SplitsTheShapesFilesCarry) {
 }
 
 // The column read by its format: a time mask prints the time, any other the date (the default
-// picture without a mask); a value without a time prints no time, one of another shape no date.
+// picture without a mask); a value without a time prints nothing (no blank picture's lone ':'),
+// one of another shape no date.
 TEST(DatumZeit, TheColumnPrintsItsDateOrItsTimeByTheMask) {
   TLogbuchDefRec def{};
   def.Art = laTextGetrennt;
@@ -60,7 +61,7 @@ TEST(DatumZeit, TheColumnPrintsItsDateOrItsTimeByTheMask) {
       {"2019-06-09T05:32:31Z", "hh:mm", "05:32", false},
       {"2019-06-09 05:32:31", "hh:mm:ss", "05:32:31", false},
       {"2019-06-09 05:32", "hh:mm:ss", "05:32:00", false},
-      {"2019-06-09", "hh:mm", "  :  ", false},
+      {"2019-06-09", "hh:mm", "", false},
       {"09.06.2019 05:32", "", "  .  .    ", true},
   };
   for (const Fall &f : faelle) {

@@ -205,7 +205,7 @@ TEST(FormatSpalte, TextShapedLikeATimeInATextColumnPrintsAsText) {
       {laTextGetrennt, 'C', "", "09:12", "hh.mm", "09:12"},
       // A column read as a time: by its type, by its format.
       {laTextGetrennt, 't', "", "09:12", "hh.mm", "09.12"},
-      {laTextGetrennt, 'C', "01:23", "Li:Po", "", "  :  "},
+      {laTextGetrennt, 'C', "01:23", "Li:Po", "", ""},
       {laTextGetrennt, 't', "", "Li:Po", "cccc", "Li:P"},
   };
   for (const Fall &f : faelle) {
@@ -219,15 +219,15 @@ TEST(FormatSpalte, TextShapedLikeATimeInATextColumnPrintsAsText) {
 }
 
 // A time of another shape than its column's format prints as the time it writes, read by its own
-// shape when that is a time's beyond doubt, or blank (and counted after the read) where nothing
-// reads it, minute or second 60 included; never as a third time. The after-read check counts by
-// ZeitDesWerts too. No time written prints nothing, not a blank time.
+// shape when that is a time's beyond doubt, or nothing (and counted after the read) where nothing
+// reads it, minute or second 60 included, as no time written prints nothing: never a blank
+// picture's lone ':', never a third time. The after-read check counts by ZeitDesWerts too.
 TEST(ZeitDesWerts, AnotherShapeReadsByItsOwnOrNotAtAll) {
   struct Fall {
     const char *format;
     const char *text;
-    const char *printed; // under the default picture; "  :  " where nothing reads it, nothing
-                         // where nothing is written
+    const char *printed; // under the default picture; nothing where nothing reads it or
+                         // nothing is written
   };
   const Fall faelle[] = {
       {"1:23", "9:12", "09:12"},
@@ -246,23 +246,23 @@ TEST(ZeitDesWerts, AnotherShapeReadsByItsOwnOrNotAtAll) {
       {"hhmm", "091207", "09:12"},
       {"hhmmss", "0912", "09:12"},
       {"hh:mm:ss", "9:12", "09:12"},
-      {"1:23", "9", "  :  "},
-      {"1:23", "12", "  :  "},
-      {"1:23", "9.12", "  :  "},
-      {"1:23", "9:75", "  :  "},
-      {"0123", "2512", "  :  "},
-      {"01:23", "Li:Po", "  :  "},
+      {"1:23", "9", ""},
+      {"1:23", "12", ""},
+      {"1:23", "9.12", ""},
+      {"1:23", "9:75", ""},
+      {"0123", "2512", ""},
+      {"01:23", "Li:Po", ""},
       {"01:23", "", ""},
-      {"1:23", "09h12", "  :  "},
+      {"1:23", "09h12", ""},
       {"0123", "   ", ""},
       // Minute and second 60 are no clock's.
-      {"1:23", "12:60", "  :  "},
-      {"0123", "0960", "  :  "},
-      {"hhmm", "0960", "  :  "},
-      {"hh:mm", "960", "  :  "},
-      {"01:23", "09:60", "  :  "},
-      {"1:23", "09:12:60", "  :  "},
-      {"hhmmss", "091260", "  :  "},
+      {"1:23", "12:60", ""},
+      {"0123", "0960", ""},
+      {"hhmm", "0960", ""},
+      {"hh:mm", "960", ""},
+      {"01:23", "09:60", ""},
+      {"1:23", "09:12:60", ""},
+      {"hhmmss", "091260", ""},
       {"1:23", "23:59", "23:59"},
       {"0123", "0059", "00:59"},
   };
@@ -271,7 +271,7 @@ TEST(ZeitDesWerts, AnotherShapeReadsByItsOwnOrNotAtAll) {
     const TLogbuchDefRec def = logbookWithColumn(laTextGetrennt, 2, 't', 8, f.format);
     SpaltenDatum date;
     EXPECT_EQ(FormatSpalte(f.text, 2, laTextGetrennt, "", date, def), f.printed);
-    const bool gelesen = std::string(f.printed) != "  :  " && *f.printed != '\0';
+    const bool gelesen = *f.printed != '\0';
     EXPECT_EQ(ZeitDesWerts(f.format, f.text) != quivel::recordstore::kNoTime, gelesen);
   }
   // The seconds of a value print as it writes them.
@@ -320,9 +320,10 @@ TEST(FormatSpalteBasic, DiffersFromFormatSpalte) {
   // place would give.
   EXPECT_EQ(FormatSpalteBasic("9:05", 2, laBinaer, "", date, time), "09:05");
   EXPECT_EQ(FormatSpalteBasic("19:05", 2, laBinaer, "", date, time), "19:05");
-  // A time the record does not hold (its decoder gives a blank time) prints blank, not 00:00.
+  // A time the record does not hold (its decoder gives a blank time) prints nothing, neither
+  // 00:00 nor a blank picture's lone ':'.
   const TLogbuchDefRec start = logbookWithColumn(laBinaer, 2, 't', 0, "hh:mm");
-  EXPECT_EQ(FormatSpalteBasic("  :  ", 2, laBinaer, "hh:mm:ss", date, start), "  :  :  ");
+  EXPECT_EQ(FormatSpalteBasic("  :  ", 2, laBinaer, "hh:mm:ss", date, start), "");
   EXPECT_EQ(FormatSpalteBasic("09:12", 2, laBinaer, "hh:mm:ss", date, start), "09:12:00");
 
   const TLogbuchDefRec dayFirst = logbookWithColumn(laBinaer, 2, 'd', 6, "310199");

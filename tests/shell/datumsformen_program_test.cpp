@@ -406,9 +406,9 @@ TEST_F(DatumsformenProgramm, QuotedValueWithSemicolonStaysInOneCell) {
 // dropped from the editor's placeholder list with the masks it proposes. The PDF the print button
 // writes and the preview show every value as the file writes it: the names and QTHs as text, the
 // times read by their own shape ("0912", "2305" under "1:23"; "9:12" under "hhmm"); a time
-// nothing reads ("7.01", "2400", and minute or second 60: "12:60", "0960", "09:12:60") prints as a
-// blank time, and the message after the read counted it, in the ADIF file too; a start time not
-// written prints nothing.
+// nothing reads ("7.01", "2400", and minute or second 60: "12:60", "0960", "09:12:60") prints
+// nothing, as a start time not written does (no lone ':' of a blank picture), and the message after
+// the read counted it, in the ADIF file too.
 TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWritten) {
   start();
   // A card of its own size: one QSO to a page.
@@ -614,10 +614,8 @@ TEST_F(DatumsformenProgramm, TextLikeATimePrintsAsTextAndTimesOfAnotherShapeAsWr
       std::vector<std::string> out;
       auto zeit = [&q](const std::string &maske) {
         EXPECT_TRUE(maske == "hh:mm" || maske == "hh:mm:ss") << maske;
-        if (q.zeit == nullptr)
+        if (q.zeit == nullptr || *q.zeit == '\0')
           return std::string();
-        if (*q.zeit == '\0')
-          return std::string(maske == "hh:mm" ? "  :  " : "  :  :  ");
         return std::string(q.zeit).substr(0, maske.size());
       };
       auto text = [](const char *wert, const std::string &maske) {

@@ -10,9 +10,12 @@
 
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
+#include "editor/befehl.h"
 #include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
 #include "import/feldzuordnung.h"
+#include "import/importassi.h"
+#include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
 #include "logbook/activelogbook.h"
 #include "logbook/records.h"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace quivel::shell::testing {
 namespace {
@@ -126,7 +130,9 @@ protected:
   // ("anderes Logbuchprogramm", the field assignment as proposed). When it was read, the list
   // shown again and its "Name" dragged onto the label, which is saved. True when the table was
   // read.
-  bool liesImEditor(const std::string &datei) {
+  // `weitere` answers the windows the read opens besides (the import assistant's pages) first.
+  bool liesImEditor(const std::string &datei,
+                    const std::function<int(QDialog &)> &weitere = nullptr) {
     // The file dialog cannot be answered offscreen: the hook names the table as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
@@ -136,6 +142,9 @@ protected:
     bool gelesen = false;
     std::vector<std::string> liste;
     onModal = [&](QDialog &d) -> int {
+      if (weitere)
+        if (const int r = weitere(d); r >= 0)
+          return r;
       if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
         return platform::mrOk;
       // The warning after the read, kept as a picture in the test output to be looked at.
@@ -463,6 +472,19 @@ TEST_F(DbaseTabellenProgramm, PaddedHeadersAreReadAndCountsThatDisagreeAreTold) 
   } faelle[] = {
       {"Auffuellung1", vier, 1, nullptr, 4, nullptr},
       {"Auffuellung3", vier, 3, nullptr, 4, nullptr},
+      // A byte some writers leave after the end-of-file mark: read as without the padding.
+      {"Auffuellung1Nachlauf", vier, 1, [](std::string &b) { b += '\0'; }, 4, nullptr},
+      {"OhneAuffNachlauf", vier, 0, [](std::string &b) { b += '\0'; }, 4, nullptr},
+      // Record 2 deleted: of the three after the first, two are in use and miss.
+      {"ZweiterGeloescht", vier, 0,
+       [anzahl](std::string &b) {
+         anzahl(1)(b);
+         b[32 + 32 * 4 + 1 + (1 + 8 + 20 + 4 + 8)] = '*';
+       },
+       1,
+       " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der Dateikopf "
+       "angibt, der erste; die 2 weiteren Datensätze der Datei fehlen im Logbuch (ein weiterer ist "
+       "als gelöscht markiert)."},
       {"ZaehltEinen", vier, 0, anzahl(1), 1,
        " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der Dateikopf "
        "angibt, der erste; die 3 weiteren Datensätze der Datei fehlen im Logbuch."},
@@ -528,6 +550,276 @@ TEST_F(DbaseTabellenProgramm, TheBytesAfterTheFieldListAreNoColumns) {
     const std::string pdf = druckeNachPdf().toStdString();
     for (const char *name : {"Anna", "Bert"})
       EXPECT_NE(pdf.find(name), std::string::npos) << name << " in " << pdf;
+  }
+}
+
+// A field of a table with its type, and a QSO as the values of its fields by their names.
+struct TypFeld {
+  std::string name;
+  char typ;
+  uint8_t breite;
+};
+using Werte = std::map<std::string, std::string>;
+
+// A dBase table (language byte 3, Windows-1252) of the QSOs in the given fields: each field holds
+// the QSO's value of its name, blank-padded to its width (a number right-aligned).
+std::string tabelleMit(const std::vector<TypFeld> &felder, const std::vector<Werte> &qsos) {
+  uint16_t satz = 1;
+  for (const TypFeld &f : felder)
+    satz = static_cast<uint16_t>(satz + f.breite);
+  const auto kopf = static_cast<uint16_t>(32 + 32 * felder.size() + 1);
+  std::string b(32, '\0');
+  b[0] = 3;
+  b[1] = 124;
+  b[2] = 3;
+  b[3] = 1;
+  const auto n = static_cast<int32_t>(qsos.size());
+  std::memcpy(b.data() + 4, &n, 4);
+  std::memcpy(b.data() + 8, &kopf, 2);
+  std::memcpy(b.data() + 10, &satz, 2);
+  b[29] = 3;
+  for (const TypFeld &f : felder) {
+    std::string d(32, '\0');
+    std::memcpy(d.data(), f.name.data(), f.name.size());
+    d[11] = f.typ;
+    d[16] = static_cast<char>(f.breite);
+    b += d;
+  }
+  b += '\x0D';
+  for (const Werte &q : qsos) {
+    b += ' ';
+    for (const TypFeld &f : felder) {
+      const auto w = q.find(f.name);
+      std::string v = w != q.end() ? w->second : std::string();
+      if (f.typ == 'N')
+        v.insert(0, f.breite > v.size() ? f.breite - v.size() : 0, ' ');
+      v.resize(f.breite, ' ');
+      b += v;
+    }
+  }
+  b += '\x1A';
+  return b;
+}
+
+// Text files whose path holds ".dbf" where it is no extension: in a folder's name
+// ("Logs.dbf/qsos.txt", "Alt.DBF/qsos.csv") or inside the file's name ("export.dbf.txt"). The
+// editor's logbook page reads each as the text file it is: the import assistant's pages open (the
+// names from the first line, delimited by ';'), no message calls it a damaged dBase table, and the
+// calls and names print.
+TEST_F(DbaseTabellenProgramm, ATextFileWithDbfInItsPathIsReadAsText) {
+  start();
+  using namespace quivel::import::assitest;
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tmp.path() + "/Logs.dbf")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tmp.path() + "/Alt.DBF")));
+  const struct {
+    const char *label;
+    std::string datei;
+  } faelle[] = {{"OrdnerDbf", tmp.path() + "/Logs.dbf/qsos.txt"},
+                {"OrdnerGross", tmp.path() + "/Alt.DBF/qsos.csv"},
+                {"NameDbf", tmp.file("export.dbf.txt")}};
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    ASSERT_TRUE(test::writeFileBytes(f.datei, "Call;Name;QTH\r\n"
+                                              "QQ1AAA;Anna;Graz\r\n"
+                                              "QQ2BBB;Bert;Linz\r\n"));
+    ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
+    auto assi = std::make_shared<AssiDriver>();
+    assi->step1 = [](import::TImportAssi1 &s) {
+      s.eErsteZeile->setText("2");
+      return press(s, Nav::Weiter);
+    };
+    assi->step2a = [](import::TImportAssi2a &s) {
+      s.eSemikolon->setChecked(true);
+      return press(s, Nav::Weiter);
+    };
+    assi->step3a = [](import::TImportAssi3a &s) {
+      s.eErste->setChecked(true);
+      s.eErsteClick();
+      return press(s, Nav::Ende);
+    };
+    const auto seiten = [assi](QDialog &d) -> int {
+      if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
+        return assi->answer(assi->step1, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
+        return assi->answer(assi->step2a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
+        return assi->answer(assi->step3a, *s);
+      return -1;
+    };
+    const std::size_t ab = unicodeTexts.size(), fenster = windows.size();
+    ASSERT_TRUE(liesImEditor(f.datei, seiten));
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+    EXPECT_EQ(std::count(windows.begin() + static_cast<std::ptrdiff_t>(fenster), windows.end(),
+                         "quivel::import::TImportAssi1"),
+              1);
+    EXPECT_EQ(lb::AktLabel->Logbuch.Art + 0, lb::laTextGetrennt + 0);
+    EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 2);
+    ersteInDruckliste(2);
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const char *wert : {"QQ1AAAAnna", "QQ2BBBBert"})
+      EXPECT_NE(pdf.find(wert), std::string::npos) << wert << " in " << pdf;
+  }
+}
+
+// A table read by its label, its QSOs in the print list, then written anew by its program in
+// another layout with the same QSOs: a field widened, a field added in the middle, an unused
+// field removed from the middle, two fields swapped, a field the label prints removed. Read
+// again through "Datenauswahl" (answering "Logbuchdaten aktualisieren?" yes, the QSOs chosen
+// anew) and through "Logbuch einlesen" (the current logbook read anew, the print list kept as
+// the user left it), every placeholder prints the file's value: the stored columns follow the
+// fields by their names, none is cut at a stale offset, and the copies in the print list keep
+// their values whole. Only the field the label prints that is gone is told, naming the file and
+// the field; the QSOs read print nothing for it (the copies the print list kept print what they
+// were chosen with). The table written once more in its first layout reads as at first, without
+// a word.
+TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
+  start();
+  const std::vector<Werte> qsos = {
+      {{"CALL", "QQ1AAA"},
+       {"NAME", "Anna"},
+       {"TIME_ON", "0912"},
+       {"QTH", "Graz"},
+       {"RST", "599"},
+       {"EXTRA", "x1"},
+       {"BAND", "20m"}},
+      {{"CALL", "QQ2BBB"},
+       {"NAME", "Bert Kowalski"},
+       {"TIME_ON", "1005"},
+       {"QTH", "Linz"},
+       {"RST", "579"},
+       {"EXTRA", "x2"},
+       {"BAND", "40m"}},
+      {{"CALL", "QQ3CCC"},
+       {"NAME", "Carl"},
+       {"TIME_ON", "2330"},
+       {"QTH", "Wiener Neustadt"},
+       {"RST", "559"},
+       {"EXTRA", "x3"},
+       {"BAND", "80m"}},
+  };
+  // As the label prints them: the call, the time, the QTH, the RST (the placeholders of columns
+  // 1, 4, 5 and 6 from the top) and the name dragged from the placeholder list below them.
+  const auto gedruckt = [](const Werte &q, bool mitQth) {
+    const std::string zeit = q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2);
+    std::string s = q.at("CALL") + zeit + (mitQth ? q.at("QTH") : "") + q.at("RST") + q.at("NAME");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  const std::vector<TypFeld> erste = {{"CALL", 'C', 8},    {"NAME", 'C', 14}, {"EXTRA", 'C', 2},
+                                      {"TIME_ON", 'C', 4}, {"QTH", 'C', 16},  {"RST", 'N', 3}};
+  const struct {
+    const char *label;
+    std::vector<TypFeld> felder;
+    bool mitQth;
+  } faelle[] = {
+      {"Verbreitert",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 24},
+        {"EXTRA", 'C', 2},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3}},
+       true},
+      {"MitteNeu",
+       {{"CALL", 'C', 8},
+        {"BAND", 'C', 4},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3}},
+       true},
+      {"Entfernt",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3}},
+       true},
+      {"Vertauscht",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"QTH", 'C', 16},
+        {"TIME_ON", 'C', 4},
+        {"RST", 'N', 3}},
+       true},
+      {"GenutzteWeg",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"TIME_ON", 'C', 4},
+        {"RST", 'N', 3}},
+       false},
+  };
+  for (const bool einlesen : {false, true}) {
+    for (const auto &f : faelle) {
+      const std::string label = std::string(f.label) + (einlesen ? "Einlesen" : "Auswahl");
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, qsos)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+          {{1, 3, 2, 60, 7}, {4, 3, 8, 60, 13}, {5, 3, 14, 60, 19}, {6, 3, 20, 60, 25}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      std::size_t ab = unicodeTexts.size();
+      ASSERT_TRUE(liesImEditor(datei));
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first read";
+      ersteInDruckliste(3);
+      std::string pdf = druckeNachPdf().toStdString();
+      for (const Werte &q : qsos)
+        EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
+            << gedruckt(q, true) << " in " << pdf;
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, qsos)));
+      ab = unicodeTexts.size();
+      if (einlesen) {
+        onModal = [](QDialog &d) {
+          if (auto *o = dynamic_cast<import::TOeffneLogbuch *>(&d)) {
+            o->btnUpdate->Click();
+            return o->result();
+          }
+          // The QSO selection after the read: left as it is.
+          if (qobject_cast<Tauswahlqso *>(&d) != nullptr)
+            return 1;
+          return -1;
+        };
+        // No control of the main window carries the command: its callers pass it to the
+        // dispatcher.
+        editor::ExecuteBefehlHook(editor::bfLogbuchEinlesen);
+        onModal = nullptr;
+      } else {
+        ersteInDruckliste(3);
+      }
+      std::vector<std::string> erwartet;
+      if (!f.mitQth)
+        erwartet.push_back("Die Spalten der dBase-Datei \"" + datei +
+                           "\" haben sich geändert, seit sie zuletzt eingelesen wurde. Die Spalte "
+                           "\"QTH\", die das Label verwendet, gibt es in der Datei nicht mehr; sie "
+                           "bleibt in den eingelesenen Datensätzen leer.");
+      EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read again";
+      EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
+      pdf = druckeNachPdf().toStdString();
+      const bool mitQth = f.mitQth || einlesen;
+      for (const Werte &q : qsos)
+        EXPECT_NE(pdf.find(gedruckt(q, mitQth)), std::string::npos)
+            << gedruckt(q, mitQth) << " in " << pdf;
+      for (const Werte &q : qsos)
+        if (!mitQth) {
+          EXPECT_EQ(pdf.find(q.at("QTH").substr(0, 4)), std::string::npos) << pdf;
+        }
+
+      // Back in the first layout: read as at first, without a word.
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, qsos)));
+      ab = unicodeTexts.size();
+      ersteInDruckliste(3);
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first layout again";
+      pdf = druckeNachPdf().toStdString();
+      for (const Werte &q : qsos)
+        EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
+            << gedruckt(q, true) << " in " << pdf;
+    }
   }
 }
 
