@@ -354,6 +354,105 @@ TEST_F(DbfLeserTest, DeletedRecordsAreSkippedAndAnOverstatedCountStopsAtTheEnd) 
   }
 }
 
+// A table read again after its program wrote it in another layout: the description's stored
+// columns keep their numbers and follow the fields by name, also by the name recognition gave a
+// field at the first read ("RUFZEICHEN" stored as "CALL"), and the rows are built in the stored
+// layout: each value whole, a widened field's column as wide as the field, a field the
+// description did not know a column after the stored ones, a gone field's column blank. A field
+// the label uses (here by the field map) that is gone or has another type is told, naming the
+// file and the field; an unused one that is gone is not. The layout as stored reads the records
+// unchanged, and so does a table whose column the program itself gave a time type ('t').
+TEST_F(DbfLeserTest, AReadAgainFollowsTheFieldsByName) {
+  const std::vector<DbfFeld> erste = {
+      {"RUFZEICHEN", 'C', 6}, {"XY", 'C', 2}, {"QTH", 'C', 5}, {"TIME_ON", 'C', 4}};
+  bool kopfOk = false, datenOk = false;
+  ASSERT_EQ(lies(dbf(erste, {" QQ1AA x1Graz 0912"}), kopfOk, datenOk),
+            std::vector<std::string>{" QQ1AA x1Graz 0912"});
+  ASSERT_EQ(def().Spalten[0].Name.str(), "CALL");
+  // The time type the fit after the first read gives the text field.
+  def().Spalten[3].Typ = 't';
+  def().Spalten[3].Format = "hhmm";
+  const auto nochmal = [this](const std::vector<DbfFeld> &felder, const std::string &satz) {
+    schaden.clear();
+    const std::string path = schreibe("log.dbf", dbf(felder, {satz}));
+    LogbuchDatei f;
+    EXPECT_TRUE(f.laden(path));
+    DbfKopf kopf{};
+    std::memcpy(kopf.data(), f.daten.data(), kopf.size());
+    EXPECT_TRUE(ReadDbfDaten(true, def(), f, false, kopf));
+    return zeilen();
+  };
+  const std::string datei = "Die Spalten der dBase-Datei \"" + dir.file("log.dbf") +
+                            "\" haben sich ge\xE4ndert, seit sie zuletzt eingelesen wurde. ";
+  // A record: the deletion mark, then each value blank-padded to its width.
+  const auto satz = [](std::vector<std::pair<std::string, std::size_t>> werte) {
+    std::string r = " ";
+    for (auto &[w, breite] : werte) {
+      w.resize(breite, ' ');
+      r += w;
+    }
+    return r;
+  };
+  struct Fall {
+    const char *wie;
+    std::vector<DbfFeld> felder;
+    std::string satz;
+    std::string zeile;            // as stored
+    std::vector<uint8_t> breiten; // of the columns afterwards
+    std::string gesagt;           // the closing message, or empty
+  } const faelle[] = {
+      {"as stored",
+       erste,
+       satz({{"QQ1AA", 6}, {"x1", 2}, {"Graz", 5}, {"0912", 4}}),
+       satz({{"QQ1AA", 6}, {"x1", 2}, {"Graz", 5}, {"0912", 4}}),
+       {6, 2, 5, 4, 0},
+       ""},
+      {"widened, one added in the middle",
+       {{"RUFZEICHEN", 'C', 8},
+        {"BAND", 'C', 3},
+        {"XY", 'C', 2},
+        {"QTH", 'C', 7},
+        {"TIME_ON", 'C', 4}},
+       satz({{"QQ1ABC", 8}, {"20m", 3}, {"x1", 2}, {"Wels", 7}, {"0912", 4}}),
+       satz({{"QQ1ABC", 8}, {"x1", 2}, {"Wels", 7}, {"0912", 4}, {"20m", 3}}),
+       {8, 2, 7, 4, 3},
+       ""},
+      // The columns stay as wide as they were: a copy in the print list keeps its value whole.
+      {"swapped, narrowed, the unused one gone",
+       {{"TIME_ON", 'C', 4}, {"QTH", 'C', 5}, {"RUFZEICHEN", 'C', 6}, {"BAND", 'C', 3}},
+       satz({{"2330", 4}, {"Linz", 5}, {"QQ2BB", 6}, {"40m", 3}}),
+       satz({{"QQ2BB", 8}, {"", 2}, {"Linz", 7}, {"2330", 4}, {"40m", 3}}),
+       {8, 2, 7, 4, 3},
+       ""},
+      {"a used one gone, another of another type",
+       {{"RUFZEICHEN", 'C', 6}, {"QTH", 'N', 5}, {"BAND", 'C', 3}},
+       satz({{"QQ3CC", 6}, {"12345", 5}, {"80m", 3}}),
+       satz({{"QQ3CC", 8}, {"", 2}, {"12345", 7}, {"", 4}, {"80m", 3}}),
+       {8, 2, 7, 4, 3},
+       datei + "Die Spalte \"TIME_ON\", die das Label verwendet, gibt es in der Datei nicht mehr; "
+               "sie bleibt in den eingelesenen Datens\xE4tzen leer. Die Spalte \"QTH\", die das "
+               "Label verwendet, hat in der Datei jetzt den Typ N; ihre Werte werden gedruckt, wie "
+               "die Datei sie jetzt enth\xE4lt, vielleicht nicht so, wie das Label sie zeigen "
+               "soll."},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.wie);
+    EXPECT_EQ(nochmal(f.felder, f.satz), std::vector<std::string>{f.zeile});
+    std::vector<uint8_t> breiten;
+    for (std::size_t c = 0; c < f.breiten.size(); ++c)
+      breiten.push_back(def().Spalten[c].Breite);
+    EXPECT_EQ(breiten, f.breiten);
+    EXPECT_EQ(def().SatzGroesse, static_cast<int16_t>(f.zeile.size()));
+    EXPECT_EQ(def().Spalten[0].Name.str(), "CALL");
+    EXPECT_EQ(def().Spalten[3].Typ, 't'); // the program's time type follows a text field
+    if (f.gesagt.empty()) {
+      EXPECT_TRUE(schaden.empty()) << schaden.front();
+    } else {
+      EXPECT_EQ(schaden, std::vector<std::string>{f.gesagt});
+    }
+  }
+}
+
 TEST_F(DbfLeserTest, OversizedRecordsAndBadHeadersAreRefused) {
   bool kopfOk = true, datenOk = true;
   // Record size 8001 (one field of 255 bytes would not do: patch the header's word).

@@ -67,11 +67,13 @@ protected:
 
   // The whole assistant for a new label of group "T": its name on page 1, the sheet (or the
   // card) on page 2, page 3 does what the road asks (`anderes` answers the windows it opens), on
-  // page 4 the mask editor, closed, then "Ende". Started from the menu "Neu (Assistent)", or
-  // with `befehl` from the label command's "ein neues Etikett/Karte erstellen".
+  // page 4 the mask editor (`imEditor` does what the user does there, saving included), closed,
+  // then "Ende". Started from the menu "Neu (Assistent)", or with `befehl` from the label
+  // command's "ein neues Etikett/Karte erstellen".
   AssistentLauf assistent(const std::string &name, bool karte,
                           const std::function<void(output::TLabelAssi3 &)> &seite3,
-                          const std::function<int(QDialog &)> &anderes, bool befehl = false) {
+                          const std::function<int(QDialog &)> &anderes, bool befehl = false,
+                          const std::function<void(editor::TMaskenEditorqv4 &)> &imEditor = {}) {
     AssistentLauf lauf;
     onModal = [&](QDialog &d) {
       if (const int r = nachText(d); r >= 0)
@@ -114,6 +116,8 @@ protected:
       if (auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d)) {
         for (int i = 0; i < ed->comboqso->count(); ++i)
           lauf.angeboten.push_back(platform::fromQString(ed->comboqso->itemText(i)));
+        if (imEditor)
+          imEditor(*ed);
         return 2;
       }
       return anderes(d);
