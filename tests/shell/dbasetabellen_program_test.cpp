@@ -191,7 +191,8 @@ protected:
 
   // The text of the PDF the print button writes, without white space, every letter kept; the
   // page goes to the test output as dbasetabellen_<label>.png.
-  QString druckeNachPdf() {
+  // `schritt` tells apart the pages of one label printed more than once.
+  QString druckeNachPdf(const std::string &schritt = "") {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
       QFile::remove(dokumente.filePath(alt));
@@ -204,7 +205,7 @@ protected:
     const QString pdf = dokumente.filePath(pdfs.front());
     test::renderPdfPage(pdf, 0, 100)
         .save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_" +
-                                     lb::AktLabel->Name.str() + ".png"));
+                                     lb::AktLabel->Name.str() + schritt + ".png"));
     return test::pdfTextWithoutSpace(pdf);
   }
 
@@ -775,7 +776,13 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, qsos)));
       ab = unicodeTexts.size();
       if (einlesen) {
-        onModal = [](QDialog &d) {
+        onModal = [&label](QDialog &d) {
+          // The message after the read, kept as a picture in the test output to be looked at.
+          if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
+            d.grab().save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_meldung_" +
+                                                 label + ".png"));
+            return -1;
+          }
           if (auto *o = dynamic_cast<import::TOeffneLogbuch *>(&d)) {
             o->btnUpdate->Click();
             return o->result();
@@ -800,7 +807,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
                            "bleibt in den eingelesenen Datensätzen leer.");
       EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read again";
       EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
-      pdf = druckeNachPdf().toStdString();
+      pdf = druckeNachPdf("_neu").toStdString();
       const bool mitQth = f.mitQth || einlesen;
       for (const Werte &q : qsos)
         EXPECT_NE(pdf.find(gedruckt(q, mitQth)), std::string::npos)
