@@ -703,6 +703,7 @@ std::set<int32_t> FelderDesDesigns() {
   // The main record in the buffer (AktLabel) may hold what is not stored yet: it comes back as
   // it was, on the main record's place again.
   std::vector<uint8_t> vorher(file.Buf, file.Buf + sizeof(TLabelRec));
+  const int32_t fehlerVorher = rs::IfdErrorClass;
   const std::string g = recOf(file)->Gruppe.str();
   const std::string n = recOf(file)->Name.str();
   if (searchLabel(file, g, n, 0)) {
@@ -730,7 +731,7 @@ std::set<int32_t> FelderDesDesigns() {
     FreeElements(&scratch);
   }
   searchLabel(file, g, n, 0);
-  rs::IfdErrorClass = 0;
+  rs::IfdErrorClass = fehlerVorher;
   std::memcpy(file.Buf, vorher.data(), vorher.size());
   return felder;
 }

@@ -475,7 +475,8 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   std::string spaltenText;
   if (!abgleich.fehlend.empty() || !abgleich.typGeaendert.empty())
     spaltenText = DbfSpaltenText(def.Datei.str(), def, abgleich, genutzteSpalten(def));
-  // The file's records as its own fields lay them out, for the looks at their texts below.
+  // The file's records as its own fields lay them out, for the looks at their texts below; the
+  // columns as stored, should the import file not open.
   const auto dateiDef = std::make_unique<lb::TLogbuchDefRec>(def);
   const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
   std::memcpy(static_cast<void *>(def.Spalten), abgleich.spalten.data(), sizeof def.Spalten);

@@ -138,6 +138,15 @@ void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   }
   def.AuswahlAnzahl = geschrieben;
   lb::StoreAktLabel();
+  if (static_cast<std::size_t>(geschrieben) < kopien.size())
+    platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                     "Von den " + std::to_string(kopien.size()) +
+                         " Datens\xE4tzen der Datenauswahl konnten nur " +
+                         std::to_string(geschrieben) + " in die neuen Spalten der dBase-Datei \"" +
+                         def.Datei.str() +
+                         "\" \xFC"
+                         "bernommen werden; die \xFC"
+                         "brigen fehlen in der Datenauswahl.");
 }
 
 } // namespace
