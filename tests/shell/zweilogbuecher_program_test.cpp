@@ -175,7 +175,7 @@ protected:
 
   // The print button on the current label; the check list answered with OK after `dabei`. What
   // the label's printer wrote: the PDF printer's file in the documents folder, a queue's in its
-  // folder (its first page kept as a picture in the test output, named `bild`).
+  // folder (its first page kept as a picture in the test output, named `bild`_seite1).
   Ausdruck drucke(Checkliste &liste, const TestQueue *queue = nullptr,
                   const QStringList &suche = {},
                   const std::function<void(output::Tlistegedrucktform &)> &dabei = nullptr,
@@ -227,7 +227,7 @@ protected:
           for (int x = 0; x < seite.width() && !tinte; ++x)
             tinte = seite.pixel(x, y) != qRgb(255, 255, 255);
         aus.tinte = aus.tinte && tinte;
-        if (k == 0 && queue != nullptr && !bild.empty())
+        if (k == 0 && !bild.empty())
           seite.save(QString::fromStdString(test::testOutputDir() + "/" + bild + "_seite1.png"));
       }
       aus.seiten += seiten;
@@ -636,6 +636,112 @@ TEST_F(ZweiLogbuecher, TheCheckListShowsNoEndTimeTheLogbookDoesNotHold) {
         << z.toStdString();
   }
   EXPECT_TRUE(cl.hinweis.isEmpty()) << cl.hinweis.toStdString();
+}
+
+// Every line that names a QSO shows its call whole, in the sibling's older logbook (binary
+// records) and in its newer one: a call of more than 8 characters is not cut, two calls that
+// differ after the eighth give two lines, the search for a whole call finds its line, and a
+// shorter call still fills the call's column of 8. The older logbook shows an end time only
+// where its QSO holds one (none: 0 as that program leaves it, or no time), as the newer does.
+TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndOnlyTheEndTimeTheQsoHolds) {
+  start();
+  struct Qso {
+    const char *call;
+    int32_t ende;      // seconds; 0 or -1: none
+    const char *zeigt; // the end time the line shows (nullptr: none)
+  };
+  const std::vector<Qso> qsos = {{"QQ0AA0000", 0, nullptr},
+                                 {"OE/DL1ABC", 10 * 3600 + 30 * 60, "10:30"},
+                                 {"OE/DL1ABD", -1, nullptr},
+                                 {"QQ1A", 0, nullptr},
+                                 {"DL1QQ7XYZA", 23 * 3600 + 59 * 60, "23:59"}};
+  struct Fall {
+    const char *was;
+    bool neuer; // the newer logbook (kind 9): its QSOs hold no end time
+  } const faelle[] = {{"older logbook (binary records)", false}, {"newer logbook (kind 9)", true}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    if (f.neuer) {
+      std::vector<std::string> calls;
+      for (const Qso &q : qsos)
+        calls.push_back(q.call);
+      ASSERT_NO_FATAL_FAILURE(geschwisterprogramm(calls));
+      labelMitDesign(
+          "Neuer",
+          [](lb::TLogbuchDefRec &d) {
+            d.Art = lb::laZentrellaLogbuch;
+            d.Programm = "ZENTRELLA4";
+            d.Datei = lb::ZentrellaVerzeichnis + "/Logbuecher/LB400001.DAT";
+            import::SetDatenbankFeldmap(d);
+          },
+          0);
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+          {{lb::lfCall, 3, 3, 60, 9}, {lb::lfTimeOff, 3, 11, 60, 17, "hh:mm"}}));
+    } else {
+      std::vector<GeschwisterQso> log;
+      int tag = 1;
+      for (const Qso &q : qsos)
+        log.push_back({q.call, tag++, 9, 0, "Ute", q.ende});
+      const std::string datei = tmp.path() + "/alt/LB990001.DAT";
+      ASSERT_NO_FATAL_FAILURE(geschwisterLogbuch(datei, log));
+      aufGeschwister("Aelter", datei);
+      // Call and end time (column 11) under a time mask.
+      ASSERT_NO_FATAL_FAILURE(
+          test::GestalteLabelMitPlatzhaltern({{1, 3, 3, 60, 9}, {11, 3, 11, 60, 17, "hh:mm"}}));
+    }
+    window->FillLabelListe(false);
+    waehle(f.neuer ? "Neuer" : "Aelter");
+    datenauswahl([](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click();
+      w.btnCheckallejq4links->click();
+      w.btnLinksRechts->click();
+    });
+    ASSERT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+    const std::vector<QStringList> werte = gridWerte();
+    Checkliste cl;
+    const Ausdruck aus =
+        drucke(cl, nullptr, {QStringLiteral("OE/DL1ABD"), QStringLiteral("QQ0AA0000")}, nullptr,
+               f.neuer ? "ganze_calls_neuer" : "ganze_calls_aelter");
+    ASSERT_EQ(cl.zeilen.size(), static_cast<qsizetype>(qsos.size()));
+    for (const Qso &q : qsos) {
+      SCOPED_TRACE(q.call);
+      const QString call = QString::fromLatin1(q.call);
+      EXPECT_NE(aus.text.find(q.call), std::string::npos) << aus.text;
+      int zeilen = 0;
+      for (int i = 0; i < cl.zeilen.size(); ++i) {
+        const QString nummer = QString::number(i + 1) + ")";
+        const QString &z = cl.zeilen[i];
+        if (!z.startsWith(nummer + call + QLatin1Char(' ')))
+          continue;
+        ++zeilen;
+        // The call's column is 8 wide and then a blank, or as wide as a longer call.
+        EXPECT_TRUE(z.startsWith(nummer + call.leftJustified(8) + QLatin1Char(' ')))
+            << z.toStdString();
+        // The line shows what the main window's list shows of the QSO (that list shows no
+        // values of the newer logbook's QSOs yet).
+        if (!f.neuer) {
+          EXPECT_EQ(z.mid(nummer.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts), werte[i])
+              << z.toStdString();
+        }
+        EXPECT_FALSE(z.contains(QStringLiteral("00:00"))) << z.toStdString();
+        if (!f.neuer) {
+          // The start time, and the end time where the QSO holds one.
+          EXPECT_TRUE(z.contains(QStringLiteral("09:00"))) << z.toStdString();
+          EXPECT_EQ(z.count(QLatin1Char(':')), q.zeigt != nullptr ? 2 : 1) << z.toStdString();
+          if (q.zeigt != nullptr) {
+            EXPECT_TRUE(z.contains(QLatin1String(q.zeigt))) << z.toStdString();
+          }
+        }
+      }
+      EXPECT_EQ(zeilen, 1) << "one line starts with the whole call";
+    }
+    // The search finds the whole call, each in its own line.
+    ASSERT_EQ(cl.gefunden.size(), 2);
+    EXPECT_TRUE(cl.gefunden[0].contains(QStringLiteral("OE/DL1ABD ")))
+        << cl.gefunden[0].toStdString();
+    EXPECT_TRUE(cl.gefunden[1].contains(QStringLiteral("QQ0AA0000 ")))
+        << cl.gefunden[1].toStdString();
+  }
 }
 
 } // namespace
