@@ -643,20 +643,21 @@ bool istBindezeichen(char32_t u) {
 }
 
 // Marks and signs that texts put after a word: closing quotes, the ellipsis, trade marks, degree,
-// the square, the daggers, the no-break space; also the joiners.
+// the square, the daggers, currencies, the no-break space; also the joiners.
 bool stehtNachWort(char32_t u) {
-  static constexpr char32_t kZeichen[] = {0x201D, 0x201C, 0x00BB, 0x00AB, 0x203A, 0x2039,
-                                          0x2026, 0x2122, 0x00AE, 0x00A9, 0x00B0, 0x00B2,
-                                          0x00A8, 0x2020, 0x2021, 0x2030, 0x00A0};
+  static constexpr char32_t kZeichen[] = {0x201D, 0x201C, 0x00BB, 0x00AB, 0x203A, 0x2039, 0x2026,
+                                          0x2122, 0x00AE, 0x00A9, 0x00B0, 0x00B2, 0x00A8, 0x2020,
+                                          0x2021, 0x2030, 0x20AC, 0x00A3, 0x00A5, 0x00A2, 0x00A0};
   return istBindezeichen(u) ||
          std::find(std::begin(kZeichen), std::end(kZeichen), u) != std::end(kZeichen);
 }
 
-// Marks and signs that texts put before a word: opening quotes, the Spanish opening marks, the
-// section sign, ±, degree ("°C"), the no-break space; also the joiners.
+// Marks and signs that texts put before a word: opening quotes, the Spanish opening marks,
+// currencies, the section sign, ±, degree ("°C"), the no-break space; also the joiners.
 bool stehtVorWort(char32_t u) {
-  static constexpr char32_t kZeichen[] = {0x201A, 0x201E, 0x201C, 0x00AB, 0x00BB, 0x2039, 0x203A,
-                                          0x00A1, 0x00BF, 0x00A7, 0x00B1, 0x00B0, 0x00A0};
+  static constexpr char32_t kZeichen[] = {0x201A, 0x201E, 0x201C, 0x00AB, 0x00BB, 0x2039,
+                                          0x203A, 0x00A1, 0x00BF, 0x20AC, 0x00A3, 0x00A5,
+                                          0x00A2, 0x00A7, 0x00B1, 0x00B0, 0x00A0};
   return istBindezeichen(u) ||
          std::find(std::begin(kZeichen), std::end(kZeichen), u) != std::end(kZeichen);
 }

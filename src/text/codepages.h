@@ -55,20 +55,20 @@ inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 // - a byte speaks for the page that reads it as a letter where the other reads a mark, a sign or
 //   nothing, and only where it stands in a word: between letters (an apostrophe or a dash there,
 //   "O’Neill", speaks for neither), or at a word's start or end where the other page's mark is
-//   none that texts put there (a quote, "…", "™" or a currency is); a letter where the other page
-//   has no character or a frame graphic speaks wherever it stands (ü, É, Ø under DOS; È, ß under
-//   Windows). A letter in both pages speaks for neither.
+//   none that texts put there (a quote, "…", "™", "°" or a currency is); a letter where the other
+//   page has no character or a frame graphic speaks wherever it stands (ü, É, Ø under DOS; È, ß
+//   under Windows). A letter in both pages speaks for neither.
 // - the table is read in a page where bytes speak for it and none for the other; under DOS only
-//   where every other byte reads as the reading as ever reads it, or a DOS letter stands where
-//   that reading has a mark and a byte in a word says so beyond the German letters (é, ç, ñ where
-//   Windows has ‚ ‡ ¤: the old way writes such letters in Windows); under Windows only where no
-//   German DOS letter of the reading as ever would read as a Windows mark („ ” ™) or as another
-//   letter where a German word may have it (Ä Ü as Ž š, ß as á after a vowel or "ei", while
-//   "Sebastián" and "Málaga" read as Windows).
+//   where every other byte reads as the reading as ever reads it, or as another letter where a
+//   byte beyond the German letters spoke for DOS (é, ç, ñ in a word where Windows has ‚ ‡ ¤: the
+//   old way writes such letters in Windows), never as another mark or sign (¢ for ½, ░ for °);
+//   under Windows only where no German DOS letter of the reading as ever would read as a Windows
+//   mark („ ” ™) or as another letter where a German word may have it (Ä Ü as Ž š, ß as á after
+//   a vowel or "ei", while "Sebastián" and "Málaga" read as Windows).
 // - a sign in a word under both pages (³ for the ł of Windows-1250) leaves the reading as ever.
 // Otherwise the table is read as ever and the user is told. A table read in a page that holds
-// letters another page writes in the same bytes for others (ñ for the ń of Windows-1250, ß after
-// a consonant for the old way's á) is told too, naming them.
+// letters another page writes in the same bytes for others (ñ for the ń of Windows-1250, ß where
+// no German word has it for the old way's á) is told too, naming them.
 class DbfOhneCodepage {
 public:
   void pruefe(std::string_view text);
@@ -83,11 +83,11 @@ public:
   bool unentschieden() const;
   // Read in the page the bytes decided, the letters the table holds (in Windows-1252) that
   // another page may have written in their bytes for other letters: under Windows ñ, è, ø (ń, č,
-  // ř of Windows-1250); under DOS ß after a consonant or at a word's start (the Windows á of the
-  // old way). Empty otherwise.
+  // ř of Windows-1250); under DOS ß where no German word has it (after a consonant, at a word's
+  // start: the Windows á of the old way). Empty otherwise.
   std::string zweifelhafteZeichen() const;
-  // The user is to be told how the table is read: gemischt, unentschieden, or letters read as
-  // Windows text that may be others.
+  // The user is to be told how the table is read: gemischt, unentschieden, or letters read in the
+  // decided page that may be others.
   bool hinweis() const { return gemischt() || unentschieden() || !zweifelhafteZeichen().empty(); }
   // The page the bytes decided reads a byte the table holds otherwise than the reading as ever
   // (a table that is to be read as ever whatever it holds is read wrong there).
