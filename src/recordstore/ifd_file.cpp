@@ -730,10 +730,11 @@ void TIFDFile::ReorganizeFileBlock() {
   closedSound_.reset();
   lastReorganize_ = TReorganizeOutcome{};
   Reorganize();
-  if (IfdErrorClass == 0 &&
-      (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0 || lastReorganize_.undecided > 0))
+  if (IfdErrorClass == 0 && (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0 ||
+                             lastReorganize_.undecided > 0 || lastReorganize_.unnamed > 0))
     ReportDroppedRecords(Name, lastReorganize_.dropped, lastReorganize_.empty,
-                         lastReorganize_.undecided, lastReorganize_.dumpName);
+                         lastReorganize_.undecided, lastReorganize_.unnamed,
+                         lastReorganize_.dumpName);
 }
 
 void TIFDFile::Reorganize() {

@@ -77,9 +77,10 @@ void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 
 // Tells the user that a reorganisation of a data file removed records (`dropped` whose keys
 // were duplicates, `empty` of nothing but zero bytes), that it kept `undecided` records that may
-// have been deleted, and where their dump is.
+// have been deleted, that by the header's count `unnamed` more deleted records left the broken
+// chain which no link names (so that the dump may not name all it kept), and where the dump is.
 void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
-                          int32_t undecided, const std::string &dumpName);
+                          int32_t undecided, int32_t unnamed, const std::string &dumpName);
 
 // Tells the user, once in a run of the program, that the data file `dataFile` of the file
 // `name` is missing while the saved copy `savedCopy` of a repair lies beside it, which holds the

@@ -98,7 +98,9 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
     return kept;
   };
   std::vector<TUndecidedRecord> undecided;
-  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided);
+  int32_t unnamed = 0;
+  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided,
+                  &unnamed);
   if (!EngineOk)
     return; // the old data file is back as it was
   if (keyCount > 0) {
@@ -106,6 +108,7 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
     RebuildIndexes(nameList, keyCount, keys, 0, TRecordHook{}, dumpWritten, true, keyBuilder,
                    variable, &rep);
   }
+  rep.undecidedUnnamed = unnamed; // the rebuild's report begins empty
   if (!undecided.empty())
     dumpUndecidedRecords(nameList, recLen, keyCount, keyBuilder, undecided, rep);
   if (!emptyLengths.empty())

@@ -77,7 +77,14 @@ struct TUndecidedRecord {
 // byte 0), fewer records read as deleted than the header counts, and the header's first free or
 // the link of a record that reads as deleted names the record. Each of these that the
 // conversion keeps is written after all the other records (so that a record in use with the
-// same key comes first to the indexes) and described in `undecided`.
+// same key comes first to the indexes) and described in `undecided`. A link names such a record
+// only where the chain reaches it, from the header's first free or from a deleted record, as a
+// deleted record's link would: the continuation sections of a record in use name nothing, and
+// a chain that holds together from the header to its end names nothing, whatever the header
+// counts. `unnamed`, when given with `undecided`, receives how many more records the header
+// counts as deleted, where the chain is broken, than read as deleted or are named (a lost link
+// that no link names, such as the second of two neighbouring ones): they were passed to the
+// conversion with the other records, and the file cannot say which they are.
 // Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist
 // and the saved copy is not the leftover of an interrupted run; 10399 the rename was denied;
 // 10410 no data file and no saved copy; 10411 no memory; 10475 the conversion failed; 10460
@@ -86,7 +93,8 @@ struct TUndecidedRecord {
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
                      int32_t lengthAllowance, bool variable,
-                     std::vector<TUndecidedRecord> *undecided = nullptr);
+                     std::vector<TUndecidedRecord> *undecided = nullptr,
+                     int32_t *unnamed = nullptr);
 
 // What a look at the marker of a data file found.
 enum class TRestructureLook {
