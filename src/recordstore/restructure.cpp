@@ -704,6 +704,17 @@ bool TRestructureEnd::Drop(const std::string &notice) {
       return false;
     }
     Step(TRestructureStep::Noted);
+  } else {
+    // Nothing to tell: a note that this run left before a kill says nothing any more.
+    HeldMarker &file = s.note.held_->file;
+    const TEngineStatus status = SaveEngineStatus();
+    if (file.Take(s.names.noteName) == HeldMarker::Look::Held) {
+      const std::optional<NoteContent> left = ParseNote(file.Text());
+      if (!left || left->run == RunOf(s.marker))
+        file.Remove();
+      file.Release();
+    }
+    RestoreEngineStatus(status);
   }
   if (!EngineFileDelete(s.names.saveName)) {
     Release();
