@@ -1,6 +1,8 @@
 // A repair at the first open killed while it runs: the next start finishes it from the saved
-// copy and tells the user once; a second start while it runs leaves it alone; a saved copy that
-// no run of the program left is never taken over a data file, nor hidden behind an empty one.
+// copy and tells the user once, what the repair could not decide included, wherever the kill
+// hit; a second start while it runs is told so and leaves it alone; a saved copy that no run of
+// the program left is never taken over a data file, nor hidden behind an empty one; one that a
+// run of the previous version left is finished where that can be told, else explained.
 // Damage of the chains that the open's check must find and a repair must not turn into records:
 // a chain of freed pages or deleted sections cut short with its count made to fit.
 
@@ -35,6 +37,12 @@ std::vector<int32_t> FreedPages(const std::string &ix, int k) {
        page = Get32(ix, PageAt(k, page)))
     chain.push_back(page);
   return chain;
+}
+
+// Removes every file a repair of the pair may leave.
+void RemovePairFiles(const std::string &stem) {
+  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST", ".RPT", ".MSG", "-001.MSG", "-002.MSG"})
+    std::remove((stem + ext).c_str());
 }
 
 class InterruptedRepairTest : public RepairFixture {
@@ -81,6 +89,87 @@ protected:
       }
     }
     return walkContents(name, true);
+  }
+
+  // What a repair of a pair that keeps a record it cannot decide about tells and leaves.
+  struct Undecided {
+    std::vector<std::string> told; // its notice
+    std::string dump;              // its dump
+    Contents after;                // the records after it
+  };
+
+  // A pair of `records` records (variable: every third of one section), every tenth deleted,
+  // whose deleted record in the middle of the chain has its link zeroed (variable: one of one
+  // section); `damaged` receives its bytes. Then the repair of it without a kill, checked: one
+  // notice, every record in use there, the one record it kept named in its dump.
+  void buildUndecided(const std::string &name, bool variable, int records, PairBytes &damaged,
+                      Undecided &ref) {
+    const std::string stem = dir.file(name);
+    const int32_t recLen = variable ? kVarSection : kTestRecLen;
+    RemovePairFiles(stem);
+    Contents live;
+    TIFDFile *f = openPair(name, variable);
+    for (int i = 0; i < records; ++i) {
+      if (variable) {
+        FillVar(f, i);
+        if (i % 3 == 0)
+          f->SetVarRecLength(24); // one section
+      } else {
+        TestRecord::fill(f->Buffer, NameOf(i), i, 100000 + (i * 37) % 500);
+      }
+      f->AddRecord();
+      ASSERT_EQ(IfdErrorClass, 0);
+      if (i % 10 != 0)
+        live[KeyName(f)] = Bytes(f, variable);
+    }
+    for (int i = 0; i < records; i += 10) {
+      IFDKeyStr key = NameOf(i);
+      key.resize(20, ' ');
+      f->SearchRecord(1, key);
+      ASSERT_EQ(IfdErrorClass, 0);
+      f->DeleteRecord(0);
+      ASSERT_EQ(IfdErrorClass, 0);
+    }
+    files.clear();
+    damaged = readPair(stem);
+    const std::vector<int32_t> chain = DeletedChain(damaged.dat, recLen);
+    size_t middle = chain.size() / 2;
+    const auto at = [&](int32_t r) { return static_cast<size_t>(r) * recLen; };
+    const auto oneSection = [&](int32_t r) {
+      return damaged.dat.compare(at(r) + 4, 4, "CALL") == 0 &&
+             damaged.dat.compare(at(r + 1) - 6, 2, std::string("\x18\0", 2)) == 0;
+    };
+    while (variable && middle < chain.size() && !oneSection(chain[middle]))
+      ++middle;
+    ASSERT_LT(middle, chain.size());
+    Put32(damaged.dat, at(chain[middle]), 0);
+
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
+    nextRun();
+    notices.clear();
+    ref.after = walkContents(name, variable);
+    ref.told = notices;
+    ref.dump = readFileBytes(stem + ".MSG");
+    ASSERT_EQ(ref.told.size(), 1u);
+    EXPECT_NE(ref.told[0].find("Ihr Inhalt steht in der Datei " + stem + ".MSG."),
+              std::string::npos)
+        << ref.told[0];
+    ASSERT_EQ(ref.after.size(), live.size() + 1) << "the repair kept no record it could not decide";
+    for (const auto &[key, bytes] : live) {
+      ASSERT_TRUE(ref.after.count(key) && ref.after.at(key) == bytes) << "lost: " << key;
+    }
+    for (const auto &[key, bytes] : ref.after) {
+      if (live.count(key))
+        continue;
+      EXPECT_NE(ref.dump.find("Key:<" + key + std::string(20 - key.size(), ' ') + "> Ref: "),
+                std::string::npos)
+          << ref.dump;
+      EXPECT_NE(ref.dump.find("Data record kept - Dump follows\r\n" + bytes + "\r\n\r\n"),
+                std::string::npos);
+    }
+    EXPECT_NE(ref.dump.find(" kept, may have been deleted\r\n"), std::string::npos) << ref.dump;
+    RemovePairFiles(stem);
   }
 
   // The last deleted record linked back to the first: the chain runs round, the open finds it
@@ -638,12 +727,6 @@ TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile)
   }
 }
 
-// Removes every file a repair of the pair may leave.
-void RemovePairFiles(const std::string &stem) {
-  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST", ".RPT", ".MSG", "-001.MSG", "-002.MSG"})
-    std::remove((stem + ext).c_str());
-}
-
 // A repair that keeps a record it cannot tell from a deleted one (the link of the deleted record
 // in the middle of the chain zeroed), killed at any moment after its copy: the next start tells
 // what it could not decide exactly as a repair without a kill tells it, once, with the same dump
@@ -681,77 +764,12 @@ TEST_F(InterruptedRepairTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHi
     nextRun();
     const std::string name = kind.variable ? "UNDECV" : "UNDECF";
     const std::string stem = dir.file(name);
-    const int32_t recLen = kind.variable ? kVarSection : kTestRecLen;
-    Contents live;
-    {
-      TIFDFile *f = openPair(name, kind.variable);
-      for (int i = 0; i < kind.records; ++i) {
-        if (kind.variable) {
-          FillVar(f, i);
-          if (i % 3 == 0)
-            f->SetVarRecLength(24); // one section
-        } else {
-          TestRecord::fill(f->Buffer, NameOf(i), i, 100000 + (i * 37) % 500);
-        }
-        f->AddRecord();
-        ASSERT_EQ(IfdErrorClass, 0);
-        if (i % 10 != 0)
-          live[KeyName(f)] = Bytes(f, kind.variable);
-      }
-      for (int i = 0; i < kind.records; i += 10) {
-        IFDKeyStr key = NameOf(i);
-        key.resize(20, ' ');
-        f->SearchRecord(1, key);
-        ASSERT_EQ(IfdErrorClass, 0);
-        f->DeleteRecord(0);
-        ASSERT_EQ(IfdErrorClass, 0);
-      }
-      files.clear();
-    }
-    // The link of the deleted record in the middle of the chain zeroed (variable: of a deleted
-    // record of one section).
-    PairBytes damaged = readPair(stem);
-    const std::vector<int32_t> chain = DeletedChain(damaged.dat, recLen);
-    size_t middle = chain.size() / 2;
-    const auto at = [&](int32_t ref) { return static_cast<size_t>(ref) * recLen; };
-    const auto oneSection = [&](int32_t ref) {
-      return damaged.dat.compare(at(ref) + 4, 4, "CALL") == 0 &&
-             damaged.dat.compare(at(ref + 1) - 6, 2, std::string("\x18\0", 2)) == 0;
-    };
-    while (kind.variable && middle < chain.size() && !oneSection(chain[middle]))
-      ++middle;
-    ASSERT_LT(middle, chain.size());
-    Put32(damaged.dat, at(chain[middle]), 0);
-
-    // The repair without a kill: what it tells, its dump, the records it leaves.
-    RemovePairFiles(stem);
-    writePair(stem, damaged);
-    nextRun();
-    notices.clear();
-    const Contents after = walkContents(name, kind.variable);
-    const std::vector<std::string> told = notices;
-    const std::string dump = readFileBytes(stem + ".MSG");
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("Ihr Inhalt steht in der Datei " + stem + ".MSG."), std::string::npos)
-        << told[0];
-    ASSERT_EQ(after.size(), live.size() + 1) << "the repair kept no record it could not decide";
-    for (const auto &[key, bytes] : live) {
-      ASSERT_TRUE(after.count(key) && after.at(key) == bytes) << "lost: " << key;
-    }
-    for (const auto &[key, bytes] : after) {
-      if (live.count(key))
-        continue;
-      EXPECT_NE(dump.find("Key:<" + key + std::string(20 - key.size(), ' ') + "> Ref: "),
-                std::string::npos)
-          << dump;
-      EXPECT_NE(dump.find("Data record kept - Dump follows\r\n" + bytes + "\r\n\r\n"),
-                std::string::npos);
-    }
-    size_t keptLines = 0;
-    for (size_t p = 0; (p = dump.find(" kept, may have been deleted\r\n", p)) != std::string::npos;
-         ++p)
-      ++keptLines;
-    EXPECT_GE(keptLines, 1u) << dump;
+    PairBytes damaged;
+    Undecided ref;
+    ASSERT_NO_FATAL_FAILURE(buildUndecided(name, kind.variable, kind.records, damaged, ref));
+    const std::vector<std::string> &told = ref.told;
+    const std::string &dump = ref.dump;
+    const Contents &after = ref.after;
 
     for (const Kill &kill : kills) {
       SCOPED_TRACE(kill.what);
@@ -789,6 +807,94 @@ TEST_F(InterruptedRepairTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHi
       for (const char *ext : {".SAV", ".RST", ".RPT"}) {
         EXPECT_FALSE(fileExists(stem + ext)) << ext;
       }
+    }
+  }
+}
+
+// A second start while the first one repairs a pair and keeps a record it cannot decide about,
+// stopped with its note on the disk and its saved copy still there, or while it shows its
+// notice: the second start tells nothing of it (the first time it is told that another start
+// repairs the file), the first, let go, tells it once, and the start after them tells nothing.
+TEST_F(InterruptedRepairTest, ASecondStartDuringARepairLeavesTheTellingToIt) {
+  const std::string name = "UNDECS";
+  const std::string stem = dir.file(name);
+  PairBytes damaged;
+  Undecided ref;
+  ASSERT_NO_FATAL_FAILURE(buildUndecided(name, false, 3000, damaged, ref));
+  struct Point {
+    const char *what;
+    bool inNotice; // the first start stops while it shows its notice, else with its note written
+    std::string second;
+  } points[] = {
+      {"the note written, before the saved copy is dropped", false,
+       "ok=0 exits=1 codes=" + std::to_string(IfdErrRepairRunning) + " notices=0"},
+      {"while the notice is shown", true, "ok=1 same=1 exits=0 codes= notices=0"},
+  };
+  for (const Point &point : points) {
+    SCOPED_TRACE(point.what);
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
+    nextRun();
+    notices.clear();
+    int stopped[2], goOn[2];
+    ASSERT_EQ(pipe(stopped), 0);
+    ASSERT_EQ(pipe(goOn), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      close(stopped[0]);
+      close(goOn[1]);
+      const auto stop = [&] {
+        char c = 's';
+        if (write(stopped[1], &c, 1) != 1 || read(goOn[0], &c, 1) != 1)
+          _exit(5);
+      };
+      if (point.inNotice) {
+        const auto shown = ifdHooks().showHinweis;
+        ifdHooks().showHinweis = [shown, stop](const std::string &text) {
+          shown(text);
+          stop();
+        };
+      } else {
+        RestructureStepRoutine = [stop](TRestructureStep step) {
+          if (step == TRestructureStep::Noted)
+            stop();
+        };
+      }
+      const Contents seen = walkContents(name, false);
+      _exit(notices == ref.told && seen == ref.after ? 0 : 9);
+    }
+    close(stopped[1]);
+    close(goOn[0]);
+    char c = 0;
+    ASSERT_EQ(read(stopped[0], &c, 1), 1) << "the first start did not get to the point";
+    const std::string second = RunInFreshProcess([&] {
+      nextRun();
+      notices.clear();
+      Contents seen;
+      const bool ok = usePair(name, false, seen);
+      std::ostringstream out;
+      out << "ok=" << ok;
+      if (ok)
+        out << " same=" << (seen == ref.after);
+      out << " exits=" << exits.size() << " codes=";
+      for (const int32_t code : exitCodes)
+        out << code;
+      out << " notices=" << notices.size();
+      return out.str();
+    });
+    EXPECT_EQ(second, point.second);
+    ASSERT_EQ(write(goOn[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the first start did not tell what it could not decide, once: " << status;
+    close(stopped[0]);
+    close(goOn[1]);
+    EXPECT_EQ(startAndUse(name, false, ref.after),
+              "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+    for (const char *ext : {".SAV", ".RST", ".RPT"}) {
+      EXPECT_FALSE(fileExists(stem + ext)) << ext;
     }
   }
 }
