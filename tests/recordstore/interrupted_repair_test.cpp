@@ -311,10 +311,10 @@ std::string FinishedNotice(const std::string &name) {
 }
 
 // The files of a pair as they lie on the disk: existence and bytes of the data file, the index,
-// the saved copy and the marker.
+// the saved copy, the marker and the repair note.
 std::string FilesOnDisk(const std::string &stem) {
   std::string out;
-  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST"})
+  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST", ".RPT"})
     out +=
         std::string(ext) + (fileExists(stem + ext) ? "=" + readFileBytes(stem + ext) : "-") + "\n";
   return out;
