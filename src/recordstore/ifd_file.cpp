@@ -38,6 +38,12 @@ void TellRepairNote(const std::string &fullName) {
   }
 }
 
+// The code of a look at a marker that found it held: a repair of another start of the program
+// holds its lock; a marker that cannot be opened at all is access denied, as it was.
+int32_t MarkerHeldCode() {
+  return EngineOsError == platform::WinError::kSharingViolation ? IfdErrRepairRunning : EngineError;
+}
+
 // ---- The open-file ring.
 
 void MakeMostRecent(int s) {
@@ -617,7 +623,7 @@ void TIFDFile::OpenFileBlock() {
     case TRestructureLook::None:
       break;
     case TRestructureLook::Running:
-      c.AddError(this, IfdErrRepairRunning, {.step = 7});
+      c.AddError(this, MarkerHeldCode(), {.step = 7});
       return;
     case TRestructureLook::Interrupted:
       ++repairs;
@@ -677,10 +683,14 @@ void TIFDFile::OpenFileBlock() {
       cls = RecordedClassOf(code);
     }
     // A data file that a repair of another start holds (its marker taken after the look above).
-    if (code == kErrAccessDenied &&
-        RestructureInterrupted(FullName, VarLength) == TRestructureLook::Running) {
-      c.AddError(this, IfdErrRepairRunning, {.step = 7});
-      return;
+    if (code == kErrAccessDenied) {
+      const TEngineStatus status = SaveEngineStatus();
+      if (RestructureInterrupted(FullName, VarLength) == TRestructureLook::Running &&
+          MarkerHeldCode() == IfdErrRepairRunning) {
+        c.AddError(this, IfdErrRepairRunning, {.step = 7});
+        return;
+      }
+      RestoreEngineStatus(status);
     }
     if (cls == 2) {
       c.AddError(this, code, {.step = 2});

@@ -243,7 +243,7 @@ std::array<std::string, 6> MeldungLines(int32_t code) {
     l[5] = hotline;
     break;
   }
-  case IfdErrRepairRunning & 4095:
+  case IfdErrRepairRunning & 4095: // as shown: its number within the shell's block
     l[2] = SelectLangText("Eine Datei des Programms wird gerade von einem anderen Start des "
                           "Programms repariert.",
                           "A file of the program is being repaired by another start of the "

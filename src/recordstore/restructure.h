@@ -167,9 +167,9 @@ enum class TRestructureLook {
                // product)
   Running,     // a run of another process is going on (or the marker cannot be opened): the
                // engine status holds 10140
-  Undecided,   // the marker of a run of the program's previous version names the saved copy on
-               // the disk, but the data file beside it cannot be told to be that run's
-               // unfinished product: neither may be taken over the other
+  Undecided,   // a marker of a run of the program's previous version lies beside a saved copy,
+               // but does not identify it together with the data file beside it (which may hold
+               // more than the copy): neither may be taken over the other
 };
 
 // Looks at the marker of the data file of `nameList`, under its lock. A marker without a saved
