@@ -353,17 +353,51 @@ std::vector<std::pair<std::size_t, std::size_t>> textSpalten(const lb::TLogbuchD
 
 // A table that names no code page whose texts do not say clearly how it was written: it is read
 // as ever, and the user is told so, since some of its letters may print other than they were
-// meant.
+// meant; one read in the page its texts show is told where it holds letters that another page
+// writes in the same bytes for others, naming them. A table of a program the catalogue knows is
+// read as that program writes it, as ever; the user is told where its texts say otherwise or do
+// not say, as for other tables.
 std::string lesartText(const lb::TLogbuchDefRec &def, const text::DbfOhneCodepage &lesart) {
+  const std::string datei = "Die dBase-Datei \"" + def.Datei.str() + "\" nennt keinen Zeichensatz";
+  const std::string vielleicht =
+      "einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind.";
+  const std::string programm = def.Programm.str();
+  if (!programm.empty()) {
+    if (!lesart.gemischt() && !lesart.unentschieden() && !lesart.weichtAb())
+      return {};
+    const char *grund =
+        lesart.gemischt() ? "enthalten aber Buchstaben von DOS und von Windows"
+        : lesart.sprache() == text::kDbfDosSprache
+            ? "scheinen aber ganz unter DOS geschrieben zu sein"
+        : lesart.sprache() == text::kDbfWindowsSprache
+            ? "scheinen aber ganz unter Windows geschrieben zu sein"
+            : "lassen aber nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden";
+    return datei + "; sie wird gelesen, wie \"" + programm +
+           "\" seine Logb\xFC"
+           "cher schreibt: mit \xE4, \xF6, \xFC, \xC4, \xD6, \xDC und \xDF als DOS-Buchstaben und "
+           "allen anderen Zeichen als Windows-Text. Ihre Texte " +
+           grund + "; " + vielleicht;
+  }
   if (!lesart.hinweis())
     return {};
-  return "Die dBase-Datei \"" + def.Datei.str() + "\" nennt keinen Zeichensatz, und ihre Texte " +
+  const std::string zweifel = lesart.zweifelhafteZeichen();
+  if (lesart.sprache() != 0) {
+    std::string zeichen;
+    for (char c : zweifel)
+      zeichen += (zeichen.empty() ? "" : ", ") + std::string(1, c);
+    return datei + "; sie wird, wie ihre Texte zeigen, als " +
+           (lesart.sprache() == text::kDbfDosSprache ? "DOS-Text" : "Windows-Text") + " gelesen. " +
+           (zweifel.size() == 1 ? "Das Zeichen " + zeichen + " steht"
+                                : "Die Zeichen " + zeichen + " stehen") +
+           " aber in anderen Zeichens\xE4tzen f\xFCr andere Buchstaben; " + vielleicht;
+  }
+  return datei + ", und ihre Texte " +
          (lesart.gemischt() ? "enthalten Buchstaben von DOS und von Windows"
                             : "lassen nicht erkennen, ob sie unter DOS oder unter Windows "
                               "geschrieben wurden") +
          ". Sie wird mit \xE4, \xF6, \xFC, \xC4, \xD6, \xDC und \xDF als DOS-Buchstaben und allen "
-         "anderen Zeichen als Windows-Text gelesen; einige Buchstaben werden deshalb vielleicht "
-         "nicht so gedruckt, wie sie gemeint sind.";
+         "anderen Zeichen als Windows-Text gelesen; " +
+         vielleicht;
 }
 
 } // namespace
@@ -371,9 +405,7 @@ std::string lesartText(const lb::TLogbuchDefRec &def, const text::DbfOhneCodepag
 uint8_t DbfLeseSprache(const LogbuchDatei &f, const lb::TLogbuchDefRec &def,
                        text::DbfOhneCodepage *lesart) {
   const uint8_t sprache = DbfSprache(f);
-  // A table of a program the program knows (its catalogue of logging programs names it) is read
-  // as that program writes it: as ever, whatever bytes its texts hold.
-  if (sprache != 0 || f.daten.size() < 12 || !def.Programm.str().empty())
+  if (sprache != 0 || f.daten.size() < 12)
     return sprache;
   DbfKopf kopf{};
   std::memcpy(kopf.data(), f.daten.data(), kopf.size());
@@ -393,6 +425,10 @@ uint8_t DbfLeseSprache(const LogbuchDatei &f, const lb::TLogbuchDefRec &def,
   }
   if (lesart != nullptr)
     *lesart = gelesen;
+  // A table of a program the program knows (its catalogue of logging programs names it) is read
+  // as that program writes it: as ever, whatever bytes its texts hold.
+  if (!def.Programm.str().empty())
+    return 0;
   return gelesen.sprache();
 }
 

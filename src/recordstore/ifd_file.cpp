@@ -778,9 +778,11 @@ void TIFDFile::ReorganizeFileBlock() {
     return;
   }
   std::string notice;
-  if (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0 || lastReorganize_.undecided > 0)
+  if (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0 || lastReorganize_.undecided > 0 ||
+      lastReorganize_.unnamed > 0)
     notice = DroppedRecordsNotice(Name, lastReorganize_.dropped, lastReorganize_.empty,
-                                  lastReorganize_.undecided, lastReorganize_.dumpName);
+                                  lastReorganize_.undecided, lastReorganize_.unnamed,
+                                  lastReorganize_.dumpName);
   // What the user must be told is on the disk before the saved copy goes: a kill from here on
   // leaves it as the repair note, which the next open tells.
   if (!restructureEnd_.Drop(notice)) {

@@ -79,6 +79,7 @@ struct TReorganizeOutcome {
   int32_t dropped = 0;   // records removed because an index without duplicates refused them
   int32_t empty = 0;     // records in use of nothing but zero bytes, not kept
   int32_t undecided = 0; // records kept that may have been deleted (the file could not tell)
+  int32_t unnamed = 0;   // more deleted records by the header's count, which no link names
   std::string dumpName;  // the dump file describing them (empty when none was written)
 };
 

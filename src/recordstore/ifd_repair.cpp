@@ -21,6 +21,7 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
   outcome.dropped = report.deleted;
   outcome.empty = report.emptyDropped;
   outcome.undecided = report.keptUndecided;
+  outcome.unnamed = report.undecidedUnnamed;
   if (report.dumpWritten)
     outcome.dumpName = report.dumpName;
 }

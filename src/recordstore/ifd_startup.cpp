@@ -276,7 +276,7 @@ void MeldungByCode(int32_t code) {
 }
 
 std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32_t empty,
-                                 int32_t undecided, const std::string &dumpName) {
+                                 int32_t undecided, int32_t unnamed, const std::string &dumpName) {
   std::string text;
   if (dropped > 0) {
     const std::string n = std::to_string(dropped);
@@ -312,6 +312,48 @@ std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32
                                " that may have been deleted (the chain of deleted records was "
                                "damaged). Please check " +
                                (one ? "it." : "them."));
+  }
+  // Deleted records whose links were lost and that no link names (the second of two
+  // neighbouring ones) are kept where they read as in use, among the others: the header's
+  // count is all that tells of them.
+  if (unnamed > 0) {
+    const std::string n = std::to_string(unnamed);
+    const bool one = unnamed == 1;
+    if (undecided > 0) {
+      text +=
+          " " + SelectLangText("Nach dem Kopf der Datei " +
+                                   (one ? "fehlt der Kette au\xDF"
+                                          "erdem 1 gel\xF6schter Datensatz, den"
+                                        : "fehlen der Kette au\xDF"
+                                          "erdem " +
+                                              n + " gel\xF6schte Datens\xE4tze, die") +
+                                   " keine Verkn\xFCpfung nennt; die Datei mit dem Inhalt "
+                                   "nennt daher wom\xF6glich nicht alle behaltenen Datens\xE4tze.",
+                               "By the file's header, " +
+                                   (one ? "1 more deleted record" : n + " more deleted records") +
+                                   " that no link names left the chain; the file with the "
+                                   "contents may therefore not name all records kept.");
+    } else {
+      text += (text.empty() ? "" : "\r") +
+              SelectLangText("Beim Neuaufbau der Datei " + name +
+                                 (one ? " fehlte der Kette der gel\xF6schten Datens\xE4tze nach "
+                                        "dem Kopf der Datei 1 Datensatz, den"
+                                      : " fehlten der Kette der gel\xF6schten Datens\xE4tze nach "
+                                        "dem Kopf der Datei " +
+                                            n + " Datens\xE4tze, die") +
+                                 " keine Verkn\xFCpfung nennt (die Kette war besch\xE4"
+                                 "digt).",
+                             "Rebuilding the file " + name + ": by the file's header, " + n +
+                                 (one ? " deleted record" : " deleted records") +
+                                 " that no link names left the damaged chain of deleted "
+                                 "records.") +
+              " " +
+              SelectLangText(std::string(one ? "Er wurde" : "Sie wurden") +
+                                 " wom\xF6glich behalten. Bitte pr\xFC"
+                                 "fen Sie die Datens\xE4tze der Datei.",
+                             std::string(one ? "It" : "They") +
+                                 " may have been kept. Please check the file's records.");
+    }
   }
   // The path outside the text of the language switch, which is a short string.
   if (!dumpName.empty())

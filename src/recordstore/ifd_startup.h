@@ -77,9 +77,11 @@ void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 
 // The notice that tells the user that a reorganisation of a data file removed records
 // (`dropped` whose keys were duplicates, `empty` of nothing but zero bytes), that it kept
-// `undecided` records that may have been deleted, and where their dump is.
+// `undecided` records that may have been deleted, that by the header's count `unnamed` more
+// deleted records left the broken chain which no link names (so that the dump may not name all
+// it kept), and where the dump is.
 std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32_t empty,
-                                 int32_t undecided, const std::string &dumpName);
+                                 int32_t undecided, int32_t unnamed, const std::string &dumpName);
 
 // Shows the notice of a repair (as DroppedRecordsNotice builds it, or as a repair note kept it).
 void ShowRepairNotice(const std::string &text);

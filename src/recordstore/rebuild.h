@@ -39,6 +39,10 @@ struct TRebuildReport {
   // Reorganisation only: records kept that may have been deleted (each described in the dump
   // file), where the old file could not tell.
   int32_t keptUndecided = 0;
+  // Reorganisation only: records the old file's header counted as deleted beyond those it read
+  // as deleted or named, where its chain was broken (see RestructureFile): kept with the
+  // others where they read as in use, and described in no dump, as the file cannot say which.
+  int32_t undecidedUnnamed = 0;
 };
 
 // Rebuilds the index file of `nameList` ("data;index") with keyCount keys of the given

@@ -102,8 +102,9 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
   // decide: a kill before that finishes the run again from the saved copy, which still tells.
   TRestructureEnd ownEnd;
   TRestructureEnd &runEnd = end ? *end : ownEnd;
+  int32_t unnamed = 0;
   RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided,
-                  &runEnd);
+                  &unnamed, &runEnd);
   if (!EngineOk)
     return; // the old data file is back as it was
   if (keyCount > 0) {
@@ -111,6 +112,7 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
     RebuildIndexes(nameList, keyCount, keys, 0, TRecordHook{}, dumpWritten, true, keyBuilder,
                    variable, &rep);
   }
+  rep.undecidedUnnamed = unnamed; // the rebuild's report begins empty
   if (!undecided.empty())
     dumpUndecidedRecords(nameList, recLen, keyCount, keyBuilder, undecided, rep);
   if (!emptyLengths.empty())

@@ -30,7 +30,10 @@ bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &leng
 //     Key:<its key 1> Ref: <its reference in the new file> kept, may have been deleted
 //     Data record kept - Dump follows
 //     <its bytes> CR LF CR LF
-//   (without keys the line begins with "Ref: ");
+//   (without keys the line begins with "Ref: "). Where the old file's header counts more
+//   deleted records than read as deleted or are named so, in a broken chain, the report's
+//   undecidedUnnamed says how many more: they were kept with the others where they read as in
+//   use, and no entry names them;
 // - each record of nothing but zero bytes that KeepLiveRecords dropped (counted in the
 //   report's emptyDropped):
 //     Empty record not kept

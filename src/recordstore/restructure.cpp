@@ -806,44 +806,108 @@ public:
     std::vector<int32_t> next;
     if (!ReadLinks(file, recLen, records, variable, first, next))
       return false;
-    // In a variable-length file the sections of records in use are no deleted records: those
-    // reached from a first section (first longint 0) by the sections' links.
-    std::vector<bool> section(static_cast<size_t>(records) + 1, false);
+    const auto at = [](int64_t ref) { return static_cast<size_t>(ref); };
+    // In a variable-length file the continuation sections of a record that reads as in use
+    // (first longint 0) begin with byte 1 and record bytes, which may spell any reference: they
+    // are no links. Each gets the reference of the section before it in its record's chain.
+    // A deleted record leaves each of its sections naming the one before (see below); a record
+    // that reads as in use and whose sections all do so looks like one whose link was lost.
+    std::vector<int32_t> before;
+    std::vector<int32_t> lookAlikes;
+    const int32_t most = variable ? BufMaxVarSections(recLen) : 0;
     if (variable) {
-      const int32_t most = BufMaxVarSections(recLen);
+      before.assign(at(records) + 1, 0);
       for (int64_t ref = 1; ref <= records; ++ref) {
-        if (first[static_cast<size_t>(ref)] != 0)
+        if (first[at(ref)] != 0)
           continue;
         int32_t steps = 0;
-        for (int64_t at = next[static_cast<size_t>(ref)];
-             at >= 1 && at <= records && ++steps < most && !section[static_cast<size_t>(at)] &&
-             first[static_cast<size_t>(at)] != 0;
-             at = next[static_cast<size_t>(at)])
-          section[static_cast<size_t>(at)] = true;
+        int32_t sections = 0;
+        bool backwards = true;
+        for (int64_t prev = ref, s = next[at(ref)];
+             s >= 1 && s <= records && ++steps < most && before[at(s)] == 0 && first[at(s)] != 0;
+             prev = s, s = next[at(s)]) {
+          before[at(s)] = static_cast<int32_t>(prev);
+          backwards = backwards && first[at(s)] == prev;
+          ++sections;
+        }
+        if (sections > 0 && backwards)
+          lookAlikes.push_back(static_cast<int32_t>(ref));
       }
     }
-    named_.assign(static_cast<size_t>(records) + 1, false);
-    const auto name = [&](int64_t ref) {
-      if (ref >= 1 && ref <= records && first[static_cast<size_t>(ref)] == 0)
-        named_[static_cast<size_t>(ref)] = true;
-    };
-    // A section that a record reading as in use reaches may be a deleted one of that record
-    // (its first section's link lost): its link names a record all the same.
-    name(header.firstFree);
+    named_.assign(at(records) + 1, false);
+    // The chain from the header's first free, as far as it holds together. A deleted variable-
+    // length record leaves its sections on the chain in the order first, second, ..., each
+    // naming the one before: a record whose link was lost reads as in use, and the chain reaches
+    // it through its own sections. A link to a continuation section of a record in use that does
+    // not lead back that way is wrong, and the chain is cut there.
+    std::vector<bool> onChain(at(records) + 1, false);
     int64_t deleted = 0;
-    for (int64_t ref = 1; ref <= records; ++ref) {
-      const int32_t link = first[static_cast<size_t>(ref)];
-      if (link == 0)
-        continue;
-      if (!section[static_cast<size_t>(ref)])
-        ++deleted;
-      name(link);
+    bool whole = false;
+    for (int64_t ref = header.firstFree;;) {
+      if (ref == -1) {
+        whole = true;
+        break;
+      }
+      if (ref < 1 || ref > records || onChain[at(ref)])
+        break;
+      if (first[at(ref)] == 0) {
+        named_[at(ref)] = true; // a link names it: it may be a deleted record whose link was lost
+        break;
+      }
+      if (variable && before[at(ref)] != 0 && first[at(ref)] != before[at(ref)])
+        break;
+      onChain[at(ref)] = true;
+      ++deleted;
+      ref = first[at(ref)];
     }
-    // Every record the header counts reads as deleted: a record in use that a link names is
-    // no deleted one (the link is wrong). Fewer: a deleted record reads as in use, and any of
-    // the records in use that a link names may be it.
-    if (deleted >= header.freeCount)
+    // The deleted records the chain no longer reaches (cut off behind a lost or wrong link):
+    // their links name records as well. Continuation sections of records in use are none.
+    int64_t cutOff = 0;
+    for (int64_t ref = 1; ref <= records; ++ref) {
+      const int32_t link = first[at(ref)];
+      if (link == 0 || onChain[at(ref)] || (variable && before[at(ref)] != 0))
+        continue;
+      ++cutOff;
+      if (link >= 1 && link <= records && first[at(link)] == 0)
+        named_[at(link)] = true;
+    }
+    // A chain that holds together from the header to its end, with no deleted record beside it,
+    // is sound whatever the header counts: no record left it.
+    if (whole && cutOff == 0) {
       named_.clear();
+      return true;
+    }
+    deleted += cutOff;
+    // A broken chain: a record that looks like a deleted one whose link was lost (see above),
+    // with sections the chain does not reach, may be one as much as a record in use; its
+    // sections name it. They are counted as deleted for the records no link names, but they do
+    // not make a count that would clear what the links name: a record in use may look so.
+    int64_t lookAlikeSections = 0;
+    for (const int32_t ref : lookAlikes) {
+      int32_t steps = 0;
+      bool cut = false;
+      for (int64_t prev = ref, s = next[at(ref)];
+           s >= 1 && s <= records && ++steps < most && before[at(s)] == prev;
+           prev = s, s = next[at(s)]) {
+        if (!onChain[at(s)]) {
+          cut = true;
+          ++lookAlikeSections;
+        }
+      }
+      if (cut)
+        named_[at(ref)] = true;
+    }
+    // Every record the header counts reads as deleted: a record in use that a link names is no
+    // deleted one (the link is wrong). Fewer: deleted records read as in use, and any of the
+    // records in use that a link names may be one; those the header counts beyond them are
+    // named by no link.
+    if (deleted >= header.freeCount) {
+      named_.clear();
+      return true;
+    }
+    const int64_t left = header.freeCount - deleted - lookAlikeSections;
+    const auto named = static_cast<int64_t>(std::count(named_.begin(), named_.end(), true));
+    unnamed_ = static_cast<int32_t>(std::max<int64_t>(0, left - named));
     return true;
   }
 
@@ -851,6 +915,11 @@ public:
   bool Undecided(int32_t ref) const {
     return ref >= 1 && static_cast<size_t>(ref) < named_.size() && named_[static_cast<size_t>(ref)];
   }
+
+  // How many more records the header counts as deleted than read as deleted or are named by a
+  // link, where the chain is broken: records whose link was lost that no link names (the second
+  // of two neighbouring ones), which the file cannot point out.
+  int32_t Unnamed() const { return unnamed_; }
 
 private:
   // The first longint of every record 1..records and, for variable-length records, the last
@@ -882,6 +951,7 @@ private:
   }
 
   std::vector<bool> named_; // records read as in use that the file cannot tell from deleted ones
+  int32_t unnamed_ = 0;     // deleted records that read as in use by the header's count, unnamed
 };
 
 } // namespace
@@ -889,10 +959,13 @@ private:
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
                      int32_t lengthAllowance, bool variable,
-                     std::vector<TUndecidedRecord> *undecided, TRestructureEnd *end) {
+                     std::vector<TUndecidedRecord> *undecided, int32_t *unnamed,
+                     TRestructureEnd *end) {
   ResetEngineStatus();
   if (undecided)
     undecided->clear();
+  if (unnamed)
+    *unnamed = 0;
   if (end)
     end->Release();
   const int32_t limit = variable ? kMaxVarRecLen : kMaxFixedRecLen;
@@ -1126,6 +1199,8 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   if (!EngineFileClose(run.saved))
     return run.fail();
   Step(TRestructureStep::Copied);
+  if (unnamed)
+    *unnamed = evidence.Unnamed();
   if (end) {
     // The caller finishes its work on the new file before the saved copy goes.
     RestructureEndAccess::HandOver(*end, names, run.marker);

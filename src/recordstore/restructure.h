@@ -86,7 +86,14 @@ class TRestructureEnd;
 // byte 0), fewer records read as deleted than the header counts, and the header's first free or
 // the link of a record that reads as deleted names the record. Each of these that the
 // conversion keeps is written after all the other records (so that a record in use with the
-// same key comes first to the indexes) and described in `undecided`.
+// same key comes first to the indexes) and described in `undecided`. A link names such a record
+// only where the chain reaches it, from the header's first free or from a deleted record, as a
+// deleted record's link would: the continuation sections of a record in use name nothing, and
+// a chain that holds together from the header to its end names nothing, whatever the header
+// counts. `unnamed`, when given with `undecided`, receives how many more records the header
+// counts as deleted, where the chain is broken, than read as deleted or are named (a lost link
+// that no link names, such as the second of two neighbouring ones): they were passed to the
+// conversion with the other records, and the file cannot say which they are.
 // end: when given, a run that copied the whole file leaves its saved copy and its marker to the
 // caller through it (see TRestructureEnd) instead of dropping them.
 // Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist
@@ -97,7 +104,7 @@ class TRestructureEnd;
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
                      int32_t lengthAllowance, bool variable,
-                     std::vector<TUndecidedRecord> *undecided = nullptr,
+                     std::vector<TUndecidedRecord> *undecided = nullptr, int32_t *unnamed = nullptr,
                      TRestructureEnd *end = nullptr);
 
 // The end of a run that RestructureFile left to its caller: the new data file is complete and

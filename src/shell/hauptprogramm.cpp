@@ -165,6 +165,10 @@ void RunPrintPreview(const DruckLaufEinstellungen &run,
     werte.DruckAlle = HauptWin->DruckAlle;
     werte.Kopien = HauptWin->Kopien;
   }
+  // The label is current again at the next start also when the program does not survive the
+  // run: that start must show the label whose print list the run left, before anything asks
+  // about that list.
+  SpeichereLetztesLabel();
   // The form is freed also when the run ends in an exception; the caller reports that.
   std::unique_ptr<output::TDruckvorschau> form =
       std::make_unique<output::TDruckvorschau>(HauptWin, werte);

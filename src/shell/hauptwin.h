@@ -460,7 +460,8 @@ private:
   std::unique_ptr<ServerAuftragsleser> serverLeser_;
   int32_t gemerkteLabelNummer_ = 0; // the label record CloseListen keeps current
   // The logbook file of the label the QSO list was last filled for: the QSOs it shows are that
-  // label's print list. None before the first listing of a run.
+  // label's print list. None before the first listing of a label that names a logbook in a run
+  // (a listing without a current label shows no one's QSOs).
   std::optional<std::string> gelisteteDatei_;
 };
 

@@ -311,8 +311,10 @@ void THauptWin::FillQSOListe() {
   qsoliste->setEnabled(true);
   lSortierung_->setEnabled(true);
   eSortierung->setEnabled(true);
+  // Only a listing of a label's logbook says whose QSOs the print list was shown with: without
+  // one (no label current, as at a start whose last label is gone) nothing was shown that a
+  // later label could be compared with.
   if (!labelDateiOffen()) {
-    gelisteteDatei_ = std::string();
     lAktLogbuchjq4->setCaption(QStringLiteral("Datendatei: "));
     lanzqsojq4->setCaption(QStringLiteral("Auszudruckende Datens\u00E4tze: 0"));
     qsogrid->show();
@@ -320,7 +322,8 @@ void THauptWin::FillQSOListe() {
   }
   const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   const std::string datei = def.Datei.str();
-  gelisteteDatei_ = datei;
+  if (!rs::TrimStr(datei).empty())
+    gelisteteDatei_ = datei;
   lAktLogbuchjq4->setCaption(QStringLiteral("Datendatei: ") + platform::toQString(datei));
   const uint8_t art = def.Art;
   const int s = def.SortRechts == 0 ? 1 : def.SortRechts;

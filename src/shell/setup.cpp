@@ -84,6 +84,20 @@ std::string storedText(const std::string &utf8) {
   return platform::fromQString(QString::fromStdString(utf8));
 }
 
+// The current label's key as the next start looks it up: into the record, or for the CD
+// edition, which keeps its label apart, into its own value.
+void merkeLetztesLabel(lb::TSetupRec &s) {
+  if (lb::AktLabel == nullptr)
+    return;
+  const std::string letztes =
+      (text::PadStr(lb::AktLabel->Gruppe.view(), 10) + text::PadStr(lb::AktLabel->Name.view(), 20))
+          .substr(0, 30);
+  if (controls::IsCDEdition())
+    controls::WriteRegString(lb::QuivelRegKey, CDLetztesLabelValue, systemText(letztes));
+  else
+    s.LetztesLabel = letztes;
+}
+
 } // namespace
 
 void ResetSetupValues() {
@@ -244,6 +258,20 @@ void LoadSetup() {
     text::LanguageSwitch = 1;
 }
 
+void SpeichereLetztesLabel() {
+  if (!SetupGeladen || !lb::OpenKEVASETP())
+    return;
+  if (!ReadOrAddSetupRecord()) {
+    lb::CloseKEVASETP();
+    return;
+  }
+  lb::TSetupRec s = *setupBuffer();
+  merkeLetztesLabel(s);
+  std::memcpy(setupBuffer(), &s, sizeof s);
+  lb::Dateien.KEVASETP.F->PutRecord();
+  lb::CloseKEVASETP();
+}
+
 void SaveSetup() {
   if (!SetupGeladen || !lb::OpenKEVASETP())
     return;
@@ -256,15 +284,7 @@ void SaveSetup() {
   // The two programs share the record; each keeps its own current label and window placement,
   // so the CD edition keeps its label apart and leaves quivel's placement as it is.
   const bool cd = controls::IsCDEdition();
-  if (lb::AktLabel != nullptr) {
-    const std::string letztes = (text::PadStr(lb::AktLabel->Gruppe.view(), 10) +
-                                 text::PadStr(lb::AktLabel->Name.view(), 20))
-                                    .substr(0, 30);
-    if (cd)
-      controls::WriteRegString(lb::QuivelRegKey, CDLetztesLabelValue, systemText(letztes));
-    else
-      s.LetztesLabel = letztes;
-  }
+  merkeLetztesLabel(s);
 
   // The printer chosen while the program ran is stored; the selection goes back to the one
   // found at start.

@@ -88,6 +88,12 @@ void LoadSetup();
 // settings file, or before LoadSetup has loaded the record, nothing happens.
 void SaveSetup();
 
+// Stores only the current label as the one the next start makes current, as SaveSetup does,
+// and nothing else of the record: a print run does so before it starts, so that a run the
+// program does not survive leaves its label current at the next start. Without a settings file,
+// or before LoadSetup has loaded the record, nothing happens.
+void SpeichereLetztesLabel();
+
 // Reads the one record of the open KEVASETP into its buffer; when the file holds none, clears
 // the buffer and adds it. False when the record could be neither read nor added.
 bool ReadOrAddSetupRecord();

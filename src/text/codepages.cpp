@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -620,66 +621,244 @@ bool istKeinZeichen(char32_t u) {
   return u >= 0x80 && u <= 0x9F;
 }
 
-// What a byte 0x80..0xFF of a table that names no code page says about how it was written.
-struct Zeugnis {
-  bool dos = false;          // a letter in code page 850, no character in Windows-1252
-  bool windows = false;      // a letter in Windows-1252, a graphic in code page 850
-  bool strittig = false;     // a letter in one reading that another reads otherwise
-  bool gegenDos = false;     // a letter as ever that code page 850 reads otherwise
-  bool gegenWindows = false; // a letter as ever that Windows-1252 reads otherwise
+// Marks that join the parts of a word: apostrophes, dashes, the middle dot, the soft hyphen.
+// Between letters they are what a text of either kind holds ("O’Neill", "Müller–Lüdenscheid").
+bool istBindezeichen(char32_t u) {
+  switch (u) {
+  case 0x2019: // ’
+  case 0x2018: // ‘
+  case 0x00B4: // ´
+  case 0x02BC: // ʼ
+  case 0x2032: // ′
+  case 0x2013: // –
+  case 0x2014: // —
+  case 0x2010: // ‐
+  case 0x2011: // non-breaking hyphen
+  case 0x00B7: // ·
+  case 0x00AD: // soft hyphen
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Marks and signs that texts put after a word: closing quotes, the ellipsis, trade marks, degree,
+// the square, the daggers, currencies, the no-break space; also the joiners.
+bool stehtNachWort(char32_t u) {
+  static constexpr char32_t kZeichen[] = {0x201D, 0x201C, 0x00BB, 0x00AB, 0x203A, 0x2039, 0x2026,
+                                          0x2122, 0x00AE, 0x00A9, 0x00B0, 0x00B2, 0x00A8, 0x2020,
+                                          0x2021, 0x2030, 0x20AC, 0x00A3, 0x00A5, 0x00A2, 0x00A0};
+  return istBindezeichen(u) ||
+         std::find(std::begin(kZeichen), std::end(kZeichen), u) != std::end(kZeichen);
+}
+
+// Marks and signs that texts put before a word: opening quotes, the Spanish opening marks,
+// currencies, the section sign, ±, degree ("°C"), the no-break space; also the joiners.
+bool stehtVorWort(char32_t u) {
+  static constexpr char32_t kZeichen[] = {0x201A, 0x201E, 0x201C, 0x00AB, 0x00BB, 0x2039,
+                                          0x203A, 0x00A1, 0x00BF, 0x20AC, 0x00A3, 0x00A5,
+                                          0x00A2, 0x00A7, 0x00B1, 0x00B0, 0x00A0};
+  return istBindezeichen(u) ||
+         std::find(std::begin(kZeichen), std::end(kZeichen), u) != std::end(kZeichen);
+}
+
+// How a byte 0x80..0xFF of a table that names no code page reads under DOS (code page 850),
+// under Windows (Windows-1252) and as ever (the DOS map of the German letters, every other byte
+// as Windows-1252 has it).
+struct Lesarten {
+  char32_t dos = 0;
+  char32_t win = 0;
+  char32_t alt = 0;
+  bool dosBuchstabe = false;
+  bool winBuchstabe = false;
+  bool altBuchstabe = false;
+  bool winKeinZeichen = false; // Windows-1252 has no character there
+  bool dosGrafik = false;      // code page 850 has a frame or block graphic there
+  // A Windows-1252 letter that the Windows page of central Europe (1250) has for another
+  // character (ñ ń, è č, ø ř), which no byte of a text tells apart.
+  bool winAndersIn1250 = false;
 };
 
-const std::array<Zeugnis, 128> &zeugnisse() {
+const std::array<Lesarten, 128> &lesarten() {
   static const auto t = [] {
-    std::array<Zeugnis, 128> z{};
+    std::array<Lesarten, 128> z{};
     for (std::size_t i = 0; i < 128; ++i) {
       const auto b = static_cast<uint8_t>(0x80 + i);
-      const char32_t dos = kCp850[i];
-      const char32_t win = platform::cp1252ToUnicode(b);
-      const char32_t alt = platform::cp1252ToUnicode(platform::oemUmlautToAnsi(b));
-      z[i].dos = istBuchstabe(dos) && istKeinZeichen(win);
-      z[i].windows = istBuchstabe(win) && istGrafik(dos);
-      z[i].strittig = (istBuchstabe(dos) || istBuchstabe(win) || istBuchstabe(alt)) &&
-                      (dos != alt || win != alt);
-      z[i].gegenDos = istBuchstabe(alt) && dos != alt;
-      z[i].gegenWindows = istBuchstabe(alt) && win != alt;
+      Lesarten &l = z[i];
+      l.dos = kCp850[i];
+      l.win = platform::cp1252ToUnicode(b);
+      l.alt = platform::cp1252ToUnicode(platform::oemUmlautToAnsi(b));
+      l.dosBuchstabe = istBuchstabe(l.dos);
+      l.winBuchstabe = istBuchstabe(l.win);
+      l.altBuchstabe = istBuchstabe(l.alt);
+      l.winKeinZeichen = istKeinZeichen(l.win);
+      l.dosGrafik = istGrafik(l.dos);
+      l.winAndersIn1250 = l.winBuchstabe && kCp1250[i] != l.win;
     }
     return z;
   }();
   return t;
 }
 
+enum class Seite { dos, windows };
+
+// Whether a byte reads as a letter under the given page (ASCII letters under both).
+bool buchstabeUnter(Seite seite, uint8_t b) {
+  if (b < 0x80)
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+  const Lesarten &l = lesarten()[b - 0x80];
+  return seite == Seite::dos ? l.dosBuchstabe : l.winBuchstabe;
+}
+
+// Whether the byte at `i` speaks for the page that reads it as a letter where the other page
+// reads a mark, a sign or nothing: always where the other page has no character or a frame
+// graphic there (ü, É, Ø under DOS; À, È, ß under Windows); otherwise where it stands in a word
+// of that page: between two of its letters, unless the other page's mark joins a word's parts
+// (an apostrophe, a dash), or at a word's start or end, unless the other page's mark is one that
+// texts put there (quotes, "…", "™", "°", currencies).
+bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
+  const Lesarten &l = lesarten()[static_cast<uint8_t>(text[i]) - 0x80];
+  const bool dos = seite == Seite::dos;
+  if (!(dos ? l.dosBuchstabe && !l.winBuchstabe : l.winBuchstabe && !l.dosBuchstabe))
+    return false;
+  if (dos ? l.winKeinZeichen : l.dosGrafik)
+    return true;
+  const char32_t andere = dos ? l.win : l.dos;
+  const bool vor = i > 0 && buchstabeUnter(seite, static_cast<uint8_t>(text[i - 1]));
+  const bool nach = i + 1 < text.size() && buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1]));
+  if (vor && nach)
+    return !istBindezeichen(andere);
+  if (vor)
+    return !stehtNachWort(andere);
+  if (nach)
+    return !stehtVorWort(andere);
+  return false;
+}
+
+// Whether a character that the byte at `i` reads as (not a letter) stands in a word: between two
+// letters (Windows-1252's, which hold ASCII's) unless it joins a word's parts, or at a word's
+// start or end unless texts put it there.
+bool imWort(std::string_view text, std::size_t i, char32_t zeichen) {
+  const bool vor = i > 0 && buchstabeUnter(Seite::windows, static_cast<uint8_t>(text[i - 1]));
+  const bool nach =
+      i + 1 < text.size() && buchstabeUnter(Seite::windows, static_cast<uint8_t>(text[i + 1]));
+  if (vor && nach)
+    return !istBindezeichen(zeichen);
+  if (vor)
+    return !stehtNachWort(zeichen);
+  if (nach)
+    return !stehtVorWort(zeichen);
+  return false;
+}
+
+// Whether the byte at `i` stands where German words have ß: after a vowel, an umlaut of the DOS
+// map or "ei" (weiß, Straße, Grüße), never at a word's start nor after a consonant, another "i"
+// (the "ián" of Sebastián) or another letter (the "řá" of Dvořák).
+bool wieDeutschesEszett(std::string_view text, std::size_t i) {
+  if (i == 0)
+    return false;
+  const char vor = text[i - 1];
+  if (std::string_view("AEOUYaeouy\x84\x94\x81\x8E\x99\x9A").find(vor) != std::string_view::npos)
+    return true;
+  return (vor == 'i' || vor == 'I') && i >= 2 && (text[i - 2] == 'e' || text[i - 2] == 'E');
+}
+
 } // namespace
 
 void DbfOhneCodepage::pruefe(std::string_view text) {
-  const std::array<Zeugnis, 128> &z = zeugnisse();
-  for (char ch : text) {
-    const auto b = static_cast<uint8_t>(ch);
+  const std::array<Lesarten, 128> &z = lesarten();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
     if (b < 0x80)
       continue;
-    const Zeugnis &e = z[b - 0x80];
-    dos_ += e.dos ? 1 : 0;
-    windows_ += e.windows ? 1 : 0;
-    strittig_ = strittig_ || e.strittig;
-    gegenDos_ = gegenDos_ || e.gegenDos;
-    gegenWindows_ = gegenWindows_ || e.gegenWindows;
+    const Lesarten &l = z[b - 0x80];
+    gesehen_.set(b - 0x80);
+    const bool fuerDos = sprichtFuer(Seite::dos, text, i);
+    const bool fuerWindows = sprichtFuer(Seite::windows, text, i);
+    dos_ += fuerDos ? 1 : 0;
+    windows_ += fuerWindows ? 1 : 0;
+    // A DOS letter in a word where the reading as ever has a mark or nothing: a table written the
+    // old way does not hold it, since that way writes every letter but the German ones in Windows.
+    dosBelegt_ = dosBelegt_ || (fuerDos && l.dos != l.alt);
+    if (!fuerDos && l.dos != l.alt) {
+      if (l.dosBuchstabe)
+        dosAndererBuchstabe_ = true;
+      else
+        gegenDos_ = true;
+    }
+    // A Windows mark where the reading as ever has a German DOS letter („ ” ™ for ä ö Ö).
+    if (!fuerWindows && l.win != l.alt && !l.winBuchstabe)
+      gegenWindows_ = true;
+    // A sign in a word where both pages have a sign: a letter of another code page (ł, ą, ż of
+    // Windows-1250, which read ³, ¹, ¿ in Windows-1252).
+    if (!l.winBuchstabe && !l.winKeinZeichen && !l.dosBuchstabe && imWort(text, i, l.win) &&
+        imWort(text, i, l.dos))
+      fremdesZeichen_ = true;
+    // Windows letters that another page writes in the same byte for another letter: ñ, è, ø of
+    // Windows-1250.
+    if (l.winAndersIn1250)
+      windowsZweifel_.set(b - 0x80);
+    // Ž and š where the DOS map has Ä and Ü, á where its ß may stand: the old way's German
+    // letters, which no other byte of the table may turn into Windows letters.
+    const bool wieEszett = wieDeutschesEszett(text, i);
+    if (b == 0x8E || b == 0x9A || (b == 0xE1 && wieEszett))
+      windowsGegenDeutsch_ = true;
+    // The DOS map's ß where no German word has it: the á the old way writes in Windows.
+    if (b == 0xE1 && !wieEszett)
+      dosZweifel_.set(b - 0x80);
   }
 }
 
 uint8_t DbfOhneCodepage::sprache() const {
-  if (dos_ > 0 && windows_ == 0 && !gegenDos_)
+  if (fremdesZeichen_)
+    return 0;
+  if (dos_ > 0 && windows_ == 0 && !gegenDos_ && (!dosAndererBuchstabe_ || dosBelegt_))
     return kDbfDosSprache;
-  if (windows_ > 0 && dos_ == 0 && !gegenWindows_)
+  if (windows_ > 0 && dos_ == 0 && !gegenWindows_ && !windowsGegenDeutsch_)
     return kDbfWindowsSprache;
   return 0;
 }
 
 bool DbfOhneCodepage::gemischt() const {
-  return sprache() == 0 && (dos_ > 0 || windows_ > 0);
+  return sprache() == 0 && dos_ > 0 && windows_ > 0;
 }
 
 bool DbfOhneCodepage::unentschieden() const {
-  return dos_ == 0 && windows_ == 0 && strittig_;
+  if (sprache() != 0 || gemischt())
+    return false;
+  if (dos_ > 0 || windows_ > 0 || fremdesZeichen_)
+    return true;
+  // A letter in one of the three readings that another reads otherwise.
+  const std::array<Lesarten, 128> &z = lesarten();
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    const Lesarten &l = z[i];
+    if (gesehen_.test(i) && (l.dosBuchstabe || l.winBuchstabe || l.altBuchstabe) &&
+        (l.dos != l.alt || l.win != l.alt))
+      return true;
+  }
+  return false;
+}
+
+std::string DbfOhneCodepage::zweifelhafteZeichen() const {
+  const uint8_t s = sprache();
+  std::string bytes;
+  const std::bitset<128> &zweifel = s == kDbfWindowsSprache ? windowsZweifel_ : dosZweifel_;
+  if (s != 0)
+    for (std::size_t i = 0; i < zweifel.size(); ++i)
+      if (zweifel.test(i))
+        bytes += static_cast<char>(0x80 + i);
+  return DbfTextToCp1252(s, bytes);
+}
+
+bool DbfOhneCodepage::weichtAb() const {
+  const uint8_t s = sprache();
+  if (s == 0)
+    return false;
+  const std::array<Lesarten, 128> &z = lesarten();
+  for (std::size_t i = 0; i < z.size(); ++i)
+    if (gesehen_.test(i) && (s == kDbfDosSprache ? z[i].dos : z[i].win) != z[i].alt)
+      return true;
+  return false;
 }
 
 std::string DbfTextToCp1252(uint8_t sprache, std::string_view bytes, std::u32string *fehlend) {

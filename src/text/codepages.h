@@ -10,6 +10,7 @@
 //
 // Qt-free: the logbook layer and the import link it.
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,40 +49,70 @@ inline constexpr uint8_t kDbfDosSprache = 0x02;
 inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 
 // A table whose header names no code page (0) was written under DOS or under Windows, or the
-// old way: its German letters in the DOS bytes of the DOS map, every other letter in Windows
-// bytes. Read as ever (language byte 0), a table written the old way prints as meant. Its bytes
-// may change that reading for the whole table, but only where they decide beyond doubt: a byte
-// speaks for DOS when code page 850 has a letter there and Windows-1252 has no character at all (ü,
-// ì, Å, É, Ø at 0x81, 0x8D, 0x8F, 0x90, 0x9D); one speaks for Windows when Windows-1252 has a
-// letter there and code page 850 a frame or block graphic (À, Á, Ä, È, É, Ú, ß, ... at 0xC0..0xDF).
-// A letter of one page where the other has punctuation or a sign (’ – … € £ § in Windows-1252, ° ±
-// ² in code page 850), or a letter in both, speaks for neither: such bytes are what a text of
-// either kind holds. Even where the bytes decide, the reading as ever is kept when the decision
-// would change a byte that reading takes as a letter (a German DOS letter under Windows, a Windows
-// letter under DOS): no letter changes its reading on the word of other bytes.
+// old way: its German letters in the DOS bytes of the DOS map, every other letter and every mark
+// in Windows bytes. Read as ever (language byte 0), a table written the old way prints as meant.
+// Its bytes change that reading for the whole table only where they decide:
+// - a byte speaks for the page that reads it as a letter where the other reads a mark, a sign or
+//   nothing, and only where it stands in a word: between letters (an apostrophe or a dash there,
+//   "O’Neill", speaks for neither), or at a word's start or end where the other page's mark is
+//   none that texts put there (a quote, "…", "™", "°" or a currency is); a letter where the other
+//   page has no character or a frame graphic speaks wherever it stands (ü, É, Ø under DOS; È, ß
+//   under Windows). A letter in both pages speaks for neither.
+// - the table is read in a page where bytes speak for it and none for the other; under DOS only
+//   where every other byte reads as the reading as ever reads it, or as another letter where a
+//   byte beyond the German letters spoke for DOS (é, ç, ñ in a word where Windows has ‚ ‡ ¤: the
+//   old way writes such letters in Windows), never as another mark or sign (¢ for ½, ░ for °);
+//   under Windows only where no German DOS letter of the reading as ever would read as a Windows
+//   mark („ ” ™) or as another letter where a German word may have it (Ä Ü as Ž š, ß as á after
+//   a vowel or "ei", while "Sebastián" and "Málaga" read as Windows).
+// - a sign in a word under both pages (³ for the ł of Windows-1250) leaves the reading as ever.
+// Otherwise the table is read as ever and the user is told. A table read in a page that holds
+// letters another page writes in the same bytes for others (ñ for the ń of Windows-1250, ß where
+// no German word has it for the old way's á) is told too, naming them.
 class DbfOhneCodepage {
 public:
   void pruefe(std::string_view text);
-  // kDbfDosSprache or kDbfWindowsSprache where the bytes decide and the decision changes no letter
-  // the reading as ever takes; 0 (read as ever: the DOS map of the German letters, every other
-  // byte as Windows-1252 has it) otherwise.
+  // kDbfDosSprache or kDbfWindowsSprache where the bytes decide; 0 (read as ever: the DOS map of
+  // the German letters, every other byte as Windows-1252 has it) otherwise.
   uint8_t sprache() const;
-  // Read as ever although bytes that decide were met: bytes of both kinds, or a decision that
-  // would have changed letters of that reading. Some letters may read other than they were written.
+  // Read as ever, and bytes spoke for DOS and bytes for Windows.
   bool gemischt() const;
-  // Read as ever without a byte that decides, and a letter was met that reads differently under
-  // DOS, under Windows or as ever (Ä, Ü, ß, é, ’ among them): it may read other than it was
-  // written.
+  // Read as ever, bytes of one kind or none spoke, and a byte was met that reads otherwise in
+  // another reading than as ever (a letter in one of them), or a sign in a word: some letters may
+  // read other than they were written.
   bool unentschieden() const;
-  // The user is to be told how the table is read: gemischt or unentschieden.
-  bool hinweis() const { return gemischt() || unentschieden(); }
+  // Read in the page the bytes decided, the letters the table holds (in Windows-1252) that
+  // another page may have written in their bytes for other letters: under Windows ñ, è, ø (ń, č,
+  // ř of Windows-1250); under DOS ß where no German word has it (after a consonant, at a word's
+  // start: the Windows á of the old way). Empty otherwise.
+  std::string zweifelhafteZeichen() const;
+  // The user is to be told how the table is read: gemischt, unentschieden, or letters read in the
+  // decided page that may be others.
+  bool hinweis() const { return gemischt() || unentschieden() || !zweifelhafteZeichen().empty(); }
+  // The page the bytes decided reads a byte the table holds otherwise than the reading as ever
+  // (a table that is to be read as ever whatever it holds is read wrong there).
+  bool weichtAb() const;
 
 private:
-  int64_t dos_ = 0;
-  int64_t windows_ = 0;
-  bool strittig_ = false;     // a letter that reads differently in one of the three readings
-  bool gegenDos_ = false;     // a letter of the reading as ever that code page 850 reads otherwise
-  bool gegenWindows_ = false; // one that Windows-1252 reads otherwise (a German DOS letter)
+  int64_t dos_ = 0;     // bytes that speak for DOS
+  int64_t windows_ = 0; // bytes that speak for Windows
+  // A byte that speaks for DOS where the reading as ever has no letter: none of the old way.
+  bool dosBelegt_ = false;
+  // A byte that does not speak for DOS and that code page 850 reads as another letter than the
+  // reading as ever (é as Ú, Š as è, € as Ç).
+  bool dosAndererBuchstabe_ = false;
+  // One that code page 850 reads as another mark or sign than the reading as ever (½ as ¢).
+  bool gegenDos_ = false;
+  // A German DOS letter of the reading as ever that Windows-1252 reads as a mark or as nothing.
+  bool gegenWindows_ = false;
+  // One that it reads as another letter where a German word may have it (Ä Ü as Ž š, ß as á
+  // after a vowel).
+  bool windowsGegenDeutsch_ = false;
+  // A sign in a word under both pages.
+  bool fremdesZeichen_ = false;
+  std::bitset<128> gesehen_;        // the bytes 0x80..0xFF met
+  std::bitset<128> windowsZweifel_; // the bytes of letters Windows-1252 may read wrong
+  std::bitset<128> dosZweifel_;     // those code page 850 may read wrong
 };
 
 } // namespace quivel::text

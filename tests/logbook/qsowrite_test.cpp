@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,6 +151,85 @@ TEST_F(SiblingWriteTest, QsoLineListsTheDefaultColumnsThenTheRest) {
   EXPECT_EQ(entries[4], "SSB");
   EXPECT_EQ(entries[9], "N");
   EXPECT_EQ(entries[10], "DL");
+}
+
+// The QSO line of the print list in the three binary layouts of the sibling program: a call
+// longer than the call's column of 8 stays whole, a shorter one fills it; the end time shows
+// where the QSO holds one and is blank where it holds 0 (as that program leaves a QSO without
+// one) or no time (-1), not "00:00".
+TEST_F(LogbookTest, TheSiblingsQsoLineShowsWholeCallsAndOnlyEndTimesTheQsoHolds) {
+  struct Layout {
+    const char *programm;
+    std::size_t groesse, call, zeit, ende;
+    KeySchema schema;
+  } const layouts[] = {
+      {"VOREX98", 721, 8, 55, 59,
+       siblingSchema(kKevaqso8KeyCount, Kevaqso8KeyLength, Kevaqso8Key, 721)},
+      {"VOREX99", 293, 4, 44, 48,
+       siblingSchema(kKevaqso9KeyCount, Kevaqso9KeyLength, Kevaqso9Key, 293)},
+      {"ZENTRELLA", 293, 4, 44, 48,
+       siblingSchema(kKqso2000KeyCount, Kqso2000KeyLength, Kqso2000Key, 293)},
+  };
+  struct Qso {
+    const char *call;
+    int32_t ende;
+    const char *zeigt; // the end time the line shows (nullptr: none)
+  } const qsos[] = {{"QQ0AA0000", 0, nullptr},
+                    {"OE/DL1ABC", 10 * 3600 + 30 * 60, "10:30"},
+                    {"OE/DL1ABD", -1, nullptr},
+                    {"QQ1A", 0, nullptr}};
+  int nr = 0;
+  for (const Layout &l : layouts) {
+    SCOPED_TRACE(l.programm);
+    const std::string name = "LOG" + std::to_string(++nr) + ".DAT";
+    rs::TIFDFile *f = createFile(dir.file(name), static_cast<uint16_t>(l.groesse), l.schema);
+    ASSERT_NE(f, nullptr);
+    for (const Qso &q : qsos) {
+      f->ClearRecord();
+      putStr(f->Buffer, l.call, q.call);
+      putLong(f->Buffer, l.zeit, 9 * 3600);
+      putLong(f->Buffer, l.ende, q.ende);
+      f->AddRecord();
+      ASSERT_EQ(rs::IfdErrorClass, 0);
+    }
+    ownFiles.clear();
+    def().Art = laDatenbank;
+    def().Programm = l.programm;
+    def().Datei = dir.file(name);
+    ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
+    ASSERT_TRUE(OpenLogbuch(2, lsAuswahl));
+    EmptyLogbuch(2, lsAuswahl);
+    for (bool ok = FirstLogbuchQSOByKey(2, 1, lsLogbuch); ok;
+         ok = NextLogbuchQSOByKey(2, 1, lsLogbuch))
+      ASSERT_TRUE(CopyQSOToAuswahl(2, true));
+    std::vector<std::string> zeilen;
+    for (bool ok = FirstLogbuchQSOByKey(2, 1, lsAuswahl); ok;
+         ok = NextLogbuchQSOByKey(2, 1, lsAuswahl)) {
+      std::string zeile;
+      FormatQSOLines(2, lsAuswahl, &zeile, nullptr, "");
+      zeilen.push_back(zeile);
+    }
+    ASSERT_EQ(zeilen.size(), std::size(qsos));
+    for (const Qso &q : qsos) {
+      SCOPED_TRACE(q.call);
+      std::string call = q.call;
+      if (call.size() < 8)
+        call.resize(8, ' ');
+      const auto zeile = std::find_if(zeilen.begin(), zeilen.end(), [&](const std::string &z) {
+        return z.starts_with(call + ' ');
+      });
+      ASSERT_NE(zeile, zeilen.end());
+      // The start time, and the end time where the QSO holds one.
+      EXPECT_NE(zeile->find("09:00"), std::string::npos) << *zeile;
+      EXPECT_EQ(std::count(zeile->begin(), zeile->end(), ':'), q.zeigt != nullptr ? 2 : 1)
+          << *zeile;
+      if (q.zeigt != nullptr) {
+        EXPECT_NE(zeile->find(q.zeigt), std::string::npos) << *zeile;
+      }
+    }
+    CloseLogbuch(2, lsAuswahl);
+    CloseLogbuch(2, lsLogbuch);
+  }
 }
 
 TEST_F(LogbookTest, DelimitedLogbookIsNotWritten) {

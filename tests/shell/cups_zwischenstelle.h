@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
 #include <netinet/in.h>
@@ -32,13 +33,22 @@ class CupsZwischenstelle {
 public:
   enum class Halt { Dokument, Antwort };
 
-  // Listens at `pfad` (a socket path of the test's own); `dokument` counts the documents the
-  // program sends from 1.
-  CupsZwischenstelle(std::string pfad, int dokument, Halt halt)
-      : pfad_(std::move(pfad)), dokument_(dokument), halt_(halt) {
+  // Listens at a socket named as the last part of `pfad` (a socket path of the test's own), in
+  // a short folder of its own under /tmp (Pfad() names it): a socket's path holds at most 107
+  // bytes, and a test folder under a long TMPDIR uses them up. `dokument` counts the documents
+  // the program sends from 1.
+  CupsZwischenstelle(const std::string &pfad, int dokument, Halt halt)
+      : dokument_(dokument), halt_(halt) {
     const char *server = cupsServer();
-    if (server == nullptr || pfad_.size() >= sizeof(sockaddr_un{}.sun_path))
+    std::array<char, 32> ordner{};
+    std::strcpy(ordner.data(), "/tmp/quivel-cups-XXXXXX");
+    if (server == nullptr || ::mkdtemp(ordner.data()) == nullptr)
       return;
+    ordner_ = ordner.data();
+    const std::size_t schraeg = pfad.rfind('/');
+    pfad_ = ordner_ + "/" + (schraeg == std::string::npos ? pfad : pfad.substr(schraeg + 1));
+    if (pfad_.size() >= sizeof(sockaddr_un{}.sun_path))
+      pfad_ = ordner_ + "/cups.sock";
     // The scheduler as the test process reaches it: its domain socket, or its port on this
     // machine.
     if (server[0] == '/') {
@@ -79,7 +89,10 @@ public:
     for (int fd : {lausch_, stop_[0], stop_[1]})
       if (fd >= 0)
         ::close(fd);
-    ::unlink(pfad_.c_str());
+    if (!pfad_.empty())
+      ::unlink(pfad_.c_str());
+    if (!ordner_.empty())
+      ::rmdir(ordner_.c_str());
   }
   CupsZwischenstelle(const CupsZwischenstelle &) = delete;
   CupsZwischenstelle &operator=(const CupsZwischenstelle &) = delete;
@@ -258,6 +271,7 @@ private:
   }
 
   static constexpr std::size_t kVerbindungen = 8;
+  std::string ordner_; // the go-between's own folder under /tmp
   std::string pfad_;
   const int dokument_;
   const Halt halt_;

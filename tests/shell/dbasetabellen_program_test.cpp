@@ -219,25 +219,48 @@ std::string ohneAngabe(const std::string &datei, const char *grund) {
          "sie gemeint sind.";
 }
 
+// The message on a table of the catalogued layout (HMLOG), read as that program writes it.
+std::string mitProgramm(const std::string &datei, const char *grund) {
+  return "Die dBase-Datei \"" + datei +
+         "\" nennt keinen Zeichensatz; sie wird gelesen, wie \"HMLOG\" seine Logbücher schreibt: "
+         "mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen Zeichen als "
+         "Windows-Text. Ihre Texte " +
+         grund +
+         "; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint "
+         "sind.";
+}
+
 // Tables by their language byte and the bytes of their names, read through the editor's logbook
 // page, each name dragged from the placeholder list and printed. A table that names no code page
 // (0) changes the reading as ever (the DOS map of the German letters, every other byte as
-// Windows-1252 has it) only where bytes decide beyond doubt and no letter of that reading reads
-// otherwise: in DOS bytes with a letter Windows-1252 lacks (Ø, ü) it prints é ñ ø Ø ö ü as meant,
-// in Windows bytes with a letter where code page 850 has a frame (È, ß) too, both without a word.
-// Typographic marks (’ – …) and letters of both pages (é) decide nothing: such a table prints as
-// ever and the user is told that its texts do not say how it was written; so is one whose only
-// letters are Ä, Ü and ß with a DOS sign (°). Where the bytes would decide against a letter of
-// the reading as ever (Windows' ß beside á, the DOS map's ß; a DOS ü beside a Windows é, the old
-// way of writing such tables) the table prints as ever and the user is told that it holds letters
+// Windows-1252 has it) only where its bytes speak for one page and none for the other: in DOS
+// bytes with a letter Windows-1252 lacks (Ø, ü) or a letter in a word where Windows has a mark
+// (é ç ñ ò for ‚ ‡ ¤ •) it prints é ñ ø Ø ö ü è î ã as meant, French, Spanish, Italian and
+// Portuguese alike; in Windows bytes with a letter where code page 850 has a frame (È, ß) or a
+// sign (ó, ñ, ü) too, á among them (Málaga, Sebastián), where a Windows-1250 table's letters may
+// read otherwise (ř as ø), the user is told, naming them. Typographic marks (’ – …) and letters of
+// both pages (é) decide nothing: such a table prints as ever and the user is told that its texts
+// do not say how it was written; so is one whose only letters are Ä, Ü and ß with a DOS sign (°),
+// a table written the old way whose Windows marks and signs (’ € ½ ° ± ² –) code page 850 reads
+// otherwise, and one with a sign in a word (ł of Windows-1250 as ³). A table with letters that
+// speak for DOS and others for Windows prints as ever and the user is told that it holds letters
 // of DOS and of Windows. A table of a program the catalogue knows by its fields (HMLOG) is read as
-// ever without a word. Letters the program's character set lacks print as "?" and are named
-// themselves after the read, one in the singular. The read of "Datenauswahl" tells the same again.
+// ever, and the user is told where its texts say otherwise or nothing, not for German letters
+// alone. Letters the program's character set lacks print as "?" and are named themselves after
+// the read, one in the singular. The read of "Datenauswahl" tells the same again.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
   const char *const unklar =
       "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden";
   const char *const beide = "enthalten Buchstaben von DOS und von Windows";
+  // For a table of the catalogued layout.
+  const char *const unklarAber =
+      "lassen aber nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden";
+  // For a table read as Windows text that holds letters of other Windows pages.
+  const char *const windowsZweifel =
+      "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als Windows-Text gelesen. Die "
+      "Zeichen È, Ø, ñ, ø stehen aber in anderen Zeichensätzen für andere Buchstaben; einige "
+      "Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind.";
   struct Fall {
     const char *label;
     uint8_t sprache;
@@ -247,6 +270,7 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
     const char *lesart = nullptr;       // the reason the message names
     const char *fehlend = nullptr;      // the closing message on the missing letters
     bool hmlog = false;                 // in the fields of that program
+    const char *anders = nullptr;       // another message, after the file's quoted name
   } const faelle[] = {
       {"DosOhneAngabe",
        0,
@@ -259,7 +283,11 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
         "\xc8ve Stra\xdf"
         "e"},
        {"José Muñoz", "Søren Ørsted", "Ève Straße"},
-       {"JosÚ", "±", "°"}},
+       {"JosÚ", "±", "°"},
+       nullptr,
+       nullptr,
+       false,
+       windowsZweifel},
       {"WindowsTypografisch",
        0,
        {"O\x92Neill", "Caf\xe9 \x96 Bar \x85",
@@ -272,9 +300,8 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        0,
        {"M\xe1laga Stra\xdf"
         "e"},
-       {"Mßlaga Straße"},
-       {},
-       beide},
+       {"Málaga Straße"},
+       {"Mßlaga"}},
       {"DeutschOhneAngabe",
        0,
        {"\x8erger \x9a"
@@ -301,7 +328,7 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        {"J\x94rg M\x81ller", "Jos\xe9"},
        {"Jörg Müller", "José"},
        {"JosÚ"},
-       nullptr,
+       unklarAber,
        nullptr,
        true},
       // Code page 850's dotless i, which the program's character set lacks.
@@ -323,6 +350,82 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        nullptr,
        "3 Zeichen der Logbuchdatei gibt es im Zeichensatz des Programms nicht; sie wurden durch "
        "\"?\" ersetzt: ő, Ł, ź."},
+      // The old way with Windows marks and signs that code page 850 reads otherwise: as ever.
+      {"AlteArtMitZeichen",
+       0,
+       {"J\x81rgen M\x81ller", "O\x92Neill", "Preis 5 \x80", "\xbd Welle",
+        "20\xb0 \xb1"
+        "5 x\xb2"},
+       {"Jürgen Müller", "O’Neill", "Preis 5 €", "½ Welle", "20° ±5 x²"},
+       {"OÆNeill", "Ç", "¢", "░", "▒", "▓"},
+       unklar},
+      {"AlteArtEinSatz",
+       0,
+       {"K\x94ln \x96 S\x81"
+        "d"},
+       {"Köln – Süd"},
+       {"û"},
+       unklar},
+      // One DOS page: French, Spanish, Italian, Portuguese in code page 850, Spanish in 437.
+      {"Cp850Romanisch",
+       0,
+       {"Fran\x87ois Lef\x8avre",
+        "Orl\x82"
+        "ans Beno\x8ct",
+        "Jos\x82 Mu\xa4oz", "Niccol\x95 Forl\x8d", "Concei\x87\xc6o"},
+       {"François Lefèvre", "Orléans Benoît", "José Muñoz", "Niccolò Forlì", "Conceição"},
+       {"‡", "Š", "‚", "Œ", "¤", "•", "Æ"}},
+      {"Cp437Spanisch",
+       0,
+       {"Garc\xa1"
+        "a Pe\xa4"
+        "a",
+        "Jos\x82"},
+       {"García Peña", "José"},
+       {"¡", "¤", "‚"}},
+      // Windows Spanish: ó speaks for Windows, á follows it.
+      {"WindowsSpanisch",
+       0,
+       {"Sebasti\xe1n Ram\xf3n", "M\xe1laga"},
+       {"Sebastián Ramón", "Málaga"},
+       {"ß"}},
+      {"WindowsDeutsch",
+       0,
+       {"J\xfcrgen M\xfcller", "K\xf6ln Stra\xdf"
+                               "e"},
+       {"Jürgen Müller", "Köln Straße"},
+       {}},
+      // Windows-1250: ř reads as ø, and the user is told so; ł as ³, a sign in a word.
+      {"Cp1250Tschechisch",
+       0,
+       {"Dvo\xf8\xe1k"},
+       {"Dvoøák"},
+       {},
+       nullptr,
+       nullptr,
+       false,
+       "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als Windows-Text gelesen. "
+       "Das Zeichen ø steht aber in anderen Zeichensätzen für andere Buchstaben; einige "
+       "Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
+      {"Cp1250Polnisch",
+       0,
+       {"Wa\xb3\xea"
+        "sa",
+        "Micha\xb3"},
+       {"Wa³êsa", "Micha³"},
+       {},
+       unklar},
+      // The catalogued layout keeps the reading as ever and tells what its texts say.
+      {"HmlogDos",
+       0,
+       {"Jos\x82 Mu\xa4oz", "Fran\x87ois"},
+       {"Jos‚ Mu¤oz", "Fran‡ois"},
+       {"José"},
+       "scheinen aber ganz unter DOS geschrieben zu sein",
+       nullptr,
+       true},
+      {"HmlogWindows", 0, {"M\xe1laga"}, {"Mßlaga"}, {}, unklarAber, nullptr, true},
+      {"HmlogDeutsch", 0, {"J\x94rg M\x81ller"}, {"Jörg Müller"}, {}, nullptr, nullptr, true},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.label);
@@ -331,8 +434,11 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
         datei, tabelle(f.sprache, f.namen, nullptr, 0, 0, f.hmlog ? hmlogFelder() : kFelder)));
     ASSERT_NO_FATAL_FAILURE(neuesLabel(f.label));
     std::vector<std::string> erwartet;
-    if (f.lesart != nullptr || f.fehlend != nullptr) {
-      std::string m = f.lesart != nullptr ? ohneAngabe(datei, f.lesart) : std::string();
+    if (f.lesart != nullptr || f.fehlend != nullptr || f.anders != nullptr) {
+      std::string m = f.anders != nullptr   ? "Die dBase-Datei \"" + datei + f.anders
+                      : f.lesart == nullptr ? std::string()
+                      : f.hmlog             ? mitProgramm(datei, f.lesart)
+                                            : ohneAngabe(datei, f.lesart);
       if (f.fehlend != nullptr)
         m += (m.empty() ? "" : "\r\n\r\n") + std::string(f.fehlend);
       erwartet.push_back(m);

@@ -153,6 +153,9 @@ protected:
     std::string call;
     int tag = 1, stunde = 9, minute = 0;
     std::string name = {};
+    // The end time in seconds since midnight: 0 as that program leaves a QSO without one, -1 as
+    // the record store writes no time.
+    int32_t ende = 0;
   };
 
   // The record store's name of a data file: its path without the extension.
@@ -188,7 +191,7 @@ protected:
   }
 
   // Such a logbook as that program writes it, every QSO on March 2024 in SSB and not yet
-  // confirmed (QSL sent "N"), without end time (0).
+  // confirmed (QSL sent "N"), with its end time (none: 0).
   static void geschwisterLogbuch(const std::string &datei,
                                  const std::vector<GeschwisterQso> &qsos) {
     namespace lt = quivel::logbook::testing;
@@ -199,6 +202,7 @@ protected:
       lt::putStr(f->Buffer, 4, q.call);
       lt::putLong(f->Buffer, 40, rs::DMYToDate(q.tag, 3, 2024));
       lt::putLong(f->Buffer, 44, q.stunde * 3600 + q.minute * 60);
+      lt::putLong(f->Buffer, 48, q.ende);
       lt::putStr(f->Buffer, 71, "SSB");
       lt::putStr(f->Buffer, 100, q.name);
       f->Buffer[kQslSentByte] = 'N';

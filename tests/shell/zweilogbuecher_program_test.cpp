@@ -13,13 +13,19 @@
 // before OK. The sibling's newer logbook (kind 9) shows no end time its QSOs do not hold.
 
 #include "cups_queue.h"
+#include "kind_prozess.h"
 #include "labelwege_fixture.h"
 #include "logbook/qslflags.h"
 #include "output/auswahllabel.h"
+#include "output/druckausgabe.h"
+#include "output/druckvorschau.h"
+#include "output/frageww.h"
 #include "output/labelexport.h"
 #include "output/listegedruckt.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <fstream>
@@ -175,7 +181,7 @@ protected:
 
   // The print button on the current label; the check list answered with OK after `dabei`. What
   // the label's printer wrote: the PDF printer's file in the documents folder, a queue's in its
-  // folder (its first page kept as a picture in the test output, named `bild`).
+  // folder (its first page kept as a picture in the test output, named `bild`_seite1).
   Ausdruck drucke(Checkliste &liste, const TestQueue *queue = nullptr,
                   const QStringList &suche = {},
                   const std::function<void(output::Tlistegedrucktform &)> &dabei = nullptr,
@@ -227,7 +233,7 @@ protected:
           for (int x = 0; x < seite.width() && !tinte; ++x)
             tinte = seite.pixel(x, y) != qRgb(255, 255, 255);
         aus.tinte = aus.tinte && tinte;
-        if (k == 0 && queue != nullptr && !bild.empty())
+        if (k == 0 && !bild.empty())
           seite.save(QString::fromStdString(test::testOutputDir() + "/" + bild + "_seite1.png"));
       }
       aus.seiten += seiten;
@@ -636,6 +642,264 @@ TEST_F(ZweiLogbuecher, TheCheckListShowsNoEndTimeTheLogbookDoesNotHold) {
         << z.toStdString();
   }
   EXPECT_TRUE(cl.hinweis.isEmpty()) << cl.hinweis.toStdString();
+}
+
+// Every line that names a QSO shows its call whole, in the sibling's older logbook (binary
+// records) and in its newer one: a call of more than 8 characters is not cut, two calls that
+// differ after the eighth give two lines, the search for a whole call finds its line, and a
+// shorter call still fills the call's column of 8. The older logbook shows an end time only
+// where its QSO holds one (none: 0 as that program leaves it, or no time), as the newer does.
+TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndOnlyTheEndTimeTheQsoHolds) {
+  start();
+  struct Qso {
+    const char *call;
+    int32_t ende;      // seconds; 0 or -1: none
+    const char *zeigt; // the end time the line shows (nullptr: none)
+  };
+  const std::vector<Qso> qsos = {{"QQ0AA0000", 0, nullptr},
+                                 {"OE/DL1ABC", 10 * 3600 + 30 * 60, "10:30"},
+                                 {"OE/DL1ABD", -1, nullptr},
+                                 {"QQ1A", 0, nullptr},
+                                 {"DL1QQ7XYZA", 23 * 3600 + 59 * 60, "23:59"}};
+  struct Fall {
+    const char *was;
+    bool neuer; // the newer logbook (kind 9): its QSOs hold no end time
+  } const faelle[] = {{"older logbook (binary records)", false}, {"newer logbook (kind 9)", true}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    if (f.neuer) {
+      std::vector<std::string> calls;
+      for (const Qso &q : qsos)
+        calls.push_back(q.call);
+      ASSERT_NO_FATAL_FAILURE(geschwisterprogramm(calls));
+      labelMitDesign(
+          "Neuer",
+          [](lb::TLogbuchDefRec &d) {
+            d.Art = lb::laZentrellaLogbuch;
+            d.Programm = "ZENTRELLA4";
+            d.Datei = lb::ZentrellaVerzeichnis + "/Logbuecher/LB400001.DAT";
+            import::SetDatenbankFeldmap(d);
+          },
+          0);
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+          {{lb::lfCall, 3, 3, 60, 9}, {lb::lfTimeOff, 3, 11, 60, 17, "hh:mm"}}));
+    } else {
+      std::vector<GeschwisterQso> log;
+      int tag = 1;
+      for (const Qso &q : qsos)
+        log.push_back({q.call, tag++, 9, 0, "Ute", q.ende});
+      const std::string datei = tmp.path() + "/alt/LB990001.DAT";
+      ASSERT_NO_FATAL_FAILURE(geschwisterLogbuch(datei, log));
+      aufGeschwister("Aelter", datei);
+      // Call and end time (column 11) under a time mask.
+      ASSERT_NO_FATAL_FAILURE(
+          test::GestalteLabelMitPlatzhaltern({{1, 3, 3, 60, 9}, {11, 3, 11, 60, 17, "hh:mm"}}));
+    }
+    window->FillLabelListe(false);
+    waehle(f.neuer ? "Neuer" : "Aelter");
+    datenauswahl([](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click();
+      w.btnCheckallejq4links->click();
+      w.btnLinksRechts->click();
+    });
+    ASSERT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+    const std::vector<QStringList> werte = gridWerte();
+    Checkliste cl;
+    const Ausdruck aus =
+        drucke(cl, nullptr, {QStringLiteral("OE/DL1ABD"), QStringLiteral("QQ0AA0000")}, nullptr,
+               f.neuer ? "ganze_calls_neuer" : "ganze_calls_aelter");
+    ASSERT_EQ(cl.zeilen.size(), static_cast<qsizetype>(qsos.size()));
+    for (const Qso &q : qsos) {
+      SCOPED_TRACE(q.call);
+      const QString call = QString::fromLatin1(q.call);
+      EXPECT_NE(aus.text.find(q.call), std::string::npos) << aus.text;
+      int zeilen = 0;
+      for (int i = 0; i < cl.zeilen.size(); ++i) {
+        const QString nummer = QString::number(i + 1) + ")";
+        const QString &z = cl.zeilen[i];
+        if (!z.startsWith(nummer + call + QLatin1Char(' ')))
+          continue;
+        ++zeilen;
+        // The call's column is 8 wide and then a blank, or as wide as a longer call.
+        EXPECT_TRUE(z.startsWith(nummer + call.leftJustified(8) + QLatin1Char(' ')))
+            << z.toStdString();
+        // The line shows what the main window's list shows of the QSO (that list shows no
+        // values of the newer logbook's QSOs yet).
+        if (!f.neuer) {
+          EXPECT_EQ(z.mid(nummer.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts), werte[i])
+              << z.toStdString();
+        }
+        EXPECT_FALSE(z.contains(QStringLiteral("00:00"))) << z.toStdString();
+        if (!f.neuer) {
+          // The start time, and the end time where the QSO holds one.
+          EXPECT_TRUE(z.contains(QStringLiteral("09:00"))) << z.toStdString();
+          EXPECT_EQ(z.count(QLatin1Char(':')), q.zeigt != nullptr ? 2 : 1) << z.toStdString();
+          if (q.zeigt != nullptr) {
+            EXPECT_TRUE(z.contains(QLatin1String(q.zeigt))) << z.toStdString();
+          }
+        }
+      }
+      EXPECT_EQ(zeilen, 1) << "one line starts with the whole call";
+    }
+    // The search finds the whole call, each in its own line.
+    ASSERT_EQ(cl.gefunden.size(), 2);
+    EXPECT_TRUE(cl.gefunden[0].contains(QStringLiteral("OE/DL1ABD ")))
+        << cl.gefunden[0].toStdString();
+    EXPECT_TRUE(cl.gefunden[1].contains(QStringLiteral("QQ0AA0000 ")))
+        << cl.gefunden[1].toStdString();
+  }
+}
+
+// Labels LA (logbook la) and LBIG (logbook lbig), the print list filled from LBIG and printed
+// to the PDF printer with a question after every page, the program killed at each point of the
+// run (or before it printed), in the data folder's first session and after a normal end with
+// LA current. The next two starts ask nothing about the print list, also once the message loop
+// gave the label list its focus: the label the run began with is current again, listed with the
+// print list whole. A label of the other logbook then asks as ever, and "Nein" keeps the list.
+// Killed before any run, no label is current: the first one listed asks nothing either.
+TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothingBefore) {
+  start();
+  const std::string la = tmp.path() + "/la/LB990001.DAT";
+  const std::string lbig = tmp.path() + "/lbig/LB990001.DAT";
+  Strings alleBig;
+  {
+    std::vector<GeschwisterQso> a, b;
+    for (int i = 1; i <= 3; ++i)
+      a.push_back({"QA" + zwei(i), i});
+    for (int i = 1; i <= 30; ++i) {
+      b.push_back({"QB" + zwei(i), 1 + i % 28, 8 + i % 12});
+      alleBig.push_back(b.back().call);
+    }
+    ASSERT_NO_FATAL_FAILURE(geschwisterLogbuch(la, a));
+    ASSERT_NO_FATAL_FAILURE(geschwisterLogbuch(lbig, b));
+  }
+  enum class Punkt { VorDemDruck, BeimZeichnen, BeiDerFrage, BeimJournal, InDerCheckliste };
+  struct Fall {
+    const char *was;
+    Punkt punkt;
+    bool ersteSitzung; // no normal end since the labels were made; else LA current at the last
+  } const faelle[] = {
+      {"before the print, the list filled; first session", Punkt::VorDemDruck, true},
+      {"while page 1 is drawn; first session", Punkt::BeimZeichnen, true},
+      {"at the question after page 1; first session", Punkt::BeiDerFrage, true},
+      {"during the journal write; first session", Punkt::BeimJournal, true},
+      {"at the check list; first session", Punkt::InDerCheckliste, true},
+      {"at the question after page 1; LA current at the last end", Punkt::BeiDerFrage, false},
+      {"at the check list; LA current at the last end", Punkt::InDerCheckliste, false},
+  };
+  // The questions are answered "Nein": a question that should not come must not empty the list
+  // the later steps look at.
+  const auto nein = [this](QDialog &d) {
+    if (auto *frage = dynamic_cast<output::TFragewiederholung *>(&d); frage != nullptr)
+      return 7; // on with the next page
+    return nachText(d);
+  };
+  const auto labelsUndListe = [&] {
+    aufGeschwister("LA", la);
+    aufGeschwister("LBIG", lbig);
+    // A question after every page: the 30 QSOs fill two sheets of 24.
+    lb::AktLabel->Einzel = 1;
+    lb::StoreAktLabel();
+    window->FillLabelListe(false);
+    waehle("LBIG");
+    datenauswahl([](Tauswahlqso &w) {
+      w.btnZuruecksetzenjq4->click();
+      w.btnCheckallejq4links->click();
+      w.btnLinksRechts->click();
+    });
+    ASSERT_EQ(window->qsoliste->count(), 30);
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    // A data folder of its own, made anew at the next start as at a user's first start.
+    quit();
+    std::filesystem::remove_all(home);
+    home = MakeHome(tmp.path());
+    antworten = {{"Datenauswahl l\xF6schen?", false}};
+    if (!f.ersteSitzung) {
+      start();
+      ASSERT_NO_FATAL_FAILURE(labelsUndListe());
+      onModal = nein;
+      waehle("LA");
+      onModal = nullptr;
+      quit();
+    }
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      onModal = nein;
+      if (f.ersteSitzung)
+        labelsUndListe();
+      else
+        waehle("LBIG");
+      if (f.punkt == Punkt::VorDemDruck)
+        ::kill(::getpid(), SIGKILL);
+      if (f.punkt == Punkt::BeimZeichnen) {
+        output::DruckausgabeHooks &hooks = output::druckausgabeHooks();
+        hooks.Fortschritt = [](int) { ::kill(::getpid(), SIGKILL); };
+      }
+      // The seam is the only way to stop the process between two entries of the journal write.
+      if (f.punkt == Punkt::BeimJournal)
+        output::druckvorschauHooks().JournalEintrag = [](std::size_t eingetragen) {
+          if (eingetragen == 5)
+            ::kill(::getpid(), SIGKILL);
+        };
+      onModal = [&](QDialog &d) {
+        if (dynamic_cast<output::TFragewiederholung *>(&d) != nullptr &&
+            f.punkt == Punkt::BeiDerFrage)
+          ::kill(::getpid(), SIGKILL);
+        if (dynamic_cast<output::Tlistegedrucktform *>(&d) != nullptr)
+          ::kill(::getpid(), SIGKILL);
+        return nein(d);
+      };
+      window->eSpalte->SetValue(static_cast<uint8_t>(1));
+      window->eZeile->SetValue(static_cast<uint8_t>(1));
+      window->eAnzahl->SetValue(static_cast<int32_t>(1));
+      window->btnDruck->click();
+    }));
+
+    for (const char *lauf : {"the next start", "the start after it"}) {
+      SCOPED_TRACE(lauf);
+      quit();
+      texts.clear();
+      onModal = nein;
+      start();
+      ASSERT_FALSE(window->Closed());
+      // The message loop's first steps: the timer that gives the label list its focus.
+      while (window->showtimer->isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      EXPECT_EQ(fragen(), 0);
+      const bool zuerst = std::string(lauf) == "the next start";
+      if (f.punkt == Punkt::VorDemDruck && zuerst) {
+        // No run stored a label and no normal end did: none is current, and the first one
+        // listed asks nothing either; the list stays LBIG's.
+        waehle("LA");
+        EXPECT_EQ(fragen(), 0);
+        EXPECT_EQ(druckliste(), alleBig);
+        // LBIG current at the normal end of this start.
+        texts.clear();
+        waehle("LBIG");
+        EXPECT_EQ(druckliste(), alleBig);
+        onModal = nullptr;
+        continue;
+      }
+      // The label the run began with, listed with the print list whole.
+      ASSERT_NE(window->ListViewLabel->currentItem(), nullptr);
+      EXPECT_TRUE(window->ListViewLabel->currentItem()->text().startsWith(QStringLiteral("LBIG [")))
+          << window->ListViewLabel->currentItem()->text().toStdString();
+      EXPECT_EQ(lb::AktLabel->Name.str(), "LBIG");
+      EXPECT_EQ(window->lAktLogbuchjq4->Caption(),
+                QStringLiteral("Datendatei: ") + QString::fromStdString(lbig));
+      EXPECT_EQ(window->qsoliste->count(), 30);
+      EXPECT_EQ(druckliste(), alleBig);
+      if (!zuerst) {
+        // The other logbook's label asks as ever; "Nein" keeps the list.
+        waehle("LA");
+        EXPECT_EQ(fragen(), 1);
+        EXPECT_EQ(druckliste(), alleBig);
+      }
+      onModal = nullptr;
+    }
+  }
 }
 
 } // namespace

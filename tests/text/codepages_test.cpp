@@ -85,19 +85,21 @@ TEST(DbfCodepages, TablesThatNameNoneKeepTheDosMap) {
 }
 
 // A table that names no code page is read as ever (the DOS map of the German letters, every
-// other byte as Windows-1252 has it) unless its bytes decide beyond doubt: a DOS letter where
-// Windows-1252 has no character (ü É Ø) says DOS (code page 850), a Windows letter where code
-// page 850 has a frame graphic (È É ß) says Windows; and even then only where no letter of the
-// reading as ever would read otherwise. Typographic marks and signs (’ – … ° ±) and letters of
-// both pages (é ñ) decide nothing. A table read as ever although bytes decided (letters of both
-// kinds), or whose letters would read otherwise in another reading with nothing that decides, is
-// flagged for the user.
+// other byte as Windows-1252 has it) unless its bytes decide: a DOS letter where Windows-1252
+// has no character (ü É Ø) says DOS (code page 850), a Windows letter where code page 850 has a
+// frame graphic (È É ß) says Windows, and so does a letter of one page in a word where the other
+// has a mark or sign (é ñ ø of DOS for ‚ ¤ ›, ñ ø of Windows for ± °). Typographic marks (’ – …)
+// and letters of both pages (é, á for ß) decide nothing; under DOS they leave the reading as ever
+// unless a DOS letter beyond the German ones said DOS. A table read as ever although bytes of both
+// kinds decided, or whose letters would read otherwise in another reading, is flagged for the
+// user with the reason that holds.
 TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
   struct Fall {
     const char *wie;
     std::vector<std::string> texte, gelesen;
     uint8_t sprache;
     bool gemischt, unentschieden;
+    std::string zweifel = {}; // letters the decided page may read wrong
   };
   const Fall faelle[] = {
       {"DOS",
@@ -118,13 +120,23 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
        kDbfDosSprache,
        false,
        false},
-      // A letter that reads otherwise in code page 850 (é: Ú), nothing that decides.
-      {"Windows letters of both pages",
+      // ñ and ø in words are ± and ° in code page 850; é (Ú) decides nothing. ñ, ø and Ø are
+      // ń, ř and Ř in Windows-1250.
+      {"Windows letters, ñ and ø in words",
        {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
         "Ren\xe9"
         "e In\xe9s"},
        {"Jos\xe9 Mu\xf1oz", "S\xf8ren \xd8rsted",
         "Ren\xe9"
+        "e In\xe9s"},
+       kDbfWindowsSprache,
+       false,
+       false,
+       "\xd8\xf1\xf8"},
+      {"Windows letters of both pages",
+       {"Ren\xe9"
+        "e In\xe9s"},
+       {"Ren\xe9"
         "e In\xe9s"},
        0,
        false,
@@ -141,24 +153,26 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
        {"\xc8ve \xc9mile", "Jos\xe9"},
        kDbfWindowsSprache,
        false,
-       false},
-      // Windows' ß decides, but á is the DOS ß as ever, and „ the DOS ä.
+       false,
+       "\xc8"},
+      // Windows' ß decides, and á (the DOS ß as ever) follows it: after a consonant it is no ß.
       {"Windows \xdf with \xe1",
        {"Stra\xdf"
         "e M\xe1laga"},
        {"Stra\xdf"
-        "e M\xdflaga"},
-       0,
-       true,
+        "e M\xe1laga"},
+       kDbfWindowsSprache,
+       false,
        false},
+      // Windows' ß speaks, but „ is the DOS ä as ever: only Windows spoke.
       {"Windows \xdf with quotes",
        {"\x84QSO\x93 Stra\xdf"
         "e"},
        {"\xe4QSO\x93 Stra\xdf"
         "e"},
        0,
-       true,
-       false},
+       false,
+       true},
       // Ä, Ü and ß alone, and a DOS sign where Windows-1252 has a letter (° for ø): read as ever.
       {"\xc4, \xdc, \xdf and a sign",
        {"\x8erger \x9a"
@@ -172,14 +186,14 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
        0,
        false,
        true},
-      // German letters in DOS bytes, every other in Windows bytes: the DOS ü decides, but é would
-      // read as Ú.
+      // German letters in DOS bytes, every other in Windows bytes: the DOS ö and ü speak for DOS,
+      // but é would read as Ú, and nothing beyond the German letters said DOS.
       {"the old way",
        {"J\x94rg M\x81ller", "Jos\xe9"},
        {"J\xf6rg M\xfcller", "Jos\xe9"},
        0,
-       true,
-       false},
+       false,
+       true},
       {"both kinds decide", {"\x90mile", "\xc8ve"}, {"\x90mile", "\xc8ve"}, 0, true, false},
       {"ASCII", {"QQ1ABC", "Anna"}, {"QQ1ABC", "Anna"}, 0, false, false},
   };
@@ -191,6 +205,288 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
     EXPECT_EQ(int{lesart.sprache()}, int{f.sprache});
     EXPECT_EQ(lesart.gemischt(), f.gemischt);
     EXPECT_EQ(lesart.unentschieden(), f.unentschieden);
+    EXPECT_EQ(lesart.zweifelhafteZeichen(), f.zweifel);
+    EXPECT_EQ(lesart.hinweis(), f.gemischt || f.unentschieden || !f.zweifel.empty());
+    for (std::size_t i = 0; i < f.texte.size(); ++i)
+      EXPECT_EQ(DbfTextToCp1252(lesart.sprache(), f.texte[i]), f.gelesen[i]);
+  }
+}
+
+// Tables that name no code page, written in one page or the old way, each its own table. The old
+// way's DOS letters speak for DOS, but its Windows marks and signs that code page 850 reads
+// otherwise (’ – € ½ ° ± ²) keep the reading as ever, and the user is told. Tables in one DOS
+// page of French, Spanish, Italian or Portuguese (ç é ñ ò in words, where Windows has ‡ ‚ ¤ •)
+// are read in it, their letters of both pages (è, î, ã) too; Windows tables whose letters in
+// words have signs in code page 850 (ó ñ ü ß) are read in Windows, á too (the DOS map's ß).
+// Letters the decided page may read wrong are named: those of Windows-1250 (ø for ř, ã for ă),
+// á after a vowel under Windows, ß after a consonant under DOS. A sign in a word under both pages
+// (³ for ł) keeps the reading as ever. `weichtAb`: the decided page reads a byte the table holds
+// otherwise than the reading as ever (what a table of a catalogued program is told).
+TEST(DbfCodepages, ATableThatNamesNoneIsReadInThePageItsWordsSpeakFor) {
+  struct Fall {
+    const char *wie;
+    std::vector<std::string> texte, gelesen;
+    uint8_t sprache;
+    bool gemischt, unentschieden;
+    std::string zweifel;
+    bool weichtAb;
+  };
+  const Fall faelle[] = {
+      {"old way, \xe2\x80\x99",
+       {"J\x81rgen M\x81ller", "O\x92Neill"},
+       {"J\xfcrgen M\xfcller", "O\x92Neill"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"old way, \xe2\x82\xac",
+       {"J\x81rgen M\x81ller", "Preis 5 \x80"},
+       {"J\xfcrgen M\xfcller", "Preis 5 \x80"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"old way, \xc2\xbd",
+       {"J\x81rgen M\x81ller", "\xbd Welle"},
+       {"J\xfcrgen M\xfcller", "\xbd Welle"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"old way, signs",
+       {"J\x81rgen M\x81ller", "20\xb0 \xb1"
+                               "5 x\xb2"},
+       {"J\xfcrgen M\xfcller", "20\xb0 \xb1"
+                               "5 x\xb2"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"old way, one record with \xe2\x80\x93",
+       {"K\x94ln \x96 S\x81"
+        "d"},
+       {"K\xf6ln \x96 S\xfc"
+        "d"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"old way, \xe2\x80\x93 in a word",
+       {"M\x81ller\x96L\x81"
+        "denscheid"},
+       {"M\xfcller\x96L\xfc"
+        "denscheid"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"old way, German only",
+       {"J\x94rg M\x81ller", "\x8erger Stra\xe1"
+                             "e"},
+       {"J\xf6rg M\xfcller", "\xc4rger Stra\xdf"
+                             "e"},
+       kDbfDosSprache,
+       false,
+       false,
+       "",
+       false},
+      {"old way, \xc3\xb1",
+       {"J\x94rg M\x81ller", "Mu\xf1oz"},
+       {"J\xf6rg M\xfcller", "Mu\xf1oz"},
+       0,
+       true,
+       false,
+       "",
+       false},
+      // ß alone of the German letters, ó speaks for Windows: á after a vowel may be the ß.
+      {"old way, \xc3\x9f and \xc3\xb3",
+       {"Stra\xe1"
+        "e",
+        "Ram\xf3n"},
+       {"Stra\xdf"
+        "e",
+        "Ram\xf3n"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"old way, \xc3\x84, \xc3\x9c and \xc3\xb3",
+       {"\x8erger \x9a"
+        "bach",
+        "Ram\xf3n"},
+       {"\xc4rger \xdc"
+        "bach",
+        "Ram\xf3n"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"DOS, \xc3\x9f after a consonant",
+       {"M\x81ller", "Mal\xe1ga"},
+       {"M\xfcller", "Mal\xdfga"},
+       kDbfDosSprache,
+       false,
+       false,
+       "\xdf",
+       false},
+      {"cp850 French",
+       {"Fran\x87ois Lef\x8avre",
+        "Orl\x82"
+        "ans",
+        "Beno\x8ct"},
+       {"Fran\xe7ois Lef\xe8vre",
+        "Orl\xe9"
+        "ans",
+        "Beno\xeet"},
+       kDbfDosSprache,
+       false,
+       false,
+       "",
+       true},
+      {"cp437 Spanish",
+       {"Jos\x82 Mu\xa4oz",
+        "Garc\xa1"
+        "a",
+        "Pe\xa4"
+        "a"},
+       {"Jos\xe9 Mu\xf1oz",
+        "Garc\xed"
+        "a",
+        "Pe\xf1"
+        "a"},
+       kDbfDosSprache,
+       false,
+       false,
+       "",
+       true},
+      {"cp850 Italian",
+       {"Niccol\x95", "Citt\x85 di Forl\x8d"},
+       {"Niccol\xf2", "Citt\xe0 di Forl\xec"},
+       kDbfDosSprache,
+       false,
+       false,
+       "",
+       true},
+      {"cp850 Portuguese",
+       {"Jo\xc6o Gon\x87"
+        "alves",
+        "Concei\x87\xc6o"},
+       {"Jo\xe3o Gon\xe7"
+        "alves",
+        "Concei\xe7\xe3o"},
+       kDbfDosSprache,
+       false,
+       false,
+       "",
+       true},
+      {"cp437 German",
+       {"J\x81rgen", "K\x94ln",
+        "Stra\xe1"
+        "e"},
+       {"J\xfcrgen", "K\xf6ln",
+        "Stra\xdf"
+        "e"},
+       kDbfDosSprache,
+       false,
+       false,
+       "",
+       false},
+      {"Windows Spanish",
+       {"Sebasti\xe1n Ram\xf3n", "M\xe1laga"},
+       {"Sebasti\xe1n Ram\xf3n", "M\xe1laga"},
+       kDbfWindowsSprache,
+       false,
+       false,
+       "",
+       true},
+      {"Windows Portuguese",
+       {"Ant\xf3nio", "Sebasti\xe3o"},
+       {"Ant\xf3nio", "Sebasti\xe3o"},
+       kDbfWindowsSprache,
+       false,
+       false,
+       "\xe3",
+       false},
+      {"Windows German",
+       {"J\xfcrgen M\xfcller", "K\xf6ln Stra\xdf"
+                               "e"},
+       {"J\xfcrgen M\xfcller", "K\xf6ln Stra\xdf"
+                               "e"},
+       kDbfWindowsSprache,
+       false,
+       false,
+       "",
+       false},
+      // ç, è and é are letters in both pages: nothing speaks.
+      {"Windows French",
+       {"Fran\xe7ois Lef\xe8vre", "Orl\xe9"
+                                  "ans"},
+       {"Fran\xe7ois Lef\xe8vre", "Orl\xe9"
+                                  "ans"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"cp1250 Polish",
+       {"Wa\xb3\xea"
+        "sa",
+        "Micha\xb3"},
+       {"Wa\xb3\xea"
+        "sa",
+        "Micha\xb3"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      // Ł is £ in Windows-1252, which stands before amounts, not a DOS ú.
+      {"cp1250 \xc5\x81 at a word's start",
+       {"\xa3ukasz"},
+       {"\xa3ukasz"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"cp1250 Czech",
+       {"Dvo\xf8\xe1k"},
+       {"Dvo\xf8\xe1k"},
+       kDbfWindowsSprache,
+       false,
+       false,
+       "\xf8",
+       true},
+      {"one DOS \xc3\xbc", {"M\x81ller"}, {"M\xfcller"}, kDbfDosSprache, false, false, "", false},
+      {"one Windows \xc3\xbc",
+       {"M\xfcller"},
+       {"M\xfcller"},
+       kDbfWindowsSprache,
+       false,
+       false,
+       "",
+       false},
+      {"one \xc3\xa9", {"Caf\xe9"}, {"Caf\xe9"}, 0, false, true, "", false},
+      {"one \xe2\x82\xac", {"Preis 5 \x80"}, {"Preis 5 \x80"}, 0, false, true, "", false},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.wie);
+    DbfOhneCodepage lesart;
+    for (const std::string &t : f.texte)
+      lesart.pruefe(t);
+    EXPECT_EQ(int{lesart.sprache()}, int{f.sprache});
+    EXPECT_EQ(lesart.gemischt(), f.gemischt);
+    EXPECT_EQ(lesart.unentschieden(), f.unentschieden);
+    EXPECT_EQ(lesart.zweifelhafteZeichen(), f.zweifel);
+    EXPECT_EQ(lesart.weichtAb(), f.weichtAb);
     for (std::size_t i = 0; i < f.texte.size(); ++i)
       EXPECT_EQ(DbfTextToCp1252(lesart.sprache(), f.texte[i]), f.gelesen[i]);
   }

@@ -9,6 +9,12 @@
 
 #include <cstdlib>
 
+// fontconfig keeps a few blocks of its configuration to the end of the process when its cache
+// folder's path is long (a test home under a long TMPDIR); they are the library's, not ours.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   quivel::test::UseTemporaryHome();
