@@ -28,6 +28,7 @@ constexpr ShellCodeInfo kShellCodes[] = {
     {IfdErrInvalidObject, 4, "the object is nil, never constructed or destroyed"},
     {IfdErrUndoKeyChange, 4, "undoing a key change failed"},
     {IfdErrIndexMismatch, 4, "the index does not match the key definitions"},
+    {IfdErrRepairRunning, 4, "another start of the program repairs the data file"},
     {IfdErrNotStarted, 5, "the record store is not started"},
     {IfdErrEmptyFileName, 5, "empty file name"},
     {IfdErrNoKeyTable, 5, "keys without a key table"},

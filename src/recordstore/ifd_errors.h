@@ -42,6 +42,7 @@ inline constexpr int32_t IfdErrRingFull = 24606;           // open-file ring can
 inline constexpr int32_t IfdErrInvalidObject = 24607;      // object nil, never built or destroyed
 inline constexpr int32_t IfdErrUndoKeyChange = 24642;      // undoing a key change failed
 inline constexpr int32_t IfdErrIndexMismatch = 24653;      // index does not match the keys
+inline constexpr int32_t IfdErrRepairRunning = 24676;      // another start repairs the data file
 inline constexpr int32_t IfdErrNotStarted = 28675;         // record store not started
 inline constexpr int32_t IfdErrEmptyFileName = 28677;      // empty file name
 inline constexpr int32_t IfdErrNoKeyTable = 28678;         // keys without a key table

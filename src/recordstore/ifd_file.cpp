@@ -27,6 +27,23 @@ constexpr size_t kNameMax = 40;
 // file open would otherwise be repeated without end.
 constexpr int kMaxOpenRepairs = 3;
 
+// A repair note left beside the data file by a repair that was killed before the user was told
+// of it: told now, once, and removed. A note that another start holds is that start's to tell.
+void TellRepairNote(const std::string &fullName) {
+  TRepairNote note;
+  if (const std::optional<std::string> text = note.Take(fullName)) {
+    if (!text->empty())
+      ShowRepairNotice(*text);
+    note.Remove();
+  }
+}
+
+// The code of a look at a marker that found it held: a repair of another start of the program
+// holds its lock; a marker that cannot be opened at all is access denied, as it was.
+int32_t MarkerHeldCode() {
+  return EngineOsError == platform::WinError::kSharingViolation ? IfdErrRepairRunning : EngineError;
+}
+
 // ---- The open-file ring.
 
 void MakeMostRecent(int s) {
@@ -598,12 +615,15 @@ void TIFDFile::OpenFileBlock() {
   // A repair that a crash or a kill interrupted is finished first, from the whole saved copy:
   // until then the data file is missing or the repair's unfinished product. A repair that
   // another process is making holds its files: they are in use.
+  // A saved copy that the marker of the previous version names, beside a data file that may
+  // hold more than the copy: the data file is used where it opens, but not repaired over it.
+  bool earlierCopyUndecided = false;
   if (!closedSound_) {
-    switch (RestructureInterrupted(FullName)) {
+    switch (RestructureInterrupted(FullName, VarLength)) {
     case TRestructureLook::None:
       break;
     case TRestructureLook::Running:
-      c.AddError(this, EngineError, {.step = 7});
+      c.AddError(this, MarkerHeldCode(), {.step = 7});
       return;
     case TRestructureLook::Interrupted:
       ++repairs;
@@ -612,7 +632,11 @@ void TIFDFile::OpenFileBlock() {
         return;
       ReportInterruptedRepairFinished(Name);
       break;
+    case TRestructureLook::Undecided:
+      earlierCopyUndecided = true;
+      break;
     }
+    TellRepairNote(FullName);
   }
   while (IfdErrorClass == 0) {
     if (const int32_t code = CheckDefinition(); code != 0) {
@@ -658,8 +682,26 @@ void TIFDFile::OpenFileBlock() {
         code = IfdErrCloseAfterMismatch;
       cls = RecordedClassOf(code);
     }
+    // A data file that a repair of another start holds (its marker taken after the look above).
+    if (code == kErrAccessDenied) {
+      const TEngineStatus status = SaveEngineStatus();
+      if (RestructureInterrupted(FullName, VarLength) == TRestructureLook::Running &&
+          MarkerHeldCode() == IfdErrRepairRunning) {
+        c.AddError(this, IfdErrRepairRunning, {.step = 7});
+        return;
+      }
+      RestoreEngineStatus(status);
+    }
     if (cls == 2) {
       c.AddError(this, code, {.step = 2});
+      return;
+    }
+    if ((IsRepairableDamage(code) || code == IfdErrIndexMismatch) && earlierCopyUndecided) {
+      // A repair would take the copy or drop it; either may cost records. Both stay as they are,
+      // and the user is told where the copy lies, once.
+      ReportEarlierRepairUndecided(Name, FileBlockNames(FullName).data,
+                                   ExistingSavedCopy(FullName));
+      c.AddError(this, kErrSavedCopyExists, {.step = 9}, 2);
       return;
     }
     if (IsRepairableDamage(code) || code == IfdErrIndexMismatch) {
@@ -729,12 +771,28 @@ void TIFDFile::ReorganizeFileBlock() {
     return;
   closedSound_.reset();
   lastReorganize_ = TReorganizeOutcome{};
+  restructureEnd_.Release();
   Reorganize();
-  if (IfdErrorClass == 0 && (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0 ||
-                             lastReorganize_.undecided > 0 || lastReorganize_.unnamed > 0))
-    ReportDroppedRecords(Name, lastReorganize_.dropped, lastReorganize_.empty,
-                         lastReorganize_.undecided, lastReorganize_.unnamed,
-                         lastReorganize_.dumpName);
+  if (IfdErrorClass != 0) {
+    restructureEnd_.Release(); // the next open finishes the run from its saved copy
+    return;
+  }
+  std::string notice;
+  if (lastReorganize_.dropped > 0 || lastReorganize_.empty > 0 || lastReorganize_.undecided > 0 ||
+      lastReorganize_.unnamed > 0)
+    notice = DroppedRecordsNotice(Name, lastReorganize_.dropped, lastReorganize_.empty,
+                                  lastReorganize_.undecided, lastReorganize_.unnamed,
+                                  lastReorganize_.dumpName);
+  // What the user must be told is on the disk before the saved copy goes: a kill from here on
+  // leaves it as the repair note, which the next open tells.
+  if (!restructureEnd_.Drop(notice)) {
+    RecordFailure(2);
+    return;
+  }
+  if (!notice.empty()) {
+    ShowRepairNotice(notice);
+    restructureEnd_.Told();
+  }
 }
 
 void TIFDFile::Reorganize() {
@@ -749,7 +807,8 @@ void TIFDFile::Reorganize() {
     progress(name, 0, 0, 0, 0, 0, Buffer);
   }
   Retry([&] {
-    ReorganizeDataFile(VarLength, FullName, RecLen, NumKeys, keys, KeyBuilder, lastReorganize_);
+    ReorganizeDataFile(VarLength, FullName, RecLen, NumKeys, keys, KeyBuilder, lastReorganize_,
+                       &restructureEnd_);
   });
   if (!EngineOk)
     RecordFailure(1);

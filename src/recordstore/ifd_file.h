@@ -18,6 +18,7 @@
 
 #include "recordstore/engine.h"
 #include "recordstore/ifd_errors.h"
+#include "recordstore/restructure.h"
 
 #include <cstdint>
 #include <functional>
@@ -326,6 +327,9 @@ private:
   int32_t curKeyRef_ = 0;
   int ringSlot_ = -1; // index of the object's open-file ring slot, -1 when none
   TReorganizeOutcome lastReorganize_;
+  // The run of the last reorganisation, with its saved copy on the disk until what the user must
+  // be told of it is on the disk too.
+  TRestructureEnd restructureEnd_;
   // An own pair that passed the open's check and was then changed by nothing but the engine
   // stays sound: its stamps as this object closed it let the next open (the ring reopens
   // objects often) skip the check's reading of the data file while the files are unchanged.

@@ -6,7 +6,8 @@ namespace quivel::recordstore {
 
 void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t recLen,
                         uint16_t numKeys, const TKeyDescriptors &keys,
-                        const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome) {
+                        const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome,
+                        TRestructureEnd *end) {
   outcome = TReorganizeOutcome{};
   const TRebuildKeyBuilder builder = [&keyBuilder](const void *record, int32_t keyNr,
                                                    std::string &key) {
@@ -14,9 +15,9 @@ void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t rec
   };
   TRebuildReport report;
   if (variable)
-    ReorganizeVariable(fullName, recLen, numKeys, keys, builder, &report);
+    ReorganizeVariable(fullName, recLen, numKeys, keys, builder, &report, end);
   else
-    ReorganizeFixed(fullName, recLen, numKeys, keys, builder, &report);
+    ReorganizeFixed(fullName, recLen, numKeys, keys, builder, &report, end);
   outcome.dropped = report.deleted;
   outcome.empty = report.emptyDropped;
   outcome.undecided = report.keptUndecided;

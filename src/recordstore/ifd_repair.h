@@ -7,6 +7,7 @@
 
 #include "recordstore/engine.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/restructure.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +15,11 @@
 namespace quivel::recordstore {
 
 // Reorganises the data file of fullName (fixed-length or variable-length records) with the key
-// definitions and the key builder. Reports through EngineOk and EngineError.
+// definitions and the key builder. Reports through EngineOk and EngineError. `end`, when given,
+// receives the finished run with its saved copy still on the disk (see TRestructureEnd).
 void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t recLen,
                         uint16_t numKeys, const TKeyDescriptors &keys,
-                        const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome);
+                        const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome,
+                        TRestructureEnd *end = nullptr);
 
 } // namespace quivel::recordstore

@@ -243,6 +243,15 @@ std::array<std::string, 6> MeldungLines(int32_t code) {
     l[5] = hotline;
     break;
   }
+  case IfdErrRepairRunning & 4095: // as shown: its number within the shell's block
+    l[2] = SelectLangText("Eine Datei des Programms wird gerade von einem anderen Start des "
+                          "Programms repariert.",
+                          "A file of the program is being repaired by another start of the "
+                          "program.");
+    l[3] = SelectLangText("Bitte warten Sie, bis die Reparatur beendet ist, und starten Sie das "
+                          "Programm dann erneut.",
+                          "Please wait until the repair has ended, then start the program again.");
+    break;
   case kErrSavedCopyExists:
     l[2] = SelectLangText("M\xF6gliche Fehlerursache: Reorg. fehlgeschlagen.",
                           "Possible error cause: Reorganisation failure.");
@@ -266,8 +275,8 @@ void MeldungByCode(int32_t code) {
   platform::Dienst(ifdHooks().showFehler, "IfdHooks.showFehler", text);
 }
 
-void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
-                          int32_t undecided, int32_t unnamed, const std::string &dumpName) {
+std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32_t empty,
+                                 int32_t undecided, int32_t unnamed, const std::string &dumpName) {
   std::string text;
   if (dropped > 0) {
     const std::string n = std::to_string(dropped);
@@ -351,6 +360,10 @@ void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empt
     text += "\r" +
             SelectLangText("Ihr Inhalt steht in der Datei ", "Their contents are in the file ") +
             dumpName + ".";
+  return text;
+}
+
+void ShowRepairNotice(const std::string &text) {
   platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
 }
 
@@ -377,6 +390,40 @@ void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &
           SelectLangText("Um die Datens\xE4tze wieder zu verwenden, benennen Sie die Kopie bei "
                          "beendetem Programm in ",
                          "To use the records again, rename the copy to ") +
+          base + SelectLangText(" um.", " while the program is not running."));
+}
+
+void ReportEarlierRepairUndecided(const std::string &name, const std::string &dataFile,
+                                  const std::string &savedCopy) {
+  if (!ifdGlobals().savedCopiesTold.insert(dataFile).second)
+    return;
+  const size_t slash = dataFile.find_last_of('/');
+  const std::string base = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
+  // In pieces: a text of the language switch is a short string, and the paths are long.
+  platform::Dienst(
+      ifdHooks().showFehler, "IfdHooks.showFehler",
+      SelectLangText("Die Reparatur der Datei " + name +
+                         " durch die vorige Version des Programms war unterbrochen worden. "
+                         "Neben der Datei (",
+                     "A repair of the file " + name +
+                         " by the previous version of the program had been interrupted. Beside "
+                         "the file (") +
+          dataFile + SelectLangText(") liegt ihre gesicherte Kopie ", ") lies its saved copy ") +
+          savedCopy +
+          SelectLangText(
+              ", die die Datens\xE4tze von vor der Reparatur enth\xE4lt. Da nicht "
+              "feststeht, ob die Datei nur das unfertige Ergebnis der Reparatur ist, "
+              "l\xE4sst das Programm beide, wie sie sind, und verwendet die Datei nicht.",
+              ", which holds the records from before the repair. As it cannot be told "
+              "whether the file is no more than the unfinished result of the repair, "
+              "the program leaves both as they are and does not use the file.") +
+          " " +
+          SelectLangText("Um die Datens\xE4tze der Kopie wieder zu verwenden, verschieben Sie bei "
+                         "beendetem Programm die Datei ",
+                         "To use the records of the copy again, move the file ") +
+          base +
+          SelectLangText(" in einen anderen Ordner und benennen Sie die Kopie in ",
+                         " to another folder and rename the copy to ") +
           base + SelectLangText(" um.", " while the program is not running."));
 }
 

@@ -75,12 +75,23 @@ public:
 // the next start, when the program ends first).
 void ReportIndexDamageWithoutEnd(const TIFDFile &file);
 
-// Tells the user that a reorganisation of a data file removed records (`dropped` whose keys
-// were duplicates, `empty` of nothing but zero bytes), that it kept `undecided` records that may
-// have been deleted, that by the header's count `unnamed` more deleted records left the broken
-// chain which no link names (so that the dump may not name all it kept), and where the dump is.
-void ReportDroppedRecords(const std::string &name, int32_t dropped, int32_t empty,
-                          int32_t undecided, int32_t unnamed, const std::string &dumpName);
+// The notice that tells the user that a reorganisation of a data file removed records
+// (`dropped` whose keys were duplicates, `empty` of nothing but zero bytes), that it kept
+// `undecided` records that may have been deleted, that by the header's count `unnamed` more
+// deleted records left the broken chain which no link names (so that the dump may not name all
+// it kept), and where the dump is.
+std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32_t empty,
+                                 int32_t undecided, int32_t unnamed, const std::string &dumpName);
+
+// Shows the notice of a repair (as DroppedRecordsNotice builds it, or as a repair note kept it).
+void ShowRepairNotice(const std::string &text);
+
+// Tells the user, once in a run of the program, that the saved copy `savedCopy` that an
+// interrupted repair of the previous version left lies beside the data file `dataFile` of the
+// file `name`, which may hold more than the copy; that both stay as they are and the data file
+// is not used; and how to use the copy's records again.
+void ReportEarlierRepairUndecided(const std::string &name, const std::string &dataFile,
+                                  const std::string &savedCopy);
 
 // Tells the user, once in a run of the program, that the data file `dataFile` of the file
 // `name` is missing while the saved copy `savedCopy` of a repair lies beside it, which holds the

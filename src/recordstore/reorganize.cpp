@@ -82,7 +82,7 @@ void dumpUndecidedRecords(const std::string &nameList, int32_t recLen, int32_t k
 
 void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
                 const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder, bool variable,
-                TRebuildReport *report) {
+                TRebuildReport *report, TRestructureEnd *end) {
   TRebuildReport localReport;
   TRebuildReport &rep = report ? *report : localReport;
   rep = TRebuildReport{};
@@ -98,9 +98,13 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
     return kept;
   };
   std::vector<TUndecidedRecord> undecided;
+  // The saved copy stays until the indexes are built and the dump says what the run could not
+  // decide: a kill before that finishes the run again from the saved copy, which still tells.
+  TRestructureEnd ownEnd;
+  TRestructureEnd &runEnd = end ? *end : ownEnd;
   int32_t unnamed = 0;
   RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided,
-                  &unnamed);
+                  &unnamed, &runEnd);
   if (!EngineOk)
     return; // the old data file is back as it was
   if (keyCount > 0) {
@@ -113,6 +117,10 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
     dumpUndecidedRecords(nameList, recLen, keyCount, keyBuilder, undecided, rep);
   if (!emptyLengths.empty())
     dumpEmptyRecords(nameList, emptyLengths, rep);
+  if (!EngineOk)
+    runEnd.Release(); // the next run finishes it from the saved copy
+  else if (!end)
+    runEnd.Drop();
 }
 
 } // namespace
@@ -133,14 +141,14 @@ bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &leng
 
 void ReorganizeFixed(const std::string &nameList, int32_t recLen, int32_t keyCount,
                      const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder,
-                     TRebuildReport *report) {
-  reorganize(nameList, recLen, keyCount, keys, keyBuilder, false, report);
+                     TRebuildReport *report, TRestructureEnd *end) {
+  reorganize(nameList, recLen, keyCount, keys, keyBuilder, false, report, end);
 }
 
 void ReorganizeVariable(const std::string &nameList, int32_t recLen, int32_t keyCount,
                         const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder,
-                        TRebuildReport *report) {
-  reorganize(nameList, recLen, keyCount, keys, keyBuilder, true, report);
+                        TRebuildReport *report, TRestructureEnd *end) {
+  reorganize(nameList, recLen, keyCount, keys, keyBuilder, true, report, end);
 }
 
 } // namespace quivel::recordstore

@@ -49,6 +49,7 @@ struct RestructureNames {
   std::string dataName;   // with .DAT
   std::string saveName;   // with .SAV
   std::string markerName; // with .RST, beside the data file
+  std::string noteName;   // with .RPT, beside the data file: the repair note for the user
   std::string indexName;
   bool separateSave = false;
 
@@ -63,6 +64,7 @@ struct RestructureNames {
     separateSave = !names.third.empty();
     saveName = ForceExtension(separateSave ? names.third : first, "SAV");
     markerName = ForceExtension(first, "RST");
+    noteName = ForceExtension(first, "RPT");
   }
 };
 
@@ -72,8 +74,10 @@ struct RestructureNames {
 // that a saved copy lying beside a data file can be told apart: the leftover of an interrupted
 // run of this restructure (the data file beside it is the run's unfinished product) or another
 // file of that name, even one of the same size and header. A marker of the first version, which
-// named the copy by its size and header alone, identifies nothing.
+// named the copy by its size and header alone, identifies the copy only together with the data
+// file beside it (see SavedCopyIsOurs).
 constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 2";
+constexpr const char *kEarlierMarkerMagic = "QUIVEL RESTRUCTURE 1";
 constexpr size_t kMarkerHeaderBytes = sizeof(TDataHeader);
 
 struct FileIdentity {
@@ -140,6 +144,7 @@ struct RunMarker {
   std::string data; // base names of the data file and the saved copy
   std::string save;
   FileIdentity saved;
+  bool earlier = false; // written by the previous version: no checksum
 };
 
 std::string MarkerText(const RunMarker &m) {
@@ -159,9 +164,10 @@ std::string MarkerText(const RunMarker &m) {
 std::optional<RunMarker> ParseMarker(const std::string &text) {
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kMarkerMagic)
+  if (!std::getline(in, line) || (line != kMarkerMagic && line != kEarlierMarkerMagic))
     return std::nullopt;
   RunMarker m;
+  m.earlier = line == kEarlierMarkerMagic;
   bool ended = false;
   while (std::getline(in, line)) {
     const size_t eq = line.find('=');
@@ -182,7 +188,8 @@ std::optional<RunMarker> ParseMarker(const std::string &text) {
     else if (key == "sum")
       m.saved.sum = value;
   }
-  if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0 || m.saved.sum.empty())
+  if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0 ||
+      (m.earlier ? m.saved.header.empty() : m.saved.sum.empty()))
     return std::nullopt;
   return m;
 }
@@ -336,6 +343,13 @@ public:
     Release();
   }
 
+  // Holds the marker that `other` held (`other` holds none afterwards).
+  void TakeOver(HeldMarker &other) {
+    Release();
+    std::swap(fd_, other.fd_);
+    std::swap(path_, other.path_);
+  }
+
   // Lets the marker go, leaving it on the disk.
   void Release() {
     if (fd_ >= 0)
@@ -404,16 +418,110 @@ private:
   std::string path_;
 };
 
+// The records (sections) of a data file, read past the engine in runs of about 1 MB: calls
+// `each` with every whole record after the header (a piece cut short at the end is none). False
+// when the file cannot be read, or `each` said stop.
+template <class Each> bool ForEachRecordOf(const std::string &name, int32_t recLen, Each each) {
+  const int fd =
+      ::open(platform::findExistingName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  const auto length = static_cast<size_t>(recLen);
+  std::vector<uint8_t> run(std::max<size_t>(1, (size_t{1} << 20) / length) * length);
+  bool ok = true;
+  for (int64_t pos = recLen; ok;) {
+    size_t got = 0;
+    if (platform::readAt(fd, pos, run.data(), run.size(), &got) != 0) {
+      ok = false;
+      break;
+    }
+    for (size_t at = 0; ok && at + length <= got; at += length)
+      ok = each(run.data() + at);
+    if (got < run.size())
+      break;
+    pos += static_cast<int64_t>(got);
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::optional<TDataHeader> HeaderOf(const std::string &name) {
+  const int fd =
+      ::open(platform::findExistingName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  TDataHeader header{};
+  size_t got = 0;
+  const bool read = platform::readAt(fd, 0, &header, sizeof header, &got) == 0;
+  ::close(fd);
+  if (!read || got != sizeof header)
+    return std::nullopt;
+  return header;
+}
+
+// True when the data file holds nothing that the saved copy lacks, as the unfinished product of
+// a restructure of the copy holds nothing else: its header (written when it was made) has the
+// copy's record length, no keys and no deleted records, and every record after it is a record of
+// the copy or zero bytes (the part a kill left unwritten). A variable-length record is compared
+// section by section by what a section holds (its kind, its byte count and those bytes), not by
+// its link, which the copy writes anew, nor by the bytes after its count. A data file of the
+// program's own use has keys, or deleted records, or records of its own: it is never taken for
+// the product.
+bool DataFileHoldsNothingBeyondTheCopy(const RestructureNames &names, bool variable) {
+  const std::optional<TDataHeader> copy = HeaderOf(names.saveName);
+  const std::optional<TDataHeader> data = HeaderOf(names.dataName);
+  if (!copy || !data || copy->recordLength < kMinRecordLength ||
+      data->recordLength != copy->recordLength || (data->keyCount & 0xFF) != 0 ||
+      data->firstFree != -1 || data->freeCount != 0)
+    return false;
+  const int32_t recLen = copy->recordLength;
+  const auto sumOf = [recLen, variable](const uint8_t *record) {
+    TContentHash hash;
+    if (!variable) {
+      hash.Add(record, static_cast<size_t>(recLen));
+      return hash.Value();
+    }
+    const uint8_t kind = record[0] == 0 ? 0 : 1; // a first section, or a continuation
+    uint16_t count = 0;
+    std::memcpy(&count, record + recLen - 6, sizeof count);
+    const size_t room = static_cast<size_t>(recLen - 6 - kind);
+    hash.Add(&kind, 1);
+    hash.Add(&count, sizeof count);
+    hash.Add(record + kind, std::min<size_t>(count, room));
+    return hash.Value();
+  };
+  std::vector<uint64_t> held;
+  if (!ForEachRecordOf(names.saveName, recLen, [&](const uint8_t *record) {
+        held.push_back(sumOf(record));
+        return true;
+      }))
+    return false;
+  std::sort(held.begin(), held.end());
+  return ForEachRecordOf(names.dataName, recLen, [&](const uint8_t *record) {
+    if (std::all_of(record, record + recLen, [](uint8_t b) { return b == 0; }))
+      return true;
+    return std::binary_search(held.begin(), held.end(), sumOf(record));
+  });
+}
+
 // True when the held marker says that the saved copy is the whole old data file of an
-// interrupted run of this restructure.
-bool SavedCopyIsOurs(const RestructureNames &names, const HeldMarker &marker) {
+// interrupted run of this restructure. A marker of the previous version names the copy by its
+// size and header alone, which a copy of the file made by other means may share: it is taken
+// where the data file beside the copy is no more than that run's unfinished product.
+bool SavedCopyIsOurs(const RestructureNames &names, const HeldMarker &marker, bool variable) {
   if (!marker.held())
     return false;
   const std::optional<RunMarker> m = ParseMarker(marker.Text());
   if (!m || m->data != BaseName(names.dataName) || m->save != BaseName(names.saveName))
     return false;
   const std::optional<FileIdentity> saved = IdentityOf(names.saveName);
-  return saved && *saved == m->saved;
+  if (!saved)
+    return false;
+  if (m->earlier)
+    return saved->size == m->saved.size && saved->header == m->saved.header &&
+           platform::fileExists(names.dataName) == 0 &&
+           DataFileHoldsNothingBeyondTheCopy(names, variable);
+  return *saved == m->saved;
 }
 
 // Writes the marker for the file that is (or is about to become) the saved copy, forced to the
@@ -430,7 +538,7 @@ bool WriteMarker(const RestructureNames &names, const std::string &savedFile, He
 
 } // namespace
 
-TRestructureLook RestructureInterrupted(const std::string &nameList) {
+TRestructureLook RestructureInterrupted(const std::string &nameList, bool variable) {
   const RestructureNames names(nameList);
   const TEngineStatus status = SaveEngineStatus();
   HeldMarker marker;
@@ -449,13 +557,184 @@ TRestructureLook RestructureInterrupted(const std::string &nameList) {
     marker.Remove();
     return TRestructureLook::None;
   }
-  return SavedCopyIsOurs(names, marker) ? TRestructureLook::Interrupted : TRestructureLook::None;
+  if (SavedCopyIsOurs(names, marker, variable))
+    return TRestructureLook::Interrupted;
+  // The previous version's marker beside a saved copy that it does not identify together with
+  // the data file: the copy may hold the records, and so may the data file.
+  const std::optional<RunMarker> m = ParseMarker(marker.Text());
+  return m && m->earlier ? TRestructureLook::Undecided : TRestructureLook::None;
 }
 
 std::string ExistingSavedCopy(const std::string &nameList) {
   const RestructureNames names(nameList);
   const std::string found = platform::findExistingName(names.saveName);
   return platform::fileExists(found) == 0 ? found : std::string();
+}
+
+// ---- The repair note ---------------------------------------------------------------------------
+//
+// The note is a small text file: a first line that says what it is, the run that wrote it (a
+// checksum of the run's marker, so that a run finished again after a kill replaces its own
+// note), the length of the text and the text as it is told (its lines end in CR), then "end".
+// A note without its last line was cut short by a crash while it was written: its run had not
+// dropped its saved copy yet, and the next start finishes that run and tells it anew.
+
+namespace {
+
+constexpr const char *kNoteMagic = "QUIVEL REPAIR NOTE 1";
+
+struct NoteContent {
+  std::string run;
+  std::string text;
+};
+
+std::string NoteText(const NoteContent &n) {
+  return std::string(kNoteMagic) + "\nrun=" + n.run + "\nlength=" + std::to_string(n.text.size()) +
+         "\n" + n.text + "\nend\n";
+}
+
+std::optional<NoteContent> ParseNote(const std::string &note) {
+  const std::string head = std::string(kNoteMagic) + "\nrun=";
+  if (note.compare(0, head.size(), head) != 0)
+    return std::nullopt;
+  NoteContent n;
+  const size_t runEnd = note.find('\n', head.size());
+  if (runEnd == std::string::npos)
+    return std::nullopt;
+  n.run = note.substr(head.size(), runEnd - head.size());
+  const std::string lengthKey = "length=";
+  if (note.compare(runEnd + 1, lengthKey.size(), lengthKey) != 0)
+    return std::nullopt;
+  const size_t lengthEnd = note.find('\n', runEnd + 1);
+  if (lengthEnd == std::string::npos)
+    return std::nullopt;
+  const std::string digits =
+      note.substr(runEnd + 1 + lengthKey.size(), lengthEnd - (runEnd + 1 + lengthKey.size()));
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const size_t length = std::stoul(digits);
+  if (note.size() != lengthEnd + 1 + length + 5 || note.compare(note.size() - 5, 5, "\nend\n") != 0)
+    return std::nullopt;
+  n.text = note.substr(lengthEnd + 1, length);
+  return n;
+}
+
+// The run of a held marker: a checksum of its text.
+std::string RunOf(const HeldMarker &marker) {
+  const std::string text = marker.Text();
+  TContentHash hash;
+  hash.Add(text.data(), text.size());
+  const uint64_t value = hash.Value();
+  uint8_t sum[8];
+  for (int i = 0; i < 8; ++i)
+    sum[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
+  return Hex(sum, sizeof sum);
+}
+
+} // namespace
+
+struct TRepairNote::Held {
+  HeldMarker file;
+};
+
+TRepairNote::TRepairNote() : held_(std::make_unique<Held>()) {}
+TRepairNote::~TRepairNote() = default;
+
+std::optional<std::string> TRepairNote::Take(const std::string &nameList) {
+  const RestructureNames names(nameList);
+  const TEngineStatus status = SaveEngineStatus();
+  const HeldMarker::Look look = held_->file.Take(names.noteName);
+  RestoreEngineStatus(status);
+  if (look != HeldMarker::Look::Held)
+    return std::nullopt;
+  const std::optional<NoteContent> note = ParseNote(held_->file.Text());
+  return note ? note->text : std::string();
+}
+
+void TRepairNote::Remove() {
+  held_->file.Remove();
+}
+
+struct TRestructureEnd::State {
+  explicit State(const RestructureNames &n) : names(n) {}
+  RestructureNames names;
+  HeldMarker marker;
+  TRepairNote note;
+};
+
+// RestructureFile's hand-over of a finished copy.
+struct RestructureEndAccess {
+  static void HandOver(TRestructureEnd &end, const RestructureNames &names, HeldMarker &marker) {
+    end.Release();
+    end.state_ = std::make_unique<TRestructureEnd::State>(names);
+    end.state_->marker.TakeOver(marker);
+  }
+};
+
+TRestructureEnd::TRestructureEnd() = default;
+TRestructureEnd::~TRestructureEnd() = default;
+
+bool TRestructureEnd::Pending() const {
+  return state_ && state_->marker.held();
+}
+
+bool TRestructureEnd::Drop(const std::string &notice) {
+  if (!Pending())
+    return true;
+  State &s = *state_;
+  if (!notice.empty()) {
+    NoteContent note{RunOf(s.marker), notice};
+    HeldMarker &file = s.note.held_->file;
+    const HeldMarker::Look look = file.Take(s.names.noteName);
+    if (look == HeldMarker::Look::Busy) {
+      Release(); // another start tells a note of this file just now; the run stays to be finished
+      return false;
+    }
+    ResetEngineStatus();
+    if (look == HeldMarker::Look::Held) {
+      // An earlier run's note that nobody told yet stays in front; this run's own, left by a
+      // kill before its saved copy went, is replaced.
+      const std::optional<NoteContent> earlier = ParseNote(file.Text());
+      if (earlier && earlier->run != note.run && !earlier->text.empty())
+        note.text = earlier->text + "\r" + note.text;
+    }
+    if (!file.Write(s.names.noteName, NoteText(note))) {
+      Release();
+      return false;
+    }
+    Step(TRestructureStep::Noted);
+  } else {
+    // Nothing to tell: a note that this run left before a kill says nothing any more.
+    HeldMarker &file = s.note.held_->file;
+    const TEngineStatus status = SaveEngineStatus();
+    if (file.Take(s.names.noteName) == HeldMarker::Look::Held) {
+      const std::optional<NoteContent> left = ParseNote(file.Text());
+      if (!left || left->run == RunOf(s.marker))
+        file.Remove();
+      file.Release();
+    }
+    RestoreEngineStatus(status);
+  }
+  if (!EngineFileDelete(s.names.saveName)) {
+    Release();
+    return false;
+  }
+  SyncDirectoryOf(s.names.saveName);
+  Step(TRestructureStep::SavedCopyDropped);
+  s.marker.Remove();
+  Step(TRestructureStep::Unmarked);
+  return true;
+}
+
+void TRestructureEnd::Told() {
+  if (state_)
+    state_->note.Remove();
+  state_.reset();
+}
+
+void TRestructureEnd::Release() {
+  state_.reset();
 }
 
 namespace {
@@ -680,12 +959,15 @@ private:
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
                      int32_t lengthAllowance, bool variable,
-                     std::vector<TUndecidedRecord> *undecided, int32_t *unnamed) {
+                     std::vector<TUndecidedRecord> *undecided, int32_t *unnamed,
+                     TRestructureEnd *end) {
   ResetEngineStatus();
   if (undecided)
     undecided->clear();
   if (unnamed)
     *unnamed = 0;
+  if (end)
+    end->Release();
   const int32_t limit = variable ? kMaxVarRecLen : kMaxFixedRecLen;
   if (newRecLen > limit || oldRecLen > limit) {
     SetEngineError(kErrRecordLengthAboveLimit);
@@ -711,7 +993,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   const bool saveExists = EngineFileExists(names.saveName);
   bool dataExists = EngineFileExists(names.dataName);
   ResetEngineStatus();
-  const bool ours = saveExists && SavedCopyIsOurs(names, run.marker);
+  const bool ours = saveExists && SavedCopyIsOurs(names, run.marker, variable);
   if (saveExists && dataExists) {
     if (!ours) {
       SetEngineError(kErrSavedCopyExists);
@@ -917,6 +1199,15 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   if (!EngineFileClose(run.saved))
     return run.fail();
   Step(TRestructureStep::Copied);
+  if (unnamed)
+    *unnamed = evidence.Unnamed();
+  if (end) {
+    // The caller finishes its work on the new file before the saved copy goes.
+    RestructureEndAccess::HandOver(*end, names, run.marker);
+    if (undecided)
+      *undecided = std::move(last);
+    return;
+  }
   if (!EngineFileDelete(names.saveName))
     return;
   SyncDirectoryOf(names.saveName);
@@ -924,8 +1215,6 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   run.marker.Remove();
   if (undecided)
     *undecided = std::move(last);
-  if (unnamed)
-    *unnamed = evidence.Unnamed();
 }
 
 } // namespace quivel::recordstore

@@ -13,6 +13,9 @@
 // the saved copy on disk, maybe with an unfinished new data file beside it; the next restructure
 // of the same name finds the marker, drops the unfinished file and copies again from the whole
 // saved copy. A saved copy that no marker identifies is never taken over a data file (10465).
+// The marker of the program's previous version named the copy by its size and header alone; it
+// is taken where the data file beside the copy holds nothing that the copy lacks, as the
+// unfinished product of that run holds nothing else.
 //
 // A run holds its marker open and locked (flock) from writing it to removing it, and every look
 // at a marker takes that lock first: a marker whose lock another process holds belongs to a run
@@ -22,6 +25,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,8 @@ enum class TRestructureStep {
   Saved,            // the old data file is the saved copy; no new data file yet
   Copied,           // the new data file is complete on the disk; the saved copy is still there
   SavedCopyDropped, // the saved copy is gone; the marker is still there
+  Noted,            // the caller's note for the user is on the disk; the saved copy still there
+  Unmarked,         // the marker is gone too; the note waits until the user was told
 };
 // Called at each step when set: an observer of the run (the crash tests stop a run there).
 extern std::function<void(TRestructureStep)> RestructureStepRoutine;
@@ -61,6 +68,8 @@ struct TUndecidedRecord {
   int32_t newRef = 0; // its reference in the new file
   std::string bytes;  // the record as written to the new file
 };
+
+class TRestructureEnd;
 
 // Copies the data file of `nameList` ("data;index;save", the index and the save name default
 // to the data name) into a new data file of record length newRecLen through `convert`.
@@ -85,6 +94,8 @@ struct TUndecidedRecord {
 // counts as deleted, where the chain is broken, than read as deleted or are named (a lost link
 // that no link names, such as the second of two neighbouring ones): they were passed to the
 // conversion with the other records, and the file cannot say which they are.
+// end: when given, a run that copied the whole file leaves its saved copy and its marker to the
+// caller through it (see TRestructureEnd) instead of dropping them.
 // Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist
 // and the saved copy is not the leftover of an interrupted run; 10399 the rename was denied;
 // 10410 no data file and no saved copy; 10411 no memory; 10475 the conversion failed; 10460
@@ -93,8 +104,67 @@ struct TUndecidedRecord {
 void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
                      intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
                      int32_t lengthAllowance, bool variable,
-                     std::vector<TUndecidedRecord> *undecided = nullptr,
-                     int32_t *unnamed = nullptr);
+                     std::vector<TUndecidedRecord> *undecided = nullptr, int32_t *unnamed = nullptr,
+                     TRestructureEnd *end = nullptr);
+
+// The end of a run that RestructureFile left to its caller: the new data file is complete and
+// closed, the saved copy still holds the whole old data file, and the run's marker is on the
+// disk, held by this process. The caller finishes what it builds on the new file (an index
+// rebuild, the dump of what the run could not decide) and then ends the run with Drop. A run let
+// go without a Drop (Release, or the end destroyed) stays on the disk as a kill would leave it:
+// the next restructure of the same name drops the new file and copies again from the saved copy.
+class TRestructureEnd {
+public:
+  TRestructureEnd();
+  ~TRestructureEnd();
+  TRestructureEnd(const TRestructureEnd &) = delete;
+  TRestructureEnd &operator=(const TRestructureEnd &) = delete;
+
+  // True while a run waits for its Drop.
+  bool Pending() const;
+  // Ends the pending run. `notice`, when not empty, is what the user must be told of the run; it
+  // goes to the disk first, as the repair note of the data file (see TRepairNote), forced to the
+  // disk and held by this process until Told, so that no kill from here on loses it: the next
+  // open that finds the note tells it. A note that an earlier run left untold is kept in front
+  // of it; one this run left before a kill is replaced. Then the saved copy and the marker go.
+  // False with the engine status set when the note could not be written or the saved copy not
+  // dropped: the run is then let go, to be finished by the next restructure. Without a pending
+  // run: true, and nothing is written.
+  bool Drop(const std::string &notice = std::string());
+  // The user was told the note of the last Drop: it goes.
+  void Told();
+  // Lets the run (and a note) go, leaving them on the disk.
+  void Release();
+
+private:
+  friend struct RestructureEndAccess;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The repair note of a data file: what a repair must tell the user, left on the disk beside the
+// data file ("NAME.RPT") from before the repair's saved copy goes until the user was told. A
+// note is held (flock) by the process that writes or tells it, and a note that another process
+// holds is left alone: that process tells it.
+class TRepairNote {
+public:
+  TRepairNote();
+  ~TRepairNote();
+  TRepairNote(const TRepairNote &) = delete;
+  TRepairNote &operator=(const TRepairNote &) = delete;
+
+  // Takes the note of the data file of `nameList` when one lies there and no other process
+  // holds it; its text (empty for a note cut short by a crash while it was written, which says
+  // nothing). Nothing when there is no note to take; the engine status stays as it is.
+  std::optional<std::string> Take(const std::string &nameList);
+  // Removes the held note from the disk.
+  void Remove();
+
+private:
+  friend class TRestructureEnd;
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
 
 // What a look at the marker of a data file found.
 enum class TRestructureLook {
@@ -104,12 +174,17 @@ enum class TRestructureLook {
                // product)
   Running,     // a run of another process is going on (or the marker cannot be opened): the
                // engine status holds 10140
+  Undecided,   // a marker of a run of the program's previous version lies beside a saved copy,
+               // but does not identify it together with the data file beside it (which may hold
+               // more than the copy): neither may be taken over the other
 };
 
 // Looks at the marker of the data file of `nameList`, under its lock. A marker without a saved
 // copy (a run that ended before its rename or after dropping the copy) is removed. Leaves the
 // engine status as it is, except for Running.
-TRestructureLook RestructureInterrupted(const std::string &nameList);
+// variable: the file holds variable-length records (a marker of the previous version is judged by
+// the records of the data file beside the copy).
+TRestructureLook RestructureInterrupted(const std::string &nameList, bool variable);
 
 // The saved copy of the data file of `nameList` when one lies on the disk (found whatever the
 // case of its name), else "".

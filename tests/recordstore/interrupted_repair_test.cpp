@@ -1,6 +1,8 @@
 // A repair at the first open killed while it runs: the next start finishes it from the saved
-// copy and tells the user once; a second start while it runs leaves it alone; a saved copy that
-// no run of the program left is never taken over a data file, nor hidden behind an empty one.
+// copy and tells the user once, what the repair could not decide included, wherever the kill
+// hit; a second start while it runs is told so and leaves it alone; a saved copy that no run of
+// the program left is never taken over a data file, nor hidden behind an empty one; one that a
+// run of the previous version left is finished where that can be told, else explained.
 // Damage of the chains that the open's check must find and a repair must not turn into records:
 // a chain of freed pages or deleted sections cut short with its count made to fit.
 
@@ -35,6 +37,12 @@ std::vector<int32_t> FreedPages(const std::string &ix, int k) {
        page = Get32(ix, PageAt(k, page)))
     chain.push_back(page);
   return chain;
+}
+
+// Removes every file a repair of the pair may leave.
+void RemovePairFiles(const std::string &stem) {
+  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST", ".RPT", ".MSG", "-001.MSG", "-002.MSG"})
+    std::remove((stem + ext).c_str());
 }
 
 class InterruptedRepairTest : public RepairFixture {
@@ -83,6 +91,87 @@ protected:
     return walkContents(name, true);
   }
 
+  // What a repair of a pair that keeps a record it cannot decide about tells and leaves.
+  struct Undecided {
+    std::vector<std::string> told; // its notice
+    std::string dump;              // its dump
+    Contents after;                // the records after it
+  };
+
+  // A pair of `records` records (variable: every third of one section), every tenth deleted,
+  // whose deleted record in the middle of the chain has its link zeroed (variable: one of one
+  // section); `damaged` receives its bytes. Then the repair of it without a kill, checked: one
+  // notice, every record in use there, the one record it kept named in its dump.
+  void buildUndecided(const std::string &name, bool variable, int records, PairBytes &damaged,
+                      Undecided &ref) {
+    const std::string stem = dir.file(name);
+    const int32_t recLen = variable ? kVarSection : kTestRecLen;
+    RemovePairFiles(stem);
+    Contents live;
+    TIFDFile *f = openPair(name, variable);
+    for (int i = 0; i < records; ++i) {
+      if (variable) {
+        FillVar(f, i);
+        if (i % 3 == 0)
+          f->SetVarRecLength(24); // one section
+      } else {
+        TestRecord::fill(f->Buffer, NameOf(i), i, 100000 + (i * 37) % 500);
+      }
+      f->AddRecord();
+      ASSERT_EQ(IfdErrorClass, 0);
+      if (i % 10 != 0)
+        live[KeyName(f)] = Bytes(f, variable);
+    }
+    for (int i = 0; i < records; i += 10) {
+      IFDKeyStr key = NameOf(i);
+      key.resize(20, ' ');
+      f->SearchRecord(1, key);
+      ASSERT_EQ(IfdErrorClass, 0);
+      f->DeleteRecord(0);
+      ASSERT_EQ(IfdErrorClass, 0);
+    }
+    files.clear();
+    damaged = readPair(stem);
+    const std::vector<int32_t> chain = DeletedChain(damaged.dat, recLen);
+    size_t middle = chain.size() / 2;
+    const auto at = [&](int32_t r) { return static_cast<size_t>(r) * recLen; };
+    const auto oneSection = [&](int32_t r) {
+      return damaged.dat.compare(at(r) + 4, 4, "CALL") == 0 &&
+             damaged.dat.compare(at(r + 1) - 6, 2, std::string("\x18\0", 2)) == 0;
+    };
+    while (variable && middle < chain.size() && !oneSection(chain[middle]))
+      ++middle;
+    ASSERT_LT(middle, chain.size());
+    Put32(damaged.dat, at(chain[middle]), 0);
+
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
+    nextRun();
+    notices.clear();
+    ref.after = walkContents(name, variable);
+    ref.told = notices;
+    ref.dump = readFileBytes(stem + ".MSG");
+    ASSERT_EQ(ref.told.size(), 1u);
+    EXPECT_NE(ref.told[0].find("Ihr Inhalt steht in der Datei " + stem + ".MSG."),
+              std::string::npos)
+        << ref.told[0];
+    ASSERT_EQ(ref.after.size(), live.size() + 1) << "the repair kept no record it could not decide";
+    for (const auto &[key, bytes] : live) {
+      ASSERT_TRUE(ref.after.count(key) && ref.after.at(key) == bytes) << "lost: " << key;
+    }
+    for (const auto &[key, bytes] : ref.after) {
+      if (live.count(key))
+        continue;
+      EXPECT_NE(ref.dump.find("Key:<" + key + std::string(20 - key.size(), ' ') + "> Ref: "),
+                std::string::npos)
+          << ref.dump;
+      EXPECT_NE(ref.dump.find("Data record kept - Dump follows\r\n" + bytes + "\r\n\r\n"),
+                std::string::npos);
+    }
+    EXPECT_NE(ref.dump.find(" kept, may have been deleted\r\n"), std::string::npos) << ref.dump;
+    RemovePairFiles(stem);
+  }
+
   // The last deleted record linked back to the first: the chain runs round, the open finds it
   // and repairs the pair.
   void damageChain(const std::string &name, bool variable) {
@@ -102,16 +191,19 @@ struct KillPoint {
   int32_t progressKey;                  // in the progress of this key (0 = the copy)
   // What the kill leaves: the saved copy, the data file, the marker.
   bool sav, dat, marker;
+  bool rebuilt; // the index is whole: the next start needs no repair
 };
 
+// The saved copy stays until the indexes are built: a kill before it goes is finished from it.
 const KillPoint kKillPoints[] = {
-    {"marker written, before the rename", TRestructureStep::Marked, -1, false, true, true},
-    {"right after the rename", TRestructureStep::Saved, -1, true, false, true},
-    {"during the copy", std::nullopt, 0, true, true, true},
-    {"copied, before the saved copy is dropped", TRestructureStep::Copied, -1, true, true, true},
+    {"marker written, before the rename", TRestructureStep::Marked, -1, false, true, true, false},
+    {"right after the rename", TRestructureStep::Saved, -1, true, false, true, false},
+    {"during the copy", std::nullopt, 0, true, true, true, false},
+    {"copied, before the index rebuild", TRestructureStep::Copied, -1, true, true, true, false},
+    {"during the index rebuild", std::nullopt, 1, true, true, true, false},
     {"saved copy dropped, before the marker", TRestructureStep::SavedCopyDropped, -1, false, true,
-     true},
-    {"during the index rebuild", std::nullopt, 1, false, true, false},
+     true, true},
+    {"marker removed", TRestructureStep::Unmarked, -1, false, true, false, true},
 };
 
 TEST_F(InterruptedRepairTest, KilledRepairIsFinishedAtTheNextStartAndTheUserIsToldOnce) {
@@ -151,7 +243,7 @@ TEST_F(InterruptedRepairTest, KilledRepairIsFinishedAtTheNextStartAndTheUserIsTo
       // Two starts: the first finishes the repair and says so, the second finds a sound pair.
       const std::string first = startAndUse(name, variable, live);
       EXPECT_EQ(first.substr(0, first.find('\n')),
-                "ok=1 same=1 rebuilds=" + std::string(point.sav ? "0" : "1") +
+                "ok=1 same=1 rebuilds=" + std::string(point.sav || point.rebuilt ? "0" : "1") +
                     " exits=0 messages=0 notices=" + (point.sav ? "1" : "0"))
           << first;
       if (point.sav) {
@@ -211,32 +303,42 @@ TEST_F(InterruptedRepairTest, KilledAtRandomMomentsOfTheRepairTheNextStartHasEve
   }
 }
 
+// What the record store says when it finished a repair from its saved copy.
+std::string FinishedNotice(const std::string &name) {
+  return "Die Reparatur der Datei " + name +
+         " war unterbrochen worden (zum Beispiel durch einen Absturz oder Stromausfall). Sie wurde "
+         "jetzt aus der gesicherten Kopie zu Ende gef\xFChrt; die Datei ist repariert.";
+}
+
 // The files of a pair as they lie on the disk: existence and bytes of the data file, the index,
-// the saved copy and the marker.
+// the saved copy, the marker and the repair note.
 std::string FilesOnDisk(const std::string &stem) {
   std::string out;
-  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST"})
+  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST", ".RPT"})
     out +=
         std::string(ext) + (fileExists(stem + ext) ? "=" + readFileBytes(stem + ext) : "-") + "\n";
   return out;
 }
 
 // A second start of the program while the first one repairs the pair (stopped at a step of its
-// repair): the second finds the pair in use by another program, as it would find a data file
-// that the first holds open, and touches none of the files, the marker least of all. When the
-// first is then killed at its next step, the third start finishes the repair from the saved
-// copy, or rebuilds the index of the repaired data file, with every record.
+// repair): the second is told that another start of the program repairs the file and ends, as
+// it would end at a data file that the first holds open, and touches none of the files, the
+// marker least of all. When the first is then killed at its next step, the third start finishes
+// the repair from the saved copy, or rebuilds the index of the repaired data file, with every
+// record.
 TEST_F(InterruptedRepairTest, ASecondStartWhileARepairRunsLeavesItAlone) {
   struct Point {
     const char *name;
     std::optional<TRestructureStep> step; // the first start stops at this step, or
     int32_t progressKey;                  // in the progress of this key (0 = the copy)
+    bool rebuilt; // killed at the next step, it leaves a whole index and no saved copy
   } points[] = {
-      {"marker written, before the rename", TRestructureStep::Marked, -1},
-      {"right after the rename", TRestructureStep::Saved, -1},
-      {"during the copy", std::nullopt, 0},
-      {"copied, before the saved copy is dropped", TRestructureStep::Copied, -1},
-      {"saved copy dropped, before the marker", TRestructureStep::SavedCopyDropped, -1},
+      {"marker written, before the rename", TRestructureStep::Marked, -1, false},
+      {"right after the rename", TRestructureStep::Saved, -1, false},
+      {"during the copy", std::nullopt, 0, false},
+      {"copied, before the index rebuild", TRestructureStep::Copied, -1, false},
+      {"during the index rebuild", std::nullopt, 1, false},
+      {"saved copy dropped, before the marker", TRestructureStep::SavedCopyDropped, -1, true},
   };
   for (const bool variable : {false, true}) {
     int n = 0;
@@ -294,9 +396,17 @@ TEST_F(InterruptedRepairTest, ASecondStartWhileARepairRunsLeavesItAlone) {
         for (const int32_t code : exitCodes)
           out << code << " ";
         out << "messages=" << messages.size() << " notices=" << notices.size();
+        for (const std::string &m : messages)
+          out << "\n" << m;
         return out.str();
       });
-      EXPECT_EQ(second, "ok=0 exits=1 codes=10140 messages=1 notices=0");
+      EXPECT_EQ(second, "ok=0 exits=1 codes=" + std::to_string(IfdErrRepairRunning) +
+                            " messages=1 notices=0\n"
+                            "Fehlercode:      100\rDas Programm wird abgebrochen. \r"
+                            "Eine Datei des Programms wird gerade von einem anderen Start des "
+                            "Programms repariert.\r"
+                            "Bitte warten Sie, bis die Reparatur beendet ist, und starten Sie das "
+                            "Programm dann erneut.\r\r");
       EXPECT_EQ(FilesOnDisk(stem), during) << "the second start changed the files";
 
       ASSERT_EQ(write(goOn[1], &c, 1), 1);
@@ -307,9 +417,10 @@ TEST_F(InterruptedRepairTest, ASecondStartWhileARepairRunsLeavesItAlone) {
       close(goOn[1]);
 
       const bool saved = fileExists(stem + ".SAV");
+      EXPECT_EQ(saved, !point.rebuilt);
       const std::string third = startAndUse(name, variable, live);
       EXPECT_EQ(third.substr(0, third.find('\n')),
-                "ok=1 same=1 rebuilds=" + std::string(saved ? "0" : "1") +
+                "ok=1 same=1 rebuilds=" + std::string(saved || point.rebuilt ? "0" : "1") +
                     " exits=0 messages=0 notices=" + (saved ? "1" : "0"))
           << third;
       EXPECT_EQ(startAndUse(name, variable, live),
@@ -397,6 +508,139 @@ TEST_F(InterruptedRepairTest, ASavedCopyWithoutItsDataFileIsToldAndNeverHidden) 
   }
 }
 
+// The marker a run leaves, as the previous version wrote it: the saved copy named by its size
+// and header alone.
+std::string AsEarlierMarker(std::string marker) {
+  marker.replace(marker.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
+  const size_t sum = marker.find("sum=");
+  marker.erase(sum, marker.find('\n', sum) + 1 - sum);
+  return marker;
+}
+
+// A repair of the previous version killed on the way left its saved copy, its marker (without
+// the checksum) and maybe a data file beside them. Where the data file holds nothing the copy
+// lacks, as that run's unfinished product, the next start finishes the repair from the copy, as
+// the previous version did; where that cannot be told, the program ends no more at every start:
+// it leaves both files as they are, tells once where the copy lies and how to take it back, and
+// after the user did so has every record. A marker whose copy is gone says nothing any more.
+TEST_F(InterruptedRepairTest, AnInterruptedRepairOfThePreviousVersionIsFinishedOrExplained) {
+  enum Outcome { Finished, Refused, Repaired };
+  struct Case {
+    const char *what;
+    std::optional<TRestructureStep> step; // where the run of the previous version was killed, or
+    int32_t progressKey;                  // in the progress of this key (0 = the copy)
+    std::function<void(const std::string &stem, int32_t recLen)> alter; // then this happened
+    Outcome outcome;
+  };
+  const auto nothing = [](const std::string &, int32_t) {};
+  const Case cases[] = {
+      {"during the copy", std::nullopt, 0, nothing, Finished},
+      {"after the copy", TRestructureStep::Copied, -1, nothing, Finished},
+      {"after the copy, the data file cut in the middle of a record", TRestructureStep::Copied, -1,
+       [](const std::string &stem, int32_t recLen) {
+         std::string dat = readFileBytes(stem + ".DAT");
+         const size_t records = dat.size() / static_cast<size_t>(recLen) - 1;
+         dat.resize(static_cast<size_t>(recLen) * (1 + records / 2) +
+                    static_cast<size_t>(recLen / 2));
+         ASSERT_TRUE(writeFileBytes(stem + ".DAT", dat));
+       },
+       Finished},
+      {"after the copy, a byte of a record of the data file changed", TRestructureStep::Copied, -1,
+       [](const std::string &stem, int32_t recLen) {
+         std::string dat = readFileBytes(stem + ".DAT");
+         const size_t records = dat.size() / static_cast<size_t>(recLen) - 1;
+         dat[static_cast<size_t>(recLen) * (1 + records / 2) + 9] ^= 1;
+         ASSERT_TRUE(writeFileBytes(stem + ".DAT", dat));
+       },
+       Refused},
+      {"during the copy, the marker names a copy of another size", std::nullopt, 0,
+       [](const std::string &stem, int32_t) {
+         std::string marker = readFileBytes(stem + ".RST");
+         const size_t size = marker.find("size=") + 5;
+         marker.insert(size, "1");
+         ASSERT_TRUE(writeFileBytes(stem + ".RST", marker));
+       },
+       Refused},
+      {"before the rename, a copy of the data file made beside it", TRestructureStep::Marked, -1,
+       [](const std::string &stem, int32_t) {
+         ASSERT_TRUE(writeFileBytes(stem + ".SAV", readFileBytes(stem + ".DAT")));
+       },
+       Refused},
+      {"before the rename: no saved copy", TRestructureStep::Marked, -1, nothing, Repaired},
+  };
+  int n = 0;
+  for (const bool variable : {false, true}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(variable ? "variable: " : "fixed: ") + c.what);
+      nextRun();
+      const std::string name = std::string(variable ? "EARLYV" : "EARLYF") + std::to_string(++n);
+      const std::string stem = dir.file(name);
+      const int32_t recLen = variable ? kVarSection : kTestRecLen;
+      const Contents live = buildKind(name, variable);
+      damageChain(name, variable);
+      RunKilled([&] {
+        RestructureStepRoutine = [&](TRestructureStep step) {
+          if (c.step == step)
+            raise(SIGKILL);
+        };
+        TIFDFile *f = openPair(name, variable);
+        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                  int32_t, int32_t, const void *) {
+          if (!c.step && phase == 1 && key == c.progressKey && read == 60)
+            raise(SIGKILL);
+        });
+        f->CheckOpen();
+      });
+      ASSERT_TRUE(writeFileBytes(stem + ".RST", AsEarlierMarker(readFileBytes(stem + ".RST"))));
+      ASSERT_NO_FATAL_FAILURE(c.alter(stem, recLen));
+      const std::string before = FilesOnDisk(stem);
+
+      nextRun();
+      if (c.outcome == Finished) {
+        EXPECT_EQ(startAndUse(name, variable, live),
+                  "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=1\n" + FinishedNotice(name) +
+                      "\n");
+      } else if (c.outcome == Repaired) {
+        EXPECT_EQ(startAndUse(name, variable, live),
+                  "ok=1 same=1 rebuilds=1 exits=0 messages=0 notices=0\n");
+      } else {
+        messages.clear();
+        notices.clear();
+        for (int use = 0; use < 3; ++use) {
+          Contents seen;
+          EXPECT_FALSE(usePair(name, variable, seen));
+        }
+        EXPECT_TRUE(exits.empty());
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(FilesOnDisk(stem), before) << "a file was touched";
+        EXPECT_EQ(
+            messages,
+            std::vector<std::string>{
+                "Die Reparatur der Datei " + name +
+                " durch die vorige Version des Programms war unterbrochen worden. Neben der Datei "
+                "(" +
+                stem + ".DAT) liegt ihre gesicherte Kopie " + stem +
+                ".SAV, die die Datens\xE4tze von vor der Reparatur enth\xE4lt. Da nicht feststeht, "
+                "ob die Datei nur das unfertige Ergebnis der Reparatur ist, l\xE4sst das Programm "
+                "beide, wie sie sind, und verwendet die Datei nicht. Um die Datens\xE4tze der "
+                "Kopie wieder zu verwenden, verschieben Sie bei beendetem Programm die Datei " +
+                name + ".DAT in einen anderen Ordner und benennen Sie die Kopie in " + name +
+                ".DAT um."});
+        // The user does as told: the next start has every record.
+        ASSERT_EQ(std::rename((stem + ".DAT").c_str(), (stem + ".moved").c_str()), 0);
+        ASSERT_EQ(std::rename((stem + ".SAV").c_str(), (stem + ".DAT").c_str()), 0);
+        const std::string next = startAndUse(name, variable, live);
+        EXPECT_EQ(next.substr(0, next.find(" rebuilds")), "ok=1 same=1") << next;
+        EXPECT_NE(next.find("exits=0 messages=0 notices=0"), std::string::npos) << next;
+      }
+      EXPECT_EQ(startAndUse(name, variable, live),
+                "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+      EXPECT_FALSE(fileExists(stem + ".SAV"));
+      EXPECT_FALSE(fileExists(stem + ".RST"));
+    }
+  }
+}
+
 // A saved copy that no run of the program left (a user's own copy, or a file renamed to the
 // copy's name): beside a sound data file the pair opens from its data file and the copy stays
 // as it is; beside a data file that needs a repair, the repair is refused as before (10465) and
@@ -480,6 +724,178 @@ TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile)
     EXPECT_FALSE(ok);
     EXPECT_EQ(exitCodes, std::vector<int32_t>{kErrSavedCopyExists});
     EXPECT_EQ(readFileBytes(stem + ".DAT"), dat) << "the data file changed";
+  }
+}
+
+// A repair that keeps a record it cannot tell from a deleted one (the link of the deleted record
+// in the middle of the chain zeroed), killed at any moment after its copy: the next start tells
+// what it could not decide exactly as a repair without a kill tells it, once, with the same dump
+// naming the kept record and every record there; the start after it tells nothing. Killed before
+// the saved copy went, the next start finishes the repair from it (and says so too); killed
+// after, it tells the note the repair left.
+TEST_F(InterruptedRepairTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHitsAfterTheCopy) {
+  struct Kind {
+    const char *what;
+    bool variable;
+    int records;
+  } kinds[] = {
+      {"fixed, 30,000 records, 3,000 deleted", false, 30000},
+      {"variable, 3,000 records, 300 deleted", true, 3000},
+  };
+  struct Kill {
+    const char *what;
+    std::optional<TRestructureStep> step; // killed at this step of the repair, or
+    int32_t progressKey;                  // in the progress of this key, or
+    bool inNotice;                        // while the notice is shown
+    bool sav, marker, note;               // what the kill leaves
+  } kills[] = {
+      {"copied, before the index rebuild", TRestructureStep::Copied, -1, false, true, true, false},
+      {"during the index rebuild", std::nullopt, 1, false, true, true, false},
+      {"the note written, before the saved copy is dropped", TRestructureStep::Noted, -1, false,
+       true, true, true},
+      {"saved copy dropped, before the marker", TRestructureStep::SavedCopyDropped, -1, false,
+       false, true, true},
+      {"marker removed, before the notice", TRestructureStep::Unmarked, -1, false, false, false,
+       true},
+      {"while the notice is shown", std::nullopt, -1, true, false, false, true},
+  };
+  for (const Kind &kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    nextRun();
+    const std::string name = kind.variable ? "UNDECV" : "UNDECF";
+    const std::string stem = dir.file(name);
+    PairBytes damaged;
+    Undecided ref;
+    ASSERT_NO_FATAL_FAILURE(buildUndecided(name, kind.variable, kind.records, damaged, ref));
+    const std::vector<std::string> &told = ref.told;
+    const std::string &dump = ref.dump;
+    const Contents &after = ref.after;
+
+    for (const Kill &kill : kills) {
+      SCOPED_TRACE(kill.what);
+      RemovePairFiles(stem);
+      writePair(stem, damaged);
+      nextRun();
+      RunKilled([&] {
+        RestructureStepRoutine = [&](TRestructureStep step) {
+          if (kill.step == step)
+            raise(SIGKILL);
+        };
+        if (kill.inNotice)
+          ifdHooks().showHinweis = [](const std::string &) { raise(SIGKILL); };
+        TIFDFile *f = openPair(name, kind.variable);
+        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                  int32_t, int32_t, const void *) {
+          if (phase == 1 && key == kill.progressKey && read == 1000)
+            raise(SIGKILL);
+        });
+        f->CheckOpen();
+      });
+      EXPECT_EQ(fileExists(stem + ".SAV"), kill.sav);
+      EXPECT_EQ(fileExists(stem + ".RST"), kill.marker);
+      EXPECT_EQ(fileExists(stem + ".RPT"), kill.note);
+
+      std::string expected =
+          "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=" + std::string(kill.sav ? "2" : "1") +
+          "\n" + told[0] + "\n";
+      if (kill.sav)
+        expected += FinishedNotice(name) + "\n";
+      EXPECT_EQ(startAndUse(name, kind.variable, after), expected);
+      EXPECT_EQ(readFileBytes(stem + ".MSG"), dump);
+      EXPECT_EQ(startAndUse(name, kind.variable, after),
+                "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+      for (const char *ext : {".SAV", ".RST", ".RPT"}) {
+        EXPECT_FALSE(fileExists(stem + ext)) << ext;
+      }
+    }
+  }
+}
+
+// A second start while the first one repairs a pair and keeps a record it cannot decide about,
+// stopped with its note on the disk and its saved copy still there, or while it shows its
+// notice: the second start tells nothing of it (the first time it is told that another start
+// repairs the file), the first, let go, tells it once, and the start after them tells nothing.
+TEST_F(InterruptedRepairTest, ASecondStartDuringARepairLeavesTheTellingToIt) {
+  const std::string name = "UNDECS";
+  const std::string stem = dir.file(name);
+  PairBytes damaged;
+  Undecided ref;
+  ASSERT_NO_FATAL_FAILURE(buildUndecided(name, false, 3000, damaged, ref));
+  struct Point {
+    const char *what;
+    bool inNotice; // the first start stops while it shows its notice, else with its note written
+    std::string second;
+  } points[] = {
+      {"the note written, before the saved copy is dropped", false,
+       "ok=0 exits=1 codes=" + std::to_string(IfdErrRepairRunning) + " notices=0"},
+      {"while the notice is shown", true, "ok=1 same=1 exits=0 codes= notices=0"},
+  };
+  for (const Point &point : points) {
+    SCOPED_TRACE(point.what);
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
+    nextRun();
+    notices.clear();
+    int stopped[2], goOn[2];
+    ASSERT_EQ(pipe(stopped), 0);
+    ASSERT_EQ(pipe(goOn), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      close(stopped[0]);
+      close(goOn[1]);
+      const auto stop = [&] {
+        char c = 's';
+        if (write(stopped[1], &c, 1) != 1 || read(goOn[0], &c, 1) != 1)
+          _exit(5);
+      };
+      if (point.inNotice) {
+        const auto shown = ifdHooks().showHinweis;
+        ifdHooks().showHinweis = [shown, stop](const std::string &text) {
+          shown(text);
+          stop();
+        };
+      } else {
+        RestructureStepRoutine = [stop](TRestructureStep step) {
+          if (step == TRestructureStep::Noted)
+            stop();
+        };
+      }
+      const Contents seen = walkContents(name, false);
+      _exit(notices == ref.told && seen == ref.after ? 0 : 9);
+    }
+    close(stopped[1]);
+    close(goOn[0]);
+    char c = 0;
+    ASSERT_EQ(read(stopped[0], &c, 1), 1) << "the first start did not get to the point";
+    const std::string second = RunInFreshProcess([&] {
+      nextRun();
+      notices.clear();
+      Contents seen;
+      const bool ok = usePair(name, false, seen);
+      std::ostringstream out;
+      out << "ok=" << ok;
+      if (ok)
+        out << " same=" << (seen == ref.after);
+      out << " exits=" << exits.size() << " codes=";
+      for (const int32_t code : exitCodes)
+        out << code;
+      out << " notices=" << notices.size();
+      return out.str();
+    });
+    EXPECT_EQ(second, point.second);
+    ASSERT_EQ(write(goOn[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the first start did not tell what it could not decide, once: " << status;
+    close(stopped[0]);
+    close(goOn[1]);
+    EXPECT_EQ(startAndUse(name, false, ref.after),
+              "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+    for (const char *ext : {".SAV", ".RST", ".RPT"}) {
+      EXPECT_FALSE(fileExists(stem + ext)) << ext;
+    }
   }
 }
 

@@ -132,7 +132,7 @@ protected:
     if (f == nullptr)
       return out;
     f->FirstRecord(1);
-    for (int guard = 0; IfdErrorClass == 0 && guard < 5000; ++guard) {
+    for (int guard = 0; IfdErrorClass == 0 && guard < 1000000; ++guard) {
       out[KeyName(f)] = Bytes(f, variable);
       f->NextRecord(1);
     }

@@ -242,8 +242,11 @@ TEST_F(RestructureTest, NextRunFinishesARunInterruptedAtAnyStep) {
 }
 
 // Both files with a marker that does not identify the saved copy (another copy was put there
-// since, even one of the same size and header, or the marker belongs to another run or to the
-// earlier version, which named the copy by its size and header alone): nothing is touched.
+// since, even one of the same size and header, or the marker belongs to another run, or it is
+// the earlier version's, which named the copy by its size and header alone, beside a data file
+// that holds a record the copy lacks): nothing is touched. The earlier version's marker beside
+// the run's own product, which holds nothing but records of the copy, is finished as that
+// version finished it.
 TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
   const std::string path = makeTen();
   RunFiles left;
@@ -257,6 +260,7 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
   struct Case {
     const char *what;
     std::function<void(RunFiles &)> change;
+    bool finished = false; // the run is finished from the saved copy
   } cases[] = {
       {"a saved copy of another size", [](RunFiles &f) { f.sav += std::string(kL, '\0'); }},
       {"a saved copy with another header", [](RunFiles &f) { f.sav[8] ^= 1; }},
@@ -267,6 +271,14 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
          f.rst.replace(f.rst.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
          const size_t sum = f.rst.find("sum=");
          f.rst.erase(sum, f.rst.find('\n', sum) + 1 - sum);
+       },
+       true},
+      {"the marker of the earlier version, a record of the data file changed",
+       [](RunFiles &f) {
+         f.rst.replace(f.rst.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
+         const size_t sum = f.rst.find("sum=");
+         f.rst.erase(sum, f.rst.find('\n', sum) + 1 - sum);
+         f.dat[2 * kL + 6] ^= 1;
        }},
       {"a marker of another data file",
        [](RunFiles &f) { f.rst.replace(f.rst.find("TEN.DAT"), 7, "OTH.DAT"); }},
@@ -278,6 +290,14 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
     c.change(changed);
     ASSERT_NO_FATAL_FAILURE(PutBack(path, changed));
     RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+    if (c.finished) {
+      ASSERT_TRUE(EngineOk) << EngineError;
+      EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kL),
+                (std::vector<std::string>{"R1", "R3", "R4", "R6", "R7", "R8", "R10"}));
+      EXPECT_FALSE(fileExists(path + ".SAV"));
+      EXPECT_FALSE(fileExists(path + ".RST"));
+      continue;
+    }
     EXPECT_EQ(EngineError, kErrSavedCopyExists);
     const RunFiles after = FilesOf(path);
     EXPECT_EQ(after.dat, changed.dat);
