@@ -161,15 +161,14 @@ struct TestQueue {
     }
     return gefunden;
   }
-  // The jobs the scheduler holds or held for the queue.
+  // The jobs the scheduler holds or held for the queue (asked as neuesterAuftrag asks: lpstat
+  // finds none for a queue whose name holds a letter beyond ASCII).
   int auftraege() const {
-    QProcess p;
-    p.start(QStringLiteral("lpstat"),
-            {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), name});
-    p.waitForFinished(30000);
-    return int(QString::fromLocal8Bit(p.readAllStandardOutput())
-                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                   .size());
+    cups_job_t *jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(std::max(n, 0), jobs);
+    return std::max(n, 0);
   }
 };
 
