@@ -114,6 +114,8 @@ bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte) {
               .arg(einzeilig(lauf.AuftragTitel));
   if (!lauf.Gruppe.isEmpty())
     text += QStringLiteral("gruppe=%1\n").arg(einzeilig(lauf.Gruppe));
+  if (lauf.Nummeriert)
+    text += QStringLiteral("nummeriert=1\n");
   for (const QString &satz : lauf.Datensaetze)
     text += QStringLiteral("satz=%1\n").arg(einzeilig(satz));
   // A key may hold any byte: written as hex.
@@ -185,6 +187,8 @@ std::optional<JournalLauf> LiesJournalLauf() {
       lauf.AuftragTitel = wert;
     } else if (key == QLatin1String("gruppe")) {
       lauf.Gruppe = wert;
+    } else if (key == QLatin1String("nummeriert")) {
+      lauf.Nummeriert = wert == QLatin1String("1");
     } else if (key == QLatin1String("satz")) {
       lauf.Datensaetze.append(wert);
     } else if (key == QLatin1String("schluessel")) {
@@ -305,7 +309,7 @@ std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen) 
   const int64_t davor = lauf.Qsos - lauf.Offen;
   QString vorher;
   if (davor <= 0)
-    vorher = QStringLiteral("Es wurde nichts gedruckt; unter \"Gedruckte Datens\u00E4tze\" ist "
+    vorher = QStringLiteral("Davor ging nichts hinaus; unter \"Gedruckte Datens\u00E4tze\" ist "
                             "nichts nachzutragen.");
   else if (eingetragen >= davor)
     vorher = davor == 1 ? QStringLiteral("Das 1 QSO, das davor ausgegeben wurde, ist unter "
@@ -372,14 +376,15 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf) {
     return stand;
   // A job without a number never had its document sent (the run sends it only once the mark
   // holds the number): nothing of it can print.
-  if (lauf.Auftrag <= 0) {
+  if (lauf.Auftrag <= 0 && lauf.Nummeriert) {
     stand.genommen = false;
     stand.nichts = true;
     return stand;
   }
   const platform::CupsJobState job =
-      platform::QueryCupsJob(lauf.Ausgabe, lauf.Auftrag, lauf.AuftragTitel);
-  stand.genommen = platform::CupsJobTaken(job);
+      lauf.Auftrag > 0 ? platform::QueryCupsJob(lauf.Ausgabe, lauf.Auftrag, lauf.AuftragTitel)
+                       : platform::CupsJobState();
+  stand.genommen = lauf.Auftrag > 0 && platform::CupsJobTaken(job);
   if (!stand.genommen)
     stand.grund = QStringLiteral("CUPS: %1").arg(platform::CupsJobDoubt(job, lauf.Auftrag));
   return stand;

@@ -65,6 +65,9 @@ struct JournalLauf {
   // server mode, its records as the print list shows them.
   int64_t Offen = 0;
   int Auftrag = 0;
+  // The print system numbers the printer's jobs before their document goes (a CUPS queue): a
+  // handover under way without a number sent nothing. A mark of an earlier version does not say.
+  bool Nummeriert = false;
   QString AuftragTitel;
   QStringList Datensaetze;
   // Server mode: the keys of the handover's records in the print list, by which the next start
@@ -112,9 +115,9 @@ std::string DateiNichtAusgegebenText(const JournalLauf &lauf);
 
 // What became of the handover under way when the run was killed: whether the print system took
 // it whole, and if not (or it cannot tell), why it may not have gone out. A handover of a PDF
-// file or an e-mail counts as taken (a file that never took its name is no handover). A job the
-// print system never numbered went nowhere: its document is sent only once the mark holds the
-// number.
+// file or an e-mail counts as taken (a file that never took its name is no handover). A job of
+// a printer whose jobs the print system numbers (Nummeriert) that was never numbered went
+// nowhere: its document is sent only once the mark holds the number.
 struct UebergabeStand {
   bool genommen = true;
   bool nichts = false; // nothing of the handover went out

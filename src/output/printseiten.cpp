@@ -341,6 +341,7 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
     lauf.Ausgabe = platform::Printer().PrinterName();
     lauf.Teildatei.clear();
   }
+  lauf.Nummeriert = ziel_ != nullptr && ziel_->NumbersJobs();
   lauf.Qsos = std::max<int64_t>(qsos, 0);
   // A new handover, or none under way: its job is not numbered yet.
   lauf.Offen = std::clamp<int64_t>(offen, 0, lauf.Qsos);

@@ -5,10 +5,10 @@
 // written; on real CUPS queues of the test's own, with a job per page and with one job for the
 // run, a queue that takes the jobs, refuses them before or during the run, is stopped, or was
 // removed after its label was chosen or while a job was drawn, a full temporary folder, and the
-// program killed while a job is drawn or between jobs. After each, the journal of printed QSOs,
-// the QSL-sent marks set through the check list, the print list, the queue's output and the
-// message (or the next start's) agree with what went out. A run asks the print system about its
-// printers as often for three pages as for one.
+// program killed while a job is drawn, between jobs or inside a handover. After each, the journal
+// of printed QSOs, the QSL-sent marks set through the check list, the print list, the queue's
+// output and the message (or the next start's) agree with what went out. A run asks the print
+// system about its printers as often for three pages as for one.
 
 #include "cups_queue.h"
 #include "cups_zwischenstelle.h"
@@ -974,6 +974,43 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        2,
        {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
        false},
+      {"one job: killed while the scheduler numbers the job, before the program heard its number",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       0,
+       {"ging auf den Drucker",
+        "bevor das Drucksystem den Auftrag mit 3 QSOs angenommen hatte: von diesem Auftrag wurde "
+        "nichts gedruckt. Davor ging nichts hinaus; unter \"Gedruckte Datens\xE4tze\" ist nichts "
+        "nachzutragen."},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Nummer},
+      {"killed while the scheduler numbers job 2, before the program heard its number",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker",
+        "bevor das Drucksystem den Auftrag mit 1 QSO angenommen hatte: von diesem Auftrag wurde "
+        "nichts gedruckt.",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0 unter \"Gedruckte Datens\xE4tze\" "
+        "eingetragen"},
+       false,
+       2,
+       CupsZwischenstelle::Halt::Nummer},
       {"a queue whose name holds a letter beyond ASCII, killed at the question after page 2",
        false,
        [](const TestQueue &) { return true; },
@@ -1126,7 +1163,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // A queue that was removed is no longer asked. A job whose document never came is held by
     // the scheduler, and never printed.
     if (platform::QueryCupsQueue(queue.name).exists) {
-      const bool gehalten = f.uebergabe > 0 && f.halt == CupsZwischenstelle::Halt::Dokument;
+      const bool gehalten = f.uebergabe > 0 && f.halt != CupsZwischenstelle::Halt::Antwort;
       EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten ? 1 : 0))
           << "the scheduler holds no other job";
     }
@@ -1696,10 +1733,11 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
 
 // The run's mark as a killed run left it, written here as its lines, and what the next start
 // makes of it: a mark of the version before, which names no handover under way, is told as it
-// was; nothing of a handover under way whose job the print system never numbered went out (the
-// job's document goes only once the mark holds its number); one whose job the system numbered
-// but does not know may not have gone out; a server-mode run's records still in its list are
-// named; a mark that contradicts itself is dropped without a word. Every mark is gone after the
+// was; nothing of a handover under way whose job the print system never numbered went out, on a
+// printer whose jobs it numbers (the job's document goes only once the mark holds its number),
+// and where the mark does not say so, the handover may have gone out; one whose job the system
+// numbered but does not know may not have gone out; a server-mode run's records still in its list
+// are named; a mark that contradicts itself is dropped without a word. Every mark is gone after the
 // start.
 TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
   const std::string kopf = "quivel journal run 1\nart=printer\nausgabe=Laser\nteil=\nlabel=Laser\n";
@@ -1714,7 +1752,8 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
        {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
         "Von den 3 ausgegebenen QSOs hat er 0 eingetragen; es fehlen bis zu 3"}},
       {"a handover the print system never numbered",
-       kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
+       kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n"
+              "nummeriert=1\n",
        {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\", wurde aber beendet, "
         "bevor das Drucksystem den Auftrag mit 2 QSOs angenommen hatte: von diesem Auftrag wurde "
         "nichts gedruckt.",
@@ -1722,11 +1761,21 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
         "eingetragen; es fehlen bis zu 1. Bitte tragen Sie die fehlenden dort nach."},
        "nicht bekannt"},
       {"the first handover, which the print system never numbered",
-       kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
+       kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n"
+              "nummeriert=1\n",
        {"bevor das Drucksystem den Auftrag mit 2 QSOs angenommen hatte: von diesem Auftrag wurde "
-        "nichts gedruckt. Es wurde nichts gedruckt; unter \"Gedruckte Datens\xE4tze\" ist nichts "
+        "nichts gedruckt. Davor ging nichts hinaus; unter \"Gedruckte Datens\xE4tze\" ist nichts "
         "nachzutragen."},
        "Bitte"},
+      // A mark of the version before does not say whether the print system numbers the
+      // printer's jobs before their document goes: the handover may have gone out.
+      {"a handover never numbered, of a printer the mark does not say numbers its jobs",
+       kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
+       {"w\xE4hrend er 2 QSOs an das Drucksystem \xFC"
+        "bergab; ob sie gedruckt wurden, ist nicht bekannt",
+        "das Drucksystem hatte dem Auftrag noch keine Nummer gegeben",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0",
+        "Bitte sehen Sie in der Ausgabe des Druckers nach"}},
       // Whether the scheduler answers that it knows no such job, or does not answer at all.
       {"a handover whose job the print system does not know",
        kopf + "qsos=1\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=1\nauftrag=2147480000\n"
@@ -1736,7 +1785,7 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
         "Bitte sehen Sie in der Ausgabe des Druckers nach"}},
       {"a server-mode handover the print system never numbered",
        kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=2\nauftrag=0\ntitel=\n"
-              "satz=QQ1AA Anna\nsatz=QQ2BB Bernd\n",
+              "nummeriert=1\nsatz=QQ1AA Anna\nsatz=QQ2BB Bernd\n",
        {"bevor das Drucksystem den Auftrag mit 2 Datens\xE4tzen angenommen hatte: sie wurden nicht "
         "gedruckt und stehen noch in der Druckliste: \"QQ1AA Anna\", \"QQ2BB Bernd\"."},
        "Bitte"},

@@ -638,15 +638,16 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatTheCupsQueueDidNotTa
 
 // "drucken" of the server mode's entry form on a CUPS queue of the test's own, 72 records
 // typed in, a 3x8 sheet, the program killed in the course of the run: at the question after
-// sheet 2 (a job per sheet), from outside, while the scheduler holds a job without its document
-// or has it whole while the program has not heard so (the job list shows when; the program talks
-// to the scheduler through a go-between of the test's), and while the print list loses the
-// records of the one job the queue took (on a queue whose name holds a letter beyond ASCII). The
-// print list loses each record as its sheet's job is handed over: after the kill it holds what
-// the queue did not take, and the next start says nothing, or, for the job whose handover the
-// kill cut, names its records, saying that they may not have gone out, or that they went out and
-// that it took them out of the list itself. The start after it says nothing. A second "drucken"
-// prints what the list still holds, so that the queue printed every record once.
+// sheet 2 (a job per sheet), from outside, while the scheduler holds a job without its document,
+// has it whole while the program has not heard so, or has numbered it while the program has not
+// heard the number (the job list shows when; the program talks to the scheduler through a
+// go-between of the test's), and while the print list loses the records of the one job the queue
+// took (on a queue whose name holds a letter beyond ASCII). The print list loses each record as
+// its sheet's job is handed over: after the kill it holds what the queue did not take, and the
+// next start says nothing, or, for the job whose handover the kill cut, names its records, saying
+// that they were not printed, that they may not have gone out, or that they went out and that it
+// took them out of the list itself. The start after it says nothing. A second "drucken" prints
+// what the list still holds, so that the queue printed every record once.
 TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHandedOver) {
   std::vector<std::string> alle;
   for (int i = 1; i <= 72; ++i) {
@@ -716,6 +717,18 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
         "sind aus der Druckliste genommen: \"QR01AA Name\"",
         "\"QR72AA Name\""},
        false},
+      {"one job, killed while the scheduler numbers the job, before the program heard its number",
+       false,
+       0,
+       1,
+       Halt::Nummer,
+       0,
+       alle,
+       {"bevor das Drucksystem den Auftrag mit 72 Datens\xE4tzen angenommen hatte: sie wurden "
+        "nicht "
+        "gedruckt und stehen noch in der Druckliste: \"QR01AA Name\"",
+        "\"QR72AA Name\""},
+       true},
       {"one job on a queue whose name holds a letter beyond ASCII, killed while the print list "
        "loses the records the queue took",
        false,

@@ -119,6 +119,9 @@ public:
   // Whether the jobs of a run go out together at Finish (one document, the PDF printer's file),
   // not each at its EndDoc: until Finish nothing of the run has gone out.
   virtual bool GathersRun() const { return false; }
+  // Whether the print system numbers each job of the target before the job's document goes to
+  // it (setJobNumbered tells the number): a job that was given no number sent nothing.
+  virtual bool NumbersJobs() const { return false; }
   // Told the print system's number of each job as the system numbers it, before the job's
   // document goes to it (a queue's job; other targets never tell): the number and the job's
   // title. A listener that answers false could not keep the number: the job is cancelled before
