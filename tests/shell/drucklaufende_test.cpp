@@ -726,7 +726,11 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // The queue's name holds a letter beyond ASCII, which the scheduler percent-encodes in the
     // URIs it gives.
     bool umlaut = false;
+    // The run's mark cannot take the job's number (a folder stands where the mark is written
+    // before it is renamed): the job goes no further.
+    bool markeGesperrt = false;
   };
+  const QString sperre = QString::fromStdString(dataDir() + output::JournalLaufName + ".neu");
   // The tool runs once the queue has printed the jobs it took: a job that ends after it would
   // overwrite the reason it gives the queue.
   const auto ab = [](int seite, const char *werkzeug, QStringList argumente) {
@@ -873,6 +877,25 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        0,
        {},
        false},
+      {"one job: the run's mark cannot take the job's number",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       false,
+       {},
+       {"konnte nicht \xFC"
+        "bergeben werden",
+        "die Nummer des Auftrags konnte nicht vermerkt werden", "Es wurde nichts gedruckt."},
+       nullptr,
+       false,
+       0,
+       {},
+       false,
+       0,
+       CupsZwischenstelle::Halt::Dokument,
+       false,
+       true},
       {"one job: the temporary folder is full",
        true,
        [&](const TestQueue &) { return volleTemp.da; },
@@ -1068,6 +1091,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     ASSERT_NO_FATAL_FAILURE(frisch());
     qputenv("TMPDIR",
             QFile::encodeName(f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp));
+    if (f.markeGesperrt) {
+      ASSERT_TRUE(QDir().mkpath(sperre));
+    }
     // The progress display after each drawn page is the one point between the pages of a job
     // drawn without questions: acting on the queue there comes at the same page every time,
     // where a watcher of the growing job file would race the drawing.
@@ -1111,6 +1137,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       quit();
     }
     hooks.Fortschritt = fortschritt;
+    QDir().rmdir(sperre);
     // The job's temporary file has no name: nothing of it is in the folder, also after a kill,
     // and the next start finds nothing there either.
     const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
@@ -1161,11 +1188,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     const QStringList dateien = queue.dateien(f.dateien);
     ASSERT_EQ(dateien.size(), f.dateien) << queue.ordner.toStdString();
     // A queue that was removed is no longer asked. A job whose document never came is held by
-    // the scheduler, and never printed.
+    // the scheduler, and never printed; one the run took back is cancelled.
     if (platform::QueryCupsQueue(queue.name).exists) {
       const bool gehalten = f.uebergabe > 0 && f.halt != CupsZwischenstelle::Halt::Antwort;
-      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten ? 1 : 0))
+      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten || f.markeGesperrt ? 1 : 0))
           << "the scheduler holds no other job";
+    }
+    if (f.markeGesperrt) {
+      EXPECT_EQ(queue.neuesterAuftrag().second, int(IPP_JSTATE_CANCELED));
     }
     std::set<QByteArray> labels;
     int seiten = 0;
