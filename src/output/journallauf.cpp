@@ -480,7 +480,8 @@ void MeldeUnvollstaendigenJournalLauf() {
       return;
     const int64_t sicher = uebergabe.genommen ? lauf->Qsos : lauf->Qsos - lauf->Offen;
     const int64_t eingetragen = std::clamp<int64_t>(jetzt - lauf->Vorher, 0, sicher);
-    // Killed after the journal reached the disk, before the mark went: nothing is missing.
+    // A run killed after the journal reached the disk, before the mark went, misses nothing and
+    // is not told.
     if (uebergabe.nichts)
       controls::ShowAchtung("Druck beim \xDC"
                             "bergeben unterbrochen",
@@ -495,11 +496,14 @@ void MeldeUnvollstaendigenJournalLauf() {
   }
   // The print list lost what went out up to the handover under way; those records went out, or
   // may have, and are still in it (some of them, where the kill came while it lost them). What
-  // the print system took is taken out of it now, where the mark names the records' keys.
+  // the print system took, or the file that holds it, is taken out of it now, where the mark
+  // names the records' keys; where that cannot be told, the user decides.
   if (lauf->Liste && lauf->Offen > 0) {
+    const bool gewiss = (lauf->Ausgabeart == JournalLauf::Drucker && lauf->Auftrag > 0) ||
+                        (datei && QFileInfo::exists(lauf->Ausgabe));
     if (uebergabe.nichts)
       controls::ShowAchtung("Druckliste", ListeNichtsText(*lauf));
-    else if (uebergabe.genommen && nimmAusDruckliste(*lauf))
+    else if (uebergabe.genommen && gewiss && nimmAusDruckliste(*lauf))
       controls::ShowAchtung("Druckliste", ListeGenommenText(*lauf));
     else
       controls::ShowAchtung("Druckliste pr\xFC"

@@ -1767,7 +1767,8 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
 // printer whose jobs it numbers (the job's document goes only once the mark holds its number),
 // and where the mark does not say so, the handover may have gone out; one whose job the system
 // numbered but does not know may not have gone out; a server-mode run's records still in its list
-// are named; a mark that contradicts itself is dropped without a word. Every mark is gone after the
+// are named (and not taken out of it where the file they went to is not there); a mark that
+// contradicts itself is dropped without a word. Every mark is gone after the
 // start.
 TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
   const std::string kopf = "quivel journal run 1\nart=printer\nausgabe=Laser\nteil=\nlabel=Laser\n";
@@ -1819,6 +1820,16 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
        {"bevor das Drucksystem den Auftrag mit 2 Datens\xE4tzen angenommen hatte: sie wurden nicht "
         "gedruckt und stehen noch in der Druckliste: \"QQ1AA Anna\", \"QQ2BB Bernd\"."},
        "Bitte"},
+      // The file the handover went to is not there (nor its part file): whether it went out
+      // cannot be told, so the records are not taken out of the print list (that of the label
+      // the mark names).
+      {"a server-mode handover into a file that is not there",
+       "quivel journal run 1\nart=file\nausgabe=/nirgends/Pdf.pdf\nteil=\nlabel=Pdf\n"
+       "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=2\nauftrag=0\ntitel=\n"
+       "gruppe=G\nsatz=QQ1AA Anna\nsatz=QQ2BB Bernd\nschluessel=00000001\nschluessel=00000002\n",
+       {"Diese 2 Datens\xE4tze wurden gedruckt: \"QQ1AA Anna\", \"QQ2BB Bernd\". Bitte nehmen Sie "
+        "sie aus der Druckliste"},
+       "nachgeholt"},
       {"a server-mode run between its jobs",
        kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=0\nauftrag=0\ntitel=\n",
        {}},
@@ -1846,6 +1857,7 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
       }
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+    EXPECT_EQ(druckliste(), kCalls);
   }
 }
 
