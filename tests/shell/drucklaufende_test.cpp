@@ -723,9 +723,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // heard so (0: no such kill).
     int uebergabe = 0;
     CupsZwischenstelle::Halt halt = CupsZwischenstelle::Halt::Dokument;
-    // The queue's name holds a letter beyond ASCII, which the scheduler percent-encodes in the
-    // URIs it gives.
-    bool umlaut = false;
+    // What the queue's name holds before its number (UTF-8): a letter beyond ASCII, or a '%',
+    // which the scheduler percent-encodes in the URIs it gives.
+    const char *zeichen = "";
     // The run's mark cannot take the job's number (a folder stands where the mark is written
     // before it is renamed): the job goes no further.
     bool markeGesperrt = false;
@@ -894,7 +894,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        false,
        0,
        CupsZwischenstelle::Halt::Dokument,
-       false,
+       "",
        true},
       {"one job: the temporary folder is full",
        true,
@@ -1052,7 +1052,26 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        false,
        0,
        CupsZwischenstelle::Halt::Dokument,
-       true},
+       "\xC3\xBC"},
+      {"a queue whose name holds a '%', killed at the question after page 2",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       [toeten](const TestQueue &, int n) {
+         if (n == 2)
+           toeten();
+       },
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       2,
+       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       0,
+       CupsZwischenstelle::Halt::Dokument,
+       "%"},
       {"one job on a queue whose name holds a letter beyond ASCII, killed after the scheduler "
        "took the job whole, before the program heard so",
        true,
@@ -1069,7 +1088,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        false,
        1,
        CupsZwischenstelle::Halt::Antwort,
-       true},
+       "\xC3\xBC"},
   };
   int nr = 0;
   for (const Fall &f : faelle) {
@@ -1077,7 +1096,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     if (f.einJob != einJobTeil)
       continue;
     SCOPED_TRACE(f.was);
-    const TestQueue queue(((f.umlaut ? "\xC3\xBC" : "") + std::to_string(nr)).c_str(), tmp.path());
+    const TestQueue queue((f.zeichen + std::to_string(nr)).c_str(), tmp.path());
     if (!queue.da)
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
