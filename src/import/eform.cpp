@@ -39,7 +39,8 @@ EingformHooks &eingformHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("import", EingformHooks, eingformHooks, modus, qsoAnzahl, setQsoAnzahl,
-                   minimiereHauptfenster, sortierung, hintereinander, runDruck);
+                   minimiereHauptfenster, sortierung, hintereinander, runDruck,
+                   ausDrucklisteGenommen);
 
 namespace {
 
@@ -423,14 +424,16 @@ void TEingform::NimmAusDruckliste(const std::vector<std::string> &keys) {
   lb::DateiEintrag &liste = lb::Dateien.KEVAQSO;
   if (!Servermodus || keys.empty() || !liste.isOpen())
     return;
-  bool geloescht = false;
+  std::size_t geloescht = 0;
   for (const std::string &key : keys)
     if (lb::FindQSOByKey(2, lb::lsAuswahl, key)) {
       liste.F->DeleteRecord(0);
-      geloescht = true;
+      ++geloescht;
+      if (eingformHooks().ausDrucklisteGenommen)
+        eingformHooks().ausDrucklisteGenommen(geloescht);
     }
   // A run killed from here on has its list as it went out.
-  if (geloescht)
+  if (geloescht > 0)
     rs::FlushIFDFile(*liste.F);
   rs::IfdErrorClass = 0;
   const int32_t anzahl = std::max<int32_t>(0, liste.F->KeyCount(1));

@@ -12,7 +12,9 @@
 
 #include "import/eingelemente.h"
 #include "platform/gui/vclwidgets.h"
+#include "platform/optionalhook.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,6 +53,10 @@ struct EingformHooks {
   // The print run; a direct run gives the print-list keys of the QSOs that went out, each as
   // often as it went out. An exception is a failed run.
   std::function<std::vector<std::string>(const EingformDruck &)> runDruck;
+  // Told after each record the print list lost for a handover (with their number so far). Empty:
+  // the list goes on losing them; tests end the process here to see what the next start makes
+  // of a list emptied in part.
+  platform::OptionalHook<void(std::size_t genommen)> ausDrucklisteGenommen;
   void reset() { *this = EingformHooks(); }
 };
 EingformHooks &eingformHooks();

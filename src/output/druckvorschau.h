@@ -231,14 +231,17 @@ private:
   // at the next start. A run into a PDF file the label names keeps a mark from its start,
   // naming the file. No QSO and no such file: the mark goes. True when a mark is on the disk.
   bool MarkiereJournalLauf(int64_t qsos, int64_t offen = 0, const std::vector<int> &seiten = {});
-  // The print system numbered the job of the handover under way: the mark names it.
-  void MarkiereAuftrag(int id, const QString &titel);
+  // The print system numbered the job of the handover under way: the mark names it. False when
+  // the mark could not take the number (the job must not go out then).
+  bool MarkiereAuftrag(int id, const QString &titel);
   // The mark goes: the run's journal is on the disk, or nothing of it went out.
   void VergissJournalLauf();
   // The QSOs the run journals with the pages `seiten` besides those that went out.
   int64_t QsosMitSeiten(const std::vector<int> &seiten) const;
-  // The records of the pages `seiten` that have not gone out, as the print list shows them.
-  QStringList SaetzeMitSeiten(const std::vector<int> &seiten) const;
+  // The records of the pages `seiten` that have not gone out, as the print list shows them, and
+  // (into `schluessel`, when given) their keys in it.
+  QStringList SaetzeMitSeiten(const std::vector<int> &seiten,
+                              std::vector<std::string> *schluessel = nullptr) const;
   // The target took the pages that went out since its last handover: the server's list loses
   // their records, and the mark names no handover under way any more.
   void UebergabeGenommen(const std::vector<std::size_t> &seiten);

@@ -1,11 +1,14 @@
 #include "output/journallauf.h"
 
 #include "controls/messagewindows.h"
+#include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/keys.h"
 #include "platform/gui/cupsprinter.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/ifd_flush.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace quivel::output {
 
@@ -108,8 +112,16 @@ bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte) {
               .arg(lauf.Offen)
               .arg(lauf.Auftrag)
               .arg(einzeilig(lauf.AuftragTitel));
+  if (!lauf.Gruppe.isEmpty())
+    text += QStringLiteral("gruppe=%1\n").arg(einzeilig(lauf.Gruppe));
+  if (lauf.Nummeriert)
+    text += QStringLiteral("nummeriert=1\n");
   for (const QString &satz : lauf.Datensaetze)
     text += QStringLiteral("satz=%1\n").arg(einzeilig(satz));
+  // A key may hold any byte: written as hex.
+  for (const std::string &schluessel : lauf.Schluessel)
+    text += QStringLiteral("schluessel=%1\n")
+                .arg(QString::fromLatin1(QByteArray::fromStdString(schluessel).toHex()));
   const QByteArray bytes = text.toUtf8();
   if (aufDiePlatte) {
     QSaveFile datei(pfad());
@@ -137,7 +149,7 @@ std::optional<JournalLauf> LiesJournalLauf() {
   if (zeilen.isEmpty() || zeilen.front() != QLatin1String(kKopf))
     return std::nullopt;
   JournalLauf lauf;
-  bool art = false, qsos = false, vorher = false;
+  bool art = false, qsos = false, vorher = false, keineSchluessel = false;
   for (const QString &zeile : zeilen) {
     const qsizetype gleich = zeile.indexOf(QLatin1Char('='));
     if (gleich < 0)
@@ -173,10 +185,24 @@ std::optional<JournalLauf> LiesJournalLauf() {
       lauf.Auftrag = wert.toInt();
     } else if (key == QLatin1String("titel")) {
       lauf.AuftragTitel = wert;
+    } else if (key == QLatin1String("gruppe")) {
+      lauf.Gruppe = wert;
+    } else if (key == QLatin1String("nummeriert")) {
+      lauf.Nummeriert = wert == QLatin1String("1");
     } else if (key == QLatin1String("satz")) {
       lauf.Datensaetze.append(wert);
+    } else if (key == QLatin1String("schluessel")) {
+      const QByteArray hex = wert.toLatin1();
+      const QByteArray bytes = QByteArray::fromHex(hex);
+      // A key that does not read as written names no record: the records are not taken out.
+      if (hex.isEmpty() || bytes.toHex() != hex.toLower())
+        keineSchluessel = true;
+      else
+        lauf.Schluessel.push_back(bytes.toStdString());
     }
   }
+  if (keineSchluessel)
+    lauf.Schluessel.clear();
   // A mark of an earlier version names no handover under way: it has none.
   if (!art || !qsos || !vorher || lauf.Qsos < 0 || lauf.Vorher < 0 || lauf.Offen < 0 ||
       lauf.Offen > lauf.Qsos)
@@ -265,10 +291,96 @@ std::string ListeLaufText(const JournalLauf &lauf, const QString &grund) {
   return platform::fromQString(text);
 }
 
+std::string ListeGenommenText(const JournalLauf &lauf) {
+  const bool einer = lauf.Offen == 1;
+  const QString text =
+      QStringLiteral("Der letzte Druck des Labels \"%1\" %2; das Programm wurde aber beendet, "
+                     "bevor es die gedruckten Datens\u00E4tze aus der Druckliste nahm. Das ist "
+                     "jetzt nachgeholt: %3 aus der Druckliste genommen: %4.")
+          .arg(lauf.Label, ausgabeText(lauf),
+               einer ? QStringLiteral("Dieser Datensatz wurde gedruckt und ist")
+                     : QStringLiteral("Diese %1 Datens\u00E4tze wurden gedruckt und sind")
+                           .arg(lauf.Offen),
+               datensaetzeText(lauf.Datensaetze));
+  return platform::fromQString(text);
+}
+
+std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen) {
+  const int64_t davor = lauf.Qsos - lauf.Offen;
+  QString vorher;
+  if (davor <= 0)
+    vorher = QStringLiteral("Davor ging nichts hinaus; unter \"Gedruckte Datens\u00E4tze\" ist "
+                            "nichts nachzutragen.");
+  else if (eingetragen >= davor)
+    vorher = davor == 1 ? QStringLiteral("Das 1 QSO, das davor ausgegeben wurde, ist unter "
+                                         "\"Gedruckte Datens\u00E4tze\" eingetragen.")
+                        : QStringLiteral("Die %1 QSOs, die davor ausgegeben wurden, sind unter "
+                                         "\"Gedruckte Datens\u00E4tze\" eingetragen.")
+                              .arg(davor);
+  else
+    vorher = (davor == 1 ? QStringLiteral("Von dem 1 QSO, das davor ausgegeben wurde, hat er %1")
+                               .arg(eingetragen)
+                         : QStringLiteral("Von den %1 QSOs, die davor ausgegeben wurden, hat er %2")
+                               .arg(davor)
+                               .arg(eingetragen)) +
+             (lauf.NurNeue ? QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; "
+                                            "es fehlen bis zu %1. Bitte tragen Sie die fehlenden "
+                                            "dort nach.")
+                           : QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; "
+                                            "es fehlen %1. Bitte tragen Sie die fehlenden dort "
+                                            "nach."))
+                 .arg(davor - eingetragen);
+  const QString text =
+      QStringLiteral("Der letzte Druck des Labels \"%1\" %2, wurde aber beendet, bevor das "
+                     "Drucksystem den Auftrag mit %3 angenommen hatte: von diesem Auftrag wurde "
+                     "nichts gedruckt. %4")
+          .arg(lauf.Label, ausgabeText(lauf),
+               lauf.Offen == 1 ? QStringLiteral("1 QSO")
+                               : QStringLiteral("%1 QSOs").arg(lauf.Offen),
+               vorher);
+  return platform::fromQString(text);
+}
+
+std::string ListeNichtsText(const JournalLauf &lauf) {
+  const bool einer = lauf.Offen == 1;
+  const QString text =
+      QStringLiteral("Der letzte Druck des Labels \"%1\" %2, wurde aber beendet, bevor das "
+                     "Drucksystem den Auftrag mit %3 angenommen hatte: %4 nicht gedruckt und "
+                     "%5 noch in der Druckliste: %6.")
+          .arg(lauf.Label, ausgabeText(lauf),
+               einer ? QStringLiteral("1 Datensatz")
+                     : QStringLiteral("%1 Datens\u00E4tzen").arg(lauf.Offen),
+               einer ? QStringLiteral("er wurde") : QStringLiteral("sie wurden"),
+               einer ? QStringLiteral("steht") : QStringLiteral("stehen"),
+               datensaetzeText(lauf.Datensaetze));
+  return platform::fromQString(text);
+}
+
+std::string DateiNichtAusgegebenText(const JournalLauf &lauf) {
+  QString danach;
+  if (lauf.Journal)
+    danach = QStringLiteral(" Unter \"Gedruckte Datens\u00E4tze\" ist nichts nachzutragen.");
+  else if (lauf.Liste)
+    danach = QStringLiteral(" Die Datens\u00E4tze stehen noch in der Druckliste.");
+  const QString text =
+      QStringLiteral("Der letzte Druck des Labels \"%1\" wurde beendet, bevor die Datei \"%2\" "
+                     "fertig geschrieben war: es wurde nichts ausgegeben, und die Datei wurde "
+                     "nicht angelegt.%3")
+          .arg(lauf.Label, lauf.Ausgabe, danach);
+  return platform::fromQString(text);
+}
+
 UebergabeStand FrageUebergabe(const JournalLauf &lauf) {
   UebergabeStand stand;
   if (lauf.Offen <= 0 || lauf.Ausgabeart != JournalLauf::Drucker)
     return stand;
+  // A job without a number never had its document sent (the run sends it only once the mark
+  // holds the number): nothing of it can print.
+  if (lauf.Auftrag <= 0 && lauf.Nummeriert) {
+    stand.genommen = false;
+    stand.nichts = true;
+    return stand;
+  }
   const platform::CupsJobState job =
       lauf.Auftrag > 0 ? platform::QueryCupsJob(lauf.Ausgabe, lauf.Auftrag, lauf.AuftragTitel)
                        : platform::CupsJobState();
@@ -278,34 +390,83 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf) {
   return stand;
 }
 
+namespace {
+
+// Takes the records of the handover under way out of the print list of the mark's label, by the
+// keys the mark names (those already gone are not there any more); false when that cannot be
+// done whole: the mark names no keys or no group, the label or its list cannot be found or
+// opened, or a record could not be deleted. The label file's record buffer (the current label)
+// is as it was afterwards.
+bool nimmAusDruckliste(const JournalLauf &lauf) {
+  lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
+  if (lauf.Schluessel.empty() || lauf.Gruppe.isEmpty() || !labels.isOpen() ||
+      lb::AktLabel == nullptr)
+    return false;
+  const std::vector<uint8_t> puffer(labels.Buf, labels.Buf + labels.F->BufSize);
+  const auto zurueck = [&] {
+    std::copy(puffer.begin(), puffer.end(), labels.Buf);
+    rs::IfdErrorClass = 0;
+  };
+  const std::string gruppe = platform::fromQString(lauf.Gruppe);
+  const std::string name = platform::fromQString(lauf.Label);
+  labels.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
+  if (rs::IfdErrorClass != 0 || lb::AktLabel->Gruppe.str() != gruppe ||
+      lb::AktLabel->Name.str() != name || !lb::OpenLogbuch(2, lb::lsAuswahl)) {
+    zurueck();
+    return false;
+  }
+  rs::TIFDFile *liste = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  bool ganz = liste != nullptr;
+  bool geloescht = false;
+  for (const std::string &key : lauf.Schluessel) {
+    if (!ganz || !lb::FindQSOByKey(2, lb::lsAuswahl, key))
+      continue;
+    liste->DeleteRecord(0);
+    ganz = rs::IfdErrorClass == 0;
+    geloescht = geloescht || ganz;
+  }
+  if (geloescht)
+    rs::FlushIFDFile(*liste);
+  lb::CloseLogbuch(2, lb::lsAuswahl);
+  zurueck();
+  return ganz;
+}
+
+} // namespace
+
 void MeldeUnvollstaendigenJournalLauf() {
   if (rs::DatenPfad.empty())
     return;
   entferneZwischenstaende();
+  const bool markeDa = QFileInfo::exists(pfad());
+  const std::optional<JournalLauf> lauf = markeDa ? LiesJournalLauf() : std::nullopt;
+  // Whether the run's file took its name is read before any leftover goes: the part file the
+  // mark names, still there, is what says that it never did.
+  const bool datei = lauf && lauf->Ausgabeart == JournalLauf::Datei;
+  const bool teilDa = datei && !lauf->Teildatei.isEmpty() && QFileInfo::exists(lauf->Teildatei);
   // A PDF run killed while it drew its file left the part file beside it: in the PDF printer's
   // folder, or in the folder of the file the label names (which the mark names).
   if (const QString ordner = platform::Printers::PdfPrinterFolder(); !ordner.isEmpty())
     platform::removePdfPartLeftovers(ordner);
-  if (!QFileInfo::exists(pfad()))
+  if (datei && !lauf->Ausgabe.isEmpty())
+    platform::removePdfPartLeftovers(QFileInfo(lauf->Ausgabe).path());
+  if (datei && !lauf->Teildatei.isEmpty())
+    platform::removePdfPartLeftovers(QFileInfo(lauf->Teildatei).path());
+  if (!markeDa)
     return;
-  const std::optional<JournalLauf> lauf = LiesJournalLauf();
   // A mark is written whole or not at all: one that does not read is no run's.
   if (!lauf) {
     LoescheJournalLauf();
     return;
   }
-  if (lauf->Ausgabeart == JournalLauf::Datei) {
+  if (datei && (teilDa || lauf->Qsos <= 0)) {
     // The output never took its name: the run was killed before it handed anything over, and
-    // journaled nothing.
-    const bool teilDa = !lauf->Teildatei.isEmpty() && QFileInfo::exists(lauf->Teildatei);
-    if (!lauf->Ausgabe.isEmpty())
-      platform::removePdfPartLeftovers(QFileInfo(lauf->Ausgabe).path());
-    if (!lauf->Teildatei.isEmpty())
-      platform::removePdfPartLeftovers(QFileInfo(lauf->Teildatei).path());
-    if (teilDa || lauf->Qsos <= 0) {
-      LoescheJournalLauf();
-      return;
-    }
+    // journaled nothing nor took anything out of the print list. Once it had counted pages the
+    // user saw them go and may look for the file.
+    if (teilDa && lauf->Qsos > 0)
+      controls::ShowAchtung("Druck nicht ausgegeben", DateiNichtAusgegebenText(*lauf));
+    LoescheJournalLauf();
+    return;
   }
   const UebergabeStand uebergabe = FrageUebergabe(*lauf);
   if (lauf->Journal && lauf->Qsos > 0) {
@@ -319,8 +480,13 @@ void MeldeUnvollstaendigenJournalLauf() {
       return;
     const int64_t sicher = uebergabe.genommen ? lauf->Qsos : lauf->Qsos - lauf->Offen;
     const int64_t eingetragen = std::clamp<int64_t>(jetzt - lauf->Vorher, 0, sicher);
-    // Killed after the journal reached the disk, before the mark went: nothing is missing.
-    if (!uebergabe.genommen)
+    // A run killed after the journal reached the disk, before the mark went, misses nothing and
+    // is not told.
+    if (uebergabe.nichts)
+      controls::ShowAchtung("Druck beim \xDC"
+                            "bergeben unterbrochen",
+                            JournalLaufNichtsText(*lauf, eingetragen));
+    else if (!uebergabe.genommen)
       controls::ShowAchtung("Druck beim \xDC"
                             "bergeben unterbrochen",
                             JournalLaufUngewissText(*lauf, eingetragen, uebergabe.grund));
@@ -329,11 +495,21 @@ void MeldeUnvollstaendigenJournalLauf() {
                             JournalLaufText(*lauf, eingetragen));
   }
   // The print list lost what went out up to the handover under way; those records went out, or
-  // may have, and are still in it.
-  if (lauf->Liste && lauf->Offen > 0)
-    controls::ShowAchtung("Druckliste pr\xFC"
-                          "fen",
-                          ListeLaufText(*lauf, uebergabe.genommen ? QString() : uebergabe.grund));
+  // may have, and are still in it (some of them, where the kill came while it lost them). What
+  // the print system took, or the file that holds it, is taken out of it now, where the mark
+  // names the records' keys; where that cannot be told, the user decides.
+  if (lauf->Liste && lauf->Offen > 0) {
+    const bool gewiss = (lauf->Ausgabeart == JournalLauf::Drucker && lauf->Auftrag > 0) ||
+                        (datei && QFileInfo::exists(lauf->Ausgabe));
+    if (uebergabe.nichts)
+      controls::ShowAchtung("Druckliste", ListeNichtsText(*lauf));
+    else if (uebergabe.genommen && gewiss && nimmAusDruckliste(*lauf))
+      controls::ShowAchtung("Druckliste", ListeGenommenText(*lauf));
+    else
+      controls::ShowAchtung("Druckliste pr\xFC"
+                            "fen",
+                            ListeLaufText(*lauf, uebergabe.genommen ? QString() : uebergabe.grund));
+  }
   LoescheJournalLauf();
 }
 

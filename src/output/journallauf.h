@@ -28,7 +28,8 @@
 // The mark is a text file of its own ("PRINTED.RUN" in the data directory, UTF-8 lines of
 // "key=value"), written under a temporary name and renamed, so that it is either whole or not
 // there; PRINTED itself is not changed. A mark whose output never got its name (the PDF's part
-// file is still there: the run was killed before the handover) is dropped without a word.
+// file is still there: the run was killed before the handover) delivered nothing: the next start
+// says so once the run had counted pages, and asks nothing to be entered or removed.
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quivel::output {
 
@@ -48,6 +50,7 @@ struct JournalLauf {
   QString Ausgabe;    // the PDF file's name, or the printer's
   QString Teildatei;  // the PDF's part file while it has no name yet; empty otherwise
   QString Label;      // the label's name
+  QString Gruppe;     // the label's group (a mark of an earlier version names none)
   int64_t Qsos = 0;   // the QSOs the run journals (the QSOs on the pages that went out)
   int64_t Vorher = 0; // the journal's records before the run's entries
   // The run enters a QSO only when the journal does not know it yet (the layout by copies): the
@@ -62,8 +65,14 @@ struct JournalLauf {
   // server mode, its records as the print list shows them.
   int64_t Offen = 0;
   int Auftrag = 0;
+  // The print system numbers the printer's jobs before their document goes (a CUPS queue): a
+  // handover under way without a number sent nothing. A mark of an earlier version does not say.
+  bool Nummeriert = false;
   QString AuftragTitel;
   QStringList Datensaetze;
+  // Server mode: the keys of the handover's records in the print list, by which the next start
+  // takes them out of it when the handover went out (none in a mark of an earlier version).
+  std::vector<std::string> Schluessel;
   bool operator==(const JournalLauf &) const = default;
 };
 
@@ -92,22 +101,39 @@ std::string JournalLaufUngewissText(const JournalLauf &lauf, int64_t eingetragen
 // records it handed over: the records went out (`grund` empty) and are still in the list, or
 // may not have gone out.
 std::string ListeLaufText(const JournalLauf &lauf, const QString &grund);
+// The message of a server-mode run whose handed-over records the next start took out of the
+// print list itself: they went out and are no longer in it.
+std::string ListeGenommenText(const JournalLauf &lauf);
+// The messages of a run killed inside a handover before the print system gave its job a number:
+// nothing of that handover went out. With the journal's count of what went out before it (and
+// what is missing of that), or, in server mode, that the records are still in the print list.
+std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen);
+std::string ListeNichtsText(const JournalLauf &lauf);
+// The message of a run into a PDF file killed before the file took its name: nothing went out,
+// there is no file, nothing is to be entered as printed nor taken out of the print list.
+std::string DateiNichtAusgegebenText(const JournalLauf &lauf);
 
 // What became of the handover under way when the run was killed: whether the print system took
 // it whole, and if not (or it cannot tell), why it may not have gone out. A handover of a PDF
-// file or an e-mail counts as taken (a file that never took its name is no handover).
+// file or an e-mail counts as taken (a file that never took its name is no handover). A job of
+// a printer whose jobs the print system numbers (Nummeriert) that was never numbered went
+// nowhere: its document is sent only once the mark holds the number.
 struct UebergabeStand {
   bool genommen = true;
-  QString grund; // why it may not have gone out
+  bool nichts = false; // nothing of the handover went out
+  QString grund;       // why it may not have gone out
 };
 UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 
-// At the start, with the data files open: the part files that killed writers left in the PDF
-// printer's folder and in the folder of the PDF file the mark names go (removePdfPartLeftovers);
-// a mark left by a run that delivered its output is told (the journal's entries counted, the
-// handover under way asked after), and removed. A mark whose output never got its name is
-// removed with the part file, without a word. A journal that cannot be opened keeps the mark
-// for a later start.
+// At the start, with the data files open: what the mark says of its PDF file's state is read
+// first (whether the part file it names is still there), then the part files that killed writers
+// left in the PDF printer's folder and in the folder of the PDF file the mark names go
+// (removePdfPartLeftovers); a mark left by a run that delivered its output is told (the
+// journal's entries counted, the handover under way asked after; in server mode the records of
+// a handover the print system took are taken out of the print list, where the mark names them),
+// and removed. A mark whose file never got its name is told as a run that delivered nothing
+// (silently where it had not counted a page yet), and removed with the part file. A journal that
+// cannot be opened keeps the mark for a later start.
 void MeldeUnvollstaendigenJournalLauf();
 
 } // namespace quivel::output

@@ -190,7 +190,8 @@ bool TDruckvorschau::PrintSeiten() {
   platform::PrintTarget *ziel = email ? nullptr : ziel_.get();
   if (ziel) {
     SetzeDruckerCanvas(&ziel->Canvas());
-    ziel->setJobNumbered([this](int id, const QString &titel) { MarkiereAuftrag(id, titel); });
+    ziel->setJobNumbered(
+        [this](int id, const QString &titel) { return MarkiereAuftrag(id, titel); });
   }
   // A PDF file the label names is marked before its part file is made (MarkiereJournalLauf).
   MarkiereJournalLauf(int64_t(ausgegebeneQsos_.size()));
@@ -262,7 +263,8 @@ int64_t TDruckvorschau::QsosMitSeiten(const std::vector<int> &seiten) const {
   return qsos;
 }
 
-QStringList TDruckvorschau::SaetzeMitSeiten(const std::vector<int> &seiten) const {
+QStringList TDruckvorschau::SaetzeMitSeiten(const std::vector<int> &seiten,
+                                            std::vector<std::string> *schluessel) const {
   QStringList saetze;
   if (!ListeUebergeben)
     return saetze;
@@ -279,6 +281,8 @@ QStringList TDruckvorschau::SaetzeMitSeiten(const std::vector<int> &seiten) cons
         continue;
       lb::FormatQSOLines(2, lb::lsAuswahl, spalten, &zeile, nullptr, {});
       saetze << platform::toQString(zeile).simplified();
+      if (schluessel != nullptr)
+        schluessel->emplace_back(key);
     }
   }
   rs::IfdErrorClass = 0;
@@ -321,6 +325,7 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
       lauf.Vorher = vorher;
     }
     lauf.Label = platform::toQString(lb::AktLabel->Name.str());
+    lauf.Gruppe = platform::toQString(lb::AktLabel->Gruppe.str());
     lauf.NurNeue = Plan.JournalNurWennNeu;
   }
   if (ziel_ == nullptr) {
@@ -336,12 +341,15 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
     lauf.Ausgabe = platform::Printer().PrinterName();
     lauf.Teildatei.clear();
   }
+  lauf.Nummeriert = ziel_ != nullptr && ziel_->NumbersJobs();
   lauf.Qsos = std::max<int64_t>(qsos, 0);
   // A new handover, or none under way: its job is not numbered yet.
   lauf.Offen = std::clamp<int64_t>(offen, 0, lauf.Qsos);
   lauf.Auftrag = 0;
   lauf.AuftragTitel.clear();
-  lauf.Datensaetze = lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten) : QStringList();
+  lauf.Schluessel.clear();
+  lauf.Datensaetze =
+      lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten, &lauf.Schluessel) : QStringList();
   if (journalMarke_ && marke_ && *marke_ == lauf)
     return true;
   journalMarke_ = SchreibeJournalLauf(lauf);
@@ -350,15 +358,18 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
   return journalMarke_;
 }
 
-void TDruckvorschau::MarkiereAuftrag(int id, const QString &titel) {
+bool TDruckvorschau::MarkiereAuftrag(int id, const QString &titel) {
   if (!journalMarke_ || !marke_ || marke_->Offen <= 0)
-    return;
+    return true;
   JournalLauf lauf = *marke_;
   lauf.Auftrag = id;
   lauf.AuftragTitel = titel;
-  // Inside the handover: what a kill leaves must say it, the disk need not have it yet.
-  if (SchreibeJournalLauf(lauf, false))
-    marke_ = lauf;
+  // Inside the handover: what a kill leaves must say it, the disk need not have it yet. The next
+  // start reads a handover without a number as one that sent nothing.
+  if (!SchreibeJournalLauf(lauf, false))
+    return false;
+  marke_ = lauf;
+  return true;
 }
 
 void TDruckvorschau::VergissJournalLauf() {
@@ -390,6 +401,7 @@ void TDruckvorschau::UebergabeGenommen(const std::vector<std::size_t> &seiten) {
     lauf.Auftrag = 0;
     lauf.AuftragTitel.clear();
     lauf.Datensaetze.clear();
+    lauf.Schluessel.clear();
     if (SchreibeJournalLauf(lauf))
       marke_ = lauf;
   }

@@ -39,17 +39,21 @@ inline bool CupsWerkzeug(const char *werkzeug, const QStringList &argumente) {
 // removed), set up as scripts/cups-pdf-queue sets up that one: each job becomes a PDF file named
 // after its title in a folder of the queue's own. Removed at the end. `da` is false where
 // CUPS, the cups-pdf backend or the right to add a queue is missing. The name is short and
-// unique within the 15 characters a label keeps of its printer's name.
+// unique within the 15 characters a label keeps of its printer's name. `kennung` is UTF-8 and may
+// hold letters beyond ASCII, which CUPS takes in a queue's name (not in a device URI: the
+// backend's own name for the queue is then spelt in ASCII).
 struct TestQueue {
   QString name;
+  QString geraet; // the cups-pdf backend's name for the queue (its device URI, its settings)
   QString ordner;
   QString einstellungen;
   bool da = false;
 
   TestQueue(const char *kennung, const std::string &basis)
-      : name(QStringLiteral("qvt%1-%2").arg(::getpid()).arg(QLatin1String(kennung))),
-        ordner(QString::fromStdString(basis) + QStringLiteral("/cups-") + kennung),
-        einstellungen(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(name)) {
+      : name(QStringLiteral("qvt%1-%2").arg(::getpid()).arg(QString::fromUtf8(kennung))),
+        geraet(QStringLiteral("qvt%1-%2").arg(::getpid()).arg(ascii(kennung))),
+        ordner(QString::fromStdString(basis) + QStringLiteral("/cups-") + ascii(kennung)),
+        einstellungen(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(geraet)) {
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
         !QDir().mkpath(ordner) || ::chmod(ordner.toLocal8Bit().constData(), 01777) != 0)
       return;
@@ -62,11 +66,16 @@ struct TestQueue {
                    .toLocal8Bit());
     conf.close();
     QStringList argumente{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                          QStringLiteral("cups-pdf:/") + name};
+                          QStringLiteral("cups-pdf:/") + geraet};
     const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
     if (QFileInfo::exists(ppd))
       argumente << QStringLiteral("-P") << ppd;
     da = CupsWerkzeug("lpadmin", argumente);
+  }
+  // The kennung as a device URI and a file name take it: each byte beyond ASCII as "_XX".
+  static QString ascii(const char *kennung) {
+    return QString::fromLatin1(QByteArray(kennung).toPercentEncoding())
+        .replace(QLatin1Char('%'), QLatin1Char('_'));
   }
   ~TestQueue() {
     if (da)
@@ -152,15 +161,14 @@ struct TestQueue {
     }
     return gefunden;
   }
-  // The jobs the scheduler holds or held for the queue.
+  // The jobs the scheduler holds or held for the queue (asked as neuesterAuftrag asks: lpstat
+  // finds none for a queue whose name holds a letter beyond ASCII).
   int auftraege() const {
-    QProcess p;
-    p.start(QStringLiteral("lpstat"),
-            {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), name});
-    p.waitForFinished(30000);
-    return int(QString::fromLocal8Bit(p.readAllStandardOutput())
-                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                   .size());
+    cups_job_t *jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(std::max(n, 0), jobs);
+    return std::max(n, 0);
   }
 };
 

@@ -5,7 +5,9 @@
 // test's own, which passes every byte on both ways, up to the n-th document a job sends (the
 // IPP operation Send-Document). There it holds back either that document (the scheduler has
 // the job, its document never comes) or the scheduler's answer to it (the scheduler has the
-// whole job, the program never learns that it has). The test then sees the job in the
+// whole job, the program never learns that it has). Or up to the n-th job the program makes
+// (Create-Job), whose answer it holds back: the scheduler has numbered the job, the program
+// never learns the number. The test then sees the job in the
 // scheduler's list and ends the program from outside, at a point the program's own steps cannot
 // name. The go-between runs as a thread of the test process and takes no memory while it runs
 // (a process forked from the test must not find a lock of the allocator held by it).
@@ -31,12 +33,12 @@ namespace quivel::shell::testing {
 
 class CupsZwischenstelle {
 public:
-  enum class Halt { Dokument, Antwort };
+  enum class Halt { Dokument, Antwort, Nummer };
 
   // Listens at a socket named as the last part of `pfad` (a socket path of the test's own), in
   // a short folder of its own under /tmp (Pfad() names it): a socket's path holds at most 107
   // bytes, and a test folder under a long TMPDIR uses them up. `dokument` counts the documents
-  // the program sends from 1.
+  // the program sends from 1 (with Halt::Nummer: the jobs it makes).
   CupsZwischenstelle(const std::string &pfad, int dokument, Halt halt)
       : dokument_(dokument), halt_(halt) {
     const char *server = cupsServer();
@@ -103,11 +105,12 @@ public:
   bool Haelt() const { return haelt_.load(); }
   // Whether the kill may come: the go-between holds back, and the scheduler's newest job is in
   // the state that goes with what is held back (`zustand`, its ipp_jstate_t): held while its
-  // document is missing; waiting, printing or printed once the program sent it whole.
+  // document is missing (also while the program waits for its number); waiting, printing or
+  // printed once the program sent it whole.
   bool Soweit(int zustand) const {
     if (!Haelt())
       return false;
-    return halt_ == Halt::Dokument
+    return halt_ != Halt::Antwort
                ? zustand == IPP_JSTATE_HELD
                : zustand == IPP_JSTATE_PENDING || zustand == IPP_JSTATE_PROCESSING ||
                      zustand == IPP_JSTATE_COMPLETED;
@@ -150,8 +153,9 @@ private:
       if (std::memcmp(fenster.data() + i, kKopf, kKopfLaenge) != 0 ||
           i + kKopfLaenge <= v.restLaenge)
         continue;
-      // Operation 6: Send-Document.
-      if (fenster[i - 6] != 0 || fenster[i - 5] != 6 || ++gesehen_ != dokument_)
+      // Operation 6: Send-Document; 5: Create-Job.
+      const char operation = halt_ == Halt::Nummer ? 5 : 6;
+      if (fenster[i - 6] != 0 || fenster[i - 5] != operation || ++gesehen_ != dokument_)
         continue;
       haelt_.store(true);
       if (halt_ == Halt::Dokument) {
@@ -174,11 +178,11 @@ private:
     return weiter;
   }
 
-  // The bytes of the scheduler's `n` to pass on: all, or, while its answer to the document is
-  // held back, only the leave to send the document ("100 Continue"), which the program waits
-  // for before it sends the document.
+  // The bytes of the scheduler's `n` to pass on: all, or, while its answer to the document (or
+  // to the job's making) is held back, only the leave to send the request's body ("100
+  // Continue"), which the program waits for before it sends the document.
   std::size_t antwort(const char *daten, ssize_t n) const {
-    if (!(haelt_.load() && halt_ == Halt::Antwort))
+    if (!(haelt_.load() && halt_ != Halt::Dokument))
       return std::size_t(n);
     static constexpr char kWeiter[] = "HTTP/1.1 100 Continue\r\n\r\n";
     constexpr std::size_t kWeiterLaenge = sizeof kWeiter - 1;

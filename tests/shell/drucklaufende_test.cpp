@@ -5,10 +5,10 @@
 // written; on real CUPS queues of the test's own, with a job per page and with one job for the
 // run, a queue that takes the jobs, refuses them before or during the run, is stopped, or was
 // removed after its label was chosen or while a job was drawn, a full temporary folder, and the
-// program killed while a job is drawn or between jobs. After each, the journal of printed QSOs,
-// the QSL-sent marks set through the check list, the print list, the queue's output and the
-// message (or the next start's) agree with what went out. A run asks the print system about its
-// printers as often for three pages as for one.
+// program killed while a job is drawn, between jobs or inside a handover. After each, the journal
+// of printed QSOs, the QSL-sent marks set through the check list, the print list, the queue's
+// output and the message (or the next start's) agree with what went out. A run asks the print
+// system about its printers as often for three pages as for one.
 
 #include "cups_queue.h"
 #include "cups_zwischenstelle.h"
@@ -723,7 +723,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // heard so (0: no such kill).
     int uebergabe = 0;
     CupsZwischenstelle::Halt halt = CupsZwischenstelle::Halt::Dokument;
+    // What the queue's name holds before its number (UTF-8): a letter beyond ASCII, or a '%',
+    // which the scheduler percent-encodes in the URIs it gives.
+    const char *zeichen = "";
+    // The run's mark cannot take the job's number (a folder stands where the mark is written
+    // before it is renamed): the job goes no further.
+    bool markeGesperrt = false;
   };
+  const QString sperre = QString::fromStdString(dataDir() + output::JournalLaufName + ".neu");
   // The tool runs once the queue has printed the jobs it took: a job that ends after it would
   // overwrite the reason it gives the queue.
   const auto ab = [](int seite, const char *werkzeug, QStringList argumente) {
@@ -870,6 +877,25 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        0,
        {},
        false},
+      {"one job: the run's mark cannot take the job's number",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       false,
+       {},
+       {"konnte nicht \xFC"
+        "bergeben werden",
+        "die Nummer des Auftrags konnte nicht vermerkt werden", "Es wurde nichts gedruckt."},
+       nullptr,
+       false,
+       0,
+       {},
+       false,
+       0,
+       CupsZwischenstelle::Halt::Dokument,
+       "",
+       true},
       {"one job: the temporary folder is full",
        true,
        [&](const TestQueue &) { return volleTemp.da; },
@@ -971,6 +997,98 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        2,
        {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
        false},
+      {"one job: killed while the scheduler numbers the job, before the program heard its number",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       0,
+       {"ging auf den Drucker",
+        "bevor das Drucksystem den Auftrag mit 3 QSOs angenommen hatte: von diesem Auftrag wurde "
+        "nichts gedruckt. Davor ging nichts hinaus; unter \"Gedruckte Datens\xE4tze\" ist nichts "
+        "nachzutragen."},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Nummer},
+      {"killed while the scheduler numbers job 2, before the program heard its number",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker",
+        "bevor das Drucksystem den Auftrag mit 1 QSO angenommen hatte: von diesem Auftrag wurde "
+        "nichts gedruckt.",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0 unter \"Gedruckte Datens\xE4tze\" "
+        "eingetragen"},
+       false,
+       2,
+       CupsZwischenstelle::Halt::Nummer},
+      {"a queue whose name holds a letter beyond ASCII, killed at the question after page 2",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       [toeten](const TestQueue &, int n) {
+         if (n == 2)
+           toeten();
+       },
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       2,
+       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       0,
+       CupsZwischenstelle::Halt::Dokument,
+       "\xC3\xBC"},
+      {"a queue whose name holds a '%', killed at the question after page 2",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       [toeten](const TestQueue &, int n) {
+         if (n == 2)
+           toeten();
+       },
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       2,
+       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       0,
+       CupsZwischenstelle::Halt::Dokument,
+       "%"},
+      {"one job on a queue whose name holds a letter beyond ASCII, killed after the scheduler "
+       "took the job whole, before the program heard so",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker", "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Antwort,
+       "\xC3\xBC"},
   };
   int nr = 0;
   for (const Fall &f : faelle) {
@@ -978,7 +1096,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     if (f.einJob != einJobTeil)
       continue;
     SCOPED_TRACE(f.was);
-    const TestQueue queue(std::to_string(nr).c_str(), tmp.path());
+    const TestQueue queue((f.zeichen + std::to_string(nr)).c_str(), tmp.path());
     if (!queue.da)
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
@@ -992,6 +1110,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     ASSERT_NO_FATAL_FAILURE(frisch());
     qputenv("TMPDIR",
             QFile::encodeName(f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp));
+    if (f.markeGesperrt) {
+      ASSERT_TRUE(QDir().mkpath(sperre));
+    }
     // The progress display after each drawn page is the one point between the pages of a job
     // drawn without questions: acting on the queue there comes at the same page every time,
     // where a watcher of the growing job file would race the drawing.
@@ -1035,6 +1156,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       quit();
     }
     hooks.Fortschritt = fortschritt;
+    QDir().rmdir(sperre);
     // The job's temporary file has no name: nothing of it is in the folder, also after a kill,
     // and the next start finds nothing there either.
     const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
@@ -1085,11 +1207,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     const QStringList dateien = queue.dateien(f.dateien);
     ASSERT_EQ(dateien.size(), f.dateien) << queue.ordner.toStdString();
     // A queue that was removed is no longer asked. A job whose document never came is held by
-    // the scheduler, and never printed.
+    // the scheduler, and never printed; one the run took back is cancelled.
     if (platform::QueryCupsQueue(queue.name).exists) {
-      const bool gehalten = f.uebergabe > 0 && f.halt == CupsZwischenstelle::Halt::Dokument;
-      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten ? 1 : 0))
+      const bool gehalten = f.uebergabe > 0 && f.halt != CupsZwischenstelle::Halt::Antwort;
+      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten || f.markeGesperrt ? 1 : 0))
           << "the scheduler holds no other job";
+    }
+    if (f.markeGesperrt) {
+      EXPECT_EQ(queue.neuesterAuftrag().second, int(IPP_JSTATE_CANCELED));
     }
     std::set<QByteArray> labels;
     int seiten = 0;
@@ -1117,6 +1242,12 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       QFile::remove(kopie);
       QFile::copy(dateien.front(), kopie);
     }
+    // Told once.
+    gesagt.clear();
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(gesagt, Strings{});
   }
 }
 
@@ -1356,8 +1487,9 @@ TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
 // printer's folder (the documents folder) and into a file the label names, as one job for the
 // run and as a job per page. What it drew is a part file beside the file's name; the next start,
 // before anything is printed, removes it and nothing else of the folder (not the part file of a
-// writer that lives, nor files of others named like one), and has nothing to tell. Nothing is
-// journaled, marked or taken from the print list.
+// writer that lives, nor files of others named like one). It has nothing to tell of a run that
+// had counted no page yet, and says of one that had (page 1 of a job per page) that nothing went
+// out. Nothing is journaled, marked or taken from the print list.
 TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
   const QString dokumente = QString::fromStdString(home + "/Documents");
   const QString eigener = QString::fromStdString(tmp.path() + "/eigener");
@@ -1369,10 +1501,11 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
     const char *label;
     QString datei; // the PDF file the label names (empty: named after the job)
     QString ordner;
+    bool nichtsAusgegeben; // the next start says that nothing went out (else nothing)
   } const faelle[] = {
-      {"the PDF printer's file, one job", "PdfJob", {}, dokumente},
-      {"a named file, one job", "PdfJob", eigener + "/etiketten.pdf", eigener},
-      {"a named file, a job per page", "Pdf", eigener + "/seiten.pdf", eigener},
+      {"the PDF printer's file, one job", "PdfJob", {}, dokumente, false},
+      {"a named file, one job", "PdfJob", eigener + "/etiketten.pdf", eigener, false},
+      {"a named file, a job per page", "Pdf", eigener + "/seiten.pdf", eigener, true},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.was);
@@ -1416,7 +1549,15 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
     behalteMeldungen(gesagt);
     start();
     ASSERT_FALSE(window->Closed());
-    EXPECT_EQ(gesagt, Strings{});
+    if (f.nichtsAusgegeben) {
+      ASSERT_EQ(gesagt.size(), 1u);
+      EXPECT_NE(gesagt[0].find("bevor die Datei \"" + platform::fromQString(f.datei) +
+                               "\" fertig geschrieben war: es wurde nichts ausgegeben"),
+                std::string::npos)
+          << gesagt[0];
+    } else {
+      EXPECT_EQ(gesagt, Strings{});
+    }
     EXPECT_EQ(QDir(f.ordner).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
               vorher)
         << "the killed run's part file went, nothing else";
@@ -1431,6 +1572,134 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
     EXPECT_EQ(marken(), MarkenNach({}));
     EXPECT_EQ(druckliste(), kCalls);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  }
+}
+
+// The PDF printer's file of a device that ends the process when the file is closed: the run
+// has written its mark and the whole file, which has not taken its name yet. The file's close
+// is the one step between the two.
+class TodBeimSchliessen : public QFile {
+public:
+  using QFile::QFile;
+  void close() override { ::kill(::getpid(), SIGKILL); }
+};
+
+// The PDF printer (a file named after the job in the documents folder), with a question after
+// each page and as one job for the run, the program killed at every point of its run: while it
+// draws page 1 or 2, at the question after page 2 or after the last page, once its mark is
+// written and before the file takes its name, and after the file took it. A file that never took
+// its name went nowhere: the next start says so where the run had counted pages (and nothing
+// where it had not), asks nothing to be entered, and leaves no part file; the documents folder
+// holds no PDF. A file that took its name is told as delivered and not journaled. The start
+// after it says nothing; nothing is journaled, marked or taken from the print list.
+TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDeliveringNothing) {
+  const QString dokumente = QString::fromStdString(home + "/Documents");
+  label("PdfJob", platform::fromQString(platform::Printers::PdfPrinterName()), false);
+  window->FillLabelListe(true);
+  enum class Tod { Zeichnen, Frage, Schliessen, Meldung };
+  const std::vector<const char *> nichts = {
+      "Der letzte Druck des Labels", "wurde beendet, bevor die Datei",
+      "fertig geschrieben war: es wurde nichts ausgegeben, und die Datei wurde nicht angelegt.",
+      "Unter \"Gedruckte Datens\xE4tze\" ist nichts nachzutragen."};
+  const std::vector<const char *> geliefert = {"ging in die Datei",
+                                               "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"};
+  struct Fall {
+    const char *was;
+    const char *label;
+    Tod tod;
+    int seite;                        // the page drawn or asked about at the kill
+    std::vector<const char *> gesagt; // parts of what the next start says; none: nothing
+  } const faelle[] = {
+      {"a job per page, while page 1 is drawn", "Pdf", Tod::Zeichnen, 1, {}},
+      {"a job per page, while page 2 is drawn", "Pdf", Tod::Zeichnen, 2, nichts},
+      {"a job per page, at the question after page 2", "Pdf", Tod::Frage, 2, nichts},
+      {"a job per page, at the question after the last page", "Pdf", Tod::Frage, 3, nichts},
+      {"a job per page, after the mark, before the rename", "Pdf", Tod::Schliessen, 0, nichts},
+      {"a job per page, after the file took its name", "Pdf", Tod::Meldung, 0, geliefert},
+      {"one job, while page 2 is drawn", "PdfJob", Tod::Zeichnen, 2, {}},
+      {"one job, after the mark, before the rename", "PdfJob", Tod::Schliessen, 0, nichts},
+      {"one job, after the file took its name", "PdfJob", Tod::Meldung, 0, geliefert},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    pdfDatei({});
+    lb::TLabelRec l{};
+    l.Gruppe = "G";
+    l.Name = "PdfJob";
+    output::SetzePdfDatei(l, QString());
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    // The documents folder without the PDF files of earlier cases (the data folder is in it).
+    for (const QString &alt : QDir(dokumente).entryList({"*.pdf"}, QDir::Files))
+      QFile::remove(QDir(dokumente).filePath(alt));
+    const QString pdf = dokumente + "/Etikette " + f.label + ".pdf";
+    // The progress display after each drawn page is the one point between the pages of a job
+    // drawn without questions.
+    output::DruckausgabeHooks &hooks = output::druckausgabeHooks();
+    const auto fortschritt = hooks.Fortschritt;
+    int gezeichnet = 0;
+    hooks.Fortschritt = [&](int position) {
+      fortschritt(position);
+      if (f.tod == Tod::Zeichnen && ++gezeichnet == f.seite)
+        ::kill(::getpid(), SIGKILL);
+    };
+    // The child starts the program from the files as they are on the disk.
+    quit();
+    ASSERT_NO_FATAL_FAILURE(imKind([&] {
+      if (f.tod == Tod::Schliessen)
+        platform::setPdfDeviceFactory(
+            [](const QString &pfad) { return std::make_unique<TodBeimSchliessen>(pfad); });
+      start();
+      drucke(
+          f.label, 0,
+          [&f](int seite) {
+            if (f.tod == Tod::Frage && seite == f.seite)
+              ::kill(::getpid(), SIGKILL);
+          },
+          [&f](const std::string &meldung) {
+            if (f.tod == Tod::Meldung && meldung.starts_with("Der Ausdruck steht in der Datei"))
+              ::kill(::getpid(), SIGKILL);
+          });
+    }));
+    hooks.Fortschritt = fortschritt;
+    const bool benannt = f.tod == Tod::Meldung;
+    EXPECT_EQ(QFileInfo::exists(pdf), benannt);
+
+    // The next start, its message kept as a picture to be looked at.
+    Strings gesagt;
+    behalteMeldungen(gesagt, "drucklaufende_pdfdrucker_" + std::to_string(&f - faelle) + ".png");
+    start();
+    ASSERT_FALSE(window->Closed());
+    if (f.gesagt.empty()) {
+      EXPECT_EQ(gesagt, Strings{});
+    } else {
+      ASSERT_EQ(gesagt.size(), 1u);
+      EXPECT_NE(gesagt[0].find("\"" + std::string(f.label) + "\""), std::string::npos) << gesagt[0];
+      EXPECT_NE(gesagt[0].find("\"" + platform::fromQString(pdf) + "\""), std::string::npos)
+          << gesagt[0];
+      for (const char *teil : f.gesagt)
+        EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << ": " << gesagt[0];
+      if (!benannt) {
+        EXPECT_EQ(gesagt[0].find("Bitte"), std::string::npos) << gesagt[0];
+      }
+    }
+    EXPECT_EQ(teildateien(dokumente), QStringList{});
+    EXPECT_EQ(QDir(dokumente).entryList({"*.pdf"}, QDir::Files),
+              benannt ? QStringList{QFileInfo(pdf).fileName()} : QStringList{});
+    if (benannt) {
+      EXPECT_EQ(test::pdfPageCount(pdf), 3);
+    }
+    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+
+    // Told once.
+    gesagt.clear();
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(gesagt, Strings{});
   }
 }
 
@@ -1513,21 +1782,44 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
 
 // The run's mark as a killed run left it, written here as its lines, and what the next start
 // makes of it: a mark of the version before, which names no handover under way, is told as it
-// was; a handover under way whose job the print system never numbered, or numbered but does not
-// know, may not have gone out; a server-mode run's records still in its list are named; a mark
-// that contradicts itself is dropped without a word. Every mark is gone after the start.
+// was; nothing of a handover under way whose job the print system never numbered went out, on a
+// printer whose jobs it numbers (the job's document goes only once the mark holds its number),
+// and where the mark does not say so, the handover may have gone out; one whose job the system
+// numbered but does not know may not have gone out; a server-mode run's records still in its list
+// are named (and not taken out of it where the file they went to is not there); a mark that
+// contradicts itself is dropped without a word. Every mark is gone after the
+// start.
 TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
   const std::string kopf = "quivel journal run 1\nart=printer\nausgabe=Laser\nteil=\nlabel=Laser\n";
   struct Fall {
     const char *was;
     std::string zeilen;
     std::vector<const char *> gesagt; // parts of the one message; none: nothing
+    const char *nicht = nullptr;      // what the message must not say
   } const faelle[] = {
       {"a mark of the version before",
        kopf + "qsos=3\nvorher=0\nnurneue=1\n",
        {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
         "Von den 3 ausgegebenen QSOs hat er 0 eingetragen; es fehlen bis zu 3"}},
       {"a handover the print system never numbered",
+       kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n"
+              "nummeriert=1\n",
+       {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\", wurde aber beendet, "
+        "bevor das Drucksystem den Auftrag mit 2 QSOs angenommen hatte: von diesem Auftrag wurde "
+        "nichts gedruckt.",
+        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0 unter \"Gedruckte Datens\xE4tze\" "
+        "eingetragen; es fehlen bis zu 1. Bitte tragen Sie die fehlenden dort nach."},
+       "nicht bekannt"},
+      {"the first handover, which the print system never numbered",
+       kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n"
+              "nummeriert=1\n",
+       {"bevor das Drucksystem den Auftrag mit 2 QSOs angenommen hatte: von diesem Auftrag wurde "
+        "nichts gedruckt. Davor ging nichts hinaus; unter \"Gedruckte Datens\xE4tze\" ist nichts "
+        "nachzutragen."},
+       "Bitte"},
+      // A mark of the version before does not say whether the print system numbers the
+      // printer's jobs before their document goes: the handover may have gone out.
+      {"a handover never numbered, of a printer the mark does not say numbers its jobs",
        kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
        {"w\xE4hrend er 2 QSOs an das Drucksystem \xFC"
         "bergab; ob sie gedruckt wurden, ist nicht bekannt",
@@ -1543,10 +1835,20 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
         "Bitte sehen Sie in der Ausgabe des Druckers nach"}},
       {"a server-mode handover the print system never numbered",
        kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=2\nauftrag=0\ntitel=\n"
-              "satz=QQ1AA Anna\nsatz=QQ2BB Bernd\n",
-       {"w\xE4hrend er 2 Datens\xE4tze an das Drucksystem \xFC"
-        "bergab",
-        "Sie stehen noch in der Druckliste: \"QQ1AA Anna\", \"QQ2BB Bernd\"."}},
+              "nummeriert=1\nsatz=QQ1AA Anna\nsatz=QQ2BB Bernd\n",
+       {"bevor das Drucksystem den Auftrag mit 2 Datens\xE4tzen angenommen hatte: sie wurden nicht "
+        "gedruckt und stehen noch in der Druckliste: \"QQ1AA Anna\", \"QQ2BB Bernd\"."},
+       "Bitte"},
+      // The file the handover went to is not there (nor its part file): whether it went out
+      // cannot be told, so the records are not taken out of the print list (that of the label
+      // the mark names).
+      {"a server-mode handover into a file that is not there",
+       "quivel journal run 1\nart=file\nausgabe=/nirgends/Pdf.pdf\nteil=\nlabel=Pdf\n"
+       "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=2\nauftrag=0\ntitel=\n"
+       "gruppe=G\nsatz=QQ1AA Anna\nsatz=QQ2BB Bernd\nschluessel=00000001\nschluessel=00000002\n",
+       {"Diese 2 Datens\xE4tze wurden gedruckt: \"QQ1AA Anna\", \"QQ2BB Bernd\". Bitte nehmen Sie "
+        "sie aus der Druckliste"},
+       "nachgeholt"},
       {"a server-mode run between its jobs",
        kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=0\nauftrag=0\ntitel=\n",
        {}},
@@ -1569,8 +1871,12 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
       ASSERT_EQ(gesagt.size(), 1u);
       for (const char *teil : f.gesagt)
         EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << ": " << gesagt[0];
+      if (f.nicht != nullptr) {
+        EXPECT_EQ(gesagt[0].find(f.nicht), std::string::npos) << gesagt[0];
+      }
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+    EXPECT_EQ(druckliste(), kCalls);
   }
 }
 

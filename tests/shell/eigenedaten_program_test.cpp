@@ -638,13 +638,16 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatTheCupsQueueDidNotTa
 
 // "drucken" of the server mode's entry form on a CUPS queue of the test's own, 72 records
 // typed in, a 3x8 sheet, the program killed in the course of the run: at the question after
-// sheet 2 (a job per sheet), and from outside, while the scheduler holds a job without its
-// document or has it whole while the program has not heard so (the job list shows when; the
-// program talks to the scheduler through a go-between of the test's). The print list loses each
-// record as its sheet's job is handed over: after the kill it holds what the queue did not take,
-// and the next start says nothing, or, for the job whose handover the kill cut, names its
-// records, saying whether they went out or may not have. A second "drucken" prints what the
-// list still holds, so that the queue printed every record once.
+// sheet 2 (a job per sheet), from outside, while the scheduler holds a job without its document,
+// has it whole while the program has not heard so, or has numbered it while the program has not
+// heard the number (the job list shows when; the program talks to the scheduler through a
+// go-between of the test's), and while the print list loses the records of the one job the queue
+// took (on a queue whose name holds a letter beyond ASCII). The print list loses each record as
+// its sheet's job is handed over: after the kill it holds what the queue did not take, and the
+// next start says nothing, or, for the job whose handover the kill cut, names its records, saying
+// that they were not printed, that they may not have gone out, or that they went out and that it
+// took them out of the list itself. The start after it says nothing. A second "drucken" prints
+// what the list still holds, so that the queue printed every record once.
 TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHandedOver) {
   std::vector<std::string> alle;
   for (int i = 1; i <= 72; ++i) {
@@ -666,6 +669,8 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
     std::vector<std::string> liste;   // the print list after the kill
     std::vector<const char *> gesagt; // parts of what the next start says; none: nothing
     bool nochmal;                     // a second "drucken" prints the rest
+    std::size_t listeTod = 0;         // killed once the print list lost this many records (0: no)
+    bool umlaut = false;              // the queue's name holds a letter beyond ASCII
   } const faelle[] = {
       {"a job per sheet, killed at the question after sheet 2",
        true,
@@ -706,10 +711,38 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
        1,
        Halt::Antwort,
        3,
-       alle,
-       {"Diese 72 Datens\xE4tze wurden gedruckt: \"QR01AA Name\"", "\"QR72AA Name\"",
-        "Bitte nehmen Sie sie aus der Druckliste"},
+       {},
+       {"das Programm wurde aber beendet, bevor es die gedruckten Datens\xE4tze aus der "
+        "Druckliste nahm. Das ist jetzt nachgeholt: Diese 72 Datens\xE4tze wurden gedruckt und "
+        "sind aus der Druckliste genommen: \"QR01AA Name\"",
+        "\"QR72AA Name\""},
        false},
+      {"one job, killed while the scheduler numbers the job, before the program heard its number",
+       false,
+       0,
+       1,
+       Halt::Nummer,
+       0,
+       alle,
+       {"bevor das Drucksystem den Auftrag mit 72 Datens\xE4tzen angenommen hatte: sie wurden "
+        "nicht "
+        "gedruckt und stehen noch in der Druckliste: \"QR01AA Name\"",
+        "\"QR72AA Name\""},
+       true},
+      {"one job on a queue whose name holds a letter beyond ASCII, killed while the print list "
+       "loses the records the queue took",
+       false,
+       0,
+       0,
+       Halt::Dokument,
+       3,
+       {},
+       {"Das ist jetzt nachgeholt: Diese 72 Datens\xE4tze wurden gedruckt und sind aus der "
+        "Druckliste genommen: \"QR01AA Name\"",
+        "\"QR72AA Name\""},
+       false,
+       30,
+       true},
   };
   start();
   neuesFormular("Adressen", {"Call", "Name"});
@@ -717,7 +750,8 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
   int nr = 0;
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.was);
-    const TestQueue queue(("k" + std::to_string(nr++)).c_str(), tmp.path());
+    const TestQueue queue(((f.umlaut ? "k\xC3\xBC" : "k") + std::to_string(nr++)).c_str(),
+                          tmp.path());
     if (!queue.da)
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
@@ -781,58 +815,204 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
       ASSERT_NO_FATAL_FAILURE(ImKind([&] {
         start();
         waehle("Server");
+        // The seam is the one point between two records the print list loses.
+        if (f.listeTod > 0)
+          import::eingformHooks().ausDrucklisteGenommen = [&f](std::size_t genommen) {
+            if (genommen == f.listeTod)::kill(::getpid(), SIGKILL);
+          };
         drucken(true, [&f](int bogen) {
-          if (bogen == f.frageTod)
-            ::kill(::getpid(), SIGKILL);
+        if (bogen == f.frageTod)
+          ::kill(::getpid(), SIGKILL);
         });
-      }));
-    }
+    }));
+  }
+
+  // The next start; its message is kept as a picture, to be looked at.
+  texts.clear();
+  onModal = [nr](QDialog &d) {
+    if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
+      d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_naechster_start_" +
+                                           std::to_string(nr) + ".png"));
+    return -1;
+  };
+  start();
+  onModal = nullptr;
+  ASSERT_FALSE(window->Closed());
+  if (f.gesagt.empty()) {
+    EXPECT_EQ(texts, std::vector<std::string>{});
+  } else {
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Server\" ging auf den Drucker \"" +
+                            platform::fromQString(queue.name) + "\""),
+              std::string::npos)
+        << texts[0];
+    for (const char *teil : f.gesagt)
+      EXPECT_NE(texts[0].find(teil), std::string::npos) << teil << ": " << texts[0];
+  }
+  waehle("Server");
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
+  // Told once, and the list stays as the start left it.
+  texts.clear();
+  quit();
+  start();
+  ASSERT_FALSE(window->Closed());
+  EXPECT_EQ(texts, std::vector<std::string>{});
+  waehle("Server");
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
+  const QStringList dateien = queue.dateien(f.bogen > 0 ? (f.proBogen ? f.bogen : 1) : 0);
+  int bogen = 0;
+  for (const QString &datei : dateien)
+    bogen += test::pdfPageCount(datei);
+  EXPECT_EQ(bogen, f.bogen);
+  if (!dateien.isEmpty()) {
+    const QString kopie =
+        QString::fromStdString(test::testOutputDir() + "/servermode_cups_bogen.pdf");
+    QFile::remove(kopie);
+    QFile::copy(dateien.front(), kopie);
+  }
+  if (!f.nochmal)
+    continue;
+  // The second "drucken": the rest.
+  drucken(false, nullptr);
+  EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+  const int nachher = f.proBogen ? 3 : (f.bogen > 0 ? 2 : 1);
+  bogen = 0;
+  for (const QString &datei : queue.dateien(nachher))
+    bogen += test::pdfPageCount(datei);
+  EXPECT_EQ(bogen, 3) << "every record printed once";
+}
+}
+
+// "drucken" of the server mode's entry form on the PDF printer (a file named after the job in
+// the documents folder), 72 records typed in, a 3x8 sheet, a question after each sheet, the
+// program killed at the question after sheet 2 and once the file took its name. A file that never
+// took its name went nowhere: the next start says so and that the records are still in the print
+// list, which holds them all, and the documents folder holds no PDF nor part of one; a second
+// "drucken" prints them all. A file that took its name delivered every sheet: the next start
+// takes the records out of the print list itself and says so. The start after it says nothing.
+TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivered) {
+  std::vector<std::string> alle;
+  for (int i = 1; i <= 72; ++i) {
+    char call[16];
+    std::snprintf(call, sizeof call, "QR%02dAA", i);
+    alle.push_back(call);
+  }
+  struct Fall {
+    const char *was;
+    bool benannt; // killed once the file took its name; else at the question after sheet 2
+    std::vector<std::string> liste;   // the print list after the next start
+    std::vector<const char *> gesagt; // parts of what the next start says
+  } const faelle[] = {
+      {"killed at the question after sheet 2",
+       false,
+       alle,
+       {"wurde beendet, bevor die Datei", "fertig geschrieben war: es wurde nichts ausgegeben, "
+                                          "und die Datei wurde nicht angelegt. Die Datens\xE4tze "
+                                          "stehen noch in der Druckliste."}},
+      {"killed once the file took its name",
+       true,
+       {},
+       {"ging in die Datei",
+        "Das ist jetzt nachgeholt: Diese 72 Datens\xE4tze wurden gedruckt "
+        "und sind aus der Druckliste genommen: \"QR01AA Name\"",
+        "\"QR72AA Name\""}},
+  };
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datendateiLabel("Server", 2);
+  const QString pdf = QString::fromStdString(home + "/Documents/Etikette Server.pdf");
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    waehle("Server");
+    lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    lb::AktLabel->Einzel = 255;
+    lb::StoreAktLabel();
+    window->FillLabelListe(false);
+    waehle("Server");
+    ersteInDruckliste(0);
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    const QDir dokumente = ohnePdf();
+    // The entry form of the server mode: the form's start cell and one print of each record;
+    // with `eingeben` the records typed in first; "drucken". `toeten` ends the process.
+    const auto drucken = [this, &alle, &f](bool eingeben, bool toeten) {
+      onModal = [&, eingeben, toeten](QDialog &d) {
+        if (auto *m = dynamic_cast<controls::TMessageWindow *>(&d)) {
+          if (toeten && f.benannt &&
+              m->Label2->Caption().startsWith(QStringLiteral("Der Ausdruck steht in der Datei")))
+            ::kill(::getpid(), SIGKILL);
+          return -1;
+        }
+        if (auto *frage = qobject_cast<output::TFragewiederholung *>(&d)) {
+          if (toeten && !f.benannt && frage->lFrage->text().contains(QStringLiteral("Seite 3")))
+            ::kill(::getpid(), SIGKILL);
+          return 7;
+        }
+        auto *form = qobject_cast<import::TEingform *>(&d);
+        if (form == nullptr)
+          return -1;
+        form->eSpalte->SetValue(static_cast<uint8_t>(1));
+        form->eZeile->SetValue(static_cast<uint8_t>(1));
+        form->eAnzahl->SetValue(static_cast<int32_t>(1));
+        for (const std::string &call : eingeben ? alle : std::vector<std::string>{}) {
+          form->Felder()[0]->setText(QString::fromStdString(call));
+          form->Felder()[1]->setText(QStringLiteral("Name"));
+          form->btnOK->click();
+        }
+        form->btnDruck->click();
+        return 2;
+      };
+      menu("MenueLabelExtrasServer");
+      onModal = nullptr;
+    };
+    // The child starts the program from the files as they are on the disk.
+    quit();
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      waehle("Server");
+      drucken(true, true);
+    }));
+    EXPECT_EQ(QFileInfo::exists(pdf), f.benannt);
 
     // The next start; its message is kept as a picture, to be looked at.
     texts.clear();
-    onModal = [nr](QDialog &d) {
+    onModal = [&f](QDialog &d) {
       if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
-        d.grab().save(QString::fromStdString(
-            test::testOutputDir() + "/servermode_naechster_start_" + std::to_string(nr) + ".png"));
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_pdfdrucker_" +
+                                             (f.benannt ? "benannt" : "frage") + ".png"));
       return -1;
     };
     start();
     onModal = nullptr;
     ASSERT_FALSE(window->Closed());
-    if (f.gesagt.empty()) {
-      EXPECT_EQ(texts, std::vector<std::string>{});
-    } else {
-      ASSERT_EQ(texts.size(), 1u);
-      EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Server\" ging auf den Drucker \"" +
-                              platform::fromQString(queue.name) + "\""),
-                std::string::npos)
-          << texts[0];
-      for (const char *teil : f.gesagt)
-        EXPECT_NE(texts[0].find(teil), std::string::npos) << teil << ": " << texts[0];
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Server\""), std::string::npos)
+        << texts[0];
+    EXPECT_NE(texts[0].find("\"" + platform::fromQString(pdf) + "\""), std::string::npos)
+        << texts[0];
+    for (const char *teil : f.gesagt)
+      EXPECT_NE(texts[0].find(teil), std::string::npos) << teil << ": " << texts[0];
+    EXPECT_EQ(texts[0].find("Bitte"), std::string::npos) << texts[0];
+    EXPECT_EQ(dokumente.entryList(QDir::Files | QDir::Hidden | QDir::System),
+              f.benannt ? QStringList{QFileInfo(pdf).fileName()} : QStringList{});
+    if (f.benannt) {
+      EXPECT_EQ(test::pdfPageCount(pdf), 3);
     }
     waehle("Server");
     EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
-    const QStringList dateien = queue.dateien(f.bogen > 0 ? (f.proBogen ? f.bogen : 1) : 0);
-    int bogen = 0;
-    for (const QString &datei : dateien)
-      bogen += test::pdfPageCount(datei);
-    EXPECT_EQ(bogen, f.bogen);
-    if (!dateien.isEmpty()) {
-      const QString kopie =
-          QString::fromStdString(test::testOutputDir() + "/servermode_cups_bogen.pdf");
-      QFile::remove(kopie);
-      QFile::copy(dateien.front(), kopie);
-    }
-    if (!f.nochmal)
+    // Told once, and the list stays as the start left it.
+    texts.clear();
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(texts, std::vector<std::string>{});
+    waehle("Server");
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
+    if (f.benannt)
       continue;
-    // The second "drucken": the rest.
-    drucken(false, nullptr);
+    // The second "drucken": every record, on three sheets.
+    drucken(false, false);
     EXPECT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
-    const int nachher = f.proBogen ? 3 : (f.bogen > 0 ? 2 : 1);
-    bogen = 0;
-    for (const QString &datei : queue.dateien(nachher))
-      bogen += test::pdfPageCount(datei);
-    EXPECT_EQ(bogen, 3) << "every record printed once";
+    EXPECT_EQ(test::pdfPageCount(pdf), 3);
   }
 }
 

@@ -72,6 +72,25 @@ int jobOptions(const QPrinter &printer, int copies, cups_option_t **options) {
   return n;
 }
 
+// The queue a printer URI names: its last part, decoded. The scheduler percent-encodes every
+// byte of a queue's name that a URI cannot hold as it is (a letter beyond ASCII, a '%', ...).
+QByteArray uriQueueName(const QString &uri) {
+  return QByteArray::fromPercentEncoding(uri.section(QLatin1Char('/'), -1).toUtf8());
+}
+
+// Whether the name is the queue's, as the scheduler tells queues apart: byte for byte, but for the
+// case of ASCII letters.
+bool sameCupsQueue(const QByteArray &name, const QString &queue) {
+  const QByteArray eigener = queue.toUtf8();
+  if (name.size() != eigener.size())
+    return false;
+  const auto klein = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (qsizetype i = 0; i < name.size(); ++i)
+    if (klein(name[i]) != klein(eigener[i]))
+      return false;
+  return true;
+}
+
 } // namespace
 
 int64_t PrintSystemQueries() {
@@ -154,8 +173,7 @@ CupsJobState QueryCupsJob(const QString &queue, int id, const QString &title) {
     // does not tell the job apart.
     const std::optional<QString> drucker = text("job-printer-uri");
     const std::optional<QString> name = text("job-name");
-    s.known =
-        drucker && drucker->section(QLatin1Char('/'), -1) == queue && (!name || *name == title);
+    s.known = drucker && sameCupsQueue(uriQueueName(*drucker), queue) && (!name || *name == title);
     if (ipp_attribute_t *a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
       s.state = ippGetInteger(a, 0);
     if (ipp_attribute_t *a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_ZERO))
@@ -357,9 +375,14 @@ bool CupsTarget::submit() {
   bool genommen = job > 0;
   QString antwort;
   // From here the scheduler holds the job: whoever must know later whether it went out is told
-  // its number before its document goes.
-  if (genommen && jobNumbered_)
-    jobNumbered_(job, job_.title);
+  // its number before its document goes. A number that could not be kept would leave a job
+  // going out that no one can ask about: it goes no further.
+  if (genommen && jobNumbered_ && !jobNumbered_(job, job_.title)) {
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+    errorText_ = QStringLiteral("die Nummer des Auftrags konnte nicht vermerkt werden; der "
+                                "Auftrag wurde zur\u00FCckgenommen");
+    return false;
+  }
   if (genommen) {
     const bool begonnen =
         cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),

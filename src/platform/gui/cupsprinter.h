@@ -74,6 +74,7 @@ public:
   PrinterMetrics Metrics() const override;
   // The job's file goes to the queue only at EndDoc.
   bool SpoolsJob() const override { return true; }
+  bool NumbersJobs() const override { return true; }
 
   const QString &Queue() const { return queue_; }
   // The scheduler's number of the last job it took; 0 before one.

@@ -119,10 +119,14 @@ public:
   // Whether the jobs of a run go out together at Finish (one document, the PDF printer's file),
   // not each at its EndDoc: until Finish nothing of the run has gone out.
   virtual bool GathersRun() const { return false; }
+  // Whether the print system numbers each job of the target before the job's document goes to
+  // it (setJobNumbered tells the number): a job that was given no number sent nothing.
+  virtual bool NumbersJobs() const { return false; }
   // Told the print system's number of each job as the system numbers it, before the job's
   // document goes to it (a queue's job; other targets never tell): the number and the job's
-  // title.
-  void setJobNumbered(std::function<void(int id, const QString &title)> listener) {
+  // title. A listener that answers false could not keep the number: the job is cancelled before
+  // its document goes, and fails.
+  void setJobNumbered(std::function<bool(int id, const QString &title)> listener) {
     jobNumbered_ = std::move(listener);
   }
   // Why the last BeginDoc, NewPage or EndDoc failed, in the user's words; empty when it did not.
@@ -151,7 +155,7 @@ protected:
 
   TCanvas canvas_;
   QString errorText_;
-  std::function<void(int id, const QString &title)> jobNumbered_;
+  std::function<bool(int id, const QString &title)> jobNumbered_;
   bool printing_ = false;
   bool aborted_ = false;
   int pageNumber_ = 0;
