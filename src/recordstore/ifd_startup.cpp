@@ -367,12 +367,25 @@ void ShowRepairNotice(const std::string &text) {
   platform::Dienst(ifdHooks().showHinweis, "IfdHooks.showHinweis", text);
 }
 
+namespace {
+
+// True the first time in a run of the program that a saved copy beside `dataFile` is told of;
+// `base` then receives the data file's name without its folder, which the copy takes back.
+bool FirstTellingOfSavedCopy(const std::string &dataFile, std::string &base) {
+  if (!ifdGlobals().savedCopiesTold.insert(dataFile).second)
+    return false;
+  const size_t slash = dataFile.find_last_of('/');
+  base = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
+  return true;
+}
+
+} // namespace
+
 void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &dataFile,
                                     const std::string &savedCopy) {
-  if (!ifdGlobals().savedCopiesTold.insert(dataFile).second)
+  std::string base;
+  if (!FirstTellingOfSavedCopy(dataFile, base))
     return;
-  const size_t slash = dataFile.find_last_of('/');
-  const std::string base = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
   // In pieces: a text of the language switch is a short string, and the paths are long.
   platform::Dienst(
       ifdHooks().showFehler, "IfdHooks.showFehler",
@@ -395,10 +408,9 @@ void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &
 
 void ReportEarlierRepairUndecided(const std::string &name, const std::string &dataFile,
                                   const std::string &savedCopy) {
-  if (!ifdGlobals().savedCopiesTold.insert(dataFile).second)
+  std::string base;
+  if (!FirstTellingOfSavedCopy(dataFile, base))
     return;
-  const size_t slash = dataFile.find_last_of('/');
-  const std::string base = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
   // In pieces: a text of the language switch is a short string, and the paths are long.
   platform::Dienst(
       ifdHooks().showFehler, "IfdHooks.showFehler",

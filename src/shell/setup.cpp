@@ -28,6 +28,7 @@
 #include <QRadioButton>
 
 #include <cstring>
+#include <functional>
 
 namespace quivel::shell {
 
@@ -258,7 +259,11 @@ void LoadSetup() {
     text::LanguageSwitch = 1;
 }
 
-void SpeichereLetztesLabel() {
+namespace {
+
+// Writes the settings record back with what `aendere` changed in it; nothing before the
+// settings were loaded, since the record would then hold only defaults.
+void AendereSetupSatz(const std::function<void(lb::TSetupRec &)> &aendere) {
   if (!SetupGeladen || !lb::OpenKEVASETP())
     return;
   if (!ReadOrAddSetupRecord()) {
@@ -266,20 +271,27 @@ void SpeichereLetztesLabel() {
     return;
   }
   lb::TSetupRec s = *setupBuffer();
-  merkeLetztesLabel(s);
+  aendere(s);
   std::memcpy(setupBuffer(), &s, sizeof s);
   lb::Dateien.KEVASETP.F->PutRecord();
   lb::CloseKEVASETP();
 }
 
+void schreibeSetup(lb::TSetupRec &s);
+
+} // namespace
+
+void SpeichereLetztesLabel() {
+  AendereSetupSatz(merkeLetztesLabel);
+}
+
 void SaveSetup() {
-  if (!SetupGeladen || !lb::OpenKEVASETP())
-    return;
-  if (!ReadOrAddSetupRecord()) {
-    lb::CloseKEVASETP();
-    return;
-  }
-  lb::TSetupRec s = *setupBuffer();
+  AendereSetupSatz(schreibeSetup);
+}
+
+namespace {
+
+void schreibeSetup(lb::TSetupRec &s) {
 
   // The two programs share the record; each keeps its own current label and window placement,
   // so the CD edition keeps its label apart and leaves quivel's placement as it is.
@@ -320,10 +332,8 @@ void SaveSetup() {
 
   s.QSLZeichenSetzen = lb::QslMarkAdded;
   s.QSLZeichenEntfernen = lb::QslMarkRemoved;
-
-  std::memcpy(setupBuffer(), &s, sizeof s);
-  lb::Dateien.KEVASETP.F->PutRecord();
-  lb::CloseKEVASETP();
 }
+
+} // namespace
 
 } // namespace quivel::shell

@@ -28,13 +28,6 @@ namespace lb = quivel::logbook;
 
 class LabelChainProgram : public StartedProgram {
 protected:
-  std::vector<std::string> labelNames() const {
-    std::vector<std::string> names;
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      names.push_back(window->ListViewLabel->item(i)->text().toStdString());
-    return names;
-  }
-
   // Eight labels "Kette 1".."Kette 8" of the user's own beside the shipped ones.
   void addLabels() {
     lb::DateiEintrag &e = lb::Dateien.QVLABELS;

@@ -29,13 +29,6 @@ namespace lb = quivel::logbook;
 
 class SavedCopyProgram : public StartedProgram {
 protected:
-  std::vector<std::string> labelNames() const {
-    std::vector<std::string> names;
-    for (int i = 0; i < window->ListViewLabel->count(); ++i)
-      names.push_back(window->ListViewLabel->item(i)->text().toStdString());
-    return names;
-  }
-
   // Adds labels of the user's own beside the shipped ones.
   void addLabels() {
     for (const char *name : {"Meine erste", "Meine zweite"}) {

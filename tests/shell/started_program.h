@@ -177,6 +177,14 @@ protected:
     return yes ? 6 : 7;
   }
 
+  // The label list's lines from the top.
+  std::vector<std::string> labelNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < window->ListViewLabel->count(); ++i)
+      names.push_back(window->ListViewLabel->item(i)->text().toStdString());
+    return names;
+  }
+
   // Chooses a label of the label list by its name, as a click on it does.
   void waehle(const std::string &name) {
     for (int i = 0; i < window->ListViewLabel->count(); ++i)
