@@ -41,9 +41,6 @@ std::string MarkQSLSentText(std::string_view text, char added, char removed) {
 
 namespace {
 
-// The column of the end time in the sibling's binary records (all three layouts).
-constexpr int kSiblingEndzeitSpalte = 11;
-
 // The QSL-sent byte of a sibling layout: 216 in the 721-byte records, 168 in the others.
 std::size_t qslSentByte(LogbuchLayout layout) {
   return layout == LogbuchLayout::Vorex98 ? 216 : 168;
@@ -151,15 +148,6 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &sp
   int32_t rufSpalte = kind9 ? lfCall : FeldKarteSpalte(*def, lfCall);
   if (rufSpalte == 0 && def->Art == laDatenbank)
     rufSpalte = GetDefaultSpalte(lfCall);
-  // The sibling's binary records keep the end time in column 11 as seconds; a QSO without one
-  // holds 0 there (or no time, -1), which the time picture would show as "00:00". The list
-  // shows it blank, as it shows a missing end time of the newer logbooks.
-  const LogbuchLayout layout = LayoutOf(*def);
-  bool ohneEndzeit = false;
-  if (layout != LogbuchLayout::Zeilen) {
-    const RowBytes rec = LogbuchPufferFuer(*def, viewFlags, nullptr).sibling;
-    ohneEndzeit = rec.valid() && rec.i32(layout == LogbuchLayout::Vorex98 ? 59 : 48) <= 0;
-  }
   for (const int n : spalten) {
     std::string text;
     if (n == lfLogCheck) {
@@ -171,8 +159,10 @@ void FormatQSOLines(uint8_t mode, uint16_t viewFlags, const std::vector<int> &sp
         text = RowBytes(Dateien.KQSO2000Auswahl.Buf, kSiblingQsoRecordSize).str(19);
       }
     } else if (!kind9) {
-      if (!(ohneEndzeit && n == kSiblingEndzeitSpalte))
-        text = zeile.spalte(n);
+      // The sibling's binary records keep the end time as seconds, where 0 is midnight as well
+      // as the value a QSO without one holds: the line shows what the label prints, "00:00"
+      // for 0 and a blank time for -1, and no guess which of the two a 0 means.
+      text = zeile.spalte(n);
     } else {
       ReadLogFeld(mode, static_cast<uint8_t>(n == lfTimeOn ? lfTimeOnAlt : n), viewFlags, text);
       // The field reader gives "00:00" for a QSO that holds no end time; the list shows it

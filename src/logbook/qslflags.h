@@ -49,9 +49,9 @@ bool MarkQSLSentInAuswahl();
 // for the view flags) up to the first 0, each followed by ';' (semicolons) or a blank. The log
 // check (46) only with a non-empty logCheck. Kind 9 reads the fields (frequencies with the
 // mask "######," and FrequenzDezimalen '#'), other kinds the placeholder values. An end time
-// the QSO does not hold shows blank (kind 9 without the field, the sibling's binary records with
-// 0 or no time in column 11). With mode 2, view flags 2 and blanks a call shorter than 8
-// characters is padded to 8; a longer one stays whole.
+// a kind-9 QSO does not hold shows blank, as the label prints it; the sibling's binary records
+// show theirs as the label prints them ("00:00" for 0, a blank time for -1). With mode 2, view
+// flags 2 and blanks a call shorter than 8 characters is padded to 8; a longer one stays whole.
 void FormatQSOLine(uint8_t mode, uint16_t viewFlags, bool semicolons, std::string &line,
                    std::string_view logCheck);
 // Both forms of FormatQSOLine from one reading of the fields (either may be nil): a list of

@@ -154,10 +154,10 @@ TEST_F(SiblingWriteTest, QsoLineListsTheDefaultColumnsThenTheRest) {
 }
 
 // The QSO line of the print list in the three binary layouts of the sibling program: a call
-// longer than the call's column of 8 stays whole, a shorter one fills it; the end time shows
-// where the QSO holds one and is blank where it holds 0 (as that program leaves a QSO without
-// one) or no time (-1), not "00:00".
-TEST_F(LogbookTest, TheSiblingsQsoLineShowsWholeCallsAndOnlyEndTimesTheQsoHolds) {
+// longer than the call's column of 8 stays whole, a shorter one fills it; the end time shows as
+// a placeholder prints it: the time the QSO holds, "00:00" for 0 (midnight, or no end time as
+// that program leaves it: the record cannot tell the two apart) and a blank time for -1.
+TEST_F(LogbookTest, TheSiblingsQsoLineShowsWholeCallsAndTheEndTimeAsTheLabelPrintsIt) {
   struct Layout {
     const char *programm;
     std::size_t groesse, call, zeit, ende;
@@ -173,11 +173,11 @@ TEST_F(LogbookTest, TheSiblingsQsoLineShowsWholeCallsAndOnlyEndTimesTheQsoHolds)
   struct Qso {
     const char *call;
     int32_t ende;
-    const char *zeigt; // the end time the line shows (nullptr: none)
-  } const qsos[] = {{"QQ0AA0000", 0, nullptr},
+    const char *zeigt; // the end time the line shows
+  } const qsos[] = {{"QQ0AA0000", 0, "00:00"},
                     {"OE/DL1ABC", 10 * 3600 + 30 * 60, "10:30"},
-                    {"OE/DL1ABD", -1, nullptr},
-                    {"QQ1A", 0, nullptr}};
+                    {"OE/DL1ABD", -1, "  :  "},
+                    {"QQ1A", 0, "00:00"}};
   int nr = 0;
   for (const Layout &l : layouts) {
     SCOPED_TRACE(l.programm);
@@ -202,12 +202,18 @@ TEST_F(LogbookTest, TheSiblingsQsoLineShowsWholeCallsAndOnlyEndTimesTheQsoHolds)
     for (bool ok = FirstLogbuchQSOByKey(2, 1, lsLogbuch); ok;
          ok = NextLogbuchQSOByKey(2, 1, lsLogbuch))
       ASSERT_TRUE(CopyQSOToAuswahl(2, true));
-    std::vector<std::string> zeilen;
+    std::vector<std::string> zeilen, gedruckt;
     for (bool ok = FirstLogbuchQSOByKey(2, 1, lsAuswahl); ok;
          ok = NextLogbuchQSOByKey(2, 1, lsAuswahl)) {
       std::string zeile;
       FormatQSOLines(2, lsAuswahl, &zeile, nullptr, "");
       zeilen.push_back(zeile);
+      // What a placeholder of the end time prints under its default mask.
+      bool isDate = false;
+      int32_t tag = rs::kNoDate;
+      std::string ende;
+      FormatPlatzhalter(2, 11, "hh:mm", lsAuswahl, isDate, tag, nullptr, ende);
+      gedruckt.push_back(ende);
     }
     ASSERT_EQ(zeilen.size(), std::size(qsos));
     for (const Qso &q : qsos) {
@@ -219,13 +225,11 @@ TEST_F(LogbookTest, TheSiblingsQsoLineShowsWholeCallsAndOnlyEndTimesTheQsoHolds)
         return z.starts_with(call + ' ');
       });
       ASSERT_NE(zeile, zeilen.end());
-      // The start time, and the end time where the QSO holds one.
-      EXPECT_NE(zeile->find("09:00"), std::string::npos) << *zeile;
-      EXPECT_EQ(std::count(zeile->begin(), zeile->end(), ':'), q.zeigt != nullptr ? 2 : 1)
-          << *zeile;
-      if (q.zeigt != nullptr) {
-        EXPECT_NE(zeile->find(q.zeigt), std::string::npos) << *zeile;
-      }
+      // The start time and the end time, each a column of its own.
+      EXPECT_NE(zeile->find(" 09:00 "), std::string::npos) << *zeile;
+      EXPECT_EQ(std::count(zeile->begin(), zeile->end(), ':'), 2) << *zeile;
+      EXPECT_NE(zeile->find(std::string(" ") + q.zeigt + " "), std::string::npos) << *zeile;
+      EXPECT_EQ(gedruckt[static_cast<std::size_t>(zeile - zeilen.begin())], q.zeigt);
     }
     CloseLogbuch(2, lsAuswahl);
     CloseLogbuch(2, lsLogbuch);

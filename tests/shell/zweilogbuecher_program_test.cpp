@@ -647,19 +647,21 @@ TEST_F(ZweiLogbuecher, TheCheckListShowsNoEndTimeTheLogbookDoesNotHold) {
 // Every line that names a QSO shows its call whole, in the sibling's older logbook (binary
 // records) and in its newer one: a call of more than 8 characters is not cut, two calls that
 // differ after the eighth give two lines, the search for a whole call finds its line, and a
-// shorter call still fills the call's column of 8. The older logbook shows an end time only
-// where its QSO holds one (none: 0 as that program leaves it, or no time), as the newer does.
-TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndOnlyTheEndTimeTheQsoHolds) {
+// shorter call still fills the call's column of 8. Each line shows the end time as the label
+// prints it: the newer logbook's QSOs hold none and show none; the older logbook's records hold
+// seconds, where 0 is midnight as well as what that program leaves in a QSO without one, so
+// its 0 shows and prints "00:00", and no time (-1) a blank time.
+TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndTheEndTimeAsTheLabelPrintsIt) {
   start();
   struct Qso {
     const char *call;
-    int32_t ende;      // seconds; 0 or -1: none
-    const char *zeigt; // the end time the line shows (nullptr: none)
+    int32_t ende;      // seconds in the older logbook (the newer holds none)
+    const char *zeigt; // the end time the older logbook's line shows and its label prints
   };
-  const std::vector<Qso> qsos = {{"QQ0AA0000", 0, nullptr},
+  const std::vector<Qso> qsos = {{"QQ0AA0000", 0, "00:00"},
                                  {"OE/DL1ABC", 10 * 3600 + 30 * 60, "10:30"},
-                                 {"OE/DL1ABD", -1, nullptr},
-                                 {"QQ1A", 0, nullptr},
+                                 {"OE/DL1ABD", -1, "  :  "},
+                                 {"QQ1A", 0, "00:00"},
                                  {"DL1QQ7XYZA", 23 * 3600 + 59 * 60, "23:59"}};
   struct Fall {
     const char *was;
@@ -709,10 +711,19 @@ TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndOnlyTheEndTimeTheQsoHolds) {
         drucke(cl, nullptr, {QStringLiteral("OE/DL1ABD"), QStringLiteral("QQ0AA0000")}, nullptr,
                f.neuer ? "ganze_calls_neuer" : "ganze_calls_aelter");
     ASSERT_EQ(cl.zeilen.size(), static_cast<qsizetype>(qsos.size()));
+    // The newer logbook's labels print no end time; the older's print each QSO's.
+    if (f.neuer) {
+      EXPECT_EQ(aus.text.find(':'), std::string::npos) << aus.text;
+    }
     for (const Qso &q : qsos) {
       SCOPED_TRACE(q.call);
       const QString call = QString::fromLatin1(q.call);
       EXPECT_NE(aus.text.find(q.call), std::string::npos) << aus.text;
+      if (!f.neuer) {
+        std::string gedruckt = std::string(q.call) + q.zeigt;
+        std::erase(gedruckt, ' ');
+        EXPECT_NE(aus.text.find(gedruckt), std::string::npos) << aus.text;
+      }
       int zeilen = 0;
       for (int i = 0; i < cl.zeilen.size(); ++i) {
         const QString nummer = QString::number(i + 1) + ")";
@@ -729,14 +740,14 @@ TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndOnlyTheEndTimeTheQsoHolds) {
           EXPECT_EQ(z.mid(nummer.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts), werte[i])
               << z.toStdString();
         }
-        EXPECT_FALSE(z.contains(QStringLiteral("00:00"))) << z.toStdString();
-        if (!f.neuer) {
-          // The start time, and the end time where the QSO holds one.
-          EXPECT_TRUE(z.contains(QStringLiteral("09:00"))) << z.toStdString();
-          EXPECT_EQ(z.count(QLatin1Char(':')), q.zeigt != nullptr ? 2 : 1) << z.toStdString();
-          if (q.zeigt != nullptr) {
-            EXPECT_TRUE(z.contains(QLatin1String(q.zeigt))) << z.toStdString();
-          }
+        if (f.neuer) {
+          EXPECT_FALSE(z.contains(QStringLiteral("00:00"))) << z.toStdString();
+        } else {
+          // The start time and the end time, each a column of its own.
+          EXPECT_TRUE(z.contains(QStringLiteral(" 09:00 "))) << z.toStdString();
+          EXPECT_EQ(z.count(QLatin1Char(':')), 2) << z.toStdString();
+          EXPECT_TRUE(z.contains(QLatin1Char(' ') + QLatin1String(q.zeigt) + QLatin1Char(' ')))
+              << z.toStdString();
         }
       }
       EXPECT_EQ(zeilen, 1) << "one line starts with the whole call";
