@@ -51,11 +51,14 @@ Druckliste LiesDruckliste(bool mitZellen) {
     if (mitZellen)
       d.zeilen.reserve(static_cast<std::size_t>(d.anzahl));
   }
-  // The columns are found once for the list; the buffers are kept from row to row.
-  const std::vector<int> spalten = lb::QSOLineSpalten(flags);
+  // The columns are found once for the list; the buffers are kept from row to row. The flags
+  // of the walk only choose the order: the line is the walked QSO of the print list, read from
+  // its copy in the print list's columns, as the check list reads it (the flags of most orders
+  // would read the logbook's own record, which the walk does not move).
+  const std::vector<int> spalten = lb::QSOLineSpalten(lb::lsAuswahl);
   std::string line, teile, key;
   for (bool ok = weiter(true); ok; ok = weiter(false)) {
-    lb::FormatQSOLines(2, flags, spalten, &line, mitZellen ? &teile : nullptr, {});
+    lb::FormatQSOLines(2, lb::lsAuswahl, spalten, &line, mitZellen ? &teile : nullptr, {});
     lb::GetQSOKey(2, lb::lsAuswahl, key);
     const std::string n = std::to_string(d.eintraege.size() + 1);
     std::string &e = d.eintraege.emplace_back();

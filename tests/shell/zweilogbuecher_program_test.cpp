@@ -10,7 +10,8 @@
 // the print list is empty. With "Ja" the print
 // list is emptied and nothing is printed. Where a QSO cannot be marked (its logbook cannot be
 // opened, no longer holds it, or two of the list's logbooks hold it) the check list says so
-// before OK. The sibling's newer logbook (kind 9) shows no end time its QSOs do not hold.
+// before OK. The sibling's newer logbook (kind 9) shows no end time its QSOs do not hold. The
+// main window's list and grid show the print list's values in every order the user picks.
 
 #include "cups_queue.h"
 #include "kind_prozess.h"
@@ -650,7 +651,8 @@ TEST_F(ZweiLogbuecher, TheCheckListShowsNoEndTimeTheLogbookDoesNotHold) {
 // shorter call still fills the call's column of 8. Each line shows the end time as the label
 // prints it: the newer logbook's QSOs hold none and show none; the older logbook's records hold
 // seconds, where 0 is midnight as well as what that program leaves in a QSO without one, so
-// its 0 shows and prints "00:00", and no time (-1) a blank time.
+// its 0 shows and prints "00:00", and no time (-1) a blank time. The main window's list and
+// grid show the same values, in every order of the print list.
 TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndTheEndTimeAsTheLabelPrintsIt) {
   start();
   struct Qso {
@@ -706,6 +708,34 @@ TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndTheEndTimeAsTheLabelPrintsIt
     });
     ASSERT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
     const std::vector<QStringList> werte = gridWerte();
+    // In every order the user picks for the print list, the main window's list and grid show
+    // the same QSOs with the same values, each entry its grid row's.
+    const auto alsText = [](const std::vector<QStringList> &v, bool sortieren) {
+      Strings out;
+      for (const QStringList &w : v)
+        out.push_back(w.join(QLatin1Char('|')).toStdString());
+      if (sortieren)
+        std::sort(out.begin(), out.end());
+      return out;
+    };
+    ASSERT_GE(window->eSortierung->count(), 4);
+    for (int k = window->eSortierung->count() - 1; k >= 0; --k) {
+      SCOPED_TRACE(window->eSortierung->itemText(k).toStdString());
+      window->eSortierung->setCurrentIndex(k);
+      emit window->eSortierung->activated(k);
+      const std::vector<QStringList> jetzt = gridWerte();
+      EXPECT_EQ(alsText(jetzt, true), alsText(werte, true));
+      std::vector<QStringList> liste;
+      for (int i = 0; i < window->qsoliste->count(); ++i) {
+        const QString eintrag = window->qsoliste->item(i)->text();
+        liste.push_back(eintrag.mid(eintrag.indexOf(QLatin1Char(')')) + 1)
+                            .section(QLatin1Char('['), 0, 0)
+                            .split(QLatin1Char(' '), Qt::SkipEmptyParts));
+      }
+      EXPECT_EQ(alsText(liste, false), alsText(jetzt, false));
+    }
+    window->qsogrid->grab().save(QString::fromStdString(
+        test::testOutputDir() + (f.neuer ? "/liste_neuer.png" : "/liste_aelter.png")));
     Checkliste cl;
     const Ausdruck aus =
         drucke(cl, nullptr, {QStringLiteral("OE/DL1ABD"), QStringLiteral("QQ0AA0000")}, nullptr,
@@ -734,12 +764,9 @@ TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndTheEndTimeAsTheLabelPrintsIt
         // The call's column is 8 wide and then a blank, or as wide as a longer call.
         EXPECT_TRUE(z.startsWith(nummer + call.leftJustified(8) + QLatin1Char(' ')))
             << z.toStdString();
-        // The line shows what the main window's list shows of the QSO (that list shows no
-        // values of the newer logbook's QSOs yet).
-        if (!f.neuer) {
-          EXPECT_EQ(z.mid(nummer.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts), werte[i])
-              << z.toStdString();
-        }
+        // The line shows what the main window's grid shows of the QSO.
+        const QStringList teile = z.mid(nummer.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        EXPECT_NE(std::find(werte.begin(), werte.end(), teile), werte.end()) << z.toStdString();
         if (f.neuer) {
           EXPECT_FALSE(z.contains(QStringLiteral("00:00"))) << z.toStdString();
         } else {
