@@ -2,6 +2,7 @@
 
 #include "import/logbuchleser.h"
 #include "import/spaltenname.h"
+#include "logbook/logbuchdef.h"
 #include "recordstore/strings.h"
 
 #include <algorithm>
@@ -154,6 +155,39 @@ DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const lb::TLogbuch
         s.Typ = a.spalten[i].Typ;
   }
   return a;
+}
+
+bool DieselbeDbfTabelle(const lb::TLogbuchDefRec &alt, const lb::TLogbuchDefRec &neu) {
+  return alt.Art == lb::laDBase && neu.Art == lb::laDBase && gespeicherte(alt) != 0 &&
+         alt.Datei.str() == neu.Datei.str() && alt.Programm.str() == neu.Programm.str();
+}
+
+void BehalteDbfSpaltennummern(const LogbuchDatei &f, const lb::TLogbuchDefRec &alt,
+                              lb::TLogbuchDefRec &neu) {
+  if (!DieselbeDbfTabelle(alt, neu))
+    return;
+  const DbfSpaltenAbgleich a = GleicheDbfSpaltenAb(f, alt);
+  if (!a.umbauen)
+    return;
+  // The columns built from scratch are the header's first fields, field j as column j + 1.
+  const std::size_t gebaut = gespeicherte(neu);
+  std::array<int32_t, 53> nummer{}; // column built from scratch -> its number now; 0: none
+  Spaltentabelle spalten{};
+  for (std::size_t c = 0; c < 52 && a.spalten[c].Breite != 0; ++c) {
+    const int j = a.feld[c];
+    if (j >= 0 && static_cast<std::size_t>(j) < gebaut) {
+      spalten[c] = neu.Spalten[static_cast<std::size_t>(j)];
+      nummer[static_cast<std::size_t>(j) + 1] = static_cast<int32_t>(c + 1);
+    } else {
+      spalten[c] = a.spalten[c];
+    }
+  }
+  std::memcpy(static_cast<void *>(neu.Spalten), spalten.data(), sizeof neu.Spalten);
+  for (const lb::FieldMapSlot &slot : lb::kFieldMap) {
+    const int32_t v = lb::ReadFieldMap(neu, slot);
+    if (v >= 1 && v <= 52)
+      lb::WriteFieldMap(neu, slot, nummer[static_cast<std::size_t>(v)]);
+  }
 }
 
 std::string BaueDbfZeile(const DbfSpaltenAbgleich &a, const std::vector<DbfFeld> &felder,

@@ -76,6 +76,24 @@ struct DbfSpaltenAbgleich {
 // of the same letter; otherwise the type changed.
 DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 
+// Whether `alt`, a label's description before a read from scratch, stored columns of the table
+// `neu` (built from scratch by the header) describes: both a dBase table, the same file and the
+// same program, and `alt` holds columns. Another file or program is another logbook, whose
+// placeholders are assigned anew.
+bool DieselbeDbfTabelle(const logbook::TLogbuchDefRec &alt, const logbook::TLogbuchDefRec &neu);
+
+// A read from scratch builds the description by the header's fields in the file's order and
+// numbers the columns and the field map by it. For the table the label stored its columns of
+// (DieselbeDbfTabelle) whose layout changed since, the placeholders and print conditions still
+// name the stored numbers: so each column built from scratch takes the number of the stored
+// column that follows its field (GleicheDbfSpaltenAb), a field the description did not know yet
+// takes the number after the stored ones, and a stored column whose field is gone keeps its place
+// as it was stored (the read leaves it blank and tells it where the label uses it). The field
+// map follows its columns. A table whose fields are the stored columns in their order and widths
+// leaves `neu` as it was built.
+void BehalteDbfSpaltennummern(const LogbuchDatei &f, const logbook::TLogbuchDefRec &alt,
+                              logbook::TLogbuchDefRec &neu);
+
 // A record of the table built in the description's layout: the deletion mark, then each column's
 // field bytes, blank-padded to the column's width (blanks for a column whose field is gone).
 std::string BaueDbfZeile(const DbfSpaltenAbgleich &a, const std::vector<DbfFeld> &felder,

@@ -484,7 +484,7 @@ uint8_t DbfLeseSprache(const LogbuchDatei &f, const lb::TLogbuchDefRec &def,
 }
 
 bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
-                  const DbfKopf &kopf) {
+                  const DbfKopf &kopf, const lb::TLogbuchDefRec *bisher) {
   (void)update;
   const uint16_t kopfGroesse = DbfKopfGroesse(kopf);
   const uint16_t satz = DbfSatzGroesse(kopf);
@@ -508,9 +508,16 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
     refuse(satzGroesseText(static_cast<int>(abgleich.satz)));
     return false;
   }
+  // What changed is told against the columns as the label stored them: before a read from
+  // scratch, `def` holds the columns built anew, renumbered as stored (a field's type is the
+  // file's there).
+  const DbfSpaltenAbgleich gespeichert =
+      bisher != nullptr ? GleicheDbfSpaltenAb(f, *bisher) : DbfSpaltenAbgleich();
+  const DbfSpaltenAbgleich &vergleich = bisher != nullptr ? gespeichert : abgleich;
   std::string spaltenText;
-  if (!abgleich.fehlend.empty() || !abgleich.typGeaendert.empty())
-    spaltenText = DbfSpaltenText(def.Datei.str(), def, abgleich, genutzteSpalten(def));
+  if (!vergleich.fehlend.empty() || !vergleich.typGeaendert.empty())
+    spaltenText = DbfSpaltenText(def.Datei.str(), bisher != nullptr ? *bisher : def, vergleich,
+                                 genutzteSpalten(def));
   // The file's records as its own fields lay them out, for the looks at their texts below; the
   // columns as stored, should the import file not open.
   const auto dateiDef = std::make_unique<lb::TLogbuchDefRec>(def);

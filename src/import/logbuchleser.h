@@ -107,15 +107,17 @@ bool OpenFremdformat(LogbuchDatei &f, const std::string &fileName, const std::st
 // not stored and is reported. The description's stored columns follow the header's fields by
 // name (dbfspalten.h): where the layout changed since they were stored, the rows are built in
 // the description's layout, and a field the label uses that is gone or changed its type is told,
-// naming the file and the field. Where the header's count and the whole records the file holds
-// disagree, the closing message names the file and both numbers (too small a count leaves the
-// records after it unread; of those, the ones in use are counted as missing). A data start beyond
-// the file's end or a record size above 8000 is refused with a message (false). LogbuchAnzahl :=
-// records stored; DbfSprache := DbfLeseSprache. The closing message also names the letters the
-// program's character set lacks, and a table that names no code page whose texts do not say clearly
-// how it was written, read as ever. False when the import file cannot be opened.
+// naming the file and the field (compared with `bisher` where given: the label's description of
+// the same table before a read from scratch renumbered `def`'s columns as it stored them). Where
+// the header's count and the whole records the file holds disagree, the closing message names the
+// file and both numbers (too small a count leaves the records after it unread; of those, the ones
+// in use are counted as missing). A data start beyond the file's end or a record size above 8000
+// is refused with a message (false). LogbuchAnzahl := records stored; DbfSprache :=
+// DbfLeseSprache. The closing message also names the letters the program's character set lacks,
+// and a table that names no code page whose texts do not say clearly how it was written, read as
+// ever. False when the import file cannot be opened.
 bool ReadDbfDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
-                  const DbfKopf &kopf);
+                  const DbfKopf &kopf, const logbook::TLogbuchDefRec *bisher = nullptr);
 
 // Copies the lines of a text file from line ErsteZeile on. Empty lines are skipped; a line over
 // 255 characters is cut (and reported). For kind 2: runs of the separator collapse to one when

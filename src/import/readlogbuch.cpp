@@ -3,6 +3,7 @@
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
 #include "import/adif.h"
+#include "import/dbfspalten.h"
 #include "import/feldzuordnung.h"
 #include "import/logbuchsuche.h"
 #include "import/spaltenformat.h"
@@ -354,11 +355,11 @@ bool IdentifyLogbuch(bool update, LogbuchDatei &f, const lb::TLogbuchDefRec &def
 }
 
 bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
-                      const DbfKopf &kopf) {
+                      const DbfKopf &kopf, const lb::TLogbuchDefRec *bisher) {
   bool ok = false;
   switch (def.Art) {
   case lb::laDBase:
-    ok = ReadDbfDaten(update, def, f, fromAssistant, kopf);
+    ok = ReadDbfDaten(update, def, f, fromAssistant, kopf, bisher);
     break;
   case lb::laTextGetrennt:
   case lb::laTextFest:
@@ -426,16 +427,27 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
   };
   try {
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+    // The label's description of the same dBase table before a read from scratch.
+    std::unique_ptr<lb::TLogbuchDefRec> bisher;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
       if (!update) {
+        auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         BuildLogbuchDef(def, art, {wahl.Datei, wahl.Programm, wahl.KeinLogprogramm}, slotWerte,
                         spalten, 0, text.textzeichen, text.ersteZeile, text.zusammen,
                         text.trennzeichen);
-        // The field assignment below names the table's columns in the code page its header
-        // names (or its texts, where it names none); the read of the data learns the same byte.
-        if (art == lb::laDBase)
+        if (art == lb::laDBase) {
+          // The field assignment below names the table's columns in the code page its header
+          // names (or its texts, where it names none); the read of the data learns the same
+          // byte. Taken from the columns in the file's order, before they are renumbered.
           def.DbfSprache = DbfLeseSprache(f, def);
+          // The same table chosen again: its placeholders and print conditions keep naming the
+          // columns they named, whatever the file's layout now (dbfspalten.h).
+          if (DieselbeDbfTabelle(*vorher, def)) {
+            BehalteDbfSpaltennummern(f, *vorher, def);
+            bisher = std::move(vorher);
+          }
+        }
         lb::StoreAktLabel();
         if (wahl.Programm.empty() && art == lb::laDBase && !wahl.KeinLogprogramm)
           result = ShowFeldzuordnung();
@@ -455,7 +467,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         lb::UebernimmZeilen(false);
         // The description as the print list's copies were made by it.
         const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
-        if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf)) {
+        if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf, bisher.get())) {
           if (!update)
             FitSpaltenformate(def);
           lb::StoreAktLabel();

@@ -67,8 +67,12 @@ bool IdentifyLogbuch(bool update, LogbuchDatei &f, const logbook::TLogbuchDefRec
                      logbook::FieldMapValues &slotWerte, TextEinstellungen &text, DbfKopf &kopf);
 bool OpenLogbuchDatei(uint8_t art, const std::string &fileName, const std::string &programm,
                       DbfKopf &kopf, LogbuchDatei &f);
+// `bisher`, when given, is the label's description of the same dBase table before a read from
+// scratch (DieselbeDbfTabelle): the columns it stored whose field is gone or changed its type are
+// told as on a read again.
 bool ReadLogbuchDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f,
-                      bool fromAssistant, const DbfKopf &kopf);
+                      bool fromAssistant, const DbfKopf &kopf,
+                      const logbook::TLogbuchDefRec *bisher = nullptr);
 void CloseLogbuchImport(uint8_t art, LogbuchDatei &f);
 
 // The shell installs ReadLogbuch as shell::logbuchEinlesenHooks().readLogbuch at start.

@@ -18,8 +18,11 @@
 #include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
 #include "logbook/activelogbook.h"
+#include "logbook/logbuchdef.h"
 #include "logbook/records.h"
+#include "output/auswahllabel.h"
 #include "output/labelassi.h"
+#include "output/labelbaum.h"
 #include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
 #include "shapes/qxblatt.h"
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace quivel::shell::testing {
 namespace {
@@ -185,6 +189,49 @@ protected:
       return 2;
     };
     menu("MenueLabelLabelBearbeiten");
+    onModal = nullptr;
+    return gelesen;
+  }
+
+  // The label list manager on the label of that name: "Ändern", then "auswählen ..." opens the
+  // label assistant's logbook page, whose "Logbuch-Datei" reads the table named in the file
+  // dialog anew ("anderes Logbuchprogramm", the field assignment as proposed). True when it was
+  // read.
+  bool waehleImLabelManager(const std::string &label, const std::string &datei) {
+    // The file dialog cannot be answered offscreen: the hook names the table as a user would.
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    bool gelesen = false;
+    onModal = [&](QDialog &d) -> int {
+      if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
+        return platform::mrOk;
+      // The warning after the read, kept as a picture in the test output to be looked at.
+      if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_meldung_" +
+                                             label + ".png"));
+        return -1;
+      }
+      if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
+        z->btnOK->Click();
+        return z->result();
+      }
+      if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
+        output::SelectLabelNode("T", label, m->Labels);
+        m->btnAendern->click();
+        m->btnLBZuordnung->click();
+        return platform::mrCancel;
+      }
+      if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+        s->SpeedButton1->click();
+        gelesen = s->result() == platform::mrOk;
+        return gelesen ? s->result() : platform::mrCancel;
+      }
+      return -1;
+    };
+    menu("MenueLabelLabelListe");
     onModal = nullptr;
     return gelesen;
   }
@@ -770,15 +817,18 @@ TEST_F(DbaseTabellenProgramm, ATextFileWithDbfInItsPathIsReadAsText) {
 
 // A table read by its label, its QSOs in the print list, then written anew by its program in
 // another layout with the same QSOs: a field widened, a field added in the middle, an unused
-// field removed from the middle, two fields swapped, a field the label prints removed. Read
+// field removed from the middle, two fields swapped, a field the label prints removed, one it
+// prints written with another type. Read
 // again through "Datenauswahl" (answering "Logbuchdaten aktualisieren?" yes, the QSOs chosen
-// anew) and through "Logbuch einlesen" (the current logbook read anew, the print list kept as
-// the user left it), every placeholder prints the file's value: the stored columns follow the
-// fields by their names, none is cut at a stale offset, and the copies in the print list keep
-// their values whole. Only the field the label prints that is gone is told, naming the file and
-// the field; the QSOs read print nothing for it (the copies the print list kept print what they
-// were chosen with). The table written once more in its first layout reads as at first, without
-// a word.
+// anew), through "Logbuch einlesen" (the current logbook read anew, the print list kept as the
+// user left it) and chosen again on the label assistant's logbook page of the label list manager
+// (a read from scratch; the QSOs chosen anew), every placeholder prints the file's value: the
+// stored columns follow the fields by their names, none is cut at a stale offset, and the copies
+// in the print list keep their values whole. Only a field the label prints that is gone or has
+// another type is told, naming the file and the field; the QSOs read print nothing for a field
+// that is gone (the copies the print list kept print what they were chosen with). The table chosen
+// again on the logbook page before its layout changed gives the label the columns and field map it
+// had. The table written once more in its first layout reads as at first, without a word.
 TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
   start();
   const std::vector<Werte> qsos = {
@@ -818,6 +868,12 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
     const char *label;
     std::vector<TypFeld> felder;
     bool mitQth;
+    // What the message on the changed columns says at the read of the changed layout, whether a
+    // read of it again says it again (a field that is gone stays gone; a type once read is the
+    // column's), and what it says when the first layout comes back.
+    const char *gesagt = nullptr;
+    bool wieder = false;
+    const char *zurueck = nullptr;
   } faelle[] = {
       {"Verbreitert",
        {{"CALL", 'C', 8},
@@ -857,11 +913,33 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         {"EXTRA", 'C', 2},
         {"TIME_ON", 'C', 4},
         {"RST", 'N', 3}},
-       false},
+       false,
+       "Die Spalte \"QTH\", die das Label verwendet, gibt es in der Datei nicht mehr; sie bleibt "
+       "in den eingelesenen Datensätzen leer.",
+       true},
+      {"TypNeu",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'C', 3}},
+       true,
+       "Die Spalte \"RST\", die das Label verwendet, hat in der Datei jetzt den Typ C; ihre Werte "
+       "werden gedruckt, wie die Datei sie jetzt enthält, vielleicht nicht so, wie das Label sie "
+       "zeigen soll.",
+       false,
+       "Die Spalte \"RST\", die das Label verwendet, hat in der Datei jetzt den Typ N; ihre Werte "
+       "werden gedruckt, wie die Datei sie jetzt enthält, vielleicht nicht so, wie das Label sie "
+       "zeigen soll."},
   };
-  for (const bool einlesen : {false, true}) {
+  enum class Weg { Auswahl, Einlesen, Logbuchseite };
+  for (const Weg weg : {Weg::Auswahl, Weg::Einlesen, Weg::Logbuchseite}) {
+    const bool einlesen = weg == Weg::Einlesen;
     for (const auto &f : faelle) {
-      const std::string label = std::string(f.label) + (einlesen ? "Einlesen" : "Auswahl");
+      const std::string label = std::string(f.label) + (einlesen                   ? "Einlesen"
+                                                        : weg == Weg::Logbuchseite ? "Seite"
+                                                                                   : "Auswahl");
       SCOPED_TRACE(label);
       const std::string datei = tmp.file(label + ".dbf");
       ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, qsos)));
@@ -879,9 +957,50 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
             << gedruckt(q, true) << " in " << pdf;
 
+      // The description as the first read made it.
+      const auto vorher = std::make_unique<lb::TLogbuchDefRec>(lb::AktLabel->Logbuch);
+      if (weg == Weg::Logbuchseite) {
+        // Chosen again unchanged: the description as the first read made it.
+        ab = unicodeTexts.size();
+        ASSERT_TRUE(waehleImLabelManager(label, datei));
+        EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "chosen again unchanged";
+        const lb::TLogbuchDefRec &jetzt = lb::AktLabel->Logbuch;
+        EXPECT_EQ(std::memcmp(jetzt.Spalten, vorher->Spalten, sizeof jetzt.Spalten), 0);
+        for (const lb::FieldMapSlot &slot : lb::kFieldMap)
+          EXPECT_EQ(lb::ReadFieldMap(jetzt, slot), lb::ReadFieldMap(*vorher, slot)) << slot.feld;
+      }
+
+      const auto meldung = [&datei](const char *gesagt) {
+        if (gesagt == nullptr)
+          return std::vector<std::string>{};
+        return std::vector<std::string>{"Die Spalten der dBase-Datei \"" + datei +
+                                        "\" haben sich geändert, seit sie zuletzt eingelesen "
+                                        "wurde. " +
+                                        gesagt};
+      };
+      std::vector<std::string> erwartet = meldung(f.gesagt);
       ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, qsos)));
       ab = unicodeTexts.size();
-      if (einlesen) {
+      if (weg == Weg::Logbuchseite) {
+        ASSERT_TRUE(waehleImLabelManager(label, datei));
+        EXPECT_EQ(meldungenAb(ab), erwartet) << "after the table was chosen again";
+        EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
+        // The field map, built anew, points at the columns it pointed at; at none for a field
+        // that is gone.
+        for (const lb::FieldMapSlot &slot : lb::kFieldMap)
+          if (const int32_t v = lb::ReadFieldMap(*vorher, slot); v >= 1) {
+            const std::string name = vorher->Spalten[v - 1].Name.str();
+            const bool da = std::any_of(f.felder.begin(), f.felder.end(),
+                                        [&](const TypFeld &t) { return t.name == name; });
+            EXPECT_EQ(lb::ReadFieldMap(lb::AktLabel->Logbuch, slot), da ? v : 0)
+                << slot.feld << " " << name;
+          }
+        // A read from scratch empties the print list; "Datenauswahl" reads the table again.
+        ab = unicodeTexts.size();
+        ersteInDruckliste(3);
+        if (!f.wieder)
+          erwartet.clear();
+      } else if (einlesen) {
         onModal = [&label](QDialog &d) {
           // The message after the read, kept as a picture in the test output to be looked at.
           if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
@@ -905,12 +1024,6 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       } else {
         ersteInDruckliste(3);
       }
-      std::vector<std::string> erwartet;
-      if (!f.mitQth)
-        erwartet.push_back("Die Spalten der dBase-Datei \"" + datei +
-                           "\" haben sich geändert, seit sie zuletzt eingelesen wurde. Die Spalte "
-                           "\"QTH\", die das Label verwendet, gibt es in der Datei nicht mehr; sie "
-                           "bleibt in den eingelesenen Datensätzen leer.");
       EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read again";
       EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
       pdf = druckeNachPdf("_neu").toStdString();
@@ -923,11 +1036,11 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
           EXPECT_EQ(pdf.find(q.at("QTH").substr(0, 4)), std::string::npos) << pdf;
         }
 
-      // Back in the first layout: read as at first, without a word.
+      // Back in the first layout: read as at first, without a word on a layout alone.
       ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, qsos)));
       ab = unicodeTexts.size();
       ersteInDruckliste(3);
-      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first layout again";
+      EXPECT_EQ(meldungenAb(ab), meldung(f.zurueck)) << "after the first layout again";
       pdf = druckeNachPdf().toStdString();
       for (const Werte &q : qsos)
         EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
