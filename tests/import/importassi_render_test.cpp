@@ -24,7 +24,13 @@ using test::writeFileBytes;
 QImage render(QWidget &window, const std::string &name) {
   window.show();
   QApplication::processEvents();
-  EXPECT_EQ(quivel::test::CaptionFaults(&window), std::vector<std::string>{}) << name;
+  std::vector<std::string> faults = quivel::test::CaptionFaults(&window);
+  // The file's path is as long as the temporary folder makes it (a long TMPDIR): it may run past
+  // its panel, as a user's long path does; every other text must read whole.
+  std::erase_if(faults, [](const std::string &f) {
+    return f.find("/eDateiName ") != std::string::npos && f.ends_with(": runs out of its panel");
+  });
+  EXPECT_EQ(faults, std::vector<std::string>{}) << name;
   const QImage image = window.grab().toImage();
   EXPECT_TRUE(image.save(QString::fromStdString(test::testOutputDir() + "/" + name + ".png")));
   window.hide();

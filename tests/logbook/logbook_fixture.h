@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,7 +158,9 @@ protected:
   rs::TIFDFile *createFile(const std::string &fileName, uint16_t recLen, const KeySchema &schema,
                            bool varLength = false) {
     const uint16_t bufSize = varLength ? static_cast<uint16_t>(LogbuchRecSize) : recLen;
-    auto f = rs::TIFDFile::Create({.name = fileName,
+    // The object's name is the file's own (names are cut to 40 characters, and two paths in a
+    // long temporary folder would then be one name).
+    auto f = rs::TIFDFile::Create({.name = std::filesystem::path(fileName).stem().string(),
                                    .fileName = fileName,
                                    .varLength = varLength,
                                    .recordLength = recLen,
