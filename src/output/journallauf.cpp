@@ -130,11 +130,17 @@ bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte) {
     datei.write(bytes);
     return datei.commit();
   }
-  // Whole or not at all as well: written under a name of its own and renamed.
+  // Whole or not at all as well: written under a name of its own and renamed. Unbuffered, so
+  // that a disk that refuses the bytes says so at the write (a buffered write would fail only at
+  // the close, unseen, and a cut mark would take the place of the whole one).
   const QString neu = pfad() + QStringLiteral(".neu");
   QFile datei(neu);
-  if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate) || datei.write(bytes) != bytes.size())
+  if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+      datei.write(bytes) != bytes.size()) {
+    datei.close();
+    QFile::remove(neu);
     return false;
+  }
   datei.close();
   return ::rename(QFile::encodeName(neu).constData(), QFile::encodeName(pfad()).constData()) == 0;
 }

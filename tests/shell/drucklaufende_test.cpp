@@ -693,6 +693,9 @@ TEST_F(DruckLaufEndeTest, APdfFileWithAQuestionAfterEachPageEndsAtTheFirstWriteT
 // whose jobs went out without being journaled.
 void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
   Tmpfs volleTemp(tmp.path() + "/temp-voll", "size=4k");
+  // One page, filled by the first file written into it: the next write finds the disk full.
+  Tmpfs volleMarke(tmp.path() + "/marke-voll", "size=4k");
+  const QString markeVoll = QString::fromStdString(volleMarke.ordner + "/marke");
   const QString temp = QString::fromStdString(tmp.path() + "/temp");
   QDir().mkpath(temp);
   const std::optional<QByteArray> tempVorher =
@@ -729,6 +732,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // The run's mark cannot take the job's number (a folder stands where the mark is written
     // before it is renamed): the job goes no further.
     bool markeGesperrt = false;
+    // The disk refuses every byte of the mark that would take the job's number (its temporary
+    // name leads into a full file system): the job goes no further either.
+    bool markeVoll = false;
   };
   const QString sperre = QString::fromStdString(dataDir() + output::JournalLaufName + ".neu");
   // The tool runs once the queue has printed the jobs it took: a job that ends after it would
@@ -895,6 +901,29 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        0,
        CupsZwischenstelle::Halt::Dokument,
        "",
+       true},
+      {"one job: the disk takes no byte of the mark that names the job's number",
+       true,
+       [&](const TestQueue &) {
+         return volleMarke.da &&
+                test::writeFileBytes(volleMarke.ordner + "/voll", std::string(4096, 'x'));
+       },
+       nullptr,
+       nullptr,
+       false,
+       {},
+       {"konnte nicht \xFC"
+        "bergeben werden",
+        "die Nummer des Auftrags konnte nicht vermerkt werden", "Es wurde nichts gedruckt."},
+       nullptr,
+       false,
+       0,
+       {},
+       false,
+       0,
+       CupsZwischenstelle::Halt::Dokument,
+       "",
+       false,
        true},
       {"one job: the temporary folder is full",
        true,
@@ -1113,6 +1142,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     if (f.markeGesperrt) {
       ASSERT_TRUE(QDir().mkpath(sperre));
     }
+    if (f.markeVoll) {
+      ASSERT_TRUE(QFile::link(markeVoll, sperre));
+    }
     // The progress display after each drawn page is the one point between the pages of a job
     // drawn without questions: acting on the queue there comes at the same page every time,
     // where a watcher of the growing job file would race the drawing.
@@ -1157,6 +1189,8 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     }
     hooks.Fortschritt = fortschritt;
     QDir().rmdir(sperre);
+    QFile::remove(sperre);
+    QFile::remove(markeVoll);
     // The job's temporary file has no name: nothing of it is in the folder, also after a kill,
     // and the next start finds nothing there either.
     const QString tempOrdner = f.volleTemp ? QString::fromStdString(volleTemp.ordner) : temp;
@@ -1210,10 +1244,10 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // the scheduler, and never printed; one the run took back is cancelled.
     if (platform::QueryCupsQueue(queue.name).exists) {
       const bool gehalten = f.uebergabe > 0 && f.halt != CupsZwischenstelle::Halt::Antwort;
-      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten || f.markeGesperrt ? 1 : 0))
+      EXPECT_EQ(queue.auftraege(), f.dateien + (gehalten || f.markeGesperrt || f.markeVoll ? 1 : 0))
           << "the scheduler holds no other job";
     }
-    if (f.markeGesperrt) {
+    if (f.markeGesperrt || f.markeVoll) {
       EXPECT_EQ(queue.neuesterAuftrag().second, int(IPP_JSTATE_CANCELED));
     }
     std::set<QByteArray> labels;
