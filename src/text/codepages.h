@@ -92,6 +92,10 @@ public:
   // The page the bytes decided reads a byte the table holds otherwise than the reading as ever
   // (a table that is to be read as ever whatever it holds is read wrong there).
   bool weichtAb() const;
+  // Every byte 0x80..0xFF met is a German letter of the DOS map that the reading as ever reads as
+  // one (ß only where German words have it): a table written as the reading as ever reads it
+  // holds these bytes so, whatever another page would make of them.
+  bool nurDeutscheBuchstaben() const;
 
 private:
   int64_t dos_ = 0;     // bytes that speak for DOS

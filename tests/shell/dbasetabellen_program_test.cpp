@@ -483,6 +483,19 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        true},
       {"HmlogWindows", 0, {"M\xe1laga"}, {"Mßlaga"}, {}, unklarAber, nullptr, true},
       {"HmlogDeutsch", 0, {"J\x94rg M\x81ller"}, {"Jörg Müller"}, {}, nullptr, nullptr, true},
+      // Its German letters alone, none of which speaks for a page (Ä, Ü, ß after a vowel): the
+      // reading as ever is the program's.
+      {"HmlogNurAeUeSz",
+       0,
+       {"\x8erger \x9a"
+        "bach",
+        "Gie\xe1"
+        "en"},
+       {"Ärger Übach", "Gießen"},
+       {"Žrger", "šbach", "Gieáen"},
+       nullptr,
+       nullptr,
+       true},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.label);
