@@ -414,7 +414,10 @@ std::string lesartText(const lb::TLogbuchDefRec &def, const text::DbfOhneCodepag
       "einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind.";
   const std::string programm = def.Programm.str();
   if (!programm.empty()) {
-    if (!lesart.gemischt() && !lesart.unentschieden() && !lesart.weichtAb())
+    // Its German letters, and signs no other page reads as letters, are read as the program
+    // writes them, whatever else they might be.
+    if (!lesart.andererBuchstabeMoeglich() ||
+        (!lesart.gemischt() && !lesart.unentschieden() && !lesart.weichtAb()))
       return {};
     const char *grund =
         lesart.gemischt() ? "enthalten aber Buchstaben von DOS und von Windows"

@@ -861,6 +861,21 @@ bool DbfOhneCodepage::weichtAb() const {
   return false;
 }
 
+bool DbfOhneCodepage::andererBuchstabeMoeglich() const {
+  const std::array<Lesarten, 128> &z = lesarten();
+  for (std::size_t i = 0; i < gesehen_.size(); ++i) {
+    if (!gesehen_.test(i))
+      continue;
+    const auto b = static_cast<uint8_t>(0x80 + i);
+    const bool deutsch = b == 0x84 || b == 0x94 || b == 0x81 || b == 0x8E || b == 0x99 ||
+                         b == 0x9A || (b == 0xE1 && !dosZweifel_.test(i));
+    const Lesarten &l = z[i];
+    if (!deutsch && ((l.dosBuchstabe && l.dos != l.alt) || (l.winBuchstabe && l.win != l.alt)))
+      return true;
+  }
+  return false;
+}
+
 std::string DbfTextToCp1252(uint8_t sprache, std::string_view bytes, std::u32string *fehlend) {
   const Codepage *c = DbfCodepage(sprache);
   if (c == nullptr)

@@ -92,6 +92,11 @@ public:
   // The page the bytes decided reads a byte the table holds otherwise than the reading as ever
   // (a table that is to be read as ever whatever it holds is read wrong there).
   bool weichtAb() const;
+  // A byte was met that the reading as ever does not take as a German letter of the DOS map (ß
+  // only where German words have it) and that another page reads as another letter (é as Ú, ‚ as
+  // é, á as ß). A table written as the reading as ever reads it holds the German letters and the
+  // Windows signs no page reads as letters (° ½ as ░ ¢ under DOS) as they were meant.
+  bool andererBuchstabeMoeglich() const;
 
 private:
   int64_t dos_ = 0;     // bytes that speak for DOS

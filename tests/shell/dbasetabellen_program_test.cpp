@@ -303,8 +303,9 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
 // speak for DOS and others for Windows prints as ever and the user is told that it holds letters
 // of DOS and of Windows. A table of a program the catalogue knows by its fields (HMLOG) is read as
 // ever, and the user is told where its texts say otherwise or nothing, not for German letters
-// alone. Letters the program's character set lacks print as "?" and are named themselves after
-// the read, one in the singular. The read of "Datenauswahl" tells the same again.
+// and signs no other page reads as letters alone. Letters the program's character set lacks print
+// as "?" and are named themselves after the read, one in the singular. The read of "Datenauswahl"
+// tells the same again.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
   const char *const unklar =
@@ -483,6 +484,28 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        true},
       {"HmlogWindows", 0, {"M\xe1laga"}, {"Mßlaga"}, {}, unklarAber, nullptr, true},
       {"HmlogDeutsch", 0, {"J\x94rg M\x81ller"}, {"Jörg Müller"}, {}, nullptr, nullptr, true},
+      // Its German letters alone, none of which speaks for a page (Ä, Ü, ß after a vowel): the
+      // reading as ever is the program's.
+      {"HmlogNurAeUeSz",
+       0,
+       {"\x8erger \x9a"
+        "bach",
+        "Gie\xe1"
+        "en"},
+       {"Ärger Übach", "Gießen"},
+       {"Žrger", "šbach", "Gieáen"},
+       nullptr,
+       nullptr,
+       true},
+      // With the Windows signs it writes, which no other page reads as letters (° ½ as ░ ¢).
+      {"HmlogMitZeichen",
+       0,
+       {"J\x81rgen M\x81ller", "20\xb0 \xbd"},
+       {"Jürgen Müller", "20° ½"},
+       {"░", "¢"},
+       nullptr,
+       nullptr,
+       true},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.label);
