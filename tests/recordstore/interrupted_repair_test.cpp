@@ -781,6 +781,7 @@ TEST_F(InterruptedRepairTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHi
           if (kill.step == step)
             raise(SIGKILL);
         };
+        // The notice is the kill point, and below the shell no program window exists to kill in.
         if (kill.inNotice)
           ifdHooks().showHinweis = [](const std::string &) { raise(SIGKILL); };
         TIFDFile *f = openPair(name, kind.variable);
@@ -850,6 +851,7 @@ TEST_F(InterruptedRepairTest, ASecondStartDuringARepairLeavesTheTellingToIt) {
           _exit(5);
       };
       if (point.inNotice) {
+        // Wraps the test environment's recorder: the second start must run while the notice shows.
         const auto shown = ifdHooks().showHinweis;
         ifdHooks().showHinweis = [shown, stop](const std::string &text) {
           shown(text);

@@ -55,6 +55,7 @@ protected:
   // The whole assistant for a new label reading `datei` on its logbook page; the template of a
   // label ("Etikett ...") inserted on page 4, its call, date and start time given the logbook's.
   void assistentMitVorlage(const std::string &name, const std::string &datei) {
+    // The file dialog cannot be answered offscreen: the hook names the file as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
       chosen = datei;

@@ -873,6 +873,7 @@ TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothin
         ::kill(::getpid(), SIGKILL);
       if (f.punkt == Punkt::BeimZeichnen) {
         output::DruckausgabeHooks &hooks = output::druckausgabeHooks();
+        // The run's own progress step after a drawn page is the point "while drawing".
         hooks.Fortschritt = [](int) { ::kill(::getpid(), SIGKILL); };
       }
       // The seam is the only way to stop the process between two entries of the journal write.
