@@ -479,7 +479,8 @@ void TMaskenEditorqv4::connectWerkzeuge() {
       const int befehl = platform::Tag(zeile);
       for (int hervor = 0; hervor < 2; ++hervor) {
         auto *bild = new platform::TImage(zeile);
-        bild->setObjectName(QStringLiteral("Bild%1_%2").arg(befehl).arg(hervor));
+        bild->setObjectName(
+            QStringLiteral("Bild%1_%2").arg(QString::number(befehl), QString::number(hervor)));
         bild->setPicture(werkzeugBild(
             befehl, QSize(22, 19), hervor ? QColor(0x00, 0x40, 0xD0) : QColor(0x30, 0x30, 0x30)));
         bild->setTag(hervor);

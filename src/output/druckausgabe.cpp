@@ -102,12 +102,9 @@ std::string DruckFehlerText(const QString &drucker, const AusgabeErgebnis &ergeb
   else
     text = QStringLiteral("Der Druck auf \"%1\" ist bei Seite %2 von %3 fehlgeschlagen: %4. "
                           "Gedruckt wurden %5 Seite(n)%6")
-               .arg(drucker)
-               .arg(ergebnis.FehlerSeite + 1)
-               .arg(seiten)
-               .arg(ursache)
-               .arg(gedruckt)
-               .arg(qsos ? QStringLiteral("; nur deren QSOs sind als gedruckt eingetragen.")
+               .arg(drucker, QString::number(ergebnis.FehlerSeite + 1), QString::number(seiten),
+                    ursache, QString::number(gedruckt),
+                    qsos ? QStringLiteral("; nur deren QSOs sind als gedruckt eingetragen.")
                          : QStringLiteral("."));
   return platform::fromQString(text);
 }

@@ -42,9 +42,11 @@ void TFragewiederholung::SetzeSeite(int k, int seiten) {
     btnOK->setVisible(false);
     btnOK->setDefault(false);
     btnabbruch->setDefault(true);
-    lFrage->setText(QStringLiteral("Druck Seite %1 von %2 wiederholen?").arg(k).arg(seiten));
+    lFrage->setText(QStringLiteral("Druck Seite %1 von %2 wiederholen?")
+                        .arg(QString::number(k), QString::number(seiten)));
   } else {
-    lFrage->setText(QStringLiteral("Druck mit Seite %1 von %2 fortsetzen?").arg(k + 1).arg(seiten));
+    lFrage->setText(QStringLiteral("Druck mit Seite %1 von %2 fortsetzen?")
+                        .arg(QString::number(k + 1), QString::number(seiten)));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
+#include "platform/files.h"
 #include "platform/gui/cupsprinter.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,53 +100,84 @@ std::string JournalLaufPfad() {
   return rs::DatenPfad + JournalLaufName;
 }
 
-bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte) {
-  if (rs::DatenPfad.empty())
-    return false;
+namespace {
+
+// The mark as its lines. Each value goes in as it stands: a name holding '%' is never read as a
+// placeholder.
+QByteArray laufZeilen(const JournalLauf &lauf) {
+  const auto zeile = [](const char *key, const QString &wert) {
+    return QString::fromLatin1(key) + QLatin1Char('=') + einzeilig(wert) + QLatin1Char('\n');
+  };
+  const auto zahl = [&zeile](const char *key, int64_t wert) {
+    return zeile(key, QString::number(wert));
+  };
   QString text =
-      QStringLiteral("%1\nart=%2\nausgabe=%3\nteil=%4\nlabel=%5\nqsos=%6\nvorher=%7\nnurneue=%8\n")
-          .arg(QString::fromLatin1(kKopf), QString::fromLatin1(artName(lauf.Ausgabeart)),
-               einzeilig(lauf.Ausgabe), einzeilig(lauf.Teildatei), einzeilig(lauf.Label))
-          .arg(lauf.Qsos)
-          .arg(lauf.Vorher)
-          .arg(lauf.NurNeue ? 1 : 0);
-  text += QStringLiteral("journal=%1\nliste=%2\noffen=%3\nauftrag=%4\ntitel=%5\n")
-              .arg(lauf.Journal ? 1 : 0)
-              .arg(lauf.Liste ? 1 : 0)
-              .arg(lauf.Offen)
-              .arg(lauf.Auftrag)
-              .arg(einzeilig(lauf.AuftragTitel));
+      QString::fromLatin1(kKopf) + QLatin1Char('\n') +
+      zeile("art", QString::fromLatin1(artName(lauf.Ausgabeart))) + zeile("ausgabe", lauf.Ausgabe) +
+      zeile("teil", lauf.Teildatei) + zeile("label", lauf.Label) + zahl("qsos", lauf.Qsos) +
+      zahl("vorher", lauf.Vorher) + zahl("nurneue", lauf.NurNeue ? 1 : 0) +
+      zahl("journal", lauf.Journal ? 1 : 0) + zahl("liste", lauf.Liste ? 1 : 0) +
+      zahl("offen", lauf.Offen) + zahl("auftrag", lauf.Auftrag) + zeile("titel", lauf.AuftragTitel);
   if (!lauf.Gruppe.isEmpty())
-    text += QStringLiteral("gruppe=%1\n").arg(einzeilig(lauf.Gruppe));
+    text += zeile("gruppe", lauf.Gruppe);
   if (lauf.Nummeriert)
-    text += QStringLiteral("nummeriert=1\n");
+    text += zahl("nummeriert", 1);
   for (const QString &satz : lauf.Datensaetze)
-    text += QStringLiteral("satz=%1\n").arg(einzeilig(satz));
+    text += zeile("satz", satz);
   // A key may hold any byte: written as hex.
   for (const std::string &schluessel : lauf.Schluessel)
-    text += QStringLiteral("schluessel=%1\n")
-                .arg(QString::fromLatin1(QByteArray::fromStdString(schluessel).toHex()));
-  const QByteArray bytes = text.toUtf8();
-  if (aufDiePlatte) {
-    QSaveFile datei(pfad());
-    if (!datei.open(QIODevice::WriteOnly))
-      return false;
-    datei.write(bytes);
-    return datei.commit();
-  }
-  // Whole or not at all as well: written under a name of its own and renamed. Unbuffered, so
-  // that a disk that refuses the bytes says so at the write (a buffered write would fail only at
-  // the close, unseen, and a cut mark would take the place of the whole one).
-  const QString neu = pfad() + QStringLiteral(".neu");
+    text += zeile("schluessel", QString::fromLatin1(QByteArray::fromStdString(schluessel).toHex()));
+  return text.toUtf8();
+}
+
+// Forces the data folder's entries to the disk: the mark's new name outlives a crash of the
+// system only once its folder is on the disk too.
+bool ordnerAufDiePlatte() {
+  const QByteArray ordner = QFile::encodeName(QFileInfo(pfad()).path());
+  const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = platform::flushFile(fd) == platform::WinError::kSuccess;
+  ::close(fd);
+  return ok;
+}
+
+// Whole or not at all: written under a name of its own (the mark's and `endung`) and renamed.
+// Unbuffered, so that a disk that refuses the bytes says so at the write (a buffered write would
+// fail only at the close, unseen, and a cut mark would take the place of the whole one). With
+// `erzwingen` the bytes and the rename are on the disk when this returns.
+bool schreibeUeberNeu(const QByteArray &bytes, const char *endung, bool erzwingen) {
+  const QString neu = pfad() + QLatin1String(endung);
   QFile datei(neu);
   if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-      datei.write(bytes) != bytes.size()) {
+      datei.write(bytes) != bytes.size() ||
+      (erzwingen && platform::flushFile(datei.handle()) != platform::WinError::kSuccess)) {
     datei.close();
     QFile::remove(neu);
     return false;
   }
   datei.close();
-  return ::rename(QFile::encodeName(neu).constData(), QFile::encodeName(pfad()).constData()) == 0;
+  return ::rename(QFile::encodeName(neu).constData(), QFile::encodeName(pfad()).constData()) == 0 &&
+         (!erzwingen || ordnerAufDiePlatte());
+}
+
+} // namespace
+
+bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte) {
+  if (rs::DatenPfad.empty())
+    return false;
+  const QByteArray bytes = laufZeilen(lauf);
+  if (!aufDiePlatte)
+    return schreibeUeberNeu(bytes, ".neu", false);
+  QSaveFile datei(pfad());
+  if (!datei.open(QIODevice::WriteOnly))
+    return false;
+  datei.write(bytes);
+  return datei.commit() && ordnerAufDiePlatte();
+}
+
+bool SchreibeJournalLaufAuftrag(const JournalLauf &lauf) {
+  return !rs::DatenPfad.empty() && schreibeUeberNeu(laufZeilen(lauf), ".auftrag", true);
 }
 
 std::optional<JournalLauf> LiesJournalLauf() {
@@ -235,7 +270,8 @@ std::string JournalLaufText(const JournalLauf &lauf, int64_t eingetragen) {
                      "beendet, bevor alle Eintr\u00E4ge geschrieben waren. %3 Bitte tragen Sie "
                      "die fehlenden dort nach.")
           .arg(lauf.Label, ausgabe,
-               anzahl.arg(lauf.Qsos).arg(eingetragen).arg(lauf.Qsos - eingetragen));
+               anzahl.arg(QString::number(lauf.Qsos), QString::number(eingetragen),
+                          QString::number(lauf.Qsos - eingetragen)));
   return platform::fromQString(text);
 }
 
@@ -247,8 +283,7 @@ std::string JournalLaufUngewissText(const JournalLauf &lauf, int64_t eingetragen
     vorher = (davor == 1 ? QStringLiteral("Von dem 1 QSO, das davor ausgegeben wurde, hat er %1")
                                .arg(eingetragen)
                          : QStringLiteral("Von den %1 QSOs, die davor ausgegeben wurden, hat er %2")
-                               .arg(davor)
-                               .arg(eingetragen)) +
+                               .arg(QString::number(davor), QString::number(eingetragen))) +
              (lauf.NurNeue
                   ? QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; es fehlen "
                                    "bis zu %1. ")
@@ -327,8 +362,7 @@ std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen) 
     vorher = (davor == 1 ? QStringLiteral("Von dem 1 QSO, das davor ausgegeben wurde, hat er %1")
                                .arg(eingetragen)
                          : QStringLiteral("Von den %1 QSOs, die davor ausgegeben wurden, hat er %2")
-                               .arg(davor)
-                               .arg(eingetragen)) +
+                               .arg(QString::number(davor), QString::number(eingetragen))) +
              (lauf.NurNeue ? QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; "
                                             "es fehlen bis zu %1. Bitte tragen Sie die fehlenden "
                                             "dort nach.")

@@ -82,6 +82,12 @@ std::string JournalLaufPfad();
 // it is on the disk when this returns (it outlives a crash of the system); without, it outlives
 // a kill of the program, which is what a change within a handover needs to.
 bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte = true);
+// Writes the mark that names the print system's number of the job under way, as a kill leaves
+// it (under a temporary name of its own, unbuffered, so that a disk that refuses the bytes says
+// so at the write), and forces it and its name to the disk before it returns: the job's document
+// goes only after it, and the next start reads a numbered handover without a number as one that
+// sent nothing, also after a power loss. False when it could not be written or forced.
+bool SchreibeJournalLaufAuftrag(const JournalLauf &lauf);
 // The mark, when there is one that reads whole.
 std::optional<JournalLauf> LiesJournalLauf();
 // Removes the mark: the run's journal is on the disk, or its output never went out.

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +67,20 @@ protected:
 
 private:
   std::function<void()> click_;
+};
+
+// The search field: Enter searches (returnPressed) and goes no further, so that it does not
+// press the window's default button, OK, which would set QSL sent on every ticked line.
+class SuchFeld : public QLineEdit {
+public:
+  using QLineEdit::QLineEdit;
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override {
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+      event->accept();
+  }
 };
 
 QLineEdit *oneCharEdit(QWidget *parent, const char *name, char value) {
@@ -137,7 +152,7 @@ Tlistegedrucktform::Tlistegedrucktform(QWidget *owner, const AusgegebeneQsos *au
   links->addWidget(lalleabwaehlen);
   links->addStretch();
   links->addWidget(new QLabel(QStringLiteral("Suche:"), this));
-  esuche = new QLineEdit(this);
+  esuche = new SuchFeld(this);
   esuche->setObjectName(QStringLiteral("esuche"));
   links->addWidget(esuche);
   btnsuche = new QPushButton(QStringLiteral("Suche"), this);
@@ -162,6 +177,7 @@ Tlistegedrucktform::Tlistegedrucktform(QWidget *owner, const AusgegebeneQsos *au
   connect(btnEndeJq4, &QPushButton::clicked, this, &Tlistegedrucktform::btnEndeJq3Click);
   connect(btnabbruchjq4, &QPushButton::clicked, this, [this] { done(2); });
   connect(btnsuche, &QPushButton::clicked, this, &Tlistegedrucktform::btnsucheClick);
+  connect(esuche, &QLineEdit::returnPressed, this, &Tlistegedrucktform::btnsucheClick);
   connect(btnhilfejq4, &QPushButton::clicked, this, [] {
     platform::Dienst(platform::guiHooks().showHelp, "GuiHooks.showHelp", ListeGedrucktHilfe);
   });
@@ -300,7 +316,9 @@ void Tlistegedrucktform::ordneQuellenZu() {
   QString text;
   for (const auto &[grund, n] : gruende) {
     anzahl += n;
-    text += QStringLiteral("\n\u2013 %1 %2: %3").arg(n).arg(n == 1 ? "QSO" : "QSOs", grund);
+    text += QStringLiteral("\n\u2013 %1 %2: %3")
+                .arg(QString::number(n), n == 1 ? QStringLiteral("QSO") : QStringLiteral("QSOs"),
+                     grund);
   }
   lNichtMarkierbar->setText(
       QStringLiteral("Bei %1 der gedruckten QSOs (grau) kann QSL sent nicht gesetzt werden:")

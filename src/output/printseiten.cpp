@@ -352,7 +352,10 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
       lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten, &lauf.Schluessel) : QStringList();
   if (journalMarke_ && marke_ && *marke_ == lauf)
     return true;
-  journalMarke_ = SchreibeJournalLauf(lauf);
+  // A handover to a printer whose jobs the print system numbers sends its document only after
+  // the mark with the number is forced to the disk (MarkiereAuftrag): until then a kill must
+  // find it, a power loss need not (nothing of the handover went out).
+  journalMarke_ = SchreibeJournalLauf(lauf, !(lauf.Offen > 0 && lauf.Nummeriert));
   if (journalMarke_)
     marke_ = lauf;
   return journalMarke_;
@@ -364,9 +367,9 @@ bool TDruckvorschau::MarkiereAuftrag(int id, const QString &titel) {
   JournalLauf lauf = *marke_;
   lauf.Auftrag = id;
   lauf.AuftragTitel = titel;
-  // Inside the handover: what a kill leaves must say it, the disk need not have it yet. The next
-  // start reads a handover without a number as one that sent nothing.
-  if (!SchreibeJournalLauf(lauf, false))
+  // The job's document goes once this returns: the number is on the disk by then, as the next
+  // start reads a handover without a number as one that sent nothing (one forced write per job).
+  if (!SchreibeJournalLaufAuftrag(lauf))
     return false;
   marke_ = lauf;
   return true;

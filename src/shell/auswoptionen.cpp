@@ -93,11 +93,13 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
     g->addWidget(new QLabel(q("Wert")), 0, 2);
     for (int r = 0; r < 4; ++r) {
       feld[r] = new QComboBox(tab);
-      feld[r]->setObjectName(QString("Feld%1%2").arg(prefix).arg(r + 1));
+      feld[r]->setObjectName(
+          QString("Feld%1%2").arg(QLatin1String(prefix), QString::number(r + 1)));
       op[r] = new QComboBox(tab);
-      op[r]->setObjectName(QString("Op%1%2").arg(prefix).arg(r + 1));
+      op[r]->setObjectName(QString("Op%1%2").arg(QLatin1String(prefix), QString::number(r + 1)));
       wert[r] = new TqxEdit(tab);
-      wert[r]->setObjectName(QString("Wert%1%2").arg(prefix).arg(r + 1));
+      wert[r]->setObjectName(
+          QString("Wert%1%2").arg(QLatin1String(prefix), QString::number(r + 1)));
       wert[r]->setMaxLength(255);
       g->addWidget(feld[r], r + 1, 0);
       g->addWidget(op[r], r + 1, 1);

@@ -48,8 +48,7 @@ protected:
     f.write(
         QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1/args'\n"
                        "exit %2\n")
-            .arg(dir_.path())
-            .arg(exitCode)
+            .arg(dir_.path(), QString::number(exitCode))
             .toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -545,7 +545,8 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
   const pid_t gone = gonePid();
   ASSERT_GT(gone, 0);
   const auto part = [](const char *name, qint64 pid, int n) {
-    return QStringLiteral(".%1.quivel-%2-%3.part").arg(QLatin1String(name)).arg(pid).arg(n);
+    return QStringLiteral(".%1.quivel-%2-%3.part")
+        .arg(QLatin1String(name), QString::number(pid), QString::number(n));
   };
   struct Case {
     const char *what;

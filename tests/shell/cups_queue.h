@@ -50,8 +50,9 @@ struct TestQueue {
   bool da = false;
 
   TestQueue(const char *kennung, const std::string &basis)
-      : name(QStringLiteral("qvt%1-%2").arg(::getpid()).arg(QString::fromUtf8(kennung))),
-        geraet(QStringLiteral("qvt%1-%2").arg(::getpid()).arg(ascii(kennung))),
+      : name(QStringLiteral("qvt%1-%2")
+                 .arg(QString::number(::getpid()), QString::fromUtf8(kennung))),
+        geraet(QStringLiteral("qvt%1-%2").arg(QString::number(::getpid()), ascii(kennung))),
         ordner(QString::fromStdString(basis) + QStringLiteral("/cups-") + ascii(kennung)),
         einstellungen(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(geraet)) {
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||

@@ -32,9 +32,11 @@
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -247,10 +249,12 @@ protected:
 
   // The print button for label `name`; `abbrechenNach` answers "Abbrechen" after that page
   // (0: never), `nachFrage` runs at every question with the page's number, `beiMeldung` at
-  // every message with its text.
+  // every message with its text, `beiCheckliste` (when given) answers the check list in place
+  // of its OK button.
   Gezeigt drucke(const std::string &name, int abbrechenNach,
                  const std::function<void(int)> &nachFrage = nullptr,
-                 const std::function<void(const std::string &)> &beiMeldung = nullptr) {
+                 const std::function<void(const std::string &)> &beiMeldung = nullptr,
+                 const std::function<void(output::Tlistegedrucktform &)> &beiCheckliste = nullptr) {
     Gezeigt g;
     waehle(name);
     // Modal windows block offscreen: the hook answers them as the user of the case does.
@@ -281,7 +285,10 @@ protected:
             if (text.contains(QString::fromStdString(call)))
               g.liste.push_back(call);
         }
-        liste->btnEndeJq4->click();
+        if (beiCheckliste)
+          beiCheckliste(*liste);
+        else
+          liste->btnEndeJq4->click();
         return liste->result();
       }
       return 1;
@@ -736,7 +743,8 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
     // name leads into a full file system): the job goes no further either.
     bool markeVoll = false;
   };
-  const QString sperre = QString::fromStdString(dataDir() + output::JournalLaufName + ".neu");
+  // The temporary name of the mark that takes the job's number (its other writes use others).
+  const QString sperre = QString::fromStdString(dataDir() + output::JournalLaufName + ".auftrag");
   // The tool runs once the queue has printed the jobs it took: a job that ends after it would
   // overwrite the reason it gives the queue.
   const auto ab = [](int seite, const char *werkzeug, QStringList argumente) {
@@ -1118,6 +1126,44 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        1,
        CupsZwischenstelle::Halt::Antwort,
        "\xC3\xBC"},
+      // A '%' with a digit after it, which a text pattern would take for a placeholder: the run's
+      // mark names the queue as it stands, and the next start asks it after the job.
+      {"a queue whose name holds '%1', killed at the question after page 2",
+       false,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       [toeten](const TestQueue &, int n) {
+         if (n == 2)
+           toeten();
+       },
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       2,
+       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       0,
+       CupsZwischenstelle::Halt::Dokument,
+       "%1-"},
+      {"one job on a queue whose name holds '%3', killed after the scheduler took the job whole, "
+       "before the program heard so",
+       true,
+       [](const TestQueue &) { return true; },
+       nullptr,
+       nullptr,
+       true,
+       {},
+       {},
+       nullptr,
+       false,
+       1,
+       {"ging auf den Drucker", "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"},
+       false,
+       1,
+       CupsZwischenstelle::Halt::Antwort,
+       "%3-"},
   };
   int nr = 0;
   for (const Fall &f : faelle) {
@@ -1167,7 +1213,18 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
       CupsZwischenstelle zwischen(tmp.path() + "/cups-" + std::to_string(nr) + ".sock", f.uebergabe,
                                   f.halt);
       ASSERT_TRUE(zwischen.da);
-      const auto soweit = [&] { return zwischen.Soweit(queue.neuesterAuftrag().second); };
+      // Where the job's document is held back, the mark as it is then and the job's number: the
+      // document goes only after the mark names the number.
+      std::string markeVorDokument;
+      int auftragVorDokument = 0;
+      const auto soweit = [&] {
+        const auto [nummer, zustand] = queue.neuesterAuftrag();
+        if (!zwischen.Soweit(zustand))
+          return false;
+        markeVorDokument = test::readFileBytes(dataDir() + output::JournalLaufName);
+        auftragVorDokument = nummer;
+        return true;
+      };
       quit();
       ASSERT_NO_FATAL_FAILURE(imKind(
           [&] {
@@ -1176,6 +1233,11 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
             drucke(name, 0, nachFrage);
           },
           soweit));
+      if (f.halt == CupsZwischenstelle::Halt::Dokument) {
+        EXPECT_NE(markeVorDokument.find("\nauftrag=" + std::to_string(auftragVorDokument) + "\n"),
+                  std::string::npos)
+            << markeVorDokument;
+      }
     } else if (f.getoetet) {
       // The child starts the program from the files as they are on the disk.
       quit();
@@ -1811,6 +1873,181 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
     quit();
     start();
     EXPECT_EQ(gesagt, Strings{});
+  }
+}
+
+// Names a user gives that hold '%' with a digit, "%%" or a lone '%' (a text pattern would take
+// them for its placeholders): a label's, a PDF file's and its folder's, a printer's. The program
+// is killed during the journal write (the output went out) or at the question after page 2 of a
+// PDF file (nothing went out). The next start names the label and the output as they stand and
+// tells what went out; the killed run's part file goes and nothing else is left in the folder;
+// journal, marks, print list and the file agree; the start after it says nothing.
+TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsAreToldAsTheyStandAfterAKill) {
+  struct Fall {
+    const char *was;
+    std::string label;
+    std::string drucker; // a printer's name, or empty for the PDF printer
+    QString datei;       // the PDF file the label names
+    // The journal entry after which the kill comes; 0: at the question after page 2.
+    std::size_t beiEintrag;
+  } const faelle[] = {
+      {"a label and a PDF file with %1 to %9, killed during the journal write",
+       "Q%1%2%3%4%5%6%7%8%9",
+       {},
+       QString::fromStdString(tmp.path()) + QStringLiteral("/QSL%2Fneu/k%1.pdf"),
+       2},
+      {"a label with %% and a lone %, a PDF folder with %1 to %9, killed at the question after "
+       "page 2",
+       "Q%% 5%",
+       {},
+       QString::fromStdString(tmp.path()) +
+           QStringLiteral("/%1%2%3%4%5%6%7%8%9 %% % \u00FC/e%3.pdf"),
+       0},
+      {"a printer with %3 and %%, killed during the journal write", "L%3", "Laser%3%%", {}, 1},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const bool pdf = f.drucker.empty();
+    const std::string drucker =
+        pdf ? platform::fromQString(platform::Printers::PdfPrinterName()) : f.drucker;
+    laser(0);
+    if (!pdf) {
+      platform::FakePrinterBackend::Printer p{QString::fromStdString(drucker),
+                                              platform::pdfPrinterMetrics()};
+      platform::Printer().setBackend(std::make_unique<platform::FakePrinterBackend>(
+          std::vector<platform::FakePrinterBackend::Printer>{p}, p.name));
+    }
+    ASSERT_NO_FATAL_FAILURE(label(f.label, drucker));
+    window->FillLabelListe(true);
+    lb::TLabelRec l{};
+    l.Gruppe = "G";
+    l.Name = f.label;
+    output::SetzePdfDatei(l, f.datei);
+    const QString ordner = QFileInfo(f.datei).path();
+    if (pdf) {
+      ASSERT_TRUE(QDir().mkpath(ordner));
+    }
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    // The child starts the program from the files as they are on the disk.
+    quit();
+    ASSERT_NO_FATAL_FAILURE(imKind([this, &f] {
+      start();
+      // The seam is the only way to stop the process between two entries of the journal write.
+      if (f.beiEintrag > 0)
+        output::druckvorschauHooks().JournalEintrag = [&f](std::size_t eingetragen) {
+          if (eingetragen == f.beiEintrag)
+            ::kill(::getpid(), SIGKILL);
+        };
+      drucke(f.label, 0, [&f](int seite) {
+        if (f.beiEintrag == 0 && seite == 2)
+          ::kill(::getpid(), SIGKILL);
+      });
+    }));
+
+    // The next start, its message kept as a picture to be looked at.
+    Strings gesagt;
+    behalteMeldungen(gesagt, "drucklaufende_prozent_" + std::to_string(&f - faelle) + ".png");
+    start();
+    ASSERT_FALSE(window->Closed());
+    const std::size_t eingetragen = journal().size();
+    EXPECT_EQ(eingetragen, f.beiEintrag);
+    ASSERT_EQ(gesagt.size(), 1u);
+    const std::string text = gesagt[0];
+    const std::string des = "Der letzte Druck des Labels \"" + f.label + "\" ";
+    if (f.beiEintrag > 0) {
+      const std::string wohin = pdf ? "ging in die Datei \"" + platform::fromQString(f.datei) + "\""
+                                    : "ging auf den Drucker \"" + f.drucker + "\"";
+      EXPECT_NE(text.find(des + wohin), std::string::npos) << text;
+      EXPECT_NE(text.find("Von den 3 ausgegebenen QSOs hat er " + std::to_string(eingetragen) +
+                          " eingetragen; es fehlen bis zu " + std::to_string(3 - eingetragen)),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_NE(text.find(des + "wurde beendet, bevor die Datei \"" +
+                          platform::fromQString(f.datei) +
+                          "\" fertig geschrieben war: es wurde nichts ausgegeben"),
+                std::string::npos)
+          << text;
+    }
+    if (pdf) {
+      const QStringList bleibt = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      if (f.beiEintrag > 0) {
+        EXPECT_EQ(bleibt, QStringList{QFileInfo(f.datei).fileName()});
+        EXPECT_EQ(test::pdfPageCount(f.datei), 3);
+      } else {
+        EXPECT_EQ(bleibt, QStringList{}) << "the killed run's part file went";
+      }
+    }
+    EXPECT_EQ(marken(), MarkenNach({}));
+    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+
+    // Told once.
+    gesagt.clear();
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(gesagt, Strings{});
+  }
+}
+
+// The check list after 3 QSOs went out, the line of QQ2BB unticked and its call typed into
+// "Suche": Enter there finds the line and leaves the window open with nothing set. Then the
+// window is left with "Abbrechen" (nothing is set, all stay in the print list), or with Enter in
+// the QSL-sent field, where OK is still the default: the ticked QSOs get their mark and leave
+// the print list, QQ2BB stays in it unmarked.
+TEST_F(DruckLaufEndeTest, EnterInTheCheckListsSearchFieldSearchesAndConfirmsNothing) {
+  const auto enter = [](QWidget *w) {
+    QKeyEvent taste(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &taste);
+  };
+  struct Fall {
+    const char *was;
+    bool bestaetigen; // Enter in the QSL-sent field, else "Abbrechen"
+    Strings gesendet;
+  } const faelle[] = {
+      {"left with Abbrechen", false, {}},
+      {"confirmed with Enter in the QSL-sent field", true, {"QQ1AA", "QQ3CC"}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    laser(0);
+    ASSERT_NO_FATAL_FAILURE(waehle("Laser"));
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    bool offen = false, gefunden = false;
+    int ergebnisNachSuche = -1;
+    const Gezeigt g = drucke("Laser", 0, nullptr, nullptr, [&](output::Tlistegedrucktform &l) {
+      // The default button acts only in a window that shows.
+      l.show();
+      for (int i = 0; i < l.liste->count(); ++i)
+        if (l.liste->item(i)->text().contains(QStringLiteral("QQ2BB")))
+          l.liste->item(i)->setCheckState(Qt::Unchecked);
+      l.liste->setCurrentRow(0);
+      l.esuche->setFocus();
+      l.esuche->setText(QStringLiteral("QQ2BB"));
+      enter(l.esuche);
+      offen = l.isVisible();
+      ergebnisNachSuche = l.result();
+      gefunden = l.liste->currentItem() != nullptr &&
+                 l.liste->currentItem()->text().contains(QStringLiteral("QQ2BB"));
+      if (!offen)
+        return;
+      if (f.bestaetigen) {
+        l.qxEdit1->setFocus();
+        enter(l.qxEdit1);
+      } else {
+        l.btnabbruchjq4->click();
+      }
+      EXPECT_FALSE(l.isVisible());
+    });
+    EXPECT_TRUE(g.checkliste);
+    EXPECT_TRUE(offen) << "Enter in \"Suche\" closed the check list";
+    EXPECT_EQ(ergebnisNachSuche, 0);
+    EXPECT_TRUE(gefunden) << "Enter in \"Suche\" did not find the line";
+    EXPECT_EQ(journal(), kCalls);
+    EXPECT_EQ(marken(), MarkenNach(f.gesendet));
+    EXPECT_EQ(druckliste(), Rest(f.gesendet));
   }
 }
 

@@ -218,7 +218,8 @@ QString CupsJobDoubt(const CupsJobState &s, int id) {
   case IPP_JSTATE_ABORTED:
     return QStringLiteral("das Drucksystem hat den Auftrag %1 abgebrochen").arg(id);
   default:
-    return QStringLiteral("der Auftrag %1 hat einen unbekannten Zustand (%2)").arg(id).arg(s.state);
+    return QStringLiteral("der Auftrag %1 hat einen unbekannten Zustand (%2)")
+        .arg(QString::number(id), QString::number(s.state));
   }
 }
 

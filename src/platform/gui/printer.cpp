@@ -274,7 +274,8 @@ QString partPathFor(const QString &path) {
   if (!name.endsWith(QStringLiteral(".pdf")))
     name += QStringLiteral(".pdf");
   return info.dir().filePath(
-      QStringLiteral(".%1.quivel-%2-%3.part").arg(name).arg(qint64(::getpid())).arg(++counter));
+      QStringLiteral(".%1.quivel-%2-%3.part")
+          .arg(name, QString::number(::getpid()), QString::number(++counter)));
 }
 
 // Makes what was renamed in the folder last through a crash.
