@@ -229,10 +229,13 @@ private:
   // handover under way (its records named when the server's list loses them): before each
   // handover, so that a run killed after any of its jobs went out, or inside a handover, is told
   // at the next start. A run into a PDF file the label names keeps a mark from its start,
-  // naming the file. No QSO and no such file: the mark goes. True when a mark is on the disk.
+  // naming the file. No QSO and no such file: the mark goes. True when a mark is on the disk
+  // (before a handover to a printer whose jobs the print system numbers: where a kill leaves it;
+  // MarkiereAuftrag forces it to the disk before the job's document goes).
   bool MarkiereJournalLauf(int64_t qsos, int64_t offen = 0, const std::vector<int> &seiten = {});
-  // The print system numbered the job of the handover under way: the mark names it. False when
-  // the mark could not take the number (the job must not go out then).
+  // The print system numbered the job of the handover under way: the mark names it and is on the
+  // disk when this returns (the one forced write of such a job). False when the mark could not
+  // take the number (the job must not go out then).
   bool MarkiereAuftrag(int id, const QString &titel);
   // The mark goes: the run's journal is on the disk, or nothing of it went out.
   void VergissJournalLauf();

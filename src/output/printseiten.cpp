@@ -368,7 +368,8 @@ bool TDruckvorschau::MarkiereAuftrag(int id, const QString &titel) {
   lauf.Auftrag = id;
   lauf.AuftragTitel = titel;
   // The job's document goes once this returns: the number is on the disk by then, as the next
-  // start reads a handover without a number as one that sent nothing (one forced write per job).
+  // start reads a handover without a number as one that sent nothing, also after a power loss.
+  // This is the job's one forced write (the count before it was written as a kill leaves it).
   if (!SchreibeJournalLaufAuftrag(lauf))
     return false;
   marke_ = lauf;
