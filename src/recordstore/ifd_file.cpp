@@ -28,7 +28,8 @@ constexpr size_t kNameMax = 40;
 constexpr int kMaxOpenRepairs = 3;
 
 // A repair note left beside the data file by a repair that was killed before the user was told
-// of it: told now, once, and removed. A note that another start holds is that start's to tell.
+// of it: told now, once, and removed. A note that another start holds is that start's to tell; a
+// file of the note's name that is no note of the store's is the user's, and stays as it is.
 void TellRepairNote(const std::string &fullName) {
   TRepairNote note;
   if (const std::optional<std::string> text = note.Take(fullName)) {
@@ -682,8 +683,9 @@ void TIFDFile::OpenFileBlock() {
         code = IfdErrCloseAfterMismatch;
       cls = RecordedClassOf(code);
     }
-    // A data file that a repair of another start holds (its marker taken after the look above).
-    if (code == kErrAccessDenied) {
+    // A data file that a repair of another start holds (its marker taken after the look above):
+    // in use, renamed to its saved copy, or the unfinished product of that repair.
+    {
       const TEngineStatus status = SaveEngineStatus();
       if (RestructureInterrupted(FullName, VarLength) == TRestructureLook::Running &&
           MarkerHeldCode() == IfdErrRepairRunning) {
@@ -772,6 +774,15 @@ void TIFDFile::ReorganizeFileBlock() {
   closedSound_.reset();
   lastReorganize_ = TReorganizeOutcome{};
   restructureEnd_.Release();
+  // A repair keeps its marker and its note beside the data file: a file of the user's under one
+  // of those names is not written over, so the repair is not made.
+  if (const std::string foreign = ForeignRepairFile(FullName); !foreign.empty()) {
+    ReportForeignRepairFile(Name, FileBlockNames(FullName).data, foreign);
+    RecordOsFailure(OsOp::kOpen, platform::WinError::kAccessDenied);
+    SetEngineError(kErrAccessDenied);
+    ErrorCollector().AddError(this, kErrAccessDenied, {.step = 3}, 2);
+    return;
+  }
   Reorganize();
   if (IfdErrorClass != 0) {
     restructureEnd_.Release(); // the next open finishes the run from its saved copy
@@ -786,11 +797,14 @@ void TIFDFile::ReorganizeFileBlock() {
   // What the user must be told is on the disk before the saved copy goes: a kill from here on
   // leaves it as the repair note, which the next open tells.
   if (!restructureEnd_.Drop(notice)) {
-    RecordFailure(2);
+    if (restructureEnd_.AnotherRunHolds())
+      ErrorCollector().AddError(this, IfdErrRepairRunning, {.step = 7});
+    else
+      RecordFailure(2);
     return;
   }
   if (!notice.empty()) {
-    ShowRepairNotice(notice);
+    ShowRepairNotice(restructureEnd_.Note()); // with an earlier run's untold note in front
     restructureEnd_.Told();
   }
 }
@@ -810,7 +824,9 @@ void TIFDFile::Reorganize() {
     ReorganizeDataFile(VarLength, FullName, RecLen, NumKeys, keys, KeyBuilder, lastReorganize_,
                        &restructureEnd_);
   });
-  if (!EngineOk)
+  if (!EngineOk && restructureEnd_.AnotherRunHolds())
+    ErrorCollector().AddError(this, IfdErrRepairRunning, {.step = 7});
+  else if (!EngineOk)
     RecordFailure(1);
   if (rebuildProgress_) {
     rebuildProgress_(Name, 2, 0, 0, 0, 0, Buffer);

@@ -355,9 +355,10 @@ std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32
                                  " may have been kept. Please check the file's records.");
     }
   }
-  // The path outside the text of the language switch, which is a short string.
+  // The path outside the text of the language switch, which is a short string. It goes on the
+  // sentence before it (a line break alone reads as no gap where the notice is kept as text).
   if (!dumpName.empty())
-    text += "\r" +
+    text += " " +
             SelectLangText("Ihr Inhalt steht in der Datei ", "Their contents are in the file ") +
             dumpName + ".";
   return text;
@@ -437,6 +438,32 @@ void ReportEarlierRepairUndecided(const std::string &name, const std::string &da
           SelectLangText(" in einen anderen Ordner und benennen Sie die Kopie in ",
                          " to another folder and rename the copy to ") +
           base + SelectLangText(" um.", " while the program is not running."));
+}
+
+void ReportForeignRepairFile(const std::string &name, const std::string &dataFile,
+                             const std::string &foreign) {
+  std::string base;
+  if (!FirstTellingOfSavedCopy(foreign, base)) // once per foreign file, beside a copy's telling
+    return;
+  // In pieces: a text of the language switch is a short string, and the paths are long.
+  platform::Dienst(
+      ifdHooks().showFehler, "IfdHooks.showFehler",
+      SelectLangText("Die Datei " + name + " (", "The file " + name + " (") + dataFile +
+          SelectLangText(") muss repariert werden. Daneben liegt die Datei ",
+                         ") needs a repair. Beside it lies the file ") +
+          foreign +
+          SelectLangText(", die nicht vom Programm stammt; unter ihrem Namen legt das Programm "
+                         "bei einer Reparatur eine eigene Datei ab. Damit sie erhalten bleibt, "
+                         "repariert das Programm die Datei nicht und verwendet sie nicht.",
+                         ", which the program did not write; a repair keeps a file of its own "
+                         "under that name. So that the file is kept, the program does not repair "
+                         "the file and does not use it.") +
+          " " +
+          SelectLangText("Benennen Sie die Datei bei beendetem Programm um oder verschieben Sie "
+                         "sie in einen anderen Ordner; beim n\xE4"
+                         "chsten Start wird die Datei repariert.",
+                         "Rename it or move it to another folder while the program is not "
+                         "running; the next start repairs the file."));
 }
 
 void ReportInterruptedRepairFinished(const std::string &name) {

@@ -102,5 +102,10 @@ void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &
 // Tells the user that a repair of a data file, interrupted by a crash, was finished from the
 // saved copy at this open.
 void ReportInterruptedRepairFinished(const std::string &name);
+// Tells, once in a run of the program, that the data file `dataFile` of `name` needs a repair
+// that is not made because the file `foreign` (not written by the record store) holds the name
+// under which the repair keeps its marker or its note.
+void ReportForeignRepairFile(const std::string &name, const std::string &dataFile,
+                             const std::string &foreign);
 
 } // namespace quivel::recordstore

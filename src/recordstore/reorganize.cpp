@@ -4,7 +4,11 @@
 #include "recordstore/restructure.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,33 @@ void dumpUndecidedRecords(const std::string &nameList, int32_t recLen, int32_t k
   RestoreEngineStatus(status.ok ? written : status); // the rebuild's failure comes first
 }
 
+// The bytes of a file, read past the engine; nullopt when it cannot be read.
+std::optional<std::string> contentOf(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad())
+    return std::nullopt;
+  return bytes.str();
+}
+
+// One repair, one dump: a dump that this run kept aside under a numbered name (see DumpFile)
+// whose bytes begin this run's whole dump was written by an attempt at the same repair that a
+// kill ended before the repair was done (a repair from the same saved copy writes the same dump,
+// and a killed one stops somewhere in it). It goes; any other earlier dump stays.
+void dropKilledAttemptsDump(TRebuildReport &rep) {
+  if (!rep.dumpWritten || rep.keptDumpName.empty())
+    return;
+  const std::optional<std::string> kept = contentOf(rep.keptDumpName);
+  const std::optional<std::string> own = contentOf(rep.dumpName);
+  if (!kept || !own || kept->empty() || own->compare(0, kept->size(), *kept) != 0)
+    return;
+  if (std::remove(rep.keptDumpName.c_str()) == 0)
+    rep.keptDumpName.clear();
+}
+
 void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
                 const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder, bool variable,
                 TRebuildReport *report, TRestructureEnd *end) {
@@ -117,9 +148,12 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
     dumpUndecidedRecords(nameList, recLen, keyCount, keyBuilder, undecided, rep);
   if (!emptyLengths.empty())
     dumpEmptyRecords(nameList, emptyLengths, rep);
-  if (!EngineOk)
+  if (!EngineOk) {
     runEnd.Release(); // the next run finishes it from the saved copy
-  else if (!end)
+    return;
+  }
+  dropKilledAttemptsDump(rep);
+  if (!end)
     runEnd.Drop();
 }
 

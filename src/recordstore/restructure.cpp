@@ -194,6 +194,28 @@ std::optional<RunMarker> ParseMarker(const std::string &text) {
   return m;
 }
 
+// True when a text begins with the first line of a marker that this store wrote (of this
+// version or of the previous one): a file of the marker's name that does not is another
+// program's or the user's, and is neither read as a marker, taken over, rewritten nor removed.
+bool IsOurMarkerText(const std::string &text) {
+  const size_t end = text.find('\n');
+  if (end == std::string::npos)
+    return false;
+  const std::string first = text.substr(0, end);
+  return first == kMarkerMagic || first == kEarlierMarkerMagic;
+}
+
+// The first line of a repair note (see TRepairNote).
+constexpr const char *kNoteMagic = "QUIVEL REPAIR NOTE 1";
+
+// True when a text begins with the note's first line: a file of the note's name that does not
+// is another program's or the user's (a report "LOG.RPT" beside a logbook "LOG.DAT"), and is
+// neither told, replaced nor removed.
+bool IsOurNoteText(const std::string &text) {
+  const std::string first = std::string(kNoteMagic) + "\n";
+  return text.compare(0, first.size(), first) == 0;
+}
+
 // Forces the directory entries of the file's directory (a rename, a new or deleted file) to
 // the disk. Where the file system cannot, there is nothing more to do.
 void SyncDirectoryOf(const std::string &path) {
@@ -360,10 +382,13 @@ public:
 
 private:
   // Writes the text over the held marker and forces it to the disk; the errno of a failure, or
-  // 0 (a write that took less than the text is a full disk).
+  // 0 (a write that took less than the text is a full disk). The text goes over the old one from
+  // the start in one write, and only then is the file cut to it: a kill does not stop the write
+  // of a regular file within a page, so a held file that is written anew (a marker or note is far
+  // below a page) holds the old text or the new one, whole from its first line; a new text
+  // shorter than the old may be followed by the rest of the old one until the cut, which the
+  // parsers do not read past the new text's end.
   int WriteAll(const std::string &text) {
-    if (::ftruncate(fd_, 0) != 0)
-      return errno;
     size_t written = 0;
     for (size_t at = 0; at < text.size(); at += written) {
       const ssize_t n = ::pwrite(fd_, text.data() + at, text.size() - at, static_cast<off_t>(at));
@@ -375,6 +400,8 @@ private:
         return n < 0 ? errno : ENOSPC;
       written = static_cast<size_t>(n);
     }
+    if (::ftruncate(fd_, static_cast<off_t>(text.size())) != 0)
+      return errno;
     while (::fsync(fd_) != 0) {
       if (errno != EINTR && errno != EINVAL && errno != EROFS)
         return errno;
@@ -384,9 +411,11 @@ private:
     return 0;
   }
 
+  // A file written anew that could not be written whole stays (it holds what it held, or the
+  // new text): removing it would lose the run or the note it stood for.
   bool Rewrite(const std::string &text) {
     if (const int e = WriteAll(text); e != 0)
-      return Undo(e, true);
+      return Undo(e, false);
     SyncDirectoryOf(path_);
     return true;
   }
@@ -508,12 +537,18 @@ bool DataFileHoldsNothingBeyondTheCopy(const RestructureNames &names, bool varia
 // interrupted run of this restructure. A marker of the previous version names the copy by its
 // size and header alone, which a copy of the file made by other means may share: it is taken
 // where the data file beside the copy is no more than that run's unfinished product.
-bool SavedCopyIsOurs(const RestructureNames &names, const HeldMarker &marker, bool variable) {
+// earlier: when given, set to whether it is such a marker of the previous version.
+bool SavedCopyIsOurs(const RestructureNames &names, const HeldMarker &marker, bool variable,
+                     bool *earlier = nullptr) {
+  if (earlier)
+    *earlier = false;
   if (!marker.held())
     return false;
   const std::optional<RunMarker> m = ParseMarker(marker.Text());
   if (!m || m->data != BaseName(names.dataName) || m->save != BaseName(names.saveName))
     return false;
+  if (earlier)
+    *earlier = m->earlier;
   const std::optional<FileIdentity> saved = IdentityOf(names.saveName);
   if (!saved)
     return false;
@@ -551,6 +586,8 @@ TRestructureLook RestructureInterrupted(const std::string &nameList, bool variab
     break;
   }
   RestoreEngineStatus(status);
+  if (!IsOurMarkerText(marker.Text()))
+    return TRestructureLook::None; // a file of the user's under the marker's name
   if (platform::fileExists(names.saveName) != 0) {
     // The run ended before it renamed anything, or after it dropped the saved copy: the data
     // file is whole, and the marker says nothing any more.
@@ -563,6 +600,29 @@ TRestructureLook RestructureInterrupted(const std::string &nameList, bool variab
   // the data file: the copy may hold the records, and so may the data file.
   const std::optional<RunMarker> m = ParseMarker(marker.Text());
   return m && m->earlier ? TRestructureLook::Undecided : TRestructureLook::None;
+}
+
+std::string ForeignRepairFile(const std::string &nameList) {
+  const RestructureNames names(nameList);
+  const auto firstBytes = [](const std::string &path) {
+    std::string text(256, '\0');
+    size_t got = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      if (platform::readAt(fd, 0, text.data(), text.size(), &got) != 0)
+        got = 0;
+      ::close(fd);
+    }
+    text.resize(got);
+    return text;
+  };
+  const std::string marker = platform::findExistingName(names.markerName);
+  if (platform::fileExists(marker) == 0 && !IsOurMarkerText(firstBytes(marker)))
+    return marker;
+  const std::string note = platform::findExistingName(names.noteName);
+  if (platform::fileExists(note) == 0 && !IsOurNoteText(firstBytes(note)))
+    return note;
+  return std::string();
 }
 
 std::string ExistingSavedCopy(const std::string &nameList) {
@@ -580,8 +640,6 @@ std::string ExistingSavedCopy(const std::string &nameList) {
 // dropped its saved copy yet, and the next start finishes that run and tells it anew.
 
 namespace {
-
-constexpr const char *kNoteMagic = "QUIVEL REPAIR NOTE 1";
 
 struct NoteContent {
   std::string run;
@@ -614,7 +672,8 @@ std::optional<NoteContent> ParseNote(const std::string &note) {
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   const size_t length = std::stoul(digits);
-  if (note.size() != lengthEnd + 1 + length + 5 || note.compare(note.size() - 5, 5, "\nend\n") != 0)
+  const size_t end = lengthEnd + 1 + length;
+  if (note.size() < end + 5 || note.compare(end, 5, "\nend\n") != 0)
     return std::nullopt;
   n.text = note.substr(lengthEnd + 1, length);
   return n;
@@ -648,7 +707,12 @@ std::optional<std::string> TRepairNote::Take(const std::string &nameList) {
   RestoreEngineStatus(status);
   if (look != HeldMarker::Look::Held)
     return std::nullopt;
-  const std::optional<NoteContent> note = ParseNote(held_->file.Text());
+  const std::string text = held_->file.Text();
+  if (!IsOurNoteText(text)) {
+    held_->file.Release();
+    return std::nullopt;
+  }
+  const std::optional<NoteContent> note = ParseNote(text);
   return note ? note->text : std::string();
 }
 
@@ -661,6 +725,7 @@ struct TRestructureEnd::State {
   RestructureNames names;
   HeldMarker marker;
   TRepairNote note;
+  std::string noteText; // the note the last Drop wrote, an earlier run's in front of its own
 };
 
 // RestructureFile's hand-over of a finished copy.
@@ -670,10 +735,15 @@ struct RestructureEndAccess {
     end.state_ = std::make_unique<TRestructureEnd::State>(names);
     end.state_->marker.TakeOver(marker);
   }
+  static void MetAnotherRun(TRestructureEnd &end, bool met = true) { end.anotherRun_ = met; }
 };
 
 TRestructureEnd::TRestructureEnd() = default;
 TRestructureEnd::~TRestructureEnd() = default;
+
+bool TRestructureEnd::AnotherRunHolds() const {
+  return anotherRun_;
+}
 
 bool TRestructureEnd::Pending() const {
   return state_ && state_->marker.held();
@@ -688,14 +758,26 @@ bool TRestructureEnd::Drop(const std::string &notice) {
     HeldMarker &file = s.note.held_->file;
     const HeldMarker::Look look = file.Take(s.names.noteName);
     if (look == HeldMarker::Look::Busy) {
-      Release(); // another start tells a note of this file just now; the run stays to be finished
+      // Another start tells a note of this file just now; the run stays to be finished.
+      anotherRun_ = EngineOsError == platform::WinError::kSharingViolation;
+      Release();
       return false;
     }
     ResetEngineStatus();
     if (look == HeldMarker::Look::Held) {
-      // An earlier run's note that nobody told yet stays in front; this run's own, left by a
-      // kill before its saved copy went, is replaced.
-      const std::optional<NoteContent> earlier = ParseNote(file.Text());
+      const std::string held = file.Text();
+      if (!IsOurNoteText(held)) {
+        // A file of the user's holds the note's name: it is not written over, and the run
+        // stays to be finished once it is out of the way.
+        file.Release();
+        RecordOsFailure(OsOp::kOpen, platform::WinError::kAccessDenied);
+        SetEngineError(kErrAccessDenied);
+        Release();
+        return false;
+      }
+      // An earlier run's note that nobody told yet stays in front, to be told with this one;
+      // this run's own, left by a kill before its saved copy went, is replaced.
+      const std::optional<NoteContent> earlier = ParseNote(held);
       if (earlier && earlier->run != note.run && !earlier->text.empty())
         note.text = earlier->text + "\r" + note.text;
     }
@@ -703,14 +785,16 @@ bool TRestructureEnd::Drop(const std::string &notice) {
       Release();
       return false;
     }
+    s.noteText = note.text;
     Step(TRestructureStep::Noted);
   } else {
     // Nothing to tell: a note that this run left before a kill says nothing any more.
     HeldMarker &file = s.note.held_->file;
     const TEngineStatus status = SaveEngineStatus();
     if (file.Take(s.names.noteName) == HeldMarker::Look::Held) {
-      const std::optional<NoteContent> left = ParseNote(file.Text());
-      if (!left || left->run == RunOf(s.marker))
+      const std::string held = file.Text();
+      const std::optional<NoteContent> left = ParseNote(held);
+      if (IsOurNoteText(held) && (!left || left->run == RunOf(s.marker)))
         file.Remove();
       file.Release();
     }
@@ -725,6 +809,11 @@ bool TRestructureEnd::Drop(const std::string &notice) {
   s.marker.Remove();
   Step(TRestructureStep::Unmarked);
   return true;
+}
+
+const std::string &TRestructureEnd::Note() const {
+  static const std::string none;
+  return state_ ? state_->noteText : none;
 }
 
 void TRestructureEnd::Told() {
@@ -966,8 +1055,10 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
     undecided->clear();
   if (unnamed)
     *unnamed = 0;
-  if (end)
+  if (end) {
     end->Release();
+    RestructureEndAccess::MetAnotherRun(*end, false);
+  }
   const int32_t limit = variable ? kMaxVarRecLen : kMaxFixedRecLen;
   if (newRecLen > limit || oldRecLen > limit) {
     SetEngineError(kErrRecordLengthAboveLimit);
@@ -980,11 +1071,25 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
 
   RestructureRun run(nameList);
   const RestructureNames &names = run.names;
+  // A marker that another run holds, met at the look or when this run writes its own: that
+  // run's files are not this run's to judge (10140), and the caller is told whose they are.
+  const auto heldByAnotherRun = [end] {
+    if (end && EngineOsError == platform::WinError::kSharingViolation)
+      RestructureEndAccess::MetAnotherRun(*end);
+  };
 
   // The files are looked at under the marker's lock: a run of another process that is going on
   // holds it, and its files are not this run's to judge.
   if (run.marker.Take(names.markerName) == HeldMarker::Look::Busy)
+    return heldByAnotherRun();
+  if (run.marker.held() && !IsOurMarkerText(run.marker.Text())) {
+    // A file of the user's holds the marker's name: this run could neither mark itself nor
+    // leave that file as it is, and changes nothing.
+    run.marker.Release();
+    RecordOsFailure(OsOp::kOpen, platform::WinError::kAccessDenied);
+    SetEngineError(kErrAccessDenied);
     return;
+  }
   ResetEngineStatus();
 
   // Both files exist: either an interrupted run of this restructure whose marker identifies the
@@ -993,7 +1098,18 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   const bool saveExists = EngineFileExists(names.saveName);
   bool dataExists = EngineFileExists(names.dataName);
   ResetEngineStatus();
-  const bool ours = saveExists && SavedCopyIsOurs(names, run.marker, variable);
+  bool earlierMarker = false;
+  const bool ours = saveExists && SavedCopyIsOurs(names, run.marker, variable, &earlierMarker);
+  if (ours && earlierMarker) {
+    // The previous version's run is taken over while its data file is no more than that run's
+    // unfinished product, which is all that tells its copy from another file of the copy's size
+    // and header. This run's own steps change the data file (dropped, then written anew with
+    // keys while the copy is there): before any of them the marker names the copy by its whole
+    // content, so that a kill at any later step is finished as this version's own run.
+    if (!WriteMarker(names, names.saveName, run.marker))
+      return;
+    Step(TRestructureStep::Marked);
+  }
   if (saveExists && dataExists) {
     if (!ours) {
       SetEngineError(kErrSavedCopyExists);
@@ -1016,7 +1132,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   // run instead of leaving two files that no run may touch.
   if (dataExists) {
     if (!WriteMarker(names, names.dataName, run.marker))
-      return;
+      return heldByAnotherRun();
     Step(TRestructureStep::Marked);
   }
   {
@@ -1053,7 +1169,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   // A resumed run of a saved copy without a marker (left by a crash before runs were marked):
   // marked now, before the new data file exists.
   if (run.resumed && !ours && !WriteMarker(names, names.saveName, run.marker))
-    return;
+    return heldByAnotherRun();
   Step(TRestructureStep::Saved);
 
   // The new, empty data file without keys (this also removes the old index and journal).

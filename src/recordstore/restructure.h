@@ -126,26 +126,36 @@ public:
   // goes to the disk first, as the repair note of the data file (see TRepairNote), forced to the
   // disk and held by this process until Told, so that no kill from here on loses it: the next
   // open that finds the note tells it. A note that an earlier run left untold is kept in front
-  // of it; one this run left before a kill is replaced. Then the saved copy and the marker go.
-  // False with the engine status set when the note could not be written or the saved copy not
-  // dropped: the run is then let go, to be finished by the next restructure. Without a pending
-  // run: true, and nothing is written.
+  // of it (Note holds both); one this run left before a kill is replaced. A file of that name
+  // that is not a note of this store is never written over: the Drop fails (10140). Then the
+  // saved copy and the marker go. False with the engine status set when the note could not be
+  // written or the saved copy not dropped: the run is then let go, to be finished by the next
+  // restructure. Without a pending run: true, and nothing is written.
   bool Drop(const std::string &notice = std::string());
+  // What the last Drop put in the note, to be told before Told: an earlier run's untold note in
+  // front of the notice. Empty when it wrote none.
+  const std::string &Note() const;
   // The user was told the note of the last Drop: it goes.
   void Told();
   // Lets the run (and a note) go, leaving them on the disk.
   void Release();
+  // True when the last RestructureFile given this end stopped (10140) at the marker of a run
+  // that another process holds, or its Drop at a note that another process tells: the file is
+  // being repaired by another start of the program.
+  bool AnotherRunHolds() const;
 
 private:
   friend struct RestructureEndAccess;
   struct State;
   std::unique_ptr<State> state_;
+  bool anotherRun_ = false;
 };
 
 // The repair note of a data file: what a repair must tell the user, left on the disk beside the
 // data file ("NAME.RPT") from before the repair's saved copy goes until the user was told. A
 // note is held (flock) by the process that writes or tells it, and a note that another process
-// holds is left alone: that process tells it.
+// holds is left alone: that process tells it. A note is known by its first line; any other file
+// of that name (in any case) is the user's and is left as it is.
 class TRepairNote {
 public:
   TRepairNote();
@@ -155,7 +165,8 @@ public:
 
   // Takes the note of the data file of `nameList` when one lies there and no other process
   // holds it; its text (empty for a note cut short by a crash while it was written, which says
-  // nothing). Nothing when there is no note to take; the engine status stays as it is.
+  // nothing). Nothing when there is no note to take, or the file of its name is not a note;
+  // the engine status stays as it is.
   std::optional<std::string> Take(const std::string &nameList);
   // Removes the held note from the disk.
   void Remove();
@@ -185,6 +196,12 @@ enum class TRestructureLook {
 // variable: the file holds variable-length records (a marker of the previous version is judged by
 // the records of the data file beside the copy).
 TRestructureLook RestructureInterrupted(const std::string &nameList, bool variable);
+
+// The file that lies under the name of the marker or the repair note of the data file of
+// `nameList` (found whatever the case of its name) and is neither, as the store knows them by
+// their first line, else "". A repair that would need that name is not made: the store writes
+// over and removes only the files it wrote.
+std::string ForeignRepairFile(const std::string &nameList);
 
 // The saved copy of the data file of `nameList` when one lies on the disk (found whatever the
 // case of its name), else "".

@@ -363,6 +363,7 @@ TEST_F(DeletedChainNoticeTest, ARepairTellsOnlyWhatTheFileLeavesOpenAndCountsWha
         std::string text;
         for (const std::string &line : lines)
           text += line + "\r";
+        text.back() = ' '; // the dump's sentence goes on the last line
         text += "Ihr Inhalt steht in der Datei " + stem + ".MSG.";
         EXPECT_EQ(notices, std::vector<std::string>{text});
       }

@@ -803,6 +803,7 @@ TEST_F(InterruptedRepairTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHi
         expected += FinishedNotice(name) + "\n";
       EXPECT_EQ(startAndUse(name, kind.variable, after), expected);
       EXPECT_EQ(readFileBytes(stem + ".MSG"), dump);
+      EXPECT_FALSE(fileExists(stem + "-001.MSG")) << "the killed attempt's dump stayed beside";
       EXPECT_EQ(startAndUse(name, kind.variable, after),
                 "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
       for (const char *ext : {".SAV", ".RST", ".RPT"}) {
@@ -1000,6 +1001,388 @@ TEST_F(InterruptedRepairTest, ChainDamageIsRepairedWithoutRevivingDeletedRecords
     ASSERT_TRUE(usePair(name, c.variable, seen));
     EXPECT_EQ(seen, live);
     EXPECT_EQ(rebuilds, 1) << "the repaired pair needed another repair";
+  }
+}
+
+// A repair of the previous version killed in its copy (its marker names the copy by size and
+// header alone), taken over by the next start, which is killed at a step of finishing it: the
+// start after it finishes the run as this version's own, opens the pair with every record in use
+// there, tells what the repair kept once (and that it finished the repair where the saved copy
+// was still there), leaves one dump, and the start after that tells nothing.
+TEST_F(InterruptedRepairTest,
+       AKillWhileFinishingThePreviousVersionsRepairIsFinishedByTheNextStart) {
+  struct Kind {
+    const char *what;
+    bool variable;
+  } kinds[] = {{"fixed, 2,000 records, 200 deleted", false},
+               {"variable, 2,000 records, 200 deleted", true}};
+  struct Kill {
+    const char *what;
+    std::optional<TRestructureStep> step; // killed at this step of finishing the run, or
+    int32_t progressKey;                  // in the progress of this key (0 = the copy)
+    bool sav;                             // the kill leaves the saved copy
+  } kills[] = {
+      {"the marker written anew", TRestructureStep::Marked, -1, true},
+      {"the unfinished data file dropped", TRestructureStep::Saved, -1, true},
+      {"during the copy", std::nullopt, 0, true},
+      {"copied, before the index rebuild", TRestructureStep::Copied, -1, true},
+      {"in the first index's rebuild", std::nullopt, 1, true},
+      {"in the second index's rebuild", std::nullopt, 2, true},
+      {"the note written", TRestructureStep::Noted, -1, true},
+      {"saved copy dropped", TRestructureStep::SavedCopyDropped, -1, false},
+      {"marker removed", TRestructureStep::Unmarked, -1, false},
+  };
+  for (const Kind &kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    nextRun();
+    const std::string name = kind.variable ? "TAKEV" : "TAKEF";
+    const std::string stem = dir.file(name);
+    PairBytes damaged;
+    Undecided ref;
+    ASSERT_NO_FATAL_FAILURE(buildUndecided(name, kind.variable, 2000, damaged, ref));
+    for (const Kill &kill : kills) {
+      if (kind.variable && kill.progressKey == 2)
+        continue; // one key
+      SCOPED_TRACE(kill.what);
+      RemovePairFiles(stem);
+      writePair(stem, damaged);
+      nextRun();
+      // The previous version's run: killed after 500 copied records, its marker in its format.
+      RunKilled([&] {
+        TIFDFile *f = openPair(name, kind.variable);
+        f->SetRebuildProgress([](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                 int32_t, int32_t, const void *) {
+          if (phase == 1 && key == 0 && read == 500)
+            raise(SIGKILL);
+        });
+        f->CheckOpen();
+      });
+      ASSERT_TRUE(fileExists(stem + ".SAV") && fileExists(stem + ".DAT"));
+      ASSERT_TRUE(writeFileBytes(stem + ".RST", AsEarlierMarker(readFileBytes(stem + ".RST"))));
+      // This version takes it over and is killed on the way.
+      RunKilled([&] {
+        RestructureStepRoutine = [&](TRestructureStep step) {
+          if (kill.step == step)
+            raise(SIGKILL);
+        };
+        TIFDFile *f = openPair(name, kind.variable);
+        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                  int32_t, int32_t, const void *) {
+          if (!kill.step && phase == 1 && key == kill.progressKey && read == 1000)
+            raise(SIGKILL);
+        });
+        f->CheckOpen();
+      });
+      EXPECT_EQ(fileExists(stem + ".SAV"), kill.sav);
+
+      std::string expected =
+          "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=" + std::string(kill.sav ? "2" : "1") +
+          "\n" + ref.told[0] + "\n";
+      if (kill.sav)
+        expected += FinishedNotice(name) + "\n";
+      EXPECT_EQ(startAndUse(name, kind.variable, ref.after), expected);
+      EXPECT_EQ(readFileBytes(stem + ".MSG"), ref.dump);
+      EXPECT_FALSE(fileExists(stem + "-001.MSG")) << "a killed attempt's dump stayed beside";
+      EXPECT_EQ(startAndUse(name, kind.variable, ref.after),
+                "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+      for (const char *ext : {".SAV", ".RST", ".RPT"}) {
+        EXPECT_FALSE(fileExists(stem + ext)) << ext;
+      }
+    }
+  }
+}
+
+// The message of a start that meets another start's repair of the file.
+const std::string kRepairRunningMessage =
+    "Fehlercode:      100\rDas Programm wird abgebrochen. \r"
+    "Eine Datei des Programms wird gerade von einem anderen Start des Programms repariert.\r"
+    "Bitte warten Sie, bis die Reparatur beendet ist, und starten Sie das Programm dann erneut."
+    "\r\r";
+
+// A child process stopped at a point until the test lets it go on (or kills it).
+struct StoppedChild {
+  pid_t pid = -1;
+  int stopped[2] = {-1, -1};
+  int goOn[2] = {-1, -1};
+  int result[2] = {-1, -1};
+
+  // Forks the child; `body` runs in it with `stop` (which waits for the test) and returns what
+  // the child reports.
+  void start(const std::function<std::string(const std::function<void()> &stop)> &body) {
+    ASSERT_EQ(pipe(stopped), 0);
+    ASSERT_EQ(pipe(goOn), 0);
+    ASSERT_EQ(pipe(result), 0);
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(stopped[0]);
+      close(goOn[1]);
+      close(result[0]);
+      const auto stop = [this] {
+        char c = 's';
+        if (write(stopped[1], &c, 1) != 1 || read(goOn[0], &c, 1) != 1)
+          _exit(5);
+      };
+      const std::string out = body(stop);
+      if (write(result[1], out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+        _exit(5);
+      _exit(0);
+    }
+    close(stopped[1]);
+    close(goOn[0]);
+    close(result[1]);
+  }
+  // Waits until the child stopped; false when it ended first.
+  bool waitStopped() {
+    char c = 0;
+    return read(stopped[0], &c, 1) == 1;
+  }
+  // Lets it go on and waits for its end; what it reported.
+  std::string finish() {
+    char c = 'g';
+    if (write(goOn[1], &c, 1) != 1)
+      return "the child is gone";
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;)
+      out.append(buf, static_cast<size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    closeAll();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      out += "\nchild ended with status " + std::to_string(status);
+    return out;
+  }
+  // Kills it where it stopped.
+  void kill() {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    closeAll();
+  }
+  void closeAll() {
+    for (int fd : {stopped[0], goOn[1], result[0]})
+      close(fd);
+  }
+};
+
+// Two starts at the same moment, both of which find the pair damaged: the one that asks for the
+// repair first is held at its question while the other one repairs, stopped at a step with its
+// marker held. Let go, the first meets that marker in its own repair: it is told that another
+// start repairs the file (not that access to its data was denied) and touches nothing; the
+// other one, let go, ends its repair, and the next start finds every record and nothing to say.
+TEST_F(InterruptedRepairTest, AStartThatMeetsAnotherStartsMarkerInItsRepairIsToldSo) {
+  struct Point {
+    const char *name;
+    std::optional<TRestructureStep> step; // the repairing start stops at this step, or
+    int32_t progressKey;                  // in the progress of this key (0 = the copy)
+  } points[] = {
+      {"marker written, before the rename", TRestructureStep::Marked, -1},
+      {"right after the rename", TRestructureStep::Saved, -1},
+      {"copied, before the index rebuild", TRestructureStep::Copied, -1},
+      {"during the index rebuild", std::nullopt, 1},
+  };
+  for (const bool variable : {false, true}) {
+    int n = 0;
+    for (const Point &point : points) {
+      SCOPED_TRACE(std::string(variable ? "variable: " : "fixed: ") + point.name);
+      nextRun();
+      const std::string name = std::string(variable ? "RACEV" : "RACEF") + std::to_string(++n);
+      const std::string stem = dir.file(name);
+      const Contents live = buildKind(name, variable);
+      damageChain(name, variable);
+
+      StoppedChild loser;
+      ASSERT_NO_FATAL_FAILURE(loser.start([&](const std::function<void()> &stop) {
+        nextRun();
+        // Held at the question for the repair: its open has looked for a marker and found none.
+        SetQuestionRoutine([stop](const std::string &, uint8_t kind) {
+          if (kind == AskRebuildIndex)
+            stop();
+          return kind == AskRebuildIndex;
+        });
+        Contents seen;
+        const bool ok = usePair(name, variable, seen);
+        std::ostringstream out;
+        out << "ok=" << ok << " exits=" << exits.size() << " codes=";
+        for (const int32_t code : exitCodes)
+          out << code << " ";
+        out << "notices=" << notices.size();
+        for (const std::string &m : messages)
+          out << "\n" << m;
+        return out.str();
+      }));
+      ASSERT_TRUE(loser.waitStopped()) << "the first start did not ask for the repair";
+
+      StoppedChild winner;
+      ASSERT_NO_FATAL_FAILURE(winner.start([&](const std::function<void()> &stop) {
+        RestructureStepRoutine = [&](TRestructureStep step) {
+          if (point.step == step)
+            stop();
+        };
+        TIFDFile *f = openPair(name, variable);
+        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                  int32_t, int32_t, const void *) {
+          if (!point.step && phase == 1 && key == point.progressKey && read == 60)
+            stop();
+        });
+        f->CheckOpen();
+        return std::string(IfdErrorClass == 0 ? "" : "the repair failed");
+      }));
+      ASSERT_TRUE(winner.waitStopped()) << "the second start did not get to the point";
+      const std::string during = FilesOnDisk(stem);
+
+      EXPECT_EQ(loser.finish(), "ok=0 exits=1 codes=" + std::to_string(IfdErrRepairRunning) +
+                                    " notices=0\n" + kRepairRunningMessage);
+      EXPECT_EQ(FilesOnDisk(stem), during) << "the first start changed the files";
+      EXPECT_EQ(winner.finish(), "");
+      EXPECT_EQ(startAndUse(name, variable, live),
+                "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+      EXPECT_FALSE(fileExists(stem + ".SAV"));
+      EXPECT_FALSE(fileExists(stem + ".RST"));
+    }
+  }
+}
+
+// A note that a start left untold when it was killed while it told it, and another start's
+// repair of the same file meanwhile, which could not put its own note beside it while the first
+// held it: that start is told that the file is being repaired; the next one finishes the repair,
+// tells the left note and its own in one notice (and that it finished the repair), and both go.
+TEST_F(InterruptedRepairTest, ANoteLeftByAKillDuringAnotherStartsRepairIsToldWithItsOwn) {
+  const std::string name = "NOTES";
+  const std::string stem = dir.file(name);
+  PairBytes damaged;
+  Undecided ref;
+  ASSERT_NO_FATAL_FAILURE(buildUndecided(name, false, 3000, damaged, ref));
+  RemovePairFiles(stem);
+  writePair(stem, damaged);
+  // The note of an earlier repair, as a repair writes it.
+  const std::string earlier = "Beim Neuaufbau der Datei " + name +
+                              " wurden 2 Datens\xE4tze entfernt, deren Schl\xFC"
+                              "ssel doppelt vorkamen.";
+  ASSERT_TRUE(writeFileBytes(stem + ".RPT", "QUIVEL REPAIR NOTE 1\nrun=0123456789abcdef\nlength=" +
+                                                std::to_string(earlier.size()) + "\n" + earlier +
+                                                "\nend\n"));
+  nextRun();
+
+  StoppedChild teller;
+  ASSERT_NO_FATAL_FAILURE(teller.start([&](const std::function<void()> &stop) {
+    // Wraps the test environment's recorder: it is killed while the note shows.
+    ifdHooks().showHinweis = [stop](const std::string &) { stop(); };
+    walkContents(name, false);
+    return std::string();
+  }));
+  ASSERT_TRUE(teller.waitStopped()) << "the first start did not tell the note";
+
+  const std::string second = RunInFreshProcess([&] {
+    nextRun();
+    notices.clear();
+    Contents seen;
+    const bool ok = usePair(name, false, seen);
+    std::ostringstream out;
+    out << "ok=" << ok << " exits=" << exits.size() << " codes=";
+    for (const int32_t code : exitCodes)
+      out << code;
+    out << " notices=" << notices.size();
+    return out.str();
+  });
+  EXPECT_EQ(second, "ok=0 exits=1 codes=" + std::to_string(IfdErrRepairRunning) + " notices=0");
+  teller.kill();
+
+  EXPECT_EQ(startAndUse(name, false, ref.after),
+            "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=2\n" + earlier + "\r" + ref.told[0] +
+                "\n" + FinishedNotice(name) + "\n");
+  EXPECT_EQ(startAndUse(name, false, ref.after),
+            "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+  EXPECT_EQ(readFileBytes(stem + ".MSG"), ref.dump);
+  for (const char *ext : {".SAV", ".RST", ".RPT", "-001.MSG"}) {
+    EXPECT_FALSE(fileExists(stem + ext)) << ext;
+  }
+}
+
+// Files of the user's under the names of a repair's marker and note, beside a data file that
+// needs a repair, or that opens, or that is gone: an open tells none of them as a note and
+// leaves each byte for byte; a repair that would need the name is not made, and the user is told
+// once which file stands in the way. Moved away, the next start repairs the file.
+TEST_F(InterruptedRepairTest, FilesOfTheUsersUnderTheRepairsNamesAreLeftAsTheyAre) {
+  const std::string userText = "Mein Bericht\r\n100%s %1 QSOs\r\n";
+  struct Case {
+    const char *what;
+    const char *file;     // beside the data file, its name
+    std::string contents; // its contents
+    bool damaged;         // the pair needs a repair
+    bool dataFile;        // the data file is there
+  } cases[] = {
+      {"a report NAME.RPT beside a sound pair", ".RPT", userText, false, true},
+      {"a report name.rpt beside a sound pair", ".rpt", userText, false, true},
+      {"an empty NAME.RPT beside a sound pair", ".RPT", "", false, true},
+      {"a text NAME.RST beside a sound pair", ".RST", userText, false, true},
+      {"a text NAME.RPT without the data file", ".RPT", userText, false, false},
+      {"a text NAME.RST without the data file", ".RST", userText, false, false},
+      {"a report NAME.RPT beside a damaged pair", ".RPT", userText, true, true},
+      {"a report name.rpt beside a damaged pair", ".rpt", userText, true, true},
+      {"a text NAME.RST beside a damaged pair", ".RST", userText, true, true},
+      {"a note's first line cut short, NAME.RPT, beside a damaged pair", ".RPT",
+       "QUIVEL REPAIR NOTE", true, true},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    nextRun();
+    const std::string name = "USER" + std::to_string(++n);
+    const std::string stem = dir.file(name);
+    const Contents live = buildKind(name, false);
+    if (c.damaged)
+      damageChain(name, false);
+    if (!c.dataFile) {
+      std::remove((stem + ".DAT").c_str());
+      std::remove((stem + ".IX").c_str());
+    }
+    const std::string lower = dir.file("user" + std::to_string(n));
+    const std::string path = (c.file[1] == 'r' ? lower : stem) + c.file;
+    const std::string &contents = c.contents;
+    ASSERT_TRUE(writeFileBytes(path, contents));
+    const PairBytes before = c.dataFile ? readPair(stem) : PairBytes{};
+
+    nextRun();
+    messages.clear();
+    notices.clear();
+    for (int use = 0; use < 2; ++use) {
+      Contents seen;
+      const bool ok = usePair(name, false, seen);
+      if (!c.dataFile || c.damaged) {
+        EXPECT_FALSE(ok);
+      } else {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(seen, live);
+      }
+    }
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_EQ(readFileBytes(path), contents) << "the user's file changed";
+    EXPECT_TRUE(exits.empty());
+    for (const char *ext : {".SAV", ".MSG"}) {
+      EXPECT_FALSE(fileExists(stem + ext)) << ext;
+    }
+    if (!c.damaged) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      continue;
+    }
+    EXPECT_EQ(readPair(stem).dat, before.dat) << "the data file changed";
+    EXPECT_EQ(messages,
+              std::vector<std::string>{
+                  "Die Datei " + name + " (" + stem +
+                  ".DAT) muss repariert werden. Daneben liegt die Datei " + path +
+                  ", die nicht vom Programm stammt; unter ihrem Namen legt das Programm bei einer "
+                  "Reparatur eine eigene Datei ab. Damit sie erhalten bleibt, repariert das "
+                  "Programm die Datei nicht und verwendet sie nicht. Benennen Sie die Datei bei "
+                  "beendetem Programm um oder verschieben Sie sie in einen anderen Ordner; beim "
+                  "n\xE4"
+                  "chsten Start wird die Datei repariert."});
+    // The user moves it away: the next start repairs the pair, with every record.
+    ASSERT_EQ(std::rename(path.c_str(), (stem + ".moved").c_str()), 0);
+    const std::string next = startAndUse(name, false, live);
+    EXPECT_EQ(next, "ok=1 same=1 rebuilds=1 exits=0 messages=0 notices=0\n");
+    EXPECT_EQ(readFileBytes(stem + ".moved"), contents);
   }
 }
 

@@ -185,6 +185,7 @@ protected:
       std::string text;
       for (const std::string &line : expected)
         text += line + "\r";
+      text.back() = ' '; // the dump's sentence goes on the last line
       text += "Ihr Inhalt steht in der Datei " + dumpName + ".";
       EXPECT_EQ(notices, std::vector<std::string>{text});
     }

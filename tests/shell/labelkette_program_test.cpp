@@ -177,7 +177,7 @@ TEST_F(LabelChainProgram, TwoNeighbouringLostLinksBringOneLabelBackAndCountTheOt
       "digt). Bitte pr\xFC"
       "fen Sie ihn. Nach dem Kopf der Datei fehlt der Kette au\xDF"
       "erdem 1 gel\xF6schter Datensatz, den keine Verkn\xFCpfung nennt; die Datei mit dem Inhalt "
-      "nennt daher wom\xF6glich nicht alle behaltenen Datens\xE4tze.\rIhr Inhalt steht in der "
+      "nennt daher wom\xF6glich nicht alle behaltenen Datens\xE4tze. Ihr Inhalt steht in der "
       "Datei " +
       stem + ".MSG.";
   EXPECT_EQ(texts, std::vector<std::string>{told});
