@@ -243,4 +243,9 @@ void ShowInfo(QWidget *owner) {
   window.ShowModal();
 }
 
+void ShowEditorInfo(QWidget *owner) {
+  TInfo window(owner);
+  window.ShowModal();
+}
+
 } // namespace quivel::shell
