@@ -232,11 +232,15 @@ std::string EinstellungsAdresse(const char *value) {
 }
 
 std::string EinstellungsOrt(const char *value) {
-  QString section = QString::fromLatin1(lb::QuivelRegKey);
-  section.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return platform::fromQString(QStringLiteral("Datei %1, Abschnitt [%2], Zeile \"%3=...\"")
-                                   .arg(QString::fromStdString(controls::UserRegistryFile()),
-                                        section, QString::fromLatin1(value)));
+  // The settings file keeps the key's first part as its section and the rest in each line, as
+  // it writes them itself; a line so written is read beside the file's other values, whereas a
+  // section named with the whole key would hide the values written the other way.
+  const QString key = QString::fromLatin1(lb::QuivelRegKey);
+  const qsizetype trenner = key.indexOf(QLatin1Char('\\'));
+  return platform::fromQString(
+      QStringLiteral("Datei %1, Abschnitt [%2], Zeile \"%3\\%4=...\"")
+          .arg(QString::fromStdString(controls::UserRegistryFile()), key.left(trenner),
+               key.mid(trenner + 1), QString::fromLatin1(value)));
 }
 
 void OeffneEinstellungsAdresse(const char *value, const std::string &caption) {

@@ -80,17 +80,24 @@ TEST_F(WebAddresses, EachItemOpensWhatIsSetOrSaysWhereToSetItAndAFailedPageIsTol
     ASSERT_EQ(gesagt.size(), 1u);
     for (const std::string &teil :
          {std::string("keine Web-Adresse eingestellt"), controls::UserRegistryFile(),
-          std::string("[Software/Velmora/Quivel/4]"), std::string(e.value) + "=..."})
+          std::string("Abschnitt [Software]"),
+          std::string("Zeile \"Velmora\\Quivel\\4\\") + e.value + "=...\""})
       EXPECT_NE(gesagt[0].find(teil), std::string::npos) << teil << " in " << gesagt[0];
   }
 
-  // The addresses set as the message says: the line in that section of that file.
+  // The addresses set as the message says: the line in that section of that file, which also
+  // keeps the data directory the program wrote there.
+  std::string datenverzeichnis;
+  ASSERT_TRUE(controls::ReadRegString(lb::QuivelRegKey, "Datenverzeichnis", datenverzeichnis));
   std::string ini = test::readFileBytes(controls::UserRegistryFile());
-  ini += "\n[Software/Velmora/Quivel/4]\n";
+  ini += "\n[Software]\n";
   for (const Eintrag &e : kEintraege)
     if (e.value != nullptr)
-      ini += std::string(e.value) + "=  " + e.address + " \n";
+      ini += std::string("Velmora\\Quivel\\4\\") + e.value + "=  " + e.address + " \n";
   ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(), ini));
+  std::string danach;
+  EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, "Datenverzeichnis", danach));
+  EXPECT_EQ(danach, datenverzeichnis);
 
   for (const Eintrag &e : kEintraege) {
     SCOPED_TRACE(e.item);
