@@ -237,10 +237,10 @@ std::string EinstellungsOrt(const char *value) {
   // section named with the whole key would hide the values written the other way.
   const QString key = QString::fromLatin1(lb::QuivelRegKey);
   const qsizetype trenner = key.indexOf(QLatin1Char('\\'));
-  return platform::fromQString(
-      QStringLiteral("Datei %1, Abschnitt [%2], Zeile \"%3\\%4=...\"")
-          .arg(QString::fromStdString(controls::UserRegistryFile()), key.left(trenner),
-               key.mid(trenner + 1), QString::fromLatin1(value)));
+  return platform::fromQString(QStringLiteral("Datei %1, Abschnitt [%2], Zeile \"%3\\%4=...\"")
+                                   .arg(QString::fromStdString(controls::UserRegistryFile()),
+                                        key.left(trenner), key.mid(trenner + 1),
+                                        QString::fromLatin1(value)));
 }
 
 void OeffneEinstellungsAdresse(const char *value, const std::string &caption) {

@@ -9,7 +9,6 @@
 #include "editor/maskeditqv4.h"
 #include "logbook/datadir.h"
 #include "started_program.h"
-#include "text/texthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -131,16 +130,7 @@ TEST_F(WebAddresses, EachItemOpensWhatIsSetOrSaysWhereToSetItAndAFailedPageIsTol
 
 // The mask editor's "Info" opens the older about window, the main menu's the newer one.
 TEST_F(WebAddresses, TheEditorsInfoOpensTheOlderAboutWindow) {
-  lb::DateiEintrag &d = lb::Dateien.QVLABELS;
-  d.F->ClearRecord();
-  lb::TLabelRec *r = d.rec<lb::TLabelRec>();
-  r->Gruppe = "QSL";
-  r->Name = "Karte";
-  r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
-  d.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-  d.F->AddRecord();
-  window->FillLabelListe(false);
-  waehle("Karte");
+  sheetLabel();
   onModal = [](QDialog &dialog) {
     if (auto *ed = qobject_cast<editor::TMaskenEditorqv4 *>(&dialog)) {
       ed->mmInfo->trigger();
