@@ -229,20 +229,39 @@ void THauptWinCD::buildCDPanel() {
   // The footer: the maker's contact lines, the web link and the shop.
   panelfuss = panel(p, "panelfuss", QRect(0, 524, kPanelBreite, kPanelHoehe - 524));
   panelfuss->setColor(platform::RGB(214, 226, 244));
-  std::string kontakt, weblink;
+  // The program brings no contact lines and no addresses of its own: where none are set, the
+  // footer says so and where to set them.
+  std::string kontakt;
   controls::ReadRegString(lb::QuivelRegKey, CDKontaktValue, kontakt);
-  controls::ReadRegString(lb::QuivelRegKey, CDWeblinkValue, weblink);
-  QString kontaktText = platform::toQString(rs::TrimStr(kontakt));
+  QString kontaktText = QString::fromStdString(kontakt).trimmed();
   kontaktText.replace(QLatin1Char('|'), QLatin1Char('\n'));
+  if (kontaktText.isEmpty()) {
+    kontaktText = QStringLiteral("Keine Kontaktzeilen eingestellt (%1)")
+                      .arg(QString::fromLatin1(CDKontaktValue));
+  }
   lKontakt =
       controls::MakeLabel(panelfuss, kontaktText, {10, 4}, {.name = "lKontakt", .arialPixels = 11});
-  lWeblink = controls::MakeLabel(panelfuss, platform::toQString(rs::TrimStr(weblink)), {400, 12},
-                                 {.name = "lWeblink", .arialPixels = 12});
+  lKontakt->setToolTip(platform::toQString(shell::EinstellungsOrt(CDKontaktValue)));
+  const std::string weblink = shell::EinstellungsAdresse(CDWeblinkValue);
+  lWeblink = controls::MakeLabel(panelfuss,
+                                 weblink.empty() ? QStringLiteral("Keine Web-Adresse eingestellt")
+                                                 : platform::toQString(weblink),
+                                 {400, 12}, {.name = "lWeblink", .arialPixels = 12});
   lWeblink->setFontColor(platform::RGB(40, 80, 160));
+  QFont linkFont = lWeblink->font();
+  linkFont.setUnderline(!weblink.empty());
+  lWeblink->setFont(linkFont);
+  lWeblink->setCursor(Qt::PointingHandCursor);
+  lWeblink->setToolTip(weblink.empty() ? platform::toQString(shell::EinstellungsOrt(CDWeblinkValue))
+                                       : platform::toQString(weblink));
+  lWeblink->OnClick = [this] { lWeblinkClick(); };
   btnwebshop = new controls::TVokBtn(panelfuss);
   btnwebshop->setObjectName(QStringLiteral("btnwebshop"));
   btnwebshop->setCaption(QStringLiteral("> Webshop"));
   btnwebshop->setGeometry(660, 8, 110, 26);
+  if (shell::EinstellungsAdresse(CDWebshopValue).empty())
+    btnwebshop->setToolTip(QStringLiteral("Keine Adresse eingestellt: ") +
+                           platform::toQString(shell::EinstellungsOrt(CDWebshopValue)));
 
   for (QObject *o : p->children())
     if (auto *w = qobject_cast<QWidget *>(o))
@@ -676,11 +695,11 @@ void THauptWinCD::SpeedButton4Click() {
 }
 
 void THauptWinCD::btnwebshopClick() {
-  std::string address;
-  if (controls::ReadRegString(lb::QuivelRegKey, CDWebshopValue, address) &&
-      !rs::TrimStr(address).empty())
-    platform::Dienst(shell::hauptWinHooks().openInternetAdresse,
-                     "HauptWinHooks.openInternetAdresse", rs::TrimStr(address));
+  shell::OeffneEinstellungsAdresse(CDWebshopValue, "Webshop");
+}
+
+void THauptWinCD::lWeblinkClick() {
+  shell::OeffneEinstellungsAdresse(CDWeblinkValue, "Web-Adresse");
 }
 
 // ---- Preview outlines and printing --------------------------------------------------------------

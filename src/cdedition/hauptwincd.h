@@ -82,7 +82,8 @@ inline constexpr int32_t CDHilfeFenster = 100100001;
 inline constexpr int32_t CDKopienFrage = 31;
 
 // Our own settings under the program's registry key: the web shop's address, the maker's
-// contact lines of the footer ("|" separates lines) and the web link's text. Empty by default.
+// contact lines of the footer ("|" separates lines) and the web link's text, which is the
+// address it opens. Empty by default: the footer and the buttons then say that none is set.
 inline constexpr const char *CDWebshopValue = "CDWebshopAdresse";
 inline constexpr const char *CDKontaktValue = "CDKontaktZeilen";
 inline constexpr const char *CDWeblinkValue = "CDWeblinkText";
@@ -225,6 +226,8 @@ public:
   void btnBearbeitenClick();
   void SpeedButton4Click();
   void btnwebshopClick();
+  // The footer's web link: opens the address it shows.
+  void lWeblinkClick();
   // Loads the current label's design into LabelBlatt2 and draws the disc outlines over it.
   void AddCDOutlines();
   // True when the print is to be cancelled: 31 prints or more and the user says so.

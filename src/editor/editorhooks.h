@@ -64,7 +64,7 @@ struct EditorHooks {
   std::function<void()> Druckvorschau;
   // The progress window "Datensicherung"; a nil window: no progress is shown.
   std::function<std::unique_ptr<EditorFortschritt>()> Fortschritt;
-  // The about window, modally.
+  // The older about window TInfo, modally (the menu "Info").
   std::function<void()> ShowInfo;
   // The CD edition's outline: when set and it gives measures, they take the place of the
   // format files' look-up.

@@ -271,7 +271,7 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   p.Liste = new QListWidget(p.Tab);
   p.Liste->setObjectName(name("Liste"));
   p.Liste->setFont(QFont(platform::substituteFace(QStringLiteral("Courier New")), 9));
-  p.Liste->setGeometry(8, y, 698, 170 - y);
+  p.Liste->setGeometry(8, y, 698, 156 - y);
 
   p.Feld = new QComboBox(p.Tab);
   p.Feld->setObjectName(name("Feld"));
@@ -284,6 +284,10 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   for (uint8_t op = 0; op <= 7; ++op)
     p.Op->addItem(
         q(optional ? logbook::BedingungOpCaption(op) : recordstore::TrimStr(BedingungOpText(op))));
+  auto *hinweis = new platform::TLabel(p.Tab);
+  hinweis->setObjectName(name("lKommaHinweis"));
+  hinweis->setCaption(q(logbook::MehrereWerteHinweis));
+  hinweis->move(420, 164);
   p.Wert = new controls::TqxEdit(p.Tab);
   p.Wert->setObjectName(name("Wert"));
   p.Wert->setMaxLength(255);

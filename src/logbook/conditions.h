@@ -43,6 +43,10 @@ enum TBedingungOp : uint8_t {
 // The captions of the operators as the condition dialogs show them (Windows-1252).
 std::string BedingungOpCaption(uint8_t op);
 
+// What the condition dialogs say where a value is entered: that a value may list several
+// entries.
+inline constexpr const char *MehrereWerteHinweis = "(mehere Werte mit Komma trennen)";
+
 // True for the operators that hold only when they hold for every entry of a list (1, 7, 12,
 // 13, 14).
 bool IsNegativeBedingungOp(uint8_t op);

@@ -8,6 +8,7 @@
 #include "logbook/platzhalter.h"
 #include "platform/codepage.h"
 #include "platform/dienst.h"
+#include "platform/gui/desktopopen.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
 #include "platform/gui/pictureloader.h"
@@ -17,7 +18,6 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -537,15 +537,41 @@ std::string InternetAdresse(const std::string &textIn) {
   return text;
 }
 
+std::string NichtGeoeffnetText(const QUrl &url) {
+  return platform::fromQString(
+      QStringLiteral("Die Seite oder Adresse konnte nicht ge\u00F6ffnet werden (kein Browser und "
+                     "kein anderes Programm daf\u00FCr gefunden):\r") +
+      (url.isLocalFile() ? url.toLocalFile() : url.toString()));
+}
+
+void OeffneAmDesktop(const QUrl &url, std::function<void(const std::string &text)> tell) {
+  platform::OpenUrlWatched(url, [text = NichtGeoeffnetText(url), tell = std::move(tell)] {
+    if (tell)
+      tell(text);
+    else
+      controls::ShowFehler(text);
+  });
+}
+
 void OpenInternetAdresse(const std::string &textIn) {
-  const std::string text = InternetAdresse(textIn);
-  const QString q = platform::toQString(text);
+  // A file the program names (the installation note, the address file) opens as it stands:
+  // its path is the file system's text, and an '@' or a slashed zero in a folder's name makes
+  // no mail address of it.
+  const QString pfad = QString::fromStdString(textIn);
+  QUrl url;
+  QString gegeben;
+  if (!pfad.isEmpty() && QFileInfo(pfad).isAbsolute() && QFileInfo::exists(pfad)) {
+    url = QUrl::fromLocalFile(pfad);
+    gegeben = pfad;
+  } else {
+    gegeben = platform::toQString(InternetAdresse(textIn));
+    url = QFileInfo::exists(gegeben) ? QUrl::fromLocalFile(gegeben) : QUrl::fromUserInput(gegeben);
+  }
   if (eMailHooks().UrlOpener) {
-    eMailHooks().UrlOpener(q.toStdString());
+    eMailHooks().UrlOpener(gegeben.toStdString());
     return;
   }
-  const QUrl url = QFileInfo::exists(q) ? QUrl::fromLocalFile(q) : QUrl::fromUserInput(q);
-  QDesktopServices::openUrl(url);
+  OeffneAmDesktop(url);
 }
 
 // ---- One e-mail QSL -------------------------------------------------------------------------

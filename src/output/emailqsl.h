@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -139,8 +140,14 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &originatorAddress);
 
 // Opens a web or mail address with the desktop (the slashed zero becomes "0"; an address
-// with '@' gets "mailto:" unless it has it).
+// with '@' gets "mailto:" unless it has it); an absolute path of an existing file (the file
+// system's text) opens as that file. When the desktop cannot open it, the user is told so.
 void OpenInternetAdresse(const std::string &text);
+// The one message that an address, a page or a file could not be opened, naming it.
+std::string NichtGeoeffnetText(const QUrl &url);
+// Hands the URL to the desktop; when it cannot be opened (no browser), the user is told with
+// NichtGeoeffnetText through tell (empty: the error box), once the desktop's opener has ended.
+void OeffneAmDesktop(const QUrl &url, std::function<void(const std::string &text)> tell = {});
 // The text OpenInternetAdresse hands to the opener.
 std::string InternetAdresse(const std::string &text);
 
@@ -153,7 +160,7 @@ struct EMailHooks {
   // Empty: the notes record is read from QVLABELN.
   platform::OptionalHook<std::string(int32_t textNr)> LabelNotizLeser;
   // The opener (a UTF-8 URL or path) of addresses and of messages written into the outbox;
-  // empty: QDesktopServices.
+  // empty: the desktop's, whose failure the user is told (OeffneAmDesktop).
   platform::OptionalHook<void(const std::string &url)> UrlOpener;
 
   // Empty, as before the start-up installs the shell's service.

@@ -105,6 +105,9 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
       g->addWidget(op[r], r + 1, 1);
       g->addWidget(wert[r], r + 1, 2);
     }
+    auto *hinweis = new QLabel(q(logbook::MehrereWerteHinweis), tab);
+    hinweis->setObjectName(QString("lKommaHinweis%1").arg(prefix));
+    g->addWidget(hinweis, 5, 2);
     g->setColumnStretch(2, 1);
     PageControl1->addTab(tab, q(caption));
     return tab;

@@ -221,13 +221,39 @@ void oeffneAdresse(const std::string &address) {
                      address);
 }
 
-void oeffneEinstellungsAdresse(const char *value) {
+} // namespace
+
+std::string EinstellungsAdresse(const char *value) {
   std::string address;
-  if (controls::ReadRegString(lb::QuivelRegKey, value, address))
-    oeffneAdresse(rs::TrimStr(address));
+  if (!controls::ReadRegString(lb::QuivelRegKey, value, address))
+    return {};
+  // The settings file holds the file system's text.
+  return rs::TrimStr(platform::fromQString(QString::fromStdString(address)));
 }
 
-} // namespace
+std::string EinstellungsOrt(const char *value) {
+  // The settings file keeps the key's first part as its section and the rest in each line, as
+  // it writes them itself; a line so written is read beside the file's other values, whereas a
+  // section named with the whole key would hide the values written the other way.
+  const QString key = QString::fromLatin1(lb::QuivelRegKey);
+  const qsizetype trenner = key.indexOf(QLatin1Char('\\'));
+  return platform::fromQString(QStringLiteral("Datei %1, Abschnitt [%2], Zeile \"%3\\%4=...\"")
+                                   .arg(QString::fromStdString(controls::UserRegistryFile()),
+                                        key.left(trenner), key.mid(trenner + 1),
+                                        QString::fromLatin1(value)));
+}
+
+void OeffneEinstellungsAdresse(const char *value, const std::string &caption) {
+  const std::string address = EinstellungsAdresse(value);
+  if (!address.empty()) {
+    oeffneAdresse(address);
+    return;
+  }
+  controls::ShowHinweis(caption, "Keine Adresse eingestellt",
+                        "Hierf\xFCr ist keine Web-Adresse eingestellt; das Programm bringt keine "
+                        "eigene mit.\rTragen Sie sie in den Einstellungen ein: " +
+                            EinstellungsOrt(value));
+}
 
 void THauptWin::DisableHauptfenster() {
   controls::DisableButtons(panelschalterjq4);
@@ -381,7 +407,7 @@ void THauptWin::MenueLabelExtrasDatensicherungClick() {
 }
 
 void THauptWin::MenueLabelExtrasUpdateverwaltungClick() {
-  oeffneEinstellungsAdresse(UpdateverwaltungValue);
+  OeffneEinstellungsAdresse(UpdateverwaltungValue, "Updateverwaltung");
 }
 
 void THauptWin::MenueLabelExtrasImportClick() {
@@ -396,7 +422,7 @@ void THauptWin::MenueLabelExtrasInstallationshinweisClick() {
 }
 
 void THauptWin::MenueLabelExtrasEtikettenBestellenClick() {
-  oeffneEinstellungsAdresse(EtikettenBestellenValue);
+  OeffneEinstellungsAdresse(EtikettenBestellenValue, "Etiketten bestellen");
 }
 
 void THauptWin::MenueHilfeInhaltClick() {

@@ -272,7 +272,7 @@ void InstallProgrammHooks() {
   editor::InstallGitterOptionen();
   editor::InstallPlatzhalterUndTestdruck();
   editor::undoHooks().undoAktiv = [] { return UndoAktiv; };
-  editor::editorHooks().ShowInfo = [] { ShowInfo(HauptWin); };
+  editor::editorHooks().ShowInfo = [] { ShowEditorInfo(HauptWin); };
   editor::editorHooks().Fortschritt = []() -> std::unique_ptr<editor::EditorFortschritt> {
     return std::make_unique<SpeichernFortschritt>();
   };

@@ -96,9 +96,19 @@ struct HauptWinHooks {
 };
 
 // The settings of our own that name the web addresses of "Etiketten bestellen" and
-// "Updateverwaltung" (values under the program's registry key; empty opens nothing).
+// "Updateverwaltung" (values under the program's registry key). The program brings no address
+// of its own: where none is set, the user is told so and where to set it.
 inline constexpr const char *EtikettenBestellenValue = "EtikettenBestellenAdresse";
 inline constexpr const char *UpdateverwaltungValue = "UpdateverwaltungAdresse";
+
+// The address a setting of our own holds, trimmed, as the program's text; empty when none is
+// set.
+std::string EinstellungsAdresse(const char *value);
+// Where a setting of our own is set: the settings file, its section and the value's line.
+std::string EinstellungsOrt(const char *value);
+// Opens the address of a setting of our own through the desktop; where none is set, the hint
+// with the caption says that none is set and where to set it (EinstellungsOrt).
+void OeffneEinstellungsAdresse(const char *value, const std::string &caption);
 
 // Said when a label's print list held another logbook's QSOs and was emptied.
 inline constexpr const char *DatenauswahlGeleert =

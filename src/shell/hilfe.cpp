@@ -1,6 +1,7 @@
 #include "shell/hilfe.h"
 
 #include "controls/messagewindows.h"
+#include "output/emailqsl.h"
 #include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/dialoghooks.h"
@@ -10,39 +11,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QProcess>
 #include <QWidget>
 
 namespace quivel::shell {
 
 namespace {
 
-std::string nichtGeoeffnet(const std::string &page) {
-  return "Die Hilfeseite konnte nicht ge\xF6"
-         "ffnet werden (kein Browser gefunden).\rSie liegt in " +
-         page;
-}
-
-// Hands the page to the desktop's opener. xdg-open reports a missing browser only when it
-// ends ("no method available"), so its end is watched and a failure is told to the user.
+// Hands the page to the desktop; a page it cannot open is told as every address is.
 bool oeffneImBrowser(const QUrl &url) {
-  auto *opener = new QProcess(QCoreApplication::instance());
-  const std::string page = url.toLocalFile().toStdString();
-  QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, page](int exitCode, QProcess::ExitStatus status) {
-                     if (status != QProcess::NormalExit || exitCode != 0)
-                       platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler",
-                                        nichtGeoeffnet(page));
-                     opener->deleteLater();
-                   });
-  QObject::connect(
-      opener, &QProcess::errorOccurred, opener, [opener, page](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-          return;
-        platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler", nichtGeoeffnet(page));
-        opener->deleteLater();
-      });
-  opener->start(QStringLiteral("xdg-open"), {url.toString()});
+  output::OeffneAmDesktop(url, [](const std::string &text) {
+    platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler", text);
+  });
   return true;
 }
 
@@ -96,7 +75,8 @@ bool ShowHilfe(uint16_t Command, int32_t Data, bool &CallHelp) {
   if (!HilfeVerzeichnis.empty() && platform::fileExists(page) == 0 &&
       !platform::Dienst(hilfeHooks().openUrl, "HilfeHooks.openUrl",
                         QUrl::fromLocalFile(QString::fromStdString(page))))
-    platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler", nichtGeoeffnet(page));
+    platform::Dienst(hilfeHooks().showFehler, "HilfeHooks.showFehler",
+                     output::NichtGeoeffnetText(QUrl::fromLocalFile(QString::fromStdString(page))));
   CallHelp = false;
   return false;
 }

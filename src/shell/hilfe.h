@@ -33,8 +33,8 @@ inline constexpr int32_t HilfeEigeneDatei = 300080004;
 inline std::string HilfeVerzeichnis;
 
 struct HilfeHooks {
-  // Hands a page to the desktop; false when the desktop refused it. Default:
-  // QDesktopServices::openUrl.
+  // Hands a page to the desktop; false when the desktop refused it. Default: the desktop's
+  // opener, whose later failure is told through showFehler (output::OeffneAmDesktop).
   std::function<bool(const QUrl &url)> openUrl;
   // Tells the user that the desktop refused the page. Default: the error box.
   std::function<void(const std::string &text)> showFehler;

@@ -29,14 +29,25 @@ void centreOnScreen(QWidget &w) {
 // A row of buttons keeps its span, the gaps shared evenly, while its captions fit; a larger
 // desktop font widens the buttons and, where needed, the row towards the window's edges.
 void KnoepfeEinpassen(std::initializer_list<controls::TqxBitBtn *> reihe) {
+  // The span as designed, before a button grows: the last one's right edge moves with it.
+  int links = (*reihe.begin())->x();
+  int rechts = (*std::prev(reihe.end()))->geometry().right() + 1;
   int summe = 0;
   for (controls::TqxBitBtn *b : reihe) {
     b->resize(std::max(b->width(), b->NeededWidth()), b->height());
     summe += b->width();
   }
   const int luecken = static_cast<int>(reihe.size()) - 1;
-  int links = (*reihe.begin())->x();
-  int rechts = (*std::prev(reihe.end()))->geometry().right() + 1;
+  // A row the window cannot hold gives up the width its buttons have beyond their captions.
+  int zuviel = summe + luecken * 6 - ((*reihe.begin())->parentWidget()->width() - 16);
+  for (controls::TqxBitBtn *b : reihe) {
+    const int weg = std::min(zuviel, b->width() - b->NeededWidth());
+    if (weg > 0) {
+      b->resize(b->width() - weg, b->height());
+      summe -= weg;
+      zuviel -= weg;
+    }
+  }
   if (summe + luecken * 6 > rechts - links) {
     const int fenster = (*reihe.begin())->parentWidget()->width();
     rechts = std::min(fenster - 8, links + summe + luecken * 6);
@@ -240,6 +251,11 @@ void Tsoftware::BitBtn2Click() {
 
 void ShowInfo(QWidget *owner) {
   TInfoqv4 window(owner);
+  window.ShowModal();
+}
+
+void ShowEditorInfo(QWidget *owner) {
+  TInfo window(owner);
   window.ShowModal();
 }
 

@@ -77,5 +77,7 @@ public:
 
 // Opens the newer about window modally and frees it.
 void ShowInfo(QWidget *owner);
+// Opens the older about window TInfo, the mask editor's, modally and frees it.
+void ShowEditorInfo(QWidget *owner);
 
 } // namespace quivel::shell

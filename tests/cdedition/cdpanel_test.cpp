@@ -472,9 +472,12 @@ TEST_F(CDPanelTest, FooterHelpAndCloseButtons) {
   shell::hauptWinHooks().openInternetAdresse = [&](const std::string &a) { adressen.push_back(a); };
   window->qxBitBtn4->click();
   EXPECT_EQ(hilfe, (std::vector<int>{100020007}));
-  // The shop's address is ours to set; without one the button opens nothing.
+  // The shop's address is ours to set; without one the button opens nothing and says so.
+  texts.clear();
   window->btnwebshop->click();
   EXPECT_TRUE(adressen.empty());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(CDWebshopValue), std::string::npos) << texts[0];
   ASSERT_TRUE(
       controls::WriteRegString(lb::QuivelRegKey, CDWebshopValue, " https://shop.example/cd "));
   window->btnwebshop->click();

@@ -1,6 +1,7 @@
 // The CD edition as its main() starts it: the shared services and the CD panel's own are all
 // installed by its start-up.
 
+#include "../shell/desktop_opener.h"
 #include "../shell/started_program.h"
 #include "cdedition/hauptprogrammcd.h"
 #include "cdedition/hauptwincd.h"
@@ -21,12 +22,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace quivel::cdedition::testing {
 namespace {
@@ -69,6 +73,80 @@ TEST_F(StartedQuivelCD, F1OpensTheCDWindowsOwnPage) {
   cd.qxBitBtn4->click();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], programDir + "/seed/help/" + std::to_string(CDHilfeThema) + ".html");
+}
+
+// The footer on a fresh home says what is not set and where to set it, and so do the web link
+// and "> Webshop" when pressed; set, the lines show and both open their address through the
+// desktop; without a browser that is told.
+TEST_F(StartedQuivelCD, TheFooterShowsWhatIsSetAndItsLinksOpenOrSaySo) {
+  shell::testing::StandInOpener opener(tmp.path() + "/opener");
+  start();
+  const auto klicken = [](QWidget *w) {
+    const QPoint p(w->width() / 2, w->height() / 2);
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &e);
+    }
+  };
+  // Each of the two pressed, with the messages given once the opener ended.
+  const auto druecke = [&](auto *w) {
+    texts.clear();
+    if constexpr (std::is_same_v<decltype(w), platform::TLabel *>)
+      klicken(w);
+    else
+      w->click();
+    return std::make_pair(opener.opened(), texts);
+  };
+  {
+    auto &cd = dynamic_cast<THauptWinCD &>(*window);
+    EXPECT_EQ(cd.lKontakt->Caption(),
+              QStringLiteral("Keine Kontaktzeilen eingestellt (CDKontaktZeilen)"));
+    EXPECT_EQ(cd.lWeblink->Caption(), QStringLiteral("Keine Web-Adresse eingestellt"));
+    EXPECT_NE(cd.btnwebshop->toolTip().indexOf(QStringLiteral("CDWebshopAdresse")), -1);
+    for (const auto &[gedrueckt, value] : {std::pair{druecke(cd.lWeblink), CDWeblinkValue},
+                                           std::pair{druecke(cd.btnwebshop), CDWebshopValue}}) {
+      EXPECT_TRUE(gedrueckt.first.empty());
+      ASSERT_EQ(gedrueckt.second.size(), 1u);
+      for (const std::string &teil : {std::string("keine Web-Adresse eingestellt"),
+                                      controls::UserRegistryFile(), std::string(value) + "=..."})
+        EXPECT_NE(gedrueckt.second[0].find(teil), std::string::npos)
+            << teil << " in " << gedrueckt.second[0];
+    }
+  }
+  quit();
+
+  // Set (UTF-8 in the settings file, as it holds the file system's text).
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, CDKontaktValue,
+                                       "Velmora Software|Stra\xC3\x9F"
+                                       "e 5, 12345 K\xC3\xB6ln"));
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, CDWeblinkValue, " www.example.org/cd "));
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, CDWebshopValue,
+                                       "https://shop.example/cd?seite=1&x=2"));
+  open();
+  auto &cd = dynamic_cast<THauptWinCD &>(*window);
+  EXPECT_EQ(cd.lKontakt->Caption(),
+            QStringLiteral("Velmora Software\nStra\u00DFe 5, 12345 K\u00F6ln"));
+  EXPECT_EQ(cd.lWeblink->Caption(), QStringLiteral("www.example.org/cd"));
+  EXPECT_EQ(druecke(cd.lWeblink),
+            std::make_pair(std::vector<std::string>{"http://www.example.org/cd"},
+                           std::vector<std::string>{}));
+  EXPECT_EQ(druecke(cd.btnwebshop),
+            std::make_pair(std::vector<std::string>{"https://shop.example/cd?seite=1&x=2"},
+                           std::vector<std::string>{}));
+
+  // No browser: the address that could not be opened is named.
+  opener.setBrowser(false);
+  for (const auto &[gedrueckt, address] :
+       {std::pair{druecke(cd.lWeblink), "http://www.example.org/cd"},
+        std::pair{druecke(cd.btnwebshop), "https://shop.example/cd?seite=1&x=2"}}) {
+    EXPECT_TRUE(gedrueckt.first.empty());
+    ASSERT_EQ(gedrueckt.second.size(), 1u);
+    EXPECT_NE(gedrueckt.second[0].find("konnte nicht ge\xF6"
+                                       "ffnet werden"),
+              std::string::npos);
+    EXPECT_NE(gedrueckt.second[0].find(address), std::string::npos) << gedrueckt.second[0];
+  }
 }
 
 // The CD window lays its panel out when the user makes it larger: the tree takes the room, the

@@ -435,6 +435,30 @@ TEST_F(OptionenTest, TheEditorOpensTheChosenPageOnlyWhileItsMenuItemIsEnabled) {
   EXPECT_EQ(hilfe, std::vector<int>{300010023});
 }
 
+// Every page says, right above its value field, that a value may list several entries; the
+// hint covers neither the list nor the field.
+TEST_F(OptionenTest, EveryPageSaysAboveItsValueThatAValueMayListSeveralEntries) {
+  TMaskenEditorqv4 *ed = open(logbook::laDBase, {"CALL", "BAND"});
+  TOptionen d(ed, text(ed));
+  d.show();
+  for (int s = 0; s < TOptionen::SeitenAnzahl; ++s) {
+    SCOPED_TRACE(s);
+    TOptionen::Seite &p = d.Seiten[std::size_t(s)];
+    d.ZeigeSeite(s);
+    std::vector<platform::TLabel *> hinweise;
+    for (platform::TLabel *l : p.Tab->findChildren<platform::TLabel *>())
+      if (l->Caption() == QStringLiteral("(mehere Werte mit Komma trennen)"))
+        hinweise.push_back(l);
+    ASSERT_EQ(hinweise.size(), 1u);
+    const QRect h = hinweise[0]->geometry();
+    EXPECT_TRUE(hinweise[0]->isVisible());
+    EXPECT_EQ(h.left(), p.Wert->geometry().left());
+    EXPECT_LE(h.bottom(), p.Wert->geometry().top());
+    EXPECT_FALSE(h.intersects(p.Liste->geometry()));
+    EXPECT_TRUE(p.Tab->rect().contains(h));
+  }
+}
+
 TEST_F(OptionenTest, Screenshot) {
   TMaskenEditorqv4 *ed = open(logbook::laDBase, {"CALL", "BAND", "MODE", "QSL_RCVD"});
   shapes::TQxLabel *t = text(ed);

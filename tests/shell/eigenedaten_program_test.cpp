@@ -9,6 +9,12 @@
 #include "eigenedaten_fixture.h"
 #include "kind_prozess.h"
 #include "output/druckausgabe.h"
+#include "shell/auswoptionen.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include <utility>
 
 namespace quivel::shell::testing {
 namespace {
@@ -130,6 +136,51 @@ TEST_F(EigeneDatenProgramm, ThePrintListKnowsAQsoAcrossANewReading) {
         alle.push_back(c);
     EXPECT_EQ(ersteWerte(lb::lsAuswahl), alle);
   }
+}
+
+// "Datenauswahl" → "Bedingungen": each page of the conditions window says, in the column where
+// the values are entered and below them, that a value may list several entries.
+TEST_F(EigeneDatenProgramm, TheConditionsWindowSaysAValueMayListSeveralEntries) {
+  start();
+  const std::string log = tmp.file("komma.txt");
+  schreibeLog(log, {"QQ1AAA", "QQ2BBB"});
+  textLabel("Komma", log);
+  waehle("Komma");
+  int seiten = 0;
+  onModal = [&](QDialog &d) -> int {
+    if (auto *w = qobject_cast<Tauswahlqso *>(&d)) {
+      w->btnCheckjq4->click();
+      return 2;
+    }
+    auto *o = qobject_cast<TAuswOptionen *>(&d);
+    if (o == nullptr)
+      return -1;
+    for (const auto &[tab, werte] :
+         {std::pair{o->TabNur, o->WertNur}, {o->TabNicht, o->WertNicht}}) {
+      SCOPED_TRACE(tab->objectName().toStdString());
+      std::vector<QLabel *> hinweise;
+      for (QLabel *l : tab->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("(mehere Werte mit Komma trennen)"))
+          hinweise.push_back(l);
+      auto *g = qobject_cast<QGridLayout *>(tab->layout());
+      if (hinweise.size() != 1u || g == nullptr) {
+        ADD_FAILURE() << hinweise.size() << " hints";
+        continue;
+      }
+      int zeile, spalte, wertZeile, wertSpalte, n;
+      g->getItemPosition(g->indexOf(hinweise[0]), &zeile, &spalte, &n, &n);
+      g->getItemPosition(g->indexOf(werte[3]), &wertZeile, &wertSpalte, &n, &n);
+      EXPECT_EQ(spalte, wertSpalte);
+      EXPECT_GT(zeile, wertZeile);
+      o->PageControl1->setCurrentWidget(tab);
+      EXPECT_TRUE(hinweise[0]->isVisibleTo(o));
+      ++seiten;
+    }
+    return 2;
+  };
+  menu("MenueDatenauswahl");
+  onModal = nullptr;
+  EXPECT_EQ(seiten, 2);
 }
 
 // "Datensicherung" (a full backup, then its restore) and "Import aus Quivel 3" close the data

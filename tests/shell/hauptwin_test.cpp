@@ -561,7 +561,7 @@ TEST_F(HauptWinTest, DialogsLockTheWindowWhileTheyRun) {
   EXPECT_FALSE(highlighted);
 }
 
-TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
+TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothingButSaysSo) {
   start();
   std::vector<std::string> adressen;
   // Recorded instead of handed to the desktop's browser.
@@ -569,9 +569,14 @@ TEST_F(HauptWinTest, WebAddressesAreOwnSettingsAndEmptyOpensNothing) {
   QAction *bestellen =
       findAction(window->Hauptmenue, QStringLiteral("MenueLabelExtrasEtikettenBestellen"));
   ASSERT_NE(bestellen, nullptr);
+  texts.clear();
   bestellen->trigger();
   window->MenueLabelExtrasUpdateverwaltungClick();
   EXPECT_TRUE(adressen.empty());
+  // Each says that no address is set and names its setting.
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find(EtikettenBestellenValue), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find(UpdateverwaltungValue), std::string::npos) << texts[1];
   ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, EtikettenBestellenValue,
                                        "https://labels.example/order"));
   bestellen->trigger();

@@ -38,22 +38,6 @@ protected:
     return dpi.isEmpty() ? std::string() : "_dpi" + dpi.toStdString();
   }
 
-  // A sheet label, current in the main window's list, so that the editor and the label
-  // windows open on it.
-  void label() {
-    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
-    e.F->ClearRecord();
-    lb::TLabelRec *r = e.rec<lb::TLabelRec>();
-    r->Gruppe = "QSL";
-    r->Name = "Karte";
-    r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    e.F->AddRecord();
-    window->FillLabelListe(false);
-    ASSERT_GT(window->ListViewLabel->count(), 0);
-    window->ListViewLabel->setCurrentRow(0);
-  }
-
   // Looks at a window as it opens: its captions, then a picture of it.
   void look(QWidget &w, const std::string &name) {
     w.show();
@@ -143,7 +127,7 @@ TEST_F(ReadableWindows, EveryWindowOfTheMenusReadsWhole) {
   quivel::test::AtBothFontSizes([this](const std::string &s) {
     size = s;
     start();
-    label();
+    sheetLabel();
     onModal = [this](QDialog &d) { return answerAndLook(d); };
     // The menus' web addresses would start a browser on a desktop (under xvfb-run): none opens.
     hauptWinHooks().openInternetAdresse = [](const std::string &) {};

@@ -4,13 +4,12 @@
 
 #include "logbook/prefix.h"
 #include "output/formatcsv.h"
+#include "platform/gui/desktopopen.h"
 #include "shell/hilfe.h"
 #include "shell/seed.h"
 #include "shell_fixture.h"
 #include "support/temp_dir.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QUrl>
 
 #include <cstdlib>
@@ -256,10 +255,7 @@ TEST_F(HilfeTest, AnOpenerWithoutBrowserIsReportedWithThePage) {
   hilfeHooks().showFehler = [&](const std::string &t) { errors.push_back(t); };
   bool callHelp = true;
   ShowHilfe(HELP_CONTEXT, HilfeInhalt, callHelp);
-  for (int i = 0; i < 500 && errors.empty(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
+  platform::WaitForDesktopOpeners();
   setenv("PATH", path.c_str(), 1);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("konnte nicht ge\xF6"

@@ -60,6 +60,7 @@
 #include "shell/startfenster.h"
 #include "support/shell_env.h"
 #include "support/temp_dir.h"
+#include "text/texthelpers.h"
 
 #include <QAction>
 #include <QDialog>
@@ -194,6 +195,21 @@ protected:
         return;
       }
     FAIL() << name;
+  }
+
+  // A sheet label "QSL"/"Karte" without design, current in the main window's list, so that the
+  // editor and the label windows open on it.
+  void sheetLabel() {
+    logbook::DateiEintrag &e = logbook::Dateien.QVLABELS;
+    e.F->ClearRecord();
+    auto *r = e.rec<logbook::TLabelRec>();
+    r->Gruppe = "QSL";
+    r->Name = "Karte";
+    r->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+    e.F->SetVarRecLength(static_cast<uint16_t>(logbook::LabelRecFixedSize));
+    e.F->AddRecord();
+    window->FillLabelListe(false);
+    waehle("Karte");
   }
 
   // Runs the main menu's item of that name.
