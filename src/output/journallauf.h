@@ -86,6 +86,10 @@ bool SchreibeJournalLauf(const JournalLauf &lauf, bool aufDiePlatte = true);
 std::optional<JournalLauf> LiesJournalLauf();
 // Removes the mark: the run's journal is on the disk, or its output never went out.
 void LoescheJournalLauf();
+// Whether the mark names this part file as its PDF's: the next start reads from it whether the
+// file ever took its name, so no sweep of its folder removes it before (installed as the
+// platform's platform::setPdfPartPending).
+bool TeildateiEinesOffenenLaufs(const QString &teil);
 
 // The message of a run whose journal write was not completed: the output, the label, how many
 // of its QSOs it entered in the journal and how many are missing (at most, when it enters only
@@ -101,6 +105,12 @@ std::string JournalLaufUngewissText(const JournalLauf &lauf, int64_t eingetragen
 // records it handed over: the records went out (`grund` empty) and are still in the list, or
 // may not have gone out.
 std::string ListeLaufText(const JournalLauf &lauf, const QString &grund);
+// The message of a server-mode run killed while its print list lost the records of a handover
+// that may not have gone out (`grund`: the print system's words for its job): which of them are
+// still in the list and which are not (`gelistet`, one answer per record of the mark), so that
+// the user can take out what was printed and enter again what was not.
+std::string ListeTeilsGenommenText(const JournalLauf &lauf, const QString &grund,
+                                   const std::vector<bool> &gelistet);
 // The message of a server-mode run whose handed-over records the next start took out of the
 // print list itself: they went out and are no longer in it.
 std::string ListeGenommenText(const JournalLauf &lauf);
