@@ -16,10 +16,11 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
-#include <algorithm>
-#include <functional>
-#include <cstdio>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace quivel::output {
@@ -224,7 +225,8 @@ bool TeildateiEinesOffenenLaufs(const QString &teil) {
   if (!lauf || lauf->Ausgabeart != JournalLauf::Datei || lauf->Teildatei.isEmpty())
     return false;
   // The same file, however its path is spelt.
-  struct stat genannt {}, gefunden {};
+  struct stat genannt {
+  }, gefunden{};
   return ::stat(QFile::encodeName(lauf->Teildatei).constData(), &genannt) == 0 &&
          ::stat(QFile::encodeName(teil).constData(), &gefunden) == 0 &&
          genannt.st_dev == gefunden.st_dev && genannt.st_ino == gefunden.st_ino;
@@ -321,9 +323,9 @@ std::string ListeTeilsGenommenText(const JournalLauf &lauf, const QString &grund
   const auto teil = [](const QStringList &saetze, const QString &wo) {
     if (saetze.isEmpty())
       return QString();
-    const QString wieviele =
-        saetze.size() == 1 ? QStringLiteral("1 Datensatz steht")
-                           : QStringLiteral("%1 Datens\u00E4tze stehen").arg(saetze.size());
+    const QString wieviele = saetze.size() == 1
+                                 ? QStringLiteral("1 Datensatz steht")
+                                 : QStringLiteral("%1 Datens\u00E4tze stehen").arg(saetze.size());
     return QStringLiteral("%1 %2: %3. ").arg(wieviele, wo, datensaetzeText(saetze));
   };
   const bool einer = lauf.Datensaetze.size() == 1;

@@ -929,11 +929,12 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
     ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
     quit();
     // The child starts the program from the files as they are on the disk.
-    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+    const auto kind = [&] {
       start();
       waehle("Server");
       // The seam is the one point between two records the print list loses.
-      import::eingformHooks().ausDrucklisteGenommen = [](std::size_t genommen) {
+      auto &eingform = import::eingformHooks();
+      eingform.ausDrucklisteGenommen = [](std::size_t genommen) {
         if (genommen == 5)
           ::kill(::getpid(), SIGKILL);
       };
@@ -953,7 +954,8 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
         return 2;
       };
       menu("MenueLabelExtrasServer");
-    }));
+    };
+    ASSERT_NO_FATAL_FAILURE(ImKind(kind));
     // The queue holds the run's job.
     const auto [auftrag, zustand] = queue.neuesterAuftrag();
     ASSERT_GT(auftrag, 0);
@@ -966,8 +968,8 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
       ASSERT_TRUE(CupsWerkzeug("cancel", {id}));
       break;
     case Danach::Freigegeben:
-      ASSERT_TRUE(CupsWerkzeug("lp", {QStringLiteral("-i"), id, QStringLiteral("-H"),
-                                      QStringLiteral("resume")}));
+      ASSERT_TRUE(CupsWerkzeug(
+          "lp", {QStringLiteral("-i"), id, QStringLiteral("-H"), QStringLiteral("resume")}));
       ASSERT_EQ(queue.dateien(1).size(), 1);
       break;
     case Danach::Entfernt:
@@ -975,8 +977,16 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
       break;
     }
 
+    // The next start; its message is kept as a picture, to be looked at.
     texts.clear();
+    onModal = [nr](QDialog &d) {
+      if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_gehalten_" +
+                                             std::to_string(nr) + ".png"));
+      return -1;
+    };
     start();
+    onModal = nullptr;
     ASSERT_FALSE(window->Closed());
     waehle("Server");
     const std::vector<std::string> liste = ersteWerte(lb::lsAuswahl);

@@ -960,14 +960,14 @@ TEST_F(ZweiLogbuecher, AKillOutsideARunListsTheQsosUnderTheLabelTheyWereChosenFo
   };
   struct Fall {
     const char *was;
-    bool listeA;             // LA's QSOs are in the print list at the last normal end
-    bool beiDerFrage;        // killed while the choice of LBIG asks about the list
-    const char *aktuell;     // the label current at the next two starts
-    const Strings *liste;    // its print list
+    bool listeA;          // LA's QSOs are in the print list at the last normal end
+    bool beiDerFrage;     // killed while the choice of LBIG asks about the list
+    const char *aktuell;  // the label current at the next two starts
+    const Strings *liste; // its print list
   } const faelle[] = {
       {"LBIG's QSOs chosen, killed before the print", false, false, "LBIG", &alleBig},
-      {"LA's QSOs in the list, LBIG chosen, asked, \"Ja\", LBIG's QSOs chosen, killed", true,
-       false, "LBIG", &alleBig},
+      {"LA's QSOs in the list, LBIG chosen, asked, \"Ja\", LBIG's QSOs chosen, killed", true, false,
+       "LBIG", &alleBig},
       {"LA's QSOs in the list, killed while choosing LBIG asks", true, true, "LA", &alleA},
   };
   for (const Fall &f : faelle) {
