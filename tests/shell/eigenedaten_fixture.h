@@ -11,6 +11,7 @@
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
+#include "import/eform.h"
 #include "import/eingedit.h"
 #include "import/eingelemente.h"
 #include "logbook/activelogbook.h"
@@ -155,6 +156,21 @@ protected:
           d.Programm = "Adressen";
         },
         spalten);
+  }
+
+  // In the server mode's entry form: the start cell 1/1 and `anzahl` prints of each record, each
+  // call typed in with the name "Name" and stored, then "drucken".
+  static void tippeUndDrucke(import::TEingform &form, const std::vector<std::string> &calls,
+                             int32_t anzahl = 1) {
+    form.eSpalte->SetValue(static_cast<uint8_t>(1));
+    form.eZeile->SetValue(static_cast<uint8_t>(1));
+    form.eAnzahl->SetValue(anzahl);
+    for (const std::string &call : calls) {
+      form.Felder()[0]->setText(QString::fromStdString(call));
+      form.Felder()[1]->setText(QStringLiteral("Name"));
+      form.btnOK->click();
+    }
+    form.btnDruck->click();
   }
 
   // The first value of every record of the set of the current label (a text logbook's line,

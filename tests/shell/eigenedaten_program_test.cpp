@@ -780,15 +780,7 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
         auto *form = qobject_cast<import::TEingform *>(&d);
         if (form == nullptr)
           return -1;
-        form->eSpalte->SetValue(static_cast<uint8_t>(1));
-        form->eZeile->SetValue(static_cast<uint8_t>(1));
-        form->eAnzahl->SetValue(static_cast<int32_t>(1));
-        for (const std::string &call : eingeben ? alle : std::vector<std::string>{}) {
-          form->Felder()[0]->setText(QString::fromStdString(call));
-          form->Felder()[1]->setText(QStringLiteral("Name"));
-          form->btnOK->click();
-        }
-        form->btnDruck->click();
+        tippeUndDrucke(*form, eingeben ? alle : std::vector<std::string>{});
         return 2;
       };
       menu("MenueLabelExtrasServer");
@@ -942,15 +934,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
         auto *form = qobject_cast<import::TEingform *>(&d);
         if (form == nullptr)
           return -1;
-        form->eSpalte->SetValue(static_cast<uint8_t>(1));
-        form->eZeile->SetValue(static_cast<uint8_t>(1));
-        form->eAnzahl->SetValue(static_cast<int32_t>(1));
-        for (const std::string &call : alle) {
-          form->Felder()[0]->setText(QString::fromStdString(call));
-          form->Felder()[1]->setText(QStringLiteral("Name"));
-          form->btnOK->click();
-        }
-        form->btnDruck->click();
+        tippeUndDrucke(*form, alle);
         return 2;
       };
       menu("MenueLabelExtrasServer");
@@ -1119,15 +1103,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
         auto *form = qobject_cast<import::TEingform *>(&d);
         if (form == nullptr)
           return -1;
-        form->eSpalte->SetValue(static_cast<uint8_t>(1));
-        form->eZeile->SetValue(static_cast<uint8_t>(1));
-        form->eAnzahl->SetValue(static_cast<int32_t>(1));
-        for (const std::string &call : eingeben ? alle : std::vector<std::string>{}) {
-          form->Felder()[0]->setText(QString::fromStdString(call));
-          form->Felder()[1]->setText(QStringLiteral("Name"));
-          form->btnOK->click();
-        }
-        form->btnDruck->click();
+        tippeUndDrucke(*form, eingeben ? alle : std::vector<std::string>{});
         return 2;
       };
       menu("MenueLabelExtrasServer");
