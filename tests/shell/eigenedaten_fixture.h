@@ -158,6 +158,19 @@ protected:
         spalten);
   }
 
+  // Starts the program with what it says from now on in `texts`; each message window is also
+  // kept as a picture of that name in the test output, to be looked at.
+  void startMitBild(const std::string &bild) {
+    texts.clear();
+    onModal = [bild](QDialog &d) {
+      if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/" + bild + ".png"));
+      return -1;
+    };
+    start();
+    onModal = nullptr;
+  }
+
   // In the server mode's entry form: the start cell 1/1 and `anzahl` prints of each record, each
   // call typed in with the name "Name" and stored, then "drucken".
   static void tippeUndDrucke(import::TEingform &form, const std::vector<std::string> &calls,

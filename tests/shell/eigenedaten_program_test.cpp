@@ -820,15 +820,7 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
   }
 
   // The next start; its message is kept as a picture, to be looked at.
-  texts.clear();
-  onModal = [nr](QDialog &d) {
-    if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
-      d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_naechster_start_" +
-                                           std::to_string(nr) + ".png"));
-    return -1;
-  };
-  start();
-  onModal = nullptr;
+  startMitBild("servermode_naechster_start_" + std::to_string(nr));
   ASSERT_FALSE(window->Closed());
   if (f.gesagt.empty()) {
     EXPECT_EQ(texts, std::vector<std::string>{});
@@ -962,15 +954,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
     }
 
     // The next start; its message is kept as a picture, to be looked at.
-    texts.clear();
-    onModal = [nr](QDialog &d) {
-      if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
-        d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_gehalten_" +
-                                             std::to_string(nr) + ".png"));
-      return -1;
-    };
-    start();
-    onModal = nullptr;
+    startMitBild("servermode_gehalten_" + std::to_string(nr));
     ASSERT_FALSE(window->Closed());
     waehle("Server");
     const std::vector<std::string> liste = ersteWerte(lb::lsAuswahl);
@@ -1119,15 +1103,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
     EXPECT_EQ(QFileInfo::exists(pdf), f.benannt);
 
     // The next start; its message is kept as a picture, to be looked at.
-    texts.clear();
-    onModal = [&f](QDialog &d) {
-      if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
-        d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_pdfdrucker_" +
-                                             (f.benannt ? "benannt" : "frage") + ".png"));
-      return -1;
-    };
-    start();
-    onModal = nullptr;
+    startMitBild(std::string("servermode_pdfdrucker_") + (f.benannt ? "benannt" : "frage"));
     ASSERT_FALSE(window->Closed());
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Server\""), std::string::npos)
