@@ -171,6 +171,19 @@ protected:
     onModal = nullptr;
   }
 
+  // The label "Server" prints to the printer, with a question after each sheet or as one job,
+  // and its print list is empty.
+  void serverAufDrucker(const QString &drucker, bool proBogen) {
+    waehle("Server");
+    lb::AktLabel->Druckername = platform::fromQString(drucker);
+    lb::AktLabel->Einzel = proBogen ? 255 : 0;
+    lb::StoreAktLabel();
+    window->FillLabelListe(false);
+    waehle("Server");
+    ersteInDruckliste(0);
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+  }
+
   // In the server mode's entry form: the start cell 1/1 and `anzahl` prints of each record, each
   // call typed in with the name "Name" and stored, then "drucken".
   static void tippeUndDrucke(import::TEingform &form, const std::vector<std::string> &calls,

@@ -755,14 +755,7 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
     if (!queue.da)
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
-    waehle("Server");
-    lb::AktLabel->Druckername = platform::fromQString(queue.name);
-    lb::AktLabel->Einzel = f.proBogen ? 255 : 0;
-    lb::StoreAktLabel();
-    window->FillLabelListe(false);
-    waehle("Server");
-    ersteInDruckliste(0);
-    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(serverAufDrucker(queue.name, f.proBogen));
     // The entry form of the server mode: the form's start cell and one print of each record;
     // with `eingeben` the records typed in first; "drucken".
     const auto drucken = [this, &alle](bool eingeben, const std::function<void(int)> &frage) {
@@ -903,14 +896,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
     if (!queue.da || !queue.haeltNeueAuftraege())
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
-    waehle("Server");
-    lb::AktLabel->Druckername = platform::fromQString(queue.name);
-    lb::AktLabel->Einzel = 0;
-    lb::StoreAktLabel();
-    window->FillLabelListe(false);
-    waehle("Server");
-    ersteInDruckliste(0);
-    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(serverAufDrucker(queue.name, false));
     quit();
     // The child starts the program from the files as they are on the disk.
     const auto kind = [&] {
