@@ -136,14 +136,15 @@ struct UebergabeStand {
 UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 
 // At the start, with the data files open: what the mark says of its PDF file's state is read
-// first (whether the part file it names is still there), then the part files that killed writers
-// left in the PDF printer's folder and in the folder of the PDF file the mark names go
-// (removePdfPartLeftovers); a mark left by a run that delivered its output is told (the
-// journal's entries counted, the handover under way asked after; in server mode the records of
-// a handover the print system took are taken out of the print list, where the mark names them),
+// first (whether the part file it names is still there); a mark left by a run that delivered its
+// output is told (the journal's entries counted, the handover under way asked after; in server
+// mode the records of a handover the print system took are taken out of the print list, where the
+// mark names them, and those of a job it did not print are named as still in the list or not),
 // and removed. A mark whose file never got its name is told as a run that delivered nothing
-// (silently where it had not counted a page yet), and removed with the part file. A journal that
-// cannot be opened keeps the mark for a later start.
+// (silently where it had not counted a page yet), and removed. Then the part files that killed
+// writers left in the PDF printer's folder and in the folder of the PDF file the mark names go
+// (removePdfPartLeftovers), the one of a mark still kept excepted. A journal that cannot be
+// opened keeps the mark, and its part file, for a later start.
 void MeldeUnvollstaendigenJournalLauf();
 
 } // namespace quivel::output
