@@ -4,6 +4,7 @@
 #include "controls/mainwindowparts.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "output/journallauf.h"
 #include "platform/gui/components.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/graphiccontrol.h"
@@ -166,6 +167,8 @@ void InstallDruckvorschauHooks() {
       Druckvorschau->LabelBlattMouseDown(sender, button, shift, x, y);
   };
   h.DruckerCanvas = [] { return AktuellerDruckerCanvas(); };
+  // A killed run's part file stays for the start that reads its mark, whoever sweeps its folder.
+  platform::setPdfPartPending(TeildateiEinesOffenenLaufs);
 }
 
 // ---- Creation -------------------------------------------------------------------------------

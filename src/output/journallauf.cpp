@@ -15,12 +15,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace quivel::output {
@@ -251,6 +255,18 @@ std::optional<JournalLauf> LiesJournalLauf() {
   return lauf;
 }
 
+bool TeildateiEinesOffenenLaufs(const QString &teil) {
+  const std::optional<JournalLauf> lauf = LiesJournalLauf();
+  if (!lauf || lauf->Ausgabeart != JournalLauf::Datei || lauf->Teildatei.isEmpty())
+    return false;
+  // The same file, however its path is spelt.
+  struct stat genannt {
+  }, gefunden{};
+  return ::stat(QFile::encodeName(lauf->Teildatei).constData(), &genannt) == 0 &&
+         ::stat(QFile::encodeName(teil).constData(), &gefunden) == 0 &&
+         genannt.st_dev == gefunden.st_dev && genannt.st_ino == gefunden.st_ino;
+}
+
 void LoescheJournalLauf() {
   if (!rs::DatenPfad.empty())
     QFile::remove(pfad());
@@ -329,6 +345,40 @@ std::string ListeLaufText(const JournalLauf &lauf, const QString &grund) {
                      einer ? QStringLiteral("er") : QStringLiteral("sie"),
                      einer ? QString() : QStringLiteral("n"), grund,
                      einer ? QStringLiteral("Er steht") : QStringLiteral("Sie stehen"), saetze);
+  return platform::fromQString(text);
+}
+
+std::string ListeTeilsGenommenText(const JournalLauf &lauf, const QString &grund,
+                                   const std::vector<bool> &gelistet) {
+  QStringList noch, weg;
+  for (qsizetype i = 0; i < lauf.Datensaetze.size(); ++i)
+    (std::size_t(i) < gelistet.size() && gelistet[std::size_t(i)] ? noch : weg)
+        << lauf.Datensaetze[i];
+  // "1 Datensatz steht …" or "n Datensätze stehen …", then the records.
+  const auto teil = [](const QStringList &saetze, const QString &wo) {
+    if (saetze.isEmpty())
+      return QString();
+    const QString wieviele = saetze.size() == 1
+                                 ? QStringLiteral("1 Datensatz steht")
+                                 : QStringLiteral("%1 Datens\u00E4tze stehen").arg(saetze.size());
+    return QStringLiteral("%1 %2: %3. ").arg(wieviele, wo, datensaetzeText(saetze));
+  };
+  const bool einer = lauf.Datensaetze.size() == 1;
+  const QString text =
+      QStringLiteral("Der letzte Druck des Labels \"%1\" %2, wurde aber beendet, w\u00E4hrend "
+                     "er %3 aus der Druckliste nahm; ob %4 gedruckt %5, ist nicht bekannt (%6). "
+                     "%7%8Bitte sehen Sie in der Ausgabe des Druckers nach: nehmen Sie, was "
+                     "gedruckt wurde, aus der Druckliste, und geben Sie, was nicht gedruckt wurde "
+                     "und nicht mehr in der Druckliste steht, noch einmal ein, bevor Sie wieder "
+                     "drucken.")
+          .arg(lauf.Label, ausgabeText(lauf),
+               einer ? QStringLiteral("den an das Drucksystem \u00FCbergebenen Datensatz")
+                     : QStringLiteral("die %1 an das Drucksystem \u00FCbergebenen Datens\u00E4tze")
+                           .arg(lauf.Datensaetze.size()),
+               einer ? QStringLiteral("er") : QStringLiteral("sie"),
+               einer ? QStringLiteral("wurde") : QStringLiteral("wurden"), grund,
+               teil(noch, QStringLiteral("noch in der Druckliste")),
+               teil(weg, QStringLiteral("nicht mehr in der Druckliste")));
   return platform::fromQString(text);
 }
 
@@ -432,12 +482,10 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf) {
 
 namespace {
 
-// Takes the records of the handover under way out of the print list of the mark's label, by the
-// keys the mark names (those already gone are not there any more); false when that cannot be
-// done whole: the mark names no keys or no group, the label or its list cannot be found or
-// opened, or a record could not be deleted. The label file's record buffer (the current label)
-// is as it was afterwards.
-bool nimmAusDruckliste(const JournalLauf &lauf) {
+// Opens the print list of the mark's label and hands it to `tue`; false when that cannot be
+// done (the mark names no keys or no group, the label or its list cannot be found or opened) or
+// `tue` says so. The label file's record buffer (the current label) is as it was afterwards.
+bool mitDruckliste(const JournalLauf &lauf, const std::function<bool(rs::TIFDFile &)> &tue) {
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
   if (lauf.Schluessel.empty() || lauf.Gruppe.isEmpty() || !labels.isOpen() ||
       lb::AktLabel == nullptr)
@@ -456,20 +504,46 @@ bool nimmAusDruckliste(const JournalLauf &lauf) {
     return false;
   }
   rs::TIFDFile *liste = lb::GetLogbuchFile(2, lb::lsAuswahl);
-  bool ganz = liste != nullptr;
-  bool geloescht = false;
-  for (const std::string &key : lauf.Schluessel) {
-    if (!ganz || !lb::FindQSOByKey(2, lb::lsAuswahl, key))
-      continue;
-    liste->DeleteRecord(0);
-    ganz = rs::IfdErrorClass == 0;
-    geloescht = geloescht || ganz;
-  }
-  if (geloescht)
-    rs::FlushIFDFile(*liste);
+  const bool ganz = liste != nullptr && tue(*liste);
   lb::CloseLogbuch(2, lb::lsAuswahl);
   zurueck();
   return ganz;
+}
+
+// Takes the records of the handover under way out of the print list of the mark's label, by the
+// keys the mark names (those already gone are not there any more); false when that cannot be
+// done whole (see mitDruckliste) or a record could not be deleted.
+bool nimmAusDruckliste(const JournalLauf &lauf) {
+  return mitDruckliste(lauf, [&lauf](rs::TIFDFile &liste) {
+    bool ganz = true;
+    bool geloescht = false;
+    for (const std::string &key : lauf.Schluessel) {
+      if (!ganz || !lb::FindQSOByKey(2, lb::lsAuswahl, key))
+        continue;
+      liste.DeleteRecord(0);
+      ganz = rs::IfdErrorClass == 0;
+      geloescht = geloescht || ganz;
+    }
+    if (geloescht)
+      rs::FlushIFDFile(liste);
+    return ganz;
+  });
+}
+
+// Which of the handover's records the print list of the mark's label still holds, one answer per
+// record the mark names (by its key); nothing where that cannot be told: the mark's keys and
+// records do not pair up, or the list cannot be read (see mitDruckliste).
+std::optional<std::vector<bool>> imDruckliste(const JournalLauf &lauf) {
+  if (lauf.Schluessel.size() != std::size_t(lauf.Datensaetze.size()))
+    return std::nullopt;
+  std::vector<bool> gelistet;
+  if (!mitDruckliste(lauf, [&](rs::TIFDFile &) {
+        for (const std::string &key : lauf.Schluessel)
+          gelistet.push_back(lb::FindQSOByKey(2, lb::lsAuswahl, key));
+        return true;
+      }))
+    return std::nullopt;
+  return gelistet;
 }
 
 } // namespace
@@ -485,13 +559,20 @@ void MeldeUnvollstaendigenJournalLauf() {
   const bool datei = lauf && lauf->Ausgabeart == JournalLauf::Datei;
   const bool teilDa = datei && !lauf->Teildatei.isEmpty() && QFileInfo::exists(lauf->Teildatei);
   // A PDF run killed while it drew its file left the part file beside it: in the PDF printer's
-  // folder, or in the folder of the file the label names (which the mark names).
-  if (const QString ordner = platform::Printers::PdfPrinterFolder(); !ordner.isEmpty())
-    platform::removePdfPartLeftovers(ordner);
+  // folder, or in the folder of the file the label names (which the mark names). They go once
+  // the mark is told or dropped; the part file of a mark kept for a later start stays with it
+  // (TeildateiEinesOffenenLaufs).
+  QStringList ordner;
+  if (const QString pdfDrucker = platform::Printers::PdfPrinterFolder(); !pdfDrucker.isEmpty())
+    ordner << pdfDrucker;
   if (datei && !lauf->Ausgabe.isEmpty())
-    platform::removePdfPartLeftovers(QFileInfo(lauf->Ausgabe).path());
+    ordner << QFileInfo(lauf->Ausgabe).path();
   if (datei && !lauf->Teildatei.isEmpty())
-    platform::removePdfPartLeftovers(QFileInfo(lauf->Teildatei).path());
+    ordner << QFileInfo(lauf->Teildatei).path();
+  const auto aufraeumen = qScopeGuard([&ordner] {
+    for (const QString &o : ordner)
+      platform::removePdfPartLeftovers(o);
+  });
   if (!markeDa)
     return;
   // A mark is written whole or not at all: one that does not read is no run's.
@@ -545,6 +626,14 @@ void MeldeUnvollstaendigenJournalLauf() {
       controls::ShowAchtung("Druckliste", ListeNichtsText(*lauf));
     else if (uebergabe.genommen && gewiss && nimmAusDruckliste(*lauf))
       controls::ShowAchtung("Druckliste", ListeGenommenText(*lauf));
+    else if (const std::optional<std::vector<bool>> gelistet =
+                 uebergabe.genommen ? std::nullopt : imDruckliste(*lauf);
+             gelistet && std::find(gelistet->begin(), gelistet->end(), false) != gelistet->end())
+      // The kill came while the list lost the records of a job that did not print (yet): the
+      // user learns which of them are still in it and which are not.
+      controls::ShowAchtung("Druckliste pr\xFC"
+                            "fen",
+                            ListeTeilsGenommenText(*lauf, uebergabe.grund, *gelistet));
     else
       controls::ShowAchtung("Druckliste pr\xFC"
                             "fen",

@@ -92,6 +92,10 @@ bool SchreibeJournalLaufAuftrag(const JournalLauf &lauf);
 std::optional<JournalLauf> LiesJournalLauf();
 // Removes the mark: the run's journal is on the disk, or its output never went out.
 void LoescheJournalLauf();
+// Whether the mark names this part file as its PDF's: the next start reads from it whether the
+// file ever took its name, so no sweep of its folder removes it before (installed as the
+// platform's platform::setPdfPartPending).
+bool TeildateiEinesOffenenLaufs(const QString &teil);
 
 // The message of a run whose journal write was not completed: the output, the label, how many
 // of its QSOs it entered in the journal and how many are missing (at most, when it enters only
@@ -107,6 +111,12 @@ std::string JournalLaufUngewissText(const JournalLauf &lauf, int64_t eingetragen
 // records it handed over: the records went out (`grund` empty) and are still in the list, or
 // may not have gone out.
 std::string ListeLaufText(const JournalLauf &lauf, const QString &grund);
+// The message of a server-mode run killed while its print list lost the records of a handover
+// that may not have gone out (`grund`: the print system's words for its job): which of them are
+// still in the list and which are not (`gelistet`, one answer per record of the mark), so that
+// the user can take out what was printed and enter again what was not.
+std::string ListeTeilsGenommenText(const JournalLauf &lauf, const QString &grund,
+                                   const std::vector<bool> &gelistet);
 // The message of a server-mode run whose handed-over records the next start took out of the
 // print list itself: they went out and are no longer in it.
 std::string ListeGenommenText(const JournalLauf &lauf);
@@ -132,14 +142,15 @@ struct UebergabeStand {
 UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 
 // At the start, with the data files open: what the mark says of its PDF file's state is read
-// first (whether the part file it names is still there), then the part files that killed writers
-// left in the PDF printer's folder and in the folder of the PDF file the mark names go
-// (removePdfPartLeftovers); a mark left by a run that delivered its output is told (the
-// journal's entries counted, the handover under way asked after; in server mode the records of
-// a handover the print system took are taken out of the print list, where the mark names them),
+// first (whether the part file it names is still there); a mark left by a run that delivered its
+// output is told (the journal's entries counted, the handover under way asked after; in server
+// mode the records of a handover the print system took are taken out of the print list, where the
+// mark names them, and those of a job it did not print are named as still in the list or not),
 // and removed. A mark whose file never got its name is told as a run that delivered nothing
-// (silently where it had not counted a page yet), and removed with the part file. A journal that
-// cannot be opened keeps the mark for a later start.
+// (silently where it had not counted a page yet), and removed. Then the part files that killed
+// writers left in the PDF printer's folder and in the folder of the PDF file the mark names go
+// (removePdfPartLeftovers), the one of a mark still kept excepted. A journal that cannot be
+// opened keeps the mark, and its part file, for a later start.
 void MeldeUnvollstaendigenJournalLauf();
 
 } // namespace quivel::output

@@ -20,6 +20,7 @@
 #include "shell/befehl.h"
 #include "shell/druckliste.h"
 #include "shell/hauptwin.h"
+#include "shell/setup.h"
 #include "text/texthelpers.h"
 
 #include <QCheckBox>
@@ -147,6 +148,11 @@ void THauptWin::ListViewLabelSelectItem(QListWidgetItem *item) {
   if (rs::IfdErrorClass != 0)
     e.F->ClearRecord();
   PruefeDatenauswahl();
+  // The label chosen, its print list settled, is the one the next start makes current also when
+  // the program does not survive until its end: the QSOs put into its print list meanwhile are
+  // then listed under it, not under the label current at the last end, which would show and
+  // print them without the question this choice asked.
+  SpeichereLetztesLabel();
   ShowLabelInfo(true);
 }
 

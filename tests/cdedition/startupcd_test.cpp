@@ -2,6 +2,8 @@
 // installed by its start-up.
 
 #include "../shell/desktop_opener.h"
+#include "../shell/kind_prozess.h"
+#include "../shell/platzhalterlabel.h"
 #include "../shell/started_program.h"
 #include "cdedition/hauptprogrammcd.h"
 #include "cdedition/hauptwincd.h"
@@ -9,8 +11,13 @@
 #include "controls/registry.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "logbook/logbook_fixture.h"
+#include "output/frageww.h"
+#include "output/journallauf.h"
 #include "output/labelbaum.h"
+#include "platform/gui/printer.h"
 #include "platform/gui/screen.h"
+#include "recordstore/dates.h"
 #include "recordstore/strings.h"
 #include "shell/hilfe.h"
 #include "shell/setup.h"
@@ -20,6 +27,8 @@
 #include "text/texthelpers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -28,7 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <type_traits>
 #include <utility>
 
@@ -265,6 +277,124 @@ TEST_F(BeideProgramme, EachProgramKeepsItsOwnLabelAndPlacement) {
   EXPECT_EQ(aktuell(), "CD/Scheibe");
   EXPECT_EQ(window->geometry(), cdPlatz) << "the CD window stands centred at its panel's size";
   platform::setScreenMetricsHook(nullptr);
+}
+
+// quivel prints a logbook label's three QSOs to the PDF printer (a file named after the job in the
+// documents folder), a question after every page, and is killed at the question: its file never
+// took its name, its part file is left. quivelcd then prints a CD label to the PDF printer, into
+// the same folder. quivel's next start tells that the run delivered nothing, and no part file is
+// left after it; the start after it says nothing.
+TEST_F(BeideProgramme, ACdPrintBeforeTheNextStartLeavesAKilledPdfRunToldAsDeliveringNothing) {
+  namespace lt = quivel::logbook::testing;
+  const QString pdfDrucker = platform::Printers::PdfPrinterName();
+  starte(false);
+  // The sibling program's logbook of three QSOs in the data folder.
+  const std::string logbuch = dataDir() + "LOG2000.DAT";
+  {
+    const auto schema =
+        lt::siblingSchema(lb::kKqso2000KeyCount, lb::Kqso2000KeyLength, lb::Kqso2000Key, 293);
+    auto log = recordstore::TIFDFile::Create({.name = logbuch,
+                                              .fileName = logbuch,
+                                              .recordLength = 293,
+                                              .numKeys = uint16_t(lb::kKqso2000KeyCount),
+                                              .bufferSize = 293,
+                                              .keyBuilder = schema.builder,
+                                              .retries = 1});
+    ASSERT_TRUE(log);
+    for (std::size_t k = 0; k < schema.keys.size(); ++k)
+      if (schema.keys[k].defined)
+        log->DefineKey(uint16_t(k + 1), schema.keys[k].length, schema.keys[k].duplicates);
+    int stunde = 9;
+    for (const char *call : {"QQ1AA", "QQ2BB", "QQ3CC"}) {
+      log->ClearRecord();
+      lt::putStr(log->Buffer, 4, call);
+      lt::putLong(log->Buffer, 40, recordstore::DMYToDate(1, 3, 2024));
+      lt::putLong(log->Buffer, 44, stunde++ * 3600);
+      lt::putStr(log->Buffer, 71, "SSB");
+      log->AddRecord();
+      ASSERT_EQ(recordstore::IfdErrorClass, 0);
+    }
+  }
+  // quivel's label on it, on the PDF printer with a question after every page; the CD label on
+  // the PDF printer too.
+  label("CD", "Scheibe");
+  lb::AktLabel->Druckername = platform::fromQString(pdfDrucker);
+  lb::StoreAktLabel();
+  lb::Dateien.QVLABELS.F->ClearRecord();
+  lb::AktLabel->Gruppe = "G";
+  lb::AktLabel->Name = "Pdf";
+  lb::AktLabel->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+  lb::AktLabel->Druckername = platform::fromQString(pdfDrucker);
+  lb::AktLabel->Einzel = 1;
+  lb::AktLabel->Logbuch.Art = lb::laDatenbank;
+  lb::AktLabel->Logbuch.Programm = "ZENTRELLA";
+  lb::AktLabel->Logbuch.Datei = logbuch;
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern({{1, 3, 3, 60, 12}}));
+  window->FillLabelListe(false);
+  waehle("Pdf");
+  ersteInDruckliste(3);
+  ASSERT_EQ(window->qsoliste->count(), 3);
+  quit();
+
+  const QDir dokumente(QString::fromStdString(home + "/Documents"));
+  const auto teildateien = [&dokumente] {
+    QStringList out;
+    for (const QString &name : dokumente.entryList(QDir::Files | QDir::Hidden | QDir::System))
+      if (platform::isPdfPartFileName(name))
+        out << name;
+    return out;
+  };
+  // The child starts quivel from the files as they are on the disk.
+  const auto kind = [&] {
+    starte(false);
+    waehle("Pdf");
+    onModal = [](QDialog &d) {
+      if (dynamic_cast<output::TFragewiederholung *>(&d) != nullptr)
+        ::kill(::getpid(), SIGKILL);
+      return -1;
+    };
+    window->eAnzahl->SetValue(int32_t{1});
+    window->btnDruck->click();
+  };
+  ASSERT_NO_FATAL_FAILURE(shell::testing::ImKind(kind));
+  ASSERT_EQ(teildateien().size(), 1);
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+  ASSERT_EQ(dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList{});
+
+  // quivelcd prints its CD label to the PDF printer.
+  starte(true);
+  auto *cd = static_cast<THauptWinCD *>(window.get());
+  for (QTreeWidgetItemIterator it(cd->Labels2); *it != nullptr; ++it)
+    if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
+      cd->Labels2->setCurrentItem(*it);
+  ASSERT_EQ(aktuell(), "CD/Scheibe");
+  ASSERT_EQ(platform::Printer().PrinterName(), pdfDrucker);
+  cd->eanzahl2->SetValue(int32_t{1});
+  cd->btndruckcd->click();
+  EXPECT_EQ(dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1)
+      << "the CD label's file";
+  quit();
+
+  for (const bool zuerst : {true, false}) {
+    SCOPED_TRACE(zuerst ? "quivel's next start" : "the start after it");
+    texts.clear();
+    starte(false);
+    if (zuerst) {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Pdf\" wurde beendet, bevor die Datei"),
+                std::string::npos)
+          << texts[0];
+      EXPECT_NE(texts[0].find("es wurde nichts ausgegeben, und die Datei wurde nicht angelegt."),
+                std::string::npos)
+          << texts[0];
+      EXPECT_EQ(texts[0].find("Bitte"), std::string::npos) << texts[0];
+    } else {
+      EXPECT_EQ(texts, std::vector<std::string>{});
+    }
+    EXPECT_EQ(teildateien(), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+    quit();
+  }
 }
 
 } // namespace

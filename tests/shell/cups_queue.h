@@ -162,6 +162,12 @@ struct TestQueue {
     }
     return gefunden;
   }
+  // Every new job of the queue waits held until it is released (as a queue set up to hold jobs
+  // for an operator does); true when the scheduler took the setting.
+  bool haeltNeueAuftraege() const {
+    return CupsWerkzeug("lpadmin", {QStringLiteral("-p"), name, QStringLiteral("-o"),
+                                    QStringLiteral("job-hold-until-default=indefinite")});
+  }
   // The jobs the scheduler holds or held for the queue (asked as neuesterAuftrag asks: lpstat
   // finds none for a queue whose name holds a letter beyond ASCII).
   int auftraege() const {

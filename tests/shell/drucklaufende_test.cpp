@@ -1501,8 +1501,9 @@ TEST_F(DruckLaufEndeTest, ARunAsksThePrintSystemAsOftenForThreePagesAsForOne) {
 // journaled, marked or taken from the print list. A PDF file, named by the user or after the job
 // in the documents folder, is not left broken under its name: what the killed run wrote is a
 // part file beside it, which counts for no name. The next run takes the name the killed one
-// would have had, beside an earlier output of the name, writes it whole and removes the
-// leftover; no other file of the folder is touched.
+// would have had, beside an earlier output of the name, and writes it whole; the leftover is gone
+// after the next start (a run beside the killed one, as this process is, keeps a part file that
+// the killed run's mark still names); no other file of the folder is touched.
 TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
   const QString dokumente = QString::fromStdString(home + "/Documents");
   const QString benannt = QString::fromStdString(tmp.path() + "/getoetet.pdf");
@@ -1570,6 +1571,9 @@ TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
         tinte += qGray(seite.pixel(x, y)) < 128 ? 1 : 0;
     EXPECT_GT(tinte, 20);
     EXPECT_EQ(journal(), kCalls);
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
     EXPECT_EQ(teildateien(ordner), QStringList{}) << "the killed run's leftover went";
     for (const QString &name : QStringList{QFileInfo(f.frueher).fileName()} + fremde) {
       QFile datei(QDir(ordner).filePath(name));

@@ -11,6 +11,7 @@
 #include "controls/smallcontrols.h"
 #include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
+#include "import/eform.h"
 #include "import/eingedit.h"
 #include "import/eingelemente.h"
 #include "logbook/activelogbook.h"
@@ -155,6 +156,47 @@ protected:
           d.Programm = "Adressen";
         },
         spalten);
+  }
+
+  // Starts the program with what it says from now on in `texts`; each message window is also
+  // kept as a picture of that name in the test output, to be looked at.
+  void startMitBild(const std::string &bild) {
+    texts.clear();
+    onModal = [bild](QDialog &d) {
+      if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/" + bild + ".png"));
+      return -1;
+    };
+    start();
+    onModal = nullptr;
+  }
+
+  // The label "Server" prints to the printer, with a question after each sheet or as one job,
+  // and its print list is empty.
+  void serverAufDrucker(const QString &drucker, bool proBogen) {
+    waehle("Server");
+    lb::AktLabel->Druckername = platform::fromQString(drucker);
+    lb::AktLabel->Einzel = proBogen ? 255 : 0;
+    lb::StoreAktLabel();
+    window->FillLabelListe(false);
+    waehle("Server");
+    ersteInDruckliste(0);
+    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+  }
+
+  // In the server mode's entry form: the start cell 1/1 and `anzahl` prints of each record, each
+  // call typed in with the name "Name" and stored, then "drucken".
+  static void tippeUndDrucke(import::TEingform &form, const std::vector<std::string> &calls,
+                             int32_t anzahl = 1) {
+    form.eSpalte->SetValue(static_cast<uint8_t>(1));
+    form.eZeile->SetValue(static_cast<uint8_t>(1));
+    form.eAnzahl->SetValue(anzahl);
+    for (const std::string &call : calls) {
+      form.Felder()[0]->setText(QString::fromStdString(call));
+      form.Felder()[1]->setText(QStringLiteral("Name"));
+      form.btnOK->click();
+    }
+    form.btnDruck->click();
   }
 
   // The first value of every record of the set of the current label (a text logbook's line,

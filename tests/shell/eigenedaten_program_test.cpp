@@ -806,14 +806,7 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
     if (!queue.da)
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
-    waehle("Server");
-    lb::AktLabel->Druckername = platform::fromQString(queue.name);
-    lb::AktLabel->Einzel = f.proBogen ? 255 : 0;
-    lb::StoreAktLabel();
-    window->FillLabelListe(false);
-    waehle("Server");
-    ersteInDruckliste(0);
-    ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(serverAufDrucker(queue.name, f.proBogen));
     // The entry form of the server mode: the form's start cell and one print of each record;
     // with `eingeben` the records typed in first; "drucken".
     const auto drucken = [this, &alle](bool eingeben, const std::function<void(int)> &frage) {
@@ -831,15 +824,7 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
         auto *form = qobject_cast<import::TEingform *>(&d);
         if (form == nullptr)
           return -1;
-        form->eSpalte->SetValue(static_cast<uint8_t>(1));
-        form->eZeile->SetValue(static_cast<uint8_t>(1));
-        form->eAnzahl->SetValue(static_cast<int32_t>(1));
-        for (const std::string &call : eingeben ? alle : std::vector<std::string>{}) {
-          form->Felder()[0]->setText(QString::fromStdString(call));
-          form->Felder()[1]->setText(QStringLiteral("Name"));
-          form->btnOK->click();
-        }
-        form->btnDruck->click();
+        tippeUndDrucke(*form, eingeben ? alle : std::vector<std::string>{});
         return 2;
       };
       menu("MenueLabelExtrasServer");
@@ -879,15 +864,7 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
   }
 
   // The next start; its message is kept as a picture, to be looked at.
-  texts.clear();
-  onModal = [nr](QDialog &d) {
-    if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
-      d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_naechster_start_" +
-                                           std::to_string(nr) + ".png"));
-    return -1;
-  };
-  start();
-  onModal = nullptr;
+  startMitBild("servermode_naechster_start_" + std::to_string(nr));
   ASSERT_FALSE(window->Closed());
   if (f.gesagt.empty()) {
     EXPECT_EQ(texts, std::vector<std::string>{});
@@ -932,6 +909,152 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
     bogen += test::pdfPageCount(datei);
   EXPECT_EQ(bogen, 3) << "every record printed once";
 }
+}
+
+// "drucken" of the server mode's entry form on a CUPS queue of the test's own that holds every
+// new job, 12 records typed in, one job, the program killed while the print list loses the
+// records the queue took (after the fifth). Before the next start the job is left held,
+// cancelled, released or its queue removed. Where the job did not print, the next start names,
+// by the records the handover took, which are still in the print list and which are not (each
+// as the list holds it then); where it printed, it takes the rest out of the list itself. The
+// start after it says nothing and the list stays; the queue printed the sheet only where the
+// job was released.
+TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftThePrintList) {
+  std::vector<std::string> alle;
+  for (int i = 1; i <= 12; ++i) {
+    char call[16];
+    std::snprintf(call, sizeof call, "QH%02dAA", i);
+    alle.push_back(call);
+  }
+  enum class Danach { Gehalten, Abgebrochen, Freigegeben, Entfernt };
+  struct Fall {
+    const char *was;
+    Danach danach;
+    const char *grund; // the print system's words the next start gives; none: the job printed
+  } const faelle[] = {
+      {"the job left held", Danach::Gehalten, "das Drucksystem h\xE4lt den Auftrag"},
+      {"the job cancelled", Danach::Abgebrochen, "wurde abgebrochen"},
+      {"the job released", Danach::Freigegeben, nullptr},
+      {"the queue removed", Danach::Entfernt, ""},
+  };
+  start();
+  neuesFormular("Adressen", {"Call", "Name"});
+  datendateiLabel("Server", 2);
+  int nr = 0;
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const TestQueue queue(("h" + std::to_string(nr++)).c_str(), tmp.path());
+    if (!queue.da || !queue.haeltNeueAuftraege())
+      GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
+                      "the cups-pdf backend and root)";
+    ASSERT_NO_FATAL_FAILURE(serverAufDrucker(queue.name, false));
+    quit();
+    // The child starts the program from the files as they are on the disk.
+    const auto kind = [&] {
+      start();
+      waehle("Server");
+      // The seam is the one point between two records the print list loses.
+      auto &eingform = import::eingformHooks();
+      eingform.ausDrucklisteGenommen = [](std::size_t genommen) {
+        if (genommen == 5)
+          ::kill(::getpid(), SIGKILL);
+      };
+      onModal = [&](QDialog &d) {
+        auto *form = qobject_cast<import::TEingform *>(&d);
+        if (form == nullptr)
+          return -1;
+        tippeUndDrucke(*form, alle);
+        return 2;
+      };
+      menu("MenueLabelExtrasServer");
+    };
+    ASSERT_NO_FATAL_FAILURE(ImKind(kind));
+    // The queue holds the run's job.
+    const auto [auftrag, zustand] = queue.neuesterAuftrag();
+    ASSERT_GT(auftrag, 0);
+    EXPECT_EQ(zustand, int(IPP_JSTATE_HELD));
+    const QString id = QString::number(auftrag);
+    switch (f.danach) {
+    case Danach::Gehalten:
+      break;
+    case Danach::Abgebrochen:
+      ASSERT_TRUE(CupsWerkzeug("cancel", {id}));
+      break;
+    case Danach::Freigegeben:
+      ASSERT_TRUE(CupsWerkzeug(
+          "lp", {QStringLiteral("-i"), id, QStringLiteral("-H"), QStringLiteral("resume")}));
+      ASSERT_EQ(queue.dateien(1).size(), 1);
+      break;
+    case Danach::Entfernt:
+      ASSERT_TRUE(CupsWerkzeug("lpadmin", {QStringLiteral("-x"), queue.name}));
+      break;
+    }
+
+    // The next start; its message is kept as a picture, to be looked at.
+    startMitBild("servermode_gehalten_" + std::to_string(nr));
+    ASSERT_FALSE(window->Closed());
+    waehle("Server");
+    const std::vector<std::string> liste = ersteWerte(lb::lsAuswahl);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string &text = texts[0];
+    EXPECT_NE(text.find("Der letzte Druck des Labels \"Server\" ging auf den Drucker \"" +
+                        platform::fromQString(queue.name) + "\""),
+              std::string::npos)
+        << text;
+    if (f.grund == nullptr) {
+      EXPECT_EQ(liste, std::vector<std::string>{});
+      EXPECT_NE(text.find("Diese 12 Datens\xE4tze wurden gedruckt und sind aus der Druckliste "
+                          "genommen"),
+                std::string::npos)
+          << text;
+    } else {
+      // The list lost the records up to the kill, and kept the rest.
+      EXPECT_EQ(liste.size(), alle.size() - 5);
+      EXPECT_NE(text.find(f.grund), std::string::npos) << text;
+      const std::size_t noch = text.find(" stehen noch in der Druckliste: ");
+      const std::size_t weg = text.find(" stehen nicht mehr in der Druckliste: ");
+      const std::size_t bitte = text.find("Bitte sehen Sie in der Ausgabe des Druckers nach");
+      ASSERT_NE(noch, std::string::npos) << text;
+      ASSERT_NE(weg, std::string::npos) << text;
+      ASSERT_NE(bitte, std::string::npos) << text;
+      EXPECT_NE(text.find(std::to_string(liste.size()) + " Datens\xE4tze stehen noch"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find(std::to_string(alle.size() - liste.size()) +
+                          " Datens\xE4tze stehen nicht mehr"),
+                std::string::npos)
+          << text;
+      // Each record in the part that tells where it is.
+      for (const std::string &call : alle) {
+        const bool gelistet = std::find(liste.begin(), liste.end(), call) != liste.end();
+        const std::size_t von = gelistet ? noch : weg;
+        const std::size_t bis = gelistet ? (weg > noch ? weg : bitte) : (noch > weg ? noch : bitte);
+        const std::size_t bei = text.find("\"" + call + " Name\"", von);
+        EXPECT_LT(bei, bis) << call << ": " << text;
+      }
+    }
+    // Told once, and the list stays as the start left it.
+    texts.clear();
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(texts, std::vector<std::string>{});
+    waehle("Server");
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), liste);
+    // The queue printed the sheet only where the job was released.
+    if (f.danach != Danach::Entfernt) {
+      const int bogen = f.danach == Danach::Freigegeben ? 1 : 0;
+      const QStringList dateien = queue.dateien(bogen);
+      EXPECT_EQ(dateien.size(), bogen) << queue.ordner.toStdString();
+      for (const QString &datei : dateien)
+        EXPECT_EQ(test::pdfPageCount(datei), 1) << datei.toStdString();
+    } else {
+      EXPECT_EQ(QDir(queue.ordner).entryList({QStringLiteral("*.pdf")}, QDir::Files),
+                QStringList{});
+    }
+    platform::Printer().reset();
+    output::ResetDevModes();
+  }
 }
 
 // "drucken" of the server mode's entry form on the PDF printer (a file named after the job in
@@ -1001,15 +1124,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
         auto *form = qobject_cast<import::TEingform *>(&d);
         if (form == nullptr)
           return -1;
-        form->eSpalte->SetValue(static_cast<uint8_t>(1));
-        form->eZeile->SetValue(static_cast<uint8_t>(1));
-        form->eAnzahl->SetValue(static_cast<int32_t>(1));
-        for (const std::string &call : eingeben ? alle : std::vector<std::string>{}) {
-          form->Felder()[0]->setText(QString::fromStdString(call));
-          form->Felder()[1]->setText(QStringLiteral("Name"));
-          form->btnOK->click();
-        }
-        form->btnDruck->click();
+        tippeUndDrucke(*form, eingeben ? alle : std::vector<std::string>{});
         return 2;
       };
       menu("MenueLabelExtrasServer");
@@ -1025,15 +1140,7 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
     EXPECT_EQ(QFileInfo::exists(pdf), f.benannt);
 
     // The next start; its message is kept as a picture, to be looked at.
-    texts.clear();
-    onModal = [&f](QDialog &d) {
-      if (dynamic_cast<controls::TMessageWindow *>(&d) != nullptr)
-        d.grab().save(QString::fromStdString(test::testOutputDir() + "/servermode_pdfdrucker_" +
-                                             (f.benannt ? "benannt" : "frage") + ".png"));
-      return -1;
-    };
-    start();
-    onModal = nullptr;
+    startMitBild(std::string("servermode_pdfdrucker_") + (f.benannt ? "benannt" : "frage"));
     ASSERT_FALSE(window->Closed());
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Server\""), std::string::npos)

@@ -10,6 +10,7 @@
 #include "logbook/records.h"
 #include "output/druckvorschau.h"
 #include "platform/gui/printer.h"
+#include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "shapekinds/qxplatzhalter.h"
 #include "shapes/qxdetik.h"

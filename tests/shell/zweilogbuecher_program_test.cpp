@@ -794,7 +794,7 @@ TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndTheEndTimeAsTheLabelPrintsIt
 // LA current. The next two starts ask nothing about the print list, also once the message loop
 // gave the label list its focus: the label the run began with is current again, listed with the
 // print list whole. A label of the other logbook then asks as ever, and "Nein" keeps the list.
-// Killed before any run, no label is current: the first one listed asks nothing either.
+// Killed before any run, the label last chosen, whose QSOs the list holds, is current as well.
 TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothingBefore) {
   start();
   const std::string la = tmp.path() + "/la/LB990001.DAT";
@@ -908,20 +908,8 @@ TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothin
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
       EXPECT_EQ(fragen(), 0);
       const bool zuerst = std::string(lauf) == "the next start";
-      if (f.punkt == Punkt::VorDemDruck && zuerst) {
-        // No run stored a label and no normal end did: none is current, and the first one
-        // listed asks nothing either; the list stays LBIG's.
-        waehle("LA");
-        EXPECT_EQ(fragen(), 0);
-        EXPECT_EQ(druckliste(), alleBig);
-        // LBIG current at the normal end of this start.
-        texts.clear();
-        waehle("LBIG");
-        EXPECT_EQ(druckliste(), alleBig);
-        onModal = nullptr;
-        continue;
-      }
-      // The label the run began with, listed with the print list whole.
+      // The label the run began with (before any run: the label chosen last), listed with the
+      // print list whole.
       ASSERT_NE(window->ListViewLabel->currentItem(), nullptr);
       EXPECT_TRUE(window->ListViewLabel->currentItem()->text().startsWith(QStringLiteral("LBIG [")))
           << window->ListViewLabel->currentItem()->text().toStdString();
@@ -938,6 +926,105 @@ TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothin
       }
       onModal = nullptr;
     }
+  }
+}
+
+// LA current at the last normal end; the next run chooses LBIG and puts its QSOs in the print
+// list, and the program is killed before anything is printed. The next start lists LBIG, the
+// label the list was filled for, with its QSOs, and asks nothing; nor does the start after it.
+// LA is never listed with LBIG's QSOs unasked: choosing it asks, and "Ja" empties the list. A
+// kill while the choice of LBIG asks about LA's list leaves LA current with its list: the
+// answer never came.
+TEST_F(ZweiLogbuecher, AKillOutsideARunListsTheQsosUnderTheLabelTheyWereChosenFor) {
+  start();
+  const std::string la = tmp.path() + "/la/LB990001.DAT";
+  const std::string lbig = tmp.path() + "/lbig/LB990001.DAT";
+  Strings alleA, alleBig;
+  {
+    std::vector<GeschwisterQso> a, b;
+    for (int i = 1; i <= 3; ++i) {
+      a.push_back({"QA" + zwei(i), i});
+      alleA.push_back(a.back().call);
+    }
+    for (int i = 1; i <= 5; ++i) {
+      b.push_back({"QB" + zwei(i), i, 10 + i});
+      alleBig.push_back(b.back().call);
+    }
+    ASSERT_NO_FATAL_FAILURE(geschwisterLogbuch(la, a));
+    ASSERT_NO_FATAL_FAILURE(geschwisterLogbuch(lbig, b));
+  }
+  const auto alle = [](Tauswahlqso &w) {
+    w.btnZuruecksetzenjq4->click();
+    w.btnCheckallejq4links->click();
+    w.btnLinksRechts->click();
+  };
+  struct Fall {
+    const char *was;
+    bool listeA;          // LA's QSOs are in the print list at the last normal end
+    bool beiDerFrage;     // killed while the choice of LBIG asks about the list
+    const char *aktuell;  // the label current at the next two starts
+    const Strings *liste; // its print list
+  } const faelle[] = {
+      {"LBIG's QSOs chosen, killed before the print", false, false, "LBIG", &alleBig},
+      {"LA's QSOs in the list, LBIG chosen, asked, \"Ja\", LBIG's QSOs chosen, killed", true, false,
+       "LBIG", &alleBig},
+      {"LA's QSOs in the list, killed while choosing LBIG asks", true, true, "LA", &alleA},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    // A data folder of its own, made anew at the next start as at a user's first start.
+    quit();
+    std::filesystem::remove_all(home);
+    home = MakeHome(tmp.path());
+    start();
+    aufGeschwister("LA", la);
+    ASSERT_NO_FATAL_FAILURE(druckerUndDesign(platform::Printers::PdfPrinterName()));
+    aufGeschwister("LBIG", lbig);
+    ASSERT_NO_FATAL_FAILURE(druckerUndDesign(platform::Printers::PdfPrinterName()));
+    waehle("LA");
+    if (f.listeA)
+      datenauswahl(alle);
+    ASSERT_EQ(window->qsoliste->count(), f.listeA ? 3 : 0);
+    quit();
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      antworten = {{"Datenauswahl l\xF6schen?", true}};
+      if (f.beiDerFrage)
+        onModal = [](QDialog &d) {
+          if (dynamic_cast<controls::Tjaneinfrage *>(&d) != nullptr)
+            ::kill(::getpid(), SIGKILL);
+          return -1;
+        };
+      waehle("LBIG");
+      datenauswahl(alle);
+      ::kill(::getpid(), SIGKILL);
+    }));
+    for (const char *lauf : {"the next start", "the start after it"}) {
+      SCOPED_TRACE(lauf);
+      quit();
+      texts.clear();
+      antworten = {{"Datenauswahl l\xF6schen?", false}};
+      start();
+      ASSERT_FALSE(window->Closed());
+      // The message loop's first steps: the timer that gives the label list its focus.
+      while (window->showtimer->isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      EXPECT_EQ(texts, Strings{});
+      ASSERT_NE(window->ListViewLabel->currentItem(), nullptr);
+      EXPECT_TRUE(window->ListViewLabel->currentItem()->text().startsWith(
+          QString::fromLatin1(f.aktuell) + QStringLiteral(" [")))
+          << window->ListViewLabel->currentItem()->text().toStdString();
+      EXPECT_EQ(lb::AktLabel->Name.str(), f.aktuell);
+      EXPECT_EQ(window->qsoliste->count(), int(f.liste->size()));
+      EXPECT_EQ(druckliste(), *f.liste);
+    }
+    // The other label asks about the list; "Ja" empties it.
+    antworten = {{"Datenauswahl l\xF6schen?", true}};
+    texts.clear();
+    waehle(std::string(f.aktuell) == "LA" ? "LBIG" : "LA");
+    EXPECT_EQ(fragen(), 1);
+    EXPECT_EQ(druckliste(), Strings{});
+    EXPECT_EQ(window->qsoliste->count(), 0);
   }
 }
 

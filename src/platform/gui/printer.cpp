@@ -289,6 +289,19 @@ void syncFolder(const QString &folder) {
 
 } // namespace
 
+namespace {
+
+PdfPartPending &pdfPartPending() {
+  static PdfPartPending pending;
+  return pending;
+}
+
+} // namespace
+
+void setPdfPartPending(PdfPartPending pending) {
+  pdfPartPending() = std::move(pending);
+}
+
 bool isPdfPartFileName(const QString &fileName) {
   return partFilePattern().match(fileName).hasMatch();
 }
@@ -315,6 +328,8 @@ void removePdfPartLeftovers(const QString &folder) {
     struct stat seen {};
     if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
         seen.st_uid != ::geteuid() || seen.st_nlink != 1)
+      continue;
+    if (const PdfPartPending &pending = pdfPartPending(); pending && pending(dir.filePath(name)))
       continue;
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

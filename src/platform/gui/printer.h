@@ -195,6 +195,13 @@ void setPdfDeviceFactory(PdfDeviceFactory factory);
 // link) count, and no other file is touched or opened.
 bool isPdfPartFileName(const QString &fileName);
 void removePdfPartLeftovers(const QString &folder);
+// A part file of a dead writer that is still to be read stays where it is: a run that was killed
+// before its file took its name is told by its part file at the next start of its program, so
+// the part file a pending run's mark names outlives every sweep of its folder (this program's,
+// another instance's, the CD edition's) until that start has read the mark. The program installs
+// the question at start-up; empty, every leftover goes.
+using PdfPartPending = std::function<bool(const QString &partPath)>;
+void setPdfPartPending(PdfPartPending pending);
 
 // Whether the file holds a whole PDF document: its trailer ends it ("%%EOF") and its last
 // cross-reference offset points at the cross-reference section, so no part of it is missing.
