@@ -126,13 +126,17 @@ void ordneZu(const lb::TLogbuchDefRec &def, std::size_t m, const std::vector<Dbf
     for (std::size_t j = 0; j < felder.size(); ++j)
       if (!genommen[j] && DbfNameGleich(namen[i], felder[j].name))
         kandidaten[i].push_back(j);
+  // A column that keeps its own name looks for that field only: where it is gone, it takes a
+  // field of its row after the columns without one, and never one of their names.
+  const auto gemerkt = [&def](std::size_t i) { return OwnNameMark(def.Spalten[i]) != 0; };
+  std::stable_partition(offen.begin(), offen.end(), [&](std::size_t i) { return !gemerkt(i); });
   std::vector<std::size_t> suchend(m, 0);
   for (std::size_t i : offen)
     for (std::size_t k : offen)
-      suchend[i] += namen[k] == namen[i] ? 1 : 0;
+      suchend[i] += !gemerkt(k) && namen[k] == namen[i] ? 1 : 0;
   // Its stored name: a field of that very name, where no other column looks for it.
   for (std::size_t i : offen)
-    for (std::size_t j = 0; suchend[i] == 1 && j < felder.size(); ++j)
+    for (std::size_t j = 0; !gemerkt(i) && suchend[i] == 1 && j < felder.size(); ++j)
       if (!genommen[j] && gross[j] == namen[i]) {
         nehmen(i, j);
         break;

@@ -238,7 +238,9 @@ LogbuchUmbau::LogbuchUmbau() {
   laufend = true;
   const std::vector<std::string> d = dateien();
   for (std::size_t i = 0; i < d.size(); ++i) {
-    const bool offen = i < 3 ? Dateien.KEVALB.isOpen() : Dateien.KEVAQSO.isOpen();
+    // The import file the main window holds open between reads is copied all the same: no
+    // write of it is under way; only the server mode's print list, which it writes, is left.
+    const bool offen = i >= 3 && Dateien.KEVAQSO.isOpen();
     // A copy left by a start cut short before its marker was written is no copy of these files.
     if (da(d[i] + ".ALT"))
       ::unlink(vorhanden(d[i] + ".ALT").c_str());

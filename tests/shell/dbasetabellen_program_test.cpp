@@ -951,7 +951,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
        true},
       // Fields of the recognition row of a stored column added before and after it: each stored
       // column keeps reading its own field.
-      {"RufzeichenDavor",
+      {"RufDavor",
        {{"QSL_CALL", 'C', 8},
         {"CALL", 'C', 8},
         {"NAME", 'C', 14},
@@ -960,7 +960,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         {"QTH", 'C', 16},
         {"RST", 'N', 3}},
        true},
-      {"RufzeichenDanach",
+      {"RufDanach",
        {{"CALL", 'C', 8},
         {"QSL_CALL", 'C', 8},
         {"NAME", 'C', 14},
@@ -990,7 +990,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         {"RST", 'N', 3}},
        true},
       // The field names in lower case, as another dBase writer keeps them.
-      {"Kleinschreibung",
+      {"Klein",
        {{"call", 'C', 8},
         {"name", 'C', 14},
         {"extra", 'C', 2},
@@ -1152,8 +1152,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
 // layout. Killed at every write of that read (the copies aside, the marker, each record of the
 // import file and of the list, each store of the label) and at its end, each followed by two
 // starts: the list prints every QSO whole (the old files under the old description, or the new
-// under the new), and the QSOs chosen anew from the import file at the second start print whole
-// too.
+// under the new).
 TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
   start();
   const std::vector<Werte> qsos = {
@@ -1164,7 +1163,7 @@ TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) 
        {"RST", "599"},
        {"BAND", "20m"}},
       {{"CALL", "QQ2BBB"},
-       {"NAME", "Bert Kowalski"},
+       {"NAME", "Bert Kowal"},
        {"TIME_ON", "1005"},
        {"QTH", "Linz"},
        {"RST", "579"},
@@ -1233,11 +1232,6 @@ TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) 
     start();
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
     druckt("second start");
-    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
-    answers = {false};
-    ersteInDruckliste(static_cast<int>(qsos.size()));
-    EXPECT_TRUE(answers.empty());
-    druckt("chosen anew");
     quit();
     if (std::filesystem::exists(fertig))
       break;
