@@ -71,15 +71,128 @@ std::vector<DbfFeld> DbfFelder(const LogbuchDatei &f) {
 }
 
 bool DbfNameGleich(std::string_view gespeichert, std::string_view feld) {
-  if (gespeichert == feld)
-    return true;
   const std::string gross = recordstore::UpperStr(feld);
+  if (recordstore::UpperStr(gespeichert) == gross)
+    return true;
   for (const SpaltennameRow &row : SpaltennameTabelle())
     for (std::string_view n : row.names)
       if (n == gross)
-        return !row.canonical.empty() && row.canonical == gespeichert;
+        return !row.canonical.empty() && row.canonical == recordstore::UpperStr(gespeichert);
   return false;
 }
+
+namespace {
+
+// Matches the stored columns with the header's fields, by the surest name first: a column that
+// keeps its field's own name takes the field of that name; then a column takes the field of its
+// stored name; then one field of its recognition row. Each field goes to one column. A column
+// whose field cannot be told from another's (two free fields of its row, or another column
+// looking for the same name) takes the first in the file's order, as ever, and is noted.
+void ordneZu(const lb::TLogbuchDefRec &def, std::size_t m, const std::vector<DbfFeld> &felder,
+             DbfSpaltenAbgleich &a, std::vector<bool> &genommen) {
+  std::vector<uint32_t> marken;
+  std::vector<std::string> gross;
+  for (const DbfFeld &f : felder) {
+    marken.push_back(OwnNameMarkOf(f.name));
+    gross.push_back(recordstore::UpperStr(f.name));
+  }
+  const auto nehmen = [&](std::size_t i, std::size_t j) {
+    genommen[j] = true;
+    a.feld[i] = static_cast<int>(j);
+  };
+  // Its own name: the one free field that bears it.
+  for (std::size_t i = 0; i < m; ++i) {
+    const uint32_t mark = OwnNameMark(def.Spalten[i]);
+    if (mark == 0)
+      continue;
+    std::vector<std::size_t> treffer;
+    for (std::size_t j = 0; j < felder.size(); ++j)
+      if (!genommen[j] && marken[j] == mark)
+        treffer.push_back(j);
+    if (treffer.size() == 1)
+      nehmen(i, treffer.front());
+  }
+  // The stored names of the columns still open, and how many of them look for each.
+  std::vector<std::string> namen(m);
+  for (std::size_t i = 0; i < m; ++i)
+    namen[i] = recordstore::UpperStr(def.Spalten[i].Name.str());
+  std::vector<std::size_t> offen;
+  for (std::size_t i = 0; i < m; ++i)
+    if (a.feld[i] < 0)
+      offen.push_back(i);
+  std::vector<std::size_t> zweifel; // columns whose field was not decided
+  std::vector<std::vector<std::size_t>> kandidaten(m);
+  for (std::size_t i : offen)
+    for (std::size_t j = 0; j < felder.size(); ++j)
+      if (!genommen[j] && DbfNameGleich(namen[i], felder[j].name))
+        kandidaten[i].push_back(j);
+  // A column that keeps its own name looks for that field only: where it is gone, it takes a
+  // field of its row after the columns without one, and never one of their names.
+  const auto gemerkt = [&def](std::size_t i) { return OwnNameMark(def.Spalten[i]) != 0; };
+  std::stable_partition(offen.begin(), offen.end(), [&](std::size_t i) { return !gemerkt(i); });
+  std::vector<std::size_t> suchend(m, 0);
+  for (std::size_t i : offen)
+    for (std::size_t k : offen)
+      suchend[i] += !gemerkt(k) && namen[k] == namen[i] ? 1 : 0;
+  // Its stored name: a field of that very name, where no other column looks for it.
+  for (std::size_t i : offen)
+    for (std::size_t j = 0; !gemerkt(i) && suchend[i] == 1 && j < felder.size(); ++j)
+      if (!genommen[j] && gross[j] == namen[i]) {
+        nehmen(i, j);
+        break;
+      }
+  // Its recognition row (or a name several columns bear): the first free field in the file.
+  for (std::size_t i : offen) {
+    if (a.feld[i] >= 0)
+      continue;
+    std::size_t frei = 0, erstes = felder.size();
+    for (std::size_t j : kandidaten[i])
+      if (!genommen[j]) {
+        ++frei;
+        erstes = std::min(erstes, j);
+      }
+    if (frei == 0)
+      continue;
+    if (frei > 1 || suchend[i] > 1)
+      zweifel.push_back(i);
+    nehmen(i, erstes);
+  }
+  for (std::size_t i : zweifel) {
+    DbfSpaltenAbgleich::Zweifel z;
+    z.spalte = static_cast<int>(i + 1);
+    z.genommen = felder[static_cast<std::size_t>(a.feld[i])].name;
+    for (std::size_t j : kandidaten[i])
+      z.felder.push_back(felder[j].name);
+    a.unentschieden.push_back(std::move(z));
+  }
+  // A column that read a field of another name learns that field's own name (said above where
+  // it was not sure), so that the next read knows it even when another field of its row comes
+  // beside it.
+  for (std::size_t i = 0; i < m; ++i) {
+    if (a.feld[i] < 0)
+      continue;
+    const auto j = static_cast<std::size_t>(a.feld[i]);
+    const uint32_t mark = OwnNameMark(def.Spalten[i]);
+    if (mark != marken[j] && (mark != 0 || gross[j] != namen[i]))
+      KeepOwnName(a.spalten[i], felder[j].name);
+  }
+}
+
+// A stored column that the program read as a date or a time of its own (a time in a field of
+// digits) keeps that reading when the table is chosen again, as it does when it is read again:
+// the header alone gives the field its dBase type, and one value would print two ways.
+void keepOwnTypes(const lb::TLogbuchDefRec &alt, const DbfSpaltenAbgleich &a,
+                  lb::TLogbuchDefRec &neu) {
+  for (std::size_t c = 0; c < 52 && alt.Spalten[c].Breite != 0; ++c) {
+    const lb::TSpaltenDefRec &s = alt.Spalten[c];
+    if (a.feld[c] < 0 || !eigenerTyp(s.Typ) || a.spalten[c].Typ != s.Typ)
+      continue;
+    neu.Spalten[c].Typ = s.Typ;
+    neu.Spalten[c].Format = s.Format;
+  }
+}
+
+} // namespace
 
 DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
   DbfSpaltenAbgleich a;
@@ -94,15 +207,7 @@ DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const lb::TLogbuch
   if (m == 0)
     return a;
   std::vector<bool> genommen(felder.size(), false);
-  for (std::size_t i = 0; i < m; ++i) {
-    const std::string name = def.Spalten[i].Name.str();
-    for (std::size_t j = 0; j < felder.size(); ++j)
-      if (!genommen[j] && DbfNameGleich(name, felder[j].name)) {
-        genommen[j] = true;
-        a.feld[i] = static_cast<int>(j);
-        break;
-      }
-  }
+  ordneZu(def, m, felder, a, genommen);
   // The layout as stored: the fields are the stored columns, in their order and widths.
   const std::size_t n = std::min<std::size_t>(felder.size(), 52);
   bool gleich = m == n;
@@ -167,8 +272,10 @@ void BehalteDbfSpaltennummern(const LogbuchDatei &f, const lb::TLogbuchDefRec &a
   if (!DieselbeDbfTabelle(alt, neu))
     return;
   const DbfSpaltenAbgleich a = GleicheDbfSpaltenAb(f, alt);
-  if (!a.umbauen)
+  if (!a.umbauen) {
+    keepOwnTypes(alt, a, neu);
     return;
+  }
   // The columns built from scratch are the header's first fields, field j as column j + 1.
   const std::size_t gebaut = gespeicherte(neu);
   std::array<int32_t, 53> nummer{}; // column built from scratch -> its number now; 0: none
@@ -183,7 +290,17 @@ void BehalteDbfSpaltennummern(const LogbuchDatei &f, const lb::TLogbuchDefRec &a
     }
   }
   std::memcpy(static_cast<void *>(neu.Spalten), spalten.data(), sizeof neu.Spalten);
+  keepOwnTypes(alt, a, neu);
+  // A slot keeps the stored column it named while that column still has its field: a field of
+  // the same row the table gained (a later column of a slot wins in recognition) does not take
+  // the slot over.
   for (const lb::FieldMapSlot &slot : lb::kFieldMap) {
+    const int32_t gespeichert = lb::ReadFieldMap(alt, slot);
+    if (gespeichert >= 1 && gespeichert <= 52 &&
+        a.feld[static_cast<std::size_t>(gespeichert - 1)] >= 0) {
+      lb::WriteFieldMap(neu, slot, gespeichert);
+      continue;
+    }
     const int32_t v = lb::ReadFieldMap(neu, slot);
     if (v >= 1 && v <= 52)
       lb::WriteFieldMap(neu, slot, nummer[static_cast<std::size_t>(v)]);
@@ -225,6 +342,24 @@ std::string DbfSpaltenText(const std::string &fileName, const lb::TLogbuchDefRec
            typText(a.spalten[c - 1].Typ) +
            "; ihre Werte werden gedruckt, wie die Datei sie jetzt enth\xE4lt, vielleicht nicht "
            "so, wie das Label sie zeigen soll.");
+  for (const DbfSpaltenAbgleich::Zweifel &z : a.unentschieden) {
+    if (!genutzt.contains(z.spalte))
+      continue;
+    std::string woher;
+    if (z.felder.size() < 2) {
+      woher = "tr\xE4gt denselben Namen wie eine andere Spalte";
+    } else {
+      woher = "kann aus den Feldern ";
+      for (std::size_t k = 0; k < z.felder.size(); ++k)
+        woher += (k == 0 ? "\"" : k + 1 == z.felder.size() ? "\" und \"" : "\", \"") + z.felder[k];
+      woher += "\" stammen";
+    }
+    satz("Die Spalte \"" + alt.Spalten[z.spalte - 1].Name.str() + "\", die das Label verwendet, " +
+         woher +
+         "; aus welchem Feld sie zuletzt gelesen wurde, ist nicht zu erkennen. Sie wird jetzt aus "
+         "dem Feld \"" +
+         z.genommen + "\" gelesen, vielleicht nicht so, wie das Label sie zeigen soll.");
+  }
   if (text.empty())
     return {};
   return "Die Spalten der dBase-Datei \"" + fileName +

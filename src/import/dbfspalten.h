@@ -45,7 +45,7 @@ std::vector<DbfFeld> DbfFelder(const LogbuchDatei &f);
 
 // Whether a stored column's name names the header's field: the field's own name, or the one
 // column-name recognition gave it when the table was first read ("RUFZEICHEN" stored as
-// "CALL").
+// "CALL"). Names compare without regard to case, as dBase treats them.
 bool DbfNameGleich(std::string_view gespeichert, std::string_view feld);
 
 // How the stored columns meet the header's fields.
@@ -63,6 +63,14 @@ struct DbfSpaltenAbgleich {
   // type now (their values are read as the file now holds them).
   std::vector<int> fehlend;
   std::vector<int> typGeaendert;
+  // A stored column (1-based) whose field could not be told from another one: the fields its
+  // name may mean, and the one it reads (the first of them in the file, as before).
+  struct Zweifel {
+    int spalte = 0;
+    std::vector<std::string> felder;
+    std::string genommen;
+  };
+  std::vector<Zweifel> unentschieden;
   // The header's fields as the description's columns would be if read in the file's order: the
   // type of a field that follows a stored column is the stored column's (a time or date the
   // program recognised in a text field), so the file's records are looked at as before.
@@ -70,8 +78,12 @@ struct DbfSpaltenAbgleich {
 };
 
 // Matches the description's stored columns (those before the first of width 0) with the loaded
-// table's fields, in order: each stored column takes the first field not yet taken whose name it
-// names (DbfNameGleich). Types: a stored date, time or text type the program gave a field
+// table's fields: a column that keeps its field's own name (OwnNameMark) takes the field of that
+// name; then one takes the field of its stored name; then the first field not yet taken of its
+// recognition row (DbfNameGleich). Where that leaves a choice (two fields of the row, two columns
+// of one name stored before columns kept their fields' own names) it is noted (unentschieden). A
+// column decided by its recognition row learns its field's own name. Types: a stored date, time or
+// text type the program gave a field
 // ('d', 't', 'T') follows any field but a dBase date ('D'); any other stored type follows a field
 // of the same letter; otherwise the type changed.
 DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
@@ -100,8 +112,8 @@ std::string BaueDbfZeile(const DbfSpaltenAbgleich &a, const std::vector<DbfFeld>
                          std::string_view rec);
 
 // The message on stored columns the label uses (`genutzt`: its placeholders, conditions and
-// field map name them) whose field is gone or changed its type, naming the file and each field;
-// empty when there is none.
+// field map name them) whose field is gone or changed its type, or could not be told from
+// another field, naming the file and each field; empty when there is none.
 std::string DbfSpaltenText(const std::string &fileName, const logbook::TLogbuchDefRec &alt,
                            const DbfSpaltenAbgleich &a, const std::set<int32_t> &genutzt);
 

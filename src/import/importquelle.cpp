@@ -3,6 +3,7 @@
 #include "controls/mainwindowparts.h"
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "logbook/logbuchumbau.h"
 #include "platform/dienst.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
@@ -237,6 +238,7 @@ ImportDatei::ImportDatei() {
   rs::TIFDFile *f = lb::Dateien.KEVALB.F;
   f->DeleteFileBlock();
   ok_ = rs::IfdErrorClass == 0;
+  lb::UmbauSchritt();
 }
 
 ImportDatei::~ImportDatei() {
@@ -325,6 +327,7 @@ bool ImportDatei::add(std::string_view data, int32_t laenge) {
     return false;
   }
   ++stored_;
+  lb::UmbauSchritt();
   return true;
 }
 

@@ -518,7 +518,8 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
       bisher != nullptr ? GleicheDbfSpaltenAb(f, *bisher) : DbfSpaltenAbgleich();
   const DbfSpaltenAbgleich &vergleich = bisher != nullptr ? gespeichert : abgleich;
   std::string spaltenText;
-  if (!vergleich.fehlend.empty() || !vergleich.typGeaendert.empty())
+  if (!vergleich.fehlend.empty() || !vergleich.typGeaendert.empty() ||
+      !vergleich.unentschieden.empty())
     spaltenText = DbfSpaltenText(def.Datei.str(), bisher != nullptr ? *bisher : def, vergleich,
                                  genutzteSpalten(def));
   // The file's records as its own fields lay them out, for the looks at their texts below; the

@@ -9,6 +9,7 @@
 #include "import/spaltenformat.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/logbuchumbau.h"
 #include "logbook/setupvalues.h"
 #include "platform/dienst.h"
 #include "platform/files.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,7 @@ void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
       if (rs::IfdErrorClass != 0)
         break;
       ++geschrieben;
+      lb::UmbauSchritt();
     }
     rs::IfdErrorClass = 0;
     lb::CloseLogbuch(2, lb::lsAuswahl);
@@ -431,6 +434,11 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
     std::unique_ptr<lb::TLogbuchDefRec> bisher;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
+      // A dBase table's read rewrites the import file and the print list: a kill on the way
+      // leaves both and the label's description as they were or as they are after it.
+      std::optional<lb::LogbuchUmbau> umbau;
+      if ((update ? def.Art : art) == lb::laDBase)
+        umbau.emplace();
       if (!update) {
         auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         BuildLogbuchDef(def, art, {wahl.Datei, wahl.Programm, wahl.KeinLogprogramm}, slotWerte,
@@ -476,6 +484,8 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         } else
           result = false;
       }
+      if (umbau)
+        umbau->abschliessen();
     }
   } catch (...) {
     cleanUp();

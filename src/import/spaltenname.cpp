@@ -1,9 +1,11 @@
 #include "import/spaltenname.h"
 
+#include "logbook/fnv.h"
 #include "logbook/logbuchdef.h"
 #include "recordstore/strings.h"
 
 #include <array>
+#include <cstring>
 
 namespace quivel::import {
 
@@ -244,10 +246,28 @@ bool MatchSpaltenname(TLogbuchDefRec &def) {
     }
     if (row->slot != 0)
       logbook::WriteFieldMap(def, *logbook::FieldMapSlotAt(row->slot), c);
-    if (!row->canonical.empty())
+    if (!row->canonical.empty() && row->canonical != name) {
+      KeepOwnName(column, name);
       column.Name = row->canonical;
+    }
   }
   return any;
+}
+
+uint32_t OwnNameMarkOf(std::string_view ownName) {
+  const uint32_t h = logbook::Fnv1a32(recordstore::UpperStr(ownName));
+  return h == 0 ? 1 : h;
+}
+
+void KeepOwnName(TSpaltenDefRec &column, std::string_view ownName) {
+  const uint32_t mark = OwnNameMarkOf(ownName);
+  std::memcpy(column.OwnNameMark, &mark, sizeof mark);
+}
+
+uint32_t OwnNameMark(const TSpaltenDefRec &column) {
+  uint32_t mark = 0;
+  std::memcpy(&mark, column.OwnNameMark, sizeof mark);
+  return mark;
 }
 
 } // namespace quivel::import

@@ -40,7 +40,18 @@ std::span<const SpaltennameRow> SpaltennameTabelle();
 // a date read by its format mask, because 'D' would read only YYYYMMDD or YYMMDD texts and a
 // text file's "15.04.23" would print blank.
 //
+// A column whose name it changes keeps its field's own name beside it (KeepOwnName).
+//
 // True when at least one column was recognised.
 bool MatchSpaltenname(logbook::TLogbuchDefRec &def);
+
+// The mark of a field's own name, as a column keeps it (TSpaltenDefRec::OwnNameMark): field
+// names compare without regard to case, as dBase treats them.
+uint32_t OwnNameMarkOf(std::string_view ownName);
+// Keeps `ownName` as the column's field's own name.
+void KeepOwnName(logbook::TSpaltenDefRec &column, std::string_view ownName);
+// The mark the column keeps; 0 when it keeps none (its name is its field's own, or it was
+// stored before columns kept one).
+uint32_t OwnNameMark(const logbook::TSpaltenDefRec &column);
 
 } // namespace quivel::import

@@ -5,6 +5,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/fields.h"
+#include "logbook/logbuchumbau.h"
 #include "logbook/rowfields.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
@@ -521,6 +522,7 @@ void StoreAktLabel() {
   const int32_t stream = std::clamp<int32_t>(stored, 0, static_cast<int32_t>(MaxShapeStream));
   e.F->SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
   e.F->PutRecord();
+  UmbauSchritt();
 }
 
 bool OpenLogbuch(uint8_t, uint16_t set) {
@@ -734,6 +736,7 @@ void EmptyLogbuch(uint8_t mode, uint16_t set) {
   if (f == nullptr)
     return;
   f->DeleteFileBlock();
+  UmbauSchritt();
   if (AktLabel == nullptr)
     return;
   if (LayoutOf(AktLabel->Logbuch) != LogbuchLayout::Zeilen) {

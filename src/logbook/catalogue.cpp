@@ -3,6 +3,7 @@
 #include "controls/mainwindowparts.h"
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
+#include "logbook/logbuchumbau.h"
 #include "logbook/prefix.h"
 #include "logbook/qslmanager.h"
 #include "logbook/siblingkeys.h"
@@ -845,6 +846,8 @@ bool openLogbuchSet(LogbuchSet set) {
   DateiEintrag &e = auswahl ? Dateien.KEVAQSO : Dateien.KEVALB;
   if (AktLabel == nullptr)
     return false;
+  // A rewrite of both sets a kill cut short is finished or undone first (logbuchumbau.h).
+  PruefeLogbuchUmbau();
   TLogbuchDefRec &def = AktLabel->Logbuch;
   const uint8_t kind = def.Art;
 

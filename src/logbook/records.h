@@ -39,9 +39,13 @@ enum TLogbuchArt : uint8_t {
 
 // One column of a logbook's column table (33 bytes).
 struct TSpaltenDefRec {
-  ShortString<11> Name;   // 0: column name
-  char Typ;               // 12: 'D' dBase date, 'd' date by example, 'T'/'t' time, else text
-  uint8_t Reserve1[4];    // 13
+  ShortString<11> Name; // 0: column name
+  char Typ;             // 12: 'D' dBase date, 'd' date by example, 'T'/'t' time, else text
+  // 13: the field's own name when the column stores the name recognition gave it ("CALL" read
+  // from "QSL_CALL"), as a 32-bit FNV-1a of its upper-cased bytes (never 0), so that a table
+  // read again can tell two fields of one recognition row apart. The four bytes were reserved
+  // and written as 0: a label stored before they were used reads as "not known".
+  uint8_t OwnNameMark[4];
   uint8_t Breite;         // 17: width in characters
   uint8_t Dezimalen;      // 18: dBase decimal count
   ShortString<13> Format; // 19: example format of a date or time column
@@ -101,7 +105,10 @@ struct TLogbuchDefRec {
   uint8_t FeldKarte5[34];               // 2941: fields 30, 31, 35, 36, 37, 41, 40, 59, 29, ...
   uint8_t SpaltenFolge4Fortsetzung[20]; // 2975: view-flag bit 2, positions 53..72
   uint8_t FeldKarte6[4];                // 2995: fields 66, 57, 73, 74
-  uint8_t Reserve5[74];                 // 2999
+  // 2999: the number of the rewrite of the import file and the print list that this description
+  // was stored with last (logbuchumbau.h); these bytes were reserved and written as 0.
+  uint8_t UmbauStand[4];
+  uint8_t Reserve5[70]; // 3003
 };
 
 // Most bytes of a shape stream in one record.

@@ -643,21 +643,23 @@ bool istBindezeichen(char32_t u) {
 }
 
 // Marks and signs that texts put after a word: closing quotes, the ellipsis, trade marks, degree,
-// the square, the daggers, currencies, the no-break space; also the joiners.
+// the square, the daggers, currencies, the no-break space, the low quote that stands for a comma
+// ("Anna‚ Bert"); also the joiners.
 bool stehtNachWort(char32_t u) {
-  static constexpr char32_t kZeichen[] = {0x201D, 0x201C, 0x00BB, 0x00AB, 0x203A, 0x2039, 0x2026,
-                                          0x2122, 0x00AE, 0x00A9, 0x00B0, 0x00B2, 0x00A8, 0x2020,
-                                          0x2021, 0x2030, 0x20AC, 0x00A3, 0x00A5, 0x00A2, 0x00A0};
+  static constexpr char32_t kZeichen[] = {
+      0x201D, 0x201C, 0x00BB, 0x00AB, 0x203A, 0x2039, 0x2026, 0x2122, 0x00AE, 0x00A9, 0x00B0,
+      0x00B2, 0x00A8, 0x2020, 0x2021, 0x2030, 0x20AC, 0x00A3, 0x00A5, 0x00A2, 0x00A0, 0x201A};
   return istBindezeichen(u) ||
          std::find(std::begin(kZeichen), std::end(kZeichen), u) != std::end(kZeichen);
 }
 
 // Marks and signs that texts put before a word: opening quotes, the Spanish opening marks,
-// currencies, the section sign, ±, degree ("°C"), the no-break space; also the joiners.
+// currencies, the section sign, ±, degree ("°C"), the no-break space, the bullet of a list, the
+// daggers ("†1901"); also the joiners.
 bool stehtVorWort(char32_t u) {
-  static constexpr char32_t kZeichen[] = {0x201A, 0x201E, 0x201C, 0x00AB, 0x00BB, 0x2039,
-                                          0x203A, 0x00A1, 0x00BF, 0x20AC, 0x00A3, 0x00A5,
-                                          0x00A2, 0x00A7, 0x00B1, 0x00B0, 0x00A0};
+  static constexpr char32_t kZeichen[] = {0x201A, 0x201E, 0x201C, 0x00AB, 0x00BB, 0x2039, 0x203A,
+                                          0x00A1, 0x00BF, 0x20AC, 0x00A3, 0x00A5, 0x00A2, 0x00A7,
+                                          0x00B1, 0x00B0, 0x00A0, 0x2022, 0x2020, 0x2021};
   return istBindezeichen(u) ||
          std::find(std::begin(kZeichen), std::end(kZeichen), u) != std::end(kZeichen);
 }
@@ -714,8 +716,8 @@ bool buchstabeUnter(Seite seite, uint8_t b) {
 // reads a mark, a sign or nothing: always where the other page has no character or a frame
 // graphic there (ü, É, Ø under DOS; À, È, ß under Windows); otherwise where it stands in a word
 // of that page: between two of its letters, unless the other page's mark joins a word's parts
-// (an apostrophe, a dash), or at a word's start or end, unless the other page's mark is one that
-// texts put there (quotes, "…", "™", "°", currencies).
+// (an apostrophe, a dash) or is a no-break space, or at a word's start or end, unless the other
+// page's mark is one that texts put there (quotes, "…", "™", "°", currencies, bullets, daggers).
 bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
   const Lesarten &l = lesarten()[static_cast<uint8_t>(text[i]) - 0x80];
   const bool dos = seite == Seite::dos;
@@ -724,6 +726,9 @@ bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
   if (dos ? l.winKeinZeichen : l.dosGrafik)
     return true;
   const char32_t andere = dos ? l.win : l.dos;
+  // A no-break space is no letter of a word wherever it stands ("Bad\xA0Ems").
+  if (andere == 0x00A0)
+    return false;
   const bool vor = i > 0 && buchstabeUnter(seite, static_cast<uint8_t>(text[i - 1]));
   const bool nach = i + 1 < text.size() && buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1]));
   if (vor && nach)

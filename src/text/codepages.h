@@ -54,8 +54,9 @@ inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 // Its bytes change that reading for the whole table only where they decide:
 // - a byte speaks for the page that reads it as a letter where the other reads a mark, a sign or
 //   nothing, and only where it stands in a word: between letters (an apostrophe or a dash there,
-//   "O’Neill", speaks for neither), or at a word's start or end where the other page's mark is
-//   none that texts put there (a quote, "…", "™", "°" or a currency is); a letter where the other
+//   "O’Neill", or a no-break space, speaks for neither), or at a word's start or end where the
+//   other page's mark is none that texts put there (a quote, a low quote for a comma, "…", "™",
+//   "°", a bullet, a dagger or a currency is); a letter where the other
 //   page has no character or a frame graphic speaks wherever it stands (ü, É, Ø under DOS; È, ß
 //   under Windows). A letter in both pages speaks for neither.
 // - the table is read in a page where bytes speak for it and none for the other; under DOS only

@@ -89,8 +89,12 @@ TEST_F(BuildLogbuchDefTest, ADelimitedDescriptionByteForByte) {
   golden[367 + 12] = 't';
   golden[367 + 17] = 5;
   putShort(golden, 367 + 19, "hh:mm");
-  golden[1984] = 2;       // kind
-  put32(golden, 2089, 1); // key counts
+  // A renamed column keeps its own name at 13: FNV-1a of the upper-cased name.
+  put32(golden, 268 + 13, 0x00AD46CC); // "DATUM"
+  put32(golden, 301 + 13, 0x34FDC10E); // "RUFZEICHEN"
+  put32(golden, 367 + 13, 0x3B640AF5); // "ZEIT"
+  golden[1984] = 2;                    // kind
+  put32(golden, 2089, 1);              // key counts
   put32(golden, 2093, 1);
   golden[2097] = ';';     // separator
   golden[2098] = 0xFF;    // collapse

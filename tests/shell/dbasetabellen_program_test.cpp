@@ -17,8 +17,10 @@
 #include "import/importassi.h"
 #include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
+#include "kind_prozess.h"
 #include "logbook/activelogbook.h"
 #include "logbook/logbuchdef.h"
+#include "logbook/logbuchumbau.h"
 #include "logbook/records.h"
 #include "output/auswahllabel.h"
 #include "output/labelassi.h"
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -739,7 +742,7 @@ struct TypFeld {
 using Werte = std::map<std::string, std::string>;
 
 // A dBase table (language byte 3, Windows-1252) of the QSOs in the given fields: each field holds
-// the QSO's value of its name, blank-padded to its width (a number right-aligned).
+// the QSO's value of its name (in any case), blank-padded to its width (a number right-aligned).
 std::string tabelleMit(const std::vector<TypFeld> &felder, const std::vector<Werte> &qsos) {
   uint16_t satz = 1;
   for (const TypFeld &f : felder)
@@ -766,7 +769,7 @@ std::string tabelleMit(const std::vector<TypFeld> &felder, const std::vector<Wer
   for (const Werte &q : qsos) {
     b += ' ';
     for (const TypFeld &f : felder) {
-      const auto w = q.find(f.name);
+      const auto w = q.find(QString::fromStdString(f.name).toUpper().toStdString());
       std::string v = w != q.end() ? w->second : std::string();
       if (f.typ == 'N')
         v.insert(0, f.breite > v.size() ? f.breite - v.size() : 0, ' ');
@@ -840,18 +843,22 @@ TEST_F(DbaseTabellenProgramm, ATextFileWithDbfInItsPathIsReadAsText) {
 
 // A table read by its label, its QSOs in the print list, then written anew by its program in
 // another layout with the same QSOs: a field widened, a field added in the middle, an unused
-// field removed from the middle, two fields swapped, a field the label prints removed, one it
+// field removed from the middle, two fields swapped, fields that column-name recognition takes
+// for the same QSO field as a stored column's (QSL_CALL, OP_NAME, UTC, ORT) added before or after
+// it, the field names written in lower case, the time written as a number, a field the label
+// prints removed, one it
 // prints written with another type. Read
 // again through "Datenauswahl" (answering "Logbuchdaten aktualisieren?" yes, the QSOs chosen
 // anew), through "Logbuch einlesen" (the current logbook read anew, the print list kept as the
 // user left it) and chosen again on the label assistant's logbook page of the label list manager
 // (a read from scratch; the QSOs chosen anew), every placeholder prints the file's value: the
 // stored columns follow the fields by their names, none is cut at a stale offset, and the copies
-// in the print list keep their values whole. Only a field the label prints that is gone or has
-// another type is told, naming the file and the field; the QSOs read print nothing for a field
-// that is gone (the copies the print list kept print what they were chosen with). The table chosen
-// again on the logbook page before its layout changed gives the label the columns and field map it
-// had. The table written once more in its first layout reads as at first, without a word.
+// in the print list keep their values whole; a field of a stored column's recognition row never
+// takes its place, and names compare without regard to case. Only a field the label prints that is
+// gone or has another type is told, naming the file and the field; the QSOs read print nothing for
+// a field that is gone (the copies the print list kept print what they were chosen with). The table
+// chosen again on the logbook page before its layout changed gives the label the columns and field
+// map it had. The table written once more in its first layout reads as at first, without a word.
 TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
   start();
   const std::vector<Werte> qsos = {
@@ -861,21 +868,33 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
        {"QTH", "Graz"},
        {"RST", "599"},
        {"EXTRA", "x1"},
-       {"BAND", "20m"}},
+       {"BAND", "20m"},
+       {"QSL_CALL", "QQ9MGE"},
+       {"OP_NAME", "Otto"},
+       {"UTC", "1111"},
+       {"ORT", "Kiel"}},
       {{"CALL", "QQ2BBB"},
        {"NAME", "Bert Kowalski"},
        {"TIME_ON", "1005"},
        {"QTH", "Linz"},
        {"RST", "579"},
        {"EXTRA", "x2"},
-       {"BAND", "40m"}},
+       {"BAND", "40m"},
+       {"QSL_CALL", "QQ8MGE"},
+       {"OP_NAME", "Olga"},
+       {"UTC", "2222"},
+       {"ORT", "Ulm"}},
       {{"CALL", "QQ3CCC"},
        {"NAME", "Carl"},
        {"TIME_ON", "2330"},
        {"QTH", "Wiener Neustadt"},
        {"RST", "559"},
        {"EXTRA", "x3"},
-       {"BAND", "80m"}},
+       {"BAND", "80m"},
+       {"QSL_CALL", "QQ7MGE"},
+       {"OP_NAME", "Oleg"},
+       {"UTC", "0303"},
+       {"ORT", "Hof"}},
   };
   // As the label prints them: the call, the time, the QTH, the RST (the placeholders of columns
   // 1, 4, 5 and 6 from the top) and the name dragged from the placeholder list below them.
@@ -929,6 +948,55 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         {"QTH", 'C', 16},
         {"TIME_ON", 'C', 4},
         {"RST", 'N', 3}},
+       true},
+      // Fields of the recognition row of a stored column added before and after it: each stored
+      // column keeps reading its own field.
+      {"RufDavor",
+       {{"QSL_CALL", 'C', 8},
+        {"CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3}},
+       true},
+      {"RufDanach",
+       {{"CALL", 'C', 8},
+        {"QSL_CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3}},
+       true},
+      {"ReiheDavor",
+       {{"CALL", 'C', 8},
+        {"OP_NAME", 'C', 10},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"UTC", 'C', 4},
+        {"TIME_ON", 'C', 4},
+        {"ORT", 'C', 8},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3}},
+       true},
+      // The time written as a number: read as the time it is on every road.
+      {"ZeitAlsZahl",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"TIME_ON", 'N', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3}},
+       true},
+      // The field names in lower case, as another dBase writer keeps them.
+      {"Klein",
+       {{"call", 'C', 8},
+        {"name", 'C', 14},
+        {"extra", 'C', 2},
+        {"time_on", 'C', 4},
+        {"qth", 'C', 16},
+        {"rst", 'N', 3}},
        true},
       {"GenutzteWeg",
        {{"CALL", 'C', 8},
@@ -1013,8 +1081,10 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         for (const lb::FieldMapSlot &slot : lb::kFieldMap)
           if (const int32_t v = lb::ReadFieldMap(*vorher, slot); v >= 1) {
             const std::string name = vorher->Spalten[v - 1].Name.str();
-            const bool da = std::any_of(f.felder.begin(), f.felder.end(),
-                                        [&](const TypFeld &t) { return t.name == name; });
+            const bool da = std::any_of(f.felder.begin(), f.felder.end(), [&](const TypFeld &t) {
+              return QString::fromStdString(t.name).compare(QString::fromStdString(name),
+                                                            Qt::CaseInsensitive) == 0;
+            });
             EXPECT_EQ(lb::ReadFieldMap(lb::AktLabel->Logbuch, slot), da ? v : 0)
                 << slot.feld << " " << name;
           }
@@ -1054,10 +1124,14 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       for (const Werte &q : qsos)
         EXPECT_NE(pdf.find(gedruckt(q, mitQth)), std::string::npos)
             << gedruckt(q, mitQth) << " in " << pdf;
-      for (const Werte &q : qsos)
+      for (const Werte &q : qsos) {
         if (!mitQth) {
           EXPECT_EQ(pdf.find(q.at("QTH").substr(0, 4)), std::string::npos) << pdf;
         }
+        // No value of a field the label does not print.
+        for (const char *fremd : {"QSL_CALL", "OP_NAME", "ORT"})
+          EXPECT_EQ(pdf.find(q.at(fremd)), std::string::npos) << fremd << " in " << pdf;
+      }
 
       // Back in the first layout: read as at first, without a word on a layout alone.
       ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, qsos)));
@@ -1070,6 +1144,99 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
             << gedruckt(q, true) << " in " << pdf;
     }
   }
+}
+
+// A table read by its label, its four QSOs in the print list, then written anew with a field
+// widened (NAME C12 to C20) and one added after the call (BAND): "Datenauswahl" reads it again
+// (the list kept), which rebuilds the import file and rewrites the list's copies in the new
+// layout. Killed at every write of that read (the copies aside, the marker, each record of the
+// import file and of the list, each store of the label) and at its end, each followed by two
+// starts: the list prints every QSO whole (the old files under the old description, or the new
+// under the new).
+TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
+  start();
+  const std::vector<Werte> qsos = {
+      {{"CALL", "QQ1AAA"},
+       {"NAME", "Anna"},
+       {"TIME_ON", "0912"},
+       {"QTH", "Bonn"},
+       {"RST", "599"},
+       {"BAND", "20m"}},
+      {{"CALL", "QQ2BBB"},
+       {"NAME", "Bert Kowal"},
+       {"TIME_ON", "1005"},
+       {"QTH", "Linz"},
+       {"RST", "579"},
+       {"BAND", "40m"}},
+  };
+  const auto gedruckt = [](const Werte &q) {
+    std::string s = q.at("CALL") + q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2) +
+                    q.at("QTH") + q.at("RST") + q.at("NAME");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Umbau", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ersteInDruckliste(static_cast<int>(qsos.size()));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"BAND", 'C', 4},
+                                                      {"NAME", 'C', 20},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  quit();
+  const std::string stand = tmp.path() + "/stand";
+  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+  const std::string fertig = tmp.file("fertig");
+  const auto druckt = [&](const std::string &wann) {
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
+          << wann << ": " << gedruckt(q) << " in " << pdf;
+  };
+  for (int schritt = 1; schritt < 200; ++schritt) {
+    SCOPED_TRACE("killed at write " + std::to_string(schritt));
+    std::filesystem::remove_all(home);
+    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      waehle("Umbau");
+      int n = 0;
+      // The seam is the only way to stop the process between two writes of the read.
+      lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+        if (++n == schritt)
+          ::kill(::getpid(), SIGKILL);
+      };
+      // "Logbuchdaten aktualisieren?" yes, the QSO selection after the read left as it is.
+      onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+      menu("MenueDatenauswahl");
+      (void)test::writeFileBytes(fertig, "");
+      ::kill(::getpid(), SIGKILL);
+    }));
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    druckt("first start");
+    quit();
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    druckt("second start");
+    quit();
+    if (std::filesystem::exists(fertig))
+      break;
+  }
+  EXPECT_TRUE(std::filesystem::exists(fertig));
 }
 
 } // namespace

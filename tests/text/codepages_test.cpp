@@ -425,6 +425,69 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadInThePageItsWordsSpeakFor) {
        false,
        "",
        false},
+      // A no-break space, a bullet, a dagger or a low quote standing for a comma, between or
+      // before words, is no letter of a word under code page 850 (á ò å é): a table they alone
+      // would turn to DOS is read as ever, and the user is told.
+      {"Windows French, no-break space",
+       {"Ren\xe9 Lef\xe8vre",
+        "C\xe9"
+        "cile P\xe8re",
+        "Fran\xe7ois",
+        "Bad\xa0"
+        "Ems"},
+       {"Ren\xe9 Lef\xe8vre",
+        "C\xe9"
+        "cile P\xe8re",
+        "Fran\xe7ois",
+        "Bad\xa0"
+        "Ems"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"ASCII, no-break space",
+       {"Anna\xa0"
+        "Berg"},
+       {"Anna\xa0"
+        "Berg"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"ASCII, bullet",
+       {"\x95"
+        "Anna"},
+       {"\x95"
+        "Anna"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"ASCII, dagger",
+       {"\x86"
+        "Hans"},
+       {"\x86"
+        "Hans"},
+       0,
+       false,
+       true,
+       "",
+       false},
+      {"ASCII, low quote", {"Anna\x82 Bert"}, {"Anna\x82 Bert"}, 0, false, true, "", false},
+      // Under Windows, code page 850's no-break space (ÿ) in a word decides nothing either.
+      {"ASCII, DOS no-break space",
+       {"Anna\xff"
+        "Berg"},
+       {"Anna\xff"
+        "Berg"},
+       0,
+       false,
+       true,
+       "",
+       false},
       // ç, è and é are letters in both pages: nothing speaks.
       {"Windows French",
        {"Fran\xe7ois Lef\xe8vre", "Orl\xe9"

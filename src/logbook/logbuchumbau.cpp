@@ -1,0 +1,291 @@
+#include "logbook/logbuchumbau.h"
+
+#include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
+#include "logbook/fnv.h"
+#include "platform/files.h"
+#include "recordstore/ifd_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace quivel::logbook {
+
+LogbuchUmbauHooks &logbuchUmbauHooks() {
+  static LogbuchUmbauHooks hooks;
+  return hooks;
+}
+
+QUIVEL_HOOK_STRUCT("logbook", LogbuchUmbauHooks, logbuchUmbauHooks, schritt);
+
+namespace {
+
+namespace rs = quivel::recordstore;
+
+// A rewrite runs in this process: its own opens of the files find its marker and leave it.
+bool laufend = false;
+
+constexpr char kMagic[8] = {'Q', 'V', 'U', 'M', 'B', 'A', 'U', '1'};
+
+// What a marker keeps of each file of the two sets.
+enum Zustand : uint8_t {
+  kFehlte = 0,     // there was none: one the rewrite made goes
+  kKopiert = 1,    // copied aside
+  kUnberuehrt = 2, // open at the start, so not copied: left as it is
+};
+
+// The files of both sets: KEVALB in the data directory, KEVAQSO in the temporary one, each with
+// its data, index and journal file.
+std::vector<std::string> dateien() {
+  std::vector<std::string> out;
+  for (const std::string &stamm : {rs::DatenPfad + "KEVALB", rs::TempPfad + "KEVAQSO"})
+    for (const char *ext : {".DAT", ".IX", ".DIA"})
+      out.push_back(stamm + ext);
+  return out;
+}
+
+// The name a file has on the disk (found case-insensitively), or its own when there is none.
+std::string vorhanden(const std::string &name) {
+  return platform::findExistingName(name);
+}
+
+bool da(const std::string &name) {
+  return platform::fileExists(name) == 0;
+}
+
+std::string kopieVon(const std::string &name) {
+  return vorhanden(name) + ".ALT";
+}
+
+std::string markeName() {
+  return rs::DatenPfad + "LOGUMBAU.MRK";
+}
+
+void syncVerzeichnis(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  while (::fsync(fd) != 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
+
+bool schreibeGanz(int fd, const char *p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Writes `bytes` as the new file `ziel`, forced to the disk; false (and nothing left) on failure.
+bool schreibeDatei(const std::string &ziel, const std::string &bytes) {
+  const int fd = ::open(ziel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return false;
+  const bool ok = schreibeGanz(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok)
+    ::unlink(ziel.c_str());
+  return ok;
+}
+
+bool leseDatei(const std::string &name, std::string &bytes) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (r == 0)
+      break;
+    bytes.append(buf, static_cast<std::size_t>(r));
+  }
+  ::close(fd);
+  return true;
+}
+
+uint32_t standVon(const TLogbuchDefRec &def) {
+  uint32_t v = 0;
+  std::memcpy(&v, def.UmbauStand, sizeof v);
+  return v;
+}
+
+// The marker: the magic, the label's number, the new description's number, the state of each
+// file, the description as stored before, and a checksum of all before it.
+struct Marke {
+  int32_t nummer = 0;
+  uint32_t stand = 0;
+  std::vector<uint8_t> zustand;
+  TLogbuchDefRec vorher{};
+
+  std::string bytes() const {
+    std::string b(kMagic, sizeof kMagic);
+    b.append(reinterpret_cast<const char *>(&nummer), 4);
+    b.append(reinterpret_cast<const char *>(&stand), 4);
+    b.append(reinterpret_cast<const char *>(zustand.data()), zustand.size());
+    b.append(reinterpret_cast<const char *>(&vorher), sizeof vorher);
+    const uint32_t summe = Fnv1a32(b);
+    b.append(reinterpret_cast<const char *>(&summe), 4);
+    return b;
+  }
+
+  // False for a marker that is none of ours or not whole.
+  bool lies(const std::string &b) {
+    const std::size_t n = dateien().size();
+    if (b.size() != sizeof kMagic + 8 + n + sizeof vorher + 4 ||
+        std::memcmp(b.data(), kMagic, sizeof kMagic) != 0)
+      return false;
+    uint32_t summe = 0;
+    std::memcpy(&summe, b.data() + b.size() - 4, 4);
+    if (summe != Fnv1a32(std::string_view(b).substr(0, b.size() - 4)))
+      return false;
+    std::size_t at = sizeof kMagic;
+    std::memcpy(&nummer, b.data() + at, 4);
+    std::memcpy(&stand, b.data() + at + 4, 4);
+    at += 8;
+    zustand.assign(b.begin() + static_cast<std::ptrdiff_t>(at),
+                   b.begin() + static_cast<std::ptrdiff_t>(at + n));
+    std::memcpy(static_cast<void *>(&vorher), b.data() + at + n, sizeof vorher);
+    return true;
+  }
+};
+
+bool liesMarke(Marke &m) {
+  std::string b;
+  return da(markeName()) && leseDatei(vorhanden(markeName()), b) && m.lies(b);
+}
+
+// Drops the marker first (from then on the files stand as they are), then the copies.
+void entferneMarkeUndKopien() {
+  ::unlink(vorhanden(markeName()).c_str());
+  syncVerzeichnis(markeName());
+  for (const std::string &d : dateien())
+    if (da(d + ".ALT"))
+      ::unlink(vorhanden(d + ".ALT").c_str());
+}
+
+// Copies `von` to `nach`, forced to the disk.
+bool kopiere(const std::string &von, const std::string &nach) {
+  std::string bytes;
+  return leseDatei(von, bytes) && schreibeDatei(nach, bytes);
+}
+
+} // namespace
+
+void UmbauSchritt() {
+  if (laufend && logbuchUmbauHooks().schritt)
+    logbuchUmbauHooks().schritt();
+}
+
+void PruefeLogbuchUmbau() {
+  if (laufend || AktLabel == nullptr || !Dateien.QVLABELS.isOpen() || Dateien.KEVALB.isOpen() ||
+      Dateien.KEVAQSO.isOpen())
+    return;
+  Marke m;
+  if (!liesMarke(m) || m.nummer != AktLabel->Nummer)
+    return;
+  if (standVon(AktLabel->Logbuch) != m.stand) {
+    // Cut short before the new description was stored: the files as they were, and the
+    // description that belongs to them. Each step may be done again after a kill.
+    const std::vector<std::string> d = dateien();
+    for (std::size_t i = 0; i < d.size() && i < m.zustand.size(); ++i) {
+      if (m.zustand[i] == kKopiert && da(d[i] + ".ALT"))
+        ::rename(vorhanden(d[i] + ".ALT").c_str(), vorhanden(d[i]).c_str());
+      else if (m.zustand[i] == kFehlte && da(d[i]))
+        ::unlink(vorhanden(d[i]).c_str());
+    }
+    syncVerzeichnis(d.front());
+    syncVerzeichnis(d.back());
+    std::memcpy(static_cast<void *>(&AktLabel->Logbuch), &m.vorher, sizeof m.vorher);
+    StoreAktLabel();
+  }
+  entferneMarkeUndKopien();
+}
+
+LogbuchUmbau::LogbuchUmbau() {
+  if (AktLabel == nullptr || !Dateien.QVLABELS.isOpen())
+    return;
+  PruefeLogbuchUmbau();
+  // A marker still there belongs to another label, whose files this read replaces now.
+  if (da(markeName()))
+    entferneMarkeUndKopien();
+  Marke m;
+  m.nummer = AktLabel->Nummer;
+  std::memcpy(static_cast<void *>(&m.vorher), &AktLabel->Logbuch, sizeof m.vorher);
+  m.stand = standVon(m.vorher) + 1;
+  if (m.stand == 0)
+    m.stand = 1;
+  laufend = true;
+  const std::vector<std::string> d = dateien();
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    // The import file the main window holds open between reads is copied all the same: no
+    // write of it is under way; only the server mode's print list, which it writes, is left.
+    const bool offen = i >= 3 && Dateien.KEVAQSO.isOpen();
+    // A copy left by a start cut short before its marker was written is no copy of these files.
+    if (da(d[i] + ".ALT"))
+      ::unlink(vorhanden(d[i] + ".ALT").c_str());
+    uint8_t z = kFehlte;
+    if (offen)
+      z = kUnberuehrt;
+    else if (da(d[i])) {
+      if (!kopiere(vorhanden(d[i]), kopieVon(d[i]))) {
+        laufend = false;
+        entferneMarkeUndKopien();
+        return;
+      }
+      z = kKopiert;
+      UmbauSchritt();
+    }
+    m.zustand.push_back(z);
+  }
+  syncVerzeichnis(d.front());
+  syncVerzeichnis(d.back());
+  const std::string neu = markeName() + ".NEU";
+  if (!schreibeDatei(neu, m.bytes()) || ::rename(neu.c_str(), markeName().c_str()) != 0) {
+    ::unlink(neu.c_str());
+    laufend = false;
+    entferneMarkeUndKopien();
+    return;
+  }
+  syncVerzeichnis(markeName());
+  aktiv_ = true;
+  stand_ = m.stand;
+  UmbauSchritt();
+}
+
+LogbuchUmbau::~LogbuchUmbau() {
+  // Left without abschliessen: the marker stays, and the next check puts the old files back.
+  laufend = false;
+}
+
+void LogbuchUmbau::abschliessen() {
+  if (!aktiv_ || AktLabel == nullptr)
+    return;
+  std::memcpy(AktLabel->Logbuch.UmbauStand, &stand_, sizeof stand_);
+  StoreAktLabel();
+  laufend = false;
+  entferneMarkeUndKopien();
+  aktiv_ = false;
+}
+
+} // namespace quivel::logbook
