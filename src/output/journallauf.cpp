@@ -17,9 +17,8 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
-#include <sys/stat.h>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
