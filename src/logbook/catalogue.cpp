@@ -872,7 +872,7 @@ bool openLogbuchSet(LogbuchSet set) {
   if (auswahl) {
     EnsureTempPfad();
     s.name = "KEVAQSO";
-    s.fileName = rs::TempPfad + "KEVAQSO";
+    s.fileName = KevaqsoPfad();
   } else if (kind == laEingabeDatei || kind == laZentrellaLogbuch) {
     const std::string file = labelLogbookFile();
     if (file.empty())
@@ -921,6 +921,14 @@ bool openLogbuchSet(LogbuchSet set) {
 }
 
 } // namespace
+
+std::string KevalbPfad() {
+  return completedPath("KEVALB");
+}
+
+std::string KevaqsoPfad() {
+  return rs::TempPfad + "KEVAQSO";
+}
 
 bool OpenKEVALB() {
   return openLogbuchSet(LogbuchSet::Logbuch);

@@ -179,6 +179,10 @@ bool OpenQVAUSW();
 // The logbook files of the current label (AktLabel must hold it).
 bool OpenKEVALB();
 bool OpenKEVAQSO();
+// Where the two sets of a logbook read into the program's own files lie (without extension):
+// the import file KEVALB in the program directory, the print list KEVAQSO in the temporary one.
+std::string KevalbPfad();
+std::string KevaqsoPfad();
 bool OpenKQSO2000();
 bool OpenKQSO2000Auswahl();
 bool OpenKEVAQSO9();

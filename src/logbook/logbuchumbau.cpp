@@ -5,6 +5,7 @@
 #include "logbook/fnv.h"
 #include "platform/files.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/ifd_flush.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,11 +40,11 @@ enum Zustand : uint8_t {
   kUnberuehrt = 2, // open at the start, so not copied: left as it is
 };
 
-// The files of both sets: KEVALB in the data directory, KEVAQSO in the temporary one, each with
-// its data, index and journal file.
+// The files of both sets, where OpenKEVALB and OpenKEVAQSO keep them, each with its data, index
+// and journal file.
 std::vector<std::string> dateien() {
   std::vector<std::string> out;
-  for (const std::string &stamm : {rs::DatenPfad + "KEVALB", rs::TempPfad + "KEVAQSO"})
+  for (const std::string &stamm : {KevalbPfad(), KevaqsoPfad()})
     for (const char *ext : {".DAT", ".IX", ".DIA"})
       out.push_back(stamm + ext);
   return out;
@@ -236,6 +237,15 @@ LogbuchUmbau::LogbuchUmbau() {
   if (m.stand == 0)
     m.stand = 1;
   laufend = true;
+  // An import file held open keeps changed pages in the record store's pool until they are
+  // written back: the copy is taken of the file as it stands after them.
+  if (Dateien.KEVALB.isOpen()) {
+    rs::FlushIFDFile(*Dateien.KEVALB.F);
+    if (rs::IfdErrorClass != 0) {
+      laufend = false;
+      return;
+    }
+  }
   const std::vector<std::string> d = dateien();
   for (std::size_t i = 0; i < d.size(); ++i) {
     // The import file the main window holds open between reads is copied all the same: no

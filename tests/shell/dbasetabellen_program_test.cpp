@@ -1152,7 +1152,8 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
 // layout. Killed at every write of that read (the copies aside, the marker, each record of the
 // import file and of the list, each store of the label) and at its end, each followed by two
 // starts: the list prints every QSO whole (the old files under the old description, or the new
-// under the new).
+// under the new), and the QSOs chosen anew from the import file at the second start print whole
+// too.
 TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
   start();
   const std::vector<Werte> qsos = {
@@ -1232,6 +1233,11 @@ TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) 
     start();
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
     druckt("second start");
+    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
+    answers = {false};
+    ersteInDruckliste(static_cast<int>(qsos.size()));
+    EXPECT_TRUE(answers.empty());
+    druckt("chosen anew");
     quit();
     if (std::filesystem::exists(fertig))
       break;
