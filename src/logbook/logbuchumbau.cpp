@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace quivel::logbook {
@@ -65,17 +67,6 @@ std::string kopieVon(const std::string &name) {
 
 std::string markeName() {
   return rs::DatenPfad + "LOGUMBAU.MRK";
-}
-
-void syncVerzeichnis(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  while (::fsync(fd) != 0 && errno == EINTR) {
-  }
-  ::close(fd);
 }
 
 bool schreibeGanz(int fd, const char *p, std::size_t n) {
@@ -131,12 +122,26 @@ uint32_t standVon(const TLogbuchDefRec &def) {
   return v;
 }
 
-// The marker: the magic, the label's number, the new description's number, the state of each
-// file, the description as stored before, and a checksum of all before it.
+// What a copy holds: its length and checksum. A file under a copy's name is put back or removed
+// only where it holds exactly what the rewrite wrote there, so a file of the same name that the
+// user keeps is never taken for one.
+struct Inhalt {
+  uint64_t laenge = 0;
+  uint32_t summe = 0;
+  bool operator==(const Inhalt &) const = default;
+};
+
+Inhalt inhaltVon(const std::string &bytes) {
+  return {bytes.size(), Fnv1a32(bytes)};
+}
+
+// The marker: the magic, the label's number, the new description's number, the state and the
+// copy's content of each file, the description as stored before, and a checksum of all before it.
 struct Marke {
   int32_t nummer = 0;
   uint32_t stand = 0;
   std::vector<uint8_t> zustand;
+  std::vector<Inhalt> kopie;
   TLogbuchDefRec vorher{};
 
   std::string bytes() const {
@@ -144,6 +149,10 @@ struct Marke {
     b.append(reinterpret_cast<const char *>(&nummer), 4);
     b.append(reinterpret_cast<const char *>(&stand), 4);
     b.append(reinterpret_cast<const char *>(zustand.data()), zustand.size());
+    for (const Inhalt &k : kopie) {
+      b.append(reinterpret_cast<const char *>(&k.laenge), 8);
+      b.append(reinterpret_cast<const char *>(&k.summe), 4);
+    }
     b.append(reinterpret_cast<const char *>(&vorher), sizeof vorher);
     const uint32_t summe = Fnv1a32(b);
     b.append(reinterpret_cast<const char *>(&summe), 4);
@@ -153,7 +162,7 @@ struct Marke {
   // False for a marker that is none of ours or not whole.
   bool lies(const std::string &b) {
     const std::size_t n = dateien().size();
-    if (b.size() != sizeof kMagic + 8 + n + sizeof vorher + 4 ||
+    if (b.size() != sizeof kMagic + 8 + n * 13 + sizeof vorher + 4 ||
         std::memcmp(b.data(), kMagic, sizeof kMagic) != 0)
       return false;
     uint32_t summe = 0;
@@ -166,29 +175,72 @@ struct Marke {
     at += 8;
     zustand.assign(b.begin() + static_cast<std::ptrdiff_t>(at),
                    b.begin() + static_cast<std::ptrdiff_t>(at + n));
-    std::memcpy(static_cast<void *>(&vorher), b.data() + at + n, sizeof vorher);
+    at += n;
+    kopie.assign(n, Inhalt{});
+    for (Inhalt &k : kopie) {
+      std::memcpy(&k.laenge, b.data() + at, 8);
+      std::memcpy(&k.summe, b.data() + at + 8, 4);
+      at += 12;
+    }
+    std::memcpy(static_cast<void *>(&vorher), b.data() + at, sizeof vorher);
     return true;
   }
+
+  // Whether the file under the i-th file's copy name is the copy this rewrite wrote.
+  bool istKopie(std::size_t i, const std::string &name) const {
+    std::string bytes;
+    return i < zustand.size() && zustand[i] == kKopiert && da(name) &&
+           leseDatei(vorhanden(name), bytes) && inhaltVon(bytes) == kopie[i];
+  }
 };
+
+// A marker file is ours where it starts as one: a whole marker, or one cut while it was written
+// aside.
+bool vonUns(const std::string &name) {
+  std::string b;
+  if (!leseDatei(vorhanden(name), b))
+    return false;
+  const std::size_t n = std::min(b.size(), sizeof kMagic);
+  return std::memcmp(b.data(), kMagic, n) == 0;
+}
+
+// A copy that a start cut short before its marker was written left: the file's bytes, or their
+// beginning (the file was not changed before the marker stood).
+bool angefangeneKopie(const std::string &kopie, const std::string &datei) {
+  std::string k, d;
+  return leseDatei(vorhanden(kopie), k) && leseDatei(vorhanden(datei), d) &&
+         d.compare(0, k.size(), k) == 0;
+}
 
 bool liesMarke(Marke &m) {
   std::string b;
   return da(markeName()) && leseDatei(vorhanden(markeName()), b) && m.lies(b);
 }
 
-// Drops the marker first (from then on the files stand as they are), then the copies.
-void entferneMarkeUndKopien() {
+// Drops the marker first (from then on the files stand as they are), then the copies it names.
+void entferneMarkeUndKopien(const Marke &m) {
   ::unlink(vorhanden(markeName()).c_str());
-  syncVerzeichnis(markeName());
-  for (const std::string &d : dateien())
-    if (da(d + ".ALT"))
-      ::unlink(vorhanden(d + ".ALT").c_str());
+  platform::syncDirectoryOf(markeName());
+  const std::vector<std::string> d = dateien();
+  for (std::size_t i = 0; i < d.size(); ++i)
+    if (m.istKopie(i, d[i] + ".ALT"))
+      ::unlink(vorhanden(d[i] + ".ALT").c_str());
 }
 
-// Copies `von` to `nach`, forced to the disk.
-bool kopiere(const std::string &von, const std::string &nach) {
+// Takes back the copies a rewrite wrote before its marker could be written.
+void entferneKopien(const Marke &m) {
+  const std::vector<std::string> d = dateien();
+  for (std::size_t i = 0; i < m.zustand.size(); ++i)
+    if (m.zustand[i] == kKopiert)
+      ::unlink(vorhanden(d[i] + ".ALT").c_str());
+}
+
+// Copies `von` to `nach`, forced to the disk; the copy's content, or nothing where it failed.
+std::optional<Inhalt> kopiere(const std::string &von, const std::string &nach) {
   std::string bytes;
-  return leseDatei(von, bytes) && schreibeDatei(nach, bytes);
+  if (!leseDatei(von, bytes) || !schreibeDatei(nach, bytes))
+    return std::nullopt;
+  return inhaltVon(bytes);
 }
 
 } // namespace
@@ -210,26 +262,37 @@ void PruefeLogbuchUmbau() {
     // description that belongs to them. Each step may be done again after a kill.
     const std::vector<std::string> d = dateien();
     for (std::size_t i = 0; i < d.size() && i < m.zustand.size(); ++i) {
-      if (m.zustand[i] == kKopiert && da(d[i] + ".ALT"))
+      if (m.istKopie(i, d[i] + ".ALT"))
         ::rename(vorhanden(d[i] + ".ALT").c_str(), vorhanden(d[i]).c_str());
       else if (m.zustand[i] == kFehlte && da(d[i]))
         ::unlink(vorhanden(d[i]).c_str());
     }
-    syncVerzeichnis(d.front());
-    syncVerzeichnis(d.back());
+    platform::syncDirectoryOf(d.front());
+    platform::syncDirectoryOf(d.back());
     std::memcpy(static_cast<void *>(&AktLabel->Logbuch), &m.vorher, sizeof m.vorher);
     StoreAktLabel();
   }
-  entferneMarkeUndKopien();
+  entferneMarkeUndKopien(m);
 }
 
 LogbuchUmbau::LogbuchUmbau() {
   if (AktLabel == nullptr || !Dateien.QVLABELS.isOpen())
     return;
   PruefeLogbuchUmbau();
-  // A marker still there belongs to another label, whose files this read replaces now.
-  if (da(markeName()))
-    entferneMarkeUndKopien();
+  if (da(markeName())) {
+    // A marker still there belongs to another label, whose files this read replaces now. A file
+    // of that name that is none of ours stays, and the read goes on unguarded.
+    Marke alt;
+    if (!liesMarke(alt))
+      return;
+    entferneMarkeUndKopien(alt);
+  }
+  const std::string neu = markeName() + ".NEU";
+  if (da(neu)) {
+    if (!vonUns(neu))
+      return;
+    ::unlink(vorhanden(neu).c_str());
+  }
   Marke m;
   m.nummer = AktLabel->Nummer;
   std::memcpy(static_cast<void *>(&m.vorher), &AktLabel->Logbuch, sizeof m.vorher);
@@ -251,33 +314,44 @@ LogbuchUmbau::LogbuchUmbau() {
     // The import file the main window holds open between reads is copied all the same: no
     // write of it is under way; only the server mode's print list, which it writes, is left.
     const bool offen = i >= 3 && Dateien.KEVAQSO.isOpen();
-    // A copy left by a start cut short before its marker was written is no copy of these files.
-    if (da(d[i] + ".ALT"))
-      ::unlink(vorhanden(d[i] + ".ALT").c_str());
+    // A copy left by a start cut short before its marker was written goes; a file of that name
+    // that is none of ours stays, and the read goes on unguarded.
+    const std::string alt = d[i] + ".ALT";
+    if (da(alt)) {
+      if (!da(d[i]) || !angefangeneKopie(alt, d[i])) {
+        laufend = false;
+        entferneKopien(m);
+        return;
+      }
+      ::unlink(vorhanden(alt).c_str());
+    }
     uint8_t z = kFehlte;
+    Inhalt inhalt;
     if (offen)
       z = kUnberuehrt;
     else if (da(d[i])) {
-      if (!kopiere(vorhanden(d[i]), kopieVon(d[i]))) {
+      const std::optional<Inhalt> kopiert = kopiere(vorhanden(d[i]), kopieVon(d[i]));
+      if (!kopiert) {
         laufend = false;
-        entferneMarkeUndKopien();
+        entferneKopien(m);
         return;
       }
       z = kKopiert;
+      inhalt = *kopiert;
       UmbauSchritt();
     }
     m.zustand.push_back(z);
+    m.kopie.push_back(inhalt);
   }
-  syncVerzeichnis(d.front());
-  syncVerzeichnis(d.back());
-  const std::string neu = markeName() + ".NEU";
+  platform::syncDirectoryOf(d.front());
+  platform::syncDirectoryOf(d.back());
   if (!schreibeDatei(neu, m.bytes()) || ::rename(neu.c_str(), markeName().c_str()) != 0) {
     ::unlink(neu.c_str());
     laufend = false;
-    entferneMarkeUndKopien();
+    entferneKopien(m);
     return;
   }
-  syncVerzeichnis(markeName());
+  platform::syncDirectoryOf(markeName());
   aktiv_ = true;
   stand_ = m.stand;
   UmbauSchritt();
@@ -294,7 +368,9 @@ void LogbuchUmbau::abschliessen() {
   std::memcpy(AktLabel->Logbuch.UmbauStand, &stand_, sizeof stand_);
   StoreAktLabel();
   laufend = false;
-  entferneMarkeUndKopien();
+  Marke m;
+  if (liesMarke(m))
+    entferneMarkeUndKopien(m);
   aktiv_ = false;
 }
 

@@ -136,13 +136,8 @@ QByteArray laufZeilen(const JournalLauf &lauf) {
 // Forces the data folder's entries to the disk: the mark's new name outlives a crash of the
 // system only once its folder is on the disk too.
 bool ordnerAufDiePlatte() {
-  const QByteArray ordner = QFile::encodeName(QFileInfo(pfad()).path());
-  const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool ok = platform::flushFile(fd) == platform::WinError::kSuccess;
-  ::close(fd);
-  return ok;
+  return platform::syncDirectoryOf(QFile::encodeName(pfad()).toStdString()) ==
+         platform::WinError::kSuccess;
 }
 
 // Whole or not at all: written under a name of its own (the mark's and `endung`) and renamed.

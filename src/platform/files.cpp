@@ -288,6 +288,17 @@ int32_t flushFile(int fd) {
   return WinError::kSuccess;
 }
 
+int32_t syncDirectoryOf(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return winErrorFromErrno(errno, dir);
+  const int32_t result = flushFile(fd);
+  ::close(fd);
+  return result;
+}
+
 int32_t deleteFile(const std::string &path) {
   const std::string target = findExistingName(path);
   struct stat st {};

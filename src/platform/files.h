@@ -82,6 +82,10 @@ int32_t fileSize(int fd, int64_t *size);
 // Forces the file's data to the disk.
 int32_t flushFile(int fd);
 
+// Forces the entries of the directory that holds `path` (a rename, a new or deleted file) to the
+// disk, so that they outlast a crash of the system as the file's own bytes do.
+int32_t syncDirectoryOf(const std::string &path);
+
 // Deletes the file (found case-insensitively). Like Windows, a file that is open exclusively
 // elsewhere is not deleted (kSharingViolation).
 int32_t deleteFile(const std::string &path);

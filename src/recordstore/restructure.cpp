@@ -216,19 +216,6 @@ bool IsOurNoteText(const std::string &text) {
   return text.compare(0, first.size(), first) == 0;
 }
 
-// Forces the directory entries of the file's directory (a rename, a new or deleted file) to
-// the disk. Where the file system cannot, there is nothing more to do.
-void SyncDirectoryOf(const std::string &path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  while (::fsync(fd) != 0 && errno == EINTR) {
-  }
-  ::close(fd);
-}
-
 std::string DirectoryOf(const std::string &path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -334,7 +321,7 @@ public:
         return Undo(e, false);
       const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        SyncDirectoryOf(path);
+        platform::syncDirectoryOf(path);
         return true;
       }
       const int linkError = errno;
@@ -353,7 +340,7 @@ public:
     path_ = path;
     if (const int e = WriteAll(text); e != 0)
       return Undo(e, true);
-    SyncDirectoryOf(path);
+    platform::syncDirectoryOf(path);
     return true;
   }
 
@@ -416,7 +403,7 @@ private:
   bool Rewrite(const std::string &text) {
     if (const int e = WriteAll(text); e != 0)
       return Undo(e, false);
-    SyncDirectoryOf(path_);
+    platform::syncDirectoryOf(path_);
     return true;
   }
 
@@ -804,7 +791,7 @@ bool TRestructureEnd::Drop(const std::string &notice) {
     Release();
     return false;
   }
-  SyncDirectoryOf(s.names.saveName);
+  platform::syncDirectoryOf(s.names.saveName);
   Step(TRestructureStep::SavedCopyDropped);
   s.marker.Remove();
   Step(TRestructureStep::Unmarked);
@@ -863,7 +850,7 @@ struct RestructureRun {
         restored = EngineFileCopy(names.saveName, names.dataName, true);
       }
       if (restored) {
-        SyncDirectoryOf(names.dataName);
+        platform::syncDirectoryOf(names.dataName);
         marker.Remove();
       }
     }
@@ -1164,7 +1151,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
       }
       ResetEngineStatus();
     }
-    SyncDirectoryOf(names.saveName);
+    platform::syncDirectoryOf(names.saveName);
   }
   // A resumed run of a saved copy without a marker (left by a crash before runs were marked):
   // marked now, before the new data file exists.
@@ -1326,7 +1313,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   }
   if (!EngineFileDelete(names.saveName))
     return;
-  SyncDirectoryOf(names.saveName);
+  platform::syncDirectoryOf(names.saveName);
   Step(TRestructureStep::SavedCopyDropped);
   run.marker.Remove();
   if (undecided)

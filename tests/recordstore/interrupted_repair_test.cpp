@@ -1267,7 +1267,8 @@ TEST_F(InterruptedRepairTest, ANoteLeftByAKillDuringAnotherStartsRepairIsToldWit
 
   StoppedChild teller;
   ASSERT_NO_FATAL_FAILURE(teller.start([&](const std::function<void()> &stop) {
-    // Wraps the test environment's recorder: it is killed while the note shows.
+    // The record store's tests run below the shell, whose start-up puts the note's window here;
+    // the child stands in for that window and is stopped while the note shows.
     ifdHooks().showHinweis = [stop](const std::string &) { stop(); };
     walkContents(name, false);
     return std::string();

@@ -19,6 +19,7 @@
 #include "import/logbuchwahl.h"
 #include "kind_prozess.h"
 #include "logbook/activelogbook.h"
+#include "logbook/catalogue.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/logbuchumbau.h"
 #include "logbook/records.h"
@@ -27,6 +28,7 @@
 #include "output/labelbaum.h"
 #include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
+#include "recordstore/ifd_file.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "started_program.h"
@@ -48,6 +50,7 @@ namespace quivel::shell::testing {
 namespace {
 
 namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
 
 struct Feld {
   std::string name;
@@ -125,6 +128,10 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
 
 class DbaseTabellenProgramm : public StartedProgram {
 protected:
+  // The rewrite tests' table read, its label made and its QSOs listed, then the table written
+  // again in another layout (see umbauQsos).
+  void legeUmbauAn(const std::string &datei);
+
   // A label on the PDF printer, a 3x8 sheet, without a logbook, with a placeholder for the call.
   void neuesLabel(const std::string &name) {
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 1, nullptr));
@@ -1146,17 +1153,11 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
   }
 }
 
-// A table read by its label, its four QSOs in the print list, then written anew with a field
-// widened (NAME C12 to C20) and one added after the call (BAND): "Datenauswahl" reads it again
-// (the list kept), which rebuilds the import file and rewrites the list's copies in the new
-// layout. Killed at every write of that read (the copies aside, the marker, each record of the
-// import file and of the list, each store of the label) and at its end, each followed by two
-// starts: the list prints every QSO whole (the old files under the old description, or the new
-// under the new), and the QSOs chosen anew from the import file at the second start print whole
-// too.
-TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
-  start();
-  const std::vector<Werte> qsos = {
+// The table of the rewrite tests: read and listed as CALL, NAME C12, TIME_ON, QTH, RST, then
+// written again with NAME widened to C20 and BAND added after the call, so the next
+// "Datenauswahl" rebuilds the import file and rewrites the list's copies in the new layout.
+const std::vector<Werte> &umbauQsos() {
+  static const std::vector<Werte> qsos = {
       {{"CALL", "QQ1AAA"},
        {"NAME", "Anna"},
        {"TIME_ON", "0912"},
@@ -1170,13 +1171,19 @@ TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) 
        {"RST", "579"},
        {"BAND", "40m"}},
   };
-  const auto gedruckt = [](const Werte &q) {
-    std::string s = q.at("CALL") + q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2) +
-                    q.at("QTH") + q.at("RST") + q.at("NAME");
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-  };
-  const std::string datei = tmp.file("T.dbf");
+  return qsos;
+}
+
+// A QSO of that table as the label prints it, blanks taken out.
+std::string umbauGedruckt(const Werte &q) {
+  std::string s = q.at("CALL") + q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2) +
+                  q.at("QTH") + q.at("RST") + q.at("NAME");
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+void DbaseTabellenProgramm::legeUmbauAn(const std::string &datei) {
+  const std::vector<Werte> &qsos = umbauQsos();
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
                                                       {"NAME", 'C', 12},
                                                       {"TIME_ON", 'C', 4},
@@ -1197,6 +1204,22 @@ TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) 
                                                       {"QTH", 'C', 8},
                                                       {"RST", 'N', 3}},
                                                      qsos)));
+}
+
+// A table read by its label, its four QSOs in the print list, then written anew with a field
+// widened (NAME C12 to C20) and one added after the call (BAND): "Datenauswahl" reads it again
+// (the list kept), which rebuilds the import file and rewrites the list's copies in the new
+// layout. Killed at every write of that read (the copies aside, the marker, each record of the
+// import file and of the list, each store of the label) and at its end, each followed by two
+// starts: the list prints every QSO whole (the old files under the old description, or the new
+// under the new), and the QSOs chosen anew from the import file at the second start print whole
+// too.
+TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
+  start();
+  const std::vector<Werte> &qsos = umbauQsos();
+  const auto gedruckt = umbauGedruckt;
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
   quit();
   const std::string stand = tmp.path() + "/stand";
   std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
@@ -1243,6 +1266,55 @@ TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) 
       break;
   }
   EXPECT_TRUE(std::filesystem::exists(fertig));
+}
+
+// Files of the user's under the names the rewrite keeps its marker and copies by (any case, in
+// the data, program and temporary folders) are none of the program's: a read again leaves each
+// byte for byte (where one blocks a name, the read goes on unguarded) and prints as ever, also
+// at the next start.
+TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
+  const auto ordnerVon = [](const std::string &pfad) {
+    return pfad.substr(0, pfad.rfind('/') + 1);
+  };
+  const std::vector<std::string> namen = {
+      rs::DatenPfad + "LOGUMBAU.MRK",
+      rs::DatenPfad + "logumbau.mrk.neu",
+      lb::KevalbPfad() + ".DAT.ALT",
+      ordnerVon(lb::KevaqsoPfad()) + "kevaqso.ix.alt",
+  };
+  quit();
+  const std::string stand = tmp.path() + "/stand";
+  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+  const std::string inhalt = "Notizen des Benutzers: QVUMBAU1 ist kein Anfang von uns.\n";
+  const auto druckt = [&](const std::string &wann) {
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : umbauQsos())
+      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
+          << wann << ": " << umbauGedruckt(q) << " in " << pdf;
+  };
+  for (const std::string &name : namen) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(home);
+    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(test::writeFileBytes(name, inhalt));
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    // "Logbuchdaten aktualisieren?" yes, the QSO selection after the read left as it is.
+    onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
+    EXPECT_EQ(test::readFileBytes(name), inhalt);
+    druckt("after the read");
+    quit();
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    EXPECT_EQ(test::readFileBytes(name), inhalt);
+    druckt("next start");
+    quit();
+  }
 }
 
 } // namespace
