@@ -17,9 +17,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "platform/gui/printer.h"
 
+#include "platform/files.h"
 #include "platform/gui/cupsprinter.h"
 #include "platform/gui/pdfoutput.h"
 
@@ -277,19 +278,6 @@ QString partPathFor(const QString &path) {
       QStringLiteral(".%1.quivel-%2-%3.part")
           .arg(name, QString::number(::getpid()), QString::number(++counter)));
 }
-
-// Makes what was renamed in the folder last through a crash.
-void syncFolder(const QString &folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-} // namespace
-
-namespace {
 
 PdfPartPending &pdfPartPending() {
   static PdfPartPending pending;
@@ -592,7 +580,8 @@ QString QPrinterTarget::commitPdf() {
     break;
   }
   pdfPartPath_.clear();
-  syncFolder(QFileInfo(pdfPath_).path());
+  // Makes what was renamed in the folder last through a crash.
+  syncDirectoryOf(QFile::encodeName(pdfPath_).toStdString());
   return QString();
 }
 
