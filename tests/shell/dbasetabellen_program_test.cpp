@@ -872,6 +872,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       {{"CALL", "QQ1AAA"},
        {"NAME", "Anna"},
        {"TIME_ON", "0912"},
+       {"ZEIT", "0912"},
        {"QTH", "Graz"},
        {"RST", "599"},
        {"EXTRA", "x1"},
@@ -883,6 +884,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       {{"CALL", "QQ2BBB"},
        {"NAME", "Bert Kowalski"},
        {"TIME_ON", "1005"},
+       {"ZEIT", "1005"},
        {"QTH", "Linz"},
        {"RST", "579"},
        {"EXTRA", "x2"},
@@ -894,6 +896,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       {{"CALL", "QQ3CCC"},
        {"NAME", "Carl"},
        {"TIME_ON", "2330"},
+       {"ZEIT", "2330"},
        {"QTH", "Wiener Neustadt"},
        {"RST", "559"},
        {"EXTRA", "x3"},
@@ -923,6 +926,8 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
     const char *gesagt = nullptr;
     bool wieder = false;
     const char *zurueck = nullptr;
+    // The layout of the first read and of the read back at the end, where not `erste`.
+    std::vector<TypFeld> zuerst = {};
   } faelle[] = {
       {"Verbreitert",
        {{"CALL", 'C', 8},
@@ -987,6 +992,29 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         {"QTH", 'C', 16},
         {"RST", 'N', 3}},
        true},
+      // Two fields of one recognition row each, both read at first (ZEIT and UTC both as the
+      // time), then swapped: each column keeps reading the field it was read from.
+      {"ZeitTausch",
+       {{"QSL_CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"UTC", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3},
+        {"CALL", 'C', 8},
+        {"ZEIT", 'C', 4}},
+       true,
+       nullptr,
+       false,
+       nullptr,
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 14},
+        {"EXTRA", 'C', 2},
+        {"ZEIT", 'C', 4},
+        {"QTH", 'C', 16},
+        {"RST", 'N', 3},
+        {"QSL_CALL", 'C', 8},
+        {"UTC", 'C', 4}}},
       // The time written as a number: read as the time it is on every road.
       {"ZeitAlsZahl",
        {{"CALL", 'C', 8},
@@ -1039,8 +1067,9 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
                                                         : weg == Weg::Logbuchseite ? "Seite"
                                                                                    : "Auswahl");
       SCOPED_TRACE(label);
+      const std::vector<TypFeld> &zuerst = f.zuerst.empty() ? erste : f.zuerst;
       const std::string datei = tmp.file(label + ".dbf");
-      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, qsos)));
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(zuerst, qsos)));
       ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
       ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
           {{1, 3, 2, 60, 7}, {4, 3, 8, 60, 13}, {5, 3, 14, 60, 19}, {6, 3, 20, 60, 25}}));
@@ -1087,7 +1116,9 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         // that is gone.
         for (const lb::FieldMapSlot &slot : lb::kFieldMap)
           if (const int32_t v = lb::ReadFieldMap(*vorher, slot); v >= 1) {
-            const std::string name = vorher->Spalten[v - 1].Name.str();
+            // The field the column was read from (the first read numbers them in the file's
+            // order; the stored name may be its recognition row's).
+            const std::string name = zuerst[static_cast<std::size_t>(v - 1)].name;
             const bool da = std::any_of(f.felder.begin(), f.felder.end(), [&](const TypFeld &t) {
               return QString::fromStdString(t.name).compare(QString::fromStdString(name),
                                                             Qt::CaseInsensitive) == 0;
@@ -1141,7 +1172,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       }
 
       // Back in the first layout: read as at first, without a word on a layout alone.
-      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, qsos)));
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(zuerst, qsos)));
       ab = unicodeTexts.size();
       ersteInDruckliste(3);
       EXPECT_EQ(meldungenAb(ab), meldung(f.zurueck)) << "after the first layout again";
@@ -1206,13 +1237,15 @@ void DbaseTabellenProgramm::legeUmbauAn(const std::string &datei) {
                                                      qsos)));
 }
 
-// A table read by its label, its four QSOs in the print list, then written anew with a field
-// widened (NAME C12 to C20) and one added after the call (BAND): "Datenauswahl" reads it again
-// (the list kept), which rebuilds the import file and rewrites the list's copies in the new
-// layout. Killed at every write of that read (the copies aside, the marker, each record of the
-// import file and of the list, each store of the label) and at its end, each followed by two
-// starts: the list prints every QSO whole (the old files under the old description, or the new
-// under the new), and the QSOs chosen anew from the import file at the second start print whole
+// A table read by its label, its QSOs in the print list, then written anew with a field widened
+// (NAME C12 to C20) and one added after the call (BAND), and read again on two roads:
+// "Datenauswahl" (the list kept), which rebuilds the import file and rewrites the list's copies in
+// the new layout, and the label's logbook page chosen again in the label list manager (a read from
+// scratch), which empties the list and rebuilds the import file. Killed at every write of that
+// read (the copies aside, the marker, each record of the import file and of the list, each store
+// of the label) and at its end, each followed by two starts: the list holds every QSO whole (the
+// old files under the old description, or the new under the new; a read from scratch that ended
+// leaves it empty), and the QSOs chosen anew from the import file at the second start print whole
 // too.
 TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
   start();
@@ -1230,42 +1263,58 @@ TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) 
       EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
           << wann << ": " << gedruckt(q) << " in " << pdf;
   };
-  for (int schritt = 1; schritt < 200; ++schritt) {
-    SCOPED_TRACE("killed at write " + std::to_string(schritt));
-    std::filesystem::remove_all(home);
-    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
-    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+  // The list at a start after the kill: whole, or, after a read from scratch that ended, empty.
+  const auto liste = [&](bool leerErlaubt, const std::string &wann) {
+    const int n = window->qsoliste->count();
+    if (leerErlaubt && n == 0)
+      return;
+    EXPECT_EQ(n, static_cast<int>(qsos.size())) << wann;
+    druckt(wann);
+  };
+  for (const bool seite : {false, true}) {
+    std::filesystem::remove(fertig);
+    for (int schritt = 1; schritt < 200; ++schritt) {
+      SCOPED_TRACE(std::string(seite ? "logbook page" : "Datenauswahl") + ", killed at write " +
+                   std::to_string(schritt));
+      std::filesystem::remove_all(home);
+      std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+      ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+        start();
+        waehle("Umbau");
+        int n = 0;
+        // The seam is the only way to stop the process between two writes of the read.
+        lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+          if (++n == schritt)
+            ::kill(::getpid(), SIGKILL);
+        };
+        if (seite) {
+          (void)waehleImLabelManager("Umbau", datei);
+        } else {
+          // "Logbuchdaten aktualisieren?" yes, the QSO selection after the read left as it is.
+          onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+          menu("MenueDatenauswahl");
+        }
+        (void)test::writeFileBytes(fertig, "");
+        ::kill(::getpid(), SIGKILL);
+      }));
       start();
-      waehle("Umbau");
-      int n = 0;
-      // The seam is the only way to stop the process between two writes of the read.
-      lb::logbuchUmbauHooks().schritt = [&n, schritt] {
-        if (++n == schritt)
-          ::kill(::getpid(), SIGKILL);
-      };
-      // "Logbuchdaten aktualisieren?" yes, the QSO selection after the read left as it is.
-      onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
-      menu("MenueDatenauswahl");
-      (void)test::writeFileBytes(fertig, "");
-      ::kill(::getpid(), SIGKILL);
-    }));
-    start();
-    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    druckt("first start");
-    quit();
-    start();
-    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    druckt("second start");
-    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
-    answers = {false};
-    ersteInDruckliste(static_cast<int>(qsos.size()));
-    EXPECT_TRUE(answers.empty());
-    druckt("chosen anew");
-    quit();
-    if (std::filesystem::exists(fertig))
-      break;
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      liste(seite, "first start");
+      quit();
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      liste(seite, "second start");
+      // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
+      answers = {false};
+      ersteInDruckliste(static_cast<int>(qsos.size()));
+      EXPECT_TRUE(answers.empty());
+      druckt("chosen anew");
+      quit();
+      if (std::filesystem::exists(fertig))
+        break;
+    }
+    EXPECT_TRUE(std::filesystem::exists(fertig));
   }
-  EXPECT_TRUE(std::filesystem::exists(fertig));
 }
 
 // Files of the user's under the names the rewrite keeps its marker and copies by (any case, in
