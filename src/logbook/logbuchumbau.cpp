@@ -7,12 +7,9 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_flush.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -67,53 +64,6 @@ std::string kopieVon(const std::string &name) {
 
 std::string markeName() {
   return rs::DatenPfad + "LOGUMBAU.MRK";
-}
-
-bool schreibeGanz(int fd, const char *p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-// Writes `bytes` as the new file `ziel`, forced to the disk; false (and nothing left) on failure.
-bool schreibeDatei(const std::string &ziel, const std::string &bytes) {
-  const int fd = ::open(ziel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    return false;
-  const bool ok = schreibeGanz(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok)
-    ::unlink(ziel.c_str());
-  return ok;
-}
-
-bool leseDatei(const std::string &name, std::string &bytes) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  bytes.clear();
-  char buf[65536];
-  for (;;) {
-    const ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0) {
-      ::close(fd);
-      return false;
-    }
-    if (r == 0)
-      break;
-    bytes.append(buf, static_cast<std::size_t>(r));
-  }
-  ::close(fd);
-  return true;
 }
 
 uint32_t standVon(const TLogbuchDefRec &def) {
@@ -188,33 +138,33 @@ struct Marke {
 
   // Whether the file under the i-th file's copy name is the copy this rewrite wrote.
   bool istKopie(std::size_t i, const std::string &name) const {
-    std::string bytes;
-    return i < zustand.size() && zustand[i] == kKopiert && da(name) &&
-           leseDatei(vorhanden(name), bytes) && inhaltVon(bytes) == kopie[i];
+    if (i >= zustand.size() || zustand[i] != kKopiert || !da(name))
+      return false;
+    const std::optional<std::string> bytes = platform::readWholeFile(vorhanden(name));
+    return bytes && inhaltVon(*bytes) == kopie[i];
   }
 };
 
 // A marker file is ours where it starts as one: a whole marker, or one cut while it was written
 // aside.
 bool vonUns(const std::string &name) {
-  std::string b;
-  if (!leseDatei(vorhanden(name), b))
-    return false;
-  const std::size_t n = std::min(b.size(), sizeof kMagic);
-  return std::memcmp(b.data(), kMagic, n) == 0;
+  const std::optional<std::string> b = platform::readWholeFile(vorhanden(name));
+  return b && std::memcmp(b->data(), kMagic, std::min(b->size(), sizeof kMagic)) == 0;
 }
 
 // A copy that a start cut short before its marker was written left: the file's bytes, or their
 // beginning (the file was not changed before the marker stood).
 bool angefangeneKopie(const std::string &kopie, const std::string &datei) {
-  std::string k, d;
-  return leseDatei(vorhanden(kopie), k) && leseDatei(vorhanden(datei), d) &&
-         d.compare(0, k.size(), k) == 0;
+  const std::optional<std::string> k = platform::readWholeFile(vorhanden(kopie));
+  const std::optional<std::string> d = platform::readWholeFile(vorhanden(datei));
+  return k && d && d->starts_with(*k);
 }
 
 bool liesMarke(Marke &m) {
-  std::string b;
-  return da(markeName()) && leseDatei(vorhanden(markeName()), b) && m.lies(b);
+  if (!da(markeName()))
+    return false;
+  const std::optional<std::string> b = platform::readWholeFile(vorhanden(markeName()));
+  return b && m.lies(*b);
 }
 
 // Drops the marker first (from then on the files stand as they are), then the copies it names.
@@ -237,10 +187,10 @@ void entferneKopien(const Marke &m) {
 
 // Copies `von` to `nach`, forced to the disk; the copy's content, or nothing where it failed.
 std::optional<Inhalt> kopiere(const std::string &von, const std::string &nach) {
-  std::string bytes;
-  if (!leseDatei(von, bytes) || !schreibeDatei(nach, bytes))
+  const std::optional<std::string> bytes = platform::readWholeFile(von);
+  if (!bytes || platform::writeWholeFile(nach, *bytes, true) != platform::WinError::kSuccess)
     return std::nullopt;
-  return inhaltVon(bytes);
+  return inhaltVon(*bytes);
 }
 
 } // namespace
@@ -345,7 +295,8 @@ LogbuchUmbau::LogbuchUmbau() {
   }
   platform::syncDirectoryOf(d.front());
   platform::syncDirectoryOf(d.back());
-  if (!schreibeDatei(neu, m.bytes()) || ::rename(neu.c_str(), markeName().c_str()) != 0) {
+  if (platform::writeWholeFile(neu, m.bytes(), true) != platform::WinError::kSuccess ||
+      ::rename(neu.c_str(), markeName().c_str()) != 0) {
     ::unlink(neu.c_str());
     laufend = false;
     entferneKopien(m);

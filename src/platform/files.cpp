@@ -299,6 +299,39 @@ int32_t syncDirectoryOf(const std::string &path) {
   return result;
 }
 
+std::optional<std::string> readWholeFile(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  std::string bytes;
+  char buf[65536];
+  size_t got = 0;
+  int32_t e = WinError::kSuccess;
+  while ((e = readAt(fd, static_cast<int64_t>(bytes.size()), buf, sizeof buf, &got)) ==
+             WinError::kSuccess &&
+         got > 0)
+    bytes.append(buf, got);
+  ::close(fd);
+  if (e != WinError::kSuccess)
+    return std::nullopt;
+  return bytes;
+}
+
+int32_t writeWholeFile(const std::string &path, std::string_view bytes, bool force) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return winErrorFromErrno(errno, path);
+  size_t written = 0;
+  int32_t e = writeAt(fd, 0, bytes.data(), bytes.size(), &written);
+  if (e == WinError::kSuccess && force)
+    e = flushFile(fd);
+  if (const int32_t c = closeFile(fd); e == WinError::kSuccess)
+    e = c;
+  if (e != WinError::kSuccess)
+    ::unlink(path.c_str());
+  return e;
+}
+
 int32_t deleteFile(const std::string &path) {
   const std::string target = findExistingName(path);
   struct stat st {};

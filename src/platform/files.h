@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quivel::platform {
 
@@ -85,6 +87,15 @@ int32_t flushFile(int fd);
 // Forces the entries of the directory that holds `path` (a rename, a new or deleted file) to the
 // disk, so that they outlast a crash of the system as the file's own bytes do.
 int32_t syncDirectoryOf(const std::string &path);
+
+// The whole content of the file at exactly `path`, read without a lock (a file another open
+// holds reads all the same); nothing when it cannot be opened or read.
+std::optional<std::string> readWholeFile(const std::string &path);
+
+// Writes `bytes` as the file at exactly `path` (created, or emptied first), without a lock;
+// with `force` they are on the disk when this returns. Where the write fails, nothing is left
+// under that name.
+int32_t writeWholeFile(const std::string &path, std::string_view bytes, bool force);
 
 // Deletes the file (found case-insensitively). Like Windows, a file that is open exclusively
 // elsewhere is not deleted (kSharingViolation).

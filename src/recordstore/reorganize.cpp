@@ -1,14 +1,13 @@
 #include "recordstore/reorganize.h"
 
+#include "platform/files.h"
 #include "recordstore/dump_file.h"
 #include "recordstore/restructure.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,18 +83,6 @@ void dumpUndecidedRecords(const std::string &nameList, int32_t recLen, int32_t k
   RestoreEngineStatus(status.ok ? written : status); // the rebuild's failure comes first
 }
 
-// The bytes of a file, read past the engine; nullopt when it cannot be read.
-std::optional<std::string> contentOf(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad())
-    return std::nullopt;
-  return bytes.str();
-}
-
 // One repair, one dump: a dump that this run kept aside under a numbered name (see DumpFile)
 // whose bytes begin this run's whole dump was written by an attempt at the same repair that a
 // kill ended before the repair was done (a repair from the same saved copy writes the same dump,
@@ -103,8 +90,9 @@ std::optional<std::string> contentOf(const std::string &path) {
 void dropKilledAttemptsDump(TRebuildReport &rep) {
   if (!rep.dumpWritten || rep.keptDumpName.empty())
     return;
-  const std::optional<std::string> kept = contentOf(rep.keptDumpName);
-  const std::optional<std::string> own = contentOf(rep.dumpName);
+  // Read past the engine.
+  const std::optional<std::string> kept = platform::readWholeFile(rep.keptDumpName);
+  const std::optional<std::string> own = platform::readWholeFile(rep.dumpName);
   if (!kept || !own || kept->empty() || own->compare(0, kept->size(), *kept) != 0)
     return;
   if (std::remove(rep.keptDumpName.c_str()) == 0)

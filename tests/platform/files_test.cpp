@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,6 +126,30 @@ TEST(PlatformFiles, ReadsAndWritesAtPositions) {
   EXPECT_EQ(readFileBytes(dir.file("N.DAT")), std::string("\0\0\0\0a", 5));
   EXPECT_EQ(readAt(fd, 0, buffer, 1, &done), 6);
   EXPECT_EQ(writeAt(-1, 0, buffer, 1, &done), 6);
+}
+
+// Whole files: written and read back byte for byte (past the 64 KiB a read takes at once), also
+// while another open holds the file locked; a write that cannot be made leaves nothing, and a
+// FIFO under a file's name does not block the read.
+TEST(PlatformFiles, WholeFilesAreWrittenAndReadBackAsTheyStand) {
+  TempDir dir;
+  std::string bytes(70000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7);
+  EXPECT_EQ(writeWholeFile(dir.file("W.DAT"), bytes, true), 0);
+  int fd = -1;
+  ASSERT_EQ(openExisting(dir.file("W.DAT"), false, Sharing::Exclusive, &fd), 0);
+  EXPECT_EQ(readWholeFile(dir.file("W.DAT")), bytes);
+  EXPECT_EQ(closeFile(fd), 0);
+  EXPECT_EQ(writeWholeFile(dir.file("W.DAT"), "kurz", false), 0);
+  EXPECT_EQ(readWholeFile(dir.file("W.DAT")), "kurz");
+  EXPECT_EQ(writeWholeFile(dir.file("W.DAT"), "", true), 0);
+  EXPECT_EQ(readWholeFile(dir.file("W.DAT")), "");
+
+  EXPECT_EQ(writeWholeFile(dir.file("nodir/W.DAT"), "x", true), 3);
+  EXPECT_EQ(readWholeFile(dir.file("fehlt.dat")), std::nullopt);
+  ASSERT_EQ(::mkfifo(dir.file("F.DAT").c_str(), 0600), 0);
+  EXPECT_EQ(readWholeFile(dir.file("F.DAT")), std::nullopt);
 }
 
 } // namespace
