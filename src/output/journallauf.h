@@ -31,14 +31,14 @@
 // break, a carriage return, any other control character and a lone half of a surrogate pair,
 // which go in as escapes ("\\", "\n", "\r", "\uXXXX"): every value reads back as it was, a
 // folder's name holding a line break too. The line "format=2" after the first says so; a mark of
-// an earlier version has none, and its values are read as they stand, a backslash as itself.
-//
-// Where the run's check list ("Ergebnis des Drucks") follows it, the mark also names the run's
-// QSOs by their keys in the print list: a run killed before the check list leaves them there
-// without their QSL-sent mark, and the next start says how many of them the list still holds. A
+// an earlier version has none, and its values are read as they stand, a backslash as itself. A
 // mark whose output never got its name (the PDF's part file is still there: the run was killed
 // before the handover) delivered nothing: the next start says so once the run had counted pages,
 // and asks nothing to be entered or removed.
+//
+// Where the run's check list ("Ergebnis des Drucks") follows it, the mark also names the run's
+// QSOs by their keys in the print list: a run killed before the check list leaves them there
+// without their QSL-sent mark, and the next start says how many of them the list still holds.
 
 #include <QString>
 #include <QStringList>

@@ -2151,6 +2151,11 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
        kopf + "qsos=3\nvorher=0\nnurneue=1\n",
        {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
         "Von den 3 ausgegebenen QSOs hat er 0 eingetragen; es fehlen bis zu 3"}},
+      // It wrote its values as they stood: a backslash in them is itself.
+      {"a mark of the version before whose names hold a backslash",
+       "quivel journal run 1\nart=printer\nausgabe=La\\nser\\\nteil=\nlabel=C:\\r\\u0041\n"
+       "qsos=3\nvorher=0\nnurneue=1\n",
+       {"Der letzte Druck des Labels \"C:\\r\\u0041\" ging auf den Drucker \"La\\nser\\\""}},
       {"a handover the print system never numbered",
        kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n"
               "nummeriert=1\n",
