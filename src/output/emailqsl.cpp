@@ -48,6 +48,20 @@ namespace {
 
 const std::string CRLF = "\r\n";
 
+// The data directory, its "temp/" and every path built on them are the file system's bytes, not
+// stored text: they go to and from Qt as paths (QFile::decodeName, QFile::encodeName), never
+// through the code page, which would garble every letter beyond ASCII in a user's folder name.
+
+// The data directory's folder of that name, with its separator.
+QString datenOrdner(const char *name) {
+  return QFile::decodeName(recordstore::DatenPfad.c_str()) + QLatin1String(name) + QLatin1Char('/');
+}
+
+// A path as a message names it, in the messages' code page.
+std::string pfadText(const std::string &pfad) {
+  return platform::fromQString(QFile::decodeName(pfad.c_str()));
+}
+
 // The lines of a text file in the program's code page. A file in UTF-8 (as a desktop editor
 // writes it) is read as such; `utf8` tells which it was.
 std::vector<std::string> readLines(const std::string &path, bool *utf8 = nullptr) {
@@ -123,16 +137,21 @@ std::string EMailAdressDatei() {
 }
 
 void CreateEMailAdressDatei(const std::string &path) {
-  if (QFileInfo::exists(platform::toQString(path)))
+  // Made only where no file is ("x"): the user's addresses are never emptied, whatever the
+  // folder's name holds.
+  std::FILE *out = std::fopen(path.c_str(), "wbx");
+  if (out == nullptr)
     return;
-  std::ofstream out(path, std::ios::binary);
-  out << "#EMail-Adressen f\xFCr den EMAil-QSL-Versand." << CRLF
-      << "#Ist in dieser Datei zu einem Rufzeichen keine EMail-Adresse eingetragen, dann wird "
-         "die Adresse vor dem Versand vom Programm abgefragt."
-      << CRLF
-      << "#Die Adressen werden in der folgenden Form eingetragen (ohne # am Anfang, f\xFCr "
-         "jeden Eintrag eine neue Zeile):"
-      << CRLF << "#Rufzeichen;EMail-Adresse" << CRLF;
+  const std::string text =
+      "#EMail-Adressen f\xFCr den EMAil-QSL-Versand." + CRLF +
+      "#Ist in dieser Datei zu einem Rufzeichen keine EMail-Adresse eingetragen, dann wird die "
+      "Adresse vor dem Versand vom Programm abgefragt." +
+      CRLF +
+      "#Die Adressen werden in der folgenden Form eingetragen (ohne # am Anfang, f\xFCr jeden "
+      "Eintrag eine neue Zeile):" +
+      CRLF + "#Rufzeichen;EMail-Adresse" + CRLF;
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
 }
 
 std::string FindEMailAdresse(const std::string &path, const std::string &call) {
@@ -296,7 +315,7 @@ bool SaveEMailBild(const QImage &bitmap, const std::string &path, uint8_t typ, u
   if (typ == 0) {
     ok = platform::WriteJpegFile(bitmap, path, EMailJpegQualitaet(qualitaet), grund);
   } else {
-    QFile datei(platform::toQString(path));
+    QFile datei(QFile::decodeName(path.c_str()));
     ok = datei.open(QIODevice::WriteOnly) &&
          bitmap.convertToFormat(QImage::Format_RGB888).save(&datei, "BMP") && datei.flush();
     if (!ok)
@@ -305,7 +324,7 @@ bool SaveEMailBild(const QImage &bitmap, const std::string &path, uint8_t typ, u
     ok = ok && datei.error() == QFileDevice::NoError;
   }
   if (!ok)
-    controls::ShowFehler("Das Bild der EMail-QSL konnte nicht als \"" + path +
+    controls::ShowFehler("Das Bild der EMail-QSL konnte nicht als \"" + pfadText(path) +
                          "\" gespeichert werden: " + grund);
   return ok;
 }
@@ -336,18 +355,18 @@ std::string ArchiveEMailBild(const std::string &fileName, bool nichtSpeichern,
                              const FeldWert &wert) {
   if (nichtSpeichern)
     return {};
-  const QString folder = platform::toQString(recordstore::DatenPfad) + "EMailQSL/";
+  const QString folder = datenOrdner("EMailQSL");
   if (!QDir().mkpath(folder))
     return {};
-  const QString source = platform::toQString(recordstore::TempPfad + fileName);
-  const QFileInfo target(platform::toQString(EMailArchivName(fileName, wert)));
+  const QString source = QFile::decodeName((recordstore::TempPfad + fileName).c_str());
+  const QFileInfo target(QFile::decodeName(EMailArchivName(fileName, wert).c_str()));
   // QFile::rename never replaces an existing file; a name taken meanwhile tries the next one.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString path =
         platform::uniqueFilePath(folder, target.completeBaseName(),
                                  target.suffix().isEmpty() ? QString() : "." + target.suffix());
     if (QFile::rename(source, path))
-      return platform::fromQString(path);
+      return QFile::encodeName(path).toStdString();
     if (!QFileInfo::exists(path))
       return {};
   }
@@ -470,11 +489,11 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &originatorAddress) {
   (void)originatorName, (void)originatorAddress, (void)name1, (void)name2;
   const auto absolute = [](const std::string &p) {
-    const QString q = platform::toQString(p);
-    return QFileInfo(q).isAbsolute() ? q : platform::toQString(recordstore::DatenPfad) + q;
+    const QString q = QFile::decodeName(p.c_str());
+    return QFileInfo(q).isAbsolute() ? q : QFile::decodeName((recordstore::DatenPfad + p).c_str());
   };
   if (!path1.empty() && !QFileInfo::exists(absolute(path1))) {
-    controls::ShowHinweis("", "", "Datei \"" + path1 + "\" nicht gefunden");
+    controls::ShowHinweis("", "", "Datei \"" + pfadText(path1) + "\" nicht gefunden");
     return false;
   }
   platform::MailMessage m;
@@ -494,12 +513,11 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
   if (platform::MailClient *client = platform::installedMailClient()) {
     result = client->send(m);
   } else {
-    platform::DesktopMailClient desktop(platform::toQString(recordstore::DatenPfad) +
-                                        "EMailAusgang/");
+    platform::DesktopMailClient desktop(datenOrdner("EMailAusgang"));
     // A written message opens through the same replaceable opener as every address.
     if (eMailHooks().UrlOpener)
       desktop.setOpener([](const QString &path) {
-        eMailHooks().UrlOpener(path.toStdString());
+        eMailHooks().UrlOpener(QFile::encodeName(path).toStdString());
         return true;
       });
     result = desktop.send(m);
@@ -507,9 +525,7 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
   }
   if (result == platform::MailWrittenToOutbox) {
     // Written, not sent: a run says so once at its end.
-    letzterAusgang = ausgang.isEmpty() ? platform::toQString(recordstore::DatenPfad) +
-                                             QStringLiteral("EMailAusgang/")
-                                       : ausgang;
+    letzterAusgang = ausgang.isEmpty() ? datenOrdner("EMailAusgang") : ausgang;
     if (laufBericht == nullptr)
       controls::ShowHinweis("Hinweis", "EMail-Versand",
                             platform::fromQString(EMailAusgangText(letzterAusgang)));
@@ -726,9 +742,9 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
                                      paths[0], address, address, "");
   if (!gesendet) {
     for (std::size_t i = 0; i < archiviert.size(); ++i) {
-      const QString temp = platform::toQString(recordstore::TempPfad + names[i]);
+      const QString temp = QFile::decodeName((recordstore::TempPfad + names[i]).c_str());
       QFile::remove(temp);
-      QFile::rename(platform::toQString(archiviert[i]), temp);
+      QFile::rename(QFile::decodeName(archiviert[i].c_str()), temp);
     }
     if (laufBericht != nullptr && !letzterAusgang.isEmpty()) {
       laufBericht->InAusgang.push_back(call);

@@ -34,7 +34,8 @@ inline constexpr const char *EMailAdresseUngueltig =
 
 // The address file's path: the data directory + its name.
 std::string EMailAdressDatei();
-// Creates the address file with its four comment lines (Windows-1252, CR LF) when missing.
+// Creates the address file with its four comment lines (Windows-1252, CR LF) when missing; a
+// file of that name is never replaced.
 void CreateEMailAdressDatei(const std::string &path);
 // The address of the first line whose call part (before the first ';') equals the call, both
 // upper-cased; empty when none (or the file is missing).
@@ -131,8 +132,9 @@ private:
 // Hands the message to the mail client (the installed one, else the desktop client with its
 // outbox "EMailAusgang/" of the data directory) and reports the result; true on 0. Success is
 // reported only when a mail program took the message; an ".eml" written in its place is not a
-// success: it is reported with its path (within a run, once at its end). Paths are
-// Windows-1252 paths of the attachment files, empty for none.
+// success: it is reported with its path (within a run, once at its end). The texts are
+// Windows-1252; path1 and path2 are the attachment files' paths as the file system names them
+// (as the data directory's path is), relative ones in the data directory, empty for none.
 bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &originatorName, bool dialog, const std::string &path2,
                   const std::string &name2, const std::string &path1, const std::string &name1,

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QPainter>
 #include <QTimer>
@@ -216,8 +217,8 @@ namespace {
 void ladeIcon(THauptWin &w, int n) {
   const std::string name = "server" + std::to_string(n) + ".ico";
   QImage bild;
-  const std::string datei = rs::ProgrammPfad + name;
-  if (!bild.load(platform::toQString(datei)))
+  // The program directory is a path of the file system, not stored text.
+  if (!bild.load(QFile::decodeName((rs::ProgrammPfad + name).c_str())))
     bild = ServerIconBild(n);
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(bild)));
   w.AktServerIcon = name;

@@ -29,6 +29,7 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -346,6 +347,93 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
   for (const char *call : {"QQ1PAP", "QQ2PAP", "QQ3PAP"})
     EXPECT_NE(text.find(call), std::string::npos) << text;
   EXPECT_NE(text.find("nicht als gesendet eingetragen"), std::string::npos) << text;
+}
+
+// A data directory whose path holds letters beyond ASCII and blanks, as under a home
+// "/home/möller": the e-mail QSLs find the user's address file there and leave it byte for byte,
+// and the outbox and the archive of sent pictures lie in that folder, whether a mail program takes
+// the messages or none does; nothing goes into a folder named by the path's bytes read as
+// Windows-1252.
+class DruckPapierOrdnerTest : public DruckPapierTest {
+protected:
+  // "Möller ł QSL" in UTF-8, as the file system holds it.
+  DruckPapierOrdnerTest() { homeParent = tmp.path() + "/M\xC3\xB6ller \xC5\x82 QSL"; }
+};
+
+TEST_F(DruckPapierOrdnerTest, EMailQslsKeepToTheDataDirectoryAsItIsNamed) {
+  ASSERT_EQ(rs::DatenPfad, dataDir());
+  waehle("MailSpalte");
+  optionen(questions, [](output::TDruckeinrichtungqv4 &w) {
+    w.cemailtextdatei->setChecked(false);
+    w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+  });
+  window->btnEinrichtungClick();
+  ASSERT_EQ(lb::AktLabel->EMailFeld, 5);
+
+  // The user's address file: the second QSO's call, whose column holds no address, is there.
+  const std::string adressDatei = dataDir() + "EMailQSLAdressen.txt";
+  const std::string adressen = "#M\xF6llers Liste\r\nQQ2PAP;qq2pap@example.org\r\n";
+  ASSERT_TRUE(test::writeFileBytes(adressDatei, adressen));
+
+  // A mail program that notes the files it is given to attach, and the desktop's opener.
+  const std::string mail = tmp.path() + "/mail";
+  std::filesystem::create_directories(mail);
+  ASSERT_TRUE(test::writeFileBytes(mail + "/xdg-email",
+                                   "#!/bin/sh\n"
+                                   "while [ $# -gt 0 ]; do\n"
+                                   "  if [ \"$1\" = --attach ]; then printf '%s\\n' \"$2\" >> '" +
+                                       mail +
+                                       "/attached'; shift; fi\n"
+                                       "  shift\n"
+                                       "done\n"));
+  std::filesystem::permissions(mail + "/xdg-email", std::filesystem::perms::owner_all);
+  StandInOpener opener(tmp.path() + "/opener");
+  const auto dateien = [](const std::string &ordner) {
+    return QDir(QString::fromStdString(ordner)).entryList(QDir::Files);
+  };
+  const auto zeilen = [](const std::string &datei) {
+    QStringList z = QString::fromStdString(test::readFileBytes(datei)).split(QLatin1Char('\n'));
+    z.removeAll(QString());
+    std::filesystem::remove(datei);
+    return z;
+  };
+
+  struct Fall {
+    const char *was;
+    bool mailprogramm;
+    int archiviert, imAusgang, gesendet; // added by the run
+  } const faelle[] = {{"no mail program", false, 0, 2, 0}, {"a mail program", true, 2, 0, 2}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const qsizetype archiv = dateien(dataDir() + "EMailQSL").size();
+    const qsizetype ausgang = dateien(dataDir() + "EMailAusgang").size();
+    const int journal = journalAnzahl();
+    const QByteArray pfad = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString((f.mailprogramm ? mail + ":" : std::string()) +
+                                              tmp.path() + "/opener"));
+    window->btnemail->click();
+    const std::vector<std::string> geoeffnet = opener.opened();
+    qputenv("PATH", pfad);
+
+    EXPECT_EQ(test::readFileBytes(adressDatei), adressen);
+    EXPECT_FALSE(QFileInfo::exists(platform::toQString(homeParent)));
+    EXPECT_EQ(dateien(dataDir() + "EMailQSL").size(), archiv + f.archiviert);
+    EXPECT_EQ(dateien(dataDir() + "EMailAusgang").size(), ausgang + f.imAusgang);
+    EXPECT_EQ(journalAnzahl(), journal + f.gesendet);
+    // What went to the opener and to the mail program lies where the path says.
+    ASSERT_EQ(int(geoeffnet.size()), f.imAusgang);
+    for (const std::string &eml : geoeffnet) {
+      EXPECT_EQ(eml.rfind(dataDir() + "EMailAusgang/", 0), 0u) << eml;
+      EXPECT_TRUE(test::fileExists(eml)) << eml;
+    }
+    const QStringList angehaengt = zeilen(mail + "/attached");
+    ASSERT_EQ(angehaengt.size(), f.archiviert);
+    for (const QString &bild : angehaengt) {
+      EXPECT_TRUE(bild.startsWith(QString::fromStdString(dataDir() + "EMailQSL/")))
+          << bild.toStdString();
+      EXPECT_TRUE(QFileInfo::exists(bild)) << bild.toStdString();
+    }
+  }
 }
 
 // The printer set-up of the print options counts only with OK: after "Abbrechen" the label's

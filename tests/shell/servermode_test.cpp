@@ -408,6 +408,33 @@ TEST_F(ServerModeTest, IconsFollowThePhaseTable) {
       EXPECT_NE(ServerIconBild(a), ServerIconBild(b)) << a << " " << b;
 }
 
+// A program folder whose path holds letters beyond ASCII, as under a home "/home/möller": the
+// icon of the program folder is shown all the same.
+class ServerModeOrdnerTest : public ServerModeTest {
+protected:
+  // "Möller ł QSL" in UTF-8, as the file system holds it.
+  ServerModeOrdnerTest() { homeParent = tmp.path() + "/M\xC3\xB6ller \xC5\x82 QSL"; }
+};
+
+TEST_F(ServerModeOrdnerTest, TheProgramFoldersIconIsShown) {
+  ASSERT_EQ(rs::ProgrammPfad.rfind(homeParent, 0), 0u) << rs::ProgrammPfad;
+  formular();
+  label(lb::laEingabeDatei);
+  QImage eigenes(32, 32, QImage::Format_RGB888);
+  eigenes.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(eigenes.save(QString::fromStdString(rs::ProgrammPfad + "server1.ico"), "PNG"));
+  onModal = [&](QDialog &) {
+    ticks(1);
+    EXPECT_EQ(window->AktServerIcon, "server1.ico");
+    const QImage gezeigt = QApplication::windowIcon().pixmap(32, 32).toImage();
+    EXPECT_EQ(gezeigt.pixelColor(16, 16), QColor(255, 0, 0));
+    return 2;
+  };
+  window->IconPhase = false;
+  window->MenueLabelExtrasServerClick();
+  EXPECT_EQ(modalWindows.size(), 1u);
+}
+
 TEST_F(ServerModeTest, TheEntryFormFillsThePrintList) {
   formular();
   label(lb::laEingabeDatei);

@@ -163,7 +163,7 @@ protected:
 
   void SetUp() override {
     ShellFixture<Env>::SetUp();
-    home = MakeHome(tmp.path());
+    home = MakeHome(homeParent.empty() ? tmp.path() : homeParent);
     // The temporary home's documents folder, not the desktop's; no one answers a folder dialog.
     controls::dialogHooks().documentsFolder = [this] { return home + "/Documents"; };
     controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
@@ -195,6 +195,8 @@ protected:
 
   std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
 
+  // The folder the home is made in, set by a fixture's constructor; empty: tmp itself.
+  std::string homeParent;
   std::string home;
   bool testClock = true;
   int64_t clockMs = 0;

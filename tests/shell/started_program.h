@@ -91,7 +91,7 @@ inline std::vector<std::string> MissingServices() {
 template <class Env = test::ShellEnv> class StartedProgramFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    home = MakeHome(tmp.path());
+    home = MakeHome(homeParent.empty() ? tmp.path() : homeParent);
     programDir = tmp.path() + "/bin";
     std::string fehler;
     ASSERT_TRUE(SchreibeSeed(SourceDataDir(), programDir + "/seed", fehler)) << fehler;
@@ -240,6 +240,8 @@ protected:
   Env env;
   // The environment's temporary directory (path() and file(name)).
   const Env &tmp = env;
+  // The folder the home is made in, set by a fixture's constructor; empty: tmp itself.
+  std::string homeParent;
   std::string home;
   std::string programDir;
   std::unique_ptr<THauptWin> window;
