@@ -315,7 +315,11 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
 // ever, and the user is told where its texts say otherwise or nothing, not for German letters
 // and signs no other page reads as letters alone. Letters the program's character set lacks print
 // as "?" and are named themselves after the read, one in the singular. The read of "Datenauswahl"
-// tells the same again.
+// tells the same again. Code page 850's á where Windows has the no-break space inside a word
+// ("Málaga", "Sebastián"), é at a word's end beside a ü no Windows text holds, and "m³" print as
+// DOS means them, without a word; a bullet or a dagger between or after words (Windows "Anna•",
+// "x•y" beside plain names; the old way's "Köln•Süd", "x†y") prints as written and the user is
+// told; a Windows-1250 table with Ł in a word is not said to hold letters of DOS and of Windows.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
   const char *const unklar =
@@ -481,6 +485,31 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
         "sa",
         "Micha\xb3"},
        {"Wa³êsa", "Micha³"},
+       {},
+       unklar},
+      // Code page 850's á where Windows has the no-break space, inside a word; é at a word's end
+      // where Windows has the low quote, beside a ü that no Windows text holds; ³ after a word.
+      {"DosMalaga", 0, {"M\xa0laga"}, {"Málaga"}, {"Mlaga"}},
+      {"DosSebastian", 0, {"Sebasti\xa0n M\x81ller"}, {"Sebastián Müller"}, {"Sebastin"}},
+      {"DosCafe", 0, {"Caf\x82 M\x81ller"}, {"Café Müller"}, {"Caf‚"}},
+      {"DosMalagaM3", 0, {"M\xa0laga m\xfc"}, {"Málaga m³"}, {"mü"}},
+      // A bullet after a word or between two, beside plain names: no DOS letter (ò).
+      {"WindowsAufzaehlung", 0, {"Anna\x95", "x\x95y", "Bert"}, {"Anna•", "x•y"}, {"ò"}, unklar},
+      // The old way with a bullet and a dagger between words (ò å in code page 850).
+      {"AlteArtPunkt",
+       0,
+       {"K\x94ln\x95S\x81"
+        "d",
+        "x\x86y"},
+       {"Köln•Süd", "x†y"},
+       {"ò", "å"},
+       unklar},
+      // Windows-1250 with Ł in a word (code page 850's ú) and ó: its signs in words (¹ ³ of ą ł)
+      // show a third page, no letters of DOS and of Windows.
+      {"Cp1250Gemischt",
+       0,
+       {"\xa3ukasz W\xb9sik", "Jan PAW\xa3OWSKI", "Pawe\xb3 W\xf3jcik"},
+       {"Wójcik"},
        {},
        unklar},
       // The catalogued layout keeps the reading as ever and tells what its texts say.
