@@ -8,7 +8,9 @@
 // itself is refused, naming the file, and nothing is read from it; the bytes some writers add
 // after the field list are no columns.
 
+#include "controls/browgrid.h"
 #include "controls/messagewindows.h"
+#include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "editor/befehl.h"
 #include "editor/getvorlage.h"
@@ -1209,6 +1211,126 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       for (const Werte &q : qsos)
         EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
             << gedruckt(q, true) << " in " << pdf;
+    }
+  }
+}
+
+// Start times a logging program writes as text ("0005", C4) and, after an upgrade, as the numbers
+// they are (5, N4, which lose the leading zeros of the time), or the other way round. The table
+// read through the editor's logbook page, then written the other way and read again through
+// "Datenauswahl" (answering "Logbuchdaten aktualisieren?" yes), through "Logbuch einlesen", and
+// chosen again on the label assistant's logbook page of the label list manager: each QSO prints
+// its time as hh:mm on every road, 00:00 to 00:59 too, and the selection window's log list shows
+// it so, never the bare number ("5", "713"). Nothing is told: every value is a time.
+TEST_F(DbaseTabellenProgramm, ATimeWrittenAsANumberPrintsAsItsTimeOnEveryRoad) {
+  start();
+  const std::vector<std::string> zeiten = {"0000", "0005", "0012", "0059", "0713", "1426", "1201"};
+  const auto call = [](std::size_t i) { return "QQ" + std::to_string(i + 1) + "AAA"; };
+  const auto name = [](std::size_t i) { return "Op" + std::to_string(i + 1); };
+  // The table with the times as text or as numbers.
+  const auto tabelle = [&](bool zahl) {
+    std::vector<Werte> qsos;
+    for (std::size_t i = 0; i < zeiten.size(); ++i)
+      qsos.push_back({{"CALL", call(i)},
+                      {"NAME", name(i)},
+                      {"TIME_ON", zahl ? std::to_string(std::stoi(zeiten[i])) : zeiten[i]}});
+    return tabelleMit({{"CALL", 'C', 8}, {"NAME", 'C', 8}, {"TIME_ON", zahl ? 'N' : 'C', 4}}, qsos);
+  };
+  // The time of QSO i as it prints.
+  const auto zeit = [&](std::size_t i) {
+    return zeiten[i].substr(0, 2) + ":" + zeiten[i].substr(2);
+  };
+  // Each QSO printed as its call, its time and its name.
+  const auto pruefeDruck = [&](const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (std::size_t i = 0; i < zeiten.size(); ++i) {
+      const std::string gedruckt = call(i) + zeit(i) + name(i);
+      EXPECT_NE(pdf.find(gedruckt), std::string::npos)
+          << schritt << ": " << gedruckt << " in " << pdf;
+    }
+  };
+  // "Datenauswahl", its question answered as given, every QSO chosen; the rows the log list
+  // shows, each holding the call and the time of its QSO.
+  const auto waehleAlle = [&](bool aktualisieren, const std::string &schritt) {
+    answers.push_back(aktualisieren);
+    std::size_t zeilen = 0;
+    onModal = [&](QDialog &d) {
+      auto *w = qobject_cast<Tauswahlqso *>(&d);
+      if (w == nullptr)
+        return -1;
+      w->btnZuruecksetzenjq4->click();
+      const controls::TBrowGrid &g = *w->BrowLinks->grid;
+      for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+        std::vector<std::string> zellen;
+        for (int c = g.FixedCols(); c < g.ColCount(); ++c)
+          zellen.push_back(g.Cell(c, r));
+        for (std::size_t i = 0; i < zeiten.size(); ++i)
+          if (std::find(zellen.begin(), zellen.end(), call(i)) != zellen.end()) {
+            ++zeilen;
+            EXPECT_NE(std::find(zellen.begin(), zellen.end(), zeit(i)), zellen.end())
+                << schritt << ": " << ::testing::PrintToString(zellen);
+          }
+      }
+      for (std::size_t i = 0; i < zeiten.size(); ++i)
+        w->btnLinksRechts->click();
+      return 1;
+    };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
+    EXPECT_TRUE(answers.empty()) << schritt << ": the question was not asked";
+    answers.clear();
+    EXPECT_GE(zeilen, 2u) << schritt;
+  };
+  enum class Weg { Auswahl, Einlesen, Logbuchseite };
+  for (const bool zuerstZahl : {false, true}) {
+    for (const Weg weg : {Weg::Auswahl, Weg::Einlesen, Weg::Logbuchseite}) {
+      const std::string label =
+          std::string(zuerstZahl ? "ZahlText" : "TextZahl") + (weg == Weg::Auswahl    ? "Auswahl"
+                                                               : weg == Weg::Einlesen ? "Einlesen"
+                                                                                      : "Seite");
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(zuerstZahl)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(
+          test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      std::size_t ab = unicodeTexts.size();
+      ASSERT_TRUE(liesImEditor(datei));
+      waehleAlle(false, "first read");
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first read";
+      pruefeDruck("");
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(!zuerstZahl)));
+      ab = unicodeTexts.size();
+      if (weg == Weg::Auswahl) {
+        waehleAlle(true, "read again");
+      } else if (weg == Weg::Einlesen) {
+        onModal = [](QDialog &d) {
+          if (auto *o = dynamic_cast<import::TOeffneLogbuch *>(&d)) {
+            o->btnUpdate->Click();
+            return o->result();
+          }
+          // The QSO selection after the read: left as it is.
+          if (qobject_cast<Tauswahlqso *>(&d) != nullptr)
+            return 1;
+          return -1;
+        };
+        // No control of the main window carries the command: its callers pass it to the
+        // dispatcher.
+        editor::ExecuteBefehlHook(editor::bfLogbuchEinlesen);
+        onModal = nullptr;
+        // The copies the print list kept, then the QSOs chosen anew as the read left them.
+        pruefeDruck("_kopien");
+        waehleAlle(false, "read again");
+      } else {
+        ASSERT_TRUE(waehleImLabelManager(label, datei));
+        waehleAlle(false, "read again");
+      }
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the read again";
+      EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, static_cast<int32_t>(zeiten.size()));
+      pruefeDruck("_neu");
     }
   }
 }
