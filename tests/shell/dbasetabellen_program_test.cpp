@@ -8,9 +8,7 @@
 // itself is refused, naming the file, and nothing is read from it; the bytes some writers add
 // after the field list are no columns.
 
-#include "controls/browgrid.h"
 #include "controls/messagewindows.h"
-#include "controls/qxbrow.h"
 #include "controls/qxbuttons.h"
 #include "editor/befehl.h"
 #include "editor/getvorlage.h"
@@ -246,6 +244,29 @@ protected:
     menu("MenueLabelLabelListe");
     onModal = nullptr;
     return gelesen;
+  }
+
+  // "Logbuch einlesen": the label's logbook read anew ("aktualisieren" in the window that asks),
+  // the QSO selection after the read left as it is. The message after the read is kept as a
+  // picture in the test output to be looked at.
+  void liesLogbuchNeu(const std::string &label) {
+    onModal = [&label](QDialog &d) {
+      if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
+        d.grab().save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_meldung_" +
+                                             label + ".png"));
+        return -1;
+      }
+      if (auto *o = dynamic_cast<import::TOeffneLogbuch *>(&d)) {
+        o->btnUpdate->Click();
+        return o->result();
+      }
+      if (qobject_cast<Tauswahlqso *>(&d) != nullptr)
+        return 1;
+      return -1;
+    };
+    // No control of the main window carries the command: its callers pass it to the dispatcher.
+    editor::ExecuteBefehlHook(editor::bfLogbuchEinlesen);
+    onModal = nullptr;
   }
 
   // The text of the PDF the print button writes, without white space, every letter kept; the
@@ -1163,26 +1184,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         if (!f.wieder)
           erwartet.clear();
       } else if (einlesen) {
-        onModal = [&label](QDialog &d) {
-          // The message after the read, kept as a picture in the test output to be looked at.
-          if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
-            d.grab().save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_meldung_" +
-                                                 label + ".png"));
-            return -1;
-          }
-          if (auto *o = dynamic_cast<import::TOeffneLogbuch *>(&d)) {
-            o->btnUpdate->Click();
-            return o->result();
-          }
-          // The QSO selection after the read: left as it is.
-          if (qobject_cast<Tauswahlqso *>(&d) != nullptr)
-            return 1;
-          return -1;
-        };
-        // No control of the main window carries the command: its callers pass it to the
-        // dispatcher.
-        editor::ExecuteBefehlHook(editor::bfLogbuchEinlesen);
-        onModal = nullptr;
+        liesLogbuchNeu(label);
       } else {
         ersteInDruckliste(3);
       }
@@ -1253,30 +1255,16 @@ TEST_F(DbaseTabellenProgramm, ATimeWrittenAsANumberPrintsAsItsTimeOnEveryRoad) {
   // shows, each holding the call and the time of its QSO.
   const auto waehleAlle = [&](bool aktualisieren, const std::string &schritt) {
     answers.push_back(aktualisieren);
+    std::vector<std::vector<std::string>> logliste;
+    ersteInDruckliste(static_cast<int>(zeiten.size()), &logliste);
     std::size_t zeilen = 0;
-    onModal = [&](QDialog &d) {
-      auto *w = qobject_cast<Tauswahlqso *>(&d);
-      if (w == nullptr)
-        return -1;
-      w->btnZuruecksetzenjq4->click();
-      const controls::TBrowGrid &g = *w->BrowLinks->grid;
-      for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
-        std::vector<std::string> zellen;
-        for (int c = g.FixedCols(); c < g.ColCount(); ++c)
-          zellen.push_back(g.Cell(c, r));
-        for (std::size_t i = 0; i < zeiten.size(); ++i)
-          if (std::find(zellen.begin(), zellen.end(), call(i)) != zellen.end()) {
-            ++zeilen;
-            EXPECT_NE(std::find(zellen.begin(), zellen.end(), zeit(i)), zellen.end())
-                << schritt << ": " << ::testing::PrintToString(zellen);
-          }
-      }
+    for (const std::vector<std::string> &zellen : logliste)
       for (std::size_t i = 0; i < zeiten.size(); ++i)
-        w->btnLinksRechts->click();
-      return 1;
-    };
-    menu("MenueDatenauswahl");
-    onModal = nullptr;
+        if (std::find(zellen.begin(), zellen.end(), call(i)) != zellen.end()) {
+          ++zeilen;
+          EXPECT_NE(std::find(zellen.begin(), zellen.end(), zeit(i)), zellen.end())
+              << schritt << ": " << ::testing::PrintToString(zellen);
+        }
     EXPECT_TRUE(answers.empty()) << schritt << ": the question was not asked";
     answers.clear();
     EXPECT_GE(zeilen, 2u) << schritt;
@@ -1307,20 +1295,7 @@ TEST_F(DbaseTabellenProgramm, ATimeWrittenAsANumberPrintsAsItsTimeOnEveryRoad) {
       if (weg == Weg::Auswahl) {
         waehleAlle(true, "read again");
       } else if (weg == Weg::Einlesen) {
-        onModal = [](QDialog &d) {
-          if (auto *o = dynamic_cast<import::TOeffneLogbuch *>(&d)) {
-            o->btnUpdate->Click();
-            return o->result();
-          }
-          // The QSO selection after the read: left as it is.
-          if (qobject_cast<Tauswahlqso *>(&d) != nullptr)
-            return 1;
-          return -1;
-        };
-        // No control of the main window carries the command: its callers pass it to the
-        // dispatcher.
-        editor::ExecuteBefehlHook(editor::bfLogbuchEinlesen);
-        onModal = nullptr;
+        liesLogbuchNeu(label);
         // The copies the print list kept, then the QSOs chosen anew as the read left them.
         pruefeDruck("_kopien");
         waehleAlle(false, "read again");

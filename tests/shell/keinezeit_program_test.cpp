@@ -6,14 +6,11 @@
 // PDF printer: a start time with minute 60 or hour 24 ("12:60", "24:00", "0960", ADIF 2400 and
 // 1260) prints nothing beside its date, as no time written does; no lone ':' of a blank time.
 
-#include "controls/browgrid.h"
-#include "controls/qxbrow.h"
 #include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
 #include "editor/phzuordg.h"
 #include "import/feldzuordnung.h"
 #include "labelwege_fixture.h"
-#include "shell/auswahlqso.h"
 #include "support/pdf/pdfpage.h"
 
 #include <QApplication>
@@ -244,32 +241,18 @@ TEST_F(KeineZeitProgramm, ATimeWrittenAsANumberPrintsAsItsTime) {
   EXPECT_NE(gesagt->find("1 von 8 Werten ist keine Uhrzeit"), std::string::npos) << *gesagt;
 
   // "Datenauswahl": the log list's rows, each with its call and its time as printed.
+  std::vector<std::vector<std::string>> logliste;
+  ersteInDruckliste(static_cast<int>(qsos.size()), &logliste);
   std::size_t zeilen = 0;
-  onModal = [&](QDialog &d) {
-    auto *w = qobject_cast<Tauswahlqso *>(&d);
-    if (w == nullptr)
-      return -1;
-    w->btnZuruecksetzenjq4->click();
-    const controls::TBrowGrid &g = *w->BrowLinks->grid;
-    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
-      std::vector<std::string> zellen;
-      for (int c = g.FixedCols(); c < g.ColCount(); ++c)
-        zellen.push_back(g.Cell(c, r));
-      for (const Qso &q : qsos)
-        if (std::find(zellen.begin(), zellen.end(), q.call) != zellen.end()) {
-          ++zeilen;
-          EXPECT_NE(std::find(zellen.begin(), zellen.end(), q.gedruckt), zellen.end())
-              << ::testing::PrintToString(zellen);
-          EXPECT_EQ(std::find(zellen.begin(), zellen.end(), q.zeit), zellen.end())
-              << ::testing::PrintToString(zellen);
-        }
-    }
-    for (std::size_t i = 0; i < qsos.size(); ++i)
-      w->btnLinksRechts->click();
-    return 1;
-  };
-  menu("MenueDatenauswahl");
-  onModal = nullptr;
+  for (const std::vector<std::string> &zellen : logliste)
+    for (const Qso &q : qsos)
+      if (std::find(zellen.begin(), zellen.end(), q.call) != zellen.end()) {
+        ++zeilen;
+        EXPECT_NE(std::find(zellen.begin(), zellen.end(), q.gedruckt), zellen.end())
+            << ::testing::PrintToString(zellen);
+        EXPECT_EQ(std::find(zellen.begin(), zellen.end(), q.zeit), zellen.end())
+            << ::testing::PrintToString(zellen);
+      }
   EXPECT_GE(zeilen, 2u);
 
   const std::string pdf = druckeNachPdf();
