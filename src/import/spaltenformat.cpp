@@ -272,7 +272,8 @@ std::string PassendesZeitformat(const std::vector<std::string> &werte) {
 
 void LiesZahlenAlsZeit(lb::TLogbuchDefRec &def, int c, char feldTyp, uint8_t breite,
                        uint8_t dezimalen) {
-  if (c < 1 || c > 52 || (feldTyp != 'N' && feldTyp != 'F') || dezimalen != 0)
+  // A number of four digits at most is no time with seconds.
+  if (c < 1 || c > 52 || (feldTyp != 'N' && feldTyp != 'F') || dezimalen != 0 || breite > 4)
     return;
   lb::TSpaltenDefRec &s = def.Spalten[c - 1];
   const std::string format = s.Format.str();
@@ -281,10 +282,8 @@ void LiesZahlenAlsZeit(lb::TLogbuchDefRec &def, int c, char feldTyp, uint8_t bre
   const bool stundenMinuten =
       s.Typ == 't' && (format.empty() || format == "hhmm" || format == "hh:mm" ||
                        format == "0123" || format == "01:23" || format == "1:23");
-  // A time column nothing reads as a time yet: a number of four digits at most is no time with
-  // seconds.
-  const bool zeitSpalte =
-      s.Typ == feldTyp && format.empty() && breite <= 4 && istZeitSpalte(def, c);
+  // A time column nothing reads as a time yet.
+  const bool zeitSpalte = s.Typ == feldTyp && format.empty() && istZeitSpalte(def, c);
   if (!stundenMinuten && !zeitSpalte)
     return;
   s.Typ = 't';
