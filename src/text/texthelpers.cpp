@@ -171,6 +171,12 @@ std::string ForwardSlashes(std::string path) {
   return ReplaceChar(std::move(path), '\\', '/');
 }
 
+std::string StoredPath(std::string path) {
+  if (path.find('/') != std::string::npos)
+    return path;
+  return ForwardSlashes(std::move(path));
+}
+
 // --- Binary files
 // ---------------------------------------------------------------------------------
 

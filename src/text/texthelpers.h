@@ -87,6 +87,11 @@ bool HasDriveLetter(std::string_view path);
 // A path stored by Windows with every '\\' turned into '/' (long strings; never cut).
 std::string ForwardSlashes(std::string path);
 
+// A path kept in a record or a setting, as this system uses it (long strings; never cut): one
+// that Windows wrote holds no '/' and has every '\\' turned into '/'; one that holds a '/' was
+// written here and stands as it is, a '\\' in it being a character of a folder's or file's name.
+std::string StoredPath(std::string path);
+
 // --- Binary files that never raise errors
 // ----------------------------------------------------------
 
