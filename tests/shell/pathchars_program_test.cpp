@@ -15,7 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PathCharsProgram : public LabelWegeProgramm {};
+class PathCharsProgram : public LabelWegeProgramm {
+protected:
+  // What the program said, but the hint of a new data folder that asks for the user's own data.
+  std::vector<std::string> said() const {
+    std::vector<std::string> out;
+    for (const std::string &t : texts)
+      if (t.find("pers\xF6nlichen Angaben") == std::string::npos)
+        out.push_back(t);
+    return out;
+  }
+};
 
 TEST_F(PathCharsProgram, FoldersNamedWithSemicolonsAndBackslashesHoldTheFilesTheirPathsSay) {
   const std::string userText = "Meine Daten\r\n";
@@ -31,14 +41,13 @@ TEST_F(PathCharsProgram, FoldersNamedWithSemicolonsAndBackslashesHoldTheFilesThe
     SCOPED_TRACE(row.folder);
     const std::string root = tmp.path() + "/" + row.folder;
     home = MakeHome(root);
+    env.asBeforeMain(); // a new home: the program finds its data folder anew
     for (const char *user : row.users) {
       fs::create_directories(fs::path(tmp.path() + "/" + user).parent_path());
       ASSERT_TRUE(test::writeFileBytes(tmp.path() + "/" + user, userText));
     }
     const std::string logbook = root + "/log/LB990001.DAT";
     fs::create_directories(root + "/log");
-    ASSERT_NO_FATAL_FAILURE(
-        geschwisterLogbuch(logbook, {{"QA01", 1, 9, 5, "Anna"}, {"QA02", 2, 10, 15, "Bert"}}));
 
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE("start " + std::to_string(run + 1));
@@ -47,9 +56,11 @@ TEST_F(PathCharsProgram, FoldersNamedWithSemicolonsAndBackslashesHoldTheFilesThe
       start();
       ASSERT_TRUE(exitCodes.empty());
       ASSERT_FALSE(window->Closed());
-      EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+      EXPECT_EQ(said(), std::vector<std::string>{});
       EXPECT_EQ(rs::DatenPfad, home + "/Documents/Quivel 4/");
       if (run == 0) {
+        ASSERT_NO_FATAL_FAILURE(
+            geschwisterLogbuch(logbook, {{"QA01", 1, 9, 5, "Anna"}, {"QA02", 2, 10, 15, "Bert"}}));
         labelMitDesign(
             "Log",
             [&](lb::TLogbuchDefRec &d) {
@@ -75,7 +86,7 @@ TEST_F(PathCharsProgram, FoldersNamedWithSemicolonsAndBackslashesHoldTheFilesThe
       onModal = nullptr;
       EXPECT_EQ(read, logbook);
       EXPECT_TRUE(exitCodes.empty());
-      EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+      EXPECT_EQ(said(), std::vector<std::string>{});
       quit();
       for (const char *own : {"KEVASETP.DAT", "KEVASETP.IX", "QVLABELS.DAT", "QVLABELS.IX"})
         EXPECT_TRUE(fs::exists(dataDir() + own)) << own;
