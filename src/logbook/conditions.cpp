@@ -298,7 +298,7 @@ bool readSmallRegularFile(const std::string &name, std::string &bytes) {
     tellOnce(name, DateiGrund::DriveLetter);
     return false;
   }
-  const std::string path = platform::findExistingName(text::StoredPath(name));
+  const std::string path = platform::findExistingName(text::ForwardSlashes(name));
   // Non-blocking, so that a FIFO or device named by a condition cannot stall the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {

@@ -117,8 +117,9 @@ std::string CameBackMessage(const std::string &name, const std::string &stem) {
 // marker were taken aside while it was going on (a kill after 500 copied records, or a backup
 // while it ran), then finished; 30 records added; the copy and the marker put back without
 // overwriting. Two starts each: the pair with every record as it is, nothing finished over it,
-// the copy and the marker byte for byte, the user told where they lie; after the user moved
-// them away, a start that says nothing. Beside the run's own unfinished file (nothing finished
+// the copy and the marker byte for byte, the user told where they lie; the pair damaged then, a
+// start that repairs nothing and tells the same; after the user moved them away, a start that
+// (repairs the pair and) says nothing. Beside the run's own unfinished file (nothing finished
 // in between) the next start finishes the repair as it does. The previous version's marker (no
 // run) put back beside the pair used since is not taken over it either.
 TEST_F(RepairMarksTest, ACopyAndMarkerThatCameBackAreNeverFinishedOverThePairUsedSince) {
@@ -217,6 +218,17 @@ TEST_F(RepairMarksTest, ACopyAndMarkerThatCameBackAreNeverFinishedOverThePairUse
       for (int start = 0; start < 2; ++start) {
         EXPECT_EQ(startAndTell(name, variable, now), "ok=1 same=1 exits=0\n" + told)
             << "start " << start + 1;
+        EXPECT_EQ(readFileBytes(stem + ".RST"), rst);
+        EXPECT_EQ(readFileBytes(stem + ".SAV"), sav);
+      }
+      if (row.came != PreviousVersionsMarker) {
+        // The pair left in use by a crash now: the repair would drop the copy or take it, and
+        // is not made.
+        std::string dat = readFileBytes(stem + ".DAT");
+        dat[20] = 1;
+        ASSERT_TRUE(writeFileBytes(stem + ".DAT", dat));
+        EXPECT_EQ(startAndTell(name, variable, now), "ok=0 same=0 exits=0\n" + told);
+        EXPECT_EQ(readFileBytes(stem + ".DAT"), dat);
         EXPECT_EQ(readFileBytes(stem + ".RST"), rst);
         EXPECT_EQ(readFileBytes(stem + ".SAV"), sav);
       }
