@@ -349,15 +349,15 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
   EXPECT_NE(text.find("nicht als gesendet eingetragen"), std::string::npos) << text;
 }
 
-// A data directory whose path holds letters beyond ASCII and blanks, as under a home
+// A data directory whose path holds letters beyond ASCII, a ";" and blanks, as under a home
 // "/home/möller": the e-mail QSLs find the user's address file there and leave it byte for byte,
 // and the outbox and the archive of sent pictures lie in that folder, whether a mail program takes
 // the messages or none does; nothing goes into a folder named by the path's bytes read as
 // Windows-1252.
 class DruckPapierOrdnerTest : public DruckPapierTest {
 protected:
-  // "Möller ł QSL" in UTF-8, as the file system holds it.
-  DruckPapierOrdnerTest() { homeParent = tmp.path() + "/M\xC3\xB6ller \xC5\x82 QSL"; }
+  // "Möller ł; QSL" in UTF-8, as the file system holds it.
+  DruckPapierOrdnerTest() { homeParent = tmp.path() + "/M\xC3\xB6ller \xC5\x82; QSL"; }
 };
 
 TEST_F(DruckPapierOrdnerTest, EMailQslsKeepToTheDataDirectoryAsItIsNamed) {

@@ -412,8 +412,8 @@ TEST_F(ServerModeTest, IconsFollowThePhaseTable) {
 // icon of the program folder is shown all the same.
 class ServerModeOrdnerTest : public ServerModeTest {
 protected:
-  // "Möller ł QSL" in UTF-8, as the file system holds it.
-  ServerModeOrdnerTest() { homeParent = tmp.path() + "/M\xC3\xB6ller \xC5\x82 QSL"; }
+  // "Möller ł; QSL" in UTF-8, as the file system holds it.
+  ServerModeOrdnerTest() { homeParent = tmp.path() + "/M\xC3\xB6ller \xC5\x82; QSL"; }
 };
 
 TEST_F(ServerModeOrdnerTest, TheProgramFoldersIconIsShown) {
