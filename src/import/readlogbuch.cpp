@@ -481,10 +481,14 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           lb::StoreAktLabel();
           if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
             passeDrucklisteAn(*vorher);
-        } else
+        } else {
           result = false;
+          // A read that failed (a full disk) is not made the label's: the guard's next check
+          // puts the files and the description back as they were.
+          umbau.reset();
+        }
       }
-      if (umbau)
+      if (umbau && rs::IfdErrorClass == 0)
         umbau->abschliessen();
     }
   } catch (...) {

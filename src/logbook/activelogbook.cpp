@@ -254,6 +254,11 @@ void SetZeilenHerkunft(const std::string &herkunft) {
   schreibeHexWert(kZeilenHerkunftValue, herkunft);
 }
 
+void SetZeilenHerkunftUnbekannt() {
+  // No description's source has no colon (LogbuchHerkunft).
+  SetZeilenHerkunft("?");
+}
+
 std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
   return std::to_string(def.Art) + ":" + recordstore::TrimStr(def.Datei.view());
 }
