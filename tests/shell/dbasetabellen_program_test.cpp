@@ -52,6 +52,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace quivel::shell::testing {
@@ -155,18 +156,9 @@ protected:
   void leseWieder(UmbauWeg weg, const std::string &datei);
 
   // The logbook file of the stored label of group "T" and that name; "-" where there is none.
-  // The label file's current record and AktLabel stay as they were.
   static std::string logbuchVon(const std::string &name) {
-    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
-    rs::TIFDPosRec pos;
-    f->GetPosition(1, pos);
-    const auto gemerkt = std::make_unique<lb::TLabelRec>();
-    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
-    f->SearchRecord(1, lb::MakeLabelKey("T", name, 0));
-    const std::string datei = rs::IfdErrorClass == 0 ? lb::AktLabel->Logbuch.Datei.str() : "-";
-    f->GotoPosition(pos, 0);
-    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
-    return datei;
+    const std::optional<lb::TLogbuchDefRec> def = gespeicherteBeschreibung("T", name);
+    return def ? def->Datei.str() : "-";
   }
 
   // The rewrite guard's files (its markers and copies, any case) in the data, program and
@@ -1725,6 +1717,88 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
   druckt("chosen anew");
 }
 
+// A marker the previous version left (it named no label: every label had the number it kept),
+// after a kill while "Umbau"'s table was read again and the files were half rewritten, found at
+// a start while another label ("Anders") is current. The files are put back whole as that version
+// did, no label's description is changed (that version gave the current label the description
+// the marker held), and since nothing tells whose QSOs the shared files held, each label reads its
+// own logbook anew when it is chosen: every label names its own table, its QSOs chosen anew print
+// its own values, and no file of the guard is left.
+TEST_F(DbaseTabellenProgramm, AMarkerOfThePreviousVersionChangesNoLabel) {
+  start();
+  const std::string t = tmp.file("T.dbf");
+  const std::string a = tmp.file("A.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(t));
+  ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
+  const std::optional<lb::TLogbuchDefRec> gespeichert = gespeicherteBeschreibung("T", "Umbau");
+  ASSERT_TRUE(gespeichert);
+  const lb::TLogbuchDefRec umbau = *gespeichert;
+  std::vector<std::string> dateien;
+  for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+    for (const char *ext : {".DAT", ".IX", ".DIA"})
+      dateien.push_back(platform::findExistingName(stamm + ext));
+  quit();
+  // As that version wrote it: its copies "<file>.ALT", then the marker: the magic, the label
+  // number 0, the new description's number, the state of each file (1 copied, 0 missing), each
+  // copy's length and 32-bit fingerprint, the description before and a fingerprint of it all.
+  uint32_t stand = 0;
+  std::memcpy(&stand, umbau.UmbauStand, 4);
+  ++stand;
+  std::string marke = "QVUMBAU1";
+  marke.append(4, '\0');
+  marke.append(reinterpret_cast<const char *>(&stand), 4);
+  std::string inhalte;
+  for (const std::string &d : dateien) {
+    const bool da = std::filesystem::exists(d);
+    marke += da ? '\1' : '\0';
+    const std::string bytes = da ? test::readFileBytes(d) : std::string();
+    if (da) {
+      ASSERT_TRUE(test::writeFileBytes(d + ".ALT", bytes));
+    }
+    const uint64_t laenge = bytes.size();
+    const uint32_t summe = da ? lb::Fnv1a32(bytes) : 0;
+    inhalte.append(reinterpret_cast<const char *>(&laenge), 8);
+    inhalte.append(reinterpret_cast<const char *>(&summe), 4);
+  }
+  marke += inhalte;
+  marke.append(reinterpret_cast<const char *>(&umbau), sizeof umbau);
+  const uint32_t summe = lb::Fnv1a32(marke);
+  marke.append(reinterpret_cast<const char *>(&summe), 4);
+  ASSERT_TRUE(test::writeFileBytes(dataDir() + "LOGUMBAU.MRK", marke));
+  // The files as a kill in their rewrite left them.
+  for (const std::string &d : {dateien[0], dateien[3]}) {
+    const std::string bytes = test::readFileBytes(d);
+    ASSERT_TRUE(test::writeFileBytes(d, bytes.substr(0, bytes.size() / 2)));
+  }
+
+  start();
+  EXPECT_EQ(lb::AktLabel->Name.str(), "Anders");
+  EXPECT_EQ(logbuchVon("Anders"), a);
+  EXPECT_EQ(logbuchVon("Umbau"), t);
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  struct Eigenes {
+    const char *label;
+    const std::vector<Werte> &qsos;
+    const std::vector<Werte> &fremde;
+  };
+  for (const Eigenes &l : {Eigenes{"Anders", andereQsos(), umbauQsos()},
+                           Eigenes{"Umbau", umbauQsos(), andereQsos()}}) {
+    SCOPED_TRACE(l.label);
+    ASSERT_NO_FATAL_FAILURE(waehle(l.label));
+    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
+    answers = {false};
+    ersteInDruckliste(static_cast<int>(l.qsos.size()));
+    EXPECT_EQ(window->qsoliste->count(), static_cast<int>(l.qsos.size()));
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : l.qsos)
+      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos) << umbauGedruckt(q) << " in " << pdf;
+    for (const Werte &q : l.fremde)
+      EXPECT_EQ(pdf.find(q.at("CALL")), std::string::npos) << pdf;
+  }
+  EXPECT_EQ(logbuchVon("Anders"), a);
+  EXPECT_EQ(logbuchVon("Umbau"), t);
+}
+
 // Files of the user's under the names the guard keeps its markers and copies by (in the data,
 // program and temporary folders): a text, an empty file, a copy of the file itself, a link to a
 // file of the user's and one to a file that is not there, in upper and lower case. A read again
@@ -1799,9 +1873,11 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
     const auto wieVorher = [&](const std::string &wann) {
       if (link) {
         EXPECT_TRUE(std::filesystem::is_symlink(f.name)) << wann;
-        EXPECT_EQ(std::filesystem::read_symlink(f.name).string(),
-                  f.art == Art::Link ? notiz : nichtDa)
-            << wann;
+        if (std::filesystem::is_symlink(f.name)) {
+          EXPECT_EQ(std::filesystem::read_symlink(f.name).string(),
+                    f.art == Art::Link ? notiz : nichtDa)
+              << wann;
+        }
       } else {
         EXPECT_FALSE(std::filesystem::is_symlink(f.name)) << wann;
         EXPECT_EQ(test::readFileBytes(f.name), inhalt) << wann;

@@ -25,6 +25,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
 #include "logbook/datadir.h"
+#include "logbook/keys.h"
 #include "output/auswahllabel.h"
 #include "output/druckausgabe.h"
 #include "output/druckeinrichtungqv4.h"
@@ -70,10 +71,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,24 @@ protected:
         return;
       }
     FAIL() << name;
+  }
+
+  // The logbook description of the stored label of that group and name; nothing where there is
+  // none. The label file's current record and AktLabel stay as they were.
+  static std::optional<logbook::TLogbuchDefRec> gespeicherteBeschreibung(const std::string &gruppe,
+                                                                         const std::string &name) {
+    recordstore::TIFDFile *f = logbook::Dateien.QVLABELS.F;
+    recordstore::TIFDPosRec pos;
+    f->GetPosition(1, pos);
+    const auto gemerkt = std::make_unique<logbook::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), logbook::AktLabel, sizeof(logbook::TLabelRec));
+    f->SearchRecord(1, logbook::MakeLabelKey(gruppe, name, 0));
+    std::optional<logbook::TLogbuchDefRec> def;
+    if (recordstore::IfdErrorClass == 0)
+      def = logbook::AktLabel->Logbuch;
+    f->GotoPosition(pos, 0);
+    std::memcpy(static_cast<void *>(logbook::AktLabel), gemerkt.get(), sizeof(logbook::TLabelRec));
+    return def;
   }
 
   // A sheet label "QSL"/"Karte" without design, current in the main window's list, so that the
