@@ -140,6 +140,9 @@ struct Leser {
 struct LogbuchUmbau::Marke {
   std::string pfad; // where it lies
   bool alt = false;
+  // The previous version wrote its marker aside first and renamed it into place before the
+  // rewrite began: one found aside names copies of files that were not changed.
+  bool begonnen = true;
   uint32_t folge = 0;
   uint32_t stand = 0;
   std::string gruppe, name;
@@ -296,30 +299,51 @@ std::vector<Marke> marken() {
       out.push_back(std::move(m));
     }
   }
+  // The previous version's marker as it was written aside.
+  const std::string neu = vorhanden(rs::DatenPfad + "LOGUMBAU.MRK.NEU");
+  if (platform::isPlainFile(neu)) {
+    Marke m;
+    const std::optional<std::string> b = platform::readWholeFile(neu);
+    if (b && m.lies(*b) && m.alt) {
+      m.pfad = neu;
+      m.begonnen = false;
+      out.push_back(std::move(m));
+    }
+  }
   std::stable_sort(out.begin(), out.end(), [](const Marke &a, const Marke &b) {
     return a.alt != b.alt ? b.alt : a.folge > b.folge;
   });
   return out;
 }
 
-// The number the stored description of the label of that key carries; nothing when the label
-// file holds no such label. The label file's current record and AktLabel (unsaved changes
-// included) stay as they were.
-std::optional<uint32_t> gespeicherterStand(const std::string &schluessel) {
+// Does `tun` on the stored label of that key (its main record), read into the label file's
+// buffer; afterwards the label file's current record and AktLabel (unsaved changes included) are
+// as they were. False when the label file holds no such label.
+bool beimGespeichertenLabel(const std::string &schluessel,
+                            const std::function<void(TLabelRec &, rs::TIFDFile &)> &tun) {
   DateiEintrag &e = Dateien.QVLABELS;
   rs::TIFDFile *f = e.F;
   if (!e.isOpen() || AktLabel == nullptr || f->BufSize < sizeof(TLabelRec))
-    return std::nullopt;
+    return false;
   rs::TIFDPosRec pos;
   f->GetPosition(1, pos);
   const auto gemerkt = std::make_unique<TLabelRec>();
   std::memcpy(static_cast<void *>(gemerkt.get()), AktLabel, sizeof(TLabelRec));
   f->SearchRecord(1, schluessel);
-  std::optional<uint32_t> stand;
-  if (rs::IfdErrorClass == 0)
-    stand = standVon(AktLabel->Logbuch);
+  const bool da = rs::IfdErrorClass == 0;
+  if (da)
+    tun(*AktLabel, *f);
   f->GotoPosition(pos, 0);
   std::memcpy(static_cast<void *>(AktLabel), gemerkt.get(), sizeof(TLabelRec));
+  return da;
+}
+
+// The number the stored description of the label of that key carries; nothing when the label
+// file holds no such label.
+std::optional<uint32_t> gespeicherterStand(const std::string &schluessel) {
+  std::optional<uint32_t> stand;
+  beimGespeichertenLabel(schluessel,
+                         [&stand](TLabelRec &l, rs::TIFDFile &) { stand = standVon(l.Logbuch); });
   return stand;
 }
 
@@ -329,32 +353,28 @@ std::optional<uint32_t> gespeicherterStand(const std::string &schluessel) {
 // file holds no such label or the store failed.
 bool speichereLabel(const std::string &schluessel, const std::function<bool(TLabelRec &)> &tun) {
   DateiEintrag &e = Dateien.QVLABELS;
-  rs::TIFDFile *f = e.F;
-  if (!e.isOpen() || AktLabel == nullptr || f->BufSize < sizeof(TLabelRec))
+  if (!e.isOpen() || AktLabel == nullptr)
     return false;
   rs::TIFDPosRec pos;
-  f->GetPosition(1, pos);
+  e.F->GetPosition(1, pos);
   if (pos.Ref > 0 && pos.Key == schluessel) {
     if (!tun(*AktLabel))
       return true;
     StoreAktLabel();
     return rs::IfdErrorClass == 0;
   }
-  const auto gemerkt = std::make_unique<TLabelRec>();
-  std::memcpy(static_cast<void *>(gemerkt.get()), AktLabel, sizeof(TLabelRec));
-  f->SearchRecord(1, schluessel);
-  bool ok = rs::IfdErrorClass == 0;
-  if (ok && tun(*AktLabel)) {
-    const int32_t laenge = AktLabel->StreamLaenge;
+  bool ok = true;
+  const bool da = beimGespeichertenLabel(schluessel, [&](TLabelRec &l, rs::TIFDFile &f) {
+    if (!tun(l))
+      return;
+    const int32_t laenge = l.StreamLaenge;
     const int32_t stream = std::clamp<int32_t>(laenge, 0, static_cast<int32_t>(MaxShapeStream));
-    f->SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
-    f->PutRecord();
+    f.SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
+    f.PutRecord();
     ok = rs::IfdErrorClass == 0;
     schritt();
-  }
-  f->GotoPosition(pos, 0);
-  std::memcpy(static_cast<void *>(AktLabel), gemerkt.get(), sizeof(TLabelRec));
-  return ok;
+  });
+  return da && ok;
 }
 
 // Removes what a marker names and the marker, the copies first: a kill in between leaves the
@@ -377,7 +397,7 @@ enum class Ausgang { Wartet, Zurueck, Steht };
 // the files stand as that one left them.
 Ausgang loese(const Marke &m, bool ueberholt) {
   const bool steht = ueberholt || (!m.alt && gespeicherterStand(m.schluessel()) == m.stand);
-  if (!steht) {
+  if (!steht && m.begonnen) {
     // Cut short before the new description was stored: the files as they were, and the source
     // and the description that belong to them.
     for (std::size_t i = 0; i < m.datei.size(); ++i)

@@ -34,7 +34,9 @@
 // The previous version's marker names no label (it held a label number that every label had).
 // Its files are put back as then; no label's description is changed, and since nothing tells
 // whose QSOs the shared files held, their source is named as unknown: each label that shares them
-// takes them as another logbook's and reads its own anew when it is chosen.
+// takes them as another logbook's and reads its own anew when it is chosen. Its marker found whole
+// where it was written aside ("LOGUMBAU.MRK.NEU") named copies of files its read had not changed
+// yet: those copies and it go.
 
 #include "platform/hookregistry.h"
 

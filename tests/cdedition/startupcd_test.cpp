@@ -9,8 +9,6 @@
 #include "cdedition/hauptwincd.h"
 #include "controls/edition.h"
 #include "controls/registry.h"
-#include "import/feldzuordnung.h"
-#include "import/logbuchwahl.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
@@ -54,7 +52,6 @@ namespace quivel::cdedition::testing {
 namespace {
 
 namespace lb = quivel::logbook;
-namespace rs = quivel::recordstore;
 
 // The edition switch is on before anything else, as the edition's main() sets it.
 class StartedQuivelCD : public shell::testing::StartedProgramFixture<test::CdEnv> {
@@ -446,16 +443,7 @@ TEST_F(BeideProgramme, AKilledReadOfQuivelIsPutBackByTheCdStartForItsLabelAlone)
     chosen = datei;
     return true;
   };
-  // "anderes Logbuchprogramm", the field assignment as proposed.
-  onModal = [](QDialog &d) -> int {
-    if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
-      return platform::mrOk;
-    if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
-      z->btnOK->Click();
-      return z->result();
-    }
-    return -1;
-  };
+  onModal = fremdeTabelle;
   bool gewaehlt = false;
   // The logbook page's "Logbuch-Datei" reads with mode 11; no window of the CD test's own offers
   // it.
@@ -490,13 +478,7 @@ TEST_F(BeideProgramme, AKilledReadOfQuivelIsPutBackByTheCdStartForItsLabelAlone)
 
   starte(true);
   EXPECT_EQ(aktuell(), "CD/Scheibe");
-  for (const std::string &ordner : {daten, rs::ProgrammPfad, rs::TempPfad})
-    for (const auto &e : std::filesystem::directory_iterator(ordner)) {
-      const QString name = QString::fromStdString(e.path().filename().string()).toUpper();
-      EXPECT_FALSE(name.startsWith(QStringLiteral("LOGUMBAU")) ||
-                   name.contains(QStringLiteral(".ALT")))
-          << e.path();
-    }
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
   const auto cd = gespeicherteBeschreibung("CD", "Scheibe");
   const auto umbau = gespeicherteBeschreibung("T", "Umbau");
   ASSERT_TRUE(cd && umbau);

@@ -135,6 +135,9 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
   return b;
 }
 
+// A QSO's values by field name.
+using Werte = std::map<std::string, std::string>;
+
 // The roads on which a dBase table is read again: "Datenauswahl" (the list kept), "Logbuch
 // einlesen", the label's logbook page in the label list manager (a read from scratch) and the
 // label assistant's logbook page for a new label.
@@ -161,19 +164,24 @@ protected:
     return def ? def->Datei.str() : "-";
   }
 
-  // The rewrite guard's files (its markers and copies, any case) in the data, program and
-  // temporary folders, but those named in `ausser`.
-  static std::vector<std::string> umbauReste(const std::set<std::string> &ausser = {}) {
-    std::vector<std::string> reste;
-    for (const std::string &ordner : {rs::DatenPfad, rs::ProgrammPfad, rs::TempPfad})
-      for (const auto &e : std::filesystem::directory_iterator(ordner)) {
-        const std::string name = e.path().filename().string();
-        const std::string gross = QString::fromStdString(name).toUpper().toStdString();
-        if ((gross.starts_with("LOGUMBAU") || gross.find(".ALT") != std::string::npos) &&
-            ausser.count(e.path().string()) == 0)
-          reste.push_back(e.path().string());
-      }
-    return reste;
+  // Each label of the rewrite tests ("Anders", "Umbau") chosen and its QSOs chosen anew from the
+  // import file ("aktualisieren?" no): they print its own values, none of the other label's.
+  void jedesLabelDrucktSeine(const std::string &wann);
+
+  // The PDF the print button writes holds each of the QSOs printed whole and no call of `fremde`.
+  void druckt(const std::string &wann, const std::vector<Werte> &qsos,
+              const std::vector<Werte> &fremde = {});
+
+  // The program ended and its home kept as it stands, for each case of a table to begin from.
+  std::string halteStandFest() {
+    quit();
+    const std::string stand = tmp.path() + "/stand";
+    std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+    return stand;
+  }
+  void zurueckZum(const std::string &stand) {
+    std::filesystem::remove_all(home);
+    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
   }
 
   // A label on the PDF printer, a 3x8 sheet, without a logbook, with a placeholder for the call.
@@ -790,7 +798,6 @@ struct TypFeld {
   char typ;
   uint8_t breite;
 };
-using Werte = std::map<std::string, std::string>;
 
 // A dBase table (language byte 3, Windows-1252) of the QSOs in the given fields: each field holds
 // the QSO's value of its name (in any case), blank-padded to its width (a number right-aligned).
@@ -1295,6 +1302,43 @@ const std::vector<Werte> &andereQsos() {
   return qsos;
 }
 
+// The two labels of the rewrite tests: each with its table's name in the test's folder, its QSOs
+// and the other label's.
+struct EigeneQsos {
+  const char *label;
+  const char *tabelle;
+  const std::vector<Werte> &qsos;
+  const std::vector<Werte> &fremde;
+};
+const std::vector<EigeneQsos> &zweiLabels() {
+  static const std::vector<EigeneQsos> labels = {{"Anders", "A.dbf", andereQsos(), umbauQsos()},
+                                                 {"Umbau", "T.dbf", umbauQsos(), andereQsos()}};
+  return labels;
+}
+
+void DbaseTabellenProgramm::jedesLabelDrucktSeine(const std::string &wann) {
+  for (const EigeneQsos &l : zweiLabels()) {
+    ASSERT_NO_FATAL_FAILURE(waehle(l.label));
+    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
+    answers = {false};
+    ersteInDruckliste(static_cast<int>(l.qsos.size()));
+    EXPECT_TRUE(answers.empty()) << wann << ": " << l.label;
+    EXPECT_EQ(window->qsoliste->count(), static_cast<int>(l.qsos.size()))
+        << wann << ": " << l.label;
+    druckt(wann + ", chosen anew, " + l.label, l.qsos, l.fremde);
+  }
+}
+
+void DbaseTabellenProgramm::druckt(const std::string &wann, const std::vector<Werte> &qsos,
+                                   const std::vector<Werte> &fremde) {
+  const std::string pdf = druckeNachPdf().toStdString();
+  for (const Werte &q : qsos)
+    EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
+        << wann << ": " << umbauGedruckt(q) << " in " << pdf;
+  for (const Werte &q : fremde)
+    EXPECT_EQ(pdf.find(q.at("CALL")), std::string::npos) << wann << ": " << pdf;
+}
+
 void DbaseTabellenProgramm::legeAndersAn(const std::string &datei) {
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
                                                       {"NAME", 'C', 12},
@@ -1312,15 +1356,6 @@ void DbaseTabellenProgramm::legeAndersAn(const std::string &datei) {
 }
 
 void DbaseTabellenProgramm::leseWieder(UmbauWeg weg, const std::string &datei) {
-  const auto frage = [](QDialog &d) -> int {
-    if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
-      return platform::mrOk;
-    if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
-      z->btnOK->Click();
-      return z->result();
-    }
-    return -1;
-  };
   switch (weg) {
   case UmbauWeg::Datenauswahl:
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
@@ -1351,7 +1386,7 @@ void DbaseTabellenProgramm::leseWieder(UmbauWeg weg, const std::string &datei) {
       return true;
     };
     (void)assistent(
-        "Neu", false, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); }, frage);
+        "Neu", false, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); }, fremdeTabelle);
     break;
   }
   onModal = nullptr;
@@ -1389,19 +1424,10 @@ TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
   const bool seite = GetParam() == UmbauWeg::Logbuchseite;
   start();
   const std::vector<Werte> &qsos = umbauQsos();
-  const auto gedruckt = umbauGedruckt;
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
-  quit();
-  const std::string stand = tmp.path() + "/stand";
-  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+  const std::string stand = halteStandFest();
   const std::string fertig = tmp.file("fertig");
-  const auto druckt = [&](const std::string &wann) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : qsos)
-      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
-          << wann << ": " << gedruckt(q) << " in " << pdf;
-  };
   // The list at a start after the kill: whole, or, after a read from scratch that ended, empty.
   const auto liste = [&](bool leerErlaubt, const std::string &wann) {
     EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
@@ -1409,12 +1435,11 @@ TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
     if (leerErlaubt && n == 0)
       return;
     EXPECT_EQ(n, static_cast<int>(qsos.size())) << wann;
-    druckt(wann);
+    druckt(wann, qsos);
   };
   for (int schritt = 1; schritt < 200; ++schritt) {
     SCOPED_TRACE(std::string(wegName(GetParam())) + ", killed at write " + std::to_string(schritt));
-    std::filesystem::remove_all(home);
-    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+    zurueckZum(stand);
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
       start();
       waehle("Umbau");
@@ -1439,7 +1464,7 @@ TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
     answers = {false};
     ersteInDruckliste(static_cast<int>(qsos.size()));
     EXPECT_TRUE(answers.empty());
-    druckt("chosen anew");
+    druckt("chosen anew", qsos);
     quit();
     if (std::filesystem::exists(fertig))
       break;
@@ -1473,9 +1498,7 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
   const std::string a = tmp.file("A.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(t));
   ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
-  quit();
-  const std::string stand = tmp.path() + "/stand";
-  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+  const std::string stand = halteStandFest();
   const std::string zahl = tmp.file("schritte");
 
   // The writes of the road, counted without a kill.
@@ -1494,26 +1517,9 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
     if (k <= 4 || k > schritte - 5 || (k - 4) % 6 == 0)
       stiche.push_back(k);
 
-  struct Eigenes {
-    const char *label;
-    std::string datei;
-    const std::vector<Werte> &qsos;
-    const std::vector<Werte> &fremde;
-  };
-  const Eigenes labels[] = {{"Anders", a, andereQsos(), umbauQsos()},
-                            {"Umbau", t, umbauQsos(), andereQsos()}};
-  // The label's QSOs, each printed whole; none of the other label's.
-  const auto druckt = [&](const Eigenes &l, const std::string &wann) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : l.qsos)
-      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
-          << wann << ": " << umbauGedruckt(q) << " in " << pdf;
-    for (const Werte &q : l.fremde)
-      EXPECT_EQ(pdf.find(q.at("CALL")), std::string::npos) << wann << ": " << pdf;
-  };
   const auto jedesLabel = [&](const std::string &wann) {
-    for (const Eigenes &l : labels)
-      EXPECT_EQ(logbuchVon(l.label), l.datei) << wann << ": " << l.label;
+    for (const EigeneQsos &l : zweiLabels())
+      EXPECT_EQ(logbuchVon(l.label), tmp.file(l.tabelle)) << wann << ": " << l.label;
     if (weg == UmbauWeg::Assistent) {
       const std::string neu = logbuchVon("Neu");
       EXPECT_TRUE(neu == "-" || neu.empty() || neu == t) << wann << ": " << neu;
@@ -1523,8 +1529,7 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
   for (const int schritt : stiche) {
     SCOPED_TRACE(std::string(wegName(weg)) + ", killed at write " + std::to_string(schritt) +
                  " of " + std::to_string(schritte));
-    std::filesystem::remove_all(home);
-    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+    zurueckZum(stand);
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
       start();
       int n = 0;
@@ -1540,23 +1545,15 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
     jedesLabel("first start");
     const std::string aktuell = lb::AktLabel->Name.str();
     const int n = window->qsoliste->count();
-    for (const Eigenes &l : labels)
+    for (const EigeneQsos &l : zweiLabels())
       if (aktuell == l.label && n != 0) {
         EXPECT_EQ(n, static_cast<int>(l.qsos.size())) << aktuell;
-        druckt(l, "first start, " + aktuell);
+        druckt("first start, " + aktuell, l.qsos, l.fremde);
       }
     quit();
     start();
     jedesLabel("second start");
-    for (const Eigenes &l : labels) {
-      ASSERT_NO_FATAL_FAILURE(waehle(l.label));
-      // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
-      answers = {false};
-      ersteInDruckliste(static_cast<int>(l.qsos.size()));
-      EXPECT_TRUE(answers.empty()) << l.label;
-      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(l.qsos.size())) << l.label;
-      druckt(l, std::string("chosen anew, ") + l.label);
-    }
+    jedesLabelDrucktSeine("second start");
     quit();
   }
 }
@@ -1586,16 +1583,8 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
   start();
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
-  quit();
-  const std::string stand = tmp.path() + "/stand";
-  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+  const std::string stand = halteStandFest();
   const std::vector<Werte> &qsos = umbauQsos();
-  const auto druckt = [&](const std::string &wann) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : qsos)
-      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
-          << wann << ": " << umbauGedruckt(q) << " in " << pdf;
-  };
   // The road killed at the first write after which `wann` holds (of the number of writes).
   const auto killeWenn = [&](const std::function<bool(int)> &wann) {
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
@@ -1616,22 +1605,21 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
       ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
       EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
       EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size())) << wann;
-      druckt(wann);
+      druckt(wann, qsos);
       quit();
     }
     start();
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
     answers = {false};
     ersteInDruckliste(static_cast<int>(qsos.size()));
-    druckt("chosen anew");
+    druckt("chosen anew", qsos);
     quit();
   };
 
   const std::string fertig = tmp.file("fertig");
   for (int schritt = 1; schritt < 50; ++schritt) {
     SCOPED_TRACE("the start killed at write " + std::to_string(schritt));
-    std::filesystem::remove_all(home);
-    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+    zurueckZum(stand);
     const std::uintmax_t groesse = importGroesse();
     // Killed once the import file is rebuilt.
     ASSERT_NO_FATAL_FAILURE(killeWenn([groesse](int) { return importGroesse() != groesse; }));
@@ -1654,8 +1642,7 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
   EXPECT_TRUE(std::filesystem::exists(fertig));
 
   SCOPED_TRACE("a kill while the copies are written, then one in the rewrite of the list");
-  std::filesystem::remove_all(home);
-  std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+  zurueckZum(stand);
   ASSERT_NO_FATAL_FAILURE(killeWenn([](int n) { return n == 2; }));
   start();
   ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
@@ -1681,12 +1668,6 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
   const std::vector<Werte> &qsos = umbauQsos();
-  const auto druckt = [&](const std::string &wann) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : qsos)
-      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
-          << wann << ": " << umbauGedruckt(q) << " in " << pdf;
-  };
   // What the read leaves of the stored description: its count and its rewrite's number.
   const auto gespeichert = [] {
     const lb::TLogbuchDefRec &d = lb::AktLabel->Logbuch;
@@ -1706,7 +1687,7 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
   EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
   EXPECT_EQ(gespeichert(), vorher);
   EXPECT_EQ(umbauReste(), std::vector<std::string>{});
-  druckt("after the read");
+  druckt("after the read", qsos);
   quit();
   start();
   ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
@@ -1714,16 +1695,20 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
   EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
   answers = {false};
   ersteInDruckliste(static_cast<int>(qsos.size()));
-  druckt("chosen anew");
+  druckt("chosen anew", qsos);
 }
 
 // A marker the previous version left (it named no label: every label had the number it kept),
-// after a kill while "Umbau"'s table was read again and the files were half rewritten, found at
-// a start while another label ("Anders") is current. The files are put back whole as that version
-// did, no label's description is changed (that version gave the current label the description
-// the marker held), and since nothing tells whose QSOs the shared files held, each label reads its
-// own logbook anew when it is chosen: every label names its own table, its QSOs chosen anew print
-// its own values, and no file of the guard is left.
+// after a kill while "Umbau"'s table was read again, found at a start while another label
+// ("Anders") is current:
+// - in place, the files half rewritten: they are put back whole as that version did, no label's
+//   description is changed (that version gave the current label the description the marker
+//   held), and since nothing tells whose QSOs the shared files held, each label reads its own
+//   logbook anew when it is chosen;
+// - still aside ("LOGUMBAU.MRK.NEU", its read had not begun): its copies go, and "Anders" lists
+//   its QSOs as before.
+// Either way every label names its own table, its QSOs chosen anew print its own values, and no
+// file of the guard is left.
 TEST_F(DbaseTabellenProgramm, AMarkerOfThePreviousVersionChangesNoLabel) {
   start();
   const std::string t = tmp.file("T.dbf");
@@ -1737,66 +1722,59 @@ TEST_F(DbaseTabellenProgramm, AMarkerOfThePreviousVersionChangesNoLabel) {
   for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
     for (const char *ext : {".DAT", ".IX", ".DIA"})
       dateien.push_back(platform::findExistingName(stamm + ext));
-  quit();
-  // As that version wrote it: its copies "<file>.ALT", then the marker: the magic, the label
-  // number 0, the new description's number, the state of each file (1 copied, 0 missing), each
-  // copy's length and 32-bit fingerprint, the description before and a fingerprint of it all.
-  uint32_t stand = 0;
-  std::memcpy(&stand, umbau.UmbauStand, 4);
-  ++stand;
-  std::string marke = "QVUMBAU1";
-  marke.append(4, '\0');
-  marke.append(reinterpret_cast<const char *>(&stand), 4);
-  std::string inhalte;
-  for (const std::string &d : dateien) {
-    const bool da = std::filesystem::exists(d);
-    marke += da ? '\1' : '\0';
-    const std::string bytes = da ? test::readFileBytes(d) : std::string();
-    if (da) {
-      ASSERT_TRUE(test::writeFileBytes(d + ".ALT", bytes));
+  const std::string stand = halteStandFest();
+  for (const bool beiseite : {false, true}) {
+    SCOPED_TRACE(beiseite ? "aside" : "in place");
+    zurueckZum(stand);
+    // As that version wrote it: its copies "<file>.ALT", then the marker: the magic, the label
+    // number 0, the new description's number, the state of each file (1 copied, 0 missing), each
+    // copy's length and 32-bit fingerprint, the description before and a fingerprint of it all.
+    uint32_t nummer = 0;
+    std::memcpy(&nummer, umbau.UmbauStand, 4);
+    ++nummer;
+    std::string marke = "QVUMBAU1";
+    marke.append(4, '\0');
+    marke.append(reinterpret_cast<const char *>(&nummer), 4);
+    std::string inhalte;
+    for (const std::string &d : dateien) {
+      const bool da = std::filesystem::exists(d);
+      marke += da ? '\1' : '\0';
+      const std::string bytes = da ? test::readFileBytes(d) : std::string();
+      if (da) {
+        ASSERT_TRUE(test::writeFileBytes(d + ".ALT", bytes));
+      }
+      const uint64_t laenge = bytes.size();
+      const uint32_t summe = da ? lb::Fnv1a32(bytes) : 0;
+      inhalte.append(reinterpret_cast<const char *>(&laenge), 8);
+      inhalte.append(reinterpret_cast<const char *>(&summe), 4);
     }
-    const uint64_t laenge = bytes.size();
-    const uint32_t summe = da ? lb::Fnv1a32(bytes) : 0;
-    inhalte.append(reinterpret_cast<const char *>(&laenge), 8);
-    inhalte.append(reinterpret_cast<const char *>(&summe), 4);
-  }
-  marke += inhalte;
-  marke.append(reinterpret_cast<const char *>(&umbau), sizeof umbau);
-  const uint32_t summe = lb::Fnv1a32(marke);
-  marke.append(reinterpret_cast<const char *>(&summe), 4);
-  ASSERT_TRUE(test::writeFileBytes(dataDir() + "LOGUMBAU.MRK", marke));
-  // The files as a kill in their rewrite left them.
-  for (const std::string &d : {dateien[0], dateien[3]}) {
-    const std::string bytes = test::readFileBytes(d);
-    ASSERT_TRUE(test::writeFileBytes(d, bytes.substr(0, bytes.size() / 2)));
-  }
+    marke += inhalte;
+    marke.append(reinterpret_cast<const char *>(&umbau), sizeof umbau);
+    const uint32_t summe = lb::Fnv1a32(marke);
+    marke.append(reinterpret_cast<const char *>(&summe), 4);
+    ASSERT_TRUE(
+        test::writeFileBytes(dataDir() + (beiseite ? "LOGUMBAU.MRK.NEU" : "LOGUMBAU.MRK"), marke));
+    // The files as a kill in their rewrite left them.
+    for (const std::string &d : {dateien[0], dateien[3]})
+      if (!beiseite) {
+        const std::string bytes = test::readFileBytes(d);
+        ASSERT_TRUE(test::writeFileBytes(d, bytes.substr(0, bytes.size() / 2)));
+      }
 
-  start();
-  EXPECT_EQ(lb::AktLabel->Name.str(), "Anders");
-  EXPECT_EQ(logbuchVon("Anders"), a);
-  EXPECT_EQ(logbuchVon("Umbau"), t);
-  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
-  struct Eigenes {
-    const char *label;
-    const std::vector<Werte> &qsos;
-    const std::vector<Werte> &fremde;
-  };
-  for (const Eigenes &l : {Eigenes{"Anders", andereQsos(), umbauQsos()},
-                           Eigenes{"Umbau", umbauQsos(), andereQsos()}}) {
-    SCOPED_TRACE(l.label);
-    ASSERT_NO_FATAL_FAILURE(waehle(l.label));
-    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
-    answers = {false};
-    ersteInDruckliste(static_cast<int>(l.qsos.size()));
-    EXPECT_EQ(window->qsoliste->count(), static_cast<int>(l.qsos.size()));
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : l.qsos)
-      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos) << umbauGedruckt(q) << " in " << pdf;
-    for (const Werte &q : l.fremde)
-      EXPECT_EQ(pdf.find(q.at("CALL")), std::string::npos) << pdf;
+    start();
+    EXPECT_EQ(lb::AktLabel->Name.str(), "Anders");
+    EXPECT_EQ(logbuchVon("Anders"), a);
+    EXPECT_EQ(logbuchVon("Umbau"), t);
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+    if (beiseite) {
+      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(andereQsos().size()));
+      druckt("the start", andereQsos(), umbauQsos());
+    }
+    jedesLabelDrucktSeine("the start");
+    EXPECT_EQ(logbuchVon("Anders"), a);
+    EXPECT_EQ(logbuchVon("Umbau"), t);
+    quit();
   }
-  EXPECT_EQ(logbuchVon("Anders"), a);
-  EXPECT_EQ(logbuchVon("Umbau"), t);
 }
 
 // Files of the user's under the names the guard keeps its markers and copies by (in the data,
@@ -1835,20 +1813,11 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
       {qsoOrdner + "KEVAQSO.DAT.ALT", Art::Leer},
       {qsoOrdner + "kevaqso.ix.alt", Art::Text},
   };
-  quit();
-  const std::string stand = tmp.path() + "/stand";
-  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+  const std::string stand = halteStandFest();
   const std::vector<Werte> &qsos = umbauQsos();
-  const auto druckt = [&](const std::string &wann) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : qsos)
-      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
-          << wann << ": " << umbauGedruckt(q) << " in " << pdf;
-  };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.name + " " + std::to_string(static_cast<int>(f.art)));
-    std::filesystem::remove_all(home);
-    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+    zurueckZum(stand);
     ASSERT_TRUE(test::writeFileBytes(notiz, text));
     std::filesystem::remove(nichtDa);
     switch (f.art) {
@@ -1902,15 +1871,15 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
     wieVorher("after the kill");
     EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
-    druckt("after the kill");
+    druckt("after the kill", qsos);
     leseWieder(UmbauWeg::Datenauswahl, datei);
     wieVorher("after the read");
-    druckt("after the read");
+    druckt("after the read", qsos);
     quit();
     start();
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
     wieVorher("next start");
-    druckt("next start");
+    druckt("next start", qsos);
     quit();
   }
 }
