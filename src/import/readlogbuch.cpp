@@ -483,8 +483,9 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             passeDrucklisteAn(*vorher);
         } else {
           result = false;
-          // A read that failed (a full disk) is not made the label's: the guard's next check
-          // puts the files and the description back as they were.
+          // A read that failed (the import file could not be written, the table was refused)
+          // is not made the label's: the guard's next check puts the files and the description
+          // back as they were.
           umbau.reset();
         }
       }

@@ -255,7 +255,7 @@ void SetZeilenHerkunft(const std::string &herkunft) {
 }
 
 void SetZeilenHerkunftUnbekannt() {
-  // No description's source has no colon (LogbuchHerkunft).
+  // Every description's source holds a colon (LogbuchHerkunft): this one names none.
   SetZeilenHerkunft("?");
 }
 

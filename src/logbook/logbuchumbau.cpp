@@ -88,10 +88,12 @@ uint32_t standVon(const TLogbuchDefRec &def) {
   return v;
 }
 
-void syncOrdner() {
+// Forces the entries of both sets' folders to the disk; false where that failed.
+bool syncOrdner() {
   const std::vector<std::string> d = dateien();
-  platform::syncDirectoryOf(d.front());
-  platform::syncDirectoryOf(d.back());
+  const int32_t a = platform::syncDirectoryOf(d.front());
+  const int32_t b = platform::syncDirectoryOf(d.back());
+  return a == platform::WinError::kSuccess && b == platform::WinError::kSuccess;
 }
 
 // Bytes in little-endian order, and their reading back within bounds.
@@ -423,12 +425,15 @@ Ausgang loese(const Marke &m, bool ueberholt) {
         SetZeilenHerkunft(m.herkunft);
         schritt();
       }
-      speichereLabel(m.schluessel(), [&m](TLabelRec &l) {
+      const bool zurueck = speichereLabel(m.schluessel(), [&m](TLabelRec &l) {
         if (std::memcmp(&l.Logbuch, &m.vorher, sizeof m.vorher) == 0)
           return false;
         std::memcpy(static_cast<void *>(&l.Logbuch), &m.vorher, sizeof m.vorher);
         return true;
       });
+      // A label whose old description could not be stored keeps the marker for the next check.
+      if (!zurueck && gespeicherterStand(m.schluessel()))
+        return Ausgang::Wartet;
     }
   }
   entferne(m);
@@ -548,23 +553,26 @@ void LogbuchUmbau::abschliessen() {
   if (!marke_)
     return;
   const Marke &m = *marke_;
-  // The new files reach the disk before the description that names them as the label's.
+  // The new files reach the disk before the description that names them as the label's; where
+  // they cannot, or the number cannot be stored, the next check puts the old files back.
+  bool aufDerPlatte = true;
   for (DateiEintrag *e : {&Dateien.KEVALB, &Dateien.KEVAQSO})
-    if (e->isOpen())
+    if (e->isOpen()) {
       rs::FlushIFDFile(*e->F);
+      aufDerPlatte = aufDerPlatte && rs::IfdErrorClass == 0;
+    }
   for (const std::string &datei : dateien())
     if (da(datei)) {
-      platform::syncFile(vorhanden(datei));
+      aufDerPlatte =
+          platform::syncFile(vorhanden(datei)) == platform::WinError::kSuccess && aufDerPlatte;
       schritt();
     }
-  syncOrdner();
+  aufDerPlatte = syncOrdner() && aufDerPlatte;
   const uint32_t stand = m.stand;
-  const bool gespeichert = speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
-    std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
-    return true;
-  });
-  // Where the number could not be stored, the next check puts the old files back.
-  if (gespeichert)
+  if (aufDerPlatte && speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
+        std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
+        return true;
+      }))
     entferne(m);
   laufend = false;
   marke_.reset();

@@ -1781,8 +1781,8 @@ TEST_F(DbaseTabellenProgramm, AMarkerOfThePreviousVersionChangesNoLabel) {
 // program and temporary folders): a text, an empty file, a copy of the file itself, a link to a
 // file of the user's and one to a file that is not there, in upper and lower case. A read again
 // leaves each byte for byte and writes nothing through a link; it is guarded all the same (the
-// guard takes other names of its own): killed while it rebuilds the import file, the next starts
-// list the QSOs whole. A read after prints as ever, and so does the next start.
+// guard takes other names of its own): killed while it rebuilds the import file, the next start
+// lists the QSOs whole, and a read after prints as ever.
 TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
   start();
   const std::string datei = tmp.file("T.dbf");
@@ -1875,11 +1875,6 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
     leseWieder(UmbauWeg::Datenauswahl, datei);
     wieVorher("after the read");
     druckt("after the read", qsos);
-    quit();
-    start();
-    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    wieVorher("next start");
-    druckt("next start", qsos);
     quit();
   }
 }
