@@ -1599,6 +1599,7 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
       ::kill(::getpid(), SIGKILL);
     }));
   };
+  // Two starts: the list whole at each, the QSOs chosen anew at the second print whole.
   const auto zweiStarts = [&] {
     for (const char *wann : {"first start", "second start"}) {
       start();
@@ -1606,14 +1607,13 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
       EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
       EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size())) << wann;
       druckt(wann, qsos);
+      if (std::string(wann) == "second start") {
+        answers = {false};
+        ersteInDruckliste(static_cast<int>(qsos.size()));
+        druckt("chosen anew", qsos);
+      }
       quit();
     }
-    start();
-    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    answers = {false};
-    ersteInDruckliste(static_cast<int>(qsos.size()));
-    druckt("chosen anew", qsos);
-    quit();
   };
 
   const std::string fertig = tmp.file("fertig");
@@ -1778,11 +1778,11 @@ TEST_F(DbaseTabellenProgramm, AMarkerOfThePreviousVersionChangesNoLabel) {
 }
 
 // Files of the user's under the names the guard keeps its markers and copies by (in the data,
-// program and temporary folders): a text, an empty file, a copy of the file itself, a link to a
-// file of the user's and one to a file that is not there, in upper and lower case. A read again
-// leaves each byte for byte and writes nothing through a link; it is guarded all the same (the
-// guard takes other names of its own): killed while it rebuilds the import file, the next start
-// lists the QSOs whole, and a read after prints as ever.
+// program and temporary folders): texts, empty files, a copy of the import file itself, links to
+// a file of the user's and to a file that is not there, in upper and lower case, several at once.
+// A read again leaves each byte for byte and writes nothing through a link; it is guarded all the
+// same (the guard takes other names of its own): killed while it rebuilds the import file, the
+// next start lists the QSOs whole, and a read after prints as ever.
 TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
   start();
   const std::string datei = tmp.file("T.dbf");
@@ -1796,64 +1796,74 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
   const std::string nichtDa = benutzer + "/nothere.txt";
   const std::string text = "Notizen des Benutzers: QVUMBAU2 ist kein Anfang von uns.\n";
   enum class Art { Text, Leer, Kopie, Link, LinkInsLeere };
-  struct Fall {
-    std::string name;
-    Art art;
-  } const faelle[] = {
-      {rs::DatenPfad + "LOGUMBAU.MRK", Art::Text},
-      {rs::DatenPfad + "logumbau.mrk", Art::Leer},
-      {rs::DatenPfad + "LOGUMBAU.MRK", Art::LinkInsLeere},
-      {rs::DatenPfad + "logumbau.mrk.neu", Art::Leer},
-      {importDatei + ".ALT", Art::Text},
-      {importDatei + ".ALT", Art::Leer},
-      {importDatei + ".alt", Art::Kopie},
-      {importDatei + ".ALT", Art::Link},
-      {importDatei + ".ALT", Art::LinkInsLeere},
-      {lb::KevalbPfad() + ".IX.ALT", Art::Leer},
-      {qsoOrdner + "KEVAQSO.DAT.ALT", Art::Leer},
-      {qsoOrdner + "kevaqso.ix.alt", Art::Text},
+  using Fall = std::vector<std::pair<std::string, Art>>;
+  const Fall faelle[] = {
+      {{rs::DatenPfad + "LOGUMBAU.MRK", Art::Text},
+       {rs::DatenPfad + "logumbau.mrk.neu", Art::Leer},
+       {importDatei + ".ALT", Art::Text},
+       {lb::KevalbPfad() + ".IX.ALT", Art::Leer},
+       {qsoOrdner + "KEVAQSO.DAT.ALT", Art::Leer},
+       {qsoOrdner + "kevaqso.ix.alt", Art::Text}},
+      {{rs::DatenPfad + "logumbau.mrk", Art::Leer},
+       {importDatei + ".alt", Art::Kopie},
+       {lb::KevalbPfad() + ".IX.ALT", Art::Link},
+       {qsoOrdner + "KEVAQSO.DAT.ALT", Art::LinkInsLeere}},
+      {{rs::DatenPfad + "LOGUMBAU.MRK", Art::LinkInsLeere},
+       {importDatei + ".ALT", Art::Link},
+       {qsoOrdner + "KEVAQSO.IX.ALT", Art::Leer}},
+      {{importDatei + ".ALT", Art::LinkInsLeere}},
+      {{importDatei + ".ALT", Art::Leer}, {importDatei + ".alt", Art::Leer}},
   };
   const std::string stand = halteStandFest();
   const std::vector<Werte> &qsos = umbauQsos();
-  for (const Fall &f : faelle) {
-    SCOPED_TRACE(f.name + " " + std::to_string(static_cast<int>(f.art)));
+  for (const Fall &fall : faelle) {
+    std::set<std::string> namen;
+    std::map<std::string, std::string> inhalte;
+    std::string spur;
     zurueckZum(stand);
     ASSERT_TRUE(test::writeFileBytes(notiz, text));
     std::filesystem::remove(nichtDa);
-    switch (f.art) {
-    case Art::Text:
-      ASSERT_TRUE(test::writeFileBytes(f.name, text));
-      break;
-    case Art::Leer:
-      ASSERT_TRUE(test::writeFileBytes(f.name, ""));
-      break;
-    case Art::Kopie:
-      ASSERT_TRUE(test::writeFileBytes(f.name, importKopie));
-      break;
-    case Art::Link:
-      std::filesystem::create_symlink(notiz, f.name);
-      break;
-    case Art::LinkInsLeere:
-      std::filesystem::create_symlink(nichtDa, f.name);
-      break;
+    for (const auto &[name, art] : fall) {
+      spur += name + " " + std::to_string(static_cast<int>(art)) + "; ";
+      namen.insert(name);
+      switch (art) {
+      case Art::Text:
+        ASSERT_TRUE(test::writeFileBytes(name, text));
+        break;
+      case Art::Leer:
+        ASSERT_TRUE(test::writeFileBytes(name, ""));
+        break;
+      case Art::Kopie:
+        ASSERT_TRUE(test::writeFileBytes(name, importKopie));
+        break;
+      case Art::Link:
+        std::filesystem::create_symlink(notiz, name);
+        break;
+      case Art::LinkInsLeere:
+        std::filesystem::create_symlink(nichtDa, name);
+        break;
+      }
+      if (art != Art::Link && art != Art::LinkInsLeere)
+        inhalte[name] = test::readFileBytes(name);
     }
-    const bool link = f.art == Art::Link || f.art == Art::LinkInsLeere;
-    const std::string inhalt = link ? std::string() : test::readFileBytes(f.name);
+    SCOPED_TRACE(spur);
     const auto wieVorher = [&](const std::string &wann) {
-      if (link) {
-        EXPECT_TRUE(std::filesystem::is_symlink(f.name)) << wann;
-        if (std::filesystem::is_symlink(f.name)) {
-          EXPECT_EQ(std::filesystem::read_symlink(f.name).string(),
-                    f.art == Art::Link ? notiz : nichtDa)
-              << wann;
+      for (const auto &[name, art] : fall) {
+        if (art == Art::Link || art == Art::LinkInsLeere) {
+          EXPECT_TRUE(std::filesystem::is_symlink(name)) << wann << ": " << name;
+          if (std::filesystem::is_symlink(name)) {
+            EXPECT_EQ(std::filesystem::read_symlink(name).string(),
+                      art == Art::Link ? notiz : nichtDa)
+                << wann << ": " << name;
+          }
+        } else {
+          EXPECT_FALSE(std::filesystem::is_symlink(name)) << wann << ": " << name;
+          EXPECT_EQ(test::readFileBytes(name), inhalte[name]) << wann << ": " << name;
         }
-      } else {
-        EXPECT_FALSE(std::filesystem::is_symlink(f.name)) << wann;
-        EXPECT_EQ(test::readFileBytes(f.name), inhalt) << wann;
       }
       EXPECT_EQ(test::readFileBytes(notiz), text) << wann;
       EXPECT_FALSE(std::filesystem::exists(nichtDa)) << wann;
-      EXPECT_EQ(umbauReste({f.name}), std::vector<std::string>{}) << wann;
+      EXPECT_EQ(umbauReste(namen), std::vector<std::string>{}) << wann;
     };
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
       start();
