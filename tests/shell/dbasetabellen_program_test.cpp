@@ -36,6 +36,7 @@
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "started_program.h"
+#include "support/own_writes.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
 
@@ -48,6 +49,8 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -1822,6 +1825,78 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
   answers = {false};
   ersteInDruckliste(static_cast<int>(qsos.size()));
   druckt("chosen anew", qsos);
+}
+
+// The calls the observer of the file calls saw (test::filecalls): the call and the path, in order,
+// kept without allocating while a call runs.
+struct Aufruf {
+  char call[8];
+  char pfad[1024];
+};
+Aufruf gAufrufe[4096];
+std::atomic<int> gAufrufeN{0};
+
+void merkeAufruf(const char *call, const char *path, int result) {
+  const int i = gAufrufeN.fetch_add(1);
+  if (result < 0 || i >= static_cast<int>(std::size(gAufrufe)))
+    return;
+  std::snprintf(gAufrufe[i].call, sizeof gAufrufe[i].call, "%s", call);
+  std::snprintf(gAufrufe[i].pfad, sizeof gAufrufe[i].pfad, "%s", path);
+}
+
+// The commit of a read that rewrote both sets forces the new import file and print list (data
+// and index) and then their folders to the disk before the label's description with the read's
+// number is stored (itself forced), and that before the marker goes: a power failure at any
+// moment after finds the new files or the marker that puts the old ones back.
+TEST_F(DbaseTabellenProgramm, TheCommitForcesTheNewFilesToTheDiskBeforeTheLabelIsStored) {
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
+  gAufrufeN = 0;
+  test::filecalls::ObserveFileCalls(merkeAufruf);
+  leseWieder(UmbauWeg::Datenauswahl, datei);
+  test::filecalls::ObserveFileCalls(nullptr);
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  druckt("after the read", umbauQsos());
+  const int n = std::min(gAufrufeN.load(), static_cast<int>(std::size(gAufrufe)));
+  ASSERT_LT(gAufrufeN.load(), static_cast<int>(std::size(gAufrufe)));
+  const auto ist = [](int i, const char *call) { return std::strcmp(gAufrufe[i].call, call) == 0; };
+  const auto name = [](int i) {
+    return QString::fromStdString(std::filesystem::path(gAufrufe[i].pfad).filename().string())
+        .toUpper();
+  };
+  // The marker removed last; the label file forced last before it.
+  int marke = -1;
+  for (int i = 0; i < n; ++i)
+    if (ist(i, "unlink") && name(i).startsWith(QStringLiteral("LOGUMBAU")))
+      marke = i;
+  ASSERT_GE(marke, 0);
+  int label = -1;
+  for (int i = 0; i < marke; ++i)
+    if (ist(i, "fsync") && name(i).startsWith(QStringLiteral("QVLABELS")))
+      label = i;
+  ASSERT_GE(label, 0);
+  // The last forcing of each new file before the label's, and of its folder after it.
+  const auto zuletzt = [&](const std::string &pfad, int bis) {
+    int at = -1;
+    for (int i = 0; i < bis; ++i)
+      if (ist(i, "fsync") && pfad == gAufrufe[i].pfad)
+        at = i;
+    return at;
+  };
+  int dateienBis = -1;
+  std::set<std::string> ordner;
+  for (const std::string &basis : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+    for (const char *endung : {".DAT", ".IX"}) {
+      const std::filesystem::path p =
+          std::filesystem::canonical(platform::findExistingName(basis + endung));
+      const int at = zuletzt(p.string(), label);
+      EXPECT_GE(at, 0) << p;
+      dateienBis = std::max(dateienBis, at);
+      ordner.insert(p.parent_path().string());
+    }
+  for (const std::string &o : ordner)
+    EXPECT_GT(zuletzt(o, label), dateienBis) << o;
 }
 
 // A marker the previous version left (it named no label: every label had the number it kept),
