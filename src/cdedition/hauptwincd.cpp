@@ -11,6 +11,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
+#include "logbook/logbuchumbau.h"
 #include "output/getlabel.h"
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
@@ -177,6 +178,9 @@ void THauptWinCD::FormCreate() {
     CloseNow();
     return;
   }
+  // A read of a logbook that a kill cut short is finished or undone before anything reads the
+  // print list or the import file, whichever label is current (logbuchumbau.h).
+  lb::PruefeLogbuchUmbau();
   if (!lb::OpenAllDateien(false)) {
     CloseNow();
     return;

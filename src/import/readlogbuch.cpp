@@ -482,10 +482,15 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           lb::StoreAktLabel();
           if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
             passeDrucklisteAn(*vorher);
-        } else
+        } else {
           result = false;
+          // A read that failed (the import file could not be written, the table was refused)
+          // is not made the label's: the guard's next check puts the files and the description
+          // back as they were.
+          umbau.reset();
+        }
       }
-      if (umbau)
+      if (umbau && rs::IfdErrorClass == 0)
         umbau->abschliessen();
     }
   } catch (...) {

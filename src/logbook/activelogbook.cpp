@@ -254,6 +254,11 @@ void SetZeilenHerkunft(const std::string &herkunft) {
   schreibeHexWert(kZeilenHerkunftValue, herkunft);
 }
 
+void SetZeilenHerkunftUnbekannt() {
+  // Every description's source holds a colon (LogbuchHerkunft): this one names none.
+  SetZeilenHerkunft("?");
+}
+
 std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
   return std::to_string(def.Art) + ":" + recordstore::TrimStr(def.Datei.view());
 }

@@ -49,6 +49,9 @@ const TLogbuchDefRec *AktLogbuch();
 // A label on another logbook must not show or print what they hold.
 std::string ZeilenHerkunft();
 void SetZeilenHerkunft(const std::string &herkunft);
+// Names the files' source as unknown: every label that shares them takes what they hold as
+// another logbook's (UebernimmZeilen empties them when it is chosen, and its logbook is read anew).
+void SetZeilenHerkunftUnbekannt();
 // The kind and the file name of a logbook description, as ZeilenHerkunft holds them.
 std::string LogbuchHerkunft(const TLogbuchDefRec &def);
 // True when the description's QSOs are read into the shared import file and print list

@@ -17,4 +17,15 @@ inline uint32_t Fnv1a32(std::string_view bytes) {
   return h;
 }
 
+// A 64-bit FNV-1a: the fingerprint of a large file's contents, where two different contents of
+// the same length must practically never agree.
+inline uint64_t Fnv1a64(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 } // namespace quivel::logbook

@@ -3,6 +3,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fnv.h"
+#include "logbook/keys.h"
 #include "platform/files.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_flush.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quivel::logbook {
@@ -29,8 +32,12 @@ namespace rs = quivel::recordstore;
 
 // A rewrite runs in this process: its own opens of the files find its marker and leave it.
 bool laufend = false;
+// A marker is being finished or undone: its writes are told to the seam as well.
+bool loesend = false;
 
-constexpr char kMagic[8] = {'Q', 'V', 'U', 'M', 'B', 'A', 'U', '1'};
+constexpr char kMagic[8] = {'Q', 'V', 'U', 'M', 'B', 'A', 'U', '2'};
+// The previous version's marker.
+constexpr char kMagicAlt[8] = {'Q', 'V', 'U', 'M', 'B', 'A', 'U', '1'};
 
 // What a marker keeps of each file of the two sets.
 enum Zustand : uint8_t {
@@ -39,8 +46,11 @@ enum Zustand : uint8_t {
   kUnberuehrt = 2, // open at the start, so not copied: left as it is
 };
 
+// The names the guard may give its marker, and each copy: the first one free is taken.
+constexpr int kNamen = 9;
+
 // The files of both sets, where OpenKEVALB and OpenKEVAQSO keep them, each with its data, index
-// and journal file.
+// and journal file. The first three are the import file's.
 std::vector<std::string> dateien() {
   std::vector<std::string> out;
   for (const std::string &stamm : {KevalbPfad(), KevaqsoPfad()})
@@ -48,6 +58,7 @@ std::vector<std::string> dateien() {
       out.push_back(stamm + ext);
   return out;
 }
+constexpr std::size_t kImportDateien = 3;
 
 // The name a file has on the disk (found case-insensitively), or its own when there is none.
 std::string vorhanden(const std::string &name) {
@@ -58,12 +69,17 @@ bool da(const std::string &name) {
   return platform::fileExists(name) == 0;
 }
 
-std::string kopieVon(const std::string &name) {
-  return vorhanden(name) + ".ALT";
+std::string ordnerVon(const std::string &pfad) {
+  return pfad.substr(0, pfad.find_last_of('/') + 1);
 }
 
-std::string markeName() {
-  return rs::DatenPfad + "LOGUMBAU.MRK";
+std::string markeName(int n) {
+  return rs::DatenPfad +
+         (n == 0 ? std::string("LOGUMBAU.MRK") : "LOGUMBAU-" + std::to_string(n + 1) + ".MRK");
+}
+
+std::string kopieEndung(int n) {
+  return n == 0 ? std::string(".ALT") : ".ALT" + std::to_string(n + 1);
 }
 
 uint32_t standVon(const TLogbuchDefRec &def) {
@@ -72,257 +88,494 @@ uint32_t standVon(const TLogbuchDefRec &def) {
   return v;
 }
 
-// What a copy holds: its length and checksum. A file under a copy's name is put back or removed
-// only where it holds exactly what the rewrite wrote there, so a file of the same name that the
-// user keeps is never taken for one.
-struct Inhalt {
-  uint64_t laenge = 0;
-  uint32_t summe = 0;
-  bool operator==(const Inhalt &) const = default;
-};
-
-Inhalt inhaltVon(const std::string &bytes) {
-  return {bytes.size(), Fnv1a32(bytes)};
+// Forces the entries of both sets' folders to the disk; false where that failed.
+bool syncOrdner() {
+  const std::vector<std::string> d = dateien();
+  const int32_t a = platform::syncDirectoryOf(d.front());
+  const int32_t b = platform::syncDirectoryOf(d.back());
+  return a == platform::WinError::kSuccess && b == platform::WinError::kSuccess;
 }
 
-// The marker: the magic, the label's number, the new description's number, the state and the
-// copy's content of each file, the description as stored before, and a checksum of all before it.
-struct Marke {
-  int32_t nummer = 0;
+// Bytes in little-endian order, and their reading back within bounds.
+struct Schreiber {
+  std::string b;
+  template <class T> void zahl(T v) { b.append(reinterpret_cast<const char *>(&v), sizeof v); }
+  void text(std::string_view s) {
+    zahl(static_cast<uint16_t>(s.size()));
+    b.append(s);
+  }
+};
+struct Leser {
+  std::string_view b;
+  std::size_t at = 0;
+  bool ok = true;
+  template <class T> T zahl() {
+    T v{};
+    if (!ok || b.size() - at < sizeof v) {
+      ok = false;
+      return v;
+    }
+    std::memcpy(&v, b.data() + at, sizeof v);
+    at += sizeof v;
+    return v;
+  }
+  std::string text() {
+    const auto n = zahl<uint16_t>();
+    if (!ok || b.size() - at < n) {
+      ok = false;
+      return {};
+    }
+    std::string s(b.substr(at, n));
+    at += n;
+    return s;
+  }
+};
+
+} // namespace
+
+// A marker: the label (group and name as its record holds them), the order of markers (a newer
+// one was made while an older waited), the new description's number, the source the shared files
+// were named with, the description as stored before and, for each file of the two sets, its
+// state and its copy's name (in the file's folder), length and fingerprint; a fingerprint of all
+// before it ends it. The previous version's marker (alt) named no label and kept its copies under
+// "<file>.ALT" with a 32-bit fingerprint.
+struct LogbuchUmbau::Marke {
+  std::string pfad; // where it lies
+  bool alt = false;
+  // The previous version wrote its marker aside first and renamed it into place before the
+  // rewrite began: one found aside names copies of files that were not changed.
+  bool begonnen = true;
+  uint32_t folge = 0;
   uint32_t stand = 0;
-  std::vector<uint8_t> zustand;
-  std::vector<Inhalt> kopie;
+  std::string gruppe, name;
+  std::string herkunft;
   TLogbuchDefRec vorher{};
+  struct Datei {
+    uint8_t zustand = kFehlte;
+    std::string kopie;
+    uint64_t laenge = 0;
+    uint64_t summe = 0;
+  };
+  std::vector<Datei> datei;
+
+  std::string schluessel() const { return MakeLabelKey(gruppe, name, 0); }
 
   std::string bytes() const {
-    std::string b(kMagic, sizeof kMagic);
-    b.append(reinterpret_cast<const char *>(&nummer), 4);
-    b.append(reinterpret_cast<const char *>(&stand), 4);
-    b.append(reinterpret_cast<const char *>(zustand.data()), zustand.size());
-    for (const Inhalt &k : kopie) {
-      b.append(reinterpret_cast<const char *>(&k.laenge), 8);
-      b.append(reinterpret_cast<const char *>(&k.summe), 4);
+    Schreiber s;
+    s.b.assign(kMagic, sizeof kMagic);
+    s.zahl(folge);
+    s.zahl(stand);
+    s.text(gruppe);
+    s.text(name);
+    s.text(herkunft);
+    s.text(std::string_view(reinterpret_cast<const char *>(&vorher), sizeof vorher));
+    s.zahl(static_cast<uint8_t>(datei.size()));
+    for (const Datei &d : datei) {
+      s.zahl(d.zustand);
+      s.text(d.kopie);
+      s.zahl(d.laenge);
+      s.zahl(d.summe);
     }
-    b.append(reinterpret_cast<const char *>(&vorher), sizeof vorher);
-    const uint32_t summe = Fnv1a32(b);
-    b.append(reinterpret_cast<const char *>(&summe), 4);
-    return b;
+    s.zahl(Fnv1a64(s.b));
+    return s.b;
   }
 
-  // False for a marker that is none of ours or not whole.
+  // False for bytes that are no whole marker of ours.
   bool lies(const std::string &b) {
     const std::size_t n = dateien().size();
-    if (b.size() != sizeof kMagic + 8 + n * 13 + sizeof vorher + 4 ||
-        std::memcmp(b.data(), kMagic, sizeof kMagic) != 0)
+    if (b.size() > sizeof kMagic && std::memcmp(b.data(), kMagicAlt, sizeof kMagicAlt) == 0)
+      return liesAlt(b, n);
+    if (b.size() < sizeof kMagic + 8 || std::memcmp(b.data(), kMagic, sizeof kMagic) != 0)
       return false;
-    uint32_t summe = 0;
-    std::memcpy(&summe, b.data() + b.size() - 4, 4);
-    if (summe != Fnv1a32(std::string_view(b).substr(0, b.size() - 4)))
+    uint64_t summe = 0;
+    std::memcpy(&summe, b.data() + b.size() - 8, 8);
+    const std::string_view inhalt = std::string_view(b).substr(0, b.size() - 8);
+    if (summe != Fnv1a64(inhalt))
       return false;
-    std::size_t at = sizeof kMagic;
-    std::memcpy(&nummer, b.data() + at, 4);
-    std::memcpy(&stand, b.data() + at + 4, 4);
-    at += 8;
-    zustand.assign(b.begin() + static_cast<std::ptrdiff_t>(at),
-                   b.begin() + static_cast<std::ptrdiff_t>(at + n));
-    at += n;
-    kopie.assign(n, Inhalt{});
-    for (Inhalt &k : kopie) {
-      std::memcpy(&k.laenge, b.data() + at, 8);
-      std::memcpy(&k.summe, b.data() + at + 8, 4);
-      at += 12;
+    Leser l{inhalt, sizeof kMagic};
+    folge = l.zahl<uint32_t>();
+    stand = l.zahl<uint32_t>();
+    gruppe = l.text();
+    name = l.text();
+    herkunft = l.text();
+    const std::string def = l.text();
+    if (!l.ok || def.size() != sizeof vorher || l.zahl<uint8_t>() != n)
+      return false;
+    std::memcpy(static_cast<void *>(&vorher), def.data(), sizeof vorher);
+    datei.assign(n, Datei{});
+    for (Datei &d : datei) {
+      d.zustand = l.zahl<uint8_t>();
+      d.kopie = l.text();
+      d.laenge = l.zahl<uint64_t>();
+      d.summe = l.zahl<uint64_t>();
+      // A copy lies beside its file, under a name of the guard's own.
+      if (d.zustand == kKopiert &&
+          (d.kopie.empty() || d.kopie.find('/') != std::string::npos || d.kopie.front() == '.'))
+        return false;
     }
-    std::memcpy(static_cast<void *>(&vorher), b.data() + at, sizeof vorher);
+    return l.ok && l.at == inhalt.size();
+  }
+
+  // The previous version's marker: its magic, a label number, the number, the state and the
+  // copy's length and 32-bit fingerprint of each file, the description before and a 32-bit
+  // fingerprint of all before it. Its copies were "<file>.ALT".
+  bool liesAlt(const std::string &b, std::size_t n) {
+    if (b.size() != sizeof kMagicAlt + 8 + n * 13 + sizeof vorher + 4)
+      return false;
+    uint32_t summe32 = 0;
+    std::memcpy(&summe32, b.data() + b.size() - 4, 4);
+    if (summe32 != Fnv1a32(std::string_view(b).substr(0, b.size() - 4)))
+      return false;
+    alt = true;
+    Leser l{b, sizeof kMagicAlt};
+    (void)l.zahl<int32_t>();
+    stand = l.zahl<uint32_t>();
+    const std::vector<std::string> d = dateien();
+    datei.assign(n, Datei{});
+    for (std::size_t i = 0; i < n; ++i) {
+      datei[i].zustand = l.zahl<uint8_t>();
+      const std::string vorh = vorhanden(d[i]);
+      datei[i].kopie = vorh.substr(vorh.find_last_of('/') + 1) + ".ALT";
+    }
+    for (Datei &x : datei) {
+      x.laenge = l.zahl<uint64_t>();
+      x.summe = l.zahl<uint32_t>();
+    }
+    if (!l.ok)
+      return false;
+    std::memcpy(static_cast<void *>(&vorher), b.data() + l.at, sizeof vorher);
     return true;
   }
 
-  // Whether the file under the i-th file's copy name is the copy this rewrite wrote.
-  bool istKopie(std::size_t i, const std::string &name) const {
-    if (i >= zustand.size() || zustand[i] != kKopiert || !da(name))
+  std::string kopiePfad(std::size_t i) const { return ordnerVon(dateien()[i]) + datei[i].kopie; }
+
+  bool passt(const Datei &d, std::string_view bytes) const {
+    return bytes.size() == d.laenge &&
+           (alt ? Fnv1a32(bytes) == static_cast<uint32_t>(d.summe) : Fnv1a64(bytes) == d.summe);
+  }
+
+  // The i-th copy lies whole under its name, as the marker recorded it.
+  bool kopieGanz(std::size_t i) const {
+    const std::string k = kopiePfad(i);
+    if (datei[i].zustand != kKopiert || !platform::isPlainFile(k))
       return false;
-    const std::optional<std::string> bytes = platform::readWholeFile(vorhanden(name));
-    return bytes && inhaltVon(*bytes) == kopie[i];
+    const std::optional<std::string> bytes = platform::readWholeFile(k);
+    return bytes && passt(datei[i], *bytes);
+  }
+
+  // The i-th copy is the guard's: whole, or cut while it was written (its bytes the beginning of
+  // its file's, which was not changed before every copy was whole).
+  bool kopieUnsere(std::size_t i) const {
+    if (kopieGanz(i))
+      return true;
+    const std::string k = kopiePfad(i);
+    if (alt || datei[i].zustand != kKopiert || !platform::isPlainFile(k))
+      return false;
+    const std::optional<std::string> bytes = platform::readWholeFile(k);
+    const std::optional<std::string> original = platform::readWholeFile(vorhanden(dateien()[i]));
+    return bytes && original && bytes->size() < datei[i].laenge && original->starts_with(*bytes);
   }
 };
 
-// A marker file is ours where it starts as one: a whole marker, or one cut while it was written
-// aside.
-bool vonUns(const std::string &name) {
-  const std::optional<std::string> b = platform::readWholeFile(vorhanden(name));
-  return b && std::memcmp(b->data(), kMagic, std::min(b->size(), sizeof kMagic)) == 0;
+namespace {
+
+using Marke = LogbuchUmbau::Marke;
+
+void schritt() {
+  if ((laufend || loesend) && logbuchUmbauHooks().schritt)
+    logbuchUmbauHooks().schritt();
 }
 
-// A copy that a start cut short before its marker was written left: the file's bytes, or their
-// beginning (the file was not changed before the marker stood).
-bool angefangeneKopie(const std::string &kopie, const std::string &datei) {
-  const std::optional<std::string> k = platform::readWholeFile(vorhanden(kopie));
-  const std::optional<std::string> d = platform::readWholeFile(vorhanden(datei));
-  return k && d && d->starts_with(*k);
+// The markers of ours in the data directory, the newest first (the previous version's last).
+std::vector<Marke> marken() {
+  std::vector<Marke> out;
+  for (int n = 0; n < kNamen; ++n) {
+    const std::string pfad = markeName(n);
+    const std::string name = vorhanden(pfad);
+    if (!platform::isPlainFile(name))
+      continue;
+    Marke m;
+    const std::optional<std::string> b = platform::readWholeFile(name);
+    if (b && m.lies(*b)) {
+      m.pfad = name;
+      out.push_back(std::move(m));
+    }
+  }
+  // The previous version's marker as it was written aside.
+  const std::string neu = vorhanden(rs::DatenPfad + "LOGUMBAU.MRK.NEU");
+  if (platform::isPlainFile(neu)) {
+    Marke m;
+    const std::optional<std::string> b = platform::readWholeFile(neu);
+    if (b && m.lies(*b) && m.alt) {
+      m.pfad = neu;
+      m.begonnen = false;
+      out.push_back(std::move(m));
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Marke &a, const Marke &b) {
+    return a.alt != b.alt ? b.alt : a.folge > b.folge;
+  });
+  return out;
 }
 
-bool liesMarke(Marke &m) {
-  if (!da(markeName()))
+// Does `tun` on the stored label of that key (its main record), read into the label file's
+// buffer; afterwards the label file's current record and AktLabel (unsaved changes included) are
+// as they were. False when the label file holds no such label.
+bool beimGespeichertenLabel(const std::string &schluessel,
+                            const std::function<void(TLabelRec &, rs::TIFDFile &)> &tun) {
+  DateiEintrag &e = Dateien.QVLABELS;
+  rs::TIFDFile *f = e.F;
+  if (!e.isOpen() || AktLabel == nullptr || f->BufSize < sizeof(TLabelRec))
     return false;
-  const std::optional<std::string> b = platform::readWholeFile(vorhanden(markeName()));
-  return b && m.lies(*b);
+  rs::TIFDPosRec pos;
+  f->GetPosition(1, pos);
+  const auto gemerkt = std::make_unique<TLabelRec>();
+  std::memcpy(static_cast<void *>(gemerkt.get()), AktLabel, sizeof(TLabelRec));
+  f->SearchRecord(1, schluessel);
+  const bool da = rs::IfdErrorClass == 0;
+  if (da)
+    tun(*AktLabel, *f);
+  f->GotoPosition(pos, 0);
+  std::memcpy(static_cast<void *>(AktLabel), gemerkt.get(), sizeof(TLabelRec));
+  return da;
 }
 
-// Drops the marker first (from then on the files stand as they are), then the copies it names.
-void entferneMarkeUndKopien(const Marke &m) {
-  ::unlink(vorhanden(markeName()).c_str());
-  platform::syncDirectoryOf(markeName());
-  const std::vector<std::string> d = dateien();
-  for (std::size_t i = 0; i < d.size(); ++i)
-    if (m.istKopie(i, d[i] + ".ALT"))
-      ::unlink(vorhanden(d[i] + ".ALT").c_str());
+// The number the stored description of the label of that key carries; nothing when the label
+// file holds no such label.
+std::optional<uint32_t> gespeicherterStand(const std::string &schluessel) {
+  std::optional<uint32_t> stand;
+  beimGespeichertenLabel(schluessel,
+                         [&stand](TLabelRec &l, rs::TIFDFile &) { stand = standVon(l.Logbuch); });
+  return stand;
 }
 
-// Takes back the copies a rewrite wrote before its marker could be written.
-void entferneKopien(const Marke &m) {
-  const std::vector<std::string> d = dateien();
-  for (std::size_t i = 0; i < m.zustand.size(); ++i)
-    if (m.zustand[i] == kKopiert)
-      ::unlink(vorhanden(d[i] + ".ALT").c_str());
+// Does `tun` on the label of that key and stores it where tun says it changed it. The current
+// label is changed and stored as ever, through AktLabel; another one is read, changed and stored
+// with the label file's current record and AktLabel as they were afterwards. False when the label
+// file holds no such label or the store failed.
+bool speichereLabel(const std::string &schluessel, const std::function<bool(TLabelRec &)> &tun) {
+  DateiEintrag &e = Dateien.QVLABELS;
+  if (!e.isOpen() || AktLabel == nullptr)
+    return false;
+  rs::TIFDPosRec pos;
+  e.F->GetPosition(1, pos);
+  if (pos.Ref > 0 && pos.Key == schluessel) {
+    if (!tun(*AktLabel))
+      return true;
+    StoreAktLabel();
+    return rs::IfdErrorClass == 0;
+  }
+  bool ok = true;
+  const bool da = beimGespeichertenLabel(schluessel, [&](TLabelRec &l, rs::TIFDFile &f) {
+    if (!tun(l))
+      return;
+    const int32_t laenge = l.StreamLaenge;
+    const int32_t stream = std::clamp<int32_t>(laenge, 0, static_cast<int32_t>(MaxShapeStream));
+    f.SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
+    f.PutRecord();
+    ok = rs::IfdErrorClass == 0;
+    schritt();
+  });
+  return da && ok;
 }
 
-// Copies `von` to `nach`, forced to the disk; the copy's content, or nothing where it failed.
-std::optional<Inhalt> kopiere(const std::string &von, const std::string &nach) {
-  const std::optional<std::string> bytes = platform::readWholeFile(von);
-  if (!bytes || platform::writeWholeFile(nach, *bytes, true) != platform::WinError::kSuccess)
-    return std::nullopt;
-  return inhaltVon(*bytes);
+// Removes what a marker names and the marker, the copies first: a kill in between leaves the
+// marker naming the copies still there.
+void entferne(const Marke &m) {
+  for (std::size_t i = 0; i < m.datei.size(); ++i)
+    if (m.kopieUnsere(i)) {
+      ::unlink(m.kopiePfad(i).c_str());
+      schritt();
+    }
+  syncOrdner();
+  ::unlink(m.pfad.c_str());
+  platform::syncDirectoryOf(m.pfad);
+  schritt();
+}
+
+enum class Ausgang { Wartet, Zurueck, Steht };
+
+// Finishes or undoes the rewrite of one marker. `ueberholt`: a newer rewrite ended after it, so
+// the files stand as that one left them.
+Ausgang loese(const Marke &m, bool ueberholt) {
+  const bool steht = ueberholt || (!m.alt && gespeicherterStand(m.schluessel()) == m.stand);
+  if (!steht && m.begonnen) {
+    // Cut short before the new description was stored: the files as they were, and the source
+    // and the description that belong to them.
+    for (std::size_t i = 0; i < m.datei.size(); ++i)
+      if (m.datei[i].zustand != kUnberuehrt &&
+          (i < kImportDateien ? Dateien.KEVALB : Dateien.KEVAQSO).isOpen())
+        return Ausgang::Wartet;
+    const std::vector<std::string> d = dateien();
+    for (std::size_t i = 0; i < m.datei.size(); ++i) {
+      if (m.kopieGanz(i)) {
+        ::rename(m.kopiePfad(i).c_str(), vorhanden(d[i]).c_str());
+        schritt();
+      } else if (m.datei[i].zustand == kFehlte && da(d[i])) {
+        ::unlink(vorhanden(d[i]).c_str());
+        schritt();
+      }
+    }
+    syncOrdner();
+    if (m.alt) {
+      SetZeilenHerkunftUnbekannt();
+      schritt();
+    } else {
+      if (ZeilenHerkunft() != m.herkunft) {
+        SetZeilenHerkunft(m.herkunft);
+        schritt();
+      }
+      const bool zurueck = speichereLabel(m.schluessel(), [&m](TLabelRec &l) {
+        if (std::memcmp(&l.Logbuch, &m.vorher, sizeof m.vorher) == 0)
+          return false;
+        std::memcpy(static_cast<void *>(&l.Logbuch), &m.vorher, sizeof m.vorher);
+        return true;
+      });
+      // A label whose old description could not be stored keeps the marker for the next check.
+      if (!zurueck && gespeicherterStand(m.schluessel()))
+        return Ausgang::Wartet;
+    }
+  }
+  entferne(m);
+  return steht ? Ausgang::Steht : Ausgang::Zurueck;
+}
+
+// The first name of the list that no entry of its folder takes; empty when all are taken.
+std::string freierName(const std::function<std::string(int)> &name) {
+  for (int n = 0; n < kNamen; ++n)
+    if (!platform::nameTaken(name(n)))
+      return name(n);
+  return {};
 }
 
 } // namespace
 
 void UmbauSchritt() {
-  if (laufend && logbuchUmbauHooks().schritt)
-    logbuchUmbauHooks().schritt();
+  schritt();
 }
 
 void PruefeLogbuchUmbau() {
-  if (laufend || AktLabel == nullptr || !Dateien.QVLABELS.isOpen() || Dateien.KEVALB.isOpen() ||
-      Dateien.KEVAQSO.isOpen())
+  if (laufend || loesend || AktLabel == nullptr || !Dateien.QVLABELS.isOpen())
     return;
-  Marke m;
-  if (!liesMarke(m) || m.nummer != AktLabel->Nummer)
+  const std::vector<Marke> ms = marken();
+  if (ms.empty())
     return;
-  if (standVon(AktLabel->Logbuch) != m.stand) {
-    // Cut short before the new description was stored: the files as they were, and the
-    // description that belongs to them. Each step may be done again after a kill.
-    const std::vector<std::string> d = dateien();
-    for (std::size_t i = 0; i < d.size() && i < m.zustand.size(); ++i) {
-      if (m.istKopie(i, d[i] + ".ALT"))
-        ::rename(vorhanden(d[i] + ".ALT").c_str(), vorhanden(d[i]).c_str());
-      else if (m.zustand[i] == kFehlte && da(d[i]))
-        ::unlink(vorhanden(d[i]).c_str());
-    }
-    platform::syncDirectoryOf(d.front());
-    platform::syncDirectoryOf(d.back());
-    std::memcpy(static_cast<void *>(&AktLabel->Logbuch), &m.vorher, sizeof m.vorher);
-    StoreAktLabel();
+  const int32_t fehler = rs::IfdErrorClass;
+  loesend = true;
+  bool ueberholt = false;
+  for (const Marke &m : ms) {
+    const Ausgang a = loese(m, ueberholt);
+    if (a == Ausgang::Wartet)
+      break;
+    ueberholt = ueberholt || a == Ausgang::Steht;
   }
-  entferneMarkeUndKopien(m);
+  loesend = false;
+  rs::IfdErrorClass = fehler;
 }
 
 LogbuchUmbau::LogbuchUmbau() {
   if (AktLabel == nullptr || !Dateien.QVLABELS.isOpen())
     return;
   PruefeLogbuchUmbau();
-  if (da(markeName())) {
-    // A marker still there belongs to another label, whose files this read replaces now. A file
-    // of that name that is none of ours stays, and the read goes on unguarded.
-    Marke alt;
-    if (!liesMarke(alt))
-      return;
-    entferneMarkeUndKopien(alt);
-  }
-  const std::string neu = markeName() + ".NEU";
-  if (da(neu)) {
-    if (!vonUns(neu))
-      return;
-    ::unlink(vorhanden(neu).c_str());
-  }
-  Marke m;
-  m.nummer = AktLabel->Nummer;
-  std::memcpy(static_cast<void *>(&m.vorher), &AktLabel->Logbuch, sizeof m.vorher);
-  m.stand = standVon(m.vorher) + 1;
-  if (m.stand == 0)
-    m.stand = 1;
-  laufend = true;
+  auto m = std::make_unique<Marke>();
+  // A marker that still waits stays; this one comes after it.
+  for (const Marke &w : marken())
+    m->folge = std::max(m->folge, w.folge + 1);
+  m->pfad = freierName(markeName);
+  if (m->pfad.empty())
+    return;
+  m->gruppe = AktLabel->Gruppe.str();
+  m->name = AktLabel->Name.str();
+  m->herkunft = ZeilenHerkunft();
+  std::memcpy(static_cast<void *>(&m->vorher), &AktLabel->Logbuch, sizeof m->vorher);
+  m->stand = standVon(m->vorher) + 1;
+  if (m->stand == 0)
+    m->stand = 1;
   // An import file held open keeps changed pages in the record store's pool until they are
   // written back: the copy is taken of the file as it stands after them.
   if (Dateien.KEVALB.isOpen()) {
     rs::FlushIFDFile(*Dateien.KEVALB.F);
-    if (rs::IfdErrorClass != 0) {
+    if (rs::IfdErrorClass != 0)
+      return;
+  }
+  const std::vector<std::string> d = dateien();
+  std::vector<std::string> inhalt(d.size());
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    Marke::Datei x;
+    // The import file the main window holds open between reads is copied all the same: no
+    // write of it is under way; only the server mode's print list, which it writes, is left.
+    if (i >= kImportDateien && Dateien.KEVAQSO.isOpen()) {
+      x.zustand = kUnberuehrt;
+    } else if (da(d[i])) {
+      const std::string datei = vorhanden(d[i]);
+      const std::optional<std::string> bytes = platform::readWholeFile(datei);
+      const std::string kopie = freierName([&datei](int n) { return datei + kopieEndung(n); });
+      if (!bytes || kopie.empty())
+        return;
+      x.zustand = kKopiert;
+      x.kopie = kopie.substr(kopie.find_last_of('/') + 1);
+      x.laenge = bytes->size();
+      x.summe = Fnv1a64(*bytes);
+      inhalt[i] = *bytes;
+    }
+    m->datei.push_back(x);
+  }
+  laufend = true;
+  if (platform::createNewFile(m->pfad, m->bytes()) != platform::WinError::kSuccess) {
+    laufend = false;
+    return;
+  }
+  platform::syncDirectoryOf(m->pfad);
+  schritt();
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (m->datei[i].zustand != kKopiert)
+      continue;
+    if (platform::createNewFile(m->kopiePfad(i), inhalt[i]) != platform::WinError::kSuccess) {
+      // No file was changed yet: what was made goes, and the read goes on unguarded.
+      entferne(*m);
       laufend = false;
       return;
     }
+    std::string().swap(inhalt[i]);
+    schritt();
   }
-  const std::vector<std::string> d = dateien();
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    // The import file the main window holds open between reads is copied all the same: no
-    // write of it is under way; only the server mode's print list, which it writes, is left.
-    const bool offen = i >= 3 && Dateien.KEVAQSO.isOpen();
-    // A copy left by a start cut short before its marker was written goes; a file of that name
-    // that is none of ours stays, and the read goes on unguarded.
-    const std::string alt = d[i] + ".ALT";
-    if (da(alt)) {
-      if (!da(d[i]) || !angefangeneKopie(alt, d[i])) {
-        laufend = false;
-        entferneKopien(m);
-        return;
-      }
-      ::unlink(vorhanden(alt).c_str());
-    }
-    uint8_t z = kFehlte;
-    Inhalt inhalt;
-    if (offen)
-      z = kUnberuehrt;
-    else if (da(d[i])) {
-      const std::optional<Inhalt> kopiert = kopiere(vorhanden(d[i]), kopieVon(d[i]));
-      if (!kopiert) {
-        laufend = false;
-        entferneKopien(m);
-        return;
-      }
-      z = kKopiert;
-      inhalt = *kopiert;
-      UmbauSchritt();
-    }
-    m.zustand.push_back(z);
-    m.kopie.push_back(inhalt);
-  }
-  platform::syncDirectoryOf(d.front());
-  platform::syncDirectoryOf(d.back());
-  if (platform::writeWholeFile(neu, m.bytes(), true) != platform::WinError::kSuccess ||
-      ::rename(neu.c_str(), markeName().c_str()) != 0) {
-    ::unlink(neu.c_str());
-    laufend = false;
-    entferneKopien(m);
-    return;
-  }
-  platform::syncDirectoryOf(markeName());
-  aktiv_ = true;
-  stand_ = m.stand;
-  UmbauSchritt();
+  syncOrdner();
+  marke_ = std::move(m);
 }
 
 LogbuchUmbau::~LogbuchUmbau() {
   // Left without abschliessen: the marker stays, and the next check puts the old files back.
-  laufend = false;
+  if (marke_)
+    laufend = false;
 }
 
 void LogbuchUmbau::abschliessen() {
-  if (!aktiv_ || AktLabel == nullptr)
+  if (!marke_)
     return;
-  std::memcpy(AktLabel->Logbuch.UmbauStand, &stand_, sizeof stand_);
-  StoreAktLabel();
+  const Marke &m = *marke_;
+  // The new files reach the disk before the description that names them as the label's; where
+  // they cannot, or the number cannot be stored, the next check puts the old files back.
+  bool aufDerPlatte = true;
+  for (DateiEintrag *e : {&Dateien.KEVALB, &Dateien.KEVAQSO})
+    if (e->isOpen()) {
+      rs::FlushIFDFile(*e->F);
+      aufDerPlatte = aufDerPlatte && rs::IfdErrorClass == 0;
+    }
+  for (const std::string &datei : dateien())
+    if (da(datei)) {
+      aufDerPlatte =
+          platform::syncFile(vorhanden(datei)) == platform::WinError::kSuccess && aufDerPlatte;
+      schritt();
+    }
+  aufDerPlatte = syncOrdner() && aufDerPlatte;
+  const uint32_t stand = m.stand;
+  if (aufDerPlatte && speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
+        std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
+        return true;
+      }))
+    entferne(m);
   laufend = false;
-  Marke m;
-  if (liesMarke(m))
-    entferneMarkeUndKopien(m);
-  aktiv_ = false;
+  marke_.reset();
 }
 
 } // namespace quivel::logbook

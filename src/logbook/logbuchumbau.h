@@ -6,30 +6,49 @@
 // the other, or a list cut short, on every later start. So the rewrite is one step as seen from
 // outside:
 //
-// - before its first write the files of both sets (data, index, journal) are copied aside
-//   ("<file>.ALT", forced to the disk), then a marker ("LOGUMBAU.MRK" in the data directory,
-//   written aside and renamed into place) names the label, holds its description as stored
-//   before and the number the new one will carry (TLogbuchDefRec::UmbauStand);
+// - before it writes anything else, a marker (in the data directory, "LOGUMBAU.MRK") is made: it
+//   names the label by its group and name, holds its description as stored before, the number
+//   the new one will carry (TLogbuchDefRec::UmbauStand), whose logbook the shared files held
+//   (ZeilenHerkunft), and for each file of both sets (data, index, journal) the name of the copy
+//   it is about to make and that copy's length and fingerprint, or that the file was missing;
+// - then the copies ("<file>.ALT"), each forced to the disk;
 // - the read writes as ever (the label may be stored in between);
-// - it ends by storing the description with that number: from then on the new files stand;
-//   then the marker and the copies go.
+// - it ends by forcing the new files to the disk and storing the description with that number:
+//   from then on the new files stand; then the copies go, and the marker last.
 //
-// A marker found later (PruefeLogbuchUmbau, before either file is opened for its label): when
-// the label's stored description carries the number, the read had ended and the copies go;
-// otherwise the copies go back over the files and the label gets its old description again.
-// Either way the files and the description belong together, the old ones or the new ones.
+// Only what a marker names is the guard's own: a copy is taken back or removed where the marker
+// names it and its bytes are the copy the marker recorded, or the beginning of it (a kill cut its
+// writing, before any file was changed). Markers and copies are made only under names no entry
+// of the folder takes in any case, never through a link, and whole (an unnamed file named when
+// written); where a name is taken by a file of someone else, the next name of the guard's own is
+// used ("LOGUMBAU-2.MRK", "<file>.ALT2" and so on), and the file stays byte for byte. Only when
+// every name is taken the read goes on without the guard.
+//
+// A marker found later (PruefeLogbuchUmbau: at the start, before anything reads the print list or
+// the import file, and before each open of them): when the named label's stored description
+// carries the number, the read had ended and the copies go; otherwise the copies go back over the
+// files, files that were missing go, the shared files' source is named as before, and that label
+// (and no other) gets its old description again. Either way the files and the description belong
+// together, the old ones or the new ones. Each step may be done again after a kill.
+//
+// The previous version's marker names no label (it held a label number that every label had).
+// Its files are put back as then; no label's description is changed, and since nothing tells
+// whose QSOs the shared files held, their source is named as unknown: each label that shares them
+// takes them as another logbook's and reads its own anew when it is chosen. Its marker found whole
+// where it was written aside ("LOGUMBAU.MRK.NEU") named copies of files its read had not changed
+// yet: those copies and it go.
 
 #include "platform/hookregistry.h"
 
-#include <array>
-#include <cstdint>
-#include <string>
+#include <memory>
 
 namespace quivel::logbook {
 
-// A test seam: told after every write of a running rewrite (the copies aside, the marker, each
-// record added, each store of the label). Empty, the real behaviour: nothing happens. Tests end
-// the process here to see what the next starts make of a rewrite cut at that write.
+// A test seam: told after every write of a running rewrite (the marker, the copies, each record
+// added, each store of the label, each file forced to the disk, each copy or marker removed)
+// and of the putting back or finishing of one a kill cut short. Empty, the real behaviour:
+// nothing happens. Tests end the process here to see what the next starts make of a rewrite cut
+// at that write.
 struct LogbuchUmbauHooks {
   platform::OptionalHook<void()> schritt;
   void reset() { *this = LogbuchUmbauHooks(); }
@@ -40,10 +59,10 @@ LogbuchUmbauHooks &logbuchUmbauHooks();
 void UmbauSchritt();
 
 // One rewrite of the import file and the print list for the current label (AktLabel), from
-// construction (the copies aside and the marker) to abschliessen. A rewrite left without
-// abschliessen (an exception) is undone at the next PruefeLogbuchUmbau. A file open at the start
-// (the server mode's print list) is neither copied nor put back. Without a current label, or
-// where a copy or the marker cannot be written, nothing is guarded and the read goes on as ever.
+// construction (the marker and the copies) to abschliessen. A rewrite left without abschliessen
+// (an exception, a read that failed) is undone at the next PruefeLogbuchUmbau. A print list open
+// at the start (the server mode's) is neither copied nor put back. Without a current label, or
+// where the marker or a copy cannot be written, nothing is guarded and the read goes on as ever.
 class LogbuchUmbau {
 public:
   LogbuchUmbau();
@@ -51,18 +70,19 @@ public:
   LogbuchUmbau(const LogbuchUmbau &) = delete;
   LogbuchUmbau &operator=(const LogbuchUmbau &) = delete;
 
-  // Stores the label's description with the rewrite's number, then drops the marker and the
-  // copies.
+  // Forces the files as the read left them to the disk, stores the label's description with the
+  // rewrite's number, then drops the copies and the marker. Only for a read that ended whole.
   void abschliessen();
 
+  struct Marke;
+
 private:
-  bool aktiv_ = false;
-  uint32_t stand_ = 0;
+  std::unique_ptr<Marke> marke_;
 };
 
-// Finishes or undoes a rewrite a kill cut short, as above; nothing while a rewrite runs, when the
-// marker names another label, or while a file of the two sets or the label file is not in the
-// state to take it (the former open, the latter closed).
+// Finishes or undoes the rewrites a kill (or a failed read) left, as above, the newest first;
+// nothing while a rewrite runs or the label file is closed. A marker whose files would have to be
+// put back while one of them is open waits (and the older ones with it).
 void PruefeLogbuchUmbau();
 
 } // namespace quivel::logbook

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace quivel::platform {
@@ -329,6 +330,64 @@ int32_t writeWholeFile(const std::string &path, std::string_view bytes, bool for
     e = c;
   if (e != WinError::kSuccess)
     ::unlink(path.c_str());
+  return e;
+}
+
+bool nameTaken(const std::string &path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || findExistingName(path) != path;
+}
+
+bool isPlainFile(const std::string &path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int32_t createNewFile(const std::string &path, std::string_view bytes) {
+  if (nameTaken(path))
+    return WinError::kFileExists;
+  const auto schreibe = [&bytes](int fd) {
+    size_t written = 0;
+    int32_t e = writeAt(fd, 0, bytes.data(), bytes.size(), &written);
+    if (e == WinError::kSuccess)
+      e = flushFile(fd);
+    return e;
+  };
+#ifdef O_TMPFILE
+  // An unnamed file of the folder, named by a link when it is whole: a kill on the way leaves
+  // nothing. linkat refuses a name that is taken, a link to nowhere included.
+  if (const int fd = openRetrying(directoryOf(path).c_str(), O_TMPFILE | O_WRONLY, 0666); fd >= 0) {
+    int32_t e = schreibe(fd);
+    if (e == WinError::kSuccess) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        e = winErrorFromErrno(errno, path);
+    }
+    ::close(fd);
+    // Without /proc the file cannot be named: it is written the other way below.
+    if (e != WinError::kFileNotFound && e != WinError::kPathNotFound)
+      return e;
+  }
+#endif
+  const int fd =
+      openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666);
+  if (fd < 0)
+    return winErrorFromErrno(errno, path);
+  int32_t e = schreibe(fd);
+  if (const int32_t c = closeFile(fd); e == WinError::kSuccess)
+    e = c;
+  // The file was made here, exclusively: what a failed write left of it goes.
+  if (e != WinError::kSuccess)
+    ::unlink(path.c_str());
+  return e;
+}
+
+int32_t syncFile(const std::string &path) {
+  const int fd = openRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return winErrorFromErrno(errno, path);
+  const int32_t e = flushFile(fd);
+  ::close(fd);
   return e;
 }
 

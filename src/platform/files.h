@@ -97,6 +97,24 @@ std::optional<std::string> readWholeFile(const std::string &path);
 // under that name.
 int32_t writeWholeFile(const std::string &path, std::string_view bytes, bool force);
 
+// True when the folder of `path` holds an entry of that name in any case, whatever it is (a file,
+// a folder, a link, also a link that points nowhere): a name a new file must not take.
+bool nameTaken(const std::string &path);
+
+// True when `path` names, exactly, a regular file itself (a link to one is not).
+bool isPlainFile(const std::string &path);
+
+// Writes `bytes` as a new file at `path`, forced to the disk. Fails with kFileExists when the
+// name is taken in any case (nameTaken); nothing is ever written through a link. Where the file
+// system allows it the file gets its name only when it is whole (an unnamed file of the folder,
+// linked into it at the end); elsewhere it is created exclusively and then written. Where the
+// write fails, nothing is left under that name.
+int32_t createNewFile(const std::string &path, std::string_view bytes);
+
+// Forces the data of the file at exactly `path` to the disk (also while another open holds it);
+// a link is not followed.
+int32_t syncFile(const std::string &path);
+
 // Deletes the file (found case-insensitively). Like Windows, a file that is open exclusively
 // elsewhere is not deleted (kSharingViolation).
 int32_t deleteFile(const std::string &path);

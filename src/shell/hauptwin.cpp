@@ -8,6 +8,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/fields.h"
+#include "logbook/logbuchumbau.h"
 #include "logbook/records.h"
 #include "output/journallauf.h"
 #include "platform/dienst.h"
@@ -287,6 +288,9 @@ void THauptWin::FormCreate() {
     return;
   }
   step("create: label file");
+  // A read of a logbook that a kill cut short is finished or undone before anything reads the
+  // print list or the import file, whichever label is current (logbuchumbau.h).
+  lb::PruefeLogbuchUmbau();
   if (!lb::OpenAllDateien(false)) {
     closeNow();
     return;

@@ -10,9 +10,11 @@
 #include "cdedition/hauptwincd.h"
 #include "controls/edition.h"
 #include "controls/registry.h"
+#include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/logbook_fixture.h"
+#include "logbook/logbuchumbau.h"
 #include "output/frageww.h"
 #include "output/journallauf.h"
 #include "output/labelbaum.h"
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <type_traits>
@@ -522,6 +525,91 @@ TEST_F(BeideProgramme, ACdPrintBeforeTheNextStartLeavesAKilledPdfRunToldAsDelive
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
     quit();
   }
+}
+
+// A dBase table (Windows-1252) of one character field of that width, a call in each record.
+std::string dbfTabelle(uint8_t breite, const std::vector<std::string> &calls) {
+  std::string b(32, '\0');
+  b[0] = 3;
+  b[29] = 3;
+  const auto n = static_cast<int32_t>(calls.size());
+  const uint16_t kopf = 32 + 32 + 1;
+  const auto satz = static_cast<uint16_t>(1 + breite);
+  std::memcpy(b.data() + 4, &n, 4);
+  std::memcpy(b.data() + 8, &kopf, 2);
+  std::memcpy(b.data() + 10, &satz, 2);
+  std::string feld(32, '\0');
+  std::memcpy(feld.data(), "CALL", 4);
+  feld[11] = 'C';
+  feld[16] = static_cast<char>(breite);
+  b += feld;
+  b += '\x0D';
+  for (std::string call : calls) {
+    call.resize(breite, ' ');
+    b += ' ' + call;
+  }
+  b += '\x1A';
+  return b;
+}
+
+// quivel reads a dBase table for its label "Umbau" and is killed while it reads the table again,
+// written since in another layout. quivelcd starts next, its own CD label current: its start puts
+// the files and that label's description back, the CD label's description stays as it was, and no
+// file of the read's guard is left.
+TEST_F(BeideProgramme, AKilledReadOfQuivelIsPutBackByTheCdStartForItsLabelAlone) {
+  starte(false);
+  label("CD", "Scheibe");
+  const lb::TLogbuchDefRec cdVorher = lb::AktLabel->Logbuch;
+  label("T", "Umbau");
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, dbfTabelle(8, {"QQ1AAA", "QQ2BBB"})));
+  // The file dialog cannot be answered offscreen: the hook names the table as a user would.
+  controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                               std::string &chosen) {
+    chosen = datei;
+    return true;
+  };
+  onModal = fremdeTabelle;
+  bool gewaehlt = false;
+  // The logbook page's "Logbuch-Datei" reads with mode 11; no window of the CD test's own offers
+  // it.
+  ASSERT_TRUE(import::ReadLogbuch(11, false, gewaehlt));
+  const lb::TLogbuchDefRec umbauVorher = lb::AktLabel->Logbuch;
+  quit();
+  // quivelcd's own label is the CD label.
+  starte(true);
+  auto *fenster = static_cast<THauptWinCD *>(window.get());
+  for (QTreeWidgetItemIterator it(fenster->Labels2); *it != nullptr; ++it)
+    if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
+      fenster->Labels2->setCurrentItem(*it);
+  ASSERT_EQ(aktuell(), "CD/Scheibe");
+  quit();
+  ASSERT_TRUE(test::writeFileBytes(datei, dbfTabelle(12, {"QQ1AAA", "QQ2BBB", "QQ3CCC"})));
+  ASSERT_NO_FATAL_FAILURE(shell::testing::ImKind([&] {
+    starte(false);
+    int n = 0;
+    // The seam is the only way to stop the process between two writes of the read: here after
+    // the guard's marker and two copies.
+    lb::logbuchUmbauHooks().schritt = [&n] {
+      if (++n == 3)
+        ::kill(::getpid(), SIGKILL);
+    };
+    // The main window reads its label's logbook again with mode 14.
+    bool again = false;
+    import::ReadLogbuch(14, false, again);
+    ::kill(::getpid(), SIGKILL);
+  }));
+  const std::string daten = dataDir();
+  ASSERT_TRUE(std::filesystem::exists(daten + "LOGUMBAU.MRK"));
+
+  starte(true);
+  EXPECT_EQ(aktuell(), "CD/Scheibe");
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  const auto cd = gespeicherteBeschreibung("CD", "Scheibe");
+  const auto umbau = gespeicherteBeschreibung("T", "Umbau");
+  ASSERT_TRUE(cd && umbau);
+  EXPECT_EQ(std::memcmp(&*cd, &cdVorher, sizeof cdVorher), 0);
+  EXPECT_EQ(std::memcmp(&*umbau, &umbauVorher, sizeof umbauVorher), 0);
 }
 
 } // namespace

@@ -153,4 +153,39 @@ TEST(PlatformFiles, WholeFilesAreWrittenAndReadBackAsTheyStand) {
 }
 
 } // namespace
+// A new file is made only under a name no entry of its folder takes in any case, whatever the
+// entry is (a file, an empty one, a folder, a link to a file, a link to nothing): each stays as it
+// was and nothing is written through a link. Under a free name the file holds the bytes whole.
+TEST(PlatformFiles, NewFilesAreMadeOnlyUnderFreeNames) {
+  TempDir dir;
+  ASSERT_TRUE(writeFileBytes(dir.file("ziel.txt"), "Notiz"));
+  ASSERT_TRUE(writeFileBytes(dir.file("DATEI.ALT"), "eigen"));
+  ASSERT_TRUE(writeFileBytes(dir.file("leer.alt"), ""));
+  ASSERT_EQ(::mkdir(dir.file("ORDNER.ALT").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(dir.file("ziel.txt").c_str(), dir.file("LINK.ALT").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.file("nichtda.txt").c_str(), dir.file("LEERE.ALT").c_str()), 0);
+  for (const char *name : {"DATEI.ALT", "datei.alt", "LEER.ALT", "ordner.alt", "LINK.ALT",
+                           "link.alt", "LEERE.ALT", "leere.alt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(nameTaken(dir.file(name)));
+    EXPECT_EQ(createNewFile(dir.file(name), "neu"), 80);
+  }
+  EXPECT_EQ(readFileBytes(dir.file("DATEI.ALT")), "eigen");
+  EXPECT_EQ(readFileBytes(dir.file("leer.alt")), "");
+  EXPECT_EQ(readFileBytes(dir.file("ziel.txt")), "Notiz");
+  EXPECT_FALSE(quivel::test::fileExists(dir.file("nichtda.txt")));
+  EXPECT_FALSE(isPlainFile(dir.file("LINK.ALT")));
+  EXPECT_FALSE(isPlainFile(dir.file("ORDNER.ALT")));
+  EXPECT_TRUE(isPlainFile(dir.file("DATEI.ALT")));
+
+  std::string bytes(70000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 3);
+  EXPECT_FALSE(nameTaken(dir.file("FREI.ALT")));
+  EXPECT_EQ(createNewFile(dir.file("FREI.ALT"), bytes), 0);
+  EXPECT_EQ(readFileBytes(dir.file("FREI.ALT")), bytes);
+  EXPECT_EQ(syncFile(dir.file("FREI.ALT")), 0);
+  EXPECT_EQ(createNewFile(dir.file("nodir/FREI.ALT"), bytes), 3);
+}
+
 } // namespace quivel::platform

@@ -18,20 +18,25 @@
 #include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
 #include "kind_prozess.h"
+#include "labelwege_fixture.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/fnv.h"
+#include "logbook/keys.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/logbuchumbau.h"
 #include "logbook/records.h"
 #include "output/auswahllabel.h"
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
+#include "platform/files.h"
 #include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
 #include "recordstore/ifd_file.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "started_program.h"
+#include "support/own_writes.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
 
@@ -40,11 +45,18 @@
 #include <QListWidget>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace quivel::shell::testing {
 namespace {
@@ -126,11 +138,54 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
   return b;
 }
 
-class DbaseTabellenProgramm : public StartedProgram {
+// A QSO's values by field name.
+using Werte = std::map<std::string, std::string>;
+
+// The roads on which a dBase table is read again: "Datenauswahl" (the list kept), "Logbuch
+// einlesen", the label's logbook page in the label list manager (a read from scratch) and the
+// label assistant's logbook page for a new label.
+enum class UmbauWeg { Datenauswahl, Einlesen, Logbuchseite, Assistent };
+
+class DbaseTabellenProgramm : public LabelWegeProgramm {
 protected:
+  // As the started program's: this file's reads answer their questions themselves.
+  using StartedProgram::ersteInDruckliste;
+
   // The rewrite tests' table read, its label made and its QSOs listed, then the table written
   // again in another layout (see umbauQsos).
   void legeUmbauAn(const std::string &datei);
+  // Besides, the label "Anders" on a table of its own (andereQsos), read and its QSOs listed
+  // after, so that it is the current label and the print list holds its QSOs.
+  void legeAndersAn(const std::string &datei);
+  // The road `weg` reads the table `datei` for the label "Umbau" (the assistant: for a new
+  // label "Neu"), made current first where the road needs it.
+  void leseWieder(UmbauWeg weg, const std::string &datei);
+
+  // The logbook file of the stored label of group "T" and that name; "-" where there is none.
+  static std::string logbuchVon(const std::string &name) {
+    const std::optional<lb::TLogbuchDefRec> def = gespeicherteBeschreibung("T", name);
+    return def ? def->Datei.str() : "-";
+  }
+
+  // Each label of the rewrite tests ("Anders", "Umbau") chosen and its QSOs chosen anew from the
+  // import file ("aktualisieren?" no): they print its own values, none of the other label's.
+  void jedesLabelDrucktSeine(const std::string &wann);
+
+  // The PDF the print button writes holds each of the QSOs printed whole and no call of `fremde`.
+  void druckt(const std::string &wann, const std::vector<Werte> &qsos,
+              const std::vector<Werte> &fremde = {});
+
+  // The program ended and its home kept as it stands, for each case of a table to begin from.
+  std::string halteStandFest() {
+    quit();
+    const std::string stand = tmp.path() + "/stand";
+    std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+    return stand;
+  }
+  void zurueckZum(const std::string &stand) {
+    std::filesystem::remove_all(home);
+    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+  }
 
   // A label on the PDF printer, a 3x8 sheet, without a logbook, with a placeholder for the call.
   void neuesLabel(const std::string &name) {
@@ -798,7 +853,6 @@ struct TypFeld {
   char typ;
   uint8_t breite;
 };
-using Werte = std::map<std::string, std::string>;
 
 // A dBase table (language byte 3, Windows-1252) of the QSOs in the given fields: each field holds
 // the QSO's value of its name (in any case), blank-padded to its width (a number right-aligned).
@@ -1363,131 +1417,675 @@ void DbaseTabellenProgramm::legeUmbauAn(const std::string &datei) {
                                                      qsos)));
 }
 
+// The second table of the rewrite tests, read by the label "Anders" in the first layout of
+// umbauQsos' table: two QSOs of its own.
+const std::vector<Werte> &andereQsos() {
+  static const std::vector<Werte> qsos = {
+      {{"CALL", "QQ7GGG"}, {"NAME", "Gerd"}, {"TIME_ON", "0730"}, {"QTH", "Graz"}, {"RST", "559"}},
+      {{"CALL", "QQ8HHH"},
+       {"NAME", "Hanna Lind"},
+       {"TIME_ON", "1815"},
+       {"QTH", "Hof"},
+       {"RST", "589"}},
+  };
+  return qsos;
+}
+
+// The two labels of the rewrite tests: each with its table's name in the test's folder, its QSOs
+// and the other label's.
+struct EigeneQsos {
+  const char *label;
+  const char *tabelle;
+  const std::vector<Werte> &qsos;
+  const std::vector<Werte> &fremde;
+};
+const std::vector<EigeneQsos> &zweiLabels() {
+  static const std::vector<EigeneQsos> labels = {{"Anders", "A.dbf", andereQsos(), umbauQsos()},
+                                                 {"Umbau", "T.dbf", umbauQsos(), andereQsos()}};
+  return labels;
+}
+
+void DbaseTabellenProgramm::jedesLabelDrucktSeine(const std::string &wann) {
+  for (const EigeneQsos &l : zweiLabels()) {
+    ASSERT_NO_FATAL_FAILURE(waehle(l.label));
+    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
+    answers = {false};
+    ersteInDruckliste(static_cast<int>(l.qsos.size()));
+    EXPECT_TRUE(answers.empty()) << wann << ": " << l.label;
+    EXPECT_EQ(window->qsoliste->count(), static_cast<int>(l.qsos.size()))
+        << wann << ": " << l.label;
+    druckt(wann + ", chosen anew, " + l.label, l.qsos, l.fremde);
+  }
+}
+
+void DbaseTabellenProgramm::druckt(const std::string &wann, const std::vector<Werte> &qsos,
+                                   const std::vector<Werte> &fremde) {
+  const std::string pdf = druckeNachPdf().toStdString();
+  for (const Werte &q : qsos)
+    EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
+        << wann << ": " << umbauGedruckt(q) << " in " << pdf;
+  for (const Werte &q : fremde)
+    EXPECT_EQ(pdf.find(q.at("CALL")), std::string::npos) << wann << ": " << pdf;
+}
+
+void DbaseTabellenProgramm::legeAndersAn(const std::string &datei) {
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     andereQsos())));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Anders", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Anders"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ersteInDruckliste(static_cast<int>(andereQsos().size()));
+}
+
+void DbaseTabellenProgramm::leseWieder(UmbauWeg weg, const std::string &datei) {
+  switch (weg) {
+  case UmbauWeg::Datenauswahl:
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    // "Logbuchdaten aktualisieren?" yes, the QSO selection after the read left as it is.
+    onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+    menu("MenueDatenauswahl");
+    break;
+  case UmbauWeg::Einlesen:
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    onModal = [](QDialog &d) {
+      if (auto *o = dynamic_cast<import::TOeffneLogbuch *>(&d)) {
+        o->btnUpdate->Click();
+        return o->result();
+      }
+      return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1;
+    };
+    // No control of the main window carries the command: its callers pass it to the dispatcher.
+    editor::ExecuteBefehlHook(editor::bfLogbuchEinlesen);
+    break;
+  case UmbauWeg::Logbuchseite:
+    (void)waehleImLabelManager("Umbau", datei);
+    break;
+  case UmbauWeg::Assistent:
+    // The file dialog cannot be answered offscreen: the hook names the table as a user would.
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    (void)assistent(
+        "Neu", false, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); }, fremdeTabelle);
+    break;
+  }
+  onModal = nullptr;
+}
+
+const char *wegName(UmbauWeg weg) {
+  switch (weg) {
+  case UmbauWeg::Datenauswahl:
+    return "Datenauswahl";
+  case UmbauWeg::Einlesen:
+    return "Einlesen";
+  case UmbauWeg::Logbuchseite:
+    return "Logbuchseite";
+  case UmbauWeg::Assistent:
+    return "Assistent";
+  }
+  return "";
+}
+
+class DbaseUmbauKill : public DbaseTabellenProgramm,
+                       public ::testing::WithParamInterface<UmbauWeg> {};
+
 // A table read by its label, its QSOs in the print list, then written anew with a field widened
 // (NAME C12 to C20) and one added after the call (BAND), and read again on two roads:
 // "Datenauswahl" (the list kept), which rebuilds the import file and rewrites the list's copies in
 // the new layout, and the label's logbook page chosen again in the label list manager (a read from
 // scratch), which empties the list and rebuilds the import file. Killed at every write of that
-// read (the copies aside, the marker, each record of the import file and of the list, each store
-// of the label) and at its end, each followed by two starts: the list holds every QSO whole (the
-// old files under the old description, or the new under the new; a read from scratch that ended
-// leaves it empty), and the QSOs chosen anew from the import file at the second start print whole
-// too.
-TEST_F(DbaseTabellenProgramm, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
+// read (the marker, the copies aside, each record of the import file and of the list, each store
+// of the label, each file forced to the disk, each copy and the marker removed) and at its end,
+// each followed by two starts: the list holds every QSO whole (the old files under the old
+// description, or the new under the new; a read from scratch that ended leaves it empty), the
+// QSOs chosen anew from the import file at the second start print whole too, and no file of the
+// guard is left.
+TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
+  const bool seite = GetParam() == UmbauWeg::Logbuchseite;
   start();
   const std::vector<Werte> &qsos = umbauQsos();
-  const auto gedruckt = umbauGedruckt;
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
-  quit();
-  const std::string stand = tmp.path() + "/stand";
-  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+  const std::string stand = halteStandFest();
   const std::string fertig = tmp.file("fertig");
-  const auto druckt = [&](const std::string &wann) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : qsos)
-      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
-          << wann << ": " << gedruckt(q) << " in " << pdf;
-  };
   // The list at a start after the kill: whole, or, after a read from scratch that ended, empty.
   const auto liste = [&](bool leerErlaubt, const std::string &wann) {
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
     const int n = window->qsoliste->count();
     if (leerErlaubt && n == 0)
       return;
     EXPECT_EQ(n, static_cast<int>(qsos.size())) << wann;
-    druckt(wann);
+    druckt(wann, qsos);
   };
-  for (const bool seite : {false, true}) {
-    std::filesystem::remove(fertig);
-    for (int schritt = 1; schritt < 200; ++schritt) {
-      SCOPED_TRACE(std::string(seite ? "logbook page" : "Datenauswahl") + ", killed at write " +
-                   std::to_string(schritt));
-      std::filesystem::remove_all(home);
-      std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
-      ASSERT_NO_FATAL_FAILURE(ImKind([&] {
-        start();
-        waehle("Umbau");
-        int n = 0;
-        // The seam is the only way to stop the process between two writes of the read.
-        lb::logbuchUmbauHooks().schritt = [&n, schritt] {
-          if (++n == schritt)
-            ::kill(::getpid(), SIGKILL);
-        };
-        if (seite) {
-          (void)waehleImLabelManager("Umbau", datei);
-        } else {
-          // "Logbuchdaten aktualisieren?" yes, the QSO selection after the read left as it is.
-          onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
-          menu("MenueDatenauswahl");
-        }
-        (void)test::writeFileBytes(fertig, "");
-        ::kill(::getpid(), SIGKILL);
-      }));
+  for (int schritt = 1; schritt < 200; ++schritt) {
+    SCOPED_TRACE(std::string(wegName(GetParam())) + ", killed at write " + std::to_string(schritt));
+    zurueckZum(stand);
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
       start();
-      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-      liste(seite, "first start");
-      quit();
-      start();
-      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-      liste(seite, "second start");
-      // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
-      answers = {false};
-      ersteInDruckliste(static_cast<int>(qsos.size()));
-      EXPECT_TRUE(answers.empty());
-      druckt("chosen anew");
-      quit();
-      if (std::filesystem::exists(fertig))
-        break;
+      waehle("Umbau");
+      int n = 0;
+      // The seam is the only way to stop the process between two writes of the read.
+      lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+        if (++n == schritt)
+          ::kill(::getpid(), SIGKILL);
+      };
+      leseWieder(GetParam(), datei);
+      (void)test::writeFileBytes(fertig, "");
+      ::kill(::getpid(), SIGKILL);
+    }));
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    liste(seite, "first start");
+    quit();
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    liste(seite, "second start");
+    // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them.
+    answers = {false};
+    ersteInDruckliste(static_cast<int>(qsos.size()));
+    EXPECT_TRUE(answers.empty());
+    druckt("chosen anew", qsos);
+    quit();
+    if (std::filesystem::exists(fertig))
+      break;
+  }
+  EXPECT_TRUE(std::filesystem::exists(fertig));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wege, DbaseUmbauKill,
+                         ::testing::Values(UmbauWeg::Datenauswahl, UmbauWeg::Logbuchseite),
+                         [](const auto &wert) { return std::string(wegName(wert.param)); });
+
+class DbaseZweiLabelsKill : public DbaseTabellenProgramm,
+                            public ::testing::WithParamInterface<UmbauWeg> {};
+
+// Two labels on two dBase tables: "Umbau" read, its table written again in another layout (see
+// umbauQsos), then "Anders" read and its QSOs listed, so that it is current and the shared print
+// list and import file hold its logbook. Then "Umbau"'s table is read on each road (made current
+// first for "Datenauswahl" and "Logbuch einlesen", whose choice reads its table again itself;
+// not current on the label list manager's logbook page; the assistant reads it for a new label
+// "Neu"), killed at a write of the reads and at their end, each followed by two starts. At each:
+// every label names the logbook it named (the new label none, or the table it read), no file of
+// the guard is left, the current label lists its own QSOs whole or none; at the second each label
+// chosen and its QSOs chosen anew from the import file print its own values, none of the other's.
+// A kill at every write of every road would take many minutes: the kills sampled are the first
+// four writes (the marker and the copies of the first read), every sixth after, the last five (the
+// files forced to the disk, the label stored, the copies and the marker removed) and the end.
+TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelItsOwn) {
+  const UmbauWeg weg = GetParam();
+  start();
+  const std::string t = tmp.file("T.dbf");
+  const std::string a = tmp.file("A.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(t));
+  ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
+  const std::string stand = halteStandFest();
+  const std::string zahl = tmp.file("schritte");
+
+  // The writes of the road, counted without a kill.
+  ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+    start();
+    int n = 0;
+    lb::logbuchUmbauHooks().schritt = [&n] { ++n; };
+    leseWieder(weg, t);
+    (void)test::writeFileBytes(zahl, std::to_string(n));
+    ::kill(::getpid(), SIGKILL);
+  }));
+  const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+  ASSERT_GT(schritte, 12);
+  std::vector<int> stiche;
+  for (int k = 1; k <= schritte + 1; ++k)
+    if (k <= 4 || k > schritte - 5 || (k - 4) % 6 == 0)
+      stiche.push_back(k);
+
+  const auto jedesLabel = [&](const std::string &wann) {
+    for (const EigeneQsos &l : zweiLabels())
+      EXPECT_EQ(logbuchVon(l.label), tmp.file(l.tabelle)) << wann << ": " << l.label;
+    if (weg == UmbauWeg::Assistent) {
+      const std::string neu = logbuchVon("Neu");
+      EXPECT_TRUE(neu == "-" || neu.empty() || neu == t) << wann << ": " << neu;
     }
-    EXPECT_TRUE(std::filesystem::exists(fertig));
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+  };
+  for (const int schritt : stiche) {
+    SCOPED_TRACE(std::string(wegName(weg)) + ", killed at write " + std::to_string(schritt) +
+                 " of " + std::to_string(schritte));
+    zurueckZum(stand);
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      int n = 0;
+      // The seam is the only way to stop the process between two writes of the read.
+      lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+        if (++n == schritt)
+          ::kill(::getpid(), SIGKILL);
+      };
+      leseWieder(weg, t);
+      ::kill(::getpid(), SIGKILL);
+    }));
+    start();
+    jedesLabel("first start");
+    const std::string aktuell = lb::AktLabel->Name.str();
+    const int n = window->qsoliste->count();
+    for (const EigeneQsos &l : zweiLabels())
+      if (aktuell == l.label && n != 0) {
+        EXPECT_EQ(n, static_cast<int>(l.qsos.size())) << aktuell;
+        druckt("first start, " + aktuell, l.qsos, l.fremde);
+      }
+    quit();
+    start();
+    jedesLabel("second start");
+    jedesLabelDrucktSeine("second start");
+    quit();
   }
 }
 
-// Files of the user's under the names the rewrite keeps its marker and copies by (any case, in
-// the data, program and temporary folders) are none of the program's: a read again leaves each
-// byte for byte (where one blocks a name, the read goes on unguarded) and prints as ever, also
-// at the next start.
+INSTANTIATE_TEST_SUITE_P(Wege, DbaseZweiLabelsKill,
+                         ::testing::Values(UmbauWeg::Datenauswahl, UmbauWeg::Einlesen,
+                                           UmbauWeg::Logbuchseite, UmbauWeg::Assistent),
+                         [](const auto &wert) { return std::string(wegName(wert.param)); });
+
+// The size of the import file's data file; 0 while there is none (its rebuild makes it anew).
+std::uintmax_t importGroesse() {
+  std::error_code fehler;
+  const std::uintmax_t n =
+      std::filesystem::file_size(platform::findExistingName(lb::KevalbPfad() + ".DAT"), fehler);
+  return fehler ? 0 : n;
+}
+
+// What a kill leaves is finished by the next start, also where the start itself is killed, and no
+// leftover keeps a later read from being guarded:
+// - a read of "Datenauswahl" (yes) killed while it rebuilds the import file, then the start that
+//   puts the files back killed at each of its writes: the start after finishes it;
+// - a read killed while the copies are written; a start; the QSOs chosen anew ("aktualisieren?"
+//   no); a read killed at the first write after the print list was emptied for its rewrite.
+// Each followed by two starts: the list whole, the QSOs chosen anew print whole, no file of the
+// guard left.
+TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart) {
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
+  const std::string stand = halteStandFest();
+  const std::vector<Werte> &qsos = umbauQsos();
+  // The road killed at the first write after which `wann` holds (of the number of writes).
+  const auto killeWenn = [&](const std::function<bool(int)> &wann) {
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      int n = 0;
+      // The seam is the only way to stop the process between two writes of the read.
+      lb::logbuchUmbauHooks().schritt = [&n, wann] {
+        if (wann(++n))
+          ::kill(::getpid(), SIGKILL);
+      };
+      leseWieder(UmbauWeg::Datenauswahl, datei);
+      ::kill(::getpid(), SIGKILL);
+    }));
+  };
+  // Two starts: the list whole at each, the QSOs chosen anew at the second print whole.
+  const auto zweiStarts = [&] {
+    for (const char *wann : {"first start", "second start"}) {
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size())) << wann;
+      druckt(wann, qsos);
+      if (std::string(wann) == "second start") {
+        answers = {false};
+        ersteInDruckliste(static_cast<int>(qsos.size()));
+        druckt("chosen anew", qsos);
+      }
+      quit();
+    }
+  };
+
+  const std::string fertig = tmp.file("fertig");
+  for (int schritt = 1; schritt < 50; ++schritt) {
+    SCOPED_TRACE("the start killed at write " + std::to_string(schritt));
+    zurueckZum(stand);
+    const std::uintmax_t groesse = importGroesse();
+    // Killed once the import file is rebuilt.
+    ASSERT_NO_FATAL_FAILURE(killeWenn([groesse](int) { return importGroesse() != groesse; }));
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      prepare();
+      int n = 0;
+      // Set before the window is made: the start puts the files back in its creation.
+      lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+        if (++n == schritt)
+          ::kill(::getpid(), SIGKILL);
+      };
+      open();
+      (void)test::writeFileBytes(fertig, "");
+      ::kill(::getpid(), SIGKILL);
+    }));
+    ASSERT_NO_FATAL_FAILURE(zweiStarts());
+    if (std::filesystem::exists(fertig))
+      break;
+  }
+  EXPECT_TRUE(std::filesystem::exists(fertig));
+
+  SCOPED_TRACE("a kill while the copies are written, then one in the rewrite of the list");
+  zurueckZum(stand);
+  ASSERT_NO_FATAL_FAILURE(killeWenn([](int n) { return n == 2; }));
+  start();
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  answers = {false};
+  ersteInDruckliste(static_cast<int>(qsos.size()));
+  quit();
+  const std::string liste = platform::findExistingName(lb::KevaqsoPfad() + ".DAT");
+  const auto laenge = std::filesystem::file_size(liste);
+  ASSERT_NO_FATAL_FAILURE(killeWenn([&](int) {
+    return std::filesystem::exists(liste) && std::filesystem::file_size(liste) < laenge;
+  }));
+  ASSERT_NO_FATAL_FAILURE(zweiStarts());
+}
+
+// A read again that fails after the guard began (the table written again with records longer
+// than a read takes: the read of its records refuses it) leaves the label's description as
+// stored, without the number of a rewrite that did not end, and the files as they were: after the
+// read the list, and the QSOs chosen anew from the import file, print whole, as at the next start;
+// no file of the guard is left.
+TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere) {
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
+  const std::vector<Werte> &qsos = umbauQsos();
+  // What the read leaves of the stored description: its count and its rewrite's number.
+  const auto gespeichert = [] {
+    const lb::TLogbuchDefRec &d = lb::AktLabel->Logbuch;
+    return std::to_string(d.LogbuchAnzahl) + "/" +
+           std::string(reinterpret_cast<const char *>(d.UmbauStand), sizeof d.UmbauStand);
+  };
+  const std::string vorher = gespeichert();
+  std::vector<TypFeld> felder = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  for (int i = 1; i <= 32; ++i)
+    felder.push_back({"F" + std::to_string(i), 'C', 250});
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(felder, qsos)));
+  const std::size_t ab = texts.size();
+  leseWieder(UmbauWeg::Datenauswahl, datei);
+  ASSERT_EQ(texts.size(), ab + 2) << ::testing::PrintToString(texts);
+  EXPECT_NE(texts[ab + 1].find("8000 Bytes je Datensatz"), std::string::npos) << texts[ab + 1];
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  EXPECT_EQ(gespeichert(), vorher);
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  druckt("after the read", qsos);
+  quit();
+  start();
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  EXPECT_EQ(gespeichert(), vorher);
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  answers = {false};
+  ersteInDruckliste(static_cast<int>(qsos.size()));
+  druckt("chosen anew", qsos);
+}
+
+// The calls the observer of the file calls saw (test::filecalls): the call and the path, in order,
+// kept without allocating while a call runs.
+struct Aufruf {
+  char call[8];
+  char pfad[1024];
+};
+Aufruf gAufrufe[4096];
+std::atomic<int> gAufrufeN{0};
+
+void merkeAufruf(const char *call, const char *path, int result) {
+  const int i = gAufrufeN.fetch_add(1);
+  if (result < 0 || i >= static_cast<int>(std::size(gAufrufe)))
+    return;
+  std::snprintf(gAufrufe[i].call, sizeof gAufrufe[i].call, "%s", call);
+  std::snprintf(gAufrufe[i].pfad, sizeof gAufrufe[i].pfad, "%s", path);
+}
+
+// The commit of a read that rewrote both sets forces the new import file and print list (data
+// and index) and then their folders to the disk before the label's description with the read's
+// number is stored (itself forced), and that before the marker goes: a power failure at any
+// moment after finds the new files or the marker that puts the old ones back.
+TEST_F(DbaseTabellenProgramm, TheCommitForcesTheNewFilesToTheDiskBeforeTheLabelIsStored) {
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
+  gAufrufeN = 0;
+  test::filecalls::ObserveFileCalls(merkeAufruf);
+  leseWieder(UmbauWeg::Datenauswahl, datei);
+  test::filecalls::ObserveFileCalls(nullptr);
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  druckt("after the read", umbauQsos());
+  const int n = std::min(gAufrufeN.load(), static_cast<int>(std::size(gAufrufe)));
+  ASSERT_LT(gAufrufeN.load(), static_cast<int>(std::size(gAufrufe)));
+  const auto ist = [](int i, const char *call) { return std::strcmp(gAufrufe[i].call, call) == 0; };
+  const auto name = [](int i) {
+    return QString::fromStdString(std::filesystem::path(gAufrufe[i].pfad).filename().string())
+        .toUpper();
+  };
+  // The marker removed last; the label file forced last before it.
+  int marke = -1;
+  for (int i = 0; i < n; ++i)
+    if (ist(i, "unlink") && name(i).startsWith(QStringLiteral("LOGUMBAU")))
+      marke = i;
+  ASSERT_GE(marke, 0);
+  int label = -1;
+  for (int i = 0; i < marke; ++i)
+    if (ist(i, "fsync") && name(i).startsWith(QStringLiteral("QVLABELS")))
+      label = i;
+  ASSERT_GE(label, 0);
+  // The last forcing of each new file before the label's, and of its folder after it.
+  const auto zuletzt = [&](const std::string &pfad, int bis) {
+    int at = -1;
+    for (int i = 0; i < bis; ++i)
+      if (ist(i, "fsync") && pfad == gAufrufe[i].pfad)
+        at = i;
+    return at;
+  };
+  int dateienBis = -1;
+  std::set<std::string> ordner;
+  for (const std::string &basis : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+    for (const char *endung : {".DAT", ".IX"}) {
+      const std::filesystem::path p =
+          std::filesystem::canonical(platform::findExistingName(basis + endung));
+      const int at = zuletzt(p.string(), label);
+      EXPECT_GE(at, 0) << p;
+      dateienBis = std::max(dateienBis, at);
+      ordner.insert(p.parent_path().string());
+    }
+  for (const std::string &o : ordner)
+    EXPECT_GT(zuletzt(o, label), dateienBis) << o;
+}
+
+// A marker the previous version left (it named no label: every label had the number it kept),
+// after a kill while "Umbau"'s table was read again, found at a start while another label
+// ("Anders") is current:
+// - in place, the files half rewritten: they are put back whole as that version did, no label's
+//   description is changed (that version gave the current label the description the marker
+//   held), and since nothing tells whose QSOs the shared files held, each label reads its own
+//   logbook anew when it is chosen;
+// - still aside ("LOGUMBAU.MRK.NEU", its read had not begun): its copies go, and "Anders" lists
+//   its QSOs as before.
+// Either way every label names its own table, its QSOs chosen anew print its own values, and no
+// file of the guard is left.
+TEST_F(DbaseTabellenProgramm, AMarkerOfThePreviousVersionChangesNoLabel) {
+  start();
+  const std::string t = tmp.file("T.dbf");
+  const std::string a = tmp.file("A.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(t));
+  ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
+  const std::optional<lb::TLogbuchDefRec> gespeichert = gespeicherteBeschreibung("T", "Umbau");
+  ASSERT_TRUE(gespeichert);
+  const lb::TLogbuchDefRec umbau = *gespeichert;
+  std::vector<std::string> dateien;
+  for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+    for (const char *ext : {".DAT", ".IX", ".DIA"})
+      dateien.push_back(platform::findExistingName(stamm + ext));
+  const std::string stand = halteStandFest();
+  for (const bool beiseite : {false, true}) {
+    SCOPED_TRACE(beiseite ? "aside" : "in place");
+    zurueckZum(stand);
+    // As that version wrote it: its copies "<file>.ALT", then the marker: the magic, the label
+    // number 0, the new description's number, the state of each file (1 copied, 0 missing), each
+    // copy's length and 32-bit fingerprint, the description before and a fingerprint of it all.
+    uint32_t nummer = 0;
+    std::memcpy(&nummer, umbau.UmbauStand, 4);
+    ++nummer;
+    std::string marke = "QVUMBAU1";
+    marke.append(4, '\0');
+    marke.append(reinterpret_cast<const char *>(&nummer), 4);
+    std::string inhalte;
+    for (const std::string &d : dateien) {
+      const bool da = std::filesystem::exists(d);
+      marke += da ? '\1' : '\0';
+      const std::string bytes = da ? test::readFileBytes(d) : std::string();
+      if (da) {
+        ASSERT_TRUE(test::writeFileBytes(d + ".ALT", bytes));
+      }
+      const uint64_t laenge = bytes.size();
+      const uint32_t summe = da ? lb::Fnv1a32(bytes) : 0;
+      inhalte.append(reinterpret_cast<const char *>(&laenge), 8);
+      inhalte.append(reinterpret_cast<const char *>(&summe), 4);
+    }
+    marke += inhalte;
+    marke.append(reinterpret_cast<const char *>(&umbau), sizeof umbau);
+    const uint32_t summe = lb::Fnv1a32(marke);
+    marke.append(reinterpret_cast<const char *>(&summe), 4);
+    ASSERT_TRUE(
+        test::writeFileBytes(dataDir() + (beiseite ? "LOGUMBAU.MRK.NEU" : "LOGUMBAU.MRK"), marke));
+    // The files as a kill in their rewrite left them.
+    for (const std::string &d : {dateien[0], dateien[3]})
+      if (!beiseite) {
+        const std::string bytes = test::readFileBytes(d);
+        ASSERT_TRUE(test::writeFileBytes(d, bytes.substr(0, bytes.size() / 2)));
+      }
+
+    start();
+    EXPECT_EQ(lb::AktLabel->Name.str(), "Anders");
+    EXPECT_EQ(logbuchVon("Anders"), a);
+    EXPECT_EQ(logbuchVon("Umbau"), t);
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+    if (beiseite) {
+      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(andereQsos().size()));
+      druckt("the start", andereQsos(), umbauQsos());
+    }
+    jedesLabelDrucktSeine("the start");
+    EXPECT_EQ(logbuchVon("Anders"), a);
+    EXPECT_EQ(logbuchVon("Umbau"), t);
+    quit();
+  }
+}
+
+// Files of the user's under the names the guard keeps its markers and copies by (in the data,
+// program and temporary folders): texts, empty files, a copy of the import file itself, links to
+// a file of the user's and to a file that is not there, in upper and lower case, several at once.
+// A read again leaves each byte for byte and writes nothing through a link; it is guarded all the
+// same (the guard takes other names of its own): killed while it rebuilds the import file, the
+// next start lists the QSOs whole, and a read after prints as ever.
 TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
   start();
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
-  const auto ordnerVon = [](const std::string &pfad) {
-    return pfad.substr(0, pfad.rfind('/') + 1);
+  const std::string importDatei = platform::findExistingName(lb::KevalbPfad() + ".DAT");
+  const std::string importKopie = test::readFileBytes(importDatei);
+  const std::string qsoOrdner = lb::KevaqsoPfad().substr(0, lb::KevaqsoPfad().rfind('/') + 1);
+  const std::string benutzer = tmp.path() + "/userfiles";
+  std::filesystem::create_directories(benutzer);
+  const std::string notiz = benutzer + "/notiz.txt";
+  const std::string nichtDa = benutzer + "/nothere.txt";
+  const std::string text = "Notizen des Benutzers: QVUMBAU2 ist kein Anfang von uns.\n";
+  enum class Art { Text, Leer, Kopie, Link, LinkInsLeere };
+  using Fall = std::vector<std::pair<std::string, Art>>;
+  const Fall faelle[] = {
+      {{rs::DatenPfad + "LOGUMBAU.MRK", Art::Text},
+       {rs::DatenPfad + "logumbau.mrk.neu", Art::Leer},
+       {importDatei + ".ALT", Art::Text},
+       {lb::KevalbPfad() + ".IX.ALT", Art::Leer},
+       {qsoOrdner + "KEVAQSO.DAT.ALT", Art::Leer},
+       {qsoOrdner + "kevaqso.ix.alt", Art::Text}},
+      {{rs::DatenPfad + "logumbau.mrk", Art::Leer},
+       {importDatei + ".alt", Art::Kopie},
+       {lb::KevalbPfad() + ".IX.ALT", Art::Link},
+       {qsoOrdner + "KEVAQSO.DAT.ALT", Art::LinkInsLeere}},
+      {{rs::DatenPfad + "LOGUMBAU.MRK", Art::LinkInsLeere},
+       {importDatei + ".ALT", Art::Link},
+       {qsoOrdner + "KEVAQSO.IX.ALT", Art::Leer}},
+      {{importDatei + ".ALT", Art::LinkInsLeere}},
+      {{importDatei + ".ALT", Art::Leer}, {importDatei + ".alt", Art::Leer}},
   };
-  const std::vector<std::string> namen = {
-      rs::DatenPfad + "LOGUMBAU.MRK",
-      rs::DatenPfad + "logumbau.mrk.neu",
-      lb::KevalbPfad() + ".DAT.ALT",
-      ordnerVon(lb::KevaqsoPfad()) + "kevaqso.ix.alt",
-  };
-  quit();
-  const std::string stand = tmp.path() + "/stand";
-  std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
-  const std::string inhalt = "Notizen des Benutzers: QVUMBAU1 ist kein Anfang von uns.\n";
-  const auto druckt = [&](const std::string &wann) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : umbauQsos())
-      EXPECT_NE(pdf.find(umbauGedruckt(q)), std::string::npos)
-          << wann << ": " << umbauGedruckt(q) << " in " << pdf;
-  };
-  for (const std::string &name : namen) {
-    SCOPED_TRACE(name);
-    std::filesystem::remove_all(home);
-    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
-    ASSERT_TRUE(test::writeFileBytes(name, inhalt));
+  const std::string stand = halteStandFest();
+  const std::vector<Werte> &qsos = umbauQsos();
+  for (const Fall &fall : faelle) {
+    std::set<std::string> namen;
+    std::map<std::string, std::string> inhalte;
+    std::string spur;
+    zurueckZum(stand);
+    ASSERT_TRUE(test::writeFileBytes(notiz, text));
+    std::filesystem::remove(nichtDa);
+    for (const auto &[name, art] : fall) {
+      spur += name + " " + std::to_string(static_cast<int>(art)) + "; ";
+      namen.insert(name);
+      switch (art) {
+      case Art::Text:
+        ASSERT_TRUE(test::writeFileBytes(name, text));
+        break;
+      case Art::Leer:
+        ASSERT_TRUE(test::writeFileBytes(name, ""));
+        break;
+      case Art::Kopie:
+        ASSERT_TRUE(test::writeFileBytes(name, importKopie));
+        break;
+      case Art::Link:
+        std::filesystem::create_symlink(notiz, name);
+        break;
+      case Art::LinkInsLeere:
+        std::filesystem::create_symlink(nichtDa, name);
+        break;
+      }
+      if (art != Art::Link && art != Art::LinkInsLeere)
+        inhalte[name] = test::readFileBytes(name);
+    }
+    SCOPED_TRACE(spur);
+    const auto wieVorher = [&](const std::string &wann) {
+      for (const auto &[name, art] : fall) {
+        if (art == Art::Link || art == Art::LinkInsLeere) {
+          EXPECT_TRUE(std::filesystem::is_symlink(name)) << wann << ": " << name;
+          if (std::filesystem::is_symlink(name)) {
+            EXPECT_EQ(std::filesystem::read_symlink(name).string(),
+                      art == Art::Link ? notiz : nichtDa)
+                << wann << ": " << name;
+          }
+        } else {
+          EXPECT_FALSE(std::filesystem::is_symlink(name)) << wann << ": " << name;
+          EXPECT_EQ(test::readFileBytes(name), inhalte[name]) << wann << ": " << name;
+        }
+      }
+      EXPECT_EQ(test::readFileBytes(notiz), text) << wann;
+      EXPECT_FALSE(std::filesystem::exists(nichtDa)) << wann;
+      EXPECT_EQ(umbauReste(namen), std::vector<std::string>{}) << wann;
+    };
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      const std::uintmax_t groesse = importGroesse();
+      // The seam is the only way to stop the process between two writes of the read: killed
+      // once the import file is rebuilt.
+      lb::logbuchUmbauHooks().schritt = [groesse] {
+        if (importGroesse() != groesse)
+          ::kill(::getpid(), SIGKILL);
+      };
+      leseWieder(UmbauWeg::Datenauswahl, datei);
+      ::kill(::getpid(), SIGKILL);
+    }));
     start();
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    // "Logbuchdaten aktualisieren?" yes, the QSO selection after the read left as it is.
-    onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
-    menu("MenueDatenauswahl");
-    onModal = nullptr;
-    EXPECT_EQ(test::readFileBytes(name), inhalt);
-    druckt("after the read");
-    quit();
-    start();
-    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    EXPECT_EQ(test::readFileBytes(name), inhalt);
-    druckt("next start");
+    wieVorher("after the kill");
+    EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+    druckt("after the kill", qsos);
+    leseWieder(UmbauWeg::Datenauswahl, datei);
+    wieVorher("after the read");
+    druckt("after the read", qsos);
     quit();
   }
 }

@@ -18,13 +18,16 @@
 #include "editor/vorlagen.h"
 #include "editor/werkzeug.h"
 #include "import/eform.h"
+#include "import/feldzuordnung.h"
 #include "import/importquelle.h"
 #include "import/logbuchsuche.h"
+#include "import/logbuchwahl.h"
 #include "import/qvdats.h"
 #include "import/readlogbuch.h"
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
 #include "logbook/datadir.h"
+#include "logbook/keys.h"
 #include "output/auswahllabel.h"
 #include "output/druckausgabe.h"
 #include "output/druckeinrichtungqv4.h"
@@ -70,10 +73,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +201,52 @@ protected:
         return;
       }
     FAIL() << name;
+  }
+
+  // The logbook description of the stored label of that group and name; nothing where there is
+  // none. The label file's current record and AktLabel stay as they were.
+  static std::optional<logbook::TLogbuchDefRec> gespeicherteBeschreibung(const std::string &gruppe,
+                                                                         const std::string &name) {
+    recordstore::TIFDFile *f = logbook::Dateien.QVLABELS.F;
+    recordstore::TIFDPosRec pos;
+    f->GetPosition(1, pos);
+    const auto gemerkt = std::make_unique<logbook::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), logbook::AktLabel, sizeof(logbook::TLabelRec));
+    f->SearchRecord(1, logbook::MakeLabelKey(gruppe, name, 0));
+    std::optional<logbook::TLogbuchDefRec> def;
+    if (recordstore::IfdErrorClass == 0)
+      def = logbook::AktLabel->Logbuch;
+    f->GotoPosition(pos, 0);
+    std::memcpy(static_cast<void *>(logbook::AktLabel), gemerkt.get(), sizeof(logbook::TLabelRec));
+    return def;
+  }
+
+  // The questions the read of a table of no known program asks: "anderes Logbuchprogramm", the
+  // field assignment as proposed; -1 for any other window.
+  static int fremdeTabelle(QDialog &d) {
+    if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
+      return platform::mrOk;
+    if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
+      z->btnOK->Click();
+      return z->result();
+    }
+    return -1;
+  }
+
+  // The files of the guard of a logbook's read (its markers and copies, any case) in the data,
+  // program and temporary folders, but those named in `ausser`.
+  static std::vector<std::string> umbauReste(const std::set<std::string> &ausser = {}) {
+    std::vector<std::string> reste;
+    for (const std::string &ordner :
+         {recordstore::DatenPfad, recordstore::ProgrammPfad, recordstore::TempPfad})
+      for (const auto &e : std::filesystem::directory_iterator(ordner)) {
+        const QString name = QString::fromStdString(e.path().filename().string()).toUpper();
+        if ((name.startsWith(QStringLiteral("LOGUMBAU")) ||
+             name.contains(QStringLiteral(".ALT"))) &&
+            ausser.count(e.path().string()) == 0)
+          reste.push_back(e.path().string());
+      }
+    return reste;
   }
 
   // A sheet label "QSL"/"Karte" without design, current in the main window's list, so that the

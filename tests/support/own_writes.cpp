@@ -551,6 +551,23 @@ QUIVEL_OWN(int, ownRemove, "remove", (const char *path)) {
   return real(path);
 }
 
+// Forcing a file to the disk writes nothing by name; it is only told to the observer, with the
+// path the descriptor was opened under (a folder's too).
+QUIVEL_OWN(int, ownFsync, "fsync", (int fd)) {
+  static auto *const real = next<int(int)>("fsync");
+  const int result = real(fd);
+  if (quivel::test::observer.load() == nullptr)
+    return result;
+  const int saved = errno;
+  char link[32];
+  char path[quivel::test::Path::kMax];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, path, sizeof path - 1);
+  path[n < 0 ? 0 : n] = '\0';
+  errno = saved;
+  return observed("fsync", path, result);
+}
+
 QUIVEL_OWN(int, ownRmdir, "rmdir", (const char *path)) {
   static auto *const real = next<int(const char *)>("rmdir");
   wrote(path);

@@ -45,8 +45,9 @@ void RefuseTmpFile(bool refuse);
 void DenyOpenOf(const std::string &path);
 
 // Called after each open that may create a file by its name (O_CREAT), each link, rename and
-// unlink of a name, with the call ("open", "link", "rename", "unlink"), the path (a link's or a
-// rename's new name) and the call's result; nullptr for none. It runs inside the call: a test
+// unlink of a name, and each fsync, with the call ("open", "link", "rename", "unlink", "fsync"),
+// the path (a link's or a rename's new name, the file forced to the disk) and the call's result;
+// nullptr for none. It runs inside the call: a test
 // raises SIGKILL there, or stops, and does nothing that allocates.
 using Observer = void (*)(const char *call, const char *path, int result);
 void ObserveFileCalls(Observer observer);
