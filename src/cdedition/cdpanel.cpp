@@ -52,7 +52,8 @@ namespace lb = quivel::logbook;
 namespace {
 
 constexpr int kPanelBreite = 780;
-constexpr int kPanelHoehe = 566;
+constexpr int kPanelHoehe = 566; // the least height: the footer grows with its contact lines
+constexpr int kFussOben = 524;
 // The name of the outline shapes this panel adds, so that a refresh replaces them.
 const QString kUmrissName = QStringLiteral("cdUmriss");
 
@@ -227,13 +228,14 @@ void THauptWinCD::buildCDPanel() {
                                    {.name = "qxBitBtn1", .flatRound = true});
 
   // The footer: the maker's contact lines, the web link and the shop.
-  panelfuss = panel(p, "panelfuss", QRect(0, 524, kPanelBreite, kPanelHoehe - 524));
+  panelfuss = panel(p, "panelfuss", QRect(0, kFussOben, kPanelBreite, kPanelHoehe - kFussOben));
   panelfuss->setColor(platform::RGB(214, 226, 244));
   // The program brings no contact lines and no addresses of its own: where none are set, the
   // footer says so and where to set them.
+  // The lines as the user wrote them into the settings (the file system's text).
   std::string kontakt;
-  controls::ReadRegString(lb::QuivelRegKey, CDKontaktValue, kontakt);
-  QString kontaktText = QString::fromStdString(kontakt).trimmed();
+  controls::ReadRegPlainString(lb::QuivelRegKey, CDKontaktValue, kontakt);
+  QString kontaktText = QString::fromStdString(kontakt);
   kontaktText.replace(QLatin1Char('|'), QLatin1Char('\n'));
   if (kontaktText.isEmpty()) {
     kontaktText = QStringLiteral("Keine Kontaktzeilen eingestellt (%1)")
@@ -242,18 +244,29 @@ void THauptWinCD::buildCDPanel() {
   lKontakt =
       controls::MakeLabel(panelfuss, kontaktText, {10, 4}, {.name = "lKontakt", .arialPixels = 11});
   lKontakt->setToolTip(platform::toQString(shell::EinstellungsOrt(CDKontaktValue)));
-  const std::string weblink = shell::EinstellungsAdresse(CDWeblinkValue);
-  lWeblink = controls::MakeLabel(panelfuss,
-                                 weblink.empty() ? QStringLiteral("Keine Web-Adresse eingestellt")
-                                                 : platform::toQString(weblink),
-                                 {400, 12}, {.name = "lWeblink", .arialPixels = 12});
+  // The lines as high as they are drawn (a line's drawn height may exceed the font's height).
+  const QRect gezeichnet =
+      lKontakt->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), 0, kontaktText);
+  lKontakt->setAutoSize(false);
+  lKontakt->resize(std::max(lKontakt->width(), gezeichnet.width()),
+                   std::max(lKontakt->height(), gezeichnet.height()));
+  // The footer is as high as the lines set need, the panel and the window's least size with it.
+  const int fussHoehe =
+      std::max(kPanelHoehe - kFussOben, lKontakt->y() + lKontakt->height() + lKontakt->y());
+  panelfuss->resize(kPanelBreite, fussHoehe);
+  cdPanelHoehe_ = kFussOben + fussHoehe;
+  panellabelliste->resize(kPanelBreite, cdPanelHoehe_);
+  const QString weblink = QString::fromStdString(shell::EinstellungsAdresse(CDWeblinkValue));
+  lWeblink = controls::MakeLabel(
+      panelfuss, weblink.isEmpty() ? QStringLiteral("Keine Web-Adresse eingestellt") : weblink,
+      {400, 12}, {.name = "lWeblink", .arialPixels = 12});
   lWeblink->setFontColor(platform::RGB(40, 80, 160));
   QFont linkFont = lWeblink->font();
-  linkFont.setUnderline(!weblink.empty());
+  linkFont.setUnderline(!weblink.isEmpty());
   lWeblink->setFont(linkFont);
   lWeblink->setCursor(Qt::PointingHandCursor);
-  lWeblink->setToolTip(weblink.empty() ? platform::toQString(shell::EinstellungsOrt(CDWeblinkValue))
-                                       : platform::toQString(weblink));
+  lWeblink->setToolTip(
+      weblink.isEmpty() ? platform::toQString(shell::EinstellungsOrt(CDWeblinkValue)) : weblink);
   lWeblink->OnClick = [this] { lWeblinkClick(); };
   btnwebshop = new controls::TVokBtn(panelfuss);
   btnwebshop->setObjectName(QStringLiteral("btnwebshop"));
@@ -298,8 +311,8 @@ void THauptWinCD::layoutCDPanel() {
     return;
   const int oben = Hauptmenue != nullptr && Hauptmenue->isVisible() ? Hauptmenue->height() : 0;
   const int mehrBreite = std::max(0, width() - kPanelBreite);
-  const int mehrHoehe = std::max(0, height() - oben - kPanelHoehe);
-  panellabelliste->setGeometry(0, oben, kPanelBreite + mehrBreite, kPanelHoehe + mehrHoehe);
+  const int mehrHoehe = std::max(0, height() - oben - cdPanelHoehe_);
+  panellabelliste->setGeometry(0, oben, kPanelBreite + mehrBreite, cdPanelHoehe_ + mehrHoehe);
   // The rows from the print fields down, and the columns right of the tree.
   const int untereZeilen = 450;
   const int rechteSpalten = 255;

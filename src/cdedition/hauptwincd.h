@@ -244,6 +244,8 @@ private:
   void layoutCDPanel();
   // The panel's children at the panel's own size, as built.
   std::vector<std::pair<QWidget *, QRect>> cdGrundriss_;
+  // The panel's own height: its footer grows with the contact lines set.
+  int cdPanelHoehe_ = 0;
   // The refresh of the preview used by several handlers.
   void refreshVorschau();
   void buildVorschauCD();

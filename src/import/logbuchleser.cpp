@@ -4,6 +4,7 @@
 #include "import/adif.h"
 #include "import/dbfspalten.h"
 #include "import/fremdformate.h"
+#include "import/spaltenformat.h"
 #include "logbook/catalogue.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/rowfields.h"
@@ -530,6 +531,15 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   std::memcpy(static_cast<void *>(dateiDef->Spalten),
               abgleich.umbauen ? abgleich.dateiSpalten.data() : abgleich.spalten.data(),
               sizeof def.Spalten);
+  // A time the program reads from a field of numbers reads each number as hours and minutes, also
+  // where the field held text when the column was stored (spaltenformat.h).
+  const std::vector<DbfFeld> dateiFelder = DbfFelder(f);
+  for (std::size_t c = 0; c < 52; ++c)
+    if (const int j = abgleich.feld[c];
+        j >= 0 && static_cast<std::size_t>(j) < dateiFelder.size()) {
+      const DbfFeld &feld = dateiFelder[static_cast<std::size_t>(j)];
+      LiesZahlenAlsZeit(def, static_cast<int>(c + 1), feld.typ, feld.breite, feld.dezimalen);
+    }
   ImportDatei ziel;
   if (!ziel.ok()) {
     std::memcpy(static_cast<void *>(def.Spalten), vorher->Spalten, sizeof def.Spalten);

@@ -20,6 +20,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "text/texthelpers.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -59,9 +60,9 @@ std::size_t slotIndexAt(std::size_t offset) {
   return static_cast<std::size_t>(lb::FieldMapSlotAt(offset) - lb::kFieldMap.data());
 }
 
+// A logbook's path as the user chose it or a record keeps it (see text::StoredPath).
 std::string withSlashes(std::string s) {
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
+  return text::StoredPath(std::move(s));
 }
 
 bool dateiDa(const std::string &name) {

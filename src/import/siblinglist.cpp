@@ -19,6 +19,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "text/texthelpers.h"
 
 #include <QListWidget>
 
@@ -33,9 +34,9 @@ namespace rs = quivel::recordstore;
 
 namespace {
 
+// A path as the sibling program's files keep it or the user chose it (see text::StoredPath).
 std::string slashes(std::string s) {
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
+  return text::StoredPath(std::move(s));
 }
 
 std::string mitSlash(std::string dir) {

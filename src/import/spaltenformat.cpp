@@ -179,7 +179,7 @@ enum class Wahl { Keine, Datum, Zeit };
 
 bool istZeitFormat(std::string_view f) {
   return f.find_first_of("hH") != std::string_view::npos || f == "1:23" || f == "01:23" ||
-         f == "0123";
+         f == "0123" || f == lb::kZahlZeitFormat;
 }
 
 // Whether column c holds a time: the field map names it as the start or end time, or its name
@@ -281,6 +281,26 @@ std::string PassendesZeitformat(const std::vector<std::string> &werte) {
       if (hatZeitform(beste, w))
         return w.size() == 4 ? "hhmm" : "hhmmss";
   return std::string(beste);
+}
+
+void LiesZahlenAlsZeit(lb::TLogbuchDefRec &def, int c, char feldTyp, uint8_t breite,
+                       uint8_t dezimalen) {
+  // A number of four digits at most is no time with seconds.
+  if (c < 1 || c > 52 || (feldTyp != 'N' && feldTyp != 'F') || dezimalen != 0 || breite > 4)
+    return;
+  lb::TSpaltenDefRec &s = def.Spalten[c - 1];
+  const std::string format = s.Format.str();
+  // Read as hours and minutes: the fit of a text field's times, the format recognition gives
+  // "ZEIT" or "UTC", an example of the assistant, or these numbers already.
+  const bool stundenMinuten =
+      s.Typ == 't' && (format.empty() || format == "hhmm" || format == "hh:mm" ||
+                       format == "0123" || format == "01:23" || format == "1:23");
+  // A time column nothing reads as a time yet.
+  const bool zeitSpalte = s.Typ == feldTyp && format.empty() && istZeitSpalte(def, c);
+  if (!stundenMinuten && !zeitSpalte)
+    return;
+  s.Typ = 't';
+  s.Format = lb::kZahlZeitFormat;
 }
 
 void FitSpaltenformate(lb::TLogbuchDefRec &def, bool wieder) {

@@ -37,6 +37,17 @@ std::string PassendesDatumsformat(const std::vector<std::string> &werte);
 // read by its own length), the first such value's length names the format.
 std::string PassendesZeitformat(const std::vector<std::string> &werte);
 
+// Column c of a dBase table whose field holds whole numbers of up to four digits (type N or F
+// without decimals) and that the program reads as a time of hours and minutes reads each number
+// as one (logbook::kZahlZeitFormat), whatever the field held when the column was stored: "5" is
+// 00:05, "713" 07:13, as the text "0005" and "0713" are. So it is for a column read as a time by
+// the fit of a text field's times ("hhmm"), by the format recognition gives a name ("hh:mm"), or
+// by the assistant's time examples, and for a time column (by the field map or its name TIME_ON
+// or TIME_OFF) of such a field that nothing reads as a time yet. A value that is no time (2400,
+// 1260) reads as none, as in a text field. Other columns stay as they are.
+void LiesZahlenAlsZeit(logbook::TLogbuchDefRec &def, int c, char feldTyp, uint8_t breite,
+                       uint8_t dezimalen);
+
 // Fits the formats of the description's program-chosen date and time columns of a dBase table
 // or text file to the records of the import file KEVALB (which the read has just filled), and
 // tells the date values that read no date and the time values that read no time. An ADIF file's

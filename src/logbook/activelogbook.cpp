@@ -445,7 +445,7 @@ void vergissQuellen(const TLogbuchDefRec &def) {
 
 DrucklistenQuelle QuelleVon(const TLogbuchDefRec &def) {
   return {def.Art, rs::TrimStr(def.Programm.view()),
-          text::ForwardSlashes(rs::TrimStr(def.Datei.view()))};
+          text::StoredPath(rs::TrimStr(def.Datei.view()))};
 }
 
 std::vector<DrucklistenQuelle> DrucklistenQuellen(const TLogbuchDefRec &def) {

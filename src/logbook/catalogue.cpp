@@ -253,7 +253,7 @@ std::string folderPath(Folder folder) {
   case Folder::Temp:
     return rs::TempPfad;
   case Folder::ZentrellaSettings:
-    return text::ForwardSlashes(ZentrellaEinstellungenPfad);
+    return text::StoredPath(ZentrellaEinstellungenPfad);
   case Folder::Data:
     break;
   }
@@ -342,7 +342,7 @@ const TLogbuchDefRec *labelLogbook() {
 
 std::string labelLogbookFile() {
   const TLogbuchDefRec *def = labelLogbook();
-  return def != nullptr ? text::ForwardSlashes(def->Datei.str()) : std::string();
+  return def != nullptr ? text::StoredPath(def->Datei.str()) : std::string();
 }
 
 void reportUnresolvable(const std::string &path) {
@@ -775,7 +775,7 @@ bool OpenEingabeDatei() {
     form->Logbuch.LogbuchSchluesselAnzahl = 1;
   }
   n = std::min<int32_t>(n, 53);
-  const std::string file = text::ForwardSlashes(form->Logbuch.Datei.str());
+  const std::string file = text::StoredPath(form->Logbuch.Datei.str());
   if (file.empty())
     return false;
   // The key fields are taken now: a later change of the form record must not change the keys
@@ -824,13 +824,13 @@ bool OpenQVAUSW() {
 // ---- The logbook of the current label --------------------------------------------------------
 
 std::string LogbuchVerzeichnis(const std::string &fileName) {
-  const std::string path = text::ForwardSlashes(fileName);
+  const std::string path = text::StoredPath(fileName);
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string LogbuchStamm(const std::string &fileName) {
-  const std::string path = text::ForwardSlashes(fileName);
+  const std::string path = text::StoredPath(fileName);
   const auto slash = path.find_last_of('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   const auto dot = base.find_last_of('.');

@@ -34,6 +34,14 @@ struct SearchKind {
   bool ownData; // failure falls back to a folder of our own
 };
 
+// A folder of the file system as a path prefix: "/" at its end unless it has one. Its name stands
+// as it is: a folder named "Daten\\" or "C:" is no Windows path, and files go into it.
+std::string withSeparator(std::string dir) {
+  if (!dir.empty() && dir.back() != '/')
+    dir += '/';
+  return dir;
+}
+
 bool markerIn(const std::string &dir, const char *marker) {
   return platform::fileExists(dir + marker) == 0;
 }
@@ -46,7 +54,7 @@ std::string workingDirectory() {
 
 void search(SearchKind kind, std::string startDir, std::string &dir) {
   if (!startDir.empty())
-    startDir = rs::AddBackslash(startDir);
+    startDir = withSeparator(startDir);
 
   dir = kind.cache;
   if (!kind.cache.empty())
@@ -54,7 +62,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
 
   // An empty start directory means the working directory; its absolute form is cached, so
   // that the directory found is never mistaken for "none".
-  const std::string startProbe = startDir.empty() ? rs::AddBackslash(workingDirectory()) : startDir;
+  const std::string startProbe = startDir.empty() ? withSeparator(workingDirectory()) : startDir;
   if (markerIn(startProbe, kind.marker)) {
     kind.cache = startProbe;
     dir = kind.cache;
@@ -64,9 +72,9 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   std::string value;
   if (controls::ReadRegString(kind.regKey, DatenverzeichnisValue, value)) {
     // Paths kept in the registry may have been written with backslashes.
-    value = text::ForwardSlashes(value);
+    value = text::StoredPath(value);
     const std::string candidate =
-        kind.doubleSeparatorAfterRegistryValue ? value + "/" : rs::AddBackslash(value);
+        kind.doubleSeparatorAfterRegistryValue ? value + "/" : withSeparator(value);
     if (markerIn(candidate, kind.marker)) {
       kind.cache = candidate;
       dir = kind.cache;
@@ -75,7 +83,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   }
 
   const std::string documents = controls::DocumentsFolder();
-  const std::string ownFolder = rs::AddBackslash(documents) + kind.documentsSubfolder + "/";
+  const std::string ownFolder = withSeparator(documents) + kind.documentsSubfolder + "/";
   if (!documents.empty()) {
     kind.cache = ownFolder;
     if (markerIn(kind.cache, kind.marker)) {
@@ -95,7 +103,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   std::string chosenFolder = kind.cache;
   const bool chosen =
       controls::BrowseForFolder("Ordner w\xE4hlen:", "", chosenFolder, false, false, false);
-  kind.cache = rs::AddBackslash(chosen ? chosenFolder : kind.cache);
+  kind.cache = withSeparator(chosen ? chosenFolder : kind.cache);
   if (chosen && markerIn(kind.cache, kind.marker)) {
     controls::WriteRegString(kind.regKey, DatenverzeichnisValue, kind.cache);
     dir = kind.cache;

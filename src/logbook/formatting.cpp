@@ -121,11 +121,11 @@ bool hatBildzeichen(std::string_view mask, std::string_view letters) {
 constexpr std::string_view kDatumsBildzeichen = "dmynw";
 constexpr std::string_view kZeitBildzeichen = "hms";
 
-// A column's reading format that reads times: a picture with hours or one of the assistant's
-// time examples. Any other non-empty reading format reads dates.
+// A column's reading format that reads times: a picture with hours, one of the assistant's time
+// examples, or the numbers of hours and minutes. Any other non-empty reading format reads dates.
 bool istZeitformat(std::string_view format) {
   return contains(format, 'h') || contains(format, 'H') || format == "01:23" || format == "1:23" ||
-         format == "0123";
+         format == "0123" || format == kZahlZeitFormat;
 }
 
 // How a value is read by a time format: the picture and the text it is read from.
@@ -137,8 +137,16 @@ struct ZeitLesart {
 // The reading a column's time format F gives the trimmed value t: a picture with hours reads
 // itself, "hhmm" and "hhmmss" each value by its length (a file may give some times with seconds
 // and some without); the examples "01:23" ("hh:mm"), "1:23" ("H:mm" for four characters, else
-// "HH:mm"; always "HH:mm" for the binary logbooks) and "0123" ("hhmm"). None for another F.
+// "HH:mm"; always "HH:mm" for the binary logbooks) and "0123" ("hhmm"); a number of hours and
+// minutes (kZahlZeitFormat) of up to four digits, which lost the leading zeros a text keeps, by
+// "hhmm" with them put back ("5" as "0005"). None for another F.
 std::optional<ZeitLesart> zeitLesart(std::string_view format, const std::string &t, bool basic) {
+  if (format == kZahlZeitFormat) {
+    if (t.empty() || t.size() > 4 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    return ZeitLesart{"hhmm", std::string(4 - t.size(), '0') + t};
+  }
   if (contains(format, 'h') || contains(format, 'H')) {
     const bool digits =
         !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });

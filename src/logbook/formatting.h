@@ -71,13 +71,19 @@ std::string DatumMitNullen(std::string_view picture, std::string_view text);
 recordstore::DayNumber DatumNachFormat(std::string_view format, std::string_view text,
                                        bool withDayFirstRows = true);
 
+// The reading format of a column that holds its times as numbers of hours and minutes (a dBase
+// field of type N: 1426 for 14:26, 713 for 07:13, 5 for 00:05, 0 for 00:00), as the example "123"
+// for 1:23. Only the program gives it, to a time in a field of numbers.
+inline constexpr std::string_view kZahlZeitFormat = "123";
+
 // The time of a value (trimmed: the open last column of a fixed-width line and a column whose
 // break lies before a blank are read alike) by a column's reading format F alone, when it has the
 // shape of the picture F reads it by; kNoTime otherwise. A picture with hours reads itself,
 // "hhmm" and "hhmmss" each value by its length ("hhmm" for four digits, "hhmmss" for six); the
 // examples "01:23" read "hh:mm", "1:23" "H:mm" for four characters, else "HH:mm" (always "HH:mm"
-// in the variant for the binary logbooks), "0123" "hhmm". The import fits a column's time format
-// by it. kNoTime when F reads no time (a date format, or none).
+// in the variant for the binary logbooks), "0123" "hhmm", kZahlZeitFormat a number of up to four
+// digits, whose last two are the minutes. The import fits a column's time format by it. kNoTime
+// when F reads no time (a date format, or none).
 recordstore::TimeOfDay ZeitNachFormat(std::string_view format, std::string_view value,
                                       bool basic = false);
 

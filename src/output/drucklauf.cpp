@@ -6,7 +6,6 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/platzhalter.h"
-#include "logbook/qslflags.h"
 #include "output/druckfortschritt.h"
 #include "output/druckquelle.h"
 #include "output/druckvorschau.h"
@@ -304,8 +303,7 @@ void TDruckvorschau::RunDruck(bool Direct) {
       // others stay in the print list unmarked. It opens the logbooks they came from itself, and
       // says which of them cannot be opened: a label's logbook that is gone must not keep its
       // printed QSOs proposed without a word.
-      if (label.EMailArt == lb::emKeine && !ausgegebeneQsos_.empty() &&
-          lb::FuehrtQSLSent(label.Logbuch))
+      if (!ausgegebeneQsos_.empty() && ChecklisteFolgt())
         platform::Dienst(druckvorschauHooks().NachDruckCheckliste,
                          "DruckvorschauHooks.NachDruckCheckliste", *this);
       setModalResult(1);

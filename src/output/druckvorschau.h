@@ -239,8 +239,15 @@ private:
   bool MarkiereAuftrag(int id, const QString &titel);
   // The mark goes: the run's journal is on the disk, or nothing of it went out.
   void VergissJournalLauf();
-  // The QSOs the run journals with the pages `seiten` besides those that went out.
+  // The QSOs the run journals with the pages `seiten` besides those that went out: their number,
+  // and their keys in the print list in the order they go out (those that went out first).
   int64_t QsosMitSeiten(const std::vector<int> &seiten) const;
+  std::vector<std::string> QsoschluesselMitSeiten(const std::vector<int> &seiten) const;
+  // Whether page k is built and has not gone out yet: it goes with a handover that names it.
+  bool GehtNochMit(int k) const;
+  // Whether the check list of the printed QSOs follows the run where anything went out: it marks
+  // them as sent in the logbook and takes them out of the print list.
+  bool ChecklisteFolgt() const;
   // The records of the pages `seiten` that have not gone out, as the print list shows them, and
   // (into `schluessel`, when given) their keys in it.
   QStringList SaetzeMitSeiten(const std::vector<int> &seiten,

@@ -35,9 +35,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace quivel::output {
 
@@ -527,25 +530,47 @@ QString EMailAusgangText(const QString &datei) {
 }
 
 std::string InternetAdresse(const std::string &textIn) {
-  std::string text = textIn;
-  for (char &c : text)
-    if (uint8_t(c) == 216)
-      c = '0';
-  if (text.find('@') != std::string::npos &&
-      platform::upperCp1252(text).find("MAILTO") == std::string::npos)
+  // The file system's text: the slashed zero is two bytes.
+  static constexpr std::string_view kNullStrich = "\xC3\x98";
+  std::string text;
+  for (std::size_t i = 0; i < textIn.size(); ++i) {
+    if (textIn.compare(i, kNullStrich.size(), kNullStrich) == 0) {
+      text += '0';
+      i += kNullStrich.size() - 1;
+    } else {
+      text += textIn[i];
+    }
+  }
+  std::string gross = text;
+  for (char &c : gross)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  if (text.find('@') != std::string::npos && gross.find("MAILTO") == std::string::npos)
     text = "mailto:" + text;
   return text;
 }
 
-std::string NichtGeoeffnetText(const QUrl &url) {
+std::string NichtGeoeffnetText(const std::string &name, NichtGeoeffnet grund) {
+  const QString warum =
+      grund == NichtGeoeffnet::DateiFehlt ? QStringLiteral("die Datei gibt es nicht")
+      : grund == NichtGeoeffnet::Ungueltig
+          ? QStringLiteral("keine g\u00FCltige Adresse")
+          : QStringLiteral("kein Browser und kein anderes Programm daf\u00FCr gefunden");
   return platform::fromQString(
-      QStringLiteral("Die Seite oder Adresse konnte nicht ge\u00F6ffnet werden (kein Browser und "
-                     "kein anderes Programm daf\u00FCr gefunden):\r") +
-      (url.isLocalFile() ? url.toLocalFile() : url.toString()));
+      QStringLiteral("Die Seite oder Adresse konnte nicht ge\u00F6ffnet werden (%1):\r%2")
+          .arg(warum, QString::fromStdString(name)));
 }
 
-void OeffneAmDesktop(const QUrl &url, std::function<void(const std::string &text)> tell) {
-  platform::OpenUrlWatched(url, [text = NichtGeoeffnetText(url), tell = std::move(tell)] {
+std::string NichtGeoeffnetText(const QUrl &url) {
+  return NichtGeoeffnetText(platform::OpenerArgument(url));
+}
+
+namespace {
+
+// Hands the argument to the desktop's opener; when it cannot be opened, the user is told
+// through tell (empty: the error box), once the opener has ended.
+void oeffne(const std::string &argument, std::function<void(const std::string &text)> tell) {
+  platform::OpenWatched(argument, [text = NichtGeoeffnetText(argument), tell = std::move(tell)] {
     if (tell)
       tell(text);
     else
@@ -553,25 +578,54 @@ void OeffneAmDesktop(const QUrl &url, std::function<void(const std::string &text
   });
 }
 
-void OpenInternetAdresse(const std::string &textIn) {
-  // A file the program names (the installation note, the address file) opens as it stands:
-  // its path is the file system's text, and an '@' or a slashed zero in a folder's name makes
-  // no mail address of it.
-  const QString pfad = QString::fromStdString(textIn);
-  QUrl url;
-  QString gegeben;
-  if (!pfad.isEmpty() && QFileInfo(pfad).isAbsolute() && QFileInfo::exists(pfad)) {
-    url = QUrl::fromLocalFile(pfad);
-    gegeben = pfad;
+bool gibtEs(const std::string &pfad) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(pfad), ec);
+}
+
+} // namespace
+
+void OeffneAmDesktop(const QUrl &url, std::function<void(const std::string &text)> tell) {
+  oeffne(platform::OpenerArgument(url), std::move(tell));
+}
+
+void OpenInternetAdresse(const std::string &text) {
+  std::string argument;
+  std::optional<NichtGeoeffnet> fehler;
+  if (text.starts_with('/')) {
+    // A file opens as it stands: an '@' or a slashed zero in a folder's name makes no mail
+    // address of it.
+    argument = text;
+    if (!gibtEs(text))
+      fehler = NichtGeoeffnet::DateiFehlt;
   } else {
-    gegeben = platform::toQString(InternetAdresse(textIn));
-    url = QFileInfo::exists(gegeben) ? QUrl::fromLocalFile(gegeben) : QUrl::fromUserInput(gegeben);
+    // Never looked up in the current folder: a text without a scheme is a web address. What
+    // already is a whole address goes on letter for letter as it was set.
+    const QString adresse = QString::fromStdString(InternetAdresse(text));
+    const QUrl url = QUrl::fromUserInput(adresse);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+      argument = text;
+      fehler = NichtGeoeffnet::Ungueltig;
+    } else {
+      // A text without a scheme gets the one the address is taken with, and keeps its letters.
+      const QString mitSchema = url.scheme() + QStringLiteral("://") + adresse;
+      argument = (QUrl(adresse) == url     ? adresse
+                  : QUrl(mitSchema) == url ? mitSchema
+                                           : url.toString())
+                     .toStdString();
+      if (url.isLocalFile() && !gibtEs(platform::OpenerArgument(url)))
+        fehler = NichtGeoeffnet::DateiFehlt;
+    }
   }
-  if (eMailHooks().UrlOpener) {
-    eMailHooks().UrlOpener(gegeben.toStdString());
+  if (fehler) {
+    controls::ShowFehler(NichtGeoeffnetText(argument, *fehler));
     return;
   }
-  OeffneAmDesktop(url);
+  if (eMailHooks().UrlOpener) {
+    eMailHooks().UrlOpener(argument);
+    return;
+  }
+  oeffne(argument, {});
 }
 
 // ---- One e-mail QSL -------------------------------------------------------------------------

@@ -140,15 +140,24 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &originatorAddress);
 
 // Opens a web or mail address with the desktop (the slashed zero becomes "0"; an address
-// with '@' gets "mailto:" unless it has it); an absolute path of an existing file (the file
-// system's text) opens as that file. When the desktop cannot open it, the user is told so.
+// with '@' gets "mailto:" unless it has it); an absolute path (the file system's text) opens as
+// that file. The text is the file system's (UTF-8) and goes on letter for letter; a text without
+// a scheme is a web address, never a name in the current folder. When the desktop cannot open
+// it, the file does not exist or the address is not one, the user is told so.
 void OpenInternetAdresse(const std::string &text);
-// The one message that an address, a page or a file could not be opened, naming it.
+// Why an address, a page or a file could not be opened.
+enum class NichtGeoeffnet { KeinProgramm, DateiFehlt, Ungueltig };
+// The one message that an address, a page or a file could not be opened, naming it (the
+// file system's text) and why.
+std::string NichtGeoeffnetText(const std::string &name,
+                               NichtGeoeffnet grund = NichtGeoeffnet::KeinProgramm);
+// The same for what the desktop was handed for the URL.
 std::string NichtGeoeffnetText(const QUrl &url);
 // Hands the URL to the desktop; when it cannot be opened (no browser), the user is told with
 // NichtGeoeffnetText through tell (empty: the error box), once the desktop's opener has ended.
 void OeffneAmDesktop(const QUrl &url, std::function<void(const std::string &text)> tell = {});
-// The text OpenInternetAdresse hands to the opener.
+// The text (the file system's) as OpenInternetAdresse takes it for an address: the slashed zero
+// as "0", "mailto:" before a text with '@' that does not name it.
 std::string InternetAdresse(const std::string &text);
 
 // ---- One e-mail QSL -------------------------------------------------------------------------

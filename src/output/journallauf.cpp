@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace quivel::output {
@@ -49,11 +51,74 @@ const char *artName(JournalLauf::Art art) {
   return "file";
 }
 
-// A line's value may hold anything but a line break.
-QString einzeilig(QString text) {
-  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  return text;
+// The line after the first that says the values hold escapes (a mark of an earlier version
+// has none: its values stand as they are).
+constexpr const char *kFormatSchluessel = "format";
+constexpr const char *kFormatMaskiert = "2";
+
+// A value as its line holds it: a backslash, a line break, a carriage return, any other control
+// character and a lone half of a surrogate pair (which UTF-8 cannot hold) as escapes, the rest
+// as it stands, so that a value reads back as it was whatever it holds.
+QString maskiert(const QString &wert) {
+  QString out;
+  out.reserve(wert.size());
+  for (qsizetype i = 0; i < wert.size(); ++i) {
+    const QChar c = wert[i];
+    const bool paar = c.isHighSurrogate() && i + 1 < wert.size() && wert[i + 1].isLowSurrogate();
+    if (c == QLatin1Char('\\')) {
+      out += QLatin1String("\\\\");
+    } else if (c == QLatin1Char('\n')) {
+      out += QLatin1String("\\n");
+    } else if (c == QLatin1Char('\r')) {
+      out += QLatin1String("\\r");
+    } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.isSurrogate() && !paar)) {
+      out += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+    } else {
+      out += c;
+      if (paar)
+        out += wert[++i];
+    }
+  }
+  return out;
+}
+
+// The value a line of the mark holds (maskiert); nothing when an escape is not one maskiert
+// writes (the mark is not whole).
+std::optional<QString> demaskiert(QStringView zeile) {
+  QString out;
+  out.reserve(zeile.size());
+  for (qsizetype i = 0; i < zeile.size(); ++i) {
+    if (zeile[i] != QLatin1Char('\\')) {
+      out += zeile[i];
+      continue;
+    }
+    if (++i >= zeile.size())
+      return std::nullopt;
+    const QChar art = zeile[i];
+    if (art == QLatin1Char('\\')) {
+      out += QLatin1Char('\\');
+    } else if (art == QLatin1Char('n')) {
+      out += QLatin1Char('\n');
+    } else if (art == QLatin1Char('r')) {
+      out += QLatin1Char('\r');
+    } else if (art == QLatin1Char('u') && i + 4 < zeile.size()) {
+      char16_t code = 0;
+      for (const QChar ziffer : zeile.mid(i + 1, 4)) {
+        const char16_t z = ziffer.unicode();
+        const int wert = z >= u'0' && z <= u'9'   ? z - u'0'
+                         : z >= u'a' && z <= u'f' ? z - u'a' + 10
+                                                  : -1;
+        if (wert < 0)
+          return std::nullopt;
+        code = char16_t(code * 16 + wert);
+      }
+      out += QChar(code);
+      i += 4;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
 }
 
 // The marks that a run killed while it wrote its mark left under the temporary name.
@@ -107,13 +172,14 @@ namespace {
 // placeholder.
 QByteArray laufZeilen(const JournalLauf &lauf) {
   const auto zeile = [](const char *key, const QString &wert) {
-    return QString::fromLatin1(key) + QLatin1Char('=') + einzeilig(wert) + QLatin1Char('\n');
+    return QString::fromLatin1(key) + QLatin1Char('=') + maskiert(wert) + QLatin1Char('\n');
   };
   const auto zahl = [&zeile](const char *key, int64_t wert) {
     return zeile(key, QString::number(wert));
   };
   QString text =
       QString::fromLatin1(kKopf) + QLatin1Char('\n') +
+      zeile(kFormatSchluessel, QString::fromLatin1(kFormatMaskiert)) +
       zeile("art", QString::fromLatin1(artName(lauf.Ausgabeart))) + zeile("ausgabe", lauf.Ausgabe) +
       zeile("teil", lauf.Teildatei) + zeile("label", lauf.Label) + zahl("qsos", lauf.Qsos) +
       zahl("vorher", lauf.Vorher) + zahl("nurneue", lauf.NurNeue ? 1 : 0) +
@@ -126,8 +192,13 @@ QByteArray laufZeilen(const JournalLauf &lauf) {
   for (const QString &satz : lauf.Datensaetze)
     text += zeile("satz", satz);
   // A key may hold any byte: written as hex.
+  const auto hex = [](const std::string &key) {
+    return QString::fromLatin1(QByteArray::fromStdString(key).toHex());
+  };
   for (const std::string &schluessel : lauf.Schluessel)
-    text += zeile("schluessel", QString::fromLatin1(QByteArray::fromStdString(schluessel).toHex()));
+    text += zeile("schluessel", hex(schluessel));
+  for (const std::string &schluessel : lauf.Qsoschluessel)
+    text += zeile("qso", hex(schluessel));
   return text.toUtf8();
 }
 
@@ -185,14 +256,40 @@ std::optional<JournalLauf> LiesJournalLauf() {
   const QStringList zeilen = QString::fromUtf8(datei.readAll()).split(QLatin1Char('\n'));
   if (zeilen.isEmpty() || zeilen.front() != QLatin1String(kKopf))
     return std::nullopt;
+  // The values hold escapes where the mark says so; a mark of an earlier version says nothing,
+  // and its values stand as they are (a backslash in them is itself).
+  const QString format = QString::fromLatin1(kFormatSchluessel) + QLatin1Char('=');
+  bool maskierteWerte = false;
+  for (const QString &zeile : zeilen)
+    if (zeile.startsWith(format)) {
+      if (zeile.mid(format.size()) != QLatin1String(kFormatMaskiert))
+        return std::nullopt;
+      maskierteWerte = true;
+    }
   JournalLauf lauf;
-  bool art = false, qsos = false, vorher = false, keineSchluessel = false;
+  bool art = false, qsos = false, vorher = false, keineSchluessel = false,
+       keineQsoschluessel = false;
+  // A key that does not read as written names no record: its list is not used.
+  const auto alsSchluessel = [](const QString &wert, std::vector<std::string> &liste,
+                                bool &verworfen) {
+    const QByteArray hex = wert.toLatin1();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    if (hex.isEmpty() || bytes.toHex() != hex.toLower())
+      verworfen = true;
+    else
+      liste.push_back(bytes.toStdString());
+  };
   for (const QString &zeile : zeilen) {
     const qsizetype gleich = zeile.indexOf(QLatin1Char('='));
     if (gleich < 0)
       continue;
     const QString key = zeile.left(gleich);
-    const QString wert = zeile.mid(gleich + 1);
+    const std::optional<QString> gelesen =
+        maskierteWerte ? demaskiert(QStringView(zeile).mid(gleich + 1)) : zeile.mid(gleich + 1);
+    // A mark is written whole or not at all: one whose values do not read is no run's.
+    if (!gelesen)
+      return std::nullopt;
+    const QString &wert = *gelesen;
     if (key == QLatin1String("art")) {
       for (const JournalLauf::Art a :
            {JournalLauf::Datei, JournalLauf::Drucker, JournalLauf::EMail})
@@ -229,17 +326,18 @@ std::optional<JournalLauf> LiesJournalLauf() {
     } else if (key == QLatin1String("satz")) {
       lauf.Datensaetze.append(wert);
     } else if (key == QLatin1String("schluessel")) {
-      const QByteArray hex = wert.toLatin1();
-      const QByteArray bytes = QByteArray::fromHex(hex);
-      // A key that does not read as written names no record: the records are not taken out.
-      if (hex.isEmpty() || bytes.toHex() != hex.toLower())
-        keineSchluessel = true;
-      else
-        lauf.Schluessel.push_back(bytes.toStdString());
+      alsSchluessel(wert, lauf.Schluessel, keineSchluessel);
+    } else if (key == QLatin1String("qso")) {
+      alsSchluessel(wert, lauf.Qsoschluessel, keineQsoschluessel);
     }
   }
+  // Keys that do not all read, or not one for each QSO, name no records: the records are not
+  // taken out of the print list, nor looked for in it.
   if (keineSchluessel)
     lauf.Schluessel.clear();
+  if (keineQsoschluessel ||
+      lauf.Qsoschluessel.size() != std::size_t(std::max<int64_t>(lauf.Qsos, 0)))
+    lauf.Qsoschluessel.clear();
   // A mark of an earlier version names no handover under way: it has none.
   if (!art || !qsos || !vorher || lauf.Qsos < 0 || lauf.Vorher < 0 || lauf.Offen < 0 ||
       lauf.Offen > lauf.Qsos)
@@ -438,6 +536,31 @@ std::string ListeNichtsText(const JournalLauf &lauf) {
   return platform::fromQString(text);
 }
 
+std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor) {
+  if (noch <= 0)
+    return std::string();
+  const bool einer = noch == 1;
+  const QString qsos = davor ? (von == 1 ? QStringLiteral("QSO, das davor ausgegeben wurde,")
+                                         : QStringLiteral("QSOs, die davor ausgegeben wurden,"))
+                             : (von == 1 ? QStringLiteral("QSO dieses Drucks")
+                                         : QStringLiteral("QSOs dieses Drucks"));
+  const QString wer =
+      noch == von ? (einer ? QStringLiteral("Das 1 %1 steht").arg(qsos)
+                           : QStringLiteral("Die %1 %2 stehen").arg(QString::number(noch), qsos))
+                  : QStringLiteral("%1 der %2 %3 %4")
+                        .arg(QString::number(noch), QString::number(von), qsos,
+                             einer ? QStringLiteral("steht") : QStringLiteral("stehen"));
+  const QString es = einer ? QStringLiteral("es") : QStringLiteral("sie");
+  const QString text =
+      QStringLiteral(" %1 noch in der Druckliste, ohne dass \"QSL sent\" gesetzt wurde: die "
+                     "Liste \"Ergebnis des Drucks\" kam nicht mehr. Ein neuer Druck der "
+                     "Druckliste druckt %2 noch einmal; soll er das nicht, nehmen Sie %2 bitte "
+                     "vorher unter \"Datenauswahl\" aus der Druckliste und setzen Sie im Logbuch "
+                     "\"QSL sent\".")
+          .arg(wer, es);
+  return platform::fromQString(text);
+}
+
 std::string DateiNichtAusgegebenText(const JournalLauf &lauf) {
   QString danach;
   if (lauf.Journal)
@@ -475,12 +598,11 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf) {
 namespace {
 
 // Opens the print list of the mark's label and hands it to `tue`; false when that cannot be
-// done (the mark names no keys or no group, the label or its list cannot be found or opened) or
-// `tue` says so. The label file's record buffer (the current label) is as it was afterwards.
+// done (the mark names no group, the label or its list cannot be found or opened) or `tue` says
+// so. The label file's record buffer (the current label) is as it was afterwards.
 bool mitDruckliste(const JournalLauf &lauf, const std::function<bool(rs::TIFDFile &)> &tue) {
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
-  if (lauf.Schluessel.empty() || lauf.Gruppe.isEmpty() || !labels.isOpen() ||
-      lb::AktLabel == nullptr)
+  if (lauf.Gruppe.isEmpty() || !labels.isOpen() || lb::AktLabel == nullptr)
     return false;
   const std::vector<uint8_t> puffer(labels.Buf, labels.Buf + labels.F->BufSize);
   const auto zurueck = [&] {
@@ -506,7 +628,7 @@ bool mitDruckliste(const JournalLauf &lauf, const std::function<bool(rs::TIFDFil
 // keys the mark names (those already gone are not there any more); false when that cannot be
 // done whole (see mitDruckliste) or a record could not be deleted.
 bool nimmAusDruckliste(const JournalLauf &lauf) {
-  return mitDruckliste(lauf, [&lauf](rs::TIFDFile &liste) {
+  return !lauf.Schluessel.empty() && mitDruckliste(lauf, [&lauf](rs::TIFDFile &liste) {
     bool ganz = true;
     bool geloescht = false;
     for (const std::string &key : lauf.Schluessel) {
@@ -526,7 +648,7 @@ bool nimmAusDruckliste(const JournalLauf &lauf) {
 // record the mark names (by its key); nothing where that cannot be told: the mark's keys and
 // records do not pair up, or the list cannot be read (see mitDruckliste).
 std::optional<std::vector<bool>> imDruckliste(const JournalLauf &lauf) {
-  if (lauf.Schluessel.size() != std::size_t(lauf.Datensaetze.size()))
+  if (lauf.Schluessel.empty() || lauf.Schluessel.size() != std::size_t(lauf.Datensaetze.size()))
     return std::nullopt;
   std::vector<bool> gelistet;
   if (!mitDruckliste(lauf, [&](rs::TIFDFile &) {
@@ -536,6 +658,28 @@ std::optional<std::vector<bool>> imDruckliste(const JournalLauf &lauf) {
       }))
     return std::nullopt;
   return gelistet;
+}
+
+// How many of the run's QSOs its label's print list still holds, each QSO once, of how many:
+// all those the mark names, or with `davor` those that went out before the handover under way
+// (which printed nothing). Nothing where that cannot be told (the mark names no QSOs, or the
+// list cannot be read: see mitDruckliste).
+std::optional<std::pair<int64_t, int64_t>> qsosInDruckliste(const JournalLauf &lauf, bool davor) {
+  if (lauf.Qsoschluessel.empty())
+    return std::nullopt;
+  const std::size_t bis =
+      davor ? std::size_t(std::clamp<int64_t>(lauf.Qsos - lauf.Offen, 0, lauf.Qsos))
+            : lauf.Qsoschluessel.size();
+  const std::set<std::string> qsos(lauf.Qsoschluessel.begin(),
+                                   lauf.Qsoschluessel.begin() + std::ptrdiff_t(bis));
+  int64_t noch = 0;
+  if (!qsos.empty() && !mitDruckliste(lauf, [&](rs::TIFDFile &) {
+        for (const std::string &key : qsos)
+          noch += lb::FindQSOByKey(2, lb::lsAuswahl, key) ? 1 : 0;
+        return true;
+      }))
+    return std::nullopt;
+  return std::make_pair(noch, int64_t(qsos.size()));
 }
 
 } // namespace
@@ -593,19 +737,27 @@ void MeldeUnvollstaendigenJournalLauf() {
       return;
     const int64_t sicher = uebergabe.genommen ? lauf->Qsos : lauf->Qsos - lauf->Offen;
     const int64_t eingetragen = std::clamp<int64_t>(jetzt - lauf->Vorher, 0, sicher);
+    // The check list that would have marked the run's QSOs as sent never came: those the print
+    // list still holds would print again (not those of a handover that printed nothing).
+    const auto druckliste = [&lauf, &uebergabe] {
+      const auto noch = qsosInDruckliste(*lauf, uebergabe.nichts);
+      return noch ? NochInDrucklisteText(noch->first, noch->second, uebergabe.nichts)
+                  : std::string();
+    };
     // A run killed after the journal reached the disk, before the mark went, misses nothing and
     // is not told.
     if (uebergabe.nichts)
       controls::ShowAchtung("Druck beim \xDC"
                             "bergeben unterbrochen",
-                            JournalLaufNichtsText(*lauf, eingetragen));
+                            JournalLaufNichtsText(*lauf, eingetragen) + druckliste());
     else if (!uebergabe.genommen)
       controls::ShowAchtung("Druck beim \xDC"
                             "bergeben unterbrochen",
-                            JournalLaufUngewissText(*lauf, eingetragen, uebergabe.grund));
+                            JournalLaufUngewissText(*lauf, eingetragen, uebergabe.grund) +
+                                druckliste());
     else if (eingetragen < sicher)
       controls::ShowAchtung("Druck nicht vollst\xE4ndig eingetragen",
-                            JournalLaufText(*lauf, eingetragen));
+                            JournalLaufText(*lauf, eingetragen) + druckliste());
   }
   // The print list lost what went out up to the handover under way; those records went out, or
   // may have, and are still in it (some of them, where the kill came while it lost them). What

@@ -27,9 +27,18 @@
 //
 // The mark is a text file of its own ("PRINTED.RUN" in the data directory, UTF-8 lines of
 // "key=value"), written under a temporary name and renamed, so that it is either whole or not
-// there; PRINTED itself is not changed. A mark whose output never got its name (the PDF's part
-// file is still there: the run was killed before the handover) delivered nothing: the next start
-// says so once the run had counted pages, and asks nothing to be entered or removed.
+// there; PRINTED itself is not changed. A value goes in as it stands but for a backslash, a line
+// break, a carriage return, any other control character and a lone half of a surrogate pair,
+// which go in as escapes ("\\", "\n", "\r", "\uXXXX"): every value reads back as it was, a
+// folder's name holding a line break too. The line "format=2" after the first says so; a mark of
+// an earlier version has none, and its values are read as they stand, a backslash as itself. A
+// mark whose output never got its name (the PDF's part file is still there: the run was killed
+// before the handover) delivered nothing: the next start says so once the run had counted pages,
+// and asks nothing to be entered or removed.
+//
+// Where the run's check list ("Ergebnis des Drucks") follows it, the mark also names the run's
+// QSOs by their keys in the print list: a run killed before the check list leaves them there
+// without their QSL-sent mark, and the next start says how many of them the list still holds.
 
 #include <QString>
 #include <QStringList>
@@ -73,6 +82,10 @@ struct JournalLauf {
   // Server mode: the keys of the handover's records in the print list, by which the next start
   // takes them out of it when the handover went out (none in a mark of an earlier version).
   std::vector<std::string> Schluessel;
+  // The keys in the print list of the QSOs counted in Qsos, one per QSO in the order they went
+  // out (those of the handover under way last), where the run's check list sets their QSL-sent
+  // mark afterwards; none otherwise (and in a mark of an earlier version).
+  std::vector<std::string> Qsoschluessel;
   bool operator==(const JournalLauf &) const = default;
 };
 
@@ -125,6 +138,11 @@ std::string ListeGenommenText(const JournalLauf &lauf);
 // what is missing of that), or, in server mode, that the records are still in the print list.
 std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen);
 std::string ListeNichtsText(const JournalLauf &lauf);
+// The sentence added to the messages of a run whose journal write was not completed, where the
+// check list that marks its QSOs as sent never came: `noch` of its `von` QSOs (each once) still
+// stand in the print list without that mark, and a new print would print them again; with
+// `davor`, those that went out before a handover that printed nothing. Empty where `noch` is 0.
+std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor);
 // The message of a run into a PDF file killed before the file took its name: nothing went out,
 // there is no file, nothing is to be entered as printed nor taken out of the print list.
 std::string DateiNichtAusgegebenText(const JournalLauf &lauf);
@@ -146,7 +164,9 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 // output is told (the journal's entries counted, the handover under way asked after; in server
 // mode the records of a handover the print system took are taken out of the print list, where the
 // mark names them, and those of a job it did not print are named as still in the list or not),
-// and removed. A mark whose file never got its name is told as a run that delivered nothing
+// and removed; where the mark names the run's QSOs (a check list was to follow), the message of
+// its journal says how many of them the label's print list still holds (NochInDrucklisteText).
+// A mark whose file never got its name is told as a run that delivered nothing
 // (silently where it had not counted a page yet), and removed. Then the part files that killed
 // writers left in the PDF printer's folder and in the folder of the PDF file the mark names go
 // (removePdfPartLeftovers), the one of a mark still kept excepted. A journal that cannot be

@@ -253,14 +253,36 @@ void TDruckvorschau::BlattPapier(platform::PrintJobOptions &auftrag) const {
   auftrag.orientation = b > h ? platform::poLandscape : platform::poPortrait;
 }
 
+bool TDruckvorschau::GehtNochMit(int k) const {
+  const std::size_t i = std::size_t(k);
+  return k >= 0 && i < Plan.Seiten.size() && i < ausgegeben_.size() && i < gebaut_.size() &&
+         !ausgegeben_[i] && gebaut_[i];
+}
+
 int64_t TDruckvorschau::QsosMitSeiten(const std::vector<int> &seiten) const {
   int64_t qsos = int64_t(ausgegebeneQsos_.size());
-  for (const int k : seiten) {
-    const std::size_t i = std::size_t(k);
-    if (k >= 0 && i < Plan.Seiten.size() && i < ausgegeben_.size() && !ausgegeben_[i] && gebaut_[i])
-      qsos += int64_t(Plan.Seiten[i].JournalBis) - int64_t(Plan.Seiten[i].JournalVon);
-  }
+  for (const int k : seiten)
+    if (GehtNochMit(k))
+      qsos += int64_t(Plan.Seiten[std::size_t(k)].JournalBis) -
+              int64_t(Plan.Seiten[std::size_t(k)].JournalVon);
   return qsos;
+}
+
+std::vector<std::string>
+TDruckvorschau::QsoschluesselMitSeiten(const std::vector<int> &seiten) const {
+  std::vector<std::string> keys;
+  ausgegebeneQsos_.fuerJeden([&keys](std::string_view key, bool) { keys.emplace_back(key); });
+  for (const int k : seiten)
+    if (GehtNochMit(k))
+      for (uint32_t q = Plan.Seiten[std::size_t(k)].JournalVon;
+           q < Plan.Seiten[std::size_t(k)].JournalBis; ++q)
+        keys.emplace_back(Plan.Key(q));
+  return keys;
+}
+
+bool TDruckvorschau::ChecklisteFolgt() const {
+  return lb::AktLabel != nullptr && lb::AktLabel->EMailArt == lb::emKeine &&
+         lb::FuehrtQSLSent(lb::AktLabel->Logbuch);
 }
 
 QStringList TDruckvorschau::SaetzeMitSeiten(const std::vector<int> &seiten,
@@ -350,6 +372,13 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
   lauf.Schluessel.clear();
   lauf.Datensaetze =
       lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten, &lauf.Schluessel) : QStringList();
+  // The check list after the run marks the journaled QSOs as sent: the mark names them, for a
+  // start after a kill before it to say how many of them the print list still holds.
+  lauf.Qsoschluessel.clear();
+  if (lauf.Journal && ChecklisteFolgt())
+    lauf.Qsoschluessel = QsoschluesselMitSeiten(seiten);
+  if (std::ssize(lauf.Qsoschluessel) != lauf.Qsos)
+    lauf.Qsoschluessel.clear();
   if (journalMarke_ && marke_ && *marke_ == lauf)
     return true;
   // A handover to a printer whose jobs the print system numbers sends its document only after

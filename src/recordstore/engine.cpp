@@ -225,7 +225,7 @@ void EngineExit() {
 
 // ---------------------------------------------------------------------------------------
 
-void EngineCreateFileBlock(const std::string &name, int32_t recordLength, int32_t keyCount,
+void EngineCreateFileBlock(const TPairName &name, int32_t recordLength, int32_t keyCount,
                            const TKeyDescriptors &keys) {
   EngineOperation op(nullptr, EngineOpKind::NoBlock);
   if (!op.ok())
@@ -309,7 +309,7 @@ bool CreateIndexFile(const std::string &indexName, int32_t keyCount, const TKeyD
   return ok;
 }
 
-void EngineOpenFileBlock(TFileBlockRec *&block, const std::string &name, bool readOnly, bool shared,
+void EngineOpenFileBlock(TFileBlockRec *&block, const TPairName &name, bool readOnly, bool shared,
                          bool journal, bool forceReadOnly) {
   EngineOperation op(nullptr, EngineOpKind::NoBlock);
   if (!op.ok())
@@ -469,7 +469,7 @@ void EngineFlushFileBlock(TFileBlockRec *block) {
   block->markedInUse = false;
 }
 
-void EngineDeleteFileBlock(const std::string &name) {
+void EngineDeleteFileBlock(const TPairName &name) {
   EngineOperation op(nullptr, EngineOpKind::NoBlock);
   if (!op.ok())
     return;

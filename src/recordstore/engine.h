@@ -85,7 +85,7 @@ bool EngineStarted();
 // files of the name are replaced. 10020 L outside 21..65535; 10050 more than 110 keys;
 // 10055 a key length outside 1..50 (checked before anything is deleted or created); on a
 // later failure no file of the pair is left behind.
-void EngineCreateFileBlock(const std::string &name, int32_t recordLength, int32_t keyCount,
+void EngineCreateFileBlock(const TPairName &name, int32_t recordLength, int32_t keyCount,
                            const TKeyDescriptors &keys);
 
 // Opens the pair of `name` exclusively (read only when readOnly or forceReadOnly) and sets
@@ -94,7 +94,7 @@ void EngineCreateFileBlock(const std::string &name, int32_t recordLength, int32_
 // 10120/10121/10122 bad key header; open errors of the data file (9903 when missing; 10140
 // when the pair is open already, here or in another program). On failure nothing stays
 // open and `block` is unchanged.
-void EngineOpenFileBlock(TFileBlockRec *&block, const std::string &name, bool readOnly, bool shared,
+void EngineOpenFileBlock(TFileBlockRec *&block, const TPairName &name, bool readOnly, bool shared,
                          bool journal, bool forceReadOnly);
 
 // Writes back all changes (dirty pages, changed key headers, the data header with in-use 0),
@@ -108,7 +108,7 @@ void EngineFlushFileBlock(TFileBlockRec *block);
 
 // Deletes the index file, the journal and the data file of `name`; reports only the error
 // of deleting the data file (9903 when it does not exist).
-void EngineDeleteFileBlock(const std::string &name);
+void EngineDeleteFileBlock(const TPairName &name);
 
 // The block's record length L, key count and read-only flag (0/false for an invalid block).
 int32_t EngineKeyCount(TFileBlockRec *block);

@@ -381,23 +381,24 @@ std::string ForceExtension(std::string_view name, std::string_view extension) {
   return result;
 }
 
-TFileBlockNames FileBlockNames(std::string_view list) {
+TPairName NameList(std::string_view list) {
   std::string first, rest;
   SplitNameList(list, first, rest);
-  std::string second = rest, third;
-  if (list.find(';') != std::string_view::npos) {
-    std::string afterSecond;
-    SplitNameList(rest, second, afterSecond);
-    if (rest.find(';') != std::string::npos)
-      third = afterSecond;
-    if (second.empty())
-      second = first;
-  }
+  if (list.find(';') == std::string_view::npos)
+    return TPairName(first);
+  std::string second, third;
+  SplitNameList(rest, second, third);
+  if (rest.find(';') == std::string::npos)
+    third.clear();
+  return TPairName(first, second, third);
+}
+
+TFileBlockNames FileBlockNames(const TPairName &name) {
   TFileBlockNames names;
-  names.data = ForceExtension(first, "DAT");
-  names.index = ForceExtension(second, "IX");
-  names.journal = ForceExtension(first, "DIA");
-  names.third = third;
+  names.data = ForceExtension(name.data, "DAT");
+  names.index = ForceExtension(name.index.empty() ? name.data : name.index, "IX");
+  names.journal = ForceExtension(name.data, "DIA");
+  names.third = name.third;
   return names;
 }
 

@@ -258,8 +258,32 @@ bool EngineFileExists(const std::string &name);
 // ---------------------------------------------------------------------------------------
 // File names
 //
-// A name list such as "LOG.OLD;IDX" names the data file first and the index file second; a
-// third part is used by the restructure. "/" is the path separator.
+// A pair of files (and the files a repair keeps beside it) is named by one path: the data
+// file's, without its extension forced. A path that the program takes from the file system or
+// the user names it as it stands, whatever characters it holds (";", "\", blanks, quotes):
+// on this system they are characters of a name like any other. Only a caller that means a name
+// list "data;index;third" (the index file, and the restructure's saved copy, elsewhere than
+// beside the data file) passes one, through NameList, and only then is a name split at ";".
+// "/" is the path separator.
+
+// The names of a pair: the data file's path (the journal, the restructure's marker and note and
+// the rebuild's dump take its stem too), the index file's (the data file's when empty) and the
+// restructure's saved copy's (beside the data file when empty), without their extensions forced.
+struct TPairName {
+  // A path as it stands: the data file and the index file take its stem.
+  TPairName(std::string path) : data(std::move(path)) {}
+  TPairName(const char *path) : data(path) {}
+  TPairName(std::string dataName, std::string indexName, std::string thirdName)
+      : data(std::move(dataName)), index(std::move(indexName)), third(std::move(thirdName)) {}
+
+  std::string data;
+  std::string index;
+  std::string third;
+};
+
+// The name list "data;index;third" split at its ";": an empty or absent index part names the
+// data file's stem; a third part names the saved copy. Only for a caller that means a list.
+TPairName NameList(std::string_view list);
 
 // Splits at the first ";" into the first part and the rest; without ";" both are the whole.
 void SplitNameList(std::string_view list, std::string &first, std::string &rest);
@@ -270,11 +294,11 @@ std::string ForceExtension(std::string_view name, std::string_view extension);
 
 // The files of one file pair, with their extensions set.
 struct TFileBlockNames {
-  std::string data;    // first part + ".DAT"
-  std::string index;   // second part (first when absent) + ".IX"
-  std::string journal; // first part + ".DIA"
-  std::string third;   // the third part without an extension forced (empty when absent)
+  std::string data;    // the data name + ".DAT"
+  std::string index;   // the index name (the data name when empty) + ".IX"
+  std::string journal; // the data name + ".DIA"
+  std::string third;   // the third name without an extension forced (empty when absent)
 };
-TFileBlockNames FileBlockNames(std::string_view list);
+TFileBlockNames FileBlockNames(const TPairName &name);
 
 } // namespace quivel::recordstore

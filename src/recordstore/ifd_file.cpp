@@ -75,20 +75,17 @@ void ReleaseSlot(int s) {
   slot.obj = nullptr;
 }
 
-std::string WithForwardSlashes(std::string s) {
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
-}
-
-// The base directory rule: absolute names, names with a drive letter and UNC names stand as
-// they are; every other name is relative to ProgrammPfad.
+// The base directory rule: absolute names, names with a drive letter and UNC names stand as they
+// are; every other name is relative to ProgrammPfad. The name is a path of the file system (or
+// of the user) and is used as it stands: a "\" in it is a character of a folder's or file's
+// name. Paths kept in records by Windows have their separators turned where they are read.
 std::string FullNameOf(const std::string &fileName) {
   const bool absolute = !fileName.empty() && (fileName[0] == '/' || fileName[0] == '\\');
   if (absolute || fileName.find(':') != std::string::npos)
-    return WithForwardSlashes(fileName);
+    return fileName;
   if (fileName.empty())
     return std::string();
-  return WithForwardSlashes(ProgrammPfad + fileName);
+  return ProgrammPfad + fileName;
 }
 
 // An empty data file with a ".ALT" file of the same stem beside it: the ".ALT" file takes the
@@ -619,6 +616,7 @@ void TIFDFile::OpenFileBlock() {
   // A saved copy that the marker of the previous version names, beside a data file that may
   // hold more than the copy: the data file is used where it opens, but not repaired over it.
   bool earlierCopyUndecided = false;
+  bool staleCopy = false;
   if (!closedSound_) {
     switch (RestructureInterrupted(FullName, VarLength)) {
     case TRestructureLook::None:
@@ -635,6 +633,13 @@ void TIFDFile::OpenFileBlock() {
       break;
     case TRestructureLook::Undecided:
       earlierCopyUndecided = true;
+      break;
+    case TRestructureLook::Stale:
+      // The copy and the marker of a finished repair came back: the data file is the one in
+      // use and opens as it is; neither is taken over the other, and the user is told.
+      ReportRepairFilesCameBack(Name, FileBlockNames(FullName).data, ExistingSavedCopy(FullName),
+                                RepairMarkerOf(FullName));
+      staleCopy = true;
       break;
     }
     TellRepairNote(FullName);
@@ -696,6 +701,11 @@ void TIFDFile::OpenFileBlock() {
     }
     if (cls == 2) {
       c.AddError(this, code, {.step = 2});
+      return;
+    }
+    if ((IsRepairableDamage(code) || code == IfdErrIndexMismatch) && staleCopy) {
+      // A repair would drop the copy or take it: the user was told above why it is not made.
+      c.AddError(this, kErrSavedCopyExists, {.step = 9}, 2);
       return;
     }
     if ((IsRepairableDamage(code) || code == IfdErrIndexMismatch) && earlierCopyUndecided) {

@@ -222,9 +222,6 @@ std::string DirectoryOf(const std::string &path) {
 } // namespace
 
 std::string WithPathSeparator(std::string dir) {
-  for (char &ch : dir)
-    if (ch == '\\')
-      ch = '/';
   if (!dir.empty() && dir.back() != '/')
     dir += '/';
   return dir;

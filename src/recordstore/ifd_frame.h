@@ -196,7 +196,8 @@ IfdHooks &ifdHooks();
 // True when the file of that FullName lies directly in DatenPfad or TempPfad.
 bool IsInProgramDirectories(const std::string &fullName);
 
-// A directory as a path prefix: backslashes turned into "/", and a trailing "/" unless empty.
+// A directory as a path prefix: a trailing "/" unless empty. The directory is a path of the file
+// system and stands as it is: a "\" in it is a character of a folder's name.
 std::string WithPathSeparator(std::string dir);
 
 // ---- Program-wide state of the object shell.

@@ -466,6 +466,40 @@ void ReportForeignRepairFile(const std::string &name, const std::string &dataFil
                          "running; the next start repairs the file."));
 }
 
+void ReportRepairFilesCameBack(const std::string &name, const std::string &dataFile,
+                               const std::string &savedCopy, const std::string &marker) {
+  std::string base;
+  if (!FirstTellingOfSavedCopy(dataFile, base))
+    return;
+  // In pieces: a text of the language switch is a short string, and the paths are long.
+  platform::Dienst(
+      ifdHooks().showFehler, "IfdHooks.showFehler",
+      SelectLangText("Neben der Datei " + name + " (", "Beside the file " + name + " (") +
+          dataFile + SelectLangText(") liegen die gesicherte Kopie ", ") lie the saved copy ") +
+          savedCopy + SelectLangText(" und die Markierung ", " and the marker ") + marker +
+          SelectLangText(
+              " einer Reparatur der Datei, die schon zu Ende gef\xFChrt war; sie sind danach "
+              "zur\xFC"
+              "ckgekommen (zum Beispiel aus einer Datensicherung). Die Kopie enth\xE4lt die "
+              "Datens\xE4tze von vor jener Reparatur.",
+              " of a repair of the file that had been finished; they came back afterwards (for "
+              "instance from a backup). The copy holds the records from before that repair.") +
+          " " +
+          SelectLangText("Damit keine Datens\xE4tze verloren gehen, l\xE4sst das Programm die "
+                         "Datei, die Kopie und die Markierung, wie sie sind, und f\xFChrt die "
+                         "Reparatur nicht \xFC"
+                         "ber der Datei zu Ende.",
+                         "So that no records are lost, the program leaves the file, the copy and "
+                         "the marker as they are and does not finish the repair over the file.") +
+          " " +
+          SelectLangText("Verschieben Sie die Kopie und die Markierung bei beendetem Programm in "
+                         "einen anderen Ordner; solange sie dort liegen, repariert das Programm "
+                         "die Datei nicht.",
+                         "Move the copy and the marker to another folder while the program is not "
+                         "running; as long as they lie there, the program does not repair the "
+                         "file."));
+}
+
 void ReportInterruptedRepairFinished(const std::string &name) {
   platform::Dienst(
       ifdHooks().showHinweis, "IfdHooks.showHinweis",

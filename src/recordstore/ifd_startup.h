@@ -102,6 +102,12 @@ void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &
 // Tells the user that a repair of a data file, interrupted by a crash, was finished from the
 // saved copy at this open.
 void ReportInterruptedRepairFinished(const std::string &name);
+
+// Tells the user, once in a run of the program, that the saved copy and the marker of a finished
+// repair of the file came back beside it (its data file is not that repair's unfinished product)
+// and are left as they are with the file, and where they lie.
+void ReportRepairFilesCameBack(const std::string &name, const std::string &dataFile,
+                               const std::string &savedCopy, const std::string &marker);
 // Tells, once in a run of the program, that the data file `dataFile` of `name` needs a repair
 // that is not made because the file `foreign` (not written by the record store) holds the name
 // under which the repair keeps its marker or its note.

@@ -65,7 +65,7 @@ bool writeKeyCount(const std::string &dataName, int32_t keyCount) {
 
 } // namespace
 
-void RebuildIndexes(const std::string &nameList, int32_t keyCount, const TKeyDescriptors &keys,
+void RebuildIndexes(const TPairName &name, int32_t keyCount, const TKeyDescriptors &keys,
                     intptr_t user, const TRecordHook &hook, bool &dumpWritten, bool deleteRefused,
                     const TRebuildKeyBuilder &keyBuilder, bool variable, TRebuildReport *report) {
   ResetEngineStatus();
@@ -78,7 +78,7 @@ void RebuildIndexes(const std::string &nameList, int32_t keyCount, const TKeyDes
     SetEngineError(kErrTooManyKeys);
     return;
   }
-  const TFileBlockNames names = FileBlockNames(nameList);
+  const TFileBlockNames names = FileBlockNames(name);
   const int32_t L = checkDataFile(names.data);
   if (!EngineOk)
     return;
@@ -108,15 +108,13 @@ void RebuildIndexes(const std::string &nameList, int32_t keyCount, const TKeyDes
   if (!writeKeyCount(names.data, keyCount))
     return;
 
-  std::string first, rest, second, ignored;
-  SplitNameList(nameList, first, rest);
-  SplitNameList(rest, second, ignored);
   TFileBlockRec *block = nullptr;
-  EngineOpenFileBlock(block, first + ";" + second, false, false, false, false);
+  EngineOpenFileBlock(block, TPairName(name.data, name.index, std::string()), false, false, false,
+                      false);
   if (!EngineOk)
     return;
 
-  DumpFile dump(ForceExtension(first, "MSG"), rep);
+  DumpFile dump(ForceExtension(name.data, "MSG"), rep);
   BufSetup(L, nullptr);
   int64_t recSize = L;
   std::unique_ptr<uint8_t[]> rec = AllocRecordBuffer(recSize);

@@ -45,9 +45,9 @@ struct TRebuildReport {
   int32_t undecidedUnnamed = 0;
 };
 
-// Rebuilds the index file of `nameList` ("data;index") with keyCount keys of the given
-// descriptors. The data file must be consistent: size a multiple of L, size div L equal to
-// allocated + 1, and a free chain head of -1 or a deleted record (else 10215, both files
+// Rebuilds the index file of `name` (beside the data file unless `name` names it) with keyCount
+// keys of the given descriptors. The data file must be consistent: size a multiple of L, size div L
+// equal to allocated + 1, and a free chain head of -1 or a deleted record (else 10215, both files
 // untouched). The data header's key count becomes keyCount and its in-use byte 0. With
 // deleteRefused a record whose key is refused loses its earlier keys and is deleted, and the
 // passes for the following keys skip it. The installed EngineProgressRoutine is called after
@@ -57,7 +57,7 @@ struct TRebuildReport {
 // Errors: 10215; 10412 record length above the limit; 10411 no memory; 10470 the key builder
 // failed; 10460 stopped by the progress routine; 9500 + n the dump could not be written;
 // engine I/O and key errors.
-void RebuildIndexes(const std::string &nameList, int32_t keyCount, const TKeyDescriptors &keys,
+void RebuildIndexes(const TPairName &name, int32_t keyCount, const TKeyDescriptors &keys,
                     intptr_t user, const TRecordHook &hook, bool &dumpWritten, bool deleteRefused,
                     const TRebuildKeyBuilder &keyBuilder, bool variable,
                     TRebuildReport *report = nullptr);

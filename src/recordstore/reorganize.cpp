@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,13 +19,11 @@ namespace {
 // Writes the dump entries of the records of nothing but zero bytes (of the given lengths) that
 // the restructure dropped, into the run's dump (after the rebuild's entries, when it wrote
 // some). They had no reference in the new file, and the old one is gone with the old file.
-void dumpEmptyRecords(const std::string &nameList, const std::vector<int32_t> &lengths,
+void dumpEmptyRecords(const TPairName &name, const std::vector<int32_t> &lengths,
                       TRebuildReport &rep) {
   const TEngineStatus status = SaveEngineStatus();
   ResetEngineStatus();
-  std::string first, rest;
-  SplitNameList(nameList, first, rest);
-  DumpFile dump(ForceExtension(first, "MSG"), rep, rep.dumpWritten);
+  DumpFile dump(ForceExtension(name.data, "MSG"), rep, rep.dumpWritten);
   for (const int32_t length : lengths) {
     const std::string zeros(size_t(length), '\0');
     if (!dump.write(std::string("Empty record not kept") + kCrLf +
@@ -41,17 +40,15 @@ void dumpEmptyRecords(const std::string &nameList, const std::vector<int32_t> &l
 // Writes the dump entries of the kept records that may have been deleted, those the rebuild
 // left in the new file (it deletes one whose key a record in use holds in an index without
 // duplicates, and describes it as refused), and counts them in the report.
-void dumpUndecidedRecords(const std::string &nameList, int32_t recLen, int32_t keyCount,
+void dumpUndecidedRecords(const TPairName &name, int32_t recLen, int32_t keyCount,
                           const TRebuildKeyBuilder &keyBuilder,
                           const std::vector<TUndecidedRecord> &undecided, TRebuildReport &rep) {
   const TEngineStatus status = SaveEngineStatus();
   ResetEngineStatus();
-  std::string first, rest;
-  SplitNameList(nameList, first, rest);
   TEngineFile data;
-  EngineFileSetName(data, FileBlockNames(nameList).data);
+  EngineFileSetName(data, FileBlockNames(name).data);
   const bool opened = EngineFileOpen(data, true, false);
-  DumpFile dump(ForceExtension(first, "MSG"), rep, rep.dumpWritten);
+  DumpFile dump(ForceExtension(name.data, "MSG"), rep, rep.dumpWritten);
   for (const TUndecidedRecord &r : undecided) {
     int32_t link = 0;
     ResetEngineStatus();
@@ -86,20 +83,38 @@ void dumpUndecidedRecords(const std::string &nameList, int32_t recLen, int32_t k
 // One repair, one dump: a dump that this run kept aside under a numbered name (see DumpFile)
 // whose bytes begin this run's whole dump was written by an attempt at the same repair that a
 // kill ended before the repair was done (a repair from the same saved copy writes the same dump,
-// and a killed one stops somewhere in it). It goes; any other earlier dump stays.
+// and a killed one stops somewhere in it; one killed right after it made its dump left it
+// empty). Each attempt keeps the one before it aside under the next number, so the numbers below
+// the one this run kept belong to the attempts before, as far as each is such a beginning of this
+// run's dump: they all go. The first that is not one (an earlier repair's dump) and every dump
+// below it stay.
 void dropKilledAttemptsDump(TRebuildReport &rep) {
   if (!rep.dumpWritten || rep.keptDumpName.empty())
     return;
   // Read past the engine.
-  const std::optional<std::string> kept = platform::readWholeFile(rep.keptDumpName);
   const std::optional<std::string> own = platform::readWholeFile(rep.dumpName);
-  if (!kept || !own || kept->empty() || own->compare(0, kept->size(), *kept) != 0)
+  const std::string &kept = rep.keptDumpName;
+  const size_t dash = kept.size() >= 8 ? kept.size() - 8 : std::string::npos; // "-NNN.MSG"
+  if (!own || dash == std::string::npos || kept[dash] != '-')
     return;
-  if (std::remove(rep.keptDumpName.c_str()) == 0)
+  const std::string stem = kept.substr(0, dash);
+  int number = std::atoi(kept.substr(dash + 1, 3).c_str());
+  bool droppedNewest = false;
+  for (; number >= 1; --number) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%03d.MSG", number);
+    const std::string name = stem + suffix;
+    const std::optional<std::string> earlier = platform::readWholeFile(name);
+    if (!earlier || own->compare(0, earlier->size(), *earlier) != 0 ||
+        std::remove(name.c_str()) != 0)
+      break;
+    droppedNewest = droppedNewest || name == kept;
+  }
+  if (droppedNewest)
     rep.keptDumpName.clear();
 }
 
-void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
+void reorganize(const TPairName &name, int32_t recLen, int32_t keyCount,
                 const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder, bool variable,
                 TRebuildReport *report, TRestructureEnd *end) {
   TRebuildReport localReport;
@@ -122,20 +137,20 @@ void reorganize(const std::string &nameList, int32_t recLen, int32_t keyCount,
   TRestructureEnd ownEnd;
   TRestructureEnd &runEnd = end ? *end : ownEnd;
   int32_t unnamed = 0;
-  RestructureFile(nameList, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided,
-                  &unnamed, &runEnd);
+  RestructureFile(name, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided, &unnamed,
+                  &runEnd);
   if (!EngineOk)
     return; // the old data file is back as it was
   if (keyCount > 0) {
     bool dumpWritten = false;
-    RebuildIndexes(nameList, keyCount, keys, 0, TRecordHook{}, dumpWritten, true, keyBuilder,
-                   variable, &rep);
+    RebuildIndexes(name, keyCount, keys, 0, TRecordHook{}, dumpWritten, true, keyBuilder, variable,
+                   &rep);
   }
   rep.undecidedUnnamed = unnamed; // the rebuild's report begins empty
   if (!undecided.empty())
-    dumpUndecidedRecords(nameList, recLen, keyCount, keyBuilder, undecided, rep);
+    dumpUndecidedRecords(name, recLen, keyCount, keyBuilder, undecided, rep);
   if (!emptyLengths.empty())
-    dumpEmptyRecords(nameList, emptyLengths, rep);
+    dumpEmptyRecords(name, emptyLengths, rep);
   if (!EngineOk) {
     runEnd.Release(); // the next run finishes it from the saved copy
     return;
@@ -161,16 +176,16 @@ bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &leng
   return true;
 }
 
-void ReorganizeFixed(const std::string &nameList, int32_t recLen, int32_t keyCount,
+void ReorganizeFixed(const TPairName &name, int32_t recLen, int32_t keyCount,
                      const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder,
                      TRebuildReport *report, TRestructureEnd *end) {
-  reorganize(nameList, recLen, keyCount, keys, keyBuilder, false, report, end);
+  reorganize(name, recLen, keyCount, keys, keyBuilder, false, report, end);
 }
 
-void ReorganizeVariable(const std::string &nameList, int32_t recLen, int32_t keyCount,
+void ReorganizeVariable(const TPairName &name, int32_t recLen, int32_t keyCount,
                         const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder,
                         TRebuildReport *report, TRestructureEnd *end) {
-  reorganize(nameList, recLen, keyCount, keys, keyBuilder, true, report, end);
+  reorganize(name, recLen, keyCount, keys, keyBuilder, true, report, end);
 }
 
 } // namespace quivel::recordstore

@@ -43,12 +43,12 @@ bool KeepLiveRecords(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &leng
 // a failure after the copy leaves it (and its marker) for the next run to finish from. `end`,
 // when given, receives the finished run instead of its being dropped, so that the caller puts
 // what it tells the user on the disk first (see TRestructureEnd).
-void ReorganizeFixed(const std::string &nameList, int32_t recLen, int32_t keyCount,
+void ReorganizeFixed(const TPairName &name, int32_t recLen, int32_t keyCount,
                      const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder,
                      TRebuildReport *report = nullptr, TRestructureEnd *end = nullptr);
 
 // The same for a file of variable-length records (recLen is the section length).
-void ReorganizeVariable(const std::string &nameList, int32_t recLen, int32_t keyCount,
+void ReorganizeVariable(const TPairName &name, int32_t recLen, int32_t keyCount,
                         const TKeyDescriptors &keys, const TRebuildKeyBuilder &keyBuilder,
                         TRebuildReport *report = nullptr, TRestructureEnd *end = nullptr);
 

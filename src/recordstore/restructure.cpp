@@ -6,6 +6,7 @@
 #include "recordstore/seqio.h"
 #include "recordstore/varrec.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -45,38 +47,39 @@ void Step(TRestructureStep step) {
 
 // The files one restructure works on.
 struct RestructureNames {
-  std::string createName; // "data;index" for the new file
-  std::string dataName;   // with .DAT
-  std::string saveName;   // with .SAV
-  std::string markerName; // with .RST, beside the data file
-  std::string noteName;   // with .RPT, beside the data file: the repair note for the user
+  TPairName createName{std::string()}; // the data and index names for the new file
+  std::string dataName;                // with .DAT
+  std::string saveName;                // with .SAV
+  std::string markerName;              // with .RST, beside the data file
+  std::string noteName; // with .RPT, beside the data file: the repair note for the user
   std::string indexName;
   bool separateSave = false;
 
-  explicit RestructureNames(const std::string &nameList) {
-    std::string first, rest, second, ignored;
-    SplitNameList(nameList, first, rest);
-    SplitNameList(rest, second, ignored);
-    const TFileBlockNames names = FileBlockNames(nameList);
-    createName = first + ";" + second;
+  explicit RestructureNames(const TPairName &name) {
+    const TFileBlockNames names = FileBlockNames(name);
+    createName = TPairName(name.data, name.index, std::string());
     dataName = names.data;
     indexName = names.index;
     separateSave = !names.third.empty();
-    saveName = ForceExtension(separateSave ? names.third : first, "SAV");
-    markerName = ForceExtension(first, "RST");
-    noteName = ForceExtension(first, "RPT");
+    saveName = ForceExtension(separateSave ? names.third : name.data, "SAV");
+    markerName = ForceExtension(name.data, "RST");
+    noteName = ForceExtension(name.data, "RPT");
   }
 };
 
 // The run marker. A restructure writes it, and forces it to the disk, before the old data
-// file becomes the saved copy, and removes it once the saved copy is gone. It names both files
-// and identifies the saved copy (its size, header bytes and a checksum of its whole content), so
-// that a saved copy lying beside a data file can be told apart: the leftover of an interrupted
-// run of this restructure (the data file beside it is the run's unfinished product) or another
-// file of that name, even one of the same size and header. A marker of the first version, which
-// named the copy by its size and header alone, identifies the copy only together with the data
-// file beside it (see SavedCopyIsOurs).
-constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 2";
+// file becomes the saved copy, and removes it once the saved copy is gone. It names both files,
+// identifies the saved copy (its size, header bytes and a checksum of its whole content) and
+// names the run by an id of its own, which the run writes into the header record of its new data
+// file while that file is unfinished (see RunIdOf). So a saved copy lying beside a data file can
+// be told apart: the leftover of an interrupted run of this restructure, beside nothing or beside
+// that run's unfinished product, or a copy that came back (from a backup taken while the run was
+// going on, or a sync tool) beside a data file that the finished run left and that was used
+// since, or another file of that name, even one of the same size and header. The markers of the
+// previous versions named no run (and the first named the copy by its size and header alone):
+// they identify the copy only together with the data file beside it (see LookAtSavedCopy).
+constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 3";
+constexpr const char *kPreviousMarkerMagic = "QUIVEL RESTRUCTURE 2";
 constexpr const char *kEarlierMarkerMagic = "QUIVEL RESTRUCTURE 1";
 constexpr size_t kMarkerHeaderBytes = sizeof(TDataHeader);
 
@@ -100,6 +103,135 @@ std::string Hex(const uint8_t *bytes, size_t n) {
     out += digits[bytes[i] & 15];
   }
   return out;
+}
+
+// The id of a run: random bytes, in hex in the marker. While the run's new data file is
+// unfinished they stand in its header record right after the 21 bytes of the header, which the
+// engine writes as zeros when it creates a file and never again, and which every reader of the
+// format (the sibling programs and the previous versions too) passes over. The run clears them
+// once its saved copy is gone, before its marker goes: a data file that holds the id of a marker
+// is that run's unfinished product, and no file that a finished run left holds one. A record too
+// short to hold the id beside the header gets none: its unfinished product is told from a data
+// file used since only where it holds no record yet.
+constexpr int64_t kRunIdOffset = sizeof(TDataHeader);
+constexpr size_t kRunIdBytes = 8;
+
+std::string NewRunId() {
+  std::random_device random;
+  uint8_t id[kRunIdBytes] = {};
+  while (std::all_of(id, id + kRunIdBytes, [](uint8_t b) { return b == 0; })) {
+    for (uint8_t &b : id)
+      b = static_cast<uint8_t>(random());
+  }
+  return Hex(id, kRunIdBytes);
+}
+
+// The bytes of a run id in hex; nothing when it is not one.
+std::optional<std::vector<uint8_t>> RunIdBytes(const std::string &hex) {
+  if (hex.size() != 2 * kRunIdBytes)
+    return std::nullopt;
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const auto digit = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0)
+      return std::nullopt;
+    bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+  }
+  return bytes;
+}
+
+// True when a record of that length leaves room for the run id in the header record.
+bool RoomForRunId(int32_t recLen) {
+  return recLen >= kRunIdOffset + int64_t{kRunIdBytes};
+}
+
+// The size of the named data file (found whatever the case of its name) and the bytes where a
+// run's id stands in it, read past the engine without a lock; nothing when it cannot be read.
+struct RunIdLook {
+  int64_t size = -1;
+  std::optional<TDataHeader> header; // when the file holds one
+  std::vector<uint8_t> id;           // empty when the file is too short to hold one
+};
+std::optional<RunIdLook> RunIdOf(const std::string &dataName) {
+  const int fd = ::open(platform::findExistingName(dataName).c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0)
+    return std::nullopt;
+  RunIdLook look;
+  struct stat st {};
+  uint8_t head[kRunIdOffset + kRunIdBytes] = {};
+  size_t got = 0;
+  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    platform::readAt(fd, 0, head, sizeof head, &got) == 0;
+  ::close(fd);
+  if (!read)
+    return std::nullopt;
+  look.size = st.st_size;
+  if (got >= sizeof(TDataHeader)) {
+    TDataHeader header{};
+    std::memcpy(&header, head, sizeof header);
+    look.header = header;
+  }
+  if (got == sizeof head && look.header && RoomForRunId(look.header->recordLength))
+    look.id.assign(head + kRunIdOffset, head + sizeof head);
+  return look;
+}
+
+// True when the data file beside a marker of this version is its run's unfinished product: it
+// holds the run's id, or it holds no record yet (a run killed while it made the file, before
+// the id stood in it, or one whose records leave no room for the id).
+bool DataFileIsTheRunsProduct(const std::string &dataName, const std::string &runId) {
+  const std::optional<RunIdLook> look = RunIdOf(dataName);
+  const std::optional<std::vector<uint8_t>> id = RunIdBytes(runId);
+  if (!look || !id)
+    return false;
+  if (look->id == *id)
+    return true;
+  // No record yet: the file cut short while it was made, or its header record alone, as made.
+  const std::optional<TDataHeader> &h = look->header;
+  return !h || (h->allocated == 0 && h->freeCount == 0 && look->size <= h->recordLength);
+}
+
+// Writes the run's id into the header record of its new data file (nothing where the record
+// leaves no room) and forces it to the disk. False with the engine status set.
+bool StampRunId(const std::string &dataName, const std::string &runId, int32_t recLen) {
+  const std::optional<std::vector<uint8_t>> id = RunIdBytes(runId);
+  if (!id || !RoomForRunId(recLen))
+    return true;
+  TEngineFile file;
+  EngineFileSetName(file, dataName);
+  if (!EngineFileOpen(file, false, false))
+    return false;
+  const bool written =
+      EngineFileWrite(file, kRunIdOffset, id->data(), id->size()) && EngineFileFlush(file);
+  const TEngineStatus status = SaveEngineStatus();
+  EngineFileClose(file);
+  if (!written)
+    RestoreEngineStatus(status);
+  return EngineOk;
+}
+
+// Clears the run's id from the header record of the data file, when it stands there, and forces
+// the file to the disk: the run is finished, and the file is no unfinished product any more.
+// Leaves the engine status as it is.
+void ClearRunId(const std::string &dataName, const std::string &runId) {
+  const std::optional<RunIdLook> look = RunIdOf(dataName);
+  const std::optional<std::vector<uint8_t>> id = RunIdBytes(runId);
+  if (!look || !id || look->id != *id)
+    return;
+  const TEngineStatus status = SaveEngineStatus();
+  TEngineFile file;
+  EngineFileSetName(file, dataName);
+  if (EngineFileOpen(file, false, false)) {
+    const uint8_t zeros[kRunIdBytes] = {};
+    if (EngineFileWrite(file, kRunIdOffset, zeros, sizeof zeros))
+      EngineFileFlush(file);
+    EngineFileClose(file);
+  }
+  RestoreEngineStatus(status);
 }
 
 // Size, header and checksum of the named file (found whatever the case of its name), read past
@@ -144,7 +276,8 @@ struct RunMarker {
   std::string data; // base names of the data file and the saved copy
   std::string save;
   FileIdentity saved;
-  bool earlier = false; // written by the previous version: no checksum
+  std::string run;      // the run's id (see RunIdOf); empty in the previous versions' markers
+  bool earlier = false; // written by the first version: no checksum
 };
 
 std::string MarkerText(const RunMarker &m) {
@@ -155,6 +288,7 @@ std::string MarkerText(const RunMarker &m) {
       << "size=" << m.saved.size << "\n"
       << "header=" << m.saved.header << "\n"
       << "sum=" << m.saved.sum << "\n"
+      << "run=" << m.run << "\n"
       << "end\n";
   return out.str();
 }
@@ -164,10 +298,12 @@ std::string MarkerText(const RunMarker &m) {
 std::optional<RunMarker> ParseMarker(const std::string &text) {
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || (line != kMarkerMagic && line != kEarlierMarkerMagic))
+  if (!std::getline(in, line) ||
+      (line != kMarkerMagic && line != kPreviousMarkerMagic && line != kEarlierMarkerMagic))
     return std::nullopt;
   RunMarker m;
   m.earlier = line == kEarlierMarkerMagic;
+  const bool current = line == kMarkerMagic;
   bool ended = false;
   while (std::getline(in, line)) {
     const size_t eq = line.find('=');
@@ -187,9 +323,12 @@ std::optional<RunMarker> ParseMarker(const std::string &text) {
       m.saved.header = value;
     else if (key == "sum")
       m.saved.sum = value;
+    else if (key == "run" && current)
+      m.run = value;
   }
   if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0 ||
-      (m.earlier ? m.saved.header.empty() : m.saved.sum.empty()))
+      (m.earlier ? m.saved.header.empty() : m.saved.sum.empty()) ||
+      (current && m.run.size() != 2 * kRunIdBytes))
     return std::nullopt;
   return m;
 }
@@ -202,7 +341,7 @@ bool IsOurMarkerText(const std::string &text) {
   if (end == std::string::npos)
     return false;
   const std::string first = text.substr(0, end);
-  return first == kMarkerMagic || first == kEarlierMarkerMagic;
+  return first == kMarkerMagic || first == kPreviousMarkerMagic || first == kEarlierMarkerMagic;
 }
 
 // The first line of a repair note (see TRepairNote).
@@ -237,17 +376,63 @@ bool SameFile(int fd, const std::string &path) {
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// A run marker held by this process: open and locked (flock, exclusive) from the moment it was
-// written or found until it is removed or let go. A run holds its marker from writing it to
-// removing it, and every look at a marker takes its lock first, so that no process reads,
-// takes over or removes the marker of a run that another process is making. The lock goes with
-// the process: a run that was killed holds nothing.
+// True when a text is what the store writes under a marker's or a note's name, or the start of
+// it (a file of the store's own temporary name that a kill cut short while it was written).
+bool IsStoreTextOrItsStart(const std::string &text) {
+  for (const char *magic : {kMarkerMagic, kPreviousMarkerMagic, kEarlierMarkerMagic, kNoteMagic}) {
+    const std::string first = std::string(magic) + "\n";
+    if (first.compare(0, std::min(first.size(), text.size()), text, 0,
+                      std::min(first.size(), text.size())) == 0)
+      return true;
+  }
+  return false;
+}
+
+// A marker or note is written under a temporary name of the store's own beside its final name
+// where the file system cannot make a file without a name (O_TMPFILE: NFS and SMB shares, FAT
+// and exFAT), and given the final name only once it is whole on the disk. The name is the final
+// name, this tag and 16 hex digits: a file of such a name whose content is a marker or a note of
+// the store, or the start of one (empty too), is a leftover of a write that a kill ended, and
+// goes at the next look once no process holds it.
+constexpr const char *kOwnTemporaryTag = ".tmp-quivel-";
+
+std::string BaseNameOf(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// True when `entry` is a temporary name of the store's own for the final name `base`.
+bool IsOwnTemporaryNameOf(const std::string &entry, const std::string &base) {
+  const std::string tag = kOwnTemporaryTag;
+  const size_t digits = 2 * kRunIdBytes;
+  if (entry.size() != base.size() + tag.size() + digits ||
+      !EqualsIgnoringAsciiCase(std::string_view(entry).substr(0, base.size()), base) ||
+      entry.compare(base.size(), tag.size(), tag) != 0)
+    return false;
+  return std::all_of(entry.end() - static_cast<std::ptrdiff_t>(digits), entry.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A run marker (or a repair note) held by this process: open and locked (flock, exclusive) from
+// the moment it was written or found until it is removed or let go. A run holds its marker from
+// writing it to removing it, and every look at a marker takes its lock first, so that no process
+// reads, takes over or removes the marker of a run that another process is making. The lock goes
+// with the process: a run that was killed holds nothing.
 class HeldMarker {
 public:
   enum class Look {
-    None, // there is no marker
-    Held, // the marker is held now
-    Busy, // another run holds it, or it cannot be opened: the engine status holds 10140
+    None,    // there is no marker
+    Held,    // the marker is held now
+    Busy,    // another run holds it, or it cannot be opened: the engine status holds 10140
+    Foreign, // the name is the user's: a directory, a link (a dangling one too), another kind
+             // of file than a regular one, or a file this user may not read; never the store's
   };
 
   HeldMarker() = default;
@@ -258,18 +443,33 @@ public:
   bool held() const { return fd_ >= 0; }
 
   // Takes the lock of the marker `path` (found whatever the case of its name) when it exists.
+  // Leftovers of the store's own temporary names for it go on the way.
   Look Take(const std::string &path) {
     Release();
     // A marker removed or replaced while its lock was being taken is looked for again.
     for (int attempt = 0; attempt < 16; ++attempt) {
-      const std::string name = platform::findExistingName(path);
-      int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      if (fd < 0 && errno == EACCES) // a marker this user may not write is still read and locked
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      if (fd < 0) {
+      const std::string name = FoundAndTidied(path);
+      struct stat st {};
+      if (::lstat(name.c_str(), &st) != 0) {
         if (errno == ENOENT)
           return Look::None;
         return Refused(errno, name);
+      }
+      if (!S_ISREG(st.st_mode))
+        return Look::Foreign;
+      int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) {
+        if (errno == ENOENT)
+          continue; // removed meanwhile
+        if (errno == EACCES || errno == EPERM || errno == ELOOP || errno == EISDIR)
+          return Look::Foreign; // unreadable, or replaced by a link or a folder meanwhile
+        return Refused(errno, name);
+      }
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Look::Foreign;
       }
       if (const int e = LockExclusive(fd); e != 0) {
         ::close(fd);
@@ -286,30 +486,18 @@ public:
   }
 
   // The held marker's text ("" when there is none or it cannot be read).
-  std::string Text() const {
-    std::string text;
-    char buf[512];
-    for (int64_t pos = 0; fd_ >= 0;) {
-      size_t got = 0;
-      if (platform::readAt(fd_, pos, buf, sizeof buf, &got) != 0 || got == 0)
-        break;
-      text.append(buf, got);
-      pos += static_cast<int64_t>(got);
-      if (text.size() > 65536)
-        break; // no marker of ours is that long
-    }
-    return text;
-  }
+  std::string Text() const { return fd_ >= 0 ? TextOf(fd_) : std::string(); }
 
   // Writes `text` as the marker `path` and forces it and its directory entry to the disk: the
-  // held marker is written anew; otherwise a new one is made, locked before it has its name, so
-  // that nobody finds it unlocked or unfinished. False with the engine status set (10140 when a
-  // marker of another run appeared meanwhile).
+  // held marker is written anew; otherwise a new one is made, locked and whole before it has its
+  // name, so that nobody finds it unlocked or unfinished: without a name where the file system
+  // can, else under a temporary name of the store's own, then linked to its name (which fails
+  // where the name is taken). False with the engine status set (10140: with the sharing
+  // violation when a marker of another run appeared meanwhile, with access denied when an entry
+  // of the user's took the name).
   bool Write(const std::string &path, const std::string &text) {
     if (fd_ >= 0)
       return Rewrite(text);
-    // Made without a name first, where the file system can, and given its name when it is
-    // whole; a link never replaces a marker that appeared meanwhile.
     const int unnamed = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (unnamed >= 0) {
       fd_ = unnamed;
@@ -327,21 +515,9 @@ public:
       const int linkError = errno;
       Release();
       if (linkError == EEXIST)
-        return Failed(linkError, path);
+        return Taken(path);
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-      return Failed(errno, path);
-    if (const int e = LockExclusive(fd); e != 0) {
-      ::close(fd);
-      return Failed(e, path); // someone looks at it just now: it is theirs to judge
-    }
-    fd_ = fd;
-    path_ = path;
-    if (const int e = WriteAll(text); e != 0)
-      return Undo(e, true);
-    platform::syncDirectoryOf(path);
-    return true;
+    return WriteUnderOwnName(path, text);
   }
 
   // Removes the held marker from the disk and lets it go.
@@ -368,6 +544,101 @@ public:
   }
 
 private:
+  static std::string TextOf(int fd) {
+    std::string text;
+    char buf[512];
+    for (int64_t pos = 0;;) {
+      size_t got = 0;
+      if (platform::readAt(fd, pos, buf, sizeof buf, &got) != 0 || got == 0)
+        break;
+      text.append(buf, got);
+      pos += static_cast<int64_t>(got);
+      if (text.size() > 65536)
+        break; // no marker of ours is that long
+    }
+    return text;
+  }
+
+  // The name under which `path` lies (found whatever the case of its name), read from the folder
+  // in the one pass that also removes the leftovers of the store's own temporary names for it
+  // that no process holds.
+  static std::string FoundAndTidied(const std::string &path) {
+    const std::string dirPath = DirectoryOf(path);
+    const std::string base = BaseNameOf(path);
+    DIR *dir = ::opendir(dirPath.c_str());
+    if (dir == nullptr)
+      return path;
+    std::vector<std::string> matches;
+    std::vector<std::string> leftovers;
+    while (const dirent *entry = ::readdir(dir)) {
+      const std::string entryName = entry->d_name;
+      if (EqualsIgnoringAsciiCase(entryName, base))
+        matches.push_back(entryName);
+      else if (IsOwnTemporaryNameOf(entryName, base))
+        leftovers.push_back(entryName);
+    }
+    ::closedir(dir);
+    const std::string prefix = path.substr(0, path.size() - base.size());
+    for (const std::string &leftover : leftovers)
+      RemoveLeftover(prefix + leftover);
+    if (std::find(matches.begin(), matches.end(), base) != matches.end() || matches.empty())
+      return path;
+    std::sort(matches.begin(), matches.end());
+    return prefix + matches.front();
+  }
+
+  // Removes a leftover of a write under the store's own temporary name, when its content is the
+  // store's and no process holds it (a write going on holds it from its making).
+  static void RemoveLeftover(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+      return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockExclusive(fd) == 0 &&
+        SameFile(fd, path) && IsStoreTextOrItsStart(TextOf(fd)))
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+
+  // The road without O_TMPFILE: made, locked, written and forced under a temporary name of the
+  // store's own, then linked to the final name, which fails where it is taken; a file system
+  // without hard links (FAT) renames it without replacing instead.
+  bool WriteUnderOwnName(const std::string &path, const std::string &text) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const std::string own = path + kOwnTemporaryTag + NewRunId();
+      const int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST)
+          continue;
+        return Failed(errno, path);
+      }
+      // Another start's look may have taken a file this fresh for a leftover and removed it.
+      if (LockExclusive(fd) != 0 || !SameFile(fd, own)) {
+        ::close(fd);
+        continue;
+      }
+      fd_ = fd;
+      path_ = own;
+      if (const int e = WriteAll(text); e != 0)
+        return Undo(e, true);
+      int linked = ::link(own.c_str(), path.c_str());
+      if (linked == 0) {
+        ::unlink(own.c_str());
+      } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
+        linked = ::renameat2(AT_FDCWD, own.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+      }
+      if (linked == 0) {
+        path_ = path;
+        platform::syncDirectoryOf(path);
+        return true;
+      }
+      const int linkError = errno;
+      Undo(linkError, true);
+      return linkError == EEXIST ? Taken(path) : Failed(linkError, path);
+    }
+    return Failed(EEXIST, path);
+  }
+
   // Writes the text over the held marker and forces it to the disk; the errno of a failure, or
   // 0 (a write that took less than the text is a full disk). The text goes over the old one from
   // the start in one write, and only then is the file cut to it: a kill does not stop the write
@@ -407,13 +678,26 @@ private:
     return true;
   }
 
-  // A marker that could not be written whole goes again (`named`: it has its name already).
+  // A marker that could not be written whole goes again (`named`: it has a name already).
   bool Undo(int err, bool named) {
     if (named)
       ::unlink(path_.c_str());
     const std::string path = path_;
     Release();
     return Failed(err, path);
+  }
+
+  // The name a new marker or note was to take is taken: by another start's marker or note (its
+  // run is going on, or was), or by an entry of the user's, which is never the store's to judge.
+  static bool Taken(const std::string &path) {
+    HeldMarker look;
+    const TEngineStatus status = SaveEngineStatus();
+    const Look found = look.Take(path);
+    RestoreEngineStatus(status);
+    const std::string text = found == Look::Held ? look.Text() : std::string();
+    const bool users = found == Look::Foreign ||
+                       (found == Look::Held && !IsOurMarkerText(text) && !IsOurNoteText(text));
+    return Failed(users ? EACCES : EEXIST, path);
   }
 
   static bool Failed(int err, const std::string &path) {
@@ -520,52 +804,83 @@ bool DataFileHoldsNothingBeyondTheCopy(const RestructureNames &names, bool varia
   });
 }
 
-// True when the held marker says that the saved copy is the whole old data file of an
-// interrupted run of this restructure. A marker of the previous version names the copy by its
-// size and header alone, which a copy of the file made by other means may share: it is taken
-// where the data file beside the copy is no more than that run's unfinished product.
-// earlier: when given, set to whether it is such a marker of the previous version.
-bool SavedCopyIsOurs(const RestructureNames &names, const HeldMarker &marker, bool variable,
-                     bool *earlier = nullptr) {
-  if (earlier)
-    *earlier = false;
-  if (!marker.held())
-    return false;
-  const std::optional<RunMarker> m = ParseMarker(marker.Text());
+// What the held marker says of the saved copy and the data file beside it.
+enum class TCopyLook {
+  None,     // the marker identifies no saved copy (or there is none)
+  Ours,     // the copy is the whole old data file of an interrupted run, and the data file beside
+            // it (if any) is that run's unfinished product
+  Stale,    // the marker of this version identifies the copy, but the data file beside it is not
+            // its run's product: the run was finished, and the copy and marker came back
+  Undecided // a marker of a previous version identifies the copy only as far as it can, and the
+            // data file beside it may hold more than the copy
+};
+
+// What the held marker says of the saved copy and the data file beside it. A marker of this
+// version identifies the copy by its whole content and is the run's where the data file beside
+// the copy is gone or is that run's unfinished product (it holds the run's id). A marker of the
+// previous versions names no run, and the first named the copy by its size and header alone,
+// which a copy made by other means may share: it is taken where the data file beside the copy
+// is no more than that run's unfinished product by its content (or, for the second, gone).
+// marker: when given, receives the parsed marker.
+TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held, bool variable,
+                          RunMarker *marker = nullptr) {
+  if (!held.held())
+    return TCopyLook::None;
+  const std::optional<RunMarker> m = ParseMarker(held.Text());
   if (!m || m->data != BaseName(names.dataName) || m->save != BaseName(names.saveName))
-    return false;
-  if (earlier)
-    *earlier = m->earlier;
+    return TCopyLook::None;
+  if (marker)
+    *marker = *m;
   const std::optional<FileIdentity> saved = IdentityOf(names.saveName);
   if (!saved)
-    return false;
-  if (m->earlier)
-    return saved->size == m->saved.size && saved->header == m->saved.header &&
-           platform::fileExists(names.dataName) == 0 &&
-           DataFileHoldsNothingBeyondTheCopy(names, variable);
-  return *saved == m->saved;
+    return TCopyLook::None;
+  const bool dataFile = platform::fileExists(names.dataName) == 0;
+  if (m->earlier) {
+    if (saved->size != m->saved.size || saved->header != m->saved.header)
+      return TCopyLook::Undecided; // the copy may hold the records, and so may the data file
+    return dataFile && DataFileHoldsNothingBeyondTheCopy(names, variable) ? TCopyLook::Ours
+                                                                          : TCopyLook::Undecided;
+  }
+  if (*saved != m->saved)
+    return TCopyLook::None;
+  if (!dataFile)
+    return TCopyLook::Ours;
+  if (m->run.empty())
+    return DataFileHoldsNothingBeyondTheCopy(names, variable) ? TCopyLook::Ours
+                                                              : TCopyLook::Undecided;
+  return DataFileIsTheRunsProduct(names.dataName, m->run) ? TCopyLook::Ours : TCopyLook::Stale;
 }
 
-// Writes the marker for the file that is (or is about to become) the saved copy, forced to the
-// disk, and holds it. False with the engine status set when it failed.
-bool WriteMarker(const RestructureNames &names, const std::string &savedFile, HeldMarker &marker) {
+// Writes the marker of the run `runId` for the file that is (or is about to become) the saved
+// copy, forced to the disk, and holds it. False with the engine status set when it failed.
+bool WriteMarker(const RestructureNames &names, const std::string &savedFile, HeldMarker &marker,
+                 const std::string &runId) {
   const std::optional<FileIdentity> id = IdentityOf(savedFile);
   if (!id) {
     SetEngineError(kErrRestructureNoSavedCopy);
     return false;
   }
   return marker.Write(names.markerName,
-                      MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id}));
+                      MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id, runId}));
+}
+
+// Removes the held marker of a run whose saved copy is gone: the run's id goes from its data
+// file first, so that no file holds it once nothing names the run.
+void RemoveSpentMarker(const RestructureNames &names, HeldMarker &marker) {
+  if (const std::optional<RunMarker> m = ParseMarker(marker.Text()); m && !m->run.empty())
+    ClearRunId(names.dataName, m->run);
+  marker.Remove();
 }
 
 } // namespace
 
-TRestructureLook RestructureInterrupted(const std::string &nameList, bool variable) {
-  const RestructureNames names(nameList);
+TRestructureLook RestructureInterrupted(const TPairName &name, bool variable) {
+  const RestructureNames names(name);
   const TEngineStatus status = SaveEngineStatus();
   HeldMarker marker;
   switch (marker.Take(names.markerName)) {
   case HeldMarker::Look::None:
+  case HeldMarker::Look::Foreign: // a directory, link or unreadable file of the user's
     return TRestructureLook::None;
   case HeldMarker::Look::Busy:
     return TRestructureLook::Running;
@@ -578,43 +893,59 @@ TRestructureLook RestructureInterrupted(const std::string &nameList, bool variab
   if (platform::fileExists(names.saveName) != 0) {
     // The run ended before it renamed anything, or after it dropped the saved copy: the data
     // file is whole, and the marker says nothing any more.
-    marker.Remove();
+    RemoveSpentMarker(names, marker);
     return TRestructureLook::None;
   }
-  if (SavedCopyIsOurs(names, marker, variable))
+  switch (LookAtSavedCopy(names, marker, variable)) {
+  case TCopyLook::Ours:
     return TRestructureLook::Interrupted;
-  // The previous version's marker beside a saved copy that it does not identify together with
-  // the data file: the copy may hold the records, and so may the data file.
-  const std::optional<RunMarker> m = ParseMarker(marker.Text());
-  return m && m->earlier ? TRestructureLook::Undecided : TRestructureLook::None;
+  case TCopyLook::Stale:
+    return TRestructureLook::Stale;
+  case TCopyLook::Undecided:
+    return TRestructureLook::Undecided;
+  case TCopyLook::None:
+    break;
+  }
+  return TRestructureLook::None;
 }
 
-std::string ForeignRepairFile(const std::string &nameList) {
-  const RestructureNames names(nameList);
-  const auto firstBytes = [](const std::string &path) {
+std::string ForeignRepairFile(const TPairName &name) {
+  const RestructureNames names(name);
+  // An entry that is no regular file (a folder, a link, a dangling one too) or that cannot be
+  // read is the user's; so is a file that does not begin with the first line of the store's
+  // file of that name.
+  const auto foreign = [](const std::string &wanted, bool (*ours)(const std::string &)) {
+    const std::string found = platform::findExistingName(wanted);
+    struct stat st {};
+    if (::lstat(found.c_str(), &st) != 0)
+      return std::string();
+    if (!S_ISREG(st.st_mode))
+      return found;
     std::string text(256, '\0');
     size_t got = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd >= 0) {
       if (platform::readAt(fd, 0, text.data(), text.size(), &got) != 0)
         got = 0;
       ::close(fd);
     }
     text.resize(got);
-    return text;
+    return ours(text) ? std::string() : found;
   };
-  const std::string marker = platform::findExistingName(names.markerName);
-  if (platform::fileExists(marker) == 0 && !IsOurMarkerText(firstBytes(marker)))
+  if (std::string marker = foreign(names.markerName, IsOurMarkerText); !marker.empty())
     return marker;
-  const std::string note = platform::findExistingName(names.noteName);
-  if (platform::fileExists(note) == 0 && !IsOurNoteText(firstBytes(note)))
-    return note;
-  return std::string();
+  return foreign(names.noteName, IsOurNoteText);
 }
 
-std::string ExistingSavedCopy(const std::string &nameList) {
-  const RestructureNames names(nameList);
+std::string ExistingSavedCopy(const TPairName &name) {
+  const RestructureNames names(name);
   const std::string found = platform::findExistingName(names.saveName);
+  return platform::fileExists(found) == 0 ? found : std::string();
+}
+
+std::string RepairMarkerOf(const TPairName &name) {
+  const RestructureNames names(name);
+  const std::string found = platform::findExistingName(names.markerName);
   return platform::fileExists(found) == 0 ? found : std::string();
 }
 
@@ -687,8 +1018,8 @@ struct TRepairNote::Held {
 TRepairNote::TRepairNote() : held_(std::make_unique<Held>()) {}
 TRepairNote::~TRepairNote() = default;
 
-std::optional<std::string> TRepairNote::Take(const std::string &nameList) {
-  const RestructureNames names(nameList);
+std::optional<std::string> TRepairNote::Take(const TPairName &name) {
+  const RestructureNames names(name);
   const TEngineStatus status = SaveEngineStatus();
   const HeldMarker::Look look = held_->file.Take(names.noteName);
   RestoreEngineStatus(status);
@@ -751,24 +1082,28 @@ bool TRestructureEnd::Drop(const std::string &notice) {
       return false;
     }
     ResetEngineStatus();
+    if (look == HeldMarker::Look::Foreign ||
+        (look == HeldMarker::Look::Held && !IsOurNoteText(file.Text()))) {
+      // An entry of the user's holds the note's name: it is not written over, and the run
+      // stays to be finished once it is out of the way.
+      file.Release();
+      RecordOsFailure(OsOp::kOpen, platform::WinError::kAccessDenied);
+      SetEngineError(kErrAccessDenied);
+      Release();
+      return false;
+    }
     if (look == HeldMarker::Look::Held) {
       const std::string held = file.Text();
-      if (!IsOurNoteText(held)) {
-        // A file of the user's holds the note's name: it is not written over, and the run
-        // stays to be finished once it is out of the way.
-        file.Release();
-        RecordOsFailure(OsOp::kOpen, platform::WinError::kAccessDenied);
-        SetEngineError(kErrAccessDenied);
-        Release();
-        return false;
-      }
       // An earlier run's note that nobody told yet stays in front, to be told with this one;
       // this run's own, left by a kill before its saved copy went, is replaced.
       const std::optional<NoteContent> earlier = ParseNote(held);
+      // The two notices are joined by a blank: a line break alone ("\r") reads as no gap
+      // where the notice is kept as text.
       if (earlier && earlier->run != note.run && !earlier->text.empty())
-        note.text = earlier->text + "\r" + note.text;
+        note.text = earlier->text + " " + note.text;
     }
     if (!file.Write(s.names.noteName, NoteText(note))) {
+      anotherRun_ = EngineOsError == platform::WinError::kSharingViolation;
       Release();
       return false;
     }
@@ -793,7 +1128,7 @@ bool TRestructureEnd::Drop(const std::string &notice) {
   }
   platform::syncDirectoryOf(s.names.saveName);
   Step(TRestructureStep::SavedCopyDropped);
-  s.marker.Remove();
+  RemoveSpentMarker(s.names, s.marker);
   Step(TRestructureStep::Unmarked);
   return true;
 }
@@ -817,10 +1152,11 @@ namespace {
 
 // The state of one run, so that the failure path can undo what the run did.
 struct RestructureRun {
-  explicit RestructureRun(const std::string &nameList) : names(nameList) {}
+  explicit RestructureRun(const TPairName &name) : names(name) {}
   RestructureNames names;
   HeldMarker marker;
   bool resumed = false;
+  std::string runId; // the id of the run that the marker names (see RunIdOf)
   TFileBlockRec *block = nullptr;
   TEngineFile saved;
   std::unique_ptr<uint8_t[]> oldBuf;
@@ -1032,10 +1368,9 @@ private:
 
 } // namespace
 
-void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
-                     intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
-                     int32_t lengthAllowance, bool variable,
-                     std::vector<TUndecidedRecord> *undecided, int32_t *unnamed,
+void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen, intptr_t user,
+                     const TRecordHook &hook, const TConvertFunc &convert, int32_t lengthAllowance,
+                     bool variable, std::vector<TUndecidedRecord> *undecided, int32_t *unnamed,
                      TRestructureEnd *end) {
   ResetEngineStatus();
   if (undecided)
@@ -1056,7 +1391,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
     return;
   }
 
-  RestructureRun run(nameList);
+  RestructureRun run(name);
   const RestructureNames &names = run.names;
   // A marker that another run holds, met at the look or when this run writes its own: that
   // run's files are not this run's to judge (10140), and the caller is told whose they are.
@@ -1067,11 +1402,13 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
 
   // The files are looked at under the marker's lock: a run of another process that is going on
   // holds it, and its files are not this run's to judge.
-  if (run.marker.Take(names.markerName) == HeldMarker::Look::Busy)
+  const HeldMarker::Look look = run.marker.Take(names.markerName);
+  if (look == HeldMarker::Look::Busy)
     return heldByAnotherRun();
-  if (run.marker.held() && !IsOurMarkerText(run.marker.Text())) {
-    // A file of the user's holds the marker's name: this run could neither mark itself nor
-    // leave that file as it is, and changes nothing.
+  if (look == HeldMarker::Look::Foreign ||
+      (run.marker.held() && !IsOurMarkerText(run.marker.Text()))) {
+    // An entry of the user's holds the marker's name: this run could neither mark itself nor
+    // leave that entry as it is, and changes nothing.
     run.marker.Release();
     RecordOsFailure(OsOp::kOpen, platform::WinError::kAccessDenied);
     SetEngineError(kErrAccessDenied);
@@ -1085,17 +1422,24 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   const bool saveExists = EngineFileExists(names.saveName);
   bool dataExists = EngineFileExists(names.dataName);
   ResetEngineStatus();
-  bool earlierMarker = false;
-  const bool ours = saveExists && SavedCopyIsOurs(names, run.marker, variable, &earlierMarker);
-  if (ours && earlierMarker) {
-    // The previous version's run is taken over while its data file is no more than that run's
-    // unfinished product, which is all that tells its copy from another file of the copy's size
-    // and header. This run's own steps change the data file (dropped, then written anew with
-    // keys while the copy is there): before any of them the marker names the copy by its whole
-    // content, so that a kill at any later step is finished as this version's own run.
-    if (!WriteMarker(names, names.saveName, run.marker))
+  RunMarker found;
+  const bool ours =
+      saveExists && LookAtSavedCopy(names, run.marker, variable, &found) == TCopyLook::Ours;
+  if (ours && found.run.empty()) {
+    // A previous version's run is taken over while its data file is no more than that run's
+    // unfinished product, which is all that tells its copy from another file. This run's own
+    // steps change the data file (dropped, then written anew with keys while the copy is there):
+    // before any of them the marker names the copy by its whole content and names this run, so
+    // that a kill at any later step is finished as this version's own run. The unfinished product
+    // holds the run's id before the marker names it.
+    run.runId = NewRunId();
+    if (dataExists && !StampRunId(names.dataName, run.runId, newRecLen))
+      return;
+    if (!WriteMarker(names, names.saveName, run.marker, run.runId))
       return;
     Step(TRestructureStep::Marked);
+  } else if (ours) {
+    run.runId = found.run;
   }
   if (saveExists && dataExists) {
     if (!ours) {
@@ -1107,7 +1451,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
       return;
     dataExists = false;
   } else if (!saveExists) {
-    run.marker.Remove(); // left by a run that ended before its rename
+    RemoveSpentMarker(names, run.marker); // left by a run that ended before its rename or after
   }
 
   if (variable && !EngineEnsureSectionBuffer(uint32_t(std::max(newRecLen, oldRecLen)))) {
@@ -1118,7 +1462,8 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   // Save the old data file, marked first, so that a crash from here on is finished by the next
   // run instead of leaving two files that no run may touch.
   if (dataExists) {
-    if (!WriteMarker(names, names.dataName, run.marker))
+    run.runId = NewRunId();
+    if (!WriteMarker(names, names.dataName, run.marker, run.runId))
       return heldByAnotherRun();
     Step(TRestructureStep::Marked);
   }
@@ -1155,13 +1500,19 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
   }
   // A resumed run of a saved copy without a marker (left by a crash before runs were marked):
   // marked now, before the new data file exists.
-  if (run.resumed && !ours && !WriteMarker(names, names.saveName, run.marker))
-    return heldByAnotherRun();
+  if (run.resumed && !ours) {
+    run.runId = NewRunId();
+    if (!WriteMarker(names, names.saveName, run.marker, run.runId))
+      return heldByAnotherRun();
+  }
   Step(TRestructureStep::Saved);
 
-  // The new, empty data file without keys (this also removes the old index and journal).
+  // The new, empty data file without keys (this also removes the old index and journal), with
+  // the run's id in its header record until the run is finished.
   EngineCreateFileBlock(names.createName, newRecLen, 0, TKeyDescriptors{});
   if (!EngineOk)
+    return run.fail();
+  if (!StampRunId(names.dataName, run.runId, newRecLen))
     return run.fail();
   EngineOpenFileBlock(run.block, names.createName, false, false, false, false);
   if (!EngineOk)
@@ -1315,7 +1666,7 @@ void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t old
     return;
   platform::syncDirectoryOf(names.saveName);
   Step(TRestructureStep::SavedCopyDropped);
-  run.marker.Remove();
+  RemoveSpentMarker(names, run.marker);
   if (undecided)
     *undecided = std::move(last);
 }

@@ -8,18 +8,32 @@
 // saved copy is deleted; on failure the old data file is put back under its own name.
 //
 // Before the rename a run marker (".RST" beside the data file) is forced to the disk; it names
-// the files and identifies the saved copy by its size, its header and a checksum of its whole
-// content, and goes once the saved copy is gone. A crash between the rename and the end leaves
-// the saved copy on disk, maybe with an unfinished new data file beside it; the next restructure
-// of the same name finds the marker, drops the unfinished file and copies again from the whole
-// saved copy. A saved copy that no marker identifies is never taken over a data file (10465).
-// The marker of the program's previous version named the copy by its size and header alone; it
-// is taken where the data file beside the copy holds nothing that the copy lacks, as the
-// unfinished product of that run holds nothing else.
+// the files, identifies the saved copy by its size, its header and a checksum of its whole
+// content, and names the run by an id that the run writes into the header record of its new
+// data file (past the header's bytes, where the format keeps zeros) while that file is
+// unfinished; the id goes once the saved copy is gone, and the marker after it. A crash between
+// the rename and the end leaves the saved copy on disk, maybe with an unfinished new data file
+// beside it; the next restructure of the same name finds the marker, drops the unfinished file
+// (the one that holds the run's id) and copies again from the whole saved copy. A saved copy
+// that no marker identifies is never taken over a data file (10465), and neither is one whose
+// marker names a run that the data file beside it is not the unfinished product of: the run was
+// finished, and its copy and marker came back (a backup taken while it was going on, restored
+// without overwriting, or a sync tool), beside a data file that may have been used since.
+// The markers of the program's previous versions named no run (the first named the copy by its
+// size and header alone); such a marker is taken where the data file beside the copy holds
+// nothing that the copy lacks, as the unfinished product of that run holds nothing else.
+//
+// A marker or note is given its name only once its whole text is on the disk: made without a
+// name where the file system can (O_TMPFILE), else written under a temporary name of the store's
+// own beside it ("NAME.RST.tmp-quivel-" and 16 hex digits) and linked to its name, which fails
+// where the name is taken. A file of such a temporary name that holds (the start of) a marker or
+// note of the store and that no process holds is the leftover of a write a kill ended, and goes.
 //
 // A run holds its marker open and locked (flock) from writing it to removing it, and every look
 // at a marker takes that lock first: a marker whose lock another process holds belongs to a run
 // that is going on, and is neither read, taken over nor removed (its data file is in use, 10140).
+// An entry under the marker's or the note's name that is no regular file (a folder, a link, a
+// dangling one too) or that cannot be read is the user's: it is never taken for the store's.
 
 #include "recordstore/engine.h"
 
@@ -71,8 +85,8 @@ struct TUndecidedRecord {
 
 class TRestructureEnd;
 
-// Copies the data file of `nameList` ("data;index;save", the index and the save name default
-// to the data name) into a new data file of record length newRecLen through `convert`.
+// Copies the data file of `name` (its index and saved copy beside it unless `name` names them)
+// into a new data file of record length newRecLen through `convert`.
 // Fixed-length files: every record of the old file (live or not) goes through the conversion.
 // Variable-length files: every live variable-length record (invalid chains are skipped); the
 // new record buffer has the size -lengthAllowance when that is negative, else the old record's
@@ -101,11 +115,10 @@ class TRestructureEnd;
 // 10410 no data file and no saved copy; 10411 no memory; 10475 the conversion failed; 10460
 // stopped by the progress routine; 10140 the marker is held by a run of another process (or
 // cannot be opened); engine I/O errors.
-void RestructureFile(const std::string &nameList, int32_t newRecLen, int32_t oldRecLen,
-                     intptr_t user, const TRecordHook &hook, const TConvertFunc &convert,
-                     int32_t lengthAllowance, bool variable,
-                     std::vector<TUndecidedRecord> *undecided = nullptr, int32_t *unnamed = nullptr,
-                     TRestructureEnd *end = nullptr);
+void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen, intptr_t user,
+                     const TRecordHook &hook, const TConvertFunc &convert, int32_t lengthAllowance,
+                     bool variable, std::vector<TUndecidedRecord> *undecided = nullptr,
+                     int32_t *unnamed = nullptr, TRestructureEnd *end = nullptr);
 
 // The end of a run that RestructureFile left to its caller: the new data file is complete and
 // closed, the saved copy still holds the whole old data file, and the run's marker is on the
@@ -163,11 +176,11 @@ public:
   TRepairNote(const TRepairNote &) = delete;
   TRepairNote &operator=(const TRepairNote &) = delete;
 
-  // Takes the note of the data file of `nameList` when one lies there and no other process
+  // Takes the note of the data file of `name` when one lies there and no other process
   // holds it; its text (empty for a note cut short by a crash while it was written, which says
   // nothing). Nothing when there is no note to take, or the file of its name is not a note;
   // the engine status stays as it is.
-  std::optional<std::string> Take(const std::string &nameList);
+  std::optional<std::string> Take(const TPairName &name);
   // Removes the held note from the disk.
   void Remove();
 
@@ -188,24 +201,32 @@ enum class TRestructureLook {
   Undecided,   // a marker of a run of the program's previous version lies beside a saved copy,
                // but does not identify it together with the data file beside it (which may hold
                // more than the copy): neither may be taken over the other
+  Stale,       // a marker of this version identifies the saved copy beside it, but the data file
+               // beside them is not its run's unfinished product: the run was finished, and the
+               // copy and the marker came back; the data file is the one in use
 };
 
-// Looks at the marker of the data file of `nameList`, under its lock. A marker without a saved
-// copy (a run that ended before its rename or after dropping the copy) is removed. Leaves the
+// Looks at the marker of the data file of `name`, under its lock. A marker without a saved
+// copy (a run that ended before its rename or after dropping the copy) is removed, the run's id
+// first from the data file where it still stands there. Leaves the
 // engine status as it is, except for Running.
 // variable: the file holds variable-length records (a marker of the previous version is judged by
 // the records of the data file beside the copy).
-TRestructureLook RestructureInterrupted(const std::string &nameList, bool variable);
+TRestructureLook RestructureInterrupted(const TPairName &name, bool variable);
 
 // The file that lies under the name of the marker or the repair note of the data file of
-// `nameList` (found whatever the case of its name) and is neither, as the store knows them by
+// `name` (found whatever the case of its name) and is neither, as the store knows them by
 // their first line, else "". A repair that would need that name is not made: the store writes
 // over and removes only the files it wrote.
-std::string ForeignRepairFile(const std::string &nameList);
+std::string ForeignRepairFile(const TPairName &name);
 
-// The saved copy of the data file of `nameList` when one lies on the disk (found whatever the
+// The saved copy of the data file of `name` when one lies on the disk (found whatever the
 // case of its name), else "".
-std::string ExistingSavedCopy(const std::string &nameList);
+std::string ExistingSavedCopy(const TPairName &name);
+
+// The marker of a restructure of the data file of `name` as it lies on the disk (found whatever
+// the case of its name), else "".
+std::string RepairMarkerOf(const TPairName &name);
 
 // Allocates `size` zeroed bytes for a maintenance run, giving back buffer memory of the
 // sequential I/O while memory is short; nullptr (with 10411) when nothing is left to give.

@@ -637,8 +637,7 @@ void LoescheAlteSicherungen(const std::string &dir, int art) {
 
 std::string BackupOrdner(const BackupAuftrag &auftrag) {
   std::string folder = BackupVerzeichnisPfad(auftrag.verzeichnis);
-  std::string sub = auftrag.unterverzeichnis;
-  std::replace(sub.begin(), sub.end(), '\\', '/');
+  std::string sub = text::StoredPath(auftrag.unterverzeichnis);
   while (!sub.empty() && sub.back() == '/')
     sub.pop_back();
   if (!folder.empty() && !sub.empty())

@@ -2,6 +2,7 @@
 
 #include "platform/hooks.h"
 #include "recordstore/ifd_file.h"
+#include "text/texthelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,9 +49,9 @@ bool allDigits(const std::string &s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A folder as the settings keep it (see text::StoredPath).
 std::string withSlashes(std::string s) {
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
+  return text::StoredPath(std::move(s));
 }
 
 std::string trimmed(const std::string &s) {

@@ -71,7 +71,7 @@ bool dateiExistiert(const std::string &path) {
 bool logbuchDateiExistiert() {
   if (logbook::AktLabel == nullptr)
     return false;
-  std::string name = text::ForwardSlashes(logbook::AktLabel->Logbuch.Datei.str());
+  std::string name = text::StoredPath(logbook::AktLabel->Logbuch.Datei.str());
   if (logbook::AktLabel->Logbuch.Art == logbook::laEingabeDatei && !name.empty() &&
       name.front() != '/')
     name = recordstore::DatenPfad + name;

@@ -4,6 +4,7 @@
 #include "controls/registry.h"
 #include "logbook/datadir.h"
 #include "platform/files.h"
+#include "text/texthelpers.h"
 
 #include <filesystem>
 #include <system_error>
@@ -15,10 +16,9 @@ namespace lb = quivel::logbook;
 
 namespace {
 
+// A folder of the file system as a path prefix; its name stands as it is (a "\\" in it is a
+// character of the name).
 std::string withSeparator(std::string dir) {
-  for (char &c : dir)
-    if (c == '\\')
-      c = '/';
   if (!dir.empty() && dir.back() != '/')
     dir += '/';
   return dir;
@@ -58,7 +58,7 @@ bool RichteErstesDatenverzeichnisEin(const std::string &programmPfad, const std:
     return false;
   std::string registered;
   if (controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, registered) &&
-      holdsMarker(registered))
+      holdsMarker(text::StoredPath(registered)))
     return false;
   const std::string documents = controls::DocumentsFolder();
   if (documents.empty())

@@ -224,11 +224,11 @@ void oeffneAdresse(const std::string &address) {
 } // namespace
 
 std::string EinstellungsAdresse(const char *value) {
+  // The line as the user wrote it, in the file system's text (UTF-8), handed on as it stands.
   std::string address;
-  if (!controls::ReadRegString(lb::QuivelRegKey, value, address))
+  if (!controls::ReadRegPlainString(lb::QuivelRegKey, value, address))
     return {};
-  // The settings file holds the file system's text.
-  return rs::TrimStr(platform::fromQString(QString::fromStdString(address)));
+  return address;
 }
 
 std::string EinstellungsOrt(const char *value) {
@@ -237,10 +237,12 @@ std::string EinstellungsOrt(const char *value) {
   // section named with the whole key would hide the values written the other way.
   const QString key = QString::fromLatin1(lb::QuivelRegKey);
   const qsizetype trenner = key.indexOf(QLatin1Char('\\'));
-  return platform::fromQString(QStringLiteral("Datei %1, Abschnitt [%2], Zeile \"%3\\%4=...\"")
-                                   .arg(QString::fromStdString(controls::UserRegistryFile()),
-                                        key.left(trenner), key.mid(trenner + 1),
-                                        QString::fromLatin1(value)));
+  // The value is read as it stands, whatever it holds: the user needs no quotes or escapes.
+  return platform::fromQString(
+      QStringLiteral("Datei %1, Abschnitt [%2], Zeile \"%3\\%4=...\" (der Wert gilt so, wie er "
+                     "nach dem \"=\" bis zum Zeilenende steht)")
+          .arg(QString::fromStdString(controls::UserRegistryFile()), key.left(trenner),
+               key.mid(trenner + 1), QString::fromLatin1(value)));
 }
 
 void OeffneEinstellungsAdresse(const char *value, const std::string &caption) {

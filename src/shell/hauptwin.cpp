@@ -11,6 +11,7 @@
 #include "logbook/records.h"
 #include "output/journallauf.h"
 #include "platform/dienst.h"
+#include "platform/gui/desktopopen.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/windowfit.h"
 #include "platform/hookregistry.h"
@@ -353,6 +354,8 @@ bool THauptWin::FormCloseQuery() {
   if (closeStepsDone_)
     return true;
   closeStepsDone_ = true;
+  // The program ends: a page still opening stays open and nothing of it is told any more.
+  platform::LetDesktopOpenersGo();
   CloseListen();
   step("close: lists closed");
   panelUebersicht->show();

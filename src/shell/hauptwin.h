@@ -101,8 +101,8 @@ struct HauptWinHooks {
 inline constexpr const char *EtikettenBestellenValue = "EtikettenBestellenAdresse";
 inline constexpr const char *UpdateverwaltungValue = "UpdateverwaltungAdresse";
 
-// The address a setting of our own holds, trimmed, as the program's text; empty when none is
-// set.
+// The address a setting of our own holds, as the user wrote it (blanks around it aside), in the
+// file system's text (UTF-8); empty when none is set.
 std::string EinstellungsAdresse(const char *value);
 // Where a setting of our own is set: the settings file, its section and the value's line.
 std::string EinstellungsOrt(const char *value);

@@ -10,6 +10,7 @@
 #include "shell/backupengine.h"
 #include "shell/backuptable.h"
 #include "shell/fortschritt.h"
+#include "text/texthelpers.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -127,8 +128,7 @@ void MenueLabelExtrasImportClick(QWidget *hauptWin) {
                                 "Wo befindet sich die Quivel 3- Anwendung ?", std::string()))
     return;
 
-  std::string chosen = OpenDialogImport.FileName;
-  std::replace(chosen.begin(), chosen.end(), '\\', '/');
+  const std::string chosen = text::StoredPath(OpenDialogImport.FileName);
   const auto slash = chosen.find_last_of('/');
   const std::string oldDir =
       slash == std::string::npos ? std::string() : chosen.substr(0, slash + 1);

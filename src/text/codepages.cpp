@@ -643,12 +643,13 @@ bool istBindezeichen(char32_t u) {
 }
 
 // Marks and signs that texts put after a word: closing quotes, the ellipsis, trade marks, degree,
-// the square, the daggers, currencies, the no-break space, the low quote that stands for a comma
-// ("Anna‚ Bert"); also the joiners.
+// the square and the cube ("m³"), the daggers, the bullet ("Anna•"), currencies, the no-break
+// space, the low quote that stands for a comma ("Anna‚ Bert"); also the joiners.
 bool stehtNachWort(char32_t u) {
-  static constexpr char32_t kZeichen[] = {
-      0x201D, 0x201C, 0x00BB, 0x00AB, 0x203A, 0x2039, 0x2026, 0x2122, 0x00AE, 0x00A9, 0x00B0,
-      0x00B2, 0x00A8, 0x2020, 0x2021, 0x2030, 0x20AC, 0x00A3, 0x00A5, 0x00A2, 0x00A0, 0x201A};
+  static constexpr char32_t kZeichen[] = {0x201D, 0x201C, 0x00BB, 0x00AB, 0x203A, 0x2039,
+                                          0x2026, 0x2122, 0x00AE, 0x00A9, 0x00B0, 0x00B2,
+                                          0x00B3, 0x00A8, 0x2020, 0x2021, 0x2022, 0x2030,
+                                          0x20AC, 0x00A3, 0x00A5, 0x00A2, 0x00A0, 0x201A};
   return istBindezeichen(u) ||
          std::find(std::begin(kZeichen), std::end(kZeichen), u) != std::end(kZeichen);
 }
@@ -702,7 +703,27 @@ const std::array<Lesarten, 128> &lesarten() {
   return t;
 }
 
+// Marks that stand between words as a blank does: the no-break space, the bullet, the daggers
+// ("Bad\xA0Ems", "Köln•Süd", "x†y").
+bool trenntWoerter(char32_t u) {
+  return u == 0x00A0 || u == 0x2022 || u == 0x2020 || u == 0x2021;
+}
+
+// The capitals among the letters of code page 850 and Windows-1252.
+bool istGross(char32_t u) {
+  return (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7) || u == 0x152 ||
+         u == 0x160 || u == 0x178 || u == 0x17D;
+}
+
 enum class Seite { dos, windows };
+
+// How a byte reads under the given page (ASCII as it is).
+char32_t zeichenUnter(Seite seite, uint8_t b) {
+  if (b < 0x80)
+    return b;
+  const Lesarten &l = lesarten()[b - 0x80];
+  return seite == Seite::dos ? l.dos : l.win;
+}
 
 // Whether a byte reads as a letter under the given page (ASCII letters under both).
 bool buchstabeUnter(Seite seite, uint8_t b) {
@@ -712,12 +733,53 @@ bool buchstabeUnter(Seite seite, uint8_t b) {
   return seite == Seite::dos ? l.dosBuchstabe : l.winBuchstabe;
 }
 
+// The letters under the page that run from `i` on in the given direction (+1 or -1).
+std::size_t buchstabenAb(Seite seite, std::string_view text, std::size_t i, int richtung) {
+  std::size_t n = 0;
+  for (std::size_t k = i; k < text.size() && buchstabeUnter(seite, static_cast<uint8_t>(text[k]));
+       k += static_cast<std::size_t>(richtung))
+    ++n;
+  return n;
+}
+
+// Whether the byte at `i`, between two letters of the page, is a letter of one word there rather
+// than a mark between two: the word runs on in lower case after it ("Málaga", "Sebastián",
+// "Gonçalves", "Håkon"), where a new word begins with a capital ("Bad\xA0Ems", "Köln•Süd"), and
+// it does not stand between two words of one letter each ("x•y"). A lower-case letter inside a
+// word is followed by another; in a text written in capitals these letters have other bytes.
+bool inEinemWort(Seite seite, std::string_view text, std::size_t i) {
+  const char32_t danach = zeichenUnter(seite, static_cast<uint8_t>(text[i + 1]));
+  if (istGross(danach))
+    return false;
+  return buchstabenAb(seite, text, i - 1, -1) > 1 || buchstabenAb(seite, text, i + 1, 1) > 1;
+}
+
+// Whether the byte at `i` reads under the other page as a mark between words (a no-break space,
+// a bullet, a dagger) where it stands between two letters of the page that are no one word
+// (inEinemWort): "Bad\xA0Ems", "Köln•Süd", "x†y", which the page would read "BadáEms".
+bool trenntHierWoerter(Seite seite, std::string_view text, std::size_t i) {
+  const uint8_t b = static_cast<uint8_t>(text[i]);
+  const Seite andere = seite == Seite::dos ? Seite::windows : Seite::dos;
+  return b >= 0x80 && trenntWoerter(zeichenUnter(andere, b)) && i > 0 && i + 1 < text.size() &&
+         buchstabeUnter(seite, static_cast<uint8_t>(text[i - 1])) &&
+         buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1])) && !inEinemWort(seite, text, i);
+}
+
+// Whether the byte at `i` ends a word under the page: a letter before it, none after it.
+bool amWortende(Seite seite, std::string_view text, std::size_t i) {
+  return i > 0 && buchstabeUnter(seite, static_cast<uint8_t>(text[i - 1])) &&
+         (i + 1 >= text.size() || !buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1])));
+}
+
 // Whether the byte at `i` speaks for the page that reads it as a letter where the other page
 // reads a mark, a sign or nothing: always where the other page has no character or a frame
 // graphic there (ü, É, Ø under DOS; À, È, ß under Windows); otherwise where it stands in a word
 // of that page: between two of its letters, unless the other page's mark joins a word's parts
-// (an apostrophe, a dash) or is a no-break space, or at a word's start or end, unless the other
-// page's mark is one that texts put there (quotes, "…", "™", "°", currencies, bullets, daggers).
+// (an apostrophe, a dash) or stands between words (a no-break space, a bullet, a dagger) and the
+// letters around it are no one word of the page (inEinemWort), or at a word's start or end,
+// unless the other page's mark is one that texts put there (quotes, "…", "™", "°", "³",
+// currencies, bullets, daggers). So the byte Windows reads as a no-break space is code page 850's
+// á inside a word ("M\xA0laga" is "Málaga") and a blank between words ("Bad\xA0Ems").
 bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
   const Lesarten &l = lesarten()[static_cast<uint8_t>(text[i]) - 0x80];
   const bool dos = seite == Seite::dos;
@@ -726,13 +788,10 @@ bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
   if (dos ? l.winKeinZeichen : l.dosGrafik)
     return true;
   const char32_t andere = dos ? l.win : l.dos;
-  // A no-break space is no letter of a word wherever it stands ("Bad\xA0Ems").
-  if (andere == 0x00A0)
-    return false;
   const bool vor = i > 0 && buchstabeUnter(seite, static_cast<uint8_t>(text[i - 1]));
   const bool nach = i + 1 < text.size() && buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1]));
   if (vor && nach)
-    return !istBindezeichen(andere);
+    return trenntWoerter(andere) ? inEinemWort(seite, text, i) : !istBindezeichen(andere);
   if (vor)
     return !stehtNachWort(andere);
   if (nach)
@@ -754,6 +813,12 @@ bool imWort(std::string_view text, std::size_t i, char32_t zeichen) {
   if (nach)
     return !stehtVorWort(zeichen);
   return false;
+}
+
+// Whether the byte is a German letter where Windows-1252 has it (ä ö ü Ä Ö Ü ß), which the
+// reading as ever keeps: the old way writes these letters in DOS bytes.
+bool deutschInWindows(uint8_t b) {
+  return b == 0xE4 || b == 0xF6 || b == 0xFC || b == 0xC4 || b == 0xD6 || b == 0xDC || b == 0xDF;
 }
 
 // Whether the byte at `i` stands where German words have ß: after a vowel, an umlaut of the DOS
@@ -785,11 +850,21 @@ void DbfOhneCodepage::pruefe(std::string_view text) {
     // A DOS letter in a word where the reading as ever has a mark or nothing: a table written the
     // old way does not hold it, since that way writes every letter but the German ones in Windows.
     dosBelegt_ = dosBelegt_ || (fuerDos && l.dos != l.alt);
+    // Neither counts a letter at a word's end that code page 850 reads as é where Windows has the
+    // low quote ("Café" or "Anna‚ Bert"): it never undoes a reading other bytes decided, the ü
+    // of 0x81 which no Windows text holds. Nor a German letter in its Windows byte (ü, ö), which
+    // the old way writes in DOS bytes: no sign of the old way, where code page 850 reads a sign
+    // ("m³"). A mark between two words, which code page 850 would join into one ("BadáEms"),
+    // speaks against DOS whatever else spoke for it.
     if (!fuerDos && l.dos != l.alt) {
-      if (l.dosBuchstabe)
-        dosAndererBuchstabe_ = true;
-      else
+      if (trenntHierWoerter(Seite::dos, text, i)) {
         gegenDos_ = true;
+      } else if (l.dosBuchstabe) {
+        if (!(b == 0x82 && amWortende(Seite::dos, text, i)))
+          dosAndererBuchstabe_ = true;
+      } else if (!deutschInWindows(b)) {
+        gegenDos_ = true;
+      }
     }
     // A Windows mark where the reading as ever has a German DOS letter („ ” ™ for ä ö Ö).
     if (!fuerWindows && l.win != l.alt && !l.winBuchstabe)
@@ -825,7 +900,9 @@ uint8_t DbfOhneCodepage::sprache() const {
 }
 
 bool DbfOhneCodepage::gemischt() const {
-  return sprache() == 0 && dos_ > 0 && windows_ > 0;
+  // A sign in a word says the table holds letters of a third page, which some of its bytes only
+  // seem to be DOS or Windows letters for ("Łukasz Wąsik" of Windows-1250): no DOS letters.
+  return sprache() == 0 && dos_ > 0 && windows_ > 0 && !fremdesZeichen_;
 }
 
 bool DbfOhneCodepage::unentschieden() const {

@@ -54,15 +54,20 @@ inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 // Its bytes change that reading for the whole table only where they decide:
 // - a byte speaks for the page that reads it as a letter where the other reads a mark, a sign or
 //   nothing, and only where it stands in a word: between letters (an apostrophe or a dash there,
-//   "O’Neill", or a no-break space, speaks for neither), or at a word's start or end where the
-//   other page's mark is none that texts put there (a quote, a low quote for a comma, "…", "™",
-//   "°", a bullet, a dagger or a currency is); a letter where the other
-//   page has no character or a frame graphic speaks wherever it stands (ü, É, Ø under DOS; È, ß
-//   under Windows). A letter in both pages speaks for neither.
+//   "O’Neill", speaks for neither; a no-break space, a bullet or a dagger only where the word runs
+//   on in lower case after it, "Málaga", "Gonçalves", and not between a capital's new word,
+//   "Bad\xA0Ems", "Köln•Süd", or two words of one letter, "x•y"), or at a word's start or end
+//   where the other page's mark is none that texts put there (a quote, a low quote for a comma,
+//   "…", "™", "°", "³", a bullet, a dagger or a currency is); a letter where the other page has
+//   no character or a frame graphic speaks wherever it stands (ü, É, Ø under DOS; È, ß under
+//   Windows). A letter in both pages speaks for neither.
 // - the table is read in a page where bytes speak for it and none for the other; under DOS only
 //   where every other byte reads as the reading as ever reads it, or as another letter where a
 //   byte beyond the German letters spoke for DOS (é, ç, ñ in a word where Windows has ‚ ‡ ¤: the
-//   old way writes such letters in Windows), never as another mark or sign (¢ for ½, ░ for °);
+//   old way writes such letters in Windows), never as another mark or sign (¢ for ½, ░ for °) nor
+//   as a letter where the other page has a mark between two words ("BadáEms"). A word-final é
+//   (Windows' low quote) never undoes DOS, nor does a sign where the reading as ever has a German
+//   letter in its Windows byte ("m³" for "mü"; the old way writes those letters in DOS bytes);
 //   under Windows only where no German DOS letter of the reading as ever would read as a Windows
 //   mark („ ” ™) or as another letter where a German word may have it (Ä Ü as Ž š, ß as á after
 //   a vowel or "ei", while "Sebastián" and "Málaga" read as Windows).
@@ -76,7 +81,8 @@ public:
   // kDbfDosSprache or kDbfWindowsSprache where the bytes decide; 0 (read as ever: the DOS map of
   // the German letters, every other byte as Windows-1252 has it) otherwise.
   uint8_t sprache() const;
-  // Read as ever, and bytes spoke for DOS and bytes for Windows.
+  // Read as ever, and bytes spoke for DOS and bytes for Windows; not where a sign in a word shows
+  // a third page, whose letters only seem to be those of DOS or of Windows.
   bool gemischt() const;
   // Read as ever, bytes of one kind or none spoke, and a byte was met that reads otherwise in
   // another reading than as ever (a letter in one of them), or a sign in a word: some letters may

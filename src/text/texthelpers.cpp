@@ -1,6 +1,7 @@
 #include "text/texthelpers.h"
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/shortstring.h"
 
@@ -169,6 +170,21 @@ bool HasDriveLetter(std::string_view path) {
 
 std::string ForwardSlashes(std::string path) {
   return ReplaceChar(std::move(path), '\\', '/');
+}
+
+std::string StoredPath(std::string path) {
+  if (path.find('\\') == std::string::npos)
+    return path;
+  if (path.find('/') == std::string::npos)
+    return ForwardSlashes(std::move(path));
+  // Found whatever the case of its name, as files copied from Windows are.
+  const auto lies = [](const std::string &p) {
+    return platform::fileExists(p) == 0 || platform::fileExists(p + ".DAT") == 0;
+  };
+  if (lies(path))
+    return path;
+  std::string turned = ForwardSlashes(path);
+  return lies(turned) ? turned : path;
 }
 
 // --- Binary files

@@ -87,6 +87,14 @@ bool HasDriveLetter(std::string_view path);
 // A path stored by Windows with every '\\' turned into '/' (long strings; never cut).
 std::string ForwardSlashes(std::string path);
 
+// A path kept in a record or a setting, as this system uses it (long strings; never cut): one
+// that Windows wrote holds no '/' and has every '\\' turned into '/'. One that holds both was
+// written here, or by hand with a Windows separator: it stands as it is (a '\\' in it being a
+// character of a folder's or file's name) where something lies there, as it stands or with
+// ".DAT" (data files are kept without their extension), and is read with '/' for every '\\'
+// only where nothing does and something lies there so.
+std::string StoredPath(std::string path);
+
 // --- Binary files that never raise errors
 // ----------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The CD label panel driven through its controls: typing a name, storing new, copied and
 // renamed labels, choosing a sheet, deleting, the disc outlines and the print buttons.
 
+#include "../shell/einstellungszeile.h"
 #include "cd_fixture.h"
 #include "cdedition/cdhooks.h"
 #include "cdedition/etikettenwincd.h"
@@ -478,8 +479,8 @@ TEST_F(CDPanelTest, FooterHelpAndCloseButtons) {
   EXPECT_TRUE(adressen.empty());
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find(CDWebshopValue), std::string::npos) << texts[0];
-  ASSERT_TRUE(
-      controls::WriteRegString(lb::QuivelRegKey, CDWebshopValue, " https://shop.example/cd "));
+  // Set as the user sets it: a line in the settings file, blanks around the value.
+  shell::testing::SchreibeEinstellungsZeile(CDWebshopValue, " https://shop.example/cd ");
   window->btnwebshop->click();
   EXPECT_EQ(adressen, (std::vector<std::string>{"https://shop.example/cd"}));
   window->qxBitBtn1->click(); // "Beenden" closes the window

@@ -2,6 +2,7 @@
 // installed by its start-up.
 
 #include "../shell/desktop_opener.h"
+#include "../shell/einstellungszeile.h"
 #include "../shell/kind_prozess.h"
 #include "../shell/platzhalterlabel.h"
 #include "../shell/started_program.h"
@@ -32,6 +33,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -41,6 +43,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <sstream>
 #include <type_traits>
 #include <utility>
 
@@ -48,6 +52,16 @@ namespace quivel::cdedition::testing {
 namespace {
 
 namespace lb = quivel::logbook;
+
+// A click with the mouse in the middle of the widget.
+void klicke(QWidget *w) {
+  const QPoint p(w->width() / 2, w->height() / 2);
+  for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  }
+}
 
 // The edition switch is on before anything else, as the edition's main() sets it.
 class StartedQuivelCD : public shell::testing::StartedProgramFixture<test::CdEnv> {
@@ -93,19 +107,11 @@ TEST_F(StartedQuivelCD, F1OpensTheCDWindowsOwnPage) {
 TEST_F(StartedQuivelCD, TheFooterShowsWhatIsSetAndItsLinksOpenOrSaySo) {
   shell::testing::StandInOpener opener(tmp.path() + "/opener");
   start();
-  const auto klicken = [](QWidget *w) {
-    const QPoint p(w->width() / 2, w->height() / 2);
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
-                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &e);
-    }
-  };
   // Each of the two pressed, with the messages given once the opener ended.
   const auto druecke = [&](auto *w) {
     texts.clear();
     if constexpr (std::is_same_v<decltype(w), platform::TLabel *>)
-      klicken(w);
+      klicke(w);
     else
       w->click();
     return std::make_pair(opener.opened(), texts);
@@ -128,13 +134,11 @@ TEST_F(StartedQuivelCD, TheFooterShowsWhatIsSetAndItsLinksOpenOrSaySo) {
   }
   quit();
 
-  // Set (UTF-8 in the settings file, as it holds the file system's text).
-  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, CDKontaktValue,
-                                       "Velmora Software|Stra\xC3\x9F"
-                                       "e 5, 12345 K\xC3\xB6ln"));
-  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, CDWeblinkValue, " www.example.org/cd "));
-  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, CDWebshopValue,
-                                       "https://shop.example/cd?seite=1&x=2"));
+  // Set as the user sets them (UTF-8 in the settings file, as it holds the file system's text).
+  shell::testing::SchreibeEinstellungsZeile(CDKontaktValue, "Velmora Software|Stra\xC3\x9F"
+                                                            "e 5, 12345 K\xC3\xB6ln");
+  shell::testing::SchreibeEinstellungsZeile(CDWeblinkValue, " www.example.org/cd ");
+  shell::testing::SchreibeEinstellungsZeile(CDWebshopValue, "https://shop.example/cd?seite=1&x=2");
   open();
   auto &cd = dynamic_cast<THauptWinCD &>(*window);
   EXPECT_EQ(cd.lKontakt->Caption(),
@@ -276,6 +280,129 @@ TEST_F(BeideProgramme, EachProgramKeepsItsOwnLabelAndPlacement) {
   starte(true);
   EXPECT_EQ(aktuell(), "CD/Scheibe");
   EXPECT_EQ(window->geometry(), cdPlatz) << "the CD window stands centred at its panel's size";
+  platform::setScreenMetricsHook(nullptr);
+}
+
+// Settings lines written by hand as the README and the hint say, holding ',' ';' '"' '\' and
+// letters beyond Windows-1252: each program reads them whole (each address goes to the opener as
+// it was set, the footer shows every contact line, a fourth too), and what each program writes
+// into the file itself (quivel the data directory at its first start, quivelcd its label at its
+// end) leaves them byte for byte.
+TEST_F(BeideProgramme, HandWrittenSettingsAreReadWholeAndKeptByteForByte) {
+  platform::setScreenMetricsHook([] { return platform::ScreenMetrics{}; });
+  shell::testing::StandInOpener opener(tmp.path() + "/opener");
+  const std::string lodz = "\xC5\x82\xC3\xB3"
+                           "d\xC5\xBA";
+  struct Zeile {
+    const char *name;
+    std::string wert;
+    std::string geoeffnet; // what the opener is handed
+  };
+  const Zeile zeilen[] = {
+      {shell::UpdateverwaltungValue, "https://a.example/" + lodz + "?a=\"b\",c;d\\e",
+       "https://a.example/" + lodz + "?a=\"b\",c;d\\e"},
+      {shell::EtikettenBestellenValue, "https://labels.example/bestellen;jsessionid=1,2",
+       "https://labels.example/bestellen;jsessionid=1,2"},
+      {CDWebshopValue, "https://shop.example/cd;jsessionid=1",
+       "https://shop.example/cd;jsessionid=1"},
+      {CDWeblinkValue, "www.example.org/" + lodz + ",a;b\"c\\d",
+       "http://www.example.org/" + lodz + ",a;b\"c\\d"},
+      {CDKontaktValue,
+       "Velmora Software, Musterweg 5|12345 K\xC3\xB6ln; \"Funk\\Amateur\"|Tel. 0221 123456|" +
+           lodz + "@example.org",
+       ""},
+  };
+  std::string vonHand = "; von Hand geschrieben\n[Software]\n";
+  for (const Zeile &z : zeilen)
+    vonHand += std::string("Velmora\\Quivel\\4\\") + z.name + "=" + z.wert + "\n";
+  std::filesystem::create_directories(
+      std::filesystem::path(controls::UserRegistryFile()).parent_path());
+  ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(), vonHand));
+  // The file without the lines the programs wrote themselves.
+  const auto ohneEigene = [] {
+    std::istringstream ini(test::readFileBytes(controls::UserRegistryFile()));
+    std::string rest;
+    for (std::string line; std::getline(ini, line);)
+      if (!line.starts_with("Velmora\\Quivel\\4\\Datenverzeichnis=") &&
+          !line.starts_with("Velmora\\Quivel\\4\\CDLetztesLabel="))
+        rest += line + "\n";
+    return rest;
+  };
+
+  starte(false);
+  label("CD", "Scheibe");
+  for (const auto &[item, zeile] : {std::pair{"MenueLabelExtrasUpdateverwaltung", &zeilen[0]},
+                                    std::pair{"MenueLabelExtrasEtikettenBestellen", &zeilen[1]}}) {
+    SCOPED_TRACE(item);
+    texts.clear();
+    menu(item);
+    EXPECT_EQ(opener.opened(), std::vector<std::string>{zeile->geoeffnet});
+    EXPECT_EQ(texts, std::vector<std::string>{});
+  }
+  quit();
+  std::string datenverzeichnis;
+  ASSERT_TRUE(
+      controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, datenverzeichnis));
+  EXPECT_EQ(datenverzeichnis + "/", dataDir());
+  EXPECT_EQ(ohneEigene(), vonHand);
+
+  starte(true);
+  auto *cd = static_cast<THauptWinCD *>(window.get());
+  for (QTreeWidgetItemIterator it(cd->Labels2); *it != nullptr; ++it)
+    if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
+      cd->Labels2->setCurrentItem(*it);
+  ASSERT_EQ(aktuell(), "CD/Scheibe");
+  QApplication::processEvents();
+  EXPECT_EQ(cd->lKontakt->Caption(),
+            QString::fromStdString("Velmora Software, Musterweg 5\n12345 K\xC3\xB6ln; "
+                                   "\"Funk\\Amateur\"\nTel. 0221 123456\n" +
+                                   lodz + "@example.org"));
+  // The footer is as high as its lines, and the window shows it whole.
+  EXPECT_TRUE(cd->panelfuss->rect().contains(cd->lKontakt->geometry()))
+      << cd->lKontakt->geometry().bottom() << " " << cd->panelfuss->height();
+  EXPECT_TRUE(
+      cd->rect().contains(QRect(cd->panelfuss->mapTo(cd, QPoint(0, 0)), cd->panelfuss->size())));
+  EXPECT_EQ(quivel::test::CaptionFaults(cd), std::vector<std::string>{});
+  // Drawn whole: the ink of the lines in the window, from the footer down, is as high as the
+  // same lines drawn with room to spare.
+  const QImage bild = cd->grab().toImage();
+  bild.save(QString::fromStdString(test::testOutputDir() + "/cd_fuss_vier_zeilen.png"));
+  const auto tintenHoehe = [](const QImage &img, const QRect &bereich) {
+    int oben = -1;
+    int unten = -1;
+    for (int y = bereich.top(); y <= bereich.bottom(); ++y)
+      for (int x = bereich.left(); x <= bereich.right(); ++x)
+        if (qGray(img.pixel(x, y)) < 128) {
+          oben = oben < 0 ? y : oben;
+          unten = y;
+        }
+    return oben < 0 ? 0 : unten - oben + 1;
+  };
+  QImage frei(400, 200, QImage::Format_RGB32);
+  frei.fill(Qt::white);
+  {
+    QPainter maler(&frei);
+    maler.setFont(cd->lKontakt->font());
+    maler.drawText(frei.rect(), 0, cd->lKontakt->Caption());
+  }
+  const QPoint kontaktOben = cd->lKontakt->mapTo(cd, QPoint(0, 0));
+  const int tinte = tintenHoehe(
+      bild,
+      QRect(kontaktOben, QPoint(kontaktOben.x() + cd->lKontakt->width() - 1, bild.height() - 1)));
+  EXPECT_EQ(tinte, tintenHoehe(frei, frei.rect()));
+  EXPECT_GT(tinte, 3 * cd->lKontakt->fontMetrics().height());
+  EXPECT_EQ(cd->lWeblink->Caption(), QString::fromStdString(zeilen[3].wert));
+  texts.clear();
+  klicke(cd->lWeblink);
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{zeilen[3].geoeffnet});
+  cd->btnwebshop->click();
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{zeilen[2].geoeffnet});
+  EXPECT_EQ(texts, std::vector<std::string>{});
+  quit();
+  std::string letztes;
+  ASSERT_TRUE(controls::ReadRegString(lb::QuivelRegKey, shell::CDLetztesLabelValue, letztes));
+  EXPECT_EQ(letztes, text::PadStr("CD", 10) + text::PadStr("Scheibe", 20));
+  EXPECT_EQ(ohneEigene(), vonHand);
   platform::setScreenMetricsHook(nullptr);
 }
 

@@ -287,6 +287,47 @@ TEST(ZeitDesWerts, AnotherShapeReadsByItsOwnOrNotAtAll) {
   EXPECT_EQ(ZeitNachFormat("1.2.99", "09:12"), quivel::recordstore::kNoTime);
 }
 
+// A dBase field of numbers read as a time of hours and minutes (kZahlZeitFormat): every number
+// whose last two digits are a minute and the others an hour is that time, the numbers that lost
+// the leading zeros of 00:00 to 00:59 ("0", "5", "59") and of 01:00 to 09:59 ("713") too, in the
+// field's own right-aligned bytes; any other (2400, 1260, five digits, a sign) is no time and
+// prints nothing. Text columns read as they did: "5" is no time there. A new placeholder of such
+// a column prints the time by "hh:mm".
+TEST(ZeitDesWerts, ANumberOfHoursAndMinutesIsItsTimeWithoutItsLeadingZeros) {
+  const TLogbuchDefRec zahl = logbookWithColumn(laDBase, 3, 't', 4, "123");
+  for (int n = 0; n <= 9999; ++n) {
+    const int h = n / 100, m = n % 100;
+    const auto zwei = [](int v) {
+      return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+    };
+    const std::string zeit = h <= 23 && m <= 59 ? zwei(h) + ":" + zwei(m) : "";
+    std::string feld = std::to_string(n);
+    feld.insert(0, 4 - feld.size(), ' ');
+    SpaltenDatum date;
+    ASSERT_EQ(FormatSpalte(feld, 3, laDBase, "", date, zahl), zeit) << n;
+    ASSERT_EQ(ZeitDesWerts(kZahlZeitFormat, feld) != quivel::recordstore::kNoTime, !zeit.empty())
+        << n;
+  }
+  struct Fall {
+    const char *format;
+    const char *text;
+    const char *printed;
+  };
+  const Fall faelle[] = {
+      {"123", "0005", "00:05"}, {"123", "", ""},          {"123", "12345", ""},
+      {"123", "-5", ""},        {"123", "5.0", ""},       {"123", "12:01", "12:01"},
+      {"hhmm", "5", ""},        {"hhmm", "12", ""},       {"0123", "5", ""},
+      {"hh:mm", "59", ""},      {"hhmm", "713", "07:13"}, {"hhmmss", "5", ""},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.format << " / " << f.text);
+    const TLogbuchDefRec def = logbookWithColumn(laDBase, 2, 't', 5, f.format);
+    SpaltenDatum date;
+    EXPECT_EQ(FormatSpalte(f.text, 2, laDBase, "", date, def), f.printed);
+  }
+  EXPECT_EQ(GetDefaultFeldFormat(0, 3, zahl), "hh:mm");
+}
+
 TEST(FormatSpalte, EmptyDBaseDateKeepsTheDayNumber) {
   const TLogbuchDefRec def = logbookWithColumn(laDBase, 1, 'D', 8, "");
   SpaltenDatum date;

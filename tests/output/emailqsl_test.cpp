@@ -332,12 +332,14 @@ TEST_F(EMailQSLTest, ArchiveStaysInsideEMailQslAndNeverReplacesAFile) {
 }
 
 TEST_F(EMailQSLTest, InternetAddressGetsZeroAndMailto) {
+  // The file system's text (UTF-8): the slashed zero and a letter beyond Windows-1252.
   const std::pair<std::string, std::string> cases[] = {
-      {"DL\xD8"
+      {"DL\xC3\x98"
        "ABC@x.de",
        "mailto:DL0ABC@x.de"},
       {"MailTo:a@b.de", "MailTo:a@b.de"},
-      {"https://example.org/\xD8", "https://example.org/0"},
+      {"https://example.org/\xC3\x98", "https://example.org/0"},
+      {"https://example.org/\xC5\x82\xD8\x98", "https://example.org/\xC5\x82\xD8\x98"},
   };
   for (const auto &[in, out] : cases)
     EXPECT_EQ(InternetAdresse(in), out);
@@ -369,6 +371,8 @@ TEST_F(EMailQSLTest, InputLineEndsWithOneTwoOrSix) {
   EXPECT_EQ(dlg.result(), 2);
   std::string opened;
   eMailHooks().UrlOpener = [&](const std::string &u) { opened = u; };
+  // The address file is made before the dialog asks (SendEMailQSL).
+  CreateEMailAdressDatei(EMailAdressDatei());
   dlg.Datei = EMailAdressDatei();
   dlg.btnemailClick();
   EXPECT_EQ(opened, EMailAdressDatei());

@@ -220,7 +220,7 @@ TEST(FileNames, ListsAndExtensions) {
       {"LOG;", "LOG.DAT", "LOG.IX", "LOG.DIA", ""},
   };
   for (const auto &c : cases) {
-    const TFileBlockNames n = FileBlockNames(c.list);
+    const TFileBlockNames n = FileBlockNames(NameList(c.list));
     EXPECT_EQ(n.data, c.data) << c.list;
     EXPECT_EQ(n.index, c.index) << c.list;
     EXPECT_EQ(n.journal, c.journal) << c.list;
@@ -237,6 +237,28 @@ TEST(FileNames, ListsAndExtensions) {
   EXPECT_FALSE(HasExtension("x.y/a"));
   EXPECT_EQ(ForceExtension("x.y/a", "IX"), "x.y/a.IX");
   EXPECT_EQ(ForceExtension("a.b.c", "SAV"), "a.b.SAV");
+}
+
+// A path names its pair as it stands: a ";" or a "\\" in a folder's or file's name, blanks and
+// quotes are characters of the name, not a name list nor a separator.
+TEST(FileNames, APathStandsAsItIsWhateverItHolds) {
+  const struct {
+    const char *path, *data, *index, *journal;
+  } cases[] = {
+      {"/t/a;b/home/Quivel 4/KEVASETP", "/t/a;b/home/Quivel 4/KEVASETP.DAT",
+       "/t/a;b/home/Quivel 4/KEVASETP.IX", "/t/a;b/home/Quivel 4/KEVASETP.DIA"},
+      {"/t/c\\d/KEVASETP", "/t/c\\d/KEVASETP.DAT", "/t/c\\d/KEVASETP.IX", "/t/c\\d/KEVASETP.DIA"},
+      {"/t/\"q\" ';x\\y/LB;1.DAT", "/t/\"q\" ';x\\y/LB;1.DAT", "/t/\"q\" ';x\\y/LB;1.IX",
+       "/t/\"q\" ';x\\y/LB;1.DIA"},
+      {"LOG;", "LOG;.DAT", "LOG;.IX", "LOG;.DIA"},
+  };
+  for (const auto &c : cases) {
+    const TFileBlockNames n = FileBlockNames(std::string(c.path));
+    EXPECT_EQ(n.data, c.data) << c.path;
+    EXPECT_EQ(n.index, c.index) << c.path;
+    EXPECT_EQ(n.journal, c.journal) << c.path;
+    EXPECT_EQ(n.third, "") << c.path;
+  }
 }
 
 } // namespace

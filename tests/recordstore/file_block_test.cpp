@@ -223,17 +223,18 @@ TEST_F(FileBlockTest, MissingFilesOnOpen) {
 }
 
 TEST_F(FileBlockTest, NameListNamesTheDataAndIndexFiles) {
-  EngineCreateFileBlock(pair("LOG.OLD") + ";" + pair("IDX"), 30, 1, keyDescriptors({{8, 0}}));
+  EngineCreateFileBlock(NameList(pair("LOG.OLD") + ";" + pair("IDX")), 30, 1,
+                        keyDescriptors({{8, 0}}));
   ASSERT_TRUE(EngineOk);
   EXPECT_TRUE(fileExists(pair("LOG.DAT")));
   EXPECT_TRUE(fileExists(pair("IDX.IX")));
   TFileBlockRec *b = nullptr;
-  EngineOpenFileBlock(b, pair("LOG.OLD") + ";" + pair("IDX"), false, false, false, false);
+  EngineOpenFileBlock(b, NameList(pair("LOG.OLD") + ";" + pair("IDX")), false, false, false, false);
   ASSERT_TRUE(EngineOk);
   EXPECT_EQ(b->dataFile.name, pair("LOG.DAT"));
   EXPECT_EQ(b->indexFile.name, pair("IDX.IX"));
   EngineCloseFileBlock(b);
-  EngineDeleteFileBlock(pair("LOG.OLD") + ";" + pair("IDX"));
+  EngineDeleteFileBlock(NameList(pair("LOG.OLD") + ";" + pair("IDX")));
   EXPECT_TRUE(EngineOk);
   EXPECT_FALSE(fileExists(pair("LOG.DAT")));
   EXPECT_FALSE(fileExists(pair("IDX.IX")));

@@ -66,12 +66,19 @@ TEST_F(IfdFileTest, NameIsCutToFortyAndFolded) {
   EXPECT_EQ(IfdErrorClass, 0);
 }
 
+// A name stands as it is: a "\\" or a ";" in it is a character of the name, and the files are
+// where it says (a path kept by Windows is turned where it is read from its record).
 TEST_F(IfdFileTest, FileNameIsRelativeToProgrammPfadUnlessAbsolute) {
   TIFDFile *rel = open("KEVAR", 1, kTestRecLen, "KEVAR");
-  TIFDFile *abs = open("KEVAS", 1, kTestRecLen, dir.file("sub\\KEVAS"));
+  TIFDFile *abs = open("KEVAS", 1, kTestRecLen, dir.file("sub\\KE;VAS"));
   ASSERT_TRUE(rel && abs);
   EXPECT_EQ(rel->FullName, dir.path() + "/KEVAR");
-  EXPECT_EQ(abs->FullName, dir.path() + "/sub/KEVAS");
+  EXPECT_EQ(abs->FullName, dir.path() + "/sub\\KE;VAS");
+  abs->CheckOpen();
+  EXPECT_EQ(IfdErrorClass, 0);
+  EXPECT_TRUE(fileExists(dir.path() + "/sub\\KE;VAS.DAT"));
+  EXPECT_TRUE(fileExists(dir.path() + "/sub\\KE;VAS.IX"));
+  EXPECT_FALSE(fileExists(dir.path() + "/sub"));
 }
 
 TEST_F(IfdFileTest, DefineKeyChecks) {

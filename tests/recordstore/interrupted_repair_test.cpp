@@ -7,9 +7,10 @@
 // a chain of freed pages or deleted sections cut short with its count made to fit.
 
 #include "crash_harness.h"
+#include "interrupted_repair_fixture.h"
+#include "marker_versions.h"
 #include "recordstore/reorganize.h"
 #include "recordstore/restructure.h"
-#include "repair_support.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,10 +27,6 @@
 namespace quivel::recordstore::testing {
 namespace {
 
-using quivel::test::fileExists;
-using quivel::test::readFileBytes;
-using quivel::test::writeFileBytes;
-
 // The chain of freed pages of key k of an index file's bytes, in its order.
 std::vector<int32_t> FreedPages(const std::string &ix, int k) {
   std::vector<int32_t> chain;
@@ -38,152 +35,6 @@ std::vector<int32_t> FreedPages(const std::string &ix, int k) {
     chain.push_back(page);
   return chain;
 }
-
-// Removes every file a repair of the pair may leave.
-void RemovePairFiles(const std::string &stem) {
-  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST", ".RPT", ".MSG", "-001.MSG", "-002.MSG"})
-    std::remove((stem + ext).c_str());
-}
-
-class InterruptedRepairTest : public RepairFixture {
-protected:
-  void TearDown() override {
-    RestructureStepRoutine = nullptr;
-    HealTest::TearDown();
-  }
-
-  // The pair `name` with 150 records of which every fifth is deleted (variable) or the pair of
-  // buildPair (fixed: 200 records, every third deleted). Returns the live records; `sections`
-  // receives the continuation sections of the deleted variable-length records.
-  Contents buildKind(const std::string &name, bool variable,
-                     std::vector<int32_t> *sections = nullptr) {
-    if (!variable) {
-      buildPair(name);
-      return walkContents(name, false);
-    }
-    TIFDFile *f = openPair(name, true);
-    for (int i = 0; i < 150; ++i) {
-      FillVar(f, i);
-      f->AddRecord();
-      EXPECT_EQ(IfdErrorClass, 0);
-    }
-    std::vector<int32_t> deletedFirst;
-    for (int i = 0; i < 150; i += 5) {
-      IFDKeyStr key = NameOf(i);
-      key.resize(20, ' ');
-      f->SearchRecord(1, key);
-      EXPECT_EQ(IfdErrorClass, 0);
-      deletedFirst.push_back(f->CurRef);
-      f->DeleteRecord(0);
-      EXPECT_EQ(IfdErrorClass, 0);
-    }
-    files.clear();
-    if (sections != nullptr) {
-      // Each deleted section keeps its link to the next section of its record at its end.
-      const std::string dat = readFileBytes(dir.file(name) + ".DAT");
-      for (int32_t first : deletedFirst) {
-        for (int32_t at = Get32(dat, static_cast<size_t>(first + 1) * kVarSection - 4);
-             at > 0 && sections->size() < 10000;
-             at = Get32(dat, static_cast<size_t>(at + 1) * kVarSection - 4))
-          sections->push_back(at);
-      }
-    }
-    return walkContents(name, true);
-  }
-
-  // What a repair of a pair that keeps a record it cannot decide about tells and leaves.
-  struct Undecided {
-    std::vector<std::string> told; // its notice
-    std::string dump;              // its dump
-    Contents after;                // the records after it
-  };
-
-  // A pair of `records` records (variable: every third of one section), every tenth deleted,
-  // whose deleted record in the middle of the chain has its link zeroed (variable: one of one
-  // section); `damaged` receives its bytes. Then the repair of it without a kill, checked: one
-  // notice, every record in use there, the one record it kept named in its dump.
-  void buildUndecided(const std::string &name, bool variable, int records, PairBytes &damaged,
-                      Undecided &ref) {
-    const std::string stem = dir.file(name);
-    const int32_t recLen = variable ? kVarSection : kTestRecLen;
-    RemovePairFiles(stem);
-    Contents live;
-    TIFDFile *f = openPair(name, variable);
-    for (int i = 0; i < records; ++i) {
-      if (variable) {
-        FillVar(f, i);
-        if (i % 3 == 0)
-          f->SetVarRecLength(24); // one section
-      } else {
-        TestRecord::fill(f->Buffer, NameOf(i), i, 100000 + (i * 37) % 500);
-      }
-      f->AddRecord();
-      ASSERT_EQ(IfdErrorClass, 0);
-      if (i % 10 != 0)
-        live[KeyName(f)] = Bytes(f, variable);
-    }
-    for (int i = 0; i < records; i += 10) {
-      IFDKeyStr key = NameOf(i);
-      key.resize(20, ' ');
-      f->SearchRecord(1, key);
-      ASSERT_EQ(IfdErrorClass, 0);
-      f->DeleteRecord(0);
-      ASSERT_EQ(IfdErrorClass, 0);
-    }
-    files.clear();
-    damaged = readPair(stem);
-    const std::vector<int32_t> chain = DeletedChain(damaged.dat, recLen);
-    size_t middle = chain.size() / 2;
-    const auto at = [&](int32_t r) { return static_cast<size_t>(r) * recLen; };
-    const auto oneSection = [&](int32_t r) {
-      return damaged.dat.compare(at(r) + 4, 4, "CALL") == 0 &&
-             damaged.dat.compare(at(r + 1) - 6, 2, std::string("\x18\0", 2)) == 0;
-    };
-    while (variable && middle < chain.size() && !oneSection(chain[middle]))
-      ++middle;
-    ASSERT_LT(middle, chain.size());
-    Put32(damaged.dat, at(chain[middle]), 0);
-
-    RemovePairFiles(stem);
-    writePair(stem, damaged);
-    nextRun();
-    notices.clear();
-    ref.after = walkContents(name, variable);
-    ref.told = notices;
-    ref.dump = readFileBytes(stem + ".MSG");
-    ASSERT_EQ(ref.told.size(), 1u);
-    EXPECT_NE(ref.told[0].find("Ihr Inhalt steht in der Datei " + stem + ".MSG."),
-              std::string::npos)
-        << ref.told[0];
-    ASSERT_EQ(ref.after.size(), live.size() + 1) << "the repair kept no record it could not decide";
-    for (const auto &[key, bytes] : live) {
-      ASSERT_TRUE(ref.after.count(key) && ref.after.at(key) == bytes) << "lost: " << key;
-    }
-    for (const auto &[key, bytes] : ref.after) {
-      if (live.count(key))
-        continue;
-      EXPECT_NE(ref.dump.find("Key:<" + key + std::string(20 - key.size(), ' ') + "> Ref: "),
-                std::string::npos)
-          << ref.dump;
-      EXPECT_NE(ref.dump.find("Data record kept - Dump follows\r\n" + bytes + "\r\n\r\n"),
-                std::string::npos);
-    }
-    EXPECT_NE(ref.dump.find(" kept, may have been deleted\r\n"), std::string::npos) << ref.dump;
-    RemovePairFiles(stem);
-  }
-
-  // The last deleted record linked back to the first: the chain runs round, the open finds it
-  // and repairs the pair.
-  void damageChain(const std::string &name, bool variable) {
-    const std::string path = dir.file(name) + ".DAT";
-    std::string dat = readFileBytes(path);
-    const int32_t recLen = variable ? kVarSection : kTestRecLen;
-    const std::vector<int32_t> chain = DeletedChain(dat, recLen);
-    ASSERT_GE(chain.size(), 2u);
-    Put32(dat, static_cast<size_t>(chain.back()) * static_cast<size_t>(recLen), chain.front());
-    ASSERT_TRUE(writeFileBytes(path, dat));
-  }
-};
 
 struct KillPoint {
   const char *name;
@@ -301,23 +152,6 @@ TEST_F(InterruptedRepairTest, KilledAtRandomMomentsOfTheRepairTheNextStartHasEve
       EXPECT_FALSE(fileExists(dir.file(name) + ".SAV"));
     }
   }
-}
-
-// What the record store says when it finished a repair from its saved copy.
-std::string FinishedNotice(const std::string &name) {
-  return "Die Reparatur der Datei " + name +
-         " war unterbrochen worden (zum Beispiel durch einen Absturz oder Stromausfall). Sie wurde "
-         "jetzt aus der gesicherten Kopie zu Ende gef\xFChrt; die Datei ist repariert.";
-}
-
-// The files of a pair as they lie on the disk: existence and bytes of the data file, the index,
-// the saved copy, the marker and the repair note.
-std::string FilesOnDisk(const std::string &stem) {
-  std::string out;
-  for (const char *ext : {".DAT", ".IX", ".SAV", ".RST", ".RPT"})
-    out +=
-        std::string(ext) + (fileExists(stem + ext) ? "=" + readFileBytes(stem + ext) : "-") + "\n";
-  return out;
 }
 
 // A second start of the program while the first one repairs the pair (stopped at a step of its
@@ -508,15 +342,6 @@ TEST_F(InterruptedRepairTest, ASavedCopyWithoutItsDataFileIsToldAndNeverHidden) 
   }
 }
 
-// The marker a run leaves, as the previous version wrote it: the saved copy named by its size
-// and header alone.
-std::string AsEarlierMarker(std::string marker) {
-  marker.replace(marker.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
-  const size_t sum = marker.find("sum=");
-  marker.erase(sum, marker.find('\n', sum) + 1 - sum);
-  return marker;
-}
-
 // A repair of the previous version killed on the way left its saved copy, its marker (without
 // the checksum) and maybe a data file beside them. Where the data file holds nothing the copy
 // lacks, as that run's unfinished product, the next start finishes the repair from the copy, as
@@ -670,10 +495,7 @@ TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile)
   ASSERT_FALSE(marker.empty());
   writePair(stem, pair);
   // The same marker as the earlier version wrote it: the copy named by its size and header.
-  std::string earlier = marker;
-  earlier.replace(earlier.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
-  earlier.erase(earlier.find("sum="),
-                earlier.find("\n", earlier.find("sum=")) + 1 - earlier.find("sum="));
+  const std::string earlier = AsEarlierMarker(marker);
   // A file of the data file's size and header: the data file after a put of one record.
   std::string changed = pair.dat;
   const size_t later = changed.find("LATER");
@@ -1092,80 +914,6 @@ TEST_F(InterruptedRepairTest,
   }
 }
 
-// The message of a start that meets another start's repair of the file.
-const std::string kRepairRunningMessage =
-    "Fehlercode:      100\rDas Programm wird abgebrochen. \r"
-    "Eine Datei des Programms wird gerade von einem anderen Start des Programms repariert.\r"
-    "Bitte warten Sie, bis die Reparatur beendet ist, und starten Sie das Programm dann erneut."
-    "\r\r";
-
-// A child process stopped at a point until the test lets it go on (or kills it).
-struct StoppedChild {
-  pid_t pid = -1;
-  int stopped[2] = {-1, -1};
-  int goOn[2] = {-1, -1};
-  int result[2] = {-1, -1};
-
-  // Forks the child; `body` runs in it with `stop` (which waits for the test) and returns what
-  // the child reports.
-  void start(const std::function<std::string(const std::function<void()> &stop)> &body) {
-    ASSERT_EQ(pipe(stopped), 0);
-    ASSERT_EQ(pipe(goOn), 0);
-    ASSERT_EQ(pipe(result), 0);
-    pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(stopped[0]);
-      close(goOn[1]);
-      close(result[0]);
-      const auto stop = [this] {
-        char c = 's';
-        if (write(stopped[1], &c, 1) != 1 || read(goOn[0], &c, 1) != 1)
-          _exit(5);
-      };
-      const std::string out = body(stop);
-      if (write(result[1], out.data(), out.size()) != static_cast<ssize_t>(out.size()))
-        _exit(5);
-      _exit(0);
-    }
-    close(stopped[1]);
-    close(goOn[0]);
-    close(result[1]);
-  }
-  // Waits until the child stopped; false when it ended first.
-  bool waitStopped() {
-    char c = 0;
-    return read(stopped[0], &c, 1) == 1;
-  }
-  // Lets it go on and waits for its end; what it reported.
-  std::string finish() {
-    char c = 'g';
-    if (write(goOn[1], &c, 1) != 1)
-      return "the child is gone";
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;)
-      out.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    closeAll();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      out += "\nchild ended with status " + std::to_string(status);
-    return out;
-  }
-  // Kills it where it stopped.
-  void kill() {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    closeAll();
-  }
-  void closeAll() {
-    for (int fd : {stopped[0], goOn[1], result[0]})
-      close(fd);
-  }
-};
-
 // Two starts at the same moment, both of which find the pair damaged: the one that asks for the
 // repair first is held at its question while the other one repairs, stopped at a step with its
 // marker held. Let go, the first meets that marker in its own repair: it is told that another
@@ -1291,7 +1039,7 @@ TEST_F(InterruptedRepairTest, ANoteLeftByAKillDuringAnotherStartsRepairIsToldWit
   teller.kill();
 
   EXPECT_EQ(startAndUse(name, false, ref.after),
-            "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=2\n" + earlier + "\r" + ref.told[0] +
+            "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=2\n" + earlier + " " + ref.told[0] +
                 "\n" + FinishedNotice(name) + "\n");
   EXPECT_EQ(startAndUse(name, false, ref.after),
             "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");

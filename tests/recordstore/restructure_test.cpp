@@ -1,6 +1,7 @@
 // Restructure of a data file: the saved copy, the conversion, resuming and restoring.
 
 #include "maintenance_support.h"
+#include "marker_versions.h"
 #include "recordstore/reorganize.h"
 #include "recordstore/restructure.h"
 #include "recordstore/seqio.h"
@@ -266,18 +267,24 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
       {"a saved copy with another header", [](RunFiles &f) { f.sav[8] ^= 1; }},
       {"a saved copy of the same size and header, one record changed by a put",
        [](RunFiles &f) { f.sav[3 * kL + 6] ^= 1; }},
+      {"the run's marker beside its unfinished data file, which holds the run's id",
+       [](RunFiles &) {}, true},
+      {"the run's marker beside a data file without its id (the finished file, used since)",
+       [](RunFiles &f) { std::fill_n(f.dat.begin() + 21, 8, '\0'); }},
+      {"the run's marker beside a data file with another run's id",
+       [](RunFiles &f) { f.dat[24] ^= 1; }},
       {"the marker of the earlier version, which names the copy by its size and header",
-       [](RunFiles &f) {
-         f.rst.replace(f.rst.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
-         const size_t sum = f.rst.find("sum=");
-         f.rst.erase(sum, f.rst.find('\n', sum) + 1 - sum);
-       },
-       true},
+       [](RunFiles &f) { f.rst = testing::AsEarlierMarker(f.rst); }, true},
       {"the marker of the earlier version, a record of the data file changed",
        [](RunFiles &f) {
-         f.rst.replace(f.rst.find("RESTRUCTURE 2"), 13, "RESTRUCTURE 1");
-         const size_t sum = f.rst.find("sum=");
-         f.rst.erase(sum, f.rst.find('\n', sum) + 1 - sum);
+         f.rst = testing::AsEarlierMarker(f.rst);
+         f.dat[2 * kL + 6] ^= 1;
+       }},
+      {"the marker of the previous version, which names no run",
+       [](RunFiles &f) { f.rst = testing::AsPreviousMarker(f.rst); }, true},
+      {"the marker of the previous version, a record of the data file changed",
+       [](RunFiles &f) {
+         f.rst = testing::AsPreviousMarker(f.rst);
          f.dat[2 * kL + 6] ^= 1;
        }},
       {"a marker of another data file",

@@ -263,9 +263,10 @@ protected:
     return gelesen;
   }
 
-  // "Logbuch einlesen": the current logbook read anew, the QSO selection after the read left as
-  // it is; the message after the read kept as a picture in the test output, named by the label.
-  void logbuchEinlesen(const std::string &label) {
+  // "Logbuch einlesen": the label's logbook read anew ("aktualisieren" in the window that asks),
+  // the QSO selection after the read left as it is. The message after the read is kept as a
+  // picture in the test output to be looked at.
+  void liesLogbuchNeu(const std::string &label) {
     onModal = [&label](QDialog &d) {
       if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
         d.grab().save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_meldung_" +
@@ -289,7 +290,7 @@ protected:
   // chooses them.
   void liesWieder(Weg weg, const std::string &label, const std::string &datei, int n) {
     if (weg == Weg::Einlesen) {
-      logbuchEinlesen(label);
+      liesLogbuchNeu(label);
       return;
     }
     if (weg == Weg::Logbuchseite) {
@@ -367,7 +368,11 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
 // ever, and the user is told where its texts say otherwise or nothing, not for German letters
 // and signs no other page reads as letters alone. Letters the program's character set lacks print
 // as "?" and are named themselves after the read, one in the singular. The read of "Datenauswahl"
-// tells the same again.
+// tells the same again. Code page 850's á where Windows has the no-break space inside a word
+// ("Málaga", "Sebastián"), é at a word's end beside a ü no Windows text holds, and "m³" print as
+// DOS means them, without a word; a bullet or a dagger between or after words (Windows "Anna•",
+// "x•y" beside plain names; the old way's "Köln•Süd", "x†y") prints as written and the user is
+// told; a Windows-1250 table with Ł in a word is not said to hold letters of DOS and of Windows.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
   const char *const unklar =
@@ -533,6 +538,31 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
         "sa",
         "Micha\xb3"},
        {"Wa³êsa", "Micha³"},
+       {},
+       unklar},
+      // Code page 850's á where Windows has the no-break space, inside a word; é at a word's end
+      // where Windows has the low quote, beside a ü that no Windows text holds; ³ after a word.
+      {"DosMalaga", 0, {"M\xa0laga"}, {"Málaga"}, {"Mlaga"}},
+      {"DosSebastian", 0, {"Sebasti\xa0n M\x81ller"}, {"Sebastián Müller"}, {"Sebastin"}},
+      {"DosCafe", 0, {"Caf\x82 M\x81ller"}, {"Café Müller"}, {"Caf‚"}},
+      {"DosMalagaM3", 0, {"M\xa0laga m\xfc"}, {"Málaga m³"}, {"mü"}},
+      // A bullet after a word or between two, beside plain names: no DOS letter (ò).
+      {"WindowsAufzaehlung", 0, {"Anna\x95", "x\x95y", "Bert"}, {"Anna•", "x•y"}, {"ò"}, unklar},
+      // The old way with a bullet and a dagger between words (ò å in code page 850).
+      {"AlteArtPunkt",
+       0,
+       {"K\x94ln\x95S\x81"
+        "d",
+        "x\x86y"},
+       {"Köln•Süd", "x†y"},
+       {"ò", "å"},
+       unklar},
+      // Windows-1250 with Ł in a word (code page 850's ú) and ó: its signs in words (¹ ³ of ą ł)
+      // show a third page, no letters of DOS and of Windows.
+      {"Cp1250Gemischt",
+       0,
+       {"\xa3ukasz W\xb9sik", "Jan PAW\xa3OWSKI", "Pawe\xb3 W\xf3jcik"},
+       {"Wójcik"},
        {},
        unklar},
       // The catalogued layout keeps the reading as ever and tells what its texts say.
@@ -1183,7 +1213,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
         if (!f.wieder)
           erwartet.clear();
       } else if (einlesen) {
-        logbuchEinlesen(label);
+        liesLogbuchNeu(label);
       } else {
         ersteInDruckliste(3);
       }
@@ -1653,6 +1683,98 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
     EXPECT_NE(pdf.find(call), std::string::npos) << call << " in " << pdf;
   for (const char *manager : {"QQ9MGE", "QQ8MGE"})
     EXPECT_EQ(pdf.find(manager), std::string::npos) << manager << " in " << pdf;
+}
+
+// Start times a logging program writes as text ("0005", C4) and, after an upgrade, as the numbers
+// they are (5, N4, which lose the leading zeros of the time), or the other way round. The table
+// read through the editor's logbook page, then written the other way and read again through
+// "Datenauswahl" (answering "Logbuchdaten aktualisieren?" yes), through "Logbuch einlesen", and
+// chosen again on the label assistant's logbook page of the label list manager: each QSO prints
+// its time as hh:mm on every road, 00:00 to 00:59 too, and the selection window's log list shows
+// it so, never the bare number ("5", "713"). Nothing is told: every value is a time.
+TEST_F(DbaseTabellenProgramm, ATimeWrittenAsANumberPrintsAsItsTimeOnEveryRoad) {
+  start();
+  const std::vector<std::string> zeiten = {"0000", "0005", "0012", "0059", "0713", "1426", "1201"};
+  const auto call = [](std::size_t i) { return "QQ" + std::to_string(i + 1) + "AAA"; };
+  const auto name = [](std::size_t i) { return "Op" + std::to_string(i + 1); };
+  // The table with the times as text or as numbers.
+  const auto tabelle = [&](bool zahl) {
+    std::vector<Werte> qsos;
+    for (std::size_t i = 0; i < zeiten.size(); ++i)
+      qsos.push_back({{"CALL", call(i)},
+                      {"NAME", name(i)},
+                      {"TIME_ON", zahl ? std::to_string(std::stoi(zeiten[i])) : zeiten[i]}});
+    return tabelleMit({{"CALL", 'C', 8}, {"NAME", 'C', 8}, {"TIME_ON", zahl ? 'N' : 'C', 4}}, qsos);
+  };
+  // The time of QSO i as it prints.
+  const auto zeit = [&](std::size_t i) {
+    return zeiten[i].substr(0, 2) + ":" + zeiten[i].substr(2);
+  };
+  // Each QSO printed as its call, its time and its name.
+  const auto pruefeDruck = [&](const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (std::size_t i = 0; i < zeiten.size(); ++i) {
+      const std::string gedruckt = call(i) + zeit(i) + name(i);
+      EXPECT_NE(pdf.find(gedruckt), std::string::npos)
+          << schritt << ": " << gedruckt << " in " << pdf;
+    }
+  };
+  // "Datenauswahl", its question answered as given, every QSO chosen; the rows the log list
+  // shows, each holding the call and the time of its QSO.
+  const auto waehleAlle = [&](bool aktualisieren, const std::string &schritt) {
+    answers.push_back(aktualisieren);
+    std::vector<std::vector<std::string>> logliste;
+    ersteInDruckliste(static_cast<int>(zeiten.size()), &logliste);
+    std::size_t zeilen = 0;
+    for (const std::vector<std::string> &zellen : logliste)
+      for (std::size_t i = 0; i < zeiten.size(); ++i)
+        if (std::find(zellen.begin(), zellen.end(), call(i)) != zellen.end()) {
+          ++zeilen;
+          EXPECT_NE(std::find(zellen.begin(), zellen.end(), zeit(i)), zellen.end())
+              << schritt << ": " << ::testing::PrintToString(zellen);
+        }
+    EXPECT_TRUE(answers.empty()) << schritt << ": the question was not asked";
+    answers.clear();
+    EXPECT_GE(zeilen, 2u) << schritt;
+  };
+  for (const bool zuerstZahl : {false, true}) {
+    for (const Weg weg : {Weg::Auswahl, Weg::Einlesen, Weg::Logbuchseite}) {
+      const std::string label =
+          std::string(zuerstZahl ? "ZahlText" : "TextZahl") + (weg == Weg::Auswahl    ? "Auswahl"
+                                                               : weg == Weg::Einlesen ? "Einlesen"
+                                                                                      : "Seite");
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(zuerstZahl)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(
+          test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      std::size_t ab = unicodeTexts.size();
+      ASSERT_TRUE(liesImEditor(datei));
+      waehleAlle(false, "first read");
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first read";
+      pruefeDruck("");
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(!zuerstZahl)));
+      ab = unicodeTexts.size();
+      if (weg == Weg::Auswahl) {
+        waehleAlle(true, "read again");
+      } else if (weg == Weg::Einlesen) {
+        liesLogbuchNeu(label);
+        // The copies the print list kept, then the QSOs chosen anew as the read left them.
+        pruefeDruck("_kopien");
+        waehleAlle(false, "read again");
+      } else {
+        ASSERT_TRUE(waehleImLabelManager(label, datei));
+        waehleAlle(false, "read again");
+      }
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the read again";
+      EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, static_cast<int32_t>(zeiten.size()));
+      pruefeDruck("_neu");
+    }
+  }
 }
 
 // The table of the rewrite tests: read and listed as CALL, NAME C12, TIME_ON, QTH, RST, then

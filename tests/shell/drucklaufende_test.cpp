@@ -227,6 +227,21 @@ protected:
     lb::CloseLogbuch(2, lb::lsLogbuch);
     return out;
   }
+  // Takes the QSOs of these calls out of the print list.
+  static void ausDruckliste(const Strings &calls) {
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
+    for (const std::string &weg : calls)
+      for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsAuswahl); ok;
+           ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsAuswahl)) {
+        std::string call;
+        lb::ReadLogFeld(2, lb::lfCall, lb::lsAuswahl, call);
+        if (call == weg) {
+          lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
+          break;
+        }
+      }
+    lb::CloseLogbuch(2, lb::lsAuswahl);
+  }
   static Strings druckliste() {
     Strings out;
     EXPECT_TRUE(lb::OpenLogbuch(2, lb::lsAuswahl));
@@ -1675,15 +1690,6 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
   }
 }
 
-// The PDF printer's file of a device that ends the process when the file is closed: the run
-// has written its mark and the whole file, which has not taken its name yet. The file's close
-// is the one step between the two.
-class TodBeimSchliessen : public QFile {
-public:
-  using QFile::QFile;
-  void close() override { ::kill(::getpid(), SIGKILL); }
-};
-
 // The PDF printer (a file named after the job in the documents folder), with a question after
 // each page and as one job for the run, the program killed at every point of its run: while it
 // draws page 1 or 2, at the question after page 2 or after the last page, once its mark is
@@ -1809,17 +1815,36 @@ TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDe
 // no other point of a kill lies between two entries). The next start tells which label and
 // output, how many of its QSOs the journal holds (all it wrote before the kill) and how many
 // are missing; the start after it says nothing more. The run's check list never came: no QSO is
-// marked, the print list keeps them all.
+// marked, and the next start says how many of the run's QSOs the print list still holds without
+// the mark, counted in the list as it finds it (where some or all of them were taken out of it
+// meanwhile, as by a backup restored: those that are left, or nothing).
 TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
   const QString datei = QString::fromStdString(tmp.path() + "/journal.pdf");
+  const std::string ohneMarke = "noch in der Druckliste, ohne dass \"QSL sent\" gesetzt wurde: die "
+                                "Liste \"Ergebnis des Drucks\" kam nicht mehr. Ein neuer Druck der "
+                                "Druckliste druckt sie noch einmal; soll er das nicht, nehmen Sie "
+                                "sie bitte vorher unter \"Datenauswahl\" aus der Druckliste und "
+                                "setzen Sie im Logbuch \"QSL sent\".";
   struct Fall {
     const char *was;
     const char *label;
     std::size_t beiEintrag; // the entry after which the kill comes; 0: at the file's message
+    Strings genommen;       // taken out of the print list before the next start
+    std::string liste;      // what the message says of the print list (empty: nothing)
   } const faelle[] = {
-      {"right after the PDF file took its name", "Pdf", 0},
-      {"during the journal write to a PDF file", "Pdf", 2},
-      {"during the journal write to a printer", "Laser", 1},
+      {"right after the PDF file took its name", "Pdf", 0, {}, "Die 3 QSOs dieses Drucks stehen "},
+      {"during the journal write to a PDF file", "Pdf", 2, {}, "Die 3 QSOs dieses Drucks stehen "},
+      {"during the journal write to a printer", "Laser", 1, {}, "Die 3 QSOs dieses Drucks stehen "},
+      {"during the journal write to a printer, one QSO taken out of the print list since",
+       "Laser",
+       1,
+       {"QQ2BB"},
+       "2 der 3 QSOs dieses Drucks stehen "},
+      {"during the journal write to a printer, the print list emptied since",
+       "Laser",
+       1,
+       kCalls,
+       {}},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.was);
@@ -1844,10 +1869,20 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
           ::kill(::getpid(), SIGKILL);
       });
     }));
+    if (!f.genommen.empty()) {
+      // The print list changed before the next start: a start with the mark put aside.
+      const QString marke = QString::fromStdString(output::JournalLaufPfad());
+      const QString beiseite = QString::fromStdString(tmp.path() + "/marke-beiseite");
+      ASSERT_TRUE(QFile::rename(marke, beiseite));
+      start();
+      ASSERT_NO_FATAL_FAILURE(ausDruckliste(f.genommen));
+      quit();
+      ASSERT_TRUE(QFile::rename(beiseite, marke));
+    }
 
     // The next start.
     Strings gesagt;
-    behalteMeldungen(gesagt);
+    behalteMeldungen(gesagt, "drucklaufende_journal_" + std::to_string(&f - faelle) + ".png");
     start();
     ASSERT_FALSE(window->Closed());
     // Every entry written before the kill is kept, also where it took the place of an entry
@@ -1863,14 +1898,20 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Von den 3 ausgegebenen QSOs hat er " + std::to_string(eingetragen) +
-                        " eingetragen; es fehlen bis zu " + std::to_string(3 - eingetragen)),
+                        " eingetragen; es fehlen bis zu " + std::to_string(3 - eingetragen) +
+                        " (ein QSO, das schon vorher eingetragen war, wird nicht noch einmal "
+                        "eingetragen). Bitte tragen Sie die fehlenden dort nach." +
+                        (f.liste.empty() ? std::string() : " " + f.liste + ohneMarke)),
               std::string::npos)
         << text;
+    if (f.liste.empty()) {
+      EXPECT_EQ(text.find("Druckliste"), std::string::npos) << text;
+    }
     if (pdf) {
       EXPECT_EQ(test::pdfPageCount(ausgabe), 3);
     }
     EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), Rest(f.genommen));
 
     // Told once.
     gesagt.clear();
@@ -1881,24 +1922,30 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
 }
 
 // Names a user gives that hold '%' with a digit, "%%" or a lone '%' (a text pattern would take
-// them for its placeholders): a label's, a PDF file's and its folder's, a printer's. The program
-// is killed during the journal write (the output went out) or at the question after page 2 of a
-// PDF file (nothing went out). The next start names the label and the output as they stand and
-// tells what went out; the killed run's part file goes and nothing else is left in the folder;
+// them for its placeholders), a line break, a carriage return, '=' or a backslash: a label's, a
+// PDF file's and its folder's, a printer's. The program is killed during the journal write (the
+// output went out), at the question after page 2 of a PDF file, or once its mark is written and
+// before the file takes its name (nothing went out). The next start names the label and the
+// output as they stand and tells what went out, and a file that never took its name as
+// delivering nothing; the killed run's part file goes and nothing else is left in the folder;
 // journal, marks, print list and the file agree; the start after it says nothing.
-TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsAreToldAsTheyStandAfterAKill) {
+TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsOrLineBreaksAreToldAsTheyStandAfterAKill) {
+  enum class Tod { Frage, Eintrag, Schliessen };
+  const QString umbruch =
+      QString::fromStdString(tmp.path()) + QStringLiteral("/benannt\nneu\r a=b \\n\\/x.pdf");
   struct Fall {
     const char *was;
     std::string label;
     std::string drucker; // a printer's name, or empty for the PDF printer
     QString datei;       // the PDF file the label names
-    // The journal entry after which the kill comes; 0: at the question after page 2.
-    std::size_t beiEintrag;
+    Tod tod;
+    std::size_t beiEintrag; // the journal entry after which the kill comes
   } const faelle[] = {
       {"a label and a PDF file with %1 to %9, killed during the journal write",
        "Q%1%2%3%4%5%6%7%8%9",
        {},
        QString::fromStdString(tmp.path()) + QStringLiteral("/QSL%2Fneu/k%1.pdf"),
+       Tod::Eintrag,
        2},
       {"a label with %% and a lone %, a PDF folder with %1 to %9, killed at the question after "
        "page 2",
@@ -1906,8 +1953,26 @@ TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsAreToldAsTheyStandAfterAKill) 
        {},
        QString::fromStdString(tmp.path()) +
            QStringLiteral("/%1%2%3%4%5%6%7%8%9 %% % \u00FC/e%3.pdf"),
+       Tod::Frage,
        0},
-      {"a printer with %3 and %%, killed during the journal write", "L%3", "Laser%3%%", {}, 1},
+      {"a printer with %3 and %%, killed during the journal write",
+       "L%3",
+       "Laser%3%%",
+       {},
+       Tod::Eintrag,
+       1},
+      {"a PDF folder with a line break, killed after the mark, before the rename",
+       "Q\\n=1",
+       {},
+       umbruch,
+       Tod::Schliessen,
+       0},
+      {"a PDF folder with a line break, killed during the journal write",
+       "Q\\n=2",
+       {},
+       umbruch,
+       Tod::Eintrag,
+       1},
   };
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.was);
@@ -1930,28 +1995,36 @@ TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsAreToldAsTheyStandAfterAKill) 
     const QString ordner = QFileInfo(f.datei).path();
     if (pdf) {
       ASSERT_TRUE(QDir().mkpath(ordner));
+      QFile::remove(f.datei);
     }
     ASSERT_NO_FATAL_FAILURE(waehle(f.label));
     ASSERT_NO_FATAL_FAILURE(frisch());
     // The child starts the program from the files as they are on the disk.
     quit();
     ASSERT_NO_FATAL_FAILURE(imKind([this, &f] {
+      // The device's close is the one step between the mark and the file's name.
+      if (f.tod == Tod::Schliessen)
+        platform::setPdfDeviceFactory(
+            [](const QString &pfad) { return std::make_unique<TodBeimSchliessen>(pfad); });
       start();
       // The seam is the only way to stop the process between two entries of the journal write.
-      if (f.beiEintrag > 0)
+      if (f.tod == Tod::Eintrag)
         output::druckvorschauHooks().JournalEintrag = [&f](std::size_t eingetragen) {
           if (eingetragen == f.beiEintrag)
             ::kill(::getpid(), SIGKILL);
         };
       drucke(f.label, 0, [&f](int seite) {
-        if (f.beiEintrag == 0 && seite == 2)
+        if (f.tod == Tod::Frage && seite == 2)
           ::kill(::getpid(), SIGKILL);
       });
     }));
+    if (pdf) {
+      EXPECT_EQ(teildateien(ordner).size(), f.tod == Tod::Eintrag ? 0 : 1);
+    }
 
     // The next start, its message kept as a picture to be looked at.
     Strings gesagt;
-    behalteMeldungen(gesagt, "drucklaufende_prozent_" + std::to_string(&f - faelle) + ".png");
+    behalteMeldungen(gesagt, "drucklaufende_namen_" + std::to_string(&f - faelle) + ".png");
     start();
     ASSERT_FALSE(window->Closed());
     const std::size_t eingetragen = journal().size();
@@ -1959,7 +2032,7 @@ TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsAreToldAsTheyStandAfterAKill) 
     ASSERT_EQ(gesagt.size(), 1u);
     const std::string text = gesagt[0];
     const std::string des = "Der letzte Druck des Labels \"" + f.label + "\" ";
-    if (f.beiEintrag > 0) {
+    if (f.tod == Tod::Eintrag) {
       const std::string wohin = pdf ? "ging in die Datei \"" + platform::fromQString(f.datei) + "\""
                                     : "ging auf den Drucker \"" + f.drucker + "\"";
       EXPECT_NE(text.find(des + wohin), std::string::npos) << text;
@@ -1973,10 +2046,12 @@ TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsAreToldAsTheyStandAfterAKill) 
                           "\" fertig geschrieben war: es wurde nichts ausgegeben"),
                 std::string::npos)
           << text;
+      EXPECT_EQ(text.find("ging in die Datei"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Bitte"), std::string::npos) << text;
     }
     if (pdf) {
       const QStringList bleibt = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
-      if (f.beiEintrag > 0) {
+      if (f.tod == Tod::Eintrag) {
         EXPECT_EQ(bleibt, QStringList{QFileInfo(f.datei).fileName()});
         EXPECT_EQ(test::pdfPageCount(f.datei), 3);
       } else {
@@ -2076,6 +2151,11 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
        kopf + "qsos=3\nvorher=0\nnurneue=1\n",
        {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
         "Von den 3 ausgegebenen QSOs hat er 0 eingetragen; es fehlen bis zu 3"}},
+      // It wrote its values as they stood: a backslash in them is itself.
+      {"a mark of the version before whose names hold a backslash",
+       "quivel journal run 1\nart=printer\nausgabe=La\\nser\\\nteil=\nlabel=C:\\r\\u0041\n"
+       "qsos=3\nvorher=0\nnurneue=1\n",
+       {"Der letzte Druck des Labels \"C:\\r\\u0041\" ging auf den Drucker \"La\\nser\\\""}},
       {"a handover the print system never numbered",
        kopf + "qsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n"
               "nummeriert=1\n",

@@ -5,6 +5,7 @@
 // that went onto it.
 
 #include "controls/qxbuttons.h"
+#include "desktop_opener.h"
 #include "editor/labelstore.h"
 #include "hauptwin_fixture.h"
 #include "logbook/activelogbook.h"
@@ -318,17 +319,16 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
   ASSERT_EQ(spalte, QStringLiteral("EMAIL"));
   ASSERT_EQ(lb::AktLabel->EMailFeld, 5);
 
-  // No mail program: no xdg-email on the path; the desktop's opener records the written
-  // message instead of opening it (no desktop in the test).
+  // No mail program: no xdg-email on the path, only the stand-in for the desktop's one opener,
+  // which notes the written message it is given to open.
+  StandInOpener opener(tmp.path() + "/opener");
   const QByteArray pfad = qgetenv("PATH");
-  qputenv("PATH", QByteArray::fromStdString(tmp.path() + "/leer"));
-  std::vector<std::string> geoeffnet;
-  output::eMailHooks().UrlOpener = [&](const std::string &url) { geoeffnet.push_back(url); };
+  qputenv("PATH", QByteArray::fromStdString(tmp.path() + "/opener"));
   const int journal = journalAnzahl();
   questions.clear();
   window->btnemail->click();
+  const std::vector<std::string> geoeffnet = opener.opened();
   qputenv("PATH", pfad);
-  output::eMailHooks().UrlOpener = nullptr;
 
   // Only the first QSO has an address; its message was written, not sent.
   ASSERT_EQ(geoeffnet.size(), 1u);

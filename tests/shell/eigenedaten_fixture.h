@@ -270,10 +270,13 @@ protected:
     onModal = nullptr;
   }
 
-  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
-  void ersteInDruckliste(int n) {
-    datenauswahl([n](Tauswahlqso &w) {
+  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list; `logliste`
+  // gets the rows the log list shows (loglisteZeilen).
+  void ersteInDruckliste(int n, std::vector<std::vector<std::string>> *logliste = nullptr) {
+    datenauswahl([n, logliste](Tauswahlqso &w) {
       w.btnZuruecksetzenjq4->click();
+      if (logliste != nullptr)
+        *logliste = loglisteZeilen(w);
       for (int i = 0; i < n; ++i)
         w.btnLinksRechts->click();
     });

@@ -1058,10 +1058,12 @@ TEST_F(EigeneDatenProgramm, TheServerModeTellsWhichRecordsOfAJobNotPrintedLeftTh
 }
 
 // "drucken" of the server mode's entry form on the PDF printer (a file named after the job in
-// the documents folder), 72 records typed in, a 3x8 sheet, a question after each sheet, the
-// program killed at the question after sheet 2 and once the file took its name. A file that never
-// took its name went nowhere: the next start says so and that the records are still in the print
-// list, which holds them all, and the documents folder holds no PDF nor part of one; a second
+// the documents folder, or a file the label names in a folder whose name holds a line break, a
+// carriage return and a backslash), 72 records typed in, a 3x8 sheet, a question after each
+// sheet, the program killed at the question after sheet 2, once its mark is written and before
+// the file takes its name, and once the file took it. A file that never took its name went
+// nowhere: the next start says so and that the records are still in the print list, which holds
+// them all, not that they were printed, and the folder holds no PDF nor part of one; a second
 // "drucken" prints them all. A file that took its name delivered every sheet: the next start
 // takes the records out of the print list itself and says so. The start after it says nothing.
 TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivered) {
@@ -1071,32 +1073,43 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
     std::snprintf(call, sizeof call, "QR%02dAA", i);
     alle.push_back(call);
   }
+  enum class Tod { Frage, Schliessen, Meldung };
+  const QString dokumente = QString::fromStdString(home + "/Documents");
+  const QString umbruch = QString::fromStdString(home) + QStringLiteral("/Server\nneu\r\\n/s.pdf");
+  const std::vector<const char *> nichts = {
+      "wurde beendet, bevor die Datei", "fertig geschrieben war: es wurde nichts ausgegeben, und "
+                                        "die Datei wurde nicht angelegt. Die Datens\xE4tze stehen "
+                                        "noch in der Druckliste."};
   struct Fall {
     const char *was;
-    bool benannt; // killed once the file took its name; else at the question after sheet 2
-    std::vector<std::string> liste;   // the print list after the next start
+    QString datei; // the PDF file the label names (empty: the PDF printer's, named after the job)
+    Tod tod;
     std::vector<const char *> gesagt; // parts of what the next start says
   } const faelle[] = {
-      {"killed at the question after sheet 2",
-       false,
-       alle,
-       {"wurde beendet, bevor die Datei", "fertig geschrieben war: es wurde nichts ausgegeben, "
-                                          "und die Datei wurde nicht angelegt. Die Datens\xE4tze "
-                                          "stehen noch in der Druckliste."}},
+      {"killed at the question after sheet 2", {}, Tod::Frage, nichts},
       {"killed once the file took its name",
-       true,
        {},
+       Tod::Meldung,
        {"ging in die Datei",
         "Das ist jetzt nachgeholt: Diese 72 Datens\xE4tze wurden gedruckt "
         "und sind aus der Druckliste genommen: \"QR01AA Name\"",
         "\"QR72AA Name\""}},
+      {"a named file in a folder with a line break, killed after the mark, before the rename",
+       umbruch, Tod::Schliessen, nichts},
   };
   start();
   neuesFormular("Adressen", {"Call", "Name"});
   datendateiLabel("Server", 2);
-  const QString pdf = QString::fromStdString(home + "/Documents/Etikette Server.pdf");
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.was);
+    lb::TLabelRec l{};
+    l.Gruppe = "T";
+    l.Name = "Server";
+    output::SetzePdfDatei(l, f.datei);
+    const QString pdf =
+        f.datei.isEmpty() ? dokumente + QStringLiteral("/Etikette Server.pdf") : f.datei;
+    const QDir ordner(QFileInfo(pdf).path());
+    ASSERT_TRUE(QDir().mkpath(ordner.path()));
     waehle("Server");
     lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
     lb::AktLabel->Einzel = 255;
@@ -1105,19 +1118,21 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
     waehle("Server");
     ersteInDruckliste(0);
     ASSERT_EQ(ersteWerte(lb::lsAuswahl), std::vector<std::string>{});
-    const QDir dokumente = ohnePdf();
+    ohnePdf();
+    QFile::remove(pdf);
     // The entry form of the server mode: the form's start cell and one print of each record;
     // with `eingeben` the records typed in first; "drucken". `toeten` ends the process.
     const auto drucken = [this, &alle, &f](bool eingeben, bool toeten) {
       onModal = [&, eingeben, toeten](QDialog &d) {
         if (auto *m = dynamic_cast<controls::TMessageWindow *>(&d)) {
-          if (toeten && f.benannt &&
+          if (toeten && f.tod == Tod::Meldung &&
               m->Label2->Caption().startsWith(QStringLiteral("Der Ausdruck steht in der Datei")))
             ::kill(::getpid(), SIGKILL);
           return -1;
         }
         if (auto *frage = qobject_cast<output::TFragewiederholung *>(&d)) {
-          if (toeten && !f.benannt && frage->lFrage->text().contains(QStringLiteral("Seite 3")))
+          if (toeten && f.tod == Tod::Frage &&
+              frage->lFrage->text().contains(QStringLiteral("Seite 3")))
             ::kill(::getpid(), SIGKILL);
           return 7;
         }
@@ -1133,14 +1148,19 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
     // The child starts the program from the files as they are on the disk.
     quit();
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      // The device's close is the one step between the mark and the file's name.
+      if (f.tod == Tod::Schliessen)
+        platform::setPdfDeviceFactory(
+            [](const QString &pfad) { return std::make_unique<TodBeimSchliessen>(pfad); });
       start();
       waehle("Server");
       drucken(true, true);
     }));
-    EXPECT_EQ(QFileInfo::exists(pdf), f.benannt);
+    const bool benannt = f.tod == Tod::Meldung;
+    EXPECT_EQ(QFileInfo::exists(pdf), benannt);
 
     // The next start; its message is kept as a picture, to be looked at.
-    startMitBild(std::string("servermode_pdfdrucker_") + (f.benannt ? "benannt" : "frage"));
+    startMitBild("servermode_pdfdrucker_" + std::to_string(&f - faelle));
     ASSERT_FALSE(window->Closed());
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("Der letzte Druck des Labels \"Server\""), std::string::npos)
@@ -1150,13 +1170,17 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
     for (const char *teil : f.gesagt)
       EXPECT_NE(texts[0].find(teil), std::string::npos) << teil << ": " << texts[0];
     EXPECT_EQ(texts[0].find("Bitte"), std::string::npos) << texts[0];
-    EXPECT_EQ(dokumente.entryList(QDir::Files | QDir::Hidden | QDir::System),
-              f.benannt ? QStringList{QFileInfo(pdf).fileName()} : QStringList{});
-    if (f.benannt) {
+    if (!benannt) {
+      EXPECT_EQ(texts[0].find("gedruckt"), std::string::npos) << texts[0];
+    }
+    EXPECT_EQ(ordner.entryList(QDir::Files | QDir::Hidden | QDir::System),
+              benannt ? QStringList{QFileInfo(pdf).fileName()} : QStringList{});
+    if (benannt) {
       EXPECT_EQ(test::pdfPageCount(pdf), 3);
     }
     waehle("Server");
-    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
+    const std::vector<std::string> liste = benannt ? std::vector<std::string>{} : alle;
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), liste);
     // Told once, and the list stays as the start left it.
     texts.clear();
     quit();
@@ -1164,8 +1188,8 @@ TEST_F(EigeneDatenProgramm, TheServerModeOnThePdfPrinterTellsWhatItsFileDelivere
     ASSERT_FALSE(window->Closed());
     EXPECT_EQ(texts, std::vector<std::string>{});
     waehle("Server");
-    EXPECT_EQ(ersteWerte(lb::lsAuswahl), f.liste);
-    if (f.benannt)
+    EXPECT_EQ(ersteWerte(lb::lsAuswahl), liste);
+    if (benannt)
       continue;
     // The second "drucken": every record, on three sheets.
     drucken(false, false);

@@ -127,6 +127,43 @@ protected:
   static inline bool datei_ist_adif = false;
 };
 
+// A dBase table of the QSOs: CALL C8, QSO_DATE D8 (13 April 2005), TIME_ON of the given type and
+// width (a number right-aligned, as dBase writes it), Windows-1252.
+std::string zeitTabelle(char zeitTyp, uint8_t zeitBreite, const std::vector<Qso> &qsos) {
+  std::string tabelle(32, '\0');
+  tabelle[0] = 3;
+  tabelle[29] = 3;
+  const auto n = static_cast<int32_t>(qsos.size());
+  const uint16_t kopf = 32 + 3 * 32 + 1;
+  const auto satz = static_cast<uint16_t>(1 + 8 + 8 + zeitBreite);
+  std::memcpy(&tabelle[4], &n, 4);
+  std::memcpy(&tabelle[8], &kopf, 2);
+  std::memcpy(&tabelle[10], &satz, 2);
+  const struct {
+    const char *name;
+    char typ;
+    uint8_t breite;
+  } felder[] = {{"CALL", 'C', 8}, {"QSO_DATE", 'D', 8}, {"TIME_ON", zeitTyp, zeitBreite}};
+  for (const auto &f : felder) {
+    std::string d(32, '\0');
+    std::memcpy(&d[0], f.name, std::strlen(f.name));
+    d[11] = f.typ;
+    d[16] = static_cast<char>(f.breite);
+    tabelle += d;
+  }
+  tabelle += '\r';
+  for (const Qso &q : qsos) {
+    std::string call = q.call, zeit = q.zeit;
+    call.resize(8, ' ');
+    if (zeitTyp == 'N')
+      zeit.insert(0, zeitBreite > zeit.size() ? zeitBreite - zeit.size() : 0, ' ');
+    zeit.resize(zeitBreite, ' ');
+    tabelle += " " + call + "20050413" + zeit;
+  }
+  tabelle += '\x1a';
+  return tabelle;
+}
+
 // A dBase table whose TIME_ON (C5) holds times and values that are none, and an ADIF file whose
 // TIME_ON holds 2400 and 1260, each read on the label assistant's logbook page: every QSO prints
 // its call and date, the time where it is one, and nothing for one that is none.
@@ -140,35 +177,7 @@ TEST_F(KeineZeitProgramm, ATimeThatIsNoneOfTheDayPrintsNothing) {
   const std::vector<Qso> adifQsos = {
       {"QQ1AAA", "0912", "09:12"}, {"QQ2BBB", "2400", ""}, {"QQ3CCC", "1260", ""}};
 
-  // The dBase table: CALL C8, QSO_DATE D8 (13 April 2005), TIME_ON C5, Windows-1252.
-  std::string tabelle(32, '\0');
-  tabelle[0] = 3;
-  tabelle[29] = 3;
-  const auto n = static_cast<int32_t>(dbfQsos.size());
-  const uint16_t kopf = 32 + 3 * 32 + 1, satz = 1 + 8 + 8 + 5;
-  std::memcpy(&tabelle[4], &n, 4);
-  std::memcpy(&tabelle[8], &kopf, 2);
-  std::memcpy(&tabelle[10], &satz, 2);
-  const struct {
-    const char *name;
-    char typ;
-    uint8_t breite;
-  } felder[] = {{"CALL", 'C', 8}, {"QSO_DATE", 'D', 8}, {"TIME_ON", 'C', 5}};
-  for (const auto &f : felder) {
-    std::string d(32, '\0');
-    std::memcpy(&d[0], f.name, std::strlen(f.name));
-    d[11] = f.typ;
-    d[16] = static_cast<char>(f.breite);
-    tabelle += d;
-  }
-  tabelle += '\r';
-  for (const Qso &q : dbfQsos) {
-    std::string call = q.call, zeit = q.zeit;
-    call.resize(8, ' ');
-    zeit.resize(5, ' ');
-    tabelle += " " + call + "20050413" + zeit;
-  }
-  tabelle += '\x1a';
+  const std::string tabelle = zeitTabelle('C', 5, dbfQsos);
 
   std::string adif = "Test\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
   for (const Qso &q : adifQsos)
@@ -206,6 +215,51 @@ TEST_F(KeineZeitProgramm, ATimeThatIsNoneOfTheDayPrintsNothing) {
       EXPECT_NE(pdf.find(label), std::string::npos) << label << " in " << pdf;
     }
     EXPECT_EQ(pdf.find("13.04.2005:"), std::string::npos) << pdf;
+  }
+}
+
+// A dBase table whose TIME_ON is a number (N4), as a logging program writes it after its
+// upgrade: the numbers have lost the leading zeros of their times (0, 5, 12, 59, 713). Read on the
+// label assistant's logbook page, each prints as the time it is, 00:00 to 00:59 too, and the
+// selection window's log list shows it so, never the bare number; a number that is no time (1260)
+// prints nothing and is told, as in a text field.
+TEST_F(KeineZeitProgramm, ATimeWrittenAsANumberPrintsAsItsTime) {
+  start();
+  const std::vector<Qso> qsos = {{"QQ1AAA", "0", "00:00"},    {"QQ2BBB", "5", "00:05"},
+                                 {"QQ3CCC", "12", "00:12"},   {"QQ4DDD", "59", "00:59"},
+                                 {"QQ5EEE", "713", "07:13"},  {"QQ6FFF", "1426", "14:26"},
+                                 {"QQ7GGG", "1201", "12:01"}, {"QQ8HHH", "1260", ""}};
+  const std::string datei = tmp.file("Zahlzeiten.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, zeitTabelle('N', 4, qsos)));
+  datei_ist_adif = false;
+  const std::size_t ab = texts.size();
+  ASSERT_NO_FATAL_FAILURE(assistentMitVorlage("ZahlZeit", datei));
+  const auto gesagt = std::find_if(
+      texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(),
+      [](const std::string &t) { return t.find("keine Uhrzeit") != std::string::npos; });
+  ASSERT_NE(gesagt, texts.end());
+  EXPECT_NE(gesagt->find("1 von 8 Werten ist keine Uhrzeit"), std::string::npos) << *gesagt;
+
+  // "Datenauswahl": the log list's rows, each with its call and its time as printed.
+  std::vector<std::vector<std::string>> logliste;
+  ersteInDruckliste(static_cast<int>(qsos.size()), &logliste);
+  std::size_t zeilen = 0;
+  for (const std::vector<std::string> &zellen : logliste)
+    for (const Qso &q : qsos)
+      if (std::find(zellen.begin(), zellen.end(), q.call) != zellen.end()) {
+        ++zeilen;
+        EXPECT_NE(std::find(zellen.begin(), zellen.end(), q.gedruckt), zellen.end())
+            << ::testing::PrintToString(zellen);
+        EXPECT_EQ(std::find(zellen.begin(), zellen.end(), q.zeit), zellen.end())
+            << ::testing::PrintToString(zellen);
+      }
+  EXPECT_GE(zeilen, 2u);
+
+  const std::string pdf = druckeNachPdf();
+  for (const Qso &q : qsos) {
+    const std::string label =
+        std::string(q.call) + "DatumUTCMHzModeRST13.04.2005" + q.gedruckt + "TnxQSO";
+    EXPECT_NE(pdf.find(label), std::string::npos) << label << " in " << pdf;
   }
 }
 

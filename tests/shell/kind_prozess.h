@@ -70,4 +70,13 @@ inline void ImKind(const std::function<void()> &kind,
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
+// The file of a PDF device that ends the process when the file is closed: a run into a PDF file
+// has written its mark and the whole file, which has not taken its name yet. The file's close is
+// the one step between the two.
+class TodBeimSchliessen : public QFile {
+public:
+  using QFile::QFile;
+  void close() override { ::kill(::getpid(), SIGKILL); }
+};
+
 } // namespace quivel::shell::testing

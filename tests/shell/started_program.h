@@ -219,13 +219,28 @@ protected:
     a->trigger();
   }
 
-  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list.
-  void ersteInDruckliste(int n) {
-    onModal = [n](QDialog &d) {
+  // The rows the selection window's log list shows, each its cells from the first data column.
+  static std::vector<std::vector<std::string>> loglisteZeilen(const Tauswahlqso &w) {
+    std::vector<std::vector<std::string>> zeilen;
+    const controls::TBrowGrid &g = *w.BrowLinks->grid;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+      std::vector<std::string> &zeile = zeilen.emplace_back();
+      for (int c = g.FixedCols(); c < g.ColCount(); ++c)
+        zeile.push_back(g.Cell(c, r));
+    }
+    return zeilen;
+  }
+
+  // "Datenauswahl": "rechts leeren", then ">" n times from the top of the log list; `logliste`
+  // gets the rows the log list shows (loglisteZeilen).
+  void ersteInDruckliste(int n, std::vector<std::vector<std::string>> *logliste = nullptr) {
+    onModal = [n, logliste](QDialog &d) {
       auto *w = qobject_cast<Tauswahlqso *>(&d);
       if (w == nullptr)
         return -1;
       w->btnZuruecksetzenjq4->click();
+      if (logliste != nullptr)
+        *logliste = loglisteZeilen(*w);
       for (int i = 0; i < n; ++i)
         w->btnLinksRechts->click();
       return 1;

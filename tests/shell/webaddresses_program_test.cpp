@@ -7,12 +7,14 @@
 #include "controls/registry.h"
 #include "desktop_opener.h"
 #include "editor/maskeditqv4.h"
+#include "einstellungszeile.h"
 #include "logbook/datadir.h"
 #include "started_program.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,72 @@ TEST_F(WebAddresses, EachItemOpensWhatIsSetOrSaysWhereToSetItAndAFailedPageIsTol
   opener.setBrowser(true);
   EXPECT_EQ(press(kEintraege[0].item), std::vector<std::string>{});
   EXPECT_EQ(gesehen, std::vector<std::string>{kEintraege[0].address});
+}
+
+// What the user set goes to the opener letter for letter. A text without a scheme is a web
+// address, never a name in the current folder, whatever stands there under that name; nothing
+// reaches the opener as its option; an absolute path opens as that file, '@' or not. A file that
+// is not there, or a text that is no address, is told as such, naming it, and nothing is opened.
+TEST_F(WebAddresses, AnAddressGoesOnAsSetAndNeverAsANameInTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  const std::string groesse = "Gr\xC3\xB6\xC3\x9F"
+                              "e@x.html";
+  const std::string lodz = "\xC5\x82\xC3\xB3"
+                           "d\xC5\xBA";
+  const std::string ordner = tmp.path() + "/aktuell";
+  fs::create_directories(ordner + "/www.example.org");
+  for (const std::string &name : {std::string("--version"), std::string("seite.html"), groesse})
+    ASSERT_TRUE(test::writeFileBytes(ordner + "/" + name, "x"));
+  fs::create_directories(home + "/x");
+  const std::string datei = home + "/x/" + groesse;
+  ASSERT_TRUE(test::writeFileBytes(datei, "<html></html>"));
+  const std::string fehlt = home + "/x/fehlt.html";
+  struct Ordner {
+    explicit Ordner(const std::string &neu) : alt(fs::current_path()) { fs::current_path(neu); }
+    ~Ordner() { fs::current_path(alt); }
+    fs::path alt;
+  } aktuell(ordner);
+
+  struct Fall {
+    std::string gesetzt;
+    std::vector<std::string> geoeffnet;
+    std::string gesagt; // the end of the one message, when one is given
+  };
+  const std::string ungueltig = "(keine g\xFCltige Adresse):\r";
+  const std::string keineDatei = "(die Datei gibt es nicht):\r";
+  const Fall faelle[] = {
+      {"https://a.example/" + lodz, {"https://a.example/" + lodz}, ""},
+      {"https://a.example/" + lodz + "?a=\"b\",c;d\\e",
+       {"https://a.example/" + lodz + "?a=\"b\",c;d\\e"},
+       ""},
+      {"www.example.org", {"http://www.example.org"}, ""},
+      {"seite.html", {"http://seite.html"}, ""},
+      {"www.example.org/" + lodz + ",a;b\"c\\d",
+       {"http://www.example.org/" + lodz + ",a;b\"c\\d"},
+       ""},
+      {groesse, {"mailto:" + groesse}, ""},
+      {datei, {datei}, ""},
+      {"--version", {}, ungueltig + "--version"},
+      {"-x.example.org", {}, ungueltig + "-x.example.org"},
+      {fehlt, {}, keineDatei + fehlt},
+      {"file://" + fehlt, {}, keineDatei + "file://" + fehlt},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.gesetzt);
+    SchreibeEinstellungsZeile(UpdateverwaltungValue, f.gesetzt);
+    const std::vector<std::string> gesagt = press("MenueLabelExtrasUpdateverwaltung");
+    EXPECT_EQ(gesehen, f.geoeffnet);
+    if (f.gesagt.empty()) {
+      EXPECT_EQ(gesagt, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(gesagt.size(), 1u);
+      EXPECT_TRUE(gesagt[0].ends_with(f.gesagt)) << gesagt[0];
+      EXPECT_NE(gesagt[0].find("konnte nicht ge\xF6"
+                               "ffnet werden"),
+                std::string::npos)
+          << gesagt[0];
+    }
+  }
 }
 
 // The mask editor's "Info" opens the older about window, the main menu's the newer one.

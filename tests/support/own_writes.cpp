@@ -218,7 +218,60 @@ template <typename F> F *next(const char *name) {
   return reinterpret_cast<F *>(nextDefinition(name));
 }
 
+std::atomic<bool> refuseTmpFile{false};
+std::atomic<filecalls::Observer> observer{nullptr};
+// The path DenyOpenOf names, filled while no open reads it (tests set it between their steps).
+char deniedPath[Path::kMax] = {};
+std::atomic<bool> denying{false};
+
+// True (errno set) when the open is to fail as the file system or the file would answer.
+bool refused(const char *path, int flags) {
+  if (refuseTmpFile.load() && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return true;
+  }
+  if (denying.load() && path != nullptr && std::strcmp(path, deniedPath) == 0) {
+    errno = EACCES;
+    return true;
+  }
+  return false;
+}
+
+// Tells the observer of a call that names a file, keeping the call's errno; the call's result.
+int observed(const char *call, const char *path, int result) {
+  if (filecalls::Observer o = observer.load()) {
+    const int saved = errno;
+    o(call, path, result);
+    errno = saved;
+  }
+  return result;
+}
+
+int openedBy(const char *path, int flags, int result) {
+  return (flags & O_CREAT) != 0 ? observed("open", path, result) : result;
+}
+
 } // namespace
+
+namespace filecalls {
+
+void RefuseTmpFile(bool refuse) {
+  refuseTmpFile.store(refuse);
+}
+
+void DenyOpenOf(const std::string &path) {
+  denying.store(false);
+  const size_t n = std::min(path.size(), sizeof deniedPath - 1);
+  std::memcpy(deniedPath, path.data(), n);
+  deniedPath[n] = '\0';
+  denying.store(!path.empty());
+}
+
+void ObserveFileCalls(Observer o) {
+  observer.store(o);
+}
+
+} // namespace filecalls
 
 OwnWrites::OwnWrites(const std::vector<std::string> &folders, const std::string &except) {
   namespace fs = std::filesystem;
@@ -280,6 +333,9 @@ std::vector<std::string> OwnWrites::take() {
 // large-file and checked (_FORTIFY_SOURCE) forms of open.
 
 using quivel::test::next;
+using quivel::test::observed;
+using quivel::test::openedBy;
+using quivel::test::refused;
 using quivel::test::takesMode;
 using quivel::test::writes;
 using quivel::test::writesMode;
@@ -305,7 +361,9 @@ QUIVEL_OWN(int, ownOpen, "open", (const char *path, int flags, ...)) {
   va_end(args);
   if (writes(flags))
     wrote(path);
-  return real(path, flags, mode);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(path, flags, mode));
 }
 
 QUIVEL_OWN(int, ownOpen64, "open64", (const char *path, int flags, ...)) {
@@ -316,21 +374,27 @@ QUIVEL_OWN(int, ownOpen64, "open64", (const char *path, int flags, ...)) {
   va_end(args);
   if (writes(flags))
     wrote(path);
-  return real(path, flags, mode);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(path, flags, mode));
 }
 
 QUIVEL_OWN(int, ownOpen2, "__open_2", (const char *path, int flags)) {
   static auto *const real = next<int(const char *, int)>("__open_2");
   if (writes(flags))
     wrote(path);
-  return real(path, flags);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(path, flags));
 }
 
 QUIVEL_OWN(int, ownOpen64_2, "__open64_2", (const char *path, int flags)) {
   static auto *const real = next<int(const char *, int)>("__open64_2");
   if (writes(flags))
     wrote(path);
-  return real(path, flags);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(path, flags));
 }
 
 QUIVEL_OWN(int, ownOpenat, "openat", (int dirfd, const char *path, int flags, ...)) {
@@ -341,7 +405,9 @@ QUIVEL_OWN(int, ownOpenat, "openat", (int dirfd, const char *path, int flags, ..
   va_end(args);
   if (writes(flags))
     wrote(dirfd, path);
-  return real(dirfd, path, flags, mode);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(dirfd, path, flags, mode));
 }
 
 QUIVEL_OWN(int, ownOpenat64, "openat64", (int dirfd, const char *path, int flags, ...)) {
@@ -352,21 +418,27 @@ QUIVEL_OWN(int, ownOpenat64, "openat64", (int dirfd, const char *path, int flags
   va_end(args);
   if (writes(flags))
     wrote(dirfd, path);
-  return real(dirfd, path, flags, mode);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(dirfd, path, flags, mode));
 }
 
 QUIVEL_OWN(int, ownOpenat2, "__openat_2", (int dirfd, const char *path, int flags)) {
   static auto *const real = next<int(int, const char *, int)>("__openat_2");
   if (writes(flags))
     wrote(dirfd, path);
-  return real(dirfd, path, flags);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(dirfd, path, flags));
 }
 
 QUIVEL_OWN(int, ownOpenat64_2, "__openat64_2", (int dirfd, const char *path, int flags)) {
   static auto *const real = next<int(int, const char *, int)>("__openat64_2");
   if (writes(flags))
     wrote(dirfd, path);
-  return real(dirfd, path, flags);
+  if (refused(path, flags))
+    return -1;
+  return openedBy(path, flags, real(dirfd, path, flags));
 }
 
 QUIVEL_OWN(int, ownCreat, "creat", (const char *path, mode_t mode)) {
@@ -413,7 +485,7 @@ QUIVEL_OWN(int, ownRename, "rename", (const char *from, const char *to)) {
   static auto *const real = next<int(const char *, const char *)>("rename");
   wrote(from);
   wrote(to);
-  return real(from, to);
+  return observed("rename", to, real(from, to));
 }
 
 QUIVEL_OWN(int, ownRenameat, "renameat",
@@ -421,7 +493,7 @@ QUIVEL_OWN(int, ownRenameat, "renameat",
   static auto *const real = next<int(int, const char *, int, const char *)>("renameat");
   wrote(fromDir, from);
   wrote(toDir, to);
-  return real(fromDir, from, toDir, to);
+  return observed("rename", to, real(fromDir, from, toDir, to));
 }
 
 QUIVEL_OWN(int, ownRenameat2, "renameat2",
@@ -433,20 +505,20 @@ QUIVEL_OWN(int, ownRenameat2, "renameat2",
     errno = ENOSYS;
     return -1;
   }
-  return real(fromDir, from, toDir, to, flags);
+  return observed("rename", to, real(fromDir, from, toDir, to, flags));
 }
 
 QUIVEL_OWN(int, ownLink, "link", (const char *from, const char *to)) {
   static auto *const real = next<int(const char *, const char *)>("link");
   wrote(to);
-  return real(from, to);
+  return observed("link", to, real(from, to));
 }
 
 QUIVEL_OWN(int, ownLinkat, "linkat",
            (int fromDir, const char *from, int toDir, const char *to, int flags)) {
   static auto *const real = next<int(int, const char *, int, const char *, int)>("linkat");
   wrote(toDir, to);
-  return real(fromDir, from, toDir, to, flags);
+  return observed("link", to, real(fromDir, from, toDir, to, flags));
 }
 
 QUIVEL_OWN(int, ownSymlink, "symlink", (const char *target, const char *path)) {
@@ -464,13 +536,13 @@ QUIVEL_OWN(int, ownSymlinkat, "symlinkat", (const char *target, int dirfd, const
 QUIVEL_OWN(int, ownUnlink, "unlink", (const char *path)) {
   static auto *const real = next<int(const char *)>("unlink");
   wrote(path);
-  return real(path);
+  return observed("unlink", path, real(path));
 }
 
 QUIVEL_OWN(int, ownUnlinkat, "unlinkat", (int dirfd, const char *path, int flags)) {
   static auto *const real = next<int(int, const char *, int)>("unlinkat");
   wrote(dirfd, path);
-  return real(dirfd, path, flags);
+  return observed("unlink", path, real(dirfd, path, flags));
 }
 
 QUIVEL_OWN(int, ownRemove, "remove", (const char *path)) {

@@ -31,4 +31,26 @@ private:
   int slot_;
 };
 
+// File calls of this process made to answer as a file system or a file of a kind answers, for
+// the tests of the program's roads there. The seam is in the test process, not in the program:
+// the program's own calls run unchanged, and only the answer of the system differs.
+namespace filecalls {
+
+// While true, an open with O_TMPFILE fails with EOPNOTSUPP, as on NFS and SMB shares and on FAT
+// and exFAT file systems.
+void RefuseTmpFile(bool refuse);
+
+// While set (not empty), an open of exactly this path fails with EACCES, as for a file this user
+// may not read (the tests run as root too, whom the file's mode does not stop).
+void DenyOpenOf(const std::string &path);
+
+// Called after each open that may create a file by its name (O_CREAT), each link, rename and
+// unlink of a name, with the call ("open", "link", "rename", "unlink"), the path (a link's or a
+// rename's new name) and the call's result; nullptr for none. It runs inside the call: a test
+// raises SIGKILL there, or stops, and does nothing that allocates.
+using Observer = void (*)(const char *call, const char *path, int result);
+void ObserveFileCalls(Observer observer);
+
+} // namespace filecalls
+
 } // namespace quivel::test

@@ -194,6 +194,72 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
        0,
        false,
        true},
+      // A mark another page has between or after words decides by where it stands: Windows'
+      // no-break space is code page 850's á inside a word ("Málaga", "Sebastián": the word runs on
+      // in lower case), none between words ("Bad\xA0Ems", "am\xA0Main"), where a table of the old
+      // way keeps the reading as ever. A word-final é (Windows' low quote) never undoes DOS that
+      // another byte decided (ü of 0x81); ³ after a word is a sign as ² is ("Málaga m³"). A bullet
+      // or a dagger between two words ("Köln•Süd", "x•y", "x†y") or a bullet after a word
+      // ("Anna•") speaks for no page. Windows-1250's signs in words (¹ ³ of ą ł) show a third page,
+      // no letters of DOS and of Windows although its Ł in a word reads as a DOS letter.
+      {"cp850 M\xc3\xa1laga", {"M\xa0laga"}, {"M\xe1laga"}, kDbfDosSprache, false, false},
+      {"cp850 Sebasti\xc3\xa1n M\xc3\xbcller",
+       {"Sebasti\xa0n M\x81ller"},
+       {"Sebasti\xe1n M\xfcller"},
+       kDbfDosSprache,
+       false,
+       false},
+      {"cp850 Caf\xc3\xa9 M\xc3\xbcller",
+       {"Caf\x82 M\x81ller"},
+       {"Caf\xe9 M\xfcller"},
+       kDbfDosSprache,
+       false,
+       false},
+      {"cp850 M\xc3\xa1laga m\xc2\xb3",
+       {"M\xa0laga m\xfc"},
+       {"M\xe1laga m\xb3"},
+       kDbfDosSprache,
+       false,
+       false},
+      {"cp850 H\xc3\xa5kon", {"H\x86kon"}, {"H\xe5kon"}, kDbfDosSprache, false, false},
+      {"Windows bullets beside ASCII",
+       {"Anna\x95", "x\x95y", "Bert"},
+       {"Anna\x95", "x\x95y", "Bert"},
+       0,
+       false,
+       true},
+      {"Windows no-break spaces between words",
+       {"Frankfurt\xa0"
+        "am\xa0Main"},
+       {"Frankfurt\xa0"
+        "am\xa0Main"},
+       0,
+       false,
+       true},
+      {"old way, bullet and dagger",
+       {"K\x94ln\x95S\x81"
+        "d",
+        "x\x86y"},
+       {"K\xf6ln\x95S\xfc"
+        "d",
+        "x\x86y"},
+       0,
+       false,
+       true},
+      {"old way, no-break space",
+       {"J\x81rgen", "Bad\xa0"
+                     "Ems"},
+       {"J\xfcrgen", "Bad\xa0"
+                     "Ems"},
+       0,
+       false,
+       true},
+      {"cp1250 Polish with \xc5\x81 in a word and \xc3\xb3",
+       {"\xa3ukasz W\xb9sik", "Jan PAW\xa3OWSKI", "Pawe\xb3 W\xf3jcik"},
+       {"\xa3ukasz W\xb9sik", "Jan PAW\xa3OWSKI", "Pawe\xb3 W\xf3jcik"},
+       0,
+       false,
+       true},
       {"both kinds decide", {"\x90mile", "\xc8ve"}, {"\x90mile", "\xc8ve"}, 0, true, false},
       {"ASCII", {"QQ1ABC", "Anna"}, {"QQ1ABC", "Anna"}, 0, false, false},
   };

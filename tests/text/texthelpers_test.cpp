@@ -144,6 +144,24 @@ TEST(StoredPaths, DriveLettersAndBackslashes) {
   EXPECT_EQ(ForwardSlashes("/already/fine/"), "/already/fine/");
 }
 
+// A stored path: Windows's turned, one written here as it stands, a "\\" in a name kept where
+// the file lies so, and read as a separator only where it lies so instead.
+TEST(StoredPaths, StandAsTheyAreWhereTheyLie) {
+  TempDir dir;
+  ASSERT_TRUE(writeFileBytes(dir.file("a\\b") + ".DAT", "x"));
+  ASSERT_EQ(::mkdir(dir.file("c").c_str(), 0700), 0);
+  ASSERT_TRUE(writeFileBytes(dir.file("c/LOG.DAT"), "x"));
+  const struct {
+    std::string stored, used;
+  } cases[] = {
+      {"LOG\\2024\\QSO.DAT", "LOG/2024/QSO.DAT"}, {dir.file("a;b/LOG"), dir.file("a;b/LOG")},
+      {dir.file("a\\b"), dir.file("a\\b")},       {dir.file("c\\LOG"), dir.file("c/LOG")},
+      {dir.file("d\\LOG"), dir.file("d\\LOG")},   {"", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(StoredPath(c.stored), c.used) << c.stored;
+}
+
 TEST(BinaryFiles, OpenReadAndReopenByTheBoundName) {
   TempDir dir;
   const std::string path = dir.file("MGR.DBF");

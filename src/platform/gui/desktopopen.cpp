@@ -1,55 +1,173 @@
 #include "platform/gui/desktopopen.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
-#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 #include <vector>
+
+extern char **environ;
 
 namespace quivel::platform {
 
 namespace {
 
-std::vector<QPointer<QProcess>> &laufendeOeffner() {
-  static std::vector<QPointer<QProcess>> list;
+// One opener the program watches: its process and what it runs when the process failed. The
+// object lives as long as the watch; deleting it lets the process go.
+class Oeffner : public QObject {
+public:
+  // pid 0: the opener did not start, which is told as a failure on the next turn of the loop.
+  Oeffner(pid_t pid, std::function<void()> failed)
+      : QObject(QCoreApplication::instance()), pid_(pid), failed_(std::move(failed)) {
+    if (pid_ > 0)
+      pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd_ >= 0) {
+      // Readable once the process has ended.
+      notifier_ = new QSocketNotifier(qintptr(pidfd_), QSocketNotifier::Read, this);
+      connect(notifier_, &QSocketNotifier::activated, this, [this] { schauNach(false); });
+    } else {
+      // Not started, or a kernel without process descriptors: looked after now and then.
+      timer_ = new QTimer(this);
+      connect(timer_, &QTimer::timeout, this, [this] { schauNach(false); });
+      timer_->start(pid_ > 0 ? 200 : 0);
+    }
+  }
+  ~Oeffner() override {
+    if (pid_ > 0) {
+      // Let go: reaped here when it has ended already; otherwise it runs on.
+      int status = 0;
+      ::waitpid(pid_, &status, WNOHANG);
+    }
+    if (pidfd_ >= 0)
+      ::close(pidfd_);
+  }
+  Oeffner(const Oeffner &) = delete;
+  Oeffner &operator=(const Oeffner &) = delete;
+
+  // Looks whether the process has ended (with `warten`, waits for it); when it has, hands on a
+  // failure and goes.
+  void schauNach(bool warten) {
+    if (!laeuft_)
+      return;
+    bool gescheitert = pid_ <= 0;
+    if (pid_ > 0) {
+      int status = 0;
+      pid_t r;
+      do
+        r = ::waitpid(pid_, &status, warten ? 0 : WNOHANG);
+      while (r < 0 && errno == EINTR);
+      if (r == 0)
+        return;
+      pid_ = 0;
+      gescheitert = r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    // Nothing more to watch, also while a message window of the failure runs the loop.
+    laeuft_ = false;
+    if (notifier_ != nullptr)
+      notifier_->setEnabled(false);
+    if (timer_ != nullptr)
+      timer_->stop();
+    std::function<void()> melden = std::move(failed_);
+    failed_ = nullptr;
+    if (gescheitert && melden)
+      melden();
+    deleteLater();
+  }
+
+  bool laeuft() const { return laeuft_; }
+
+private:
+  pid_t pid_ = 0;
+  int pidfd_ = -1;
+  bool laeuft_ = true;
+  QSocketNotifier *notifier_ = nullptr;
+  QTimer *timer_ = nullptr;
+  std::function<void()> failed_;
+};
+
+std::vector<QPointer<Oeffner>> &laufendeOeffner() {
+  static std::vector<QPointer<Oeffner>> list;
   return list;
+}
+
+// Starts xdg-open on the argument in a session of its own, its input and output on /dev/null
+// and no other descriptor of the program; 0 when it could not be started.
+pid_t starteOeffner(const std::string &argument) {
+  posix_spawn_file_actions_t aktionen;
+  posix_spawnattr_t attribute;
+  posix_spawn_file_actions_init(&aktionen);
+  posix_spawnattr_init(&attribute);
+  posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&aktionen, 1, 2);
+  // A data file's lock or a pipe of the program must not live on in the browser.
+  posix_spawn_file_actions_addclosefrom_np(&aktionen, 3);
+  sigset_t keine;
+  sigemptyset(&keine);
+  sigset_t alle;
+  sigfillset(&alle);
+  posix_spawnattr_setsigmask(&attribute, &keine);
+  posix_spawnattr_setsigdefault(&attribute, &alle);
+  posix_spawnattr_setflags(&attribute,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::string programm = "xdg-open";
+  std::string arg = argument;
+  char *argv[] = {programm.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, programm.c_str(), &aktionen, &attribute, argv, environ) != 0)
+    pid = 0;
+  posix_spawnattr_destroy(&attribute);
+  posix_spawn_file_actions_destroy(&aktionen);
+  return pid;
 }
 
 } // namespace
 
-void OpenUrlWatched(const QUrl &url, std::function<void()> failed) {
-  // Owned by the application: an opener that outlives the window that asked still reports.
-  auto *opener = new QProcess(QCoreApplication::instance());
-  auto melden = std::make_shared<std::function<void()>>(std::move(failed));
-  QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, melden](int exitCode, QProcess::ExitStatus status) {
-                     if ((status != QProcess::NormalExit || exitCode != 0) && *melden)
-                       (*melden)();
-                     opener->deleteLater();
-                   });
-  QObject::connect(opener, &QProcess::errorOccurred, opener,
-                   [opener, melden](QProcess::ProcessError error) {
-                     // Only a start that failed ends here; a crash also ends in finished.
-                     if (error != QProcess::FailedToStart)
-                       return;
-                     if (*melden)
-                       (*melden)();
-                     opener->deleteLater();
-                   });
+std::string OpenerArgument(const QUrl &url) {
+  if (url.isLocalFile())
+    return QFile::encodeName(url.toLocalFile()).toStdString();
+  return url.toString().toStdString();
+}
+
+void OpenWatched(const std::string &argument, std::function<void()> failed) {
+  const bool zulaessig = !argument.empty() && argument.front() != '-';
+  auto *oeffner = new Oeffner(zulaessig ? starteOeffner(argument) : 0, std::move(failed));
   auto &laufend = laufendeOeffner();
-  std::erase_if(laufend, [](const QPointer<QProcess> &p) { return p.isNull(); });
-  laufend.emplace_back(opener);
-  // A file goes as its path, which xdg-open takes whatever letters the path holds.
-  opener->start(QStringLiteral("xdg-open"),
-                {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+  std::erase_if(laufend, [](const QPointer<Oeffner> &p) { return p.isNull() || !p->laeuft(); });
+  laufend.emplace_back(oeffner);
+}
+
+void OpenUrlWatched(const QUrl &url, std::function<void()> failed) {
+  OpenWatched(OpenerArgument(url), std::move(failed));
 }
 
 void WaitForDesktopOpeners() {
-  for (QPointer<QProcess> &p : laufendeOeffner())
-    if (!p.isNull() && p->state() != QProcess::NotRunning)
-      p->waitForFinished(-1);
-  laufendeOeffner().clear();
+  // A failure told may start another opener: the list is taken as it stands first.
+  std::vector<QPointer<Oeffner>> laufend;
+  laufend.swap(laufendeOeffner());
+  for (QPointer<Oeffner> &p : laufend)
+    if (!p.isNull() && p->laeuft())
+      p->schauNach(true);
+}
+
+void LetDesktopOpenersGo() {
+  std::vector<QPointer<Oeffner>> laufend;
+  laufend.swap(laufendeOeffner());
+  // One that has ended goes by itself (its failure may be on view).
+  for (QPointer<Oeffner> &p : laufend)
+    if (!p.isNull() && p->laeuft())
+      delete p.data();
 }
 
 } // namespace quivel::platform

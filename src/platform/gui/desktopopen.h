@@ -2,19 +2,38 @@
 
 // Web addresses, mail addresses and files handed to the desktop's opener, xdg-open. It reports
 // a missing browser ("no method available") only when it ends, so its end is watched and a
-// failure reaches the caller then.
+// failure reaches the caller then. Without a desktop environment xdg-open waits in the
+// foreground for the browser it started: it runs in a session of its own, its input and output
+// on /dev/null, so that the page outlives the program, and the program's end lets it go (it is
+// neither killed nor waited for, and nothing of it is told any more).
 
 #include <QUrl>
 
 #include <functional>
+#include <string>
 
 namespace quivel::platform {
 
-// Starts xdg-open on the URL (an argument, never through a shell) and returns at once. failed
-// runs once, later, when the opener could not be started or ended with a failure.
+// What the opener is handed for the URL: a local file as its path (the file system's bytes),
+// any other URL as its text.
+std::string OpenerArgument(const QUrl &url);
+
+// Starts xdg-open on the argument (never through a shell) and returns at once. The argument is
+// an absolute path or an address with its scheme; an empty one or one beginning with '-' (which
+// the opener would take as its option) is not handed over and counts as failed. failed runs
+// once, later, when the opener could not be started or ended with a failure, unless the openers
+// were let go before.
+void OpenWatched(const std::string &argument, std::function<void()> failed);
+
+// OpenWatched with OpenerArgument(url).
 void OpenUrlWatched(const QUrl &url, std::function<void()> failed);
 
-// Waits until every opener OpenUrlWatched started has ended and its failure was handed on.
+// Waits until every opener OpenWatched started and not let go has ended and its failure was
+// handed on.
 void WaitForDesktopOpeners();
+
+// The program ends: the openers still running are let go. They run on, their end is no longer
+// watched, and no failure of theirs is told.
+void LetDesktopOpenersGo();
 
 } // namespace quivel::platform

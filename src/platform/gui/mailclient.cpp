@@ -1,7 +1,8 @@
 #include "platform/gui/mailclient.h"
 
+#include "platform/gui/desktopopen.h"
+
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -239,10 +240,11 @@ int DesktopMailClient::send(const MailMessage &message) {
   if (path.isEmpty())
     return MailFailed;
   lastOutboxFile_ = path;
+  // The user is told where the file lies; an opener that cannot open it has nothing to add.
   if (opener_)
     opener_(path);
   else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenUrlWatched(QUrl::fromLocalFile(path), {});
   return MailWrittenToOutbox;
 }
 

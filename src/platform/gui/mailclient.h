@@ -56,7 +56,7 @@ public:
 
   int send(const MailMessage &message) override;
 
-  // Opens a written ".eml" file; default: the desktop's handler for the file.
+  // Opens a written ".eml" file; default: the desktop's opener (OpenUrlWatched).
   void setOpener(std::function<bool(const QString &path)> opener);
   // The program to run in place of "xdg-email" (found on PATH when not absolute).
   void setProgram(QString program);
