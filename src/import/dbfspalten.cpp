@@ -2,7 +2,10 @@
 
 #include "import/logbuchleser.h"
 #include "import/spaltenname.h"
+#include "logbook/catalogue.h"
 #include "logbook/logbuchdef.h"
+#include "recordstore/ifd_errors.h"
+#include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 namespace quivel::import {
 
 namespace lb = quivel::logbook;
+namespace rs = quivel::recordstore;
 
 namespace {
 
@@ -83,27 +87,110 @@ bool DbfNameGleich(std::string_view gespeichert, std::string_view feld) {
 
 namespace {
 
+// Whether the description recorded which field each column came from: a read of this version
+// stores the number of its rewrite (TLogbuchDefRec::UmbauStand) and gives a column read from a
+// field of another name that field's mark. A label stored by the previous version has neither:
+// its unmarked "CALL" may have been read from RUFZEICHEN, QSL_CALL or CALLSIGN as well as CALL.
+bool herkunftBekannt(const lb::TLogbuchDefRec &def, std::size_t m) {
+  uint32_t stand = 0;
+  std::memcpy(&stand, def.UmbauStand, sizeof stand);
+  if (stand != 0)
+    return true;
+  for (std::size_t i = 0; i < m; ++i)
+    if (OwnNameMark(def.Spalten[i]) != 0)
+      return true;
+  return false;
+}
+
+// Whether the import file's first row is the table's first record in use, byte for byte: the
+// table was not written anew in its fields since its last read (QSOs may have been added after
+// them). Two fields that the stored columns' names cannot tell apart (two of one recognition row,
+// two of one name) are then where they were read.
+bool ersteZeileWieGelesen(const LogbuchDatei &f) {
+  if (f.daten.size() < 12 || lb::AktLabel == nullptr)
+    return false;
+  const std::size_t kopf = wordAt(f.daten, 8);
+  const std::size_t satz = wordAt(f.daten, 10);
+  std::string_view erster;
+  for (std::size_t at = kopf; satz > 0 && at + satz <= f.daten.size(); at += satz)
+    if (f.daten[at] != '*') {
+      erster = std::string_view(f.daten).substr(at, satz);
+      break;
+    }
+  if (erster.empty() || satz > lb::LogbuchRecSize - lb::LogbuchRecFixedSize)
+    return false;
+  const bool offen = lb::Dateien.KEVALB.isOpen();
+  if (!offen && !lb::OpenKEVALB())
+    return false;
+  bool gleich = false;
+  rs::TIFDFile *datei = lb::Dateien.KEVALB.F;
+  datei->FirstRecord(1);
+  if (rs::IfdErrorClass == 0) {
+    int32_t laenge = 0;
+    std::memcpy(&laenge, lb::Dateien.KEVALB.Buf + 8, 4);
+    gleich =
+        laenge == static_cast<int32_t>(satz) &&
+        std::memcmp(lb::Dateien.KEVALB.Buf + lb::LogbuchRecFixedSize, erster.data(), satz) == 0;
+  }
+  rs::IfdErrorClass = 0;
+  if (!offen)
+    lb::CloseKEVALB();
+  return gleich;
+}
+
 // Matches the stored columns with the header's fields, by the surest name first: a column that
 // keeps its field's own name takes the field of that name; then a column takes the field of its
 // stored name; then one field of its recognition row. Each field goes to one column. A column
-// whose field cannot be told from another's (two free fields of its row, or another column
-// looking for the same name) takes the first in the file's order, as ever, and is noted.
-void ordneZu(const lb::TLogbuchDefRec &def, std::size_t m, const std::vector<DbfFeld> &felder,
-             DbfSpaltenAbgleich &a, std::vector<bool> &genommen) {
+// whose field cannot be told from another's (two free fields of its row, another column looking
+// for the same name, a choice another such column narrowed, or, in a label that did not record
+// where its columns came from, a field of its stored name beside another of its row) takes the
+// first in the file's order, as ever, and is noted. A column whose own field is gone and that
+// reads another field of its row is noted as well. A table whose fields are the stored columns,
+// each in its place and width by its name, is the table as it was read: each column keeps its
+// field.
+void ordneZu(const LogbuchDatei &datei, const lb::TLogbuchDefRec &def, std::size_t m,
+             const std::vector<DbfFeld> &felder, DbfSpaltenAbgleich &a,
+             std::vector<bool> &genommen) {
   std::vector<uint32_t> marken;
   std::vector<std::string> gross;
   for (const DbfFeld &f : felder) {
     marken.push_back(OwnNameMarkOf(f.name));
     gross.push_back(recordstore::UpperStr(f.name));
   }
+  std::vector<std::string> namen(m);
+  for (std::size_t i = 0; i < m; ++i)
+    namen[i] = recordstore::UpperStr(def.Spalten[i].Name.str());
+  const bool bekannt = herkunftBekannt(def, m);
+  const auto gemerkt = [&def](std::size_t i) { return OwnNameMark(def.Spalten[i]) != 0; };
+  // Whether field j is the one column i was read from: the field of its mark, or, unmarked, of
+  // its name (where nothing recorded it: of its name or its recognition row).
+  const auto seinFeld = [&](std::size_t i, std::size_t j) {
+    if (gemerkt(i))
+      return marken[j] == OwnNameMark(def.Spalten[i]);
+    return bekannt ? gross[j] == namen[i] : DbfNameGleich(namen[i], felder[j].name);
+  };
   const auto nehmen = [&](std::size_t i, std::size_t j) {
     genommen[j] = true;
     a.feld[i] = static_cast<int>(j);
   };
+  // The stored layout, each column in its place by its name, is the table as read where no name
+  // could mean another of its fields, or where its first record is still the one read.
+  bool wieGelesen = std::min<std::size_t>(felder.size(), 52) == m;
+  bool mehrdeutig = false;
+  for (std::size_t i = 0; wieGelesen && i < m; ++i) {
+    wieGelesen = felder[i].breite == def.Spalten[i].Breite && seinFeld(i, i);
+    for (std::size_t j = 0; j < felder.size(); ++j)
+      mehrdeutig = mehrdeutig || (j != i && seinFeld(i, j));
+  }
+  if (wieGelesen && mehrdeutig)
+    wieGelesen = ersteZeileWieGelesen(datei);
+  if (wieGelesen)
+    for (std::size_t i = 0; i < m; ++i)
+      nehmen(i, i);
   // Its own name: the one free field that bears it.
   for (std::size_t i = 0; i < m; ++i) {
     const uint32_t mark = OwnNameMark(def.Spalten[i]);
-    if (mark == 0)
+    if (mark == 0 || a.feld[i] >= 0)
       continue;
     std::vector<std::size_t> treffer;
     for (std::size_t j = 0; j < felder.size(); ++j)
@@ -113,14 +200,10 @@ void ordneZu(const lb::TLogbuchDefRec &def, std::size_t m, const std::vector<Dbf
       nehmen(i, treffer.front());
   }
   // The stored names of the columns still open, and how many of them look for each.
-  std::vector<std::string> namen(m);
-  for (std::size_t i = 0; i < m; ++i)
-    namen[i] = recordstore::UpperStr(def.Spalten[i].Name.str());
   std::vector<std::size_t> offen;
   for (std::size_t i = 0; i < m; ++i)
     if (a.feld[i] < 0)
       offen.push_back(i);
-  std::vector<std::size_t> zweifel; // columns whose field was not decided
   std::vector<std::vector<std::size_t>> kandidaten(m);
   for (std::size_t i : offen)
     for (std::size_t j = 0; j < felder.size(); ++j)
@@ -128,34 +211,52 @@ void ordneZu(const lb::TLogbuchDefRec &def, std::size_t m, const std::vector<Dbf
         kandidaten[i].push_back(j);
   // A column that keeps its own name looks for that field only: where it is gone, it takes a
   // field of its row after the columns without one, and never one of their names.
-  const auto gemerkt = [&def](std::size_t i) { return OwnNameMark(def.Spalten[i]) != 0; };
   std::stable_partition(offen.begin(), offen.end(), [&](std::size_t i) { return !gemerkt(i); });
   std::vector<std::size_t> suchend(m, 0);
   for (std::size_t i : offen)
     for (std::size_t k : offen)
       suchend[i] += !gemerkt(k) && namen[k] == namen[i] ? 1 : 0;
-  // Its stored name: a field of that very name, where no other column looks for it.
+  // Its stored name: a field of that very name, where no other column looks for it and, in a
+  // label that did not record where its columns came from, no other field of its row is free.
   for (std::size_t i : offen)
     for (std::size_t j = 0; !gemerkt(i) && suchend[i] == 1 && j < felder.size(); ++j)
       if (!genommen[j] && gross[j] == namen[i]) {
-        nehmen(i, j);
+        if (bekannt || kandidaten[i].size() == 1)
+          nehmen(i, j);
         break;
       }
   // Its recognition row (or a name several columns bear): the first free field in the file.
+  std::vector<std::size_t> zweifel;                    // columns whose field was not decided
+  std::vector<bool> zweifelhaft(felder.size(), false); // fields such a column took
   for (std::size_t i : offen) {
     if (a.feld[i] >= 0)
       continue;
     std::size_t frei = 0, erstes = felder.size();
-    for (std::size_t j : kandidaten[i])
+    bool eingeengt = false;
+    for (std::size_t j : kandidaten[i]) {
+      eingeengt = eingeengt || zweifelhaft[j];
       if (!genommen[j]) {
         ++frei;
         erstes = std::min(erstes, j);
       }
+    }
     if (frei == 0)
       continue;
-    if (frei > 1 || suchend[i] > 1)
-      zweifel.push_back(i);
     nehmen(i, erstes);
+    // A column that knew its own field, which the table no longer holds, reads another of its
+    // row: told as one whose field is gone.
+    bool da = false;
+    for (std::size_t j = 0; j < felder.size(); ++j)
+      da = da || seinFeld(i, j);
+    if (bekannt && !da) {
+      a.ersetzt.push_back(
+          {static_cast<int>(i + 1), EigenerName(def.Spalten[i]), felder[erstes].name});
+      continue;
+    }
+    if (frei > 1 || suchend[i] > 1 || eingeengt) {
+      zweifel.push_back(i);
+      zweifelhaft[erstes] = true;
+    }
   }
   for (std::size_t i : zweifel) {
     DbfSpaltenAbgleich::Zweifel z;
@@ -207,7 +308,7 @@ DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const lb::TLogbuch
   if (m == 0)
     return a;
   std::vector<bool> genommen(felder.size(), false);
-  ordneZu(def, m, felder, a, genommen);
+  ordneZu(f, def, m, felder, a, genommen);
   // The layout as stored: the fields are the stored columns, in their order and widths.
   const std::size_t n = std::min<std::size_t>(felder.size(), 52);
   bool gleich = m == n;
@@ -330,18 +431,35 @@ std::string DbfSpaltenText(const std::string &fileName, const lb::TLogbuchDefRec
                            const DbfSpaltenAbgleich &a, const std::set<int32_t> &genutzt) {
   std::string text;
   const auto satz = [&text](const std::string &s) { text += (text.empty() ? "" : " ") + s; };
+  // The column by its name, and the field it was read from where that had another name.
+  const auto spalte = [&alt](int c) {
+    const lb::TSpaltenDefRec &s = alt.Spalten[c - 1];
+    const std::string eigen = EigenerName(s);
+    return s.Name.str() + (eigen.empty() || eigen == recordstore::UpperStr(s.Name.view())
+                               ? ""
+                               : " (" + eigen + ")");
+  };
   for (int c : a.fehlend)
     if (genutzt.contains(c))
-      satz("Die Spalte \"" + alt.Spalten[c - 1].Name.str() +
+      satz("Die Spalte \"" + spalte(c) +
            "\", die das Label verwendet, gibt es in der Datei nicht mehr; sie bleibt in den "
            "eingelesenen Datens\xE4tzen leer.");
   for (int c : a.typGeaendert)
     if (genutzt.contains(c))
-      satz("Die Spalte \"" + alt.Spalten[c - 1].Name.str() +
+      satz("Die Spalte \"" + spalte(c) +
            "\", die das Label verwendet, hat in der Datei jetzt den Typ " +
            typText(a.spalten[c - 1].Typ) +
            "; ihre Werte werden gedruckt, wie die Datei sie jetzt enth\xE4lt, vielleicht nicht "
            "so, wie das Label sie zeigen soll.");
+  for (const DbfSpaltenAbgleich::Ersetzt &e : a.ersetzt) {
+    if (!genutzt.contains(e.spalte))
+      continue;
+    satz("Die Spalte \"" + alt.Spalten[e.spalte - 1].Name.str() +
+         "\", die das Label verwendet, wurde aus " +
+         (e.eigen.empty() ? std::string("einem Feld") : "dem Feld \"" + e.eigen + "\"") +
+         " gelesen, das es in der Datei nicht mehr gibt; sie wird jetzt aus dem Feld \"" +
+         e.genommen + "\" gelesen, vielleicht nicht so, wie das Label sie zeigen soll.");
+  }
   for (const DbfSpaltenAbgleich::Zweifel &z : a.unentschieden) {
     if (!genutzt.contains(z.spalte))
       continue;

@@ -71,6 +71,15 @@ struct DbfSpaltenAbgleich {
     std::string genommen;
   };
   std::vector<Zweifel> unentschieden;
+  // A stored column (1-based) whose own field is gone and that reads another field of its
+  // recognition row now: the gone field's own name (empty where the column's mark names none of
+  // the row's names) and the field it reads.
+  struct Ersetzt {
+    int spalte = 0;
+    std::string eigen;
+    std::string genommen;
+  };
+  std::vector<Ersetzt> ersetzt;
   // The header's fields as the description's columns would be if read in the file's order: the
   // type of a field that follows a stored column is the stored column's (a time or date the
   // program recognised in a text field), so the file's records are looked at as before.
@@ -78,14 +87,17 @@ struct DbfSpaltenAbgleich {
 };
 
 // Matches the description's stored columns (those before the first of width 0) with the loaded
-// table's fields: a column that keeps its field's own name (OwnNameMark) takes the field of that
-// name; then one takes the field of its stored name; then the first field not yet taken of its
-// recognition row (DbfNameGleich). Where that leaves a choice (two fields of the row, two columns
-// of one name stored before columns kept their fields' own names) it is noted (unentschieden). A
-// column decided by its recognition row learns its field's own name. Types: a stored date, time or
-// text type the program gave a field
-// ('d', 't', 'T') follows any field but a dBase date ('D'); any other stored type follows a field
-// of the same letter; otherwise the type changed.
+// table's fields: a table whose fields are the stored columns, in their places and widths and
+// each by the name it was read from, keeps them so; otherwise a column that keeps its field's own
+// name (OwnNameMark) takes the field of that name; then one takes the field of its stored name;
+// then the first field not yet taken of its recognition row (DbfNameGleich). Where that leaves a
+// choice (two fields of the row, two columns of one name, a choice such a column narrowed, a field
+// of the stored name beside another of the row in a label that did not record where its columns
+// came from) it is noted (unentschieden); a column whose own field is gone and that reads
+// another of its row is noted too (ersetzt). A column decided by its recognition row learns its
+// field's own name. Types: a stored date, time or text type the program gave a field ('d', 't',
+// 'T') follows any field but a dBase date ('D'); any other stored type follows a field of the
+// same letter; otherwise the type changed.
 DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 
 // Whether `alt`, a label's description before a read from scratch, stored columns of the table
@@ -112,8 +124,9 @@ std::string BaueDbfZeile(const DbfSpaltenAbgleich &a, const std::vector<DbfFeld>
                          std::string_view rec);
 
 // The message on stored columns the label uses (`genutzt`: its placeholders, conditions and
-// field map name them) whose field is gone or changed its type, or could not be told from
-// another field, naming the file and each field; empty when there is none.
+// field map name them) whose field is gone (and the field read in its place) or changed its type,
+// or could not be told from another field, naming the file and each field; empty when there is
+// none.
 std::string DbfSpaltenText(const std::string &fileName, const logbook::TLogbuchDefRec &alt,
                            const DbfSpaltenAbgleich &a, const std::set<int32_t> &genutzt);
 

@@ -6,11 +6,11 @@
 #include "import/logbuchwahl.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/fields.h"
 #include "logbook/logbuchdef.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/modalresult.h"
 #include "platform/gui/qtext.h"
-#include "text/codepages.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -100,11 +100,9 @@ void Tfeldzuordnung::FormCreate() {
   const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   QStringList namen;
   for (int c = 0; c < 52; ++c) {
-    const std::string n = def.Spalten[c].Name;
-    if (n.empty())
+    if (def.Spalten[c].Name.view().empty())
       break;
-    namen << platform::toQString(def.Art == lb::laDBase ? text::DbfTextToCp1252(def.DbfSprache, n)
-                                                        : n);
+    namen << platform::toQString(lb::SpaltenAnzeigeName(def, c + 1));
   }
   for (const Liste &l : Listen()) {
     l.box->addItems(namen);

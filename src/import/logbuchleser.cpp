@@ -520,7 +520,7 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   const DbfSpaltenAbgleich &vergleich = bisher != nullptr ? gespeichert : abgleich;
   std::string spaltenText;
   if (!vergleich.fehlend.empty() || !vergleich.typGeaendert.empty() ||
-      !vergleich.unentschieden.empty())
+      !vergleich.unentschieden.empty() || !vergleich.ersetzt.empty())
     spaltenText = DbfSpaltenText(def.Datei.str(), bisher != nullptr ? *bisher : def, vergleich,
                                  genutzteSpalten(def));
   // The file's records as its own fields lay them out, for the looks at their texts below; the

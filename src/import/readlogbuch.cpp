@@ -69,10 +69,12 @@ bool dateiDa(const std::string &name) {
   return !name.empty() && platform::fileExists(withSlashes(name)) == 0;
 }
 
-// The layout of a dBase table's rows: the columns' widths (the deletion mark before them).
+// The layout of a dBase table's rows: the columns' widths (the deletion mark before them), and
+// the formats its dates are read by.
 bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
   for (std::size_t i = 0; i < 52; ++i)
-    if (a.Spalten[i].Breite != b.Spalten[i].Breite)
+    if (a.Spalten[i].Breite != b.Spalten[i].Breite ||
+        (b.Spalten[i].Typ == 'd' && a.Spalten[i].Format.view() != b.Spalten[i].Format.view()))
       return false;
   return true;
 }
@@ -80,10 +82,12 @@ bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
 // The print list's copies of a dBase table's rows, made in the layout the description had before
 // the read (`alt`), are written again in the layout it has now (the current label's): each
 // column's bytes where the column lies now, blank-padded to its width (a column is never
-// narrower than it was), a column the table gained blank. The user's choice stays as it was, and
-// no copy is read at another column's offset. The file is emptied and filled anew, so that its
-// index holds the keys the columns give now. Nothing when the print list is open (the server
-// mode's, whose keys stay as they are) or holds nothing.
+// narrower than it was), a column the table gained blank; a date in the format the read fitted
+// anew to its column where the old one read it and the new one would not (DatumImNeuenFormat).
+// The user's choice stays as it was, and no copy is read at another column's offset or by
+// another column's format. The file is emptied and filled anew, so that its index holds the keys
+// the columns give now. Nothing when the print list is open (the server mode's, whose keys stay as
+// they are) or holds nothing.
 void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   if (lb::GetLogbuchFile(2, lb::lsAuswahl) != nullptr)
@@ -123,6 +127,10 @@ void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
         if (alt.Spalten[i].Breite != 0 && von < kopie.size())
           wert = std::string_view(kopie).substr(
               von, std::min<std::size_t>(alt.Spalten[i].Breite, breite));
+        const std::optional<std::string> datum =
+            DatumImNeuenFormat(wert, alt.Spalten[i], def.Spalten[i]);
+        if (datum && datum->size() <= breite)
+          wert = *datum;
         zeile += wert;
         zeile.append(breite - wert.size(), ' ');
         von += alt.Spalten[i].Breite;
@@ -477,8 +485,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         // The description as the print list's copies were made by it.
         const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf, bisher.get())) {
-          if (!update)
-            FitSpaltenformate(def);
+          FitSpaltenformate(def, update);
           lb::StoreAktLabel();
           if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
             passeDrucklisteAn(*vorher);

@@ -12,6 +12,7 @@
 #include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
 
 #include <algorithm>
 #include <array>
@@ -190,23 +191,35 @@ bool istZeitSpalte(const lb::TLogbuchDefRec &def, int c) {
          name == "TIME_OFF";
 }
 
+template <std::size_t N>
+bool eines(const std::array<std::string_view, N> &formate, std::string_view f) {
+  return std::find(formate.begin(), formate.end(), f) != formate.end();
+}
+
 // Whether the program chose column c's format (or left a date or time column without one), and
 // so may fit it: a date column recognised by its name, a column the field map names as the
 // date with no format ("Standard" in the assistant), and a time column (by the field map or its
-// name TIME_ON / TIME_OFF) with no format or the one its name gave it.
-Wahl wahlDerSpalte(const lb::TLogbuchDefRec &def, int c) {
+// name TIME_ON / TIME_OFF) with no format or the one its name gave it. A dBase table's formats
+// are all the program's (no assistant chooses one for it): a format an earlier read fitted is
+// fitted again to the values, as a read from scratch fits it. With `behalten` (a text file read
+// again, whose copies in the print list were read by its formats) only a column without a format
+// is.
+Wahl wahlDerSpalte(const lb::TLogbuchDefRec &def, int c, bool behalten) {
   const lb::TSpaltenDefRec &s = def.Spalten[c - 1];
   const std::string format = s.Format.str();
-  if (s.Typ == 'd' && std::find(kErkannteDatumsformate.begin(), kErkannteDatumsformate.end(),
-                                format) != kErkannteDatumsformate.end())
+  if (behalten && !format.empty())
+    return Wahl::Keine;
+  const bool dbf = def.Art == lb::laDBase;
+  if (s.Typ == 'd' &&
+      (eines(kErkannteDatumsformate, format) || (dbf && eines(kDatumsformate, format))))
     return Wahl::Datum;
   if (def.Art == lb::laDBase && s.Typ != 'C' && s.Typ != 't' && s.Typ != 'T')
     return Wahl::Keine;
   auto slot = [&](int feld) { return lb::ReadFieldMap(def, *lb::FieldMapSlotOf(feld)); };
   if (slot(lb::lfQsoDate) == c)
     return format.empty() && s.Typ != 'D' ? Wahl::Datum : Wahl::Keine;
-  const bool zeitFormat = std::find(kErkannteZeitformate.begin(), kErkannteZeitformate.end(),
-                                    format) != kErkannteZeitformate.end();
+  const bool zeitFormat =
+      eines(kErkannteZeitformate, format) || (dbf && eines(kZeitformate, format));
   if (zeitFormat && istZeitSpalte(def, c))
     return Wahl::Zeit;
   return Wahl::Keine;
@@ -290,7 +303,7 @@ void LiesZahlenAlsZeit(lb::TLogbuchDefRec &def, int c, char feldTyp, uint8_t bre
   s.Format = lb::kZahlZeitFormat;
 }
 
-void FitSpaltenformate(lb::TLogbuchDefRec &def) {
+void FitSpaltenformate(lb::TLogbuchDefRec &def, bool wieder) {
   // An ADIF file gives its times their format itself (by the tag's length): nothing is fitted,
   // but the times a label cannot read are told as a text file's are.
   const bool adif = def.Art == lb::laAdif;
@@ -304,7 +317,7 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def) {
   const int datumsSpalte = lb::ReadFieldMap(def, *lb::FieldMapSlotOf(lb::lfQsoDate));
   for (int c = 1; c <= 52; ++c) {
     lb::TSpaltenDefRec &s = def.Spalten[c - 1];
-    const Wahl wahl = adif ? Wahl::Keine : wahlDerSpalte(def, c);
+    const Wahl wahl = adif ? Wahl::Keine : wahlDerSpalte(def, c, wieder && def.Art != lb::laDBase);
     const bool datum = !adif && (wahl == Wahl::Datum || c == datumsSpalte || s.Typ == 'd');
     const bool zeit = adif ? s.Typ == 't' || s.Typ == 'T' : !datum && istZeitSpalte(def, c);
     if (wahl == Wahl::Keine && !datum && !zeit)
@@ -370,6 +383,22 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def) {
   else
     MeldeAmEnde({meldung + (leer ? "\r\nDiese Daten bleiben leer; b" : "\r\nB") +
                  "itte das Format der Spalte im Import-Assistenten w\xE4hlen."});
+}
+
+std::optional<std::string> DatumImNeuenFormat(std::string_view wert, const lb::TSpaltenDefRec &alt,
+                                              const lb::TSpaltenDefRec &neu) {
+  const std::string altFormat = alt.Format.str();
+  const std::string neuFormat = neu.Format.str();
+  if (alt.Typ != 'd' || neu.Typ != 'd' || altFormat == neuFormat || neuFormat.empty() ||
+      neuFormat == lb::kDatumZeitFormat)
+    return std::nullopt;
+  // Each read in its own shape: "10.01.2023" is no "dd.mm.yy" date, though that format's places
+  // would take "10.01.20" from it. The copy means the day the old format reads.
+  const std::string w = rs::TrimStr(wert);
+  const rs::DayNumber tag = datumDesWerts(altFormat, w);
+  if (w.empty() || tag == rs::kNoDate || datumDesWerts(neuFormat, w) == tag)
+    return std::nullopt;
+  return rs::FormatDate(lb::DatumsBeispielPicture(neuFormat), tag);
 }
 
 } // namespace quivel::import

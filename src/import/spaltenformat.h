@@ -22,6 +22,7 @@
 
 #include "logbook/records.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,19 @@ void LiesZahlenAlsZeit(logbook::TLogbuchDefRec &def, int c, char feldTyp, uint8_
 // Fits the formats of the description's program-chosen date and time columns of a dBase table
 // or text file to the records of the import file KEVALB (which the read has just filled), and
 // tells the date values that read no date and the time values that read no time. An ADIF file's
-// formats are its own: only its time values that read no time are told.
-void FitSpaltenformate(logbook::TLogbuchDefRec &def);
+// formats are its own: only its time values that read no time are told. A read again (`wieder`)
+// checks the stored formats in the same way, as a read from scratch would, so that a table
+// written anew in another date format (a year widened to four digits) is fitted again or told;
+// only a text file read again keeps the formats it has (the QSOs of the print list were read by
+// them), and its values that do not read are told.
+void FitSpaltenformate(logbook::TLogbuchDefRec &def, bool wieder = false);
+
+// A date a copy of the print list holds, written in the format a read fitted anew to its column
+// (`alt` the column as the copy was read, `neu` as it is now): only where the copy's value reads a
+// date by the old format in its shape, and the new one reads none or another from it; nothing
+// otherwise.
+std::optional<std::string> DatumImNeuenFormat(std::string_view wert,
+                                              const logbook::TSpaltenDefRec &alt,
+                                              const logbook::TSpaltenDefRec &neu);
 
 } // namespace quivel::import

@@ -1,6 +1,5 @@
 #include "import/spaltenname.h"
 
-#include "logbook/fnv.h"
 #include "logbook/logbuchdef.h"
 #include "recordstore/strings.h"
 
@@ -221,6 +220,7 @@ std::span<const SpaltennameRow> SpaltennameTabelle() {
 
 bool MatchSpaltenname(TLogbuchDefRec &def) {
   bool any = false;
+  std::array<const SpaltennameRow *, 52> rows{};
   for (int c = 1; c <= 52; ++c) {
     TSpaltenDefRec &column = def.Spalten[c - 1];
     const std::string name = column.Name.str();
@@ -230,6 +230,7 @@ bool MatchSpaltenname(TLogbuchDefRec &def) {
     if (row == nullptr)
       continue;
     any = true;
+    rows[static_cast<std::size_t>(c - 1)] = row;
     if (row->typ != 0) {
       char typ = row->typ;
       if (typ == 'D' && column.Typ != 'D')
@@ -251,23 +252,34 @@ bool MatchSpaltenname(TLogbuchDefRec &def) {
       column.Name = row->canonical;
     }
   }
+  // Where two fields got one name, the one that bears it (its own name, or else the first) keeps
+  // the slot its row gives: the other field's later column does not take it over.
+  for (int c = 1; c <= 52; ++c) {
+    const SpaltennameRow *row = rows[static_cast<std::size_t>(c - 1)];
+    if (row == nullptr || row->slot == 0)
+      continue;
+    const logbook::FieldMapSlot &slot = *logbook::FieldMapSlotAt(row->slot);
+    const int traeger = logbook::NamensTraeger(def, c);
+    if (traeger == c || logbook::ReadFieldMap(def, slot) != c)
+      continue;
+    const SpaltennameRow *seine = rows[static_cast<std::size_t>(traeger - 1)];
+    if (seine != nullptr && seine->slot == row->slot)
+      logbook::WriteFieldMap(def, slot, traeger);
+  }
   return any;
 }
 
-uint32_t OwnNameMarkOf(std::string_view ownName) {
-  const uint32_t h = logbook::Fnv1a32(recordstore::UpperStr(ownName));
-  return h == 0 ? 1 : h;
-}
-
-void KeepOwnName(TSpaltenDefRec &column, std::string_view ownName) {
-  const uint32_t mark = OwnNameMarkOf(ownName);
-  std::memcpy(column.OwnNameMark, &mark, sizeof mark);
-}
-
-uint32_t OwnNameMark(const TSpaltenDefRec &column) {
-  uint32_t mark = 0;
-  std::memcpy(&mark, column.OwnNameMark, sizeof mark);
-  return mark;
+std::string EigenerName(const TSpaltenDefRec &column) {
+  const std::string name = recordstore::UpperStr(column.Name.view());
+  if (logbook::TraegtEigenenNamen(column))
+    return name;
+  const uint32_t mark = OwnNameMark(column);
+  for (const SpaltennameRow &row : kRows)
+    if (row.canonical == name)
+      for (std::string_view n : row.names)
+        if (OwnNameMarkOf(n) == mark)
+          return std::string(n);
+  return {};
 }
 
 } // namespace quivel::import

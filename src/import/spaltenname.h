@@ -7,10 +7,12 @@
 // canonical name, the type and format mask of a date or time column, and points the field-map
 // slot of the field at the column.
 
+#include "logbook/eigennamen.h"
 #include "logbook/records.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quivel::import {
@@ -32,8 +34,9 @@ std::span<const SpaltennameRow> SpaltennameTabelle();
 // column's type and, when the column has no format yet, the row's format (a format the
 // operator chose in the import assistant, or a reader gave, holds), points its slot at the column
 // (a later column of the same slot wins, and any earlier value, from an override or a reader, is
-// replaced) and gives the column its canonical name. Empty names and names that no row holds change
-// nothing.
+// replaced) and gives the column its canonical name. Where two columns get one name, the one whose
+// own name it is, or else the first, keeps the slot their rows give (logbook::NamensSpalte).
+// Empty names and names that no row holds change nothing.
 //
 // A date row's type: a column that already has the dBase date type 'D' (a dBase table, the
 // ADIF reader's dates, which hold YYYYMMDD) keeps it; any other recognised date column gets 'd',
@@ -45,13 +48,15 @@ std::span<const SpaltennameRow> SpaltennameTabelle();
 // True when at least one column was recognised.
 bool MatchSpaltenname(logbook::TLogbuchDefRec &def);
 
-// The mark of a field's own name, as a column keeps it (TSpaltenDefRec::OwnNameMark): field
-// names compare without regard to case, as dBase treats them.
-uint32_t OwnNameMarkOf(std::string_view ownName);
-// Keeps `ownName` as the column's field's own name.
-void KeepOwnName(logbook::TSpaltenDefRec &column, std::string_view ownName);
-// The mark the column keeps; 0 when it keeps none (its name is its field's own, or it was
-// stored before columns kept one).
-uint32_t OwnNameMark(const logbook::TSpaltenDefRec &column);
+// The marks of the fields' own names live with the description (eigennamen.h).
+using logbook::KeepOwnName;
+using logbook::OwnNameMark;
+using logbook::OwnNameMarkOf;
+
+// The own name of the field column `column` reads, upper case: its name where it keeps its own
+// (logbook::TraegtEigenenNamen), else the name of a recognition row that the mark names, the rows
+// that give the column's name (the only names a column is given, at its first read or when a read
+// again learns the field it reads); empty where none does.
+std::string EigenerName(const logbook::TSpaltenDefRec &column);
 
 } // namespace quivel::import

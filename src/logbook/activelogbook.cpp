@@ -4,6 +4,7 @@
 #include "logbook/callkeys.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "logbook/eigennamen.h"
 #include "logbook/fields.h"
 #include "logbook/logbuchumbau.h"
 #include "logbook/rowfields.h"
@@ -81,13 +82,11 @@ std::size_t rowDataLength(const TLogbuchDefRec &def, const uint8_t *row) {
   return std::min(length, LogbuchRecSize - kRowData);
 }
 
-// The last of the 52 columns whose name equals the text exactly; 0 when none.
+// The column whose name equals the text exactly: where two fields got that name, the one that
+// bears it (NamensSpalte; the last of several that keep their own names, as ever); 0 when none.
 int lastColumnNamed(const TLogbuchDefRec &def, std::string_view name) {
-  int found = 0;
-  for (int c = 1; c <= 52; ++c)
-    if (def.Spalten[c - 1].Name.view() == name)
-      found = c;
-  return found;
+  return NamensSpalte(
+      def, [name](std::string_view n) { return n == name; }, true);
 }
 
 uint8_t keyOfVorex98(uint32_t f) {

@@ -1,10 +1,12 @@
 #include "logbook/fields.h"
 
 #include "logbook/catalogue.h"
+#include "logbook/eigennamen.h"
 #include "logbook/formatting.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/rowfields.h"
 #include "recordstore/ifd_errors.h"
+#include "recordstore/strings.h"
 #include "text/codepages.h"
 #include "text/texthelpers.h"
 
@@ -254,6 +256,18 @@ std::string columnName(const TLogbuchDefRec &logbook, int n) {
   return column.Name.str();
 }
 
+// " (QSL_CALL)" after the name of a column that shares its name with another column, where the
+// field's own name is known and another.
+std::string eigenerNameDazu(const TLogbuchDefRec &logbook, int n) {
+  if (!TeiltNamen(logbook, n) || !eigennamenHooks().eigenerName)
+    return {};
+  const TSpaltenDefRec column = logbook.Spalten[n - 1];
+  const std::string eigen = eigennamenHooks().eigenerName(column);
+  if (eigen.empty() || eigen == recordstore::UpperStr(column.Name.view()))
+    return {};
+  return " (" + eigen + ")";
+}
+
 uint8_t columnWidth(const TLogbuchDefRec &logbook, int n) {
   if (n < 1 || n > 52)
     return 0;
@@ -329,10 +343,15 @@ std::string GetFeldNameOf(const TLogbuchDefRec &logbook, int n, const FeldNameOp
           FormatCaption(name, columnWidth(logbook, n), options.dotPadding, options.properCase);
     else
       caption = options.properCase ? ProperCase(name) : name;
+    caption += eigenerNameDazu(logbook, n);
     break;
   }
   }
   return caption;
+}
+
+std::string SpaltenAnzeigeName(const TLogbuchDefRec &logbook, int n) {
+  return columnName(logbook, n) + eigenerNameDazu(logbook, n);
 }
 
 std::string GetZusatzFeldNameOf(const TLogbuchDefRec &logbook, int n,
@@ -368,7 +387,7 @@ std::string GetZusatzFeldNameOf(const TLogbuchDefRec &logbook, int n,
     return {};
   }
   default:
-    return columnName(logbook, n);
+    return SpaltenAnzeigeName(logbook, n);
   }
 }
 

@@ -164,6 +164,12 @@ std::string GetFeldNameOf(const TLogbuchDefRec &logbook, int n, const FeldNameOp
 std::string GetZusatzFeldNameOf(const TLogbuchDefRec &logbook, int n,
                                 const InputFormCaptionFunc &inputFormCaption);
 
+// The name a list shows for column n (1..52) of a logbook of columns: the column's name (a dBase
+// header's in the code page the header names), and where recognition gave it a name another
+// column has too (TeiltNamen, eigennamen.h), its field's own name beside it where that is
+// another ("CALL (QSL_CALL)" beside "CALL"), so the two can be told apart.
+std::string SpaltenAnzeigeName(const TLogbuchDefRec &logbook, int n);
+
 // The field or column shown at list position pos under the view flags: the stored column
 // orders of the logbook description, else the default orders of kinds 5 and 9; pos itself when
 // neither gives one. 0 ends a list.

@@ -4,6 +4,7 @@
 #include "logbook/bands.h"
 #include "logbook/datumzeit.h"
 #include "logbook/dxcc_numbers.h"
+#include "logbook/eigennamen.h"
 #include "logbook/fields.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/platzhalter.h"
@@ -13,6 +14,7 @@
 #include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -92,24 +94,24 @@ std::pair<std::string_view, std::string_view> columnNamesOf(int field) {
   }
 }
 
-// The first column whose upper-cased name is one of the names; 0 when none.
+// The column whose upper-cased name is one of the names: where two fields got one of them, the
+// one that bears it (NamensSpalte); 0 when none.
 int firstColumnNamedUpper(const TLogbuchDefRec &def, std::string_view a, std::string_view b) {
-  for (int c = 1; c <= 52; ++c) {
-    const std::string name = rs::UpperStr(def.Spalten[c - 1].Name.view());
-    if ((!a.empty() && name == a) || (!b.empty() && name == b))
-      return c;
-  }
-  return 0;
+  return NamensSpalte(def, [a, b](std::string_view n) {
+    const std::string name = rs::UpperStr(n);
+    return (!a.empty() && name == a) || (!b.empty() && name == b);
+  });
 }
 
-// The last column whose name is exactly one of the names; 0 when none.
+// The column whose name is exactly one of the names, as above (the last of several that keep
+// their own names, as ever); 0 when none.
 int lastColumnNamed(const TLogbuchDefRec &def, std::initializer_list<std::string_view> names) {
-  int found = 0;
-  for (int c = 1; c <= 52; ++c)
-    for (std::string_view n : names)
-      if (def.Spalten[c - 1].Name.view() == n)
-        found = c;
-  return found;
+  return NamensSpalte(
+      def,
+      [names](std::string_view n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+      },
+      true);
 }
 
 // The column that holds a field (where the reader starts), worked out from the description.

@@ -538,10 +538,9 @@ void Tauswahlqso::initSortList(TqxBrow &grid) {
         grid.AddSortEntry(n);
   } else {
     for (int c = 0; c < 52; ++c) {
-      const std::string n = def->Spalten[c].Name.str();
-      if (n.empty())
+      if (def->Spalten[c].Name.view().empty())
         break;
-      grid.AddSortEntry(n);
+      grid.AddSortEntry(lb::SpaltenAnzeigeName(*def, c + 1));
     }
   }
 }

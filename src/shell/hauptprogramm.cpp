@@ -14,8 +14,10 @@
 #include "import/importassi.h"
 #include "import/qvdats.h"
 #include "import/readlogbuch.h"
+#include "import/spaltenname.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "logbook/eigennamen.h"
 #include "logbook/logbookkeys.h"
 #include "logbook/setupvalues.h"
 #include "output/druckausgabe.h"
@@ -336,6 +338,9 @@ void InstallProgrammHooks() {
   // The own data files: chosen as a label's logbook, listed in the main window, entered in the
   // entry form, which also serves the server mode.
   import::readLogbuchHooks().chooseDatendatei = chooseDatendatei;
+  // Two fields that recognition gave one name are listed with the own name of the one that does
+  // not bear it, which only the recognition's names tell.
+  lb::eigennamenHooks().eigenerName = import::EigenerName;
   InstallServerHooks();
 
   // A restored settings file is loaded at once, so that program end does not write old values

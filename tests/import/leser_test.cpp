@@ -453,6 +453,35 @@ TEST_F(DbfLeserTest, AReadAgainFollowsTheFieldsByName) {
   }
 }
 
+// A table with two fields of one name (SAT twice, which recognition names SAT_NAME), read, then
+// written anew with the two swapped: the stored columns' names cannot tell them apart, and the
+// table's first record is no longer the one read. The first column takes the first field, as
+// ever, and the second the other: its choice, which the first column's narrowed, is told as well
+// (the field map names it).
+TEST_F(DbfLeserTest, TwoFieldsOfOneNameSwappedAreTold) {
+  bool kopfOk = false, datenOk = false;
+  lies(dbf({{"CALL", 'C', 6}, {"SAT", 'C', 4}, {"SAT", 'C', 5}}, {" QQ1AA AO7 FO29 "}), kopfOk,
+       datenOk);
+  ASSERT_TRUE(datenOk);
+  ASSERT_EQ(def().Spalten[2].Name.str(), "SAT_NAME");
+  schaden.clear();
+  const std::string path = schreibe(
+      "log.dbf", dbf({{"CALL", 'C', 6}, {"SAT", 'C', 5}, {"SAT", 'C', 4}}, {" QQ1AA FO29 AO7 "}));
+  LogbuchDatei f;
+  ASSERT_TRUE(f.laden(path));
+  DbfKopf kopf{};
+  std::memcpy(kopf.data(), f.daten.data(), kopf.size());
+  ASSERT_TRUE(ReadDbfDaten(true, def(), f, false, kopf));
+  EXPECT_EQ(schaden,
+            std::vector<std::string>{
+                "Die Spalten der dBase-Datei \"" + path +
+                "\" haben sich ge\xE4ndert, seit sie zuletzt eingelesen wurde. Die Spalte "
+                "\"SAT_NAME\", die das Label verwendet, kann aus den Feldern \"SAT\" und "
+                "\"SAT\" stammen; aus welchem Feld sie zuletzt gelesen wurde, ist nicht zu "
+                "erkennen. Sie wird jetzt aus dem Feld \"SAT\" gelesen, vielleicht nicht "
+                "so, wie das Label sie zeigen soll."});
+}
+
 TEST_F(DbfLeserTest, OversizedRecordsAndBadHeadersAreRefused) {
   bool kopfOk = true, datenOk = true;
   // Record size 8001 (one field of 255 bytes would not do: patch the header's word).

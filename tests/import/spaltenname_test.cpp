@@ -116,6 +116,28 @@ TEST(MatchSpaltenname, TheLastColumnOfASlotWinsAndRecognitionReplacesEarlierValu
   EXPECT_EQ(def.Spalten[4].Name.str(), "FREQ_RX");
 }
 
+// Two fields of one recognition row get one name: the one whose own name it is keeps the slot,
+// else the first; each keeps its own name, which the recognition's names give back.
+TEST(MatchSpaltenname, TheFieldOfTheNameOrElseTheFirstKeepsTheSlotOfTwo) {
+  TLogbuchDefRec def =
+      describe({"QSL_CALL", "Call", "QSLDATUM", "DATUM", "ZEIT", "UTC", "QSLR", "QSL_RHO"});
+  EXPECT_TRUE(MatchSpaltenname(def));
+  EXPECT_EQ(FeldKarteSpalte(def, lfCall), 2);
+  EXPECT_EQ(FeldKarteSpalte(def, lfQsoDate), 3);
+  EXPECT_EQ(FeldKarteSpalte(def, lfTimeOnAlt), 5);
+  // Two rows of one slot and two names: the later column, as ever.
+  EXPECT_EQ(FeldKarteSpalte(def, lfQslRcvd), 8);
+  const std::vector<std::string> eigene = {"QSL_CALL", "CALL", "QSLDATUM", "DATUM",
+                                           "ZEIT",     "UTC",  "QSLR",     "QSL_RHO"};
+  for (std::size_t c = 0; c < eigene.size(); ++c)
+    EXPECT_EQ(EigenerName(def.Spalten[c]), eigene[c]) << c;
+
+  TLogbuchDefRec danach = describe({"CALL", "QSL_CALL", "OP_NAME", "NAME"});
+  MatchSpaltenname(danach);
+  EXPECT_EQ(FeldKarteSpalte(danach, lfCall), 1);
+  EXPECT_EQ(FeldKarteSpalte(danach, lfName), 4);
+}
+
 TEST(MatchSpaltenname, DateColumnsKeepTheDBaseTypeAndAFormatTheyHave) {
   // The ADIF reader's date column: YYYYMMDD texts under the dBase date type.
   TLogbuchDefRec adif = describe({"QSO_DATE"}, 'D', "yyyymmdd");

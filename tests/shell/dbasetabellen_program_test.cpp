@@ -21,10 +21,12 @@
 #include "labelwege_fixture.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/fields.h"
 #include "logbook/fnv.h"
 #include "logbook/keys.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/logbuchumbau.h"
+#include "logbook/logfeld.h"
 #include "logbook/records.h"
 #include "output/auswahllabel.h"
 #include "output/labelassi.h"
@@ -199,9 +201,13 @@ protected:
   // ("anderes Logbuchprogramm", the field assignment as proposed). When it was read, the list
   // shown again and its "Name" dragged onto the label, which is saved. True when the table was
   // read.
-  // `weitere` answers the windows the read opens besides (the import assistant's pages) first.
+  // `weitere` answers the windows the read opens besides (the import assistant's pages) first;
+  // `ziehen` is the entry dragged, `gezeigt` gets the list's entries and `zuordnung` the field
+  // assignment's columns.
   bool liesImEditor(const std::string &datei,
-                    const std::function<int(QDialog &)> &weitere = nullptr) {
+                    const std::function<int(QDialog &)> &weitere = nullptr,
+                    const std::string &ziehen = "Name", std::vector<std::string> *gezeigt = nullptr,
+                    std::vector<std::string> *zuordnung = nullptr) {
     // The file dialog cannot be answered offscreen: the hook names the table as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
@@ -223,6 +229,9 @@ protected:
         return -1;
       }
       if (auto *z = dynamic_cast<import::Tfeldzuordnung *>(&d)) {
+        if (zuordnung != nullptr)
+          for (int i = 0; i < z->Listen().front().box->count(); ++i)
+            zuordnung->push_back(z->Listen().front().box->itemText(i).toStdString());
         z->btnOK->Click();
         return z->result();
       }
@@ -243,7 +252,9 @@ protected:
         QListWidget *l = ed->PlatzhalterListe;
         for (int i = 0; i < l->count(); ++i)
           liste.push_back(platform::fromQString(l->item(i)->text()));
-        const auto name = std::find(liste.begin(), liste.end(), "Name");
+        if (gezeigt != nullptr)
+          *gezeigt = liste;
+        const auto name = std::find(liste.begin(), liste.end(), ziehen);
         EXPECT_NE(name, liste.end()) << ::testing::PrintToString(liste);
         if (name != liste.end()) {
           l->setCurrentRow(static_cast<int>(name - liste.begin()));
@@ -322,6 +333,19 @@ protected:
     // No control of the main window carries the command: its callers pass it to the dispatcher.
     editor::ExecuteBefehlHook(editor::bfLogbuchEinlesen);
     onModal = nullptr;
+  }
+
+  // The label's table read again on the road; the first `n` QSOs chosen anew where the road
+  // chooses them.
+  void liesWieder(UmbauWeg weg, const std::string &label, const std::string &datei, int n) {
+    if (weg == UmbauWeg::Einlesen) {
+      liesLogbuchNeu(label);
+      return;
+    }
+    if (weg == UmbauWeg::Logbuchseite) {
+      ASSERT_TRUE(waehleImLabelManager(label, datei));
+    }
+    ersteInDruckliste(n);
   }
 
   // The text of the PDF the print button writes, without white space, every letter kept; the
@@ -1165,13 +1189,13 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
        "werden gedruckt, wie die Datei sie jetzt enthält, vielleicht nicht so, wie das Label sie "
        "zeigen soll."},
   };
-  enum class Weg { Auswahl, Einlesen, Logbuchseite };
-  for (const Weg weg : {Weg::Auswahl, Weg::Einlesen, Weg::Logbuchseite}) {
-    const bool einlesen = weg == Weg::Einlesen;
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite}) {
+    const bool einlesen = weg == UmbauWeg::Einlesen;
     for (const auto &f : faelle) {
-      const std::string label = std::string(f.label) + (einlesen                   ? "Einlesen"
-                                                        : weg == Weg::Logbuchseite ? "Seite"
-                                                                                   : "Auswahl");
+      const std::string label =
+          std::string(f.label) + (einlesen                        ? "Einlesen"
+                                  : weg == UmbauWeg::Logbuchseite ? "Seite"
+                                                                  : "Auswahl");
       SCOPED_TRACE(label);
       const std::vector<TypFeld> &zuerst = f.zuerst.empty() ? erste : f.zuerst;
       const std::string datei = tmp.file(label + ".dbf");
@@ -1192,7 +1216,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
 
       // The description as the first read made it.
       const auto vorher = std::make_unique<lb::TLogbuchDefRec>(lb::AktLabel->Logbuch);
-      if (weg == Weg::Logbuchseite) {
+      if (weg == UmbauWeg::Logbuchseite) {
         // Chosen again unchanged: the description as the first read made it.
         ab = unicodeTexts.size();
         ASSERT_TRUE(waehleImLabelManager(label, datei));
@@ -1214,7 +1238,7 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
       std::vector<std::string> erwartet = meldung(f.gesagt);
       ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, qsos)));
       ab = unicodeTexts.size();
-      if (weg == Weg::Logbuchseite) {
+      if (weg == UmbauWeg::Logbuchseite) {
         ASSERT_TRUE(waehleImLabelManager(label, datei));
         EXPECT_EQ(meldungenAb(ab), erwartet) << "after the table was chosen again";
         EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
@@ -1271,6 +1295,447 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
   }
 }
 
+// The current label's description as the previous version stored it: no column keeps its
+// field's own name, and no rewrite's number is stored.
+void alsVorigeVersion() {
+  lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  for (lb::TSpaltenDefRec &s : def.Spalten)
+    std::memset(s.OwnNameMark, 0, sizeof s.OwnNameMark);
+  std::memset(def.UmbauStand, 0, sizeof def.UmbauStand);
+  lb::StoreAktLabel();
+}
+
+// The message on the changed columns of a table, its sentences in order; none for none.
+std::vector<std::string> spaltenMeldung(const std::string &datei,
+                                        const std::vector<std::string> &saetze) {
+  if (saetze.empty())
+    return {};
+  std::string m = "Die Spalten der dBase-Datei \"" + datei +
+                  "\" haben sich geändert, seit sie zuletzt eingelesen wurde.";
+  for (const std::string &satz : saetze)
+    m += " " + satz;
+  return {m};
+}
+
+// Its sentences: a column that cannot be told from another field (read from the first in the
+// file), one whose own field is gone and that reads another, one whose field is gone.
+std::string zweifelSatz(const std::string &spalte, const std::vector<std::string> &felder,
+                        const std::string &genommen) {
+  std::string woher = "trägt denselben Namen wie eine andere Spalte";
+  if (felder.size() > 1)
+    woher = "kann aus den Feldern \"" + felder[0] + "\" und \"" + felder[1] + "\" stammen";
+  return "Die Spalte \"" + spalte + "\", die das Label verwendet, " + woher +
+         "; aus welchem Feld sie zuletzt gelesen wurde, ist nicht zu erkennen. Sie wird jetzt aus "
+         "dem Feld \"" +
+         genommen + "\" gelesen, vielleicht nicht so, wie das Label sie zeigen soll.";
+}
+std::string ersetztSatz(const std::string &spalte, const std::string &eigen,
+                        const std::string &genommen) {
+  return "Die Spalte \"" + spalte + "\", die das Label verwendet, wurde aus dem Feld \"" + eigen +
+         "\" gelesen, das es in der Datei nicht mehr gibt; sie wird jetzt aus dem Feld \"" +
+         genommen + "\" gelesen, vielleicht nicht so, wie das Label sie zeigen soll.";
+}
+std::string wegSatz(const std::string &spalte) {
+  return "Die Spalte \"" + spalte +
+         "\", die das Label verwendet, gibt es in der Datei nicht mehr; sie bleibt in den "
+         "eingelesenen Datensätzen leer.";
+}
+
+// A QSO as the label prints the values of these fields, blanks taken out: a date of "dd.mm.yy"
+// with its century, a time of four digits with its colon.
+std::string druckVon(const Werte &q, const std::vector<std::string> &felder) {
+  std::string s;
+  for (const std::string &f : felder) {
+    const std::string w = q.at(f);
+    if (f == "DATUM" || f == "QSLDATUM")
+      s += w.substr(0, 6) + "20" + w.substr(6);
+    else if (f == "ZEIT" || f == "TIME_ON")
+      s += w.substr(0, 2) + ":" + w.substr(2);
+    else
+      s += w;
+  }
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+// A table read by a label written now, and the same read by a label as the previous version
+// stores it (its columns keep no own names, no rewrite's number), then written anew and read again
+// on one of the roads (after "Logbuch einlesen" the QSOs chosen anew from what it read). A field
+// of a stored column's recognition row added after it, last or before it (CALL beside
+// RUFZEICHEN, NAME beside OP_NAME, TIME_ON beside ZEIT, QTH beside ORT): the label written now
+// reads each column's own field without a word; the older label, which did not record which
+// field its "CALL" came from, reads the first of them in the file, as that version did, and the
+// user is told, naming the file and the fields. A column's own field removed and another of its
+// row in its place (QSL_CALL for RUFZEICHEN, QSLDATUM for DATUM): the label written now reads it
+// and tells that its field is gone, naming the field it reads; the older label cannot know and
+// reads it as that version did. Two fields of one recognised name each (SAT and SAT_NAME, QRG and
+// FREQ): unchanged, neither label hears a word, also the older one, whose columns bear one name;
+// swapped or one of each removed, the label written now follows its fields (a field that is gone
+// is told by its own name), the older label tells every column whose field it cannot know, also
+// one whose choice another's narrowed.
+TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
+  start();
+  const std::vector<Werte> qsos = {
+      {{"RUFZEICHEN", "QQ1AAA"},
+       {"CALL", "QQ9ZZA"},
+       {"QSL_CALL", "QQ7MGA"},
+       {"DATUM", "10.01.23"},
+       {"QSLDATUM", "15.03.23"},
+       {"OP_NAME", "Otto"},
+       {"NAME", "Nina"},
+       {"ZEIT", "0912"},
+       {"TIME_ON", "1111"},
+       {"ORT", "Kiel"},
+       {"QTH", "Graz"},
+       {"RST", "599"},
+       {"SAT", "AO7"},
+       {"SAT_NAME", "FO29"},
+       {"QRG", "Q14"},
+       {"FREQ", "Q07"}},
+      {{"RUFZEICHEN", "QQ2BBB"},
+       {"CALL", "QQ8ZZB"},
+       {"QSL_CALL", "QQ6MGB"},
+       {"DATUM", "11.02.23"},
+       {"QSLDATUM", "16.04.23"},
+       {"OP_NAME", "Olga"},
+       {"NAME", "Nora"},
+       {"ZEIT", "1005"},
+       {"TIME_ON", "2222"},
+       {"ORT", "Ulm"},
+       {"QTH", "Linz"},
+       {"RST", "579"},
+       {"SAT", "RS44"},
+       {"SAT_NAME", "IO117"},
+       {"QRG", "Q21"},
+       {"FREQ", "Q28"}},
+  };
+  // The table of recognised names, its label printing the call, the date, the time, the QTH and
+  // the RST (columns 1, 2, 4, 5, 6) and the name dragged below them; the table of two fields of
+  // one recognised name each, its label printing the call and the four (columns 1, 3, 4, 5, 6).
+  const std::vector<TypFeld> reihen = {{"RUFZEICHEN", 'C', 8}, {"DATUM", 'C', 8},
+                                       {"OP_NAME", 'C', 8},    {"ZEIT", 'C', 4},
+                                       {"ORT", 'C', 8},        {"RST", 'N', 3}};
+  const std::vector<std::string> reihenDruck = {"RUFZEICHEN", "DATUM", "ZEIT",
+                                                "ORT",        "RST",   "OP_NAME"};
+  const std::vector<TypFeld> paare = {{"CALL", 'C', 8},     {"NAME", 'C', 8}, {"SAT", 'C', 6},
+                                      {"SAT_NAME", 'C', 6}, {"QRG", 'C', 8},  {"FREQ", 'C', 8},
+                                      {"RST", 'N', 3}};
+  const std::vector<std::string> paareDruck = {"CALL", "SAT", "SAT_NAME", "QRG", "FREQ", "NAME"};
+  // The first table with a field put in before the field at `an`, or in place of it.
+  const auto mit = [](std::vector<TypFeld> felder, std::size_t an, const TypFeld &feld) {
+    felder.insert(felder.begin() + static_cast<std::ptrdiff_t>(an), feld);
+    return felder;
+  };
+  const auto statt = [](std::vector<TypFeld> felder, std::size_t an, const TypFeld &feld) {
+    felder[an] = feld;
+    return felder;
+  };
+  const TypFeld call = {"CALL", 'C', 8};
+  struct Lesart {
+    UmbauWeg weg;
+    std::vector<std::string> gedruckt; // the fields printed, as above
+    std::vector<std::string> gesagt;   // the message's sentences
+    // Those that the read of "Datenauswahl" after the logbook page says again (a field that is
+    // gone stays gone).
+    std::vector<std::string> wieder = {};
+  };
+  const struct {
+    const char *label;
+    bool paarweise; // the table of two fields of one name each, else of recognised names
+    std::vector<TypFeld> felder;
+    Lesart jetzt, vorig;
+  } faelle[] = {
+      {"CallDanach",
+       false,
+       mit(reihen, 1, call),
+       {UmbauWeg::Datenauswahl, reihenDruck, {}},
+       {UmbauWeg::Logbuchseite,
+        reihenDruck,
+        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN")}}},
+      {"ReiheDanach",
+       false,
+       mit(mit(mit(mit(reihen, 5, {"QTH", 'C', 8}), 4, {"TIME_ON", 'C', 4}), 3, {"NAME", 'C', 8}),
+           1, call),
+       {UmbauWeg::Logbuchseite, reihenDruck, {}},
+       {UmbauWeg::Einlesen,
+        reihenDruck,
+        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN"),
+         zweifelSatz("NAME", {"OP_NAME", "NAME"}, "OP_NAME"),
+         zweifelSatz("TIME_ON", {"ZEIT", "TIME_ON"}, "ZEIT"),
+         zweifelSatz("QTH", {"ORT", "QTH"}, "ORT")}}},
+      {"CallZuletzt",
+       false,
+       mit(reihen, 6, call),
+       {UmbauWeg::Einlesen, reihenDruck, {}},
+       {UmbauWeg::Datenauswahl,
+        reihenDruck,
+        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN")}}},
+      // Before it: the older label reads the new field, and says so.
+      {"CallDavor",
+       false,
+       mit(reihen, 0, call),
+       {UmbauWeg::Datenauswahl, reihenDruck, {}},
+       {UmbauWeg::Einlesen,
+        {"CALL", "DATUM", "ZEIT", "ORT", "RST", "OP_NAME"},
+        {zweifelSatz("CALL", {"CALL", "RUFZEICHEN"}, "CALL")}}},
+      // A label of the previous version did not record that its CALL came from RUFZEICHEN: it
+      // reads QSL_CALL in its place, as that version did.
+      {"FelderWeg",
+       false,
+       statt(statt(reihen, 0, {"QSL_CALL", 'C', 8}), 1, {"QSLDATUM", 'C', 8}),
+       {UmbauWeg::Logbuchseite,
+        {"QSL_CALL", "QSLDATUM", "ZEIT", "ORT", "RST", "OP_NAME"},
+        {ersetztSatz("CALL", "RUFZEICHEN", "QSL_CALL"),
+         ersetztSatz("QSO_DATE", "DATUM", "QSLDATUM")}},
+       {UmbauWeg::Datenauswahl, {"QSL_CALL", "QSLDATUM", "ZEIT", "ORT", "RST", "OP_NAME"}, {}}},
+      {"PaareGleich",
+       true,
+       paare,
+       {UmbauWeg::Einlesen, paareDruck, {}},
+       {UmbauWeg::Logbuchseite, paareDruck, {}}},
+      {"PaareTausch",
+       true,
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 8},
+        {"SAT_NAME", 'C', 6},
+        {"SAT", 'C', 6},
+        {"FREQ", 'C', 8},
+        {"QRG", 'C', 8},
+        {"RST", 'N', 3}},
+       {UmbauWeg::Datenauswahl, paareDruck, {}},
+       {UmbauWeg::Logbuchseite,
+        {"CALL", "SAT_NAME", "SAT", "FREQ", "QRG", "NAME"},
+        {zweifelSatz("SAT_NAME", {"SAT_NAME", "SAT"}, "SAT_NAME"),
+         zweifelSatz("SAT_NAME", {"SAT_NAME", "SAT"}, "SAT"),
+         zweifelSatz("FREQ", {"FREQ", "QRG"}, "FREQ"),
+         zweifelSatz("FREQ", {"FREQ", "QRG"}, "QRG")}}},
+      {"PaareWeg",
+       true,
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 8},
+        {"SAT_NAME", 'C', 6},
+        {"FREQ", 'C', 8},
+        {"RST", 'N', 3}},
+       {UmbauWeg::Logbuchseite,
+        {"CALL", "SAT_NAME", "FREQ", "NAME"},
+        {wegSatz("SAT_NAME (SAT)"), wegSatz("FREQ (QRG)")},
+        {wegSatz("SAT_NAME (SAT)"), wegSatz("FREQ (QRG)")}},
+       {UmbauWeg::Einlesen,
+        {"CALL", "SAT_NAME", "FREQ", "NAME"},
+        {wegSatz("SAT_NAME"), wegSatz("FREQ"), zweifelSatz("SAT_NAME", {"SAT_NAME"}, "SAT_NAME"),
+         zweifelSatz("FREQ", {"FREQ"}, "FREQ")}}},
+  };
+  for (const auto &f : faelle) {
+    for (const bool vorig : {false, true}) {
+      const Lesart &l = vorig ? f.vorig : f.jetzt;
+      const std::string label = std::string(f.label) + (vorig ? "Vorig" : "Jetzt");
+      SCOPED_TRACE(label);
+      const std::vector<TypFeld> &zuerst = f.paarweise ? paare : reihen;
+      const std::vector<std::string> &zuerstDruck = f.paarweise ? paareDruck : reihenDruck;
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(zuerst, qsos)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      std::vector<test::PlatzhalterFeld> platzhalter;
+      int k = 0;
+      for (const int c :
+           f.paarweise ? std::vector<int>{1, 3, 4, 5, 6} : std::vector<int>{1, 2, 4, 5, 6})
+        platzhalter.push_back({c, 3, 1 + 5.0 * k, 60, 6 + 5.0 * k}), ++k;
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      std::size_t ab = unicodeTexts.size();
+      ASSERT_TRUE(liesImEditor(datei));
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first read";
+      ersteInDruckliste(2);
+      std::string pdf = druckeNachPdf().toStdString();
+      for (const Werte &q : qsos)
+        EXPECT_NE(pdf.find(druckVon(q, zuerstDruck)), std::string::npos)
+            << druckVon(q, zuerstDruck) << " in " << pdf;
+      if (vorig)
+        alsVorigeVersion();
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, qsos)));
+      ab = unicodeTexts.size();
+      ASSERT_NO_FATAL_FAILURE(liesWieder(l.weg, label, datei, 2));
+      std::vector<std::string> erwartet = spaltenMeldung(datei, l.gesagt);
+      for (const std::string &m : spaltenMeldung(datei, l.wieder))
+        erwartet.push_back(m);
+      EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read again";
+      if (l.weg == UmbauWeg::Einlesen) {
+        // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+        answers = {false};
+        ersteInDruckliste(2);
+      }
+      pdf = druckeNachPdf("_neu").toStdString();
+      for (const Werte &q : qsos)
+        EXPECT_NE(pdf.find(druckVon(q, l.gedruckt)), std::string::npos)
+            << druckVon(q, l.gedruckt) << " in " << pdf;
+    }
+  }
+}
+
+// A table's date field (DATUM, text) written anew in another date format: widened to four-digit
+// years (C8 "10.01.23" to C10 "10.02.2023"), narrowed to two, or from "20230110" to "2023-02-10",
+// and read again on every road: "Datenauswahl", "Logbuch einlesen" and the label list manager's
+// logbook page (the label assistant's, a read from scratch). Each read fits the
+// stored date format to the values again, as the first read did: every QSO prints its date, and
+// the QSOs "Logbuch einlesen" kept in the print list print the dates they were chosen with. A
+// value no format reads is told after the read, on every road, naming the column and the format.
+TEST_F(DbaseTabellenProgramm, ADateWrittenInAnotherFormatPrintsOnEveryRoad) {
+  start();
+  const struct {
+    const char *label;
+    uint8_t vorher, nachher; // the field's width
+    std::vector<std::string> alt, neu;
+    std::vector<std::string> gesagt = {}; // the values that read no date
+  } zeilen[] = {
+      {"Breiter", 8, 10, {"10.01.23", "11.01.23"}, {"10.02.2023", "11.02.2023"}},
+      {"Schmaler", 10, 8, {"10.01.2023", "11.01.2023"}, {"10.02.23", "11.02.23"}},
+      {"Iso", 8, 10, {"20230110", "20230111"}, {"2023-02-10", "2023-02-11"}},
+      {"Falsch", 8, 10, {"10.01.23", "11.01.23"}, {"10.02.2023", "11.O2.2023"}, {"11.O2.2023"}},
+  };
+  const char *const calls[] = {"QQ1AAA", "QQ2BBB"};
+  const char *const namen[] = {"Anna", "Bert"};
+  const auto qsos = [&](const std::vector<std::string> &daten) {
+    std::vector<Werte> q;
+    for (std::size_t i = 0; i < daten.size(); ++i)
+      q.push_back({{"CALL", calls[i]}, {"DATUM", daten[i]}, {"NAME", namen[i]}});
+    return q;
+  };
+  // The call, the date (the day of the month from the value, January or February 2023) and the
+  // name dragged below them.
+  const auto gedruckt = [&](std::size_t i, const char *monat) {
+    return std::string(calls[i]) + (i == 0 ? "10" : "11") + "." + monat + ".2023" + namen[i];
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite}) {
+    for (const auto &z : zeilen) {
+      const std::string label = std::string(z.label) + std::to_string(static_cast<int>(weg));
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(
+          datei,
+          tabelleMit({{"CALL", 'C', 8}, {"DATUM", 'C', z.vorher}, {"NAME", 'C', 8}}, qsos(z.alt))));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 2, nullptr));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      ASSERT_TRUE(liesImEditor(datei));
+      ersteInDruckliste(2);
+      std::string pdf = druckeNachPdf().toStdString();
+      for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_NE(pdf.find(gedruckt(i, "01")), std::string::npos) << gedruckt(i, "01") << pdf;
+
+      ASSERT_TRUE(test::writeFileBytes(
+          datei, tabelleMit({{"CALL", 'C', 8}, {"DATUM", 'C', z.nachher}, {"NAME", 'C', 8}},
+                            qsos(z.neu))));
+      const std::size_t ab = unicodeTexts.size();
+      ASSERT_NO_FATAL_FAILURE(liesWieder(weg, label, datei, 2));
+      if (weg == UmbauWeg::Einlesen) {
+        // The QSOs chosen before print the dates they were chosen with.
+        pdf = druckeNachPdf("_kopien").toStdString();
+        for (std::size_t i = 0; i < 2; ++i)
+          EXPECT_NE(pdf.find(gedruckt(i, "01")), std::string::npos) << gedruckt(i, "01") << pdf;
+        // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+        answers = {false};
+        ersteInDruckliste(2);
+      }
+      // The values that read no date, told by each read (the logbook page's and the one of
+      // "Datenauswahl" after it).
+      std::vector<std::string> erwartet;
+      for (int n = weg == UmbauWeg::Logbuchseite ? 2 : 1; !z.gesagt.empty() && n > 0; --n)
+        erwartet.push_back("Spalte 2 (QSO_DATE): " + std::to_string(z.gesagt.size()) + " von " +
+                           std::to_string(z.neu.size()) +
+                           " Werten ist kein Datum im Format \"dd.mm.yyyy\".\r\nDiese Daten "
+                           "bleiben leer; bitte das Format der Spalte im Import-Assistenten "
+                           "wählen.");
+      std::vector<std::string> datumsMeldungen;
+      for (std::size_t i = ab; i < unicodeTexts.size(); ++i)
+        if (unicodeTexts[i].contains(QStringLiteral("Datum")))
+          datumsMeldungen.push_back(unicodeTexts[i].toStdString());
+      EXPECT_EQ(datumsMeldungen, erwartet);
+      pdf = druckeNachPdf("_neu").toStdString();
+      for (std::size_t i = 0; i < 2; ++i) {
+        if (std::find(z.gesagt.begin(), z.gesagt.end(), z.neu[i]) == z.gesagt.end()) {
+          EXPECT_NE(pdf.find(gedruckt(i, "02")), std::string::npos) << gedruckt(i, "02") << pdf;
+        }
+      }
+    }
+  }
+}
+
+// A table with QSL_CALL, QSLDATUM and OP_NAME each before CALL, DATUM and NAME, read for the
+// first time on the mask editor's logbook page ("anderes Logbuchprogramm", the field assignment as
+// proposed): recognition gives each pair one name, and the field whose own name it is (CALL,
+// NAME), or else the first (QSLDATUM), keeps the column of that name (the field map's call, date
+// and name); a field of another own name is listed with it beside the recognised one, in the field
+// assignment, the editor's placeholder list and the QSO selection's headers. The "Call" placed
+// from the list prints the CALL field, not the QSL manager's call.
+TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
+  start();
+  const std::vector<Werte> qsos = {
+      {{"QSL_CALL", "QQ9MGE"},
+       {"CALL", "QQ1AAA"},
+       {"QSLDATUM", "15.03.23"},
+       {"DATUM", "10.01.23"},
+       {"OP_NAME", "Otto"},
+       {"NAME", "Anna"}},
+      {{"QSL_CALL", "QQ8MGE"},
+       {"CALL", "QQ2BBB"},
+       {"QSLDATUM", "16.03.23"},
+       {"DATUM", "11.01.23"},
+       {"OP_NAME", "Olga"},
+       {"NAME", "Bert"}},
+  };
+  const std::string datei = tmp.file("Paare.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
+                                                      {"CALL", 'C', 8},
+                                                      {"QSLDATUM", 'C', 8},
+                                                      {"DATUM", 'C', 8},
+                                                      {"OP_NAME", 'C', 8},
+                                                      {"NAME", 'C', 8}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Paare", 0, nullptr));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Paare"));
+  std::vector<std::string> liste, zuordnung;
+  const std::size_t ab = unicodeTexts.size();
+  ASSERT_TRUE(liesImEditor(datei, nullptr, "Call", &liste, &zuordnung));
+  EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+  EXPECT_EQ(zuordnung, (std::vector<std::string>{"CALL (QSL_CALL)", "CALL", "QSO_DATE (QSLDATUM)",
+                                                 "QSO_DATE (DATUM)", "NAME (OP_NAME)", "NAME"}));
+  ASSERT_GE(liste.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(liste.begin(), liste.begin() + 6),
+            (std::vector<std::string>{"Call (QSL_CALL)", "Call", "Qso_Date (QSLDATUM)",
+                                      "Qso_Date (DATUM)", "Name (OP_NAME)", "Name"}));
+  const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfCall), 2);
+  // Neither DATUM nor QSLDATUM is named QSO_DATE: the first keeps the date.
+  EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfQsoDate), 3);
+  EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfName), 6);
+
+  // "Datenauswahl": the headers of the log list, then the two QSOs chosen.
+  std::string titel;
+  onModal = [&titel](QDialog &d) {
+    auto *w = qobject_cast<Tauswahlqso *>(&d);
+    if (w == nullptr)
+      return -1;
+    titel = w->BrowLinks->Titles();
+    w->btnZuruecksetzenjq4->click();
+    for (int i = 0; i < 2; ++i)
+      w->btnLinksRechts->click();
+    return 1;
+  };
+  menu("MenueDatenauswahl");
+  onModal = nullptr;
+  for (const char *kopf : {"CALL (QSL_CALL);", "CALL;", "QSO_DATE (QSLDATUM);", "QSO_DATE (DATUM);",
+                           "NAME (OP_NAME);", "NAME;"})
+    EXPECT_NE((";" + titel).find(std::string(";") + kopf), std::string::npos) << kopf << titel;
+  const std::string pdf = druckeNachPdf().toStdString();
+  for (const char *call : {"QQ1AAA", "QQ2BBB"})
+    EXPECT_NE(pdf.find(call), std::string::npos) << call << " in " << pdf;
+  for (const char *manager : {"QQ9MGE", "QQ8MGE"})
+    EXPECT_EQ(pdf.find(manager), std::string::npos) << manager << " in " << pdf;
+}
+
 // Start times a logging program writes as text ("0005", C4) and, after an upgrade, as the numbers
 // they are (5, N4, which lose the leading zeros of the time), or the other way round. The table
 // read through the editor's logbook page, then written the other way and read again through
@@ -1323,13 +1788,13 @@ TEST_F(DbaseTabellenProgramm, ATimeWrittenAsANumberPrintsAsItsTimeOnEveryRoad) {
     answers.clear();
     EXPECT_GE(zeilen, 2u) << schritt;
   };
-  enum class Weg { Auswahl, Einlesen, Logbuchseite };
   for (const bool zuerstZahl : {false, true}) {
-    for (const Weg weg : {Weg::Auswahl, Weg::Einlesen, Weg::Logbuchseite}) {
-      const std::string label =
-          std::string(zuerstZahl ? "ZahlText" : "TextZahl") + (weg == Weg::Auswahl    ? "Auswahl"
-                                                               : weg == Weg::Einlesen ? "Einlesen"
-                                                                                      : "Seite");
+    for (const UmbauWeg weg :
+         {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite}) {
+      const std::string label = std::string(zuerstZahl ? "ZahlText" : "TextZahl") +
+                                (weg == UmbauWeg::Datenauswahl ? "Auswahl"
+                                 : weg == UmbauWeg::Einlesen   ? "Einlesen"
+                                                               : "Seite");
       SCOPED_TRACE(label);
       const std::string datei = tmp.file(label + ".dbf");
       ASSERT_TRUE(test::writeFileBytes(datei, tabelle(zuerstZahl)));
@@ -1346,9 +1811,9 @@ TEST_F(DbaseTabellenProgramm, ATimeWrittenAsANumberPrintsAsItsTimeOnEveryRoad) {
 
       ASSERT_TRUE(test::writeFileBytes(datei, tabelle(!zuerstZahl)));
       ab = unicodeTexts.size();
-      if (weg == Weg::Auswahl) {
+      if (weg == UmbauWeg::Datenauswahl) {
         waehleAlle(true, "read again");
-      } else if (weg == Weg::Einlesen) {
+      } else if (weg == UmbauWeg::Einlesen) {
         liesLogbuchNeu(label);
         // The copies the print list kept, then the QSOs chosen anew as the read left them.
         pruefeDruck("_kopien");
