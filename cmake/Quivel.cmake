@@ -40,10 +40,15 @@ endfunction()
 
 set(QUIVEL_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into")
 
-# quivel_test(<folder> [DEPS <target>...])
+# quivel_test(<folder> [SHARDS <n>] [DEPS <target>...])
 # One GoogleTest program from tests/<folder>/*.cpp, each test case registered with CTest.
+# SHARDS: processes for a program whose tests take much longer than the others' (default
+# QUIVEL_TEST_SHARDS).
 function(quivel_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS ${QUIVEL_TEST_SHARDS})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   if(NOT sources)
@@ -59,11 +64,11 @@ function(quivel_test folder)
   # Each program runs as a few shards (GoogleTest's own sharding), not one process per test:
   # starting a sanitized Qt program costs more than most tests. Run one program by hand with
   # --gtest_filter to look at a single test.
-  foreach(shard RANGE 1 ${QUIVEL_TEST_SHARDS})
+  foreach(shard RANGE 1 ${ARG_SHARDS})
     math(EXPR index "${shard} - 1")
-    add_test(NAME ${target}_${shard}of${QUIVEL_TEST_SHARDS} COMMAND ${target})
-    set_tests_properties(${target}_${shard}of${QUIVEL_TEST_SHARDS} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;GTEST_TOTAL_SHARDS=${QUIVEL_TEST_SHARDS};GTEST_SHARD_INDEX=${index}"
+    add_test(NAME ${target}_${shard}of${ARG_SHARDS} COMMAND ${target})
+    set_tests_properties(${target}_${shard}of${ARG_SHARDS} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
       TIMEOUT 900)
   endforeach()
 endfunction()

@@ -242,6 +242,15 @@ protected:
            recordstore::TrimStr(lb::AktLabel->Name.view());
   }
 
+  // quivelcd's window: the user clicks the label "Scheibe" in its label tree.
+  THauptWinCD *waehleScheibe() {
+    auto *cd = static_cast<THauptWinCD *>(window.get());
+    for (QTreeWidgetItemIterator it(cd->Labels2); *it != nullptr; ++it)
+      if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
+        cd->Labels2->setCurrentItem(*it);
+    return cd;
+  }
+
   bool cd_ = false;
 };
 
@@ -267,10 +276,7 @@ TEST_F(BeideProgramme, EachProgramKeepsItsOwnLabelAndPlacement) {
   starte(true);
   const QRect cdPlatz = window->geometry();
   ASSERT_NE(cdPlatz.size(), quivelPlatz.size());
-  auto *cd = static_cast<THauptWinCD *>(window.get());
-  for (QTreeWidgetItemIterator it(cd->Labels2); *it != nullptr; ++it)
-    if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
-      cd->Labels2->setCurrentItem(*it);
+  waehleScheibe();
   ASSERT_EQ(aktuell(), "CD/Scheibe");
   window->setGeometry(QRect(cdPlatz.topLeft() + QPoint(55, 66), cdPlatz.size() + QSize(20, 10)));
   quit();
@@ -350,10 +356,7 @@ TEST_F(BeideProgramme, HandWrittenSettingsAreReadWholeAndKeptByteForByte) {
   EXPECT_EQ(ohneEigene(), vonHand);
 
   starte(true);
-  auto *cd = static_cast<THauptWinCD *>(window.get());
-  for (QTreeWidgetItemIterator it(cd->Labels2); *it != nullptr; ++it)
-    if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
-      cd->Labels2->setCurrentItem(*it);
+  auto *cd = waehleScheibe();
   ASSERT_EQ(aktuell(), "CD/Scheibe");
   QApplication::processEvents();
   EXPECT_EQ(cd->lKontakt->Caption(),
@@ -493,10 +496,7 @@ TEST_F(BeideProgramme, ACdPrintBeforeTheNextStartLeavesAKilledPdfRunToldAsDelive
 
   // quivelcd prints its CD label to the PDF printer.
   starte(true);
-  auto *cd = static_cast<THauptWinCD *>(window.get());
-  for (QTreeWidgetItemIterator it(cd->Labels2); *it != nullptr; ++it)
-    if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
-      cd->Labels2->setCurrentItem(*it);
+  auto *cd = waehleScheibe();
   ASSERT_EQ(aktuell(), "CD/Scheibe");
   ASSERT_EQ(platform::Printer().PrinterName(), pdfDrucker);
   cd->eanzahl2->SetValue(int32_t{1});
@@ -578,10 +578,7 @@ TEST_F(BeideProgramme, AKilledReadOfQuivelIsPutBackByTheCdStartForItsLabelAlone)
   quit();
   // quivelcd's own label is the CD label.
   starte(true);
-  auto *fenster = static_cast<THauptWinCD *>(window.get());
-  for (QTreeWidgetItemIterator it(fenster->Labels2); *it != nullptr; ++it)
-    if (!output::IstGruppenKnoten(*it) && (*it)->text(0).contains(QStringLiteral("Scheibe")))
-      fenster->Labels2->setCurrentItem(*it);
+  waehleScheibe();
   ASSERT_EQ(aktuell(), "CD/Scheibe");
   quit();
   ASSERT_TRUE(test::writeFileBytes(datei, dbfTabelle(12, {"QQ1AAA", "QQ2BBB", "QQ3CCC"})));

@@ -244,6 +244,18 @@ protected:
     ASSERT_EQ(ed.result(), 1);
   }
 
+  // A red picture of the user's own as server1.ico in the program folder: the next tick shows
+  // it as the window's icon.
+  void eigenesIconGezeigt() {
+    QImage eigenes(32, 32, QImage::Format_RGB888);
+    eigenes.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(eigenes.save(QString::fromStdString(rs::ProgrammPfad + "server1.ico"), "PNG"));
+    ticks(1);
+    EXPECT_EQ(window->AktServerIcon, "server1.ico");
+    const QImage gezeigt = QApplication::windowIcon().pixmap(32, 32).toImage();
+    EXPECT_EQ(gezeigt.pixelColor(16, 16), QColor(255, 0, 0));
+  }
+
   // Makes a label of the kind current (an own data file's: the form "Adressen").
   void label(uint8_t art) {
     lb::DateiEintrag &e = lb::Dateien.QVLABELS;
@@ -370,8 +382,6 @@ TEST_F(ServerModeTest, RequestsAreServedOneAfterAnother) {
 TEST_F(ServerModeTest, IconsFollowThePhaseTable) {
   formular();
   label(lb::laEingabeDatei);
-  QImage eigenes(32, 32, QImage::Format_RGB888);
-  eigenes.fill(QColor(255, 0, 0));
   onModal = [&](QDialog &) {
     std::vector<std::string> icons;
     for (int i = 0; i < 2; ++i) {
@@ -392,11 +402,7 @@ TEST_F(ServerModeTest, IconsFollowThePhaseTable) {
     EXPECT_EQ(icons[2], "server3.ico");
     EXPECT_EQ(icons[3], "server2.ico");
     // A file of that name in the program directory wins.
-    EXPECT_TRUE(eigenes.save(QString::fromStdString(rs::ProgrammPfad + "server1.ico"), "PNG"));
-    ticks(1);
-    EXPECT_EQ(window->AktServerIcon, "server1.ico");
-    const QImage gezeigt = QApplication::windowIcon().pixmap(32, 32).toImage();
-    EXPECT_EQ(gezeigt.pixelColor(16, 16), QColor(255, 0, 0));
+    eigenesIconGezeigt();
     return 2;
   };
   window->IconPhase = false;
@@ -420,14 +426,8 @@ TEST_F(ServerModeOrdnerTest, TheProgramFoldersIconIsShown) {
   ASSERT_EQ(rs::ProgrammPfad.rfind(homeParent, 0), 0u) << rs::ProgrammPfad;
   formular();
   label(lb::laEingabeDatei);
-  QImage eigenes(32, 32, QImage::Format_RGB888);
-  eigenes.fill(QColor(255, 0, 0));
-  ASSERT_TRUE(eigenes.save(QString::fromStdString(rs::ProgrammPfad + "server1.ico"), "PNG"));
   onModal = [&](QDialog &) {
-    ticks(1);
-    EXPECT_EQ(window->AktServerIcon, "server1.ico");
-    const QImage gezeigt = QApplication::windowIcon().pixmap(32, 32).toImage();
-    EXPECT_EQ(gezeigt.pixelColor(16, 16), QColor(255, 0, 0));
+    eigenesIconGezeigt();
     return 2;
   };
   window->IconPhase = false;
