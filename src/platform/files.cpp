@@ -318,10 +318,11 @@ std::optional<std::string> readWholeFile(const std::string &path) {
   return bytes;
 }
 
-int32_t writeWholeFile(const std::string &path, std::string_view bytes, bool force) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return winErrorFromErrno(errno, path);
+namespace {
+
+// Writes `bytes` into the new file `fd` made at `path` (forced to the disk where asked) and closes
+// it; what a failed write left of the file goes.
+int32_t fillNewFile(int fd, const std::string &path, std::string_view bytes, bool force) {
   size_t written = 0;
   int32_t e = writeAt(fd, 0, bytes.data(), bytes.size(), &written);
   if (e == WinError::kSuccess && force)
@@ -331,6 +332,15 @@ int32_t writeWholeFile(const std::string &path, std::string_view bytes, bool for
   if (e != WinError::kSuccess)
     ::unlink(path.c_str());
   return e;
+}
+
+} // namespace
+
+int32_t writeWholeFile(const std::string &path, std::string_view bytes, bool force) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return winErrorFromErrno(errno, path);
+  return fillNewFile(fd, path, bytes, force);
 }
 
 bool nameTaken(const std::string &path) {
@@ -346,18 +356,14 @@ bool isPlainFile(const std::string &path) {
 int32_t createNewFile(const std::string &path, std::string_view bytes) {
   if (nameTaken(path))
     return WinError::kFileExists;
-  const auto schreibe = [&bytes](int fd) {
-    size_t written = 0;
-    int32_t e = writeAt(fd, 0, bytes.data(), bytes.size(), &written);
-    if (e == WinError::kSuccess)
-      e = flushFile(fd);
-    return e;
-  };
 #ifdef O_TMPFILE
   // An unnamed file of the folder, named by a link when it is whole: a kill on the way leaves
   // nothing. linkat refuses a name that is taken, a link to nowhere included.
   if (const int fd = openRetrying(directoryOf(path).c_str(), O_TMPFILE | O_WRONLY, 0666); fd >= 0) {
-    int32_t e = schreibe(fd);
+    size_t written = 0;
+    int32_t e = writeAt(fd, 0, bytes.data(), bytes.size(), &written);
+    if (e == WinError::kSuccess)
+      e = flushFile(fd);
     if (e == WinError::kSuccess) {
       const std::string self = "/proc/self/fd/" + std::to_string(fd);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
@@ -373,13 +379,8 @@ int32_t createNewFile(const std::string &path, std::string_view bytes) {
       openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666);
   if (fd < 0)
     return winErrorFromErrno(errno, path);
-  int32_t e = schreibe(fd);
-  if (const int32_t c = closeFile(fd); e == WinError::kSuccess)
-    e = c;
-  // The file was made here, exclusively: what a failed write left of it goes.
-  if (e != WinError::kSuccess)
-    ::unlink(path.c_str());
-  return e;
+  // The file was made here, exclusively: what a failed write left of it may go.
+  return fillNewFile(fd, path, bytes, true);
 }
 
 int32_t syncFile(const std::string &path) {

@@ -2099,6 +2099,7 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
   ASSERT_NO_FATAL_FAILURE(ImKind([&] {
     start();
     int n = 0;
+    // The seam is the only way to count the writes of the read: the program installs no step hook.
     lb::logbuchUmbauHooks().schritt = [&n] { ++n; };
     leseWieder(weg, t);
     (void)test::writeFileBytes(zahl, std::to_string(n));
@@ -2220,7 +2221,8 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
       prepare();
       int n = 0;
-      // Set before the window is made: the start puts the files back in its creation.
+      // The seam is the only way to stop the start between two of its writes; set before the
+      // window is made, since the start puts the files back in its creation.
       lb::logbuchUmbauHooks().schritt = [&n, schritt] {
         if (++n == schritt)
           ::kill(::getpid(), SIGKILL);
