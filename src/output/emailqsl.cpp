@@ -523,6 +523,10 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
     result = desktop.send(m);
     ausgang = desktop.lastOutboxFile();
   }
+  // Handed over to a mail program that was still open when the program ended: nothing is told
+  // any more.
+  if (result == platform::MailHandedOverAtEnd)
+    return true;
   if (result == platform::MailWrittenToOutbox) {
     // Written, not sent: a run says so once at its end.
     letzterAusgang = ausgang.isEmpty() ? datenOrdner("EMailAusgang") : ausgang;
@@ -675,6 +679,10 @@ std::string frageAdresse(const std::string &path, const std::string &call) {
 
 bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
                   const TabellenWert &tabelle) {
+  // The main window was closed while a mail program held the run's last message: the rest of
+  // the run sends nothing and asks nothing; its QSOs stay unsent in the print list.
+  if (platform::ProgramEnding())
+    return false;
   // The page's QSO.
   logbook::FindQSOByKey(2, logbook::lsAuswahl, key);
   // Its address field.

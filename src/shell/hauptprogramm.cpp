@@ -197,6 +197,9 @@ void RunPrintPreview(const DruckLaufEinstellungen &run,
 
 void RunDruckvorschau(const DruckLaufEinstellungen &run) {
   RunPrintPreview(run, &output::TDruckvorschau::RunDruck);
+  // The main window closed while the run waited for the mail program closes now.
+  if (HauptWin != nullptr)
+    HauptWin->CloseAfterRun();
 }
 
 void InstallProgrammHooks() {

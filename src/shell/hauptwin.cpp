@@ -360,6 +360,7 @@ bool THauptWin::FormCloseQuery() {
   closeStepsDone_ = true;
   // The program ends: a page still opening stays open and nothing of it is told any more.
   platform::LetDesktopOpenersGo();
+  platform::SetProgramEnding(false);
   CloseListen();
   step("close: lists closed");
   panelUebersicht->show();
@@ -574,8 +575,25 @@ void THauptWin::showEvent(QShowEvent *event) {
 }
 
 void THauptWin::closeEvent(QCloseEvent *event) {
+  // A run waits for the mail program deeper in the stack: the files stay open until it is back.
+  // The mail program is let go, the run ends without sending or telling more, and the window
+  // closes after it.
+  if (platform::ProgramAwaited()) {
+    platform::SetProgramEnding(true);
+    platform::LetDesktopOpenersGo();
+    closeAfterRun_ = true;
+    event->ignore();
+    return;
+  }
   FormCloseQuery();
   event->accept();
+}
+
+void THauptWin::CloseAfterRun() {
+  if (!closeAfterRun_)
+    return;
+  closeAfterRun_ = false;
+  QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void THauptWin::paintEvent(QPaintEvent *) {

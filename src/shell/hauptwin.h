@@ -408,6 +408,8 @@ public:
 
   // True once the close steps have run (the window then is no longer used).
   bool Closed() const { return closeStepsDone_; }
+  // A print run is back: a close that came while it waited for the mail program happens now.
+  void CloseAfterRun();
   // True when the start-up asked the application to end without running its loop.
   bool TerminateRequested() const { return terminateRequested_; }
 
@@ -451,6 +453,8 @@ private:
 
   platform::TColor color_ = platform::clBtnFace;
   bool closeStepsDone_ = false;
+  // Closed while a print run waited for the mail program: the window closes once the run is back.
+  bool closeAfterRun_ = false;
   bool terminateRequested_ = false;
   bool recordStoreStarted_ = false;
   bool formCreateEnded_ = false;

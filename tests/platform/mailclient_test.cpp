@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -99,6 +100,42 @@ TEST_F(MailClientTest, XdgEmailGetsEachPieceAsOneArgument) {
   EXPECT_EQ(args, expected);
   EXPECT_EQ(opened, 0);
   EXPECT_FALSE(QDir(dir_.path() + "/out").exists());
+}
+
+// A mail program that stays in the foreground until the user closes it: the send waits for its
+// end while the event loop runs, and then reports what it reported.
+TEST_F(MailClientTest, TheEventLoopRunsWhileTheMailProgramStays) {
+  QFile f(bin_ + "/xdg-email");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      QStringLiteral("#!/bin/sh\n: > '%1/started'\n"
+                     "while [ ! -e '%1/closed' ]; do sleep 0.05; done\nexit $(cat '%1/closed')\n")
+          .arg(dir_.path())
+          .toUtf8());
+  f.close();
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // The shell's tools stay on the path behind it.
+  ScopedPath path(bin_.toLocal8Bit() + ':' + qgetenv("PATH"));
+  for (const char *exitCode : {"0", "3"}) {
+    SCOPED_TRACE(exitCode);
+    QFile::remove(dir_.path() + "/started");
+    QFile::remove(dir_.path() + "/closed");
+    DesktopMailClient client(dir_.path() + "/out/");
+    client.setOpener([](const QString &) { return true; });
+    int turns = 0;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+      if (QFile::exists(dir_.path() + "/started") && ++turns == 5) {
+        QFile closed(dir_.path() + "/closed");
+        ASSERT_TRUE(closed.open(QIODevice::WriteOnly));
+        closed.write(exitCode);
+      }
+    });
+    hand.start(10);
+    EXPECT_EQ(client.send(message()),
+              std::string(exitCode) == "0" ? MailHandedOver : MailWrittenToOutbox);
+    EXPECT_GE(turns, 5);
+  }
 }
 
 TEST_F(MailClientTest, AttachmentProblemsAreReportedBeforeAnythingRuns) {

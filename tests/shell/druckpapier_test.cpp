@@ -20,14 +20,20 @@
 #include "support/pdf/pdfpage.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -347,6 +353,109 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
   for (const char *call : {"QQ1PAP", "QQ2PAP", "QQ3PAP"})
     EXPECT_NE(text.find(call), std::string::npos) << text;
   EXPECT_NE(text.find("nicht als gesendet eingetragen"), std::string::npos) << text;
+}
+
+// The e-mail road with the mail program as xdg-email starts it: one that stays until the test lets
+// it end, one that fails, and one that never ends while the program runs (the window is closed
+// as Alt+F4 does meanwhile). A timer of the window runs all the while the run waits: the window
+// answers. The run journals what the mail road reports, and nothing is told after the close.
+TEST_F(DruckPapierTest, TheWindowAnswersWhileTheMailProgramRuns) {
+  waehle("MailSpalte");
+  optionen(questions, [](output::TDruckeinrichtungqv4 &w) {
+    w.cemailtextdatei->setChecked(false);
+    w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+  });
+  window->btnEinrichtungClick();
+  ASSERT_EQ(lb::AktLabel->EMailFeld, 5);
+
+  // The stand-in notes that it started; as the file "art" says it fails at once, or waits in
+  // the foreground until "weiter" exists and then notes where its output goes and whether it
+  // leads a session of its own.
+  const std::string mail = tmp.path() + "/mail";
+  std::filesystem::create_directories(mail);
+  ASSERT_TRUE(test::writeFileBytes(
+      mail + "/xdg-email",
+      "#!/bin/sh\n"
+      "d='" +
+          mail +
+          "'\n"
+          ": > \"$d/gestartet\"\n"
+          "[ \"$(cat \"$d/art\")\" = scheitert ] && exit 3\n"
+          "while [ ! -e \"$d/weiter\" ]; do sleep 0.05; done\n"
+          "echo 'noch offen'\n"
+          "sitzung=$(cut -d' ' -f6 /proc/$$/stat)\n"
+          "printf '%s %s\\n' \"$(readlink /proc/$$/fd/1)\" \"$([ \"$sitzung\" = $$ ] && "
+          "echo eigene || echo fremde)\" > \"$d/lebt.neu\"\n"
+          "mv \"$d/lebt.neu\" \"$d/lebt\"\n"));
+  std::filesystem::permissions(mail + "/xdg-email", std::filesystem::perms::owner_all);
+  StandInOpener opener(tmp.path() + "/opener");
+  const auto ausgang = [this] {
+    return QDir(QString::fromStdString(dataDir() + "EMailAusgang")).entryList(QDir::Files).size();
+  };
+  const auto zaehle = [this](const char *text) {
+    return std::count_if(questions.begin(), questions.end(), [text](const std::string &q) {
+      return q.find(text) != std::string::npos;
+    });
+  };
+
+  struct Fall {
+    const char *art;
+    int gesendet, imAusgang;
+  } const faelle[] = {{"bleibt", 1, 0}, {"scheitert", 0, 1}, {"endetnie", 1, 0}};
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.art);
+    ASSERT_TRUE(test::writeFileBytes(mail + "/art", f.art));
+    for (const char *alt : {"/gestartet", "/weiter", "/lebt"})
+      std::filesystem::remove(mail + alt);
+    const int journal = journalAnzahl();
+    const qsizetype imAusgang = ausgang();
+    questions.clear();
+    // The window's own timer: once the mail program runs, it counts its turns, then lets the
+    // program end or closes the window.
+    int runden = 0;
+    std::size_t gesagtBeimSchliessen = 0;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, window.get(), [&] {
+      if (!test::fileExists(mail + "/gestartet") || ++runden < 5)
+        return;
+      hand.stop();
+      if (std::string(f.art) == "bleibt") {
+        EXPECT_TRUE(test::writeFileBytes(mail + "/weiter", ""));
+      } else if (std::string(f.art) == "endetnie") {
+        gesagtBeimSchliessen = questions.size();
+        QCloseEvent alt4;
+        QCoreApplication::sendEvent(window.get(), &alt4);
+      }
+    });
+    hand.start(10);
+    const QByteArray pfad = qgetenv("PATH");
+    // The stand-ins first, the shell's tools behind them.
+    qputenv("PATH", QByteArray::fromStdString(mail + ":" + tmp.path() + "/opener:") + pfad);
+    window->btnemail->click();
+    qputenv("PATH", pfad);
+    opener.opened();
+
+    EXPECT_TRUE(test::fileExists(mail + "/gestartet"));
+    if (std::string(f.art) != "scheitert") {
+      EXPECT_GE(runden, 5);
+    }
+    EXPECT_EQ(journalAnzahl(), journal + f.gesendet);
+    EXPECT_EQ(ausgang(), imAusgang + f.imAusgang);
+    // A failure is told once.
+    EXPECT_EQ(zaehle("Kein Mailprogramm"), f.imAusgang);
+    if (std::string(f.art) != "endetnie")
+      continue;
+    // The window closes once the run is back, and nothing more is told.
+    for (int i = 0; i < 1000 && !window->Closed(); ++i)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(window->Closed());
+    EXPECT_EQ(questions.size(), gesagtBeimSchliessen);
+    // The mail program outlives the window, its output going nowhere the program closes.
+    ASSERT_TRUE(test::writeFileBytes(mail + "/weiter", ""));
+    for (int i = 0; i < 6000 && !test::fileExists(mail + "/lebt"); ++i)
+      ::usleep(10 * 1000);
+    EXPECT_EQ(test::readFileBytes(mail + "/lebt"), "/dev/null eigene\n");
+  }
 }
 
 // A data directory whose path holds letters beyond ASCII, a ";" and blanks, as under a home

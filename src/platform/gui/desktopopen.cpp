@@ -1,6 +1,7 @@
 #include "platform/gui/desktopopen.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -101,9 +102,10 @@ std::vector<QPointer<Oeffner>> &laufendeOeffner() {
   return list;
 }
 
-// Starts xdg-open on the argument in a session of its own, its input and output on /dev/null
-// and no other descriptor of the program; 0 when it could not be started.
-pid_t starteOeffner(const std::string &argument) {
+// Starts the program with its arguments (argv[0] is the program, searched on PATH unless it
+// holds a '/') in a session of its own, its input and output on /dev/null and no other
+// descriptor of the program; 0 when it could not be started.
+pid_t starteFuerSich(std::vector<std::string> argv) {
   posix_spawn_file_actions_t aktionen;
   posix_spawnattr_t attribute;
   posix_spawn_file_actions_init(&aktionen);
@@ -121,16 +123,34 @@ pid_t starteOeffner(const std::string &argument) {
   posix_spawnattr_setsigdefault(&attribute, &alle);
   posix_spawnattr_setflags(&attribute,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::string programm = "xdg-open";
-  std::string arg = argument;
-  char *argv[] = {programm.data(), arg.data(), nullptr};
+  std::vector<char *> zeiger;
+  for (std::string &a : argv)
+    zeiger.push_back(a.data());
+  zeiger.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, programm.c_str(), &aktionen, &attribute, argv, environ) != 0)
+  if (posix_spawnp(&pid, zeiger[0], &aktionen, &attribute, zeiger.data(), environ) != 0)
     pid = 0;
   posix_spawnattr_destroy(&attribute);
   posix_spawn_file_actions_destroy(&aktionen);
   return pid;
 }
+
+pid_t starteOeffner(const std::string &argument) {
+  return starteFuerSich({"xdg-open", argument});
+}
+
+// The waits of RunProgramWatched under way, innermost last; each ends its loop when the program
+// lets its programs go.
+struct Warten {
+  QEventLoop *schleife = nullptr;
+  bool losgelassen = false;
+};
+std::vector<Warten *> &laufendeWarten() {
+  static std::vector<Warten *> list;
+  return list;
+}
+
+bool g_programmEndet = false;
 
 } // namespace
 
@@ -168,6 +188,80 @@ void LetDesktopOpenersGo() {
   for (QPointer<Oeffner> &p : laufend)
     if (!p.isNull() && p->laeuft())
       delete p.data();
+  for (Warten *w : laufendeWarten()) {
+    w->losgelassen = true;
+    w->schleife->quit();
+  }
+}
+
+WatchedRun RunProgramWatched(const std::string &program,
+                             const std::vector<std::string> &arguments) {
+  WatchedRun lauf;
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const pid_t pid = program.empty() ? 0 : starteFuerSich(std::move(argv));
+  if (pid <= 0)
+    return lauf;
+  lauf.started = true;
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  int status = 0;
+  bool geerntet = false; // the process ended and its status was read
+  bool verloren = false; // its status cannot be read
+  const auto beendet = [&] {
+    if (geerntet || verloren)
+      return true;
+    pid_t r;
+    do
+      r = ::waitpid(pid, &status, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    geerntet = r == pid;
+    verloren = r < 0;
+    return r != 0;
+  };
+  if (!beendet()) {
+    QEventLoop schleife;
+    Warten warten{&schleife};
+    laufendeWarten().push_back(&warten);
+    // Readable once the process has ended; without process descriptors it is looked after now
+    // and then.
+    std::unique_ptr<QSocketNotifier> notifier;
+    QTimer zeitweise;
+    const auto schauNach = [&] {
+      if (beendet())
+        schleife.quit();
+    };
+    if (pidfd >= 0) {
+      notifier = std::make_unique<QSocketNotifier>(qintptr(pidfd), QSocketNotifier::Read);
+      QObject::connect(notifier.get(), &QSocketNotifier::activated, &schleife, schauNach);
+    } else {
+      QObject::connect(&zeitweise, &QTimer::timeout, &schleife, schauNach);
+      zeitweise.start(100);
+    }
+    // The loop runs until the process ended, or the program let it go.
+    schleife.exec();
+    std::erase(laufendeWarten(), &warten);
+    lauf.letGo = warten.losgelassen;
+  }
+  if (pidfd >= 0)
+    ::close(pidfd);
+  if (lauf.letGo) {
+    // It runs on in its session; its end is nobody's concern any more.
+    return lauf;
+  }
+  lauf.exitCode = geerntet && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return lauf;
+}
+
+bool ProgramAwaited() {
+  return !laufendeWarten().empty();
+}
+
+void SetProgramEnding(bool ending) {
+  g_programmEndet = ending;
+}
+
+bool ProgramEnding() {
+  return g_programmEndet;
 }
 
 } // namespace quivel::platform

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quivel::platform {
 
@@ -33,7 +34,30 @@ void OpenUrlWatched(const QUrl &url, std::function<void()> failed);
 void WaitForDesktopOpeners();
 
 // The program ends: the openers still running are let go. They run on, their end is no longer
-// watched, and no failure of theirs is told.
+// watched, and no failure of theirs is told. A program RunProgramWatched waits for is let go
+// too: its wait ends at once.
 void LetDesktopOpenersGo();
+
+// How a program RunProgramWatched started went.
+struct WatchedRun {
+  bool started = false; // false: it could not be started
+  bool letGo = false;   // the program let it go while it ran (LetDesktopOpenersGo); it runs on
+  int exitCode = -1;    // its exit code when it ended; -1 when it ended by a signal
+};
+
+// Starts the program (searched on PATH unless the name holds a '/') with the arguments, never
+// through a shell, as the opener is started: in a session of its own, its input and output on
+// /dev/null, no other descriptor of the program. Then waits for its end while the event loop
+// runs, so the windows stay live; a program in the foreground may take as long as the user
+// keeps it open. The wait ends early when the program lets its openers go.
+WatchedRun RunProgramWatched(const std::string &program, const std::vector<std::string> &arguments);
+
+// A RunProgramWatched is waiting (the caller of the wait is deeper in the stack).
+bool ProgramAwaited();
+
+// The main window was closed while a run waited: the run finishes without starting or telling
+// anything more, and the program ends after it.
+void SetProgramEnding(bool ending);
+bool ProgramEnding();
 
 } // namespace quivel::platform

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -125,22 +124,22 @@ QStringList DesktopMailClient::xdgEmailArguments(const MailMessage &message) {
   return args;
 }
 
-bool DesktopMailClient::runXdgEmail(const MailMessage &message) {
+DesktopMailClient::XdgEmail DesktopMailClient::runXdgEmail(const MailMessage &message) {
   QString program = program_;
   if (!QFileInfo(program).isAbsolute())
     program = QStandardPaths::findExecutable(program);
   if (program.isEmpty())
-    return false;
-  QProcess process;
-  process.setProgram(program);
-  process.setArguments(xdgEmailArguments(message));
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.start();
-  if (!process.waitForStarted())
-    return false;
-  // xdg-email returns once the composer was started.
-  process.waitForFinished(-1);
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return XdgEmail::Failed;
+  std::vector<std::string> arguments;
+  for (const QString &a : xdgEmailArguments(message))
+    arguments.push_back(QFile::encodeName(a).toStdString());
+  // xdg-email returns once the composer was started; where it starts a mail program itself, it
+  // stays until the user closes that program. The window stays live meanwhile, and the run
+  // goes on with its answer.
+  const WatchedRun run = RunProgramWatched(QFile::encodeName(program).toStdString(), arguments);
+  if (run.letGo)
+    return XdgEmail::LetGo;
+  return run.started && run.exitCode == 0 ? XdgEmail::Taken : XdgEmail::Failed;
 }
 
 QString DesktopMailClient::writeEml(const MailMessage &message, const QString &folderIn) {
@@ -234,8 +233,15 @@ int DesktopMailClient::send(const MailMessage &message) {
   lastOutboxFile_.clear();
   if (const int check = checkMailAttachments(message.attachments); check != MailHandedOver)
     return check;
-  if (runXdgEmail(message))
+  switch (runXdgEmail(message)) {
+  case XdgEmail::Taken:
     return MailHandedOver;
+  case XdgEmail::LetGo:
+    // The mail program holds the message and runs on after the program's end.
+    return MailHandedOverAtEnd;
+  case XdgEmail::Failed:
+    break;
+  }
   const QString path = writeEml(message, outboxDir_);
   if (path.isEmpty())
     return MailFailed;

@@ -39,6 +39,9 @@ enum MailResult : int {
   MailAttachmentUnreadable = 12,
   // No mail program took the message; it was written as an ".eml" file into the outbox.
   MailWrittenToOutbox = 100,
+  // The mail program had the message and was still open when the program ended: handed over,
+  // and nothing more is told.
+  MailHandedOverAtEnd = 101,
 };
 
 class MailClient {
@@ -71,7 +74,8 @@ public:
   static QString writeEml(const MailMessage &message, const QString &folder);
 
 private:
-  bool runXdgEmail(const MailMessage &message);
+  enum class XdgEmail { Taken, Failed, LetGo };
+  XdgEmail runXdgEmail(const MailMessage &message);
 
   QString outboxDir_;
   QString program_ = QStringLiteral("xdg-email");
