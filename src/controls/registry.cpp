@@ -190,9 +190,9 @@ void appendUtf8(std::string &out, uint32_t code) {
   out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1).toStdString();
 }
 
-// What a value written in the program's form stood for: quotes dropped, escapes resolved. Only
-// a text escapeValue gives back exactly is taken as that form; nothing for any other.
-std::optional<std::string> unescapeValue(std::string_view text) {
+// The text with its double quotes dropped and its escapes resolved; nothing where an escape is
+// not one the program writes.
+std::optional<std::string> resolveEscapes(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -248,6 +248,16 @@ std::optional<std::string> unescapeValue(std::string_view text) {
       return std::nullopt;
     }
   }
+  return out;
+}
+
+// What a value written in the program's form stood for: quotes dropped, escapes resolved. Only
+// a text escapeValue gives back exactly is taken as that form; nothing for any other.
+std::optional<std::string> unescapeValue(std::string_view text) {
+  std::optional<std::string> resolved = resolveEscapes(text);
+  if (!resolved)
+    return std::nullopt;
+  std::string out = std::move(*resolved);
   if (!out.empty() && out.front() == '@') {
     // A value of the program never begins with a single '@' (that marks other kinds of value).
     if (out.size() < 2 || out[1] != '@')
@@ -257,6 +267,29 @@ std::optional<std::string> unescapeValue(std::string_view text) {
   if (escapeValue(out) != text)
     return std::nullopt;
   return out;
+}
+
+// A folder line written by hand as the earlier versions' reader took it, where that differs from
+// its plain text: a value in double quotes without them (escapes inside resolved), and a note
+// after the value (a ';' after the closing quote, or after a blank) dropped. Nothing for any
+// other text: a ';' inside a name ("/a;b/") stays part of it.
+std::optional<std::string> earlierReading(std::string_view text) {
+  if (text.starts_with('"')) {
+    std::size_t close = 1;
+    while (close < text.size() && text[close] != '"')
+      close += text[close] == '\\' ? 2 : 1;
+    if (close >= text.size())
+      return std::nullopt;
+    const std::string_view rest = trimBlanks(text.substr(close + 1));
+    if (!rest.empty() && !rest.starts_with(';'))
+      return std::nullopt;
+    const std::string_view inner = text.substr(1, close - 1);
+    return resolveEscapes(inner).value_or(std::string(inner));
+  }
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (text[i] == ';' && isBlank(text[i - 1]))
+      return std::string(trimBlanks(text.substr(0, i)));
+  return std::nullopt;
 }
 
 // The hive's file as its lines, each kept as it stands.
@@ -465,6 +498,18 @@ bool ReadRegString(const std::string &keyPath, const std::string &valueName, std
   if (!readValue(keyPath, valueName, read))
     return false;
   value = unescapeValue(read).value_or(read);
+  return !value.empty();
+}
+
+bool ReadRegFolderString(const std::string &keyPath, const std::string &valueName,
+                         std::string &value) {
+  std::string read;
+  if (!readValue(keyPath, valueName, read))
+    return false;
+  if (std::optional<std::string> written = unescapeValue(read))
+    value = std::move(*written);
+  else
+    value = earlierReading(read).value_or(read);
   return !value.empty();
 }
 

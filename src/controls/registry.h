@@ -39,6 +39,13 @@ std::string MachineRegistryFile();
 // written; any other (a value edited by hand) reads as it stands.
 bool ReadRegString(const std::string &keyPath, const std::string &valueName, std::string &value);
 
+// The same for a folder the program keeps (the data directory), which users also write by hand as
+// the earlier versions' reader took it: where the line is not in the program's written form, a
+// value in double quotes reads without them and a note after it ("; alte Platte", after the
+// closing quote or after a blank) is dropped; any other line reads as it stands.
+bool ReadRegFolderString(const std::string &keyPath, const std::string &valueName,
+                         std::string &value);
+
 // The same for a value the user writes by hand: always read as it stands from the '=' to the
 // line end (blanks around it aside), whatever it holds.
 bool ReadRegPlainString(const std::string &keyPath, const std::string &valueName,

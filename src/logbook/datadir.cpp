@@ -70,7 +70,10 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   }
 
   std::string value;
-  if (controls::ReadRegString(kind.regKey, DatenverzeichnisValue, value)) {
+  // The folder the settings name and that does not hold the data (a disk not mounted, a folder
+  // moved): the user is told of it and chooses; no other folder is taken in its place unasked.
+  std::string missingNamed;
+  if (controls::ReadRegFolderString(kind.regKey, DatenverzeichnisValue, value)) {
     // Paths kept in the registry may have been written with backslashes.
     value = text::StoredPath(value);
     const std::string candidate =
@@ -80,11 +83,13 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
       dir = kind.cache;
       return;
     }
+    if (kind.ownData)
+      missingNamed = value;
   }
 
   const std::string documents = controls::DocumentsFolder();
   const std::string ownFolder = withSeparator(documents) + kind.documentsSubfolder + "/";
-  if (!documents.empty()) {
+  if (!documents.empty() && missingNamed.empty()) {
     kind.cache = ownFolder;
     if (markerIn(kind.cache, kind.marker)) {
       dir = kind.cache;
@@ -96,7 +101,8 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   platform::Dienst(
       dataDirHooks().showHinweisWeiter, "DataDirHooks.showHinweisWeiter", kind.caption,
       "Datenbank nicht gefunden",
-      "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" + startDir +
+      "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" +
+          (missingNamed.empty() ? startDir : missingNamed) +
           "\" gefunden. Geben Sie im folgenden Dialog an, wo sich die Daten des Programms "
           "befinden.");
 

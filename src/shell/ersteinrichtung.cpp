@@ -4,7 +4,6 @@
 #include "controls/registry.h"
 #include "logbook/datadir.h"
 #include "platform/files.h"
-#include "text/texthelpers.h"
 
 #include <filesystem>
 #include <system_error>
@@ -56,9 +55,10 @@ bool copySeed(const fs::path &seed, const fs::path &target) {
 bool RichteErstesDatenverzeichnisEin(const std::string &programmPfad, const std::string &seedDir) {
   if (!holdsMarker(seedDir) || holdsMarker(programmPfad))
     return false;
+  // A folder the settings name is the user's, also while it does not hold the data (a disk not
+  // mounted yet): the data directory search says so and lets the user choose.
   std::string registered;
-  if (controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, registered) &&
-      holdsMarker(text::StoredPath(registered)))
+  if (controls::ReadRegFolderString(lb::QuivelRegKey, lb::DatenverzeichnisValue, registered))
     return false;
   const std::string documents = controls::DocumentsFolder();
   if (documents.empty())

@@ -1,9 +1,10 @@
 #pragma once
 
 // The first data directory, made as an installer would before the program first looks for its
-// data: when neither the program directory, the data directory named in the registry nor the
+// data: when the registry names no data directory and neither the program directory nor the
 // folder "Quivel 4" of the documents folder holds KEVA1001.DAT, "Quivel 4" is created and
-// filled from the seed folder, and the registry names it. Nothing that exists is overwritten.
+// filled from the seed folder, and the registry names it. Nothing that exists is overwritten; a
+// data directory the registry names is never replaced, whether or not it holds the data now.
 
 #include <string>
 

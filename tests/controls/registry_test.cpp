@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quivel::controls {
 namespace {
@@ -133,6 +136,50 @@ TEST_F(RegistryTest, ValuesReadAndWriteInTheFormEarlierVersionsWrote) {
     std::string v;
     EXPECT_TRUE(ReadRegString(kKey, w.name, v));
     EXPECT_EQ(v, w.value);
+  }
+}
+
+// The data directory's line. Every folder the program writes reads back exactly, whatever its
+// name holds; a line written by hand in double quotes, or with a note after the value, reads as
+// earlier versions read it (quotes dropped, the note too); any other line as it stands.
+TEST_F(RegistryTest, AFolderLineReadsAsWrittenOrAsEarlierVersionsReadItByHand) {
+  std::vector<std::string> geschrieben;
+  for (const GeschriebenerWert &w : kGeschrieben)
+    geschrieben.push_back(w.value);
+  for (const std::string &ordner :
+       {std::string("/home/op/Meine%20QSL/"), std::string("/home/op/\"Meine\" QSL/"),
+        std::string("/a ; b/"), std::string("\"/q/\""), std::string("/x/ ; y"),
+        std::string(" /blank/ "), "/home/" + std::string(3000, 'n') + "/"})
+    geschrieben.push_back(ordner);
+  for (const std::string &ordner : geschrieben) {
+    SCOPED_TRACE(ordner.substr(0, 60));
+    std::filesystem::remove(UserRegistryFile());
+    ASSERT_TRUE(WriteRegString(kKey, "Datenverzeichnis", ordner));
+    std::string v;
+    EXPECT_TRUE(ReadRegFolderString(kKey, "Datenverzeichnis", v));
+    EXPECT_EQ(v, ordner);
+  }
+
+  const std::pair<std::string, std::string> vonHand[] = {
+      {"\"/home/op/Meine QSL/\"", "/home/op/Meine QSL/"},
+      {"/home/op/Meine QSL/ ; alte Platte", "/home/op/Meine QSL/"},
+      {"/home/op/Meine QSL/\t; USB", "/home/op/Meine QSL/"},
+      {"\"/home/op/Meine QSL/\" ; alte Platte", "/home/op/Meine QSL/"},
+      {"\"/a;b/\";x", "/a;b/"},
+      {"\"/x\\\"y/\"", "/x\"y/"},
+      // As they stand: no quotes around the whole, no note after a blank.
+      {"/a;b/", "/a;b/"},
+      {"/home/op/Meine QSL/", "/home/op/Meine QSL/"},
+      {"/a \"b\" c/", "/a \"b\" c/"},
+      {"\"/x\" y", "\"/x\" y"},
+      {"\"/offen", "\"/offen"},
+  };
+  for (const auto &[zeile, gelesen] : vonHand) {
+    SCOPED_TRACE(zeile);
+    writeUser("[Software]\nVelmora\\Quivel\\4\\Datenverzeichnis=" + zeile + "\n");
+    std::string v;
+    EXPECT_TRUE(ReadRegFolderString(kKey, "Datenverzeichnis", v));
+    EXPECT_EQ(v, gelesen);
   }
 }
 

@@ -149,6 +149,91 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
   EXPECT_FALSE(fs::exists(dataDir() + "help/300060001.html"));
 }
 
+// A data directory the settings name is the user's. Where it does not hold the data at a start
+// (the folder moved, a disk not mounted yet) the start says so, naming it, and lets the user
+// choose; nothing is copied in its place, and the line stays as the user wrote it until the user
+// chooses. A line in double quotes, or with a note after the value, reads as earlier versions
+// read it.
+TEST_F(HauptWinTest, ADataDirectoryTheSettingsNameIsNeverReplaced) {
+  // The first start makes the data directory; the user keeps the data in a folder of their own.
+  start();
+  ASSERT_FALSE(window->Closed());
+  window.reset();
+  const std::string eigene = home + "/Meine QSL";
+  const std::string weg = home + "/anderswo";
+  fs::rename(home + "/Documents/Quivel 4", weg);
+  const std::string kopie = home + "/Documents/Quivel 4/help/300060001.html";
+  // The system's folder dialog runs its own loop, which no one drives offscreen: the user's
+  // answer comes from here (cancel, until the user chooses below).
+  std::string gewaehlt;
+  int gefragt = 0;
+  controls::dialogHooks().chooseFolder = [&](QWidget *, const controls::FolderRequest &,
+                                             std::string &ordner) {
+    ++gefragt;
+    ordner = gewaehlt;
+    return !gewaehlt.empty();
+  };
+
+  struct Fall {
+    const char *was;
+    std::string zeile; // the line's value as the user wrote it
+    bool da;           // the folder holds the data at the start
+    bool leer = false; // a folder without the data is there (a disk's mount point)
+  };
+  const Fall faelle[] = {
+      {"moved away", eigene, false},
+      {"not mounted", eigene, false, true},
+      {"in quotes", "\"" + eigene + "/\"", true},
+      {"with a note", eigene + "/ ; alte Platte", true},
+      {"in quotes with a note", "\"" + eigene + "/\";USB-Platte", true},
+      {"in quotes, moved away", "\"" + eigene + "/\"", false},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const std::string ini = "[Software]\nVelmora\\Quivel\\4\\Datenverzeichnis=" + f.zeile + "\n";
+    ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(), ini));
+    if (f.da)
+      fs::rename(weg, eigene);
+    else if (f.leer)
+      fs::create_directories(eigene);
+    texts.clear();
+    gefragt = 0;
+    start();
+    EXPECT_EQ(gefragt, f.da ? 0 : 1);
+    if (f.da) {
+      EXPECT_EQ(rs::DatenPfad.rfind(eigene + "/", 0), 0u) << rs::DatenPfad;
+      EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+      EXPECT_FALSE(window->Closed());
+    } else {
+      ASSERT_FALSE(texts.empty());
+      EXPECT_NE(texts[0].find("nicht im Ordner \"" + eigene), std::string::npos) << texts[0];
+      EXPECT_NE(texts[0].find("Geben Sie im folgenden Dialog an"), std::string::npos) << texts[0];
+    }
+    window.reset();
+    EXPECT_FALSE(fs::exists(kopie)) << "the seed copied in its place";
+    EXPECT_EQ(test::readFileBytes(controls::UserRegistryFile()), ini);
+    if (f.da)
+      fs::rename(eigene, weg);
+    fs::remove_all(eigene);
+    fs::remove_all(home + "/Documents/Quivel 4");
+  }
+
+  // The user chooses the folder that holds the data: the line names it from now on.
+  const std::string ini = "[Software]\nVelmora\\Quivel\\4\\Datenverzeichnis=" + eigene + "\n";
+  ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(), ini));
+  gewaehlt = weg;
+  texts.clear();
+  start();
+  ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(rs::DatenPfad, weg + "/");
+  EXPECT_FALSE(window->Closed());
+  window.reset();
+  std::string genannt;
+  EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, genannt));
+  EXPECT_EQ(genannt, weg + "/");
+  EXPECT_FALSE(fs::exists(kopie));
+}
+
 TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
   autobackupEinstellungen().aktiv = false;
   start();
