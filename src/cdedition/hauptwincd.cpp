@@ -16,6 +16,7 @@
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
 #include "platform/dienst.h"
+#include "platform/gui/desktopopen.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/windowfit.h"
 #include "platform/hookregistry.h"
@@ -275,6 +276,9 @@ void THauptWinCD::FormCreate() {
 bool THauptWinCD::FormCloseQuery() {
   if (!BeginCloseSteps())
     return true;
+  // The program ends: a page still opening stays open and nothing of it is told any more.
+  platform::LetDesktopOpenersGo();
+  platform::SetProgramEnding(false);
   CloseListen();
   panelUebersicht->show();
   labelimagelistview->show();

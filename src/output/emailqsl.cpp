@@ -549,6 +549,26 @@ QString EMailAusgangText(const QString &datei) {
       .arg(datei);
 }
 
+namespace {
+
+// The text begins with a scheme ("https:", "mailto:", "file:"): a letter, then letters, digits,
+// '+', '-' or '.', then ':'.
+bool hatSchema(const std::string &text) {
+  const auto buchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (text.empty() || !buchstabe(text.front()))
+    return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ':')
+      return true;
+    if (!buchstabe(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+      return false;
+  }
+  return false;
+}
+
+} // namespace
+
 std::string InternetAdresse(const std::string &textIn) {
   // The file system's text: the slashed zero is two bytes.
   static constexpr std::string_view kNullStrich = "\xC3\x98";
@@ -565,7 +585,10 @@ std::string InternetAdresse(const std::string &textIn) {
   for (char &c : gross)
     if (c >= 'a' && c <= 'z')
       c = static_cast<char>(c - 'a' + 'A');
-  if (text.find('@') != std::string::npos && gross.find("MAILTO") == std::string::npos)
+  // Only a mail address is one: a web address whose path or query holds an '@'
+  // ("https://social.example/@DL1ABC") is opened as it is set.
+  if (text.find('@') != std::string::npos && gross.find("MAILTO") == std::string::npos &&
+      !hatSchema(text) && GueltigeEMailAdresse(text) && text.find('/') == std::string::npos)
     text = "mailto:" + text;
   return text;
 }

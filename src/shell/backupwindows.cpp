@@ -608,6 +608,25 @@ void TFormBackup::fillRestoreList() {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
+  // "yyyymmdd_hhmm_k": the kind's caption with the date and time of the name.
+  const auto datiert = [](const std::string &name) {
+    RestoreEintrag e;
+    e.art = name.back() - '0';
+    e.ordner = name;
+    e.caption = BackupArtCaption(e.art) + " " + name.substr(6, 2) + "." + name.substr(4, 2) + "." +
+                name.substr(0, 4) + " " + name.substr(9, 2) + ":" + name.substr(11, 2);
+    return e;
+  };
+  // The directory is a dated backup folder itself: that one backup, read where it lies.
+  const std::string ohneStrich = trimRight(dir, "/");
+  const std::string selbst = ohneStrich.substr(ohneStrich.find_last_of('/') + 1);
+  if (IstDatierterOrdner(selbst) && !BackupArtCaption(selbst.back() - '0').empty()) {
+    RestoreEintrag e = datiert(selbst);
+    e.ordner.clear();
+    restoreEintraege_.push_back(e);
+    ListViewBackup->addItem(q(e.caption));
+    names.clear();
+  }
   // Data files lying in the directory itself (a backup without a dated folder, or of single
   // files): one entry of them all, dated by the newest. Not in the data directory, whose own
   // files are no backup.
@@ -621,10 +640,7 @@ void TFormBackup::fillRestoreList() {
     const bool autoDatei = UpperAscii(name).find(".BUP") != std::string::npos;
     RestoreEintrag e;
     if (isDir && name.size() == 15 && name.back() >= '0' && name.back() <= '9') {
-      e.art = name.back() - '0';
-      e.ordner = name;
-      e.caption = BackupArtCaption(e.art) + " " + name.substr(6, 2) + "." + name.substr(4, 2) +
-                  "." + name.substr(0, 4) + " " + name.substr(9, 2) + ":" + name.substr(11, 2);
+      e = datiert(name);
     } else if (!isDir && (einzelDatei || autoDatei)) {
       e.art = einzelDatei ? BackupArtEinzeln : BackupArtAuto;
       e.datei = name;
@@ -716,9 +732,12 @@ void TFormBackup::ListViewBackupSelectItem(int index) {
 void TFormBackup::everzeichnisChange() {
   if (Seite() != BackupSeite::Verzeichnis)
     return;
-  std::string text = verzeichnisPfad();
+  const std::string text = verzeichnisPfad();
+  // A backup goes beside the dated folders, never into one. A restore takes the text as the
+  // user types it: a dated backup folder typed itself is that backup (the restore list offers
+  // it), and a text changed under the user's hands would take the keys typed after it elsewhere.
   const std::string bare = trimRight(text, "/\\");
-  if (bare.size() > 14 && IstDatierterOrdner(bare.substr(bare.size() - 15))) {
+  if (sichern_ && bare.size() > 14 && IstDatierterOrdner(bare.substr(bare.size() - 15))) {
     const std::string parent = bare.substr(0, bare.size() - 15);
     everzeichnis->setText(QString::fromStdString(parent)); // runs this check again
     return;

@@ -168,6 +168,20 @@ TEST_F(StartedQuivelCD, TheFooterShowsWhatIsSetAndItsLinksOpenOrSaySo) {
   }
 }
 
+// quivelcd's end lets the openers of its pages go as quivel's does: an opener that fails after
+// the close tells nothing.
+TEST_F(StartedQuivelCD, TheEndLetsThePagesOpenersGo) {
+  shell::testing::StandInOpener opener(tmp.path() + "/opener");
+  opener.setBrowser(false);
+  shell::testing::SchreibeEinstellungsZeile(CDWebshopValue, "https://shop.example/cd");
+  start();
+  texts.clear();
+  dynamic_cast<THauptWinCD &>(*window).btnwebshop->click();
+  quit();
+  EXPECT_TRUE(opener.opened().empty());
+  EXPECT_EQ(texts, std::vector<std::string>{});
+}
+
 // The CD window lays its panel out when the user makes it larger: the tree takes the room, the
 // buttons keep to the bottom and right edges, nothing runs out of the window; back at its
 // smallest size the panel is as built.

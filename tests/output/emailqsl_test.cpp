@@ -340,6 +340,11 @@ TEST_F(EMailQSLTest, InternetAddressGetsZeroAndMailto) {
       {"MailTo:a@b.de", "MailTo:a@b.de"},
       {"https://example.org/\xC3\x98", "https://example.org/0"},
       {"https://example.org/\xC5\x82\xD8\x98", "https://example.org/\xC5\x82\xD8\x98"},
+      // A web address whose path or query holds an '@' stays one.
+      {"https://social.example/@DL1ABC", "https://social.example/@DL1ABC"},
+      {"https://example.org/q?ref=me@example.org", "https://example.org/q?ref=me@example.org"},
+      {"www.example.org/@DL1ABC", "www.example.org/@DL1ABC"},
+      {"dl1abc+qsl@example.org", "mailto:dl1abc+qsl@example.org"},
   };
   for (const auto &[in, out] : cases)
     EXPECT_EQ(InternetAdresse(in), out);

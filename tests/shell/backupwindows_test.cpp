@@ -173,7 +173,7 @@ TEST_F(BackupWindows, BackupPageOrderForwardAndBack) {
   EXPECT_EQ(autobackupEinstellungen().verzeichnis, dir.path());
 }
 
-TEST_F(BackupWindows, RestorePageOrderAndTheDatedFolderCutBack) {
+TEST_F(BackupWindows, RestorePageOrderAndTheDatedFolderAsTyped) {
   BackupAuftrag b;
   b.art = 1;
   b.verzeichnis = "Backup\\";
@@ -187,8 +187,9 @@ TEST_F(BackupWindows, RestorePageOrderAndTheDatedFolderCutBack) {
   EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Datensicherung zurücksichern (Restore)"));
   w->btnweiterClick();
   EXPECT_EQ(w->Seite(), BackupSeite::Verzeichnis);
+  // A dated folder typed itself stays as typed: it is the backup the restore reads.
   w->everzeichnis->setText(QString::fromStdString(data + "Backup/20240101_1200_1"));
-  EXPECT_EQ(w->everzeichnis->text().toStdString(), data + "Backup/");
+  EXPECT_EQ(w->everzeichnis->text().toStdString(), data + "Backup/20240101_1200_1");
   EXPECT_TRUE(w->lverzeichnisfehler->text().isEmpty());
   w->everzeichnis->setText(QString::fromStdString(data + "nowhere"));
   EXPECT_EQ(w->lverzeichnisfehler->text(), QString::fromUtf8("Verzeichnisname ungültig"));
@@ -438,16 +439,18 @@ TEST_F(BackupWindows, EveryBackupTheWizardWritesIsRestoredFromTheRestoreList) {
     int art;
     bool packen;
     bool ordner;
+    bool ordnerGetippt = false; // the restore is given the dated folder itself, key by key
   };
   // Single files first: a restore of loose files counts as one of single files, and stores
   // that kind's day, which the snapshots then already hold.
-  const Fall faelle[] = {{3, false, false}, {1, false, true},  {1, true, false},
-                         {2, true, true},   {2, false, false}, {3, true, false}};
+  const Fall faelle[] = {{3, false, false}, {1, false, true}, {1, true, false},     {2, true, true},
+                         {2, false, false}, {3, true, false}, {1, true, true, true}};
   int n = 0;
   for (const Fall &f : faelle) {
     SCOPED_TRACE("kind " + std::to_string(f.art) + (f.packen ? " packed" : " plain") +
-                 (f.ordner ? " in a new folder" : ""));
-    const std::string ziel = dir.path() + "/sicherung" + std::to_string(++n);
+                 (f.ordner ? " in a new folder" : "") + (f.ordnerGetippt ? " typed" : ""));
+    // A folder whose name ends in a letter beyond ASCII, as "Sicherung für".
+    const std::string ziel = dir.path() + "/sicherung" + std::to_string(++n) + " f\xC3\xBC";
     fs::create_directories(ziel);
 
     auto b = wizard(1);
@@ -465,9 +468,11 @@ TEST_F(BackupWindows, EveryBackupTheWizardWritesIsRestoredFromTheRestoreList) {
     b->everzeichnis->setText(QString::fromStdString(ziel));
     b->btnweiterClick();
     ASSERT_EQ(b->Seite(), BackupSeite::Zusammenfassung);
-    // The summary names the folder the files go to.
+    // The summary names the folder the files go to (in the window's text).
     const std::string folder = ziel + (f.ordner ? "/20240305_1407_" + std::to_string(f.art) : "");
-    EXPECT_EQ(lines(b->memozf)[1], "Sicherungsverzeichnis: " + folder);
+    const std::string ordnerZeile =
+        "Sicherungsverzeichnis: " + platform::fromQString(QString::fromStdString(folder));
+    EXPECT_EQ(lines(b->memozf)[1], ordnerZeile);
     b->btnweiterClick();
     ASSERT_EQ(platform::fromQString(b->lbrausgabe2->text()), "Sichern der Dateien beendet");
     b.reset();
@@ -505,7 +510,15 @@ TEST_F(BackupWindows, EveryBackupTheWizardWritesIsRestoredFromTheRestoreList) {
     };
     auto r = wizard(0);
     r->btnweiterClick();
-    r->everzeichnis->setText(QString::fromStdString(ziel));
+    if (f.ordnerGetippt) {
+      // Typed as a user types it, a separator after the folder's name included.
+      r->everzeichnis->clear();
+      for (const QChar c : QString::fromStdString(folder + "/"))
+        r->everzeichnis->insert(QString(c));
+      EXPECT_EQ(r->everzeichnis->text().toStdString(), folder + "/");
+    } else {
+      r->everzeichnis->setText(QString::fromStdString(ziel));
+    }
     r->btnweiterClick();
     ASSERT_EQ(r->Seite(), BackupSeite::Auswahl);
     ASSERT_EQ(r->ListViewBackup->count(), 1) << "one entry for the backup";
@@ -518,7 +531,7 @@ TEST_F(BackupWindows, EveryBackupTheWizardWritesIsRestoredFromTheRestoreList) {
     EXPECT_EQ(r->Knoten().size(), gesichert.size());
     r->btnAlleAuswaehlen->click();
     r->btnweiterClick();
-    EXPECT_EQ(lines(r->memozf)[0], "Sicherungsverzeichnis: " + folder);
+    EXPECT_EQ(lines(r->memozf)[0], ordnerZeile);
     answers = {false};
     r->btnweiterClick();
     EXPECT_EQ(platform::fromQString(r->lbrausgabe2->text()), "Einlesen der Dateien beendet");
