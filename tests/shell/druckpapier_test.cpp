@@ -414,11 +414,14 @@ TEST_F(DruckPapierTest, TheWindowAnswersWhileTheMailProgramRuns) {
     // program end or closes the window.
     int runden = 0;
     std::size_t gesagtBeimSchliessen = 0;
+    bool gesperrt = false;
     QTimer hand;
     QObject::connect(&hand, &QTimer::timeout, window.get(), [&] {
       if (!test::fileExists(mail + "/gestartet") || ++runden < 5)
         return;
       hand.stop();
+      // It paints, but takes no clicks: no second run starts inside this one.
+      gesperrt = !window->isEnabled();
       if (std::string(f.art) == "bleibt") {
         EXPECT_TRUE(test::writeFileBytes(mail + "/weiter", ""));
       } else if (std::string(f.art) == "endetnie") {
@@ -438,7 +441,9 @@ TEST_F(DruckPapierTest, TheWindowAnswersWhileTheMailProgramRuns) {
     EXPECT_TRUE(test::fileExists(mail + "/gestartet"));
     if (std::string(f.art) != "scheitert") {
       EXPECT_GE(runden, 5);
+      EXPECT_TRUE(gesperrt);
     }
+    EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(journalAnzahl(), journal + f.gesendet);
     EXPECT_EQ(ausgang(), imAusgang + f.imAusgang);
     // A failure is told once.

@@ -1,11 +1,13 @@
 #include "platform/gui/desktopopen.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -237,8 +239,19 @@ WatchedRun RunProgramWatched(const std::string &program,
       QObject::connect(&zeitweise, &QTimer::timeout, &schleife, schauNach);
       zeitweise.start(100);
     }
+    // The windows take no clicks or keys meanwhile, as under a modal dialog: a second run must
+    // not start inside this one. They paint, and a close still reaches them.
+    std::vector<QPointer<QWidget>> gesperrt;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->isEnabled()) {
+        w->setEnabled(false);
+        gesperrt.emplace_back(w);
+      }
     // The loop runs until the process ended, or the program let it go.
     schleife.exec();
+    for (QPointer<QWidget> &w : gesperrt)
+      if (!w.isNull())
+        w->setEnabled(true);
     std::erase(laufendeWarten(), &warten);
     lauf.letGo = warten.losgelassen;
   }

@@ -48,8 +48,9 @@ struct WatchedRun {
 // Starts the program (searched on PATH unless the name holds a '/') with the arguments, never
 // through a shell, as the opener is started: in a session of its own, its input and output on
 // /dev/null, no other descriptor of the program. Then waits for its end while the event loop
-// runs, so the windows stay live; a program in the foreground may take as long as the user
-// keeps it open. The wait ends early when the program lets its openers go.
+// runs, so the windows stay live (they paint and can be closed, but take no clicks or keys, as
+// under a modal dialog); a program in the foreground may take as long as the user keeps it
+// open. The wait ends early when the program lets its openers go.
 WatchedRun RunProgramWatched(const std::string &program, const std::vector<std::string> &arguments);
 
 // A RunProgramWatched is waiting (the caller of the wait is deeper in the stack).
