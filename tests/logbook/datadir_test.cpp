@@ -159,6 +159,36 @@ TEST_F(DataDirTest, FailedSearchUsesAFolderOfItsOwnAndIsKept) {
   EXPECT_EQ(hints_.size(), 1u);
 }
 
+// The folder the settings name does not hold the data (a disk not mounted): the hint names it and
+// the user chooses, even where "Quivel 4" of the documents folder holds data of its own; the line
+// changes only by a choice that holds the data.
+TEST_F(DataDirTest, ANamedFolderWithoutTheDataIsNamedAndNeverSwappedUnasked) {
+  dirWith("Dokumente/Quivel 4", QuivelMarkerFile);
+  const std::string genannt = tmp_.path() + "/platte/QSL";
+  ASSERT_TRUE(controls::WriteRegString(QuivelRegKey, DatenverzeichnisValue, genannt));
+  const std::string ini = test::readFileBytes(controls::UserRegistryFile());
+  std::string dir = "x";
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  EXPECT_EQ(dir, "");
+  ASSERT_EQ(hints_.size(), 1u);
+  EXPECT_NE(hints_[0].find("Datenbank nicht gefunden|Beim Start des Programms wurde die "
+                           "Datenbank nicht im Ordner \"" +
+                           genannt + "\" gefunden."),
+            std::string::npos)
+      << hints_[0];
+  EXPECT_EQ(pickerStart_.size(), 1u);
+  EXPECT_EQ(test::readFileBytes(controls::UserRegistryFile()), ini);
+
+  // Chosen: the folder the data is in now.
+  ResetDatenverzeichnisCaches();
+  answer_ = dirWith("neu", QuivelMarkerFile);
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  EXPECT_EQ(dir, answer_ + "/");
+  std::string stored;
+  EXPECT_TRUE(controls::ReadRegString(QuivelRegKey, DatenverzeichnisValue, stored));
+  EXPECT_EQ(stored, answer_ + "/");
+}
+
 TEST_F(DataDirTest, ChosenFolderWithoutMarkerIsKeptButReportedAsNotFound) {
   answer_ = tmp_.path() + "/leer";
   fs::create_directories(answer_);
