@@ -71,7 +71,10 @@ struct RestructureNames {
 // file becomes the saved copy, and removes it once the saved copy is gone. It names both files,
 // identifies the saved copy (its size, header bytes and a checksum of its whole content) and
 // names the run by an id of its own, which the run writes into the header record of its new data
-// file while that file is unfinished (see RunIdOf). So a saved copy lying beside a data file can
+// file while that file is unfinished (see RunIdOf). Right after it made that file, and before it
+// puts a record in it, the run writes the marker anew with where the saved copy and the new file
+// lie (see PlaceOf): that proves the file the run's own for every record length, the id having
+// no room in a short record. So a saved copy lying beside a data file can
 // be told apart: the leftover of an interrupted run of this restructure, beside nothing or beside
 // that run's unfinished product, or a copy that came back (from a backup taken while the run was
 // going on, or a sync tool) beside a data file that the finished run left and that was used
@@ -88,6 +91,16 @@ struct FileIdentity {
   std::string header; // the first bytes, in hex
   std::string sum;    // the checksum of the whole content, in hex
   bool operator==(const FileIdentity &) const = default;
+};
+
+struct RunMarker {
+  std::string data; // base names of the data file and the saved copy
+  std::string save;
+  FileIdentity saved;
+  std::string run;       // the run's id (see RunIdOf); empty in the previous versions' markers
+  std::string copyAt;    // where the saved copy lies (see PlaceOf); empty until the run made its
+  std::string productAt; // new data file, and in the markers of the versions before
+  bool earlier = false;  // written by the first version: no checksum
 };
 
 std::string BaseName(const std::string &path) {
@@ -180,19 +193,59 @@ std::optional<RunIdLook> RunIdOf(const std::string &dataName) {
   return look;
 }
 
-// True when the data file beside a marker of this version is its run's unfinished product: it
-// holds the run's id, or it holds no record yet (a run killed while it made the file, before
-// the id stood in it, or one whose records leave no room for the id).
-bool DataFileIsTheRunsProduct(const std::string &dataName, const std::string &runId) {
-  const std::optional<RunIdLook> look = RunIdOf(dataName);
-  const std::optional<std::vector<uint8_t>> id = RunIdBytes(runId);
+// True when the named file holds nothing but zero bytes, and no more of them than a header
+// record takes: a data file made up to its header record's room, before its header was written.
+bool HoldsNothingButAHeadersZeros(const std::string &name) {
+  const int fd = ::open(platform::findExistingName(name).c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0)
+    return false;
+  std::vector<uint8_t> bytes(size_t{kMaxFixedRecLen} + 1);
+  size_t got = 0;
+  const bool read = platform::readAt(fd, 0, bytes.data(), bytes.size(), &got) == 0;
+  ::close(fd);
+  return read && got < bytes.size() &&
+         std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got),
+                     [](uint8_t b) { return b == 0; });
+}
+
+// Where a file lies, as the marker names it: its device and inode, and for the saved copy the
+// time of the last change of its inode too. The run's saved copy is the old data file renamed,
+// and nothing changes its inode afterwards; a copy that came back is a file made anew, whose
+// change time is the time it was made even where its inode number is that of the run's copy,
+// freed when the finished run removed it. The new data file is named by its inode alone: the
+// run writes it. Empty when the file is gone or cannot be looked at.
+std::string PlaceOf(const std::string &name, bool withChangeTime) {
+  struct stat st {};
+  if (::lstat(platform::findExistingName(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::string();
+  std::string place = std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" +
+                      std::to_string(static_cast<uint64_t>(st.st_ino));
+  if (withChangeTime)
+    place += ":" + std::to_string(static_cast<int64_t>(st.st_ctim.tv_sec)) + "." +
+             std::to_string(static_cast<int64_t>(st.st_ctim.tv_nsec));
+  return place;
+}
+
+// True when the data file beside a marker of this version is its run's unfinished product: the
+// marker names where the saved copy and the new data file lie, and both lie there still (the
+// run's copy is never removed before the run is finished); or the file holds the run's id; or
+// it holds no record yet (a run killed while it made the file, before the marker named it).
+bool DataFileIsTheRunsProduct(const RestructureNames &names, const RunMarker &m) {
+  if (!m.copyAt.empty() && !m.productAt.empty() && PlaceOf(names.saveName, true) == m.copyAt &&
+      PlaceOf(names.dataName, false) == m.productAt)
+    return true;
+  const std::optional<RunIdLook> look = RunIdOf(names.dataName);
+  const std::optional<std::vector<uint8_t>> id = RunIdBytes(m.run);
   if (!look || !id)
     return false;
   if (look->id == *id)
     return true;
-  // No record yet: the file cut short while it was made, or its header record alone, as made.
+  // No record yet: the file cut short while it was made, its room for the header record made
+  // but the header not yet written, or its header record alone, as made.
   const std::optional<TDataHeader> &h = look->header;
-  return !h || (h->allocated == 0 && h->freeCount == 0 && look->size <= h->recordLength);
+  return !h || (h->allocated == 0 && h->freeCount == 0 && look->size <= h->recordLength) ||
+         HoldsNothingButAHeadersZeros(names.dataName);
 }
 
 // Writes the run's id into the header record of its new data file (nothing where the record
@@ -272,14 +325,6 @@ std::optional<FileIdentity> IdentityOf(const std::string &name) {
   return id;
 }
 
-struct RunMarker {
-  std::string data; // base names of the data file and the saved copy
-  std::string save;
-  FileIdentity saved;
-  std::string run;      // the run's id (see RunIdOf); empty in the previous versions' markers
-  bool earlier = false; // written by the first version: no checksum
-};
-
 std::string MarkerText(const RunMarker &m) {
   std::ostringstream out;
   out << kMarkerMagic << "\n"
@@ -288,8 +333,11 @@ std::string MarkerText(const RunMarker &m) {
       << "size=" << m.saved.size << "\n"
       << "header=" << m.saved.header << "\n"
       << "sum=" << m.saved.sum << "\n"
-      << "run=" << m.run << "\n"
-      << "end\n";
+      << "run=" << m.run << "\n";
+  if (!m.copyAt.empty() && !m.productAt.empty())
+    out << "copy=" << m.copyAt << "\n"
+        << "product=" << m.productAt << "\n";
+  out << "end\n";
   return out.str();
 }
 
@@ -325,6 +373,10 @@ std::optional<RunMarker> ParseMarker(const std::string &text) {
       m.saved.sum = value;
     else if (key == "run" && current)
       m.run = value;
+    else if (key == "copy" && current)
+      m.copyAt = value;
+    else if (key == "product" && current)
+      m.productAt = value;
   }
   if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0 ||
       (m.earlier ? m.saved.header.empty() : m.saved.sum.empty()) ||
@@ -817,7 +869,8 @@ enum class TCopyLook {
 
 // What the held marker says of the saved copy and the data file beside it. A marker of this
 // version identifies the copy by its whole content and is the run's where the data file beside
-// the copy is gone or is that run's unfinished product (it holds the run's id). A marker of the
+// the copy is gone or is that run's unfinished product (the copy and the file lie where the
+// marker names them, or the file holds the run's id; see DataFileIsTheRunsProduct). A marker of the
 // previous versions names no run, and the first named the copy by its size and header alone,
 // which a copy made by other means may share: it is taken where the data file beside the copy
 // is no more than that run's unfinished product by its content (or, for the second, gone).
@@ -848,7 +901,14 @@ TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held,
   if (m->run.empty())
     return DataFileHoldsNothingBeyondTheCopy(names, variable) ? TCopyLook::Ours
                                                               : TCopyLook::Undecided;
-  return DataFileIsTheRunsProduct(names.dataName, m->run) ? TCopyLook::Ours : TCopyLook::Stale;
+  if (DataFileIsTheRunsProduct(names, *m))
+    return TCopyLook::Ours;
+  // A marker of the versions that did not name where the run's files lie, of a run whose
+  // records leave no room for its id: its unfinished product is told by its content, as for the
+  // markers that named no run.
+  if (m->copyAt.empty() && DataFileHoldsNothingBeyondTheCopy(names, variable))
+    return TCopyLook::Ours;
+  return TCopyLook::Stale;
 }
 
 // Writes the marker of the run `runId` for the file that is (or is about to become) the saved
@@ -860,8 +920,26 @@ bool WriteMarker(const RestructureNames &names, const std::string &savedFile, He
     SetEngineError(kErrRestructureNoSavedCopy);
     return false;
   }
-  return marker.Write(names.markerName,
-                      MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id, runId}));
+  return marker.Write(
+      names.markerName,
+      MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id, runId, {}, {}}));
+}
+
+// Writes the held marker of the run anew, forced to the disk, with where its saved copy and its
+// new data file, made just now and holding no record yet, lie. False with the engine status set.
+bool MarkWhereTheRunsFilesLie(const RestructureNames &names, HeldMarker &marker) {
+  std::optional<RunMarker> m = ParseMarker(marker.Text());
+  if (!m || m->run.empty()) {
+    SetEngineError(kErrRestructureNoSavedCopy);
+    return false;
+  }
+  m->copyAt = PlaceOf(names.saveName, true);
+  m->productAt = PlaceOf(names.dataName, false);
+  if (m->copyAt.empty() || m->productAt.empty()) {
+    SetEngineError(kErrRestructureNoSavedCopy);
+    return false;
+  }
+  return marker.Write(names.markerName, MarkerText(*m));
 }
 
 // Removes the held marker of a run whose saved copy is gone: the run's id goes from its data
@@ -997,9 +1075,15 @@ std::optional<NoteContent> ParseNote(const std::string &note) {
   return n;
 }
 
-// The run of a held marker: a checksum of its text.
+// The run of a held marker: a checksum of its text, without the lines that name where the run's
+// files lie, which a run finished again after a kill writes anew for its new data file.
 std::string RunOf(const HeldMarker &marker) {
-  const std::string text = marker.Text();
+  std::string text = marker.Text();
+  for (const char *key : {"\ncopy=", "\nproduct="}) {
+    const size_t at = text.find(key);
+    if (at != std::string::npos)
+      text.erase(at + 1, text.find('\n', at + 1) - at);
+  }
   TContentHash hash;
   hash.Add(text.data(), text.size());
   const uint64_t value = hash.Value();
@@ -1512,8 +1596,11 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
   EngineCreateFileBlock(names.createName, newRecLen, 0, TKeyDescriptors{});
   if (!EngineOk)
     return run.fail();
+  if (!MarkWhereTheRunsFilesLie(names, run.marker))
+    return run.fail();
   if (!StampRunId(names.dataName, run.runId, newRecLen))
     return run.fail();
+  Step(TRestructureStep::Made);
   EngineOpenFileBlock(run.block, names.createName, false, false, false, false);
   if (!EngineOk)
     return run.fail();

@@ -68,6 +68,7 @@ inline constexpr int32_t kMaxVarRecLen = 65520;
 enum class TRestructureStep {
   Marked,           // the run marker is on the disk; the data file is still in place
   Saved,            // the old data file is the saved copy; no new data file yet
+  Made,             // the new data file is made, and the marker names it; no record in it yet
   Copied,           // the new data file is complete on the disk; the saved copy is still there
   SavedCopyDropped, // the saved copy is gone; the marker is still there
   Noted,            // the caller's note for the user is on the disk; the saved copy still there

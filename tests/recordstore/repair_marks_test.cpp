@@ -98,21 +98,6 @@ protected:
   }
 };
 
-// What the program tells where the copy and the marker of a finished repair came back.
-std::string CameBackMessage(const std::string &name, const std::string &stem) {
-  return "Neben der Datei " + name + " (" + stem + ".DAT) liegen die gesicherte Kopie " + stem +
-         ".SAV und die Markierung " + stem +
-         ".RST einer Reparatur der Datei, die schon zu Ende gef\xFChrt war; sie sind danach "
-         "zur\xFC"
-         "ckgekommen (zum Beispiel aus einer Datensicherung). Die Kopie enth\xE4lt die "
-         "Datens\xE4tze von vor jener Reparatur. Damit keine Datens\xE4tze verloren gehen, "
-         "l\xE4sst das Programm die Datei, die Kopie und die Markierung, wie sie sind, und "
-         "f\xFChrt die Reparatur nicht \xFC"
-         "ber der Datei zu Ende. Verschieben Sie die Kopie und die Markierung bei beendetem "
-         "Programm in einen anderen Ordner; solange sie dort liegen, repariert das Programm die "
-         "Datei nicht.";
-}
-
 // A repair (2,000 records, 200 deleted, one link of their chain zeroed) whose saved copy and
 // marker were taken aside while it was going on (a kill after 500 copied records, or a backup
 // while it ran), then finished; 30 records added; the copy and the marker put back without
