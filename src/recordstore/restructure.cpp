@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace quivel::recordstore {
@@ -428,14 +429,75 @@ bool SameFile(int fd, const std::string &path) {
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// True when a text is what the store writes under a marker's or a note's name, or the start of
-// it (a file of the store's own temporary name that a kill cut short while it was written).
-bool IsStoreTextOrItsStart(const std::string &text) {
-  for (const char *magic : {kMarkerMagic, kPreviousMarkerMagic, kEarlierMarkerMagic, kNoteMagic}) {
-    const std::string first = std::string(magic) + "\n";
-    if (first.compare(0, std::min(first.size(), text.size()), text, 0,
-                      std::min(first.size(), text.size())) == 0)
+// True when `text` is `whole` or the start of it.
+bool IsStartOf(std::string_view text, std::string_view whole) {
+  return text.size() <= whole.size() && whole.compare(0, text.size(), text) == 0;
+}
+
+// True when `text` is a text of lines "key=value" with the keys `keys` in their order, then
+// "end", or the start of such a text: every line of it is one of those in its place.
+bool FollowsKeyLines(std::string_view text, const std::vector<std::string_view> &keys) {
+  for (size_t k = 0;; ++k) {
+    if (text.empty())
       return true;
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (k == keys.size())
+      return end == std::string_view::npos ? IsStartOf(line, "end")
+                                           : line == "end" && end + 1 == text.size();
+    const std::string head = std::string(keys[k]) + "=";
+    if (end == std::string_view::npos)
+      return IsStartOf(line, head) || line.compare(0, head.size(), head) == 0;
+    if (line.compare(0, head.size(), head) != 0)
+      return false;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// True when a text is what the store writes under a marker's or a note's name, or the start of
+// it (a file of the store's own temporary name that a kill cut short while it was written),
+// judged by the whole text: a file of that name whose first line is the store's and whose other
+// lines are not is the user's.
+bool IsStoreTextOrItsStart(const std::string &text) {
+  const auto after = [&text](const char *magic) -> std::optional<std::string_view> {
+    const std::string first = std::string(magic) + "\n";
+    if (text.size() < first.size())
+      return IsStartOf(text, first) ? std::optional(std::string_view()) : std::nullopt;
+    if (text.compare(0, first.size(), first) != 0)
+      return std::nullopt;
+    return std::string_view(text).substr(first.size());
+  };
+  if (const auto rest = after(kMarkerMagic)) {
+    return FollowsKeyLines(*rest, {"data", "save", "size", "header", "sum", "run"}) ||
+           FollowsKeyLines(*rest,
+                           {"data", "save", "size", "header", "sum", "run", "copy", "product"});
+  }
+  if (const auto rest = after(kPreviousMarkerMagic))
+    return FollowsKeyLines(*rest, {"data", "save", "size", "header", "sum"});
+  if (const auto rest = after(kEarlierMarkerMagic))
+    return FollowsKeyLines(*rest, {"data", "save", "size", "header"});
+  const std::optional<std::string_view> note = after(kNoteMagic);
+  if (!note)
+    return false;
+  // The note: its run, the length of its text, the text, then "end".
+  std::string_view rest = *note;
+  for (const std::string_view head : {std::string_view("run="), std::string_view("length=")}) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos)
+      return IsStartOf(line, head) || line.compare(0, head.size(), head) == 0;
+    if (line.compare(0, head.size(), head) != 0)
+      return false;
+    if (head == "length=") {
+      const std::string_view digits = line.substr(head.size());
+      if (digits.empty() || digits.size() > 9 ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+      const size_t length = std::stoul(std::string(digits));
+      rest.remove_prefix(end + 1);
+      return rest.size() <= length || (IsStartOf(rest.substr(length), "\nend\n"));
+    }
+    rest.remove_prefix(end + 1);
   }
   return false;
 }

@@ -476,3 +476,47 @@ TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
 
 } // namespace
 } // namespace quivel::recordstore::testing
+
+namespace quivel::recordstore::testing {
+namespace {
+
+// Files under the store's own temporary names of a marker and a note whose first line is the
+// store's but whose other lines are the user's, beside a pair that needs a repair: they stay byte
+// for byte through the repair and the start after it. The starts of a marker and a note that a
+// kill cut short while they were written under such names go.
+TEST_F(RepairMarksTest, AFileUnderTheStoresTemporaryNameIsJudgedByItsWholeContent) {
+  const std::string name = "TMPNM";
+  const std::string stem = dir.file(name);
+  const Contents live = buildKind(name, false);
+  damageChain(name, false);
+  const std::pair<std::string, std::string> users[] = {
+      {".RST.tmp-quivel-0123456789abcdef", "QUIVEL RESTRUCTURE 3\nmy own notes\n"},
+      {".RPT.tmp-quivel-fedcba9876543210", "QUIVEL REPAIR NOTE 1\nmy own lines\nand more\n"},
+      {".RPT.tmp-quivel-0123456789abcdef", "QUIVEL REPAIR NOTE 1\nrun=1\nlength=2\nabc\nend\n"},
+  };
+  const std::pair<std::string, std::string> leftovers[] = {
+      {".RST.tmp-quivel-00000000000000aa", "QUIVEL RESTRUCTURE 3\ndata=TMPNM.DAT\nsave=TMPN"},
+      {".RPT.tmp-quivel-00000000000000bb",
+       "QUIVEL REPAIR NOTE 1\nrun=0011223344556677\nlength=12\nDie Repa"},
+      {".RPT.tmp-quivel-00000000000000cc", "QUIVEL REP"},
+  };
+  for (const auto &[ext, bytes] : users)
+    ASSERT_TRUE(writeFileBytes(stem + ext, bytes));
+  for (const auto &[ext, bytes] : leftovers)
+    ASSERT_TRUE(writeFileBytes(stem + ext, bytes));
+  const std::string first = startAndTell(name, false, live);
+  EXPECT_EQ(first.substr(0, first.find('\n')), "ok=1 same=1 exits=0") << first;
+  EXPECT_EQ(first.find("message: "), std::string::npos) << first;
+  EXPECT_EQ(startAndTell(name, false, live), "ok=1 same=1 exits=0\n");
+  for (const auto &[ext, bytes] : users) {
+    EXPECT_EQ(readFileBytes(stem + ext), bytes) << ext;
+    std::remove((stem + ext).c_str());
+  }
+  for (const auto &[ext, bytes] : leftovers)
+    EXPECT_FALSE(fileExists(stem + ext)) << ext;
+  EXPECT_FALSE(fileExists(stem + ".SAV"));
+  EXPECT_FALSE(fileExists(stem + ".RST"));
+}
+
+} // namespace
+} // namespace quivel::recordstore::testing
