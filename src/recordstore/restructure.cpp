@@ -53,6 +53,7 @@ struct RestructureNames {
   std::string saveName;                // with .SAV
   std::string markerName;              // with .RST, beside the data file
   std::string noteName; // with .RPT, beside the data file: the repair note for the user
+  std::string dumpName; // with .MSG, beside the data file: the dump of a repair (see DumpFile)
   std::string indexName;
   bool separateSave = false;
 
@@ -65,6 +66,7 @@ struct RestructureNames {
     saveName = ForceExtension(separateSave ? names.third : name.data, "SAV");
     markerName = ForceExtension(name.data, "RST");
     noteName = ForceExtension(name.data, "RPT");
+    dumpName = ForceExtension(name.data, "MSG");
   }
 };
 
@@ -101,6 +103,8 @@ struct RunMarker {
   std::string run;       // the run's id (see RunIdOf); empty in the previous versions' markers
   std::string copyAt;    // where the saved copy lies (see PlaceOf); empty until the run made its
   std::string productAt; // new data file, and in the markers of the versions before
+  std::string dumps;     // the dump files that lay there before the run's first dump ("none", or
+                         // where they lie, joined by ","); empty until the run recorded them
   bool earlier = false;  // written by the first version: no checksum
 };
 
@@ -338,6 +342,8 @@ std::string MarkerText(const RunMarker &m) {
   if (!m.copyAt.empty() && !m.productAt.empty())
     out << "copy=" << m.copyAt << "\n"
         << "product=" << m.productAt << "\n";
+  if (!m.dumps.empty())
+    out << "dumps=" << m.dumps << "\n";
   out << "end\n";
   return out.str();
 }
@@ -378,6 +384,8 @@ std::optional<RunMarker> ParseMarker(const std::string &text) {
       m.copyAt = value;
     else if (key == "product" && current)
       m.productAt = value;
+    else if (key == "dumps" && current)
+      m.dumps = value;
   }
   if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0 ||
       (m.earlier ? m.saved.header.empty() : m.saved.sum.empty()) ||
@@ -468,9 +476,21 @@ bool IsStoreTextOrItsStart(const std::string &text) {
     return std::string_view(text).substr(first.size());
   };
   if (const auto rest = after(kMarkerMagic)) {
-    return FollowsKeyLines(*rest, {"data", "save", "size", "header", "sum", "run"}) ||
-           FollowsKeyLines(*rest,
-                           {"data", "save", "size", "header", "sum", "run", "copy", "product"});
+    // The run, then where its files lie and the dumps that lay there when it began, each where
+    // the run wrote them.
+    const std::vector<std::string_view> head = {"data", "save", "size", "header", "sum", "run"};
+    for (const bool places : {false, true}) {
+      for (const bool dumps : {false, true}) {
+        std::vector<std::string_view> keys = head;
+        if (places)
+          keys.insert(keys.end(), {"copy", "product"});
+        if (dumps)
+          keys.push_back("dumps");
+        if (FollowsKeyLines(*rest, keys))
+          return true;
+      }
+    }
+    return false;
   }
   if (const auto rest = after(kPreviousMarkerMagic))
     return FollowsKeyLines(*rest, {"data", "save", "size", "header", "sum"});
@@ -973,18 +993,58 @@ TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held,
   return TCopyLook::Stale;
 }
 
+// The dump files of the name `dumpName` that lie in its folder: the dump itself and the dumps
+// kept aside under "-" and a number (see DumpFile), each name found in any case.
+std::vector<std::string> DumpFilesOf(const std::string &dumpName) {
+  std::vector<std::string> found;
+  const std::string dirPath = DirectoryOf(dumpName);
+  const std::string base = BaseNameOf(dumpName);
+  const std::string stem = base.substr(0, base.size() - 4); // without ".MSG"
+  DIR *dir = ::opendir(dirPath.c_str());
+  if (dir == nullptr)
+    return found;
+  const std::string prefix = dumpName.substr(0, dumpName.size() - base.size());
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string_view n = entry->d_name;
+    const auto numbered = [&] {
+      if (n.size() < stem.size() + 8 || n.size() > stem.size() + 9 ||
+          !EqualsIgnoringAsciiCase(n.substr(0, stem.size()), stem) || n[stem.size()] != '-' ||
+          !EqualsIgnoringAsciiCase(n.substr(n.size() - 4), ".MSG"))
+        return false;
+      const std::string_view digits = n.substr(stem.size() + 1, n.size() - stem.size() - 5);
+      return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (EqualsIgnoringAsciiCase(n, base) || numbered())
+      found.push_back(prefix + std::string(n));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 // Writes the marker of the run `runId` for the file that is (or is about to become) the saved
-// copy, forced to the disk, and holds it. False with the engine status set when it failed.
+// copy, forced to the disk, and holds it. recordDumps: the marker records the dump files of the
+// data file that lie there now (see TRestructureEnd::DropKilledAttemptsDumps): the marker of a run
+// that begins now, before any attempt of it could write a dump. False with the engine status set
+// when it failed.
 bool WriteMarker(const RestructureNames &names, const std::string &savedFile, HeldMarker &marker,
-                 const std::string &runId) {
+                 const std::string &runId, bool recordDumps = false) {
   const std::optional<FileIdentity> id = IdentityOf(savedFile);
   if (!id) {
     SetEngineError(kErrRestructureNoSavedCopy);
     return false;
   }
-  return marker.Write(
-      names.markerName,
-      MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id, runId, {}, {}}));
+  RunMarker m{BaseName(names.dataName), BaseName(names.saveName), *id, runId, {}, {}, {}};
+  if (recordDumps) {
+    for (const std::string &file : DumpFilesOf(names.dumpName)) {
+      const std::string place = PlaceOf(file, false);
+      if (!place.empty())
+        m.dumps += (m.dumps.empty() ? "" : ",") + place;
+    }
+    if (m.dumps.empty())
+      m.dumps = "none";
+  }
+  return marker.Write(names.markerName, MarkerText(m));
 }
 
 // Writes the held marker of the run anew, forced to the disk, with where its saved copy and its
@@ -1141,7 +1201,7 @@ std::optional<NoteContent> ParseNote(const std::string &note) {
 // files lie, which a run finished again after a kill writes anew for its new data file.
 std::string RunOf(const HeldMarker &marker) {
   std::string text = marker.Text();
-  for (const char *key : {"\ncopy=", "\nproduct="}) {
+  for (const char *key : {"\ncopy=", "\nproduct=", "\ndumps="}) {
     const size_t at = text.find(key);
     if (at != std::string::npos)
       text.erase(at + 1, text.find('\n', at + 1) - at);
@@ -1276,6 +1336,35 @@ bool TRestructureEnd::Drop(const std::string &notice) {
   Step(TRestructureStep::SavedCopyDropped);
   RemoveSpentMarker(s.names, s.marker);
   Step(TRestructureStep::Unmarked);
+  return true;
+}
+
+bool TRestructureEnd::DropKilledAttemptsDumps(const std::string &ownDump,
+                                              std::vector<std::string> &removed) {
+  removed.clear();
+  if (!Pending())
+    return false;
+  const std::optional<RunMarker> m = ParseMarker(state_->marker.Text());
+  if (!m || m->dumps.empty())
+    return false;
+  std::vector<std::string> before;
+  std::istringstream list(m->dumps);
+  for (std::string place; std::getline(list, place, ',');)
+    before.push_back(place);
+  // Read past the engine.
+  const std::optional<std::string> own = platform::readWholeFile(ownDump);
+  const std::string ownPlace = PlaceOf(ownDump, false);
+  if (!own || ownPlace.empty())
+    return true;
+  for (const std::string &file : DumpFilesOf(ownDump)) {
+    const std::string place = PlaceOf(file, false);
+    if (place.empty() || place == ownPlace ||
+        std::find(before.begin(), before.end(), place) != before.end())
+      continue;
+    const std::optional<std::string> bytes = platform::readWholeFile(file);
+    if (bytes && IsStartOf(*bytes, *own) && std::remove(file.c_str()) == 0)
+      removed.push_back(file);
+  }
   return true;
 }
 
@@ -1609,7 +1698,7 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
   // run instead of leaving two files that no run may touch.
   if (dataExists) {
     run.runId = NewRunId();
-    if (!WriteMarker(names, names.dataName, run.marker, run.runId))
+    if (!WriteMarker(names, names.dataName, run.marker, run.runId, true))
       return heldByAnotherRun();
     Step(TRestructureStep::Marked);
   }

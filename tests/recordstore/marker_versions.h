@@ -17,9 +17,11 @@ inline std::string WithoutMarkerLine(std::string marker, const std::string &key)
   return marker;
 }
 
-// As the versions that named the run but not where its files lie wrote it.
+// As the versions that named the run wrote it, but neither where its files lie nor the dumps
+// that lay there when it began.
 inline std::string WithoutPlaces(const std::string &marker) {
-  return WithoutMarkerLine(WithoutMarkerLine(marker, "copy"), "product");
+  return WithoutMarkerLine(WithoutMarkerLine(WithoutMarkerLine(marker, "copy"), "product"),
+                           "dumps");
 }
 
 // As the version before the previous one wrote it: no checksum, no run.

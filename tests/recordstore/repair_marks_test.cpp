@@ -421,31 +421,53 @@ TEST_F(RepairMarksTest, AFolderALinkOrAnUnreadableFileUnderARepairsNameIsTheUser
 
 // One repair, one dump: a repair that keeps a record it cannot decide about, killed right after
 // it made its dump (NAME.MSG, still empty), or killed with its note written and then its redo
-// killed right after it made its own dump, is finished by the next start with one dump, that of
-// a repair without a kill; no dump of a killed attempt stays beside it, empty or whole. The dump
-// of an earlier repair that lay there before stays, kept aside under the first number.
+// killed right after it made its own dump or right after it kept the first attempt's dump aside
+// (NAME-001.MSG), is finished by the next start with one dump, that of a repair without a kill;
+// no dump of a killed attempt stays beside it, empty or whole. A file that lay under the dump's
+// name before (an earlier repair's dump, or an empty file of the user's, in upper or lower case)
+// is kept aside under the first number byte for byte.
 TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
+  const FileCallPoint dumpMade{"open", "", ".MSG"};
+  const FileCallPoint firstKeptAside{"rename", "", "-001.MSG"};
   struct Row {
     const char *what;
-    bool noteFirst;   // a first attempt killed with its note written, before the redo
-    bool earlierDump; // an earlier repair's dump lies there
-  } rows[] = {
-      {"killed right after the dump was made", false, false},
-      {"the redo killed right after its dump was made", true, false},
-      {"the redo killed right after its dump was made, an earlier dump beside", true, true},
+    bool noteFirst;            // a first attempt killed with its note written, before the redo
+    FileCallPoint kill;        // where the (re)do is killed
+    const char *before;        // the file that lay under the dump's name before, or nullptr
+    std::string beforeIs;      // its bytes
+    bool markerBefore = false; // the marker then as the versions before wrote it
+  };
+  const std::string earlier = "Key:<EARLIER> KeyNr: 1 Ref: 7 not added\r\n";
+  const Row rows[] = {
+      {"killed right after the dump was made", false, dumpMade, nullptr, ""},
+      {"the redo killed right after its dump was made", true, dumpMade, nullptr, ""},
+      {"the redo killed right after its dump was made, an earlier dump beside", true, dumpMade,
+       ".MSG", earlier},
+      {"the redo killed right after it kept the first dump aside", true, firstKeptAside, nullptr,
+       ""},
+      {"killed right after the dump was made, an empty file of the user's beside", false, dumpMade,
+       ".MSG", ""},
+      {"the redo killed right after its dump was made, an empty file of the user's beside", true,
+       dumpMade, ".MSG", ""},
+      {"killed right after the dump was made, an empty file of the user's in lower case", false,
+       dumpMade, "lower", ""},
+      {"the redo killed right after its dump was made, the marker of the versions before", true,
+       dumpMade, nullptr, "", true},
   };
   const std::string name = "DUMPK";
   const std::string stem = dir.file(name);
+  const std::string lower = dir.file("dumpk.msg");
   PairBytes damaged;
   Undecided ref;
   ASSERT_NO_FATAL_FAILURE(buildUndecided(name, false, 2000, damaged, ref));
-  const std::string earlier = "Key:<EARLIER> KeyNr: 1 Ref: 7 not added\r\n";
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     RemovePairFiles(stem);
+    std::remove(lower.c_str());
     writePair(stem, damaged);
-    if (row.earlierDump) {
-      ASSERT_TRUE(writeFileBytes(stem + ".MSG", earlier));
+    if (row.before != nullptr) {
+      const bool inLowerCase = std::string(row.before) == "lower";
+      ASSERT_TRUE(writeFileBytes(inLowerCase ? lower : stem + ".MSG", row.beforeIs));
     }
     nextRun();
     if (row.noteFirst) {
@@ -457,15 +479,20 @@ TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
         openPair(name, false)->CheckOpen();
       });
     }
-    ASSERT_NO_FATAL_FAILURE(repairKilledAt(name, false, {"open", "", ".MSG"}));
+    ASSERT_NO_FATAL_FAILURE(repairKilledAt(name, false, row.kill));
+    if (row.markerBefore) {
+      ASSERT_TRUE(writeFileBytes(stem + ".RST", WithoutPlaces(readFileBytes(stem + ".RST"))));
+    }
     EXPECT_EQ(startAndTell(name, false, ref.after), "ok=1 same=1 exits=0\nnotice: " + ref.told[0] +
                                                         "\nnotice: " + FinishedNotice(name) + "\n");
     EXPECT_EQ(readFileBytes(stem + ".MSG"), ref.dump);
-    if (row.earlierDump) {
-      EXPECT_EQ(readFileBytes(stem + "-001.MSG"), earlier);
+    if (row.before != nullptr) {
+      EXPECT_TRUE(fileExists(stem + "-001.MSG"));
+      EXPECT_EQ(readFileBytes(stem + "-001.MSG"), row.beforeIs);
     }
+    EXPECT_FALSE(fileExists(lower));
     for (const char *kept : {"-001.MSG", "-002.MSG", "-003.MSG"}) {
-      if (row.earlierDump && std::string(kept) == "-001.MSG")
+      if (row.before != nullptr && std::string(kept) == "-001.MSG")
         continue;
       EXPECT_FALSE(fileExists(stem + kept)) << kept;
     }
@@ -499,6 +526,9 @@ TEST_F(RepairMarksTest, AFileUnderTheStoresTemporaryNameIsJudgedByItsWholeConten
       {".RPT.tmp-quivel-00000000000000bb",
        "QUIVEL REPAIR NOTE 1\nrun=0011223344556677\nlength=12\nDie Repa"},
       {".RPT.tmp-quivel-00000000000000cc", "QUIVEL REP"},
+      {".RST.tmp-quivel-00000000000000dd",
+       "QUIVEL RESTRUCTURE 3\ndata=TMPNM.DAT\nsave=TMPNM.SAV\nsize=1\nheader=00\nsum=00\n"
+       "run=0011223344556677\ndumps=none\nend\n"},
   };
   for (const auto &[ext, bytes] : users)
     ASSERT_TRUE(writeFileBytes(stem + ext, bytes));
