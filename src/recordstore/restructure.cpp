@@ -76,14 +76,17 @@ struct RestructureNames {
 // names the run by an id of its own, which the run writes into the header record of its new data
 // file while that file is unfinished (see RunIdOf). Right after it made that file, and before it
 // puts a record in it, the run writes the marker anew with where the saved copy and the new file
-// lie (see PlaceOf): that proves the file the run's own for every record length, the id having
-// no room in a short record. So a saved copy lying beside a data file can
-// be told apart: the leftover of an interrupted run of this restructure, beside nothing or beside
-// that run's unfinished product, or a copy that came back (from a backup taken while the run was
-// going on, or a sync tool) beside a data file that the finished run left and that was used
-// since, or another file of that name, even one of the same size and header. The markers of the
-// previous versions named no run (and the first named the copy by its size and header alone):
-// they identify the copy only together with the data file beside it (see LookAtSavedCopy).
+// lie (see PlaceOf): that proves the file the run's own whatever its record length, also where a
+// record has no room for the id. When the run begins, the marker also records the dump files
+// that lie beside the data file then, which are not the run's (see DropKilledAttemptsDumps). So
+// a saved copy lying beside a data file can be told apart: the leftover of an interrupted run of
+// this restructure, beside nothing or beside that run's unfinished product, or a copy that came
+// back (from a backup taken while the run was going on, or a sync tool) beside a data file that
+// the finished run left and that was used since, or another file of that name, even one of the
+// same size and header. The markers of the previous versions named no run (and the first named
+// the copy by its size and header alone): they identify the copy only together with the data
+// file beside it (see LookAtSavedCopy). A version that named the run without the places or the
+// dumps reads a marker with them as its own (it passes over lines it does not know).
 constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 3";
 constexpr const char *kPreviousMarkerMagic = "QUIVEL RESTRUCTURE 2";
 constexpr const char *kEarlierMarkerMagic = "QUIVEL RESTRUCTURE 1";
@@ -129,8 +132,8 @@ std::string Hex(const uint8_t *bytes, size_t n) {
 // format (the sibling programs and the previous versions too) passes over. The run clears them
 // once its saved copy is gone, before its marker goes: a data file that holds the id of a marker
 // is that run's unfinished product, and no file that a finished run left holds one. A record too
-// short to hold the id beside the header gets none: its unfinished product is told from a data
-// file used since only where it holds no record yet.
+// short to hold the id beside the header gets none: its unfinished product is told by where it
+// lies (see PlaceOf).
 constexpr int64_t kRunIdOffset = sizeof(TDataHeader);
 constexpr size_t kRunIdBytes = 8;
 
