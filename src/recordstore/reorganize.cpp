@@ -80,16 +80,28 @@ void dumpUndecidedRecords(const TPairName &name, int32_t recLen, int32_t keyCoun
   RestoreEngineStatus(status.ok ? written : status); // the rebuild's failure comes first
 }
 
-// One repair, one dump: a dump that this run kept aside under a numbered name (see DumpFile)
-// whose bytes begin this run's whole dump was written by an attempt at the same repair that a
-// kill ended before the repair was done (a repair from the same saved copy writes the same dump,
-// and a killed one stops somewhere in it; one killed right after it made its dump left it
-// empty). Each attempt keeps the one before it aside under the next number, so the numbers below
+// One repair, one dump: an attempt at the same repair that a kill ended before the repair was
+// done wrote the same dump as this run, or the start of it (a repair from the same saved copy
+// writes the same dump, and a killed one stops somewhere in it; one killed right after it made
+// its dump left it empty), and the next attempt kept it aside under a numbered name (see
+// DumpFile). A run's marker records the dump files that lay there when the run began: every
+// other one whose bytes begin this run's dump is a killed attempt's, wherever a kill hit between
+// keeping one aside and making the next, and goes; those that lay there before stay, a file of
+// the user's under the dump's name too, empty or not.
+// A run taken over from a marker of the versions before records none: for it, the numbers below
 // the one this run kept belong to the attempts before, as far as each is such a beginning of this
 // run's dump: they all go. The first that is not one (an earlier repair's dump) and every dump
 // below it stay.
-void dropKilledAttemptsDump(TRebuildReport &rep) {
-  if (!rep.dumpWritten || rep.keptDumpName.empty())
+void dropKilledAttemptsDump(TRebuildReport &rep, TRestructureEnd &end) {
+  if (!rep.dumpWritten)
+    return;
+  std::vector<std::string> removed;
+  if (end.DropKilledAttemptsDumps(rep.dumpName, removed)) {
+    if (std::find(removed.begin(), removed.end(), rep.keptDumpName) != removed.end())
+      rep.keptDumpName.clear();
+    return;
+  }
+  if (rep.keptDumpName.empty())
     return;
   // Read past the engine.
   const std::optional<std::string> own = platform::readWholeFile(rep.dumpName);
@@ -155,7 +167,7 @@ void reorganize(const TPairName &name, int32_t recLen, int32_t keyCount,
     runEnd.Release(); // the next run finishes it from the saved copy
     return;
   }
-  dropKilledAttemptsDump(rep);
+  dropKilledAttemptsDump(rep, runEnd);
   if (!end)
     runEnd.Drop();
 }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace quivel::recordstore {
@@ -52,6 +53,7 @@ struct RestructureNames {
   std::string saveName;                // with .SAV
   std::string markerName;              // with .RST, beside the data file
   std::string noteName; // with .RPT, beside the data file: the repair note for the user
+  std::string dumpName; // with .MSG, beside the data file: the dump of a repair (see DumpFile)
   std::string indexName;
   bool separateSave = false;
 
@@ -64,6 +66,7 @@ struct RestructureNames {
     saveName = ForceExtension(separateSave ? names.third : name.data, "SAV");
     markerName = ForceExtension(name.data, "RST");
     noteName = ForceExtension(name.data, "RPT");
+    dumpName = ForceExtension(name.data, "MSG");
   }
 };
 
@@ -71,13 +74,19 @@ struct RestructureNames {
 // file becomes the saved copy, and removes it once the saved copy is gone. It names both files,
 // identifies the saved copy (its size, header bytes and a checksum of its whole content) and
 // names the run by an id of its own, which the run writes into the header record of its new data
-// file while that file is unfinished (see RunIdOf). So a saved copy lying beside a data file can
-// be told apart: the leftover of an interrupted run of this restructure, beside nothing or beside
-// that run's unfinished product, or a copy that came back (from a backup taken while the run was
-// going on, or a sync tool) beside a data file that the finished run left and that was used
-// since, or another file of that name, even one of the same size and header. The markers of the
-// previous versions named no run (and the first named the copy by its size and header alone):
-// they identify the copy only together with the data file beside it (see LookAtSavedCopy).
+// file while that file is unfinished (see RunIdOf). Right after it made that file, and before it
+// puts a record in it, the run writes the marker anew with where the saved copy and the new file
+// lie (see PlaceOf): that proves the file the run's own whatever its record length, also where a
+// record has no room for the id. When the run begins, the marker also records the dump files
+// that lie beside the data file then, which are not the run's (see DropKilledAttemptsDumps). So
+// a saved copy lying beside a data file can be told apart: the leftover of an interrupted run of
+// this restructure, beside nothing or beside that run's unfinished product, or a copy that came
+// back (from a backup taken while the run was going on, or a sync tool) beside a data file that
+// the finished run left and that was used since, or another file of that name, even one of the
+// same size and header. The markers of the previous versions named no run (and the first named
+// the copy by its size and header alone): they identify the copy only together with the data
+// file beside it (see LookAtSavedCopy). A version that named the run without the places or the
+// dumps reads a marker with them as its own (it passes over lines it does not know).
 constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 3";
 constexpr const char *kPreviousMarkerMagic = "QUIVEL RESTRUCTURE 2";
 constexpr const char *kEarlierMarkerMagic = "QUIVEL RESTRUCTURE 1";
@@ -88,6 +97,18 @@ struct FileIdentity {
   std::string header; // the first bytes, in hex
   std::string sum;    // the checksum of the whole content, in hex
   bool operator==(const FileIdentity &) const = default;
+};
+
+struct RunMarker {
+  std::string data; // base names of the data file and the saved copy
+  std::string save;
+  FileIdentity saved;
+  std::string run;       // the run's id (see RunIdOf); empty in the previous versions' markers
+  std::string copyAt;    // where the saved copy lies (see PlaceOf); empty until the run made its
+  std::string productAt; // new data file, and in the markers of the versions before
+  std::string dumps;     // the dump files that lay there before the run's first dump ("none", or
+                         // where they lie, joined by ","); empty until the run recorded them
+  bool earlier = false;  // written by the first version: no checksum
 };
 
 std::string BaseName(const std::string &path) {
@@ -111,8 +132,8 @@ std::string Hex(const uint8_t *bytes, size_t n) {
 // format (the sibling programs and the previous versions too) passes over. The run clears them
 // once its saved copy is gone, before its marker goes: a data file that holds the id of a marker
 // is that run's unfinished product, and no file that a finished run left holds one. A record too
-// short to hold the id beside the header gets none: its unfinished product is told from a data
-// file used since only where it holds no record yet.
+// short to hold the id beside the header gets none: its unfinished product is told by where it
+// lies (see PlaceOf).
 constexpr int64_t kRunIdOffset = sizeof(TDataHeader);
 constexpr size_t kRunIdBytes = 8;
 
@@ -180,19 +201,59 @@ std::optional<RunIdLook> RunIdOf(const std::string &dataName) {
   return look;
 }
 
-// True when the data file beside a marker of this version is its run's unfinished product: it
-// holds the run's id, or it holds no record yet (a run killed while it made the file, before
-// the id stood in it, or one whose records leave no room for the id).
-bool DataFileIsTheRunsProduct(const std::string &dataName, const std::string &runId) {
-  const std::optional<RunIdLook> look = RunIdOf(dataName);
-  const std::optional<std::vector<uint8_t>> id = RunIdBytes(runId);
+// True when the named file holds nothing but zero bytes, and no more of them than a header
+// record takes: a data file made up to its header record's room, before its header was written.
+bool HoldsNothingButAHeadersZeros(const std::string &name) {
+  const int fd = ::open(platform::findExistingName(name).c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0)
+    return false;
+  std::vector<uint8_t> bytes(size_t{kMaxFixedRecLen} + 1);
+  size_t got = 0;
+  const bool read = platform::readAt(fd, 0, bytes.data(), bytes.size(), &got) == 0;
+  ::close(fd);
+  return read && got < bytes.size() &&
+         std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got),
+                     [](uint8_t b) { return b == 0; });
+}
+
+// Where a file lies, as the marker names it: its device and inode, and for the saved copy the
+// time of the last change of its inode too. The run's saved copy is the old data file renamed,
+// and nothing changes its inode afterwards; a copy that came back is a file made anew, whose
+// change time is the time it was made even where its inode number is that of the run's copy,
+// freed when the finished run removed it. The new data file is named by its inode alone: the
+// run writes it. Empty when the file is gone or cannot be looked at.
+std::string PlaceOf(const std::string &name, bool withChangeTime) {
+  struct stat st {};
+  if (::lstat(platform::findExistingName(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::string();
+  std::string place = std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" +
+                      std::to_string(static_cast<uint64_t>(st.st_ino));
+  if (withChangeTime)
+    place += ":" + std::to_string(static_cast<int64_t>(st.st_ctim.tv_sec)) + "." +
+             std::to_string(static_cast<int64_t>(st.st_ctim.tv_nsec));
+  return place;
+}
+
+// True when the data file beside a marker of this version is its run's unfinished product: the
+// marker names where the saved copy and the new data file lie, and both lie there still (the
+// run's copy is never removed before the run is finished); or the file holds the run's id; or
+// it holds no record yet (a run killed while it made the file, before the marker named it).
+bool DataFileIsTheRunsProduct(const RestructureNames &names, const RunMarker &m) {
+  if (!m.copyAt.empty() && !m.productAt.empty() && PlaceOf(names.saveName, true) == m.copyAt &&
+      PlaceOf(names.dataName, false) == m.productAt)
+    return true;
+  const std::optional<RunIdLook> look = RunIdOf(names.dataName);
+  const std::optional<std::vector<uint8_t>> id = RunIdBytes(m.run);
   if (!look || !id)
     return false;
   if (look->id == *id)
     return true;
-  // No record yet: the file cut short while it was made, or its header record alone, as made.
+  // No record yet: the file cut short while it was made, its room for the header record made
+  // but the header not yet written, or its header record alone, as made.
   const std::optional<TDataHeader> &h = look->header;
-  return !h || (h->allocated == 0 && h->freeCount == 0 && look->size <= h->recordLength);
+  return !h || (h->allocated == 0 && h->freeCount == 0 && look->size <= h->recordLength) ||
+         HoldsNothingButAHeadersZeros(names.dataName);
 }
 
 // Writes the run's id into the header record of its new data file (nothing where the record
@@ -272,14 +333,6 @@ std::optional<FileIdentity> IdentityOf(const std::string &name) {
   return id;
 }
 
-struct RunMarker {
-  std::string data; // base names of the data file and the saved copy
-  std::string save;
-  FileIdentity saved;
-  std::string run;      // the run's id (see RunIdOf); empty in the previous versions' markers
-  bool earlier = false; // written by the first version: no checksum
-};
-
 std::string MarkerText(const RunMarker &m) {
   std::ostringstream out;
   out << kMarkerMagic << "\n"
@@ -288,8 +341,13 @@ std::string MarkerText(const RunMarker &m) {
       << "size=" << m.saved.size << "\n"
       << "header=" << m.saved.header << "\n"
       << "sum=" << m.saved.sum << "\n"
-      << "run=" << m.run << "\n"
-      << "end\n";
+      << "run=" << m.run << "\n";
+  if (!m.copyAt.empty() && !m.productAt.empty())
+    out << "copy=" << m.copyAt << "\n"
+        << "product=" << m.productAt << "\n";
+  if (!m.dumps.empty())
+    out << "dumps=" << m.dumps << "\n";
+  out << "end\n";
   return out.str();
 }
 
@@ -325,6 +383,12 @@ std::optional<RunMarker> ParseMarker(const std::string &text) {
       m.saved.sum = value;
     else if (key == "run" && current)
       m.run = value;
+    else if (key == "copy" && current)
+      m.copyAt = value;
+    else if (key == "product" && current)
+      m.productAt = value;
+    else if (key == "dumps" && current)
+      m.dumps = value;
   }
   if (!ended || m.data.empty() || m.save.empty() || m.saved.size < 0 ||
       (m.earlier ? m.saved.header.empty() : m.saved.sum.empty()) ||
@@ -376,14 +440,87 @@ bool SameFile(int fd, const std::string &path) {
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// True when a text is what the store writes under a marker's or a note's name, or the start of
-// it (a file of the store's own temporary name that a kill cut short while it was written).
-bool IsStoreTextOrItsStart(const std::string &text) {
-  for (const char *magic : {kMarkerMagic, kPreviousMarkerMagic, kEarlierMarkerMagic, kNoteMagic}) {
-    const std::string first = std::string(magic) + "\n";
-    if (first.compare(0, std::min(first.size(), text.size()), text, 0,
-                      std::min(first.size(), text.size())) == 0)
+// True when `text` is `whole` or the start of it.
+bool IsStartOf(std::string_view text, std::string_view whole) {
+  return text.size() <= whole.size() && whole.compare(0, text.size(), text) == 0;
+}
+
+// True when `text` is a text of lines "key=value" with the keys `keys` in their order, then
+// "end", or the start of such a text: every line of it is one of those in its place.
+bool FollowsKeyLines(std::string_view text, const std::vector<std::string_view> &keys) {
+  for (size_t k = 0;; ++k) {
+    if (text.empty())
       return true;
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (k == keys.size())
+      return end == std::string_view::npos ? IsStartOf(line, "end")
+                                           : line == "end" && end + 1 == text.size();
+    const std::string head = std::string(keys[k]) + "=";
+    if (end == std::string_view::npos)
+      return IsStartOf(line, head) || line.compare(0, head.size(), head) == 0;
+    if (line.compare(0, head.size(), head) != 0)
+      return false;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// True when a text is what the store writes under a marker's or a note's name, or the start of
+// it (a file of the store's own temporary name that a kill cut short while it was written),
+// judged by the whole text: a file of that name whose first line is the store's and whose other
+// lines are not is the user's.
+bool IsStoreTextOrItsStart(const std::string &text) {
+  const auto after = [&text](const char *magic) -> std::optional<std::string_view> {
+    const std::string first = std::string(magic) + "\n";
+    if (text.size() < first.size())
+      return IsStartOf(text, first) ? std::optional(std::string_view()) : std::nullopt;
+    if (text.compare(0, first.size(), first) != 0)
+      return std::nullopt;
+    return std::string_view(text).substr(first.size());
+  };
+  if (const auto rest = after(kMarkerMagic)) {
+    // The run, then where its files lie and the dumps that lay there when it began, each where
+    // the run wrote them.
+    const std::vector<std::string_view> head = {"data", "save", "size", "header", "sum", "run"};
+    for (const bool places : {false, true}) {
+      for (const bool dumps : {false, true}) {
+        std::vector<std::string_view> keys = head;
+        if (places)
+          keys.insert(keys.end(), {"copy", "product"});
+        if (dumps)
+          keys.push_back("dumps");
+        if (FollowsKeyLines(*rest, keys))
+          return true;
+      }
+    }
+    return false;
+  }
+  if (const auto rest = after(kPreviousMarkerMagic))
+    return FollowsKeyLines(*rest, {"data", "save", "size", "header", "sum"});
+  if (const auto rest = after(kEarlierMarkerMagic))
+    return FollowsKeyLines(*rest, {"data", "save", "size", "header"});
+  const std::optional<std::string_view> note = after(kNoteMagic);
+  if (!note)
+    return false;
+  // The note: its run, the length of its text, the text, then "end".
+  std::string_view rest = *note;
+  for (const std::string_view head : {std::string_view("run="), std::string_view("length=")}) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos)
+      return IsStartOf(line, head) || line.compare(0, head.size(), head) == 0;
+    if (line.compare(0, head.size(), head) != 0)
+      return false;
+    if (head == "length=") {
+      const std::string_view digits = line.substr(head.size());
+      if (digits.empty() || digits.size() > 9 ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+      const size_t length = std::stoul(std::string(digits));
+      rest.remove_prefix(end + 1);
+      return rest.size() <= length || (IsStartOf(rest.substr(length), "\nend\n"));
+    }
+    rest.remove_prefix(end + 1);
   }
   return false;
 }
@@ -817,7 +954,8 @@ enum class TCopyLook {
 
 // What the held marker says of the saved copy and the data file beside it. A marker of this
 // version identifies the copy by its whole content and is the run's where the data file beside
-// the copy is gone or is that run's unfinished product (it holds the run's id). A marker of the
+// the copy is gone or is that run's unfinished product (the copy and the file lie where the
+// marker names them, or the file holds the run's id; see DataFileIsTheRunsProduct). A marker of the
 // previous versions names no run, and the first named the copy by its size and header alone,
 // which a copy made by other means may share: it is taken where the data file beside the copy
 // is no more than that run's unfinished product by its content (or, for the second, gone).
@@ -848,20 +986,85 @@ TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held,
   if (m->run.empty())
     return DataFileHoldsNothingBeyondTheCopy(names, variable) ? TCopyLook::Ours
                                                               : TCopyLook::Undecided;
-  return DataFileIsTheRunsProduct(names.dataName, m->run) ? TCopyLook::Ours : TCopyLook::Stale;
+  if (DataFileIsTheRunsProduct(names, *m))
+    return TCopyLook::Ours;
+  // A marker of the versions that did not name where the run's files lie, of a run whose
+  // records leave no room for its id: its unfinished product is told by its content, as for the
+  // markers that named no run.
+  if (m->copyAt.empty() && DataFileHoldsNothingBeyondTheCopy(names, variable))
+    return TCopyLook::Ours;
+  return TCopyLook::Stale;
+}
+
+// The dump files of the name `dumpName` that lie in its folder: the dump itself and the dumps
+// kept aside under "-" and a number (see DumpFile), each name found in any case.
+std::vector<std::string> DumpFilesOf(const std::string &dumpName) {
+  std::vector<std::string> found;
+  const std::string dirPath = DirectoryOf(dumpName);
+  const std::string base = BaseNameOf(dumpName);
+  const std::string stem = base.substr(0, base.size() - 4); // without ".MSG"
+  DIR *dir = ::opendir(dirPath.c_str());
+  if (dir == nullptr)
+    return found;
+  const std::string prefix = dumpName.substr(0, dumpName.size() - base.size());
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string_view n = entry->d_name;
+    const auto numbered = [&] {
+      if (n.size() < stem.size() + 8 || n.size() > stem.size() + 9 ||
+          !EqualsIgnoringAsciiCase(n.substr(0, stem.size()), stem) || n[stem.size()] != '-' ||
+          !EqualsIgnoringAsciiCase(n.substr(n.size() - 4), ".MSG"))
+        return false;
+      const std::string_view digits = n.substr(stem.size() + 1, n.size() - stem.size() - 5);
+      return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (EqualsIgnoringAsciiCase(n, base) || numbered())
+      found.push_back(prefix + std::string(n));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // Writes the marker of the run `runId` for the file that is (or is about to become) the saved
-// copy, forced to the disk, and holds it. False with the engine status set when it failed.
+// copy, forced to the disk, and holds it. recordDumps: the marker records the dump files of the
+// data file that lie there now (see TRestructureEnd::DropKilledAttemptsDumps): the marker of a run
+// that begins now, before any attempt of it could write a dump. False with the engine status set
+// when it failed.
 bool WriteMarker(const RestructureNames &names, const std::string &savedFile, HeldMarker &marker,
-                 const std::string &runId) {
+                 const std::string &runId, bool recordDumps = false) {
   const std::optional<FileIdentity> id = IdentityOf(savedFile);
   if (!id) {
     SetEngineError(kErrRestructureNoSavedCopy);
     return false;
   }
-  return marker.Write(names.markerName,
-                      MarkerText({BaseName(names.dataName), BaseName(names.saveName), *id, runId}));
+  RunMarker m{BaseName(names.dataName), BaseName(names.saveName), *id, runId, {}, {}, {}};
+  if (recordDumps) {
+    for (const std::string &file : DumpFilesOf(names.dumpName)) {
+      const std::string place = PlaceOf(file, false);
+      if (!place.empty())
+        m.dumps += (m.dumps.empty() ? "" : ",") + place;
+    }
+    if (m.dumps.empty())
+      m.dumps = "none";
+  }
+  return marker.Write(names.markerName, MarkerText(m));
+}
+
+// Writes the held marker of the run anew, forced to the disk, with where its saved copy and its
+// new data file, made just now and holding no record yet, lie. False with the engine status set.
+bool MarkWhereTheRunsFilesLie(const RestructureNames &names, HeldMarker &marker) {
+  std::optional<RunMarker> m = ParseMarker(marker.Text());
+  if (!m || m->run.empty()) {
+    SetEngineError(kErrRestructureNoSavedCopy);
+    return false;
+  }
+  m->copyAt = PlaceOf(names.saveName, true);
+  m->productAt = PlaceOf(names.dataName, false);
+  if (m->copyAt.empty() || m->productAt.empty()) {
+    SetEngineError(kErrRestructureNoSavedCopy);
+    return false;
+  }
+  return marker.Write(names.markerName, MarkerText(*m));
 }
 
 // Removes the held marker of a run whose saved copy is gone: the run's id goes from its data
@@ -997,9 +1200,15 @@ std::optional<NoteContent> ParseNote(const std::string &note) {
   return n;
 }
 
-// The run of a held marker: a checksum of its text.
+// The run of a held marker: a checksum of its text, without the lines that name where the run's
+// files lie, which a run finished again after a kill writes anew for its new data file.
 std::string RunOf(const HeldMarker &marker) {
-  const std::string text = marker.Text();
+  std::string text = marker.Text();
+  for (const char *key : {"\ncopy=", "\nproduct=", "\ndumps="}) {
+    const size_t at = text.find(key);
+    if (at != std::string::npos)
+      text.erase(at + 1, text.find('\n', at + 1) - at);
+  }
   TContentHash hash;
   hash.Add(text.data(), text.size());
   const uint64_t value = hash.Value();
@@ -1130,6 +1339,35 @@ bool TRestructureEnd::Drop(const std::string &notice) {
   Step(TRestructureStep::SavedCopyDropped);
   RemoveSpentMarker(s.names, s.marker);
   Step(TRestructureStep::Unmarked);
+  return true;
+}
+
+bool TRestructureEnd::DropKilledAttemptsDumps(const std::string &ownDump,
+                                              std::vector<std::string> &removed) {
+  removed.clear();
+  if (!Pending())
+    return false;
+  const std::optional<RunMarker> m = ParseMarker(state_->marker.Text());
+  if (!m || m->dumps.empty())
+    return false;
+  std::vector<std::string> before;
+  std::istringstream list(m->dumps);
+  for (std::string place; std::getline(list, place, ',');)
+    before.push_back(place);
+  // Read past the engine.
+  const std::optional<std::string> own = platform::readWholeFile(ownDump);
+  const std::string ownPlace = PlaceOf(ownDump, false);
+  if (!own || ownPlace.empty())
+    return true;
+  for (const std::string &file : DumpFilesOf(ownDump)) {
+    const std::string place = PlaceOf(file, false);
+    if (place.empty() || place == ownPlace ||
+        std::find(before.begin(), before.end(), place) != before.end())
+      continue;
+    const std::optional<std::string> bytes = platform::readWholeFile(file);
+    if (bytes && IsStartOf(*bytes, *own) && std::remove(file.c_str()) == 0)
+      removed.push_back(file);
+  }
   return true;
 }
 
@@ -1463,7 +1701,7 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
   // run instead of leaving two files that no run may touch.
   if (dataExists) {
     run.runId = NewRunId();
-    if (!WriteMarker(names, names.dataName, run.marker, run.runId))
+    if (!WriteMarker(names, names.dataName, run.marker, run.runId, true))
       return heldByAnotherRun();
     Step(TRestructureStep::Marked);
   }
@@ -1512,8 +1750,11 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
   EngineCreateFileBlock(names.createName, newRecLen, 0, TKeyDescriptors{});
   if (!EngineOk)
     return run.fail();
+  if (!MarkWhereTheRunsFilesLie(names, run.marker))
+    return run.fail();
   if (!StampRunId(names.dataName, run.runId, newRecLen))
     return run.fail();
+  Step(TRestructureStep::Made);
   EngineOpenFileBlock(run.block, names.createName, false, false, false, false);
   if (!EngineOk)
     return run.fail();

@@ -68,6 +68,7 @@ inline constexpr int32_t kMaxVarRecLen = 65520;
 enum class TRestructureStep {
   Marked,           // the run marker is on the disk; the data file is still in place
   Saved,            // the old data file is the saved copy; no new data file yet
+  Made,             // the new data file is made, and the marker names it; no record in it yet
   Copied,           // the new data file is complete on the disk; the saved copy is still there
   SavedCopyDropped, // the saved copy is gone; the marker is still there
   Noted,            // the caller's note for the user is on the disk; the saved copy still there
@@ -152,6 +153,13 @@ public:
   void Told();
   // Lets the run (and a note) go, leaving them on the disk.
   void Release();
+  // Removes the dumps that attempts of this run wrote before a kill (a later attempt keeps one
+  // aside under a numbered name): the dump files of the name of `ownDump` (this attempt's whole
+  // dump; NAME.MSG and NAME-NNN.MSG, in any case) that the run's marker, written when the run
+  // began, does not record as lying there then, and whose bytes begin `ownDump`'s. `removed`
+  // receives their paths. False, and nothing removed, where the marker records none (a run that
+  // a version before began, or one taken over from its marker).
+  bool DropKilledAttemptsDumps(const std::string &ownDump, std::vector<std::string> &removed);
   // True when the last RestructureFile given this end stopped (10140) at the marker of a run
   // that another process holds, or its Drop at a note that another process tells: the file is
   // being repaired by another start of the program.

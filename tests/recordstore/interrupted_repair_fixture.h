@@ -176,6 +176,21 @@ inline std::string FinishedNotice(const std::string &name) {
          "jetzt aus der gesicherten Kopie zu Ende gef\xFChrt; die Datei ist repariert.";
 }
 
+// What the program tells where the copy and the marker of a finished repair came back.
+inline std::string CameBackMessage(const std::string &name, const std::string &stem) {
+  return "Neben der Datei " + name + " (" + stem + ".DAT) liegen die gesicherte Kopie " + stem +
+         ".SAV und die Markierung " + stem +
+         ".RST einer Reparatur der Datei, die schon zu Ende gef\xFChrt war; sie sind danach "
+         "zur\xFC"
+         "ckgekommen (zum Beispiel aus einer Datensicherung). Die Kopie enth\xE4lt die "
+         "Datens\xE4tze von vor jener Reparatur. Damit keine Datens\xE4tze verloren gehen, "
+         "l\xE4sst das Programm die Datei, die Kopie und die Markierung, wie sie sind, und "
+         "f\xFChrt die Reparatur nicht \xFC"
+         "ber der Datei zu Ende. Verschieben Sie die Kopie und die Markierung bei beendetem "
+         "Programm in einen anderen Ordner; solange sie dort liegen, repariert das Programm die "
+         "Datei nicht.";
+}
+
 // The files of a pair as they lie on the disk: existence and bytes of the data file, the index,
 // the saved copy, the marker and the repair note.
 inline std::string FilesOnDisk(const std::string &stem) {

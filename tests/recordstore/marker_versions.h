@@ -1,8 +1,9 @@
 #pragma once
 
 // A restructure's marker as the program's earlier versions wrote it, made from one that this
-// version's run left: the previous version named no run, the one before it also named the saved
-// copy by its size and header alone (no checksum).
+// version's run left: the versions before named neither where the run's files lie nor (before
+// them) the run, the one before those also named the saved copy by its size and header alone
+// (no checksum).
 
 #include <string>
 
@@ -16,16 +17,23 @@ inline std::string WithoutMarkerLine(std::string marker, const std::string &key)
   return marker;
 }
 
+// As the versions that named the run wrote it, but neither where its files lie nor the dumps
+// that lay there when it began.
+inline std::string WithoutPlaces(const std::string &marker) {
+  return WithoutMarkerLine(WithoutMarkerLine(WithoutMarkerLine(marker, "copy"), "product"),
+                           "dumps");
+}
+
 // As the version before the previous one wrote it: no checksum, no run.
 inline std::string AsEarlierMarker(std::string marker) {
   marker.replace(marker.find("RESTRUCTURE 3"), 13, "RESTRUCTURE 1");
-  return WithoutMarkerLine(WithoutMarkerLine(marker, "sum"), "run");
+  return WithoutMarkerLine(WithoutMarkerLine(WithoutPlaces(marker), "sum"), "run");
 }
 
 // As the previous version wrote it: the copy named by its whole content, no run.
 inline std::string AsPreviousMarker(std::string marker) {
   marker.replace(marker.find("RESTRUCTURE 3"), 13, "RESTRUCTURE 2");
-  return WithoutMarkerLine(marker, "run");
+  return WithoutMarkerLine(WithoutPlaces(marker), "run");
 }
 
 } // namespace quivel::recordstore::testing

@@ -98,21 +98,6 @@ protected:
   }
 };
 
-// What the program tells where the copy and the marker of a finished repair came back.
-std::string CameBackMessage(const std::string &name, const std::string &stem) {
-  return "Neben der Datei " + name + " (" + stem + ".DAT) liegen die gesicherte Kopie " + stem +
-         ".SAV und die Markierung " + stem +
-         ".RST einer Reparatur der Datei, die schon zu Ende gef\xFChrt war; sie sind danach "
-         "zur\xFC"
-         "ckgekommen (zum Beispiel aus einer Datensicherung). Die Kopie enth\xE4lt die "
-         "Datens\xE4tze von vor jener Reparatur. Damit keine Datens\xE4tze verloren gehen, "
-         "l\xE4sst das Programm die Datei, die Kopie und die Markierung, wie sie sind, und "
-         "f\xFChrt die Reparatur nicht \xFC"
-         "ber der Datei zu Ende. Verschieben Sie die Kopie und die Markierung bei beendetem "
-         "Programm in einen anderen Ordner; solange sie dort liegen, repariert das Programm die "
-         "Datei nicht.";
-}
-
 // A repair (2,000 records, 200 deleted, one link of their chain zeroed) whose saved copy and
 // marker were taken aside while it was going on (a kill after 500 copied records, or a backup
 // while it ran), then finished; 30 records added; the copy and the marker put back without
@@ -436,31 +421,53 @@ TEST_F(RepairMarksTest, AFolderALinkOrAnUnreadableFileUnderARepairsNameIsTheUser
 
 // One repair, one dump: a repair that keeps a record it cannot decide about, killed right after
 // it made its dump (NAME.MSG, still empty), or killed with its note written and then its redo
-// killed right after it made its own dump, is finished by the next start with one dump, that of
-// a repair without a kill; no dump of a killed attempt stays beside it, empty or whole. The dump
-// of an earlier repair that lay there before stays, kept aside under the first number.
+// killed right after it made its own dump or right after it kept the first attempt's dump aside
+// (NAME-001.MSG), is finished by the next start with one dump, that of a repair without a kill;
+// no dump of a killed attempt stays beside it, empty or whole. A file that lay under the dump's
+// name before (an earlier repair's dump, or an empty file of the user's, in upper or lower case)
+// is kept aside under the first number byte for byte.
 TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
+  const FileCallPoint dumpMade{"open", "", ".MSG"};
+  const FileCallPoint firstKeptAside{"rename", "", "-001.MSG"};
   struct Row {
     const char *what;
-    bool noteFirst;   // a first attempt killed with its note written, before the redo
-    bool earlierDump; // an earlier repair's dump lies there
-  } rows[] = {
-      {"killed right after the dump was made", false, false},
-      {"the redo killed right after its dump was made", true, false},
-      {"the redo killed right after its dump was made, an earlier dump beside", true, true},
+    bool noteFirst;            // a first attempt killed with its note written, before the redo
+    FileCallPoint kill;        // where the (re)do is killed
+    const char *before;        // the file that lay under the dump's name before, or nullptr
+    std::string beforeIs;      // its bytes
+    bool markerBefore = false; // the marker then as the versions before wrote it
+  };
+  const std::string earlier = "Key:<EARLIER> KeyNr: 1 Ref: 7 not added\r\n";
+  const Row rows[] = {
+      {"killed right after the dump was made", false, dumpMade, nullptr, ""},
+      {"the redo killed right after its dump was made", true, dumpMade, nullptr, ""},
+      {"the redo killed right after its dump was made, an earlier dump beside", true, dumpMade,
+       ".MSG", earlier},
+      {"the redo killed right after it kept the first dump aside", true, firstKeptAside, nullptr,
+       ""},
+      {"killed right after the dump was made, an empty file of the user's beside", false, dumpMade,
+       ".MSG", ""},
+      {"the redo killed right after its dump was made, an empty file of the user's beside", true,
+       dumpMade, ".MSG", ""},
+      {"killed right after the dump was made, an empty file of the user's in lower case", false,
+       dumpMade, "lower", ""},
+      {"the redo killed right after its dump was made, the marker of the versions before", true,
+       dumpMade, nullptr, "", true},
   };
   const std::string name = "DUMPK";
   const std::string stem = dir.file(name);
+  const std::string lower = dir.file("dumpk.msg");
   PairBytes damaged;
   Undecided ref;
   ASSERT_NO_FATAL_FAILURE(buildUndecided(name, false, 2000, damaged, ref));
-  const std::string earlier = "Key:<EARLIER> KeyNr: 1 Ref: 7 not added\r\n";
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     RemovePairFiles(stem);
+    std::remove(lower.c_str());
     writePair(stem, damaged);
-    if (row.earlierDump) {
-      ASSERT_TRUE(writeFileBytes(stem + ".MSG", earlier));
+    if (row.before != nullptr) {
+      const bool inLowerCase = std::string(row.before) == "lower";
+      ASSERT_TRUE(writeFileBytes(inLowerCase ? lower : stem + ".MSG", row.beforeIs));
     }
     nextRun();
     if (row.noteFirst) {
@@ -472,21 +479,73 @@ TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
         openPair(name, false)->CheckOpen();
       });
     }
-    ASSERT_NO_FATAL_FAILURE(repairKilledAt(name, false, {"open", "", ".MSG"}));
+    ASSERT_NO_FATAL_FAILURE(repairKilledAt(name, false, row.kill));
+    if (row.markerBefore) {
+      ASSERT_TRUE(writeFileBytes(stem + ".RST", WithoutPlaces(readFileBytes(stem + ".RST"))));
+    }
     EXPECT_EQ(startAndTell(name, false, ref.after), "ok=1 same=1 exits=0\nnotice: " + ref.told[0] +
                                                         "\nnotice: " + FinishedNotice(name) + "\n");
     EXPECT_EQ(readFileBytes(stem + ".MSG"), ref.dump);
-    if (row.earlierDump) {
-      EXPECT_EQ(readFileBytes(stem + "-001.MSG"), earlier);
+    if (row.before != nullptr) {
+      EXPECT_TRUE(fileExists(stem + "-001.MSG"));
+      EXPECT_EQ(readFileBytes(stem + "-001.MSG"), row.beforeIs);
     }
+    EXPECT_FALSE(fileExists(lower));
     for (const char *kept : {"-001.MSG", "-002.MSG", "-003.MSG"}) {
-      if (row.earlierDump && std::string(kept) == "-001.MSG")
+      if (row.before != nullptr && std::string(kept) == "-001.MSG")
         continue;
       EXPECT_FALSE(fileExists(stem + kept)) << kept;
     }
     EXPECT_EQ(startAndTell(name, false, ref.after), "ok=1 same=1 exits=0\n");
     std::remove((stem + "-001.MSG").c_str());
   }
+}
+
+} // namespace
+} // namespace quivel::recordstore::testing
+
+namespace quivel::recordstore::testing {
+namespace {
+
+// Files under the store's own temporary names of a marker and a note whose first line is the
+// store's but whose other lines are the user's, beside a pair that needs a repair: they stay byte
+// for byte through the repair and the start after it. The starts of a marker and a note that a
+// kill cut short while they were written under such names go.
+TEST_F(RepairMarksTest, AFileUnderTheStoresTemporaryNameIsJudgedByItsWholeContent) {
+  const std::string name = "TMPNM";
+  const std::string stem = dir.file(name);
+  const Contents live = buildKind(name, false);
+  damageChain(name, false);
+  const std::pair<std::string, std::string> users[] = {
+      {".RST.tmp-quivel-0123456789abcdef", "QUIVEL RESTRUCTURE 3\nmy own notes\n"},
+      {".RPT.tmp-quivel-fedcba9876543210", "QUIVEL REPAIR NOTE 1\nmy own lines\nand more\n"},
+      {".RPT.tmp-quivel-0123456789abcdef", "QUIVEL REPAIR NOTE 1\nrun=1\nlength=2\nabc\nend\n"},
+  };
+  const std::pair<std::string, std::string> leftovers[] = {
+      {".RST.tmp-quivel-00000000000000aa", "QUIVEL RESTRUCTURE 3\ndata=TMPNM.DAT\nsave=TMPN"},
+      {".RPT.tmp-quivel-00000000000000bb",
+       "QUIVEL REPAIR NOTE 1\nrun=0011223344556677\nlength=12\nDie Repa"},
+      {".RPT.tmp-quivel-00000000000000cc", "QUIVEL REP"},
+      {".RST.tmp-quivel-00000000000000dd",
+       "QUIVEL RESTRUCTURE 3\ndata=TMPNM.DAT\nsave=TMPNM.SAV\nsize=1\nheader=00\nsum=00\n"
+       "run=0011223344556677\ndumps=none\nend\n"},
+  };
+  for (const auto &[ext, bytes] : users)
+    ASSERT_TRUE(writeFileBytes(stem + ext, bytes));
+  for (const auto &[ext, bytes] : leftovers)
+    ASSERT_TRUE(writeFileBytes(stem + ext, bytes));
+  const std::string first = startAndTell(name, false, live);
+  EXPECT_EQ(first.substr(0, first.find('\n')), "ok=1 same=1 exits=0") << first;
+  EXPECT_EQ(first.find("message: "), std::string::npos) << first;
+  EXPECT_EQ(startAndTell(name, false, live), "ok=1 same=1 exits=0\n");
+  for (const auto &[ext, bytes] : users) {
+    EXPECT_EQ(readFileBytes(stem + ext), bytes) << ext;
+    std::remove((stem + ext).c_str());
+  }
+  for (const auto &[ext, bytes] : leftovers)
+    EXPECT_FALSE(fileExists(stem + ext)) << ext;
+  EXPECT_FALSE(fileExists(stem + ".SAV"));
+  EXPECT_FALSE(fileExists(stem + ".RST"));
 }
 
 } // namespace

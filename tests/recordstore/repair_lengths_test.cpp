@@ -1,0 +1,371 @@
+// Repairs of files of every record and section length the program writes, from the shortest the
+// store takes up to the longest of the program's own files: a repair killed at any of its writes
+// is finished by the next start, with every record in use there and nothing said of a copy that
+// came back; a saved copy and marker that did come back beside a pair used since are refused and
+// told, whatever the length. The records of the short files leave no room in the header record
+// for the run's id.
+
+#include "interrupted_repair_fixture.h"
+#include "marker_versions.h"
+#include "support/own_writes.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace quivel::recordstore::testing {
+namespace {
+
+namespace filecalls = quivel::test::filecalls;
+
+// A kind of file: its record (or section) length, fixed or variable.
+struct Shape {
+  const char *what;
+  bool variable;
+  uint16_t recLen;
+};
+
+// The logbook files KEVALB and KEVAQSO and the input forms' data files are variable length with
+// sections of 23 bytes (their fixed part), the label file QVLABELS with sections of 3317 bytes.
+const Shape kShapes[] = {
+    {"KEVALB, KEVAQSO, input form: variable, 23", true, 23},
+    {"QVLABELS: variable, 3317", true, 3317},
+    {"the shortest the program takes: fixed 22", false, 22},
+    {"the shortest the program takes: variable 22", true, 22},
+    {"fixed 28", false, 28},
+    {"variable 28", true, 28},
+    {"fixed 29", false, 29},
+    {"variable 29", true, 29},
+    {"fixed 30", false, 30},
+    {"variable 30", true, 30},
+};
+
+constexpr int kRecords = 200;
+constexpr size_t kKeyLength = 10;
+
+uint16_t BufferOf(const Shape &s) {
+  return s.variable ? static_cast<uint16_t>(3 * s.recLen + 60) : s.recLen;
+}
+
+IFDKeyStr KeyOf(const void *record, uint16_t) {
+  return std::string(static_cast<const char *>(record) + 4, kKeyLength);
+}
+
+// Where a kill hits a repair: at a step, in the progress of the copy (key 0) or of the index
+// rebuild (key 1), after a file call, or after the first fsync of the data file or removal of the
+// marker once the saved copy is gone (where the run's id is cleared).
+struct Kill {
+  const char *what;
+  std::optional<TRestructureStep> step;
+  int progressKey = -1;
+  int progressRead = 0;
+  const char *call = nullptr; // with the end of the path
+  const char *end = "";
+  bool afterCopyDropped = false;
+  bool headerRoomOnly = false; // the data file then left as made up to its header's room
+};
+
+const Kill kKills[] = {
+    {"marker written, before the rename", TRestructureStep::Marked},
+    {"right after the rename", TRestructureStep::Saved},
+    {"the new data file made, empty", std::nullopt, -1, 0, "open", ".DAT"},
+    {"the new data file made up to its header's room, header not written", std::nullopt, -1, 0,
+     "open", ".DAT", false, true},
+    {"the marker names the new data file", TRestructureStep::Made},
+    {"the first record copied", std::nullopt, 0, 1},
+    {"half of the records copied", std::nullopt, 0, kRecords / 2},
+    {"copied", TRestructureStep::Copied},
+    {"during the index rebuild", std::nullopt, 1, kRecords / 2},
+    {"saved copy dropped", TRestructureStep::SavedCopyDropped},
+    {"the run's id cleared, or the marker removed", std::nullopt, -1, 0, nullptr, "", true},
+    {"marker removed", TRestructureStep::Unmarked},
+};
+
+const Kill *gKill = nullptr;
+bool gCopyDropped = false;
+
+void KillAtFileCall(const char *call, const char *path, int result) {
+  if (result < 0 || gKill == nullptr)
+    return;
+  const size_t n = std::strlen(path);
+  const auto endsWith = [&](const char *end) {
+    const size_t e = std::strlen(end);
+    return n >= e && std::strcmp(path + n - e, end) == 0;
+  };
+  if (gKill->call != nullptr && std::strcmp(call, gKill->call) == 0 && endsWith(gKill->end))
+    raise(SIGKILL);
+  if (gKill->afterCopyDropped && gCopyDropped &&
+      ((std::strcmp(call, "fsync") == 0 && endsWith(".DAT")) ||
+       (std::strcmp(call, "unlink") == 0 && endsWith(".RST"))))
+    raise(SIGKILL);
+}
+
+class RepairLengthsTest : public InterruptedRepairTest {
+protected:
+  void TearDown() override {
+    filecalls::ObserveFileCalls(nullptr);
+    gKill = nullptr;
+    gCopyDropped = false;
+    InterruptedRepairTest::TearDown();
+  }
+
+  TIFDFile *openShape(const std::string &name, const Shape &s) {
+    auto f = TIFDFile::Create({.name = name,
+                               .fileName = name,
+                               .varLength = s.variable,
+                               .recordLength = s.recLen,
+                               .numKeys = 1,
+                               .bufferSize = BufferOf(s),
+                               .keyBuilder = KeyOf});
+    if (!f)
+      return nullptr;
+    f->DefineKey(1, kKeyLength, false);
+    files.push_back(std::move(f));
+    return files.back().get();
+  }
+
+  // Record i: its key "R00012    " at byte 4, bytes that depend on i after it; variable ones of
+  // one to three sections and more.
+  static void Fill(TIFDFile *f, const Shape &s, int i) {
+    std::memset(f->Buffer, 0, BufferOf(s));
+    char key[kKeyLength + 1];
+    std::snprintf(key, sizeof key, "R%05d    ", i);
+    std::memcpy(f->Buffer + 4, key, kKeyLength);
+    const size_t length = s.variable ? s.recLen + (i * 37) % (2 * s.recLen + 50) : s.recLen;
+    for (size_t j = 4 + kKeyLength; j < length; ++j)
+      f->Buffer[j] = static_cast<uint8_t>('a' + (i + j) % 26);
+    if (s.variable)
+      f->SetVarRecLength(static_cast<uint16_t>(length));
+  }
+
+  Contents walkShape(const std::string &name, const Shape &s) {
+    Contents out;
+    TIFDFile *f = openShape(name, s);
+    if (f == nullptr)
+      return out;
+    f->FirstRecord(1);
+    for (int guard = 0; IfdErrorClass == 0 && guard < 100000; ++guard) {
+      const size_t n = s.variable ? f->BufferLength() : s.recLen;
+      out[KeyOf(f->Buffer, 1)] = std::string(reinterpret_cast<const char *>(f->Buffer), n);
+      f->NextRecord(1);
+    }
+    if (IfdErrorClass != 1)
+      out.clear();
+    files.clear();
+    return out;
+  }
+
+  // The damaged pair: kRecords records, every tenth deleted, the chain of deleted records run
+  // round from its last to its first, so that the open repairs it.
+  PairBytes buildDamaged(const std::string &name, const Shape &s) {
+    const std::string stem = dir.file(name);
+    RemovePairFiles(stem);
+    TIFDFile *f = openShape(name, s);
+    for (int i = 0; i < kRecords; ++i) {
+      Fill(f, s, i);
+      f->AddRecord();
+      EXPECT_EQ(IfdErrorClass, 0);
+    }
+    for (int i = 0; i < kRecords; i += 10) {
+      Fill(f, s, i);
+      f->SearchRecord(1, KeyOf(f->Buffer, 1));
+      EXPECT_EQ(IfdErrorClass, 0);
+      f->DeleteRecord(0);
+      EXPECT_EQ(IfdErrorClass, 0);
+    }
+    files.clear();
+    PairBytes pair = readPair(stem);
+    const std::vector<int32_t> chain = DeletedChain(pair.dat, s.recLen);
+    EXPECT_GE(chain.size(), 2u);
+    if (chain.size() >= 2)
+      Put32(pair.dat, static_cast<size_t>(chain.back()) * s.recLen, chain.front());
+    RemovePairFiles(stem);
+    return pair;
+  }
+
+  // One start in a fresh process: the pair walked, a record added and deleted again.
+  // "ok=.. same=.. exits=..", then a line for each message and notice.
+  std::string startAndTell(const std::string &name, const Shape &s, const Contents &live) {
+    return RunInFreshProcess([&] {
+      nextRun();
+      messages.clear();
+      notices.clear();
+      const Contents seen = walkShape(name, s);
+      bool ok = !seen.empty() && exits.empty();
+      if (ok) {
+        TIFDFile *f = openShape(name, s);
+        Fill(f, s, 99999);
+        f->AddRecord();
+        ok = IfdErrorClass == 0;
+        f->DeleteRecord(0);
+        ok = ok && IfdErrorClass == 0 && exits.empty();
+        files.clear();
+      }
+      std::ostringstream out;
+      out << "ok=" << ok << " same=" << (seen == live) << " exits=" << exits.size() << "\n";
+      for (const std::string &m : messages)
+        out << "message: " << m << "\n";
+      for (const std::string &n : notices)
+        out << "notice: " << n << "\n";
+      return out.str();
+    });
+  }
+
+  // The repair at the first open, killed where `kill` says.
+  void repairKilled(const std::string &name, const Shape &s, const Kill &kill) {
+    RunKilled([&] {
+      gKill = &kill;
+      gCopyDropped = false;
+      RestructureStepRoutine = [&kill](TRestructureStep step) {
+        if (kill.step == step)
+          raise(SIGKILL);
+        if (step == TRestructureStep::SavedCopyDropped)
+          gCopyDropped = true;
+      };
+      filecalls::ObserveFileCalls(KillAtFileCall);
+      TIFDFile *f = openShape(name, s);
+      f->SetRebuildProgress([&kill](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                    int32_t, int32_t, const void *) {
+        if (phase == 1 && key == kill.progressKey && read == kill.progressRead)
+          raise(SIGKILL);
+      });
+      f->CheckOpen();
+    });
+    if (kill.headerRoomOnly) {
+      // Stands for a kill inside the making of the file, between two of its writes.
+      ASSERT_TRUE(writeFileBytes(dir.file(name) + ".DAT", std::string(s.recLen, '\0')));
+    }
+  }
+};
+
+// Every shape, killed at every write of its repair: two starts each, the first finishes the
+// repair (and says so where the saved copy was left) with every record in use there and no
+// message, what the repair kept told once over both, the second says nothing and finds the pair
+// sound; no saved copy nor marker stays.
+TEST_F(RepairLengthsTest, ARepairKilledAtAnyWriteIsFinishedWhateverTheRecordLength) {
+  for (const Shape &s : kShapes) {
+    SCOPED_TRACE(s.what);
+    const std::string name = std::string(s.variable ? "LENV" : "LENF") + std::to_string(s.recLen);
+    const std::string stem = dir.file(name);
+    const PairBytes damaged = buildDamaged(name, s);
+    // The repair without a kill.
+    writePair(stem, damaged);
+    nextRun();
+    notices.clear();
+    const Contents after = walkShape(name, s);
+    const std::vector<std::string> told = notices;
+    ASSERT_GT(after.size(), size_t{kRecords * 8 / 10});
+    ASSERT_TRUE(messages.empty());
+    for (const Kill &kill : kKills) {
+      SCOPED_TRACE(kill.what);
+      RemovePairFiles(stem);
+      writePair(stem, damaged);
+      nextRun();
+      ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, kill));
+      const bool sav = fileExists(stem + ".SAV");
+      const std::string first = startAndTell(name, s, after);
+      const std::string second = startAndTell(name, s, after);
+      EXPECT_EQ(first.substr(0, first.find('\n')), "ok=1 same=1 exits=0") << first;
+      EXPECT_EQ(first.find("message: "), std::string::npos) << first;
+      EXPECT_EQ(first.find(FinishedNotice(name)) != std::string::npos, sav) << first;
+      for (const std::string &notice : told) {
+        const std::string both = first + second;
+        const size_t at = both.find(notice);
+        EXPECT_TRUE(at != std::string::npos && both.find(notice, at + 1) == std::string::npos)
+            << both;
+      }
+      EXPECT_EQ(second, "ok=1 same=1 exits=0\n");
+      EXPECT_FALSE(fileExists(stem + ".SAV"));
+      EXPECT_FALSE(fileExists(stem + ".RST"));
+    }
+    RemovePairFiles(stem);
+  }
+}
+
+// Every shape: the saved copy and marker of a repair killed in its copy, taken aside, the repair
+// finished by the next start and records added since; put back, they are refused and told at
+// two starts, the pair used with every record and the copy and marker byte for byte, and so is
+// the marker as the versions before wrote it; moved away as told, the next start says nothing.
+TEST_F(RepairLengthsTest, ACopyThatCameBackIsRefusedAndToldWhateverTheRecordLength) {
+  const Kill &inTheCopy = kKills[6];
+  for (const Shape &s : kShapes) {
+    SCOPED_TRACE(s.what);
+    const std::string name = std::string(s.variable ? "BACKV" : "BACKF") + std::to_string(s.recLen);
+    const std::string stem = dir.file(name);
+    writePair(stem, buildDamaged(name, s));
+    nextRun();
+    ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, inTheCopy));
+    const std::string rst = readFileBytes(stem + ".RST");
+    const std::string sav = readFileBytes(stem + ".SAV");
+    ASSERT_FALSE(rst.empty());
+    ASSERT_FALSE(sav.empty());
+    nextRun();
+    Contents now = walkShape(name, s);
+    ASSERT_FALSE(now.empty());
+    ASSERT_FALSE(fileExists(stem + ".SAV"));
+    TIFDFile *f = openShape(name, s);
+    for (int i = 0; i < 5; ++i) {
+      Fill(f, s, 5000 + i);
+      f->AddRecord();
+      ASSERT_EQ(IfdErrorClass, 0);
+    }
+    files.clear();
+    now = walkShape(name, s);
+    ASSERT_TRUE(writeFileBytes(stem + ".RST", rst));
+    ASSERT_TRUE(writeFileBytes(stem + ".SAV", sav));
+    for (int start = 0; start < 2; ++start) {
+      EXPECT_EQ(startAndTell(name, s, now),
+                "ok=1 same=1 exits=0\nmessage: " + CameBackMessage(name, stem) + "\n")
+          << "start " << start + 1;
+      EXPECT_EQ(readFileBytes(stem + ".RST"), rst);
+      EXPECT_EQ(readFileBytes(stem + ".SAV"), sav);
+    }
+    // The marker as the versions before wrote it, which did not name where the run's files lie.
+    ASSERT_TRUE(writeFileBytes(stem + ".RST", WithoutPlaces(rst)));
+    EXPECT_EQ(startAndTell(name, s, now),
+              "ok=1 same=1 exits=0\nmessage: " + CameBackMessage(name, stem) + "\n");
+    EXPECT_EQ(readFileBytes(stem + ".RST"), WithoutPlaces(rst));
+    EXPECT_EQ(readFileBytes(stem + ".SAV"), sav);
+    for (const char *ext : {".RST", ".SAV"})
+      ASSERT_EQ(std::rename((stem + ext).c_str(), (stem + ext + ".moved").c_str()), 0);
+    EXPECT_EQ(startAndTell(name, s, now), "ok=1 same=1 exits=0\n");
+    for (const char *ext : {".RST.moved", ".SAV.moved"})
+      std::remove((stem + ext).c_str());
+    RemovePairFiles(stem);
+  }
+}
+
+} // namespace
+} // namespace quivel::recordstore::testing
+
+namespace quivel::recordstore::testing {
+namespace {
+
+// Every shape: a repair killed once its copy was on the disk, its marker then as the versions
+// before wrote it (which did not name where the run's files lie): the next start finishes the
+// repair, where the record holds the run's id or, where it has no room, as the data file holds
+// nothing the saved copy lacks; the start after it says nothing.
+TEST_F(RepairLengthsTest, AMarkerOfTheVersionsBeforeIsFinishedAfterTheCopyWhateverTheLength) {
+  const Kill &copied = kKills[7];
+  for (const Shape &s : kShapes) {
+    SCOPED_TRACE(s.what);
+    const std::string name = std::string(s.variable ? "OLDV" : "OLDF") + std::to_string(s.recLen);
+    const std::string stem = dir.file(name);
+    const PairBytes damaged = buildDamaged(name, s);
+    writePair(stem, damaged);
+    nextRun();
+    const Contents after = walkShape(name, s);
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
+    nextRun();
+    ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, copied));
+    ASSERT_TRUE(writeFileBytes(stem + ".RST", WithoutPlaces(readFileBytes(stem + ".RST"))));
+    EXPECT_EQ(startAndTell(name, s, after),
+              "ok=1 same=1 exits=0\nnotice: " + FinishedNotice(name) + "\n");
+    EXPECT_EQ(startAndTell(name, s, after), "ok=1 same=1 exits=0\n");
+    EXPECT_FALSE(fileExists(stem + ".SAV"));
+    RemovePairFiles(stem);
+  }
+}
+
+} // namespace
+} // namespace quivel::recordstore::testing
