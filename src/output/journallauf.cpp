@@ -4,6 +4,8 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
+#include "output/listegedruckt.h"
+#include "output/seitenplan.h"
 #include "platform/files.h"
 #include "platform/gui/cupsprinter.h"
 #include "platform/gui/printer.h"
@@ -777,9 +779,11 @@ std::optional<std::vector<bool>> imDruckliste(const JournalLauf &lauf) {
 
 // How many of the run's QSOs its label's print list still holds, each QSO once, of how many:
 // all those the mark names, or with `davor` those that went out before the handover under way
-// (which printed nothing). Nothing where that cannot be told (the mark names no QSOs, or the
-// list cannot be read: see mitDruckliste).
-std::optional<std::pair<int64_t, int64_t>> qsosInDruckliste(const JournalLauf &lauf, bool davor) {
+// (which printed nothing); their keys into `gelistet`, when given. Nothing where that cannot be
+// told (the mark names no QSOs, or the list cannot be read: see mitDruckliste).
+std::optional<std::pair<int64_t, int64_t>>
+qsosInDruckliste(const JournalLauf &lauf, bool davor,
+                 std::vector<std::string> *gelistet = nullptr) {
   if (lauf.Qsoschluessel.empty())
     return std::nullopt;
   const std::size_t bis =
@@ -790,11 +794,49 @@ std::optional<std::pair<int64_t, int64_t>> qsosInDruckliste(const JournalLauf &l
   int64_t noch = 0;
   if (!qsos.empty() && !mitDruckliste(lauf, [&](rs::TIFDFile &) {
         for (const std::string &key : qsos)
-          noch += lb::FindQSOByKey(2, lb::lsAuswahl, key) ? 1 : 0;
+          if (lb::FindQSOByKey(2, lb::lsAuswahl, key)) {
+            ++noch;
+            if (gelistet != nullptr)
+              gelistet->push_back(key);
+          }
         return true;
       }))
     return std::nullopt;
   return std::make_pair(noch, int64_t(qsos.size()));
+}
+
+// The run's QSOs the print list still holds without their QSL-sent mark (`keys`): the user is
+// told, and offered the check list for them, which marks them as after the run (with the mark's
+// label current while it is open; the label file's record buffer as it was afterwards).
+void bieteChecklisteAn(const JournalLauf &lauf, const std::vector<std::string> &keys, int64_t von) {
+  const std::string text = ChecklisteOffenText(lauf, int64_t(keys.size()), von) +
+                           " Soll die Liste \"Ergebnis des Drucks\" jetzt f\xFCr " +
+                           (keys.size() == 1 ? "es" : "sie") + " ge\xF6" + "ffnet werden?";
+  if (!controls::AskJaNein("QSL sent nicht gesetzt", "QSL sent nicht gesetzt", text, true))
+    return;
+  lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
+  if (!labels.isOpen() || lb::AktLabel == nullptr)
+    return;
+  const std::vector<uint8_t> puffer(labels.Buf, labels.Buf + labels.F->BufSize);
+  const auto zurueck = qScopeGuard([&] {
+    std::copy(puffer.begin(), puffer.end(), labels.Buf);
+    rs::IfdErrorClass = 0;
+  });
+  const std::string gruppe = platform::fromQString(lauf.Gruppe);
+  const std::string name = platform::fromQString(lauf.Label);
+  labels.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
+  if (rs::IfdErrorClass != 0 || lb::AktLabel->Gruppe.str() != gruppe ||
+      lb::AktLabel->Name.str() != name)
+    return;
+  // The QSOs as the pages of a run that went out: one page that journals them all.
+  Seitenplan plan;
+  PlanSeite seite;
+  for (const std::string &key : keys)
+    plan.NeuerQso(key);
+  seite.JournalBis = plan.QsoAnzahl();
+  plan.Seiten.push_back(seite);
+  const AusgegebeneQsos qsos(plan, {0});
+  ShowListeGedruckt(nullptr, &qsos);
 }
 
 } // namespace
@@ -879,9 +921,9 @@ void MeldeUnvollstaendigenJournalLauf() {
     // have no QSL-sent mark.
     const bool ganz = lauf->Eingetragen || (uebergabe.genommen && eingetragen >= sicher);
     if (ganz) {
-      if (const auto noch = qsosInDruckliste(*lauf, false); noch && noch->first > 0)
-        controls::ShowAchtung("QSL sent nicht gesetzt",
-                              ChecklisteOffenText(*lauf, noch->first, noch->second));
+      std::vector<std::string> keys;
+      if (const auto noch = qsosInDruckliste(*lauf, false, &keys); noch && noch->first > 0)
+        bieteChecklisteAn(*lauf, keys, noch->second);
     } else if (uebergabe.nichts)
       controls::ShowAchtung("Druck beim \xDC"
                             "bergeben unterbrochen",

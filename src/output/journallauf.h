@@ -170,7 +170,7 @@ std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor);
 std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen);
 // The message of a run whose journal is whole but whose check list was never answered: `noch`
 // of its `von` QSOs (each once) still stand in the print list without their QSL-sent mark, and
-// where the user marks them.
+// where the user marks them. The start asks with it whether the check list is to open for them.
 std::string ChecklisteOffenText(const JournalLauf &lauf, int64_t noch, int64_t von);
 // The message of a run into a PDF file killed before the file took its name: nothing went out,
 // there is no file, nothing is to be entered as printed nor taken out of the print list.
@@ -195,7 +195,9 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 // mode the records of a handover the print system took are taken out of the print list, where the
 // mark names them, and those of a job it did not print are named as still in the list or not),
 // and removed; where the mark names the run's QSOs (a check list was to follow), the message of
-// its journal says how many of them the label's print list still holds (NochInDrucklisteText).
+// its journal says how many of them the label's print list still holds (NochInDrucklisteText);
+// where the journal is whole (the run was killed at its check list), the start says so and offers
+// the check list for them (ChecklisteOffenText).
 // A mark whose file never got its name is told as a run that delivered nothing
 // (silently where it had not counted a page yet), and removed. Then the part files that killed
 // writers left in the PDF printer's folder and in the folder of the PDF file the mark names go

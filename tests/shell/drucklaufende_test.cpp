@@ -28,6 +28,7 @@
 #include "output/journallauf.h"
 #include "output/listegedruckt.h"
 #include "platform/gui/cupsprinter.h"
+#include "platform/gui/modalresult.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
 #include "recordstore/dates.h"
@@ -1933,19 +1934,22 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
 // per page and with one job for the run, and on CUPS queues of the test's own (a job per page, one
 // job). The next start names the label and the output and says how many of the run's QSOs the
 // print list still holds without the mark and where the user marks them, counted in the list as
-// it finds it (one taken out of it meanwhile: the others; all of them: nothing is told); the start
-// after it says nothing more.
+// it finds it (one taken out of it meanwhile: the others; all of them: nothing is told), and
+// offers the check list for them: declined, they stay as they are; accepted, the check list
+// proposes those still in the print list, and its OK marks them as sent and takes them out of
+// the list. The start after it says nothing more.
 TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
   const QString datei = QString::fromStdString(tmp.path() + "/checkliste.pdf");
   label("LaserEinJob", "Laser", false);
   window->FillLabelListe(true);
   struct Fall {
     const char *was;
-    const char *label; // the label printed; empty: that of a CUPS queue of the row's own
-    bool benannt;      // the PDF label names its file
-    bool einJob;       // a CUPS queue's label: no question after the pages
-    Strings genommen;  // taken out of the print list before the next start
-    std::string liste; // what the message says of the print list (empty: nothing is told)
+    const char *label;    // the label printed; empty: that of a CUPS queue of the row's own
+    bool benannt;         // the PDF label names its file
+    bool einJob;          // a CUPS queue's label: no question after the pages
+    Strings genommen;     // taken out of the print list before the next start
+    std::string liste;    // what the message says of the print list (empty: nothing is told)
+    bool oeffnen = false; // the next start's offer of the check list is accepted
   } const faelle[] = {
       {"the PDF printer", "Pdf", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
       {"a PDF file the label names", "Pdf", true, false, {}, "Die 3 QSOs dieses Drucks stehen"},
@@ -1958,6 +1962,21 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
        {"QQ2BB"},
        "2 der 3 QSOs dieses Drucks stehen"},
       {"a printer, the print list emptied since", "Laser", false, false, kCalls, {}},
+      {"a printer, the check list opened at the next start",
+       "Laser",
+       false,
+       false,
+       {},
+       "Die 3 QSOs dieses Drucks stehen",
+       true},
+      {"a printer, one QSO taken out of the print list since, the check list opened at the next "
+       "start",
+       "Laser",
+       false,
+       false,
+       {"QQ2BB"},
+       "2 der 3 QSOs dieses Drucks stehen",
+       true},
       // Last: the child shares the parent's connection to the scheduler.
       {"a CUPS queue, a job per page", "", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
       {"a CUPS queue, one job", "", false, true, {}, "Die 3 QSOs dieses Drucks stehen"},
@@ -2005,14 +2024,33 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
       ASSERT_TRUE(QFile::rename(beiseite, marke));
     }
 
-    // The next start.
-    Strings gesagt;
-    behalteMeldungen(gesagt, "drucklaufende_checkliste_" + std::to_string(&f - faelle) + ".png");
+    // The next start; the check list it opens is answered with OK.
+    Strings gesagt, vorgeschlagen;
+    const std::string bild =
+        test::testOutputDir() + "/drucklaufende_checkliste_" + std::to_string(&f - faelle) + ".png";
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+        dialog.grab().save(QString::fromStdString(bild));
+        return f.oeffnen ? platform::mrYes : 1;
+      }
+      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog)) {
+        for (int i = 0; i < liste->liste->count(); ++i)
+          for (const std::string &call : kCalls)
+            if (liste->liste->item(i)->text().contains(QString::fromStdString(call)))
+              vorgeschlagen.push_back(call);
+        liste->btnEndeJq4->click();
+        return liste->result();
+      }
+      return 1;
+    };
     start();
     ASSERT_FALSE(window->Closed());
+    const Strings bestaetigt = f.oeffnen ? Rest(f.genommen) : Strings{};
+    EXPECT_EQ(vorgeschlagen, bestaetigt);
     EXPECT_EQ(journal(), kCalls);
-    EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), Rest(f.genommen));
+    EXPECT_EQ(marken(), MarkenNach(bestaetigt));
+    EXPECT_EQ(druckliste(), f.oeffnen ? Strings{} : Rest(f.genommen));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
     if (f.liste.empty()) {
       EXPECT_EQ(gesagt, Strings{});
@@ -2044,10 +2082,13 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
                           " noch in der Druckliste, ohne dass \"QSL sent\" gesetzt wurde. Ein "
                           "neuer Druck der Druckliste druckt sie noch einmal; soll er das nicht, "
                           "nehmen Sie sie bitte vorher unter \"Datenauswahl\" aus der Druckliste "
-                          "und setzen Sie im Logbuch \"QSL sent\"."),
+                          "und setzen Sie im Logbuch \"QSL sent\". Soll die Liste \"Ergebnis "
+                          "des Drucks\" jetzt f\xFCr sie ge\xF6"
+                          "ffnet werden?"),
                 std::string::npos)
           << text;
     }
+    behalteMeldungen(gesagt);
 
     // Told once.
     gesagt.clear();
