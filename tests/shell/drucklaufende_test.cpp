@@ -2196,7 +2196,6 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
       quit();
     }
     qputenv("PATH", pfad);
-    const std::vector<std::string> geoeffnet = oeffner.opened();
 
     // What went out: the mail program's messages, the outbox's files.
     Strings genommen;
