@@ -278,15 +278,24 @@ void TDruckvorschau::RunDruck(bool Direct) {
       marke_.reset();
       journalMarke_ = false;
       genommenOffen_.clear();
-      // The journal's mark of the run (journallauf.h) goes once its entries are on the disk; a
-      // journal that could not be written keeps it, for the next start to tell.
+      // The journal's mark of the run (journallauf.h) goes once its entries are on the disk, or,
+      // where the check list follows, once that is answered: the check list waits for the user,
+      // and a run killed there leaves its QSOs in the print list without their QSL-sent mark,
+      // which the next start tells. A journal that could not be written keeps the mark, for the
+      // next start to tell.
       const bool gedruckt = PrintSeiten();
       const bool abgeschlossen = BeendeAusgabe(gedruckt);
-      if (abgeschlossen_) {
-        if (JournalEintragen(ausgegebeneQsos_) && journalMarke_)
-          VergissJournalLauf();
-      } else {
+      bool eingetragen = false;
+      if (abgeschlossen_)
+        eingetragen = JournalEintragen(ausgegebeneQsos_);
+      else
         ausgegebeneQsos_.clear();
+      const bool checkliste = abgeschlossen && !ausgegebeneQsos_.empty() && ChecklisteFolgt();
+      if (eingetragen && journalMarke_) {
+        if (checkliste)
+          JournalIstEingetragen();
+        else
+          VergissJournalLauf();
       }
       // A printer that failed leaves nothing to confirm: no check list, and the run does not
       // end as printed.
@@ -303,9 +312,12 @@ void TDruckvorschau::RunDruck(bool Direct) {
       // others stay in the print list unmarked. It opens the logbooks they came from itself, and
       // says which of them cannot be opened: a label's logbook that is gone must not keep its
       // printed QSOs proposed without a word.
-      if (!ausgegebeneQsos_.empty() && ChecklisteFolgt())
+      if (checkliste) {
         platform::Dienst(druckvorschauHooks().NachDruckCheckliste,
                          "DruckvorschauHooks.NachDruckCheckliste", *this);
+        if (eingetragen && journalMarke_)
+          VergissJournalLauf();
+      }
       setModalResult(1);
       done(1);
     }

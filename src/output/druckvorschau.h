@@ -239,6 +239,15 @@ private:
   bool MarkiereAuftrag(int id, const QString &titel);
   // The mark goes: the run's journal is on the disk, or nothing of it went out.
   void VergissJournalLauf();
+  // The run's journal is on the disk and its check list follows: the mark says so, and stays
+  // until the check list is answered.
+  void JournalIstEingetragen();
+  // An e-mail run's message, as the mail road reports it (the QSO's call): it is about to be
+  // handed to the mail program (the mark counts its QSOs and names it as under way), and it was
+  // taken by a mail program or written into the outbox (`ausgang`), or went nowhere (the mark
+  // names each message that went, and no longer counts the QSOs of one not taken).
+  void EMailUebergabe(const std::string &call);
+  void EMailUebergeben(const std::string &call, bool genommen, const QString &ausgang);
   // The QSOs the run journals with the pages `seiten` besides those that went out: their number,
   // and their keys in the print list in the order they go out (those that went out first).
   int64_t QsosMitSeiten(const std::vector<int> &seiten) const;
@@ -298,6 +307,10 @@ private:
   std::optional<JournalLauf> marke_;
   // The pages that went out since the target's last handover was taken.
   std::vector<std::size_t> genommenOffen_;
+  // An e-mail run: the page being sent, and the call of its message while it is being handed
+  // over (empty otherwise).
+  int emailSeite_ = -1;
+  QString emailUnterwegs_;
   // One after another without a logbook: every cell shows this first QSO.
   std::optional<std::string> ersterQso_;
   // The text elements of the newest cell: the only ones whose DS numbers are not reset yet.

@@ -488,6 +488,8 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
                   const std::string &address, const std::string &recipientName,
                   const std::string &originatorAddress) {
   (void)originatorName, (void)originatorAddress, (void)name1, (void)name2;
+  // A message that goes nowhere names no outbox file, not even the one of the message before it.
+  letzterAusgang.clear();
   const auto absolute = [](const std::string &p) {
     const QString q = QFile::decodeName(p.c_str());
     return QFileInfo(q).isAbsolute() ? q : QFile::decodeName((recordstore::DatenPfad + p).c_str());
@@ -507,7 +509,6 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
   if (!path2.empty())
     m.attachments << absolute(path2);
   m.outboxBaseName = QStringLiteral("QSL-") + platform::safeFileNamePart(m.recipientAddress);
-  letzterAusgang.clear();
   int result;
   QString ausgang; // the ".eml" written when no mail program took the message
   if (platform::MailClient *client = platform::installedMailClient()) {
@@ -769,8 +770,15 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
     paths.push_back(kept.empty() ? recordstore::TempPfad + name : kept);
   }
   paths.resize(2);
+  // The run learns of each message as it goes, so that a run killed meanwhile is told exactly
+  // what went out.
+  EMailLaufBericht *const bericht = laufBericht;
+  if (bericht != nullptr && bericht->VorUebergabe)
+    bericht->VorUebergabe(call);
   const bool gesendet = SendMAPIMail(subject, text, "", dialog, paths[1], paths[1], paths[0],
                                      paths[0], address, address, "");
+  if (bericht != nullptr && bericht->NachUebergabe)
+    bericht->NachUebergabe(call, gesendet, gesendet ? QString() : letzterAusgang);
   if (!gesendet) {
     for (std::size_t i = 0; i < archiviert.size(); ++i) {
       const QString temp = QFile::decodeName((recordstore::TempPfad + names[i]).c_str());

@@ -125,6 +125,14 @@ public:
   std::vector<std::string> InAusgang;   // calls
   QString AusgangOrdner;                // where the ".eml" files are
 
+  // What the mail road reports to the run, message by message (the QSO's call): right before the
+  // message is handed to the mail program (or, taken by none, written into the outbox), and once
+  // that is over: whether a mail program took it, else the outbox file it was written to (empty:
+  // it went nowhere). A message without an address, or whose pictures could not be written,
+  // reports neither.
+  std::function<void(const std::string &call)> VorUebergabe;
+  std::function<void(const std::string &call, bool genommen, const QString &ausgang)> NachUebergabe;
+
 private:
   EMailLaufBericht *vorher_;
 };

@@ -4,6 +4,8 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
+#include "output/listegedruckt.h"
+#include "output/seitenplan.h"
 #include "platform/files.h"
 #include "platform/gui/cupsprinter.h"
 #include "platform/gui/printer.h"
@@ -189,6 +191,18 @@ QByteArray laufZeilen(const JournalLauf &lauf) {
     text += zeile("gruppe", lauf.Gruppe);
   if (lauf.Nummeriert)
     text += zahl("nummeriert", 1);
+  if (lauf.Eingetragen)
+    text += zahl("eingetragen", 1);
+  // An outbox file's line follows its message's.
+  if (lauf.EMails)
+    text += zahl("emails", 1);
+  for (const EMailNachricht &n : lauf.Nachrichten) {
+    text += zeile("mail", n.Call);
+    if (!n.Ausgang.isEmpty())
+      text += zeile("mailausgang", n.Ausgang);
+  }
+  if (!lauf.Unterwegs.isEmpty())
+    text += zeile("unterwegs", lauf.Unterwegs);
   for (const QString &satz : lauf.Datensaetze)
     text += zeile("satz", satz);
   // A key may hold any byte: written as hex.
@@ -323,6 +337,19 @@ std::optional<JournalLauf> LiesJournalLauf() {
       lauf.Gruppe = wert;
     } else if (key == QLatin1String("nummeriert")) {
       lauf.Nummeriert = wert == QLatin1String("1");
+    } else if (key == QLatin1String("eingetragen")) {
+      lauf.Eingetragen = wert == QLatin1String("1");
+    } else if (key == QLatin1String("emails")) {
+      lauf.EMails = wert == QLatin1String("1");
+    } else if (key == QLatin1String("mail")) {
+      lauf.Nachrichten.push_back(EMailNachricht{wert, QString()});
+    } else if (key == QLatin1String("mailausgang")) {
+      // A file without its message is no mark's.
+      if (lauf.Nachrichten.empty())
+        return std::nullopt;
+      lauf.Nachrichten.back().Ausgang = wert;
+    } else if (key == QLatin1String("unterwegs")) {
+      lauf.Unterwegs = wert;
     } else if (key == QLatin1String("satz")) {
       lauf.Datensaetze.append(wert);
     } else if (key == QLatin1String("schluessel")) {
@@ -561,6 +588,96 @@ std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor) {
   return platform::fromQString(text);
 }
 
+std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen) {
+  QStringList genommen, unterwegs;
+  QStringList ausgang;
+  for (const EMailNachricht &n : lauf.Nachrichten)
+    if (n.Ausgang.isEmpty())
+      genommen << n.Call;
+    else
+      ausgang << QStringLiteral("%1 (\"%2\")").arg(n.Call, n.Ausgang);
+  if (!lauf.Unterwegs.isEmpty())
+    unterwegs << lauf.Unterwegs;
+  const QString kopf = QStringLiteral("Der letzte Druck des Labels \"%1\" als E-Mail wurde "
+                                      "beendet, bevor er fertig war: ")
+                           .arg(lauf.Label);
+  const QString nichtsNachzutragen =
+      lauf.Journal ? QStringLiteral(" Unter \"Gedruckte Datens\u00E4tze\" ist nichts "
+                                    "nachzutragen.")
+                   : QString();
+  if (genommen.isEmpty() && ausgang.isEmpty() && unterwegs.isEmpty())
+    return platform::fromQString(
+        kopf +
+        QStringLiteral("keine E-Mail wurde an ein Mailprogramm \u00FCbergeben oder als Datei "
+                       "gespeichert, es wurde nichts versandt.") +
+        nichtsNachzutragen);
+  QStringList saetze;
+  if (!genommen.isEmpty())
+    saetze << QStringLiteral("An das Mailprogramm \u00FCbergeben: %1.")
+                  .arg(genommen.join(QStringLiteral(", ")));
+  if (!ausgang.isEmpty())
+    saetze << QStringLiteral("Von keinem Mailprogramm angenommen, als .eml-Datei gespeichert und "
+                             "nicht gesendet: %1.")
+                  .arg(ausgang.join(QStringLiteral(", ")));
+  if (!unterwegs.isEmpty())
+    saetze << QStringLiteral("Beendet, w\u00E4hrend die E-Mail an %1 dem Mailprogramm "
+                             "\u00FCbergeben wurde; ob es sie angenommen hat, ist nicht bekannt. "
+                             "Bitte sehen Sie im Mailprogramm nach, bevor Sie sie unter "
+                             "\"Gedruckte Datens\u00E4tze\" nachtragen.")
+                  .arg(lauf.Unterwegs);
+  // The QSOs of the messages a mail program took; those of the one under way are not known to
+  // have gone.
+  const int64_t sicher =
+      std::max<int64_t>(lauf.Qsos - (lauf.Unterwegs.isEmpty() ? 0 : lauf.Offen), 0);
+  eingetragen = std::clamp<int64_t>(eingetragen, 0, sicher);
+  if (!lauf.Journal) {
+  } else if (sicher == 0) {
+    if (unterwegs.isEmpty())
+      saetze << nichtsNachzutragen.trimmed();
+  } else if (eingetragen >= sicher) {
+    saetze << (sicher == 1 ? QStringLiteral("Das 1 QSO der \u00FCbergebenen E-Mails ist unter "
+                                            "\"Gedruckte Datens\u00E4tze\" eingetragen.")
+                           : QStringLiteral("Die %1 QSOs der \u00FCbergebenen E-Mails sind unter "
+                                            "\"Gedruckte Datens\u00E4tze\" eingetragen.")
+                                 .arg(sicher));
+  } else {
+    saetze << (sicher == 1
+                   ? QStringLiteral("Von dem 1 QSO der \u00FCbergebenen E-Mails hat er %1")
+                         .arg(eingetragen)
+                   : QStringLiteral("Von den %1 QSOs der \u00FCbergebenen E-Mails hat er %2")
+                         .arg(QString::number(sicher), QString::number(eingetragen))) +
+                  (lauf.NurNeue ? QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" "
+                                                 "eingetragen; es fehlen bis zu %1. Bitte tragen "
+                                                 "Sie die fehlenden dort nach.")
+                                : QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" "
+                                                 "eingetragen; es fehlen %1. Bitte tragen Sie die "
+                                                 "fehlenden dort nach."))
+                      .arg(sicher - eingetragen);
+  }
+  return platform::fromQString(kopf + saetze.join(QLatin1Char(' ')));
+}
+
+std::string ChecklisteOffenText(const JournalLauf &lauf, int64_t noch, int64_t von) {
+  const bool einer = noch == 1;
+  const QString wer = noch == von
+                          ? (einer ? QStringLiteral("Das 1 QSO dieses Drucks steht")
+                                   : QStringLiteral("Die %1 QSOs dieses Drucks stehen").arg(noch))
+                          : QStringLiteral("%1 der %2 QSOs dieses Drucks %3")
+                                .arg(QString::number(noch), QString::number(von),
+                                     einer ? QStringLiteral("steht") : QStringLiteral("stehen"));
+  const QString es = einer ? QStringLiteral("es") : QStringLiteral("sie");
+  const QString text =
+      QStringLiteral("Der letzte Druck des Labels \"%1\" %2 und ist unter \"Gedruckte "
+                     "Datens\u00E4tze\" eingetragen; das Programm wurde aber beendet, bevor die "
+                     "Liste \"Ergebnis des Drucks\" beantwortet war. %3 noch in der Druckliste, "
+                     "ohne dass \"QSL sent\" gesetzt wurde. Ein neuer Druck der Druckliste druckt "
+                     "%4 noch einmal; soll er das nicht, nehmen Sie %4 bitte vorher unter "
+                     "\"Datenauswahl\" aus der Druckliste und setzen Sie im Logbuch \"QSL "
+                     "sent\".")
+          .arg(lauf.Label, ausgabeText(lauf), wer, es);
+  return platform::fromQString(text);
+}
+
 std::string DateiNichtAusgegebenText(const JournalLauf &lauf) {
   QString danach;
   if (lauf.Journal)
@@ -662,9 +779,11 @@ std::optional<std::vector<bool>> imDruckliste(const JournalLauf &lauf) {
 
 // How many of the run's QSOs its label's print list still holds, each QSO once, of how many:
 // all those the mark names, or with `davor` those that went out before the handover under way
-// (which printed nothing). Nothing where that cannot be told (the mark names no QSOs, or the
-// list cannot be read: see mitDruckliste).
-std::optional<std::pair<int64_t, int64_t>> qsosInDruckliste(const JournalLauf &lauf, bool davor) {
+// (which printed nothing); their keys into `gelistet`, when given. Nothing where that cannot be
+// told (the mark names no QSOs, or the list cannot be read: see mitDruckliste).
+std::optional<std::pair<int64_t, int64_t>>
+qsosInDruckliste(const JournalLauf &lauf, bool davor,
+                 std::vector<std::string> *gelistet = nullptr) {
   if (lauf.Qsoschluessel.empty())
     return std::nullopt;
   const std::size_t bis =
@@ -675,11 +794,49 @@ std::optional<std::pair<int64_t, int64_t>> qsosInDruckliste(const JournalLauf &l
   int64_t noch = 0;
   if (!qsos.empty() && !mitDruckliste(lauf, [&](rs::TIFDFile &) {
         for (const std::string &key : qsos)
-          noch += lb::FindQSOByKey(2, lb::lsAuswahl, key) ? 1 : 0;
+          if (lb::FindQSOByKey(2, lb::lsAuswahl, key)) {
+            ++noch;
+            if (gelistet != nullptr)
+              gelistet->push_back(key);
+          }
         return true;
       }))
     return std::nullopt;
   return std::make_pair(noch, int64_t(qsos.size()));
+}
+
+// The run's QSOs the print list still holds without their QSL-sent mark (`keys`): the user is
+// told, and offered the check list for them, which marks them as after the run (with the mark's
+// label current while it is open; the label file's record buffer as it was afterwards).
+void bieteChecklisteAn(const JournalLauf &lauf, const std::vector<std::string> &keys, int64_t von) {
+  const std::string text = ChecklisteOffenText(lauf, int64_t(keys.size()), von) +
+                           " Soll die Liste \"Ergebnis des Drucks\" jetzt f\xFCr " +
+                           (keys.size() == 1 ? "es" : "sie") + " ge\xF6" + "ffnet werden?";
+  if (!controls::AskJaNein("QSL sent nicht gesetzt", "QSL sent nicht gesetzt", text, true))
+    return;
+  lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
+  if (!labels.isOpen() || lb::AktLabel == nullptr)
+    return;
+  const std::vector<uint8_t> puffer(labels.Buf, labels.Buf + labels.F->BufSize);
+  const auto zurueck = qScopeGuard([&] {
+    std::copy(puffer.begin(), puffer.end(), labels.Buf);
+    rs::IfdErrorClass = 0;
+  });
+  const std::string gruppe = platform::fromQString(lauf.Gruppe);
+  const std::string name = platform::fromQString(lauf.Label);
+  labels.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
+  if (rs::IfdErrorClass != 0 || lb::AktLabel->Gruppe.str() != gruppe ||
+      lb::AktLabel->Name.str() != name)
+    return;
+  // The QSOs as the pages of a run that went out: one page that journals them all.
+  Seitenplan plan;
+  PlanSeite seite;
+  for (const std::string &key : keys)
+    plan.NeuerQso(key);
+  seite.JournalBis = plan.QsoAnzahl();
+  plan.Seiten.push_back(seite);
+  const AusgegebeneQsos qsos(plan, {0});
+  ShowListeGedruckt(nullptr, &qsos);
 }
 
 } // namespace
@@ -726,7 +883,21 @@ void MeldeUnvollstaendigenJournalLauf() {
     return;
   }
   const UebergabeStand uebergabe = FrageUebergabe(*lauf);
-  if (lauf->Journal && lauf->Qsos > 0) {
+  if (lauf->Ausgabeart == JournalLauf::EMail && lauf->EMails) {
+    // An e-mail run names what the mail road reported of each message: it is told that, and
+    // only that; the journal's entries beyond those before the run are its.
+    int64_t eingetragen = 0;
+    if (lauf->Journal && lauf->Qsos > 0) {
+      if (!lb::OpenPRINTED())
+        return;
+      const int32_t jetzt = lb::Dateien.PRINTED.F->RecordCount();
+      lb::ClosePRINTED();
+      if (jetzt < 0)
+        return;
+      eingetragen = jetzt - lauf->Vorher;
+    }
+    controls::ShowAchtung("EMail-Versand unterbrochen", EMailLaufText(*lauf, eingetragen));
+  } else if (lauf->Journal && lauf->Qsos > 0) {
     // The journal as the start's repair left it: the records beyond those before the run are
     // its.
     if (!lb::OpenPRINTED())
@@ -744,9 +915,16 @@ void MeldeUnvollstaendigenJournalLauf() {
       return noch ? NochInDrucklisteText(noch->first, noch->second, uebergabe.nichts)
                   : std::string();
     };
-    // A run killed after the journal reached the disk, before the mark went, misses nothing and
-    // is not told.
-    if (uebergabe.nichts)
+    // A run killed after the journal reached the disk, before the mark went, misses nothing in
+    // the journal; where its check list was to follow, it was killed before the check list was
+    // answered (it keeps the mark until then), and those of its QSOs the print list still holds
+    // have no QSL-sent mark.
+    const bool ganz = lauf->Eingetragen || (uebergabe.genommen && eingetragen >= sicher);
+    if (ganz) {
+      std::vector<std::string> keys;
+      if (const auto noch = qsosInDruckliste(*lauf, false, &keys); noch && noch->first > 0)
+        bieteChecklisteAn(*lauf, keys, noch->second);
+    } else if (uebergabe.nichts)
       controls::ShowAchtung("Druck beim \xDC"
                             "bergeben unterbrochen",
                             JournalLaufNichtsText(*lauf, eingetragen) + druckliste());
@@ -755,7 +933,7 @@ void MeldeUnvollstaendigenJournalLauf() {
                             "bergeben unterbrochen",
                             JournalLaufUngewissText(*lauf, eingetragen, uebergabe.grund) +
                                 druckliste());
-    else if (eingetragen < sicher)
+    else
       controls::ShowAchtung("Druck nicht vollst\xE4ndig eingetragen",
                             JournalLaufText(*lauf, eingetragen) + druckliste());
   }

@@ -39,6 +39,9 @@
 // Where the run's check list ("Ergebnis des Drucks") follows it, the mark also names the run's
 // QSOs by their keys in the print list: a run killed before the check list leaves them there
 // without their QSL-sent mark, and the next start says how many of them the list still holds.
+// Such a run keeps its mark until the check list is answered, saying once its journal is on the
+// disk that it is: the check list waits for the user, and a run killed there (or a power cut)
+// has journaled its QSOs but not marked them as sent, which the next start tells.
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +55,14 @@ namespace quivel::output {
 
 // The mark's file name in the data directory.
 inline constexpr const char *JournalLaufName = "PRINTED.RUN";
+
+// A message of an e-mail run as the mail road reported it: the QSO's call, and the outbox file it
+// was written to where no mail program took it (empty: a mail program took it).
+struct EMailNachricht {
+  QString Call;
+  QString Ausgang;
+  bool operator==(const EMailNachricht &) const = default;
+};
 
 struct JournalLauf {
   enum Art : uint8_t { Datei, Drucker, EMail };
@@ -86,6 +97,15 @@ struct JournalLauf {
   // out (those of the handover under way last), where the run's check list sets their QSL-sent
   // mark afterwards; none otherwise (and in a mark of an earlier version).
   std::vector<std::string> Qsoschluessel;
+  // The run's journal is on the disk; the mark stays while its check list waits for the user.
+  bool Eingetragen = false;
+  // An e-mail run keeps its mark from its start and names its messages one by one, as the mail
+  // road reported them, and the call of the one being handed to the mail program (empty: none
+  // is; the question for an address hands nothing over). A mark of an earlier version names no
+  // messages (EMails false).
+  bool EMails = false;
+  std::vector<EMailNachricht> Nachrichten;
+  QString Unterwegs;
   bool operator==(const JournalLauf &) const = default;
 };
 
@@ -143,6 +163,15 @@ std::string ListeNichtsText(const JournalLauf &lauf);
 // stand in the print list without that mark, and a new print would print them again; with
 // `davor`, those that went out before a handover that printed nothing. Empty where `noch` is 0.
 std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor);
+// The message of an e-mail run that did not end (EMails): which messages a mail program took,
+// which were written into the outbox and not sent, which one was being handed over, or that
+// nothing went out; and of the QSOs of those a mail program took, how many the journal holds
+// (`eingetragen`) and how many are missing.
+std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen);
+// The message of a run whose journal is whole but whose check list was never answered: `noch`
+// of its `von` QSOs (each once) still stand in the print list without their QSL-sent mark, and
+// where the user marks them. The start asks with it whether the check list is to open for them.
+std::string ChecklisteOffenText(const JournalLauf &lauf, int64_t noch, int64_t von);
 // The message of a run into a PDF file killed before the file took its name: nothing went out,
 // there is no file, nothing is to be entered as printed nor taken out of the print list.
 std::string DateiNichtAusgegebenText(const JournalLauf &lauf);
@@ -159,13 +188,16 @@ struct UebergabeStand {
 };
 UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 
-// At the start, with the data files open: what the mark says of its PDF file's state is read
+// At the start, with the data files open (an e-mail run's mark that names its messages is told
+// by EMailLaufText): what the mark says of its PDF file's state is read
 // first (whether the part file it names is still there); a mark left by a run that delivered its
 // output is told (the journal's entries counted, the handover under way asked after; in server
 // mode the records of a handover the print system took are taken out of the print list, where the
 // mark names them, and those of a job it did not print are named as still in the list or not),
 // and removed; where the mark names the run's QSOs (a check list was to follow), the message of
-// its journal says how many of them the label's print list still holds (NochInDrucklisteText).
+// its journal says how many of them the label's print list still holds (NochInDrucklisteText);
+// where the journal is whole (the run was killed at its check list), the start says so and offers
+// the check list for them (ChecklisteOffenText).
 // A mark whose file never got its name is told as a run that delivered nothing
 // (silently where it had not counted a page yet), and removed. Then the part files that killed
 // writers left in the PDF printer's folder and in the folder of the PDF file the mark names go

@@ -165,6 +165,7 @@ bool TDruckvorschau::PrintSeiten() {
   AusgabeDienste d;
   d.Frage = [this](int k, int n) { return FrageWiederholung(this, k, n); };
   d.SendeEMail = [this](const QImage *bild, int k) {
+    emailSeite_ = k;
     return SendEMailQSL(bild, Seiten[std::size_t(k)]);
   };
   d.Ausgegeben = [this](int k) {
@@ -173,7 +174,11 @@ bool TDruckvorschau::PrintSeiten() {
       genommenOffen_.push_back(i);
     SeiteAusgegeben(i);
   };
-  d.Uebergabe = [this](const std::vector<int> &seiten) {
+  d.Uebergabe = [this, email](const std::vector<int> &seiten) {
+    // An e-mail is handed over only once its address is known (EMailUebergabe): a run killed
+    // while it asks for the address has sent nothing of it.
+    if (email)
+      return;
     const int64_t mit = QsosMitSeiten(seiten);
     MarkiereJournalLauf(mit, mit - int64_t(ausgegebeneQsos_.size()), seiten);
   };
@@ -197,8 +202,14 @@ bool TDruckvorschau::PrintSeiten() {
   MarkiereJournalLauf(int64_t(ausgegebeneQsos_.size()));
   // The e-mails that were not sent are named once, at the end.
   std::optional<EMailLaufBericht> bericht;
-  if (email)
+  if (email) {
     bericht.emplace();
+    bericht->VorUebergabe = [this](const std::string &call) { EMailUebergabe(call); };
+    bericht->NachUebergabe = [this](const std::string &call, bool genommen,
+                                    const QString &ausgang) {
+      EMailUebergeben(call, genommen, ausgang);
+    };
+  }
   const AusgabeErgebnis ergebnis = DruckeSeiten(quelle, ziel, e, d);
   if (ziel)
     ziel->setJobNumbered(nullptr);
@@ -322,9 +333,11 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
   // A PDF file the label names: a direct run killed while it draws the file leaves the part file
   // beside it, in a folder that only the mark names at the next start.
   const bool datei = stueckweise_ && ziel_ != nullptr && !ziel_->OutputFile().isEmpty();
+  // An e-mail run: it tells what went out message by message, also that nothing did.
+  const bool email = stueckweise_ && ziel_ == nullptr && lb::AktLabel->EMailArt != lb::emKeine;
   if (!LaufMarkeNoetig() && !datei)
     return false;
-  if (qsos <= 0 && !datei) {
+  if (qsos <= 0 && !datei && !email) {
     if (journalMarke_)
       VergissJournalLauf();
     return false;
@@ -349,6 +362,7 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
     lauf.Label = platform::toQString(lb::AktLabel->Name.str());
     lauf.Gruppe = platform::toQString(lb::AktLabel->Gruppe.str());
     lauf.NurNeue = Plan.JournalNurWennNeu;
+    lauf.EMails = email;
   }
   if (ziel_ == nullptr) {
     lauf.Ausgabeart = JournalLauf::EMail;
@@ -372,6 +386,7 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
   lauf.Schluessel.clear();
   lauf.Datensaetze =
       lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten, &lauf.Schluessel) : QStringList();
+  lauf.Unterwegs = lauf.EMails && lauf.Offen > 0 ? emailUnterwegs_ : QString();
   // The check list after the run marks the journaled QSOs as sent: the mark names them, for a
   // start after a kill before it to say how many of them the print list still holds.
   lauf.Qsoschluessel.clear();
@@ -409,6 +424,54 @@ void TDruckvorschau::VergissJournalLauf() {
   LoescheJournalLauf();
   journalMarke_ = false;
   marke_.reset();
+}
+
+void TDruckvorschau::EMailUebergabe(const std::string &call) {
+  // The message's QSOs are counted before it goes, as a printer's job's are.
+  const std::vector<int> seiten{emailSeite_};
+  const int64_t mit = QsosMitSeiten(seiten);
+  emailUnterwegs_ = platform::toQString(call);
+  if (mit > int64_t(ausgegebeneQsos_.size()))
+    MarkiereJournalLauf(mit, mit - int64_t(ausgegebeneQsos_.size()), seiten);
+}
+
+void TDruckvorschau::EMailUebergeben(const std::string &call, bool genommen,
+                                     const QString &ausgang) {
+  emailUnterwegs_.clear();
+  if (!journalMarke_ || !marke_ || !marke_->EMails)
+    return;
+  JournalLauf lauf = *marke_;
+  if (genommen)
+    lauf.Nachrichten.push_back(EMailNachricht{platform::toQString(call), QString()});
+  else if (!ausgang.isEmpty())
+    lauf.Nachrichten.push_back(EMailNachricht{platform::toQString(call), ausgang});
+  else if (lauf.Unterwegs.isEmpty())
+    return; // nothing went, and the mark said nothing of it
+  lauf.Unterwegs.clear();
+  if (!genommen) {
+    // Not taken: its QSOs are not the run's.
+    lauf.Qsos = std::max<int64_t>(lauf.Qsos - lauf.Offen, int64_t(ausgegebeneQsos_.size()));
+    lauf.Offen = 0;
+    lauf.Datensaetze.clear();
+    lauf.Schluessel.clear();
+  } else if (!lauf.Liste) {
+    // Taken; the server's list keeps the handover under way until it lost the message's records
+    // (UebergabeGenommen).
+    lauf.Offen = 0;
+  }
+  if (SchreibeJournalLauf(lauf))
+    marke_ = lauf;
+}
+
+void TDruckvorschau::JournalIstEingetragen() {
+  if (!journalMarke_ || !marke_)
+    return;
+  JournalLauf lauf = *marke_;
+  lauf.Eingetragen = true;
+  // A mark that cannot say so still names the QSOs: the next start finds the journal whole by
+  // its count.
+  if (SchreibeJournalLauf(lauf))
+    marke_ = lauf;
 }
 
 void TDruckvorschau::UebergabeGenommen(const std::vector<std::size_t> &seiten) {

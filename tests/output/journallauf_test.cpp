@@ -85,6 +85,12 @@ TEST_F(JournalLaufTest, TheMarkReadsBackByteForByteWhateverTheNamesHold) {
     lauf.Datensaetze = {name, QStringLiteral("QQ1AA ") + name};
     lauf.Schluessel = {n.zeile, std::string("\0%1\xFF", 4)};
     lauf.Qsoschluessel = {n.zeile, std::string("\n\\\0", 3), n.zeile};
+    lauf.Eingetragen = true;
+    // An e-mail run's messages: a call as the user typed it, an outbox file in any folder.
+    lauf.EMails = true;
+    lauf.Nachrichten = {
+        {name, QString()}, {QStringLiteral("QQ1AA"), name + QStringLiteral(".eml")}, {name, name}};
+    lauf.Unterwegs = name;
     for (const auto &schreibe : weisen) {
       ASSERT_TRUE(schreibe(lauf));
       const std::optional<JournalLauf> gelesen = LiesJournalLauf();

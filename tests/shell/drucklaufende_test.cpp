@@ -12,6 +12,7 @@
 
 #include "cups_queue.h"
 #include "cups_zwischenstelle.h"
+#include "desktop_opener.h"
 #include "hauptwin_fixture.h"
 #include "kind_prozess.h"
 #include "logbook/activelogbook.h"
@@ -22,10 +23,12 @@
 #include "output/druckausgabe.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckerwahl.h"
+#include "output/emailqsl.h"
 #include "output/frageww.h"
 #include "output/journallauf.h"
 #include "output/listegedruckt.h"
 #include "platform/gui/cupsprinter.h"
+#include "platform/gui/modalresult.h"
 #include "platform/gui/printer.h"
 #include "platzhalterlabel.h"
 #include "recordstore/dates.h"
@@ -51,6 +54,7 @@
 #include <csignal>
 #include <cstring>
 #include <cups/cups.h>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -153,7 +157,8 @@ protected:
 
   // A label of one placeholder (the call) on the 1 x 1 sheet, with a question after every page
   // (without: one job for the run).
-  void label(const std::string &name, const std::string &drucker, bool einzeln = true) {
+  void label(const std::string &name, const std::string &drucker, bool einzeln = true,
+             const std::function<void(lb::TLabelRec &)> &einrichtung = nullptr) {
     lb::Dateien.QVLABELS.F->ClearRecord();
     lb::TLabelRec *r = lb::AktLabel;
     r->Gruppe = "G";
@@ -164,6 +169,8 @@ protected:
     r->Logbuch.Art = lb::laDatenbank;
     r->Logbuch.Programm = "ZENTRELLA";
     r->Logbuch.Datei = logbuch_;
+    if (einrichtung)
+      einrichtung(*r);
     ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern({{1, 3, 3, 60, 12}}));
   }
 
@@ -1921,6 +1928,309 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
   }
 }
 
+// The program killed while the check list ("Ergebnis des Drucks") waits for the user, as a kill
+// or a power cut of a print session most often comes: the run's journal is whole, but no QSO got
+// its QSL-sent mark. On the PDF printer, into a PDF file the label names, on a printer with a job
+// per page and with one job for the run, and on CUPS queues of the test's own (a job per page, one
+// job). The next start names the label and the output and says how many of the run's QSOs the
+// print list still holds without the mark and where the user marks them, counted in the list as
+// it finds it (one taken out of it meanwhile: the others; all of them: nothing is told), and
+// offers the check list for them: declined, they stay as they are; accepted, the check list
+// proposes those still in the print list, and its OK marks them as sent and takes them out of
+// the list. The start after it says nothing more.
+TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
+  const QString datei = QString::fromStdString(tmp.path() + "/checkliste.pdf");
+  label("LaserEinJob", "Laser", false);
+  window->FillLabelListe(true);
+  struct Fall {
+    const char *was;
+    const char *label;    // the label printed; empty: that of a CUPS queue of the row's own
+    bool benannt;         // the PDF label names its file
+    bool einJob;          // a CUPS queue's label: no question after the pages
+    Strings genommen;     // taken out of the print list before the next start
+    std::string liste;    // what the message says of the print list (empty: nothing is told)
+    bool oeffnen = false; // the next start's offer of the check list is accepted
+  } const faelle[] = {
+      {"the PDF printer", "Pdf", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
+      {"a PDF file the label names", "Pdf", true, false, {}, "Die 3 QSOs dieses Drucks stehen"},
+      {"a printer, a job per page", "Laser", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
+      {"a printer, one job", "LaserEinJob", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
+      {"a printer, one QSO taken out of the print list since",
+       "Laser",
+       false,
+       false,
+       {"QQ2BB"},
+       "2 der 3 QSOs dieses Drucks stehen"},
+      {"a printer, the print list emptied since", "Laser", false, false, kCalls, {}},
+      {"a printer, the check list opened at the next start",
+       "Laser",
+       false,
+       false,
+       {},
+       "Die 3 QSOs dieses Drucks stehen",
+       true},
+      {"a printer, one QSO taken out of the print list since, the check list opened at the next "
+       "start",
+       "Laser",
+       false,
+       false,
+       {"QQ2BB"},
+       "2 der 3 QSOs dieses Drucks stehen",
+       true},
+      // Last: the child shares the parent's connection to the scheduler.
+      {"a CUPS queue, a job per page", "", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
+      {"a CUPS queue, one job", "", false, true, {}, "Die 3 QSOs dieses Drucks stehen"},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    std::optional<TestQueue> queue;
+    std::string name = f.label;
+    if (name.empty()) {
+      queue.emplace(("kl" + std::to_string(&f - faelle)).c_str(), tmp.path());
+      if (!queue->da) {
+        std::printf("skipped (no CUPS queue of the test's own can be added here): %s\n", f.was);
+        continue;
+      }
+      name = "Cups" + std::to_string(&f - faelle);
+      label(name, platform::fromQString(queue->name), !f.einJob);
+      window->FillLabelListe(true);
+    }
+    // The system's printers, or the fake with the printer "Laser".
+    if (queue) {
+      platform::Printer().reset();
+      output::ResetDevModes();
+    } else {
+      laser(0);
+    }
+    pdfDatei(f.benannt ? datei : QString());
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    const QString ausgabe = f.benannt ? platform::freeFilePath(datei) : QString();
+    // The child starts the program from the files as they are on the disk, and is killed when
+    // the check list opens.
+    quit();
+    ASSERT_NO_FATAL_FAILURE(imKind([this, &name] {
+      start();
+      drucke(name, 0, nullptr, nullptr,
+             [](output::Tlistegedrucktform &) { ::kill(::getpid(), SIGKILL); });
+    }));
+    if (!f.genommen.empty()) {
+      // The print list changed before the next start: a start with the mark put aside.
+      const QString marke = QString::fromStdString(output::JournalLaufPfad());
+      const QString beiseite = QString::fromStdString(tmp.path() + "/marke-beiseite");
+      ASSERT_TRUE(QFile::rename(marke, beiseite));
+      start();
+      ASSERT_NO_FATAL_FAILURE(ausDruckliste(f.genommen));
+      quit();
+      ASSERT_TRUE(QFile::rename(beiseite, marke));
+    }
+
+    // The next start; the check list it opens is answered with OK.
+    Strings gesagt, vorgeschlagen;
+    const std::string bild =
+        test::testOutputDir() + "/drucklaufende_checkliste_" + std::to_string(&f - faelle) + ".png";
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
+        gesagt.push_back(platform::fromQString(m->Label2->Caption()));
+        dialog.grab().save(QString::fromStdString(bild));
+        return f.oeffnen ? platform::mrYes : 1;
+      }
+      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog)) {
+        for (int i = 0; i < liste->liste->count(); ++i)
+          for (const std::string &call : kCalls)
+            if (liste->liste->item(i)->text().contains(QString::fromStdString(call)))
+              vorgeschlagen.push_back(call);
+        liste->btnEndeJq4->click();
+        return liste->result();
+      }
+      return 1;
+    };
+    start();
+    ASSERT_FALSE(window->Closed());
+    const Strings bestaetigt = f.oeffnen ? Rest(f.genommen) : Strings{};
+    EXPECT_EQ(vorgeschlagen, bestaetigt);
+    EXPECT_EQ(journal(), kCalls);
+    EXPECT_EQ(marken(), MarkenNach(bestaetigt));
+    EXPECT_EQ(druckliste(), f.oeffnen ? Strings{} : Rest(f.genommen));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+    if (f.liste.empty()) {
+      EXPECT_EQ(gesagt, Strings{});
+    } else {
+      ASSERT_EQ(gesagt.size(), 1u);
+      const std::string &text = gesagt[0];
+      std::string wohin = "ging auf den Drucker \"" +
+                          (queue ? platform::fromQString(queue->name) : std::string("Laser")) +
+                          "\"";
+      if (name == "Pdf") {
+        // The PDF printer's file is named after its job: read from the message, and read back.
+        const std::string anfang = "ging in die Datei \"";
+        const std::size_t von = text.find(anfang);
+        ASSERT_NE(von, std::string::npos) << text;
+        const std::size_t bis = text.find('"', von + anfang.size());
+        const QString pdf =
+            platform::toQString(text.substr(von + anfang.size(), bis - von - anfang.size()));
+        if (f.benannt) {
+          EXPECT_EQ(pdf, ausgabe);
+        }
+        EXPECT_EQ(test::pdfPageCount(pdf), 3) << pdf.toStdString();
+        wohin = anfang + platform::fromQString(pdf) + "\"";
+      }
+      EXPECT_NE(text.find("Der letzte Druck des Labels \"" + name + "\" " + wohin +
+                          " und ist unter \"Gedruckte Datens\xE4tze\" eingetragen; das Programm "
+                          "wurde aber beendet, bevor die Liste \"Ergebnis des Drucks\" "
+                          "beantwortet war. " +
+                          f.liste +
+                          " noch in der Druckliste, ohne dass \"QSL sent\" gesetzt wurde. Ein "
+                          "neuer Druck der Druckliste druckt sie noch einmal; soll er das nicht, "
+                          "nehmen Sie sie bitte vorher unter \"Datenauswahl\" aus der Druckliste "
+                          "und setzen Sie im Logbuch \"QSL sent\". Soll die Liste \"Ergebnis "
+                          "des Drucks\" jetzt f\xFCr sie ge\xF6"
+                          "ffnet werden?"),
+                std::string::npos)
+          << text;
+    }
+    behalteMeldungen(gesagt);
+
+    // Told once.
+    gesagt.clear();
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(gesagt, Strings{});
+  }
+}
+
+// An e-mail QSL of text only on the logbook, whose QSOs have no addresses: the run asks for each
+// address. The program killed while it asks for the first, the second or the third, with a mail
+// program that takes the messages and with none (each message is written into the outbox); and a
+// run that is not killed. The next start tells exactly what went out, message by message: nothing
+// at all, the messages the mail program took (and that the journal, written at the run's end,
+// misses their QSOs), or the outbox files; the start after it says nothing more, and a run that
+// ended is not told.
+TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
+  label("Mail", "Laser", false, [](lb::TLabelRec &r) {
+    r.EMailArt = lb::emNurText;
+    r.EMailNichtAbfragen = 0;
+    r.EMailFeld = 0;
+  });
+  window->FillLabelListe(true);
+  // A mail program that notes the address of each message it is given, and the desktop's opener
+  // of a message written into the outbox.
+  const std::string mail = tmp.path() + "/mail";
+  std::filesystem::create_directories(mail);
+  ASSERT_TRUE(test::writeFileBytes(mail + "/xdg-email", "#!/bin/sh\n"
+                                                        "for a; do case \"$a\" in mailto:*) "
+                                                        "printf '%s\\n' \"$a\" >> '" +
+                                                            mail + "/taken';; esac; done\n"));
+  std::filesystem::permissions(mail + "/xdg-email", std::filesystem::perms::owner_all);
+  const std::string opener = tmp.path() + "/opener";
+  StandInOpener oeffner(opener);
+  const QDir ausgang(QString::fromStdString(dataDir() + "EMailAusgang"));
+  const std::string kopf =
+      "Der letzte Druck des Labels \"Mail\" als E-Mail wurde beendet, bevor er fertig war: ";
+  const std::string nichts = kopf +
+                             "keine E-Mail wurde an ein Mailprogramm \xFC"
+                             "bergeben oder als Datei gespeichert, es wurde nichts versandt. Unter "
+                             "\"Gedruckte Datens\xE4tze\" ist nichts nachzutragen.";
+  struct Fall {
+    const char *was;
+    bool mailprogramm;
+    int toetenBei;      // the address question (from 1) at which the program is killed; 0: never
+    Strings genommen;   // the calls whose message the mail program took
+    int imAusgang;      // the messages written into the outbox
+    std::string gesagt; // what the next start says ("%1": the outbox files); empty: nothing
+  } const faelle[] = {
+      {"no mail program, killed at the first address question", false, 1, {}, 0, nichts},
+      {"a mail program, killed at the first address question", true, 1, {}, 0, nichts},
+      {"a mail program, killed at the third address question",
+       true,
+       3,
+       {"QQ1AA", "QQ2BB"},
+       0,
+       kopf + "An das Mailprogramm \xFC"
+              "bergeben: QQ1AA, QQ2BB. Von den 2 QSOs der \xFC"
+              "bergebenen E-Mails hat er 0 unter \"Gedruckte Datens\xE4tze\" eingetragen; es "
+              "fehlen bis zu 2. Bitte tragen Sie die fehlenden dort nach."},
+      {"no mail program, killed at the second address question",
+       false,
+       2,
+       {},
+       1,
+       kopf + "Von keinem Mailprogramm angenommen, als .eml-Datei gespeichert und nicht gesendet: "
+              "QQ1AA (\"%1\"). Unter \"Gedruckte Datens\xE4tze\" ist nichts nachzutragen."},
+      {"a mail program, not killed", true, 0, kCalls, 0, {}},
+  };
+  const QByteArray pfad = qgetenv("PATH");
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ASSERT_NO_FATAL_FAILURE(frisch());
+    QFile::remove(QString::fromStdString(dataDir() + output::EMailAdressDateiName));
+    for (const QString &alt : ausgang.entryList(QDir::Files))
+      QFile::remove(ausgang.filePath(alt));
+    std::filesystem::remove(mail + "/taken");
+    qputenv("PATH",
+            QByteArray::fromStdString((f.mailprogramm ? mail + ":" : std::string()) + opener));
+    // Each address is given as asked, until the question at which the program is killed.
+    const auto senden = [this, &f] {
+      waehle("Mail");
+      int frage = 0;
+      platform::guiHooks().modal = [&frage, &f](QDialog &dialog) {
+        if (auto *zeile = dynamic_cast<output::TEingabeZeile *>(&dialog)) {
+          if (++frage == f.toetenBei)
+            ::kill(::getpid(), SIGKILL);
+          const QString call = zeile->windowTitle().section(QLatin1Char(' '), -1);
+          zeile->eZeile->setText(call.toLower() + QStringLiteral("@example.org"));
+        }
+        return 1;
+      };
+      window->btnemail->click();
+    };
+    if (f.toetenBei > 0) {
+      // The child starts the program from the files as they are on the disk.
+      quit();
+      ASSERT_NO_FATAL_FAILURE(imKind([this, &senden] {
+        start();
+        senden();
+      }));
+    } else {
+      senden();
+      quit();
+    }
+    qputenv("PATH", pfad);
+
+    // What went out: the mail program's messages, the outbox's files.
+    Strings genommen;
+    for (const QString &zeile : QString::fromStdString(test::readFileBytes(mail + "/taken"))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      genommen.push_back(zeile.mid(7).section(QLatin1Char('@'), 0, 0).toUpper().toStdString());
+    EXPECT_EQ(genommen, f.genommen);
+    const QStringList dateien = ausgang.entryList(QDir::Files);
+    ASSERT_EQ(dateien.size(), f.imAusgang);
+
+    // The next start.
+    Strings gesagt;
+    behalteMeldungen(gesagt, "drucklaufende_email_" + std::to_string(&f - faelle) + ".png");
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(journal(), f.toetenBei > 0 ? Strings{} : f.genommen);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
+    if (f.gesagt.empty()) {
+      EXPECT_EQ(gesagt, Strings{});
+    } else {
+      QString erwartet = QString::fromLatin1(f.gesagt.c_str());
+      if (!dateien.isEmpty())
+        erwartet = erwartet.arg(ausgang.filePath(dateien[0]));
+      EXPECT_EQ(gesagt, Strings{platform::fromQString(erwartet)});
+    }
+
+    // Told once.
+    gesagt.clear();
+    quit();
+    start();
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(gesagt, Strings{});
+  }
+}
+
 // Names a user gives that hold '%' with a digit, "%%" or a lone '%' (a text pattern would take
 // them for its placeholders), a line break, a carriage return, '=' or a backslash: a label's, a
 // PDF file's and its folder's, a printer's. The program is killed during the journal write (the
@@ -2207,6 +2517,28 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
       {"a server-mode run between its jobs",
        kopf + "qsos=2\nvorher=0\nnurneue=0\njournal=0\nliste=1\noffen=0\nauftrag=0\ntitel=\n",
        {}},
+      // An e-mail run names its messages: the start tells those and only those.
+      {"an e-mail run killed while a message was handed to the mail program",
+       "quivel journal run 1\nformat=2\nart=email\nausgabe=\nteil=\nlabel=Mail\nqsos=2\n"
+       "vorher=0\nnurneue=0\njournal=1\nliste=0\noffen=1\nauftrag=0\ntitel=\nemails=1\n"
+       "mail=QQ1AA\nmail=QQ3CC\nmailausgang=/tmp/EMail\\nAusgang/QSL-qq3cc.eml\nunterwegs=QQ2BB\n",
+       {"Der letzte Druck des Labels \"Mail\" als E-Mail wurde beendet, bevor er fertig war: An "
+        "das "
+        "Mailprogramm \xFC"
+        "bergeben: QQ1AA. Von keinem Mailprogramm angenommen, als .eml-Datei gespeichert und nicht "
+        "gesendet: QQ3CC (\"/tmp/EMail\nAusgang/QSL-qq3cc.eml\"). Beendet, w\xE4hrend die E-Mail "
+        "an QQ2BB dem Mailprogramm \xFC"
+        "bergeben wurde; ob es sie angenommen hat, ist nicht bekannt. Bitte sehen Sie im "
+        "Mailprogramm nach, bevor Sie sie unter \"Gedruckte Datens\xE4tze\" nachtragen. Von dem 1 "
+        "QSO der \xFC"
+        "bergebenen E-Mails hat er 0 unter \"Gedruckte Datens\xE4tze\" eingetragen; es fehlen 1. "
+        "Bitte tragen Sie die fehlenden dort nach."}},
+      // A mark of the version before says nothing of its messages: told as it was.
+      {"an e-mail run's mark of the version before",
+       "quivel journal run 1\nart=email\nausgabe=\nteil=\nlabel=Mail\nqsos=1\nvorher=0\n"
+       "nurneue=0\n",
+       {"Der letzte Druck des Labels \"Mail\" wurde als E-Mail versandt",
+        "Von den 1 ausgegebenen QSOs hat er 0 eingetragen; es fehlen 1."}},
       {"more under way than the run had",
        kopf + "qsos=1\nvorher=0\nnurneue=0\njournal=1\nliste=0\noffen=2\nauftrag=0\ntitel=\n",
        {}},
