@@ -41,6 +41,7 @@
 #include "platform/hookregistry.h"
 
 #include <memory>
+#include <string>
 
 namespace quivel::logbook {
 
@@ -58,11 +59,17 @@ LogbuchUmbauHooks &logbuchUmbauHooks();
 // A write of a running rewrite was made (the seam above); nothing outside a rewrite.
 void UmbauSchritt();
 
+// True while a guarded rewrite runs in this process: what its read writes is put back unless it
+// ends whole.
+bool UmbauLaeuft();
+
 // One rewrite of the import file and the print list for the current label (AktLabel), from
 // construction (the marker and the copies) to abschliessen. A rewrite left without abschliessen
 // (an exception, a read that failed) is undone at the next PruefeLogbuchUmbau. A print list open
-// at the start (the server mode's) is neither copied nor put back. Without a current label, or
-// where the marker or a copy cannot be written, nothing is guarded and the read goes on as ever.
+// at the start (the server mode's) is neither copied nor put back. Without a current label or
+// label file nothing is guarded. Where the marker or a copy cannot be written, nothing is
+// guarded either and fehlt() says why: the read must then not begin, since a read that stopped
+// short could not be put back.
 class LogbuchUmbau {
 public:
   LogbuchUmbau();
@@ -70,14 +77,21 @@ public:
   LogbuchUmbau(const LogbuchUmbau &) = delete;
   LogbuchUmbau &operator=(const LogbuchUmbau &) = delete;
 
+  // Why the guard could not be set up (the marker or a copy could not be written); empty when it
+  // stands, or when there was nothing to guard.
+  const std::string &fehlt() const { return fehlt_; }
+
   // Forces the files as the read left them to the disk, stores the label's description with the
   // rewrite's number, then drops the copies and the marker. Only for a read that ended whole.
-  void abschliessen();
+  // False where the files could not be forced to the disk or the label not stored: the rewrite
+  // then stands undone at the next PruefeLogbuchUmbau.
+  bool abschliessen();
 
   struct Marke;
 
 private:
   std::unique_ptr<Marke> marke_;
+  std::string fehlt_;
 };
 
 // Finishes or undoes the rewrites a kill (or a failed read) left, as above, the newest first;
