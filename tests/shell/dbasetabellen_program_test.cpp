@@ -2298,9 +2298,10 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
 
 // Two labels on one table, "Zwei" and "Umbau", each with the rewrite tests' QSOs listed and
 // printed; the table written again in each ordinary upgrade and read again by "Umbau" on
-// "Datenauswahl". At the next start "Zwei" chosen: its list prints the table's values, or was
-// emptied with the notice that says why; the QSOs chosen anew print the table's values; then
-// "Umbau" chosen, the same. No label reads rows laid out by the other's description.
+// "Datenauswahl" (the widened-and-added one on two more roads). At the next start "Zwei" chosen:
+// its list prints the table's values, or was emptied with the notice that says why; the QSOs chosen
+// anew print the table's values; then "Umbau" chosen, the same. No label reads rows laid out by the
+// other's description.
 TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAgain) {
   start();
   const std::vector<Werte> &qsos = umbauQsos();
@@ -2366,12 +2367,24 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
         {"QTH", 'C', 8},
         {"RST", 'C', 3}}},
   };
-  for (const Fall &fall : faelle) {
-    SCOPED_TRACE(fall.was);
+  // Each upgrade read again on "Datenauswahl"; the (a field widened and one added) also on
+  // "Logbuch einlesen" and on the label's logbook page (a read from scratch).
+  std::vector<std::pair<UmbauWeg, const Fall *>> laeufe;
+  for (const Fall &fall : faelle)
+    laeufe.emplace_back(UmbauWeg::Datenauswahl, &fall);
+  for (const UmbauWeg weg : {UmbauWeg::Einlesen, UmbauWeg::Logbuchseite})
+    laeufe.emplace_back(weg, &faelle[4]);
+  for (const auto &[weg, fall] : laeufe) {
+    SCOPED_TRACE(std::string(wegName(weg)) + ", " + fall->was);
     zurueckZum(stand);
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(fall.felder, qsos)));
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(fall->felder, qsos)));
     start();
-    ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Datenauswahl, datei));
+    ASSERT_NO_FATAL_FAILURE(leseWieder(weg, datei));
+    if (weg == UmbauWeg::Logbuchseite) {
+      // Read from scratch: its list was emptied; chosen anew.
+      answers = {false};
+      ersteInDruckliste(static_cast<int>(qsos.size()));
+    }
     EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
     druckt("Umbau after its read", qsos);
     quit();
@@ -2431,7 +2444,8 @@ private:
 // A read again that stops short, or could not be undone, is never taken over. The rewrite
 // tests' table with 1000 QSOs (a remark of 200 letters each, so that the import file is the
 // largest file the read writes), read by "Umbau" and two QSOs listed, then written again in the
-// second layout, and read again by "Datenauswahl" with the disk full at two points, as the
+// second layout, and read again on three roads ("Datenauswahl", "Logbuch einlesen", the label's
+// logbook page in the label list manager) with the disk full at two points, as the
 // process's file-size limit makes it: no room for the guard's copies (the read does not begin),
 // and none after a part of the records. Each time the message names
 // the cause and says that the logbook stays as it was read last; the label's stored description
@@ -2517,37 +2531,38 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
       {"room for a part of the records", 0,
        "Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
   };
-  for (const Fall &fall : faelle) {
-    SCOPED_TRACE(fall.was);
-    zurueckZum(stand);
-    start();
-    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    const std::optional<lb::TLogbuchDefRec> vorher = gespeicherteBeschreibung("T", "Umbau");
-    ASSERT_TRUE(vorher);
-    const std::size_t ab = texts.size();
-    {
-      const Dateigrenze grenze(
-          static_cast<std::uintmax_t>(static_cast<int64_t>(groessteDatei()) + fall.ueber));
-      ASSERT_TRUE(grenze.gesetzt());
-      leseWieder(UmbauWeg::Datenauswahl, datei);
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite})
+    for (const Fall &fall : faelle) {
+      SCOPED_TRACE(std::string(wegName(weg)) + ", " + fall.was);
+      zurueckZum(stand);
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      const std::optional<lb::TLogbuchDefRec> vorher = gespeicherteBeschreibung("T", "Umbau");
+      ASSERT_TRUE(vorher);
+      const std::size_t ab = texts.size();
+      {
+        const Dateigrenze grenze(
+            static_cast<std::uintmax_t>(static_cast<int64_t>(groessteDatei()) + fall.ueber));
+        ASSERT_TRUE(grenze.gesetzt());
+        leseWieder(weg, datei);
+      }
+      const std::vector<std::string> meldungen = meldungenAb(ab);
+      ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_NE(meldungen[0].find(fall.meldung), std::string::npos) << meldungen[0];
+      EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
+          << meldungen[0];
+      EXPECT_NE(meldungen[0].find("Platz auf dem Datentr"), std::string::npos) << meldungen[0];
+      EXPECT_EQ(meldungen[0].find("davor"), std::string::npos) << meldungen[0];
+      const std::optional<lb::TLogbuchDefRec> danach = gespeicherteBeschreibung("T", "Umbau");
+      ASSERT_TRUE(danach);
+      EXPECT_EQ(std::memcmp(&*danach, &*vorher, sizeof *vorher), 0);
+      wieVorher("after the read", false);
+      quit();
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      wieVorher("next start", true);
+      quit();
     }
-    const std::vector<std::string> meldungen = meldungenAb(ab);
-    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
-    EXPECT_NE(meldungen[0].find(fall.meldung), std::string::npos) << meldungen[0];
-    EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
-        << meldungen[0];
-    EXPECT_NE(meldungen[0].find("Platz auf dem Datentr"), std::string::npos) << meldungen[0];
-    EXPECT_EQ(meldungen[0].find("davor"), std::string::npos) << meldungen[0];
-    const std::optional<lb::TLogbuchDefRec> danach = gespeicherteBeschreibung("T", "Umbau");
-    ASSERT_TRUE(danach);
-    EXPECT_EQ(std::memcmp(&*danach, &*vorher, sizeof *vorher), 0);
-    wieVorher("after the read", false);
-    quit();
-    start();
-    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-    wieVorher("next start", true);
-    quit();
-  }
 
   SCOPED_TRACE("with room");
   zurueckZum(stand);
@@ -2648,9 +2663,9 @@ void killeBeiAufruf(const char *call, const char *path, int result) {
 // Where the file system cannot make a file without a name (O_TMPFILE refused, as on NFS and SMB
 // shares and FAT sticks; the test process's own open answers so), a read again killed right after
 // the marker's file was made under the guard's own name, after it was linked to its name, and
-// after the own name was removed: two starts each, the list prints whole, the QSOs chosen anew
-// print whole, and no file of the guard is left. Ten kills in a row right after the marker's file
-// was made leave nothing that keeps the next read from being guarded.
+// after the own name was removed, and so for a copy: two starts each, the list prints whole, the
+// QSOs chosen anew print whole, and no file of the guard is left. Ten kills in a row right after
+// the marker's file was made leave nothing that keeps the next read from being guarded.
 TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothing) {
   start();
   const std::string datei = tmp.file("T.dbf");
@@ -2668,6 +2683,8 @@ TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothi
       {"the marker linked to its name", "link", "LOGUMBAU.MRK", 1},
       {"the own name removed", "unlink", "LOGUMBAU.MRK.tmp-quivel-", 1},
       {"the marker's own file made, ten times", "open", "LOGUMBAU.MRK.tmp-quivel-", 10},
+      {"a copy's own file made", "open", ".DAT.ALT.tmp-quivel-", 1},
+      {"a copy linked to its name", "link", ".DAT.ALT", 1},
   };
   for (const Kill &k : kills) {
     SCOPED_TRACE(k.was);
