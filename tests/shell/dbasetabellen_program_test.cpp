@@ -2442,21 +2442,21 @@ private:
 };
 
 // A read again that stops short, or could not be undone, is never taken over. The rewrite
-// tests' table with 1000 QSOs (a remark of 200 letters each, so that the import file is the
+// tests' table with 600 QSOs (a remark of 200 letters each, so that the import file is the
 // largest file the read writes), read by "Umbau" and two QSOs listed, then written again in the
 // second layout, and read again on three roads ("Datenauswahl", "Logbuch einlesen", the label's
-// logbook page in the label list manager) with the disk full at two points, as the
+// logbook page in the label list manager) with the disk full at three points, as the
 // process's file-size limit makes it: no room for the guard's copies (the read does not begin),
-// and none after a part of the records. Each time the message names
+// none for the first record, and none after a part of the records. Each time the message names
 // the cause and says that the logbook stays as it was read last; the label's stored description
 // is byte for byte as before, no file of the guard is left, the list prints whole, and at the next
-// start the log list offers all 1000 QSOs and those chosen anew print whole. With room the same
+// start the import file holds all 600 QSOs and those chosen anew print whole. With room the same
 // read then takes the new layout whole.
 TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
   start();
   const std::string datei = tmp.file("T.dbf");
   std::vector<Werte> qsos;
-  for (int i = 0; i < 1000; ++i)
+  for (int i = 0; i < 600; ++i)
     qsos.push_back({{"CALL", "QQ" + std::to_string(1000 + i)},
                     {"NAME", "Name" + std::to_string(i)},
                     {"TIME_ON", "0912"},
@@ -2521,14 +2521,21 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
     druckt(wann + ", chosen anew", gelistet);
   };
 
+  // The read keeps 256 KiB free beyond a record (importquelle.cpp): the largest file, 600 rows
+  // of 250 bytes, lies below that, so a limit that lets the copies be made may leave no room for
+  // a record.
+  ASSERT_LT(groessteDatei(), 256u * 1024);
   struct Fall {
     const char *was;
-    int64_t ueber; // the limit beyond the largest file of the two sets
+    std::uintmax_t grenze; // the file-size limit
     const char *meldung;
   };
   const Fall faelle[] = {
-      {"no room for the copies", -1, "wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"},
-      {"room for a part of the records", 0,
+      {"no room for the copies", groessteDatei() - 1,
+       "wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"},
+      {"no room for the first record", groessteDatei(),
+       "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
+      {"room for a part of the records", (256 + 72) * 1024,
        "Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
   };
   for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite})
@@ -2541,8 +2548,7 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
       ASSERT_TRUE(vorher);
       const std::size_t ab = texts.size();
       {
-        const Dateigrenze grenze(
-            static_cast<std::uintmax_t>(static_cast<int64_t>(groessteDatei()) + fall.ueber));
+        const Dateigrenze grenze(fall.grenze);
         ASSERT_TRUE(grenze.gesetzt());
         leseWieder(weg, datei);
       }
@@ -2573,7 +2579,7 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
   EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
   EXPECT_EQ(umbauReste(), std::vector<std::string>{});
   const int32_t gelesen = lb::AktLabel->Logbuch.LogbuchAnzahl;
-  EXPECT_EQ(gelesen, 1000);
+  EXPECT_EQ(gelesen, 600);
   EXPECT_EQ(window->qsoliste->count(), 2);
   druckt("read with room", gelistet);
 }
