@@ -2570,6 +2570,43 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
       quit();
     }
 
+  {
+    // Every name the guard's marker may take is a file of the user's: the read does not begin
+    // either, and says so; the user's files stay byte for byte.
+    SCOPED_TRACE("every marker's name taken");
+    zurueckZum(stand);
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    const std::optional<lb::TLogbuchDefRec> vorher = gespeicherteBeschreibung("T", "Umbau");
+    std::set<std::string> eigene;
+    for (int n = 1; n <= 9; ++n) {
+      const std::string name = dataDir() + (n == 1 ? std::string("LOGUMBAU.MRK")
+                                                   : "LOGUMBAU-" + std::to_string(n) + ".MRK");
+      ASSERT_TRUE(test::writeFileBytes(name, "meins " + std::to_string(n)));
+      eigene.insert(name);
+    }
+    const std::size_t ab = texts.size();
+    leseWieder(UmbauWeg::Datenauswahl, datei);
+    const std::vector<std::string> meldungen = meldungenAb(ab);
+    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(meldungen[0].find("wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"),
+              std::string::npos)
+        << meldungen[0];
+    EXPECT_NE(meldungen[0].find("sind alle Namen belegt"), std::string::npos) << meldungen[0];
+    const std::optional<lb::TLogbuchDefRec> danach = gespeicherteBeschreibung("T", "Umbau");
+    ASSERT_TRUE(vorher && danach);
+    EXPECT_EQ(std::memcmp(&*danach, &*vorher, sizeof *vorher), 0);
+    EXPECT_EQ(umbauReste(eigene), std::vector<std::string>{});
+    for (int n = 1; n <= 9; ++n)
+      EXPECT_EQ(
+          test::readFileBytes(dataDir() + (n == 1 ? std::string("LOGUMBAU.MRK")
+                                                  : "LOGUMBAU-" + std::to_string(n) + ".MRK")),
+          "meins " + std::to_string(n));
+    EXPECT_EQ(window->qsoliste->count(), 2);
+    druckt("every name taken", gelistet);
+    quit();
+  }
+
   SCOPED_TRACE("with room");
   zurueckZum(stand);
   start();
