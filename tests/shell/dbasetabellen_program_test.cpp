@@ -2397,7 +2397,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
         // Emptied only with the notice that says why.
         bool gesagt = false;
         for (std::size_t i = ab; i < texts.size(); ++i)
-          gesagt = gesagt || texts[i].find("in neuen Spalten geschrieben") != std::string::npos;
+          gesagt = gesagt || texts[i] == DatenauswahlAndereSpalten;
         EXPECT_TRUE(gesagt) << label << ": " << ::testing::PrintToString(texts);
       } else {
         EXPECT_EQ(n, static_cast<int>(qsos.size())) << label;
