@@ -2298,10 +2298,10 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
 
 // Two labels on one table, "Zwei" and "Umbau", each with the rewrite tests' QSOs listed and
 // printed; the table written again in each ordinary upgrade and read again by "Umbau" on
-// "Datenauswahl" (the widened-and-added one on two more roads). At the next start "Zwei" chosen:
-// its list prints the table's values, or was emptied with the notice that says why; the QSOs chosen
-// anew print the table's values; then "Umbau" chosen, the same. No label reads rows laid out by the
-// other's description.
+// "Datenauswahl" (the widened-and-added one on two more roads), or only a QSO appended. At the
+// next start "Zwei" chosen: its list prints the table's values, or was emptied with the notice that
+// says why (never where only a QSO was appended); the QSOs chosen anew print the table's values;
+// then "Umbau" chosen, the same. No label reads rows laid out by the other's description.
 TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAgain) {
   start();
   const std::vector<Werte> &qsos = umbauQsos();
@@ -2324,6 +2324,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
   struct Fall {
     const char *was;
     std::vector<TypFeld> felder;
+    bool angehaengt = false; // a QSO appended in the same layout: neither list is emptied
   };
   const Fall faelle[] = {
       {"a field widened",
@@ -2366,6 +2367,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
         {"TIME_ON", 'C', 4},
         {"QTH", 'C', 8},
         {"RST", 'C', 3}}},
+      {"a QSO appended", alt, true},
   };
   // Each upgrade read again on "Datenauswahl"; the (a field widened and one added) also on
   // "Logbuch einlesen" and on the label's logbook page (a read from scratch).
@@ -2377,7 +2379,14 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
   for (const auto &[weg, fall] : laeufe) {
     SCOPED_TRACE(std::string(wegName(weg)) + ", " + fall->was);
     zurueckZum(stand);
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(fall->felder, qsos)));
+    std::vector<Werte> tabelle = qsos;
+    if (fall->angehaengt)
+      tabelle.push_back({{"CALL", "QQ3CCC"},
+                         {"NAME", "Clara"},
+                         {"TIME_ON", "1130"},
+                         {"QTH", "Ulm"},
+                         {"RST", "569"}});
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(fall->felder, tabelle)));
     start();
     ASSERT_NO_FATAL_FAILURE(leseWieder(weg, datei));
     if (weg == UmbauWeg::Logbuchseite) {
@@ -2393,6 +2402,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
       const std::size_t ab = texts.size();
       ASSERT_NO_FATAL_FAILURE(waehle(label));
       const int n = window->qsoliste->count();
+      EXPECT_TRUE(n != 0 || !fall->angehaengt) << label;
       if (n == 0) {
         // Emptied only with the notice that says why.
         bool gesagt = false;
