@@ -288,11 +288,11 @@ namespace {
 
 using Marke = LogbuchUmbau::Marke;
 
-// A marker is written whole under a name of the guard's own beside its final name where the
-// file system cannot make a file without a name (O_TMPFILE: NFS and SMB shares, FAT and exFAT),
-// and then linked to its name: a kill on the way leaves a file under that own name, never an
-// empty or cut marker under a marker's name (which would take that name for good). The own name
-// is the final name, this tag and 16 hex digits.
+// A marker or a copy is written whole under a name of the guard's own beside its final name where
+// the file system cannot make a file without a name (O_TMPFILE: NFS and SMB shares, FAT and
+// exFAT), and then linked to its name: a kill on the way leaves a file under that own name, never
+// an empty or cut marker under a marker's name (which no check takes for one, so that it would
+// keep that name for good). The own name is the final name, this tag and 16 hex digits.
 constexpr const char *kEigenerNameTag = ".tmp-quivel-";
 
 std::string neueKennung() {

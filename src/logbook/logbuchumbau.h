@@ -15,14 +15,19 @@
 // - the read writes as ever (the label may be stored in between);
 // - it ends by forcing the new files to the disk and storing the description with that number:
 //   from then on the new files stand; then the copies go, and the marker last.
+// A read that stops short (a full disk, a record refused, a print list not taken over whole) does
+// not end so: its files and the description go back as they were, as after a kill.
 //
 // Only what a marker names is the guard's own: a copy is taken back or removed where the marker
 // names it and its bytes are the copy the marker recorded, or the beginning of it (a kill cut its
 // writing, before any file was changed). Markers and copies are made only under names no entry
-// of the folder takes in any case, never through a link, and whole (an unnamed file named when
-// written); where a name is taken by a file of someone else, the next name of the guard's own is
-// used ("LOGUMBAU-2.MRK", "<file>.ALT2" and so on), and the file stays byte for byte. Only when
-// every name is taken the read goes on without the guard.
+// of the folder takes in any case, never through a link, and whole: an unnamed file named when
+// written, or, where the file system makes none, a file under an own name ("<name>.tmp-quivel-"
+// and 16 hex digits) linked to its name when written; what a kill leaves under an own name goes
+// at the next check where its bytes are the guard's. Where a name is taken by a file of someone
+// else, the next name of the guard's own is used ("LOGUMBAU-2.MRK", "<file>.ALT2" and so on), and
+// the file stays byte for byte. Where every name is taken, or the marker or a copy cannot be
+// written, the read does not begin.
 //
 // A marker found later (PruefeLogbuchUmbau: at the start, before anything reads the print list or
 // the import file, and before each open of them): when the named label's stored description
