@@ -279,33 +279,51 @@ int64_t FreierPlatz(const std::string &fullName) {
 }
 
 bool ImportDatei::platzFuer(std::size_t bytes) {
-  const int64_t need = static_cast<int64_t>(bytes) + kJeSatz;
-  if (platz_ < need)
-    platz_ = FreierPlatz(lb::Dateien.KEVALB.F->FullName) - kReserve;
-  if (platz_ < need)
-    return false;
-  platz_ -= need;
-  return true;
+  return PlatzFuerSatz(lb::Dateien.KEVALB.F->FullName, platz_, lb::LogbuchRecFixedSize + bytes);
 }
 
 void ImportDatei::abbruch(const std::string &ursache) {
   ok_ = false;
+  abgebrochen_ = true;
   const int32_t n = stored_ + 1;
+  const std::string satz = "Der " + std::to_string(n) +
+                           ". Datensatz der Logbuchdatei wurde nicht gespeichert: " + ursache;
+  // A guarded read that stops short is put back whole (logbuchumbau.h): nothing of it stays.
+  if (lb::UmbauLaeuft()) {
+    platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                     satz + ". " + NichtUebernommen());
+    return;
+  }
   const std::string davor = stored_ == 0   ? "Davor ist nichts"
                             : stored_ == 1 ? "Der Datensatz davor ist"
                                            : "Die " + std::to_string(stored_) +
                                                  " Datens\xE4"
                                                  "tze davor sind";
   platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
-                   "Der " + std::to_string(n) +
-                       ". Datensatz der Logbuchdatei wurde nicht gespeichert: " + ursache + ". " +
-                       davor + " eingelesen.");
+                   satz + ". " + davor + " eingelesen.");
+}
+
+std::string NichtUebernommen() {
+  return "Von diesem Einlesen wird nichts \xFC"
+         "bernommen: das Logbuch bleibt, wie es zuletzt eingelesen wurde, mit seiner "
+         "Datenauswahl. Schaffen Sie Platz auf dem Datentr\xE4ger und lesen Sie das Logbuch dann "
+         "noch einmal ein.";
+}
+
+bool PlatzFuerSatz(const std::string &fullName, int64_t &platz, std::size_t bytes) {
+  const int64_t need = static_cast<int64_t>(bytes) + kJeSatz;
+  if (platz < need)
+    platz = FreierPlatz(fullName) - kReserve;
+  if (platz < need)
+    return false;
+  platz -= need;
+  return true;
 }
 
 bool ImportDatei::add(std::string_view data, int32_t laenge) {
   if (!ok_)
     return false;
-  if (!platzFuer(lb::LogbuchRecFixedSize + data.size())) {
+  if (!platzFuer(data.size())) {
     abbruch("der Datentr\xE4"
             "ger ist voll");
     return false;

@@ -137,6 +137,8 @@ public:
   ImportDatei &operator=(const ImportDatei &) = delete;
 
   bool ok() const { return ok_; }
+  // A record was not stored (a full disk, the record store refused it): the read stopped short.
+  bool abgebrochen() const { return abgebrochen_; }
   // Stores one import record: `data` from offset 23, `laenge` at offset 8. False when the
   // record store refused it, or when the disk (or the process's file-size limit) leaves no room
   // for it: a full disk is not let reach the record store, which would end the program. The
@@ -153,6 +155,7 @@ private:
   void abbruch(const std::string &ursache);
 
   bool ok_ = false;
+  bool abgebrochen_ = false;
   bool open_ = false;
   int32_t stored_ = 0;
   int64_t platz_ = 0; // bytes that may still be written before the room is looked at again
@@ -162,5 +165,14 @@ private:
 // the free space of its file system, and what the process's file-size limit leaves its data and
 // index files.
 int64_t FreierPlatz(const std::string &fullName);
+
+// Whether a record of `bytes` may still be added to the record-store file `fullName` with room
+// kept for the index pages it may add: a full disk is not let reach the record store, which would
+// end the program. `platz` carries the room left between two looks at the disk (0 at first).
+bool PlatzFuerSatz(const std::string &fullName, int64_t &platz, std::size_t bytes);
+
+// What a read that stopped short tells after its cause, where it is put back: nothing of it is
+// taken over, the logbook stays as read last, and what the user can do.
+std::string NichtUebernommen();
 
 } // namespace quivel::import

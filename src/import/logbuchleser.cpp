@@ -578,8 +578,13 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
     copyRecords(f, ziel, satz, gezaehlt, '*', progress, false, schaden, pruefe,
                 abgleich.umbauen ? std::function<std::string(std::string_view)>(umbau) : nullptr);
   def.LogbuchAnzahl = ziel.gespeichert();
+  const bool abgebrochen = ziel.abgebrochen();
   ziel.schliessen();
   progress.processNow();
+  // A read that stopped short at the import file (its message said so) is no read of the
+  // logbook: it fails, and a guarded one is put back whole.
+  if (abgebrochen)
+    return false;
   const int64_t weitereGeloescht =
       gezaehlt < gehalten ? dbfGeloeschte(f, kopfGroesse, satz, gezaehlt, gehalten - gezaehlt) : 0;
   MeldeAmEnde({spaltenText, anzahlText(def.Datei.str(), gezaehlt, gehalten, weitereGeloescht),

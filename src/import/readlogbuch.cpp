@@ -87,11 +87,12 @@ bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
 // The user's choice stays as it was, and no copy is read at another column's offset or by
 // another column's format. The file is emptied and filled anew, so that its index holds the keys
 // the columns give now. Nothing when the print list is open (the server mode's, whose keys stay as
-// they are) or holds nothing.
-void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
+// they are) or holds nothing. False when not every copy could be written again (a full disk):
+// the read is then not taken over.
+bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   if (lb::GetLogbuchFile(2, lb::lsAuswahl) != nullptr)
-    return;
+    return true;
   const auto neu = std::make_unique<lb::TLogbuchDefRec>(def);
   // Read with the keys they were stored with.
   std::memcpy(static_cast<void *>(&def), &alt, sizeof def);
@@ -111,8 +112,9 @@ void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   }
   std::memcpy(static_cast<void *>(&def), neu.get(), sizeof def);
   if (kopien.empty())
-    return;
+    return true;
   int32_t geschrieben = 0;
+  int64_t platz = 0;
   if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
     rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
     uint8_t *buf = lb::Dateien.KEVAQSO.Buf;
@@ -136,6 +138,8 @@ void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
         von += alt.Spalten[i].Breite;
       }
       zeile.resize(std::min(satz, lb::LogbuchRecSize - lb::LogbuchRecFixedSize), ' ');
+      if (!PlatzFuerSatz(f->FullName, platz, lb::LogbuchRecFixedSize + zeile.size()))
+        break;
       f->ClearRecord();
       std::memcpy(buf, kopie.data(), lb::LogbuchRecFixedSize);
       std::memcpy(buf + lb::LogbuchRecFixedSize, zeile.data(), zeile.size());
@@ -151,15 +155,20 @@ void passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   }
   def.AuswahlAnzahl = geschrieben;
   lb::StoreAktLabel();
-  if (static_cast<std::size_t>(geschrieben) < kopien.size())
-    platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
-                     "Von den " + std::to_string(kopien.size()) +
-                         " Datens\xE4tzen der Datenauswahl konnten nur " +
-                         std::to_string(geschrieben) + " in die neuen Spalten der dBase-Datei \"" +
-                         def.Datei.str() +
-                         "\" \xFC"
-                         "bernommen werden; die \xFC"
-                         "brigen fehlen in der Datenauswahl.");
+  if (static_cast<std::size_t>(geschrieben) == kopien.size())
+    return true;
+  // A guarded read is put back whole, the print list with it (logbuchumbau.h).
+  platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                   "Von den " + std::to_string(kopien.size()) +
+                       " Datens\xE4tzen der Datenauswahl konnten nur " +
+                       std::to_string(geschrieben) + " in die neuen Spalten der dBase-Datei \"" +
+                       def.Datei.str() +
+                       "\" \xFC"
+                       "bernommen werden" +
+                       (lb::UmbauLaeuft() ? ". " + NichtUebernommen()
+                                          : "; die \xFC"
+                                            "brigen fehlen in der Datenauswahl."));
+  return false;
 }
 
 } // namespace
@@ -444,10 +453,22 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
       // A dBase table's read rewrites the import file and the print list: a kill on the way
-      // leaves both and the label's description as they were or as they are after it.
+      // leaves both and the label's description as they were or as they are after it, and so
+      // does a read that stops short (a full disk).
       std::optional<lb::LogbuchUmbau> umbau;
       if ((update ? def.Art : art) == lb::laDBase)
         umbau.emplace();
+      // Without the guard a read that stopped short would stay cut: it does not begin.
+      if (umbau && !umbau->fehlt().empty()) {
+        platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                         "Die dBase-Datei \"" + wahl.Datei +
+                             "\" wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt "
+                             "eingelesen wurde: " +
+                             umbau->fehlt() + ".");
+        cleanUp();
+        return false;
+      }
+      const bool geschuetzt = umbau.has_value();
       if (!update) {
         auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         BuildLogbuchDef(def, art, {wahl.Datei, wahl.Programm, wahl.KeinLogprogramm}, slotWerte,
@@ -484,21 +505,39 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         lb::UebernimmZeilen(false);
         // The description as the print list's copies were made by it.
         const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
-        if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf, bisher.get())) {
+        bool ganz = ReadLogbuchDaten(update, def, f, fromAssistant, kopf, bisher.get());
+        if (ganz) {
           FitSpaltenformate(def, update);
           lb::StoreAktLabel();
           if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
-            passeDrucklisteAn(*vorher);
-        } else {
+            ganz = passeDrucklisteAn(*vorher);
+          // The files hold the table's rows in the layout the description has now: another
+          // label on the table with an older description takes them as another source's.
+          if (ganz && def.Art == lb::laDBase && lb::ZeilenHerkunft() != lb::LogbuchHerkunft(def))
+            lb::SetZeilenHerkunft(lb::LogbuchHerkunft(def));
+        }
+        if (!ganz) {
           result = false;
-          // A read that failed (the import file could not be written, the table was refused)
-          // is not made the label's: the guard's next check puts the files and the description
-          // back as they were.
+          // A read that failed or stopped short (the import file could not be written whole, the
+          // table was refused, the print list could not be taken over whole) is not made the
+          // label's: the files and the description go back as they were.
           umbau.reset();
         }
       }
-      if (umbau && rs::IfdErrorClass == 0)
-        umbau->abschliessen();
+      if (umbau && rs::IfdErrorClass == 0 && !umbau->abschliessen()) {
+        result = false;
+        platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                         "Das Einlesen der dBase-Datei \"" + wahl.Datei +
+                             "\" konnte nicht abgeschlossen werden: die neuen Dateien konnten "
+                             "nicht auf den Datentr\xE4ger geschrieben werden. " +
+                             NichtUebernommen());
+        umbau.reset();
+      }
+      // What was not taken over goes back now, not only at the next open of the files.
+      if (umbau && rs::IfdErrorClass != 0)
+        umbau.reset();
+      if (geschuetzt && !umbau)
+        lb::PruefeLogbuchUmbau();
     }
   } catch (...) {
     cleanUp();

@@ -258,8 +258,38 @@ void SetZeilenHerkunftUnbekannt() {
   SetZeilenHerkunft("?");
 }
 
-std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
+namespace {
+
+// The kind and the file name: the whole source of every kind but a dBase table, and a dBase
+// table's source as the previous version named it.
+std::string artUndDatei(const TLogbuchDefRec &def) {
   return std::to_string(def.Art) + ":" + recordstore::TrimStr(def.Datei.view());
+}
+
+// True when the files' source `herkunft` is the description's logbook in its layout. A dBase
+// table's source named by the previous version (without its layout) counts as the description's:
+// it has nothing to tell them apart by.
+bool eigeneHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
+  return herkunft == LogbuchHerkunft(def) || (def.Art == laDBase && herkunft == artUndDatei(def));
+}
+
+} // namespace
+
+std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
+  std::string h = artUndDatei(def);
+  if (def.Art != laDBase)
+    return h;
+  // The rows of a dBase table are stored in its description's layout (the columns' widths, the
+  // format a date column is read by): two labels on one table whose descriptions lay its rows out
+  // differently (one read it again after it was written in another layout) are two sources, and
+  // neither reads the other's rows with its own columns. Behind a NUL, which no file name holds.
+  h += '\0';
+  for (const TSpaltenDefRec &s : def.Spalten) {
+    h += static_cast<char>(s.Breite);
+    if (s.Typ == 'd')
+      h.append(s.Format.view()).push_back('\x01');
+  }
+  return h;
 }
 
 bool LiestInZeilen(const TLogbuchDefRec &def) {
@@ -280,12 +310,13 @@ ZeilenUebernahme UebernimmZeilen(bool mitImport) {
   const std::string herkunft = ZeilenHerkunft();
   if (herkunft == eigene)
     return {};
-  if (herkunft.empty()) {
+  if (herkunft.empty() || eigeneHerkunft(herkunft, *def)) {
     SetZeilenHerkunft(eigene);
     return {};
   }
   ZeilenUebernahme u;
   u.fremd = true;
+  u.anderesLayout = def->Art == laDBase && herkunft.starts_with(artUndDatei(*def) + '\0');
   const auto leere = [&u](uint16_t set) {
     // A file already open (the server mode's print list) is emptied where it stands.
     const bool offen = GetLogbuchFile(2, set) != nullptr;
@@ -308,7 +339,7 @@ bool DrucklisteGehoert(const TLogbuchDefRec &def) {
   if (!TeiltDruckliste(def))
     return true;
   const std::string herkunft = ZeilenHerkunft();
-  return herkunft.empty() || herkunft == LogbuchHerkunft(def);
+  return herkunft.empty() || eigeneHerkunft(herkunft, def);
 }
 
 void EntferneAusDruckliste(const std::string &datei, int32_t nummer) {

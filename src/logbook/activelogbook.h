@@ -65,6 +65,9 @@ bool TeiltDruckliste(const TLogbuchDefRec &def);
 struct ZeilenUebernahme {
   bool fremd = false;   // the files held another logbook's QSOs and were emptied
   bool geleert = false; // and one of them held a record
+  // The other logbook is the same dBase table, its rows laid out as another label's description
+  // of it lays them out (that label read the table again after it was written anew).
+  bool anderesLayout = false;
 };
 // Gives the shared print list (and, with mitImport, the import file) to the current label's
 // logbook: when they were last filled from another logbook they are emptied, and the label's

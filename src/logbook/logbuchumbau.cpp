@@ -8,13 +8,20 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_flush.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quivel::logbook {
@@ -281,6 +288,62 @@ namespace {
 
 using Marke = LogbuchUmbau::Marke;
 
+// A marker or a copy is written whole under a name of the guard's own beside its final name where
+// the file system cannot make a file without a name (O_TMPFILE: NFS and SMB shares, FAT and
+// exFAT), and then linked to its name: a kill on the way leaves a file under that own name, never
+// an empty or cut marker under a marker's name (which no check takes for one, so that it would
+// keep that name for good). The own name is the final name, this tag and 16 hex digits.
+constexpr const char *kEigenerNameTag = ".tmp-quivel-";
+
+std::string neueKennung() {
+  std::random_device zufall;
+  static constexpr char kZiffern[] = "0123456789abcdef";
+  std::string hex;
+  for (int i = 0; i < 16; ++i)
+    hex += kZiffern[zufall() % 16];
+  return hex;
+}
+
+// The entries of `ordner` (ending in '/') that are own names (a name of the guard's, the tag, 16
+// hex digits) of a name `ist` takes for the guard's, with their folder.
+std::vector<std::string> eigeneNamenIn(const std::string &ordner,
+                                       const std::function<bool(std::string_view)> &ist) {
+  std::vector<std::string> out;
+  DIR *d = ::opendir(ordner.empty() ? "." : ordner.c_str());
+  if (d == nullptr)
+    return out;
+  const std::size_t tag = std::strlen(kEigenerNameTag);
+  while (const dirent *e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() <= tag + 16)
+      continue;
+    const std::string_view basis = name.substr(0, name.size() - tag - 16);
+    if (name.substr(basis.size(), tag) == kEigenerNameTag &&
+        std::all_of(name.end() - 16, name.end(),
+                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }) &&
+        ist(basis))
+      out.push_back(ordner + std::string(name));
+  }
+  ::closedir(d);
+  return out;
+}
+
+// Removes the file under an own name that a kill left where `unsere` knows its bytes for the
+// guard's, and no process holds it (a write going on holds it from its making).
+void entferneEigenenRest(const std::string &rest,
+                         const std::function<bool(const std::string &)> &unsere) {
+  const int fd = ::open(rest.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0)
+    return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    const std::optional<std::string> b = platform::readWholeFile(rest);
+    if (b && unsere(*b))
+      ::unlink(rest.c_str());
+  }
+  ::close(fd);
+}
+
 void schritt() {
   if ((laufend || loesend) && logbuchUmbauHooks().schritt)
     logbuchUmbauHooks().schritt();
@@ -398,6 +461,19 @@ enum class Ausgang { Wartet, Zurueck, Steht };
 // Finishes or undoes the rewrite of one marker. `ueberholt`: a newer rewrite ended after it, so
 // the files stand as that one left them.
 Ausgang loese(const Marke &m, bool ueberholt) {
+  // A copy whose writing a kill cut under its own name: no file was changed yet, so its bytes are
+  // the beginning of its file's (or the whole copy, named already).
+  const std::vector<std::string> d = dateien();
+  for (std::size_t i = 0; i < m.datei.size(); ++i)
+    if (m.datei[i].zustand == kKopiert && !m.alt)
+      for (const std::string &rest : eigeneNamenIn(
+               ordnerVon(d[i]), [&](std::string_view b) { return b == m.datei[i].kopie; }))
+        entferneEigenenRest(rest, [&](const std::string &b) {
+          if (m.passt(m.datei[i], b))
+            return true;
+          const std::optional<std::string> original = platform::readWholeFile(vorhanden(d[i]));
+          return b.size() < m.datei[i].laenge && original && original->starts_with(b);
+        });
   const bool steht = ueberholt || (!m.alt && gespeicherterStand(m.schluessel()) == m.stand);
   if (!steht && m.begonnen) {
     // Cut short before the new description was stored: the files as they were, and the source
@@ -406,7 +482,6 @@ Ausgang loese(const Marke &m, bool ueberholt) {
       if (m.datei[i].zustand != kUnberuehrt &&
           (i < kImportDateien ? Dateien.KEVALB : Dateien.KEVAQSO).isOpen())
         return Ausgang::Wartet;
-    const std::vector<std::string> d = dateien();
     for (std::size_t i = 0; i < m.datei.size(); ++i) {
       if (m.kopieGanz(i)) {
         ::rename(m.kopiePfad(i).c_str(), vorhanden(d[i]).c_str());
@@ -448,15 +523,82 @@ std::string freierName(const std::function<std::string(int)> &name) {
   return {};
 }
 
+// Writes `bytes` as the new file `pfad`, forced to the disk, and gives it its name only when it
+// is whole: without a name where the file system can, else under an own name (locked while it is
+// written), linked to its name at the end. kFileExists where the name is taken.
+int32_t legeGanzAn(const std::string &pfad, std::string_view bytes) {
+#ifdef O_TMPFILE
+  if (const int fd = ::open(ordnerVon(pfad).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      fd >= 0) {
+    ::close(fd);
+    return platform::createNewFile(pfad, bytes);
+  }
+#endif
+  if (platform::nameTaken(pfad))
+    return platform::WinError::kFileExists;
+  for (int versuch = 0; versuch < 8; ++versuch) {
+    const std::string eigen = pfad + kEigenerNameTag + neueKennung();
+    const int fd =
+        ::open(eigen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST)
+        continue;
+      return platform::winErrorFromErrno(errno, eigen);
+    }
+    // Another start's look takes no file that is being written for a leftover.
+    ::flock(fd, LOCK_EX);
+    std::size_t geschrieben = 0;
+    int32_t e = platform::writeAt(fd, 0, bytes.data(), bytes.size(), &geschrieben);
+    if (e == platform::WinError::kSuccess)
+      e = platform::flushFile(fd);
+    if (e == platform::WinError::kSuccess) {
+      int verbunden = ::link(eigen.c_str(), pfad.c_str());
+      // A file system without hard links: renamed without replacing instead.
+      if (verbunden != 0 &&
+          (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK))
+        verbunden = ::renameat2(AT_FDCWD, eigen.c_str(), AT_FDCWD, pfad.c_str(), RENAME_NOREPLACE);
+      if (verbunden != 0)
+        e = platform::winErrorFromErrno(errno, pfad);
+    }
+    ::unlink(eigen.c_str());
+    ::close(fd);
+    platform::syncDirectoryOf(pfad);
+    return e;
+  }
+  return platform::winErrorFromErrno(EEXIST, pfad);
+}
+
+// Removes what kills left under the own names of markers: files whose bytes are a marker of ours
+// or the beginning of one (empty too).
+void raeumeEigeneNamenAuf() {
+  const std::string_view magie(kMagic, sizeof kMagic);
+  const auto markeNamen = [](std::string_view basis) {
+    for (int n = 0; n < kNamen; ++n)
+      if (basis == std::string_view(markeName(n)).substr(rs::DatenPfad.size()))
+        return true;
+    return false;
+  };
+  for (const std::string &rest : eigeneNamenIn(rs::DatenPfad, markeNamen))
+    entferneEigenenRest(rest, [&magie](const std::string &b) {
+      return b.starts_with(magie) || magie.starts_with(b);
+    });
+}
+
 } // namespace
 
 void UmbauSchritt() {
   schritt();
 }
 
+bool UmbauLaeuft() {
+  return laufend;
+}
+
 void PruefeLogbuchUmbau() {
   if (laufend || loesend || AktLabel == nullptr || !Dateien.QVLABELS.isOpen())
     return;
+  // What kills left under the markers' own names (a look at the folder, as marken() takes).
+  raeumeEigeneNamenAuf();
   const std::vector<Marke> ms = marken();
   if (ms.empty())
     return;
@@ -482,8 +624,13 @@ LogbuchUmbau::LogbuchUmbau() {
   for (const Marke &w : marken())
     m->folge = std::max(m->folge, w.folge + 1);
   m->pfad = freierName(markeName);
-  if (m->pfad.empty())
+  if (m->pfad.empty()) {
+    fehlt_ = "im Datenordner \"" + rs::DatenPfad +
+             "\" sind alle Namen belegt, unter denen es seine Sicherung anlegt (LOGUMBAU.MRK "
+             "bis LOGUMBAU-" +
+             std::to_string(kNamen) + ".MRK); benennen Sie diese Dateien um, wenn sie Ihre sind";
     return;
+  }
   m->gruppe = AktLabel->Gruppe.str();
   m->name = AktLabel->Name.str();
   m->herkunft = ZeilenHerkunft();
@@ -491,12 +638,16 @@ LogbuchUmbau::LogbuchUmbau() {
   m->stand = standVon(m->vorher) + 1;
   if (m->stand == 0)
     m->stand = 1;
+  const std::string platzFrei = "; schaffen Sie Platz auf dem Datentr\xE4ger und lesen Sie das "
+                                "Logbuch dann noch einmal ein";
   // An import file held open keeps changed pages in the record store's pool until they are
   // written back: the copy is taken of the file as it stands after them.
   if (Dateien.KEVALB.isOpen()) {
     rs::FlushIFDFile(*Dateien.KEVALB.F);
-    if (rs::IfdErrorClass != 0)
+    if (rs::IfdErrorClass != 0) {
+      fehlt_ = "die Importdatei konnte nicht auf den Datentr\xE4ger geschrieben werden" + platzFrei;
       return;
+    }
   }
   const std::vector<std::string> d = dateien();
   std::vector<std::string> inhalt(d.size());
@@ -510,8 +661,17 @@ LogbuchUmbau::LogbuchUmbau() {
       const std::string datei = vorhanden(d[i]);
       const std::optional<std::string> bytes = platform::readWholeFile(datei);
       const std::string kopie = freierName([&datei](int n) { return datei + kopieEndung(n); });
-      if (!bytes || kopie.empty())
+      if (!bytes) {
+        fehlt_ = "die Datei \"" + datei + "\" konnte nicht gelesen werden";
         return;
+      }
+      if (kopie.empty()) {
+        fehlt_ = "neben der Datei \"" + datei +
+                 "\" sind alle Namen f\xFCr ihre Sicherungskopie belegt (" + kopieEndung(0) +
+                 " bis " + kopieEndung(kNamen - 1) +
+                 "); benennen Sie diese Dateien um, wenn sie Ihre sind";
+        return;
+      }
       x.zustand = kKopiert;
       x.kopie = kopie.substr(kopie.find_last_of('/') + 1);
       x.laenge = bytes->size();
@@ -520,9 +680,16 @@ LogbuchUmbau::LogbuchUmbau() {
     }
     m->datei.push_back(x);
   }
+  // Why a file of the guard could not be written.
+  const auto nichtAngelegt = [&platzFrei](const std::string &datei, int32_t fehler) {
+    if (fehler == platform::WinError::kDiskFull)
+      return "f\xFCr \"" + datei + "\" ist auf dem Datentr\xE4ger kein Platz" + platzFrei;
+    return "\"" + datei + "\" konnte nicht angelegt werden (Fehler " + std::to_string(fehler) + ")";
+  };
   laufend = true;
-  if (platform::createNewFile(m->pfad, m->bytes()) != platform::WinError::kSuccess) {
+  if (const int32_t e = legeGanzAn(m->pfad, m->bytes()); e != platform::WinError::kSuccess) {
     laufend = false;
+    fehlt_ = nichtAngelegt(m->pfad, e);
     return;
   }
   platform::syncDirectoryOf(m->pfad);
@@ -530,10 +697,12 @@ LogbuchUmbau::LogbuchUmbau() {
   for (std::size_t i = 0; i < d.size(); ++i) {
     if (m->datei[i].zustand != kKopiert)
       continue;
-    if (platform::createNewFile(m->kopiePfad(i), inhalt[i]) != platform::WinError::kSuccess) {
-      // No file was changed yet: what was made goes, and the read goes on unguarded.
+    if (const int32_t e = legeGanzAn(m->kopiePfad(i), inhalt[i]);
+        e != platform::WinError::kSuccess) {
+      // No file was changed yet: what was made goes, and the read does not begin.
       entferne(*m);
       laufend = false;
+      fehlt_ = nichtAngelegt(m->kopiePfad(i), e);
       return;
     }
     std::string().swap(inhalt[i]);
@@ -549,9 +718,9 @@ LogbuchUmbau::~LogbuchUmbau() {
     laufend = false;
 }
 
-void LogbuchUmbau::abschliessen() {
+bool LogbuchUmbau::abschliessen() {
   if (!marke_)
-    return;
+    return true;
   const Marke &m = *marke_;
   // The new files reach the disk before the description that names them as the label's; where
   // they cannot, or the number cannot be stored, the next check puts the old files back.
@@ -569,13 +738,15 @@ void LogbuchUmbau::abschliessen() {
     }
   aufDerPlatte = syncOrdner() && aufDerPlatte;
   const uint32_t stand = m.stand;
-  if (aufDerPlatte && speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
-        std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
-        return true;
-      }))
+  const bool steht = aufDerPlatte && speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
+                       std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
+                       return true;
+                     });
+  if (steht)
     entferne(m);
   laufend = false;
   marke_.reset();
+  return steht;
 }
 
 } // namespace quivel::logbook

@@ -15,14 +15,19 @@
 // - the read writes as ever (the label may be stored in between);
 // - it ends by forcing the new files to the disk and storing the description with that number:
 //   from then on the new files stand; then the copies go, and the marker last.
+// A read that stops short (a full disk, a record refused, a print list not taken over whole) does
+// not end so: its files and the description go back as they were, as after a kill.
 //
 // Only what a marker names is the guard's own: a copy is taken back or removed where the marker
 // names it and its bytes are the copy the marker recorded, or the beginning of it (a kill cut its
 // writing, before any file was changed). Markers and copies are made only under names no entry
-// of the folder takes in any case, never through a link, and whole (an unnamed file named when
-// written); where a name is taken by a file of someone else, the next name of the guard's own is
-// used ("LOGUMBAU-2.MRK", "<file>.ALT2" and so on), and the file stays byte for byte. Only when
-// every name is taken the read goes on without the guard.
+// of the folder takes in any case, never through a link, and whole: an unnamed file named when
+// written, or, where the file system makes none, a file under an own name ("<name>.tmp-quivel-"
+// and 16 hex digits) linked to its name when written; what a kill leaves under an own name goes
+// at the next check where its bytes are the guard's. Where a name is taken by a file of someone
+// else, the next name of the guard's own is used ("LOGUMBAU-2.MRK", "<file>.ALT2" and so on), and
+// the file stays byte for byte. Where every name is taken, or the marker or a copy cannot be
+// written, the read does not begin.
 //
 // A marker found later (PruefeLogbuchUmbau: at the start, before anything reads the print list or
 // the import file, and before each open of them): when the named label's stored description
@@ -41,6 +46,7 @@
 #include "platform/hookregistry.h"
 
 #include <memory>
+#include <string>
 
 namespace quivel::logbook {
 
@@ -58,11 +64,17 @@ LogbuchUmbauHooks &logbuchUmbauHooks();
 // A write of a running rewrite was made (the seam above); nothing outside a rewrite.
 void UmbauSchritt();
 
+// True while a guarded rewrite runs in this process: what its read writes is put back unless it
+// ends whole.
+bool UmbauLaeuft();
+
 // One rewrite of the import file and the print list for the current label (AktLabel), from
 // construction (the marker and the copies) to abschliessen. A rewrite left without abschliessen
 // (an exception, a read that failed) is undone at the next PruefeLogbuchUmbau. A print list open
-// at the start (the server mode's) is neither copied nor put back. Without a current label, or
-// where the marker or a copy cannot be written, nothing is guarded and the read goes on as ever.
+// at the start (the server mode's) is neither copied nor put back. Without a current label or
+// label file nothing is guarded. Where the marker or a copy cannot be written, nothing is
+// guarded either and fehlt() says why: the read must then not begin, since a read that stopped
+// short could not be put back.
 class LogbuchUmbau {
 public:
   LogbuchUmbau();
@@ -70,14 +82,21 @@ public:
   LogbuchUmbau(const LogbuchUmbau &) = delete;
   LogbuchUmbau &operator=(const LogbuchUmbau &) = delete;
 
+  // Why the guard could not be set up (the marker or a copy could not be written); empty when it
+  // stands, or when there was nothing to guard.
+  const std::string &fehlt() const { return fehlt_; }
+
   // Forces the files as the read left them to the disk, stores the label's description with the
   // rewrite's number, then drops the copies and the marker. Only for a read that ended whole.
-  void abschliessen();
+  // False where the files could not be forced to the disk or the label not stored: the rewrite
+  // then stands undone at the next PruefeLogbuchUmbau.
+  bool abschliessen();
 
   struct Marke;
 
 private:
   std::unique_ptr<Marke> marke_;
+  std::string fehlt_;
 };
 
 // Finishes or undoes the rewrites a kill (or a failed read) left, as above, the newest first;

@@ -190,7 +190,8 @@ bool THauptWin::LeereFremdeZeilen() {
   const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
   // Said only when there was something to empty.
   if (u.geleert)
-    controls::ShowHinweis("Datenauswahl", "Datenauswahl", DatenauswahlGeleert);
+    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
+                          u.anderesLayout ? DatenauswahlAndereSpalten : DatenauswahlGeleert);
   if (lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty()) {
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,

@@ -49,9 +49,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -2294,6 +2296,341 @@ TEST_F(DbaseTabellenProgramm, AReadThatFailsLeavesTheLabelAndItsFilesAsTheyWere)
   druckt("chosen anew", qsos);
 }
 
+// Two labels on one table, "Zwei" and "Umbau", each with the rewrite tests' QSOs listed and
+// printed; the table written again in each ordinary upgrade and read again by "Umbau" on
+// "Datenauswahl" (the widened-and-added one on two more roads), or only a QSO appended. At the
+// next start "Zwei" chosen: its list prints the table's values, or was emptied with the notice that
+// says why (never where only a QSO was appended); the QSOs chosen anew print the table's values;
+// then "Umbau" chosen, the same. No label reads rows laid out by the other's description.
+TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAgain) {
+  start();
+  const std::vector<Werte> &qsos = umbauQsos();
+  const std::string datei = tmp.file("T.dbf");
+  const std::vector<TypFeld> alt = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(alt, qsos)));
+  for (const char *label : {"Zwei", "Umbau"}) {
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(static_cast<int>(qsos.size()));
+    druckt(std::string("first read, ") + label, qsos);
+  }
+  const std::string stand = halteStandFest();
+
+  struct Fall {
+    const char *was;
+    std::vector<TypFeld> felder;
+    bool angehaengt = false; // a QSO appended in the same layout: neither list is emptied
+  };
+  const Fall faelle[] = {
+      {"a field widened",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 20},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}}},
+      {"a field added first",
+       {{"BAND", 'C', 4},
+        {"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}}},
+      {"a field added in the middle",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"BAND", 'C', 4},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}}},
+      {"a field added last",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3},
+        {"BAND", 'C', 4}}},
+      {"a field widened and one added",
+       {{"CALL", 'C', 8},
+        {"BAND", 'C', 4},
+        {"NAME", 'C', 20},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}}},
+      {"a field's type changed",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'C', 3}}},
+      {"a QSO appended", alt, true},
+  };
+  // Each upgrade read again on "Datenauswahl"; the (a field widened and one added) also on
+  // "Logbuch einlesen" and on the label's logbook page (a read from scratch).
+  std::vector<std::pair<UmbauWeg, const Fall *>> laeufe;
+  for (const Fall &fall : faelle)
+    laeufe.emplace_back(UmbauWeg::Datenauswahl, &fall);
+  for (const UmbauWeg weg : {UmbauWeg::Einlesen, UmbauWeg::Logbuchseite})
+    laeufe.emplace_back(weg, &faelle[4]);
+  for (const auto &[weg, fall] : laeufe) {
+    SCOPED_TRACE(std::string(wegName(weg)) + ", " + fall->was);
+    zurueckZum(stand);
+    std::vector<Werte> tabelle = qsos;
+    if (fall->angehaengt)
+      tabelle.push_back({{"CALL", "QQ3CCC"},
+                         {"NAME", "Clara"},
+                         {"TIME_ON", "1130"},
+                         {"QTH", "Ulm"},
+                         {"RST", "569"}});
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(fall->felder, tabelle)));
+    start();
+    ASSERT_NO_FATAL_FAILURE(leseWieder(weg, datei));
+    if (weg == UmbauWeg::Logbuchseite) {
+      // Read from scratch: its list was emptied; chosen anew.
+      answers = {false};
+      ersteInDruckliste(static_cast<int>(qsos.size()));
+    }
+    EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+    druckt("Umbau after its read", qsos);
+    quit();
+    start();
+    for (const char *label : {"Zwei", "Umbau"}) {
+      const std::size_t ab = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      const int n = window->qsoliste->count();
+      EXPECT_TRUE(n != 0 || !fall->angehaengt) << label;
+      if (n == 0) {
+        // Emptied only with the notice that says why.
+        bool gesagt = false;
+        for (std::size_t i = ab; i < texts.size(); ++i)
+          gesagt = gesagt || texts[i] == DatenauswahlAndereSpalten;
+        EXPECT_TRUE(gesagt) << label << ": " << ::testing::PrintToString(texts);
+      } else {
+        EXPECT_EQ(n, static_cast<int>(qsos.size())) << label;
+        druckt(std::string(label) + "'s list at the next start", qsos);
+      }
+      answers = {false};
+      ersteInDruckliste(static_cast<int>(qsos.size()));
+      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size())) << label;
+      druckt(std::string(label) + ", chosen anew", qsos);
+    }
+    // Back to "Zwei": it prints the list "Umbau" chose last, or was told.
+    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+    if (window->qsoliste->count() != 0)
+      druckt("Zwei again", qsos);
+    quit();
+  }
+}
+
+// The process's file-size limit set for its lifetime: a write beyond it fails as on a full disk
+// (the signal it would raise ignored).
+class Dateigrenze {
+public:
+  explicit Dateigrenze(std::uintmax_t bytes) {
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &alt_);
+    struct rlimit neu = alt_;
+    neu.rlim_cur = static_cast<rlim_t>(bytes);
+    gesetzt_ = ::setrlimit(RLIMIT_FSIZE, &neu) == 0;
+  }
+  ~Dateigrenze() {
+    ::setrlimit(RLIMIT_FSIZE, &alt_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  Dateigrenze(const Dateigrenze &) = delete;
+  Dateigrenze &operator=(const Dateigrenze &) = delete;
+  bool gesetzt() const { return gesetzt_; }
+
+private:
+  struct rlimit alt_ {};
+  void (*signal_)(int) = nullptr;
+  bool gesetzt_ = false;
+};
+
+// A read again that stops short, or could not be undone, is never taken over. The rewrite
+// tests' table with 600 QSOs (a remark of 200 letters each, so that the import file is the
+// largest file the read writes), read by "Umbau" and two QSOs listed, then written again in the
+// second layout, and read again on three roads ("Datenauswahl", "Logbuch einlesen", the label's
+// logbook page in the label list manager) with the disk full at three points, as the
+// process's file-size limit makes it: no room for the guard's copies (the read does not begin),
+// none for the first record, and none after a part of the records. Each time the message names
+// the cause and says that the logbook stays as it was read last; the label's stored description
+// is byte for byte as before, no file of the guard is left, the list prints whole, and at the next
+// start the import file holds all 600 QSOs and those chosen anew print whole. With room the same
+// read then takes the new layout whole.
+TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  std::vector<Werte> qsos;
+  for (int i = 0; i < 600; ++i)
+    qsos.push_back({{"CALL", "QQ" + std::to_string(1000 + i)},
+                    {"NAME", "Name" + std::to_string(i)},
+                    {"TIME_ON", "0912"},
+                    {"QTH", "Bonn"},
+                    {"RST", "599"},
+                    {"BAND", "20m"},
+                    {"NOTIZ", std::string(200, 'n')}});
+  const std::vector<Werte> gelistet(qsos.begin(), qsos.begin() + 2);
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3},
+                                                      {"NOTIZ", 'C', 200}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Umbau", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ersteInDruckliste(2);
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"BAND", 'C', 4},
+                                                      {"NAME", 'C', 20},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3},
+                                                      {"NOTIZ", 'C', 200}},
+                                                     qsos)));
+  const std::string stand = halteStandFest();
+
+  // The largest file of the two sets, which the read copies aside and writes anew.
+  const auto groessteDatei = [] {
+    std::uintmax_t n = 0;
+    for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+      for (const char *ext : {".DAT", ".IX", ".DIA"}) {
+        std::error_code fehler;
+        const std::uintmax_t g =
+            std::filesystem::file_size(platform::findExistingName(stamm + ext), fehler);
+        n = fehler ? n : std::max(n, g);
+      }
+    return n;
+  };
+  // The label's list, and at the second start the QSOs the log list offers and those chosen anew.
+  const auto wieVorher = [&](const std::string &wann, bool zweiter) {
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+    EXPECT_EQ(window->qsoliste->count(), 2) << wann;
+    druckt(wann, gelistet);
+    if (!zweiter)
+      return;
+    ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+    std::size_t gefunden = 0;
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+      ++gefunden;
+    rs::IfdErrorClass = 0;
+    lb::CloseLogbuch(2, lb::lsLogbuch);
+    EXPECT_EQ(gefunden, qsos.size()) << wann;
+    answers = {false};
+    ersteInDruckliste(2);
+    druckt(wann + ", chosen anew", gelistet);
+  };
+
+  // The read keeps 256 KiB free beyond a record (importquelle.cpp): the largest file, 600 rows
+  // of 250 bytes, lies below that, so a limit that lets the copies be made may leave no room for
+  // a record.
+  ASSERT_LT(groessteDatei(), 256u * 1024);
+  struct Fall {
+    const char *was;
+    std::uintmax_t grenze; // the file-size limit
+    const char *meldung;
+  };
+  const Fall faelle[] = {
+      {"no room for the copies", groessteDatei() - 1,
+       "wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"},
+      {"no room for the first record", groessteDatei(),
+       "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
+      {"room for a part of the records", (256 + 72) * 1024,
+       "Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite})
+    for (const Fall &fall : faelle) {
+      SCOPED_TRACE(std::string(wegName(weg)) + ", " + fall.was);
+      zurueckZum(stand);
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      const std::optional<lb::TLogbuchDefRec> vorher = gespeicherteBeschreibung("T", "Umbau");
+      ASSERT_TRUE(vorher);
+      const std::size_t ab = texts.size();
+      {
+        const Dateigrenze grenze(fall.grenze);
+        ASSERT_TRUE(grenze.gesetzt());
+        leseWieder(weg, datei);
+      }
+      const std::vector<std::string> meldungen = meldungenAb(ab);
+      ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_NE(meldungen[0].find(fall.meldung), std::string::npos) << meldungen[0];
+      EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
+          << meldungen[0];
+      EXPECT_NE(meldungen[0].find("Platz auf dem Datentr"), std::string::npos) << meldungen[0];
+      EXPECT_EQ(meldungen[0].find("davor"), std::string::npos) << meldungen[0];
+      const std::optional<lb::TLogbuchDefRec> danach = gespeicherteBeschreibung("T", "Umbau");
+      ASSERT_TRUE(danach);
+      EXPECT_EQ(std::memcmp(&*danach, &*vorher, sizeof *vorher), 0);
+      wieVorher("after the read", false);
+      quit();
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      wieVorher("next start", true);
+      quit();
+    }
+
+  {
+    // Every name the guard's marker may take is a file of the user's: the read does not begin
+    // either, and says so; the user's files stay byte for byte.
+    SCOPED_TRACE("every marker's name taken");
+    zurueckZum(stand);
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+    const std::optional<lb::TLogbuchDefRec> vorher = gespeicherteBeschreibung("T", "Umbau");
+    std::set<std::string> eigene;
+    for (int n = 1; n <= 9; ++n) {
+      const std::string name = dataDir() + (n == 1 ? std::string("LOGUMBAU.MRK")
+                                                   : "LOGUMBAU-" + std::to_string(n) + ".MRK");
+      ASSERT_TRUE(test::writeFileBytes(name, "meins " + std::to_string(n)));
+      eigene.insert(name);
+    }
+    const std::size_t ab = texts.size();
+    leseWieder(UmbauWeg::Datenauswahl, datei);
+    const std::vector<std::string> meldungen = meldungenAb(ab);
+    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(meldungen[0].find("wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"),
+              std::string::npos)
+        << meldungen[0];
+    EXPECT_NE(meldungen[0].find("sind alle Namen belegt"), std::string::npos) << meldungen[0];
+    const std::optional<lb::TLogbuchDefRec> danach = gespeicherteBeschreibung("T", "Umbau");
+    ASSERT_TRUE(vorher && danach);
+    EXPECT_EQ(std::memcmp(&*danach, &*vorher, sizeof *vorher), 0);
+    EXPECT_EQ(umbauReste(eigene), std::vector<std::string>{});
+    for (int n = 1; n <= 9; ++n)
+      EXPECT_EQ(
+          test::readFileBytes(dataDir() + (n == 1 ? std::string("LOGUMBAU.MRK")
+                                                  : "LOGUMBAU-" + std::to_string(n) + ".MRK")),
+          "meins " + std::to_string(n));
+    EXPECT_EQ(window->qsoliste->count(), 2);
+    druckt("every name taken", gelistet);
+    quit();
+  }
+
+  SCOPED_TRACE("with room");
+  zurueckZum(stand);
+  start();
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  const std::size_t ab = texts.size();
+  leseWieder(UmbauWeg::Datenauswahl, datei);
+  EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  const int32_t gelesen = lb::AktLabel->Logbuch.LogbuchAnzahl;
+  EXPECT_EQ(gelesen, 600);
+  EXPECT_EQ(window->qsoliste->count(), 2);
+  druckt("read with room", gelistet);
+}
+
 // The calls the observer of the file calls saw (test::filecalls): the call and the path, in order,
 // kept without allocating while a call runs.
 struct Aufruf {
@@ -2364,6 +2701,83 @@ TEST_F(DbaseTabellenProgramm, TheCommitForcesTheNewFilesToTheDiskBeforeTheLabelI
     }
   for (const std::string &o : ordner)
     EXPECT_GT(zuletzt(o, label), dateienBis) << o;
+}
+
+// The file call at which the process is killed (test::filecalls): the call and a part of its path.
+const char *gTodBei = nullptr;
+const char *gTodPfad = nullptr;
+
+void killeBeiAufruf(const char *call, const char *path, int result) {
+  if (result >= 0 && gTodBei != nullptr && std::strcmp(call, gTodBei) == 0 &&
+      std::strstr(path, gTodPfad) != nullptr)
+    ::kill(::getpid(), SIGKILL);
+}
+
+// Where the file system cannot make a file without a name (O_TMPFILE refused, as on NFS and SMB
+// shares and FAT sticks; the test process's own open answers so), a read again killed right after
+// the marker's file was made under the guard's own name, after it was linked to its name, and
+// after the own name was removed, and so for a copy: two starts each, the list prints whole, the
+// QSOs chosen anew print whole, and no file of the guard is left. Ten kills in a row right after
+// the marker's file was made leave nothing that keeps the next read from being guarded.
+TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothing) {
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
+  const std::string stand = halteStandFest();
+  const std::vector<Werte> &qsos = umbauQsos();
+  struct Kill {
+    const char *was;
+    const char *call;
+    const char *pfad;
+    int mal;
+  };
+  const Kill kills[] = {
+      {"the marker's own file made", "open", "LOGUMBAU.MRK.tmp-quivel-", 1},
+      {"the marker linked to its name", "link", "LOGUMBAU.MRK", 1},
+      {"the own name removed", "unlink", "LOGUMBAU.MRK.tmp-quivel-", 1},
+      {"the marker's own file made, ten times", "open", "LOGUMBAU.MRK.tmp-quivel-", 10},
+      {"a copy's own file made", "open", ".DAT.ALT.tmp-quivel-", 1},
+      {"a copy linked to its name", "link", ".DAT.ALT", 1},
+  };
+  for (const Kill &k : kills) {
+    SCOPED_TRACE(k.was);
+    zurueckZum(stand);
+    for (int i = 0; i < k.mal; ++i)
+      ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+        start();
+        test::filecalls::RefuseTmpFile(true);
+        gTodBei = k.call;
+        gTodPfad = k.pfad;
+        // The observer of the file calls is the only way to stop the process inside the making of
+        // the marker.
+        test::filecalls::ObserveFileCalls(killeBeiAufruf);
+        leseWieder(UmbauWeg::Datenauswahl, datei);
+        ::kill(::getpid(), SIGKILL);
+      }));
+    for (const bool zweiter : {false, true}) {
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+      EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << zweiter;
+      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size())) << zweiter;
+      druckt(zweiter ? "second start" : "first start", qsos);
+      if (zweiter) {
+        answers = {false};
+        ersteInDruckliste(static_cast<int>(qsos.size()));
+        druckt("chosen anew", qsos);
+      }
+      quit();
+    }
+  }
+  // The read then runs guarded and ends whole, its marker made under the own name too.
+  start();
+  test::filecalls::RefuseTmpFile(true);
+  const std::size_t ab = texts.size();
+  leseWieder(UmbauWeg::Datenauswahl, datei);
+  test::filecalls::RefuseTmpFile(false);
+  EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+  EXPECT_EQ(umbauReste(), std::vector<std::string>{});
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  druckt("read again", qsos);
 }
 
 // A marker the previous version left (it named no label: every label had the number it kept),
