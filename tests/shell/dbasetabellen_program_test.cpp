@@ -2369,8 +2369,8 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
         {"RST", 'C', 3}}},
       {"a QSO appended", alt, true},
   };
-  // Each upgrade read again on "Datenauswahl"; the (a field widened and one added) also on
-  // "Logbuch einlesen" and on the label's logbook page (a read from scratch).
+  // Each upgrade read again on "Datenauswahl"; the one users meet most (a field widened and one
+  // added) also on "Logbuch einlesen" and on the label's logbook page (a read from scratch).
   std::vector<std::pair<UmbauWeg, const Fall *>> laeufe;
   for (const Fall &fall : faelle)
     laeufe.emplace_back(UmbauWeg::Datenauswahl, &fall);
