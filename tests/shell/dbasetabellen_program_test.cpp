@@ -418,10 +418,16 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
 // and signs no other page reads as letters alone. Letters the program's character set lacks print
 // as "?" and are named themselves after the read, one in the singular. The read of "Datenauswahl"
 // tells the same again. Code page 850's á where Windows has the no-break space inside a word
-// ("Málaga", "Sebastián"), é at a word's end beside a ü no Windows text holds, and "m³" print as
-// DOS means them, without a word; a bullet or a dagger between or after words (Windows "Anna•",
-// "x•y" beside plain names; the old way's "Köln•Süd", "x†y") prints as written and the user is
-// told; a Windows-1250 table with Ł in a word is not said to hold letters of DOS and of Windows.
+// ("Málaga", "Sebastián") and "m³" print as DOS means them, without a word; é at a word's end
+// beside a ü, which the old way writes too, prints as DOS means it and is named, since the old
+// way's low quote after a word ("Bonn‚") has its byte; a bullet or a dagger between or after words
+// (Windows "Anna•", "x•y" beside plain names; the old way's "Köln•Süd", "x†y") prints as written
+// and the user is told; a Windows-1250 table with Ł in a word is not said to hold letters of DOS
+// and of Windows. A no-break space between a word and a lower-case word ("Frankfurt am Main"), of
+// Windows or of DOS, decides nothing: beside letters that decide, German or Spanish, the table
+// prints as written without a word; beside plain names it prints as ever and the user is told. A
+// table that only words in capitals decided (Windows-1250's "ŁÓDŹ" as code page 850's "úËDÅ") is
+// told, naming the letters.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
   const char *const unklar =
@@ -593,7 +599,76 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
       // where Windows has the low quote, beside a ü that no Windows text holds; ³ after a word.
       {"DosMalaga", 0, {"M\xa0laga"}, {"Málaga"}, {"Mlaga"}},
       {"DosSebastian", 0, {"Sebasti\xa0n M\x81ller"}, {"Sebastián Müller"}, {"Sebastin"}},
-      {"DosCafe", 0, {"Caf\x82 M\x81ller"}, {"Café Müller"}, {"Caf‚"}},
+      {"DosCafe",
+       0,
+       {"Caf\x82 M\x81ller"},
+       {"Café Müller"},
+       {"Caf‚"},
+       nullptr,
+       nullptr,
+       false,
+       "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als DOS-Text gelesen. Das "
+       "Zeichen é steht aber in anderen Zeichensätzen für andere Buchstaben; einige Buchstaben "
+       "werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
+      // The old way's low quote after a word, beside German letters: DOS, and é is named.
+      {"AlteArtTiefesKomma",
+       0,
+       {"J\x94rg M\x81ller", "Bonn\x82", "Anna\x82 Bert"},
+       {"Jörg Müller", "Bonné", "Annaé Bert"},
+       {},
+       nullptr,
+       nullptr,
+       false,
+       "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als DOS-Text gelesen. Das "
+       "Zeichen é steht aber in anderen Zeichensätzen für andere Buchstaben; einige Buchstaben "
+       "werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
+      // A no-break space before a lower-case word: code page 850's á has the same shape.
+      {"WindowsNbsp",
+       0,
+       {"Frankfurt\xa0"
+        "am Main",
+        "Anna\xa0von Berg", "Jan\xa0van der Berg"},
+       {"Frankfurt am Main", "Anna von Berg", "Jan van der Berg"},
+       {"Frankfurtá", "Annaá", "Janá"},
+       unklar},
+      {"WindowsDeutschNbsp",
+       0,
+       {"J\xfcrgen M\xfcller", "Frankfurt\xa0"
+                               "am Main"},
+       {"Jürgen Müller", "Frankfurt am Main"},
+       {"Frankfurtá", "J³rgen"}},
+      {"WindowsSpanischNbsp",
+       0,
+       {"Ram\xf3n C\xe1"
+        "diz",
+        "M\xe1laga",
+        "Pedro\xa0"
+        "de la Cruz"},
+       {"Ramón Cádiz", "Málaga", "Pedro de la Cruz"},
+       {"Cßdiz", "Mßlaga", "Pedroá"}},
+      // Code page 850's no-break space, ÿ in Windows-1252.
+      {"DosDeutschNbsp",
+       0,
+       {"J\x81rgen M\x81ller", "Frankfurt\xff"
+                               "am Main"},
+       {"Jürgen Müller", "Frankfurt am Main"},
+       {"ÿ"}},
+      // Windows-1250 in capitals: its Ł Ą Ź are code page 850's ú Ñ Å, which the user is told.
+      {"Cp1250Gross",
+       0,
+       {"\xa3\xd3"
+        "D\x8f",
+        "\xa3UKASZ W\xa5SIK",
+        "WROC\xa3"
+        "AW"},
+       {"úËDÅ", "úUKASZ WÑSIK", "WROCúAW"},
+       {},
+       nullptr,
+       nullptr,
+       false,
+       "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als DOS-Text gelesen. Die "
+       "Zeichen Å, ú, Ñ, Ë stehen aber in anderen Zeichensätzen für andere Buchstaben; einige "
+       "Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
       {"DosMalagaM3", 0, {"M\xa0laga m\xfc"}, {"Málaga m³"}, {"mü"}},
       // A bullet after a word or between two, beside plain names: no DOS letter (ò).
       {"WindowsAufzaehlung", 0, {"Anna\x95", "x\x95y", "Bert"}, {"Anna•", "x•y"}, {"ò"}, unklar},
