@@ -1740,8 +1740,9 @@ TEST_F(DbaseTabellenProgramm, ADateWrittenInAnotherFormatPrintsOnEveryRoad) {
 // A table with QSL_CALL, QSLDATUM and OP_NAME each before CALL, DATUM and NAME, read for the
 // first time on the mask editor's logbook page ("anderes Logbuchprogramm", the field assignment as
 // proposed): recognition gives each pair one name, and the field whose own name it is (CALL,
-// NAME), or else the first (QSLDATUM), keeps the column of that name (the field map's call, date
-// and name); a field of another own name is listed with it beside the recognised one, in the field
+// NAME), or else the first that is not the QSL's (DATUM), keeps the column of that name (the field
+// map's call, date and name); a field of another own name is listed with it beside the recognised
+// one, in the field
 // assignment, the editor's placeholder list and the QSO selection's headers. The "Call" placed
 // from the list prints the CALL field, not the QSL manager's call.
 TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
@@ -1783,8 +1784,8 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
                                       "Qso_Date (DATUM)", "Name (OP_NAME)", "Name"}));
   const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfCall), 2);
-  // Neither DATUM nor QSLDATUM is named QSO_DATE: the first keeps the date.
-  EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfQsoDate), 3);
+  // Neither DATUM nor QSLDATUM is named QSO_DATE: the QSO's keeps the date, not the QSL's.
+  EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfQsoDate), 4);
   EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfName), 6);
 
   // "Datenauswahl": the headers of the log list, then the two QSOs chosen.
