@@ -34,7 +34,9 @@
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
+#include "recordstore/dates.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "started_program.h"
@@ -1744,7 +1746,8 @@ TEST_F(DbaseTabellenProgramm, ADateWrittenInAnotherFormatPrintsOnEveryRoad) {
 // map's call, date and name); a field of another own name is listed with it beside the recognised
 // one, in the field
 // assignment, the editor's placeholder list and the QSO selection's headers. The "Call" placed
-// from the list prints the CALL field, not the QSL manager's call.
+// from the list prints the CALL field, not the QSL manager's call; the journal of printed QSOs
+// keeps each QSO's date, not the QSL's.
 TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
   start();
   const std::vector<Werte> qsos = {
@@ -1753,13 +1756,17 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
        {"QSLDATUM", "15.03.23"},
        {"DATUM", "10.01.23"},
        {"OP_NAME", "Otto"},
-       {"NAME", "Anna"}},
+       {"NAME", "Anna"},
+       {"MODE", "SSB"},
+       {"FREQ", "14.200"}},
       {{"QSL_CALL", "QQ8MGE"},
        {"CALL", "QQ2BBB"},
        {"QSLDATUM", "16.03.23"},
        {"DATUM", "11.01.23"},
        {"OP_NAME", "Olga"},
-       {"NAME", "Bert"}},
+       {"NAME", "Bert"},
+       {"MODE", "CW"},
+       {"FREQ", "7.010"}},
   };
   const std::string datei = tmp.file("Paare.dbf");
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
@@ -1767,7 +1774,9 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
                                                       {"QSLDATUM", 'C', 8},
                                                       {"DATUM", 'C', 8},
                                                       {"OP_NAME", 'C', 8},
-                                                      {"NAME", 'C', 8}},
+                                                      {"NAME", 'C', 8},
+                                                      {"MODE", 'C', 4},
+                                                      {"FREQ", 'C', 8}},
                                                      qsos)));
   ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Paare", 0, nullptr));
   window->FillLabelListe(false);
@@ -1777,7 +1786,8 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
   ASSERT_TRUE(liesImEditor(datei, nullptr, "Call", &liste, &zuordnung));
   EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
   EXPECT_EQ(zuordnung, (std::vector<std::string>{"CALL (QSL_CALL)", "CALL", "QSO_DATE (QSLDATUM)",
-                                                 "QSO_DATE (DATUM)", "NAME (OP_NAME)", "NAME"}));
+                                                 "QSO_DATE (DATUM)", "NAME (OP_NAME)", "NAME",
+                                                 "MODE", "FREQ"}));
   ASSERT_GE(liste.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(liste.begin(), liste.begin() + 6),
             (std::vector<std::string>{"Call (QSL_CALL)", "Call", "Qso_Date (QSLDATUM)",
@@ -1810,6 +1820,19 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
     EXPECT_NE(pdf.find(call), std::string::npos) << call << " in " << pdf;
   for (const char *manager : {"QQ9MGE", "QQ8MGE"})
     EXPECT_EQ(pdf.find(manager), std::string::npos) << manager << " in " << pdf;
+
+  // The print wrote the journal of printed QSOs, with the QSOs' dates.
+  std::vector<std::string> journal;
+  ASSERT_TRUE(lb::OpenPRINTED());
+  rs::TIFDFile *p = lb::Dateien.PRINTED.F;
+  for (p->FirstRecord(1); rs::IfdErrorClass == 0; p->NextRecord(1)) {
+    const lb::TGedrucktRec *r = lb::Dateien.PRINTED.rec<lb::TGedrucktRec>();
+    journal.push_back(rs::TrimStr(r->Call.str()) + " " + rs::FormatDate("dd.mm.yyyy", r->QSODatum));
+  }
+  rs::IfdErrorClass = 0;
+  lb::ClosePRINTED();
+  std::sort(journal.begin(), journal.end());
+  EXPECT_EQ(journal, (std::vector<std::string>{"QQ1AAA 10.01.2023", "QQ2BBB 11.01.2023"}));
 }
 
 // Start times a logging program writes as text ("0005", C4) and, after an upgrade, as the numbers
