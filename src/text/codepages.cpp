@@ -797,22 +797,19 @@ bool dosLeerzeichenZwischenBuchstaben(std::string_view text, std::size_t i) {
          buchstabeUnter(Seite::windows, static_cast<uint8_t>(text[i + 1]));
 }
 
-// Whether the byte at `i` stands in a word written in capitals: the letters of the page around it
-// hold capitals of ASCII and no lower-case ones ("WROC\xA3AW", "\xA3\xD3D\x8F"). Other pages
-// write their capitals in bytes that this page has for other letters, capitals or not.
+// Whether the byte at `i` stands in a word that may be written in capitals: the letters of the page
+// around it hold no lower-case letter of ASCII ("WROC\xA3AW", "\xA3\xD3D\x8F", and a word of
+// other bytes alone, "\x88\x82\x80\x8D" of code page 866's "ИВАН"). Other pages write their
+// capitals in bytes that this page has for other letters, capitals or not.
 bool inGrossschrift(Seite seite, std::string_view text, std::size_t i) {
   std::size_t von = i;
   while (von > 0 && buchstabeUnter(seite, static_cast<uint8_t>(text[von - 1])))
     --von;
-  bool gross = false;
   for (std::size_t k = von;
-       k < text.size() && (k <= i || buchstabeUnter(seite, static_cast<uint8_t>(text[k]))); ++k) {
-    const char c = text[k];
-    if (c >= 'a' && c <= 'z')
+       k < text.size() && (k <= i || buchstabeUnter(seite, static_cast<uint8_t>(text[k]))); ++k)
+    if (text[k] >= 'a' && text[k] <= 'z')
       return false;
-    gross = gross || (c >= 'A' && c <= 'Z');
-  }
-  return gross;
+  return true;
 }
 
 // Whether the byte at `i` ends a word under the page: a letter before it, none after it.

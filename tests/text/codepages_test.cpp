@@ -631,7 +631,8 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadInThePageItsWordsSpeakFor) {
 // quote after a word ("Bonn‚", "Anna‚ Bert") in a table that only German letters turned DOS may be
 // the old way's: its é is named. A table that only words in capitals decided (Windows-1250's
 // "ŁÓDŹ" reads "úËDÅ" in code page 850) is told, naming every letter its page reads otherwise than
-// as ever; German letters read the same in every reading and are not named.
+// as ever (a word of bytes beyond ASCII alone may be in capitals too); German letters read the same
+// in every reading and are not named.
 TEST(DbfCodepages, ANoBreakSpaceALowQuoteAndCapitalsAloneDecideNoPageWithoutAWord) {
   struct Fall {
     const char *wie;
@@ -777,6 +778,14 @@ TEST(DbfCodepages, ANoBreakSpaceALowQuoteAndCapitalsAloneDecideNoPageWithoutAWor
        false,
        false,
        ""},
+      // A word of other bytes alone may be in capitals too: code page 866's "ИВАН ПЕТРОВ".
+      {"cp866 Russian capitals",
+       {"\x88\x82\x80\x8d \x8f\x85\x92\x90\x8e\x82"},
+       {"\xea\xe9\xc7\xec \xc5\xe0\xc6\xc9\xc4\xe9"},
+       kDbfDosSprache,
+       false,
+       false,
+       "\xc7\xe9\xe0\xea\xec\xc5\xc9\xc6"},
       // A word in lower case decides as ever.
       {"cp850 French, one word in lower case",
        {"FRAN\x80OIS LEF\xd4VRE", "Orl\x82"
