@@ -745,21 +745,23 @@ std::size_t buchstabenAb(Seite seite, std::string_view text, std::size_t i, int 
 // Where a byte that the other page reads as a mark between words (a no-break space, a bullet, a
 // dagger) stands between two letters of the page.
 enum class Stelle {
-  // A letter of one word: the word runs on in lower case after it, and one side of it is a part
-  // of a word that stands alone nowhere ("Málaga", "Sebastián", "Gonçalves", "Håkon").
+  // A letter of one word: the word runs on in lower case after it ("Málaga", "Sebastián",
+  // "Gonçalves", "Håkon").
   inEinemWort,
   // A mark between two words: a new word begins with a capital ("Bad\xA0Ems", "Köln•Süd"), or
   // both words have one letter ("x•y").
   zwischenWoertern,
-  // Either: a no-break space between a word and a lower-case word ("Frankfurt\xA0am Main",
-  // "Jan\xA0van der Berg") has the shape of code page 850's á inside a word ("González").
+  // Either: a no-break space between two parts of more than one letter, the second in lower case,
+  // is a blank between words ("Frankfurt\xA0am Main", "Jan\xA0van der Berg") as often as code
+  // page 850's á inside a word ("Gonz\xA0lez"); it decides nothing.
   offen,
 };
 
 // Where the byte at `i` stands, between two letters of the page. A lower-case letter inside a word
 // is followed by another; in a text written in capitals these letters have other bytes. A bullet
 // or a dagger between two words of lower case is rare, so beside a part of more than one letter
-// they are letters of the word ("Gonçalves"); a no-break space there is a blank as often as an á.
+// they are letters of the word ("Gonçalves"); a no-break space there is a letter only where one
+// part has one letter ("M\xA0laga", "Sebasti\xA0n").
 Stelle stelleZwischenBuchstaben(Seite seite, std::string_view text, std::size_t i) {
   const char32_t danach = zeichenUnter(seite, static_cast<uint8_t>(text[i + 1]));
   if (istGross(danach))
@@ -824,11 +826,10 @@ bool amWortende(Seite seite, std::string_view text, std::size_t i) {
 // of that page: between two of its letters, unless the other page's mark joins a word's parts
 // (an apostrophe, a dash) or stands between words (a no-break space, a bullet, a dagger) and the
 // letters around it are not plainly one word of the page (stelleZwischenBuchstaben), or at a
-// word's start or end,
-// unless the other page's mark is one that texts put there (quotes, "…", "™", "°", "³",
-// currencies, bullets, daggers). So the byte Windows reads as a no-break space is code page 850's
-// á inside a word ("M\xA0laga" is "Málaga"), a blank between words ("Bad\xA0Ems"), and neither
-// between a word and a lower-case word ("Frankfurt\xA0am Main" or "Gonz\xA0lez").
+// word's start or end, unless the other page's mark is one that texts put there (quotes, "…",
+// "™", "°", "³", currencies, bullets, daggers). So the byte Windows reads as a no-break space is
+// code page 850's á inside a word ("M\xA0laga" is "Málaga"), a blank between words ("Bad\xA0Ems"),
+// and neither between a word and a lower-case word ("Frankfurt\xA0am Main" or "Gonz\xA0lez").
 bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
   const Lesarten &l = lesarten()[static_cast<uint8_t>(text[i]) - 0x80];
   const bool dos = seite == Seite::dos;
@@ -897,9 +898,9 @@ void DbfOhneCodepage::pruefe(std::string_view text) {
     const bool fuerWindows = sprichtFuer(Seite::windows, text, i);
     dos_ += fuerDos ? 1 : 0;
     windows_ += fuerWindows ? 1 : 0;
-    // Whether a word in lower case spoke: bytes in words written in capitals alone may be the
-    // capitals of another page ("\xA3\xD3D\x8F", Windows-1250's "ŁÓDŹ", reads "úËDÅ" in code
-    // page 850).
+    // Whether a word in lower case spoke: bytes in words that may be written in capitals alone
+    // may be the capitals of another page ("\xA3\xD3D\x8F", Windows-1250's "ŁÓDŹ", reads "úËDÅ" in
+    // code page 850).
     dosKlein_ = dosKlein_ || (fuerDos && !inGrossschrift(Seite::dos, text, i));
     windowsKlein_ = windowsKlein_ || (fuerWindows && !inGrossschrift(Seite::windows, text, i));
     // A DOS letter in a word where the reading as ever has a mark or nothing: a table written the

@@ -101,8 +101,9 @@ public:
   // decided (nurGrossschrift), every letter the page reads otherwise than as ever. Empty
   // otherwise.
   std::string zweifelhafteZeichen() const;
-  // Read in the page the bytes decided, and every byte that spoke for it stood in a word written
-  // in capitals: another page's capitals may have the same bytes.
+  // Read in the page the bytes decided, and every byte that spoke for it stood in a word that may
+  // be written in capitals (no lower-case letter of ASCII in it): another page's capitals may have
+  // the same bytes.
   bool nurGrossschrift() const;
   // The user is to be told how the table is read: gemischt, unentschieden, or letters read in the
   // decided page that may be others.
@@ -133,7 +134,7 @@ private:
   bool windowsGegenDeutsch_ = false;
   // A sign in a word under both pages.
   bool fremdesZeichen_ = false;
-  // A byte that spoke for DOS, or for Windows, in a word that is not written in capitals.
+  // A byte that spoke for DOS, or for Windows, in a word with a lower-case letter of ASCII.
   bool dosKlein_ = false;
   bool windowsKlein_ = false;
   // Code page 850's é at a word's end, where Windows has the low quote.
