@@ -252,8 +252,9 @@ bool MatchSpaltenname(TLogbuchDefRec &def) {
       column.Name = row->canonical;
     }
   }
-  // Where two fields got one name, the one that bears it (its own name, or else the first) keeps
-  // the slot its row gives: the other field's later column does not take it over.
+  // Where two fields got one name, the one that bears it (its own name, or else the first, the
+  // QSL's fields last) keeps the slot its row gives: the other field's later column does not take
+  // it over.
   for (int c = 1; c <= 52; ++c) {
     const SpaltennameRow *row = rows[static_cast<std::size_t>(c - 1)];
     if (row == nullptr || row->slot == 0)

@@ -35,7 +35,8 @@ std::span<const SpaltennameRow> SpaltennameTabelle();
 // operator chose in the import assistant, or a reader gave, holds), points its slot at the column
 // (a later column of the same slot wins, and any earlier value, from an override or a reader, is
 // replaced) and gives the column its canonical name. Where two columns get one name, the one whose
-// own name it is, or else the first, keeps the slot their rows give (logbook::NamensSpalte).
+// own name it is, or else the first, a field the QSL's own name marks (QSL_CALL, QSLDATUM) last,
+// keeps the slot their rows give (logbook::NamensSpalte).
 // Empty names and names that no row holds change nothing.
 //
 // A date row's type: a column that already has the dBase date type 'D' (a dBase table, the

@@ -3,7 +3,9 @@
 #include "logbook/fnv.h"
 #include "recordstore/strings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace quivel::logbook {
 
@@ -35,15 +37,25 @@ bool TraegtEigenenNamen(const TSpaltenDefRec &column) {
   return mark == 0 || mark == OwnNameMarkOf(column.Name.view());
 }
 
+bool NenntQslFeld(const TSpaltenDefRec &column) {
+  static const uint32_t kMarken[] = {OwnNameMarkOf("QSL_CALL"), OwnNameMarkOf("QSLDATUM"),
+                                     OwnNameMarkOf("QSL_DATUM")};
+  const uint32_t mark = OwnNameMark(column);
+  return !TraegtEigenenNamen(column) &&
+         std::find(std::begin(kMarken), std::end(kMarken), mark) != std::end(kMarken);
+}
+
 int NamensSpalte(const TLogbuchDefRec &def, const std::function<bool(std::string_view)> &passt,
                  bool letzte) {
-  int erste = 0, eigene = 0, ersteEigene = 0, letzteEigene = 0;
+  int erste = 0, ersteQsos = 0, eigene = 0, ersteEigene = 0, letzteEigene = 0;
   for (int c = 1; c <= 52; ++c) {
     const TSpaltenDefRec &s = def.Spalten[c - 1];
     if (!passt(s.Name.view()))
       continue;
     if (erste == 0)
       erste = c;
+    if (ersteQsos == 0 && !NenntQslFeld(s))
+      ersteQsos = c;
     if (!TraegtEigenenNamen(s))
       continue;
     ++eigene;
@@ -52,7 +64,7 @@ int NamensSpalte(const TLogbuchDefRec &def, const std::function<bool(std::string
     letzteEigene = c;
   }
   if (eigene == 0)
-    return erste;
+    return ersteQsos != 0 ? ersteQsos : erste;
   return eigene > 1 && letzte ? letzteEigene : ersteEigene;
 }
 

@@ -31,10 +31,16 @@ uint32_t OwnNameMark(const TSpaltenDefRec &column);
 // (a field "Call" that recognition named "CALL").
 bool TraegtEigenenNamen(const TSpaltenDefRec &column);
 
+// Whether the column reads a field whose own name marks it as the QSL's (the QSL manager's call
+// "QSL_CALL", the QSL's date "QSLDATUM", "QSL_DATUM") under the name recognition gave it, that of
+// the QSO's field ("CALL", "QSO_DATE").
+bool NenntQslFeld(const TSpaltenDefRec &column);
+
 // Of the columns 1..52 whose name `passt`, the one that bears the name: the one whose name is its
-// field's own; where none is, the first. Where several are (a description stored before columns
-// kept their own names, a name a file holds twice), the first, or with `letzte` the last, as the
-// lookups that took the last did before; 0 when none passes.
+// field's own; where none is, the first, a QSL's field (NenntQslFeld) last, so that a QSLDATUM
+// before DATUM does not give the QSO its date. Where several are (a description stored before
+// columns kept their own names, a name a file holds twice), the first, or with `letzte` the last,
+// as the lookups that took the last did before; 0 when none passes.
 int NamensSpalte(const TLogbuchDefRec &def, const std::function<bool(std::string_view)> &passt,
                  bool letzte = false);
 

@@ -742,27 +742,76 @@ std::size_t buchstabenAb(Seite seite, std::string_view text, std::size_t i, int 
   return n;
 }
 
-// Whether the byte at `i`, between two letters of the page, is a letter of one word there rather
-// than a mark between two: the word runs on in lower case after it ("Málaga", "Sebastián",
-// "Gonçalves", "Håkon"), where a new word begins with a capital ("Bad\xA0Ems", "Köln•Süd"), and
-// it does not stand between two words of one letter each ("x•y"). A lower-case letter inside a
-// word is followed by another; in a text written in capitals these letters have other bytes.
-bool inEinemWort(Seite seite, std::string_view text, std::size_t i) {
+// Where a byte that the other page reads as a mark between words (a no-break space, a bullet, a
+// dagger) stands between two letters of the page.
+enum class Stelle {
+  // A letter of one word: the word runs on in lower case after it ("Málaga", "Sebastián",
+  // "Gonçalves", "Håkon").
+  inEinemWort,
+  // A mark between two words: a new word begins with a capital ("Bad\xA0Ems", "Köln•Süd"), or
+  // both words have one letter ("x•y").
+  zwischenWoertern,
+  // Either: a no-break space between two parts of more than one letter, the second in lower case,
+  // is a blank between words ("Frankfurt\xA0am Main", "Jan\xA0van der Berg") as often as code
+  // page 850's á inside a word ("Gonz\xA0lez"); it decides nothing.
+  offen,
+};
+
+// Where the byte at `i` stands, between two letters of the page. A lower-case letter inside a word
+// is followed by another; in a text written in capitals these letters have other bytes. A bullet
+// or a dagger between two words of lower case is rare, so beside a part of more than one letter
+// they are letters of the word ("Gonçalves"); a no-break space there is a letter only where one
+// part has one letter ("M\xA0laga", "Sebasti\xA0n").
+Stelle stelleZwischenBuchstaben(Seite seite, std::string_view text, std::size_t i) {
   const char32_t danach = zeichenUnter(seite, static_cast<uint8_t>(text[i + 1]));
   if (istGross(danach))
-    return false;
-  return buchstabenAb(seite, text, i - 1, -1) > 1 || buchstabenAb(seite, text, i + 1, 1) > 1;
+    return Stelle::zwischenWoertern;
+  const std::size_t vor = buchstabenAb(seite, text, i - 1, -1);
+  const std::size_t nach = buchstabenAb(seite, text, i + 1, 1);
+  if (vor == 1 && nach == 1)
+    return Stelle::zwischenWoertern;
+  const Seite andere = seite == Seite::dos ? Seite::windows : Seite::dos;
+  if (zeichenUnter(andere, static_cast<uint8_t>(text[i])) == 0x00A0 && vor > 1 && nach > 1)
+    return Stelle::offen;
+  return Stelle::inEinemWort;
 }
 
 // Whether the byte at `i` reads under the other page as a mark between words (a no-break space,
-// a bullet, a dagger) where it stands between two letters of the page that are no one word
-// (inEinemWort): "Bad\xA0Ems", "Köln•Süd", "x†y", which the page would read "BadáEms".
+// a bullet, a dagger) where it stands between two letters of the page that are plainly two words
+// (Stelle::zwischenWoertern): "Bad\xA0Ems", "Köln•Süd", "x†y", which the page would read
+// "BadáEms".
 bool trenntHierWoerter(Seite seite, std::string_view text, std::size_t i) {
   const uint8_t b = static_cast<uint8_t>(text[i]);
   const Seite andere = seite == Seite::dos ? Seite::windows : Seite::dos;
   return b >= 0x80 && trenntWoerter(zeichenUnter(andere, b)) && i > 0 && i + 1 < text.size() &&
          buchstabeUnter(seite, static_cast<uint8_t>(text[i - 1])) &&
-         buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1])) && !inEinemWort(seite, text, i);
+         buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1])) &&
+         stelleZwischenBuchstaben(seite, text, i) == Stelle::zwischenWoertern;
+}
+
+// Whether the byte at `i` is code page 850's no-break space between two letters (Windows-1252's
+// ÿ: "Frankfurt\xFFam Main", "Bad\xFFEms"): a blank between words under DOS, a letter of a word
+// under Windows; it speaks against neither page.
+bool dosLeerzeichenZwischenBuchstaben(std::string_view text, std::size_t i) {
+  const uint8_t b = static_cast<uint8_t>(text[i]);
+  return b >= 0x80 && lesarten()[b - 0x80].dos == 0x00A0 && i > 0 && i + 1 < text.size() &&
+         buchstabeUnter(Seite::windows, static_cast<uint8_t>(text[i - 1])) &&
+         buchstabeUnter(Seite::windows, static_cast<uint8_t>(text[i + 1]));
+}
+
+// Whether the byte at `i` stands in a word that may be written in capitals: the letters of the page
+// around it hold no lower-case letter of ASCII ("WROC\xA3AW", "\xA3\xD3D\x8F", and a word of
+// other bytes alone, "\x88\x82\x80\x8D" of code page 866's "ИВАН"). Other pages write their
+// capitals in bytes that this page has for other letters, capitals or not.
+bool inGrossschrift(Seite seite, std::string_view text, std::size_t i) {
+  std::size_t von = i;
+  while (von > 0 && buchstabeUnter(seite, static_cast<uint8_t>(text[von - 1])))
+    --von;
+  for (std::size_t k = von;
+       k < text.size() && (k <= i || buchstabeUnter(seite, static_cast<uint8_t>(text[k]))); ++k)
+    if (text[k] >= 'a' && text[k] <= 'z')
+      return false;
+  return true;
 }
 
 // Whether the byte at `i` ends a word under the page: a letter before it, none after it.
@@ -776,10 +825,11 @@ bool amWortende(Seite seite, std::string_view text, std::size_t i) {
 // graphic there (ü, É, Ø under DOS; À, È, ß under Windows); otherwise where it stands in a word
 // of that page: between two of its letters, unless the other page's mark joins a word's parts
 // (an apostrophe, a dash) or stands between words (a no-break space, a bullet, a dagger) and the
-// letters around it are no one word of the page (inEinemWort), or at a word's start or end,
-// unless the other page's mark is one that texts put there (quotes, "…", "™", "°", "³",
-// currencies, bullets, daggers). So the byte Windows reads as a no-break space is code page 850's
-// á inside a word ("M\xA0laga" is "Málaga") and a blank between words ("Bad\xA0Ems").
+// letters around it are not plainly one word of the page (stelleZwischenBuchstaben), or at a
+// word's start or end, unless the other page's mark is one that texts put there (quotes, "…",
+// "™", "°", "³", currencies, bullets, daggers). So the byte Windows reads as a no-break space is
+// code page 850's á inside a word ("M\xA0laga" is "Málaga"), a blank between words ("Bad\xA0Ems"),
+// and neither between a word and a lower-case word ("Frankfurt\xA0am Main" or "Gonz\xA0lez").
 bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
   const Lesarten &l = lesarten()[static_cast<uint8_t>(text[i]) - 0x80];
   const bool dos = seite == Seite::dos;
@@ -791,7 +841,8 @@ bool sprichtFuer(Seite seite, std::string_view text, std::size_t i) {
   const bool vor = i > 0 && buchstabeUnter(seite, static_cast<uint8_t>(text[i - 1]));
   const bool nach = i + 1 < text.size() && buchstabeUnter(seite, static_cast<uint8_t>(text[i + 1]));
   if (vor && nach)
-    return trenntWoerter(andere) ? inEinemWort(seite, text, i) : !istBindezeichen(andere);
+    return trenntWoerter(andere) ? stelleZwischenBuchstaben(seite, text, i) == Stelle::inEinemWort
+                                 : !istBindezeichen(andere);
   if (vor)
     return !stehtNachWort(andere);
   if (nach)
@@ -847,22 +898,32 @@ void DbfOhneCodepage::pruefe(std::string_view text) {
     const bool fuerWindows = sprichtFuer(Seite::windows, text, i);
     dos_ += fuerDos ? 1 : 0;
     windows_ += fuerWindows ? 1 : 0;
+    // Whether a word in lower case spoke: bytes in words that may be written in capitals alone
+    // may be the capitals of another page ("\xA3\xD3D\x8F", Windows-1250's "ŁÓDŹ", reads "úËDÅ" in
+    // code page 850).
+    dosKlein_ = dosKlein_ || (fuerDos && !inGrossschrift(Seite::dos, text, i));
+    windowsKlein_ = windowsKlein_ || (fuerWindows && !inGrossschrift(Seite::windows, text, i));
     // A DOS letter in a word where the reading as ever has a mark or nothing: a table written the
     // old way does not hold it, since that way writes every letter but the German ones in Windows.
     dosBelegt_ = dosBelegt_ || (fuerDos && l.dos != l.alt);
     // Neither counts a letter at a word's end that code page 850 reads as é where Windows has the
     // low quote ("Café" or "Anna‚ Bert"): it never undoes a reading other bytes decided, the ü
-    // of 0x81 which no Windows text holds. Nor a German letter in its Windows byte (ü, ö), which
-    // the old way writes in DOS bytes: no sign of the old way, where code page 850 reads a sign
-    // ("m³"). A mark between two words, which code page 850 would join into one ("BadáEms"),
-    // speaks against DOS whatever else spoke for it.
+    // of 0x81 which no Windows text holds; but the old way writes that ü too, and its low quote
+    // after a word ("Bonn‚"), so where nothing beyond the German letters decided DOS the é is
+    // named. Nor a German letter in its Windows byte (ü, ö), which the old way writes in DOS
+    // bytes: no sign of the old way, where code page 850 reads a sign ("m³"). Nor code page 850's
+    // no-break space between two letters, which Windows reads as ÿ. A mark between two words,
+    // which code page 850 would join into one ("BadáEms"), speaks against DOS whatever else spoke
+    // for it.
     if (!fuerDos && l.dos != l.alt) {
       if (trenntHierWoerter(Seite::dos, text, i)) {
         gegenDos_ = true;
       } else if (l.dosBuchstabe) {
-        if (!(b == 0x82 && amWortende(Seite::dos, text, i)))
+        if (b == 0x82 && amWortende(Seite::dos, text, i))
+          dosEndeMitTiefemKomma_ = true;
+        else
           dosAndererBuchstabe_ = true;
-      } else if (!deutschInWindows(b)) {
+      } else if (!deutschInWindows(b) && !dosLeerzeichenZwischenBuchstaben(text, i)) {
         gegenDos_ = true;
       }
     }
@@ -921,14 +982,33 @@ bool DbfOhneCodepage::unentschieden() const {
   return false;
 }
 
+bool DbfOhneCodepage::nurGrossschrift() const {
+  const uint8_t s = sprache();
+  return (s == kDbfDosSprache && !dosKlein_) || (s == kDbfWindowsSprache && !windowsKlein_);
+}
+
 std::string DbfOhneCodepage::zweifelhafteZeichen() const {
   const uint8_t s = sprache();
+  if (s == 0)
+    return {};
+  std::bitset<128> zweifel = s == kDbfWindowsSprache ? windowsZweifel_ : dosZweifel_;
+  // The word-final é of a table that only its German letters turned DOS: the old way's low quote.
+  if (s == kDbfDosSprache && dosEndeMitTiefemKomma_ && !dosBelegt_)
+    zweifel.set(0x82 - 0x80);
+  // Decided by words in capitals alone: every letter the page reads otherwise than as ever.
+  const std::array<Lesarten, 128> &z = lesarten();
+  if (nurGrossschrift())
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      const Lesarten &l = z[i];
+      const char32_t gelesen = s == kDbfDosSprache ? l.dos : l.win;
+      if (gesehen_.test(i) && gelesen != l.alt &&
+          (s == kDbfDosSprache ? l.dosBuchstabe : l.winBuchstabe))
+        zweifel.set(i);
+    }
   std::string bytes;
-  const std::bitset<128> &zweifel = s == kDbfWindowsSprache ? windowsZweifel_ : dosZweifel_;
-  if (s != 0)
-    for (std::size_t i = 0; i < zweifel.size(); ++i)
-      if (zweifel.test(i))
-        bytes += static_cast<char>(0x80 + i);
+  for (std::size_t i = 0; i < zweifel.size(); ++i)
+    if (zweifel.test(i))
+      bytes += static_cast<char>(0x80 + i);
   return DbfTextToCp1252(s, bytes);
 }
 

@@ -56,7 +56,9 @@ inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 //   nothing, and only where it stands in a word: between letters (an apostrophe or a dash there,
 //   "O’Neill", speaks for neither; a no-break space, a bullet or a dagger only where the word runs
 //   on in lower case after it, "Málaga", "Gonçalves", and not between a capital's new word,
-//   "Bad\xA0Ems", "Köln•Süd", or two words of one letter, "x•y"), or at a word's start or end
+//   "Bad\xA0Ems", "Köln•Süd", or two words of one letter, "x•y"; a no-break space of either page
+//   between a word and a lower-case word, "Frankfurt\xA0am Main", which has the shape of an á
+//   inside a word, "Gonz\xA0lez", decides nothing), or at a word's start or end
 //   where the other page's mark is none that texts put there (a quote, a low quote for a comma,
 //   "…", "™", "°", "³", a bullet, a dagger or a currency is); a letter where the other page has
 //   no character or a frame graphic speaks wherever it stands (ü, É, Ø under DOS; È, ß under
@@ -74,7 +76,10 @@ inline constexpr uint8_t kDbfWindowsSprache = 0x03;
 // - a sign in a word under both pages (³ for the ł of Windows-1250) leaves the reading as ever.
 // Otherwise the table is read as ever and the user is told. A table read in a page that holds
 // letters another page writes in the same bytes for others (ñ for the ń of Windows-1250, ß where
-// no German word has it for the old way's á) is told too, naming them.
+// no German word has it for the old way's á, a word-final é where only German letters said DOS
+// for the old way's low quote "Bonn‚") is told too, naming them; so is one that only words in
+// capitals decided ("ŁÓDŹ" of Windows-1250 reads "úËDÅ" in code page 850), naming every letter
+// the page reads otherwise than as ever.
 class DbfOhneCodepage {
 public:
   void pruefe(std::string_view text);
@@ -91,8 +96,15 @@ public:
   // Read in the page the bytes decided, the letters the table holds (in Windows-1252) that
   // another page may have written in their bytes for other letters: under Windows ñ, è, ø (ń, č,
   // ř of Windows-1250); under DOS ß where no German word has it (after a consonant, at a word's
-  // start: the Windows á of the old way). Empty otherwise.
+  // start: the Windows á of the old way), and é at a word's end where nothing beyond the German
+  // letters spoke for DOS (the old way's low quote, "Bonn‚"); where only words in capitals
+  // decided (nurGrossschrift), every letter the page reads otherwise than as ever. Empty
+  // otherwise.
   std::string zweifelhafteZeichen() const;
+  // Read in the page the bytes decided, and every byte that spoke for it stood in a word that may
+  // be written in capitals (no lower-case letter of ASCII in it): another page's capitals may have
+  // the same bytes.
+  bool nurGrossschrift() const;
   // The user is to be told how the table is read: gemischt, unentschieden, or letters read in the
   // decided page that may be others.
   bool hinweis() const { return gemischt() || unentschieden() || !zweifelhafteZeichen().empty(); }
@@ -122,6 +134,11 @@ private:
   bool windowsGegenDeutsch_ = false;
   // A sign in a word under both pages.
   bool fremdesZeichen_ = false;
+  // A byte that spoke for DOS, or for Windows, in a word with a lower-case letter of ASCII.
+  bool dosKlein_ = false;
+  bool windowsKlein_ = false;
+  // Code page 850's é at a word's end, where Windows has the low quote.
+  bool dosEndeMitTiefemKomma_ = false;
   std::bitset<128> gesehen_;        // the bytes 0x80..0xFF met
   std::bitset<128> windowsZweifel_; // the bytes of letters Windows-1252 may read wrong
   std::bitset<128> dosZweifel_;     // those code page 850 may read wrong

@@ -2,6 +2,7 @@
 
 #include "import/spaltenformat.h"
 #include "import/spaltenname.h"
+#include "logbook/eigennamen.h"
 #include "logbook/fields.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/logfeld.h"
@@ -117,13 +118,15 @@ TEST(MatchSpaltenname, TheLastColumnOfASlotWinsAndRecognitionReplacesEarlierValu
 }
 
 // Two fields of one recognition row get one name: the one whose own name it is keeps the slot,
-// else the first; each keeps its own name, which the recognition's names give back.
+// else the first, a field the QSL's own name marks (QSL_CALL, QSLDATUM, QSL_DATUM) last; each
+// keeps its own name, which the recognition's names give back. The lookups by the name take the
+// same field.
 TEST(MatchSpaltenname, TheFieldOfTheNameOrElseTheFirstKeepsTheSlotOfTwo) {
   TLogbuchDefRec def =
       describe({"QSL_CALL", "Call", "QSLDATUM", "DATUM", "ZEIT", "UTC", "QSLR", "QSL_RHO"});
   EXPECT_TRUE(MatchSpaltenname(def));
   EXPECT_EQ(FeldKarteSpalte(def, lfCall), 2);
-  EXPECT_EQ(FeldKarteSpalte(def, lfQsoDate), 3);
+  EXPECT_EQ(FeldKarteSpalte(def, lfQsoDate), 4);
   EXPECT_EQ(FeldKarteSpalte(def, lfTimeOnAlt), 5);
   // Two rows of one slot and two names: the later column, as ever.
   EXPECT_EQ(FeldKarteSpalte(def, lfQslRcvd), 8);
@@ -136,6 +139,44 @@ TEST(MatchSpaltenname, TheFieldOfTheNameOrElseTheFirstKeepsTheSlotOfTwo) {
   MatchSpaltenname(danach);
   EXPECT_EQ(FeldKarteSpalte(danach, lfCall), 1);
   EXPECT_EQ(FeldKarteSpalte(danach, lfName), 4);
+
+  struct Fall {
+    std::vector<std::string> namen;
+    int call, datum; // the columns of the call and the date
+  } const faelle[] = {
+      {{"QSL_CALL", "RUFZEICHEN", "QSLDATUM", "DATE"}, 2, 4},
+      {{"RUFZEICHEN", "QSL_CALL", "DATUM", "QSLDATUM"}, 1, 3},
+      {{"QSL_DATUM", "QSLDATUM", "DATE", "CALLSIGN"}, 4, 3},
+      // The QSL's fields alone: they are what the table has.
+      {{"QSL_CALL", "QSLDATUM"}, 1, 2},
+      // One that bears its own name, a QSL's or not, keeps it.
+      {{"QSO_DATE", "QSLDATUM"}, 0, 1},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(::testing::PrintToString(f.namen));
+    TLogbuchDefRec d = describe(f.namen);
+    MatchSpaltenname(d);
+    EXPECT_EQ(FeldKarteSpalte(d, lfCall), f.call);
+    EXPECT_EQ(FeldKarteSpalte(d, lfQsoDate), f.datum);
+    EXPECT_EQ(NamensSpalte(d, [](std::string_view n) { return n == "QSO_DATE"; }), f.datum);
+    EXPECT_EQ(NamensSpalte(
+                  d, [](std::string_view n) { return n == "QSO_DATE"; }, true),
+              f.datum);
+  }
+}
+
+// The lookups know a field as the QSL's by the recognition's names that give a QSL's field the
+// name of the QSO's (QSL_CALL for CALL, QSLDATUM and QSL_DATUM for QSO_DATE), and by no other.
+TEST(MatchSpaltenname, TheLookupsKnowEveryQslsOwnNameThatNamesAQsoField) {
+  for (const SpaltennameRow &row : SpaltennameTabelle())
+    for (std::string_view n : row.names) {
+      if (row.canonical.empty() || n == row.canonical)
+        continue;
+      TSpaltenDefRec s{};
+      s.Name = row.canonical;
+      KeepOwnName(s, n);
+      EXPECT_EQ(NenntQslFeld(s), n.starts_with("QSL") && !row.canonical.starts_with("QSL")) << n;
+    }
 }
 
 TEST(MatchSpaltenname, DateColumnsKeepTheDBaseTypeAndAFormatTheyHave) {

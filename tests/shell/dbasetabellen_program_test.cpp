@@ -34,7 +34,9 @@
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
+#include "recordstore/dates.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "started_program.h"
@@ -420,10 +422,16 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
 // and signs no other page reads as letters alone. Letters the program's character set lacks print
 // as "?" and are named themselves after the read, one in the singular. The read of "Datenauswahl"
 // tells the same again. Code page 850's á where Windows has the no-break space inside a word
-// ("Málaga", "Sebastián"), é at a word's end beside a ü no Windows text holds, and "m³" print as
-// DOS means them, without a word; a bullet or a dagger between or after words (Windows "Anna•",
-// "x•y" beside plain names; the old way's "Köln•Süd", "x†y") prints as written and the user is
-// told; a Windows-1250 table with Ł in a word is not said to hold letters of DOS and of Windows.
+// ("Málaga", "Sebastián") and "m³" print as DOS means them, without a word; é at a word's end
+// beside a ü, which the old way writes too, prints as DOS means it and is named, since the old
+// way's low quote after a word ("Bonn‚") has its byte; a bullet or a dagger between or after words
+// (Windows "Anna•", "x•y" beside plain names; the old way's "Köln•Süd", "x†y") prints as written
+// and the user is told; a Windows-1250 table with Ł in a word is not said to hold letters of DOS
+// and of Windows. A no-break space between a word and a lower-case word ("Frankfurt am Main"), of
+// Windows or of DOS, decides nothing: beside letters that decide, German or Spanish, the table
+// prints as written without a word; beside plain names it prints as ever and the user is told. A
+// table that only words in capitals decided (Windows-1250's "ŁÓDŹ" as code page 850's "úËDÅ") is
+// told, naming the letters.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
   const char *const unklar =
@@ -595,7 +603,76 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
       // where Windows has the low quote, beside a ü that no Windows text holds; ³ after a word.
       {"DosMalaga", 0, {"M\xa0laga"}, {"Málaga"}, {"Mlaga"}},
       {"DosSebastian", 0, {"Sebasti\xa0n M\x81ller"}, {"Sebastián Müller"}, {"Sebastin"}},
-      {"DosCafe", 0, {"Caf\x82 M\x81ller"}, {"Café Müller"}, {"Caf‚"}},
+      {"DosCafe",
+       0,
+       {"Caf\x82 M\x81ller"},
+       {"Café Müller"},
+       {"Caf‚"},
+       nullptr,
+       nullptr,
+       false,
+       "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als DOS-Text gelesen. Das "
+       "Zeichen é steht aber in anderen Zeichensätzen für andere Buchstaben; einige Buchstaben "
+       "werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
+      // The old way's low quote after a word, beside German letters: DOS, and é is named.
+      {"AlteArtTiefesKomma",
+       0,
+       {"J\x94rg M\x81ller", "Bonn\x82", "Anna\x82 Bert"},
+       {"Jörg Müller", "Bonné", "Annaé Bert"},
+       {},
+       nullptr,
+       nullptr,
+       false,
+       "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als DOS-Text gelesen. Das "
+       "Zeichen é steht aber in anderen Zeichensätzen für andere Buchstaben; einige Buchstaben "
+       "werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
+      // A no-break space before a lower-case word: code page 850's á has the same shape.
+      {"WindowsNbsp",
+       0,
+       {"Frankfurt\xa0"
+        "am Main",
+        "Anna\xa0von Berg", "Jan\xa0van der Berg"},
+       {"Frankfurt am Main", "Anna von Berg", "Jan van der Berg"},
+       {"Frankfurtá", "Annaá", "Janá"},
+       unklar},
+      {"WindowsDeutschNbsp",
+       0,
+       {"J\xfcrgen M\xfcller", "Frankfurt\xa0"
+                               "am Main"},
+       {"Jürgen Müller", "Frankfurt am Main"},
+       {"Frankfurtá", "J³rgen"}},
+      {"WindowsSpanischNbsp",
+       0,
+       {"Ram\xf3n C\xe1"
+        "diz",
+        "M\xe1laga",
+        "Pedro\xa0"
+        "de la Cruz"},
+       {"Ramón Cádiz", "Málaga", "Pedro de la Cruz"},
+       {"Cßdiz", "Mßlaga", "Pedroá"}},
+      // Code page 850's no-break space, ÿ in Windows-1252.
+      {"DosDeutschNbsp",
+       0,
+       {"J\x81rgen M\x81ller", "Frankfurt\xff"
+                               "am Main"},
+       {"Jürgen Müller", "Frankfurt am Main"},
+       {"ÿ"}},
+      // Windows-1250 in capitals: its Ł Ą Ź are code page 850's ú Ñ Å, which the user is told.
+      {"Cp1250Gross",
+       0,
+       {"\xa3\xd3"
+        "D\x8f",
+        "\xa3UKASZ W\xa5SIK",
+        "WROC\xa3"
+        "AW"},
+       {"úËDÅ", "úUKASZ WÑSIK", "WROCúAW"},
+       {},
+       nullptr,
+       nullptr,
+       false,
+       "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als DOS-Text gelesen. Die "
+       "Zeichen Å, ú, Ñ, Ë stehen aber in anderen Zeichensätzen für andere Buchstaben; einige "
+       "Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
       {"DosMalagaM3", 0, {"M\xa0laga m\xfc"}, {"Málaga m³"}, {"mü"}},
       // A bullet after a word or between two, beside plain names: no DOS letter (ò).
       {"WindowsAufzaehlung", 0, {"Anna\x95", "x\x95y", "Bert"}, {"Anna•", "x•y"}, {"ò"}, unklar},
@@ -1667,10 +1744,12 @@ TEST_F(DbaseTabellenProgramm, ADateWrittenInAnotherFormatPrintsOnEveryRoad) {
 // A table with QSL_CALL, QSLDATUM and OP_NAME each before CALL, DATUM and NAME, read for the
 // first time on the mask editor's logbook page ("anderes Logbuchprogramm", the field assignment as
 // proposed): recognition gives each pair one name, and the field whose own name it is (CALL,
-// NAME), or else the first (QSLDATUM), keeps the column of that name (the field map's call, date
-// and name); a field of another own name is listed with it beside the recognised one, in the field
+// NAME), or else the first that is not the QSL's (DATUM), keeps the column of that name (the field
+// map's call, date and name); a field of another own name is listed with it beside the recognised
+// one, in the field
 // assignment, the editor's placeholder list and the QSO selection's headers. The "Call" placed
-// from the list prints the CALL field, not the QSL manager's call.
+// from the list prints the CALL field, not the QSL manager's call; the journal of printed QSOs
+// keeps each QSO's date, not the QSL's.
 TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
   start();
   const std::vector<Werte> qsos = {
@@ -1679,13 +1758,17 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
        {"QSLDATUM", "15.03.23"},
        {"DATUM", "10.01.23"},
        {"OP_NAME", "Otto"},
-       {"NAME", "Anna"}},
+       {"NAME", "Anna"},
+       {"MODE", "SSB"},
+       {"FREQ", "14.200"}},
       {{"QSL_CALL", "QQ8MGE"},
        {"CALL", "QQ2BBB"},
        {"QSLDATUM", "16.03.23"},
        {"DATUM", "11.01.23"},
        {"OP_NAME", "Olga"},
-       {"NAME", "Bert"}},
+       {"NAME", "Bert"},
+       {"MODE", "CW"},
+       {"FREQ", "7.010"}},
   };
   const std::string datei = tmp.file("Paare.dbf");
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
@@ -1693,7 +1776,9 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
                                                       {"QSLDATUM", 'C', 8},
                                                       {"DATUM", 'C', 8},
                                                       {"OP_NAME", 'C', 8},
-                                                      {"NAME", 'C', 8}},
+                                                      {"NAME", 'C', 8},
+                                                      {"MODE", 'C', 4},
+                                                      {"FREQ", 'C', 8}},
                                                      qsos)));
   ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Paare", 0, nullptr));
   window->FillLabelListe(false);
@@ -1703,15 +1788,16 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
   ASSERT_TRUE(liesImEditor(datei, nullptr, "Call", &liste, &zuordnung));
   EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
   EXPECT_EQ(zuordnung, (std::vector<std::string>{"CALL (QSL_CALL)", "CALL", "QSO_DATE (QSLDATUM)",
-                                                 "QSO_DATE (DATUM)", "NAME (OP_NAME)", "NAME"}));
+                                                 "QSO_DATE (DATUM)", "NAME (OP_NAME)", "NAME",
+                                                 "MODE", "FREQ"}));
   ASSERT_GE(liste.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(liste.begin(), liste.begin() + 6),
             (std::vector<std::string>{"Call (QSL_CALL)", "Call", "Qso_Date (QSLDATUM)",
                                       "Qso_Date (DATUM)", "Name (OP_NAME)", "Name"}));
   const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfCall), 2);
-  // Neither DATUM nor QSLDATUM is named QSO_DATE: the first keeps the date.
-  EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfQsoDate), 3);
+  // Neither DATUM nor QSLDATUM is named QSO_DATE: the QSO's keeps the date, not the QSL's.
+  EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfQsoDate), 4);
   EXPECT_EQ(lb::FeldKarteSpalte(def, lb::lfName), 6);
 
   // "Datenauswahl": the headers of the log list, then the two QSOs chosen.
@@ -1736,6 +1822,19 @@ TEST_F(DbaseTabellenProgramm, TwoFieldsOfOneRecognitionRowAreToldApart) {
     EXPECT_NE(pdf.find(call), std::string::npos) << call << " in " << pdf;
   for (const char *manager : {"QQ9MGE", "QQ8MGE"})
     EXPECT_EQ(pdf.find(manager), std::string::npos) << manager << " in " << pdf;
+
+  // The print wrote the journal of printed QSOs, with the QSOs' dates.
+  std::vector<std::string> journal;
+  ASSERT_TRUE(lb::OpenPRINTED());
+  rs::TIFDFile *p = lb::Dateien.PRINTED.F;
+  for (p->FirstRecord(1); rs::IfdErrorClass == 0; p->NextRecord(1)) {
+    const lb::TGedrucktRec *r = lb::Dateien.PRINTED.rec<lb::TGedrucktRec>();
+    journal.push_back(rs::TrimStr(r->Call.str()) + " " + rs::FormatDate("dd.mm.yyyy", r->QSODatum));
+  }
+  rs::IfdErrorClass = 0;
+  lb::ClosePRINTED();
+  std::sort(journal.begin(), journal.end());
+  EXPECT_EQ(journal, (std::vector<std::string>{"QQ1AAA 10.01.2023", "QQ2BBB 11.01.2023"}));
 }
 
 // Start times a logging program writes as text ("0005", C4) and, after an upgrade, as the numbers

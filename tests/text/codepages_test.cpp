@@ -209,12 +209,15 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadAsItsTextsSay) {
        kDbfDosSprache,
        false,
        false},
+      // Nothing beyond its German letters says DOS, which the old way writes as DOS does: its é
+      // may be the old way's low quote ("Bonn‚"), and is named.
       {"cp850 Caf\xc3\xa9 M\xc3\xbcller",
        {"Caf\x82 M\x81ller"},
        {"Caf\xe9 M\xfcller"},
        kDbfDosSprache,
        false,
-       false},
+       false,
+       "\xe9"},
       {"cp850 M\xc3\xa1laga m\xc2\xb3",
        {"M\xa0laga m\xfc"},
        {"M\xe1laga m\xb3"},
@@ -616,6 +619,194 @@ TEST(DbfCodepages, ATableThatNamesNoneIsReadInThePageItsWordsSpeakFor) {
     EXPECT_EQ(lesart.unentschieden(), f.unentschieden);
     EXPECT_EQ(lesart.zweifelhafteZeichen(), f.zweifel);
     EXPECT_EQ(lesart.weichtAb(), f.weichtAb);
+    for (std::size_t i = 0; i < f.texte.size(); ++i)
+      EXPECT_EQ(DbfTextToCp1252(lesart.sprache(), f.texte[i]), f.gelesen[i]);
+  }
+}
+
+// A no-break space between a word and a lower-case word ("Frankfurt am Main", "Anna von Berg",
+// "Jan van der Berg"), Windows-1252's 0xA0 or code page 850's 0xFF, has the shape of a letter
+// inside a word in the other page (á, ÿ) and decides nothing: beside letters that decide, the table
+// is read in their page without a word; where none decide, as ever, and the user is told. A low
+// quote after a word ("Bonn‚", "Anna‚ Bert") in a table that only German letters turned DOS may be
+// the old way's: its é is named. A table that only words in capitals decided (Windows-1250's
+// "ŁÓDŹ" reads "úËDÅ" in code page 850) is told, naming every letter its page reads otherwise than
+// as ever (a word of bytes beyond ASCII alone may be in capitals too); German letters read the same
+// in every reading and are not named.
+TEST(DbfCodepages, ANoBreakSpaceALowQuoteAndCapitalsAloneDecideNoPageWithoutAWord) {
+  struct Fall {
+    const char *wie;
+    std::vector<std::string> texte, gelesen;
+    uint8_t sprache;
+    bool gemischt, unentschieden;
+    std::string zweifel;
+  };
+  const std::string frankfurt = "Frankfurt\xa0"
+                                "am Main";
+  const std::string anna = "Anna\xa0von Berg";
+  const std::string jan = "Jan\xa0van der Berg";
+  const Fall faelle[] = {
+      {"ASCII", {frankfurt, anna, jan}, {frankfurt, anna, jan}, 0, false, true, ""},
+      {"Windows German",
+       {"J\xfcrgen M\xfcller", frankfurt, anna},
+       {"J\xfcrgen M\xfcller", frankfurt, anna},
+       kDbfWindowsSprache,
+       false,
+       false,
+       ""},
+      {"Windows Spanish",
+       {"Ram\xf3n",
+        "C\xe1"
+        "diz",
+        "M\xe1laga",
+        "Pedro\xa0"
+        "de la Cruz"},
+       {"Ram\xf3n",
+        "C\xe1"
+        "diz",
+        "M\xe1laga",
+        "Pedro\xa0"
+        "de la Cruz"},
+       kDbfWindowsSprache,
+       false,
+       false,
+       ""},
+      // ë is a letter in both pages.
+      {"Windows Dutch", {jan, "Jo\xebl de Vries"}, {jan, "Jo\xebl de Vries"}, 0, false, true, ""},
+      {"old way German",
+       {"J\x81rgen M\x81ller", frankfurt, anna},
+       {"J\xfcrgen M\xfcller", frankfurt, anna},
+       0,
+       false,
+       true,
+       ""},
+      {"cp850 German, DOS no-break space",
+       {"J\x81rgen M\x81ller", "Frankfurt\xff"
+                               "am Main"},
+       {"J\xfcrgen M\xfcller", frankfurt},
+       kDbfDosSprache,
+       false,
+       false,
+       ""},
+      {"cp850 Spanish",
+       {"Mu\xa4oz",
+        "Pedro\xff"
+        "de la Cruz",
+        "Gonz\xa0lez"},
+       {"Mu\xf1oz",
+        "Pedro\xa0"
+        "de la Cruz",
+        "Gonz\xe1lez"},
+       kDbfDosSprache,
+       false,
+       false,
+       ""},
+      {"cp850 Dutch",
+       {"Jan\xff"
+        "van der Berg",
+        "Ana\x8bs"},
+       {jan, "Ana\xefs"},
+       kDbfDosSprache,
+       false,
+       false,
+       ""},
+      {"ASCII, DOS no-break space",
+       {"Frankfurt\xff"
+        "am Main"},
+       {"Frankfurt\xff"
+        "am Main"},
+       0,
+       false,
+       true,
+       ""},
+      {"cp850 Gonz\xc3\xa1lez alone", {"Gonz\xa0lez"}, {"Gonz\xa0lez"}, 0, false, true, ""},
+      {"old way, low quotes",
+       {"J\x94rg M\x81ller", "Bonn\x82", "Anna\x82 Bert"},
+       {"J\xf6rg M\xfcller", "Bonn\xe9", "Anna\xe9 Bert"},
+       kDbfDosSprache,
+       false,
+       false,
+       "\xe9"},
+      // ñ in a word is no old way's: José's é is é.
+      {"cp850 with \xc3\xb1, word-final \xc3\xa9",
+       {"Jos\x82 Mu\xa4oz", "M\x81ller"},
+       {"Jos\xe9 Mu\xf1oz", "M\xfcller"},
+       kDbfDosSprache,
+       false,
+       false,
+       ""},
+      {"cp1250 Polish capitals",
+       {"\xa3\xd3"
+        "D\x8f",
+        "\xa3UKASZ W\xa5SIK",
+        "WROC\xa3"
+        "AW"},
+       {"\xfa\xcb"
+        "D\xc5",
+        "\xfaUKASZ W\xd1SIK",
+        "WROC\xfa"
+        "AW"},
+       kDbfDosSprache,
+       false,
+       false,
+       "\xc5\xfa\xd1\xcb"},
+      // Ę is a frame of code page 850: Windows spoke too.
+      {"cp1250 Polish capitals with \xc4\x98",
+       {"W\xa5SIK", "G\xca"
+                    "BA"},
+       {"W\xa5SIK", "G\xca"
+                    "BA"},
+       0,
+       true,
+       false,
+       ""},
+      {"cp850 French capitals",
+       {"FRAN\x80OIS LEF\xd4VRE", "ORL\x90"
+                                  "ANS"},
+       {"FRAN\xc7OIS LEF\xc8VRE", "ORL\xc9"
+                                  "ANS"},
+       kDbfDosSprache,
+       false,
+       false,
+       "\xc7\xc9\xc8"},
+      {"cp850 German capitals",
+       {"J\x99RG M\x9a"
+        "LLER"},
+       {"J\xd6RG M\xdc"
+        "LLER"},
+       kDbfDosSprache,
+       false,
+       false,
+       ""},
+      // A word of other bytes alone may be in capitals too: code page 866's "ИВАН ПЕТРОВ".
+      {"cp866 Russian capitals",
+       {"\x88\x82\x80\x8d \x8f\x85\x92\x90\x8e\x82"},
+       {"\xea\xe9\xc7\xec \xc5\xe0\xc6\xc9\xc4\xe9"},
+       kDbfDosSprache,
+       false,
+       false,
+       "\xc7\xe9\xe0\xea\xec\xc5\xc9\xc6"},
+      // A word in lower case decides as ever.
+      {"cp850 French, one word in lower case",
+       {"FRAN\x80OIS LEF\xd4VRE", "Orl\x82"
+                                  "ans"},
+       {"FRAN\xc7OIS LEF\xc8VRE", "Orl\xe9"
+                                  "ans"},
+       kDbfDosSprache,
+       false,
+       false,
+       ""},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.wie);
+    DbfOhneCodepage lesart;
+    for (const std::string &t : f.texte)
+      lesart.pruefe(t);
+    EXPECT_EQ(int{lesart.sprache()}, int{f.sprache});
+    EXPECT_EQ(lesart.gemischt(), f.gemischt);
+    EXPECT_EQ(lesart.unentschieden(), f.unentschieden);
+    EXPECT_EQ(lesart.zweifelhafteZeichen(), f.zweifel);
+    EXPECT_EQ(lesart.hinweis(), f.gemischt || f.unentschieden || !f.zweifel.empty());
     for (std::size_t i = 0; i < f.texte.size(); ++i)
       EXPECT_EQ(DbfTextToCp1252(lesart.sprache(), f.texte[i]), f.gelesen[i]);
   }
