@@ -329,6 +329,8 @@ DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const lb::TLogbuch
       s.Format = "";
       a.typGeaendert.push_back(static_cast<int>(i + 1));
     }
+    // As wide as the field is now; never narrower than it was, so that the print list's copies
+    // keep their values whole.
     s.Breite = std::max(s.Breite, feld.breite);
     s.Dezimalen = feld.dezimalen;
   }

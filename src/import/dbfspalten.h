@@ -9,8 +9,10 @@
 //
 // So every read takes the fields from the header's field list (name, type, width and, by the
 // widths before it, offset) and lets the stored columns follow them by name: a stored column keeps
-// its number and gets its field's bytes wherever the field now lies, as wide as the field now is
-// (never narrower than it was, so that a copy in the print list keeps its value whole); a field
+// its number and gets its field's bytes wherever the field now lies, of the type and with the
+// decimals the file now declares, as wide as the field now is (never narrower than it was, so that
+// a copy in the print list keeps its value whole; the label's placeholders that printed the column
+// whole keep doing so, editor::WeiteFeldmaskenAus); a field
 // the description does not know yet becomes a new column after the stored ones (up to 52); a
 // stored column whose field is gone keeps its place and reads blank. The rows of the import file
 // are then built in the description's layout. A table whose fields are the stored columns in

@@ -2,6 +2,7 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
+#include "editor/labelstore.h"
 #include "import/adif.h"
 #include "import/dbfspalten.h"
 #include "import/feldzuordnung.h"
@@ -487,6 +488,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         if (ReadLogbuchDaten(update, def, f, fromAssistant, kopf, bisher.get())) {
           FitSpaltenformate(def, update);
           lb::StoreAktLabel();
+          editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);
           if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
             passeDrucklisteAn(*vorher);
         } else {

@@ -147,6 +147,7 @@ using Werte = std::map<std::string, std::string>;
 // einlesen", the label's logbook page in the label list manager (a read from scratch) and the
 // label assistant's logbook page for a new label.
 enum class UmbauWeg { Datenauswahl, Einlesen, Logbuchseite, Assistent };
+const char *wegName(UmbauWeg weg);
 
 class DbaseTabellenProgramm : public LabelWegeProgramm {
 protected:
@@ -1570,6 +1571,111 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
       for (const Werte &q : qsos)
         EXPECT_NE(pdf.find(druckVon(q, l.gedruckt)), std::string::npos)
             << druckVon(q, l.gedruckt) << " in " << pdf;
+    }
+  }
+}
+
+// A text field the logging program widened (NAME C15 to C22, QTH C8 to C12, while it adds BAND
+// before NAME and writes TIME_ON as a number) or narrowed (NAME C22 to C15, QTH C12 to C8), the
+// values filling the new width, read again on every road by a label written now and by one as the
+// previous version stored it. The name is dragged from the editor's placeholder list (its mask
+// the field's width as the first read found it) and the QTH carries such a mask too: after the
+// read every QSO chosen anew prints its values whole, as a label made anew on the new table does,
+// and the copies "Logbuch einlesen" kept print what they were chosen with. Nothing is told.
+TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *zeit, const char *qth,
+                      const char *rst) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"TIME_ON", zeit},
+                 {"QTH", qth},   {"RST", rst},   {"BAND", "20m"}};
+  };
+  const std::vector<Werte> kurz = {qso("QQ1AAA", "Hans-Joachim Mu", "0912", "Frankfu", "599"),
+                                   qso("QQ2BBB", "Bernhard Kowals", "0005", "Wiesbad", "579")};
+  const std::vector<Werte> lang = {
+      qso("QQ1AAA", "Hans-Joachim Muellersc", "0912", "Frankfurt/Od", "599"),
+      qso("QQ2BBB", "Bernhard Kowalski", "0005", "Wiesbaden-Bi", "579")};
+  // The call, the time, the QTH, the RST and the name, blanks taken out.
+  const auto gedruckt = [](const Werte &q) {
+    std::string s = q.at("CALL") + q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2) +
+                    q.at("QTH") + q.at("RST") + q.at("NAME");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
+                         const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
+          << wann << ": " << gedruckt(q) << " in " << pdf;
+  };
+  const struct {
+    const char *label;
+    std::vector<TypFeld> vorher, nachher;
+    const std::vector<Werte> &alt, &neu;
+  } faelle[] = {
+      {"Breiter",
+       {{"CALL", 'C', 8}, {"NAME", 'C', 15}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}},
+       {{"CALL", 'C', 8},
+        {"BAND", 'C', 4},
+        {"NAME", 'C', 22},
+        {"TIME_ON", 'N', 4},
+        {"QTH", 'C', 12},
+        {"RST", 'N', 3}},
+       kurz,
+       lang},
+      {"Schmaler",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 22},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 12},
+        {"RST", 'N', 3}},
+       {{"CALL", 'C', 8}, {"NAME", 'C', 15}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}},
+       lang,
+       kurz},
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite}) {
+    for (const auto &f : faelle) {
+      for (const bool vorig : {false, true}) {
+        const std::string label =
+            std::string(f.label) + std::string(wegName(weg)).substr(0, 5) + (vorig ? "Vorig" : "");
+        SCOPED_TRACE(label);
+        const std::string datei = tmp.file(label + ".dbf");
+        ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.vorher, f.alt)));
+        ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+        // The QTH's mask as the editor gives a placeholder of the field read first.
+        const std::string qthMaske(f.vorher[3].breite, 'c');
+        ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7},
+                                                                    {3, 3, 8, 60, 13},
+                                                                    {4, 3, 14, 60, 19, qthMaske},
+                                                                    {5, 3, 20, 60, 25}}));
+        window->FillLabelListe(false);
+        ASSERT_NO_FATAL_FAILURE(waehle(label));
+        std::size_t ab = unicodeTexts.size();
+        ASSERT_TRUE(liesImEditor(datei));
+        ersteInDruckliste(2);
+        druck("first read", f.alt, "");
+        if (vorig)
+          alsVorigeVersion();
+
+        ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.nachher, f.neu)));
+        ab = unicodeTexts.size();
+        ASSERT_NO_FATAL_FAILURE(liesWieder(weg, label, datei, 2));
+        if (weg == UmbauWeg::Einlesen) {
+          druck("kept copies", f.alt, "_kopien");
+          // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+          answers = {false};
+          ersteInDruckliste(2);
+        }
+        EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+        druck("read again", f.neu, "_neu");
+        // A second read of the same table prints the same.
+        ASSERT_NO_FATAL_FAILURE(liesWieder(weg, label, datei, 2));
+        if (weg == UmbauWeg::Einlesen) {
+          answers = {false};
+          ersteInDruckliste(2);
+        }
+        druck("read a second time", f.neu, "_zweites");
+      }
     }
   }
 }
