@@ -1680,6 +1680,125 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
   }
 }
 
+// QSOs kept in the print list while the table's date field changes its type or width (a dBase
+// date D8, text C8 "dd.mm.yy" or C10 "dd.mm.yyyy", each to another) or its start time is
+// written as a number or as text (C4 "0005" and N4 "5"): read again through "Datenauswahl"
+// (answering "Logbuchdaten aktualisieren?" yes, the list kept) and through "Logbuch einlesen".
+// The kept copies print the date and the time they were chosen with (January), as the QSOs
+// chosen anew print the file's (February); where the field changed its kind of type the user is
+// told that the new values print as the file holds them, naming the column, and nothing else.
+TEST_F(DbaseTabellenProgramm, KeptQsosPrintTheirDatesAndTimesWhateverTheFieldBecame) {
+  start();
+  // A date of day `tag` of month `monat` 2023 as a field of that type and width holds it.
+  const auto datum = [](char typ, uint8_t breite, int tag, const char *monat) {
+    const std::string t = (tag < 10 ? "0" : "") + std::to_string(tag);
+    if (typ == 'D')
+      return "2023" + std::string(monat) + t;
+    if (breite == 20)
+      return "2023-" + std::string(monat) + "-" + t + "T12:00:00Z";
+    return t + "." + monat + (breite == 10 ? ".2023" : ".23");
+  };
+  const auto zeit = [](char typ, const std::string &hhmm) {
+    return typ == 'N' ? std::to_string(std::stoi(hhmm)) : hhmm;
+  };
+  const char *const calls[] = {"QQ1AAA", "QQ2BBB"};
+  const char *const namen[] = {"Anna", "Bert"};
+  const std::string zeitenAlt[] = {"0005", "0912"};
+  const std::string zeitenNeu[] = {"0017", "1426"};
+  // The table with a date field and a time field of these types and widths, in that month.
+  const auto tabelle = [&](TypFeld d, TypFeld z, const char *monat, const std::string *zeiten) {
+    std::vector<Werte> qsos;
+    for (int i = 0; i < 2; ++i)
+      qsos.push_back({{"CALL", calls[i]},
+                      {"DATUM", datum(d.typ, d.breite, 10 + i, monat)},
+                      {"TIME_ON", zeit(z.typ, zeiten[i])},
+                      {"NAME", namen[i]}});
+    return tabelleMit({{"CALL", 'C', 8}, d, z, {"NAME", 'C', 8}}, qsos);
+  };
+  // The call, the date, the time and the name as the label prints them.
+  const auto gedruckt = [&](int i, const char *monat, const std::string *zeiten) {
+    return std::string(calls[i]) + std::to_string(10 + i) + "." + monat + ".2023" +
+           zeiten[i].substr(0, 2) + ":" + zeiten[i].substr(2) + namen[i];
+  };
+  const auto druck = [&](const std::string &wann, const char *monat, const std::string *zeiten,
+                         const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NE(pdf.find(gedruckt(i, monat, zeiten)), std::string::npos)
+          << wann << ": " << gedruckt(i, monat, zeiten) << " in " << pdf;
+  };
+  const TypFeld d8 = {"DATUM", 'D', 8}, c8 = {"DATUM", 'C', 8}, c10 = {"DATUM", 'C', 10};
+  const TypFeld zc = {"TIME_ON", 'C', 4}, zn = {"TIME_ON", 'N', 4};
+  const struct {
+    const char *label;
+    TypFeld dVorher, zVorher, dNachher, zNachher;
+    const char *typ; // the type the date column is told to have now; none: nothing is told
+    // The kept copies' dates, which the new column cannot take (a date with its time of day):
+    // named in a message.
+    std::vector<std::string> verloren = {};
+  } zeilen[] = {
+      {"D8Iso", d8, zc, {"DATUM", 'C', 20}, zc, "C", {"20230110", "20230111"}},
+      {"D8C8", d8, zc, c8, zc, "C"},
+      {"C8D8", c8, zc, d8, zc, "D"},
+      {"C8C10", c8, zn, c10, zc, nullptr},
+      {"D8C10", d8, zn, c10, zn, "C"},
+      {"C10D8", c10, zc, d8, zn, "D"},
+      {"C10C8", c10, zc, c8, zc, nullptr},
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen}) {
+    for (const auto &z : zeilen) {
+      const std::string label = std::string(z.label) + std::string(wegName(weg)).substr(0, 5);
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(z.dVorher, z.zVorher, "01", zeitenAlt)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+          {{1, 3, 2, 60, 7}, {2, 3, 8, 60, 13}, {3, 3, 14, 60, 19}, {4, 3, 20, 60, 25}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      ASSERT_TRUE(liesImEditor(datei));
+      ersteInDruckliste(2);
+      druck("first read", "01", zeitenAlt, "");
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(z.dNachher, z.zNachher, "02", zeitenNeu)));
+      const std::size_t ab = unicodeTexts.size();
+      if (weg == UmbauWeg::Einlesen) {
+        liesLogbuchNeu(label);
+      } else {
+        // "Logbuchdaten aktualisieren?" yes, the list left as it is.
+        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+        menu("MenueDatenauswahl");
+        onModal = nullptr;
+      }
+      std::vector<std::string> erwartet;
+      if (z.typ != nullptr)
+        erwartet = spaltenMeldung(
+            datei, {"Die Spalte \"QSO_DATE (DATUM)\", die das Label verwendet, hat in der Datei "
+                    "jetzt den "
+                    "Typ " +
+                    std::string(z.typ) +
+                    "; ihre Werte werden gedruckt, wie die Datei sie jetzt enthält, vielleicht "
+                    "nicht so, wie das Label sie zeigen soll."});
+      if (!z.verloren.empty())
+        erwartet.push_back("Einige Werte der Datensätze der Datenauswahl lassen sich nicht in die "
+                           "neue Form ihrer Spalte der dBase-Datei \"" +
+                           datei +
+                           "\" übernehmen; sie bleiben, wie sie ausgewählt wurden, und werden "
+                           "vielleicht nicht so gedruckt, wie das Label sie zeigen soll. Bitte "
+                           "wählen Sie diese Datensätze neu aus. Spalte \"QSO_DATE\": \"" +
+                           z.verloren[0] + "\", \"" + z.verloren[1] + "\".");
+      EXPECT_EQ(meldungenAb(ab), erwartet);
+      EXPECT_EQ(window->qsoliste->count(), 2);
+      if (z.verloren.empty())
+        druck("kept copies", "01", zeitenAlt, "_kopien");
+      // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+      answers = {false};
+      ersteInDruckliste(2);
+      druck("chosen anew", "02", zeitenNeu, "_neu");
+    }
+  }
+}
+
 // A table's date field (DATUM, text) written anew in another date format: widened to four-digit
 // years (C8 "10.01.23" to C10 "10.02.2023"), narrowed to two, or from "20230110" to "2023-02-10",
 // and read again on every road: "Datenauswahl", "Logbuch einlesen" and the label list manager's
