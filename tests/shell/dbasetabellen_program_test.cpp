@@ -1365,15 +1365,14 @@ std::string druckVon(const Werte &q, const std::vector<std::string> &felder) {
 // of a stored column's recognition row added after it, last or before it (CALL beside
 // RUFZEICHEN, NAME beside OP_NAME, TIME_ON beside ZEIT, QTH beside ORT): the label written now
 // reads each column's own field without a word; the older label, which did not record which
-// field its "CALL" came from, reads the first of them in the file, as that version did, and the
-// user is told, naming the file and the fields. A column's own field removed and another of its
-// row in its place (QSL_CALL for RUFZEICHEN, QSLDATUM for DATUM): the label written now reads it
-// and tells that its field is gone, naming the field it reads; the older label cannot know and
-// reads it as that version did. Two fields of one recognised name each (SAT and SAT_NAME, QRG and
-// FREQ): unchanged, neither label hears a word, also the older one, whose columns bear one name;
-// swapped or one of each removed, the label written now follows its fields (a field that is gone
-// is told by its own name), the older label tells every column whose field it cannot know, also
-// one whose choice another's narrowed.
+// field its "CALL" came from, reads the field whose values the import file holds for it, without
+// a word too. A column's own field removed and another of its row in its place (QSL_CALL for
+// RUFZEICHEN, QSLDATUM for DATUM): the label written now reads it and tells that its field is
+// gone, naming the field it reads; the older label cannot know and reads it as that version did.
+// Two fields of one recognised name each (SAT and SAT_NAME, QRG and FREQ): unchanged, neither
+// label hears a word, also the older one, whose columns bear one name; swapped, both follow their
+// fields (the older by their values); one of each removed, the label written now tells the
+// field that is gone by its own name, the older label the column whose values no field holds.
 TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
   start();
   const std::vector<Werte> qsos = {
@@ -1450,35 +1449,24 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
        false,
        mit(reihen, 1, call),
        {UmbauWeg::Datenauswahl, reihenDruck, {}},
-       {UmbauWeg::Logbuchseite,
-        reihenDruck,
-        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN")}}},
+       {UmbauWeg::Logbuchseite, reihenDruck, {}}},
       {"ReiheDanach",
        false,
        mit(mit(mit(mit(reihen, 5, {"QTH", 'C', 8}), 4, {"TIME_ON", 'C', 4}), 3, {"NAME", 'C', 8}),
            1, call),
        {UmbauWeg::Logbuchseite, reihenDruck, {}},
-       {UmbauWeg::Einlesen,
-        reihenDruck,
-        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN"),
-         zweifelSatz("NAME", {"OP_NAME", "NAME"}, "OP_NAME"),
-         zweifelSatz("TIME_ON", {"ZEIT", "TIME_ON"}, "ZEIT"),
-         zweifelSatz("QTH", {"ORT", "QTH"}, "ORT")}}},
+       {UmbauWeg::Einlesen, reihenDruck, {}}},
       {"CallZuletzt",
        false,
        mit(reihen, 6, call),
        {UmbauWeg::Einlesen, reihenDruck, {}},
-       {UmbauWeg::Datenauswahl,
-        reihenDruck,
-        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN")}}},
-      // Before it: the older label reads the new field, and says so.
+       {UmbauWeg::Datenauswahl, reihenDruck, {}}},
+      // Before it: the older label reads the field its values came from, without a word.
       {"CallDavor",
        false,
        mit(reihen, 0, call),
        {UmbauWeg::Datenauswahl, reihenDruck, {}},
-       {UmbauWeg::Einlesen,
-        {"CALL", "DATUM", "ZEIT", "ORT", "RST", "OP_NAME"},
-        {zweifelSatz("CALL", {"CALL", "RUFZEICHEN"}, "CALL")}}},
+       {UmbauWeg::Einlesen, reihenDruck, {}}},
       // A label of the previous version did not record that its CALL came from RUFZEICHEN: it
       // reads QSL_CALL in its place, as that version did.
       {"FelderWeg",
@@ -1504,12 +1492,7 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
         {"QRG", 'C', 8},
         {"RST", 'N', 3}},
        {UmbauWeg::Datenauswahl, paareDruck, {}},
-       {UmbauWeg::Logbuchseite,
-        {"CALL", "SAT_NAME", "SAT", "FREQ", "QRG", "NAME"},
-        {zweifelSatz("SAT_NAME", {"SAT_NAME", "SAT"}, "SAT_NAME"),
-         zweifelSatz("SAT_NAME", {"SAT_NAME", "SAT"}, "SAT"),
-         zweifelSatz("FREQ", {"FREQ", "QRG"}, "FREQ"),
-         zweifelSatz("FREQ", {"FREQ", "QRG"}, "QRG")}}},
+       {UmbauWeg::Logbuchseite, paareDruck, {}}},
       {"PaareWeg",
        true,
        {{"CALL", 'C', 8},
@@ -1523,8 +1506,7 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
         {wegSatz("SAT_NAME (SAT)"), wegSatz("FREQ (QRG)")}},
        {UmbauWeg::Einlesen,
         {"CALL", "SAT_NAME", "FREQ", "NAME"},
-        {wegSatz("SAT_NAME"), wegSatz("FREQ"), zweifelSatz("SAT_NAME", {"SAT_NAME"}, "SAT_NAME"),
-         zweifelSatz("FREQ", {"FREQ"}, "FREQ")}}},
+        {wegSatz("SAT_NAME"), wegSatz("FREQ")}}},
   };
   for (const auto &f : faelle) {
     for (const bool vorig : {false, true}) {
@@ -1571,6 +1553,93 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
       for (const Werte &q : qsos)
         EXPECT_NE(pdf.find(druckVon(q, l.gedruckt)), std::string::npos)
             << druckVon(q, l.gedruckt) << " in " << pdf;
+    }
+  }
+}
+
+// A label as the previous version stored it (its columns keep no own names) on a table of CALL,
+// NAME, TIME_ON, QTH and RST, written anew with a field of a column's recognition row added
+// before or after it (QSL_CALL, OP_NAME, UTC), and read again twice on a road. Each column reads
+// the field whose values the import file holds for it (the one it was last read from), without a
+// word at either read: the QSL manager's call, the operator's name and the other time never print.
+// Where the values cannot decide (QSL_CALL holds the same calls as CALL), the user is told at
+// each read, the second one too: the first read's guess is not taken for known.
+TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameFrom) {
+  start();
+  const auto qso = [](const char *call, const char *manager, const char *name, const char *op,
+                      const char *zeit, const char *utc, const char *qth, const char *rst) {
+    return Werte{{"CALL", call},    {"QSL_CALL", manager}, {"NAME", name}, {"OP_NAME", op},
+                 {"TIME_ON", zeit}, {"UTC", utc},          {"QTH", qth},   {"RST", rst}};
+  };
+  const std::vector<Werte> qsos = {
+      qso("QQ1AAA", "QQ9MGA", "Anna", "Otto", "0912", "1111", "Graz", "599"),
+      qso("QQ2BBB", "QQ8MGB", "Bert", "Olga", "1005", "2222", "Linz", "579")};
+  std::vector<Werte> gleich = qsos;
+  for (Werte &q : gleich)
+    q["QSL_CALL"] = q["CALL"];
+  const std::vector<TypFeld> erste = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 8}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  const auto mit = [&erste](std::size_t an, const char *name, uint8_t breite) {
+    std::vector<TypFeld> felder = erste;
+    felder.insert(felder.begin() + static_cast<std::ptrdiff_t>(an), {name, 'C', breite});
+    return felder;
+  };
+  // The call, the time, the QTH and the RST (columns 1, 3, 4, 5) and the name dragged below.
+  const std::vector<std::string> druck = {"CALL", "TIME_ON", "QTH", "RST", "NAME"};
+  const struct {
+    const char *label;
+    std::vector<TypFeld> felder;
+    UmbauWeg weg;
+    const std::vector<Werte> &werte;
+    std::vector<std::string> gesagt = {}; // at each read
+  } faelle[] = {
+      {"QslDavor", mit(0, "QSL_CALL", 8), UmbauWeg::Datenauswahl, qsos},
+      {"QslDanach", mit(1, "QSL_CALL", 8), UmbauWeg::Einlesen, qsos},
+      {"OpDavor", mit(1, "OP_NAME", 8), UmbauWeg::Logbuchseite, qsos},
+      {"OpDanach", mit(2, "OP_NAME", 8), UmbauWeg::Datenauswahl, qsos},
+      {"UtcDavor", mit(2, "UTC", 4), UmbauWeg::Einlesen, qsos},
+      {"UtcDanach", mit(3, "UTC", 4), UmbauWeg::Logbuchseite, qsos},
+      {"QslGleich",
+       mit(0, "QSL_CALL", 8),
+       UmbauWeg::Datenauswahl,
+       gleich,
+       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "QSL_CALL")}},
+  };
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const std::string datei = tmp.file(label + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, f.werte)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(2);
+    alsVorigeVersion();
+
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, f.werte)));
+    for (const char *lesung : {"first read", "second read"}) {
+      SCOPED_TRACE(lesung);
+      const std::size_t ab = unicodeTexts.size();
+      ASSERT_NO_FATAL_FAILURE(liesWieder(f.weg, label, datei, 2));
+      if (f.weg == UmbauWeg::Einlesen) {
+        // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+        answers = {false};
+        ersteInDruckliste(2);
+      }
+      EXPECT_EQ(meldungenAb(ab), spaltenMeldung(datei, f.gesagt));
+      const std::string pdf = druckeNachPdf(std::string("_") + lesung[0]).toStdString();
+      for (const Werte &q : f.werte) {
+        EXPECT_NE(pdf.find(druckVon(q, druck)), std::string::npos)
+            << druckVon(q, druck) << " in " << pdf;
+        for (const char *fremd : {"OP_NAME", "UTC"})
+          EXPECT_EQ(pdf.find(q.at(fremd)), std::string::npos) << fremd << " in " << pdf;
+        if (&f.werte == &qsos) {
+          EXPECT_EQ(pdf.find(q.at("QSL_CALL")), std::string::npos) << pdf;
+        }
+      }
     }
   }
 }
