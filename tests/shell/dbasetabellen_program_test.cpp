@@ -59,6 +59,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace quivel::shell::testing {
 namespace {
@@ -1562,6 +1563,7 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
 // before or after it (QSL_CALL, OP_NAME, UTC), and read again twice on a road. Each column reads
 // the field whose values the import file holds for it (the one it was last read from), without a
 // word at either read: the QSL manager's call, the operator's name and the other time never print.
+// So too a column read from an alias (RUFZEICHEN, stored as CALL) when CALL is added after it.
 // Where the values cannot decide (QSL_CALL holds the same calls as CALL), the user is told at
 // each read, the second one too: the first read's guess is not taken for known.
 TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameFrom) {
@@ -1586,30 +1588,46 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
   };
   // The call, the time, the QTH and the RST (columns 1, 3, 4, 5) and the name dragged below.
   const std::vector<std::string> druck = {"CALL", "TIME_ON", "QTH", "RST", "NAME"};
+  // The table read first with the call in RUFZEICHEN, which recognition names CALL, and the same
+  // with CALL added after it, which holds other calls.
+  std::vector<Werte> alias = qsos;
+  for (Werte &q : alias)
+    q["RUFZEICHEN"] = std::exchange(q["CALL"], "QQ7" + q["CALL"].substr(3));
+  std::vector<TypFeld> aliasErste = erste;
+  aliasErste[0].name = "RUFZEICHEN";
+  std::vector<TypFeld> aliasDanach = aliasErste;
+  aliasDanach.insert(aliasDanach.begin() + 1, {"CALL", 'C', 8});
+  const std::vector<std::string> aliasDruck = {"RUFZEICHEN", "TIME_ON", "QTH", "RST", "NAME"};
   const struct {
     const char *label;
     std::vector<TypFeld> felder;
     UmbauWeg weg;
     const std::vector<Werte> &werte;
     std::vector<std::string> gesagt = {}; // at each read
+    const std::vector<TypFeld> &zuerst;
+    const std::vector<std::string> &gedruckt;
   } faelle[] = {
-      {"QslDavor", mit(0, "QSL_CALL", 8), UmbauWeg::Datenauswahl, qsos},
-      {"QslDanach", mit(1, "QSL_CALL", 8), UmbauWeg::Einlesen, qsos},
-      {"OpDavor", mit(1, "OP_NAME", 8), UmbauWeg::Logbuchseite, qsos},
-      {"OpDanach", mit(2, "OP_NAME", 8), UmbauWeg::Datenauswahl, qsos},
-      {"UtcDavor", mit(2, "UTC", 4), UmbauWeg::Einlesen, qsos},
-      {"UtcDanach", mit(3, "UTC", 4), UmbauWeg::Logbuchseite, qsos},
+      {"QslDavor", mit(0, "QSL_CALL", 8), UmbauWeg::Datenauswahl, qsos, {}, erste, druck},
+      {"QslDanach", mit(1, "QSL_CALL", 8), UmbauWeg::Einlesen, qsos, {}, erste, druck},
+      {"OpDavor", mit(1, "OP_NAME", 8), UmbauWeg::Logbuchseite, qsos, {}, erste, druck},
+      {"OpDanach", mit(2, "OP_NAME", 8), UmbauWeg::Datenauswahl, qsos, {}, erste, druck},
+      {"UtcDavor", mit(2, "UTC", 4), UmbauWeg::Einlesen, qsos, {}, erste, druck},
+      {"UtcDanach", mit(3, "UTC", 4), UmbauWeg::Logbuchseite, qsos, {}, erste, druck},
+      {"AliasDanach", aliasDanach, UmbauWeg::Datenauswahl, alias, {}, aliasErste, aliasDruck},
+      {"AliasSeite", aliasDanach, UmbauWeg::Logbuchseite, alias, {}, aliasErste, aliasDruck},
       {"QslGleich",
        mit(0, "QSL_CALL", 8),
        UmbauWeg::Datenauswahl,
        gleich,
-       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "QSL_CALL")}},
+       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "QSL_CALL")},
+       erste,
+       druck},
   };
   for (const auto &f : faelle) {
     const std::string label = f.label;
     SCOPED_TRACE(label);
     const std::string datei = tmp.file(label + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(erste, f.werte)));
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.zuerst, f.werte)));
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
     ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
         {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
@@ -1632,12 +1650,13 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
       EXPECT_EQ(meldungenAb(ab), spaltenMeldung(datei, f.gesagt));
       const std::string pdf = druckeNachPdf(std::string("_") + lesung[0]).toStdString();
       for (const Werte &q : f.werte) {
-        EXPECT_NE(pdf.find(druckVon(q, druck)), std::string::npos)
-            << druckVon(q, druck) << " in " << pdf;
+        EXPECT_NE(pdf.find(druckVon(q, f.gedruckt)), std::string::npos)
+            << druckVon(q, f.gedruckt) << " in " << pdf;
         for (const char *fremd : {"OP_NAME", "UTC"})
           EXPECT_EQ(pdf.find(q.at(fremd)), std::string::npos) << fremd << " in " << pdf;
-        if (&f.werte == &qsos) {
-          EXPECT_EQ(pdf.find(q.at("QSL_CALL")), std::string::npos) << pdf;
+        if (&f.werte != &gleich) {
+          EXPECT_EQ(pdf.find(q.at(&f.werte == &alias ? "CALL" : "QSL_CALL")), std::string::npos)
+              << pdf;
         }
       }
     }
