@@ -32,6 +32,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 #include <span>
@@ -734,6 +735,65 @@ std::set<int32_t> FelderDesDesigns() {
   rs::IfdErrorClass = fehlerVorher;
   std::memcpy(file.Buf, vorher.data(), vorher.size());
   return felder;
+}
+
+void WeiteFeldmaskenAus(const logbook::TLogbuchDefRec &vorher,
+                        const logbook::TLogbuchDefRec &jetzt) {
+  DateiEintrag &file = logbook::Dateien.QVLABELS;
+  if (!file.isOpen() || logbook::AktLabel == nullptr)
+    return;
+  // Placeholders name a column by its number only where the logbook is read into rows.
+  const uint8_t art = jetzt.Art;
+  if (art != vorher.Art || (art != logbook::laDBase && art != logbook::laTextGetrennt &&
+                            art != logbook::laTextFest && art != logbook::laAdif))
+    return;
+  // Taken before the label file's buffer (which `jetzt` may be, AktLabel's) reads other records.
+  std::array<std::size_t, 52> alt{}, neu{};
+  bool zuWeiten = false;
+  for (std::size_t c = 0; c < 52; ++c) {
+    alt[c] = vorher.Spalten[c].Breite;
+    neu[c] = jetzt.Spalten[c].Breite;
+    zuWeiten = zuWeiten || (alt[c] != 0 && neu[c] > alt[c]);
+  }
+  if (!zuWeiten)
+    return;
+  // The mask that printed the column whole at its old width: the letter 'c' at least that often.
+  const auto ganz = [&](int32_t c, const std::string &maske) {
+    if (c < 1 || c > 52 || maske.empty() || maske.find_first_not_of('c') != std::string::npos)
+      return false;
+    const auto i = static_cast<std::size_t>(c - 1);
+    return alt[i] != 0 && neu[i] > maske.size() && maske.size() >= alt[i];
+  };
+  const std::vector<uint8_t> puffer(file.Buf, file.Buf + sizeof(TLabelRec));
+  const int32_t fehlerVorher = rs::IfdErrorClass;
+  const std::string g = recOf(file)->Gruppe.str();
+  const std::string n = recOf(file)->Name.str();
+  bool gespeichert = false;
+  if (searchLabel(file, g, n, 0)) {
+    controls::TGetLabelPanel scratch;
+    scratch.Factor = 4; // pixels per millimetre: any will do, nothing is shown
+    std::vector<TQxElement *> elemente;
+    LadeArt lesen;
+    lesen.roh = true;
+    lesen.erzeugt = &elemente;
+    const LoadErgebnis r = loadChunks(file, &scratch, lesen);
+    bool geweitet = false;
+    for (TQxElement *e : elemente)
+      if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e);
+          p != nullptr && ganz(p->FeldIndex, p->Format)) {
+        p->Format = std::string(neu[static_cast<std::size_t>(p->FeldIndex - 1)], 'c');
+        geweitet = true;
+      }
+    searchLabel(file, g, n, 0);
+    // A design that cannot be read whole is left as it is.
+    gespeichert = r.ok && geweitet && SaveElements(file, &scratch);
+    FreeElements(&scratch);
+  }
+  if (gespeichert)
+    searchLabel(file, g, n, 0);
+  else
+    std::memcpy(file.Buf, puffer.data(), puffer.size());
+  rs::IfdErrorClass = fehlerVorher;
 }
 
 bool DesignDruckbar() {

@@ -168,6 +168,15 @@ bool LabelLesbar(std::string *fehlerOrt = nullptr);
 // LabelLesbar reads it; the buffer (AktLabel) holds afterwards what it held before. Empty when
 // the label file is closed or the label has no stored design.
 std::set<int32_t> FelderDesDesigns();
+// After a read again whose columns are wider than before (`vorher` the description before it,
+// `jetzt` after; columns by their numbers): a placeholder of the current label whose mask is the
+// one the editor gives a text column, its letter 'c' once for each place, and that printed the
+// column whole at its old width, prints it whole at the new one (the letters as many as the new
+// width). Other masks cut the value on purpose and stay. The label's record must be stored as
+// its buffer (AktLabel) holds it: the buffer holds the stored record afterwards. A design that
+// cannot be read whole is left alone.
+void WeiteFeldmaskenAus(const logbook::TLogbuchDefRec &vorher,
+                        const logbook::TLogbuchDefRec &jetzt);
 // Before a print run: a design that cannot be read whole is reported and not printed (false).
 bool DesignDruckbar();
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace quivel::import {
 
@@ -138,6 +139,77 @@ bool ersteZeileWieGelesen(const LogbuchDatei &f) {
   return gleich;
 }
 
+// The mark of a column whose field a read could not decide and took the first of its row for: no
+// field bears the name "?", so the column looks for none by its mark, and the values the import
+// file holds in it, read from the guessed field, never decide it afterwards.
+uint32_t geratenMarke() {
+  static const uint32_t marke = OwnNameMarkOf("?");
+  return marke;
+}
+
+// The values of the records the import file and the table have in common, to tell by them which
+// field a stored column was last read from: the import file's rows in the stored columns' layout
+// (those of another layout hold no record in common) and the table's records in use, both in
+// their order, the first with the first.
+class GelesenerStand {
+public:
+  GelesenerStand(const LogbuchDatei &f, const lb::TLogbuchDefRec &def, std::size_t m) {
+    std::size_t breite = 1;
+    for (std::size_t i = 0; i < m; ++i) {
+      start_.push_back(breite);
+      breite += def.Spalten[i].Breite;
+    }
+    if (f.daten.size() < 12 || lb::AktLabel == nullptr)
+      return;
+    const std::size_t kopf = wordAt(f.daten, 8);
+    const std::size_t satz = wordAt(f.daten, 10);
+    for (std::size_t at = kopf; satz > 0 && at + satz <= f.daten.size() && f.daten[at] != '\x1A';
+         at += satz)
+      if (f.daten[at] != '*')
+        tabelle_.emplace_back(f.daten.data() + at, satz);
+    const bool offen = lb::Dateien.KEVALB.isOpen();
+    if (!offen && !lb::OpenKEVALB())
+      return;
+    rs::TIFDFile *datei = lb::Dateien.KEVALB.F;
+    for (datei->FirstRecord(1); rs::IfdErrorClass == 0 && zeilen_.size() < tabelle_.size();
+         datei->NextRecord(1)) {
+      int32_t laenge = 0;
+      std::memcpy(&laenge, lb::Dateien.KEVALB.Buf + 8, 4);
+      if (laenge != static_cast<int32_t>(breite)) {
+        zeilen_.clear();
+        break;
+      }
+      zeilen_.emplace_back(
+          reinterpret_cast<const char *>(lb::Dateien.KEVALB.Buf) + lb::LogbuchRecFixedSize, breite);
+    }
+    rs::IfdErrorClass = 0;
+    if (!offen)
+      lb::CloseKEVALB();
+  }
+
+  // Whether the field's values equal, in every record in common, what the import file holds in
+  // stored column i; false where they have none in common.
+  bool gleich(const lb::TLogbuchDefRec &def, std::size_t i, const DbfFeld &feld) const {
+    if (zeilen_.empty())
+      return false;
+    for (std::size_t r = 0; r < zeilen_.size(); ++r) {
+      const std::string_view zeile = zeilen_[r];
+      const std::string_view rec = tabelle_[r];
+      const std::string gelesen = rs::TrimStr(zeile.substr(start_[i], def.Spalten[i].Breite));
+      const std::string wert =
+          feld.start < rec.size() ? rs::TrimStr(rec.substr(feld.start, feld.breite)) : "";
+      if (gelesen != wert)
+        return false;
+    }
+    return true;
+  }
+
+private:
+  std::vector<std::size_t> start_;
+  std::vector<std::string_view> tabelle_;
+  std::vector<std::string> zeilen_;
+};
+
 // Matches the stored columns with the header's fields, by the surest name first: a column that
 // keeps its field's own name takes the field of that name; then a column takes the field of its
 // stored name; then one field of its recognition row. Each field goes to one column. A column
@@ -161,13 +233,21 @@ void ordneZu(const LogbuchDatei &datei, const lb::TLogbuchDefRec &def, std::size
   for (std::size_t i = 0; i < m; ++i)
     namen[i] = recordstore::UpperStr(def.Spalten[i].Name.str());
   const bool bekannt = herkunftBekannt(def, m);
-  const auto gemerkt = [&def](std::size_t i) { return OwnNameMark(def.Spalten[i]) != 0; };
+  const auto geraten = [&def](std::size_t i) {
+    return OwnNameMark(def.Spalten[i]) == geratenMarke();
+  };
+  const auto gemerkt = [&](std::size_t i) {
+    return OwnNameMark(def.Spalten[i]) != 0 && !geraten(i);
+  };
+  // Whether column i knows the field it was read from (by its mark, or, unmarked in a label that
+  // recorded where its columns came from, by its name).
+  const auto weiss = [&](std::size_t i) { return gemerkt(i) || (bekannt && !geraten(i)); };
   // Whether field j is the one column i was read from: the field of its mark, or, unmarked, of
   // its name (where nothing recorded it: of its name or its recognition row).
   const auto seinFeld = [&](std::size_t i, std::size_t j) {
     if (gemerkt(i))
       return marken[j] == OwnNameMark(def.Spalten[i]);
-    return bekannt ? gross[j] == namen[i] : DbfNameGleich(namen[i], felder[j].name);
+    return weiss(i) ? gross[j] == namen[i] : DbfNameGleich(namen[i], felder[j].name);
   };
   const auto nehmen = [&](std::size_t i, std::size_t j) {
     genommen[j] = true;
@@ -216,12 +296,35 @@ void ordneZu(const LogbuchDatei &datei, const lb::TLogbuchDefRec &def, std::size
   for (std::size_t i : offen)
     for (std::size_t k : offen)
       suchend[i] += !gemerkt(k) && namen[k] == namen[i] ? 1 : 0;
+  // A column of a label that did not record where its columns came from, which may come from
+  // more than one field: the field whose values equal, record by record, what the import file
+  // holds in the column (it was last read from that field), where that is one field and no other
+  // such column's values equal it too. A column whose field a read guessed is not decided so:
+  // the import file holds the guessed field's values.
+  std::vector<std::vector<std::size_t>> gleiche(m);
+  std::vector<std::size_t> gleichFuer(felder.size(), 0);
+  std::optional<GelesenerStand> stand;
+  for (std::size_t i : offen) {
+    if (weiss(i) || geraten(i) || (kandidaten[i].size() < 2 && suchend[i] < 2))
+      continue;
+    if (!stand)
+      stand.emplace(datei, def, m);
+    for (std::size_t j : kandidaten[i])
+      if (stand->gleich(def, i, felder[j])) {
+        gleiche[i].push_back(j);
+        ++gleichFuer[j];
+      }
+  }
+  for (std::size_t i : offen)
+    if (gleiche[i].size() == 1 && gleichFuer[gleiche[i].front()] == 1)
+      nehmen(i, gleiche[i].front());
   // Its stored name: a field of that very name, where no other column looks for it and, in a
   // label that did not record where its columns came from, no other field of its row is free.
   for (std::size_t i : offen)
-    for (std::size_t j = 0; !gemerkt(i) && suchend[i] == 1 && j < felder.size(); ++j)
+    for (std::size_t j = 0; a.feld[i] < 0 && !gemerkt(i) && suchend[i] == 1 && j < felder.size();
+         ++j)
       if (!genommen[j] && gross[j] == namen[i]) {
-        if (bekannt || kandidaten[i].size() == 1)
+        if (weiss(i) || kandidaten[i].size() == 1)
           nehmen(i, j);
         break;
       }
@@ -248,7 +351,7 @@ void ordneZu(const LogbuchDatei &datei, const lb::TLogbuchDefRec &def, std::size
     bool da = false;
     for (std::size_t j = 0; j < felder.size(); ++j)
       da = da || seinFeld(i, j);
-    if (bekannt && !da) {
+    if (weiss(i) && !da) {
       a.ersetzt.push_back(
           {static_cast<int>(i + 1), EigenerName(def.Spalten[i]), felder[erstes].name});
       continue;
@@ -266,15 +369,25 @@ void ordneZu(const LogbuchDatei &datei, const lb::TLogbuchDefRec &def, std::size
       z.felder.push_back(felder[j].name);
     a.unentschieden.push_back(std::move(z));
   }
-  // A column that read a field of another name learns that field's own name (said above where
-  // it was not sure), so that the next read knows it even when another field of its row comes
-  // beside it.
+  // A column that read a field of another name learns that field's own name, so that the next
+  // read knows it even when another field of its row comes beside it. A column whose field was
+  // guessed (said above) learns that it was: the next read does not take the guess for known and
+  // says it again, until one field of its row is left.
+  std::vector<bool> vermutet(m, false);
+  for (std::size_t i : zweifel)
+    vermutet[i] = true;
   for (std::size_t i = 0; i < m; ++i) {
     if (a.feld[i] < 0)
       continue;
     const auto j = static_cast<std::size_t>(a.feld[i]);
     const uint32_t mark = OwnNameMark(def.Spalten[i]);
-    if (mark != marken[j] && (mark != 0 || gross[j] != namen[i]))
+    // A guessed column read as before from an unchanged table is still guessed.
+    std::size_t reihe = 0;
+    for (std::size_t k = 0; geraten(i) && k < felder.size(); ++k)
+      reihe += DbfNameGleich(namen[i], felder[k].name) ? 1 : 0;
+    if (vermutet[i] || reihe > 1)
+      KeepOwnName(a.spalten[i], "?");
+    else if (mark != marken[j] && (mark != 0 || gross[j] != namen[i]))
       KeepOwnName(a.spalten[i], felder[j].name);
   }
 }
@@ -329,6 +442,8 @@ DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const lb::TLogbuch
       s.Format = "";
       a.typGeaendert.push_back(static_cast<int>(i + 1));
     }
+    // As wide as the field is now; never narrower than it was, so that the print list's copies
+    // keep their values whole.
     s.Breite = std::max(s.Breite, feld.breite);
     s.Dezimalen = feld.dezimalen;
   }
@@ -385,6 +500,10 @@ void BehalteDbfSpaltennummern(const LogbuchDatei &f, const lb::TLogbuchDefRec &a
     const int j = a.feld[c];
     if (j >= 0 && static_cast<std::size_t>(j) < gebaut) {
       spalten[c] = neu.Spalten[static_cast<std::size_t>(j)];
+      // A column whose field was guessed stays so, whatever recognition names its field now.
+      if (OwnNameMark(a.spalten[c]) == geratenMarke())
+        std::memcpy(spalten[c].OwnNameMark, a.spalten[c].OwnNameMark,
+                    sizeof spalten[c].OwnNameMark);
       nummer[static_cast<std::size_t>(j) + 1] = static_cast<int32_t>(c + 1);
     } else {
       spalten[c] = a.spalten[c];

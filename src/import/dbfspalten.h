@@ -9,8 +9,10 @@
 //
 // So every read takes the fields from the header's field list (name, type, width and, by the
 // widths before it, offset) and lets the stored columns follow them by name: a stored column keeps
-// its number and gets its field's bytes wherever the field now lies, as wide as the field now is
-// (never narrower than it was, so that a copy in the print list keeps its value whole); a field
+// its number and gets its field's bytes wherever the field now lies, of the type and with the
+// decimals the file now declares, as wide as the field now is (never narrower than it was, so that
+// a copy in the print list keeps its value whole; the label's placeholders that printed the column
+// whole keep doing so, editor::WeiteFeldmaskenAus); a field
 // the description does not know yet becomes a new column after the stored ones (up to 52); a
 // stored column whose field is gone keeps its place and reads blank. The rows of the import file
 // are then built in the description's layout. A table whose fields are the stored columns in
@@ -89,13 +91,18 @@ struct DbfSpaltenAbgleich {
 // Matches the description's stored columns (those before the first of width 0) with the loaded
 // table's fields: a table whose fields are the stored columns, in their places and widths and
 // each by the name it was read from, keeps them so; otherwise a column that keeps its field's own
-// name (OwnNameMark) takes the field of that name; then one takes the field of its stored name;
-// then the first field not yet taken of its recognition row (DbfNameGleich). Where that leaves a
-// choice (two fields of the row, two columns of one name, a choice such a column narrowed, a field
-// of the stored name beside another of the row in a label that did not record where its columns
-// came from) it is noted (unentschieden); a column whose own field is gone and that reads
-// another of its row is noted too (ersetzt). A column decided by its recognition row learns its
-// field's own name. Types: a stored date, time or text type the program gave a field ('d', 't',
+// name (OwnNameMark) takes the field of that name; in a label that did not record where its
+// columns came from, a column that may come from several fields takes the one whose values equal,
+// record by record, what the import file holds in it (the field it was last read from), where
+// that is one field; then one takes the field of its stored name; then the first field not yet
+// taken of its recognition row (DbfNameGleich). Where that leaves a choice (two fields of the row,
+// two columns of one name, a choice such a column narrowed, a field of the stored name beside
+// another of the row in a label that did not record where its columns came from, and the values
+// did not decide) it is noted (unentschieden) and the column keeps a mark that its field was
+// guessed, so that the next read does not take the guess for known (the import file then holds
+// the guessed field's values) and tells it again; a column whose own field is gone and that reads
+// another of its row is noted too (ersetzt). A column decided otherwise learns its field's own
+// name. Types: a stored date, time or text type the program gave a field ('d', 't',
 // 'T') follows any field but a dBase date ('D'); any other stored type follows a field of the
 // same letter; otherwise the type changed.
 DbfSpaltenAbgleich GleicheDbfSpaltenAb(const LogbuchDatei &f, const logbook::TLogbuchDefRec &def);

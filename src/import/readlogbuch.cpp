@@ -2,6 +2,7 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
+#include "editor/labelstore.h"
 #include "import/adif.h"
 #include "import/dbfspalten.h"
 #include "import/feldzuordnung.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -70,11 +72,11 @@ bool dateiDa(const std::string &name) {
 }
 
 // The layout of a dBase table's rows: the columns' widths (the deletion mark before them), and
-// the formats its dates are read by.
+// the types and formats its dates and times are read by.
 bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
   for (std::size_t i = 0; i < 52; ++i)
-    if (a.Spalten[i].Breite != b.Spalten[i].Breite ||
-        (b.Spalten[i].Typ == 'd' && a.Spalten[i].Format.view() != b.Spalten[i].Format.view()))
+    if (a.Spalten[i].Breite != b.Spalten[i].Breite || a.Spalten[i].Typ != b.Spalten[i].Typ ||
+        a.Spalten[i].Format.view() != b.Spalten[i].Format.view())
       return false;
   return true;
 }
@@ -82,8 +84,9 @@ bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
 // The print list's copies of a dBase table's rows, made in the layout the description had before
 // the read (`alt`), are written again in the layout it has now (the current label's): each
 // column's bytes where the column lies now, blank-padded to its width (a column is never
-// narrower than it was), a column the table gained blank; a date in the format the read fitted
-// anew to its column where the old one read it and the new one would not (DatumImNeuenFormat).
+// narrower than it was), a column the table gained blank; a date or a time written as the column
+// now reads it, whatever its type or format became (WertImNeuenFormat). A value the column cannot
+// take so is kept as it stands and named in a message.
 // The user's choice stays as it was, and no copy is read at another column's offset or by
 // another column's format. The file is emptied and filled anew, so that its index holds the keys
 // the columns give now. Nothing when the print list is open (the server mode's, whose keys stay as
@@ -115,6 +118,8 @@ bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
     return true;
   int32_t geschrieben = 0;
   int64_t platz = 0;
+  // Per column: the values of copies the column cannot take in its new form.
+  std::array<std::vector<std::string>, 52> verloren;
   if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
     rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
     uint8_t *buf = lb::Dateien.KEVAQSO.Buf;
@@ -129,10 +134,11 @@ bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
         if (alt.Spalten[i].Breite != 0 && von < kopie.size())
           wert = std::string_view(kopie).substr(
               von, std::min<std::size_t>(alt.Spalten[i].Breite, breite));
-        const std::optional<std::string> datum =
-            DatumImNeuenFormat(wert, alt.Spalten[i], def.Spalten[i]);
-        if (datum && datum->size() <= breite)
-          wert = *datum;
+        const KopienWert neuerWert = WertImNeuenFormat(wert, alt.Spalten[i], def.Spalten[i]);
+        if (neuerWert.wert)
+          wert = *neuerWert.wert;
+        else if (neuerWert.verloren)
+          verloren[i].push_back(rs::TrimStr(wert));
         zeile += wert;
         zeile.append(breite - wert.size(), ' ');
         von += alt.Spalten[i].Breite;
@@ -155,20 +161,41 @@ bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   }
   def.AuswahlAnzahl = geschrieben;
   lb::StoreAktLabel();
-  if (static_cast<std::size_t>(geschrieben) == kopien.size())
-    return true;
-  // A guarded read is put back whole, the print list with it (logbuchumbau.h).
-  platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
-                   "Von den " + std::to_string(kopien.size()) +
-                       " Datens\xE4tzen der Datenauswahl konnten nur " +
-                       std::to_string(geschrieben) + " in die neuen Spalten der dBase-Datei \"" +
-                       def.Datei.str() +
-                       "\" \xFC"
-                       "bernommen werden" +
-                       (lb::UmbauLaeuft() ? ". " + NichtUebernommen()
-                                          : "; die \xFC"
-                                            "brigen fehlen in der Datenauswahl."));
-  return false;
+  if (static_cast<std::size_t>(geschrieben) < kopien.size()) {
+    // A guarded read is put back whole, the print list with it (logbuchumbau.h).
+    platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                     "Von den " + std::to_string(kopien.size()) +
+                         " Datens\xE4tzen der Datenauswahl konnten nur " +
+                         std::to_string(geschrieben) + " in die neuen Spalten der dBase-Datei \"" +
+                         def.Datei.str() +
+                         "\" \xFC"
+                         "bernommen werden" +
+                         (lb::UmbauLaeuft() ? ". " + NichtUebernommen()
+                                            : "; die \xFC"
+                                              "brigen fehlen in der Datenauswahl."));
+    return false;
+  }
+  std::string nichtUebernommen;
+  for (std::size_t i = 0; i < verloren.size(); ++i) {
+    if (verloren[i].empty())
+      continue;
+    std::string werte;
+    for (const std::string &w : verloren[i])
+      werte += (werte.empty() ? "\"" : ", \"") + w + "\"";
+    nichtUebernommen += (nichtUebernommen.empty() ? "" : " ") + std::string("Spalte \"") +
+                        def.Spalten[i].Name.str() + "\": " + werte + ".";
+  }
+  if (!nichtUebernommen.empty())
+    MeldeAmEnde(
+        {"Einige Werte der Datens\xE4tze der Datenauswahl lassen sich nicht in die neue "
+         "Form ihrer Spalte der dBase-Datei \"" +
+         def.Datei.str() +
+         "\" \xFC"
+         "bernehmen; sie bleiben, wie sie ausgew\xE4hlt wurden, und werden vielleicht nicht "
+         "so gedruckt, wie das Label sie zeigen soll. Bitte w\xE4hlen Sie diese Datens\xE4tze "
+         "neu aus. " +
+         nichtUebernommen});
+  return true;
 }
 
 } // namespace
@@ -509,6 +536,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         if (ganz) {
           FitSpaltenformate(def, update);
           lb::StoreAktLabel();
+          editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);
           if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
             ganz = passeDrucklisteAn(*vorher);
           // The files hold the table's rows in the layout the description has now: another

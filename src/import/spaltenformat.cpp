@@ -385,20 +385,84 @@ void FitSpaltenformate(lb::TLogbuchDefRec &def, bool wieder) {
                  "itte das Format der Spalte im Import-Assistenten w\xE4hlen."});
 }
 
-std::optional<std::string> DatumImNeuenFormat(std::string_view wert, const lb::TSpaltenDefRec &alt,
-                                              const lb::TSpaltenDefRec &neu) {
-  const std::string altFormat = alt.Format.str();
-  const std::string neuFormat = neu.Format.str();
-  if (alt.Typ != 'd' || neu.Typ != 'd' || altFormat == neuFormat || neuFormat.empty() ||
-      neuFormat == lb::kDatumZeitFormat)
-    return std::nullopt;
-  // Each read in its own shape: "10.01.2023" is no "dd.mm.yy" date, though that format's places
-  // would take "10.01.20" from it. The copy means the day the old format reads.
+namespace {
+
+// The day a column reads from a value (trimmed): a dBase date by its width, a date by its format
+// in that format's shape; kNoDate for a column of another kind or a value that reads none.
+rs::DayNumber tagDerSpalte(const lb::TSpaltenDefRec &s, std::string_view w) {
+  if (s.Typ == 'D')
+    return s.Breite == 6 || w.size() == 6 ? rs::StringToDate("yymmdd", w)
+           : w.size() == 8                ? rs::StringToDate("yyyymmdd", w)
+                                          : rs::kNoDate;
+  const std::string format = s.Format.str();
+  if (s.Typ != 'd' || format.empty())
+    return rs::kNoDate;
+  return datumDesWerts(format, w);
+}
+
+bool zeitSpalte(const lb::TSpaltenDefRec &s) {
+  return (s.Typ == 't' || s.Typ == 'T') && istZeitFormat(s.Format.str());
+}
+
+// A time written as a column of that time format reads it: the picture of the format, a number
+// of hours and minutes for one read as numbers.
+std::string zeitText(std::string_view format, rs::TimeOfDay t) {
+  if (format == lb::kZahlZeitFormat) {
+    uint8_t h = 0, m = 0, sek = 0;
+    rs::TimeToHMS(t, h, m, sek);
+    return std::to_string(h * 100 + m);
+  }
+  if (format == "0123")
+    return rs::FormatTime("hhmm", t);
+  if (format == "01:23" || format == "1:23")
+    return rs::FormatTime("hh:mm", t);
+  return rs::FormatTime(format, t);
+}
+
+} // namespace
+
+KopienWert WertImNeuenFormat(std::string_view wert, const lb::TSpaltenDefRec &alt,
+                             const lb::TSpaltenDefRec &neu) {
+  KopienWert k;
   const std::string w = rs::TrimStr(wert);
-  const rs::DayNumber tag = datumDesWerts(altFormat, w);
-  if (w.empty() || tag == rs::kNoDate || datumDesWerts(neuFormat, w) == tag)
-    return std::nullopt;
-  return rs::FormatDate(lb::DatumsBeispielPicture(neuFormat), tag);
+  if (w.empty())
+    return k;
+  const std::size_t breite = neu.Breite;
+  const std::string neuFormat = neu.Format.str();
+  // Each read in its own shape: "10.01.2023" is no "dd.mm.yy" date, though that format's places
+  // would take "10.01.20" from it. The copy means the day the old column reads.
+  if (const rs::DayNumber tag = tagDerSpalte(alt, w); tag != rs::kNoDate) {
+    if (neu.Typ != 'D' && neu.Typ != 'd')
+      return k; // a column of text now: the copy keeps its text
+    if (tagDerSpalte(neu, w) == tag)
+      return k;
+    std::string text;
+    if (neu.Typ == 'D')
+      text = rs::FormatDate(breite == 6 ? "yymmdd" : "yyyymmdd", tag);
+    else if (!neuFormat.empty() && neuFormat != lb::kDatumZeitFormat)
+      text = rs::FormatDate(lb::DatumsBeispielPicture(neuFormat), tag);
+    if (text.empty() || text.size() > breite || tagDerSpalte(neu, text) != tag) {
+      k.verloren = true;
+      return k;
+    }
+    k.wert = std::move(text);
+    return k;
+  }
+  if (zeitSpalte(alt)) {
+    const rs::TimeOfDay t = lb::ZeitDesWerts(alt.Format.str(), w);
+    if (t == rs::kNoTime || !zeitSpalte(neu) || lb::ZeitDesWerts(neuFormat, w) == t)
+      return k;
+    std::string text = zeitText(neuFormat, t);
+    if (text.size() > breite || lb::ZeitDesWerts(neuFormat, text) != t) {
+      k.verloren = true;
+      return k;
+    }
+    // A number stands right-aligned in its field, as the file writes it.
+    if (neuFormat == lb::kZahlZeitFormat)
+      text.insert(0, breite - text.size(), ' ');
+    k.wert = std::move(text);
+  }
+  return k;
 }
 
 } // namespace quivel::import

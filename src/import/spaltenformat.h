@@ -58,12 +58,20 @@ void LiesZahlenAlsZeit(logbook::TLogbuchDefRec &def, int c, char feldTyp, uint8_
 // them), and its values that do not read are told.
 void FitSpaltenformate(logbook::TLogbuchDefRec &def, bool wieder = false);
 
-// A date a copy of the print list holds, written in the format a read fitted anew to its column
-// (`alt` the column as the copy was read, `neu` as it is now): only where the copy's value reads a
-// date by the old format in its shape, and the new one reads none or another from it; nothing
-// otherwise.
-std::optional<std::string> DatumImNeuenFormat(std::string_view wert,
-                                              const logbook::TSpaltenDefRec &alt,
-                                              const logbook::TSpaltenDefRec &neu);
+// A value a copy of the print list holds in a column, as the column reads it after a read again
+// changed the column's type or format (`alt` the column as the copy was read, `neu` as it is now):
+// a date the old column reads (a dBase date by its width, a date by its format) is written as the
+// new column reads dates, whatever the change (a dBase date, text of any width in any date
+// format); a time the old column reads is written in the new column's time format (a number of
+// hours and minutes for a field of numbers). Nothing where the new column reads the value as the
+// old one did, where the old one reads no date or time from it, or where the new column holds text
+// that is no date or time. `verloren` where the new column cannot hold the value (its format has
+// no room for it or reads no such value): the copy keeps its value as it stands.
+struct KopienWert {
+  std::optional<std::string> wert;
+  bool verloren = false;
+};
+KopienWert WertImNeuenFormat(std::string_view wert, const logbook::TSpaltenDefRec &alt,
+                             const logbook::TSpaltenDefRec &neu);
 
 } // namespace quivel::import

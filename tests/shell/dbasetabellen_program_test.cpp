@@ -63,6 +63,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace quivel::shell::testing {
 namespace {
@@ -151,6 +152,7 @@ using Werte = std::map<std::string, std::string>;
 // einlesen", the label's logbook page in the label list manager (a read from scratch) and the
 // label assistant's logbook page for a new label.
 enum class UmbauWeg { Datenauswahl, Einlesen, Logbuchseite, Assistent };
+const char *wegName(UmbauWeg weg);
 
 class DbaseTabellenProgramm : public LabelWegeProgramm {
 protected:
@@ -1443,15 +1445,14 @@ std::string druckVon(const Werte &q, const std::vector<std::string> &felder) {
 // of a stored column's recognition row added after it, last or before it (CALL beside
 // RUFZEICHEN, NAME beside OP_NAME, TIME_ON beside ZEIT, QTH beside ORT): the label written now
 // reads each column's own field without a word; the older label, which did not record which
-// field its "CALL" came from, reads the first of them in the file, as that version did, and the
-// user is told, naming the file and the fields. A column's own field removed and another of its
-// row in its place (QSL_CALL for RUFZEICHEN, QSLDATUM for DATUM): the label written now reads it
-// and tells that its field is gone, naming the field it reads; the older label cannot know and
-// reads it as that version did. Two fields of one recognised name each (SAT and SAT_NAME, QRG and
-// FREQ): unchanged, neither label hears a word, also the older one, whose columns bear one name;
-// swapped or one of each removed, the label written now follows its fields (a field that is gone
-// is told by its own name), the older label tells every column whose field it cannot know, also
-// one whose choice another's narrowed.
+// field its "CALL" came from, reads the field whose values the import file holds for it, without
+// a word too. A column's own field removed and another of its row in its place (QSL_CALL for
+// RUFZEICHEN, QSLDATUM for DATUM): the label written now reads it and tells that its field is
+// gone, naming the field it reads; the older label cannot know and reads it as that version did.
+// Two fields of one recognised name each (SAT and SAT_NAME, QRG and FREQ): unchanged, neither
+// label hears a word, also the older one, whose columns bear one name; swapped, both follow their
+// fields (the older by their values); one of each removed, the label written now tells the
+// field that is gone by its own name, the older label the column whose values no field holds.
 TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
   start();
   const std::vector<Werte> qsos = {
@@ -1528,35 +1529,24 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
        false,
        mit(reihen, 1, call),
        {UmbauWeg::Datenauswahl, reihenDruck, {}},
-       {UmbauWeg::Logbuchseite,
-        reihenDruck,
-        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN")}}},
+       {UmbauWeg::Logbuchseite, reihenDruck, {}}},
       {"ReiheDanach",
        false,
        mit(mit(mit(mit(reihen, 5, {"QTH", 'C', 8}), 4, {"TIME_ON", 'C', 4}), 3, {"NAME", 'C', 8}),
            1, call),
        {UmbauWeg::Logbuchseite, reihenDruck, {}},
-       {UmbauWeg::Einlesen,
-        reihenDruck,
-        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN"),
-         zweifelSatz("NAME", {"OP_NAME", "NAME"}, "OP_NAME"),
-         zweifelSatz("TIME_ON", {"ZEIT", "TIME_ON"}, "ZEIT"),
-         zweifelSatz("QTH", {"ORT", "QTH"}, "ORT")}}},
+       {UmbauWeg::Einlesen, reihenDruck, {}}},
       {"CallZuletzt",
        false,
        mit(reihen, 6, call),
        {UmbauWeg::Einlesen, reihenDruck, {}},
-       {UmbauWeg::Datenauswahl,
-        reihenDruck,
-        {zweifelSatz("CALL", {"RUFZEICHEN", "CALL"}, "RUFZEICHEN")}}},
-      // Before it: the older label reads the new field, and says so.
+       {UmbauWeg::Datenauswahl, reihenDruck, {}}},
+      // Before it: the older label reads the field its values came from, without a word.
       {"CallDavor",
        false,
        mit(reihen, 0, call),
        {UmbauWeg::Datenauswahl, reihenDruck, {}},
-       {UmbauWeg::Einlesen,
-        {"CALL", "DATUM", "ZEIT", "ORT", "RST", "OP_NAME"},
-        {zweifelSatz("CALL", {"CALL", "RUFZEICHEN"}, "CALL")}}},
+       {UmbauWeg::Einlesen, reihenDruck, {}}},
       // A label of the previous version did not record that its CALL came from RUFZEICHEN: it
       // reads QSL_CALL in its place, as that version did.
       {"FelderWeg",
@@ -1582,12 +1572,7 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
         {"QRG", 'C', 8},
         {"RST", 'N', 3}},
        {UmbauWeg::Datenauswahl, paareDruck, {}},
-       {UmbauWeg::Logbuchseite,
-        {"CALL", "SAT_NAME", "SAT", "FREQ", "QRG", "NAME"},
-        {zweifelSatz("SAT_NAME", {"SAT_NAME", "SAT"}, "SAT_NAME"),
-         zweifelSatz("SAT_NAME", {"SAT_NAME", "SAT"}, "SAT"),
-         zweifelSatz("FREQ", {"FREQ", "QRG"}, "FREQ"),
-         zweifelSatz("FREQ", {"FREQ", "QRG"}, "QRG")}}},
+       {UmbauWeg::Logbuchseite, paareDruck, {}}},
       {"PaareWeg",
        true,
        {{"CALL", 'C', 8},
@@ -1601,8 +1586,7 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
         {wegSatz("SAT_NAME (SAT)"), wegSatz("FREQ (QRG)")}},
        {UmbauWeg::Einlesen,
         {"CALL", "SAT_NAME", "FREQ", "NAME"},
-        {wegSatz("SAT_NAME"), wegSatz("FREQ"), zweifelSatz("SAT_NAME", {"SAT_NAME"}, "SAT_NAME"),
-         zweifelSatz("FREQ", {"FREQ"}, "FREQ")}}},
+        {wegSatz("SAT_NAME"), wegSatz("FREQ")}}},
   };
   for (const auto &f : faelle) {
     for (const bool vorig : {false, true}) {
@@ -1649,6 +1633,335 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
       for (const Werte &q : qsos)
         EXPECT_NE(pdf.find(druckVon(q, l.gedruckt)), std::string::npos)
             << druckVon(q, l.gedruckt) << " in " << pdf;
+    }
+  }
+}
+
+// A label as the previous version stored it (its columns keep no own names) on a table of CALL,
+// NAME, TIME_ON, QTH and RST, written anew with a field of a column's recognition row added
+// before or after it (QSL_CALL, OP_NAME, UTC), and read again twice on a road. Each column reads
+// the field whose values the import file holds for it (the one it was last read from), without a
+// word at either read: the QSL manager's call, the operator's name and the other time never print.
+// So too a column read from an alias (RUFZEICHEN, stored as CALL) when CALL is added after it.
+// Where the values cannot decide (QSL_CALL holds the same calls as CALL), the user is told at
+// each read, the second one too: the first read's guess is not taken for known.
+TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameFrom) {
+  start();
+  const auto qso = [](const char *call, const char *manager, const char *name, const char *op,
+                      const char *zeit, const char *utc, const char *qth, const char *rst) {
+    return Werte{{"CALL", call},    {"QSL_CALL", manager}, {"NAME", name}, {"OP_NAME", op},
+                 {"TIME_ON", zeit}, {"UTC", utc},          {"QTH", qth},   {"RST", rst}};
+  };
+  const std::vector<Werte> qsos = {
+      qso("QQ1AAA", "QQ9MGA", "Anna", "Otto", "0912", "1111", "Graz", "599"),
+      qso("QQ2BBB", "QQ8MGB", "Bert", "Olga", "1005", "2222", "Linz", "579")};
+  std::vector<Werte> gleich = qsos;
+  for (Werte &q : gleich)
+    q["QSL_CALL"] = q["CALL"];
+  const std::vector<TypFeld> erste = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 8}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  const auto mit = [&erste](std::size_t an, const char *name, uint8_t breite) {
+    std::vector<TypFeld> felder = erste;
+    felder.insert(felder.begin() + static_cast<std::ptrdiff_t>(an), {name, 'C', breite});
+    return felder;
+  };
+  // The call, the time, the QTH and the RST (columns 1, 3, 4, 5) and the name dragged below.
+  const std::vector<std::string> druck = {"CALL", "TIME_ON", "QTH", "RST", "NAME"};
+  // The table read first with the call in RUFZEICHEN, which recognition names CALL, and the same
+  // with CALL added after it, which holds other calls.
+  std::vector<Werte> alias = qsos;
+  for (Werte &q : alias)
+    q["RUFZEICHEN"] = std::exchange(q["CALL"], "QQ7" + q["CALL"].substr(3));
+  std::vector<TypFeld> aliasErste = erste;
+  aliasErste[0].name = "RUFZEICHEN";
+  std::vector<TypFeld> aliasDanach = aliasErste;
+  aliasDanach.insert(aliasDanach.begin() + 1, {"CALL", 'C', 8});
+  const std::vector<std::string> aliasDruck = {"RUFZEICHEN", "TIME_ON", "QTH", "RST", "NAME"};
+  const struct {
+    const char *label;
+    std::vector<TypFeld> felder;
+    UmbauWeg weg;
+    const std::vector<Werte> &werte;
+    std::vector<std::string> gesagt = {}; // at each read
+    const std::vector<TypFeld> &zuerst;
+    const std::vector<std::string> &gedruckt;
+  } faelle[] = {
+      {"QslDavor", mit(0, "QSL_CALL", 8), UmbauWeg::Datenauswahl, qsos, {}, erste, druck},
+      {"QslDanach", mit(1, "QSL_CALL", 8), UmbauWeg::Einlesen, qsos, {}, erste, druck},
+      {"OpDavor", mit(1, "OP_NAME", 8), UmbauWeg::Logbuchseite, qsos, {}, erste, druck},
+      {"OpDanach", mit(2, "OP_NAME", 8), UmbauWeg::Datenauswahl, qsos, {}, erste, druck},
+      {"UtcDavor", mit(2, "UTC", 4), UmbauWeg::Einlesen, qsos, {}, erste, druck},
+      {"UtcDanach", mit(3, "UTC", 4), UmbauWeg::Logbuchseite, qsos, {}, erste, druck},
+      {"AliasDanach", aliasDanach, UmbauWeg::Datenauswahl, alias, {}, aliasErste, aliasDruck},
+      {"AliasSeite", aliasDanach, UmbauWeg::Logbuchseite, alias, {}, aliasErste, aliasDruck},
+      {"QslGleich",
+       mit(0, "QSL_CALL", 8),
+       UmbauWeg::Datenauswahl,
+       gleich,
+       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "QSL_CALL")},
+       erste,
+       druck},
+  };
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const std::string datei = tmp.file(label + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.zuerst, f.werte)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(2);
+    alsVorigeVersion();
+
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, f.werte)));
+    for (const char *lesung : {"first read", "second read"}) {
+      SCOPED_TRACE(lesung);
+      const std::size_t ab = unicodeTexts.size();
+      ASSERT_NO_FATAL_FAILURE(liesWieder(f.weg, label, datei, 2));
+      if (f.weg == UmbauWeg::Einlesen) {
+        // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+        answers = {false};
+        ersteInDruckliste(2);
+      }
+      EXPECT_EQ(meldungenAb(ab), spaltenMeldung(datei, f.gesagt));
+      const std::string pdf = druckeNachPdf(std::string("_") + lesung[0]).toStdString();
+      for (const Werte &q : f.werte) {
+        EXPECT_NE(pdf.find(druckVon(q, f.gedruckt)), std::string::npos)
+            << druckVon(q, f.gedruckt) << " in " << pdf;
+        for (const char *fremd : {"OP_NAME", "UTC"})
+          EXPECT_EQ(pdf.find(q.at(fremd)), std::string::npos) << fremd << " in " << pdf;
+        if (&f.werte != &gleich) {
+          EXPECT_EQ(pdf.find(q.at(&f.werte == &alias ? "CALL" : "QSL_CALL")), std::string::npos)
+              << pdf;
+        }
+      }
+    }
+  }
+}
+
+// A text field the logging program widened (NAME C15 to C22, QTH C8 to C12, while it adds BAND
+// before NAME and writes TIME_ON as a number) or narrowed (NAME C22 to C15, QTH C12 to C8), the
+// values filling the new width, read again on every road by a label written now and by one as the
+// previous version stored it. The name is dragged from the editor's placeholder list (its mask
+// the field's width as the first read found it) and the QTH carries such a mask too: after the
+// read every QSO chosen anew prints its values whole, as a label made anew on the new table does,
+// and the copies "Logbuch einlesen" kept print what they were chosen with. Nothing is told.
+TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *zeit, const char *qth,
+                      const char *rst) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"TIME_ON", zeit},
+                 {"QTH", qth},   {"RST", rst},   {"BAND", "20m"}};
+  };
+  const std::vector<Werte> kurz = {qso("QQ1AAA", "Hans-Joachim Mu", "0912", "Frankfu", "599"),
+                                   qso("QQ2BBB", "Bernhard Kowals", "0005", "Wiesbad", "579")};
+  const std::vector<Werte> lang = {
+      qso("QQ1AAA", "Hans-Joachim Muellersc", "0912", "Frankfurt/Od", "599"),
+      qso("QQ2BBB", "Bernhard Kowalski", "0005", "Wiesbaden-Bi", "579")};
+  // The call, the time, the QTH, the RST and the name, blanks taken out.
+  const auto gedruckt = [](const Werte &q) {
+    std::string s = q.at("CALL") + q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2) +
+                    q.at("QTH") + q.at("RST") + q.at("NAME");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
+                         const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
+          << wann << ": " << gedruckt(q) << " in " << pdf;
+  };
+  const struct {
+    const char *label;
+    std::vector<TypFeld> vorher, nachher;
+    const std::vector<Werte> &alt, &neu;
+  } faelle[] = {
+      {"Breiter",
+       {{"CALL", 'C', 8}, {"NAME", 'C', 15}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}},
+       {{"CALL", 'C', 8},
+        {"BAND", 'C', 4},
+        {"NAME", 'C', 22},
+        {"TIME_ON", 'N', 4},
+        {"QTH", 'C', 12},
+        {"RST", 'N', 3}},
+       kurz,
+       lang},
+      {"Schmaler",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 22},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 12},
+        {"RST", 'N', 3}},
+       {{"CALL", 'C', 8}, {"NAME", 'C', 15}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}},
+       lang,
+       kurz},
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite}) {
+    for (const auto &f : faelle) {
+      for (const bool vorig : {false, true}) {
+        const std::string label =
+            std::string(f.label) + std::string(wegName(weg)).substr(0, 5) + (vorig ? "Vorig" : "");
+        SCOPED_TRACE(label);
+        const std::string datei = tmp.file(label + ".dbf");
+        ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.vorher, f.alt)));
+        ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+        // The QTH's mask as the editor gives a placeholder of the field read first.
+        const std::string qthMaske(f.vorher[3].breite, 'c');
+        ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7},
+                                                                    {3, 3, 8, 60, 13},
+                                                                    {4, 3, 14, 60, 19, qthMaske},
+                                                                    {5, 3, 20, 60, 25}}));
+        window->FillLabelListe(false);
+        ASSERT_NO_FATAL_FAILURE(waehle(label));
+        std::size_t ab = unicodeTexts.size();
+        ASSERT_TRUE(liesImEditor(datei));
+        ersteInDruckliste(2);
+        druck("first read", f.alt, "");
+        if (vorig)
+          alsVorigeVersion();
+
+        ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.nachher, f.neu)));
+        ab = unicodeTexts.size();
+        ASSERT_NO_FATAL_FAILURE(liesWieder(weg, label, datei, 2));
+        if (weg == UmbauWeg::Einlesen) {
+          druck("kept copies", f.alt, "_kopien");
+          // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+          answers = {false};
+          ersteInDruckliste(2);
+        }
+        EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+        druck("read again", f.neu, "_neu");
+        // A second read of the same table prints the same.
+        ASSERT_NO_FATAL_FAILURE(liesWieder(weg, label, datei, 2));
+        if (weg == UmbauWeg::Einlesen) {
+          answers = {false};
+          ersteInDruckliste(2);
+        }
+        druck("read a second time", f.neu, "_zweites");
+      }
+    }
+  }
+}
+
+// QSOs kept in the print list while the table's date field changes its type or width (a dBase
+// date D8, text C8 "dd.mm.yy" or C10 "dd.mm.yyyy", each to another) or its start time is
+// written as a number or as text (C4 "0005" and N4 "5"): read again through "Datenauswahl"
+// (answering "Logbuchdaten aktualisieren?" yes, the list kept) and through "Logbuch einlesen".
+// The kept copies print the date and the time they were chosen with (January), as the QSOs
+// chosen anew print the file's (February); where the field changed its kind of type the user is
+// told that the new values print as the file holds them, naming the column, and nothing else.
+TEST_F(DbaseTabellenProgramm, KeptQsosPrintTheirDatesAndTimesWhateverTheFieldBecame) {
+  start();
+  // A date of day `tag` of month `monat` 2023 as a field of that type and width holds it.
+  const auto datum = [](char typ, uint8_t breite, int tag, const char *monat) {
+    const std::string t = (tag < 10 ? "0" : "") + std::to_string(tag);
+    if (typ == 'D')
+      return "2023" + std::string(monat) + t;
+    if (breite == 20)
+      return "2023-" + std::string(monat) + "-" + t + "T12:00:00Z";
+    return t + "." + monat + (breite == 10 ? ".2023" : ".23");
+  };
+  const auto zeit = [](char typ, const std::string &hhmm) {
+    return typ == 'N' ? std::to_string(std::stoi(hhmm)) : hhmm;
+  };
+  const char *const calls[] = {"QQ1AAA", "QQ2BBB"};
+  const char *const namen[] = {"Anna", "Bert"};
+  const std::string zeitenAlt[] = {"0005", "0912"};
+  const std::string zeitenNeu[] = {"0017", "1426"};
+  // The table with a date field and a time field of these types and widths, in that month.
+  const auto tabelle = [&](TypFeld d, TypFeld z, const char *monat, const std::string *zeiten) {
+    std::vector<Werte> qsos;
+    for (int i = 0; i < 2; ++i)
+      qsos.push_back({{"CALL", calls[i]},
+                      {"DATUM", datum(d.typ, d.breite, 10 + i, monat)},
+                      {"TIME_ON", zeit(z.typ, zeiten[i])},
+                      {"NAME", namen[i]}});
+    return tabelleMit({{"CALL", 'C', 8}, d, z, {"NAME", 'C', 8}}, qsos);
+  };
+  // The call, the date, the time and the name as the label prints them.
+  const auto gedruckt = [&](int i, const char *monat, const std::string *zeiten) {
+    return std::string(calls[i]) + std::to_string(10 + i) + "." + monat + ".2023" +
+           zeiten[i].substr(0, 2) + ":" + zeiten[i].substr(2) + namen[i];
+  };
+  const auto druck = [&](const std::string &wann, const char *monat, const std::string *zeiten,
+                         const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NE(pdf.find(gedruckt(i, monat, zeiten)), std::string::npos)
+          << wann << ": " << gedruckt(i, monat, zeiten) << " in " << pdf;
+  };
+  const TypFeld d8 = {"DATUM", 'D', 8}, c8 = {"DATUM", 'C', 8}, c10 = {"DATUM", 'C', 10};
+  const TypFeld zc = {"TIME_ON", 'C', 4}, zn = {"TIME_ON", 'N', 4};
+  const struct {
+    const char *label;
+    TypFeld dVorher, zVorher, dNachher, zNachher;
+    const char *typ; // the type the date column is told to have now; none: nothing is told
+    // The kept copies' dates, which the new column cannot take (a date with its time of day):
+    // named in a message.
+    std::vector<std::string> verloren = {};
+  } zeilen[] = {
+      {"D8Iso", d8, zc, {"DATUM", 'C', 20}, zc, "C", {"20230110", "20230111"}},
+      {"D8C8", d8, zc, c8, zc, "C"},
+      {"C8D8", c8, zc, d8, zc, "D"},
+      {"C8C10", c8, zn, c10, zc, nullptr},
+      {"D8C10", d8, zn, c10, zn, "C"},
+      {"C10D8", c10, zc, d8, zn, "D"},
+      {"C10C8", c10, zc, c8, zc, nullptr},
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen}) {
+    for (const auto &z : zeilen) {
+      const std::string label = std::string(z.label) + std::string(wegName(weg)).substr(0, 5);
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(z.dVorher, z.zVorher, "01", zeitenAlt)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+          {{1, 3, 2, 60, 7}, {2, 3, 8, 60, 13}, {3, 3, 14, 60, 19}, {4, 3, 20, 60, 25}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      ASSERT_TRUE(liesImEditor(datei));
+      ersteInDruckliste(2);
+      druck("first read", "01", zeitenAlt, "");
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(z.dNachher, z.zNachher, "02", zeitenNeu)));
+      const std::size_t ab = unicodeTexts.size();
+      if (weg == UmbauWeg::Einlesen) {
+        liesLogbuchNeu(label);
+      } else {
+        // "Logbuchdaten aktualisieren?" yes, the list left as it is.
+        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+        menu("MenueDatenauswahl");
+        onModal = nullptr;
+      }
+      std::vector<std::string> erwartet;
+      if (z.typ != nullptr)
+        erwartet = spaltenMeldung(
+            datei, {"Die Spalte \"QSO_DATE (DATUM)\", die das Label verwendet, hat in der Datei "
+                    "jetzt den "
+                    "Typ " +
+                    std::string(z.typ) +
+                    "; ihre Werte werden gedruckt, wie die Datei sie jetzt enthält, vielleicht "
+                    "nicht so, wie das Label sie zeigen soll."});
+      if (!z.verloren.empty())
+        erwartet.push_back("Einige Werte der Datensätze der Datenauswahl lassen sich nicht in die "
+                           "neue Form ihrer Spalte der dBase-Datei \"" +
+                           datei +
+                           "\" übernehmen; sie bleiben, wie sie ausgewählt wurden, und werden "
+                           "vielleicht nicht so gedruckt, wie das Label sie zeigen soll. Bitte "
+                           "wählen Sie diese Datensätze neu aus. Spalte \"QSO_DATE\": \"" +
+                           z.verloren[0] + "\", \"" + z.verloren[1] + "\".");
+      EXPECT_EQ(meldungenAb(ab), erwartet);
+      EXPECT_EQ(window->qsoliste->count(), 2);
+      if (z.verloren.empty())
+        druck("kept copies", "01", zeitenAlt, "_kopien");
+      // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+      answers = {false};
+      ersteInDruckliste(2);
+      druck("chosen anew", "02", zeitenNeu, "_neu");
     }
   }
 }
