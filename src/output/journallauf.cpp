@@ -513,6 +513,21 @@ std::string ListeGenommenText(const JournalLauf &lauf) {
   return platform::fromQString(text);
 }
 
+namespace {
+
+// The end of a sentence "Von den N QSOs ... hat er M": how many the journal misses and where
+// the user enters them. A run that journals only new QSOs may have found some there already.
+QString fehlendeNachtragen(const JournalLauf &lauf, int64_t fehlend) {
+  return (lauf.NurNeue ? QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; es "
+                                        "fehlen bis zu %1. Bitte tragen Sie die fehlenden dort "
+                                        "nach.")
+                       : QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; es "
+                                        "fehlen %1. Bitte tragen Sie die fehlenden dort nach."))
+      .arg(fehlend);
+}
+
+} // namespace
+
 std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen) {
   const int64_t davor = lauf.Qsos - lauf.Offen;
   QString vorher;
@@ -530,13 +545,7 @@ std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen) 
                                .arg(eingetragen)
                          : QStringLiteral("Von den %1 QSOs, die davor ausgegeben wurden, hat er %2")
                                .arg(QString::number(davor), QString::number(eingetragen))) +
-             (lauf.NurNeue ? QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; "
-                                            "es fehlen bis zu %1. Bitte tragen Sie die fehlenden "
-                                            "dort nach.")
-                           : QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" eingetragen; "
-                                            "es fehlen %1. Bitte tragen Sie die fehlenden dort "
-                                            "nach."))
-                 .arg(davor - eingetragen);
+             fehlendeNachtragen(lauf, davor - eingetragen);
   const QString text =
       QStringLiteral("Der letzte Druck des Labels \"%1\" %2, wurde aber beendet, bevor das "
                      "Drucksystem den Auftrag mit %3 angenommen hatte: von diesem Auftrag wurde "
@@ -646,13 +655,7 @@ std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen) {
                          .arg(eingetragen)
                    : QStringLiteral("Von den %1 QSOs der \u00FCbergebenen E-Mails hat er %2")
                          .arg(QString::number(sicher), QString::number(eingetragen))) +
-                  (lauf.NurNeue ? QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" "
-                                                 "eingetragen; es fehlen bis zu %1. Bitte tragen "
-                                                 "Sie die fehlenden dort nach.")
-                                : QStringLiteral(" unter \"Gedruckte Datens\u00E4tze\" "
-                                                 "eingetragen; es fehlen %1. Bitte tragen Sie die "
-                                                 "fehlenden dort nach."))
-                      .arg(sicher - eingetragen);
+                  fehlendeNachtragen(lauf, sicher - eingetragen);
   }
   return platform::fromQString(kopf + saetze.join(QLatin1Char(' ')));
 }
