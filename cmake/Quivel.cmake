@@ -147,12 +147,13 @@ function(quivel_test folder)
   endif()
   # Each program runs as a few shards (GoogleTest's own sharding), not one process per test:
   # starting a sanitized Qt program costs more than most tests. Run one program by hand with
-  # --gtest_filter to look at a single test.
+  # --gtest_filter to look at a single test. The shards of the programs split most are the
+  # longest: CTest starts them first (COST), so that they do not end a parallel run alone.
   foreach(shard RANGE 1 ${ARG_SHARDS})
     math(EXPR index "${shard} - 1")
     add_test(NAME ${target}_${shard}of${ARG_SHARDS} COMMAND ${target})
     set_tests_properties(${target}_${shard}of${ARG_SHARDS} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 900)
+      TIMEOUT 900 COST ${ARG_SHARDS})
   endforeach()
 endfunction()
