@@ -14,6 +14,77 @@ function(quivel_refresh_moc_on_new_files target files)
   endif()
 endfunction()
 
+# Precompiled headers. Nearly every unit includes much of the standard library, Qt's widget
+# headers and, in the tests, GoogleTest: with the sanitizers on, parsing them is about half of a
+# unit's compile. Each kind of unit (Qt-free or Qt, library or test) has one target that
+# precompiles the headers below; the others of its kind reuse that header, which needs the very
+# same compile flags: GCC refuses a precompiled header made with others, and CMake's
+# -Winvalid-pch with -Werror turns that into an error instead of a silently slow build. Our own
+# headers stay out of it, so that a change to one rebuilds only the units that include it.
+option(QUIVEL_PCH "Precompile the standard, Qt and GoogleTest headers most units include" ON)
+
+set(QUIVEL_PCH_STD <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <deque> <filesystem> <fstream> <functional> <map> <memory> <optional> <set> <sstream>
+    <string> <string_view> <utility> <vector>)
+set(QUIVEL_PCH_QT ${QUIVEL_PCH_STD} <QAction> <QApplication> <QCheckBox> <QColor> <QComboBox>
+    <QDialog> <QDir> <QFile> <QFileInfo> <QFont> <QFontMetrics> <QGroupBox> <QImage>
+    <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMenu> <QMouseEvent> <QPainter>
+    <QPlainTextEdit> <QPointer> <QProgressBar> <QPushButton> <QRadioButton> <QString>
+    <QStringList> <QTabWidget> <QToolButton> <QTreeWidget> <QWidget>)
+set(QUIVEL_PCH_GTEST <gmock/gmock.h> <gtest/gtest.h>)
+set(QUIVEL_PCH_TEST_STD ${QUIVEL_PCH_STD} ${QUIVEL_PCH_GTEST})
+set(QUIVEL_PCH_TEST_QT ${QUIVEL_PCH_QT} ${QUIVEL_PCH_GTEST})
+
+# quivel_use_pch(<target> <kind>): kind STD or QT (libraries, programs, benchmarks), TEST_STD or
+# TEST_QT (test programs). The first target of a kind precompiles its headers, unless a donor
+# was named for the kind (quivel_pch_donor); the others reuse them.
+function(quivel_use_pch target kind)
+  if(NOT QUIVEL_PCH)
+    return()
+  endif()
+  get_property(donor GLOBAL PROPERTY QUIVEL_PCH_DONOR_${kind})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QUIVEL_PCH_${kind}})
+    set_property(GLOBAL PROPERTY QUIVEL_PCH_DONOR_${kind} ${target})
+  endif()
+endfunction()
+
+# quivel_pch_donor(<kind> <target>...): a small library of its own precompiles the kind's
+# headers, linked with the given targets so that its flags are those of every unit of the kind.
+# A test program reusing the header then waits for that library only, not for another program.
+function(quivel_pch_donor kind)
+  if(NOT QUIVEL_PCH)
+    return()
+  endif()
+  string(TOLOWER ${kind} lower)
+  set(name quivel_pch_${lower})
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// precompiles the headers of ${kind} units\n")
+  endif()
+  add_library(${name} STATIC ${stub})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${QUIVEL_PCH_${kind}})
+  set_property(GLOBAL PROPERTY QUIVEL_PCH_DONOR_${kind} ${name})
+endfunction()
+
+# Whether a target is or links a Qt library (the QUIVEL_QT property of our own libraries).
+function(quivel_links_qt out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^Qt6::")
+      set(${out} TRUE PARENT_SCOPE)
+    elseif(TARGET ${dep})
+      get_property(qt TARGET ${dep} PROPERTY QUIVEL_QT)
+      if(qt)
+        set(${out} TRUE PARENT_SCOPE)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # quivel_library(<name> DIRS <dir>... [DEPS <target>...])
 # One static library from every .cpp/.h directly inside the given folders (not their
 # subfolders, which may form libraries of their own). New sources need no CMake edit.
@@ -36,6 +107,13 @@ function(quivel_library name)
   quivel_refresh_moc_on_new_files(${name} "${sources}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  quivel_links_qt(qt ${ARG_DEPS})
+  if(qt)
+    set_property(TARGET ${name} PROPERTY QUIVEL_QT TRUE)
+    quivel_use_pch(${name} QT)
+  else()
+    quivel_use_pch(${name} STD)
+  endif()
 endfunction()
 
 set(QUIVEL_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into")
@@ -61,14 +139,21 @@ function(quivel_test folder)
   target_compile_definitions(${target} PRIVATE
     QUIVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QUIVEL_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
+  quivel_links_qt(qt ${ARG_DEPS})
+  if(qt)
+    quivel_use_pch(${target} TEST_QT)
+  else()
+    quivel_use_pch(${target} TEST_STD)
+  endif()
   # Each program runs as a few shards (GoogleTest's own sharding), not one process per test:
   # starting a sanitized Qt program costs more than most tests. Run one program by hand with
-  # --gtest_filter to look at a single test.
+  # --gtest_filter to look at a single test. The shards of the programs split most are the
+  # longest: CTest starts them first (COST), so that they do not end a parallel run alone.
   foreach(shard RANGE 1 ${ARG_SHARDS})
     math(EXPR index "${shard} - 1")
     add_test(NAME ${target}_${shard}of${ARG_SHARDS} COMMAND ${target})
     set_tests_properties(${target}_${shard}of${ARG_SHARDS} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 900)
+      TIMEOUT 900 COST ${ARG_SHARDS})
   endforeach()
 endfunction()

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 
@@ -48,17 +50,24 @@ inline void ImKind(const std::function<void()> &kind,
     kind();
     ::_exit(3); // never reached when the kill came
   }
+  // The child's end is looked for at once and then at growing intervals of at most 20 ms: most
+  // children end within a second or two, and a row of a kill table should not wait long after
+  // its child. Five minutes without an end is a child that hangs.
   int status = 0;
   pid_t fertig = 0;
   bool getoetet = false;
-  for (int i = 0; i < 3000 && fertig == 0; ++i) {
+  const auto bis = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  useconds_t pause = 1000;
+  while (fertig == 0 && std::chrono::steady_clock::now() < bis) {
     fertig = ::waitpid(pid, &status, WNOHANG);
     if (fertig == 0 && !getoetet && toeten && toeten()) {
       ::kill(pid, SIGKILL);
       getoetet = true;
     }
-    if (fertig == 0)
-      ::usleep(100 * 1000);
+    if (fertig == 0) {
+      ::usleep(pause);
+      pause = std::min<useconds_t>(pause * 2, 20 * 1000);
+    }
   }
   if (fertig == 0) {
     ::kill(pid, SIGKILL);

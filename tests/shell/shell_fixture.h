@@ -169,7 +169,7 @@ protected:
     controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
                                               std::string &) { return false; };
     std::string fehler;
-    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), tmp.path() + "/seed", fehler)) << fehler;
+    ASSERT_TRUE(SchreibeSeedKopie(tmp.path() + "/seed", fehler)) << fehler;
     // The seed's writer ran the record store: the program starts on a process without it.
     env.asBeforeMain();
     SeedVerzeichnis = tmp.path() + "/seed/";

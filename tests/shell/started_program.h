@@ -100,7 +100,7 @@ protected:
     home = MakeHome(homeParent.empty() ? tmp.path() : homeParent);
     programDir = tmp.path() + "/bin";
     std::string fehler;
-    ASSERT_TRUE(SchreibeSeed(SourceDataDir(), programDir + "/seed", fehler)) << fehler;
+    ASSERT_TRUE(SchreibeSeedKopie(programDir + "/seed", fehler)) << fehler;
     // The seed is written by its own tool at build time: the program starts with none of the
     // paths and hooks the writer or the environment left behind.
     env.asBeforeMain();
