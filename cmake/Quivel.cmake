@@ -136,9 +136,6 @@ function(quivel_test folder)
   add_executable(${target} ${sources} ${headers})
   quivel_refresh_moc_on_new_files(${target} "${sources};${headers}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} quivel_testsupport GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    QUIVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    QUIVEL_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
   quivel_links_qt(qt ${ARG_DEPS})
   if(qt)
     quivel_use_pch(${target} TEST_QT)

@@ -7,6 +7,7 @@
 #include "platform/gui/graphiccontrol.h"
 #include "shell/autobackup.h"
 #include "support/captions.h"
+#include "support/temp_dir.h"
 
 #include <QImage>
 #include <QTableView>
@@ -187,8 +188,8 @@ TEST_F(CDTest, MainWindowPicture) {
   EXPECT_EQ(quivel::test::CaptionFaults(window.get()), std::vector<std::string>{});
   const QImage bild = window->grab().toImage();
   ASSERT_FALSE(bild.isNull());
-  fs::create_directories(QUIVEL_TEST_OUTPUT);
-  ASSERT_TRUE(bild.save(QStringLiteral(QUIVEL_TEST_OUTPUT "/quivelcd-main.png")));
+  ASSERT_TRUE(
+      bild.save(QString::fromStdString(quivel::test::testOutputDir() + "/quivelcd-main.png")));
   // The preview shows the round-ended card's outline: a circle as wide as the panel.
   EXPECT_EQ(platform::Tag(window->LabelBlatt2), 3);
   const QRect panel = window->LabelBlatt2->geometry();

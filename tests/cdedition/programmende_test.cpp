@@ -9,6 +9,7 @@
 #include "cdedition/hauptwincd.h"
 #include "shell/hauptwin.h"
 #include "shell/seed.h"
+#include "support/build_paths.h"
 #include "support/temp_dir.h"
 
 #include <QProcess>
@@ -89,7 +90,7 @@ TEST(ProgrammEnde, EndedWhileAPageOpensTheProgramEndsCleanlyAndThePageLivesOn) {
                QString::fromStdString(oeffner) + QLatin1Char(':') + env.value("PATH"));
     QProcess programm;
     programm.setProcessEnvironment(env);
-    programm.start(QStringLiteral(QUIVEL_PROGRAMMLAUF),
+    programm.start(QString::fromStdString(quivel::test::ProgrammlaufPath()),
                    {QString::fromLatin1(p.name), QString::fromStdString(programDir),
                     QString::fromLatin1(p.item), QString::fromStdString(oeffner + "/gestartet")});
     ASSERT_TRUE(programm.waitForFinished(600000));

@@ -577,23 +577,19 @@ TEST_F(PropertyBarTest, TabsAreDrawnWhiteAndTheActiveOneHighlighted) {
           ++dunkel;
     EXPECT_GT(dunkel, 0);
   }
-#ifdef QUIVEL_TEST_OUTPUT
-  QDir().mkpath(QStringLiteral(QUIVEL_TEST_OUTPUT));
+  const QString ausgabe = QString::fromStdString(quivel::test::testOutputDir());
   ed->PageControl1->setCurrentIndex(0);
-  ed->PanelUnten->grab().save(QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste.png"));
+  ed->PanelUnten->grab().save(ausgabe + QStringLiteral("/eigenschaftsleiste.png"));
   ed->PageControl1->setCurrentIndex(1);
   ed->eHoriz->hide();
   ed->eVertikal->hide();
   ed->eausrichtung->show();
-  ed->PanelUnten->grab().save(
-      QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste_ausrichten.png"));
+  ed->PanelUnten->grab().save(ausgabe + QStringLiteral("/eigenschaftsleiste_ausrichten.png"));
   ed->PageControl1->setCurrentIndex(2);
-  ed->PanelUnten->grab().save(
-      QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste_optionen.png"));
+  ed->PanelUnten->grab().save(ausgabe + QStringLiteral("/eigenschaftsleiste_optionen.png"));
   ed->PanelText->show();
   ed->eText->setText(QStringLiteral("Hallo"));
-  ed->grab().save(QStringLiteral(QUIVEL_TEST_OUTPUT "/eigenschaftsleiste_text.png"));
-#endif
+  ed->grab().save(ausgabe + QStringLiteral("/eigenschaftsleiste_text.png"));
 }
 
 // Every element kind's captions in the property bar are whole: each caption ends before the

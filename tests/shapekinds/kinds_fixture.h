@@ -17,6 +17,7 @@
 #include "shapes/qxshape.h"
 #include "shapes/shapeshooks.h"
 #include "support/kinds_env.h"
+#include "support/temp_dir.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -155,8 +156,7 @@ inline platform::TColor pixel(const QImage &image, int x, int y) {
 }
 
 inline std::string outputPath(const std::string &name) {
-  std::filesystem::create_directories(QUIVEL_TEST_OUTPUT);
-  return std::string(QUIVEL_TEST_OUTPUT) + "/" + name;
+  return quivel::test::testOutputDir() + "/" + name;
 }
 
 } // namespace quivel::shapekinds::test

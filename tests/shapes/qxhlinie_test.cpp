@@ -7,6 +7,7 @@
 #include "shapes/qxhlinie.h"
 #include "shapes/shaperec.h"
 #include "shapes/shapeshooks.h"
+#include "support/temp_dir.h"
 #include "test_kind.h"
 
 #include <QImage>
@@ -316,9 +317,8 @@ TEST_F(HilfsLinieTest, PictureOfASheetWithGuideLines) {
   v->SetLeftMM(60);
   v->SetSelected(true);
   const QImage image = blatt_->grab().toImage();
-  std::filesystem::create_directories(QUIVEL_TEST_OUTPUT);
-  ASSERT_TRUE(image.save(
-      QString::fromStdString(std::string(QUIVEL_TEST_OUTPUT) + "/guide_lines_sheet.png")));
+  ASSERT_TRUE(
+      image.save(QString::fromStdString(quivel::test::testOutputDir() + "/guide_lines_sheet.png")));
   // The visible line lies one pixel before the converted position.
   const int row = blatt_->Konvmm2Pix(10, false, true, false) - 1;
   const int col = blatt_->Konvmm2Pix(60, true, true, false) - 1;

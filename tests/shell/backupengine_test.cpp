@@ -1,5 +1,6 @@
 #include "backup_fixture.h"
 #include "shell/backupengine.h"
+#include "support/build_paths.h"
 
 #include <zip.h>
 
@@ -296,8 +297,10 @@ TEST_F(BackupTest, AnArchiveOfAStandardZipToolRestores) {
   ASSERT_TRUE(test::writeFileBytes(data + "KEVA1EE2.IX", "old index"));
   BackupZaehler z;
   z.gesamtMax = 1000;
-  EXPECT_EQ(EntpackeDatei(std::string(QUIVEL_FIXTURES) + "/backup/KEVA1EE2.DAT.zip", data, z, {}),
-            DateiErgebnis::Ok);
+  EXPECT_EQ(
+      EntpackeDatei(std::string(test::SourceRoot()) + "/tests/fixtures/backup/KEVA1EE2.DAT.zip",
+                    data, z, {}),
+      DateiErgebnis::Ok);
   EXPECT_TRUE(messages.empty());
   // The name already there keeps its spelling; the index goes.
   EXPECT_EQ(test::readFileBytes(data + "keva1ee2.dat"),

@@ -19,6 +19,7 @@
 #include "shapekinds/qxplatzhalter.h"
 #include "shapes/qximage.h"
 #include "shapes/qxlabel.h"
+#include "support/build_paths.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,7 @@ constexpr int kQsos = 1000;
 constexpr int kDpi = 150;
 
 std::string referenzDir() {
-  return std::string(QUIVEL_FIXTURES) + "/druckidentitaet";
+  return std::string(quivel::test::SourceRoot()) + "/tests/fixtures/druckidentitaet";
 }
 
 // QSO i as a line of the delimited logbook: date; call; time; frequency; mode; RST.

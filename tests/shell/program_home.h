@@ -7,6 +7,7 @@
 #include "recordstore/ifd_file.h"
 #include "recordstore/ifd_frame.h"
 #include "shell/seed.h"
+#include "support/build_paths.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -18,9 +19,7 @@ namespace quivel::shell::testing {
 
 // The data/ folder of the source tree.
 inline std::string SourceDataDir() {
-  std::string root = QUIVEL_FIXTURES; // <source>/tests/fixtures, which need not exist
-  root = root.substr(0, root.rfind("/tests/fixtures"));
-  return root + "/data";
+  return std::string(quivel::test::SourceRoot()) + "/data";
 }
 
 // Writes the seed of a data directory from the source tree's data/ folder into `ziel`, as

@@ -26,6 +26,7 @@
 #include "shapes/qxlabel.h"
 #include "shell/seed.h"
 #include "shell_fixture.h"
+#include "support/build_paths.h"
 
 #include <QApplication>
 #include <QImage>
@@ -112,10 +113,7 @@ protected:
         n += bild.pixelColor(x, y) != QColor(Qt::white);
     return n;
   }
-  static std::string ausgabe(const std::string &name) {
-    fs::create_directories(QUIVEL_TEST_OUTPUT);
-    return std::string(QUIVEL_TEST_OUTPUT) + "/" + name;
-  }
+  static std::string ausgabe(const std::string &name) { return test::testOutputDir() + "/" + name; }
   static QTreeWidgetItem *knoten(editor::TGetVorlage &w, const EntwurfName &k) {
     for (QTreeWidgetItemIterator it(w.Labels); *it != nullptr; ++it)
       if ((*it)->parent() != nullptr &&
@@ -128,7 +126,7 @@ protected:
 
 TEST_F(ShippedDesignsTest, TheSeedHoldsEveryDesignAndOpensWithoutARepair) {
   // The files the build writes, when this build wrote them, and the seed of this test.
-  const std::string gebaut = fs::path(QUIVEL_TEST_OUTPUT).parent_path() / "apps/quivel/seed/";
+  const std::string gebaut = fs::path(test::TestOutputRoot()).parent_path() / "apps/quivel/seed/";
   for (const std::string &dir : {rs::DatenPfad, gebaut}) {
     if (!fs::exists(dir + "QVLABELV.DAT"))
       continue;

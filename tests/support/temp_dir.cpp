@@ -1,5 +1,7 @@
 #include "temp_dir.h"
 
+#include "support/build_paths.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,11 +48,7 @@ bool fileExists(const std::string &path) {
 }
 
 std::string testOutputDir() {
-#ifdef QUIVEL_TEST_OUTPUT
-  std::string dir = QUIVEL_TEST_OUTPUT;
-#else
-  std::string dir = (std::filesystem::temp_directory_path() / "quivel-test-output").string();
-#endif
+  std::string dir = TestOutputRoot();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   return dir;
