@@ -572,6 +572,22 @@ std::string ListeNichtsText(const JournalLauf &lauf) {
   return platform::fromQString(text);
 }
 
+namespace {
+
+// "Das 1 <qsos> steht", "Die N <qsos> stehen" or "N der M <qsos> steht/stehen": the subject of
+// the sentence that says how many of a print's QSOs still stand in the print list.
+QString WerStehtNoch(int64_t noch, int64_t von, const QString &qsos) {
+  const bool einer = noch == 1;
+  if (noch == von)
+    return einer ? QStringLiteral("Das 1 %1 steht").arg(qsos)
+                 : QStringLiteral("Die %1 %2 stehen").arg(QString::number(noch), qsos);
+  return QStringLiteral("%1 der %2 %3 %4")
+      .arg(QString::number(noch), QString::number(von), qsos,
+           einer ? QStringLiteral("steht") : QStringLiteral("stehen"));
+}
+
+} // namespace
+
 std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor) {
   if (noch <= 0)
     return std::string();
@@ -580,12 +596,7 @@ std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor) {
                                          : QStringLiteral("QSOs, die davor ausgegeben wurden,"))
                              : (von == 1 ? QStringLiteral("QSO dieses Drucks")
                                          : QStringLiteral("QSOs dieses Drucks"));
-  const QString wer =
-      noch == von ? (einer ? QStringLiteral("Das 1 %1 steht").arg(qsos)
-                           : QStringLiteral("Die %1 %2 stehen").arg(QString::number(noch), qsos))
-                  : QStringLiteral("%1 der %2 %3 %4")
-                        .arg(QString::number(noch), QString::number(von), qsos,
-                             einer ? QStringLiteral("steht") : QStringLiteral("stehen"));
+  const QString wer = WerStehtNoch(noch, von, qsos);
   const QString es = einer ? QStringLiteral("es") : QStringLiteral("sie");
   const QString text =
       QStringLiteral(" %1 noch in der Druckliste, ohne dass \"QSL sent\" gesetzt wurde: die "
@@ -662,12 +673,9 @@ std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen) {
 
 std::string ChecklisteOffenText(const JournalLauf &lauf, int64_t noch, int64_t von) {
   const bool einer = noch == 1;
-  const QString wer = noch == von
-                          ? (einer ? QStringLiteral("Das 1 QSO dieses Drucks steht")
-                                   : QStringLiteral("Die %1 QSOs dieses Drucks stehen").arg(noch))
-                          : QStringLiteral("%1 der %2 QSOs dieses Drucks %3")
-                                .arg(QString::number(noch), QString::number(von),
-                                     einer ? QStringLiteral("steht") : QStringLiteral("stehen"));
+  const QString wer = WerStehtNoch(noch, von,
+                                   von == 1 ? QStringLiteral("QSO dieses Drucks")
+                                            : QStringLiteral("QSOs dieses Drucks"));
   const QString es = einer ? QStringLiteral("es") : QStringLiteral("sie");
   const QString text =
       QStringLiteral("Der letzte Druck des Labels \"%1\" %2 und ist unter \"Gedruckte "
