@@ -2028,6 +2028,8 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
     Strings gesagt, vorgeschlagen;
     const std::string bild =
         test::testOutputDir() + "/drucklaufende_checkliste_" + std::to_string(&f - faelle) + ".png";
+    // The user's answers: the program leaves this seam empty and runs each window's own modal
+    // loop, which no one drives offscreen.
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog)) {
         gesagt.push_back(platform::fromQString(m->Label2->Caption()));
@@ -2173,6 +2175,8 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     const auto senden = [this, &f] {
       waehle("Mail");
       int frage = 0;
+      // The user typing each address: the program leaves this seam empty and runs the
+      // question's own modal loop, which no one drives offscreen.
       platform::guiHooks().modal = [&frage, &f](QDialog &dialog) {
         if (auto *zeile = dynamic_cast<output::TEingabeZeile *>(&dialog)) {
           if (++frage == f.toetenBei)
