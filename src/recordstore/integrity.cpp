@@ -243,7 +243,9 @@ struct DataScan {
 bool ScanLinks(TFileBlockRec &block, bool keep, bool sections, DataScan &scan) {
   const TKeyState &d = block.data();
   const auto length = static_cast<size_t>(d.size);
-  const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
+  // No longer than the file: the check runs at every open, and most files are small.
+  const size_t perRun = static_cast<size_t>(std::clamp<int64_t>(
+      int64_t((size_t{1} << 20) / length), 1, std::max<int64_t>(d.allocated, 1)));
   std::vector<uint8_t> run(perRun * length);
   if (keep)
     scan.value.resize(static_cast<size_t>(d.allocated) + 1);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -304,12 +305,15 @@ std::optional<FileIdentity> IdentityOf(const std::string &name) {
     return std::nullopt;
   FileIdentity id;
   TContentHash hash;
-  std::vector<uint8_t> run(size_t{1} << 20);
+  // Left unfilled: every byte looked at was read first, and the identity is taken at every
+  // repair, of small files as of large ones.
+  constexpr size_t kRun = size_t{1} << 20;
+  const auto run = std::make_unique_for_overwrite<uint8_t[]>(kRun);
   int64_t pos = 0;
   bool ok = true;
   for (;;) {
     size_t got = 0;
-    if (platform::readAt(fd, pos, run.data(), run.size(), &got) != 0) {
+    if (platform::readAt(fd, pos, run.get(), kRun, &got) != 0) {
       ok = false;
       break;
     }
@@ -317,8 +321,8 @@ std::optional<FileIdentity> IdentityOf(const std::string &name) {
       break;
     if (pos < int64_t{kMarkerHeaderBytes})
       id.header +=
-          Hex(run.data(), std::min<size_t>(got, kMarkerHeaderBytes - static_cast<size_t>(pos)));
-    hash.Add(run.data(), got);
+          Hex(run.get(), std::min<size_t>(got, kMarkerHeaderBytes - static_cast<size_t>(pos)));
+    hash.Add(run.get(), got);
     pos += static_cast<int64_t>(got);
   }
   ::close(fd);
@@ -864,17 +868,19 @@ template <class Each> bool ForEachRecordOf(const std::string &name, int32_t recL
   if (fd < 0)
     return false;
   const auto length = static_cast<size_t>(recLen);
-  std::vector<uint8_t> run(std::max<size_t>(1, (size_t{1} << 20) / length) * length);
+  // Left unfilled, as in IdentityOf.
+  const size_t runBytes = std::max<size_t>(1, (size_t{1} << 20) / length) * length;
+  const auto run = std::make_unique_for_overwrite<uint8_t[]>(runBytes);
   bool ok = true;
   for (int64_t pos = recLen; ok;) {
     size_t got = 0;
-    if (platform::readAt(fd, pos, run.data(), run.size(), &got) != 0) {
+    if (platform::readAt(fd, pos, run.get(), runBytes, &got) != 0) {
       ok = false;
       break;
     }
     for (size_t at = 0; ok && at + length <= got; at += length)
-      ok = each(run.data() + at);
-    if (got < run.size())
+      ok = each(run.get() + at);
+    if (got < runBytes)
       break;
     pos += static_cast<int64_t>(got);
   }
@@ -1577,7 +1583,9 @@ private:
   static bool ReadLinks(TEngineFile &file, int32_t recLen, int64_t records, bool variable,
                         std::vector<int32_t> &first, std::vector<int32_t> &next) {
     const auto length = static_cast<size_t>(recLen);
-    const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
+    // No larger than the file: a small pair is not worth a zeroed megabyte at every repair.
+    const size_t perRun = static_cast<size_t>(
+        std::clamp<int64_t>(int64_t((size_t{1} << 20) / length), 1, std::max<int64_t>(records, 1)));
     std::unique_ptr<uint8_t[]> run = AllocRecordBuffer(int64_t(perRun * length));
     if (!run)
       return false;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -31,7 +30,13 @@ std::string readFileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: a character-wise read of the large pairs and dumps costs the damage tables more
+  // than the program's own work in the debug build.
+  std::string bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.append(block, static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 bool writeFileBytes(const std::string &path, const std::string &bytes) {
