@@ -247,6 +247,7 @@ TEST_F(DeletedChainNoticeTest, ARepairTellsOnlyWhatTheFileLeavesOpenAndCountsWha
   int n = 0;
   for (const PairKind &kind : kKinds) {
     const int32_t recLen = kind.variable ? kind.section : kTestRecLen;
+    PairFiles built; // the kind's pair, built for its first row and written afresh for the others
     const std::vector<Damage> damages = {
         {"the header counts one deleted record more", 0, 0, false, false,
          [](std::string &dat, std::string &, const std::vector<int32_t> &) {
@@ -272,7 +273,12 @@ TEST_F(DeletedChainNoticeTest, ARepairTellsOnlyWhatTheFileLeavesOpenAndCountsWha
       SCOPED_TRACE(std::string(kind.what) + ": " + d.what);
       nextRun();
       const std::string name = "CHAIN" + std::to_string(++n);
-      ASSERT_NO_FATAL_FAILURE(build(name, kind));
+      if (built.empty()) {
+        ASSERT_NO_FATAL_FAILURE(build(name, kind));
+        built = TakePairFiles(dir, name);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(PutPairFiles(dir, name, built));
+      }
       const Contents live = walkKind(name, kind);
       ASSERT_FALSE(live.empty());
       const std::string stem = dir.file(name);

@@ -84,7 +84,25 @@ protected:
     ASSERT_EQ(IfdErrorClass, 0);
   }
 
+  // The pair of a kind, under `name`: built once per test program and written afresh for each
+  // row, which then damages or uses its own copy.
   Built build(const std::string &name, const PairKind &kind) {
+    struct Made {
+      Built built;
+      PairFiles files;
+    };
+    static std::map<const PairKind *, Made> made;
+    if (const auto it = made.find(&kind); it != made.end()) {
+      PutPairFiles(dir, name, it->second.files);
+      return it->second.built;
+    }
+    Built b = buildAfresh(name, kind);
+    if (!::testing::Test::HasFailure())
+      made[&kind] = {b, TakePairFiles(dir, name)};
+    return b;
+  }
+
+  Built buildAfresh(const std::string &name, const PairKind &kind) {
     Built b;
     b.recLen = kind.variable ? kVarSection : kTestRecLen;
     TIFDFile *f = openPair(name, kind.variable);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -32,6 +33,27 @@ inline std::vector<int32_t> DeletedChain(const std::string &dat, int32_t recLen)
        ref = Get32(dat, static_cast<size_t>(ref) * static_cast<size_t>(recLen)))
     chain.push_back(ref);
   return chain;
+}
+
+// The files a pair left in the data directory, by what follows its name (".DAT", ".IX", ...): a
+// pair built once, written again under the name of each row that damages or uses it.
+using PairFiles = std::map<std::string, std::string>;
+
+inline PairFiles TakePairFiles(const quivel::test::RecordStoreEnv &dir, const std::string &name) {
+  PairFiles taken;
+  for (const auto &e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string file = e.path().filename().string();
+    if (e.is_regular_file() && file.size() > name.size() && file.starts_with(name) &&
+        file[name.size()] == '.')
+      taken[file.substr(name.size())] = quivel::test::readFileBytes(e.path().string());
+  }
+  return taken;
+}
+
+inline void PutPairFiles(const quivel::test::RecordStoreEnv &dir, const std::string &name,
+                         const PairFiles &pair) {
+  for (const auto &[ending, bytes] : pair)
+    ASSERT_TRUE(quivel::test::writeFileBytes(dir.file(name) + ending, bytes)) << name << ending;
 }
 
 // Forks a child that runs `body` and then ends with exit code 3; expects it to be killed with
