@@ -862,25 +862,34 @@ TEST_F(InterruptedRepairTest,
     PairBytes damaged;
     Undecided ref;
     ASSERT_NO_FATAL_FAILURE(buildUndecided(name, kind.variable, 2000, damaged, ref));
+    // What the previous version's run leaves does not depend on the kill below: made for the
+    // first kill, and written afresh for each of the others.
+    PairFiles leftByThePrevious;
     for (const Kill &kill : kills) {
       if (kind.variable && kill.progressKey == 2)
         continue; // one key
       SCOPED_TRACE(kill.what);
       RemovePairFiles(stem);
-      writePair(stem, damaged);
-      nextRun();
-      // The previous version's run: killed after 500 copied records, its marker in its format.
-      RunKilled([&] {
-        TIFDFile *f = openPair(name, kind.variable);
-        f->SetRebuildProgress([](const std::string &, uint8_t phase, int32_t key, int32_t read,
-                                 int32_t, int32_t, const void *) {
-          if (phase == 1 && key == 0 && read == 500)
-            raise(SIGKILL);
+      if (leftByThePrevious.empty()) {
+        writePair(stem, damaged);
+        nextRun();
+        // The previous version's run: killed after 500 copied records, its marker in its format.
+        RunKilled([&] {
+          TIFDFile *f = openPair(name, kind.variable);
+          f->SetRebuildProgress([](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                   int32_t, int32_t, const void *) {
+            if (phase == 1 && key == 0 && read == 500)
+              raise(SIGKILL);
+          });
+          f->CheckOpen();
         });
-        f->CheckOpen();
-      });
-      ASSERT_TRUE(fileExists(stem + ".SAV") && fileExists(stem + ".DAT"));
-      ASSERT_TRUE(writeFileBytes(stem + ".RST", AsEarlierMarker(readFileBytes(stem + ".RST"))));
+        ASSERT_TRUE(fileExists(stem + ".SAV") && fileExists(stem + ".DAT"));
+        ASSERT_TRUE(writeFileBytes(stem + ".RST", AsEarlierMarker(readFileBytes(stem + ".RST"))));
+        leftByThePrevious = TakePairFiles(dir, name);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(PutPairFiles(dir, name, leftByThePrevious));
+        nextRun();
+      }
       // This version takes it over and is killed on the way.
       RunKilled([&] {
         RestructureStepRoutine = [&](TRestructureStep step) {
