@@ -549,21 +549,33 @@ TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile)
   }
 }
 
+// The kinds of pair of the repair below, each a test of its own so that the shards of the
+// program share them.
+struct UndecidedKind {
+  const char *what;
+  bool variable;
+  int records;
+};
+const UndecidedKind kUndecidedKinds[] = {
+    {"fixed, 30,000 records, 3,000 deleted", false, 30000},
+    {"variable, 3,000 records, 300 deleted", true, 3000},
+};
+
+void PrintTo(const UndecidedKind &k, std::ostream *os) {
+  *os << k.what;
+}
+
+class UndecidedKillTest : public InterruptedRepairTest,
+                          public ::testing::WithParamInterface<UndecidedKind> {};
+
 // A repair that keeps a record it cannot tell from a deleted one (the link of the deleted record
 // in the middle of the chain zeroed), killed at any moment after its copy: the next start tells
 // what it could not decide exactly as a repair without a kill tells it, once, with the same dump
 // naming the kept record and every record there; the start after it tells nothing. Killed before
 // the saved copy went, the next start finishes the repair from it (and says so too); killed
 // after, it tells the note the repair left.
-TEST_F(InterruptedRepairTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHitsAfterTheCopy) {
-  struct Kind {
-    const char *what;
-    bool variable;
-    int records;
-  } kinds[] = {
-      {"fixed, 30,000 records, 3,000 deleted", false, 30000},
-      {"variable, 3,000 records, 300 deleted", true, 3000},
-  };
+TEST_P(UndecidedKillTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHitsAfterTheCopy) {
+  const UndecidedKind &kind = GetParam();
   struct Kill {
     const char *what;
     std::optional<TRestructureStep> step; // killed at this step of the repair, or
@@ -581,59 +593,59 @@ TEST_F(InterruptedRepairTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHi
        true},
       {"while the notice is shown", std::nullopt, -1, true, false, false, true},
   };
-  for (const Kind &kind : kinds) {
-    SCOPED_TRACE(kind.what);
+  SCOPED_TRACE(kind.what);
+  nextRun();
+  const std::string name = kind.variable ? "UNDECV" : "UNDECF";
+  const std::string stem = dir.file(name);
+  PairBytes damaged;
+  Undecided ref;
+  ASSERT_NO_FATAL_FAILURE(buildUndecided(name, kind.variable, kind.records, damaged, ref));
+  const std::vector<std::string> &told = ref.told;
+  const std::string &dump = ref.dump;
+  const Contents &after = ref.after;
+
+  for (const Kill &kill : kills) {
+    SCOPED_TRACE(kill.what);
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
     nextRun();
-    const std::string name = kind.variable ? "UNDECV" : "UNDECF";
-    const std::string stem = dir.file(name);
-    PairBytes damaged;
-    Undecided ref;
-    ASSERT_NO_FATAL_FAILURE(buildUndecided(name, kind.variable, kind.records, damaged, ref));
-    const std::vector<std::string> &told = ref.told;
-    const std::string &dump = ref.dump;
-    const Contents &after = ref.after;
-
-    for (const Kill &kill : kills) {
-      SCOPED_TRACE(kill.what);
-      RemovePairFiles(stem);
-      writePair(stem, damaged);
-      nextRun();
-      RunKilled([&] {
-        RestructureStepRoutine = [&](TRestructureStep step) {
-          if (kill.step == step)
-            raise(SIGKILL);
-        };
-        // The notice is the kill point, and below the shell no program window exists to kill in.
-        if (kill.inNotice)
-          ifdHooks().showHinweis = [](const std::string &) { raise(SIGKILL); };
-        TIFDFile *f = openPair(name, kind.variable);
-        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
-                                  int32_t, int32_t, const void *) {
-          if (phase == 1 && key == kill.progressKey && read == 1000)
-            raise(SIGKILL);
-        });
-        f->CheckOpen();
+    RunKilled([&] {
+      RestructureStepRoutine = [&](TRestructureStep step) {
+        if (kill.step == step)
+          raise(SIGKILL);
+      };
+      // The notice is the kill point, and below the shell no program window exists to kill in.
+      if (kill.inNotice)
+        ifdHooks().showHinweis = [](const std::string &) { raise(SIGKILL); };
+      TIFDFile *f = openPair(name, kind.variable);
+      f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                int32_t, int32_t, const void *) {
+        if (phase == 1 && key == kill.progressKey && read == 1000)
+          raise(SIGKILL);
       });
-      EXPECT_EQ(fileExists(stem + ".SAV"), kill.sav);
-      EXPECT_EQ(fileExists(stem + ".RST"), kill.marker);
-      EXPECT_EQ(fileExists(stem + ".RPT"), kill.note);
+      f->CheckOpen();
+    });
+    EXPECT_EQ(fileExists(stem + ".SAV"), kill.sav);
+    EXPECT_EQ(fileExists(stem + ".RST"), kill.marker);
+    EXPECT_EQ(fileExists(stem + ".RPT"), kill.note);
 
-      std::string expected =
-          "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=" + std::string(kill.sav ? "2" : "1") +
-          "\n" + told[0] + "\n";
-      if (kill.sav)
-        expected += FinishedNotice(name) + "\n";
-      EXPECT_EQ(startAndUse(name, kind.variable, after), expected);
-      EXPECT_EQ(readFileBytes(stem + ".MSG"), dump);
-      EXPECT_FALSE(fileExists(stem + "-001.MSG")) << "the killed attempt's dump stayed beside";
-      EXPECT_EQ(startAndUse(name, kind.variable, after),
-                "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
-      for (const char *ext : {".SAV", ".RST", ".RPT"}) {
-        EXPECT_FALSE(fileExists(stem + ext)) << ext;
-      }
+    std::string expected =
+        "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=" + std::string(kill.sav ? "2" : "1") +
+        "\n" + told[0] + "\n";
+    if (kill.sav)
+      expected += FinishedNotice(name) + "\n";
+    EXPECT_EQ(startAndUse(name, kind.variable, after), expected);
+    EXPECT_EQ(readFileBytes(stem + ".MSG"), dump);
+    EXPECT_FALSE(fileExists(stem + "-001.MSG")) << "the killed attempt's dump stayed beside";
+    EXPECT_EQ(startAndUse(name, kind.variable, after),
+              "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+    for (const char *ext : {".SAV", ".RST", ".RPT"}) {
+      EXPECT_FALSE(fileExists(stem + ext)) << ext;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UndecidedKillTest, ::testing::ValuesIn(kUndecidedKinds));
 
 // A second start while the first one repairs a pair and keeps a record it cannot decide about,
 // stopped with its note on the disk and its saved copy still there, or while it shows its

@@ -237,49 +237,58 @@ protected:
   }
 };
 
+// A test of its own for each shape, so that the shards of the program share them.
+class RepairLengthsKillTest : public RepairLengthsTest,
+                              public ::testing::WithParamInterface<Shape> {};
+
+void PrintTo(const Shape &s, std::ostream *os) {
+  *os << s.what;
+}
+
 // Every shape, killed at every write of its repair: two starts each, the first finishes the
 // repair (and says so where the saved copy was left) with every record in use there and no
 // message, what the repair kept told once over both, the second says nothing and finds the pair
 // sound; no saved copy nor marker stays.
-TEST_F(RepairLengthsTest, ARepairKilledAtAnyWriteIsFinishedWhateverTheRecordLength) {
-  for (const Shape &s : kShapes) {
-    SCOPED_TRACE(s.what);
-    const std::string name = std::string(s.variable ? "LENV" : "LENF") + std::to_string(s.recLen);
-    const std::string stem = dir.file(name);
-    const PairBytes damaged = buildDamaged(name, s);
-    // The repair without a kill.
+TEST_P(RepairLengthsKillTest, ARepairKilledAtAnyWriteIsFinishedWhateverTheRecordLength) {
+  const Shape &s = GetParam();
+  SCOPED_TRACE(s.what);
+  const std::string name = std::string(s.variable ? "LENV" : "LENF") + std::to_string(s.recLen);
+  const std::string stem = dir.file(name);
+  const PairBytes damaged = buildDamaged(name, s);
+  // The repair without a kill.
+  writePair(stem, damaged);
+  nextRun();
+  notices.clear();
+  const Contents after = walkShape(name, s);
+  const std::vector<std::string> told = notices;
+  ASSERT_GT(after.size(), size_t{kRecords * 8 / 10});
+  ASSERT_TRUE(messages.empty());
+  for (const Kill &kill : kKills) {
+    SCOPED_TRACE(kill.what);
+    RemovePairFiles(stem);
     writePair(stem, damaged);
     nextRun();
-    notices.clear();
-    const Contents after = walkShape(name, s);
-    const std::vector<std::string> told = notices;
-    ASSERT_GT(after.size(), size_t{kRecords * 8 / 10});
-    ASSERT_TRUE(messages.empty());
-    for (const Kill &kill : kKills) {
-      SCOPED_TRACE(kill.what);
-      RemovePairFiles(stem);
-      writePair(stem, damaged);
-      nextRun();
-      ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, kill));
-      const bool sav = fileExists(stem + ".SAV");
-      const std::string first = startAndTell(name, s, after);
-      const std::string second = startAndTell(name, s, after);
-      EXPECT_EQ(first.substr(0, first.find('\n')), "ok=1 same=1 exits=0") << first;
-      EXPECT_EQ(first.find("message: "), std::string::npos) << first;
-      EXPECT_EQ(first.find(FinishedNotice(name)) != std::string::npos, sav) << first;
-      for (const std::string &notice : told) {
-        const std::string both = first + second;
-        const size_t at = both.find(notice);
-        EXPECT_TRUE(at != std::string::npos && both.find(notice, at + 1) == std::string::npos)
-            << both;
-      }
-      EXPECT_EQ(second, "ok=1 same=1 exits=0\n");
-      EXPECT_FALSE(fileExists(stem + ".SAV"));
-      EXPECT_FALSE(fileExists(stem + ".RST"));
+    ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, kill));
+    const bool sav = fileExists(stem + ".SAV");
+    const std::string first = startAndTell(name, s, after);
+    const std::string second = startAndTell(name, s, after);
+    EXPECT_EQ(first.substr(0, first.find('\n')), "ok=1 same=1 exits=0") << first;
+    EXPECT_EQ(first.find("message: "), std::string::npos) << first;
+    EXPECT_EQ(first.find(FinishedNotice(name)) != std::string::npos, sav) << first;
+    for (const std::string &notice : told) {
+      const std::string both = first + second;
+      const size_t at = both.find(notice);
+      EXPECT_TRUE(at != std::string::npos && both.find(notice, at + 1) == std::string::npos)
+          << both;
     }
-    RemovePairFiles(stem);
+    EXPECT_EQ(second, "ok=1 same=1 exits=0\n");
+    EXPECT_FALSE(fileExists(stem + ".SAV"));
+    EXPECT_FALSE(fileExists(stem + ".RST"));
   }
+  RemovePairFiles(stem);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RepairLengthsKillTest, ::testing::ValuesIn(kShapes));
 
 // Every shape: the saved copy and marker of a repair killed in its copy, taken aside, the repair
 // finished by the next start and records added since; put back, they are refused and told at
