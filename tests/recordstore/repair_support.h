@@ -155,7 +155,8 @@ protected:
       return out;
     f->FirstRecord(1);
     for (int guard = 0; IfdErrorClass == 0 && guard < 1000000; ++guard) {
-      out[KeyName(f)] = Bytes(f, variable);
+      // The walk comes in key order: each name goes at the end, where the map looks first.
+      out.insert_or_assign(out.end(), KeyName(f), Bytes(f, variable));
       f->NextRecord(1);
     }
     if (IfdErrorClass != 1)
