@@ -549,16 +549,19 @@ TEST_F(InterruptedRepairTest, SavedCopyThatNoRunLeftIsNeverTakenOverTheDataFile)
   }
 }
 
-// The kinds of pair of the repair below, each a test of its own so that the shards of the
-// program share them.
+// The kinds of pair of the repair below and the kills each test of it takes (kills [from, to)
+// of its table): the long table of the large pair is spread over two tests, so that the shards
+// of the program share it. A program makes the pair and its repair without a kill once.
 struct UndecidedKind {
   const char *what;
   bool variable;
   int records;
+  size_t from, to;
 };
 const UndecidedKind kUndecidedKinds[] = {
-    {"fixed, 30,000 records, 3,000 deleted", false, 30000},
-    {"variable, 3,000 records, 300 deleted", true, 3000},
+    {"fixed, 30,000 records, 3,000 deleted; kills 1-3", false, 30000, 0, 3},
+    {"fixed, 30,000 records, 3,000 deleted; kills 4-6", false, 30000, 3, 6},
+    {"variable, 3,000 records, 300 deleted", true, 3000, 0, 6},
 };
 
 void PrintTo(const UndecidedKind &k, std::ostream *os) {
@@ -566,7 +569,39 @@ void PrintTo(const UndecidedKind &k, std::ostream *os) {
 }
 
 class UndecidedKillTest : public InterruptedRepairTest,
-                          public ::testing::WithParamInterface<UndecidedKind> {};
+                          public ::testing::WithParamInterface<UndecidedKind> {
+protected:
+  // buildUndecided, once per program for each pair: a later test takes the damaged bytes and
+  // what the repair without a kill told and left, with its own data folder where they name the
+  // folder of the first.
+  void sharedUndecided(const std::string &name, bool variable, int records, PairBytes &damaged,
+                       Undecided &ref) {
+    struct Made {
+      std::string folder;
+      PairBytes damaged;
+      Undecided ref;
+    };
+    static std::map<std::string, Made> made;
+    const auto it = made.find(name);
+    if (it == made.end()) {
+      buildUndecided(name, variable, records, damaged, ref);
+      if (!HasFailure())
+        made[name] = {dir.path(), damaged, ref};
+      return;
+    }
+    damaged = it->second.damaged;
+    ref = it->second.ref;
+    const auto inThisFolder = [&](std::string &text) {
+      const std::string &folder = it->second.folder;
+      for (size_t at = 0; (at = text.find(folder, at)) != std::string::npos;
+           at += dir.path().size())
+        text.replace(at, folder.size(), dir.path());
+    };
+    for (std::string &told : ref.told)
+      inThisFolder(told);
+    inThisFolder(ref.dump);
+  }
+};
 
 // A repair that keeps a record it cannot tell from a deleted one (the link of the deleted record
 // in the middle of the chain zeroed), killed at any moment after its copy: the next start tells
@@ -599,12 +634,14 @@ TEST_P(UndecidedKillTest, WhatARepairCouldNotDecideIsToldOnceWhereverAKillHitsAf
   const std::string stem = dir.file(name);
   PairBytes damaged;
   Undecided ref;
-  ASSERT_NO_FATAL_FAILURE(buildUndecided(name, kind.variable, kind.records, damaged, ref));
+  ASSERT_NO_FATAL_FAILURE(sharedUndecided(name, kind.variable, kind.records, damaged, ref));
   const std::vector<std::string> &told = ref.told;
   const std::string &dump = ref.dump;
   const Contents &after = ref.after;
 
-  for (const Kill &kill : kills) {
+  ASSERT_LE(kind.to, std::size(kills));
+  for (size_t k = kind.from; k < kind.to; ++k) {
+    const Kill &kill = kills[k];
     SCOPED_TRACE(kill.what);
     RemovePairFiles(stem);
     writePair(stem, damaged);
