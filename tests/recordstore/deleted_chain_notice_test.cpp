@@ -237,16 +237,7 @@ struct Damage {
   std::function<void(std::string &dat, std::string &ix, const std::vector<int32_t> &x)> apply;
 };
 
-// The damage table below, a test of its own for each kind of pair so that the shards of the
-// program share them.
-class DeletedChainNoticeKindTest : public DeletedChainNoticeTest,
-                                   public ::testing::WithParamInterface<PairKind> {};
-
-void PrintTo(const PairKind &k, std::ostream *os) {
-  *os << k.what;
-}
-
-TEST_P(DeletedChainNoticeKindTest, ARepairTellsOnlyWhatTheFileLeavesOpenAndCountsWhatNoLinkNames) {
+TEST_F(DeletedChainNoticeTest, ARepairTellsOnlyWhatTheFileLeavesOpenAndCountsWhatNoLinkNames) {
   const auto zero = [](std::vector<int> which, int32_t recLen) {
     return [which, recLen](std::string &dat, std::string &, const std::vector<int32_t> &x) {
       for (const int i : which)
@@ -254,145 +245,144 @@ TEST_P(DeletedChainNoticeKindTest, ARepairTellsOnlyWhatTheFileLeavesOpenAndCount
     };
   };
   int n = 0;
-  const PairKind &kind = GetParam();
-  const int32_t recLen = kind.variable ? kind.section : kTestRecLen;
-  PairFiles built; // the kind's pair, built for its first row and written afresh for the others
-  const std::vector<Damage> damages = {
-      {"the header counts one deleted record more", 0, 0, false, false,
-       [](std::string &dat, std::string &, const std::vector<int32_t> &) {
-         Put32(dat, kDataFreeCount, Get32(dat, kDataFreeCount) + 1);
-       }},
-      {"the header counts one deleted record less", 0, 0, false, false,
-       [](std::string &dat, std::string &, const std::vector<int32_t> &) {
-         Put32(dat, kDataFreeCount, Get32(dat, kDataFreeCount) - 1);
-       }},
-      {"the index counts one entry more", 0, 0, false, false,
-       [](std::string &, std::string &ix, const std::vector<int32_t> &) {
-         Put32(ix, KeyField(1, kKeyEntryCount), Get32(ix, KeyField(1, kKeyEntryCount)) + 1);
-       }},
-      {"the link of X3 zeroed", 1, 0, false, true, zero({2}, recLen)},
-      {"the links of X3 and X2 zeroed", 1, 1, false, true, zero({2, 1}, recLen)},
-      {"the links of X3, X2 and X1 zeroed", 1, 2, false, true, zero({2, 1, 0}, recLen)},
-      {"the links of X4, whose name a record in use has now, and X3 zeroed", 0, 1, true, true,
-       zero({3, 2}, recLen)},
-  };
-  for (const Damage &d : damages) {
-    if (d.lostLinks && kind.example)
-      continue;
-    SCOPED_TRACE(std::string(kind.what) + ": " + d.what);
-    nextRun();
-    const std::string name = "CHAIN" + std::to_string(++n);
-    if (built.empty()) {
-      ASSERT_NO_FATAL_FAILURE(build(name, kind));
-      built = TakePairFiles(dir, name);
-    } else {
-      ASSERT_NO_FATAL_FAILURE(PutPairFiles(dir, name, built));
-    }
-    const Contents live = walkKind(name, kind);
-    ASSERT_FALSE(live.empty());
-    const std::string stem = dir.file(name);
-    PairBytes pair = readPair(stem);
-    const std::vector<std::string> before = InPlace(pair.dat, recLen);
-    ASSERT_EQ(before.size(), live.size());
-
-    // What the damage aims at, found in the sound pair.
-    std::vector<int32_t> x;
-    const std::vector<int32_t> chain = DeletedChain(pair.dat, recLen);
-    if (!kind.example) {
-      for (const int i : kX)
-        for (size_t c = 0; c < chain.size(); ++c)
-          if (pair.dat.compare(At(chain[c], recLen) + 4, 8, NameOf(i)) == 0)
-            x.push_back(chain[c]);
-      ASSERT_EQ(x.size(), 4u);
-      // Neighbours on the chain: X4 -> X3 -> X2 -> X1.
-      for (size_t i = 1; i < 4; ++i)
-        ASSERT_EQ(Get32(pair.dat, At(x[i], recLen)), x[i - 1]);
-    }
-    if (kind.variable) {
-      // Continuation sections of records in use that read as links to records in use.
-      int spelled = 0;
-      for (int32_t ref = 1; At(ref + 1, recLen) <= pair.dat.size(); ++ref) {
-        const int32_t link = Get32(pair.dat, At(ref, recLen));
-        if (pair.dat[At(ref, recLen)] == 1 &&
-            std::find(chain.begin(), chain.end(), ref) == chain.end() && link >= 1 &&
-            At(link + 1, recLen) <= pair.dat.size() && Get32(pair.dat, At(link, recLen)) == 0)
-          ++spelled;
+  for (const PairKind &kind : kKinds) {
+    const int32_t recLen = kind.variable ? kind.section : kTestRecLen;
+    PairFiles built; // the kind's pair, built for its first row and written afresh for the others
+    const std::vector<Damage> damages = {
+        {"the header counts one deleted record more", 0, 0, false, false,
+         [](std::string &dat, std::string &, const std::vector<int32_t> &) {
+           Put32(dat, kDataFreeCount, Get32(dat, kDataFreeCount) + 1);
+         }},
+        {"the header counts one deleted record less", 0, 0, false, false,
+         [](std::string &dat, std::string &, const std::vector<int32_t> &) {
+           Put32(dat, kDataFreeCount, Get32(dat, kDataFreeCount) - 1);
+         }},
+        {"the index counts one entry more", 0, 0, false, false,
+         [](std::string &, std::string &ix, const std::vector<int32_t> &) {
+           Put32(ix, KeyField(1, kKeyEntryCount), Get32(ix, KeyField(1, kKeyEntryCount)) + 1);
+         }},
+        {"the link of X3 zeroed", 1, 0, false, true, zero({2}, recLen)},
+        {"the links of X3 and X2 zeroed", 1, 1, false, true, zero({2, 1}, recLen)},
+        {"the links of X3, X2 and X1 zeroed", 1, 2, false, true, zero({2, 1, 0}, recLen)},
+        {"the links of X4, whose name a record in use has now, and X3 zeroed", 0, 1, true, true,
+         zero({3, 2}, recLen)},
+    };
+    for (const Damage &d : damages) {
+      if (d.lostLinks && kind.example)
+        continue;
+      SCOPED_TRACE(std::string(kind.what) + ": " + d.what);
+      nextRun();
+      const std::string name = "CHAIN" + std::to_string(++n);
+      if (built.empty()) {
+        ASSERT_NO_FATAL_FAILURE(build(name, kind));
+        built = TakePairFiles(dir, name);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(PutPairFiles(dir, name, built));
       }
-      ASSERT_GT(spelled, 0);
-      if (kind.example) {
-        EXPECT_EQ(pair.dat.compare(At(513, recLen) + 4, 8, NameOf(170)), 0);
-        EXPECT_EQ(Get32(pair.dat, At(512, recLen)), 513);
+      const Contents live = walkKind(name, kind);
+      ASSERT_FALSE(live.empty());
+      const std::string stem = dir.file(name);
+      PairBytes pair = readPair(stem);
+      const std::vector<std::string> before = InPlace(pair.dat, recLen);
+      ASSERT_EQ(before.size(), live.size());
+
+      // What the damage aims at, found in the sound pair.
+      std::vector<int32_t> x;
+      const std::vector<int32_t> chain = DeletedChain(pair.dat, recLen);
+      if (!kind.example) {
+        for (const int i : kX)
+          for (size_t c = 0; c < chain.size(); ++c)
+            if (pair.dat.compare(At(chain[c], recLen) + 4, 8, NameOf(i)) == 0)
+              x.push_back(chain[c]);
+        ASSERT_EQ(x.size(), 4u);
+        // Neighbours on the chain: X4 -> X3 -> X2 -> X1.
+        for (size_t i = 1; i < 4; ++i)
+          ASSERT_EQ(Get32(pair.dat, At(x[i], recLen)), x[i - 1]);
       }
-    }
-    const PairBytes sound = pair;
-    d.apply(pair.dat, pair.ix, x);
-    ASSERT_TRUE(pair.dat != sound.dat || pair.ix != sound.ix);
-    ASSERT_NO_FATAL_FAILURE(writePair(stem, pair));
+      if (kind.variable) {
+        // Continuation sections of records in use that read as links to records in use.
+        int spelled = 0;
+        for (int32_t ref = 1; At(ref + 1, recLen) <= pair.dat.size(); ++ref) {
+          const int32_t link = Get32(pair.dat, At(ref, recLen));
+          if (pair.dat[At(ref, recLen)] == 1 &&
+              std::find(chain.begin(), chain.end(), ref) == chain.end() && link >= 1 &&
+              At(link + 1, recLen) <= pair.dat.size() && Get32(pair.dat, At(link, recLen)) == 0)
+            ++spelled;
+        }
+        ASSERT_GT(spelled, 0);
+        if (kind.example) {
+          EXPECT_EQ(pair.dat.compare(At(513, recLen) + 4, 8, NameOf(170)), 0);
+          EXPECT_EQ(Get32(pair.dat, At(512, recLen)), 513);
+        }
+      }
+      const PairBytes sound = pair;
+      d.apply(pair.dat, pair.ix, x);
+      ASSERT_TRUE(pair.dat != sound.dat || pair.ix != sound.ix);
+      ASSERT_NO_FATAL_FAILURE(writePair(stem, pair));
 
-    rebuilds = 0;
-    notices.clear();
-    const Contents seen = walkKind(name, kind);
-    EXPECT_EQ(rebuilds, 1) << "the damage was not found at the open";
-    EXPECT_TRUE(exits.empty());
-    ASSERT_FALSE(seen.empty());
-    for (const auto &[key, bytes] : live) {
-      const auto it = seen.find(key);
-      EXPECT_TRUE(it != seen.end() && it->second == bytes) << "a record in use was lost: " << key;
-    }
+      rebuilds = 0;
+      notices.clear();
+      const Contents seen = walkKind(name, kind);
+      EXPECT_EQ(rebuilds, 1) << "the damage was not found at the open";
+      EXPECT_TRUE(exits.empty());
+      ASSERT_FALSE(seen.empty());
+      for (const auto &[key, bytes] : live) {
+        const auto it = seen.find(key);
+        EXPECT_TRUE(it != seen.end() && it->second == bytes) << "a record in use was lost: " << key;
+      }
 
-    // The records in use keep their order; those named come after them.
-    const std::string dat = readFileBytes(stem + ".DAT");
-    const std::vector<std::string> after = InPlace(dat, recLen);
-    std::vector<std::string> kept;
-    for (const std::string &k : after)
-      if (live.count(k))
-        kept.push_back(k);
-    EXPECT_EQ(kept, before) << "a record in use moved";
-    const std::string dump = readFileBytes(stem + ".MSG");
-    int told = 0;
-    for (size_t at = 0;
-         (at = dump.find(" kept, may have been deleted\r\n", at)) != std::string::npos; ++at)
-      ++told;
-    EXPECT_EQ(told, d.named) << dump;
-    ASSERT_GE(after.size(), static_cast<size_t>(told));
-    for (size_t i = after.size() - static_cast<size_t>(told); i < after.size(); ++i) {
-      EXPECT_EQ(live.count(after[i]), 0u) << after[i] << " named, but in use";
-      EXPECT_NE(dump.find("Key:<" + after[i]), std::string::npos) << after[i];
-    }
-    // Every record brought back is named, or counted in the notice.
-    EXPECT_EQ(seen.size(), live.size() + static_cast<size_t>(d.named + d.unnamed));
+      // The records in use keep their order; those named come after them.
+      const std::string dat = readFileBytes(stem + ".DAT");
+      const std::vector<std::string> after = InPlace(dat, recLen);
+      std::vector<std::string> kept;
+      for (const std::string &k : after)
+        if (live.count(k))
+          kept.push_back(k);
+      EXPECT_EQ(kept, before) << "a record in use moved";
+      const std::string dump = readFileBytes(stem + ".MSG");
+      int told = 0;
+      for (size_t at = 0;
+           (at = dump.find(" kept, may have been deleted\r\n", at)) != std::string::npos; ++at)
+        ++told;
+      EXPECT_EQ(told, d.named) << dump;
+      ASSERT_GE(after.size(), static_cast<size_t>(told));
+      for (size_t i = after.size() - static_cast<size_t>(told); i < after.size(); ++i) {
+        EXPECT_EQ(live.count(after[i]), 0u) << after[i] << " named, but in use";
+        EXPECT_NE(dump.find("Key:<" + after[i]), std::string::npos) << after[i];
+      }
+      // Every record brought back is named, or counted in the notice.
+      EXPECT_EQ(seen.size(), live.size() + static_cast<size_t>(d.named + d.unnamed));
 
-    std::vector<std::string> lines;
-    if (d.twinRefused)
-      lines.push_back("Beim Neuaufbau der Datei " + name +
-                      " wurden 1 Datens\xE4tze entfernt, deren Schl\xFCssel doppelt vorkamen.");
-    if (d.named > 0)
-      lines.push_back(UndecidedSentence(name) +
-                      (d.unnamed > 0 ? " " + UnnamedSentence(name, d.unnamed, false) : ""));
-    else if (d.unnamed > 0)
-      lines.push_back(UnnamedSentence(name, d.unnamed, true));
-    if (lines.empty()) {
-      EXPECT_TRUE(notices.empty()) << notices.front();
-      EXPECT_TRUE(dump.empty()) << dump;
-    } else {
-      std::string text;
-      for (const std::string &line : lines)
-        text += line + "\r";
-      text.back() = ' '; // the dump's sentence goes on the last line
-      text += "Ihr Inhalt steht in der Datei " + stem + ".MSG.";
-      EXPECT_EQ(notices, std::vector<std::string>{text});
-    }
+      std::vector<std::string> lines;
+      if (d.twinRefused)
+        lines.push_back("Beim Neuaufbau der Datei " + name +
+                        " wurden 1 Datens\xE4tze entfernt, deren Schl\xFCssel doppelt vorkamen.");
+      if (d.named > 0)
+        lines.push_back(UndecidedSentence(name) +
+                        (d.unnamed > 0 ? " " + UnnamedSentence(name, d.unnamed, false) : ""));
+      else if (d.unnamed > 0)
+        lines.push_back(UnnamedSentence(name, d.unnamed, true));
+      if (lines.empty()) {
+        EXPECT_TRUE(notices.empty()) << notices.front();
+        EXPECT_TRUE(dump.empty()) << dump;
+      } else {
+        std::string text;
+        for (const std::string &line : lines)
+          text += line + "\r";
+        text.back() = ' '; // the dump's sentence goes on the last line
+        text += "Ihr Inhalt steht in der Datei " + stem + ".MSG.";
+        EXPECT_EQ(notices, std::vector<std::string>{text});
+      }
 
-    // The repaired pair is sound: the next open repairs nothing and tells nothing.
-    rebuilds = 0;
-    notices.clear();
-    EXPECT_EQ(walkKind(name, kind), seen);
-    EXPECT_EQ(rebuilds, 0);
-    EXPECT_TRUE(notices.empty());
+      // The repaired pair is sound: the next open repairs nothing and tells nothing.
+      rebuilds = 0;
+      notices.clear();
+      EXPECT_EQ(walkKind(name, kind), seen);
+      EXPECT_EQ(rebuilds, 0);
+      EXPECT_TRUE(notices.empty());
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, DeletedChainNoticeKindTest, ::testing::ValuesIn(kKinds));
 
 // Sound pairs after random adds, deletes and changes of length, repaired for another cause:
 // their header counting one deleted record more or less, or their index one entry more. The

@@ -227,16 +227,7 @@ struct Damage {
   std::function<void(std::string &dat, const Built &b)> apply;
 };
 
-// The chain damage table, a test of its own for each kind of pair so that the shards of the
-// program share them.
-class KeptRecordsChainTest : public KeptRecordsTest,
-                             public ::testing::WithParamInterface<PairKind> {};
-
-void PrintTo(const PairKind &k, std::ostream *os) {
-  *os << k.what;
-}
-
-TEST_P(KeptRecordsChainTest, ChainDamageNeverCostsARecordInUseAndWhatCannotBeDecidedIsTold) {
+TEST_F(KeptRecordsTest, ChainDamageNeverCostsARecordInUseAndWhatCannotBeDecidedIsTold) {
   const auto link = [](const Built &b, size_t i) { return At(b.chain[i], b.recLen); };
   const auto middle = [](const Built &b) { return b.inUse[b.inUse.size() / 2]; };
   // A chain member other than the twin, from the middle on.
@@ -301,40 +292,39 @@ TEST_P(KeptRecordsChainTest, ChainDamageNeverCostsARecordInUseAndWhatCannotBeDec
   }
 
   int n = 0;
-  const PairKind &kind = GetParam();
-  for (const Damage &d : damages) {
-    if (d.variableOnly && !kind.variable)
-      continue;
-    SCOPED_TRACE(std::string(kind.what) + ": " + d.what);
-    nextRun();
-    const std::string name = "KEPT" + std::to_string(++n);
-    const Built b = build(name, kind);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    std::string dat = readFileBytes(dir.file(name) + ".DAT");
-    const std::string sound = dat;
-    const std::string twinBytes = dat.substr(At(b.twin, b.recLen) + 4, b.recLen - 4);
-    ASSERT_NO_FATAL_FAILURE(d.apply(dat, b));
-    if (getenv("DBG")) {
-      for (size_t i = 0; i < b.chain.size(); ++i)
-        if (Get32(dat, At(b.chain[i], b.recLen)) != Get32(sound, At(b.chain[i], b.recLen)))
-          fprintf(stderr, "changed chain[%zu] = %d of %zu: %s\n", i, b.chain[i], b.chain.size(),
-                  dat.substr(At(b.chain[i], b.recLen) + 4, 20).c_str());
-    }
-    ASSERT_NE(dat, sound) << "the damage changed nothing";
-    ASSERT_TRUE(writeFileBytes(dir.file(name) + ".DAT", dat));
-    // The record that comes back as refused: the twin's bytes with its link zeroed.
-    std::string twin(4, '\0');
-    twin += twinBytes;
-    if (kind.variable)
-      twin.resize(24);
-    const int told = openAndCheck(name, kind.variable, b.live, twin, d.twinRefused);
-    if (d.undecided >= 0) {
-      EXPECT_EQ(told, d.undecided);
+  for (const PairKind &kind : kKinds) {
+    for (const Damage &d : damages) {
+      if (d.variableOnly && !kind.variable)
+        continue;
+      SCOPED_TRACE(std::string(kind.what) + ": " + d.what);
+      nextRun();
+      const std::string name = "KEPT" + std::to_string(++n);
+      const Built b = build(name, kind);
+      ASSERT_FALSE(::testing::Test::HasFatalFailure());
+      std::string dat = readFileBytes(dir.file(name) + ".DAT");
+      const std::string sound = dat;
+      const std::string twinBytes = dat.substr(At(b.twin, b.recLen) + 4, b.recLen - 4);
+      ASSERT_NO_FATAL_FAILURE(d.apply(dat, b));
+      if (getenv("DBG")) {
+        for (size_t i = 0; i < b.chain.size(); ++i)
+          if (Get32(dat, At(b.chain[i], b.recLen)) != Get32(sound, At(b.chain[i], b.recLen)))
+            fprintf(stderr, "changed chain[%zu] = %d of %zu: %s\n", i, b.chain[i], b.chain.size(),
+                    dat.substr(At(b.chain[i], b.recLen) + 4, 20).c_str());
+      }
+      ASSERT_NE(dat, sound) << "the damage changed nothing";
+      ASSERT_TRUE(writeFileBytes(dir.file(name) + ".DAT", dat));
+      // The record that comes back as refused: the twin's bytes with its link zeroed.
+      std::string twin(4, '\0');
+      twin += twinBytes;
+      if (kind.variable)
+        twin.resize(24);
+      const int told = openAndCheck(name, kind.variable, b.live, twin, d.twinRefused);
+      if (d.undecided >= 0) {
+        EXPECT_EQ(told, d.undecided);
+      }
     }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, KeptRecordsChainTest, ::testing::ValuesIn(kKinds));
 
 // Records added without a flush after it, then the program killed: the header on the disk is
 // the last flush's, and its chain of deleted records names the places the adds took. Every added
