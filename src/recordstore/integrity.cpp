@@ -243,7 +243,11 @@ struct DataScan {
 bool ScanLinks(TFileBlockRec &block, bool keep, bool sections, DataScan &scan) {
   const TKeyState &d = block.data();
   const auto length = static_cast<size_t>(d.size);
-  const size_t perRun = std::max<size_t>(1, (size_t{1} << 20) / length);
+  // A run buffer no longer than the file: most files are far shorter than a run, and a buffer
+  // of a whole megabyte cleared for every check costs more than the scan of such a file.
+  const size_t perRun =
+      std::max<size_t>(1, std::min<size_t>((size_t{1} << 20) / length,
+                                           static_cast<size_t>(std::max(d.allocated, 0))));
   std::vector<uint8_t> run(perRun * length);
   if (keep)
     scan.value.resize(static_cast<size_t>(d.allocated) + 1);
