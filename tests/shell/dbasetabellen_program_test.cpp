@@ -357,8 +357,9 @@ protected:
   // The text of the PDF the print button writes, without white space, every letter kept; the
   // page goes to the test output as dbasetabellen_<label>.png, to be looked at: drawn the first
   // time the test prints it, as a later print under that name shows the same again.
-  // `schritt` tells apart the pages of one label printed more than once.
-  QString druckeNachPdf(const std::string &schritt = "") {
+  // `schritt` tells apart the pages of one label printed more than once; without `zeichnen` the
+  // page shows what a picture drawn before shows, and none is drawn.
+  QString druckeNachPdf(const std::string &schritt = "", bool zeichnen = true) {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
       QFile::remove(dokumente.filePath(alt));
@@ -371,7 +372,7 @@ protected:
     const QString pdf = dokumente.filePath(pdfs.front());
     const std::string bild =
         test::testOutputDir() + "/dbasetabellen_" + lb::AktLabel->Name.str() + schritt + ".png";
-    if (gezeichnet.insert(bild).second)
+    if (zeichnen && gezeichnet.insert(bild).second)
       test::renderPdfPage(pdf, 0, 100).save(QString::fromStdString(bild));
     return test::pdfTextWithoutSpace(pdf);
   }
@@ -1298,7 +1299,9 @@ TEST_P(DbaseUmbauLesen, ATableWrittenInAnotherLayoutIsReadByItsFields) {
     ASSERT_TRUE(liesImEditor(datei));
     EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first read";
     ersteInDruckliste(3);
-    std::string pdf = druckeNachPdf().toStdString();
+    // Every row prints the same values in the same places here: the first row's picture shows
+    // them.
+    std::string pdf = druckeNachPdf("", &f == &faelle[0]).toStdString();
     for (const Werte &q : qsos)
       EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
           << gedruckt(q, true) << " in " << pdf;
@@ -1782,7 +1785,8 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
   };
   const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
                          const std::string &schritt) {
-    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    // The second read prints what the first printed: its picture is that one.
+    const std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
     for (const Werte &q : qsos)
       EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
           << wann << ": " << gedruckt(q) << " in " << pdf;
