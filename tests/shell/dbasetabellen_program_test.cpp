@@ -355,9 +355,11 @@ protected:
   }
 
   // The text of the PDF the print button writes, without white space, every letter kept; the
-  // page goes to the test output as dbasetabellen_<label>.png.
-  // `schritt` tells apart the pages of one label printed more than once.
-  QString druckeNachPdf(const std::string &schritt = "") {
+  // page goes to the test output as dbasetabellen_<label>.png, to be looked at: drawn the first
+  // time the test prints it, as a later print under that name shows the same again.
+  // `schritt` tells apart the pages of one label printed more than once; without `zeichnen` the
+  // page shows what a picture drawn before shows, and none is drawn.
+  QString druckeNachPdf(const std::string &schritt = "", bool zeichnen = true) {
     const QDir dokumente(QString::fromStdString(home + "/Documents"));
     for (const QString &alt : dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files))
       QFile::remove(dokumente.filePath(alt));
@@ -368,11 +370,14 @@ protected:
     if (pdfs.size() != 1)
       return QStringLiteral("(%1 PDF files)").arg(pdfs.size());
     const QString pdf = dokumente.filePath(pdfs.front());
-    test::renderPdfPage(pdf, 0, 100)
-        .save(QString::fromStdString(test::testOutputDir() + "/dbasetabellen_" +
-                                     lb::AktLabel->Name.str() + schritt + ".png"));
+    const std::string bild =
+        test::testOutputDir() + "/dbasetabellen_" + lb::AktLabel->Name.str() + schritt + ".png";
+    if (zeichnen && gezeichnet.insert(bild).second)
+      test::renderPdfPage(pdf, 0, 100).save(QString::fromStdString(bild));
     return test::pdfTextWithoutSpace(pdf);
   }
+  // The pictures of printed pages the test has drawn.
+  std::set<std::string> gezeichnet;
 
   // The messages on the logbook file shown since `ab`, as the windows showed them (not the
   // questions of "Datenauswahl").
@@ -1059,6 +1064,11 @@ TEST_F(DbaseTabellenProgramm, ATextFileWithDbfInItsPathIsReadAsText) {
   }
 }
 
+// Each road of the read again is a test of its own: the same rows and checks, on a program of
+// their own, so that the shards of the test program even out.
+class DbaseUmbauLesen : public DbaseTabellenProgramm,
+                        public ::testing::WithParamInterface<UmbauWeg> {};
+
 // A table read by its label, its QSOs in the print list, then written anew by its program in
 // another layout with the same QSOs: a field widened, a field added in the middle, an unused
 // field removed from the middle, two fields swapped, fields that column-name recognition takes
@@ -1077,7 +1087,7 @@ TEST_F(DbaseTabellenProgramm, ATextFileWithDbfInItsPathIsReadAsText) {
 // a field that is gone (the copies the print list kept print what they were chosen with). The table
 // chosen again on the logbook page before its layout changed gives the label the columns and field
 // map it had. The table written once more in its first layout reads as at first, without a word.
-TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
+TEST_P(DbaseUmbauLesen, ATableWrittenInAnotherLayoutIsReadByItsFields) {
   start();
   const std::vector<Werte> qsos = {
       {{"CALL", "QQ1AAA"},
@@ -1270,111 +1280,116 @@ TEST_F(DbaseTabellenProgramm, ATableWrittenInAnotherLayoutIsReadByItsFields) {
        "werden gedruckt, wie die Datei sie jetzt enthält, vielleicht nicht so, wie das Label sie "
        "zeigen soll."},
   };
-  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen, UmbauWeg::Logbuchseite}) {
-    const bool einlesen = weg == UmbauWeg::Einlesen;
-    for (const auto &f : faelle) {
-      const std::string label =
-          std::string(f.label) + (einlesen                        ? "Einlesen"
-                                  : weg == UmbauWeg::Logbuchseite ? "Seite"
-                                                                  : "Auswahl");
-      SCOPED_TRACE(label);
-      const std::vector<TypFeld> &zuerst = f.zuerst.empty() ? erste : f.zuerst;
-      const std::string datei = tmp.file(label + ".dbf");
-      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(zuerst, qsos)));
-      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-          {{1, 3, 2, 60, 7}, {4, 3, 8, 60, 13}, {5, 3, 14, 60, 19}, {6, 3, 20, 60, 25}}));
-      window->FillLabelListe(false);
-      ASSERT_NO_FATAL_FAILURE(waehle(label));
-      std::size_t ab = unicodeTexts.size();
-      ASSERT_TRUE(liesImEditor(datei));
-      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first read";
-      ersteInDruckliste(3);
-      std::string pdf = druckeNachPdf().toStdString();
-      for (const Werte &q : qsos)
-        EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
-            << gedruckt(q, true) << " in " << pdf;
+  const UmbauWeg weg = GetParam();
+  const bool einlesen = weg == UmbauWeg::Einlesen;
+  for (const auto &f : faelle) {
+    const std::string label = std::string(f.label) + (einlesen                        ? "Einlesen"
+                                                      : weg == UmbauWeg::Logbuchseite ? "Seite"
+                                                                                      : "Auswahl");
+    SCOPED_TRACE(label);
+    const std::vector<TypFeld> &zuerst = f.zuerst.empty() ? erste : f.zuerst;
+    const std::string datei = tmp.file(label + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(zuerst, qsos)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {4, 3, 8, 60, 13}, {5, 3, 14, 60, 19}, {6, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    std::size_t ab = unicodeTexts.size();
+    ASSERT_TRUE(liesImEditor(datei));
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "after the first read";
+    ersteInDruckliste(3);
+    // Every row prints the same values in the same places here: the first row's picture shows
+    // them.
+    std::string pdf = druckeNachPdf("", &f == &faelle[0]).toStdString();
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
+          << gedruckt(q, true) << " in " << pdf;
 
-      // The description as the first read made it.
-      const auto vorher = std::make_unique<lb::TLogbuchDefRec>(lb::AktLabel->Logbuch);
-      if (weg == UmbauWeg::Logbuchseite) {
-        // Chosen again unchanged: the description as the first read made it.
-        ab = unicodeTexts.size();
-        ASSERT_TRUE(waehleImLabelManager(label, datei));
-        EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "chosen again unchanged";
-        const lb::TLogbuchDefRec &jetzt = lb::AktLabel->Logbuch;
-        EXPECT_EQ(std::memcmp(jetzt.Spalten, vorher->Spalten, sizeof jetzt.Spalten), 0);
-        for (const lb::FieldMapSlot &slot : lb::kFieldMap)
-          EXPECT_EQ(lb::ReadFieldMap(jetzt, slot), lb::ReadFieldMap(*vorher, slot)) << slot.feld;
-      }
-
-      const auto meldung = [&datei](const char *gesagt) {
-        if (gesagt == nullptr)
-          return std::vector<std::string>{};
-        return std::vector<std::string>{"Die Spalten der dBase-Datei \"" + datei +
-                                        "\" haben sich geändert, seit sie zuletzt eingelesen "
-                                        "wurde. " +
-                                        gesagt};
-      };
-      std::vector<std::string> erwartet = meldung(f.gesagt);
-      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, qsos)));
+    // The description as the first read made it.
+    const auto vorher = std::make_unique<lb::TLogbuchDefRec>(lb::AktLabel->Logbuch);
+    if (weg == UmbauWeg::Logbuchseite) {
+      // Chosen again unchanged: the description as the first read made it.
       ab = unicodeTexts.size();
-      if (weg == UmbauWeg::Logbuchseite) {
-        ASSERT_TRUE(waehleImLabelManager(label, datei));
-        EXPECT_EQ(meldungenAb(ab), erwartet) << "after the table was chosen again";
-        EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
-        // The field map, built anew, points at the columns it pointed at; at none for a field
-        // that is gone.
-        for (const lb::FieldMapSlot &slot : lb::kFieldMap)
-          if (const int32_t v = lb::ReadFieldMap(*vorher, slot); v >= 1) {
-            // The field the column was read from (the first read numbers them in the file's
-            // order; the stored name may be its recognition row's).
-            const std::string name = zuerst[static_cast<std::size_t>(v - 1)].name;
-            const bool da = std::any_of(f.felder.begin(), f.felder.end(), [&](const TypFeld &t) {
-              return QString::fromStdString(t.name).compare(QString::fromStdString(name),
-                                                            Qt::CaseInsensitive) == 0;
-            });
-            EXPECT_EQ(lb::ReadFieldMap(lb::AktLabel->Logbuch, slot), da ? v : 0)
-                << slot.feld << " " << name;
-          }
-        // A read from scratch empties the print list; "Datenauswahl" reads the table again.
-        ab = unicodeTexts.size();
-        ersteInDruckliste(3);
-        if (!f.wieder)
-          erwartet.clear();
-      } else if (einlesen) {
-        liesLogbuchNeu(label);
-      } else {
-        ersteInDruckliste(3);
-      }
-      EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read again";
-      EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
-      pdf = druckeNachPdf("_neu").toStdString();
-      const bool mitQth = f.mitQth || einlesen;
-      for (const Werte &q : qsos)
-        EXPECT_NE(pdf.find(gedruckt(q, mitQth)), std::string::npos)
-            << gedruckt(q, mitQth) << " in " << pdf;
-      for (const Werte &q : qsos) {
-        if (!mitQth) {
-          EXPECT_EQ(pdf.find(q.at("QTH").substr(0, 4)), std::string::npos) << pdf;
-        }
-        // No value of a field the label does not print.
-        for (const char *fremd : {"QSL_CALL", "OP_NAME", "ORT"})
-          EXPECT_EQ(pdf.find(q.at(fremd)), std::string::npos) << fremd << " in " << pdf;
-      }
-
-      // Back in the first layout: read as at first, without a word on a layout alone.
-      ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(zuerst, qsos)));
-      ab = unicodeTexts.size();
-      ersteInDruckliste(3);
-      EXPECT_EQ(meldungenAb(ab), meldung(f.zurueck)) << "after the first layout again";
-      pdf = druckeNachPdf().toStdString();
-      for (const Werte &q : qsos)
-        EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
-            << gedruckt(q, true) << " in " << pdf;
+      ASSERT_TRUE(waehleImLabelManager(label, datei));
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{}) << "chosen again unchanged";
+      const lb::TLogbuchDefRec &jetzt = lb::AktLabel->Logbuch;
+      EXPECT_EQ(std::memcmp(jetzt.Spalten, vorher->Spalten, sizeof jetzt.Spalten), 0);
+      for (const lb::FieldMapSlot &slot : lb::kFieldMap)
+        EXPECT_EQ(lb::ReadFieldMap(jetzt, slot), lb::ReadFieldMap(*vorher, slot)) << slot.feld;
     }
+
+    const auto meldung = [&datei](const char *gesagt) {
+      if (gesagt == nullptr)
+        return std::vector<std::string>{};
+      return std::vector<std::string>{"Die Spalten der dBase-Datei \"" + datei +
+                                      "\" haben sich geändert, seit sie zuletzt eingelesen "
+                                      "wurde. " +
+                                      gesagt};
+    };
+    std::vector<std::string> erwartet = meldung(f.gesagt);
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, qsos)));
+    ab = unicodeTexts.size();
+    if (weg == UmbauWeg::Logbuchseite) {
+      ASSERT_TRUE(waehleImLabelManager(label, datei));
+      EXPECT_EQ(meldungenAb(ab), erwartet) << "after the table was chosen again";
+      EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
+      // The field map, built anew, points at the columns it pointed at; at none for a field
+      // that is gone.
+      for (const lb::FieldMapSlot &slot : lb::kFieldMap)
+        if (const int32_t v = lb::ReadFieldMap(*vorher, slot); v >= 1) {
+          // The field the column was read from (the first read numbers them in the file's
+          // order; the stored name may be its recognition row's).
+          const std::string name = zuerst[static_cast<std::size_t>(v - 1)].name;
+          const bool da = std::any_of(f.felder.begin(), f.felder.end(), [&](const TypFeld &t) {
+            return QString::fromStdString(t.name).compare(QString::fromStdString(name),
+                                                          Qt::CaseInsensitive) == 0;
+          });
+          EXPECT_EQ(lb::ReadFieldMap(lb::AktLabel->Logbuch, slot), da ? v : 0)
+              << slot.feld << " " << name;
+        }
+      // A read from scratch empties the print list; "Datenauswahl" reads the table again.
+      ab = unicodeTexts.size();
+      ersteInDruckliste(3);
+      if (!f.wieder)
+        erwartet.clear();
+    } else if (einlesen) {
+      liesLogbuchNeu(label);
+    } else {
+      ersteInDruckliste(3);
+    }
+    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read again";
+    EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, 3);
+    pdf = druckeNachPdf("_neu").toStdString();
+    const bool mitQth = f.mitQth || einlesen;
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q, mitQth)), std::string::npos)
+          << gedruckt(q, mitQth) << " in " << pdf;
+    for (const Werte &q : qsos) {
+      if (!mitQth) {
+        EXPECT_EQ(pdf.find(q.at("QTH").substr(0, 4)), std::string::npos) << pdf;
+      }
+      // No value of a field the label does not print.
+      for (const char *fremd : {"QSL_CALL", "OP_NAME", "ORT"})
+        EXPECT_EQ(pdf.find(q.at(fremd)), std::string::npos) << fremd << " in " << pdf;
+    }
+
+    // Back in the first layout: read as at first, without a word on a layout alone.
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(zuerst, qsos)));
+    ab = unicodeTexts.size();
+    ersteInDruckliste(3);
+    EXPECT_EQ(meldungenAb(ab), meldung(f.zurueck)) << "after the first layout again";
+    pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q, true)), std::string::npos)
+          << gedruckt(q, true) << " in " << pdf;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Wege, DbaseUmbauLesen,
+                         ::testing::Values(UmbauWeg::Datenauswahl, UmbauWeg::Einlesen,
+                                           UmbauWeg::Logbuchseite),
+                         [](const auto &wert) { return std::string(wegName(wert.param)); });
 
 // The current label's description as the previous version stored it: no column keeps its
 // field's own name, and no rewrite's number is stored.
@@ -1770,7 +1785,8 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
   };
   const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
                          const std::string &schritt) {
-    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    // The second read prints what the first printed: its picture is that one.
+    const std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
     for (const Werte &q : qsos)
       EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
           << wann << ": " << gedruckt(q) << " in " << pdf;

@@ -40,9 +40,13 @@ QString pdfPageText(const QString &path, int page) {
 }
 
 QString pdfTextWithoutSpace(const QString &path) {
+  // The file is read once for all its pages.
+  QPdfDocument document;
   QString out;
-  for (int k = 0; k < pdfPageCount(path); ++k)
-    for (QChar c : pdfPageText(path, k))
+  if (document.load(path) != QPdfDocument::Error::None)
+    return out;
+  for (int k = 0; k < document.pageCount(); ++k)
+    for (QChar c : document.getAllText(k).text())
       if (!c.isSpace())
         out += c;
   return out;
