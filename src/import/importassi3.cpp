@@ -36,6 +36,18 @@ std::string itemText(const QComboBox *list, int index) {
   return fromQString(list->itemText(index));
 }
 
+// A field's list, whose drop-down is at least 110 pixels wide. The width is set as the list
+// drops down: a combo box makes its drop-down only when asked for it, and the step holds 24 of
+// them, most never opened.
+class FeldListe : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  void showPopup() override {
+    view()->setMinimumWidth(110);
+    QComboBox::showPopup();
+  }
+};
+
 } // namespace
 
 const std::array<FeldListeInfo, kFeldListen> &FeldListenInfo() {
@@ -178,11 +190,10 @@ TImportAssi3::TImportAssi3(QWidget *parent)
     auto *label = new platform::TLabel(ZuordGroup);
     label->setCaption(AssiText(info.caption));
     label->move(8 + column * 172, 22 + row * 25);
-    auto *list = new QComboBox(ZuordGroup);
+    auto *list = new FeldListe(ZuordGroup);
     list->setObjectName(QString::fromLatin1(info.controlName));
     list->setGeometry(62 + column * 172, 18 + row * 25, 100, 21);
     list->setMaxVisibleItems(16);
-    list->view()->setMinimumWidth(110);
     FeldListen[static_cast<std::size_t>(i)] = list;
   }
   QComboBox **named[kFeldListen] = {&eRufzeichen, &eMode,  &eDatum,  &eUTC,  &eFrequenz, &eBand,

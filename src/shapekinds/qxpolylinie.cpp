@@ -528,14 +528,26 @@ bool TQxPolyLinie::ReadRecord(ShapeReader &r) {
     return false;
   Polygon = closed != 0;
   Moving = true;
+  // The vertices are taken in first and the box is worked out once from all of them, as the
+  // last append would leave it: working it out at every vertex costs the square of their count.
+  const std::size_t before = Points.size();
+  const auto placed = [this, before] {
+    if (Points.size() == before)
+      return;
+    CalcPixels();
+    Repaint();
+  };
   for (int32_t i = 0; i < n; ++i) {
     TPolyPoint p;
     if (!r.ReadMM(p.X) || !r.ReadMM(p.Y)) {
+      placed();
       Moving = false;
       return false;
     }
-    AddPointMM(false, p.X, p.Y); // pairs beyond the limit are read and dropped
+    if (PointCount() < MaxPolyPoints) // pairs beyond the limit are read and dropped
+      Points.push_back(p);
   }
+  placed();
   Moving = false;
   int32_t version = 0;
   if (!r.ReadInt(version))

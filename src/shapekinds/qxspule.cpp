@@ -80,14 +80,19 @@ std::vector<QPoint> SpulenPunkte(int32_t w, int32_t h, int32_t penWidth, double 
                        (std::max<int64_t>(maxRow, -1) + static_cast<int64_t>(std::abs(r)) + 2) * z);
   points.reserve(static_cast<std::size_t>(std::min<int64_t>(samples, 1 << 20)) *
                  static_cast<std::size_t>(penWidth));
+  // A sample on the pixel of the one before adds nothing the sort below would keep: it is left
+  // out at once, which spares sorting the many repeats.
+  int64_t lastX = -1, lastY = -1;
   for (int64_t t = 0; t < samples; ++t) {
     const double q = static_cast<double>(t) / pitch;
     const double phi = 2 * std::numbers::pi * (q - std::trunc(q));
     const double rs = r * std::sin(phi);
     const int64_t px = platform::Round(r * std::cos(phi) - cosA1 * rs) + w / 2;
     const int64_t py = platform::Round(static_cast<double>(t) / z + cosA2 * rs);
-    if (px < 0 || py < 0)
+    if (px < 0 || py < 0 || (px == lastX && py == lastY))
       continue;
+    lastX = px;
+    lastY = py;
     for (int32_t i = 0; i < penWidth; ++i)
       points.emplace_back(static_cast<int>(px + i), static_cast<int>(py + i));
   }

@@ -113,8 +113,10 @@ protected:
     vorlage("Gruppe A", "Ohne Notiz", 100, 50);
     for (int i = 0; i < 2; ++i) {
       auto *p = new shapekinds::TQxPolyLinie(bau_.get(), shapes::NoPosition, shapes::NoPosition);
+      // The vertices as 2500 appends leave them, with the box worked out once for all of them.
       for (int k = 0; k < 2500; ++k)
-        p->AddPointMM(false, 10 + (k % 50), 10 + i * 20 + (k / 50) * 0.2);
+        p->Points.push_back({10.0 + (k % 50), 10 + i * 20 + (k / 50) * 0.2});
+      p->CalcPixels();
       p->Loading = false;
     }
     box<shapekinds::TqxRect>(1, 1, 9, 9);

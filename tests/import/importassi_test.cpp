@@ -7,6 +7,7 @@
 #include "platform/gui/qtext.h"
 #include "support/temp_dir.h"
 
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -593,6 +594,21 @@ TEST(ImportAssiStep3, NamesAssignColumns) {
   EXPECT_EQ(s->eNameList->currentText(), "CALL");
   chooseColumn(*s, 1);
   EXPECT_EQ(s->eNameList->currentText(), "<anderer Name>");
+}
+
+// Every field's list drops down at least 110 pixels wide, wider than the list itself.
+TEST(ImportAssiStep3, EveryFieldListDropsDownWiderThanItself) {
+  Step3 f;
+  auto s = f.delimited("a;b;c;d\r\n", 4);
+  s->show();
+  for (QComboBox *list : s->FeldListen) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    list->showPopup();
+    ASSERT_TRUE(list->view()->isVisible());
+    EXPECT_GE(list->view()->width(), 110);
+    EXPECT_GT(list->view()->width(), list->width());
+    list->hidePopup();
+  }
 }
 
 TEST(ImportAssiStep3, FormatsAndDateMark) {

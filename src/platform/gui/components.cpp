@@ -104,6 +104,8 @@ QList<QWidget *> Controls(const QWidget *parent) {
   QList<QWidget *> result;
   if (!parent)
     return result;
+  // The scroll boxes ask at every move of a child: one allocation, not one per doubling.
+  result.reserve(parent->children().size());
   for (QObject *child : parent->children()) {
     auto *widget = qobject_cast<QWidget *>(child);
     if (widget && !widget->isWindow() && !isInternalPart(widget))
