@@ -278,7 +278,8 @@ TEST_F(DruckzielTest, EachLabelComesOutOnItsPaperThroughTheCupsQueue) {
     TDruckvorschau &form = run(true);
     EXPECT_EQ(form.ModalResult(), 1);
     // cups-pdf names each file by the job's title; the files are read once each one is a
-    // whole PDF (it ends in %%EOF) and their sizes stay put: cups-pdf writes them one by one.
+    // whole PDF (it ends in %%EOF) and their sizes stay put: cups-pdf writes them one by one. On a
+    // busy machine the queue's filters may take long: the wait gives up only after five minutes.
     const auto ganz = [](const QString &pfad) {
       QFile datei(pfad);
       if (!datei.open(QIODevice::ReadOnly) || datei.size() < 16)
@@ -290,7 +291,7 @@ TEST_F(DruckzielTest, EachLabelComesOutOnItsPaperThroughTheCupsQueue) {
     QElapsedTimer uhr;
     uhr.start();
     qint64 groesse = -1;
-    while (uhr.elapsed() < 30000) {
+    while (uhr.elapsed() < 300000) {
       dateien.clear();
       qint64 summe = 0;
       bool alleGanz = true;

@@ -8,6 +8,7 @@
 #include "output/frageww.h"
 #include "output/printsettings.h"
 #include "platform/gui/mailclient.h"
+#include "platform/gui/printer.h"
 #include "shapekinds/qxrect.h"
 #include "support/pdf/pdfpage.h"
 #include "support/temp_dir.h"
@@ -232,19 +233,21 @@ TEST_F(PrintSeitenTest, TwoPagesThroughCupsOnTheVirtualPdfQueue) {
   run(true);
   // cups-pdf names the file by the job title.
   const QString name = QString::fromStdString("Etikette " + AktLabel()->Name.str());
-  // The file appears while cups-pdf still writes it: it is read once its size stays put.
+  // The file appears while cups-pdf still writes it: it is read once it is a whole PDF and its
+  // size stays put. On a busy machine the queue's filters may take long: the wait ends with the
+  // file, and gives up only after five minutes.
   QString pdf;
   qint64 groesse = -1;
   QElapsedTimer uhr;
   uhr.start();
-  while (uhr.elapsed() < 30000) {
+  while (uhr.elapsed() < 300000) {
     QString gefunden;
     for (const QFileInfo &f : QDir(ordner).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time))
       if (f.lastModified() >= vorher && f.fileName().startsWith(QString(name).replace(' ', '_')))
         gefunden = f.absoluteFilePath();
     if (!gefunden.isEmpty()) {
       const qint64 jetzt = QFileInfo(gefunden).size();
-      if (jetzt > 0 && jetzt == groesse) {
+      if (jetzt > 0 && jetzt == groesse && platform::pdfFileIncomplete(gefunden).isEmpty()) {
         pdf = gefunden;
         break;
       }

@@ -140,13 +140,14 @@ struct TestQueue {
   }
 
   // The PDF files the queue wrote, once `n` of them are whole and hold still (cups-pdf writes
-  // them one after the other); fewer when they do not come within 30 seconds.
+  // them one after the other); fewer when they do not come within five minutes (the queue's
+  // filters may take long on a busy machine; the wait ends with the files).
   QStringList dateien(int n) const {
     QStringList gefunden;
     qint64 groesse = -1;
     QElapsedTimer uhr;
     uhr.start();
-    while (uhr.elapsed() < 30000) {
+    while (uhr.elapsed() < 300000) {
       gefunden.clear();
       qint64 summe = 0;
       bool ganz = true;
