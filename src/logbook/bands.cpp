@@ -284,12 +284,25 @@ char BandTextToCode(std::string_view bandText) {
 
 namespace {
 
-char bandCodeOf(double band) {
+char findBandCode(double band) {
   for (const BandCode &entry : kFreqBandCodes) {
     if (CompareReal(5, 5, '=', band, entry.band))
       return entry.code;
   }
   return ' ';
+}
+
+char bandCodeOf(double band) {
+  // Each comparison formats both numbers, and every line of a QSO list asks for its band's
+  // code: the codes found are kept by value, as FormatBand keeps the names.
+  static std::map<double, char> &known = *new std::map<double, char>();
+  if (std::isnan(band))
+    return findBandCode(band);
+  if (auto it = known.find(band); it != known.end())
+    return it->second;
+  if (known.size() >= 4096)
+    known.clear();
+  return known.emplace(band, findBandCode(band)).first->second;
 }
 
 } // namespace

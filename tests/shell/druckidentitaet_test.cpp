@@ -68,13 +68,14 @@ QImage bild() {
   return image;
 }
 
-std::string hex(const QByteArray &bytes) {
+std::string hex(QByteArrayView bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
+// The page's pixels hashed where they lie, without a copy.
 std::string bildHash(const QImage &page) {
   const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
-  return hex(QByteArray(reinterpret_cast<const char *>(rgb.constBits()), rgb.sizeInBytes()));
+  return hex(QByteArrayView(rgb.constBits(), rgb.sizeInBytes()));
 }
 
 class DruckIdentitaetTest : public LabelListeTest {
@@ -195,18 +196,21 @@ TEST_F(DruckIdentitaetTest, ThousandLabelsPrintAndJournalAsTheReferenceRun) {
   const int seiten = test::pdfPageCount(pdf);
   ASSERT_EQ(seiten, 42) << pdf.toStdString();
   ist["seiten"] = std::to_string(seiten);
-  std::vector<QImage> bilder;
+  // Each page is hashed as it is rendered; only the first and the last are kept as pictures.
+  QImage erste, letzte;
   for (int k = 0; k < seiten; ++k) {
-    bilder.push_back(test::renderPdfPage(pdf, k, kDpi));
-    ASSERT_FALSE(bilder.back().isNull()) << k;
+    const QImage seite = test::renderPdfPage(pdf, k, kDpi);
+    ASSERT_FALSE(seite.isNull()) << k;
     char name[32];
     std::snprintf(name, sizeof name, "seite%02d", k + 1);
-    ist[name] = bildHash(bilder.back());
+    ist[name] = bildHash(seite);
+    if (k == 0)
+      erste = seite;
+    if (k == seiten - 1)
+      letzte = seite;
   }
-  bilder.front().save(
-      QString::fromStdString(test::testOutputDir() + "/druckidentitaet_seite01.png"));
-  bilder.back().save(
-      QString::fromStdString(test::testOutputDir() + "/druckidentitaet_seite42.png"));
+  erste.save(QString::fromStdString(test::testOutputDir() + "/druckidentitaet_seite01.png"));
+  letzte.save(QString::fromStdString(test::testOutputDir() + "/druckidentitaet_seite42.png"));
 
   const std::string liste = referenzDir() + "/referenz.txt";
   if (std::getenv("QUIVEL_NEUE_REFERENZ") != nullptr) {
@@ -214,8 +218,7 @@ TEST_F(DruckIdentitaetTest, ThousandLabelsPrintAndJournalAsTheReferenceRun) {
     std::ofstream out(liste, std::ios::binary | std::ios::trunc);
     for (const auto &[name, wert] : ist)
       out << name << ' ' << wert << '\n';
-    bilder.front()
-        .convertToFormat(QImage::Format_Indexed8)
+    erste.convertToFormat(QImage::Format_Indexed8)
         .save(QString::fromStdString(referenzDir() + "/seite01.png"));
     GTEST_SKIP() << "reference written to " << referenzDir();
   }
@@ -238,7 +241,7 @@ TEST_F(DruckIdentitaetTest, ThousandLabelsPrintAndJournalAsTheReferenceRun) {
   ASSERT_FALSE(referenz.isNull());
   const QImage a = referenz.convertToFormat(QImage::Format_RGB32);
   const QImage b =
-      bilder.front().convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
+      erste.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(a.size(), b.size());
   int anders = 0;
   for (int y = 0; y < a.height(); ++y)

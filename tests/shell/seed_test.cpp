@@ -15,9 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace quivel::shell::testing {
 namespace {
@@ -264,6 +265,42 @@ TEST_F(HilfeTest, AnOpenerWithoutBrowserIsReportedWithThePage) {
   EXPECT_NE(errors[0].find(HilfeVerzeichnis + "200010001.html"), std::string::npos) << errors[0];
 }
 
+// The numbers of nine digits from 100000000 to 399999999 in a source text that stand alone: at
+// the start of the text or after a character that is neither a digit nor a point, and before a
+// character that is no digit or at the end. A character after a number belongs to it, so it
+// cannot also stand before the next one. Scanned by hand: a regular expression over every source
+// file costs seconds in the sanitized build.
+std::vector<std::string> HilfeNummern(const std::string &text) {
+  const auto ziffer = [&text](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  // A number of nine digits from 1.. to 3.. at i, followed by no digit: the end of what it
+  // takes (the character after it included), or 0.
+  const auto nummer = [&](std::size_t i) -> std::size_t {
+    if (i + 9 > text.size() || text[i] < '1' || text[i] > '3')
+      return 0;
+    for (std::size_t k = i + 1; k < i + 9; ++k)
+      if (!ziffer(k))
+        return 0;
+    if (i + 9 == text.size())
+      return i + 9;
+    return ziffer(i + 9) ? 0 : i + 10;
+  };
+  std::vector<std::string> nummern;
+  std::size_t ab = 0;
+  if (const std::size_t ende = nummer(0); ende != 0) {
+    nummern.push_back(text.substr(0, 9));
+    ab = ende;
+  }
+  for (std::size_t i = ab; i < text.size(); ++i) {
+    if (ziffer(i) || text[i] == '.')
+      continue;
+    if (const std::size_t ende = nummer(i + 1); ende != 0) {
+      nummern.push_back(text.substr(i + 1, 9));
+      i = ende - 1;
+    }
+  }
+  return nummern;
+}
+
 TEST_F(HilfeTest, EveryContextHasItsPage) {
   for (int32_t context : {HilfeHauptfenster, HilfeInhalt, HilfeEinfuehrung, HilfeBestellungen,
                           HilfeSoftwareService, HilfeInternetService, HilfeEtikettenService,
@@ -273,16 +310,13 @@ TEST_F(HilfeTest, EveryContextHasItsPage) {
   // Help contexts are nine-digit numbers 1xxxxxxxx to 3xxxxxxxx; every one the sources name has
   // its page. 100000000 is a numeric limit, not a topic.
   const std::string src = SourceDataDir().substr(0, SourceDataDir().rfind("/data")) + "/src";
-  const std::regex number(R"((^|[^0-9.])([123][0-9]{8})([^0-9]|$))");
   std::set<std::string> contexts;
   for (const auto &entry : fs::recursive_directory_iterator(src)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".h")
       continue;
-    const std::string text = test::readFileBytes(entry.path().string());
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
-         it != std::sregex_iterator(); ++it)
-      contexts.insert((*it)[2].str());
+    for (std::string &context : HilfeNummern(test::readFileBytes(entry.path().string())))
+      contexts.insert(std::move(context));
   }
   contexts.erase("100000000");
   EXPECT_GT(contexts.size(), 40u);

@@ -66,6 +66,17 @@ protected:
 
   static std::string zwei(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+  // The message loop's first steps, up to the timer that gives the label list its focus. Its
+  // second is a wait for the person at the screen and no other timer of the window falls within
+  // it, so it is started anew to run out at the loop's next pass, after the events the start
+  // posted: the same steps in the same order, without a second of real time per start.
+  void ersteSchritte() {
+    ASSERT_TRUE(window->showtimer->isActive());
+    window->showtimer->start(0);
+    while (window->showtimer->isActive())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+
   // A label on the sibling logbook as its reading leaves it, printing call and name.
   void aufGeschwister(const std::string &name, const std::string &datei) {
     labelMitDesign(
@@ -903,9 +914,7 @@ TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothin
       onModal = nein;
       start();
       ASSERT_FALSE(window->Closed());
-      // The message loop's first steps: the timer that gives the label list its focus.
-      while (window->showtimer->isActive())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      ASSERT_NO_FATAL_FAILURE(ersteSchritte());
       EXPECT_EQ(fragen(), 0);
       const bool zuerst = std::string(lauf) == "the next start";
       // The label the run began with (before any run: the label chosen last), listed with the
@@ -1006,9 +1015,7 @@ TEST_F(ZweiLogbuecher, AKillOutsideARunListsTheQsosUnderTheLabelTheyWereChosenFo
       antworten = {{"Datenauswahl l\xF6schen?", false}};
       start();
       ASSERT_FALSE(window->Closed());
-      // The message loop's first steps: the timer that gives the label list its focus.
-      while (window->showtimer->isActive())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      ASSERT_NO_FATAL_FAILURE(ersteSchritte());
       EXPECT_EQ(texts, Strings{});
       ASSERT_NE(window->ListViewLabel->currentItem(), nullptr);
       EXPECT_TRUE(window->ListViewLabel->currentItem()->text().startsWith(
