@@ -79,14 +79,19 @@ endfunction()
 # that a configure rebuilds nothing. Batches follow the sorted file names: a new file changes the
 # batch it falls into and shifts the later ones by a file. The files stay sources of the target
 # (as headers only), so that moc still sees them.
+# Batch sizes as measured with the sanitizers on: eight library files cost half of what they cost
+# alone, four a little more; four test files cost 40 %, eight 34 %, but the longest test batch
+# would take twice as long and bound the build's wall time.
 option(QUIVEL_UNITY "Compile the sources of each library and test program in batches" ON)
-set(QUIVEL_UNITY_BATCH 4 CACHE STRING "Source files in one unity batch")
+set(QUIVEL_UNITY_BATCH 4 CACHE STRING "Source files in one unity batch of a test program")
+set(QUIVEL_UNITY_LIBRARY_BATCH 8 CACHE STRING "Source files in one unity batch of a library")
 
-# quivel_unity(<target> <root> <file>...): the .cpp files among the given ones, all below <root>
-# (a folder on the target's include path), compiled in batches. A file that another folder on
-# the path would shadow under the same relative name is left to compile alone.
-function(quivel_unity target root)
-  if(NOT QUIVEL_UNITY OR QUIVEL_UNITY_BATCH LESS 2)
+# quivel_unity(<target> <root> <size> <file>... [SHADOWING <folder>...]): the .cpp files among
+# the given ones, all below <root> (a folder on the target's include path), compiled in batches
+# of <size>. A file that another folder on the path would shadow under the same relative name is
+# left to compile alone.
+function(quivel_unity target root size)
+  if(NOT QUIVEL_UNITY OR size LESS 2)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SHADOWING" ${ARGN})
@@ -115,8 +120,8 @@ function(quivel_unity target root)
   set(written)
   set(batch 0)
   math(EXPR last "${count} - 1")
-  foreach(first RANGE 0 ${last} ${QUIVEL_UNITY_BATCH})
-    list(SUBLIST files ${first} ${QUIVEL_UNITY_BATCH} members)
+  foreach(first RANGE 0 ${last} ${size})
+    list(SUBLIST files ${first} ${size} members)
     math(EXPR batch "${batch} + 1")
     set(content "// Written by CMake (quivel_unity in cmake/Quivel.cmake).\n")
     foreach(file IN LISTS members)
@@ -184,7 +189,7 @@ function(quivel_library name)
   endif()
   add_library(${name} STATIC ${sources})
   quivel_refresh_moc_on_new_files(${name} "${sources}")
-  quivel_unity(${name} ${PROJECT_SOURCE_DIR}/src ${sources})
+  quivel_unity(${name} ${PROJECT_SOURCE_DIR}/src ${QUIVEL_UNITY_LIBRARY_BATCH} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   quivel_links_qt(qt ${ARG_DEPS})
@@ -216,7 +221,8 @@ function(quivel_test folder)
   add_executable(${target} ${sources} ${headers})
   quivel_refresh_moc_on_new_files(${target} "${sources};${headers}")
   # The test folders sit on the include path beside src/, which must not shadow a test file.
-  quivel_unity(${target} ${CMAKE_CURRENT_SOURCE_DIR} ${sources} SHADOWING ${PROJECT_SOURCE_DIR}/src)
+  quivel_unity(${target} ${CMAKE_CURRENT_SOURCE_DIR} ${QUIVEL_UNITY_BATCH} ${sources}
+               SHADOWING ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} quivel_testsupport GTest::gtest GTest::gmock)
   quivel_links_qt(qt ${ARG_DEPS})
   if(qt)
