@@ -70,6 +70,90 @@ function(quivel_pch_donor kind)
   set_property(GLOBAL PROPERTY QUIVEL_PCH_DONOR_${kind} ${name})
 endfunction()
 
+# Unity batches. With the sanitizers on, most of a unit's compile is the code generation of the
+# inline functions and templates it uses from our headers and Qt's, which every unit does anew:
+# compiled as one unit, a few files share that work. The batch files are written by hand rather
+# than by CMake's UNITY_BUILD, which names every file by its absolute path: the batches include
+# their files relative to a folder the target already has on its include path, so that ccache
+# serves them in every clone of the tree. A batch is rewritten only when its content changes, so
+# that a configure rebuilds nothing. Batches follow the sorted file names: a new file changes the
+# batch it falls into and shifts the later ones by a file. The files stay sources of the target
+# (as headers only), so that moc still sees them.
+# Batch sizes as measured with the sanitizers on: eight library files cost half of what they cost
+# alone, four a little more; four test files cost 40 %, eight 34 %, but the longest test batch
+# would take twice as long and bound the build's wall time.
+option(QUIVEL_UNITY "Compile the sources of each library and test program in batches" ON)
+set(QUIVEL_UNITY_BATCH 4 CACHE STRING "Source files in one unity batch of a test program")
+set(QUIVEL_UNITY_LIBRARY_BATCH 8 CACHE STRING "Source files in one unity batch of a library")
+
+# quivel_unity(<target> <root> <size> <file>... [SHADOWING <folder>...]): the .cpp files among
+# the given ones, all below <root> (a folder on the target's include path), compiled in batches
+# of <size>. A file that another folder on the path would shadow under the same relative name is
+# left to compile alone.
+function(quivel_unity target root size)
+  if(NOT QUIVEL_UNITY OR size LESS 2)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SHADOWING" ${ARGN})
+  set(files)
+  foreach(file IN LISTS ARG_UNPARSED_ARGUMENTS)
+    if(NOT file MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${root} ${file})
+    set(shadowed FALSE)
+    foreach(other IN LISTS ARG_SHADOWING)
+      if(EXISTS ${other}/${rel})
+        set(shadowed TRUE)
+      endif()
+    endforeach()
+    if(NOT shadowed AND NOT rel MATCHES "^\\.\\.")
+      list(APPEND files ${file})
+    endif()
+  endforeach()
+  list(SORT files)
+  list(LENGTH files count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(written)
+  set(batch 0)
+  math(EXPR last "${count} - 1")
+  foreach(first RANGE 0 ${last} ${size})
+    list(SUBLIST files ${first} ${size} members)
+    math(EXPR batch "${batch} + 1")
+    set(content "// Written by CMake (quivel_unity in cmake/Quivel.cmake).\n")
+    foreach(file IN LISTS members)
+      file(RELATIVE_PATH rel ${root} ${file})
+      string(APPEND content "#include \"${rel}\"\n")
+    endforeach()
+    set(out ${dir}/batch_${batch}.cpp)
+    set(previous "")
+    if(EXISTS ${out})
+      file(READ ${out} previous)
+    endif()
+    if(NOT previous STREQUAL content)
+      file(WRITE ${out} "${content}")
+    endif()
+    list(APPEND written ${out})
+  endforeach()
+  # Batches of a larger count before would only lie about; they are not the target's.
+  file(GLOB stale ${dir}/batch_*.cpp)
+  list(REMOVE_ITEM stale ${written})
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  set_source_files_properties(${files} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${written})
+  # GCC warns of a class whose member's type is local to the unit when the class is in a header,
+  # where every unit including it would get a different class. Inside a batch the included .cpp
+  # files look like headers to it, while each is still its own unit's main file in its code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${written} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # Whether a target is or links a Qt library (the QUIVEL_QT property of our own libraries).
 function(quivel_links_qt out)
   set(${out} FALSE PARENT_SCOPE)
@@ -105,6 +189,7 @@ function(quivel_library name)
   endif()
   add_library(${name} STATIC ${sources})
   quivel_refresh_moc_on_new_files(${name} "${sources}")
+  quivel_unity(${name} ${PROJECT_SOURCE_DIR}/src ${QUIVEL_UNITY_LIBRARY_BATCH} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   quivel_links_qt(qt ${ARG_DEPS})
@@ -135,6 +220,9 @@ function(quivel_test folder)
   set(target test_${folder})
   add_executable(${target} ${sources} ${headers})
   quivel_refresh_moc_on_new_files(${target} "${sources};${headers}")
+  # The test folders sit on the include path beside src/, which must not shadow a test file.
+  quivel_unity(${target} ${CMAKE_CURRENT_SOURCE_DIR} ${QUIVEL_UNITY_BATCH} ${sources}
+               SHADOWING ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} quivel_testsupport GTest::gtest GTest::gmock)
   quivel_links_qt(qt ${ARG_DEPS})
   if(qt)

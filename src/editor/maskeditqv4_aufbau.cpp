@@ -60,7 +60,7 @@ QString q(const char *cp1252) {
 }
 
 constexpr TColor kGrau = 0x00C0C0C0;
-constexpr TColor kBlattFarbe = 0x02D0F0FF;
+constexpr TColor kAufbauBlattFarbe = 0x02D0F0FF;
 // Where the "erweiterte Eigenschaften" page puts the text alignment, right of "weitere".
 constexpr int kAusrichtungX = 680;
 
@@ -301,7 +301,7 @@ void TMaskenEditorqv4::buildControls() {
 
   Blatt = new shapes::TQxBlatt(panelUntergrund);
   Blatt->setObjectName(QStringLiteral("Blatt"));
-  Blatt->setColor(kBlattFarbe);
+  Blatt->setColor(kAufbauBlattFarbe);
   blattZeile->addWidget(Blatt, 1);
   BlattUntergrund = new shapes::TQxPuli(Blatt);
   BlattUntergrund->setObjectName(QStringLiteral("BlattUntergrund"));

@@ -41,7 +41,7 @@ using platform::TPanel;
 
 namespace {
 
-QString q(const char *cp1252) {
+QString werkzeugText(const char *cp1252) {
   return platform::toQString(cp1252);
 }
 
@@ -512,9 +512,10 @@ void TMaskenEditorqv4::connectWerkzeuge() {
   // The element popups run the commands of the main menu's items.
   const auto popup = [&](const char *name, bool platzhalter) {
     QMenu *m = popupMenu(this, name);
-    connect(m->addAction(q("Eigenschaften...")), &QAction::triggered, this, zeigeErweitert);
+    connect(m->addAction(werkzeugText("Eigenschaften...")), &QAction::triggered, this,
+            zeigeErweitert);
     const auto wie = [this, m](const char *caption, QAction *ziel) {
-      QAction *a = m->addAction(q(caption));
+      QAction *a = m->addAction(werkzeugText(caption));
       connect(a, &QAction::triggered, this, [ziel] {
         if (ziel != nullptr)
           ziel->trigger();

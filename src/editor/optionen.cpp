@@ -33,7 +33,7 @@ constexpr const char *kKopie = "QV_Kopie";
 constexpr std::size_t kWertSpalte = 35;
 constexpr std::size_t kWertLaenge = 255;
 
-QString q(const std::string &cp1252) {
+QString optionenText(const std::string &cp1252) {
   return platform::toQString(cp1252);
 }
 
@@ -217,7 +217,7 @@ TOptionen::TOptionen(QWidget *owner, shapes::TQxElement *element)
   const auto knopf = [this](const char *name, const char *caption, int x, int result) {
     auto *b = new controls::TqxBitBtn(this);
     b->setObjectName(QString::fromLatin1(name));
-    b->setCaption(q(caption));
+    b->setCaption(optionenText(caption));
     b->setGeometry(x, 290, 110, 30);
     b->setModalResult(result);
     return b;
@@ -282,11 +282,11 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   p.Op->setGeometry(254, 182, 160, 22);
   platform::setHelpContext(p.Op, 100160002);
   for (uint8_t op = 0; op <= 7; ++op)
-    p.Op->addItem(
-        q(optional ? logbook::BedingungOpCaption(op) : recordstore::TrimStr(BedingungOpText(op))));
+    p.Op->addItem(optionenText(optional ? logbook::BedingungOpCaption(op)
+                                        : recordstore::TrimStr(BedingungOpText(op))));
   auto *hinweis = new platform::TLabel(p.Tab);
   hinweis->setObjectName(name("lKommaHinweis"));
-  hinweis->setCaption(q(logbook::MehrereWerteHinweis));
+  hinweis->setCaption(optionenText(logbook::MehrereWerteHinweis));
   hinweis->move(420, 164);
   p.Wert = new controls::TqxEdit(p.Tab);
   p.Wert->setObjectName(name("Wert"));
@@ -302,7 +302,7 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   const auto knopf = [&](const char *base, const char *cap, int x, int help) {
     auto *b = new controls::TqxBitBtn(p.Tab);
     b->setObjectName(name(base));
-    b->setCaption(q(cap));
+    b->setCaption(optionenText(cap));
     b->setGeometry(x, 212, 130, 26);
     platform::setHelpContext(b, help);
     return b;
@@ -335,7 +335,7 @@ void TOptionen::buildSeite(int s, const char *suffix, const char *caption, bool 
   // The optional text's wording is a change of its own, confirmed by "&OK" like a list's.
   if (p.Text != nullptr)
     connect(p.Text, &QLineEdit::textEdited, this, [this] { setGeaendert(true); });
-  pages->addTab(p.Tab, q(caption));
+  pages->addTab(p.Tab, optionenText(caption));
 }
 
 bool TOptionen::optionaleTexte() const {
@@ -348,7 +348,7 @@ void TOptionen::FormCreate() {
   const auto fuellen = [this](Seite &p) {
     p.Feld->clear();
     for (const std::string &f : feldListe_)
-      p.Feld->addItem(q(f));
+      p.Feld->addItem(optionenText(f));
     p.Feld->setCurrentIndex(-1);
   };
   fuellen(Seiten[SeiteNur]);
@@ -406,7 +406,7 @@ void TOptionen::LoadBedingungen() {
     for (const TBedingungRec &b : liste) {
       const std::string zeile =
           BedingungZeile(FeldNameFuerIndex(kind_, feldListe_, b.Feld), b.Feld, b.Op, b.Wert.str());
-      p.Liste->addItem(q(zeile));
+      p.Liste->addItem(optionenText(zeile));
       p.Saetze.emplace_back(b);
     }
   };
@@ -480,7 +480,7 @@ void TOptionen::LadeZeile(int s) {
     if (b.Feld == kKopieIndex)
       feld = p.Feld->count() - 1;
     else if (istKind9(kind_))
-      feld = p.Feld->findText(q(plainCaption(b.Feld + 1)), Qt::MatchExactly);
+      feld = p.Feld->findText(optionenText(plainCaption(b.Feld + 1)), Qt::MatchExactly);
     else if (b.Feld < p.Feld->count())
       feld = b.Feld;
     p.Feld->setCurrentIndex(feld);
@@ -530,7 +530,7 @@ void TOptionen::UebernehmeZeile(int s) {
     }
     const std::string wert = cut(p.Wert->TextValue(), kWertLaenge);
     const TBedingungRec b = bedingung(index, static_cast<uint8_t>(op), wert);
-    const QString zeile = q(BedingungZeile(eintrag, index, b.Op, wert));
+    const QString zeile = optionenText(BedingungZeile(eintrag, index, b.Op, wert));
     const int row = p.Liste->currentRow();
     if (p.Bearbeitungsmodus == 2 && row >= 0) {
       p.Liste->item(row)->setText(zeile);

@@ -42,7 +42,7 @@ using shapes::TQxElement;
 namespace {
 
 constexpr int32_t kMaxStream = static_cast<int32_t>(lb::MaxShapeStream);
-constexpr int32_t kFixed = static_cast<int32_t>(lb::LabelRecFixedSize);
+constexpr int32_t kVorlagenFixed = static_cast<int32_t>(lb::LabelRecFixedSize);
 // Below this extent (mm) a group is taken as having none on that axis.
 constexpr double kKeineAusdehnung = 0.001;
 
@@ -379,7 +379,7 @@ bool WriteTempVorlage(QWidget *labelBlatt) {
     vorlageRec()->Gruppe = TempVorlageGruppe;
     vorlageRec()->Name = name;
     vorlageRec()->StreamLaenge = 0;
-    f.SetVarRecLength(static_cast<uint16_t>(kFixed));
+    f.SetVarRecLength(static_cast<uint16_t>(kVorlagenFixed));
     if (addRecord(f))
       break;
     if (sucheVorlage(TempVorlageGruppe, name, 0))
@@ -394,7 +394,7 @@ bool WriteTempVorlage(QWidget *labelBlatt) {
   std::memset(vorlageRec()->Stream, 0, sizeof vorlageRec()->Stream);
   const auto speichere = [&] {
     vorlageRec()->StreamLaenge = pos - 1;
-    f.SetVarRecLength(static_cast<uint16_t>(pos + kFixed - 1));
+    f.SetVarRecLength(static_cast<uint16_t>(pos + kVorlagenFixed - 1));
     f.PutRecord();
     return rs::IfdErrorClass == 0;
   };
@@ -407,7 +407,7 @@ bool WriteTempVorlage(QWidget *labelBlatt) {
     vorlageRec()->Folge = ++folge;
     vorlageRec()->StreamLaenge = 0;
     pos = 1;
-    f.SetVarRecLength(static_cast<uint16_t>(kFixed));
+    f.SetVarRecLength(static_cast<uint16_t>(kVorlagenFixed));
     return addRecord(f);
   };
   const auto abbrechen = [&] {

@@ -9,11 +9,11 @@ namespace quivel::logbook {
 
 namespace {
 
-constexpr const char *kDatePicture = "dd.mm.yyyy";
+constexpr const char *kPackedDatePicture = "dd.mm.yyyy";
 constexpr const char *kTimePicture = "hh:mm";
 
 std::string dateText(int day, int month, int year) {
-  return recordstore::FormatDate(kDatePicture, recordstore::DMYToDate(day, month, year));
+  return recordstore::FormatDate(kPackedDatePicture, recordstore::DMYToDate(day, month, year));
 }
 
 // 1900 + y, moved into the 21st century when it lies below the two-digit-year window's

@@ -28,7 +28,7 @@ bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-std::string padded(std::string_view s, uint8_t n) {
+std::string prefixPadded(std::string_view s, uint8_t n) {
   return text::PadStr(s, n);
 }
 
@@ -66,11 +66,11 @@ char areaCharacter(std::string_view call) {
 recordstore::IFDKeyStr PrefixLookupKey(const TPrefixRec &record, uint16_t keyNr) {
   switch (keyNr) {
   case 1:
-    return padded(record.Prefix.view(), 6);
+    return prefixPadded(record.Prefix.view(), 6);
   case 2:
-    return padded(record.DxccPrefix.view(), 6) + padded(record.Prefix.view(), 6);
+    return prefixPadded(record.DxccPrefix.view(), 6) + prefixPadded(record.Prefix.view(), 6);
   case 3:
-    return padded(record.Prefix.view(), 6) + padded(record.AlternativeNr.view(), 3);
+    return prefixPadded(record.Prefix.view(), 6) + prefixPadded(record.AlternativeNr.view(), 3);
   default:
     return {};
   }
@@ -120,18 +120,18 @@ bool PrefixLookup::MatchPrefixRecord(std::string_view candidateIn, char &wildcar
     std::string p = candidate;
     if (startsWith(p, "FT5"))
       p[2] = '?';
-    return search(2, padded(d, 6) + padded(p, 6));
+    return search(2, prefixPadded(d, 6) + prefixPadded(p, 6));
   }
 
   const size_t dash = candidate.find('-');
   bool found = false;
   if (dash == std::string::npos) {
-    found = find(1, padded(candidate, 6));
+    found = find(1, prefixPadded(candidate, 6));
   } else {
     const std::string s = candidate.substr(dash + 1, 3);
     if (!s.empty() && isDigit(s[0])) {
       const std::string before = candidate.substr(0, dash);
-      found = search(3, padded(before, 6) + padded(s, 3));
+      found = search(3, prefixPadded(before, 6) + prefixPadded(s, 3));
       if (found) {
         TPrefixRec r = record();
         r.AlternativeNr = "";
@@ -139,7 +139,7 @@ bool PrefixLookup::MatchPrefixRecord(std::string_view candidateIn, char &wildcar
       }
       candidate = before;
     } else {
-      found = find(1, padded(candidate, 6));
+      found = find(1, prefixPadded(candidate, 6));
     }
   }
   if (!found)
@@ -223,7 +223,7 @@ uint8_t PrefixLookup::ResolvePrefixRecord(std::string_view text, std::string_vie
   TPrefixRec r = record();
   if (!r.AlternativeNr.empty()) {
     // A prefix of several entities: its default alternative is "-", else "1", else the first.
-    const std::string prefix6 = padded(r.Prefix.view(), 6);
+    const std::string prefix6 = prefixPadded(r.Prefix.view(), 6);
     if (!search(3, prefix6 + "-  ") && !search(3, prefix6 + "1  "))
       find(3, prefix6);
     r = record();

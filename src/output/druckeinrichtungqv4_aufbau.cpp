@@ -31,7 +31,7 @@ using controls::TqxEdit;
 
 namespace {
 
-QString t(const char *utf8) {
+QString aufbauText(const char *utf8) {
   return QString::fromUtf8(utf8);
 }
 
@@ -91,19 +91,19 @@ void KnoepfeNachBedarf(QWidget *panel) {
 // panel (subject, address source, picture options).
 void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   QWidget *a = taballgemein;
-  auto *von = controls::MakeLabel(a, t("Ausdruck von"), {8, 11});
+  auto *von = controls::MakeLabel(a, aufbauText("Ausdruck von"), {8, 11});
   eVon = zahlFeld(a, "eVon", controls::dtLongint, "#####", QRect(96, 8, 70, 22));
-  auto *bis = controls::MakeLabel(a, t("bis"), {176, 11});
+  auto *bis = controls::MakeLabel(a, aufbauText("bis"), {176, 11});
   eBis = zahlFeld(a, "eBis", controls::dtLongint, "#####", QRect(200, 8, 70, 22));
   controls::Auseinander({von, eVon, bis, eBis});
-  eAlle = check(a, "eAlle", t("Ausdruck aller ausgewählten Datensätze"), 8, 36);
+  eAlle = check(a, "eAlle", aufbauText("Ausdruck aller ausgewählten Datensätze"), 8, 36);
   connect(eAlle, &QCheckBox::toggled, this, [this] { eAlleClick(); });
-  eEinzel = check(a, "eEinzel", t("Einzelbestätigung nach jedem Ausdruck"), 8, 60);
-  eeinzel1 =
-      check(a, "eeinzel1", t("nach erstem Ausdruck Bestätigung für restliche Ausdrucke"), 8, 84);
-  ceinedruckdatei =
-      check(a, "ceinedruckdatei",
-            t("alle Drucke in einem Druckauftrag (bei Druckern mit viel Speicher)"), 8, 108);
+  eEinzel = check(a, "eEinzel", aufbauText("Einzelbestätigung nach jedem Ausdruck"), 8, 60);
+  eeinzel1 = check(a, "eeinzel1",
+                   aufbauText("nach erstem Ausdruck Bestätigung für restliche Ausdrucke"), 8, 84);
+  ceinedruckdatei = check(
+      a, "ceinedruckdatei",
+      aufbauText("alle Drucke in einem Druckauftrag (bei Druckern mit viel Speicher)"), 8, 108);
 
   paneldrucker = new platform::TPanel(a);
   paneldrucker->setObjectName(QStringLiteral("paneldrucker"));
@@ -112,18 +112,18 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   QWidget *d = paneldrucker;
   lDrucker = controls::MakeLabel(d, QString(), {8, 8}, {.name = "lDrucker", .bold = true});
   lOrient = controls::MakeLabel(d, QString(), {8, 28}, {.name = "lOrient"});
-  auto *kopien = controls::MakeLabel(d, t("Kopien:"), {8, 53});
+  auto *kopien = controls::MakeLabel(d, aufbauText("Kopien:"), {8, 53});
   eKopien = zahlFeld(d, "eKopien", controls::dtLongint, "###", QRect(70, 50, 50, 22));
   controls::Auseinander({kopien, eKopien});
-  BitBtn1 = controls::MakeButton(d, t("Druckereinstellungen"), QRect(330, 8, 200, 28),
+  BitBtn1 = controls::MakeButton(d, aufbauText("Druckereinstellungen"), QRect(330, 8, 200, 28),
                                  {.name = "BitBtn1"});
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
-  gruppeausrichtung = new QGroupBox(t("Blattausrichtung beim Kartendruck"), d);
+  gruppeausrichtung = new QGroupBox(aufbauText("Blattausrichtung beim Kartendruck"), d);
   gruppeausrichtung->setObjectName(QStringLiteral("gruppeausrichtung"));
   gruppeausrichtung->setGeometry(8, 82, 540, 76);
   const auto radio = [this](QRadioButton *&r, const char *name, const char *caption, int x,
                             int ry) {
-    r = new QRadioButton(t(caption), gruppeausrichtung);
+    r = new QRadioButton(aufbauText(caption), gruppeausrichtung);
     r->setObjectName(QString::fromLatin1(name));
     r->setGeometry(x, ry, 170, 22);
   };
@@ -159,21 +159,24 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   vertikal_ = new QButtonGroup(this);
   for (QRadioButton *r : {eAusrOben, eAusrVZentriert, eAusrUnten})
     vertikal_->addButton(r);
-  e90grad = check(d, "e90grad", t("Druck um 90 Grad drehen"), 8, 166);
+  e90grad = check(d, "e90grad", aufbauText("Druck um 90 Grad drehen"), 8, 166);
   connect(e90grad, &QCheckBox::clicked, this, [this] { e90gradClick(); });
-  ebenutzerformat = check(d, "ebenutzerformat", t("benutzerdefiniertes Papierformat"), 8, 194);
-  auto *breite = controls::MakeLabel(d, t("Blattbreite (mm)"), {28, 223});
+  ebenutzerformat =
+      check(d, "ebenutzerformat", aufbauText("benutzerdefiniertes Papierformat"), 8, 194);
+  auto *breite = controls::MakeLabel(d, aufbauText("Blattbreite (mm)"), {28, 223});
   evbreite = zahlFeld(d, "evbreite", controls::dtDouble, "#####.#", QRect(140, 220, 70, 22));
-  auto *hoehe = controls::MakeLabel(d, t("Blatthöhe (mm)"), {228, 223});
+  auto *hoehe = controls::MakeLabel(d, aufbauText("Blatthöhe (mm)"), {228, 223});
   evhoehe = zahlFeld(d, "evhoehe", controls::dtDouble, "#####.#", QRect(330, 220, 70, 22));
   controls::Auseinander({breite, evbreite, hoehe, evhoehe});
   for (TqxEdit *e : {evbreite, evhoehe})
     connect(e, &QLineEdit::textEdited, this, [this] { evbreiteChange(); });
-  controls::MakeLabel(d, t("(falls in Druckereinstellungen zugelassen)"), {28, 248});
-  qxBitBtn2 = controls::MakeButton(d, t("Testen"), QRect(8, 276, 120, 28), {.name = "qxBitBtn2"});
+  controls::MakeLabel(d, aufbauText("(falls in Druckereinstellungen zugelassen)"), {28, 248});
+  qxBitBtn2 =
+      controls::MakeButton(d, aufbauText("Testen"), QRect(8, 276, 120, 28), {.name = "qxBitBtn2"});
   qxBitBtn2->OnClick = [this] { qxBitBtn2Click(); };
-  eqv3kompatibel = check(d, "eqv3kompatibel",
-                         t("Blattausrichtung kompatibel mit Quivel 3 (nicht empfohlen)"), 8, 318);
+  eqv3kompatibel =
+      check(d, "eqv3kompatibel",
+            aufbauText("Blattausrichtung kompatibel mit Quivel 3 (nicht empfohlen)"), 8, 318);
   KnoepfeNachBedarf(d);
 
   panelemail = new platform::TPanel(a);
@@ -181,39 +184,43 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
   panelemail->setParentColor(true);
   panelemail->setGeometry(0, 136, 582, 360);
   QWidget *m = panelemail;
-  auto *betreff = controls::MakeLabel(m, t("EMail-Betreff-Zeile:"), {8, 11});
+  auto *betreff = controls::MakeLabel(m, aufbauText("EMail-Betreff-Zeile:"), {8, 11});
   eemailbetreff = new QLineEdit(m);
   eemailbetreff->setObjectName(QStringLiteral("eemailbetreff"));
   eemailbetreff->setMaxLength(30);
   eemailbetreff->setGeometry(140, 8, 300, 22);
   controls::Auseinander({betreff, eemailbetreff});
-  cemailtextdatei = check(m, "cemailtextdatei", t("Adressen aus Textdatei?"), 8, 40, 260);
+  cemailtextdatei = check(m, "cemailtextdatei", aufbauText("Adressen aus Textdatei?"), 8, 40, 260);
   connect(cemailtextdatei, &QCheckBox::toggled, this, [this] { cemailtextdateiClick(); });
-  btnemailtextdatei = controls::MakeButton(m, t("Adressdatei editieren"), QRect(280, 37, 200, 28),
-                                           {.name = "btnemailtextdatei"});
+  btnemailtextdatei = controls::MakeButton(m, aufbauText("Adressdatei editieren"),
+                                           QRect(280, 37, 200, 28), {.name = "btnemailtextdatei"});
   btnemailtextdatei->OnClick = [this] { btnemailtextdateiClick(); };
   breiter(btnemailtextdatei);
   controls::Auseinander({cemailtextdatei, btnemailtextdatei}, 12);
   ldatenfeld = controls::MakeLabel(
-      m, t("oder: In welchem Logbuch- Datenfeld befindet sich die EMail-Adresse?"), {8, 74},
-      {.name = "ldatenfeld"});
+      m, aufbauText("oder: In welchem Logbuch- Datenfeld befindet sich die EMail-Adresse?"),
+      {8, 74}, {.name = "ldatenfeld"});
   comboEMail = new QComboBox(m);
   comboEMail->setObjectName(QStringLiteral("comboEMail"));
   comboEMail->setGeometry(8, 94, 300, 24);
-  cemailabfrage = check(m, "cemailabfrage",
-                        t("Abfrage der EMail-Adresse, wenn im QSO nicht vorhanden"), 8, 128);
-  cemaildialog = check(m, "cemaildialog", t("EMail vor Versand öffnen"), 8, 152);
-  cemailspeichern =
-      check(m, "cemailspeichern", t("Bilddatei im Verzeichnis /EMailQSL speichern"), 8, 176);
-  remailbildgroesse = radioGruppe(
-      m, "remailbildgroesse", t("Bildgrösse"),
-      {t("für Bildschirm 72 dpi"), t("für Drucker, Entwurf 150 dpi"), t("für Drucker 300 dpi")},
-      bildgroesse_, QRect(8, 210, 230, 100));
-  remailbildtyp = radioGruppe(m, "remailbildtyp", t("Bilddatei-Typ"), {t("JPG"), t("BMP")},
-                              bildtyp_, QRect(246, 210, 130, 100));
+  cemailabfrage =
+      check(m, "cemailabfrage",
+            aufbauText("Abfrage der EMail-Adresse, wenn im QSO nicht vorhanden"), 8, 128);
+  cemaildialog = check(m, "cemaildialog", aufbauText("EMail vor Versand öffnen"), 8, 152);
+  cemailspeichern = check(m, "cemailspeichern",
+                          aufbauText("Bilddatei im Verzeichnis /EMailQSL speichern"), 8, 176);
+  remailbildgroesse =
+      radioGruppe(m, "remailbildgroesse", aufbauText("Bildgrösse"),
+                  {aufbauText("für Bildschirm 72 dpi"), aufbauText("für Drucker, Entwurf 150 dpi"),
+                   aufbauText("für Drucker 300 dpi")},
+                  bildgroesse_, QRect(8, 210, 230, 100));
+  remailbildtyp =
+      radioGruppe(m, "remailbildtyp", aufbauText("Bilddatei-Typ"),
+                  {aufbauText("JPG"), aufbauText("BMP")}, bildtyp_, QRect(246, 210, 130, 100));
   remailbildqualitaet =
-      radioGruppe(m, "remailbildqualitaet", t("JPG-Qualität"),
-                  {t("hoch"), t("mittel"), t("gering")}, bildqualitaet_, QRect(384, 210, 150, 100));
+      radioGruppe(m, "remailbildqualitaet", aufbauText("JPG-Qualität"),
+                  {aufbauText("hoch"), aufbauText("mittel"), aufbauText("gering")}, bildqualitaet_,
+                  QRect(384, 210, 150, 100));
   controls::Auseinander({remailbildgroesse, remailbildtyp, remailbildqualitaet}, 8);
 }
 
@@ -221,33 +228,35 @@ void TDruckeinrichtungqv4::buildSeiteAllgemein() {
 // buttons) and the mask editor's sheet colour.
 void TDruckeinrichtungqv4::buildSeiteNotizen() {
   QWidget *n = tabnotizen;
-  lnotizen = controls::MakeLabel(n, t("Notizen zum aktuell ausgewählten Label:"), {8, 8},
+  lnotizen = controls::MakeLabel(n, aufbauText("Notizen zum aktuell ausgewählten Label:"), {8, 8},
                                  {.name = "lnotizen", .bold = true});
   Memo = new QPlainTextEdit(n);
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setGeometry(8, 30, 560, 330);
   // The memo holds at most what a notes record holds.
   BegrenzeNotizMemo(Memo);
-  btnemailplatzhalter = controls::MakeButton(n, t("Platzhalter hinzufügen"), QRect(8, 368, 150, 28),
-                                             {.name = "btnemailplatzhalter"});
+  btnemailplatzhalter =
+      controls::MakeButton(n, aufbauText("Platzhalter hinzufügen"), QRect(8, 368, 150, 28),
+                           {.name = "btnemailplatzhalter"});
   btnemailplatzhalter->OnClick = [this] { btnemailplatzhalterClick(); };
-  btnemailloeschen = controls::MakeButton(n, t("Text löschen"), QRect(162, 368, 100, 28),
+  btnemailloeschen = controls::MakeButton(n, aufbauText("Text löschen"), QRect(162, 368, 100, 28),
                                           {.name = "btnemailloeschen"});
   btnemailloeschen->OnClick = [this] { btnemailloeschenClick(); };
-  btnemaileinfach = controls::MakeButton(n, t("Standard-Text einfach"), QRect(266, 368, 150, 28),
-                                         {.name = "btnemaileinfach"});
+  btnemaileinfach = controls::MakeButton(n, aufbauText("Standard-Text einfach"),
+                                         QRect(266, 368, 150, 28), {.name = "btnemaileinfach"});
   btnemaileinfach->OnClick = [this] { btnemaileinfachClick(); };
-  btnemailTabelle = controls::MakeButton(n, t("Standard-Text Tabelle"), QRect(420, 368, 150, 28),
-                                         {.name = "btnemailTabelle"});
+  btnemailTabelle = controls::MakeButton(n, aufbauText("Standard-Text Tabelle"),
+                                         QRect(420, 368, 150, 28), {.name = "btnemailTabelle"});
   btnemailTabelle->OnClick = [this] { btnemailTabelleClick(); };
   PmeHGFarbe = new platform::TPanel(n);
   PmeHGFarbe->setObjectName(QStringLiteral("PmeHGFarbe"));
   PmeHGFarbe->setBevelOuter(platform::TPanel::bvLowered);
   PmeHGFarbe->setGeometry(8, 418, 40, 26);
-  btnmeHGFarbe = controls::MakeButton(n, t("Hintergrundfarbe im Maskeneditor ändern"),
+  btnmeHGFarbe = controls::MakeButton(n, aufbauText("Hintergrundfarbe im Maskeneditor ändern"),
                                       QRect(56, 418, 300, 26), {.name = "btnmeHGFarbe"});
   btnmeHGFarbe->OnClick = [this] { btnmeHGFarbeClick(); };
-  mehgStandard = controls::MakeLabel(n, t("Standard"), {366, 423}, {.name = "mehgStandard"});
+  mehgStandard =
+      controls::MakeLabel(n, aufbauText("Standard"), {366, 423}, {.name = "mehgStandard"});
   mehgStandard->setFontColor(platform::clBlue);
   {
     QFont f = mehgStandard->font();
@@ -277,28 +286,31 @@ void TDruckeinrichtungqv4::buildSeiteNotizen() {
 // "Kalibrierung": the print offsets with their explanation.
 void TDruckeinrichtungqv4::buildSeiteKalibrierung() {
   QWidget *k = tabkalibrierung;
-  controls::MakeLabel(k, t("Kalibrierung"), {8, 8}, {.bold = true});
+  controls::MakeLabel(k, aufbauText("Kalibrierung"), {8, 8}, {.bold = true});
   controls::MakeLabel(
       k,
-      t("Sollten Ihre Ausdrucke immer um den gleichen Betrag verschoben sein, so können Sie "
-        "hier einen Versatz angeben, der die Verschiebung beseitigt und den Ausdruck "
-        "punktgenau plaziert. "),
+      aufbauText(
+          "Sollten Ihre Ausdrucke immer um den gleichen Betrag verschoben sein, so können Sie "
+          "hier einen Versatz angeben, der die Verschiebung beseitigt und den Ausdruck "
+          "punktgenau plaziert. "),
       {8, 34}, {.wrapWidth = 540});
   controls::MakeLabel(
       k,
-      t("Nutzen Sie bitte nie den Entwurfsmodus des Druckers, da dann die Etikettenblätter "
-        "nicht 100% sorgfältig und paßgenau eingeführt werden."),
+      aufbauText(
+          "Nutzen Sie bitte nie den Entwurfsmodus des Druckers, da dann die Etikettenblätter "
+          "nicht 100% sorgfältig und paßgenau eingeführt werden."),
       {8, 82}, {.wrapWidth = 540});
-  controls::MakeLabel(k, t("Tragen Sie hier den Wert der Verschiebung ein."), {8, 128});
+  controls::MakeLabel(k, aufbauText("Tragen Sie hier den Wert der Verschiebung ein."), {8, 128});
   eVersatzh = zahlFeld(k, "eVersatzh", controls::dtLongint, "#####", QRect(8, 152, 70, 22));
-  controls::MakeLabel(k, t("Versatz waagerecht (mm) [negativ=nach links]"), {86, 155});
+  controls::MakeLabel(k, aufbauText("Versatz waagerecht (mm) [negativ=nach links]"), {86, 155});
   eVersatzv = zahlFeld(k, "eVersatzv", controls::dtLongint, "#####", QRect(8, 180, 70, 22));
-  controls::MakeLabel(k, t("Versatz senkrecht (mm) [negativ=nach oben]"), {86, 183});
-  controls::MakeLabel(k, t("Hinweis:"), {8, 222}, {.bold = true});
+  controls::MakeLabel(k, aufbauText("Versatz senkrecht (mm) [negativ=nach oben]"), {86, 183});
+  controls::MakeLabel(k, aufbauText("Hinweis:"), {8, 222}, {.bold = true});
   controls::MakeLabel(
       k,
-      t("Sollte der Ausdruck oben und unten  korrekt sein, aber an den beiden anderen Seiten "
-        "zu gross, dann sollte im Maskeneditor alles markiert und etwas verkleinert werden."),
+      aufbauText(
+          "Sollte der Ausdruck oben und unten  korrekt sein, aber an den beiden anderen Seiten "
+          "zu gross, dann sollte im Maskeneditor alles markiert und etwas verkleinert werden."),
       {8, 242}, {.wrapWidth = 540});
   controls::Nachruecken(k);
 }
@@ -306,56 +318,60 @@ void TDruckeinrichtungqv4::buildSeiteKalibrierung() {
 // "test": the steps of the card print test, each with its button.
 void TDruckeinrichtungqv4::buildSeiteTest() {
   QWidget *s = tabtest;
-  controls::MakeLabel(s, t("Drucktest"), {8, 6}, {.bold = true});
+  controls::MakeLabel(s, aufbauText("Drucktest"), {8, 6}, {.bold = true});
   controls::MakeLabel(
       s,
-      t("Wenn der Drucker das gewünschte Kartenformat nicht unterstützt, ist es oft schwierig, "
-        "die richtige Positionierung zu ermitteln. Die folgenden Schritte sollen dabei helfen:"),
+      aufbauText(
+          "Wenn der Drucker das gewünschte Kartenformat nicht unterstützt, ist es oft schwierig, "
+          "die richtige Positionierung zu ermitteln. Die folgenden Schritte sollen dabei helfen:"),
       {8, 28}, {.wrapWidth = 560});
   controls::MakeLabel(
       s,
-      t("1. Legen Sie die Karte in den Drucker so ein, dass sie gut  mit den Rollen "
-        "transportiert werden kann."),
+      aufbauText("1. Legen Sie die Karte in den Drucker so ein, dass sie gut  mit den Rollen "
+                 "transportiert werden kann."),
       {8, 66}, {.wrapWidth = 560});
   controls::MakeLabel(
       s,
-      t("2. Wählen Sie über den folgenden Schalter ein der Kartengröße nahe kommendes "
-        "Kartenformat."),
+      aufbauText("2. Wählen Sie über den folgenden Schalter ein der Kartengröße nahe kommendes "
+                 "Kartenformat."),
       {8, 102}, {.wrapWidth = 380});
-  qxBitBtn3 = controls::MakeButton(s, t("Kartenformat wählen"), QRect(400, 100, 168, 28),
+  qxBitBtn3 = controls::MakeButton(s, aufbauText("Kartenformat wählen"), QRect(400, 100, 168, 28),
                                    {.name = "qxBitBtn3"});
   qxBitBtn3->OnClick = [this] { BitBtn1Click(); };
-  controls::MakeLabel(s, t("3. Führen Sie einen Testdruck durch."), {8, 142});
-  qxBitBtn4 =
-      controls::MakeButton(s, t("1.Testdruck"), QRect(400, 136, 168, 28), {.name = "qxBitBtn4"});
+  controls::MakeLabel(s, aufbauText("3. Führen Sie einen Testdruck durch."), {8, 142});
+  qxBitBtn4 = controls::MakeButton(s, aufbauText("1.Testdruck"), QRect(400, 136, 168, 28),
+                                   {.name = "qxBitBtn4"});
   qxBitBtn4->OnClick = [this] { qxBitBtn4Click(); };
   controls::MakeLabel(
       s,
-      t("4. Sollten die Linien nicht so verlaufen wie die Schriftrichtung auf der Karte, dann "
-        "betätigen Sie den folgenden Schalter."),
+      aufbauText(
+          "4. Sollten die Linien nicht so verlaufen wie die Schriftrichtung auf der Karte, dann "
+          "betätigen Sie den folgenden Schalter."),
       {8, 176}, {.wrapWidth = 380});
-  qxBitBtn5 = controls::MakeButton(s, t("Orientierung|umdrehen"), QRect(400, 172, 168, 40),
+  qxBitBtn5 = controls::MakeButton(s, aufbauText("Orientierung|umdrehen"), QRect(400, 172, 168, 40),
                                    {.name = "qxBitBtn5"});
   qxBitBtn5->OnClick = [this] { qxBitBtn5Click(); };
-  controls::MakeLabel(s, t("Test der Druckausrichtung"), {8, 228}, {.bold = true});
-  controls::MakeLabel(s, t("5. Führen Sie wieder einen Testdruck durch."), {8, 256});
-  qxBitBtn6 =
-      controls::MakeButton(s, t("2.Testdruck"), QRect(400, 250, 168, 28), {.name = "qxBitBtn6"});
+  controls::MakeLabel(s, aufbauText("Test der Druckausrichtung"), {8, 228}, {.bold = true});
+  controls::MakeLabel(s, aufbauText("5. Führen Sie wieder einen Testdruck durch."), {8, 256});
+  qxBitBtn6 = controls::MakeButton(s, aufbauText("2.Testdruck"), QRect(400, 250, 168, 28),
+                                   {.name = "qxBitBtn6"});
   qxBitBtn6->OnClick = [this] { qxBitBtn6Click(); };
-  cschwarzweiss = check(s, "cschwarzweiss", t("kein Farbdrucker"), 400, 282, 168);
+  cschwarzweiss = check(s, "cschwarzweiss", aufbauText("kein Farbdrucker"), 400, 282, 168);
   controls::MakeLabel(
       s,
-      t("6. Auf dem Testdruck befinden sich in verschiedenen Farben die Zahlen 1-9. Stellen "
-        "Sie über den folgenden Schalter die Ausrichtung ein, bei der alle Zahlen zu sehen "
-        "sind."),
+      aufbauText(
+          "6. Auf dem Testdruck befinden sich in verschiedenen Farben die Zahlen 1-9. Stellen "
+          "Sie über den folgenden Schalter die Ausrichtung ein, bei der alle Zahlen zu sehen "
+          "sind."),
       {8, 314}, {.wrapWidth = 380});
-  qxBitBtn7 = controls::MakeButton(s, t("Ausrichtung|feststellen"), QRect(400, 314, 168, 40),
-                                   {.name = "qxBitBtn7"});
+  qxBitBtn7 = controls::MakeButton(s, aufbauText("Ausrichtung|feststellen"),
+                                   QRect(400, 314, 168, 40), {.name = "qxBitBtn7"});
   qxBitBtn7->OnClick = [this] { qxBitBtn7Click(); };
   controls::MakeLabel(
       s,
-      t("Sind die Zahlen in keiner Einstellung richtig zu sehen,  müssen die Schritte 2 bis 6 "
-        "mit einem anderen Kartenformat wiederholt werden."),
+      aufbauText(
+          "Sind die Zahlen in keiner Einstellung richtig zu sehen,  müssen die Schritte 2 bis 6 "
+          "mit einem anderen Kartenformat wiederholt werden."),
       {8, 380}, {.wrapWidth = 560});
   // The buttons' column as wide as its widest caption needs, its buttons alike.
   KnoepfeNachBedarf(s);
@@ -372,7 +388,7 @@ void TDruckeinrichtungqv4::buildSeiteTest() {
 // alignment it stands for; a click on either chooses that alignment.
 void TDruckeinrichtungqv4::buildSeiteAusrichtung() {
   QWidget *r = tabausrichtung;
-  controls::MakeLabel(r, t("Die Nummern und Farben bedeuten:"), {8, 8}, {.bold = true});
+  controls::MakeLabel(r, aufbauText("Die Nummern und Farben bedeuten:"), {8, 8}, {.bold = true});
   static const char *const nummern[9] = {"1 schwarz", "2 blau",  "3 rot",   "4 grün",    "5 lila",
                                          "6 gelb",    "7 braun", "8 olive", "9 blaugrün"};
   static const char *const texte[9] = {"linksbündig und oben",
@@ -387,10 +403,10 @@ void TDruckeinrichtungqv4::buildSeiteAusrichtung() {
   // Numbers 1-4 and 6-9 are Label29..Label36, the texts Label37..Label45; number 5 is Label46.
   for (int i = 0; i < 9; ++i) {
     const int nummerName = i < 4 ? 29 + i : i == 4 ? 46 : 28 + i;
-    lNummer[i] = controls::MakeLabel(r, t(nummern[i]), {16, 40 + i * 28}, {.bold = true});
+    lNummer[i] = controls::MakeLabel(r, aufbauText(nummern[i]), {16, 40 + i * 28}, {.bold = true});
     lNummer[i]->setObjectName(QStringLiteral("Label%1").arg(nummerName));
     lNummer[i]->setFontColor(TestdruckFarbe(i + 1));
-    lAusrichtung[i] = controls::MakeLabel(r, t(texte[i]), {130, 40 + i * 28});
+    lAusrichtung[i] = controls::MakeLabel(r, aufbauText(texte[i]), {130, 40 + i * 28});
     lAusrichtung[i]->setObjectName(QStringLiteral("Label%1").arg(37 + i));
     lAusrichtung[i]->setCursor(Qt::PointingHandCursor);
     lAusrichtung[i]->installEventFilter(this);

@@ -65,7 +65,7 @@ bool qtDruckerDialog(QWidget *owner, QString &printer, platform::TPrinterOrienta
   return true;
 }
 
-void faerben(QWidget *w) {
+void winFaerben(QWidget *w) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::Base,
                platform::toQColor(w->isEnabled() ? platform::clWindow : platform::clBtnFace));
@@ -94,7 +94,7 @@ template <class W> W *breit(W *w) {
   return w;
 }
 
-int32_t wert(TqxEdit *e) {
+int32_t winWert(TqxEdit *e) {
   int32_t v = 0;
   e->GetValue(v);
   return v;
@@ -359,18 +359,18 @@ void Tdruckeinrichtung::FormCreate() {
 void Tdruckeinrichtung::eAlleClick() {
   for (TqxEdit *e : {eVon, eBis}) {
     e->setEnabled(!eAlle->isChecked());
-    faerben(e);
+    winFaerben(e);
   }
 }
 
 void Tdruckeinrichtung::btnendejq3Click() {
-  shapes::DruckVersatzH = wert(eVersatzh);
-  shapes::DruckVersatzV = wert(eVersatzv);
+  shapes::DruckVersatzH = winWert(eVersatzh);
+  shapes::DruckVersatzV = winWert(eVersatzv);
   DruckLaufWerte w;
-  w.von = wert(eVon);
-  w.bis = wert(eBis);
+  w.von = winWert(eVon);
+  w.bis = winWert(eBis);
   w.alle = eAlle->isChecked();
-  w.kopien = wert(eKopien);
+  w.kopien = winWert(eKopien);
   druckeinrichtungHooks().schreiben(w);
 
   if (lb::AktLabel != nullptr) {
@@ -401,7 +401,7 @@ void Tdruckeinrichtung::BitBtn1Click() {
   }
   QString name = platform::Printer().PrinterName();
   platform::TPrinterOrientation o = platform::Printer().Orientation();
-  int copies = wert(eKopien);
+  int copies = winWert(eKopien);
   const bool ok = platform::Dienst(druckeinrichtungHooks().druckerDialog,
                                    "DruckeinrichtungHooks.druckerDialog", this, name, o, copies);
   if (ok) {
@@ -417,7 +417,7 @@ void Tdruckeinrichtung::BitBtn1Click() {
 }
 
 void Tdruckeinrichtung::Button1Click() {
-  const int h = wert(eVersatzh), v = wert(eVersatzv);
+  const int h = winWert(eVersatzh), v = winWert(eVersatzv);
   EinzeldruckAusgeben(druckeinrichtungHooks().druckziel(), [h, v](platform::PrintTarget &ziel) {
     return DruckeLinealseite(ziel, h, v);
   });

@@ -13,7 +13,7 @@ namespace lb = quivel::logbook;
 
 namespace {
 
-bool leer(const std::string &s) {
+bool geometrieLeer(const std::string &s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
 
@@ -84,14 +84,14 @@ bool GeometrieVonBlatt(const lb::TEtikettenformatRec &f, DruckGeometrie &g) {
 bool GeometrieVonLabel(const lb::TLabelRec &label, DruckGeometrie &g) {
   const std::string blatt = label.Etikettenformat.str();
   const std::string karte = label.Kartenformat.str();
-  if (!leer(blatt)) {
+  if (!geometrieLeer(blatt)) {
     lb::TEtikettenformatRec f{};
     return LookupEtikettenformat(blatt, f) && GeometrieVonBlatt(f, g);
   }
   g = DruckGeometrie();
   g.Spalten = 1;
   g.Zeilen = 1;
-  if (!leer(karte)) {
+  if (!geometrieLeer(karte)) {
     lb::TKartenformatRec k{};
     if (!LookupKartenformat(karte, k))
       return false;

@@ -30,8 +30,8 @@ using controls::TqxEdit;
 
 namespace {
 
-constexpr int kClientWidth = 660;
-constexpr int kClientHeight = 400;
+constexpr int kKartenClientWidth = 660;
+constexpr int kKartenClientHeight = 400;
 
 // The standard card formats and the user's own ones.
 const FormatDateien kDateien{lb::OpenKEVA1002, lb::CloseKEVA1002, lb::OpenKEVA1EE2,
@@ -44,7 +44,8 @@ int Round(double v) {
 } // namespace
 
 TKartenWin::TKartenWin(QWidget *parent) : TFormatWin(parent, &kDateien) {
-  Fensterkopf("KartenWin", "Karten", QSize(kClientWidth, kClientHeight), HilfeKartenformate);
+  Fensterkopf("KartenWin", "Karten", QSize(kKartenClientWidth, kKartenClientHeight),
+              HilfeKartenformate);
 
   lKartentypen = MakeLabel("lKartentypen", "Kartentypen", 10, 8);
   Marken = MakeFormatBaum("Marken", QRect(10, 26, 220, 290),

@@ -43,8 +43,8 @@ namespace rs = quivel::recordstore;
 
 namespace {
 
-constexpr int kClientWidth = 566;
-constexpr int kClientHeight = 414;
+constexpr int kAssiClientWidth = 566;
+constexpr int kAssiClientHeight = 414;
 
 uint16_t labelLaenge(const lb::TLabelRec &r) {
   const int32_t stream = r.StreamLaenge; // a packed field: copied, never bound
@@ -156,12 +156,12 @@ bool TLabelAssiSeite::FolgeSeite(int result) {
 // ---- page 1 -----------------------------------------------------------------------------------
 
 TLabelAssi1::TLabelAssi1(QWidget *parent, uint8_t modus)
-    : TLabelAssiSeite(parent, kClientWidth, kClientHeight), modus_(modus) {
+    : TLabelAssiSeite(parent, kAssiClientWidth, kAssiClientHeight), modus_(modus) {
   setObjectName(QStringLiteral("LabelAssi1"));
 
-  Labels = MakeLabelBaum(QRect(8, 8, 240, kClientHeight - 48));
+  Labels = MakeLabelBaum(QRect(8, 8, 240, kAssiClientHeight - 48));
 
-  const int x = 258, w = kClientWidth - x - 4;
+  const int x = 258, w = kAssiClientWidth - x - 4;
   Label1 = textZeile(this, "Label1",
                      "1. Um mehr Übersicht über die erstellten Label zu erhalten, können diese in "
                      "Gruppen eingeteilt werden. Geben Sie eine neue Gruppe ein oder wählen Sie "
@@ -344,9 +344,10 @@ void TLabelAssi1::done(int result) {
 // ---- page 2 -----------------------------------------------------------------------------------
 
 TLabelAssi2::TLabelAssi2(QWidget *parent, TLabelAssi1 &seite1, bool ausEditor)
-    : TLabelAssiSeite(parent, kClientWidth, kClientHeight), seite1_(seite1), ausEditor_(ausEditor) {
+    : TLabelAssiSeite(parent, kAssiClientWidth, kAssiClientHeight), seite1_(seite1),
+      ausEditor_(ausEditor) {
   setObjectName(QStringLiteral("LabelAssi2"));
-  const int w = kClientWidth - 16;
+  const int w = kAssiClientWidth - 16;
   textZeile(this, "Label1", "3. Wie soll das Label ausgegeben werden?", 8, 8, w);
   btnRadioEtikette = new QRadioButton(FormatText("Etikettenblatt"), this);
   btnRadioEtikette->setObjectName(QStringLiteral("btnRadioEtikette"));
@@ -379,7 +380,7 @@ TLabelAssi2::TLabelAssi2(QWidget *parent, TLabelAssi1 &seite1, bool ausEditor)
   panelemail = new platform::TPanel(this);
   panelemail->setObjectName(QStringLiteral("panelemail"));
   panelemail->setParentColor(true);
-  panelemail->setGeometry(8, 132, kClientWidth - 12, 90);
+  panelemail->setGeometry(8, 132, kAssiClientWidth - 12, 90);
   remailtext = new QRadioButton(FormatText("nur Text "), panelemail);
   remailtext->setObjectName(QStringLiteral("remailtext"));
   remailtext->setGeometry(8, 4, 300, 20);
@@ -392,7 +393,7 @@ TLabelAssi2::TLabelAssi2(QWidget *parent, TLabelAssi1 &seite1, bool ausEditor)
                  "einer QSL-Karte)"),
       panelemail);
   remailzweibilder->setObjectName(QStringLiteral("remailzweibilder"));
-  remailzweibilder->setGeometry(8, 48, kClientWidth - 20, 20);
+  remailzweibilder->setGeometry(8, 48, kAssiClientWidth - 20, 20);
 
   connect(btnRadioEtikette, &QRadioButton::clicked, this, [this] { btnRadioEtiketteClick(); });
   connect(btnRadioKarte, &QRadioButton::clicked, this, [this] { btnRadioKarteClick(); });
@@ -531,9 +532,10 @@ void TLabelAssi2::btnweiterjq3Click() {
 // ---- page 3 -----------------------------------------------------------------------------------
 
 TLabelAssi3::TLabelAssi3(QWidget *parent, bool imAblauf, const lb::TLogbuchDefRec &def)
-    : TLabelAssiSeite(parent, kClientWidth, kClientHeight), logbuch_(def), standalone_(!imAblauf) {
+    : TLabelAssiSeite(parent, kAssiClientWidth, kAssiClientHeight), logbuch_(def),
+      standalone_(!imAblauf) {
   setObjectName(QStringLiteral("LabelAssi3"));
-  const int w = kClientWidth - 16;
+  const int w = kAssiClientWidth - 16;
   textZeile(this, "Label1",
             "5. Ordnen Sie dem Label jetzt das Logbuch zu, aus dem die QSOs gedruckt werden "
             "sollen. Sie können diesen Schritt auch überspringen.",
@@ -544,7 +546,7 @@ TLabelAssi3::TLabelAssi3(QWidget *parent, bool imAblauf, const lb::TLogbuchDefRe
   lAktiv3 = textZeile(this, "lAktiv3", "Soll dieses Logbuch zugeordnet werden?", 24, 86, 300);
   btnAktiv = new QPushButton(FormatText("übernehmen"), this);
   btnAktiv->setObjectName(QStringLiteral("btnAktiv"));
-  btnAktiv->setGeometry(kClientWidth - 108, 64, 100, 25);
+  btnAktiv->setGeometry(kAssiClientWidth - 108, 64, 100, 25);
 
   struct Knopf {
     QPushButton **button;
@@ -684,9 +686,10 @@ int ShowLabelAssi3(QWidget *owner, bool imAblauf, const lb::TLogbuchDefRec &def)
 
 // ---- page 4 -----------------------------------------------------------------------------------
 
-TLabelAssi4::TLabelAssi4(QWidget *parent) : TLabelAssiSeite(parent, kClientWidth, kClientHeight) {
+TLabelAssi4::TLabelAssi4(QWidget *parent)
+    : TLabelAssiSeite(parent, kAssiClientWidth, kAssiClientHeight) {
   setObjectName(QStringLiteral("LabelAssi4"));
-  const int w = kClientWidth - 16;
+  const int w = kAssiClientWidth - 16;
   Label1 = textZeile(this, "Label1", "Das Label ist jetzt erstellt. ", 8, 8, w);
   Label2 = textZeile(this, "Label2",
                      "Sie können es jetzt im Maskeneditor gestalten oder den Assistenten mit "

@@ -21,11 +21,11 @@ using namespace shapes;
 
 namespace {
 
-void disable(QWidget *w) {
+void disableLinieAction(QWidget *w) {
   if (w != nullptr)
     w->setEnabled(false);
 }
-void disable(QAction *a) {
+void disableLinieAction(QAction *a) {
   if (a != nullptr)
     a->setEnabled(false);
 }
@@ -167,9 +167,9 @@ void TQxLinie::SetupEigenschaften() {
         static_cast<QWidget *>(ed->eSchriftbox), static_cast<QWidget *>(ed->eSchrifttyp),
         static_cast<QWidget *>(ed->eSGroesse), static_cast<QWidget *>(ed->lSGroesse),
         static_cast<QWidget *>(ed->ewinkel), ed->btnWinkel})
-    disable(w);
-  disable(ed->mmText);
-  disable(ed->mmTextformatieren);
+    disableLinieAction(w);
+  disableLinieAction(ed->mmText);
+  disableLinieAction(ed->mmTextformatieren);
 }
 
 void TQxLinie::ApplyEigenschaften() {

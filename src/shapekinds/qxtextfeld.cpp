@@ -27,7 +27,7 @@ QString q(const std::string &s) {
   return platform::toQString(s);
 }
 
-std::string ohneStrich(const std::string &s) {
+std::string textfeldOhneStrich(const std::string &s) {
   return !s.empty() && s.back() == '|' ? s.substr(0, s.size() - 1) : s;
 }
 
@@ -239,7 +239,7 @@ void TqxTextfeld::ShowEigenschaften() {
   SetRadioIndex(ed->eHoriz, Ausrichtung & 0x0F);
   if (ed->etextfeld != nullptr)
     ed->etextfeld->setPlainText(
-        q(ohneStrich(GetText())).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        q(textfeldOhneStrich(GetText())).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   SetEditValue(ed->eSpezial2, Zeilenabstand);
   ed->EigenschaftenFuellen = false;
 }

@@ -27,7 +27,7 @@ namespace quivel::shapes {
 namespace {
 
 // The editor when it exists and the element is on a sheet.
-TMaskenEditorHost *editorFor(const TQxShape &shape) {
+TMaskenEditorHost *shapeEditorFor(const TQxShape &shape) {
   return shape.Blatt() != nullptr ? MaskenEditorqv4 : nullptr;
 }
 
@@ -593,7 +593,7 @@ void TQxShape::SetText(const std::string &text) {
 // ---- Property bar -------------------------------------------------------------------------------
 
 void TQxShape::SetupEigenschaften() {
-  TMaskenEditorHost *ed = editorFor(*this);
+  TMaskenEditorHost *ed = shapeEditorFor(*this);
   if (Loading || ed == nullptr)
     return;
   const bool free = !Locked;
@@ -632,7 +632,7 @@ void TQxShape::SetupEigenschaften() {
 }
 
 void TQxShape::ShowEigenschaften() {
-  TMaskenEditorHost *ed = editorFor(*this);
+  TMaskenEditorHost *ed = shapeEditorFor(*this);
   if (Loading || ed == nullptr || ed->EigenschaftsElement != this || ed->EigenschaftenFuellen)
     return;
   ed->EigenschaftenFuellen = true;
@@ -675,7 +675,7 @@ void TQxShape::ShowEigenschaften() {
 }
 
 void TQxShape::ApplyEigenschaften() {
-  TMaskenEditorHost *ed = editorFor(*this);
+  TMaskenEditorHost *ed = shapeEditorFor(*this);
   if (Loading || ed == nullptr || ed->EigenschaftenFuellen)
     return;
   // A clear brush shows the button face in the fill sample, not its colour: that stays unless
@@ -710,13 +710,13 @@ void TQxShape::ApplyEigenschaften() {
 }
 
 void TQxShape::ShowTextColour(platform::TColor fontColor) {
-  TMaskenEditorHost *ed = editorFor(*this);
+  TMaskenEditorHost *ed = shapeEditorFor(*this);
   if (ed != nullptr && ed->panelFarbeUmriss)
     ed->panelFarbeUmriss->setColor(fontColor);
 }
 
 platform::TColor TQxShape::ChosenTextColour(platform::TColor fontColor) {
-  TMaskenEditorHost *ed = editorFor(*this);
+  TMaskenEditorHost *ed = shapeEditorFor(*this);
   return ed != nullptr && ed->panelFarbeUmriss ? ed->panelFarbeUmriss->Color() : fontColor;
 }
 

@@ -48,9 +48,9 @@ namespace {
 
 Tauswahlqso *openInstance = nullptr;
 
-constexpr int kHelpContext = 300050004;
+constexpr int kQsoHelpContext = 300050004;
 
-QString q(const std::string &s) {
+QString qsoText(const std::string &s) {
   return platform::toQString(s);
 }
 
@@ -59,14 +59,14 @@ TqxBitBtn *button(QWidget *parent, const char *name, const std::string &caption,
   // A '|' in a caption breaks it into two lines.
   std::string c = caption;
   std::replace(c.begin(), c.end(), '|', '\n');
-  auto *b = controls::MakeButton(parent, q(c), {}, {.name = name});
+  auto *b = controls::MakeButton(parent, qsoText(c), {}, {.name = name});
   if (!hint.empty())
-    b->setToolTip(q(hint));
+    b->setToolTip(qsoText(hint));
   return b;
 }
 
 QLabel *label(QWidget *parent, const char *name, const std::string &caption) {
-  auto *l = new QLabel(q(caption), parent);
+  auto *l = new QLabel(qsoText(caption), parent);
   l->setObjectName(name);
   return l;
 }
@@ -122,7 +122,7 @@ Tauswahlqso *Tauswahlqso::Instance() {
 
 Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   setObjectName("auswahlqso");
-  setWindowTitle(q("Auswahl QSO"));
+  setWindowTitle(qsoText("Auswahl QSO"));
   BrowLinks = new TqxBrow(this);
   BrowLinks->setObjectName("BrowLinks");
   BrowRechts = new TqxBrow(this);
@@ -225,8 +225,10 @@ Tauswahlqso::Tauswahlqso(QWidget *parent) : QDialog(parent) {
   for (TqxBitBtn *b : {btnSuchejq3, btnSuchejq4})
     connect(b, &QPushButton::clicked, this, [this] { btnSuchejq3Click(); });
 
-  lauf.showDatum = [this](const std::string &d) { lLogcheckjq3->setText(q(d)); };
-  lauf.showMarkiert = [this](int32_t n) { lmarkiertlinks->setText(q("markiert: " + anzahl(n))); };
+  lauf.showDatum = [this](const std::string &d) { lLogcheckjq3->setText(qsoText(d)); };
+  lauf.showMarkiert = [this](int32_t n) {
+    lmarkiertlinks->setText(qsoText("markiert: " + anzahl(n)));
+  };
   lauf.auswahlGeaendert = [this] { ShowCounts(); };
   zeigeBedingungen = [](Tauswahlqso &owner) {
     TAuswOptionen dialog(&owner);
@@ -256,10 +258,10 @@ Tauswahlqso::~Tauswahlqso() {
 void Tauswahlqso::ShowCounts() {
   const std::string links = anzahl(lb::CountLogbuchQSOs(2, lb::lsLogbuch));
   const std::string rechts = anzahl(lb::CountLogbuchQSOs(2, lb::lsAuswahl));
-  lLogbucheintraegejq4->setText(q("Anzahl QSO: " + links));
-  lLogbucheintraegejq3->setText(q("Logbucheintr\xE4ge: " + links));
-  lauswahleintraegejq4->setText(q("Anzahl QSO (ausgew\xE4hlt): " + rechts));
-  lAuswahleintraegejq3->setText(q("ausgew\xE4hlte Eintr\xE4ge: " + rechts));
+  lLogbucheintraegejq4->setText(qsoText("Anzahl QSO: " + links));
+  lLogbucheintraegejq3->setText(qsoText("Logbucheintr\xE4ge: " + links));
+  lauswahleintraegejq4->setText(qsoText("Anzahl QSO (ausgew\xE4hlt): " + rechts));
+  lAuswahleintraegejq3->setText(qsoText("ausgew\xE4hlte Eintr\xE4ge: " + rechts));
 }
 
 void Tauswahlqso::FormCreate() {
@@ -290,7 +292,7 @@ void Tauswahlqso::FormCreate() {
   }
   // No QSO marked.
   lauf.ClearMarks();
-  lmarkiertlinks->setText(q("markiert: 0"));
+  lmarkiertlinks->setText(qsoText("markiert: 0"));
   // Both lists open: the logbook and the print list.
   installEvents();
   if (!lb::OpenLogbuch(2, lb::lsLogbuch) || !lb::OpenLogbuch(2, lb::lsAuswahl))
@@ -329,7 +331,7 @@ void Tauswahlqso::FormCreate() {
   // The title: own call, what is selected, program and file.
   const bool keineQSOs = def->KeinLogprogramm != 0;
   if (keineQSOs)
-    captionLinks_->setText(q("Daten"));
+    captionLinks_->setText(qsoText("Daten"));
   std::string titel = keineQSOs ? "Auswahl Datens\xE4tze" : "Auswahl QSO";
   const std::string programm = def->Programm.str();
   const std::string datei = def->Datei.str();
@@ -340,7 +342,7 @@ void Tauswahlqso::FormCreate() {
   std::string call = EigenesRufzeichen + "    ";
   if (call.size() > 21)
     call.resize(21);
-  setWindowTitle(q(call + titel));
+  setWindowTitle(qsoText(call + titel));
   // Placement from the label: each stored value above 0 replaces the computed one.
   if (def->AuswMaximiert != 0) {
     setWindowState(Qt::WindowMaximized);
@@ -707,7 +709,7 @@ void Tauswahlqso::btnSuchejq3Click() {
 
 void Tauswahlqso::btnHilfejq3Click() {
   bool callHelp = true;
-  ShowHilfe(HELP_CONTEXT, kHelpContext, callHelp);
+  ShowHilfe(HELP_CONTEXT, kQsoHelpContext, callHelp);
 }
 
 int Tauswahlqso::buttonWidth() const {
@@ -879,7 +881,7 @@ void Tauswahlqso::BrowLinksDrawCell(QPainter &p, int col, int row, const QRect &
   const QRect textRect = rect.adjusted(2, 2, -2, -2);
   p.setClipRect(textRect);
   const QFontMetrics fm(g.font());
-  p.drawText(QPoint(textRect.left(), textRect.top() + fm.ascent()), q(g.Cell(col, row)));
+  p.drawText(QPoint(textRect.left(), textRect.top() + fm.ascent()), qsoText(g.Cell(col, row)));
   p.setClipping(false);
 }
 

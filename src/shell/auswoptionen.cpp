@@ -45,9 +45,9 @@ QUIVEL_HOOK_STRUCT("shell", AuswOptionenHooks, auswOptionenHooks, ladeAuswahl, s
 
 namespace {
 
-constexpr int kHelpContext = 300050006;
+constexpr int kOptionenHelpContext = 300050006;
 
-QString q(const std::string &s) {
+QString optText(const std::string &s) {
   return platform::toQString(s);
 }
 
@@ -77,7 +77,7 @@ std::string getShort(const uint8_t *at, std::size_t max) {
 
 TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
   setObjectName("AuswOptionen");
-  setWindowTitle(q("Auswahl-Optionen"));
+  setWindowTitle(optText("Auswahl-Optionen"));
   auto *main = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -88,9 +88,9 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
     auto *tab = new QWidget;
     tab->setObjectName(name);
     auto *g = new QGridLayout(tab);
-    g->addWidget(new QLabel(q("Feld")), 0, 0);
-    g->addWidget(new QLabel(q("Operator")), 0, 1);
-    g->addWidget(new QLabel(q("Wert")), 0, 2);
+    g->addWidget(new QLabel(optText("Feld")), 0, 0);
+    g->addWidget(new QLabel(optText("Operator")), 0, 1);
+    g->addWidget(new QLabel(optText("Wert")), 0, 2);
     for (int r = 0; r < 4; ++r) {
       feld[r] = new QComboBox(tab);
       feld[r]->setObjectName(
@@ -105,11 +105,11 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
       g->addWidget(op[r], r + 1, 1);
       g->addWidget(wert[r], r + 1, 2);
     }
-    auto *hinweis = new QLabel(q(logbook::MehrereWerteHinweis), tab);
+    auto *hinweis = new QLabel(optText(logbook::MehrereWerteHinweis), tab);
     hinweis->setObjectName(QString("lKommaHinweis%1").arg(prefix));
     g->addWidget(hinweis, 5, 2);
     g->setColumnStretch(2, 1);
-    PageControl1->addTab(tab, q(caption));
+    PageControl1->addTab(tab, optText(caption));
     return tab;
   };
   TabNur = makeTab("TabNur", "nur ausw\xE4hlen,wenn...", FeldNur, OpNur, WertNur, "Nur");
@@ -119,10 +119,11 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
   panelspeichern = new QWidget(this);
   auto *ps = new QHBoxLayout(panelspeichern);
   btnLogcheckreset =
-      controls::MakeButton(panelspeichern, q("Reset"), {}, {.name = "btnLogcheckreset"});
-  btnLadenalle = controls::MakeButton(panelspeichern, q("Laden"), {}, {.name = "btnLadenalle"});
+      controls::MakeButton(panelspeichern, optText("Reset"), {}, {.name = "btnLogcheckreset"});
+  btnLadenalle =
+      controls::MakeButton(panelspeichern, optText("Laden"), {}, {.name = "btnLadenalle"});
   btnspeichernalle =
-      controls::MakeButton(panelspeichern, q("Speichern"), {}, {.name = "btnspeichernalle"});
+      controls::MakeButton(panelspeichern, optText("Speichern"), {}, {.name = "btnspeichernalle"});
   ps->addWidget(btnLogcheckreset);
   ps->addStretch();
   ps->addWidget(btnLadenalle);
@@ -131,16 +132,17 @@ TAuswOptionen::TAuswOptionen(QWidget *owner) : QDialog(owner) {
 
   Panel1 = new QWidget(this);
   auto *p1 = new QHBoxLayout(Panel1);
-  btnerweitert =
-      controls::MakeButton(Panel1, q("Auswahl wie im LogCheck..."), {}, {.name = "btnerweitert"});
-  btnendejq3 = controls::MakeButton(Panel1, q("OK"), {}, {.name = "btnendejq3"});
-  btnabbruchjq3 = controls::MakeButton(Panel1, q("Abbruch"), {}, {.name = "btnabbruchjq3"});
-  btnhilfejq3 = controls::MakeButton(Panel1, q("Hilfe"), {}, {.name = "btnhilfejq3"});
-  btnendejq4 = controls::MakeButton(Panel1, q("&OK"), {}, {.name = "btnendejq4"});
+  btnerweitert = controls::MakeButton(Panel1, optText("Auswahl wie im LogCheck..."), {},
+                                      {.name = "btnerweitert"});
+  btnendejq3 = controls::MakeButton(Panel1, optText("OK"), {}, {.name = "btnendejq3"});
+  btnabbruchjq3 = controls::MakeButton(Panel1, optText("Abbruch"), {}, {.name = "btnabbruchjq3"});
+  btnhilfejq3 = controls::MakeButton(Panel1, optText("Hilfe"), {}, {.name = "btnhilfejq3"});
+  btnendejq4 = controls::MakeButton(Panel1, optText("&OK"), {}, {.name = "btnendejq4"});
   btnendejq4->setDefault(true);
-  btnabbruchjq4 = controls::MakeButton(Panel1, q("&Abbrechen"), {}, {.name = "btnabbruchjq4"});
+  btnabbruchjq4 =
+      controls::MakeButton(Panel1, optText("&Abbrechen"), {}, {.name = "btnabbruchjq4"});
   btnabbruchjq4->setCancel(true);
-  btnhilfejq4 = controls::MakeButton(Panel1, q("Hilfe"), {}, {.name = "btnhilfejq4"});
+  btnhilfejq4 = controls::MakeButton(Panel1, optText("Hilfe"), {}, {.name = "btnhilfejq4"});
   p1->addStretch();
   for (TqxBitBtn *b : {btnerweitert, btnendejq3, btnabbruchjq3, btnhilfejq3, btnendejq4,
                        btnabbruchjq4, btnhilfejq4})
@@ -173,7 +175,7 @@ void TAuswOptionen::FormCreate() {
   // The field list and the operators (row 4 keeps only the first eight).
   QStringList felder;
   for (const std::string &n : BedingungFeldNamen())
-    felder << q(n);
+    felder << optText(n);
   for (int r = 0; r < 4; ++r) {
     for (QComboBox *c : {FeldNur[r], FeldNicht[r]}) {
       c->addItems(felder);
@@ -182,7 +184,7 @@ void TAuswOptionen::FormCreate() {
     for (QComboBox *c : {OpNur[r], OpNicht[r]}) {
       const int count = r < 3 ? 15 : 8;
       for (int op = 0; op < count; ++op)
-        c->addItem(q(lb::BedingungOpCaption(static_cast<uint8_t>(op))));
+        c->addItem(optText(lb::BedingungOpCaption(static_cast<uint8_t>(op))));
       c->setCurrentIndex(-1);
     }
   }
@@ -201,7 +203,7 @@ void TAuswOptionen::FormCreate() {
           return;
         feld->setCurrentIndex(byteIndex(f) < feld->count() ? byteIndex(f) : -1);
         op->setCurrentIndex(byteIndex(o) < op->count() ? byteIndex(o) : -1);
-        wert->setText(q(v));
+        wert->setText(optText(v));
       };
       for (int r = 0; r < 4; ++r) {
         load(FeldNur[r], OpNur[r], WertNur[r], s->AuswNurFeld[r], s->AuswNurOp[r],
@@ -278,10 +280,10 @@ void TAuswOptionen::LoadBlock(const AuswahlBlock &b) {
   for (int r = 0; r < 4; ++r) {
     set(FeldNur[r], b[r]);
     set(OpNur[r], b[4 + r]);
-    WertNur[r]->setText(q(getShort(b.data() + 8 + 101 * r, 100)));
+    WertNur[r]->setText(optText(getShort(b.data() + 8 + 101 * r, 100)));
     set(FeldNicht[r], b[412 + r]);
     set(OpNicht[r], b[416 + r]);
-    WertNicht[r]->setText(q(getShort(b.data() + 420 + 101 * r, 100)));
+    WertNicht[r]->setText(optText(getShort(b.data() + 420 + 101 * r, 100)));
   }
   OpNur1Change();
   OpNicht1Change();
@@ -332,7 +334,7 @@ void TAuswOptionen::btnendejq3Click() {
 
 void TAuswOptionen::btnhilfejq3Click() {
   bool callHelp = true;
-  ShowHilfe(HELP_CONTEXT, kHelpContext, callHelp);
+  ShowHilfe(HELP_CONTEXT, kOptionenHelpContext, callHelp);
 }
 
 } // namespace quivel::shell

@@ -96,13 +96,13 @@ std::string PfadText(const std::string &path) {
 
 namespace {
 
-constexpr std::size_t kBlock = 30000;
+constexpr std::size_t kEngineBlock = 30000;
 // In-kernel copies take 32 blocks at a time: the progress still moves about a hundred times per
 // 100 MB, and the copy keeps pace with a plain file copy.
-constexpr std::size_t kKernelBlock = 32 * kBlock;
+constexpr std::size_t kKernelBlock = 32 * kEngineBlock;
 constexpr int kBar1Max = 27;
 
-void pump() {
+void pumpEvents() {
   platform::Dienst(backupHooks().processMessages, "BackupHooks.processMessages");
 }
 
@@ -154,7 +154,7 @@ void closeFully(lb::DateiEintrag &e) {
 
 // ---- Files -----------------------------------------------------------------------------------
 
-int64_t sizeOf(const std::string &path) {
+int64_t engineSizeOf(const std::string &path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return -1;
@@ -236,7 +236,7 @@ void zipProgress(zip_t *, double fraction, void *state) {
                      static_cast<int>(std::min<int64_t>(p->size, INT32_MAX)));
   if (p->anzeige->bar2)
     p->anzeige->bar2(std::min(p->zaehler->gesamt, p->zaehler->gesamtMax), p->zaehler->gesamtMax);
-  pump();
+  pumpEvents();
 }
 
 struct ZipCloser {
@@ -389,7 +389,7 @@ DateiErgebnis KopiereDatei(const std::string &source, const std::string &target,
   }
   const int64_t size = st.st_size;
   if (askSmaller) {
-    const int64_t old = sizeOf(target);
+    const int64_t old = engineSizeOf(target);
     if (old > 0 && 0.7 * static_cast<double>(old) > static_cast<double>(size)) {
       const std::string t = "Die Datei " + PfadText(name) + "\r\n" +
                             "ist wesentlich kleiner als die Datei " + PfadText(target) + " !" +
@@ -406,7 +406,7 @@ DateiErgebnis KopiereDatei(const std::string &source, const std::string &target,
   bool ok = out.create();
   zaehler.datei = 0;
   if (ok) {
-    std::unique_ptr<char[]> buf(new char[kBlock]);
+    std::unique_ptr<char[]> buf(new char[kEngineBlock]);
     for (;;) {
       // The kernel copies the block when it can; the seam's absence (tests) reads and writes
       // through the write seam instead.
@@ -414,7 +414,7 @@ DateiErgebnis KopiereDatei(const std::string &source, const std::string &target,
       if (backupHooks().copyBlock) {
         got = static_cast<ssize_t>(out.copyBlock(in, kKernelBlock));
       } else {
-        got = ::read(in, buf.get(), kBlock);
+        got = ::read(in, buf.get(), kEngineBlock);
         if (got < 0 && errno == EINTR)
           continue;
         if (got > 0 && !out.write(buf.get(), static_cast<std::size_t>(got)))
@@ -429,7 +429,7 @@ DateiErgebnis KopiereDatei(const std::string &source, const std::string &target,
       zaehler.datei += got;
       zaehler.gesamt += got;
       showBars(zaehler, size, anzeige);
-      pump();
+      pumpEvents();
     }
   }
   ::close(in);
@@ -449,7 +449,7 @@ DateiErgebnis KopiereDatei(const std::string &source, const std::string &target,
 DateiErgebnis PackeDatei(const std::string &source, const std::string &archive,
                          const std::string &name, BackupZaehler &zaehler,
                          const BackupAnzeige &anzeige) {
-  const int64_t size = sizeOf(source);
+  const int64_t size = engineSizeOf(source);
   const int probe = size > 0 ? ::open(source.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (probe < 0) {
     showOpenError(name);
@@ -492,7 +492,7 @@ DateiErgebnis PackeDatei(const std::string &source, const std::string &archive,
 DateiErgebnis EntpackeDatei(const std::string &archive, const std::string &dataDir,
                             BackupZaehler &zaehler, const BackupAnzeige &anzeige) {
   const std::string archiveName = fileNameOf(archive);
-  const int64_t archiveSize = std::max<int64_t>(sizeOf(archive), 0);
+  const int64_t archiveSize = std::max<int64_t>(engineSizeOf(archive), 0);
   if (!EndsWithIgnoreCase(archiveName, ".zip") || archiveName.size() <= 4) {
     refuseArchive(archive);
     return DateiErgebnis::Failed;
@@ -547,9 +547,9 @@ DateiErgebnis EntpackeDatei(const std::string &archive, const std::string &dataD
   int64_t total = 0;
   zaehler.datei = 0;
   if (ok) {
-    std::unique_ptr<char[]> buf(new char[kBlock]);
+    std::unique_ptr<char[]> buf(new char[kEngineBlock]);
     for (;;) {
-      const zip_int64_t got = zip_fread(zf, buf.get(), kBlock);
+      const zip_int64_t got = zip_fread(zf, buf.get(), kEngineBlock);
       if (got < 0) {
         ok = false;
         break;
@@ -571,7 +571,7 @@ DateiErgebnis EntpackeDatei(const std::string &archive, const std::string &dataD
       zaehler.gesamt += step - zaehler.datei;
       zaehler.datei = step;
       showBars(zaehler, archiveSize, anzeige);
-      pump();
+      pumpEvents();
     }
   }
   if (zf != nullptr && zip_fclose(zf) != 0)
@@ -691,7 +691,7 @@ std::vector<Arbeit> arbeitsliste(const BackupAuftrag &a, const std::string &fold
           continue;
         Arbeit w;
         w.source = dataDir + file;
-        w.size = sizeOf(w.source);
+        w.size = engineSizeOf(w.source);
         if (w.size <= 0)
           continue;
         w.name = row.SicherungUnterverzeichnis + file;
@@ -714,7 +714,7 @@ std::vector<Arbeit> arbeitsliste(const BackupAuftrag &a, const std::string &fold
         b = SicherungsGruppen[static_cast<std::size_t>(k.zeile)].SicherungUnterverzeichnis;
       Arbeit w;
       w.source = folder + b + file;
-      w.size = sizeOf(w.source);
+      w.size = engineSizeOf(w.source);
       // An empty (or vanished) backed-up file holds nothing to restore: it is skipped, and the
       // run names it.
       if (w.size <= 0) {

@@ -54,7 +54,7 @@ std::string withSlashes(std::string s) {
   return text::StoredPath(std::move(s));
 }
 
-std::string trimmed(const std::string &s) {
+std::string tableTrimmed(const std::string &s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string::npos)
     return std::string();
@@ -211,7 +211,7 @@ bool IstDatierterOrdner(const std::string &name, int art) {
 }
 
 std::string BackupVerzeichnisPfad(const std::string &text) {
-  std::string dir = withSlashes(trimmed(text));
+  std::string dir = withSlashes(tableTrimmed(text));
   if (dir.empty())
     return dir;
   if (dir.front() != '/')

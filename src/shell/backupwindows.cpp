@@ -52,7 +52,7 @@ namespace {
 
 constexpr int kHelpContext = 210040005;
 
-QString q(const std::string &cp1252) {
+QString backupText(const std::string &cp1252) {
   return toQString(cp1252);
 }
 
@@ -245,7 +245,7 @@ TFormBackup::TFormBackup(int mode, bool autostart)
   const int n = sichern_ ? 6 : 5;
   for (int i = 0; i < n; ++i) {
     const char *t = sichern_ ? kPfadSichern[i] : kPfadRestore[i];
-    auto *l = label(this, q(t), x, 10, 10, 20);
+    auto *l = label(this, backupText(t), x, 10, 10, 20);
     l->setAutoFillBackground(true);
     l->adjustSize();
     x += l->width() + 4;
@@ -330,7 +330,7 @@ TFormBackup::TFormBackup(int mode, bool autostart)
       148, 600);
   auto *zeitGroup = new QButtonGroup(tabbearbeitenallg);
   for (int i = 0; i < 5; ++i) {
-    rZeit[i] = new QRadioButton(q(kZeitsteuerung[i]), tabbearbeitenallg);
+    rZeit[i] = new QRadioButton(backupText(kZeitsteuerung[i]), tabbearbeitenallg);
     rZeit[i]->setGeometry(0, 180 + 24 * i, 600, 20);
     zeitGroup->addButton(rZeit[i], i + 1);
   }
@@ -408,7 +408,7 @@ void TFormBackup::FormCreate() {
   }
   if (sichern_) {
     for (int art = 1; art <= 4; ++art)
-      ListViewBackup->addItem(q(BackupArtCaption(art)));
+      ListViewBackup->addItem(backupText(BackupArtCaption(art)));
     fillBackupTree();
     setWindowTitle(QStringLiteral("Datensicherung bereitstellen (Backup)"));
     lAnfangText->setText(QStringLiteral("Bereitstellen einer Datensicherung"));
@@ -492,12 +492,12 @@ void TFormBackup::fillBackupTree() {
   for (int i = 0; i < SicherungsGruppenAnzahl; ++i) {
     const TSaveArray &row = SicherungsGruppen[static_cast<std::size_t>(i)];
     if (group == nullptr || row.Gruppe != current) {
-      group = new QTreeWidgetItem(TreeViewbackup, QStringList(q(row.Gruppe)));
+      group = new QTreeWidgetItem(TreeViewbackup, QStringList(backupText(row.Gruppe)));
       group->setData(0, Qt::UserRole + 1, i);
       setKnotenStatus(group, KnotenGruppeAus);
       current = row.Gruppe;
     }
-    auto *file = new QTreeWidgetItem(group, QStringList(q(row.Eintrag)));
+    auto *file = new QTreeWidgetItem(group, QStringList(backupText(row.Eintrag)));
     file->setData(0, Qt::UserRole + 1, i);
     setKnotenStatus(file, KnotenDateiAus);
   }
@@ -518,12 +518,12 @@ void TFormBackup::fillRestoreTree() {
       if (fromQString(g->text(0)) == row.Gruppe)
         group = g;
     if (group == nullptr) {
-      group = new QTreeWidgetItem(TreeViewbackup, QStringList(q(row.Gruppe)));
+      group = new QTreeWidgetItem(TreeViewbackup, QStringList(backupText(row.Gruppe)));
       group->setData(0, Qt::UserRole + 1, k.zeile);
       setKnotenStatus(group, KnotenGruppeAus);
       groups.push_back(group);
     }
-    auto *file = new QTreeWidgetItem(group, QStringList(q(k.text)));
+    auto *file = new QTreeWidgetItem(group, QStringList(backupText(k.text)));
     file->setData(0, Qt::UserRole + 1, k.zeile);
     setKnotenStatus(file, KnotenDateiAus);
   }
@@ -624,7 +624,7 @@ void TFormBackup::fillRestoreList() {
     RestoreEintrag e = datiert(selbst);
     e.ordner.clear();
     restoreEintraege_.push_back(e);
-    ListViewBackup->addItem(q(e.caption));
+    ListViewBackup->addItem(backupText(e.caption));
     names.clear();
   }
   // Data files lying in the directory itself (a backup without a dated folder, or of single
@@ -666,7 +666,7 @@ void TFormBackup::fillRestoreList() {
     if (BackupArtCaption(e.art).empty())
       continue;
     restoreEintraege_.push_back(e);
-    ListViewBackup->addItem(q(e.caption));
+    ListViewBackup->addItem(backupText(e.caption));
   }
   if (!neueste.empty()) {
     // The files may come from any kind that writes no dated folder; the restore offers them
@@ -675,7 +675,7 @@ void TFormBackup::fillRestoreList() {
     e.art = BackupArtEinzeln;
     e.caption = BackupArtCaption(e.art) + " " + geaendertAm(dir + neueste);
     restoreEintraege_.push_back(e);
-    ListViewBackup->addItem(q(e.caption));
+    ListViewBackup->addItem(backupText(e.caption));
   }
   ListViewBackup->setCurrentRow(-1);
   ListViewBackup->blockSignals(false);
@@ -706,7 +706,7 @@ void TFormBackup::ListViewBackupSelectItem(int index) {
       cDatensicherung_packen->setChecked(autobackupEinstellungen().packen);
       letzteSicherung_ = s.BackupTag[3];
     }
-    lErklaerung->setText(q(BackupArtErklaerung(art_)));
+    lErklaerung->setText(backupText(BackupArtErklaerung(art_)));
   } else {
     if (index >= static_cast<int>(restoreEintraege_.size()))
       return;
@@ -720,9 +720,10 @@ void TFormBackup::ListViewBackupSelectItem(int index) {
     letzteSicherung_ = readSetup().BackupTag[std::clamp(art_, 1, 4) - 1];
     btnweiter->setEnabled(art_ != 0);
   }
-  lLetzteSicherung->setText(letzteSicherung_ > 0 ? q("Datum der letzten Datensicherung: " +
-                                                     rs::FormatDate("dd.mm.yyyy", letzteSicherung_))
-                                                 : QString());
+  lLetzteSicherung->setText(letzteSicherung_ > 0
+                                ? backupText("Datum der letzten Datensicherung: " +
+                                             rs::FormatDate("dd.mm.yyyy", letzteSicherung_))
+                                : QString());
   if (Seite() == BackupSeite::Auswahl && sichern_)
     btnweiter->setEnabled(art_ != 0);
 }
@@ -777,8 +778,8 @@ void TFormBackup::btnbearbeitenClick() {
   if (art_ >= 1 && art_ <= 3) {
     const lb::TSetupRec s = readSetup();
     const std::size_t k = static_cast<std::size_t>(art_ - 1);
-    lBearbeitenArt->setText(q("Datensicherungsart: " + BackupArtCaption(art_)));
-    lBearbeitenErklaerung->setText(q(BackupArtErklaerung(art_)));
+    lBearbeitenArt->setText(backupText("Datensicherungsart: " + BackupArtCaption(art_)));
+    lBearbeitenErklaerung->setText(backupText(BackupArtErklaerung(art_)));
     eBearbeitenVerzeichnis->setText(vorschlag());
     cBearbeitenPacken->setChecked(s.BackupPacken[k] != 0);
     cBearbeitenUnterverzeichnis->setChecked(s.BackupOhneUnterverzeichnis[k] == 0);
@@ -1092,7 +1093,7 @@ void TFormBackup::fillSummary() {
   QString html;
   for (const auto &[t, bold] : lines) {
     const QString escaped =
-        q(t).toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
+        backupText(t).toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
     html += bold ? QStringLiteral("<b>") + escaped + QStringLiteral("</b><br>")
                  : escaped + QStringLiteral("<br>");
   }
@@ -1147,8 +1148,8 @@ void TFormBackup::run() {
   a.abbruch = &abbruch_;
   BackupAnzeige anzeige;
   anzeige.labels = [this](const std::string &l1, const std::string &l2) {
-    lbrausgabe1->setText(q(l1));
-    lbrausgabe2->setText(q(l2));
+    lbrausgabe1->setText(backupText(l1));
+    lbrausgabe2->setText(backupText(l2));
   };
   anzeige.bar1 = [this](int pos, int max) {
     ProgressBar1->setRange(0, max);
@@ -1169,7 +1170,7 @@ void TFormBackup::run() {
     return;
   const std::string was = sichern_ ? "Sichern der Dateien" : "Einlesen der Dateien";
   if (ergebnis_.abgebrochen) {
-    lbrausgabe2->setText(q(was + " abgebrochen"));
+    lbrausgabe2->setText(backupText(was + " abgebrochen"));
   } else if (ergebnis_.fehler > 0) {
     std::string text =
         was + " beendet, " + std::to_string(ergebnis_.fehler) + " Dateien fehlerhaft";
@@ -1179,16 +1180,16 @@ void TFormBackup::run() {
         text += (i > 0 ? ", " : "") + ergebnis_.uebersprungen[i];
       text += ")";
     }
-    lbrausgabe2->setText(q(text));
+    lbrausgabe2->setText(backupText(text));
   } else if (ergebnis_.dateien == 0) {
     // Nothing chosen, none of the chosen files there or each one declined: no backup was
     // made, so the bars stay where they are and the date of the last one stays.
     lbrausgabe1->setText(QString());
-    lbrausgabe2->setText(q(sichern_ ? BackupNichtsGesichert : BackupNichtsEingelesen));
+    lbrausgabe2->setText(backupText(sichern_ ? BackupNichtsGesichert : BackupNichtsEingelesen));
   } else {
     ProgressBar1->setValue(ProgressBar1->maximum());
     ProgressBar2->setValue(ProgressBar2->maximum());
-    lbrausgabe2->setText(q(was + " beendet"));
+    lbrausgabe2->setText(backupText(was + " beendet"));
     storeLetzteSicherung();
   }
 }

@@ -128,7 +128,8 @@ TEST_F(GitterTest, OpensFilledFromTheEditorWithTheNewerButtons) {
     EXPECT_EQ(dlg.eAbstand->maxLength(), 5);
     EXPECT_EQ(dlg.btnFarbeVoll->toolTip(), QString::fromUtf8("Farbe der Füllung"));
     QImage bild = dlg.grab().toImage();
-    EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/gitter_optionen.png")));
+    EXPECT_TRUE(
+        bild.save(QString::fromStdString(quivel::test::testOutputDir() + "/gitter_optionen.png")));
     return abbrechen(dlg);
   });
   EXPECT_EQ(shown_, 1);
@@ -146,7 +147,7 @@ TEST_F(GitterTest, ReadsWholeAtALargerDesktopFont) {
         EXPECT_EQ(quivel::test::OutsideFaults(w), std::vector<std::string>{}) << size;
       EXPECT_EQ(dlg.eAbstand->x(), dlg.PanelFarbeVoll->x()) << size;
       EXPECT_TRUE(dlg.grab().save(
-          QString::fromStdString(test::testOutputDir() + "/gitter_optionen" +
+          QString::fromStdString(quivel::test::testOutputDir() + "/gitter_optionen" +
                                  (size == "default font" ? "" : "_" + size) + ".png")));
       return abbrechen(dlg);
     });

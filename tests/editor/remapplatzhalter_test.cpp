@@ -212,7 +212,7 @@ TEST_F(RemapTest, DialogListsAndDropsAssignTheFieldOfTheLine) {
     z.ListaltDragOver(z.Listalt, z.Listalt, 5, 5, platform::dsDragMove, accept);
     EXPECT_FALSE(accept);
     QImage shot = z.grab().toImage();
-    shot.save(QString::fromStdString(test::testOutputDir() + "/platzhalterzuordnung.png"));
+    shot.save(QString::fromStdString(quivel::test::testOutputDir() + "/platzhalterzuordnung.png"));
     return clickOk(z); // CALL[1] left: "no" to going on
   });
   jaNein_ = {false};
@@ -332,7 +332,7 @@ TEST_F(RemapTest, NoPlaceholdersNoDialog) {
 
 // Mouse events as the window system delivers them, so that Qt routes them to the widget under
 // the pointer.
-void sendMouse(QWidget *window, QEvent::Type type, QPoint pos) {
+void remapSendMouse(QWidget *window, QEvent::Type type, QPoint pos) {
   const Qt::MouseButtons held =
       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
   QMouseEvent event(type, QPointF(pos), QPointF(pos), window->mapToGlobal(QPointF(pos)),
@@ -351,17 +351,17 @@ TEST(Phzuordnung, AMouseDragMovesAnEntryOntoALine) {
   };
   const QPoint from = centre(z.Listalt, 1);
   const QPoint to = centre(z.Listneu, 1);
-  sendMouse(&z, QEvent::MouseButtonPress, from);
-  sendMouse(&z, QEvent::MouseMove, from + QPoint(20, 0));
-  sendMouse(&z, QEvent::MouseMove, to);
-  sendMouse(&z, QEvent::MouseButtonRelease, to);
+  remapSendMouse(&z, QEvent::MouseButtonPress, from);
+  remapSendMouse(&z, QEvent::MouseMove, from + QPoint(20, 0));
+  remapSendMouse(&z, QEvent::MouseMove, to);
+  remapSendMouse(&z, QEvent::MouseButtonRelease, to);
   EXPECT_EQ(z.Listneu->Lines(), (std::vector<std::string>{"Call", "Name(NAME[7])", "Datum"}));
   EXPECT_EQ(z.Listalt->Lines(), (std::vector<std::string>{"CALL[1]"}));
   // Dropping back onto "bisher" is refused.
   const QPoint back = centre(z.Listalt, 0) + QPoint(0, 40);
-  sendMouse(&z, QEvent::MouseButtonPress, centre(z.Listalt, 0));
-  sendMouse(&z, QEvent::MouseMove, back);
-  sendMouse(&z, QEvent::MouseButtonRelease, back);
+  remapSendMouse(&z, QEvent::MouseButtonPress, centre(z.Listalt, 0));
+  remapSendMouse(&z, QEvent::MouseMove, back);
+  remapSendMouse(&z, QEvent::MouseButtonRelease, back);
   EXPECT_EQ(z.Listalt->Lines(), (std::vector<std::string>{"CALL[1]"}));
 }
 

@@ -46,7 +46,7 @@ TEST(FormatText, MaskLanguage) {
       {"JO63QY", "QRBJO62QM", ""},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.text << " / " << c.mask);
+    SCOPED_TRACE(::testing::Message() << c.text << " / " << c.mask);
     EXPECT_EQ(FormatText(c.text, c.mask), c.result);
   }
 }
@@ -58,7 +58,7 @@ TEST(FormatTextBasic, ReducedRules) {
       {"QQ1XYZ/P", "XX XXX", "QQ 1XY"},  {"7.05", "BAND", "40 m"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.text << " / " << c.mask);
+    SCOPED_TRACE(::testing::Message() << c.text << " / " << c.mask);
     EXPECT_EQ(FormatTextBasic(c.text, c.mask), c.result);
   }
 }
@@ -98,7 +98,7 @@ TEST(DatumsBeispiel, PicturesAndWidenedTexts) {
       {"2005/12/4", "1999/2/1", "2005/12/ 4"}, {"3.4.05", "01.02.99", "3.4.05"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.text << " / " << c.mask);
+    SCOPED_TRACE(::testing::Message() << c.text << " / " << c.mask);
     EXPECT_EQ(DatumsBeispielText(c.mask, c.text), c.result);
   }
 }
@@ -168,7 +168,7 @@ TEST(FormatSpalte, DatesAndTimesByColumn) {
       {'c', 6, "", "12:34", "ccccc", "12:34", 0},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.example << " / " << c.text << " / " << c.mask);
+    SCOPED_TRACE(::testing::Message() << c.example << " / " << c.text << " / " << c.mask);
     const TLogbuchDefRec def = logbookWithColumn(laTextGetrennt, 3, c.type, c.width, c.example);
     SpaltenDatum date;
     date.day = 77;
@@ -209,8 +209,8 @@ TEST(FormatSpalte, TextShapedLikeATimeInATextColumnPrintsAsText) {
       {laTextGetrennt, 't', "", "Li:Po", "cccc", "Li:P"},
   };
   for (const Fall &f : faelle) {
-    SCOPED_TRACE(testing::Message() << int(f.kind) << " " << f.type << " " << f.format << " / "
-                                    << f.text << " / " << f.mask);
+    SCOPED_TRACE(::testing::Message() << int(f.kind) << " " << f.type << " " << f.format << " / "
+                                      << f.text << " / " << f.mask);
     const TLogbuchDefRec def = logbookWithColumn(f.kind, 4, f.type, 30, f.format);
     SpaltenDatum date;
     EXPECT_EQ(FormatSpalte(f.text, 4, f.kind, f.mask, date, def), f.result);
@@ -267,7 +267,7 @@ TEST(ZeitDesWerts, AnotherShapeReadsByItsOwnOrNotAtAll) {
       {"0123", "0059", "00:59"},
   };
   for (const Fall &f : faelle) {
-    SCOPED_TRACE(testing::Message() << f.format << " / " << f.text);
+    SCOPED_TRACE(::testing::Message() << f.format << " / " << f.text);
     const TLogbuchDefRec def = logbookWithColumn(laTextGetrennt, 2, 't', 8, f.format);
     SpaltenDatum date;
     EXPECT_EQ(FormatSpalte(f.text, 2, laTextGetrennt, "", date, def), f.printed);
@@ -320,7 +320,7 @@ TEST(ZeitDesWerts, ANumberOfHoursAndMinutesIsItsTimeWithoutItsLeadingZeros) {
       {"hh:mm", "59", ""},      {"hhmm", "713", "07:13"}, {"hhmmss", "5", ""},
   };
   for (const Fall &f : faelle) {
-    SCOPED_TRACE(testing::Message() << f.format << " / " << f.text);
+    SCOPED_TRACE(::testing::Message() << f.format << " / " << f.text);
     const TLogbuchDefRec def = logbookWithColumn(laDBase, 2, 't', 5, f.format);
     SpaltenDatum date;
     EXPECT_EQ(FormatSpalte(f.text, 2, laDBase, "", date, def), f.printed);
@@ -401,7 +401,7 @@ TEST(GetDefaultFeldFormat, ByKindAndProgram) {
       {laDatenbank, "OTHER", 1, ""},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.program << " " << c.n);
+    SCOPED_TRACE(::testing::Message() << c.program << " " << c.n);
     TLogbuchDefRec def{};
     def.Art = c.kind;
     def.Programm = c.program;

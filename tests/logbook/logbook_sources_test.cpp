@@ -19,7 +19,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr uint32_t kCallOrder = 1u << 2;
+constexpr uint32_t kSourcesCallOrder = 1u << 2;
 
 // ---- Kind 4 ------------------------------------------------------------------------------------
 
@@ -139,18 +139,18 @@ TEST_F(SiblingLogbookTest, Vorex99WithItsCallbook) {
   def().FeldKarte5[3] = 9; // field 36
   def().FeldKarte1[1] = 5; // field 16
   ASSERT_TRUE(OpenLogbuchWithCallbuch(2, lsLogbuch));
-  EXPECT_EQ(SelectLogbuchKey(2, kCallOrder, lsLogbuch), 2);
+  EXPECT_EQ(SelectLogbuchKey(2, kSourcesCallOrder, lsLogbuch), 2);
   EXPECT_EQ(walk(lsLogbuch, 2, lfCall), (Strings{"QQ1AA", "QQ2BB"}));
   EXPECT_EQ(walk(lsLogbuch, 2, lfQslVia), (Strings{"QQ9MGR", "QQ8MGR"}));
   EXPECT_EQ(walk(lsLogbuch, 2, lfTimeOn), (Strings{"09:34:56", "12:34:56"}));
   EXPECT_EQ(walk(lsLogbuch, 2, lfQsoDate), (Strings{"01.03.2024", "15.03.2024"}));
   EXPECT_EQ(CountLogbuchQSOs(2, lsLogbuch), 2);
 
-  FirstLogbuchQSO(2, kCallOrder, lsLogbuch);
+  FirstLogbuchQSO(2, kSourcesCallOrder, lsLogbuch);
   std::string key;
   GetQSOKey(2, lsLogbuch, key);
   EXPECT_EQ(key.size(), 22u);
-  NextLogbuchQSO(2, kCallOrder, lsLogbuch);
+  NextLogbuchQSO(2, kSourcesCallOrder, lsLogbuch);
   EXPECT_EQ(feld(lfCall), "QQ2BB");
   EXPECT_TRUE(FindQSOByKey(2, lsLogbuch, key));
   EXPECT_EQ(feld(lfCall), "QQ1AA");
@@ -243,7 +243,7 @@ TEST_F(LogbookTest, ZentrellaLogbookOpenedInPlace) {
   ownFiles.clear();
 
   ASSERT_TRUE(OpenLogbuch(2, lsLogbuch));
-  const uint8_t callKey = SelectLogbuchKey(2, kCallOrder, lsLogbuch);
+  const uint8_t callKey = SelectLogbuchKey(2, kSourcesCallOrder, lsLogbuch);
   EXPECT_EQ(callKey, FindFeldDefKey(lfCall, FeldDefTable));
   EXPECT_EQ(walk(lsLogbuch, callKey, lfCall), (Strings{"QQ1AA", "QQ2BB"}));
   for (bool ok = FirstLogbuchQSOByKey(2, 1, lsLogbuch); ok;

@@ -230,7 +230,7 @@ TEST_F(DruckerwahlTest, CalcKartenPosOverTheNineAlignments) {
   };
   const PrinterMetrics m = testMetrics();
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.h << "/" << c.v);
+    SCOPED_TRACE(::testing::Message() << c.h << "/" << c.v);
     shapes::DruckVersatzH = shapes::DruckVersatzV = 0;
     EXPECT_EQ(CalcKartenPos(c.h, c.v, 10, true, false, 140, 90, m), c.x);
     EXPECT_EQ(CalcKartenPos(c.h, c.v, 10, false, false, 140, 90, m), c.y);

@@ -23,7 +23,7 @@
 namespace quivel::output {
 namespace {
 
-std::string readFile(const std::string &path) {
+std::string readMailFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -81,7 +81,7 @@ protected:
 TEST_F(EMailQSLTest, AddressFileIsCreatedWithItsFourLinesInWindows1252) {
   const std::string path = EMailAdressDatei();
   CreateEMailAdressDatei(path);
-  EXPECT_EQ(readFile(path),
+  EXPECT_EQ(readMailFile(path),
             "#EMail-Adressen f\xFCr den EMAil-QSL-Versand.\r\n"
             "#Ist in dieser Datei zu einem Rufzeichen keine EMail-Adresse eingetragen, dann wird "
             "die Adresse vor dem Versand vom Programm abgefragt.\r\n"
@@ -91,7 +91,7 @@ TEST_F(EMailQSLTest, AddressFileIsCreatedWithItsFourLinesInWindows1252) {
   // An existing file is left alone.
   { std::ofstream(path, std::ios::binary) << "x;y\r\n"; }
   CreateEMailAdressDatei(path);
-  EXPECT_EQ(readFile(path), "x;y\r\n");
+  EXPECT_EQ(readMailFile(path), "x;y\r\n");
 }
 
 TEST_F(EMailQSLTest, LookupIgnoresCaseAndAnEnteredAddressReplacesEveryLineOfTheCall) {
@@ -107,7 +107,7 @@ TEST_F(EMailQSLTest, LookupIgnoresCaseAndAnEnteredAddressReplacesEveryLineOfTheC
   EXPECT_EQ(FindEMailAdresse(path + ".missing", "DL1ABC"), "");
 
   ASSERT_TRUE(SetEMailAdresse(path, "DL1ABC", "new@x.de"));
-  EXPECT_EQ(readFile(path), "#dl1abc;comment\r\nDK2XY;dk@y.de;extra\r\nDL1ABC;new@x.de\r\n");
+  EXPECT_EQ(readMailFile(path), "#dl1abc;comment\r\nDK2XY;dk@y.de;extra\r\nDL1ABC;new@x.de\r\n");
   EXPECT_EQ(FindEMailAdresse(path, "dl1abc"), "new@x.de");
 }
 
@@ -122,8 +122,8 @@ TEST_F(EMailQSLTest, AnAddressFileADesktopEditorWroteInUtf8IsReadAndKeptInUtf8) 
                                    "b"),
             "j\xFCrgen@x.de");
   ASSERT_TRUE(SetEMailAdresse(path, "DK2XY", "dk@y.de"));
-  EXPECT_EQ(readFile(path), "#f\xC3\xBCr\r\nDL1\xC3\x84"
-                            "B;j\xC3\xBCrgen@x.de\r\nDK2XY;dk@y.de\r\n");
+  EXPECT_EQ(readMailFile(path), "#f\xC3\xBCr\r\nDL1\xC3\x84"
+                                "B;j\xC3\xBCrgen@x.de\r\nDK2XY;dk@y.de\r\n");
 }
 
 TEST(EMailText, PlaceholdersExpandByOneOrTwoDigitFieldNumbers) {
@@ -244,7 +244,7 @@ TEST_F(EMailQSLTest, BmpIsWrittenWith24BitsPerPixel) {
   img.fill(Qt::blue);
   const std::string path = recordstore::TempPfad + "qsl.bmp";
   ASSERT_TRUE(SaveEMailBild(img, path, 1, 0));
-  const std::string bytes = readFile(path);
+  const std::string bytes = readMailFile(path);
   ASSERT_GT(bytes.size(), 30u);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   EXPECT_EQ(uint8_t(bytes[28]), 24);
@@ -320,7 +320,7 @@ TEST_F(EMailQSLTest, ArchiveStaysInsideEMailQslAndNeverReplacesAFile) {
     { std::ofstream(recordstore::TempPfad + "qsl.jpg") << round; }
     const std::string archived = ArchiveEMailBild("qsl.jpg", false, wert);
     EXPECT_EQ(QFileInfo(QString::fromStdString(archived)).absolutePath() + "/", folder);
-    EXPECT_EQ(readFile(archived), std::to_string(round));
+    EXPECT_EQ(readMailFile(archived), std::to_string(round));
   }
   EXPECT_EQ(QDir(folder).entryList(QDir::Files),
             QStringList({"qsl-QQ1____X-202403051407-20m-SSB-1.jpg",

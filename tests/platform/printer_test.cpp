@@ -66,7 +66,7 @@ void printTwoSquares(PrintTarget &target) {
 }
 
 TEST(Printer, PdfPrinterIsA4At300DpiWithoutOffsets) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   auto target = QPrinterTarget::forPdfFile(QString::fromStdString(dir.file("a4.pdf")));
   const PrinterMetrics m = target->Metrics();
   EXPECT_EQ(m.LogPixelsX, 300);
@@ -87,14 +87,14 @@ TEST(Printer, PdfPrinterIsA4At300DpiWithoutOffsets) {
 }
 
 TEST(Printer, APdfJobPrintsWhereTheMillimetresSay) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   const QString path = QString::fromStdString(dir.file("squares.pdf"));
   auto target = QPrinterTarget::forPdfFile(path);
   printTwoSquares(*target);
   ASSERT_TRUE(target->Finish()); // the PDF file stays open for further jobs until the run ends
-  ASSERT_EQ(test::pdfPageCount(path), 2);
+  ASSERT_EQ(quivel::test::pdfPageCount(path), 2);
   for (int page = 0; page < 2; ++page) {
-    const QImage image = test::renderPdfPage(path, page, 300);
+    const QImage image = quivel::test::renderPdfPage(path, page, 300);
     ASSERT_FALSE(image.isNull());
     EXPECT_NEAR(image.width(), 2480, 1);
     const QPoint corner = firstInk(image);
@@ -102,13 +102,13 @@ TEST(Printer, APdfJobPrintsWhereTheMillimetresSay) {
     EXPECT_NEAR(corner.y(), 354, 1) << "page " << page;
     if (page == 0)
       image.copy(0, 0, 600, 600)
-          .save(QString::fromStdString(test::testOutputDir() + "/pdf_square.png"));
+          .save(QString::fromStdString(quivel::test::testOutputDir() + "/pdf_square.png"));
   }
 }
 
 // Font heights are printer pixels on a printer too: a 10 mm cell measures and prints 10 mm.
 TEST(Printer, TextOnAPdfPageIsSizedInPrinterPixels) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   const QString path = QString::fromStdString(dir.file("text.pdf"));
   auto target = QPrinterTarget::forPdfFile(path);
   ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
@@ -121,7 +121,7 @@ TEST(Printer, TextOnAPdfPageIsSizedInPrinterPixels) {
   canvas.TextOut(300, 300, QStringLiteral("H"));
   ASSERT_TRUE(target->EndDoc());
   ASSERT_TRUE(target->Finish()); // the PDF file stays open for further jobs until the run ends
-  const QImage image = test::renderPdfPage(path, 0, 300);
+  const QImage image = quivel::test::renderPdfPage(path, 0, 300);
   ASSERT_FALSE(image.isNull());
   // The capital H is about 0.7 em high, its top about 0.2 em below the cell's top; the em of
   // Liberation Sans is the cell / 1.117. (A font sized for the screen's 96 dpi would be a
@@ -143,7 +143,7 @@ TEST(Printer, TextOnAPdfPageIsSizedInPrinterPixels) {
 // time, with and without the cells' background: the same pixels at 72 and 150 dpi, also where
 // the characters overlap (negative spacing) and a later glyph covers an earlier one.
 TEST(Printer, ALineOfCharactersPrintsAsItsCharactersOneByOne) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   const QString path = QString::fromStdString(dir.file("zeichen.pdf"));
   auto target = QPrinterTarget::forPdfFile(path);
   ASSERT_TRUE(target->BeginDoc(PrintJobOptions()));
@@ -178,12 +178,12 @@ TEST(Printer, ALineOfCharactersPrintsAsItsCharactersOneByOne) {
   }
   ASSERT_TRUE(target->EndDoc());
   ASSERT_TRUE(target->Finish());
-  ASSERT_EQ(test::pdfPageCount(path), seiten);
+  ASSERT_EQ(quivel::test::pdfPageCount(path), seiten);
   for (int seite = 0; seite < seiten; seite += 2)
     for (const int dpi : {72, 150}) {
       SCOPED_TRACE("page " + std::to_string(seite + 1) + " at " + std::to_string(dpi) + " dpi");
-      const QImage zeile = test::renderPdfPage(path, seite, dpi);
-      const QImage einzeln = test::renderPdfPage(path, seite + 1, dpi);
+      const QImage zeile = quivel::test::renderPdfPage(path, seite, dpi);
+      const QImage einzeln = quivel::test::renderPdfPage(path, seite + 1, dpi);
       ASSERT_FALSE(zeile.isNull());
       EXPECT_EQ(zeile, einzeln);
       int tinte = 0;
@@ -355,7 +355,7 @@ QByteArray contents(const QString &path) {
 // own and takes its name only when whole: a file of the name that is being replaced stays as it
 // was until then, and as it was when the new one fails.
 TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   struct Case {
     const char *what;
     std::string folder;
@@ -434,7 +434,7 @@ TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
     if (std::string(c.what) == "whole") {
       EXPECT_TRUE(whole);
       EXPECT_TRUE(target->ErrorText().isEmpty());
-      EXPECT_EQ(test::pdfPageCount(path), 3);
+      EXPECT_EQ(quivel::test::pdfPageCount(path), 3);
       EXPECT_TRUE(pdfFileIncomplete(path).isEmpty());
       // The same file cut short anywhere is not whole.
       QFile file(path);
@@ -471,7 +471,7 @@ TEST(Printer, APdfFileNotWrittenWholeIsAFailureThatNamesTheFile) {
 // the folder goes when the next file is written there, and nothing else: not the part file of
 // a writer that lives, nor one someone holds locked, nor any other file.
 TEST(Printer, APdfFileTakesAFreeNameWhenWholeAndLeftoversOfKilledWritersGo) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   const QString folder = QString::fromStdString(dir.path());
   const auto touch = [&folder](const QString &name) {
     QFile f(QDir(folder).filePath(name));
@@ -504,7 +504,7 @@ TEST(Printer, APdfFileTakesAFreeNameWhenWholeAndLeftoversOfKilledWritersGo) {
   touch(QStringLiteral("squares-2.pdf"));
   ASSERT_TRUE(target->Finish()) << target->ErrorText().toStdString();
   EXPECT_EQ(target->OutputFile(), QDir(folder).filePath(QStringLiteral("squares-3.pdf")));
-  EXPECT_EQ(test::pdfPageCount(target->OutputFile()), 2);
+  EXPECT_EQ(quivel::test::pdfPageCount(target->OutputFile()), 2);
   EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("squares-2.pdf"))), QByteArray("x"));
   QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
   left.sort();
@@ -537,11 +537,11 @@ pid_t gonePid() {
 // followed, and a user's file of a like name without ".pdf" and a living writer's part file
 // stay. A file the user named without ".pdf" is written under a part name of that shape too.
 TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   const QString folder = QString::fromStdString(dir.file("ausgabe"));
   ASSERT_TRUE(QDir().mkpath(folder));
   const QString elsewhere = QString::fromStdString(dir.file("brief.txt"));
-  ASSERT_TRUE(test::writeFileBytes(elsewhere.toStdString(), "the user's letter"));
+  ASSERT_TRUE(quivel::test::writeFileBytes(elsewhere.toStdString(), "the user's letter"));
   const pid_t gone = gonePid();
   ASSERT_GT(gone, 0);
   const auto part = [](const char *name, qint64 pid, int n) {
@@ -555,7 +555,7 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
     bool removed;
   };
   const auto regular = [](const QByteArray &path) {
-    return test::writeFileBytes(path.toStdString(), "x");
+    return quivel::test::writeFileBytes(path.toStdString(), "x");
   };
   const Case cases[] = {
       {"a pipe", part("x.pdf", gone, 1),
@@ -621,7 +621,7 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
       EXPECT_TRUE(there && S_ISLNK(st.st_mode));
     }
   }
-  EXPECT_EQ(test::readFileBytes(elsewhere.toStdString()), "the user's letter");
+  EXPECT_EQ(quivel::test::readFileBytes(elsewhere.toStdString()), "the user's letter");
 
   // A PDF run into the folder, its file named without ".pdf": it does not wait either, its part
   // file has the shape, and the file takes its name.
@@ -633,7 +633,7 @@ TEST(Printer, ThePartFileCleanUpTakesOnlyGoneWritersPartFilesAndNeverWaits) {
       << partName.toStdString();
   EXPECT_TRUE(isPdfPartFileName(partName));
   ASSERT_TRUE(target->Finish()) << target->ErrorText().toStdString();
-  EXPECT_EQ(test::pdfPageCount(path), 2);
+  EXPECT_EQ(quivel::test::pdfPageCount(path), 2);
 }
 
 // Draws a page of noise, which no compression makes smaller, as a further job of the target;
@@ -656,7 +656,7 @@ bool printNoise(PrintTarget &target, int size) {
 // system that fills while the file is written (a write fits only in part, and the next one
 // fails), and a limit on the size of the process's files. Neither reads "unknown error".
 TEST(Printer, APdfFileTheDiskCannotTakeNamesTheSystemsCause) {
-  test::TempDir dir;
+  quivel::test::TempDir dir;
   const std::string small = dir.file("small");
   QDir().mkpath(QString::fromStdString(small));
   const bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") == 0;

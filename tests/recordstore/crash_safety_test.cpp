@@ -43,7 +43,7 @@ std::unique_ptr<TIFDFile> crashFile(const std::string &path) {
 // The child: works on the file until it is killed. Every write operation is announced before
 // it starts and reported when it is done; an operation made with the flush after the write
 // reports the flush as well.
-[[noreturn]] void runChild(const std::string &path, int writeFd, uint32_t seed) {
+[[noreturn]] void runStoreChild(const std::string &path, int writeFd, uint32_t seed) {
   std::mt19937 rng(seed);
   auto send = [&](Message m) {
     if (write(writeFd, &m, sizeof m) != sizeof m)
@@ -123,7 +123,7 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheFileRepairsItselfAndLosesNothing
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<Message> childMessages;
     ASSERT_NO_FATAL_FAILURE(runAndKillChild(
-        rng, round, [&](int writeFd, uint32_t seed) { runChild(path, writeFd, seed); },
+        rng, round, [&](int writeFd, uint32_t seed) { runStoreChild(path, writeFd, seed); },
         childMessages));
     FlushState flushed = replay(model, childMessages);
 

@@ -19,7 +19,7 @@ using quivel::test::fileExists;
 using quivel::test::readFileBytes;
 using quivel::test::writeFileBytes;
 
-constexpr int32_t kL = 32;
+constexpr int32_t kJournalL = 32;
 constexpr int32_t kK = 10;
 constexpr int64_t kPage = 62 * kK + 564; // page size of the one key = slot size
 
@@ -36,14 +36,14 @@ protected:
   void makeIndexed(const std::string &path, int entries) {
     TKeyDescriptors d{};
     d[0] = {uint8_t(kK), 0};
-    EngineCreateFileBlock(path, kL, 1, d);
+    EngineCreateFileBlock(path, kJournalL, 1, d);
     ASSERT_TRUE(EngineOk);
     TFileBlockRec *block = nullptr;
     EngineOpenFileBlock(block, path, false, false, false, false);
     ASSERT_TRUE(EngineOk);
     for (int i = 1; i <= entries; ++i) {
       int32_t ref = 0;
-      EngineAddRecord(block, ref, liveRecord(kL, key(i)).data());
+      EngineAddRecord(block, ref, liveRecord(kJournalL, key(i)).data());
       EngineAddKey(block, 1, ref, key(i));
       ASSERT_TRUE(EngineOk) << EngineError;
     }
@@ -77,7 +77,7 @@ TEST_F(JournalTest, JournalModeCreatesTheJournalAndEmptiesItAfterEachOperation) 
   // Each operation leaves its changes written and the journal empty.
   const std::string empty(1, '\0');
   int32_t ref = 0;
-  EngineAddRecord(block, ref, liveRecord(kL, "NEW").data());
+  EngineAddRecord(block, ref, liveRecord(kJournalL, "NEW").data());
   ASSERT_TRUE(EngineOk) << EngineError;
   EXPECT_EQ(readFileBytes(path + ".DIA"), empty);
   EngineAddKey(block, 1, ref, "NEW");

@@ -17,11 +17,11 @@ using quivel::test::readFileBytes;
 using quivel::test::writeFileBytes;
 using Entries = std::vector<std::pair<std::string, int32_t>>;
 
-constexpr int32_t kL = 48;
+constexpr int32_t kReorgL = 48;
 
 TRebuildKeyBuilder builder() {
   return [](const void *record, int32_t keyNr, std::string &key) {
-    key = fieldKey(record, kL, keyNr);
+    key = fieldKey(record, kReorgL, keyNr);
   };
 }
 
@@ -37,7 +37,7 @@ class ReorganizeTest : public EngineTest {};
 TEST_F(ReorganizeTest, AFileLeftInUseOpensAgainWithEveryLiveRecordAndKey) {
   const std::string path = name("INUSE");
   maintenance_test::buildFile(
-      path, kL, {{10, 0}, {8, 1}},
+      path, kReorgL, {{10, 0}, {8, 1}},
       {"DL1A|20240101", "DL2B|20240102", "DL3C|20240101", "DL4D|20240103", "DL5E|20240102"},
       {2, 4});
   std::string bytes = readFileBytes(path + ".DAT");
@@ -50,7 +50,7 @@ TEST_F(ReorganizeTest, AFileLeftInUseOpensAgainWithEveryLiveRecordAndKey) {
   ASSERT_EQ(EngineError, kErrNeedsRebuild);
 
   TRebuildReport report;
-  ReorganizeFixed(path, kL, 2, twoKeys(), builder(), &report);
+  ReorganizeFixed(path, kReorgL, 2, twoKeys(), builder(), &report);
   ASSERT_TRUE(EngineOk) << EngineError;
   EXPECT_FALSE(report.dumpWritten);
   EXPECT_FALSE(fileExists(path + ".SAV"));
@@ -66,11 +66,11 @@ TEST_F(ReorganizeTest, AFileLeftInUseOpensAgainWithEveryLiveRecordAndKey) {
 
 TEST_F(ReorganizeTest, TheSecondOfTwoEqualUniqueKeysGoesToTheDump) {
   const std::string path = name("TWINS");
-  maintenance_test::buildFile(path, kL, {{10, 0}, {8, 1}},
+  maintenance_test::buildFile(path, kReorgL, {{10, 0}, {8, 1}},
                               {"OLD|1", "DL1A|20240101", "DL1A|20240202", "DL2B|20240101"}, {1});
-  const std::string twin = readFileBytes(path + ".DAT").substr(3 * kL, kL);
+  const std::string twin = readFileBytes(path + ".DAT").substr(3 * kReorgL, kReorgL);
   TRebuildReport report;
-  ReorganizeFixed(path, kL, 2, twoKeys(), builder(), &report);
+  ReorganizeFixed(path, kReorgL, 2, twoKeys(), builder(), &report);
   ASSERT_TRUE(EngineOk) << EngineError;
   EXPECT_TRUE(report.dumpWritten);
   EXPECT_EQ(report.refused, 1);
@@ -91,12 +91,12 @@ TEST_F(ReorganizeTest, TheSecondOfTwoEqualUniqueKeysGoesToTheDump) {
 
 TEST_F(ReorganizeTest, AFileWithoutKeysIsOnlyRestructured) {
   const std::string path = name("PLAIN");
-  maintenance_test::buildFile(path, kL, {}, {"A", "B", "C"}, {1});
-  ReorganizeFixed(path, kL, 0, TKeyDescriptors{}, nullptr);
+  maintenance_test::buildFile(path, kReorgL, {}, {"A", "B", "C"}, {1});
+  ReorganizeFixed(path, kReorgL, 0, TKeyDescriptors{}, nullptr);
   ASSERT_TRUE(EngineOk) << EngineError;
   EXPECT_FALSE(fileExists(path + ".IX"));
   EXPECT_FALSE(fileExists(path + ".MSG"));
-  EXPECT_EQ(readFileBytes(path + ".DAT").size(), 3u * kL);
+  EXPECT_EQ(readFileBytes(path + ".DAT").size(), 3u * kReorgL);
 }
 
 TEST_F(ReorganizeTest, KeepLiveRecordsCopiesOnlyLiveRecords) {

@@ -23,7 +23,7 @@ namespace {
 
 using namespace shapes;
 
-constexpr double kDpi300 = 300 / 25.4;
+constexpr double kLinieDpi300 = 300 / 25.4;
 
 QImage white(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -56,7 +56,7 @@ class KindsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     panel_ = std::make_unique<controls::TGetLabelPanel>();
-    panel_->Factor = kDpi300;
+    panel_->Factor = kLinieDpi300;
     panel_->resize(900, 900);
     blatt_ = std::make_unique<TQxBlatt>(&editor_);
     blatt_->dpiX = blatt_->dpiY = 96;
@@ -78,7 +78,7 @@ protected:
     return sheet - o;
   }
 
-  test::FakeEditor editor_;
+  shapes::test::FakeEditor editor_;
   std::unique_ptr<TQxBlatt> blatt_;
   std::unique_ptr<controls::TGetLabelPanel> panel_;
 };
@@ -172,8 +172,8 @@ TEST_F(KindsTest, LineRecordBytesAndTheFFDiagonal) {
     platform::TCanvas canvas(&img);
     read->Draw(canvas, DrawPrint, 0, 0);
   }
-  const int l = RoundToInt(5 * kDpi300), t = RoundToInt(5 * kDpi300);
-  const int rr = RoundToInt(25 * kDpi300), b = RoundToInt(15 * kDpi300);
+  const int l = RoundToInt(5 * kLinieDpi300), t = RoundToInt(5 * kLinieDpi300);
+  const int rr = RoundToInt(25 * kLinieDpi300), b = RoundToInt(15 * kLinieDpi300);
   EXPECT_TRUE(black(img, l, b));  // starts at the bottom-left
   EXPECT_FALSE(black(img, l, t)); // not the top-left
   EXPECT_TRUE(black(img, rr - 2, t + 1) || black(img, rr - 1, t));
@@ -198,15 +198,15 @@ TEST_F(KindsTest, CrossDrawsThroughTheMiddleWithoutDots) {
     platform::TCanvas canvas(&img);
     cross->Draw(canvas, DrawPrint, 0, 0);
   }
-  const int px = RoundToInt(20 * kDpi300), py = RoundToInt(20 * kDpi300);
-  const int pw = RoundToInt(10 * kDpi300), ph = RoundToInt(6 * kDpi300);
+  const int px = RoundToInt(20 * kLinieDpi300), py = RoundToInt(20 * kLinieDpi300);
+  const int pw = RoundToInt(10 * kLinieDpi300), ph = RoundToInt(6 * kLinieDpi300);
   const int ym = py + ph / 2, xm = px + pw / 2;
   EXPECT_TRUE(black(img, px + 5, ym));
   EXPECT_FALSE(black(img, px + 5, ym - 2));
   EXPECT_TRUE(black(img, xm, py + 5));
   EXPECT_FALSE(black(img, xm + 2, py + 5));
-  EXPECT_NEAR(ym - py, 3 * kDpi300, 1);
-  EXPECT_NEAR(xm - px, 5 * kDpi300, 1);
+  EXPECT_NEAR(ym - py, 3 * kLinieDpi300, 1);
+  EXPECT_NEAR(xm - px, 5 * kLinieDpi300, 1);
 
   // On the sheet, with print conditions and a link: still no dots.
   auto *onSheet = new TqxKKreuz(blatt_.get(), 100, 100);
@@ -259,7 +259,7 @@ TEST_F(KindsTest, CrossRecordBytesAndCopiesKeepTheAngles) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->HorizWinkel, 12.5);
   EXPECT_EQ(c->VertWinkel, -3);
-  EXPECT_NEAR(c->GetLeftMM(), 1 + 10 / kDpi300, 1e-9);
+  EXPECT_NEAR(c->GetLeftMM(), 1 + 10 / kLinieDpi300, 1e-9);
   auto *lineCopy = dynamic_cast<TQxLinie *>(
       (new TQxLinie(panel_.get(), 50, 50))->CreateCopy(true, 200, 100, panel_.get()));
   ASSERT_NE(lineCopy, nullptr);

@@ -19,7 +19,7 @@ namespace {
 using test::SheetKindsTest;
 using test::TestBox;
 
-constexpr double pi = std::numbers::pi;
+constexpr double kCirclePi = std::numbers::pi;
 constexpr platform::TColor blue = 0xFF0000;
 constexpr platform::TColor yellow = 0x00FFFF;
 
@@ -33,10 +33,10 @@ TqxCircle *circleOn(QWidget *owner, double l, double t, double r, double b) {
 }
 
 double deg(double d) {
-  return d * 2 * pi / 360;
+  return d * 2 * kCirclePi / 360;
 }
 
-std::vector<uint8_t> bytesOf(shapes::TQxElement &e) {
+std::vector<uint8_t> circleBytesOf(shapes::TQxElement &e) {
   std::vector<uint8_t> buf(shapes::MaxStreamPos);
   shapes::ShapeWriter w(buf, 1, false);
   EXPECT_TRUE(e.WriteRecord(w));
@@ -80,9 +80,9 @@ TEST_F(CircleGeometry, MirroringTwiceRestoresTheAngles) {
     e->Bogenwinkel1 = 0.3;
     e->Bogenwinkel2 = 5.0;
     e->Mirror(horizontal);
-    if (horizontal) { // pi - a, into [0, 2 pi], then swapped
-      EXPECT_NEAR(e->Bogenwinkel1, pi - 5.0 + 2 * pi, 1e-12);
-      EXPECT_NEAR(e->Bogenwinkel2, pi - 0.3, 1e-12);
+    if (horizontal) { // kCirclePi - a, into [0, 2 kCirclePi], then swapped
+      EXPECT_NEAR(e->Bogenwinkel1, kCirclePi - 5.0 + 2 * kCirclePi, 1e-12);
+      EXPECT_NEAR(e->Bogenwinkel2, kCirclePi - 0.3, 1e-12);
     }
     e->Mirror(horizontal);
     EXPECT_NEAR(e->Bogenwinkel1, 0.3, 1e-12);
@@ -96,8 +96,8 @@ TEST_F(CircleGeometry, MirroringTwiceRestoresTheAngles) {
   e->Bogenwinkel1 = deg(90);
   e->Bogenwinkel2 = 0;
   e->Mirror(true);
-  EXPECT_NEAR(e->Bogenwinkel1, pi, 1e-12);
-  EXPECT_NEAR(e->Bogenwinkel2, pi / 2, 1e-12);
+  EXPECT_NEAR(e->Bogenwinkel1, kCirclePi, 1e-12);
+  EXPECT_NEAR(e->Bogenwinkel2, kCirclePi / 2, 1e-12);
 }
 
 TEST_F(CircleGeometry, ThePropertyBarTakesDegreesAsTyped) {
@@ -139,7 +139,7 @@ TEST_F(CircleRecord, LayoutRoundTripAndVersionEight) {
   e->Kreis = true;
   e->Bogenwinkel1 = 1.25;
   e->Bogenwinkel2 = -0.5;
-  const std::vector<uint8_t> bytes = bytesOf(*e);
+  const std::vector<uint8_t> bytes = circleBytesOf(*e);
   EXPECT_EQ(bytes.at(0), 'C');
   EXPECT_EQ(bytes.at(1), 0xFF);
   double a1 = 0;
@@ -155,7 +155,7 @@ TEST_F(CircleRecord, LayoutRoundTripAndVersionEight) {
   shapes::ShapeReader r(bytes, 2, static_cast<int32_t>(bytes.size()));
   ASSERT_TRUE(back->ReadRecord(r));
   EXPECT_NEAR(back->WidthMM, 30, 1e-12);
-  EXPECT_EQ(bytesOf(*back), bytes);
+  EXPECT_EQ(circleBytesOf(*back), bytes);
 
   // Version 8: no Kreis byte.
   std::vector<uint8_t> old(1000);

@@ -37,7 +37,7 @@ namespace lb = quivel::logbook;
 using Strings = std::vector<std::string>;
 
 constexpr double kDpi300 = 300 / 25.4;
-constexpr double pi = std::numbers::pi;
+constexpr double kPlatzhalterPi = std::numbers::pi;
 
 // ---- Helpers ------------------------------------------------------------------------------------
 
@@ -219,7 +219,7 @@ TEST_F(PlatzhalterTest, CopiesTurnsAndFitting) {
   EXPECT_EQ(t->Ausrichtung, 0x12);
   EXPECT_FALSE(t->MitTextAusfuellen);
   EXPECT_FALSE(t->IstBoxGedreht());
-  t->RotateBy(pi / 7);
+  t->RotateBy(kPlatzhalterPi / 7);
   EXPECT_EQ(t->Ausrichtung, 0);
   EXPECT_TRUE(t->MitTextAusfuellen);
   EXPECT_TRUE(t->IstBoxGedreht());
@@ -230,7 +230,8 @@ TEST_F(PlatzhalterTest, TurnedDrawsWithOneTextOutLevelCharacterByCharacter) {
     double turn;
     int texts;
   };
-  for (const Case c : {Case{0, 3}, Case{pi / 2, 1}, Case{pi / 5, 1}, Case{-pi / 2, 1}}) {
+  for (const Case c : {Case{0, 3}, Case{kPlatzhalterPi / 2, 1}, Case{kPlatzhalterPi / 5, 1},
+                       Case{-kPlatzhalterPi / 2, 1}}) {
     TQxPlatzhalter *p = make("ABC", 20, 20, 60, 30);
     if (c.turn != 0)
       p->RotateBy(c.turn);
@@ -291,7 +292,7 @@ TEST_F(PlatzhalterTest, AlignmentInUprightAndQuarterTurnedBoxes) {
   // A box turned a quarter clockwise (text running down) with centred alignment: the ink's
   // centre is the box's centre.
   TQxPlatzhalter *q = make("HHHH", 30, 30, 70, 40);
-  q->RotateBy(pi / 2);
+  q->RotateBy(kPlatzhalterPi / 2);
   ASSERT_EQ(RoundToInt(q->Corners[0].x * kDpi300), RoundToInt(q->Corners[1].x * kDpi300));
   q->MitTextAusfuellen = false;
   q->Ausrichtung = 0x11;

@@ -130,7 +130,8 @@ TEST_F(CDUmrissTest, RoundEndedCardHasFlatEdgesOf648Millimetres) {
   // Drawn in white throughout: no seam between the caps and the middle.
   const int kx = RoundToInt(img.width() / 2.0 - kante / 2);
   EXPECT_EQ(img.pixel(kx, img.height() / 4), rgb(platform::clWhite));
-  img.save(QString::fromStdString(test::testOutputDir() + "/cd_label_area_round_ended.png"));
+  img.save(
+      QString::fromStdString(quivel::test::testOutputDir() + "/cd_label_area_round_ended.png"));
 }
 
 TEST_F(CDUmrissTest, HighCardIsTheDiscOfItsWidth) {

@@ -35,8 +35,8 @@ namespace quivel::shapes {
 namespace {
 
 using platform::TColor;
-constexpr double pi = std::numbers::pi;
-constexpr double kDpi300 = 300 / 25.4; // pixels per mm at 300 dpi
+constexpr double kLabelPi = std::numbers::pi;
+constexpr double kLabelDpi300 = 300 / 25.4; // pixels per mm at 300 dpi
 
 // Ink = any pixel that is not white. The box of the ink in a picture.
 struct Ink {
@@ -87,7 +87,7 @@ class TextTest : public ::testing::Test {
 protected:
   void SetUp() override {
     panel_ = std::make_unique<controls::TGetLabelPanel>();
-    panel_->Factor = kDpi300;
+    panel_->Factor = kLabelDpi300;
     panel_->resize(700, 700);
   }
   void TearDown() override {
@@ -166,22 +166,22 @@ TEST_F(TextTest, EscapementsOfTurnedBoxes) {
       TQxLabel *t = text("Text", 10, 20, 10 + w, 20 + h);
       EXPECT_EQ(t->Winkel0().Escapement, 0);
       EXPECT_FALSE(t->IsRotated());
-      t->RotateBy(-pi / 2);
+      t->RotateBy(-kLabelPi / 2);
       EXPECT_EQ(t->Winkel0().Escapement, 900);
       EXPECT_TRUE(t->IsRotated());
-      t->RotateBy(-pi / 2);
+      t->RotateBy(-kLabelPi / 2);
       EXPECT_EQ(t->Winkel0().Escapement, 1800);
       EXPECT_FALSE(t->IsRotated());
-      t->RotateBy(-pi / 2);
+      t->RotateBy(-kLabelPi / 2);
       EXPECT_EQ(t->Winkel0().Escapement, 2700);
       delete t;
 
       TQxLabel *u = text("Text", 10, 20, 10 + w, 20 + h);
-      u->RotateBy(pi / 2);
+      u->RotateBy(kLabelPi / 2);
       EXPECT_EQ(u->Winkel0().Escapement, 2700);
       delete u;
       TQxLabel *v = text("Text", 10, 20, 10 + w, 20 + h);
-      v->RotateBy(pi);
+      v->RotateBy(kLabelPi);
       EXPECT_EQ(v->Winkel0().Escapement, 1800);
       EXPECT_FALSE(v->IsRotated());
       delete v;
@@ -190,25 +190,27 @@ TEST_F(TextTest, EscapementsOfTurnedBoxes) {
   TQxLabel *flat = text("Text", 0, 0, 10, 5);
   flat->Corners = {TQxPunkt{10, 5}, TQxPunkt{0, 5}, TQxPunkt{0, 0}, TQxPunkt{10, 0}};
   EXPECT_EQ(flat->Winkel0().Escapement, 1800);
-  EXPECT_DOUBLE_EQ(flat->Winkel0().Theta, pi);
+  EXPECT_DOUBLE_EQ(flat->Winkel0().Theta, kLabelPi);
 
   // A square at 45 degrees (its diagonals are vertical and level) turns 15 degrees more.
   TQxLabel *sq = text("Q", 10, 10, 20, 20);
-  sq->RotateBy(-pi / 4);
+  sq->RotateBy(-kLabelPi / 4);
   EXPECT_EQ(sq->Winkel0().Escapement, 450);
-  sq->RotateBy(-pi / 12);
+  sq->RotateBy(-kLabelPi / 12);
   EXPECT_EQ(sq->Winkel0().Escapement, 600);
   EXPECT_NEAR((sq->GetLeftMM() + sq->GetRightMM()) / 2, 15, 1e-9) << "turned about its centre";
   EXPECT_NEAR((sq->GetTopMM() + sq->GetBottomMM()) / 2, 15, 1e-9);
 }
 
 TEST_F(TextTest, DrawsIntoItsTurnedBoxAtPrinterResolution) {
-  const int tol = static_cast<int>(std::ceil(5 * kDpi300 * 0.25)); // a quarter of the font size
+  const int tol =
+      static_cast<int>(std::ceil(5 * kLabelDpi300 * 0.25)); // a quarter of the font size
   struct Case {
     double turn;
     int escapement;
   };
-  for (const Case c : {Case{0, 0}, Case{-pi / 2, 900}, Case{pi, 1800}, Case{pi / 2, 2700}}) {
+  for (const Case c :
+       {Case{0, 0}, Case{-kLabelPi / 2, 900}, Case{kLabelPi, 1800}, Case{kLabelPi / 2, 2700}}) {
     SCOPED_TRACE(c.escapement);
     TQxLabel *t = text("HMH", 10, 15, 30, 21);
     t->RotateBy(c.turn);
@@ -216,10 +218,10 @@ TEST_F(TextTest, DrawsIntoItsTurnedBoxAtPrinterResolution) {
     const QImage img = render(t, DrawPrint);
     const Ink ink = inkOf(img);
     ASSERT_TRUE(ink.any());
-    const int l = static_cast<int>(t->GetLeftMM() * kDpi300);
-    const int tp = static_cast<int>(t->GetTopMM() * kDpi300);
-    const int r = static_cast<int>(t->GetRightMM() * kDpi300);
-    const int b = static_cast<int>(t->GetBottomMM() * kDpi300);
+    const int l = static_cast<int>(t->GetLeftMM() * kLabelDpi300);
+    const int tp = static_cast<int>(t->GetTopMM() * kLabelDpi300);
+    const int r = static_cast<int>(t->GetRightMM() * kLabelDpi300);
+    const int b = static_cast<int>(t->GetBottomMM() * kLabelDpi300);
     EXPECT_GE(ink.left, l - tol);
     EXPECT_GE(ink.top, tp - tol);
     EXPECT_LE(ink.right, r + tol);
@@ -260,9 +262,9 @@ TEST_F(TextTest, SpacingSpreadsOnlyLevelTextsNotEnteredAtPrint) {
   TQxLabel *t = text("ABC", 10, 10, 10 + boxW, 16);
   const Ink spread = inkOf(render(t, DrawPrint));
   ASSERT_TRUE(spread.any());
-  const int charTol = static_cast<int>(5 * kDpi300); // about one character
-  EXPECT_NEAR(spread.left, 10 * kDpi300, charTol / 4);
-  EXPECT_GT(spread.right, (10 + boxW) * kDpi300 - charTol) << "spread to the box width";
+  const int charTol = static_cast<int>(5 * kLabelDpi300); // about one character
+  EXPECT_NEAR(spread.left, 10 * kLabelDpi300, charTol / 4);
+  EXPECT_GT(spread.right, (10 + boxW) * kLabelDpi300 - charTol) << "spread to the box width";
 
   t->EnteredAtPrint = true;
   const Ink entered = inkOf(render(t, DrawPrint));
@@ -271,9 +273,9 @@ TEST_F(TextTest, SpacingSpreadsOnlyLevelTextsNotEnteredAtPrint) {
   // A turned text is drawn with one TextOut whatever its spacing.
   TQxLabel *r = text("ABC", 10, 10, 10 + boxW, 16);
   r->CharSpacingMM = 3;
-  r->RotateBy(-pi / 2);
+  r->RotateBy(-kLabelPi / 2);
   const Ink turned = inkOf(render(r, DrawPrint));
-  EXPECT_LT(turned.height(), static_cast<int>(boxW * kDpi300 / 2));
+  EXPECT_LT(turned.height(), static_cast<int>(boxW * kLabelDpi300 / 2));
 
   // Explicit spacing on a level text: each character moves by it.
   TQxLabel *sp = text("ABC", 10, 40, 11, 46);
@@ -281,7 +283,7 @@ TEST_F(TextTest, SpacingSpreadsOnlyLevelTextsNotEnteredAtPrint) {
   const Ink none = inkOf(render(sp, DrawPrint));
   sp->CharSpacingMM = 4;
   const Ink wide = inkOf(render(sp, DrawPrint));
-  EXPECT_NEAR(wide.width() - none.width(), 2 * 4 * kDpi300, 3);
+  EXPECT_NEAR(wide.width() - none.width(), 2 * 4 * kLabelDpi300, 3);
 }
 
 TEST_F(TextTest, SilverShadowOfAWideBox) {
@@ -323,10 +325,10 @@ TEST_F(TextTest, FitBoxToTextAndEdgeLimits) {
   const double w0 = t->GetRightMM() - t->GetLeftMM(), h0 = t->GetBottomMM() - t->GetTopMM();
   EXPECT_GT(w0, h0);
   TQxLabel *r = text("Langer Text", 10, 10, 11, 11);
-  r->RotateBy(-pi / 2);
+  r->RotateBy(-kLabelPi / 2);
   ASSERT_EQ(r->Winkel0().Escapement, 900);
   r->FitBoxToText();
-  const double onePx = 1 / kDpi300;
+  const double onePx = 1 / kLabelDpi300;
   EXPECT_NEAR(r->GetRightMM() - r->GetLeftMM(), h0, 2 * onePx);
   EXPECT_NEAR(r->GetBottomMM() - r->GetTopMM(), w0, 2 * onePx);
 
@@ -339,8 +341,8 @@ TEST_F(TextTest, FitBoxToTextAndEdgeLimits) {
 
   // The control is a tenth larger than the box.
   TQxLabel *c = text("x", 10, 10, 30, 15);
-  EXPECT_EQ(c->Width(), RoundToInt(20 * 1.1 * kDpi300));
-  EXPECT_EQ(c->Height(), RoundToInt(5 * 1.1 * kDpi300));
+  EXPECT_EQ(c->Width(), RoundToInt(20 * 1.1 * kLabelDpi300));
+  EXPECT_EQ(c->Height(), RoundToInt(5 * 1.1 * kLabelDpi300));
 
   // Fitting the text to the box sets the size; an empty text only that.
   TQxLabel *f = text("", 10, 10, 40, 16);
@@ -396,7 +398,7 @@ TEST_F(TextTest, CopiesAndGrips) {
   t->SetSelected(true);
   EXPECT_EQ(grips(t), (std::vector<int>{11, 12, 13, 14}));
   t->SetSelected(false);
-  t->RotateBy(pi - 0.5); // upside down: not rotated
+  t->RotateBy(kLabelPi - 0.5); // upside down: not rotated
   t->SetSelected(true);
   EXPECT_EQ(grips(t).size(), 12u);
 }
@@ -765,10 +767,14 @@ TEST_F(TextTest, DrawingTablePicture) {
     double spacing;
   };
   const Cell cells[] = {
-      {"Level", 0, false, false, false, 0},       {"Up 90", -pi / 2, false, false, false, 0},
-      {"Upside 180", pi, false, false, false, 0}, {"Down 270", pi / 2, false, false, false, 0},
-      {"QSO 100", 0, true, false, true, 0},       {"Schatten", 0, false, true, true, 0},
-      {"A B C", 0, false, false, false, 0},       {"Abfrage|", -pi / 6, false, false, false, 0},
+      {"Level", 0, false, false, false, 0},
+      {"Up 90", -kLabelPi / 2, false, false, false, 0},
+      {"Upside 180", kLabelPi, false, false, false, 0},
+      {"Down 270", kLabelPi / 2, false, false, false, 0},
+      {"QSO 100", 0, true, false, true, 0},
+      {"Schatten", 0, false, true, true, 0},
+      {"A B C", 0, false, false, false, 0},
+      {"Abfrage|", -kLabelPi / 6, false, false, false, 0},
   };
   for (int i = 0; i < 8; ++i) {
     const Cell &c = cells[i];

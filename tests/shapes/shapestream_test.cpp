@@ -19,7 +19,7 @@ struct Stream {
   }
 };
 
-TBedingungRec condition(uint8_t op, const char *value, uint8_t field) {
+TBedingungRec streamCondition(uint8_t op, const char *value, uint8_t field) {
   TBedingungRec rec{};
   rec.Op = op;
   rec.Wert = value;
@@ -187,7 +187,7 @@ TEST(ShapeStream, StringCopyLengthAndCapacity) {
 }
 
 TEST(ShapeStream, ConditionListsWholeOrNot) {
-  const std::vector<TBedingungRec> two{condition(0, "DL1ABC", 1), condition(5, "", 99)};
+  const std::vector<TBedingungRec> two{streamCondition(0, "DL1ABC", 1), streamCondition(5, "", 99)};
   Stream s;
   ShapeWriter w = s.writer();
   w.WriteBedingungen(two);
@@ -203,7 +203,7 @@ TEST(ShapeStream, ConditionListsWholeOrNot) {
   EXPECT_EQ(read[1].Feld, 99);
 
   // 200 conditions (4 + 61400 = 61404 bytes) never fit: skipped as a whole, yet counted.
-  const std::vector<TBedingungRec> many(200, condition(0, "X", 1));
+  const std::vector<TBedingungRec> many(200, streamCondition(0, "X", 1));
   Stream other;
   ShapeWriter big = other.writer();
   big.WriteInt(1);

@@ -43,7 +43,7 @@ struct Qso {
 
 // Names with letters of the program's character set that the DOS map would change: á (the DOS
 // "ß"), š, ž, Ž, „ and ” among them.
-const Qso kQsos[] = {
+const Qso kDruckwerteQsos[] = {
     {"QQ1ABC", 3, 4, 2005, 9, 12, 7, "Tom\xe1\x9a M\xe1laga"},
     {"QQ2DEF", 14, 11, 1998, 23, 5, 59,
      "\x8eilina Bj\xf8rn Stra\xdf"
@@ -199,7 +199,7 @@ QString ohneLeer(const QString &s) {
 // logging program writes its list.
 enum class Art { Semikolon, KommaMitAnfuehrung, FesteBreite, FesteBreiteZeitZuletzt, Adif, Dbf };
 
-struct Fall {
+struct DruckwerteFall {
   const char *name;
   Art art;
   const char *datum;               // the date column's example format (the assistant's choice)
@@ -229,7 +229,7 @@ protected:
   }
 
   // The logbook file of the case, and the description the import keeps of it.
-  void logbuch(const Fall &f, lb::TLogbuchDefRec &def) {
+  void logbuch(const DruckwerteFall &f, lb::TLogbuchDefRec &def) {
     const std::string datei = tmp.path() + "/" + f.name + (f.art == Art::Adif ? ".adi" : "");
     def.Datei = datei;
     def.ErsteZeile = 1;
@@ -263,7 +263,7 @@ protected:
       spalte(kName, "NAME", 0, 40, "");
       // The semicolon file in UTF-8, the comma file in Windows-1252 with quoted values (a name
       // with the separator in it).
-      for (const Qso &q : kQsos) {
+      for (const Qso &q : kDruckwerteQsos) {
         const std::string d = datumText(f.datum, q), z = zeitText(f.zeit, q);
         if (komma)
           bytes += std::string("\"") + q.call + "\",\"" + d + "\",\"" + z + "\",\"" + q.name +
@@ -279,7 +279,7 @@ protected:
       spalte(kDatum, "DATUM", 'd', 10, f.datum);
       spalte(kZeit, "UTC", 0, 6, f.zeit);
       spalte(kName, "NAME", 0, 0, "");
-      for (const Qso &q : kQsos)
+      for (const Qso &q : kDruckwerteQsos)
         bytes += pad(q.call, 8) + pad(datumText(f.datum, q), 10) + pad(zeitText(f.zeit, q), 6) +
                  q.name + f.zeilenende;
       break;
@@ -294,7 +294,7 @@ protected:
       spalte(kZeit, "UTC", 't', 0, f.zeit);
       // Lines ending in CR LF are written in Windows-1252, those ending in LF in UTF-8.
       const bool inUtf8 = std::string(f.zeilenende) == "\n";
-      for (const Qso &q : kQsos) {
+      for (const Qso &q : kDruckwerteQsos) {
         const std::string zeile = pad(q.call, 10) + pad(q.name, 40) +
                                   pad(datumText(f.datum, q), 22) + zeitText(f.zeit, q);
         bytes += (inUtf8 ? utf8(zeile) : zeile) + f.zeilenende;
@@ -316,7 +316,7 @@ protected:
         return std::string("<") + t + ":" + std::to_string(cp1252.size()) + ">" + utf8(cp1252) +
                " ";
       };
-      for (const Qso &q : kQsos)
+      for (const Qso &q : kDruckwerteQsos)
         bytes += tag("CALL", q.call) + tag("QSO_DATE", datumText("19990201", q)) +
                  tag("TIME_ON", zeitText(sekunden ? "hhmmss" : "0123", q)) + tag("NAME", q.name) +
                  "<EOR>\r\n";
@@ -333,7 +333,7 @@ protected:
       const char *namen[] = {"CALL", "DATUM", "ZEIT", "NAME"};
       std::string kopf(32, '\0');
       kopf[0] = 3;
-      kopf[4] = static_cast<char>(std::size(kQsos));
+      kopf[4] = static_cast<char>(std::size(kDruckwerteQsos));
       const uint16_t kopfGroesse = 32 + 4 * 32 + 1, satz = 1 + 10 + 8 + 5 + 30;
       std::memcpy(&kopf[8], &kopfGroesse, 2);
       std::memcpy(&kopf[10], &satz, 2);
@@ -347,8 +347,8 @@ protected:
         bytes += d;
       }
       bytes += '\r';
-      for (std::size_t i = 0; i < std::size(kQsos); ++i) {
-        const Qso &q = kQsos[i];
+      for (std::size_t i = 0; i < std::size(kDruckwerteQsos); ++i) {
+        const Qso &q = kDruckwerteQsos[i];
         const std::string werte[] = {q.call, datumText("19990201", q), zeitText(f.zeit, q),
                                      f.dbf->namen[i]};
         bytes += ' ';
@@ -375,7 +375,7 @@ protected:
   // The rows of the label: the call; the date and the time each with the template's picture, the
   // mask the editor's placeholder list proposes and the column's reading format (the mask labels
   // of earlier versions carry); the name with the template's empty mask and the editor's.
-  static std::vector<Zeile> zeilen(const Fall &f, const lb::TLogbuchDefRec &def) {
+  static std::vector<Zeile> zeilen(const DruckwerteFall &f, const lb::TLogbuchDefRec &def) {
     auto zeile = [&](Rolle rolle, const char *wie) {
       const int feld = spalteVon(f.art, rolle);
       const std::string w = wie;
@@ -422,7 +422,7 @@ protected:
   }
 
   // The label of the case on the PDF printer, on a card of 140 x 90 mm.
-  std::vector<Zeile> label(const Fall &f) {
+  std::vector<Zeile> label(const DruckwerteFall &f) {
     lb::TLabelRec *r = &test::KartenLabel("G", f.name);
     logbuch(f, r->Logbuch);
     const std::vector<Zeile> z = zeilen(f, r->Logbuch);
@@ -448,7 +448,7 @@ protected:
     platform::guiHooks().modal = [&](QDialog &dialog) {
       if (auto *w = qobject_cast<Tauswahlqso *>(&dialog)) {
         w->btnZuruecksetzenjq4->click();
-        for (std::size_t i = 0; i < std::size(kQsos); ++i)
+        for (std::size_t i = 0; i < std::size(kDruckwerteQsos); ++i)
           w->btnLinksRechts->click();
         gewaehlt = 1;
         return 1;
@@ -498,7 +498,7 @@ protected:
     return seiten;
   }
 
-  void pruefe(const Fall &f) {
+  void pruefe(const DruckwerteFall &f) {
     SCOPED_TRACE(f.name);
     const std::vector<Zeile> z = label(f);
     waehle(f.name);
@@ -520,17 +520,17 @@ protected:
     EXPECT_EQ(gemeldet != questions.end() ? *gemeldet : std::string(), erwartetGemeldet);
     QString ganz;
     const std::vector<QString> seiten = drucke(f.name, ganz);
-    ASSERT_EQ(seiten.size(), std::size(kQsos));
+    ASSERT_EQ(seiten.size(), std::size(kDruckwerteQsos));
     const std::vector<std::vector<std::string>> vorher = vorschau();
-    ASSERT_EQ(vorher.size(), std::size(kQsos));
+    ASSERT_EQ(vorher.size(), std::size(kDruckwerteQsos));
     QString alleSeiten;
-    for (std::size_t i = 0; i < std::size(kQsos); ++i) {
-      SCOPED_TRACE(kQsos[i].call);
-      const std::string name =
-          f.dbf != nullptr
-              ? f.dbf->gedruckt[i]
-              : std::string(kQsos[i].name) + (f.art == Art::KommaMitAnfuehrung ? ", QTH" : "");
-      const std::vector<std::string> werte = erwartet(z, kQsos[i], name);
+    for (std::size_t i = 0; i < std::size(kDruckwerteQsos); ++i) {
+      SCOPED_TRACE(kDruckwerteQsos[i].call);
+      const std::string name = f.dbf != nullptr
+                                   ? f.dbf->gedruckt[i]
+                                   : std::string(kDruckwerteQsos[i].name) +
+                                         (f.art == Art::KommaMitAnfuehrung ? ", QTH" : "");
+      const std::vector<std::string> werte = erwartet(z, kDruckwerteQsos[i], name);
       std::string alle;
       for (const std::string &w : werte)
         alle += w;
@@ -544,7 +544,7 @@ protected:
 };
 
 TEST_F(DruckWerteTest, EveryPrintedValueIsTheLogbooks) {
-  const Fall faelle[] = {
+  const DruckwerteFall faelle[] = {
       {"Semikolon-ddmmyyyy", Art::Semikolon, "31011999", "0123"},
       {"Semikolon-yymmdd", Art::Semikolon, "990201", "1:23"},
       {"Semikolon-d.m.yy", Art::Semikolon, "1.2.99", "01:23"},
@@ -559,7 +559,7 @@ TEST_F(DruckWerteTest, EveryPrintedValueIsTheLogbooks) {
       {"Adif-hhmm", Art::Adif, "", ""},
       {"Adif-hhmmss", Art::Adif, "", "hhmmss"},
   };
-  for (const Fall &f : faelle)
+  for (const DruckwerteFall &f : faelle)
     pruefe(f);
 }
 
