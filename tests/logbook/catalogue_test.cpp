@@ -502,11 +502,20 @@ TEST_F(CatalogueTest, EmptyingTheSelectionNeverDeletesTheUsersLogbook) {
                 fs::copy_options::overwrite_existing);
   fs::copy_file(logDir + "KQSO2000.IX", prog_ + "KQSO2000.IX",
                 fs::copy_options::overwrite_existing);
-  setLabelLogbook(prog_ + "KQSO2000.DAT", laDatenbank, "VOREX2000");
-  ASSERT_TRUE(OpenKQSO2000());
-  EXPECT_FALSE(OpenKQSO2000Auswahl());
-  EXPECT_EQ(Dateien.KQSO2000Auswahl.F, nullptr);
-  EXPECT_EQ(Dateien.KQSO2000.F->RecordCount(), 1);
+  // Under each name of that file: as the program makes it, with "." or ".." in it, a doubled
+  // '/', its extension in lower case.
+  fs::create_directories(prog_ + "sub");
+  for (const std::string &name :
+       {prog_ + "KQSO2000.DAT", prog_ + "./KQSO2000.DAT", prog_ + "sub/../KQSO2000.DAT",
+        prog_ + "/KQSO2000.DAT", prog_ + "KQSO2000.dat"}) {
+    SCOPED_TRACE(name);
+    setLabelLogbook(name, laDatenbank, "VOREX2000");
+    ASSERT_TRUE(OpenKQSO2000());
+    EXPECT_FALSE(OpenKQSO2000Auswahl());
+    EXPECT_EQ(Dateien.KQSO2000Auswahl.F, nullptr);
+    EXPECT_EQ(Dateien.KQSO2000.F->RecordCount(), 1);
+    CloseKQSO2000();
+  }
 }
 
 TEST_F(CatalogueTest, MissingSiblingCallbookIsAbsent) {
