@@ -68,8 +68,9 @@ QImage bild() {
   return image;
 }
 
+// BLAKE2b: the 42 pages are 365 MB of pixels, which SHA-256 hashes six times slower.
 std::string hex(QByteArrayView bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex().toStdString();
 }
 
 // The page's pixels hashed where they lie, without a copy.
