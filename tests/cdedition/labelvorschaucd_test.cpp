@@ -21,7 +21,7 @@
 namespace quivel::cdedition::testing {
 namespace {
 
-QRgb rgbOf(platform::TColor c) {
+QRgb rgbVonFarbe(platform::TColor c) {
   return platform::toQColor(c).rgb();
 }
 
@@ -170,20 +170,20 @@ TEST_F(CDVorschauTest, SchematicsDrawEachKindWithHoles) {
     const int mx = static_cast<int>((c.b.links + c.b.breite / 2) * s);
     const int my = static_cast<int>((c.b.oben + c.b.hoehe / 2) * s);
     // The hole: the box's colour in the dialogs' schematic, button face in the main window's.
-    EXPECT_EQ(kasten.pixel(mx, my), rgbOf(0x02D0F0FF));
-    EXPECT_EQ(blatt.pixel(mx, my), rgbOf(platform::clBtnFace));
+    EXPECT_EQ(kasten.pixel(mx, my), rgbVonFarbe(0x02D0F0FF));
+    EXPECT_EQ(blatt.pixel(mx, my), rgbVonFarbe(platform::clBtnFace));
     // The label round it.
     const int ring = static_cast<int>((c.b.links + c.b.breite / 2 + c.idm / 2 + 0.5) * s);
-    EXPECT_EQ(kasten.pixel(ring, my), rgbOf(platform::clWhite));
+    EXPECT_EQ(kasten.pixel(ring, my), rgbVonFarbe(platform::clWhite));
     // The corner of the label's box belongs to the label only for the rectangular card.
     const QPoint ecke(static_cast<int>((c.b.links + 0.25) * s),
                       static_cast<int>((c.b.oben + 0.25) * s));
-    EXPECT_EQ(kasten.pixel(ecke) == rgbOf(platform::clWhite), c.b.format == 2);
+    EXPECT_EQ(kasten.pixel(ecke) == rgbVonFarbe(platform::clWhite), c.b.format == 2);
     // The last label of the sheet is drawn as well.
     const int lx =
         static_cast<int>((c.b.links + (c.b.spalten - 1) * c.b.horiz + c.b.breite / 2) * s);
     const int ly = static_cast<int>((c.b.oben + (c.b.zeilen - 1) * c.b.vert + c.b.hoehe / 2) * s);
-    EXPECT_EQ(kasten.pixel(lx, ly), rgbOf(0x02D0F0FF));
+    EXPECT_EQ(kasten.pixel(lx, ly), rgbVonFarbe(0x02D0F0FF));
     kasten.save(QString::fromStdString(quivel::test::testOutputDir() + "/cd_schema_" +
                                        std::to_string(c.b.format) + ".png"));
   }

@@ -263,7 +263,8 @@ TEST_F(FarbverlaufTest, DialogPicture) {
     }
     EXPECT_EQ(vorschau.pixelColor(250, 78), QColor(0, 0, 255));
     const QImage bild = dlg.grab().toImage();
-    EXPECT_TRUE(bild.save(QString::fromStdString(test::testOutputDir() + "/farbverlauf.png")));
+    EXPECT_TRUE(
+        bild.save(QString::fromStdString(quivel::test::testOutputDir() + "/farbverlauf.png")));
     return abbrechen(dlg);
   });
 }

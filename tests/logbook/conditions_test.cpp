@@ -77,7 +77,7 @@ protected:
   quivel::test::TempDir dir;
 };
 
-struct Case {
+struct ConditionCase {
   const char *what;
   uint8_t op;
   int field;
@@ -87,7 +87,7 @@ struct Case {
 };
 
 TEST_F(Conditions, OperatorsListsNumbersAndCasings) {
-  const Case cases[] = {
+  const ConditionCase cases[] = {
       {"begins with one of a list", boBeginntMit, 2, "QQ1,QQ2", "QQ1AA", true},
       {"begins with the second entry", boBeginntMit, 2, "QQ1,QQ2", "QQ2AA", true},
       {"begins with none", boBeginntMit, 2, "QQ1,QQ2", "QX1AA", false},

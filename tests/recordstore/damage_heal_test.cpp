@@ -15,12 +15,12 @@
 namespace quivel::recordstore::testing {
 namespace {
 
-struct Damage {
+struct HealDamage {
   const char *name;
   std::function<void(PairBytes &)> apply;
 };
 
-void PrintTo(const Damage &d, std::ostream *os) {
+void PrintTo(const HealDamage &d, std::ostream *os) {
   *os << d.name;
 }
 
@@ -28,7 +28,7 @@ int32_t RootOf(const PairBytes &p, int k) {
   return Get32(p.ix, KeyField(k, kKeyRoot));
 }
 
-const Damage kDamages[] = {
+const HealDamage kDamages[] = {
     {"RootBeyondAllocated",
      [](PairBytes &p) {
        Put32(p.ix, KeyField(1, kKeyRoot), Get32(p.ix, KeyField(1, kKeyAllocated)) + 5);
@@ -62,7 +62,7 @@ const Damage kDamages[] = {
     {"AllocatedPagesMax", [](PairBytes &p) { Put32(p.ix, KeyField(1, kKeyAllocated), INT32_MAX); }},
 };
 
-class DamagedPairTest : public HealTest, public ::testing::WithParamInterface<Damage> {};
+class DamagedPairTest : public HealTest, public ::testing::WithParamInterface<HealDamage> {};
 
 TEST_P(DamagedPairTest, OwnFileHealsWithAtMostOneRepairAndKeepsEveryLiveRecord) {
   const std::set<std::string> live = buildPair("KEVAHEAL");
@@ -109,7 +109,7 @@ TEST_P(DamagedPairTest, SiblingProductsFileIsRefusedWithAMessageAndKeepsItsBytes
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedPairTest, ::testing::ValuesIn(kDamages),
-                         [](const ::testing::TestParamInfo<Damage> &param) {
+                         [](const ::testing::TestParamInfo<HealDamage> &param) {
                            return param.param.name;
                          });
 

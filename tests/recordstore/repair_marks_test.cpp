@@ -235,7 +235,7 @@ TEST_F(RepairMarksTest, ACopyAndMarkerThatCameBackAreNeverFinishedOverThePairUse
 // the user's, and no leftover of a temporary name.
 TEST_F(RepairMarksTest, WithoutTmpFileAKillWhileAMarkerOrNoteIsMadeLeavesNothingInTheWay) {
   filecalls::RefuseTmpFile(true);
-  struct Kill {
+  struct MarkerKill {
     const char *what;
     FileCallPoint point;
     bool sav; // the kill leaves the saved copy (the note's rows)
@@ -253,7 +253,7 @@ TEST_F(RepairMarksTest, WithoutTmpFileAKillWhileAMarkerOrNoteIsMadeLeavesNothing
     PairBytes damaged;
     Undecided ref;
     ASSERT_NO_FATAL_FAILURE(buildUndecided(name, variable, 2000, damaged, ref));
-    for (const Kill &kill : kills) {
+    for (const MarkerKill &kill : kills) {
       SCOPED_TRACE(std::string(variable ? "variable: " : "fixed: ") + kill.what);
       RemovePairFiles(stem);
       writePair(stem, damaged);

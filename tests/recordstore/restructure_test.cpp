@@ -22,7 +22,7 @@ using maintenance_test::recordText;
 using quivel::test::fileExists;
 using quivel::test::readFileBytes;
 
-constexpr int32_t kL = 40;
+constexpr int32_t kSatzL = 40;
 
 class RestructureTest : public EngineTest {
 protected:
@@ -32,7 +32,7 @@ protected:
     std::vector<std::string> texts;
     for (int i = 1; i <= 10; ++i)
       texts.push_back("R" + std::to_string(i));
-    maintenance_test::buildFile(path, kL, {{10, 0}}, texts, {2, 5, 9});
+    maintenance_test::buildFile(path, kSatzL, {{10, 0}}, texts, {2, 5, 9});
     return path;
   }
 
@@ -47,18 +47,18 @@ protected:
 TEST_F(RestructureTest, KeepsTheLiveRecordsRenumberedWithoutIndexOrSavedCopy) {
   const std::string path = makeTen();
   ASSERT_TRUE(fileExists(path + ".IX"));
-  RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+  RestructureFile(path, kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
   ASSERT_TRUE(EngineOk) << EngineError;
 
   const std::string bytes = readFileBytes(path + ".DAT");
-  ASSERT_EQ(bytes.size(), 8u * kL);
+  ASSERT_EQ(bytes.size(), 8u * kSatzL);
   const TDataHeader h = dataHeader(bytes);
   EXPECT_EQ(h.allocated, 7);
   EXPECT_EQ(h.firstFree, -1);
   EXPECT_EQ(h.freeCount, 0);
   EXPECT_EQ(h.keyCount, 0);
   EXPECT_EQ(h.inUse, 0);
-  EXPECT_EQ(texts(bytes, kL),
+  EXPECT_EQ(texts(bytes, kSatzL),
             (std::vector<std::string>{"R1", "R3", "R4", "R6", "R7", "R8", "R10"}));
   EXPECT_FALSE(fileExists(path + ".IX"));
   EXPECT_FALSE(fileExists(path + ".SAV"));
@@ -71,7 +71,7 @@ TEST_F(RestructureTest, ConvertsEveryRecordThroughHookAndProgress) {
   EngineProgressRoutine = [&](int32_t key, int32_t read, int32_t written, int32_t length,
                               const void *) {
     EXPECT_EQ(key, 0);
-    EXPECT_EQ(length, kL);
+    EXPECT_EQ(length, kSatzL);
     lastRead = read;
     lastWritten = written;
   };
@@ -85,7 +85,7 @@ TEST_F(RestructureTest, ConvertsEveryRecordThroughHookAndProgress) {
     return true;
   };
   RestructureFile(
-      path, 60, kL, 77,
+      path, 60, kSatzL, 77,
       [&](void *, int32_t length, int direction, intptr_t user) {
         EXPECT_EQ(user, 77);
         hookCalls.push_back({direction, length});
@@ -94,7 +94,7 @@ TEST_F(RestructureTest, ConvertsEveryRecordThroughHookAndProgress) {
   ASSERT_TRUE(EngineOk) << EngineError;
   EXPECT_EQ(lastRead, 10); // every record, live or not, is read
   EXPECT_EQ(lastWritten, 7);
-  EXPECT_EQ(std::count(hookCalls.begin(), hookCalls.end(), std::make_pair(1, kL)), 10);
+  EXPECT_EQ(std::count(hookCalls.begin(), hookCalls.end(), std::make_pair(1, kSatzL)), 10);
   EXPECT_EQ(std::count(hookCalls.begin(), hookCalls.end(), std::make_pair(0, 60)), 7);
   const std::string bytes = readFileBytes(path + ".DAT");
   ASSERT_EQ(bytes.size(), 8u * 60);
@@ -114,9 +114,9 @@ TEST_F(RestructureTest, FailuresLeaveTheOldFileInPlace) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"conversion fails at the 5th record", kL, false, 5, 0, false, kErrConversionFailed},
-      {"progress stops at the 3rd record", kL, false, 0, 3, false, kErrStoppedByProgress},
-      {"saved copy beside the data file", kL, false, 0, 0, true, kErrSavedCopyExists},
+      {"conversion fails at the 5th record", kSatzL, false, 5, 0, false, kErrConversionFailed},
+      {"progress stops at the 3rd record", kSatzL, false, 0, 3, false, kErrStoppedByProgress},
+      {"saved copy beside the data file", kSatzL, false, 0, 0, true, kErrSavedCopyExists},
       {"fixed record length 70000", 70000, false, 0, 0, false, kErrRecordLengthAboveLimit},
       {"variable record length 65521", 65521, true, 0, 0, false, kErrRecordLengthAboveLimit},
   };
@@ -138,7 +138,7 @@ TEST_F(RestructureTest, FailuresLeaveTheOldFileInPlace) {
       if (++seen == c.stopAt)
         SetEngineError(1);
     };
-    RestructureFile(path, c.newLength, kL, 0, nullptr, convert, 0, c.variable);
+    RestructureFile(path, c.newLength, kSatzL, 0, nullptr, convert, 0, c.variable);
     EXPECT_EQ(EngineError, c.expected);
     EXPECT_EQ(readFileBytes(path + ".DAT"), before);
     EXPECT_EQ(fileExists(path + ".SAV"), c.savedCopy);
@@ -152,9 +152,9 @@ TEST_F(RestructureTest, ResumesFromASavedCopyLeftByAnInterruptedRun) {
   const std::string path = makeTen();
   // A run killed after saving the old file: only the saved copy is left.
   ASSERT_EQ(std::rename((path + ".DAT").c_str(), (path + ".SAV").c_str()), 0);
-  RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+  RestructureFile(path, kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
   ASSERT_TRUE(EngineOk) << EngineError;
-  EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kL),
+  EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kSatzL),
             (std::vector<std::string>{"R1", "R3", "R4", "R6", "R7", "R8", "R10"}));
   EXPECT_FALSE(fileExists(path + ".SAV"));
 }
@@ -167,12 +167,12 @@ TEST_F(RestructureTest, AFailedResumedRunKeepsTheSavedCopy) {
     SetEngineError(1);
     return false;
   };
-  RestructureFile(path, kL, kL, 0, nullptr, failing, 0, false);
+  RestructureFile(path, kSatzL, kSatzL, 0, nullptr, failing, 0, false);
   EXPECT_EQ(EngineError, kErrConversionFailed);
   EXPECT_EQ(readFileBytes(path + ".SAV"), saved);
   EXPECT_FALSE(fileExists(path + ".DAT"));
   // The next attempt resumes from it.
-  RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+  RestructureFile(path, kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
   ASSERT_TRUE(EngineOk) << EngineError;
   EXPECT_EQ(dataHeader(readFileBytes(path + ".DAT")).allocated, 7);
 }
@@ -221,7 +221,7 @@ TEST_F(RestructureTest, NextRunFinishesARunInterruptedAtAnyStep) {
       if (s == step)
         left = FilesOf(path);
     };
-    RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+    RestructureFile(path, kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
     RestructureStepRoutine = nullptr;
     ASSERT_TRUE(EngineOk) << EngineError;
     EXPECT_FALSE(fileExists(path + ".RST"));
@@ -233,9 +233,9 @@ TEST_F(RestructureTest, NextRunFinishesARunInterruptedAtAnyStep) {
     }
 
     ASSERT_NO_FATAL_FAILURE(PutBack(path, left));
-    RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+    RestructureFile(path, kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
     ASSERT_TRUE(EngineOk) << EngineError;
-    EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kL),
+    EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kSatzL),
               (std::vector<std::string>{"R1", "R3", "R4", "R6", "R7", "R8", "R10"}));
     EXPECT_FALSE(fileExists(path + ".SAV"));
     EXPECT_FALSE(fileExists(path + ".RST"));
@@ -255,7 +255,7 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
     if (s == TRestructureStep::Copied)
       left = FilesOf(path);
   };
-  RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+  RestructureFile(path, kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
   RestructureStepRoutine = nullptr;
   ASSERT_TRUE(EngineOk) << EngineError;
   struct Case {
@@ -263,10 +263,10 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
     std::function<void(RunFiles &)> change;
     bool finished = false; // the run is finished from the saved copy
   } cases[] = {
-      {"a saved copy of another size", [](RunFiles &f) { f.sav += std::string(kL, '\0'); }},
+      {"a saved copy of another size", [](RunFiles &f) { f.sav += std::string(kSatzL, '\0'); }},
       {"a saved copy with another header", [](RunFiles &f) { f.sav[8] ^= 1; }},
       {"a saved copy of the same size and header, one record changed by a put",
-       [](RunFiles &f) { f.sav[3 * kL + 6] ^= 1; }},
+       [](RunFiles &f) { f.sav[3 * kSatzL + 6] ^= 1; }},
       {"the run's marker beside its unfinished data file, which holds the run's id",
        [](RunFiles &) {}, true},
       {"the run's marker beside a data file without its id (the finished file, used since)",
@@ -278,14 +278,14 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
       {"the marker of the earlier version, a record of the data file changed",
        [](RunFiles &f) {
          f.rst = testing::AsEarlierMarker(f.rst);
-         f.dat[2 * kL + 6] ^= 1;
+         f.dat[2 * kSatzL + 6] ^= 1;
        }},
       {"the marker of the previous version, which names no run",
        [](RunFiles &f) { f.rst = testing::AsPreviousMarker(f.rst); }, true},
       {"the marker of the previous version, a record of the data file changed",
        [](RunFiles &f) {
          f.rst = testing::AsPreviousMarker(f.rst);
-         f.dat[2 * kL + 6] ^= 1;
+         f.dat[2 * kSatzL + 6] ^= 1;
        }},
       {"a marker of another data file",
        [](RunFiles &f) { f.rst.replace(f.rst.find("TEN.DAT"), 7, "OTH.DAT"); }},
@@ -296,10 +296,10 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
     RunFiles changed = left;
     c.change(changed);
     ASSERT_NO_FATAL_FAILURE(PutBack(path, changed));
-    RestructureFile(path, kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+    RestructureFile(path, kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
     if (c.finished) {
       ASSERT_TRUE(EngineOk) << EngineError;
-      EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kL),
+      EXPECT_EQ(texts(readFileBytes(path + ".DAT"), kSatzL),
                 (std::vector<std::string>{"R1", "R3", "R4", "R6", "R7", "R8", "R10"}));
       EXPECT_FALSE(fileExists(path + ".SAV"));
       EXPECT_FALSE(fileExists(path + ".RST"));
@@ -313,7 +313,7 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
 }
 
 TEST_F(RestructureTest, NoDataFileAndNoSavedCopy) {
-  RestructureFile(name("NONE"), kL, kL, 0, nullptr, KeepLiveRecords, 0, false);
+  RestructureFile(name("NONE"), kSatzL, kSatzL, 0, nullptr, KeepLiveRecords, 0, false);
   EXPECT_EQ(EngineError, kErrRestructureNoSavedCopy);
 }
 

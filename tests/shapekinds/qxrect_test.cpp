@@ -18,7 +18,7 @@ using shapes::TQxPunkt;
 using test::SheetKindsTest;
 using test::TestBox;
 
-constexpr double pi = std::numbers::pi;
+constexpr double kRectPi = std::numbers::pi;
 
 TqxRect *rectOn(QWidget *owner, double l, double t, double r, double b) {
   // A new rectangle sits at the origin: its far edges move first, so that no edge is set
@@ -97,7 +97,7 @@ TEST_F(RectGeometry, ShrinkingFromRightOrBottomLimitsTheRadius) {
 TEST_F(RectGeometry, ATurnOf90DegreesSwapsTheBox) {
   auto *e = rectOn(blatt_, 10, 10, 50, 30);
   e->Rundungsradius = 5;
-  e->RotateBy(pi / 2);
+  e->RotateBy(kRectPi / 2);
   EXPECT_TRUE(e->Gedreht);
   EXPECT_EQ(e->Winkel, 0);
   EXPECT_NEAR(e->Rundungsradius, 5, 0);
@@ -117,9 +117,9 @@ TEST_F(RectGeometry, ATurnOf90DegreesSwapsTheBox) {
 
 TEST_F(RectGeometry, TwoTurnsOf45DegreesAreUpright) {
   auto *e = rectOn(blatt_, 10, 10, 30, 30);
-  e->RotateBy(pi / 4); // both diagonals now upright and level
+  e->RotateBy(kRectPi / 4); // both diagonals now upright and level
   EXPECT_NEAR(e->Ecken[0].x, 20, 1e-9);
-  e->RotateBy(pi / 4);
+  e->RotateBy(kRectPi / 4);
   expectCorners(*e, {TQxPunkt{30, 10}, {30, 30}, {10, 30}, {10, 10}}, 1e-9);
 }
 
@@ -196,7 +196,7 @@ TEST_F(RectGeometry, ACopyCarriesTheCornersAndLandsTenPixelsOff) {
 
 using RectRecord = SheetKindsTest;
 
-std::vector<uint8_t> bytesOf(shapes::TQxElement &e) {
+std::vector<uint8_t> rectBytesOf(shapes::TQxElement &e) {
   std::vector<uint8_t> buf(shapes::MaxStreamPos);
   shapes::ShapeWriter w(buf, 1, false);
   EXPECT_TRUE(e.WriteRecord(w));
@@ -218,7 +218,7 @@ TEST_F(RectRecord, TheLayoutAndAByteIdenticalRoundTrip) {
   e->Rundungsradius = 3;
   e->RotateBy(0.5);
   e->RundRechteck = true;
-  const std::vector<uint8_t> bytes = bytesOf(*e);
+  const std::vector<uint8_t> bytes = rectBytesOf(*e);
   ASSERT_GT(bytes.size(), 80u);
   EXPECT_EQ(bytes[1], 0xFF); // Gedreht
   EXPECT_EQ(bytes[2], 0x00); // OhneRundung
@@ -234,13 +234,13 @@ TEST_F(RectRecord, TheLayoutAndAByteIdenticalRoundTrip) {
   EXPECT_EQ(winkel, 0);
 
   TqxRect *back = readRect(blatt_, bytes);
-  EXPECT_EQ(bytesOf(*back), bytes);
+  EXPECT_EQ(rectBytesOf(*back), bytes);
 }
 
 TEST_F(RectRecord, AStoredRadiusAboveHalfTheShortSideIsLimited) {
   auto *e = rectOn(blatt_, 0, 0, 100, 30);
   e->Rundungsradius = 20; // as the rubber band leaves it
-  TqxRect *back = readRect(blatt_, bytesOf(*e));
+  TqxRect *back = readRect(blatt_, rectBytesOf(*e));
   EXPECT_NEAR(back->Rundungsradius, 15, 1e-9);
 }
 
@@ -274,8 +274,8 @@ TEST_F(RectRecord, TheRegistryCreatesAnEmptyRectangle) {
 
 // ---- Pixels -------------------------------------------------------------------------------------
 
-constexpr platform::TColor blue = 0xFF0000;
-constexpr platform::TColor yellow = 0x00FFFF;
+constexpr platform::TColor rectBlue = 0xFF0000;
+constexpr platform::TColor rectYellow = 0x00FFFF;
 
 class RectPixels : public ::testing::Test {
 protected:
@@ -310,8 +310,8 @@ TEST_F(RectPixels, ARoundedCornerMeetsTheSidesAtItsTangentPoints) {
   auto *e = rectOn(&box_, 10, 10, 50, 40);
   e->Rundungsradius = 5;
   e->Brush.setStyle(platform::bsSolid);
-  e->Brush.setColor(yellow);
-  e->Pen.setColor(blue);
+  e->Brush.setColor(rectYellow);
+  e->Pen.setColor(rectBlue);
   e->PenWidthMM = 0.01;
   const QImage img = test::render(*e, shapes::DrawPrint, 700, 600);
   const int p = px300(10), ab = px300(15); // P1 and the tangent points A1 = (p, ab), B1 = (ab, p)
@@ -320,16 +320,16 @@ TEST_F(RectPixels, ARoundedCornerMeetsTheSidesAtItsTangentPoints) {
   const auto penNear = [&](int x, int y) {
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy)
-        if (test::pixel(img, x + dx, y + dy) == blue)
+        if (test::pixel(img, x + dx, y + dy) == rectBlue)
           return true;
     return false;
   };
   EXPECT_TRUE(penNear(p, ab));
   EXPECT_TRUE(penNear(ab, p));
   // The side runs on from the tangent points; inside is filled.
-  EXPECT_EQ(test::pixel(img, p, ab + 20), blue);
-  EXPECT_EQ(test::pixel(img, ab + 20, p), blue);
-  EXPECT_EQ(test::pixel(img, p + 20, p + 20), yellow);
+  EXPECT_EQ(test::pixel(img, p, ab + 20), rectBlue);
+  EXPECT_EQ(test::pixel(img, ab + 20, p), rectBlue);
+  EXPECT_EQ(test::pixel(img, p + 20, p + 20), rectYellow);
   // Above the tangent point the left side is gone.
   EXPECT_EQ(test::pixel(img, p, ab - 20), platform::clWhite);
 }
@@ -337,8 +337,8 @@ TEST_F(RectPixels, ARoundedCornerMeetsTheSidesAtItsTangentPoints) {
 TEST_F(RectPixels, AMirroredRoundedRectangleLooksLikeTheOriginal) {
   auto *e = rectOn(&box_, 10, 10, 50, 40);
   e->Rundungsradius = 5;
-  e->Brush.setColor(yellow);
-  e->Pen.setColor(blue);
+  e->Brush.setColor(rectYellow);
+  e->Pen.setColor(rectBlue);
   const QImage before = test::render(*e, shapes::DrawPrint, 700, 600);
   e->Mirror(true);
   EXPECT_EQ(test::render(*e, shapes::DrawPrint, 700, 600), before);
@@ -364,8 +364,8 @@ TEST_F(RectPixels, DegenerateCornersDrawWithoutFailing) {
 TEST_F(RectPixels, AGradientTakesOnePassPerTargetPixel) {
   auto gradient = [&](QWidget *owner, double prozent) {
     auto *e = rectOn(owner, 10, 10, 30, 30);
-    e->Brush.setColor(yellow);
-    e->FarbverlaufFarbe2 = blue;
+    e->Brush.setColor(rectYellow);
+    e->FarbverlaufFarbe2 = rectBlue;
     e->FarbverlaufProzent = prozent;
     e->Farbverlauf = true;
     e->Rundungsradius = 5;
@@ -381,7 +381,7 @@ TEST_F(RectPixels, AGradientTakesOnePassPerTargetPixel) {
   EXPECT_EQ(passes, 100 * 9);
   EXPECT_EQ(figs.back().filled, false);
   const QImage img = test::render(*e, shapes::DrawPrint, 400, 400);
-  EXPECT_EQ(test::pixel(img, px300(20), px300(20)), blue);
+  EXPECT_EQ(test::pixel(img, px300(20), px300(20)), rectBlue);
 
   // At 0 % one pass in the second colour.
   e->FarbverlaufProzent = 0;
@@ -389,7 +389,7 @@ TEST_F(RectPixels, AGradientTakesOnePassPerTargetPixel) {
   figs = test::record(*e, shapes::DrawPrint);
   ASSERT_EQ(figs.size(), 2u);
   EXPECT_TRUE(figs[0].filled);
-  EXPECT_EQ(figs[0].brush, blue);
+  EXPECT_EQ(figs[0].brush, rectBlue);
 }
 
 TEST_F(SheetKindsTest, AGradientOnTheSheetAt96DpiTakes75Passes) {

@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TBedingungRec condition(uint8_t op, const char *value, uint8_t field) {
+TBedingungRec bedingungAus(uint8_t op, const char *value, uint8_t field) {
   TBedingungRec rec{};
   rec.Op = op;
   rec.Wert = value;
@@ -30,8 +30,8 @@ ShapeRecValues sample() {
   v.TopMM = 20;
   v.RightMM = 30.5;
   v.BottomMM = 40.25;
-  v.NurDruckenWenn = {condition(0, "DL", 1)};
-  v.NichtDruckenWenn = {condition(4, "", 2), condition(6, "CW", 3)};
+  v.NurDruckenWenn = {bedingungAus(0, "DL", 1)};
+  v.NichtDruckenWenn = {bedingungAus(4, "", 2), bedingungAus(6, "CW", 3)};
   v.BoxErweitert = true;
   v.KarteKennz = "Kennung";
   v.FarbverlaufFarbe2 = 0x0000FF;

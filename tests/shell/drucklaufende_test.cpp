@@ -65,7 +65,7 @@ namespace quivel::shell::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
-const Strings kCalls = {"QQ1AA", "QQ2BB", "QQ3CC"};
+const Strings kLaufCalls = {"QQ1AA", "QQ2BB", "QQ3CC"};
 constexpr std::size_t kQslSent = 168; // the QSL-sent byte of a record of the sibling logbook
 
 // A file whose writes fail after `rest` bytes, as on a disk that is full.
@@ -132,7 +132,7 @@ protected:
         log->DefineKey(static_cast<uint16_t>(k + 1), schema.keys[k].length,
                        schema.keys[k].duplicates);
     int stunde = 9;
-    for (const std::string &call : kCalls) {
+    for (const std::string &call : kLaufCalls) {
       log->ClearRecord();
       lb::testing::putStr(log->Buffer, 4, call);
       lb::testing::putLong(log->Buffer, 40, rs::DMYToDate(1, 3, 2024));
@@ -303,7 +303,7 @@ protected:
           const QListWidgetItem *item = liste->liste->item(i);
           EXPECT_EQ(item->checkState(), Qt::Checked);
           const QString text = item->text();
-          for (const std::string &call : kCalls)
+          for (const std::string &call : kLaufCalls)
             if (text.contains(QString::fromStdString(call)))
               g.liste.push_back(call);
         }
@@ -374,14 +374,14 @@ protected:
 // Marks of the QSOs that were proposed and confirmed; the others keep 'N' and stay in the list.
 Strings MarkenNach(const Strings &gesendet) {
   Strings out;
-  for (const std::string &call : kCalls)
+  for (const std::string &call : kLaufCalls)
     out.push_back(
         call + (std::find(gesendet.begin(), gesendet.end(), call) != gesendet.end() ? ":S" : ":N"));
   return out;
 }
 Strings Rest(const Strings &gesendet) {
   Strings out;
-  for (const std::string &call : kCalls)
+  for (const std::string &call : kLaufCalls)
     if (std::find(gesendet.begin(), gesendet.end(), call) == gesendet.end())
       out.push_back(call);
   return out;
@@ -414,7 +414,7 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
          laser(0);
          return true;
        },
-       "Laser", 0, kCalls, "", true},
+       "Laser", 0, kLaufCalls, "", true},
       {"cancelled after page 1",
        [] {
          laser(0);
@@ -458,7 +458,7 @@ TEST_F(DruckLaufEndeTest, JournalMarksListAndMessageAgreeWithWhatWentOut) {
        "bei Seite 2 von 3 fehlgeschlagen: Papierstau. Gedruckt wurden 1 Seite(n); nur deren QSOs "
        "sind als gedruckt eingetragen.",
        false},
-      {"PDF done", pdf(ordner + "/ganz.pdf"), "Pdf", 0, kCalls, "ganz.pdf", true},
+      {"PDF done", pdf(ordner + "/ganz.pdf"), "Pdf", 0, kLaufCalls, "ganz.pdf", true},
       {"PDF cancelled after page 2",
        pdf(ordner + "/halb.pdf"),
        "Pdf",
@@ -607,7 +607,7 @@ TEST_F(DruckLaufEndeTest, APdfRunTheDiskCannotTakeSaysOnlyThatNothingWasPrinted)
     EXPECT_FALSE(g.checkliste);
     EXPECT_EQ(journal(), Strings{});
     EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), kLaufCalls);
     EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("fuell")});
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
@@ -633,10 +633,10 @@ TEST_F(DruckLaufEndeTest, APdfFileWithAQuestionAfterEachPageEndsAtTheFirstWriteT
   pdfDatei(datei);
   ASSERT_NO_FATAL_FAILURE(waehle("Pdf"));
   // 200 QSOs in the logbook and in the print list.
-  Strings alle = kCalls;
+  Strings alle = kLaufCalls;
   ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
   rs::TIFDFile *log = lb::GetLogbuchFile(2, lb::lsLogbuch);
-  for (int i = int(kCalls.size()); i < 200; ++i) {
+  for (int i = int(kLaufCalls.size()); i < 200; ++i) {
     char call[16];
     std::snprintf(call, sizeof call, "QQ%03dX", i);
     alle.push_back(call);
@@ -794,7 +794,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        nullptr,
        nullptr,
        false,
-       kCalls,
+       kLaufCalls,
        {},
        nullptr,
        true,
@@ -876,7 +876,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        nullptr,
        nullptr,
        false,
-       kCalls,
+       kLaufCalls,
        {},
        nullptr,
        true,
@@ -1412,7 +1412,7 @@ TEST_F(DruckLaufEndeTest, APrinterRemovedAfterItsLabelWasChosenPrintsNowhereElse
     EXPECT_FALSE(checkliste);
     EXPECT_EQ(journal(), Strings{});
     EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), kLaufCalls);
     EXPECT_EQ(dokumente.entryList({QStringLiteral("*.pdf")}, QDir::Files), pdfVorher)
         << "nothing went to the PDF printer";
   };
@@ -1426,7 +1426,7 @@ TEST_F(DruckLaufEndeTest, APrinterRemovedAfterItsLabelWasChosenPrintsNowhereElse
     const Gezeigt g = drucke(label, 0);
     for (const std::string &m : g.meldungen)
       EXPECT_EQ(m.find("fehl"), std::string::npos) << m;
-    EXPECT_EQ(journal(), kCalls);
+    EXPECT_EQ(journal(), kLaufCalls);
   };
 
   {
@@ -1570,7 +1570,7 @@ TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
     }));
     EXPECT_EQ(journal(), Strings{});
     EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), kLaufCalls);
     if (f.naechste.isEmpty()) {
       continue;
     }
@@ -1592,7 +1592,7 @@ TEST_F(DruckLaufEndeTest, AKilledRunLeavesNoJournalEntries) {
       for (int x = 0; x < seite.width(); ++x)
         tinte += qGray(seite.pixel(x, y)) < 128 ? 1 : 0;
     EXPECT_GT(tinte, 20);
-    EXPECT_EQ(journal(), kCalls);
+    EXPECT_EQ(journal(), kLaufCalls);
     quit();
     start();
     ASSERT_FALSE(window->Closed());
@@ -1692,7 +1692,7 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
     }
     EXPECT_EQ(journal(), Strings{});
     EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), kLaufCalls);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
   }
 }
@@ -1804,7 +1804,7 @@ TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDe
     }
     EXPECT_EQ(journal(), Strings{});
     EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), kLaufCalls);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
 
     // Told once.
@@ -1850,7 +1850,7 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
       {"during the journal write to a printer, the print list emptied since",
        "Laser",
        1,
-       kCalls,
+       kLaufCalls,
        {}},
   };
   for (const Fall &f : faelle) {
@@ -1961,7 +1961,7 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
        false,
        {"QQ2BB"},
        "2 der 3 QSOs dieses Drucks stehen"},
-      {"a printer, the print list emptied since", "Laser", false, false, kCalls, {}},
+      {"a printer, the print list emptied since", "Laser", false, false, kLaufCalls, {}},
       {"a printer, the check list opened at the next start",
        "Laser",
        false,
@@ -2038,7 +2038,7 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
       }
       if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog)) {
         for (int i = 0; i < liste->liste->count(); ++i)
-          for (const std::string &call : kCalls)
+          for (const std::string &call : kLaufCalls)
             if (liste->liste->item(i)->text().contains(QString::fromStdString(call)))
               vorgeschlagen.push_back(call);
         liste->btnEndeJq4->click();
@@ -2050,7 +2050,7 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
     ASSERT_FALSE(window->Closed());
     const Strings bestaetigt = f.oeffnen ? Rest(f.genommen) : Strings{};
     EXPECT_EQ(vorgeschlagen, bestaetigt);
-    EXPECT_EQ(journal(), kCalls);
+    EXPECT_EQ(journal(), kLaufCalls);
     EXPECT_EQ(marken(), MarkenNach(bestaetigt));
     EXPECT_EQ(druckliste(), f.oeffnen ? Strings{} : Rest(f.genommen));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
@@ -2159,7 +2159,7 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
        1,
        kopf + "Von keinem Mailprogramm angenommen, als .eml-Datei gespeichert und nicht gesendet: "
               "QQ1AA (\"%1\"). Unter \"Gedruckte Datens\xE4tze\" ist nichts nachzutragen."},
-      {"a mail program, not killed", true, 0, kCalls, 0, {}},
+      {"a mail program, not killed", true, 0, kLaufCalls, 0, {}},
   };
   const QByteArray pfad = qgetenv("PATH");
   for (const Fall &f : faelle) {
@@ -2373,7 +2373,7 @@ TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsOrLineBreaksAreToldAsTheyStand
       }
     }
     EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), kLaufCalls);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
 
     // Told once.
@@ -2438,7 +2438,7 @@ TEST_F(DruckLaufEndeTest, EnterInTheCheckListsSearchFieldSearchesAndConfirmsNoth
     EXPECT_TRUE(offen) << "Enter in \"Suche\" closed the check list";
     EXPECT_EQ(ergebnisNachSuche, 0);
     EXPECT_TRUE(gefunden) << "Enter in \"Suche\" did not find the line";
-    EXPECT_EQ(journal(), kCalls);
+    EXPECT_EQ(journal(), kLaufCalls);
     EXPECT_EQ(marken(), MarkenNach(f.gesendet));
     EXPECT_EQ(druckliste(), Rest(f.gesendet));
   }
@@ -2567,7 +2567,7 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
       }
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
-    EXPECT_EQ(druckliste(), kCalls);
+    EXPECT_EQ(druckliste(), kLaufCalls);
   }
 }
 
@@ -2645,7 +2645,7 @@ protected:
       lb::DeleteLogbuchQSO(2, lb::lsAuswahl, false);
     }
     lb::CloseLogbuch(2, lb::lsAuswahl);
-    ASSERT_EQ(druckliste(), Strings{kCalls[2]});
+    ASSERT_EQ(druckliste(), Strings{kLaufCalls[2]});
   }
 
   // What is in the folder, hidden entries too.
@@ -2712,7 +2712,7 @@ TEST_F(CupsWegTest, AKilledCupsRunLeavesNoJobFileInTheTempFolder) {
   const TempOrdner ordner(temp);
   const Gezeigt g = drucke("Cups", 0);
   EXPECT_EQ(g.meldungen, Strings{});
-  EXPECT_EQ(journal(), kCalls);
+  EXPECT_EQ(journal(), kLaufCalls);
   EXPECT_EQ(inhalt(temp), QStringList{}) << "a job's file after the run";
 }
 
@@ -2833,7 +2833,7 @@ TEST_F(CupsWegTest, TheQueueReceivesTheOrientationTheLabelAsksFor) {
     ASSERT_NO_FATAL_FAILURE(nurEinQso());
     const Gezeigt g = drucke(f.label, 0);
     EXPECT_EQ(g.meldungen, Strings{});
-    EXPECT_EQ(journal(), Strings{kCalls[2]});
+    EXPECT_EQ(journal(), Strings{kLaufCalls[2]});
     const AuftragsWerte w = NeuesterAuftrag(queue.name);
     EXPECT_EQ(w.orientierung, f.orientierung);
     EXPECT_FALSE(w.landscape) << "a second word for the orientation, which could say otherwise";
@@ -2847,14 +2847,14 @@ TEST_F(CupsWegTest, TheQueueReceivesTheOrientationTheLabelAsksFor) {
     ASSERT_FALSE(datei.isEmpty());
     gesehen << datei;
     ASSERT_EQ(test::pdfPageCount(datei), 1);
-    constexpr int kDpi = 100;
-    const QImage seite = test::renderPdfPage(datei, 0, kDpi);
+    constexpr int kSeitenDpi = 100;
+    const QImage seite = test::renderPdfPage(datei, 0, kSeitenDpi);
     ASSERT_FALSE(seite.isNull());
-    EXPECT_NEAR(seite.width() * 25.4 / kDpi, f.papier.width(), 1);
-    EXPECT_NEAR(seite.height() * 25.4 / kDpi, f.papier.height(), 1);
+    EXPECT_NEAR(seite.width() * 25.4 / kSeitenDpi, f.papier.width(), 1);
+    EXPECT_NEAR(seite.height() * 25.4 / kSeitenDpi, f.papier.height(), 1);
     seite.save(
         QString::fromStdString(test::testOutputDir() + "/cups_orientierung_" + f.label + ".png"));
-    const QRectF tinte = TintenBox(seite, kDpi);
+    const QRectF tinte = TintenBox(seite, kSeitenDpi);
     EXPECT_FALSE(tinte.isEmpty());
     EXPECT_TRUE(f.tinte.contains(tinte))
         << tinte.x() << "," << tinte.y() << " " << tinte.width() << "x" << tinte.height();

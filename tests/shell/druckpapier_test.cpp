@@ -42,9 +42,9 @@
 namespace quivel::shell::testing {
 namespace {
 
-constexpr int kQsos = 3;
+constexpr int kPapierQsos = 3;
 // Rendered at 127 dpi a millimetre is five pixels.
-constexpr int kDpi = 127;
+constexpr int kPapierDpi = 127;
 
 class DruckPapierTest : public LabelListeTest {
 protected:
@@ -78,8 +78,8 @@ protected:
 
     // The print list: three QSOs in the selection copy of the logbook all labels share, the
     // first with an e-mail address, the second with a call in its place, the third with none.
-    const char *adressen[kQsos] = {"qq1pap@example.org", "QQ2PAP", ""};
-    auswahlZeilen(kQsos, [&](int i) {
+    const char *adressen[kPapierQsos] = {"qq1pap@example.org", "QQ2PAP", ""};
+    auswahlZeilen(kPapierQsos, [&](int i) {
       return "0" + std::to_string(i + 1) + ".03.2024;QQ" + std::to_string(i + 1) +
              "PAP;14,074;CW;" + adressen[i];
     });
@@ -118,10 +118,10 @@ protected:
   // gives the size of each page it printed, in millimetres. The journal grows by exactly the
   // labels printed.
   void folgen(const std::function<std::vector<QSizeF>(const std::string &label)> &lies) {
-    const Papier karte{"KarteEigen", {140, 90}, kQsos};
+    const Papier karte{"KarteEigen", {140, 90}, kPapierQsos};
     const Papier blatt{"BlattOhne", {210, 297}, 1};
     // A card without a set-up of its own: the printer's own paper, A4.
-    const Papier karteOhne{"KarteOhne", {210, 297}, kQsos};
+    const Papier karteOhne{"KarteOhne", {210, 297}, kPapierQsos};
     // One column of 89 mm labels with 5 mm margins, nine rows of 36 mm to a page, three used.
     const Papier endlos{"EndlosOhne", {99, 324}, 1};
     const std::pair<Papier, Papier> paare[] = {{karte, blatt},  {blatt, karte},
@@ -137,7 +137,7 @@ protected:
           EXPECT_NEAR(s.width(), p.mm.width(), 0.5);
           EXPECT_NEAR(s.height(), p.mm.height(), 0.5);
         }
-        journal += kQsos;
+        journal += kPapierQsos;
         EXPECT_EQ(journalAnzahl(), journal);
       }
   }
@@ -182,12 +182,12 @@ TEST_F(DruckPapierTest, EachLabelPrintsOnItsOwnPaperWhicheverWasChosenBefore) {
     const QString pdf = drucke(label);
     QString text;
     for (int k = 0; k < test::pdfPageCount(pdf); ++k) {
-      const QImage seite = test::renderPdfPage(pdf, k, kDpi);
+      const QImage seite = test::renderPdfPage(pdf, k, kPapierDpi);
       papier.emplace_back(seite.width() / 5.0, seite.height() / 5.0);
       text += test::pdfPageText(pdf, k);
     }
     // Every label is on the paper.
-    for (int i = 1; i <= kQsos; ++i)
+    for (int i = 1; i <= kPapierQsos; ++i)
       EXPECT_TRUE(text.contains(QStringLiteral("QQ%1PAP").arg(i))) << text.toStdString();
     return papier;
   });
@@ -286,7 +286,7 @@ TEST_F(DruckPapierTest, CopiesOnThePdfPrinterAreNamedAsNotMade) {
   window->Kopien = 3;
   questions.clear();
   const QString pdf = drucke("KarteEigen");
-  EXPECT_EQ(test::pdfPageCount(pdf), kQsos);
+  EXPECT_EQ(test::pdfPageCount(pdf), kPapierQsos);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_NE(questions[0].find("keine Kopien"), std::string::npos) << questions[0];
   EXPECT_NE(questions[0].find("3 Kopien"), std::string::npos) << questions[0];
