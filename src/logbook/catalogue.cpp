@@ -49,35 +49,11 @@ bool isAbsolute(const std::string &path) {
   return !path.empty() && path[0] == '/';
 }
 
-// True for an absolute path whose every component is a name: no empty one (a doubled or a
-// trailing '/'), no "." and no "..". Such a path is its own absolute, normal form.
-bool isNormalAbsolute(std::string_view path) {
-  if (path.size() < 2 || path[0] != '/')
-    return false;
-  std::size_t start = 1;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos)
-      end = path.size();
-    const std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..")
-      return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 // The path of a data file without its ".DAT", absolute and normalised: two names of one file
 // give the same directory and (ignoring case, as files are found) the same last component.
 std::pair<std::string, std::string> fileIdentity(std::string path) {
   if (path.size() >= 4 && equalsIgnoreCase(path.substr(path.size() - 4), ".DAT"))
     path.resize(path.size() - 4);
-  // The names the program makes are absolute and normal already: they are split as they stand,
-  // since every open compares its name with every file open and the general route is costly.
-  if (isNormalAbsolute(path)) {
-    const std::size_t slash = path.rfind('/');
-    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
-  }
   std::error_code ec;
   fs::path p = fs::absolute(fs::path(path), ec);
   if (ec)
