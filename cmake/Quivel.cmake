@@ -93,11 +93,10 @@ endfunction()
 # batch it falls into and shifts the later ones by a file. The files stay sources of the target
 # (as headers only), so that moc still sees them.
 # Batch sizes as measured with the sanitizers on: eight library files cost half of what they cost
-# alone, four a little more; four test files cost 40 %, eight 34 %. The longest test batch of eight
-# takes twice as long, which bounds the wall time only where cores stand idle: on a busy or a
-# two-core machine the build waits for CPU, and eight save it.
+# alone, four a little more; four test files cost 40 %, eight 34 %, but the longest test batch
+# would take twice as long and bound the build's wall time.
 option(QUIVEL_UNITY "Compile the sources of each library and test program in batches" ON)
-set(QUIVEL_UNITY_BATCH 8 CACHE STRING "Source files in one unity batch of a test program")
+set(QUIVEL_UNITY_BATCH 4 CACHE STRING "Source files in one unity batch of a test program")
 set(QUIVEL_UNITY_LIBRARY_BATCH 8 CACHE STRING "Source files in one unity batch of a library")
 
 # quivel_unity(<target> <root> <size> <file>... [SHADOWING <folder>...]): the .cpp files among
