@@ -243,19 +243,23 @@ std::string findBandName(double band) {
   return {};
 }
 
-} // namespace
-
-std::string FormatBand(double band) {
-  // Each comparison formats both numbers; a print run asks for the same few bands on every
-  // label, so the names found are kept by value.
-  static std::map<double, std::string> &known = *new std::map<double, std::string>();
+// What `find` answers for a band, kept by value: each of its comparisons formats both numbers,
+// and a print run asks for the same few bands on every label, a QSO list on every line.
+template <class T> T remembered(std::map<double, T> &known, double band, T (*find)(double)) {
   if (std::isnan(band))
-    return findBandName(band);
+    return find(band);
   if (auto it = known.find(band); it != known.end())
     return it->second;
   if (known.size() >= 4096)
     known.clear();
-  return known.emplace(band, findBandName(band)).first->second;
+  return known.emplace(band, find(band)).first->second;
+}
+
+} // namespace
+
+std::string FormatBand(double band) {
+  static std::map<double, std::string> &known = *new std::map<double, std::string>();
+  return remembered(known, band, findBandName);
 }
 
 std::string BandToFreqText(std::string_view bandText) {
@@ -293,16 +297,8 @@ char findBandCode(double band) {
 }
 
 char bandCodeOf(double band) {
-  // Each comparison formats both numbers, and every line of a QSO list asks for its band's
-  // code: the codes found are kept by value, as FormatBand keeps the names.
   static std::map<double, char> &known = *new std::map<double, char>();
-  if (std::isnan(band))
-    return findBandCode(band);
-  if (auto it = known.find(band); it != known.end())
-    return it->second;
-  if (known.size() >= 4096)
-    known.clear();
-  return known.emplace(band, findBandCode(band)).first->second;
+  return remembered(known, band, findBandCode);
 }
 
 } // namespace
