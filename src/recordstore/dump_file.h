@@ -59,7 +59,7 @@ private:
     if (EngineFileExists(name_)) {
       const std::string stem = name_.substr(0, name_.size() - 4); // without ".MSG"
       for (int n = 1; n <= 9999; ++n) {
-        char suffix[16];
+        char suffix[24];
         std::snprintf(suffix, sizeof suffix, "-%03d.MSG", n);
         const std::string kept = stem + suffix;
         if (EngineFileExists(kept))
