@@ -21,6 +21,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUIVEL_SANITIZE=ON \
   -DQUIVEL_BUILD_TESTS=ON -DQUIVEL_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# The programs as ./run.sh builds them (Release), with warnings as errors: GCC reports some only
+# where it optimises fully, never in the build above. A folder of its own, so that ./run.sh
+# still builds past a warning.
+release=build-release-check
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIVEL_BUILD_TESTS=OFF \
+  -DQUIVEL_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$release" -j "$jobs" --target quivel quivelcd
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -93,7 +93,7 @@ std::string CompleteDateText(std::string_view input) {
     if (dot == 3)
       return t + yyyy;
     if (dot == 2)
-      return "0" + S(1, 2) + "0" + S(3, 4) + century(T(5)) + S(5, 6);
+      return '0' + S(1, 2) + "0" + S(3, 4) + century(T(5)) + S(5, 6);
     return S(1, 2) + "." + S(3, 4) + "." + century(T(5)) + S(5, 6);
   case 7:
     if (!hasDot)
@@ -101,13 +101,13 @@ std::string CompleteDateText(std::string_view input) {
     if (dot == 3)
       return S(1, 3) + "0" + S(4, 5) + century(T(6)) + S(6, 7);
     if (dot == 2)
-      return "0" + S(1, 5) + century(T(6)) + S(6, 7);
+      return '0' + S(1, 5) + century(T(6)) + S(6, 7);
     return t;
   case 8:
     if (!hasDot)
       return S(1, 2) + "." + S(3, 4) + "." + S(5, 8);
     if (dot == 2)
-      return "0" + S(1, 2) + "0" + S(3, 8);
+      return '0' + S(1, 2) + "0" + S(3, 8);
     return S(1, 6) + century(T(7)) + S(7, 8);
   default:
     return t;

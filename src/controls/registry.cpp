@@ -257,7 +257,7 @@ std::optional<std::string> unescapeValue(std::string_view text) {
   std::optional<std::string> resolved = resolveEscapes(text);
   if (!resolved)
     return std::nullopt;
-  std::string out = std::move(*resolved);
+  std::string &out = *resolved;
   if (!out.empty() && out.front() == '@') {
     // A value of the program never begins with a single '@' (that marks other kinds of value).
     if (out.size() < 2 || out[1] != '@')
@@ -266,7 +266,7 @@ std::optional<std::string> unescapeValue(std::string_view text) {
   }
   if (escapeValue(out) != text)
     return std::nullopt;
-  return out;
+  return resolved;
 }
 
 // A folder line written by hand as the earlier versions' reader took it, where that differs from

@@ -289,7 +289,7 @@ void TMaskenEditorqv4::PrintTestdruck() {
   platform::PrintJobOptions optionen = platform::Printer().JobOptions();
   optionen.copies = 1;
   optionen.title = platform::toQString("Testdruck" + (logbook::AktLabel != nullptr
-                                                          ? " " + logbook::AktLabel->Name.str()
+                                                          ? ' ' + logbook::AktLabel->Name.str()
                                                           : std::string()));
   if (ziel == nullptr || !ziel->BeginDoc(optionen)) {
     controls::ShowFehler("Der Testdruck konnte nicht gestartet werden: der Drucker \"" +

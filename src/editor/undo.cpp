@@ -97,7 +97,7 @@ class MeldungenDerKopie {
 public:
   MeldungenDerKopie(std::string intern, std::string internPfad, std::string datei)
       : intern_(std::move(intern)), internPfad_(std::move(internPfad)),
-        datei_("\"" + std::move(datei) + "\""), hinweis_(rs::ifdHooks().showHinweis),
+        datei_('"' + std::move(datei) + '"'), hinweis_(rs::ifdHooks().showHinweis),
         fehler_(rs::ifdHooks().showFehler) {
     rs::ifdHooks().showHinweis = [this](const std::string &t) { gehalten_.push_back({true, t}); };
     rs::ifdHooks().showFehler = [this](const std::string &t) { gehalten_.push_back({false, t}); };

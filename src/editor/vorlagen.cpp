@@ -199,7 +199,7 @@ void bereitePlatzhalter(shapekinds::TQxPlatzhalter &p, bool mitBeispielen) {
     lb::FormatPlatzhalter(2, p.FeldIndex, p.Format, 1, istDatum, tag, nullptr, caption);
   }
   if (caption.empty())
-    caption = " ";
+    caption = ' ';
   if (p.FeldIndex == 7) {
     if (const std::size_t at = caption.find("RSTr"); at != std::string::npos) {
       caption[at + 3] = 's';

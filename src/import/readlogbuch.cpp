@@ -182,8 +182,11 @@ bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
     std::string werte;
     for (const std::string &w : verloren[i])
       werte += (werte.empty() ? "\"" : ", \"") + w + "\"";
-    nichtUebernommen += (nichtUebernommen.empty() ? "" : " ") + std::string("Spalte \"") +
-                        def.Spalten[i].Name.str() + "\": " + werte + ".";
+    if (!nichtUebernommen.empty())
+      nichtUebernommen += ' ';
+    nichtUebernommen += "Spalte \"";
+    nichtUebernommen += def.Spalten[i].Name.str();
+    nichtUebernommen += "\": " + werte + ".";
   }
   if (!nichtUebernommen.empty())
     MeldeAmEnde(

@@ -853,7 +853,7 @@ std::string QSOKennung(uint16_t set) {
     const bool quelle = set == lsAuswahl && def->Art != laZentrellaLogbuch;
     int32_t n = 0;
     std::memcpy(&n, row + (quelle ? offsetof(TLogbuchRec, QuellNummer) : 4), 4);
-    return n > 0 ? "#" + std::to_string(n) + '\x01' + daten : std::string();
+    return n > 0 ? '#' + std::to_string(n) + '\x01' + daten : std::string();
   }
   return daten;
 }

@@ -279,7 +279,7 @@ std::string VorexCallKey(std::string_view call, bool wantBaseCall) {
     if (second < s.size()) {
       p3 = s.substr(second + 1);
       if (p3.empty())
-        p3 = " ";
+        p3 = ' ';
     }
   }
   p1 = p1.substr(0, 20);

@@ -135,7 +135,7 @@ std::string fullPathOf(const OpenSpec &spec) {
 std::string freeName(const std::string &name) {
   std::string candidate = name.substr(0, 40);
   for (int n = 2; rs::FindIFDFile(candidate) != nullptr && n < 10000; ++n) {
-    const std::string suffix = "~" + std::to_string(n);
+    const std::string suffix = '~' + std::to_string(n);
     candidate = name.substr(0, 40 - suffix.size()) + suffix;
   }
   return candidate;

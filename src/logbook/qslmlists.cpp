@@ -325,14 +325,14 @@ std::string QSLMQQRowText(const uint8_t *record) {
 }
 
 std::string QSLMTitles() {
-  const std::string t = " " + PadStr("Call", 13) + ";" + PadStr("Manager", 11) + ";" +
+  const std::string t = ' ' + PadStr("Call", 13) + ";" + PadStr("Manager", 11) + ";" +
                         PadStr(text::SelectLangText("Hinweis", "Note"), 50) + ";" +
                         std::string(255, ' ');
   return t.substr(0, 255);
 }
 
 std::string QSLMQQTitles() {
-  return " " + PadStr("Call", 13) + ";" + PadStr("Manager", 11);
+  return ' ' + PadStr("Call", 13) + ";" + PadStr("Manager", 11);
 }
 
 bool BrowseList(TqxBrow &grid, TIFDFile *list) {

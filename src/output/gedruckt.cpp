@@ -189,7 +189,7 @@ void AddGedruckt(bool fromSelection) {
 
 std::string GedrucktRowText(const lb::TGedrucktRec &rec) {
   // A ';' typed into a value must not split its cell in the grid.
-  return " " + rs::FormatDate("dd.mm.yyyy", rec.Gedruckt) + ";" +
+  return ' ' + rs::FormatDate("dd.mm.yyyy", rec.Gedruckt) + ";" +
          text::ZellenText(PadStr(rec.Call.view(), 20)) + ";" +
          rs::FormatDate("dd.mm.yyyy", rec.QSODatum) + ";" + GedrucktModeText(rec.Mode) + ";" +
          GedrucktBandText(rec.Band) + ";" + text::ZellenText(PadStr(rec.Manager.view(), 20)) + ";" +
@@ -197,7 +197,7 @@ std::string GedrucktRowText(const lb::TGedrucktRec &rec) {
 }
 
 std::string GedrucktTitles() {
-  return " " + PadStr("Gedruckt", 10) + ";" + PadStr("Call", 12) + ";" + PadStr("QSO-Datum", 10) +
+  return ' ' + PadStr("Gedruckt", 10) + ";" + PadStr("Call", 12) + ";" + PadStr("QSO-Datum", 10) +
          ";" + PadStr("Mode", 6) + ";" + PadStr("Band", 6) + ";" + PadStr("QSL-Manager", 12) + ";" +
          PadStr("Bemerkung", 60);
 }

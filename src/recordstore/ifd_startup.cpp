@@ -287,8 +287,9 @@ std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32
   }
   if (empty > 0) {
     const std::string n = std::to_string(empty);
-    text += (text.empty() ? "" : "\r") +
-            SelectLangText("Beim Neuaufbau der Datei " + name + " wurden " + n +
+    if (!text.empty())
+      text += '\r';
+    text += SelectLangText("Beim Neuaufbau der Datei " + name + " wurden " + n +
                                " leere Datens\xE4tze (nur Null-Bytes) entfernt.",
                            "Rebuilding the file " + name + " removed " + n +
                                " empty records (nothing but zero bytes).");
@@ -296,8 +297,9 @@ std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32
   if (undecided > 0) {
     const std::string n = std::to_string(undecided);
     const bool one = undecided == 1;
-    text += (text.empty() ? "" : "\r") +
-            SelectLangText("Beim Neuaufbau der Datei " + name +
+    if (!text.empty())
+      text += '\r';
+    text += SelectLangText("Beim Neuaufbau der Datei " + name +
                                (one ? " wurde 1 Datensatz behalten, bei dem nicht feststeht, ob "
                                       "er gel\xF6scht war"
                                     : " wurden " + n +
@@ -320,22 +322,23 @@ std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32
     const std::string n = std::to_string(unnamed);
     const bool one = unnamed == 1;
     if (undecided > 0) {
-      text +=
-          " " + SelectLangText("Nach dem Kopf der Datei " +
-                                   (one ? "fehlt der Kette au\xDF"
-                                          "erdem 1 gel\xF6schter Datensatz, den"
-                                        : "fehlen der Kette au\xDF"
-                                          "erdem " +
-                                              n + " gel\xF6schte Datens\xE4tze, die") +
-                                   " keine Verkn\xFCpfung nennt; die Datei mit dem Inhalt "
-                                   "nennt daher wom\xF6glich nicht alle behaltenen Datens\xE4tze.",
-                               "By the file's header, " +
-                                   (one ? "1 more deleted record" : n + " more deleted records") +
-                                   " that no link names left the chain; the file with the "
-                                   "contents may therefore not name all records kept.");
+      text += ' ';
+      text += SelectLangText("Nach dem Kopf der Datei " +
+                                 (one ? "fehlt der Kette au\xDF"
+                                        "erdem 1 gel\xF6schter Datensatz, den"
+                                      : "fehlen der Kette au\xDF"
+                                        "erdem " +
+                                            n + " gel\xF6schte Datens\xE4tze, die") +
+                                 " keine Verkn\xFCpfung nennt; die Datei mit dem Inhalt "
+                                 "nennt daher wom\xF6glich nicht alle behaltenen Datens\xE4tze.",
+                             "By the file's header, " +
+                                 (one ? "1 more deleted record" : n + " more deleted records") +
+                                 " that no link names left the chain; the file with the "
+                                 "contents may therefore not name all records kept.");
     } else {
-      text += (text.empty() ? "" : "\r") +
-              SelectLangText("Beim Neuaufbau der Datei " + name +
+      if (!text.empty())
+        text += '\r';
+      text += SelectLangText("Beim Neuaufbau der Datei " + name +
                                  (one ? " fehlte der Kette der gel\xF6schten Datens\xE4tze nach "
                                         "dem Kopf der Datei 1 Datensatz, den"
                                       : " fehlten der Kette der gel\xF6schten Datens\xE4tze nach "
@@ -346,9 +349,9 @@ std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32
                              "Rebuilding the file " + name + ": by the file's header, " + n +
                                  (one ? " deleted record" : " deleted records") +
                                  " that no link names left the damaged chain of deleted "
-                                 "records.") +
-              " " +
-              SelectLangText(std::string(one ? "Er wurde" : "Sie wurden") +
+                                 "records.");
+      text += ' ';
+      text += SelectLangText(std::string(one ? "Er wurde" : "Sie wurden") +
                                  " wom\xF6glich behalten. Bitte pr\xFC"
                                  "fen Sie die Datens\xE4tze der Datei.",
                              std::string(one ? "It" : "They") +
@@ -357,10 +360,11 @@ std::string DroppedRecordsNotice(const std::string &name, int32_t dropped, int32
   }
   // The path outside the text of the language switch, which is a short string. It goes on the
   // sentence before it (a line break alone reads as no gap where the notice is kept as text).
-  if (!dumpName.empty())
-    text += " " +
-            SelectLangText("Ihr Inhalt steht in der Datei ", "Their contents are in the file ") +
-            dumpName + ".";
+  if (!dumpName.empty()) {
+    text += ' ';
+    text += SelectLangText("Ihr Inhalt steht in der Datei ", "Their contents are in the file ");
+    text += dumpName + ".";
+  }
   return text;
 }
 

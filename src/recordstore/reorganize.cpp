@@ -24,11 +24,11 @@ void dumpEmptyRecords(const TPairName &name, const std::vector<int32_t> &lengths
   const TEngineStatus status = SaveEngineStatus();
   ResetEngineStatus();
   DumpFile dump(ForceExtension(name.data, "MSG"), rep, rep.dumpWritten);
+  const std::string head =
+      std::string("Empty record not kept") + kCrLf + "Data record deleted - Dump follows" + kCrLf;
   for (const int32_t length : lengths) {
     const std::string zeros(size_t(length), '\0');
-    if (!dump.write(std::string("Empty record not kept") + kCrLf +
-                    "Data record deleted - Dump follows" + kCrLf) ||
-        !dump.write(zeros) || !dump.write(std::string(kCrLf) + kCrLf))
+    if (!dump.write(head) || !dump.write(zeros) || !dump.write(std::string(kCrLf) + kCrLf))
       break;
   }
   dump.close();

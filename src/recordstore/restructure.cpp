@@ -419,8 +419,8 @@ constexpr const char *kNoteMagic = "QUIVEL REPAIR NOTE 1";
 // is another program's or the user's (a report "LOG.RPT" beside a logbook "LOG.DAT"), and is
 // neither told, replaced nor removed.
 bool IsOurNoteText(const std::string &text) {
-  const std::string first = std::string(kNoteMagic) + "\n";
-  return text.compare(0, first.size(), first) == 0;
+  const std::string_view magic = kNoteMagic;
+  return text.starts_with(magic) && text.size() > magic.size() && text[magic.size()] == '\n';
 }
 
 std::string DirectoryOf(const std::string &path) {

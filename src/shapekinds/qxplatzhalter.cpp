@@ -372,13 +372,9 @@ void TQxPlatzhalter::FrageZweiRufzeichen() {
       return platzhalterHooks().FrageJaNein(text);
     return controls::AskJaNein("", "", text, true);
   };
-  const auto cut = [](std::string s) {
-    if (s.size() > 255)
-      s.resize(255);
-    return s;
-  };
-  const std::string a = cut(t.substr(0, slash));
-  const std::string b = cut(t.substr(slash + 1));
+  // Each part at most 255 characters long.
+  const std::string a = t.substr(0, std::min<std::size_t>(slash, 255));
+  const std::string b = t.substr(slash + 1, 255);
   const std::size_t slash2 = b.find('/');
   if (slash2 == std::string::npos) {
     if (a.size() < 4 || b.size() < 4)
