@@ -77,17 +77,21 @@ struct RestructureNames {
 // names the run by an id of its own, which the run writes into the header record of its new data
 // file while that file is unfinished (see RunIdOf). Right after it made that file, and before it
 // puts a record in it, the run writes the marker anew with where the saved copy and the new file
-// lie (see PlaceOf): that proves the file the run's own whatever its record length, also where a
-// record has no room for the id. When the run begins, the marker also records the dump files
-// that lie beside the data file then, which are not the run's (see DropKilledAttemptsDumps). So
-// a saved copy lying beside a data file can be told apart: the leftover of an interrupted run of
-// this restructure, beside nothing or beside that run's unfinished product, or a copy that came
-// back (from a backup taken while the run was going on, or a sync tool) beside a data file that
-// the finished run left and that was used since, or another file of that name, even one of the
-// same size and header. The markers of the previous versions named no run (and the first named
-// the copy by its size and header alone): they identify the copy only together with the data
-// file beside it (see LookAtSavedCopy). A version that named the run without the places or the
-// dumps reads a marker with them as its own (it passes over lines it does not know).
+// lie (see PlaceOf). When the run begins, the marker also records the dump files that lie beside
+// the data file then, by their content, which are not the run's (see DropKilledAttemptsDumps).
+// The id and the places are what the versions before judged the data file by; neither travels
+// with the content (a folder copied or moved keeps neither place, a short record has no room for
+// the id, a file written over in place keeps its place), and this version judges the data file
+// beside the copy by what it holds alone (see DataFileIsTheRunsProduct). So a saved copy lying
+// beside a data file can be told apart: the leftover of an interrupted run of this restructure,
+// beside nothing or beside that run's unfinished product, or a copy beside a data file that holds
+// other than what the run writes from it (the finished run's file used since, its copy and marker
+// come back from a backup or a sync tool; or the unfinished product changed in place since),
+// or another file of that name, even one of the same size and header. The markers of the
+// previous versions named no run (and the first named the copy by its size and header alone):
+// the data file beside the copy is judged the same way (see LookAtSavedCopy). A version that
+// named the run without the places or the dumps reads a marker with them as its own (it passes
+// over lines it does not know).
 constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 3";
 constexpr const char *kPreviousMarkerMagic = "QUIVEL RESTRUCTURE 2";
 constexpr const char *kEarlierMarkerMagic = "QUIVEL RESTRUCTURE 1";
@@ -133,8 +137,8 @@ std::string Hex(const uint8_t *bytes, size_t n) {
 // format (the sibling programs and the previous versions too) passes over. The run clears them
 // once its saved copy is gone, before its marker goes: a data file that holds the id of a marker
 // is that run's unfinished product, and no file that a finished run left holds one. A record too
-// short to hold the id beside the header gets none: its unfinished product is told by where it
-// lies (see PlaceOf).
+// short to hold the id beside the header gets none. The versions before judged the data file by
+// the id; this one writes it for them (see the marker).
 constexpr int64_t kRunIdOffset = sizeof(TDataHeader);
 constexpr size_t kRunIdBytes = 8;
 
@@ -207,7 +211,8 @@ std::optional<RunIdLook> RunIdOf(const std::string &dataName) {
 // and nothing changes its inode afterwards; a copy that came back is a file made anew, whose
 // change time is the time it was made even where its inode number is that of the run's copy,
 // freed when the finished run removed it. The new data file is named by its inode alone: the
-// run writes it. Empty when the file is gone or cannot be looked at.
+// run writes it. Empty when the file is gone or cannot be looked at. No proof of what a file
+// holds: a copy of a folder lies elsewhere, a file written over in place lies where it lay.
 std::string PlaceOf(const std::string &name, bool withChangeTime) {
   struct stat st {};
   if (::lstat(platform::findExistingName(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
