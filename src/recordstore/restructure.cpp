@@ -1158,16 +1158,19 @@ struct TRestructureEnd::State {
   explicit State(const RestructureNames &n) : names(n) {}
   RestructureNames names;
   HeldMarker marker;
+  std::string takenOverRun; // the run of a versions-before marker this run took over (see RunOf)
   TRepairNote note;
   std::string noteText; // the note the last Drop wrote, an earlier run's in front of its own
 };
 
 // RestructureFile's hand-over of a finished copy.
 struct RestructureEndAccess {
-  static void HandOver(TRestructureEnd &end, const RestructureNames &names, HeldMarker &marker) {
+  static void HandOver(TRestructureEnd &end, const RestructureNames &names, HeldMarker &marker,
+                       const std::string &takenOverRun) {
     end.Release();
     end.state_ = std::make_unique<TRestructureEnd::State>(names);
     end.state_->marker.TakeOver(marker);
+    end.state_->takenOverRun = takenOverRun;
   }
   static void MetAnotherRun(TRestructureEnd &end, bool met = true) { end.anotherRun_ = met; }
 };
@@ -1215,7 +1218,8 @@ bool TRestructureEnd::Drop(const std::string &notice) {
       const std::optional<NoteContent> earlier = ParseNote(held);
       // The two notices are joined by a blank: a line break alone ("\r") reads as no gap
       // where the notice is kept as text.
-      if (earlier && earlier->run != note.run && !earlier->text.empty())
+      if (earlier && earlier->run != note.run && earlier->run != s.takenOverRun &&
+          !earlier->text.empty())
         note.text = earlier->text + " " + note.text;
     }
     if (!file.Write(s.names.noteName, NoteText(note))) {
@@ -1232,7 +1236,8 @@ bool TRestructureEnd::Drop(const std::string &notice) {
     if (file.Take(s.names.noteName) == HeldMarker::Look::Held) {
       const std::string held = file.Text();
       const std::optional<NoteContent> left = ParseNote(held);
-      if (IsOurNoteText(held) && (!left || left->run == RunOf(s.marker)))
+      if (IsOurNoteText(held) &&
+          (!left || left->run == RunOf(s.marker) || left->run == s.takenOverRun))
         file.Remove();
       file.Release();
     }
@@ -1314,6 +1319,9 @@ struct RestructureRun {
   HeldMarker marker;
   bool resumed = false;
   std::string runId; // the id of the run that the marker names (see RunIdOf)
+  // The run of a marker of the versions before that this run took over and wrote anew: the note
+  // that run left before a kill is this run's own (see RunOf).
+  std::string takenOverRun;
   TFileBlockRec *block = nullptr;
   TEngineFile saved;
   std::unique_ptr<uint8_t[]> oldBuf;
@@ -1825,6 +1833,7 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
     // that a kill at any later step is finished as this version's own run. The unfinished product
     // holds the run's id before the marker names it.
     run.runId = NewRunId();
+    run.takenOverRun = RunOf(run.marker);
     if (dataExists && !StampRunId(names.dataName, run.runId, newRecLen))
       return;
     if (!WriteMarker(names, names.saveName, run.marker, run.runId))
@@ -2052,7 +2061,7 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
     *unnamed = evidence.Unnamed();
   if (end) {
     // The caller finishes its work on the new file before the saved copy goes.
-    RestructureEndAccess::HandOver(*end, names, run.marker);
+    RestructureEndAccess::HandOver(*end, names, run.marker, run.takenOverRun);
     if (undecided)
       *undecided = std::move(last);
     return;
