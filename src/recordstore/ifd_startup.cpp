@@ -481,13 +481,23 @@ void ReportRepairFilesCameBack(const std::string &name, const std::string &dataF
       SelectLangText("Neben der Datei " + name + " (", "Beside the file " + name + " (") +
           dataFile + SelectLangText(") liegen die gesicherte Kopie ", ") lie the saved copy ") +
           savedCopy + SelectLangText(" und die Markierung ", " and the marker ") + marker +
-          SelectLangText(
-              " einer Reparatur der Datei, die schon zu Ende gef\xFChrt war; sie sind danach "
-              "zur\xFC"
-              "ckgekommen (zum Beispiel aus einer Datensicherung). Die Kopie enth\xE4lt die "
-              "Datens\xE4tze von vor jener Reparatur.",
-              " of a repair of the file that had been finished; they came back afterwards (for "
-              "instance from a backup). The copy holds the records from before that repair.") +
+          SelectLangText(" einer Reparatur der Datei. Die Datei enth\xE4lt anderes, als die "
+                         "Reparatur aus der Kopie schreibt: Entweder war die Reparatur schon zu "
+                         "Ende gef\xFChrt, und die Kopie und die Markierung sind danach zur\xFC"
+                         "ckgekommen (zum Beispiel aus einer Datensicherung),",
+                         " of a repair of the file. The file holds other than what the repair "
+                         "writes from the copy: either the repair had been finished and the copy "
+                         "and the marker came back afterwards (for instance from a backup),") +
+          SelectLangText(" oder die Datei wurde nach der Unterbrechung der Reparatur ver\xE4ndert "
+                         "(zum Beispiel aus einer Datensicherung zur\xFC"
+                         "ckgeschrieben oder um Datens\xE4tze erg\xE4nzt).",
+                         " or the file was changed after the repair had been interrupted (for "
+                         "instance restored from a backup or added to).") +
+          " " +
+          SelectLangText("Die Kopie enth\xE4lt die Datens\xE4tze von vor jener Reparatur, die "
+                         "Datei kann Datens\xE4tze enthalten, die der Kopie fehlen.",
+                         "The copy holds the records from before that repair; the file may hold "
+                         "records that the copy lacks.") +
           " " +
           SelectLangText("Damit keine Datens\xE4tze verloren gehen, l\xE4sst das Programm die "
                          "Datei, die Kopie und die Markierung, wie sie sind, und f\xFChrt die "

@@ -103,9 +103,10 @@ void ReportSavedCopyWithoutDataFile(const std::string &name, const std::string &
 // saved copy at this open.
 void ReportInterruptedRepairFinished(const std::string &name);
 
-// Tells the user, once in a run of the program, that the saved copy and the marker of a finished
-// repair of the file came back beside it (its data file is not that repair's unfinished product)
-// and are left as they are with the file, and where they lie.
+// Tells the user, once in a run of the program, that the saved copy and the marker of a repair of
+// the file lie beside it while its data file is not that repair's unfinished product (the repair
+// was finished and they came back, or the file was changed after the repair was interrupted),
+// that they are left as they are with the file, and where they lie.
 void ReportRepairFilesCameBack(const std::string &name, const std::string &dataFile,
                                const std::string &savedCopy, const std::string &marker);
 // Tells, once in a run of the program, that the data file `dataFile` of `name` needs a repair

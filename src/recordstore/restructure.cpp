@@ -77,17 +77,21 @@ struct RestructureNames {
 // names the run by an id of its own, which the run writes into the header record of its new data
 // file while that file is unfinished (see RunIdOf). Right after it made that file, and before it
 // puts a record in it, the run writes the marker anew with where the saved copy and the new file
-// lie (see PlaceOf): that proves the file the run's own whatever its record length, also where a
-// record has no room for the id. When the run begins, the marker also records the dump files
-// that lie beside the data file then, which are not the run's (see DropKilledAttemptsDumps). So
-// a saved copy lying beside a data file can be told apart: the leftover of an interrupted run of
-// this restructure, beside nothing or beside that run's unfinished product, or a copy that came
-// back (from a backup taken while the run was going on, or a sync tool) beside a data file that
-// the finished run left and that was used since, or another file of that name, even one of the
-// same size and header. The markers of the previous versions named no run (and the first named
-// the copy by its size and header alone): they identify the copy only together with the data
-// file beside it (see LookAtSavedCopy). A version that named the run without the places or the
-// dumps reads a marker with them as its own (it passes over lines it does not know).
+// lie (see PlaceOf). When the run begins, the marker also records the dump files that lie beside
+// the data file then, by their content, which are not the run's (see DropKilledAttemptsDumps).
+// The id and the places are what the versions before judged the data file by; neither travels
+// with the content (a folder copied or moved keeps neither place, a short record has no room for
+// the id, a file written over in place keeps its place), and this version judges the data file
+// beside the copy by what it holds alone (see DataFileIsTheRunsProduct). So a saved copy lying
+// beside a data file can be told apart: the leftover of an interrupted run of this restructure,
+// beside nothing or beside that run's unfinished product, or a copy beside a data file that holds
+// other than what the run writes from it (the finished run's file used since, its copy and marker
+// come back from a backup or a sync tool; or the unfinished product changed in place since),
+// or another file of that name, even one of the same size and header. The markers of the
+// previous versions named no run (and the first named the copy by its size and header alone):
+// the data file beside the copy is judged the same way (see LookAtSavedCopy). A version that
+// named the run without the places or the dumps reads a marker with them as its own (it passes
+// over lines it does not know).
 constexpr const char *kMarkerMagic = "QUIVEL RESTRUCTURE 3";
 constexpr const char *kPreviousMarkerMagic = "QUIVEL RESTRUCTURE 2";
 constexpr const char *kEarlierMarkerMagic = "QUIVEL RESTRUCTURE 1";
@@ -133,8 +137,8 @@ std::string Hex(const uint8_t *bytes, size_t n) {
 // format (the sibling programs and the previous versions too) passes over. The run clears them
 // once its saved copy is gone, before its marker goes: a data file that holds the id of a marker
 // is that run's unfinished product, and no file that a finished run left holds one. A record too
-// short to hold the id beside the header gets none: its unfinished product is told by where it
-// lies (see PlaceOf).
+// short to hold the id beside the header gets none. The versions before judged the data file by
+// the id; this one writes it for them (see the marker).
 constexpr int64_t kRunIdOffset = sizeof(TDataHeader);
 constexpr size_t kRunIdBytes = 8;
 
@@ -202,28 +206,13 @@ std::optional<RunIdLook> RunIdOf(const std::string &dataName) {
   return look;
 }
 
-// True when the named file holds nothing but zero bytes, and no more of them than a header
-// record takes: a data file made up to its header record's room, before its header was written.
-bool HoldsNothingButAHeadersZeros(const std::string &name) {
-  const int fd = ::open(platform::findExistingName(name).c_str(),
-                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0)
-    return false;
-  std::vector<uint8_t> bytes(size_t{kMaxFixedRecLen} + 1);
-  size_t got = 0;
-  const bool read = platform::readAt(fd, 0, bytes.data(), bytes.size(), &got) == 0;
-  ::close(fd);
-  return read && got < bytes.size() &&
-         std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got),
-                     [](uint8_t b) { return b == 0; });
-}
-
 // Where a file lies, as the marker names it: its device and inode, and for the saved copy the
 // time of the last change of its inode too. The run's saved copy is the old data file renamed,
 // and nothing changes its inode afterwards; a copy that came back is a file made anew, whose
 // change time is the time it was made even where its inode number is that of the run's copy,
 // freed when the finished run removed it. The new data file is named by its inode alone: the
-// run writes it. Empty when the file is gone or cannot be looked at.
+// run writes it. Empty when the file is gone or cannot be looked at. No proof of what a file
+// holds: a copy of a folder lies elsewhere, a file written over in place lies where it lay.
 std::string PlaceOf(const std::string &name, bool withChangeTime) {
   struct stat st {};
   if (::lstat(platform::findExistingName(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -236,26 +225,9 @@ std::string PlaceOf(const std::string &name, bool withChangeTime) {
   return place;
 }
 
-// True when the data file beside a marker of this version is its run's unfinished product: the
-// marker names where the saved copy and the new data file lie, and both lie there still (the
-// run's copy is never removed before the run is finished); or the file holds the run's id; or
-// it holds no record yet (a run killed while it made the file, before the marker named it).
-bool DataFileIsTheRunsProduct(const RestructureNames &names, const RunMarker &m) {
-  if (!m.copyAt.empty() && !m.productAt.empty() && PlaceOf(names.saveName, true) == m.copyAt &&
-      PlaceOf(names.dataName, false) == m.productAt)
-    return true;
-  const std::optional<RunIdLook> look = RunIdOf(names.dataName);
-  const std::optional<std::vector<uint8_t>> id = RunIdBytes(m.run);
-  if (!look || !id)
-    return false;
-  if (look->id == *id)
-    return true;
-  // No record yet: the file cut short while it was made, its room for the header record made
-  // but the header not yet written, or its header record alone, as made.
-  const std::optional<TDataHeader> &h = look->header;
-  return !h || (h->allocated == 0 && h->freeCount == 0 && look->size <= h->recordLength) ||
-         HoldsNothingButAHeadersZeros(names.dataName);
-}
+// True when the data file beside a saved copy is the unfinished product of a repair of that copy
+// (see its definition below).
+bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable);
 
 // Writes the run's id into the header record of its new data file (nothing where the record
 // leaves no room) and forces it to the disk. False with the engine status set.
@@ -859,35 +831,6 @@ private:
   std::string path_;
 };
 
-// The records (sections) of a data file, read past the engine in runs of about 1 MB: calls
-// `each` with every whole record after the header (a piece cut short at the end is none). False
-// when the file cannot be read, or `each` said stop.
-template <class Each> bool ForEachRecordOf(const std::string &name, int32_t recLen, Each each) {
-  const int fd =
-      ::open(platform::findExistingName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return false;
-  const auto length = static_cast<size_t>(recLen);
-  // Left unfilled, as in IdentityOf.
-  const size_t runBytes = std::max<size_t>(1, (size_t{1} << 20) / length) * length;
-  const auto run = std::make_unique_for_overwrite<uint8_t[]>(runBytes);
-  bool ok = true;
-  for (int64_t pos = recLen; ok;) {
-    size_t got = 0;
-    if (platform::readAt(fd, pos, run.get(), runBytes, &got) != 0) {
-      ok = false;
-      break;
-    }
-    for (size_t at = 0; ok && at + length <= got; at += length)
-      ok = each(run.get() + at);
-    if (got < runBytes)
-      break;
-    pos += static_cast<int64_t>(got);
-  }
-  ::close(fd);
-  return ok;
-}
-
 std::optional<TDataHeader> HeaderOf(const std::string &name) {
   const int fd =
       ::open(platform::findExistingName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -902,69 +845,26 @@ std::optional<TDataHeader> HeaderOf(const std::string &name) {
   return header;
 }
 
-// True when the data file holds nothing that the saved copy lacks, as the unfinished product of
-// a restructure of the copy holds nothing else: its header (written when it was made) has the
-// copy's record length, no keys and no deleted records, and every record after it is a record of
-// the copy or zero bytes (the part a kill left unwritten). A variable-length record is compared
-// section by section by what a section holds (its kind, its byte count and those bytes), not by
-// its link, which the copy writes anew, nor by the bytes after its count. A data file of the
-// program's own use has keys, or deleted records, or records of its own: it is never taken for
-// the product.
-bool DataFileHoldsNothingBeyondTheCopy(const RestructureNames &names, bool variable) {
-  const std::optional<TDataHeader> copy = HeaderOf(names.saveName);
-  const std::optional<TDataHeader> data = HeaderOf(names.dataName);
-  if (!copy || !data || copy->recordLength < kMinRecordLength ||
-      data->recordLength != copy->recordLength || (data->keyCount & 0xFF) != 0 ||
-      data->firstFree != -1 || data->freeCount != 0)
-    return false;
-  const int32_t recLen = copy->recordLength;
-  const auto sumOf = [recLen, variable](const uint8_t *record) {
-    TContentHash hash;
-    if (!variable) {
-      hash.Add(record, static_cast<size_t>(recLen));
-      return hash.Value();
-    }
-    const uint8_t kind = record[0] == 0 ? 0 : 1; // a first section, or a continuation
-    uint16_t count = 0;
-    std::memcpy(&count, record + recLen - 6, sizeof count);
-    const size_t room = static_cast<size_t>(recLen - 6 - kind);
-    hash.Add(&kind, 1);
-    hash.Add(&count, sizeof count);
-    hash.Add(record + kind, std::min<size_t>(count, room));
-    return hash.Value();
-  };
-  std::vector<uint64_t> held;
-  if (!ForEachRecordOf(names.saveName, recLen, [&](const uint8_t *record) {
-        held.push_back(sumOf(record));
-        return true;
-      }))
-    return false;
-  std::sort(held.begin(), held.end());
-  return ForEachRecordOf(names.dataName, recLen, [&](const uint8_t *record) {
-    if (std::all_of(record, record + recLen, [](uint8_t b) { return b == 0; }))
-      return true;
-    return std::binary_search(held.begin(), held.end(), sumOf(record));
-  });
-}
-
 // What the held marker says of the saved copy and the data file beside it.
 enum class TCopyLook {
   None,     // the marker identifies no saved copy (or there is none)
   Ours,     // the copy is the whole old data file of an interrupted run, and the data file beside
             // it (if any) is that run's unfinished product
   Stale,    // the marker of this version identifies the copy, but the data file beside it is not
-            // its run's product: the run was finished, and the copy and marker came back
-  Undecided // a marker of a previous version identifies the copy only as far as it can, and the
-            // data file beside it may hold more than the copy
+            // its run's product: the run was finished and the copy and marker came back, or the
+            // data file was changed since the run was interrupted
+  Undecided // a marker of a previous version identifies the copy, and the data file beside it is
+            // not its run's product and may hold more than the copy
 };
 
-// What the held marker says of the saved copy and the data file beside it. A marker of this
-// version identifies the copy by its whole content and is the run's where the data file beside
-// the copy is gone or is that run's unfinished product (the copy and the file lie where the
-// marker names them, or the file holds the run's id; see DataFileIsTheRunsProduct). A marker of the
-// previous versions names no run, and the first named the copy by its size and header alone,
-// which a copy made by other means may share: it is taken where the data file beside the copy
-// is no more than that run's unfinished product by its content (or, for the second, gone).
+// What the held marker says of the saved copy and the data file beside it. The marker identifies
+// the copy: those of this version and of the previous one by its whole content, the first by its
+// size and header alone, which a copy made by other means may share. The data file beside the
+// copy is taken for the run's unfinished product only where what it holds proves it (see
+// DataFileIsTheRunsProduct), whatever the marker names of where the files lay: a folder copied
+// or moved, or a copy whose permissions were changed, keeps the content but not the places, and
+// a data file written over in place keeps its place but not the content. Gone, it is taken for
+// the product where the marker names the copy by its content.
 // marker: when given, receives the parsed marker.
 TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held, bool variable,
                           RunMarker *marker = nullptr) {
@@ -982,24 +882,16 @@ TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held,
   if (m->earlier) {
     if (saved->size != m->saved.size || saved->header != m->saved.header)
       return TCopyLook::Undecided; // the copy may hold the records, and so may the data file
-    return dataFile && DataFileHoldsNothingBeyondTheCopy(names, variable) ? TCopyLook::Ours
-                                                                          : TCopyLook::Undecided;
+    return dataFile && DataFileIsTheRunsProduct(names, variable) ? TCopyLook::Ours
+                                                                 : TCopyLook::Undecided;
   }
   if (*saved != m->saved)
     return TCopyLook::None;
-  if (!dataFile)
+  if (!dataFile || DataFileIsTheRunsProduct(names, variable))
     return TCopyLook::Ours;
-  if (m->run.empty())
-    return DataFileHoldsNothingBeyondTheCopy(names, variable) ? TCopyLook::Ours
-                                                              : TCopyLook::Undecided;
-  if (DataFileIsTheRunsProduct(names, *m))
-    return TCopyLook::Ours;
-  // A marker of the versions that did not name where the run's files lie, of a run whose
-  // records leave no room for its id: its unfinished product is told by its content, as for the
-  // markers that named no run.
-  if (m->copyAt.empty() && DataFileHoldsNothingBeyondTheCopy(names, variable))
-    return TCopyLook::Ours;
-  return TCopyLook::Stale;
+  // The data file holds what the run does not write from the copy: it was used after a finished
+  // run whose copy and marker came back, or it was changed after the kill.
+  return m->run.empty() ? TCopyLook::Undecided : TCopyLook::Stale;
 }
 
 // The dump files of the name `dumpName` that lie in its folder: the dump itself and the dumps
@@ -1031,6 +923,15 @@ std::vector<std::string> DumpFilesOf(const std::string &dumpName) {
   return found;
 }
 
+// What a dump file holds, as the marker records the dumps that lay there when the run began: its
+// size and the checksum of its bytes ("size/sum"), which travel with the file wherever it is
+// copied or moved, and under whatever name a later attempt kept it aside. Empty when it cannot be
+// read. The markers of the versions before recorded where each lay ("device:inode").
+std::string DumpContentOf(const std::string &file) {
+  const std::optional<FileIdentity> id = IdentityOf(file);
+  return id ? std::to_string(id->size) + "/" + id->sum : std::string();
+}
+
 // Writes the marker of the run `runId` for the file that is (or is about to become) the saved
 // copy, forced to the disk, and holds it. recordDumps: the marker records the dump files of the
 // data file that lie there now (see TRestructureEnd::DropKilledAttemptsDumps): the marker of a run
@@ -1046,9 +947,9 @@ bool WriteMarker(const RestructureNames &names, const std::string &savedFile, He
   RunMarker m{BaseName(names.dataName), BaseName(names.saveName), *id, runId, {}, {}, {}};
   if (recordDumps) {
     for (const std::string &file : DumpFilesOf(names.dumpName)) {
-      const std::string place = PlaceOf(file, false);
-      if (!place.empty())
-        m.dumps += (m.dumps.empty() ? "" : ",") + place;
+      const std::string content = DumpContentOf(file);
+      if (!content.empty())
+        m.dumps += (m.dumps.empty() ? "" : ",") + content;
     }
     if (m.dumps.empty())
       m.dumps = "none";
@@ -1257,16 +1158,19 @@ struct TRestructureEnd::State {
   explicit State(const RestructureNames &n) : names(n) {}
   RestructureNames names;
   HeldMarker marker;
+  std::string takenOverRun; // the run of a versions-before marker this run took over (see RunOf)
   TRepairNote note;
   std::string noteText; // the note the last Drop wrote, an earlier run's in front of its own
 };
 
 // RestructureFile's hand-over of a finished copy.
 struct RestructureEndAccess {
-  static void HandOver(TRestructureEnd &end, const RestructureNames &names, HeldMarker &marker) {
+  static void HandOver(TRestructureEnd &end, const RestructureNames &names, HeldMarker &marker,
+                       const std::string &takenOverRun) {
     end.Release();
     end.state_ = std::make_unique<TRestructureEnd::State>(names);
     end.state_->marker.TakeOver(marker);
+    end.state_->takenOverRun = takenOverRun;
   }
   static void MetAnotherRun(TRestructureEnd &end, bool met = true) { end.anotherRun_ = met; }
 };
@@ -1314,7 +1218,8 @@ bool TRestructureEnd::Drop(const std::string &notice) {
       const std::optional<NoteContent> earlier = ParseNote(held);
       // The two notices are joined by a blank: a line break alone ("\r") reads as no gap
       // where the notice is kept as text.
-      if (earlier && earlier->run != note.run && !earlier->text.empty())
+      if (earlier && earlier->run != note.run && earlier->run != s.takenOverRun &&
+          !earlier->text.empty())
         note.text = earlier->text + " " + note.text;
     }
     if (!file.Write(s.names.noteName, NoteText(note))) {
@@ -1331,7 +1236,8 @@ bool TRestructureEnd::Drop(const std::string &notice) {
     if (file.Take(s.names.noteName) == HeldMarker::Look::Held) {
       const std::string held = file.Text();
       const std::optional<NoteContent> left = ParseNote(held);
-      if (IsOurNoteText(held) && (!left || left->run == RunOf(s.marker)))
+      if (IsOurNoteText(held) &&
+          (!left || left->run == RunOf(s.marker) || left->run == s.takenOverRun))
         file.Remove();
       file.Release();
     }
@@ -1365,13 +1271,25 @@ bool TRestructureEnd::DropKilledAttemptsDumps(const std::string &ownDump,
   const std::string ownPlace = PlaceOf(ownDump, false);
   if (!own || ownPlace.empty())
     return true;
+  // A file that lay there before is known by its content (as many files of one content as lay
+  // there), or, in a marker of the versions before, by where it lay; a file that holds the start
+  // of this run's dump and that none of those accounts for is a killed attempt's. The user's own
+  // files under dump names stay, an empty one too, wherever the folder was copied or moved.
+  const auto lay = [&before](const std::string &entry) {
+    const auto at = std::find(before.begin(), before.end(), entry);
+    if (at == before.end())
+      return false;
+    before.erase(at);
+    return true;
+  };
   for (const std::string &file : DumpFilesOf(ownDump)) {
     const std::string place = PlaceOf(file, false);
-    if (place.empty() || place == ownPlace ||
-        std::find(before.begin(), before.end(), place) != before.end())
+    if (place.empty() || place == ownPlace)
       continue;
     const std::optional<std::string> bytes = platform::readWholeFile(file);
-    if (bytes && IsStartOf(*bytes, *own) && std::remove(file.c_str()) == 0)
+    if (!bytes || lay(place) || lay(DumpContentOf(file)))
+      continue;
+    if (IsStartOf(*bytes, *own) && std::remove(file.c_str()) == 0)
       removed.push_back(file);
   }
   return true;
@@ -1401,6 +1319,9 @@ struct RestructureRun {
   HeldMarker marker;
   bool resumed = false;
   std::string runId; // the id of the run that the marker names (see RunIdOf)
+  // The run of a marker of the versions before that this run took over and wrote anew: the note
+  // that run left before a kill is this run's own (see RunOf).
+  std::string takenOverRun;
   TFileBlockRec *block = nullptr;
   TEngineFile saved;
   std::unique_ptr<uint8_t[]> oldBuf;
@@ -1577,6 +1498,9 @@ public:
   // of two neighbouring ones), which the file cannot point out.
   int32_t Unnamed() const { return unnamed_; }
 
+  // True when it names any record the file cannot tell from a deleted one.
+  bool NamesAny() const { return std::find(named_.begin(), named_.end(), true) != named_.end(); }
+
 private:
   // The first longint of every record 1..records and, for variable-length records, the last
   // (a section's link to the next section), read in runs of about 1 MB.
@@ -1611,6 +1535,236 @@ private:
   std::vector<bool> named_; // records read as in use that the file cannot tell from deleted ones
   int32_t unnamed_ = 0;     // deleted records that read as in use by the header's count, unnamed
 };
+
+// The record slots of a data file held, one by one from its first record on, against the slots
+// that a run writes there, read past the engine in runs of about 1 MB.
+class SlotsHeldAgainst {
+public:
+  SlotsHeldAgainst(int fd, int32_t recLen, int64_t size)
+      : fd_(fd), length_(static_cast<size_t>(recLen)), size_(size),
+        runSlots_(std::max<size_t>(1, (size_t{1} << 20) / length_)),
+        run_(std::make_unique_for_overwrite<uint8_t[]>(runSlots_ * length_)) {}
+
+  // The reference the next slot the run writes gets.
+  int64_t next() const { return next_; }
+  // True once the file ends before the next slot: the run had written no further.
+  bool past() const { return next_ * static_cast<int64_t>(length_) >= size_; }
+  bool failed() const { return failed_; }
+
+  // True when the file's next slot holds what the run writes there (`written`, the record
+  // length's bytes), or nothing yet (zero bytes: not written before the kill), or that record as
+  // the run's index rebuild deleted it (a record whose key another record holds in a key without
+  // duplicates): its first four bytes, the link of the chain of deleted records, changed. A slot
+  // cut short by the file's end is held against as many bytes.
+  bool Next(const uint8_t *written) {
+    const int64_t ref = next_++;
+    const uint8_t *slot = nullptr;
+    size_t n = 0;
+    if (!Slot(ref, slot, n))
+      return n == 0 && !failed_;
+    const auto zeros = [](const uint8_t *b, size_t k) {
+      return std::all_of(b, b + k, [](uint8_t x) { return x == 0; });
+    };
+    if (zeros(slot, n))
+      return true;
+    if (std::equal(slot, slot + n, written))
+      return true;
+    // Deleted: a link to the next deleted record (-1 at the chain's end) in front of the rest.
+    int32_t link = 0;
+    if (n < sizeof link)
+      return false;
+    std::memcpy(&link, slot, sizeof link);
+    const int64_t slots = size_ / static_cast<int64_t>(length_);
+    return (link == -1 || (link >= 1 && link < slots)) &&
+           std::equal(slot + sizeof link, slot + n, written + sizeof link);
+  }
+
+  // True when the file holds nothing but zero bytes after the slots the run writes.
+  bool Rest() {
+    for (;; ++next_) {
+      const uint8_t *slot = nullptr;
+      size_t n = 0;
+      if (!Slot(next_, slot, n))
+        return !failed_;
+      if (!std::all_of(slot, slot + n, [](uint8_t x) { return x == 0; }))
+        return false;
+    }
+  }
+
+private:
+  // The bytes of slot `ref` (fewer than a record length where the file ends in it); false where
+  // the file ends before it, or cannot be read (failed).
+  bool Slot(int64_t ref, const uint8_t *&slot, size_t &n) {
+    const auto length = static_cast<int64_t>(length_);
+    if (ref * length >= size_)
+      return false;
+    if (ref < first_ || static_cast<size_t>(ref - first_) * length_ >= held_) {
+      size_t got = 0;
+      if (platform::readAt(fd_, ref * length, run_.get(), runSlots_ * length_, &got) != 0) {
+        failed_ = true;
+        return false;
+      }
+      first_ = ref;
+      held_ = got;
+    }
+    const size_t at = static_cast<size_t>(ref - first_) * length_;
+    if (at >= held_)
+      return false;
+    slot = run_.get() + at;
+    n = std::min(length_, held_ - at);
+    return true;
+  }
+
+  int fd_;
+  size_t length_;
+  int64_t size_;
+  size_t runSlots_;
+  std::unique_ptr<uint8_t[]> run_;
+  int64_t first_ = 0; // the first slot held in run_
+  size_t held_ = 0;   // bytes held in run_
+  int64_t next_ = 1;
+  bool failed_ = false;
+};
+
+// Holds the data file's slots against what a repair writes from the saved copy: the copy's
+// records in use (the first section of each, for variable-length records, with its chain), read
+// as the run reads them, those of nothing but zero bytes left out; the records that the copy
+// cannot tell from deleted ones after all the others where `undecidedLast` (see RestructureFile);
+// each written as the run writes it, variable-length ones as their sections. True when every
+// slot of the data file holds what the run writes there or nothing yet (see SlotsHeldAgainst),
+// and nothing follows; `named` receives whether the copy named records the run writes last.
+bool HoldsWhatTheRunWrites(const RestructureNames &names, int fd, int32_t recLen, int64_t size,
+                           bool variable, bool undecidedLast, bool &named) {
+  named = false;
+  TEngineFile copy;
+  EngineFileSetName(copy, names.saveName);
+  if (!EngineFileOpen(copy, true, true))
+    return false;
+  DeletedChainEvidence evidence;
+  bool ok = !undecidedLast || evidence.Gather(copy, recLen, variable);
+  named = ok && evidence.NamesAny();
+  SlotsHeldAgainst slots(fd, recLen, size);
+  std::vector<uint8_t> section(static_cast<size_t>(recLen));
+  const auto write = [&](const uint8_t *record, uint32_t n) {
+    if (!variable)
+      return slots.Next(record);
+    // As BufWriteVarRecord writes it: consecutive sections, each naming the one after it.
+    uint32_t done = 0;
+    for (bool firstSection = true; firstSection || done < n; firstSection = false) {
+      const uint32_t offset = firstSection ? 0 : 1;
+      const uint32_t room = uint32_t(recLen - 6) - offset;
+      const auto count = uint16_t(std::min<uint32_t>(room, n - done));
+      std::fill(section.begin(), section.end(), uint8_t{0});
+      section[0] = uint8_t(offset);
+      std::memcpy(section.data() + offset, record + done, count);
+      done += count;
+      const auto link = int32_t(done < n ? slots.next() + 1 : 0);
+      std::memcpy(section.data() + recLen - 6, &count, sizeof count);
+      std::memcpy(section.data() + recLen - 4, &link, sizeof link);
+      if (!slots.Next(section.data()))
+        return false;
+    }
+    return true;
+  };
+  const auto kept = [](const uint8_t *record, uint32_t n) {
+    int32_t link = 0;
+    std::memcpy(&link, record, sizeof link);
+    return link == 0 && !std::all_of(record, record + n, [](uint8_t b) { return b == 0; });
+  };
+  std::vector<std::string> last;
+  const bool buffered = ok;
+  if (buffered)
+    BufSetup(recLen, nullptr);
+  std::vector<uint8_t> record(static_cast<size_t>(recLen));
+  for (int32_t ref = 0; ok && !slots.past();) {
+    ResetEngineStatus();
+    uint32_t n = uint32_t(recLen);
+    if (!variable) {
+      ++ref;
+      BufRead(copy, int64_t(ref) * recLen, record.data(), n);
+      if (!EngineOk) {
+        ok = EngineError == kErrShortRead;
+        break;
+      }
+    } else {
+      const TSeqRead r = BufReadVarRecord(copy, ref, record.data(), uint32_t(record.size()), n);
+      if (r == TSeqRead::End)
+        break;
+      if (r == TSeqRead::Bad) {
+        ok = EngineError == kErrVarChainInvalid || EngineError == kErrShortRead;
+        continue; // as the run skips it
+      }
+      if (r == TSeqRead::TooLarge) {
+        record.resize(n);
+        --ref;
+        continue;
+      }
+    }
+    if (!kept(record.data(), n))
+      continue;
+    if (undecidedLast && evidence.Undecided(ref))
+      last.emplace_back(reinterpret_cast<const char *>(record.data()), n);
+    else
+      ok = write(record.data(), n);
+  }
+  if (buffered)
+    BufRelease();
+  for (size_t i = 0; ok && i < last.size() && !slots.past(); ++i)
+    ok = write(reinterpret_cast<const uint8_t *>(last[i].data()), uint32_t(last[i].size()));
+  EngineFileClose(copy);
+  return ok && !slots.failed() && slots.Rest();
+}
+
+// True when the data file beside the saved copy holds what a repair of the copy writes, up to
+// where it stopped, and nothing else: then dropping it and copying again from the copy loses
+// nothing. Judged by the content alone, whatever the file's name, place or times: the copy of a
+// folder, a move to another file system or a changed permission keep the content of the run's
+// files but not where they lie, and a data file written over in place (a backup copied back,
+// records added by another program of the format) keeps its place but not the content. What the
+// run itself adds stands beside the copy's records: the header it writes (the keys of its index
+// rebuild, its counts, its id), the deleted marks of that rebuild and zero bytes it had not yet
+// written. A file too short to hold a header, or of zero bytes alone, holds no record. The marker
+// names no conversion: this is a repair's, which keeps the record length and writes every record
+// in use as it stands.
+bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable) {
+  const std::optional<TDataHeader> copyHeader = HeaderOf(names.saveName);
+  if (!copyHeader || copyHeader->recordLength < kMinRecordLength ||
+      copyHeader->recordLength > (variable ? kMaxVarRecLen : kMaxFixedRecLen))
+    return false;
+  const int32_t recLen = copyHeader->recordLength;
+  const int fd = ::open(platform::findExistingName(names.dataName).c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0)
+    return false;
+  struct stat st {};
+  TDataHeader header{};
+  size_t got = 0;
+  bool product = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      platform::readAt(fd, 0, &header, sizeof header, &got) == 0) {
+    if (got < sizeof header) {
+      product = true;
+    } else if (header.recordLength != recLen) {
+      // Made up to its header record's room before its header was written: zero bytes alone.
+      SlotsHeldAgainst slots(fd, 1, st.st_size);
+      product =
+          slots.Rest() && std::all_of(reinterpret_cast<const uint8_t *>(&header),
+                                      reinterpret_cast<const uint8_t *>(&header) + sizeof header,
+                                      [](uint8_t b) { return b == 0; });
+    } else {
+      const TEngineStatus status = SaveEngineStatus();
+      bool named = false;
+      product = HoldsWhatTheRunWrites(names, fd, recLen, st.st_size, variable, true, named);
+      // The versions before wrote every record in its order, and so does a run not asked for
+      // the records it cannot decide.
+      if (!product && named)
+        product = HoldsWhatTheRunWrites(names, fd, recLen, st.st_size, variable, false, named);
+      RestoreEngineStatus(status);
+    }
+  }
+  ::close(fd);
+  return product;
+}
 
 } // namespace
 
@@ -1679,6 +1833,7 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
     // that a kill at any later step is finished as this version's own run. The unfinished product
     // holds the run's id before the marker names it.
     run.runId = NewRunId();
+    run.takenOverRun = RunOf(run.marker);
     if (dataExists && !StampRunId(names.dataName, run.runId, newRecLen))
       return;
     if (!WriteMarker(names, names.saveName, run.marker, run.runId))
@@ -1906,7 +2061,7 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
     *unnamed = evidence.Unnamed();
   if (end) {
     // The caller finishes its work on the new file before the saved copy goes.
-    RestructureEndAccess::HandOver(*end, names, run.marker);
+    RestructureEndAccess::HandOver(*end, names, run.marker, run.takenOverRun);
     if (undecided)
       *undecided = std::move(last);
     return;

@@ -14,14 +14,17 @@
 // unfinished; the id goes once the saved copy is gone, and the marker after it. A crash between
 // the rename and the end leaves the saved copy on disk, maybe with an unfinished new data file
 // beside it; the next restructure of the same name finds the marker, drops the unfinished file
-// (the one that holds the run's id) and copies again from the whole saved copy. A saved copy
-// that no marker identifies is never taken over a data file (10465), and neither is one whose
-// marker names a run that the data file beside it is not the unfinished product of: the run was
-// finished, and its copy and marker came back (a backup taken while it was going on, restored
-// without overwriting, or a sync tool), beside a data file that may have been used since.
+// and copies again from the whole saved copy. The unfinished file is known by what it holds
+// alone, whatever its name, place or times and those of the copy (a folder copied, moved or
+// touched): the copy's records in use, in the run's order, each as the run writes it, up to where
+// the run stopped, and what the run itself adds (its header, the deletions of its index rebuild,
+// bytes not yet written). A saved copy that no marker identifies is never taken over a data file
+// (10465), and neither is one beside a data file that holds anything else: the run was finished
+// and its copy and marker came back (a backup taken while it was going on, restored without
+// overwriting, or a sync tool) beside a data file that may have been used since, or the
+// unfinished file was changed since (a backup copied over it, records added in place).
 // The markers of the program's previous versions named no run (the first named the copy by its
-// size and header alone); such a marker is taken where the data file beside the copy holds
-// nothing that the copy lacks, as the unfinished product of that run holds nothing else.
+// size and header alone); beside them the data file is judged the same way.
 //
 // A marker or note is given its name only once its whole text is on the disk: made without a
 // name where the file system can (O_TMPFILE), else written under a temporary name of the store's
@@ -156,7 +159,10 @@ public:
   // Removes the dumps that attempts of this run wrote before a kill (a later attempt keeps one
   // aside under a numbered name): the dump files of the name of `ownDump` (this attempt's whole
   // dump; NAME.MSG and NAME-NNN.MSG, in any case) that the run's marker, written when the run
-  // began, does not record as lying there then, and whose bytes begin `ownDump`'s. `removed`
+  // began, does not record as lying there then, and whose bytes begin `ownDump`'s. The marker
+  // records them by their content (by where they lay, in the markers of the versions before), so
+  // that the user's own files under dump names, empty ones too, stay after the folder was copied
+  // or moved: as many files of each content stay as lay there. `removed`
   // receives their paths. False, and nothing removed, where the marker records none (a run that
   // a version before began, or one taken over from its marker).
   bool DropKilledAttemptsDumps(const std::string &ownDump, std::vector<std::string> &removed);
@@ -210,16 +216,17 @@ enum class TRestructureLook {
                // but does not identify it together with the data file beside it (which may hold
                // more than the copy): neither may be taken over the other
   Stale,       // a marker of this version identifies the saved copy beside it, but the data file
-               // beside them is not its run's unfinished product: the run was finished, and the
-               // copy and the marker came back; the data file is the one in use
+               // beside them is not its run's unfinished product: the run was finished and the
+               // copy and the marker came back, or the data file was changed since the run was
+               // interrupted; the data file is the one in use
 };
 
 // Looks at the marker of the data file of `name`, under its lock. A marker without a saved
 // copy (a run that ended before its rename or after dropping the copy) is removed, the run's id
 // first from the data file where it still stands there. Leaves the
 // engine status as it is, except for Running.
-// variable: the file holds variable-length records (a marker of the previous version is judged by
-// the records of the data file beside the copy).
+// variable: the file holds variable-length records (the data file beside the copy is judged by
+// its records).
 TRestructureLook RestructureInterrupted(const TPairName &name, bool variable);
 
 // The file that lies under the name of the marker or the repair note of the data file of

@@ -176,14 +176,20 @@ inline std::string FinishedNotice(const std::string &name) {
          "jetzt aus der gesicherten Kopie zu Ende gef\xFChrt; die Datei ist repariert.";
 }
 
-// What the program tells where the copy and the marker of a finished repair came back.
+// What the program tells where the copy and the marker of a repair lie beside a data file that
+// is not that repair's unfinished product: the repair was finished and they came back, or the
+// data file was changed after a kill.
 inline std::string CameBackMessage(const std::string &name, const std::string &stem) {
   return "Neben der Datei " + name + " (" + stem + ".DAT) liegen die gesicherte Kopie " + stem +
          ".SAV und die Markierung " + stem +
-         ".RST einer Reparatur der Datei, die schon zu Ende gef\xFChrt war; sie sind danach "
-         "zur\xFC"
-         "ckgekommen (zum Beispiel aus einer Datensicherung). Die Kopie enth\xE4lt die "
-         "Datens\xE4tze von vor jener Reparatur. Damit keine Datens\xE4tze verloren gehen, "
+         ".RST einer Reparatur der Datei. Die Datei enth\xE4lt anderes, als die Reparatur aus "
+         "der Kopie schreibt: Entweder war die Reparatur schon zu Ende gef\xFChrt, und die "
+         "Kopie und die Markierung sind danach zur\xFC"
+         "ckgekommen (zum Beispiel aus einer Datensicherung), oder die Datei wurde nach der "
+         "Unterbrechung der Reparatur ver\xE4ndert (zum Beispiel aus einer Datensicherung zur\xFC"
+         "ckgeschrieben oder um Datens\xE4tze erg\xE4nzt). Die Kopie enth\xE4lt die "
+         "Datens\xE4tze von vor jener Reparatur, die Datei kann Datens\xE4tze enthalten, die "
+         "der Kopie fehlen. Damit keine Datens\xE4tze verloren gehen, "
          "l\xE4sst das Programm die Datei, die Kopie und die Markierung, wie sie sind, und "
          "f\xFChrt die Reparatur nicht \xFC"
          "ber der Datei zu Ende. Verschieben Sie die Kopie und die Markierung bei beendetem "

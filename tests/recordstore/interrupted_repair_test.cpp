@@ -9,6 +9,7 @@
 #include "crash_harness.h"
 #include "interrupted_repair_fixture.h"
 #include "marker_versions.h"
+#include "recordstore/file_checksum.h"
 #include "recordstore/reorganize.h"
 #include "recordstore/restructure.h"
 
@@ -969,6 +970,85 @@ TEST_F(InterruptedRepairTest,
         EXPECT_FALSE(fileExists(stem + ext)) << ext;
       }
     }
+  }
+}
+
+// A repair of the versions before that kept a record it could not decide about, killed once its
+// copy was whole (before or in its index rebuild, or with its note written), then the program
+// upgraded: the next start finishes it from the saved copy, whatever marker that version wrote,
+// tells what it kept once and that it finished the repair, and the start after it says nothing.
+TEST_F(InterruptedRepairTest, ARepairOfTheVersionsBeforeKilledAfterItsCopyIsFinishedAndTold) {
+  struct Marker {
+    const char *what;
+    std::string (*as)(const std::string &);
+  } markers[] = {
+      {"the previous version's marker (no run)",
+       [](const std::string &m) { return AsPreviousMarker(m); }},
+      {"the marker of the version that named no places",
+       [](const std::string &m) { return WithoutPlaces(m); }},
+  };
+  struct Kill {
+    const char *what;
+    std::optional<TRestructureStep> step;
+    int32_t progressKey;
+  } kills[] = {
+      {"copied, before the index rebuild", TRestructureStep::Copied, -1},
+      {"in the first index's rebuild", std::nullopt, 1},
+      {"the note written", TRestructureStep::Noted, -1},
+  };
+  for (const bool variable : {false, true}) {
+    const std::string name = variable ? "KEPTV" : "KEPTF";
+    const std::string stem = dir.file(name);
+    PairBytes damaged;
+    Undecided ref;
+    ASSERT_NO_FATAL_FAILURE(buildUndecided(name, variable, 300, damaged, ref));
+    for (const Kill &kill : kills) {
+      for (const Marker &marker : markers) {
+        SCOPED_TRACE(std::string(variable ? "variable, " : "fixed, ") + kill.what + ", " +
+                     marker.what);
+        RemovePairFiles(stem);
+        writePair(stem, damaged);
+        nextRun();
+        RunKilled([&] {
+          RestructureStepRoutine = [&](TRestructureStep step) {
+            if (kill.step == step)
+              raise(SIGKILL);
+          };
+          TIFDFile *f = openPair(name, variable);
+          f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
+                                    int32_t, int32_t, const void *) {
+            if (!kill.step && phase == 1 && key == kill.progressKey && read == 100)
+              raise(SIGKILL);
+          });
+          f->CheckOpen();
+        });
+        ASSERT_TRUE(fileExists(stem + ".SAV"));
+        const std::string written = marker.as(readFileBytes(stem + ".RST"));
+        ASSERT_TRUE(writeFileBytes(stem + ".RST", written));
+        if (fileExists(stem + ".RPT")) {
+          // That version's note named its run by the checksum of its marker, as it wrote it
+          // (without the lines of where the run's files lie, which it did not write).
+          TContentHash hash;
+          hash.Add(written.data(), written.size());
+          char run[17];
+          std::snprintf(run, sizeof run, "%016llx", static_cast<unsigned long long>(hash.Value()));
+          std::string note = readFileBytes(stem + ".RPT");
+          const size_t at = note.find("\nrun=") + 5;
+          note.replace(at, note.find('\n', at) - at, run);
+          ASSERT_TRUE(writeFileBytes(stem + ".RPT", note));
+        }
+        EXPECT_EQ(startAndUse(name, variable, ref.after),
+                  "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=2\n" + ref.told[0] + "\n" +
+                      FinishedNotice(name) + "\n");
+        EXPECT_EQ(readFileBytes(stem + ".MSG"), ref.dump);
+        EXPECT_EQ(startAndUse(name, variable, ref.after),
+                  "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+        for (const char *ext : {".SAV", ".RST", ".RPT", "-001.MSG"}) {
+          EXPECT_FALSE(fileExists(stem + ext)) << ext;
+        }
+      }
+    }
+    RemovePairFiles(stem);
   }
 }
 

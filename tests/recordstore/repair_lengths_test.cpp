@@ -9,7 +9,12 @@
 #include "marker_versions.h"
 #include "support/own_writes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace quivel::recordstore::testing {
@@ -375,6 +380,207 @@ TEST_F(RepairLengthsTest, AMarkerOfTheVersionsBeforeIsFinishedAfterTheCopyWhatev
     RemovePairFiles(stem);
   }
 }
+
+} // namespace
+} // namespace quivel::recordstore::testing
+
+namespace quivel::recordstore::testing {
+namespace {
+
+// What is done to the files between a kill and the next start.
+enum class Between {
+  Nothing,
+  FolderCopied,    // cp -a of the folder to another place, the old one removed (a move to
+                   // another file system): every file made anew, with its times kept
+  FolderRenamed,   // the folder renamed
+  CopyTouched,     // the saved copy made read-only and writable again, and touched
+  BackupOverPair,  // a backup pair, which holds records the copy lacks, written over the data and
+                   // index file in place (their inodes stay)
+  AppendedInPlace, // records appended to the data file in place by another program of the format
+};
+
+struct BetweenCase {
+  const char *what;
+  Between action;
+};
+
+const BetweenCase kBetween[] = {
+    {"nothing", Between::Nothing},
+    {"the folder copied elsewhere (cp -a), the old one removed", Between::FolderCopied},
+    {"the folder renamed", Between::FolderRenamed},
+    {"the saved copy made read-only and back, and touched", Between::CopyTouched},
+    {"a backup pair copied over the data and index file", Between::BackupOverPair},
+    {"records appended to the data file in place", Between::AppendedInPlace},
+};
+
+// The short records of the logbook's files, the shortest fixed record with no room for the run's
+// id, and sections with room for it.
+const Shape kFolderShapes[] = {
+    {"KEVALB, KEVAQSO, input form: variable, 23", true, 23},
+    {"fixed 28", false, 28},
+    {"64-byte sections, variable", true, 64},
+};
+
+class RepairFolderTest : public RepairLengthsTest, public ::testing::WithParamInterface<Shape> {
+protected:
+  void TearDown() override {
+    SetFolder(dir.path() + "/");
+    RepairLengthsTest::TearDown();
+  }
+
+  // The record store's folders: the program's and the data folder.
+  static void SetFolder(const std::string &folder) {
+    ProgrammPfad = folder;
+    DatenPfad = folder;
+    GefundenerDatenPfad = folder;
+  }
+
+  // A sound pair of kRecords + 20 records, the last 20 of which the damaged pair never held.
+  PairBytes buildBackup(const std::string &name, const Shape &s, Contents &live) {
+    const std::string stem = dir.file(name);
+    RemovePairFiles(stem);
+    TIFDFile *f = openShape(name, s);
+    for (int i = 0; i < kRecords + 20; ++i) {
+      Fill(f, s, i);
+      f->AddRecord();
+      EXPECT_EQ(IfdErrorClass, 0);
+    }
+    files.clear();
+    PairBytes pair = readPair(stem);
+    live = walkShape(name, s);
+    RemovePairFiles(stem);
+    return pair;
+  }
+
+  // Five records of one section appended to the data file in place, its header counting them, as
+  // another program of the format adds them.
+  static void AppendInPlace(const std::string &path, const Shape &s) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    int32_t allocated = 0;
+    file.seekg(8);
+    file.read(reinterpret_cast<char *>(&allocated), sizeof allocated);
+    file.seekp(0, std::ios::end);
+    const size_t room = s.variable ? s.recLen - 6u : s.recLen;
+    for (int i = 0; i < 5; ++i) {
+      std::string slot(s.recLen, '\0');
+      char key[kKeyLength + 1];
+      std::snprintf(key, sizeof key, "A%05d    ", i);
+      std::memcpy(slot.data() + 4, key, kKeyLength);
+      for (size_t j = 4 + kKeyLength; j < room; ++j)
+        slot[j] = static_cast<char>('A' + (i + j) % 26);
+      if (s.variable) {
+        const auto count = static_cast<uint16_t>(room);
+        std::memcpy(slot.data() + s.recLen - 6, &count, sizeof count);
+      }
+      file.write(slot.data(), static_cast<std::streamsize>(slot.size()));
+    }
+    allocated += 5;
+    file.seekp(8);
+    file.write(reinterpret_cast<const char *>(&allocated), sizeof allocated);
+    ASSERT_TRUE(static_cast<bool>(file));
+  }
+};
+
+// A repair of short records killed in its copy, at its end and in its index rebuild; between the
+// kill and the next start the folder copied, moved or renamed, the saved copy's permissions and
+// times changed, or the data file changed in place. Two starts each: where the data file is the
+// repair's unfinished product by what it holds, the first finishes the repair (and says so) with
+// every record there and the second says nothing, wherever the folder went; where it holds other
+// than what the repair writes from the copy, both keep the data file, the copy and the marker and
+// tell the user so, and a sound pair opens with every record it holds.
+TEST_P(RepairFolderTest, AKilledRepairIsFinishedByWhatTheFilesHoldAndAChangedFileIsKept) {
+  const Shape &s = GetParam();
+  const std::string name = std::string(s.variable ? "FOLDV" : "FOLDF") + std::to_string(s.recLen);
+  const PairBytes damaged = buildDamaged(name, s);
+  writePair(dir.file(name), damaged);
+  nextRun();
+  const Contents after = walkShape(name, s);
+  RemovePairFiles(dir.file(name));
+  ASSERT_GT(after.size(), size_t{kRecords * 8 / 10});
+  Contents backupLive;
+  const PairBytes backup = buildBackup(name, s, backupLive);
+  ASSERT_EQ(backupLive.size(), size_t{kRecords + 20});
+  int row = 0;
+  for (const Kill *kill : {&kKills[6], &kKills[7], &kKills[8]}) {
+    for (const BetweenCase &between : kBetween) {
+      SCOPED_TRACE(std::string(kill->what) + ", then " + between.what);
+      std::string folder = dir.path() + "/row" + std::to_string(++row);
+      std::filesystem::create_directory(folder);
+      SetFolder(folder + "/");
+      writePair(folder + "/" + name, damaged);
+      nextRun();
+      ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, *kill));
+      std::string stem = folder + "/" + name;
+      ASSERT_TRUE(fileExists(stem + ".SAV"));
+      switch (between.action) {
+      case Between::Nothing:
+        break;
+      case Between::FolderCopied: {
+        const std::string copied = folder + "-copied";
+        std::filesystem::copy(folder, copied, std::filesystem::copy_options::recursive);
+        for (const auto &e : std::filesystem::directory_iterator(folder))
+          std::filesystem::last_write_time(copied + "/" + e.path().filename().string(),
+                                           std::filesystem::last_write_time(e.path()));
+        std::filesystem::remove_all(folder);
+        folder = copied;
+        break;
+      }
+      case Between::FolderRenamed:
+        std::filesystem::rename(folder, folder + "-renamed");
+        folder += "-renamed";
+        break;
+      case Between::CopyTouched:
+        ASSERT_EQ(::chmod((stem + ".SAV").c_str(), 0444), 0);
+        ASSERT_EQ(::chmod((stem + ".SAV").c_str(), 0644), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, (stem + ".SAV").c_str(), nullptr, 0), 0);
+        break;
+      case Between::BackupOverPair:
+        writePair(stem, backup);
+        break;
+      case Between::AppendedInPlace:
+        ASSERT_NO_FATAL_FAILURE(AppendInPlace(stem + ".DAT", s));
+        break;
+      }
+      SetFolder(folder + "/");
+      stem = folder + "/" + name;
+      const bool changed =
+          between.action == Between::BackupOverPair || between.action == Between::AppendedInPlace;
+      const std::string dat = readFileBytes(stem + ".DAT");
+      const std::string sav = readFileBytes(stem + ".SAV");
+      const std::string rst = readFileBytes(stem + ".RST");
+      const Contents &live = between.action == Between::BackupOverPair ? backupLive : after;
+      const std::string first = startAndTell(name, s, live);
+      const std::string second = startAndTell(name, s, live);
+      if (!changed) {
+        EXPECT_EQ(first.substr(0, first.find('\n')), "ok=1 same=1 exits=0") << first;
+        EXPECT_NE(first.find("notice: " + FinishedNotice(name) + "\n"), std::string::npos) << first;
+        EXPECT_EQ(first.find("message: "), std::string::npos) << first;
+        EXPECT_EQ(second, "ok=1 same=1 exits=0\n");
+        EXPECT_FALSE(fileExists(stem + ".SAV"));
+        EXPECT_FALSE(fileExists(stem + ".RST"));
+      } else {
+        const std::string told = "message: " + CameBackMessage(name, stem) + "\n";
+        for (const std::string &start : {first, second}) {
+          EXPECT_NE(start.find(told), std::string::npos) << start;
+          EXPECT_EQ(start.find(FinishedNotice(name)), std::string::npos) << start;
+        }
+        if (between.action == Between::BackupOverPair) {
+          EXPECT_EQ(first, "ok=1 same=1 exits=0\n" + told);
+          EXPECT_EQ(second, "ok=1 same=1 exits=0\n" + told);
+        } else {
+          EXPECT_EQ(readFileBytes(stem + ".DAT"), dat);
+        }
+        EXPECT_EQ(readFileBytes(stem + ".SAV"), sav);
+        EXPECT_EQ(readFileBytes(stem + ".RST"), rst);
+      }
+      SetFolder(dir.path() + "/");
+      std::filesystem::remove_all(folder);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RepairFolderTest, ::testing::ValuesIn(kFolderShapes));
 
 } // namespace
 } // namespace quivel::recordstore::testing

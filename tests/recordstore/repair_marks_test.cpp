@@ -425,10 +425,12 @@ TEST_F(RepairMarksTest, AFolderALinkOrAnUnreadableFileUnderARepairsNameIsTheUser
 // (NAME-001.MSG), is finished by the next start with one dump, that of a repair without a kill;
 // no dump of a killed attempt stays beside it, empty or whole. A file that lay under the dump's
 // name before (an earlier repair's dump, or an empty file of the user's, in upper or lower case)
-// is kept aside under the first number byte for byte.
+// is kept aside under the first number byte for byte, also where the folder was copied between
+// the kill and the next start, an empty one and one that holds the start of the dump too.
 TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
   const FileCallPoint dumpMade{"open", "", ".MSG"};
   const FileCallPoint firstKeptAside{"rename", "", "-001.MSG"};
+  const FileCallPoint secondKeptAside{"rename", "", "-002.MSG"}; // the user's file is the first
   struct Row {
     const char *what;
     bool noteFirst;            // a first attempt killed with its note written, before the redo
@@ -436,6 +438,7 @@ TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
     const char *before;        // the file that lay under the dump's name before, or nullptr
     std::string beforeIs;      // its bytes
     bool markerBefore = false; // the marker then as the versions before wrote it
+    bool folderCopied = false; // then every file of the folder made anew, as a copy of the folder
   };
   const std::string earlier = "Key:<EARLIER> KeyNr: 1 Ref: 7 not added\r\n";
   const Row rows[] = {
@@ -453,6 +456,15 @@ TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
        dumpMade, "lower", ""},
       {"the redo killed right after its dump was made, the marker of the versions before", true,
        dumpMade, nullptr, "", true},
+      {"killed right after the dump was made, an empty file of the user's beside, the folder "
+       "copied",
+       false, dumpMade, ".MSG", "", false, true},
+      {"the redo killed right after it kept the first attempt's dump aside, an empty file of the "
+       "user's beside, the folder copied",
+       true, secondKeptAside, ".MSG", "", false, true},
+      {"the redo killed right after its dump was made, a file of the user's that holds the start "
+       "of the dump beside, the folder copied",
+       true, dumpMade, ".MSG", "prefix", false, true},
   };
   const std::string name = "DUMPK";
   const std::string stem = dir.file(name);
@@ -465,9 +477,10 @@ TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
     RemovePairFiles(stem);
     std::remove(lower.c_str());
     writePair(stem, damaged);
+    const std::string beforeIs = row.beforeIs == "prefix" ? ref.dump.substr(0, 20) : row.beforeIs;
     if (row.before != nullptr) {
       const bool inLowerCase = std::string(row.before) == "lower";
-      ASSERT_TRUE(writeFileBytes(inLowerCase ? lower : stem + ".MSG", row.beforeIs));
+      ASSERT_TRUE(writeFileBytes(inLowerCase ? lower : stem + ".MSG", beforeIs));
     }
     nextRun();
     if (row.noteFirst) {
@@ -483,12 +496,22 @@ TEST_F(RepairMarksTest, AKilledAttemptsDumpNeverStaysBesideTheRepairsOwn) {
     if (row.markerBefore) {
       ASSERT_TRUE(writeFileBytes(stem + ".RST", WithoutPlaces(readFileBytes(stem + ".RST"))));
     }
+    if (row.folderCopied) {
+      // Each file anew under its name: the bytes travel, where the files lay does not.
+      for (const auto &e : std::filesystem::directory_iterator(dir.path())) {
+        if (!e.is_regular_file())
+          continue;
+        const std::string path = e.path().string();
+        ASSERT_TRUE(writeFileBytes(path + ".copied", readFileBytes(path)));
+        ASSERT_EQ(std::rename((path + ".copied").c_str(), path.c_str()), 0);
+      }
+    }
     EXPECT_EQ(startAndTell(name, false, ref.after), "ok=1 same=1 exits=0\nnotice: " + ref.told[0] +
                                                         "\nnotice: " + FinishedNotice(name) + "\n");
     EXPECT_EQ(readFileBytes(stem + ".MSG"), ref.dump);
     if (row.before != nullptr) {
       EXPECT_TRUE(fileExists(stem + "-001.MSG"));
-      EXPECT_EQ(readFileBytes(stem + "-001.MSG"), row.beforeIs);
+      EXPECT_EQ(readFileBytes(stem + "-001.MSG"), beforeIs);
     }
     EXPECT_FALSE(fileExists(lower));
     for (const char *kept : {"-001.MSG", "-002.MSG", "-003.MSG"}) {

@@ -243,11 +243,11 @@ TEST_F(RestructureTest, NextRunFinishesARunInterruptedAtAnyStep) {
 }
 
 // Both files with a marker that does not identify the saved copy (another copy was put there
-// since, even one of the same size and header, or the marker belongs to another run, or it is
-// the earlier version's, which named the copy by its size and header alone, beside a data file
-// that holds a record the copy lacks): nothing is touched. The earlier version's marker beside
-// the run's own product, which holds nothing but records of the copy, is finished as that
-// version finished it.
+// since, even one of the same size and header, or the marker belongs to another run), or beside
+// a data file that holds other than what the run writes from the copy (a record added or
+// changed, whatever id it holds): nothing is touched. The run's own product, which holds nothing
+// but what the run writes from the copy, is finished whatever id it holds, and so it is beside
+// the markers of the versions before.
 TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
   const std::string path = makeTen();
   RunFiles left;
@@ -269,10 +269,17 @@ TEST_F(RestructureTest, MarkerThatDoesNotDescribeTheSavedCopyLeavesBothFiles) {
        [](RunFiles &f) { f.sav[3 * kSatzL + 6] ^= 1; }},
       {"the run's marker beside its unfinished data file, which holds the run's id",
        [](RunFiles &) {}, true},
-      {"the run's marker beside a data file without its id (the finished file, used since)",
-       [](RunFiles &f) { std::fill_n(f.dat.begin() + 21, 8, '\0'); }},
-      {"the run's marker beside a data file with another run's id",
-       [](RunFiles &f) { f.dat[24] ^= 1; }},
+      {"the run's marker beside its unfinished data file without its id: what it holds tells",
+       [](RunFiles &f) { std::fill_n(f.dat.begin() + 21, 8, '\0'); }, true},
+      {"the run's marker beside its unfinished data file with another run's id",
+       [](RunFiles &f) { f.dat[24] ^= 1; }, true},
+      {"the run's marker beside a data file without its id and a record added (used since)",
+       [](RunFiles &f) {
+         std::fill_n(f.dat.begin() + 21, 8, '\0');
+         f.dat += std::string(4, '\0') + "R11" + std::string(kSatzL - 7, '\0');
+       }},
+      {"the run's marker beside a data file that holds its id, a record changed in place",
+       [](RunFiles &f) { f.dat[2 * kSatzL + 6] ^= 1; }},
       {"the marker of the earlier version, which names the copy by its size and header",
        [](RunFiles &f) { f.rst = testing::AsEarlierMarker(f.rst); }, true},
       {"the marker of the earlier version, a record of the data file changed",
