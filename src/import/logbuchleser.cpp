@@ -665,8 +665,7 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
       // logbook layer cuts the same values out of it.
       const std::vector<std::string> felder = lb::SplitFelder(line, sep, qualifier, zusammen);
       line = lb::JoinFelder(felder, sep, qualifier);
-      if (!update)
-        measure(felder, widths);
+      measure(felder, widths);
     }
     if (!ziel.addZeile(line))
       break;
@@ -674,9 +673,13 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
   }
   def.LogbuchAnzahl = ziel.gespeichert();
   ziel.schliessen();
-  if (getrennt && !update)
+  // Every read takes the widths the values have now: a logbook grows, and a column narrower than
+  // its longest value would print it cut (the masks follow, editor::WeiteFeldmaskenAus). A read
+  // again widens only the columns the description has.
+  if (getrennt)
     for (std::size_t c = 0; c < 52; ++c)
-      def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
+      if (!update || def.Spalten[c].Breite != 0 || !def.Spalten[c].Name.str().empty())
+        def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
   progress.processNow();
   MeldeAmEnde({schaden.text(), fehlend.text()});
   return true;

@@ -417,7 +417,7 @@ bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, boo
     ok = ReadFremdDaten(update, def, f, fromAssistant);
     break;
   case lb::laAdif:
-    ok = ReadADIF(update, def, f, fromAssistant);
+    ok = ReadADIF(update, def, f, fromAssistant, bisher);
     break;
   case lb::laDatenbank:
   case lb::laZentrellaLogbuch:
@@ -475,7 +475,8 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
   };
   try {
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-    // The label's description of the same dBase table before a read from scratch.
+    // The label's description of the same dBase table, text or ADIF file before a read from
+    // scratch.
     std::unique_ptr<lb::TLogbuchDefRec> bisher;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
@@ -512,6 +513,16 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             BehalteDbfSpaltennummern(f, *vorher, def);
             bisher = std::move(vorher);
           }
+        } else if ((art == lb::laTextGetrennt || art == lb::laTextFest || art == lb::laAdif) &&
+                   vorher->Art == art && vorher->Datei.str() == def.Datei.str()) {
+          // The same text or ADIF file chosen again: a delimited column keeps its width at least
+          // (an ADIF column stays on its tag, ReadADIF), and the masks that printed a column
+          // whole follow it.
+          for (std::size_t c = 0; c < 52; ++c)
+            if (art == lb::laTextGetrennt && !def.Spalten[c].Name.str().empty() &&
+                def.Spalten[c].Name.view() == vorher->Spalten[c].Name.view())
+              def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, vorher->Spalten[c].Breite);
+          bisher = std::move(vorher);
         }
         lb::StoreAktLabel();
         if (wahl.Programm.empty() && art == lb::laDBase && !wahl.KeinLogprogramm)

@@ -278,8 +278,10 @@ protected:
   // The label list manager on the label of that name: "Ändern", then "auswählen ..." opens the
   // label assistant's logbook page, whose "Logbuch-Datei" reads the table named in the file
   // dialog anew ("anderes Logbuchprogramm", the field assignment as proposed). True when it was
-  // read.
-  bool waehleImLabelManager(const std::string &label, const std::string &datei) {
+  // read. `weitere` answers the windows the read opens besides (the import assistant's pages)
+  // first.
+  bool waehleImLabelManager(const std::string &label, const std::string &datei,
+                            const std::function<int(QDialog &)> &weitere = nullptr) {
     // The file dialog cannot be answered offscreen: the hook names the table as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
@@ -288,6 +290,9 @@ protected:
     };
     bool gelesen = false;
     onModal = [&](QDialog &d) -> int {
+      if (weitere)
+        if (const int r = weitere(d); r >= 0)
+          return r;
       if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
         return platform::mrOk;
       // The warning after the read, kept as a picture in the test output to be looked at.
@@ -1859,6 +1864,216 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
         }
         druck("read a second time", f.neu, "_zweites");
       }
+    }
+  }
+}
+
+// The kinds of text logbook a label reads besides dBase tables, each with the names of its
+// columns first: semicolon, comma with quoted values, tab, and an ADIF export.
+enum class TextArt { Semikolon, Komma, Tab, Adif };
+
+// The QSOs' call, name and QTH in a logbook of that kind; in ADIF the tags of each QSO in the
+// order `tags` gives (a value "" leaves its tag out, as ADIF writers do).
+std::string textLogbuch(TextArt art, const std::vector<Werte> &qsos,
+                        const std::vector<std::string> &tags = {"CALL", "NAME", "QTH"}) {
+  if (art == TextArt::Adif) {
+    std::string b = "Export\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
+    for (const Werte &q : qsos) {
+      for (const std::string &t : tags)
+        if (!q.at(t).empty())
+          b += "<" + t + ":" + std::to_string(q.at(t).size()) + ">" + q.at(t) + " ";
+      b += "<EOR>\r\n";
+    }
+    return b;
+  }
+  const char sep = art == TextArt::Semikolon ? ';' : art == TextArt::Komma ? ',' : '\t';
+  const auto wert = [&](const std::string &w) {
+    return art == TextArt::Komma ? "\"" + w + "\"" : w;
+  };
+  std::string b = wert("CALL") + sep + wert("NAME") + sep + wert("QTH") + "\r\n";
+  for (const Werte &q : qsos)
+    b += wert(q.at("CALL")) + sep + wert(q.at("NAME")) + sep + wert(q.at("QTH")) + "\r\n";
+  return b;
+}
+
+// The import assistant's pages for a text logbook of that kind: from line 2, the separator of
+// the kind ('"' as text recognition for the comma file), the names from the first line.
+std::function<int(QDialog &)> textSeiten(TextArt art) {
+  using namespace quivel::import::assitest;
+  auto assi = std::make_shared<AssiDriver>();
+  assi->step1 = [](import::TImportAssi1 &s) {
+    s.eErsteZeile->setText("2");
+    return press(s, Nav::Weiter);
+  };
+  assi->step2a = [art](import::TImportAssi2a &s) {
+    (art == TextArt::Semikolon ? s.eSemikolon
+     : art == TextArt::Komma   ? s.eKomma
+                               : s.eTab)
+        ->setChecked(true);
+    if (art == TextArt::Komma)
+      s.eTextZeichen->setCurrentIndex(0);
+    return press(s, Nav::Weiter);
+  };
+  assi->step3a = [](import::TImportAssi3a &s) {
+    s.eErste->setChecked(true);
+    s.eErsteClick();
+    return press(s, Nav::Ende);
+  };
+  return [assi](QDialog &d) -> int {
+    if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
+      return assi->answer(assi->step1, *s);
+    if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
+      return assi->answer(assi->step2a, *s);
+    if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
+      return assi->answer(assi->step3a, *s);
+    return -1;
+  };
+}
+
+// A text or ADIF logbook read by a label whose name placeholder was dragged in the editor (its
+// mask 'c' once per place of the name's width then, 15) and whose QTH placeholder carries the
+// mask of the QTH's width (10), the QSOs chosen and printed; later the logbook holds longer names
+// and QTHs (22 and 14 letters), in QSOs appended or in the same QSOs corrected, and is read again
+// on each road ("Datenauswahl", "Logbuch einlesen", the label's logbook page in the label list
+// manager, a read from scratch), twice: every value prints whole, without a word.
+TEST_F(DbaseTabellenProgramm, TextAndAdifValuesLongerThanBeforePrintWholeOnEveryRoad) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *qth) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}};
+  };
+  const std::vector<Werte> kurz = {qso("QQ1AAA", "Hans-Joachim Mu", "Bad Vilbel"),
+                                   qso("QQ2BBB", "Bernd Kowal", "Wiesbaden")};
+  const std::vector<Werte> angehaengt = {kurz[0], kurz[1],
+                                         qso("QQ3CCC", "Hans-Joachim-Muellersc", "Frankfurt/Oder")};
+  const std::vector<Werte> geaendert = {qso("QQ1AAA", "Hans-Joachim-Muellersc", "Frankfurt/Oder"),
+                                        qso("QQ2BBB", "Bernhard Kowalski", "Wiesbaden-Biebr")};
+  // The call, the QTH and the name, blanks taken out.
+  const auto gedruckt = [](const Werte &q) {
+    std::string s = q.at("CALL") + q.at("QTH") + q.at("NAME");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
+                         const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
+          << wann << ": " << gedruckt(q) << " in " << pdf;
+  };
+  const struct {
+    const char *label;
+    TextArt art;
+    UmbauWeg weg;
+    const std::vector<Werte> &neu;
+  } faelle[] = {
+      {"SemiDaten", TextArt::Semikolon, UmbauWeg::Datenauswahl, angehaengt},
+      {"SemiEinles", TextArt::Semikolon, UmbauWeg::Einlesen, geaendert},
+      {"SemiSeite", TextArt::Semikolon, UmbauWeg::Logbuchseite, angehaengt},
+      {"KommaDaten", TextArt::Komma, UmbauWeg::Datenauswahl, geaendert},
+      {"KommaSeite", TextArt::Komma, UmbauWeg::Logbuchseite, geaendert},
+      {"TabEinles", TextArt::Tab, UmbauWeg::Einlesen, angehaengt},
+      {"AdifDaten", TextArt::Adif, UmbauWeg::Datenauswahl, geaendert},
+      {"AdifEinles", TextArt::Adif, UmbauWeg::Einlesen, angehaengt},
+      {"AdifSeite", TextArt::Adif, UmbauWeg::Logbuchseite, geaendert},
+      {"AdifSeiteAn", TextArt::Adif, UmbauWeg::Logbuchseite, angehaengt},
+  };
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const bool adif = f.art == TextArt::Adif;
+    const std::string datei = tmp.file(label + (adif ? ".adi" : ".txt"));
+    const std::function<int(QDialog &)> seiten = adif ? nullptr : textSeiten(f.art);
+    const int n = static_cast<int>(f.neu.size());
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, kurz)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19, std::string(10, 'c')}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei, seiten));
+    ersteInDruckliste(2);
+    druck("first read", kurz, "");
+
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, f.neu)));
+    const std::size_t ab = unicodeTexts.size();
+    for (const char *schritt : {"_neu", "_zweites"}) {
+      if (f.weg == UmbauWeg::Einlesen) {
+        liesLogbuchNeu(label);
+        // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+        answers = {false};
+        ersteInDruckliste(n);
+      } else {
+        if (f.weg == UmbauWeg::Logbuchseite) {
+          ASSERT_TRUE(waehleImLabelManager(label, datei, seiten));
+        }
+        ersteInDruckliste(n);
+      }
+      druck(schritt, f.neu, schritt);
+    }
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+  }
+}
+
+// An ADIF export a label read, chosen again from scratch (the label assistant's logbook page,
+// opened from the label list manager) after the export changed shape:
+// the first QSO leaves out its NAME tag, the tags come in another order, or a tag the label prints
+// is gone. Every placeholder prints the value of the tag it was made on, twice; the tag that is
+// gone is told, naming it, and its placeholder prints nothing.
+TEST_F(DbaseTabellenProgramm, AnAdifColumnIsItsTagWhenTheFileIsChosenAgain) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *qth) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}};
+  };
+  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn"), qso("QQ2BBB", "Bert", "Graz")};
+  const std::vector<Werte> ohneName = {qso("QQ1AAA", "", "Bonn"), qso("QQ2BBB", "Bert", "Graz")};
+  const std::vector<Werte> keinName = {qso("QQ1AAA", "", "Bonn"), qso("QQ2BBB", "", "Graz")};
+  const std::vector<std::string> ordnung = {"CALL", "NAME", "QTH"};
+  const std::vector<std::string> umgestellt = {"QTH", "NAME", "CALL"};
+  // The call, the QTH and the name, in the order the label prints them.
+  const auto gedruckt = [](const Werte &q) { return q.at("CALL") + q.at("QTH") + q.at("NAME"); };
+  const struct {
+    const char *label;
+    const std::vector<Werte> &qsos;
+    const std::vector<std::string> &tags;
+    const char *verloren;
+  } faelle[] = {
+      {"OhneName", ohneName, ordnung, nullptr},
+      {"Umgestellt", zuerst, umgestellt, nullptr},
+      {"OhneNameUmgestellt", ohneName, umgestellt, nullptr},
+      {"NameFehlt", keinName, ordnung, "NAME"},
+  };
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const std::string datei = tmp.file(label + ".adi");
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(TextArt::Adif, zuerst)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(
+        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(2);
+    std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : zuerst)
+      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos) << gedruckt(q) << " in " << pdf;
+
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(TextArt::Adif, f.qsos, f.tags)));
+    for (const char *schritt : {"_neu", "_zweites"}) {
+      const std::size_t ab = unicodeTexts.size();
+      ASSERT_TRUE(waehleImLabelManager(label, datei));
+      ersteInDruckliste(2);
+      pdf = druckeNachPdf(schritt, std::string(schritt) == "_neu").toStdString();
+      for (const Werte &q : f.qsos)
+        EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
+            << schritt << ": " << gedruckt(q) << " in " << pdf;
+      EXPECT_EQ(meldungenAb(ab),
+                f.verloren == nullptr
+                    ? std::vector<std::string>{}
+                    : std::vector<std::string>{"Die Logbuchdatei \"" + datei +
+                                               "\" enthält das ADIF-Feld " + f.verloren +
+                                               " nicht mehr, das dieses Label druckt; die "
+                                               "Platzhalter bleiben leer."});
     }
   }
 }
