@@ -2197,6 +2197,68 @@ TEST_F(DbaseTabellenProgramm, KeptQsosPrintTheirDatesAndTimesWhateverTheFieldBec
   }
 }
 
+// QSOs kept in the print list while the logging program writes the table anew in another code
+// page (DOS bytes under a DOS language byte to Windows bytes under a Windows one, and back): read
+// again through "Datenauswahl" (answering "Logbuchdaten aktualisieren?" yes, the list kept) and
+// through "Logbuch einlesen", the kept QSOs print their letters as they were chosen, without a
+// word, and so do the QSOs chosen anew.
+TEST_F(DbaseTabellenProgramm, KeptQsosFollowTheTablesCodePage) {
+  start();
+  const std::vector<std::string> dos = {"M\x81ller", "K\x94ln", "J\x94rg Wei\xE1"};
+  const std::vector<std::string> ansi = {"M\xFCller", "K\xF6ln", "J\xF6rg Wei\xDF"};
+  const char *const gedruckt[] = {"QQ1AAAMüller", "QQ2BBBKöln", "QQ3CCCJörgWeiß"};
+  const struct {
+    const char *label;
+    uint8_t vorher;
+    const std::vector<std::string> &alt;
+    uint8_t nachher;
+    const std::vector<std::string> &neu;
+  } faelle[] = {
+      {"DosWin", 0x02, dos, 0x03, ansi},
+      {"UsaAnsi", 0x01, dos, 0x57, ansi},
+      {"WinDos", 0x03, ansi, 0x02, dos},
+  };
+  const auto druck = [&](const std::string &wann, const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (const char *g : gedruckt)
+      EXPECT_NE(pdf.find(g), std::string::npos) << wann << ": " << g << " in " << pdf;
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen}) {
+    for (const auto &f : faelle) {
+      const std::string label = std::string(f.label) + std::string(wegName(weg)).substr(0, 5);
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(f.vorher, f.alt)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(
+          test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {2, 3, 8, 60, 13}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      ASSERT_TRUE(liesImEditor(datei));
+      ersteInDruckliste(3);
+      druck("first read", "");
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(f.nachher, f.neu)));
+      const std::size_t ab = unicodeTexts.size();
+      if (weg == UmbauWeg::Einlesen) {
+        liesLogbuchNeu(label);
+      } else {
+        // "Logbuchdaten aktualisieren?" yes, the list left as it is.
+        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+        menu("MenueDatenauswahl");
+        onModal = nullptr;
+      }
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+      EXPECT_EQ(window->qsoliste->count(), 3);
+      druck("kept copies", "_kopien");
+      // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+      answers = {false};
+      ersteInDruckliste(3);
+      druck("chosen anew", "_neu");
+    }
+  }
+}
+
 // A table's date field (DATUM, text) written anew in another date format: widened to four-digit
 // years (C8 "10.01.23" to C10 "10.02.2023"), narrowed to two, or from "20230110" to "2023-02-10",
 // and read again on every road: "Datenauswahl", "Logbuch einlesen" and the label list manager's
