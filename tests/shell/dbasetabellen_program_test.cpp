@@ -1663,8 +1663,10 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
 // the field whose values the import file holds for it (the one it was last read from), without a
 // word at either read: the QSL manager's call, the operator's name and the other time never print.
 // So too a column read from an alias (RUFZEICHEN, stored as CALL) when CALL is added after it.
-// Where the values cannot decide (QSL_CALL holds the same calls as CALL), the user is told at
-// each read, the second one too: the first read's guess is not taken for known.
+// So too where a QSO was deleted or a call corrected since: the values of the QSOs the two hold
+// in common decide. Where the values cannot decide (QSL_CALL holds the same calls as CALL), the
+// column reads the field of its own name, CALL, never the QSL's, and the user is told at each
+// read, the second one too: the first read's guess is not taken for known.
 TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameFrom) {
   start();
   const auto qso = [](const char *call, const char *manager, const char *name, const char *op,
@@ -1697,6 +1699,12 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
   std::vector<TypFeld> aliasDanach = aliasErste;
   aliasDanach.insert(aliasDanach.begin() + 1, {"CALL", 'C', 8});
   const std::vector<std::string> aliasDruck = {"RUFZEICHEN", "TIME_ON", "QTH", "RST", "NAME"};
+  // The table written anew without its second QSO, or with a call corrected.
+  std::vector<Werte> drei = qsos;
+  drei.push_back(qso("QQ3CCC", "QQ7MGC", "Cora", "Paul", "1130", "3333", "Wels", "589"));
+  const std::vector<Werte> ohneZweiten = {drei[0], drei[2]};
+  std::vector<Werte> korrigiert = qsos;
+  korrigiert[1]["CALL"] = "QQ2BBX";
   const struct {
     const char *label;
     std::vector<TypFeld> felder;
@@ -1705,6 +1713,7 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
     std::vector<std::string> gesagt = {}; // at each read
     const std::vector<TypFeld> &zuerst;
     const std::vector<std::string> &gedruckt;
+    const std::vector<Werte> *danach = nullptr; // the QSOs of the table written anew
   } faelle[] = {
       {"QslDavor", mit(0, "QSL_CALL", 8), UmbauWeg::Datenauswahl, qsos, {}, erste, druck},
       {"QslDanach", mit(1, "QSL_CALL", 8), UmbauWeg::Einlesen, qsos, {}, erste, druck},
@@ -1718,9 +1727,41 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
        mit(0, "QSL_CALL", 8),
        UmbauWeg::Datenauswahl,
        gleich,
-       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "QSL_CALL")},
+       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "CALL")},
        erste,
        druck},
+      {"QslGeloescht",
+       mit(0, "QSL_CALL", 8),
+       UmbauWeg::Datenauswahl,
+       drei,
+       {},
+       erste,
+       druck,
+       &ohneZweiten},
+      {"QslKorrigiert",
+       mit(0, "QSL_CALL", 8),
+       UmbauWeg::Einlesen,
+       qsos,
+       {},
+       erste,
+       druck,
+       &korrigiert},
+      {"OpGeloescht",
+       mit(1, "OP_NAME", 8),
+       UmbauWeg::Logbuchseite,
+       drei,
+       {},
+       erste,
+       druck,
+       &ohneZweiten},
+      {"UtcKorrigiert",
+       mit(2, "UTC", 4),
+       UmbauWeg::Datenauswahl,
+       qsos,
+       {},
+       erste,
+       druck,
+       &korrigiert},
   };
   for (const auto &f : faelle) {
     const std::string label = f.label;
@@ -1736,7 +1777,8 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
     ersteInDruckliste(2);
     alsVorigeVersion();
 
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, f.werte)));
+    const std::vector<Werte> &werte = f.danach != nullptr ? *f.danach : f.werte;
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, werte)));
     for (const char *lesung : {"first read", "second read"}) {
       SCOPED_TRACE(lesung);
       const std::size_t ab = unicodeTexts.size();
@@ -1748,7 +1790,7 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
       }
       EXPECT_EQ(meldungenAb(ab), spaltenMeldung(datei, f.gesagt));
       const std::string pdf = druckeNachPdf(std::string("_") + lesung[0]).toStdString();
-      for (const Werte &q : f.werte) {
+      for (const Werte &q : werte) {
         EXPECT_NE(pdf.find(druckVon(q, f.gedruckt)), std::string::npos)
             << druckVon(q, f.gedruckt) << " in " << pdf;
         for (const char *fremd : {"OP_NAME", "UTC"})
