@@ -759,9 +759,13 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
     ASSERT_TRUE(liesImEditor(datei));
     EXPECT_EQ(meldungenAb(ab), erwartet) << "after the logbook page's read";
     EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, static_cast<int32_t>(f.namen.size()));
+    // The message on the code page is told once for the table as it stands: the read of
+    // "Datenauswahl" names the letters the program's character set lacks alone.
     ab = unicodeTexts.size();
     ersteInDruckliste(static_cast<int>(f.namen.size()));
-    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read of \"Datenauswahl\"";
+    EXPECT_EQ(meldungenAb(ab), f.fehlend == nullptr ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{f.fehlend})
+        << "after the read of \"Datenauswahl\"";
     const std::string pdf = druckeNachPdf().toStdString();
     for (std::size_t i = 0; i < f.gedruckt.size(); ++i) {
       std::string name = f.gedruckt[i];
@@ -770,6 +774,52 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
     }
     for (const char *falsch : f.nicht)
       EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+// A table that names no code page and whose texts do not say how it was written, read through
+// the logbook page and then three times through "Datenauswahl": the user is told once, at the
+// first read; written anew with other letters, it is told again once, and so is the letters'
+// first state when they come back (after the program was started again too); QSOs in plain
+// letters added change nothing.
+TEST_F(DbaseTabellenProgramm, ACodePageMessageIsToldOnceForEachStateOfTheTable) {
+  start();
+  const std::vector<std::string> zuerst = {"O\x92Neill", "Caf\xe9 \x96 Bar"};
+  std::vector<std::string> mehr = zuerst;
+  mehr.push_back("Anna Berg");
+  const std::vector<std::string> anders = {"O\x92Neill", "Ren\xe9"
+                                                         "e In\xe9s"};
+  const std::string datei = tmp.file("Einmal.dbf");
+  const std::string meldung = ohneAngabe(
+      datei, "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden");
+  const std::vector<std::string> gesagt = {meldung}, nichts = {};
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, zuerst)));
+  ASSERT_NO_FATAL_FAILURE(neuesLabel("Einmal"));
+  std::size_t ab = unicodeTexts.size();
+  ASSERT_TRUE(liesImEditor(datei));
+  EXPECT_EQ(meldungenAb(ab), gesagt);
+  const struct {
+    const char *schritt;
+    const std::vector<std::string> &namen;
+    const std::vector<std::string> &erwartet;
+    bool neuGestartet = false;
+  } lesungen[] = {
+      {"second read", zuerst, nichts},   {"third read", zuerst, nichts},
+      {"fourth read", zuerst, nichts},   {"QSOs added", mehr, nichts},
+      {"other letters", anders, gesagt}, {"other letters again", anders, nichts},
+      {"first letters", zuerst, gesagt}, {"after a start", zuerst, nichts, true},
+  };
+  for (const auto &l : lesungen) {
+    SCOPED_TRACE(l.schritt);
+    if (l.neuGestartet) {
+      quit();
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Einmal"));
+    }
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, l.namen)));
+    ab = unicodeTexts.size();
+    ersteInDruckliste(static_cast<int>(l.namen.size()));
+    EXPECT_EQ(meldungenAb(ab), l.erwartet);
   }
 }
 
