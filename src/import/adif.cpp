@@ -1,5 +1,6 @@
 #include "import/adif.h"
 
+#include "editor/labelstore.h"
 #include "import/spaltenname.h"
 #include "logbook/logbuchdef.h"
 #include "platform/codepage.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace quivel::import {
@@ -455,7 +457,8 @@ std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend) {
   return out;
 }
 
-bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant) {
+bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
+              const lb::TLogbuchDefRec *bisher) {
   ImportDatei ziel;
   if (!ziel.ok())
     return false;
@@ -476,6 +479,19 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
     namen[spalten++] = n;
   }
   std::array<uint8_t, kMaxSpalten> breiten{};
+  // A file read from scratch for a label that read it before: its columns stay on the tags they
+  // were read from, at their numbers and at least as wide, whatever order the tags come in now
+  // and whichever the first records leave out; each is set up when its tag is met.
+  std::array<bool, kMaxSpalten> offen{};
+  if (!update && bisher != nullptr && spalten == 0)
+    while (spalten < kMaxSpalten) {
+      const std::string n = rs::UpperStr(rs::TrimStr(std::string(bisher->Spalten[spalten].Name)));
+      if (n.empty())
+        break;
+      offen[spalten] = true;
+      breiten[spalten] = std::min(bisher->Spalten[spalten].Breite, kMaxBreite);
+      namen[spalten++] = n;
+    }
   // The whole tag name each column holds (a column name keeps only 11 characters), and the tags
   // left out: those beyond the 52nd column, and those whose first 11 characters agree with
   // another tag's that holds the column already.
@@ -502,7 +518,41 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
       const std::string name = spaltenName(fd.name);
       if (name.empty() || ignoriert(fd, name))
         continue;
+      const auto richteEin = [&](std::size_t spalte) {
+        tagNamen[spalte] = fd.name;
+        char marker = 0;
+        if (fd.tagText.find("TIME") != std::string::npos) {
+          if (fd.tagText.find('4') != std::string::npos)
+            marker = 't';
+          else if (fd.tagText.find('6') != std::string::npos)
+            marker = 'T';
+        }
+        const int c = static_cast<int>(spalte);
+        lb::TSpaltenDefRec &s = def.Spalten[spalte];
+        s.Typ = marker;
+        if (name == "QSO_DATE" || name == "DATE") {
+          s.Typ = 'D';
+          s.Format = "yyyymmdd";
+          lb::WriteFieldMap(def, *lb::FieldMapSlotOf(1), c + 1);
+        }
+        if (marker == 't' || marker == 'T') {
+          s.Format = marker == 't' ? "hhmm" : "hhmmss";
+          lb::WriteFieldMap(def, *lb::FieldMapSlotOf(28), c + 1);
+        }
+        for (const SlotTag &st : kSlotTags)
+          if (st.tag == name)
+            lb::WriteFieldMap(def, *lb::FieldMapSlotOf(st.feld), c + 1);
+        s.Name = name;
+        breiten[spalte] = std::max(
+            breiten[spalte], static_cast<uint8_t>(std::min<std::size_t>(name.size(), kMaxBreite)));
+        namen[spalte] = name;
+      };
       if (const int known = spalteVon(name); known >= 0) {
+        if (offen[static_cast<std::size_t>(known)]) {
+          offen[static_cast<std::size_t>(known)] = false;
+          richteEin(static_cast<std::size_t>(known));
+          continue;
+        }
         std::string &owner = tagNamen[static_cast<std::size_t>(known)];
         if (owner.empty())
           owner = fd.name;
@@ -514,32 +564,7 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
         ausgelassen.zuViele(fd.name);
         continue;
       }
-      tagNamen[spalten] = fd.name;
-      char marker = 0;
-      if (fd.tagText.find("TIME") != std::string::npos) {
-        if (fd.tagText.find('4') != std::string::npos)
-          marker = 't';
-        else if (fd.tagText.find('6') != std::string::npos)
-          marker = 'T';
-      }
-      const int c = static_cast<int>(spalten);
-      lb::TSpaltenDefRec &s = def.Spalten[spalten];
-      s.Typ = marker;
-      if (name == "QSO_DATE" || name == "DATE") {
-        s.Typ = 'D';
-        s.Format = "yyyymmdd";
-        lb::WriteFieldMap(def, *lb::FieldMapSlotOf(1), c + 1);
-      }
-      if (marker == 't' || marker == 'T') {
-        s.Format = marker == 't' ? "hhmm" : "hhmmss";
-        lb::WriteFieldMap(def, *lb::FieldMapSlotOf(28), c + 1);
-      }
-      for (const SlotTag &st : kSlotTags)
-        if (st.tag == name)
-          lb::WriteFieldMap(def, *lb::FieldMapSlotOf(st.feld), c + 1);
-      s.Name = name;
-      breiten[spalten] = static_cast<uint8_t>(std::min<std::size_t>(name.size(), kMaxBreite));
-      namen[spalten++] = name;
+      richteEin(spalten++);
     }
     progress.position(static_cast<int>(records % 1000));
   }
@@ -585,9 +610,8 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
       for (std::size_t c = 0; c < spalten; ++c) {
         line += werte[c];
         line += ';';
-        if (!update)
-          breiten[c] = std::max<uint8_t>(
-              breiten[c], static_cast<uint8_t>(std::min<std::size_t>(werte[c].size(), kMaxBreite)));
+        breiten[c] = std::max<uint8_t>(
+            breiten[c], static_cast<uint8_t>(std::min<std::size_t>(werte[c].size(), kMaxBreite)));
       }
       if (line.size() > kMaxZeile) {
         schaden.add("Datensatz " + std::to_string(collected) +
@@ -605,13 +629,39 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
   ziel.schliessen();
   def.LogbuchAnzahl = ziel.gespeichert();
   def.Trennzeichen = ';';
-  if (!update) {
-    for (std::size_t c = 0; c < spalten; ++c)
-      def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, breiten[c]);
-    MatchSpaltenname(def);
+  // A column whose tag the file no longer holds keeps its place (the columns after it keep
+  // theirs), empty; the label's placeholders on it are told, naming the tag.
+  std::string verloren;
+  if (!update && bisher != nullptr) {
+    // The columns the label uses: those its design names and those its field map pointed at.
+    std::set<int32_t> genutzt = editor::FelderDesDesigns();
+    for (const lb::FieldMapSlot &slot : lb::kFieldMap)
+      genutzt.insert(lb::ReadFieldMap(*bisher, slot));
+    for (std::size_t c = 0; c < spalten; ++c) {
+      if (!offen[c])
+        continue;
+      const lb::TSpaltenDefRec alt = bisher->Spalten[c];
+      def.Spalten[c] = alt;
+      if (genutzt.count(static_cast<int32_t>(c + 1)) != 0)
+        verloren += (verloren.empty() ? "" : ", ") + namen[c];
+    }
   }
+  // Every read takes the widths the values have now (never narrower than before): a logbook
+  // grows, and a column narrower than its longest value would print it cut (the masks follow,
+  // editor::WeiteFeldmaskenAus).
+  for (std::size_t c = 0; c < spalten; ++c)
+    def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, breiten[c]);
+  if (!update)
+    MatchSpaltenname(def);
+  std::string verlorenText;
+  if (!verloren.empty())
+    verlorenText = "Die Logbuchdatei \"" + def.Datei.str() + "\" enth\xE4lt " +
+                   (verloren.find(',') == std::string::npos
+                        ? "das ADIF-Feld " + verloren + " nicht mehr, das"
+                        : "die ADIF-Felder " + verloren + " nicht mehr, die") +
+                   " dieses Label druckt; die Platzhalter bleiben leer.";
   progress.processNow();
-  MeldeAmEnde({schaden.text(), ausgelassen.text(), fehlend.text()});
+  MeldeAmEnde({schaden.text(), ausgelassen.text(), verlorenText, fehlend.text()});
   return true;
 }
 

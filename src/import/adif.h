@@ -33,11 +33,15 @@ namespace quivel::import {
 // "DISTANCE", "FORCE-INIT", "A-INDEX", "K-INDEX", "PFX", "QSO-RANDOM", "EQSL-STATUS", "MY_CITY",
 // "MY_COUNTRY", "MY_CQ_ZONE", "MY_ITU_ZONE", "MY_LAT", "MY_LON", "MY_NAME", "MY_STREET"); at
 // most 52 columns of names of at most 11 characters. On an update the description's columns
-// are kept and only new tags are added. LogbuchAnzahl := records stored (records without any
-// value are not stored); Trennzeichen := ';'; unless updating, the widths (at most 30) are
-// raised to the longest value and column-name recognition runs. False only when the import file
-// cannot be opened.
-bool ReadADIF(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
+// are kept and only new tags are added. A read from scratch given `bisher` (the label's
+// description of the same file before it) keeps each of its columns on its tag, at its number,
+// whatever order the tags come in; a column whose tag the file no longer holds stays empty at
+// its place, and where the label uses it the closing message names the tag. LogbuchAnzahl :=
+// records stored (records without any value are not stored); Trennzeichen := ';'; on every read
+// the widths (at most 30) are raised to the longest value; unless updating, column-name
+// recognition runs. False only when the import file cannot be opened.
+bool ReadADIF(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
+              const logbook::TLogbuchDefRec *bisher = nullptr);
 
 // The characters of a UTF-8 file that Windows-1252 cannot hold: how many there were and which,
 // named once after the read.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace quivel::import {
@@ -139,6 +140,22 @@ bool ersteZeileWieGelesen(const LogbuchDatei &f) {
   return gleich;
 }
 
+// The canonical name recognition gives a field's name (upper case); the name itself where no row
+// gives one.
+std::string kanonischerName(const std::string &gross) {
+  for (const SpaltennameRow &row : SpaltennameTabelle())
+    for (std::string_view n : row.names)
+      if (n == gross)
+        return row.canonical.empty() ? gross : std::string(row.canonical);
+  return gross;
+}
+
+// Whether a field's own name (upper case) marks it as the QSL's: the QSL manager's call, the
+// QSL's date.
+bool istQslFeldname(const std::string &gross) {
+  return gross == "QSL_CALL" || gross == "QSLDATUM" || gross == "QSL_DATUM";
+}
+
 // The mark of a column whose field a read could not decide and took the first of its row for: no
 // field bears the name "?", so the column looks for none by its mark, and the values the import
 // file holds in it, read from the guessed field, never decide it afterwards.
@@ -171,7 +188,8 @@ public:
     if (!offen && !lb::OpenKEVALB())
       return;
     rs::TIFDFile *datei = lb::Dateien.KEVALB.F;
-    for (datei->FirstRecord(1); rs::IfdErrorClass == 0 && zeilen_.size() < tabelle_.size();
+    // One row more than the table's records: a QSO deleted since.
+    for (datei->FirstRecord(1); rs::IfdErrorClass == 0 && zeilen_.size() <= tabelle_.size();
          datei->NextRecord(1)) {
       int32_t laenge = 0;
       std::memcpy(&laenge, lb::Dateien.KEVALB.Buf + 8, 4);
@@ -188,20 +206,42 @@ public:
   }
 
   // Whether the field's values equal, in every record in common, what the import file holds in
-  // stored column i; false where they have none in common.
+  // stored column i; false where they have none in common. Where a QSO was deleted or corrected
+  // since, the records no longer pair one by one: the field agrees where the values the import
+  // file holds in the column are, but for one in ten (at least one), values the field holds.
   bool gleich(const lb::TLogbuchDefRec &def, std::size_t i, const DbfFeld &feld) const {
     if (zeilen_.empty())
       return false;
-    for (std::size_t r = 0; r < zeilen_.size(); ++r) {
-      const std::string_view zeile = zeilen_[r];
+    const auto gelesen = [&](std::size_t r) {
+      return rs::TrimStr(zeilen_[r].substr(start_[i], def.Spalten[i].Breite));
+    };
+    const auto wert = [&](std::size_t r) {
       const std::string_view rec = tabelle_[r];
-      const std::string gelesen = rs::TrimStr(zeile.substr(start_[i], def.Spalten[i].Breite));
-      const std::string wert =
-          feld.start < rec.size() ? rs::TrimStr(rec.substr(feld.start, feld.breite)) : "";
-      if (gelesen != wert)
-        return false;
+      return feld.start < rec.size() ? rs::TrimStr(rec.substr(feld.start, feld.breite))
+                                     : std::string();
+    };
+    bool paarweise = zeilen_.size() <= tabelle_.size();
+    for (std::size_t r = 0; paarweise && r < zeilen_.size(); ++r)
+      paarweise = gelesen(r) == wert(r);
+    if (paarweise)
+      return true;
+    std::map<std::string, std::size_t> werte;
+    for (std::size_t r = 0; r < tabelle_.size(); ++r)
+      if (std::string w = wert(r); !w.empty())
+        ++werte[std::move(w)];
+    std::size_t belegt = 0, fehlt = 0;
+    for (std::size_t r = 0; r < zeilen_.size(); ++r) {
+      const std::string g = gelesen(r);
+      if (g.empty())
+        continue;
+      ++belegt;
+      const auto it = werte.find(g);
+      if (it == werte.end() || it->second == 0)
+        ++fehlt;
+      else
+        --it->second;
     }
-    return true;
+    return belegt > fehlt && fehlt <= std::max<std::size_t>(1, belegt / 10);
   }
 
 private:
@@ -334,13 +374,25 @@ void ordneZu(const LogbuchDatei &datei, const lb::TLogbuchDefRec &def, std::size
   for (std::size_t i : offen) {
     if (a.feld[i] >= 0)
       continue;
+    // Of the free fields: the one of its own (stored) name, else the one of its row's canonical
+    // name, else the first a QSL's own name does not mark (QSL_CALL before CALL gives the QSO no
+    // manager's call), else the first.
+    const auto rang = [&](std::size_t j) {
+      if (gross[j] == namen[i])
+        return 0;
+      if (DbfNameGleich(namen[i], felder[j].name) && gross[j] == kanonischerName(gross[j]))
+        return 1;
+      return istQslFeldname(gross[j]) ? 3 : 2;
+    };
     std::size_t frei = 0, erstes = felder.size();
     bool eingeengt = false;
     for (std::size_t j : kandidaten[i]) {
       eingeengt = eingeengt || zweifelhaft[j];
       if (!genommen[j]) {
         ++frei;
-        erstes = std::min(erstes, j);
+        if (erstes == felder.size() || rang(j) < rang(erstes) ||
+            (rang(j) == rang(erstes) && j < erstes))
+          erstes = j;
       }
     }
     if (frei == 0)
@@ -361,12 +413,31 @@ void ordneZu(const LogbuchDatei &datei, const lb::TLogbuchDefRec &def, std::size
       zweifelhaft[erstes] = true;
     }
   }
+  // A column whose field a read guessed is told again at every read while the file holds more
+  // than one field of its row, also where another column took the other by its own name: the
+  // user has not said which it is.
+  std::vector<bool> nochGeraten(m, false);
+  for (std::size_t i = 0; i < m; ++i) {
+    if (!geraten(i) || a.feld[i] < 0 ||
+        std::find(zweifel.begin(), zweifel.end(), i) != zweifel.end())
+      continue;
+    std::size_t reihe = 0;
+    for (std::size_t k = 0; k < felder.size(); ++k)
+      reihe += DbfNameGleich(namen[i], felder[k].name) ? 1 : 0;
+    if (reihe > 1) {
+      zweifel.push_back(i);
+      nochGeraten[i] = true;
+    }
+  }
   for (std::size_t i : zweifel) {
     DbfSpaltenAbgleich::Zweifel z;
     z.spalte = static_cast<int>(i + 1);
     z.genommen = felder[static_cast<std::size_t>(a.feld[i])].name;
-    for (std::size_t j : kandidaten[i])
-      z.felder.push_back(felder[j].name);
+    for (std::size_t j = 0; j < felder.size(); ++j)
+      if (nochGeraten[i]
+              ? DbfNameGleich(namen[i], felder[j].name)
+              : std::find(kandidaten[i].begin(), kandidaten[i].end(), j) != kandidaten[i].end())
+        z.felder.push_back(felder[j].name);
     a.unentschieden.push_back(std::move(z));
   }
   // A column that read a field of another name learns that field's own name, so that the next

@@ -6,6 +6,7 @@
 #include "import/fremdformate.h"
 #include "import/spaltenformat.h"
 #include "logbook/catalogue.h"
+#include "logbook/fnv.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/rowfields.h"
 #include "platform/dienst.h"
@@ -565,8 +566,16 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
   const std::vector<std::pair<std::size_t, std::size_t>> texte = textSpalten(*dateiDef, satz);
   FehlendeZeichen fehlend;
   std::u32string zeichen;
+  // The texts beyond ASCII, the letters a code-page message is about.
+  std::string buchstaben;
   const auto pruefe = [&](std::string_view rec) {
     for (const auto &[start, breite] : texte) {
+      const std::string_view wert = rec.substr(start, breite);
+      if (std::any_of(wert.begin(), wert.end(),
+                      [](char c) { return static_cast<uint8_t>(c) >= 0x80; })) {
+        buchstaben += wert;
+        buchstaben += '\0';
+      }
       zeichen.clear();
       (void)text::DbfTextToCp1252(def.DbfSprache, rec.substr(start, breite), &zeichen);
       for (char32_t c : zeichen)
@@ -587,8 +596,22 @@ bool ReadDbfDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fr
     return false;
   const int64_t weitereGeloescht =
       gezaehlt < gehalten ? dbfGeloeschte(f, kopfGroesse, satz, gezaehlt, gehalten - gezaehlt) : 0;
+  // A code-page message is told once for the table as it stands (the user can do nothing about
+  // it), and again where the table's letters or the message changed.
+  std::string lesartMeldung = lesartText(def, lesart);
+  uint32_t stand = 0;
+  if (!lesartMeldung.empty()) {
+    stand = lb::Fnv1a32(buchstaben + '\0' + lesartMeldung);
+    if (stand == 0)
+      stand = 1;
+  }
+  uint32_t gemeldet = 0;
+  std::memcpy(&gemeldet, (bisher != nullptr ? *bisher : *vorher).LesartGemeldet, sizeof gemeldet);
+  if (stand != 0 && stand == gemeldet)
+    lesartMeldung.clear();
+  std::memcpy(def.LesartGemeldet, &stand, sizeof stand);
   MeldeAmEnde({spaltenText, anzahlText(def.Datei.str(), gezaehlt, gehalten, weitereGeloescht),
-               schaden.text(), lesartText(def, lesart), fehlend.text()});
+               schaden.text(), lesartMeldung, fehlend.text()});
   return true;
 }
 
@@ -665,8 +688,7 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
       // logbook layer cuts the same values out of it.
       const std::vector<std::string> felder = lb::SplitFelder(line, sep, qualifier, zusammen);
       line = lb::JoinFelder(felder, sep, qualifier);
-      if (!update)
-        measure(felder, widths);
+      measure(felder, widths);
     }
     if (!ziel.addZeile(line))
       break;
@@ -674,9 +696,13 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
   }
   def.LogbuchAnzahl = ziel.gespeichert();
   ziel.schliessen();
-  if (getrennt && !update)
+  // Every read takes the widths the values have now: a logbook grows, and a column narrower than
+  // its longest value would print it cut (the masks follow, editor::WeiteFeldmaskenAus). A read
+  // again widens only the columns the description has.
+  if (getrennt)
     for (std::size_t c = 0; c < 52; ++c)
-      def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
+      if (!update || def.Spalten[c].Breite != 0 || !def.Spalten[c].Name.str().empty())
+        def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
   progress.processNow();
   MeldeAmEnde({schaden.text(), fehlend.text()});
   return true;

@@ -122,9 +122,9 @@ bool ReadDbfDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bo
 // Copies the lines of a text file from line ErsteZeile on. Empty lines are skipped; a line over
 // 255 characters is cut (and reported). For kind 2: runs of the separator collapse to one when
 // TrennzeichenZusammen is set (a stored separator 8, the import assistant's "Tab", is read as
-// the tab character 9), every qualifier character is removed, and unless updating the column
-// widths are measured and the description's widths raised to them. LogbuchAnzahl := lines
-// stored.
+// the tab character 9), every qualifier character is removed, and the column widths are
+// measured and the description's widths raised to them (on an update, of the columns it has).
+// LogbuchAnzahl := lines stored.
 bool ReadTextDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
 
 // Copies the fixed-size records of a known format (record size by Programm) from the current

@@ -21,6 +21,7 @@
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "text/codepages.h"
 #include "text/texthelpers.h"
 
 #include <QCheckBox>
@@ -71,9 +72,11 @@ bool dateiDa(const std::string &name) {
   return !name.empty() && platform::fileExists(withSlashes(name)) == 0;
 }
 
-// The layout of a dBase table's rows: the columns' widths (the deletion mark before them), and
-// the types and formats its dates and times are read by.
+// The layout of a dBase table's rows: the columns' widths (the deletion mark before them), the
+// types and formats its dates and times are read by, and the code page its letters are read in.
 bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
+  if (a.DbfSprache != b.DbfSprache)
+    return false;
   for (std::size_t i = 0; i < 52; ++i)
     if (a.Spalten[i].Breite != b.Spalten[i].Breite || a.Spalten[i].Typ != b.Spalten[i].Typ ||
         a.Spalten[i].Format.view() != b.Spalten[i].Format.view())
@@ -81,12 +84,53 @@ bool gleicheZeilen(const lb::TLogbuchDefRec &a, const lb::TLogbuchDefRec &b) {
   return true;
 }
 
+// A kept copy's letters, made in the code page the table was read in (`alt`), in the bytes the
+// page it is read in now (`neu`) has for them, so that they print as they were chosen. A value
+// whose letters the new page cannot write (or a page that is no single-byte one) is not.
+class CodepageWechsel {
+public:
+  CodepageWechsel(uint8_t alt, uint8_t neu) : alt_(alt), neu_(neu) {
+    rueck_.fill(-1);
+    if (alt == neu)
+      return;
+    // The lowest byte of the new page that reads as each letter.
+    for (int b = 255; b >= 0; --b) {
+      const std::string c = text::DbfTextToCp1252(neu, std::string(1, static_cast<char>(b)));
+      if (c.size() == 1)
+        rueck_[static_cast<uint8_t>(c[0])] = b;
+    }
+  }
+  bool noetig() const { return alt_ != neu_; }
+  std::optional<std::string> wert(std::string_view bytes) const {
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+      return std::string(bytes);
+    const std::string text = text::DbfTextToCp1252(alt_, bytes);
+    if (text.size() != bytes.size())
+      return std::nullopt;
+    std::string out(text.size(), ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int b = rueck_[static_cast<uint8_t>(text[i])];
+      // A letter the old page left as '?' is no letter to carry over.
+      if (b < 0 || (text[i] == '?' && bytes[i] != '?'))
+        return std::nullopt;
+      out[i] = static_cast<char>(b);
+    }
+    return out;
+  }
+
+private:
+  uint8_t alt_, neu_;
+  std::array<int, 256> rueck_{};
+};
+
 // The print list's copies of a dBase table's rows, made in the layout the description had before
 // the read (`alt`), are written again in the layout it has now (the current label's): each
 // column's bytes where the column lies now, blank-padded to its width (a column is never
 // narrower than it was), a column the table gained blank; a date or a time written as the column
 // now reads it, whatever its type or format became (WertImNeuenFormat). A value the column cannot
-// take so is kept as it stands and named in a message.
+// take so is kept as it stands and named in a message. Letters follow a change of the table's code
+// page (CodepageWechsel); a value the new page cannot write is kept and named so too.
 // The user's choice stays as it was, and no copy is read at another column's offset or by
 // another column's format. The file is emptied and filled anew, so that its index holds the keys
 // the columns give now. Nothing when the print list is open (the server mode's, whose keys stay as
@@ -120,6 +164,8 @@ bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   int64_t platz = 0;
   // Per column: the values of copies the column cannot take in its new form.
   std::array<std::vector<std::string>, 52> verloren;
+  const CodepageWechsel codepage(alt.DbfSprache, def.DbfSprache);
+  std::string umgeschrieben;
   if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
     rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
     uint8_t *buf = lb::Dateien.KEVAQSO.Buf;
@@ -139,6 +185,14 @@ bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
           wert = *neuerWert.wert;
         else if (neuerWert.verloren)
           verloren[i].push_back(rs::TrimStr(wert));
+        else if (codepage.noetig() && def.Spalten[i].Typ == 'C') {
+          if (std::optional<std::string> w = codepage.wert(wert)) {
+            umgeschrieben = std::move(*w);
+            wert = umgeschrieben;
+          } else {
+            verloren[i].push_back(text::DbfTextToCp1252(alt.DbfSprache, rs::TrimStr(wert)));
+          }
+        }
         zeile += wert;
         zeile.append(breite - wert.size(), ' ');
         von += alt.Spalten[i].Breite;
@@ -420,7 +474,7 @@ bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, boo
     ok = ReadFremdDaten(update, def, f, fromAssistant);
     break;
   case lb::laAdif:
-    ok = ReadADIF(update, def, f, fromAssistant);
+    ok = ReadADIF(update, def, f, fromAssistant, bisher);
     break;
   case lb::laDatenbank:
   case lb::laZentrellaLogbuch:
@@ -478,7 +532,8 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
   };
   try {
     lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-    // The label's description of the same dBase table before a read from scratch.
+    // The label's description of the same dBase table, text or ADIF file before a read from
+    // scratch.
     std::unique_ptr<lb::TLogbuchDefRec> bisher;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
@@ -515,6 +570,16 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             BehalteDbfSpaltennummern(f, *vorher, def);
             bisher = std::move(vorher);
           }
+        } else if ((art == lb::laTextGetrennt || art == lb::laTextFest || art == lb::laAdif) &&
+                   vorher->Art == art && vorher->Datei.str() == def.Datei.str()) {
+          // The same text or ADIF file chosen again: a delimited column keeps its width at least
+          // (an ADIF column stays on its tag, ReadADIF), and the masks that printed a column
+          // whole follow it.
+          for (std::size_t c = 0; c < 52; ++c)
+            if (art == lb::laTextGetrennt && !def.Spalten[c].Name.str().empty() &&
+                def.Spalten[c].Name.view() == vorher->Spalten[c].Name.view())
+              def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, vorher->Spalten[c].Breite);
+          bisher = std::move(vorher);
         }
         lb::StoreAktLabel();
         if (wahl.Programm.empty() && art == lb::laDBase && !wahl.KeinLogprogramm)

@@ -57,7 +57,8 @@ struct TSpaltenDefRec {
 struct TLogbuchDefRec {
   ShortString<255> Datei;               // 0: the logbook's file name
   uint8_t DbfSprache;                   // 256: language byte (29) of a dBase source's header
-  uint8_t Reserve1[9];                  // 257
+  uint8_t LesartGemeldet[4];            // 257: the table's state its code-page message was told for
+  uint8_t Reserve1[5];                  // 261
   int16_t SatzGroesse;                  // 266: record length of a dBase or record-file source
   TSpaltenDefRec Spalten[52];           // 268: columns 1..52
   uint8_t Art;                          // 1984: TLogbuchArt

@@ -569,13 +569,18 @@ TEST_F(TextLeserTest, StoredSeparatorEightIsReadAsTab) {
   EXPECT_EQ(def().Spalten[1].Breite, 8);
 }
 
-TEST_F(TextLeserTest, AnUpdateReadsTheLinesAgainWithoutMeasuring) {
+// A logbook grows: an update takes the widths its values have now, never narrower than before,
+// for the columns the description has.
+TEST_F(TextLeserTest, AnUpdateReadsTheLinesAgainAndWidensTheColumnsToTheirValues) {
   lies("QQ1AA;20230101\n", laTextGetrennt, ';', 1, false, 0);
   EXPECT_EQ(def().Spalten[0].Breite, 5);
   const auto rows = lies("QQ1AAAAAAA;20230101\nQQ2;1\n", laTextGetrennt, ';', 1, false, 0, true);
   EXPECT_EQ(rows.size(), 2u);
-  EXPECT_EQ(def().Spalten[0].Breite, 5);
+  EXPECT_EQ(def().Spalten[0].Breite, 10);
+  EXPECT_EQ(def().Spalten[1].Breite, 8);
   EXPECT_EQ(def().LogbuchAnzahl + 0, 2);
+  lies("Q;2\n", laTextGetrennt, ';', 1, false, 0, true);
+  EXPECT_EQ(def().Spalten[0].Breite, 10);
 }
 
 TEST(ZaehleTrennzeichenTest, CountsTheCharacter) {

@@ -278,8 +278,10 @@ protected:
   // The label list manager on the label of that name: "Ändern", then "auswählen ..." opens the
   // label assistant's logbook page, whose "Logbuch-Datei" reads the table named in the file
   // dialog anew ("anderes Logbuchprogramm", the field assignment as proposed). True when it was
-  // read.
-  bool waehleImLabelManager(const std::string &label, const std::string &datei) {
+  // read. `weitere` answers the windows the read opens besides (the import assistant's pages)
+  // first.
+  bool waehleImLabelManager(const std::string &label, const std::string &datei,
+                            const std::function<int(QDialog &)> &weitere = nullptr) {
     // The file dialog cannot be answered offscreen: the hook names the table as a user would.
     controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
                                                  std::string &chosen) {
@@ -288,6 +290,9 @@ protected:
     };
     bool gelesen = false;
     onModal = [&](QDialog &d) -> int {
+      if (weitere)
+        if (const int r = weitere(d); r >= 0)
+          return r;
       if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
         return platform::mrOk;
       // The warning after the read, kept as a picture in the test output to be looked at.
@@ -754,9 +759,13 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
     ASSERT_TRUE(liesImEditor(datei));
     EXPECT_EQ(meldungenAb(ab), erwartet) << "after the logbook page's read";
     EXPECT_EQ(lb::AktLabel->Logbuch.LogbuchAnzahl + 0, static_cast<int32_t>(f.namen.size()));
+    // The message on the code page is told once for the table as it stands: the read of
+    // "Datenauswahl" names the letters the program's character set lacks alone.
     ab = unicodeTexts.size();
     ersteInDruckliste(static_cast<int>(f.namen.size()));
-    EXPECT_EQ(meldungenAb(ab), erwartet) << "after the read of \"Datenauswahl\"";
+    EXPECT_EQ(meldungenAb(ab), f.fehlend == nullptr ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{f.fehlend})
+        << "after the read of \"Datenauswahl\"";
     const std::string pdf = druckeNachPdf().toStdString();
     for (std::size_t i = 0; i < f.gedruckt.size(); ++i) {
       std::string name = f.gedruckt[i];
@@ -765,6 +774,52 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
     }
     for (const char *falsch : f.nicht)
       EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
+  }
+}
+
+// A table that names no code page and whose texts do not say how it was written, read through
+// the logbook page and then three times through "Datenauswahl": the user is told once, at the
+// first read; written anew with other letters, it is told again once, and so is the letters'
+// first state when they come back (after the program was started again too); QSOs in plain
+// letters added change nothing.
+TEST_F(DbaseTabellenProgramm, ACodePageMessageIsToldOnceForEachStateOfTheTable) {
+  start();
+  const std::vector<std::string> zuerst = {"O\x92Neill", "Caf\xe9 \x96 Bar"};
+  std::vector<std::string> mehr = zuerst;
+  mehr.push_back("Anna Berg");
+  const std::vector<std::string> anders = {"O\x92Neill", "Ren\xe9"
+                                                         "e In\xe9s"};
+  const std::string datei = tmp.file("Einmal.dbf");
+  const std::string meldung = ohneAngabe(
+      datei, "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden");
+  const std::vector<std::string> gesagt = {meldung}, nichts = {};
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, zuerst)));
+  ASSERT_NO_FATAL_FAILURE(neuesLabel("Einmal"));
+  std::size_t ab = unicodeTexts.size();
+  ASSERT_TRUE(liesImEditor(datei));
+  EXPECT_EQ(meldungenAb(ab), gesagt);
+  const struct {
+    const char *schritt;
+    const std::vector<std::string> &namen;
+    const std::vector<std::string> &erwartet;
+    bool neuGestartet = false;
+  } lesungen[] = {
+      {"second read", zuerst, nichts},   {"third read", zuerst, nichts},
+      {"fourth read", zuerst, nichts},   {"QSOs added", mehr, nichts},
+      {"other letters", anders, gesagt}, {"other letters again", anders, nichts},
+      {"first letters", zuerst, gesagt}, {"after a start", zuerst, nichts, true},
+  };
+  for (const auto &l : lesungen) {
+    SCOPED_TRACE(l.schritt);
+    if (l.neuGestartet) {
+      quit();
+      start();
+      ASSERT_NO_FATAL_FAILURE(waehle("Einmal"));
+    }
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelle(0, l.namen)));
+    ab = unicodeTexts.size();
+    ersteInDruckliste(static_cast<int>(l.namen.size()));
+    EXPECT_EQ(meldungenAb(ab), l.erwartet);
   }
 }
 
@@ -1658,8 +1713,10 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
 // the field whose values the import file holds for it (the one it was last read from), without a
 // word at either read: the QSL manager's call, the operator's name and the other time never print.
 // So too a column read from an alias (RUFZEICHEN, stored as CALL) when CALL is added after it.
-// Where the values cannot decide (QSL_CALL holds the same calls as CALL), the user is told at
-// each read, the second one too: the first read's guess is not taken for known.
+// So too where a QSO was deleted or a call corrected since: the values of the QSOs the two hold
+// in common decide. Where the values cannot decide (QSL_CALL holds the same calls as CALL), the
+// column reads the field of its own name, CALL, never the QSL's, and the user is told at each
+// read, the second one too: the first read's guess is not taken for known.
 TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameFrom) {
   start();
   const auto qso = [](const char *call, const char *manager, const char *name, const char *op,
@@ -1692,6 +1749,12 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
   std::vector<TypFeld> aliasDanach = aliasErste;
   aliasDanach.insert(aliasDanach.begin() + 1, {"CALL", 'C', 8});
   const std::vector<std::string> aliasDruck = {"RUFZEICHEN", "TIME_ON", "QTH", "RST", "NAME"};
+  // The table written anew without its second QSO, or with a call corrected.
+  std::vector<Werte> drei = qsos;
+  drei.push_back(qso("QQ3CCC", "QQ7MGC", "Cora", "Paul", "1130", "3333", "Wels", "589"));
+  const std::vector<Werte> ohneZweiten = {drei[0], drei[2]};
+  std::vector<Werte> korrigiert = qsos;
+  korrigiert[1]["CALL"] = "QQ2BBX";
   const struct {
     const char *label;
     std::vector<TypFeld> felder;
@@ -1700,6 +1763,7 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
     std::vector<std::string> gesagt = {}; // at each read
     const std::vector<TypFeld> &zuerst;
     const std::vector<std::string> &gedruckt;
+    const std::vector<Werte> *danach = nullptr; // the QSOs of the table written anew
   } faelle[] = {
       {"QslDavor", mit(0, "QSL_CALL", 8), UmbauWeg::Datenauswahl, qsos, {}, erste, druck},
       {"QslDanach", mit(1, "QSL_CALL", 8), UmbauWeg::Einlesen, qsos, {}, erste, druck},
@@ -1713,9 +1777,41 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
        mit(0, "QSL_CALL", 8),
        UmbauWeg::Datenauswahl,
        gleich,
-       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "QSL_CALL")},
+       {zweifelSatz("CALL", {"QSL_CALL", "CALL"}, "CALL")},
        erste,
        druck},
+      {"QslGeloescht",
+       mit(0, "QSL_CALL", 8),
+       UmbauWeg::Datenauswahl,
+       drei,
+       {},
+       erste,
+       druck,
+       &ohneZweiten},
+      {"QslKorrigiert",
+       mit(0, "QSL_CALL", 8),
+       UmbauWeg::Einlesen,
+       qsos,
+       {},
+       erste,
+       druck,
+       &korrigiert},
+      {"OpGeloescht",
+       mit(1, "OP_NAME", 8),
+       UmbauWeg::Logbuchseite,
+       drei,
+       {},
+       erste,
+       druck,
+       &ohneZweiten},
+      {"UtcKorrigiert",
+       mit(2, "UTC", 4),
+       UmbauWeg::Datenauswahl,
+       qsos,
+       {},
+       erste,
+       druck,
+       &korrigiert},
   };
   for (const auto &f : faelle) {
     const std::string label = f.label;
@@ -1731,7 +1827,8 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
     ersteInDruckliste(2);
     alsVorigeVersion();
 
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, f.werte)));
+    const std::vector<Werte> &werte = f.danach != nullptr ? *f.danach : f.werte;
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.felder, werte)));
     for (const char *lesung : {"first read", "second read"}) {
       SCOPED_TRACE(lesung);
       const std::size_t ab = unicodeTexts.size();
@@ -1743,7 +1840,7 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
       }
       EXPECT_EQ(meldungenAb(ab), spaltenMeldung(datei, f.gesagt));
       const std::string pdf = druckeNachPdf(std::string("_") + lesung[0]).toStdString();
-      for (const Werte &q : f.werte) {
+      for (const Werte &q : werte) {
         EXPECT_NE(pdf.find(druckVon(q, f.gedruckt)), std::string::npos)
             << druckVon(q, f.gedruckt) << " in " << pdf;
         for (const char *fremd : {"OP_NAME", "UTC"})
@@ -1863,6 +1960,216 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
   }
 }
 
+// The kinds of text logbook a label reads besides dBase tables, each with the names of its
+// columns first: semicolon, comma with quoted values, tab, and an ADIF export.
+enum class TextArt { Semikolon, Komma, Tab, Adif };
+
+// The QSOs' call, name and QTH in a logbook of that kind; in ADIF the tags of each QSO in the
+// order `tags` gives (a value "" leaves its tag out, as ADIF writers do).
+std::string textLogbuch(TextArt art, const std::vector<Werte> &qsos,
+                        const std::vector<std::string> &tags = {"CALL", "NAME", "QTH"}) {
+  if (art == TextArt::Adif) {
+    std::string b = "Export\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
+    for (const Werte &q : qsos) {
+      for (const std::string &t : tags)
+        if (!q.at(t).empty())
+          b += "<" + t + ":" + std::to_string(q.at(t).size()) + ">" + q.at(t) + " ";
+      b += "<EOR>\r\n";
+    }
+    return b;
+  }
+  const char sep = art == TextArt::Semikolon ? ';' : art == TextArt::Komma ? ',' : '\t';
+  const auto wert = [&](const std::string &w) {
+    return art == TextArt::Komma ? "\"" + w + "\"" : w;
+  };
+  std::string b = wert("CALL") + sep + wert("NAME") + sep + wert("QTH") + "\r\n";
+  for (const Werte &q : qsos)
+    b += wert(q.at("CALL")) + sep + wert(q.at("NAME")) + sep + wert(q.at("QTH")) + "\r\n";
+  return b;
+}
+
+// The import assistant's pages for a text logbook of that kind: from line 2, the separator of
+// the kind ('"' as text recognition for the comma file), the names from the first line.
+std::function<int(QDialog &)> textSeiten(TextArt art) {
+  using namespace quivel::import::assitest;
+  auto assi = std::make_shared<AssiDriver>();
+  assi->step1 = [](import::TImportAssi1 &s) {
+    s.eErsteZeile->setText("2");
+    return press(s, Nav::Weiter);
+  };
+  assi->step2a = [art](import::TImportAssi2a &s) {
+    (art == TextArt::Semikolon ? s.eSemikolon
+     : art == TextArt::Komma   ? s.eKomma
+                               : s.eTab)
+        ->setChecked(true);
+    if (art == TextArt::Komma)
+      s.eTextZeichen->setCurrentIndex(0);
+    return press(s, Nav::Weiter);
+  };
+  assi->step3a = [](import::TImportAssi3a &s) {
+    s.eErste->setChecked(true);
+    s.eErsteClick();
+    return press(s, Nav::Ende);
+  };
+  return [assi](QDialog &d) -> int {
+    if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
+      return assi->answer(assi->step1, *s);
+    if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
+      return assi->answer(assi->step2a, *s);
+    if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
+      return assi->answer(assi->step3a, *s);
+    return -1;
+  };
+}
+
+// A text or ADIF logbook read by a label whose name placeholder was dragged in the editor (its
+// mask 'c' once per place of the name's width then, 15) and whose QTH placeholder carries the
+// mask of the QTH's width (10), the QSOs chosen and printed; later the logbook holds longer names
+// and QTHs (22 and 14 letters), in QSOs appended or in the same QSOs corrected, and is read again
+// on each road ("Datenauswahl", "Logbuch einlesen", the label's logbook page in the label list
+// manager, a read from scratch), twice: every value prints whole, without a word.
+TEST_F(DbaseTabellenProgramm, TextAndAdifValuesLongerThanBeforePrintWholeOnEveryRoad) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *qth) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}};
+  };
+  const std::vector<Werte> kurz = {qso("QQ1AAA", "Hans-Joachim Mu", "Bad Vilbel"),
+                                   qso("QQ2BBB", "Bernd Kowal", "Wiesbaden")};
+  const std::vector<Werte> angehaengt = {kurz[0], kurz[1],
+                                         qso("QQ3CCC", "Hans-Joachim-Muellersc", "Frankfurt/Oder")};
+  const std::vector<Werte> geaendert = {qso("QQ1AAA", "Hans-Joachim-Muellersc", "Frankfurt/Oder"),
+                                        qso("QQ2BBB", "Bernhard Kowalski", "Wiesbaden-Biebr")};
+  // The call, the QTH and the name, blanks taken out.
+  const auto gedruckt = [](const Werte &q) {
+    std::string s = q.at("CALL") + q.at("QTH") + q.at("NAME");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
+                         const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
+    for (const Werte &q : qsos)
+      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
+          << wann << ": " << gedruckt(q) << " in " << pdf;
+  };
+  const struct {
+    const char *label;
+    TextArt art;
+    UmbauWeg weg;
+    const std::vector<Werte> &neu;
+  } faelle[] = {
+      {"SemiDaten", TextArt::Semikolon, UmbauWeg::Datenauswahl, angehaengt},
+      {"SemiEinles", TextArt::Semikolon, UmbauWeg::Einlesen, geaendert},
+      {"SemiSeite", TextArt::Semikolon, UmbauWeg::Logbuchseite, angehaengt},
+      {"KommaDaten", TextArt::Komma, UmbauWeg::Datenauswahl, geaendert},
+      {"KommaSeite", TextArt::Komma, UmbauWeg::Logbuchseite, geaendert},
+      {"TabEinles", TextArt::Tab, UmbauWeg::Einlesen, angehaengt},
+      {"AdifDaten", TextArt::Adif, UmbauWeg::Datenauswahl, geaendert},
+      {"AdifEinles", TextArt::Adif, UmbauWeg::Einlesen, angehaengt},
+      {"AdifSeite", TextArt::Adif, UmbauWeg::Logbuchseite, geaendert},
+      {"AdifSeiteAn", TextArt::Adif, UmbauWeg::Logbuchseite, angehaengt},
+  };
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const bool adif = f.art == TextArt::Adif;
+    const std::string datei = tmp.file(label + (adif ? ".adi" : ".txt"));
+    const std::function<int(QDialog &)> seiten = adif ? nullptr : textSeiten(f.art);
+    const int n = static_cast<int>(f.neu.size());
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, kurz)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19, std::string(10, 'c')}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei, seiten));
+    ersteInDruckliste(2);
+    druck("first read", kurz, "");
+
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, f.neu)));
+    const std::size_t ab = unicodeTexts.size();
+    for (const char *schritt : {"_neu", "_zweites"}) {
+      if (f.weg == UmbauWeg::Einlesen) {
+        liesLogbuchNeu(label);
+        // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+        answers = {false};
+        ersteInDruckliste(n);
+      } else {
+        if (f.weg == UmbauWeg::Logbuchseite) {
+          ASSERT_TRUE(waehleImLabelManager(label, datei, seiten));
+        }
+        ersteInDruckliste(n);
+      }
+      druck(schritt, f.neu, schritt);
+    }
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+  }
+}
+
+// An ADIF export a label read, chosen again from scratch (the label assistant's logbook page,
+// opened from the label list manager) after the export changed shape:
+// the first QSO leaves out its NAME tag, the tags come in another order, or a tag the label prints
+// is gone. Every placeholder prints the value of the tag it was made on, twice; the tag that is
+// gone is told, naming it, and its placeholder prints nothing.
+TEST_F(DbaseTabellenProgramm, AnAdifColumnIsItsTagWhenTheFileIsChosenAgain) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *qth) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}};
+  };
+  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn"), qso("QQ2BBB", "Bert", "Graz")};
+  const std::vector<Werte> ohneName = {qso("QQ1AAA", "", "Bonn"), qso("QQ2BBB", "Bert", "Graz")};
+  const std::vector<Werte> keinName = {qso("QQ1AAA", "", "Bonn"), qso("QQ2BBB", "", "Graz")};
+  const std::vector<std::string> ordnung = {"CALL", "NAME", "QTH"};
+  const std::vector<std::string> umgestellt = {"QTH", "NAME", "CALL"};
+  // The call, the QTH and the name, in the order the label prints them.
+  const auto gedruckt = [](const Werte &q) { return q.at("CALL") + q.at("QTH") + q.at("NAME"); };
+  const struct {
+    const char *label;
+    const std::vector<Werte> &qsos;
+    const std::vector<std::string> &tags;
+    const char *verloren;
+  } faelle[] = {
+      {"OhneName", ohneName, ordnung, nullptr},
+      {"Umgestellt", zuerst, umgestellt, nullptr},
+      {"OhneNameUmgestellt", ohneName, umgestellt, nullptr},
+      {"NameFehlt", keinName, ordnung, "NAME"},
+  };
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const std::string datei = tmp.file(label + ".adi");
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(TextArt::Adif, zuerst)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(
+        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(2);
+    std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : zuerst)
+      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos) << gedruckt(q) << " in " << pdf;
+
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(TextArt::Adif, f.qsos, f.tags)));
+    for (const char *schritt : {"_neu", "_zweites"}) {
+      const std::size_t ab = unicodeTexts.size();
+      ASSERT_TRUE(waehleImLabelManager(label, datei));
+      ersteInDruckliste(2);
+      pdf = druckeNachPdf(schritt, std::string(schritt) == "_neu").toStdString();
+      for (const Werte &q : f.qsos)
+        EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
+            << schritt << ": " << gedruckt(q) << " in " << pdf;
+      EXPECT_EQ(meldungenAb(ab),
+                f.verloren == nullptr
+                    ? std::vector<std::string>{}
+                    : std::vector<std::string>{"Die Logbuchdatei \"" + datei +
+                                               "\" enthält das ADIF-Feld " + f.verloren +
+                                               " nicht mehr, das dieses Label druckt; die "
+                                               "Platzhalter bleiben leer."});
+    }
+  }
+}
+
 // QSOs kept in the print list while the table's date field changes its type or width (a dBase
 // date D8, text C8 "dd.mm.yy" or C10 "dd.mm.yyyy", each to another) or its start time is
 // written as a number or as text (C4 "0005" and N4 "5"): read again through "Datenauswahl"
@@ -1978,6 +2285,68 @@ TEST_F(DbaseTabellenProgramm, KeptQsosPrintTheirDatesAndTimesWhateverTheFieldBec
       answers = {false};
       ersteInDruckliste(2);
       druck("chosen anew", "02", zeitenNeu, "_neu");
+    }
+  }
+}
+
+// QSOs kept in the print list while the logging program writes the table anew in another code
+// page (DOS bytes under a DOS language byte to Windows bytes under a Windows one, and back): read
+// again through "Datenauswahl" (answering "Logbuchdaten aktualisieren?" yes, the list kept) and
+// through "Logbuch einlesen", the kept QSOs print their letters as they were chosen, without a
+// word, and so do the QSOs chosen anew.
+TEST_F(DbaseTabellenProgramm, KeptQsosFollowTheTablesCodePage) {
+  start();
+  const std::vector<std::string> dos = {"M\x81ller", "K\x94ln", "J\x94rg Wei\xE1"};
+  const std::vector<std::string> ansi = {"M\xFCller", "K\xF6ln", "J\xF6rg Wei\xDF"};
+  const char *const gedruckt[] = {"QQ1AAAMüller", "QQ2BBBKöln", "QQ3CCCJörgWeiß"};
+  const struct {
+    const char *label;
+    uint8_t vorher;
+    const std::vector<std::string> &alt;
+    uint8_t nachher;
+    const std::vector<std::string> &neu;
+  } faelle[] = {
+      {"DosWin", 0x02, dos, 0x03, ansi},
+      {"UsaAnsi", 0x01, dos, 0x57, ansi},
+      {"WinDos", 0x03, ansi, 0x02, dos},
+  };
+  const auto druck = [&](const std::string &wann, const std::string &schritt) {
+    const std::string pdf = druckeNachPdf(schritt).toStdString();
+    for (const char *g : gedruckt)
+      EXPECT_NE(pdf.find(g), std::string::npos) << wann << ": " << g << " in " << pdf;
+  };
+  for (const UmbauWeg weg : {UmbauWeg::Datenauswahl, UmbauWeg::Einlesen}) {
+    for (const auto &f : faelle) {
+      const std::string label = std::string(f.label) + std::string(wegName(weg)).substr(0, 5);
+      SCOPED_TRACE(label);
+      const std::string datei = tmp.file(label + ".dbf");
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(f.vorher, f.alt)));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(
+          test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {2, 3, 8, 60, 13}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      ASSERT_TRUE(liesImEditor(datei));
+      ersteInDruckliste(3);
+      druck("first read", "");
+
+      ASSERT_TRUE(test::writeFileBytes(datei, tabelle(f.nachher, f.neu)));
+      const std::size_t ab = unicodeTexts.size();
+      if (weg == UmbauWeg::Einlesen) {
+        liesLogbuchNeu(label);
+      } else {
+        // "Logbuchdaten aktualisieren?" yes, the list left as it is.
+        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+        menu("MenueDatenauswahl");
+        onModal = nullptr;
+      }
+      EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+      EXPECT_EQ(window->qsoliste->count(), 3);
+      druck("kept copies", "_kopien");
+      // "Logbuchdaten aktualisieren?" no: the QSOs as the read gave them.
+      answers = {false};
+      ersteInDruckliste(3);
+      druck("chosen anew", "_neu");
     }
   }
 }
