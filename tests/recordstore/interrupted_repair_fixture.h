@@ -36,6 +36,25 @@ protected:
     HealTest::TearDown();
   }
 
+  // Opens the pair `name` in a child that the open's repair kills: at `step` of the restructure
+  // or, without one, when the rebuild of index `progressKey` has read `read` records.
+  void openKilledInRepair(const std::string &name, bool variable,
+                          std::optional<TRestructureStep> step, int32_t progressKey, int32_t read) {
+    RunKilled([&] {
+      RestructureStepRoutine = [&](TRestructureStep at) {
+        if (step == at)
+          raise(SIGKILL);
+      };
+      TIFDFile *f = openPair(name, variable);
+      f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t done,
+                                int32_t, int32_t, const void *) {
+        if (!step && phase == 1 && key == progressKey && done == read)
+          raise(SIGKILL);
+      });
+      f->CheckOpen();
+    });
+  }
+
   // The pair `name` with 150 records of which every fifth is deleted (variable) or the pair of
   // buildPair (fixed: 200 records, every third deleted). Returns the live records; `sections`
   // receives the continuation sections of the deleted variable-length records.

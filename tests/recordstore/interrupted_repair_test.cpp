@@ -72,19 +72,7 @@ TEST_F(InterruptedRepairTest, KilledRepairIsFinishedAtTheNextStartAndTheUserIsTo
       const std::string damagedDat = readFileBytes(stem + ".DAT");
 
       // The first open repairs the pair by itself and is killed on the way.
-      RunKilled([&] {
-        RestructureStepRoutine = [&](TRestructureStep step) {
-          if (point.step == step)
-            raise(SIGKILL);
-        };
-        TIFDFile *f = openPair(name, variable);
-        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
-                                  int32_t, int32_t, const void *) {
-          if (!point.step && phase == 1 && key == point.progressKey && read == 60)
-            raise(SIGKILL);
-        });
-        f->CheckOpen();
-      });
+      openKilledInRepair(name, variable, point.step, point.progressKey, 60);
       EXPECT_EQ(fileExists(stem + ".SAV"), point.sav);
       EXPECT_EQ(fileExists(stem + ".DAT"), point.dat);
       EXPECT_EQ(fileExists(stem + ".RST"), point.marker);
@@ -404,19 +392,7 @@ TEST_F(InterruptedRepairTest, AnInterruptedRepairOfThePreviousVersionIsFinishedO
       const int32_t recLen = variable ? kVarSection : kTestRecLen;
       const Contents live = buildKind(name, variable);
       damageChain(name, variable);
-      RunKilled([&] {
-        RestructureStepRoutine = [&](TRestructureStep step) {
-          if (c.step == step)
-            raise(SIGKILL);
-        };
-        TIFDFile *f = openPair(name, variable);
-        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
-                                  int32_t, int32_t, const void *) {
-          if (!c.step && phase == 1 && key == c.progressKey && read == 60)
-            raise(SIGKILL);
-        });
-        f->CheckOpen();
-      });
+      openKilledInRepair(name, variable, c.step, c.progressKey, 60);
       ASSERT_TRUE(writeFileBytes(stem + ".RST", AsEarlierMarker(readFileBytes(stem + ".RST"))));
       ASSERT_NO_FATAL_FAILURE(c.alter(stem, recLen));
       const std::string before = FilesOnDisk(stem);
@@ -941,19 +917,7 @@ TEST_F(InterruptedRepairTest,
         nextRun();
       }
       // This version takes it over and is killed on the way.
-      RunKilled([&] {
-        RestructureStepRoutine = [&](TRestructureStep step) {
-          if (kill.step == step)
-            raise(SIGKILL);
-        };
-        TIFDFile *f = openPair(name, kind.variable);
-        f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
-                                  int32_t, int32_t, const void *) {
-          if (!kill.step && phase == 1 && key == kill.progressKey && read == 1000)
-            raise(SIGKILL);
-        });
-        f->CheckOpen();
-      });
+      openKilledInRepair(name, kind.variable, kill.step, kill.progressKey, 1000);
       EXPECT_EQ(fileExists(stem + ".SAV"), kill.sav);
 
       std::string expected =
@@ -1009,19 +973,7 @@ TEST_F(InterruptedRepairTest, ARepairOfTheVersionsBeforeKilledAfterItsCopyIsFini
         RemovePairFiles(stem);
         writePair(stem, damaged);
         nextRun();
-        RunKilled([&] {
-          RestructureStepRoutine = [&](TRestructureStep step) {
-            if (kill.step == step)
-              raise(SIGKILL);
-          };
-          TIFDFile *f = openPair(name, variable);
-          f->SetRebuildProgress([&](const std::string &, uint8_t phase, int32_t key, int32_t read,
-                                    int32_t, int32_t, const void *) {
-            if (!kill.step && phase == 1 && key == kill.progressKey && read == 100)
-              raise(SIGKILL);
-          });
-          f->CheckOpen();
-        });
+        openKilledInRepair(name, variable, kill.step, kill.progressKey, 100);
         ASSERT_TRUE(fileExists(stem + ".SAV"));
         const std::string written = marker.as(readFileBytes(stem + ".RST"));
         ASSERT_TRUE(writeFileBytes(stem + ".RST", written));
