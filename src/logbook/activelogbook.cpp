@@ -302,7 +302,10 @@ bool TeiltDruckliste(const TLogbuchDefRec &def) {
          (LiestInZeilen(def) || def.Art == laEingabeDatei || def.Art == laZentrellaLogbuch);
 }
 
-ZeilenUebernahme UebernimmZeilen(bool mitImport) {
+namespace {
+
+// What UebernimmZeilen finds, and with leeren does: the files are emptied only then.
+ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
   const TLogbuchDefRec *def = AktLogbuch();
   if (def == nullptr || !TeiltDruckliste(*def))
     return {};
@@ -311,28 +314,41 @@ ZeilenUebernahme UebernimmZeilen(bool mitImport) {
   if (herkunft == eigene)
     return {};
   if (herkunft.empty() || eigeneHerkunft(herkunft, *def)) {
-    SetZeilenHerkunft(eigene);
+    if (leeren)
+      SetZeilenHerkunft(eigene);
     return {};
   }
   ZeilenUebernahme u;
   u.fremd = true;
   u.anderesLayout = def->Art == laDBase && herkunft.starts_with(artUndDatei(*def) + '\0');
-  const auto leere = [&u](uint16_t set) {
+  const auto leere = [&u, leeren](uint16_t set) {
     // A file already open (the server mode's print list) is emptied where it stands.
     const bool offen = GetLogbuchFile(2, set) != nullptr;
     if (!offen && !OpenLogbuch(2, set))
       return;
     rs::TIFDFile *f = GetLogbuchFile(2, set);
     u.geleert = u.geleert || (f != nullptr && f->RecordCount() > 0);
-    EmptyLogbuch(2, set);
+    if (leeren)
+      EmptyLogbuch(2, set);
     if (!offen)
       CloseLogbuch(2, set);
   };
   leere(lsAuswahl);
   if (mitImport && LiestInZeilen(*def))
     leere(lsLogbuch);
-  SetZeilenHerkunft(eigene);
+  if (leeren)
+    SetZeilenHerkunft(eigene);
   return u;
+}
+
+} // namespace
+
+ZeilenUebernahme UebernimmZeilen(bool mitImport) {
+  return uebernimm(mitImport, true);
+}
+
+ZeilenUebernahme FremdeZeilen(bool mitImport) {
+  return uebernimm(mitImport, false);
 }
 
 bool DrucklisteGehoert(const TLogbuchDefRec &def) {

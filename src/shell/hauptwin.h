@@ -299,8 +299,9 @@ public:
   void rlabellisteiconsClick();
   void ShowLabelInfo(bool MitQSOListe);
   // After it changed: when the print list (and the import file) hold another logbook's QSOs,
-  // they are emptied (said in one message) and a logbook read into rows is read into them
-  // anew. True when that happened.
+  // a logbook read into rows is read into them anew, its read emptying them (a read that fails or
+  // cannot start leaves them as they were); others are emptied. Said in one message once they
+  // were emptied, where they held a record. True when they held another logbook's QSOs.
   static bool LeereFremdeZeilen();
   // Before the QSO list is filled for the current label, which any road may have made current
   // (a click in the list, the assistant, the label command, the list manager, the mask editor):

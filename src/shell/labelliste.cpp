@@ -184,19 +184,23 @@ bool THauptWin::LeereFremdeZeilen() {
   // Another logbook's QSOs must neither be listed nor printed for this label: the print list is
   // emptied and, for a logbook read into rows, the import file too, and it is read anew. The log
   // list of a logbook opened in place is the logbook itself and stays.
-  const lb::ZeilenUebernahme u = lb::UebernimmZeilen(true);
+  const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
+  const bool liest = lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty();
+  // A logbook read into rows replaces both files by its read, which empties them on its way: a
+  // read that fails or cannot start (a full disk) leaves them, and the other label's QSOs in them,
+  // as they were, and then nothing was emptied that could be told.
+  const lb::ZeilenUebernahme u = liest ? lb::FremdeZeilen(true) : lb::UebernimmZeilen(true);
   if (!u.fremd)
     return false;
-  const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
-  // Said only when there was something to empty.
-  if (u.geleert)
-    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
-                          u.anderesLayout ? DatenauswahlAndereSpalten : DatenauswahlGeleert);
-  if (lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty()) {
+  if (liest) {
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
                      false, gelesen);
   }
+  // Said only when there was something to empty, and once it was emptied.
+  if (u.geleert && lb::AktLabel != nullptr && lb::DrucklisteGehoert(lb::AktLabel->Logbuch))
+    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
+                          u.anderesLayout ? DatenauswahlAndereSpalten : DatenauswahlGeleert);
   ++output::VorschauGeneration;
   return true;
 }
