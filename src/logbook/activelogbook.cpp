@@ -266,11 +266,37 @@ std::string artUndDatei(const TLogbuchDefRec &def) {
   return std::to_string(def.Art) + ":" + recordstore::TrimStr(def.Datei.view());
 }
 
+// True unless a row of the set is known to be laid out otherwise than the dBase description lays
+// its rows out: every row of a dBase table is stored with as many bytes as the description's
+// record size, so a first row of another length was written by another layout. A set that holds
+// nothing, or that is open already (the server mode's print list, whose place is not moved), is
+// taken as fitting.
+bool zeilenPassen(const TLogbuchDefRec &def, uint16_t set) {
+  if (GetLogbuchFile(2, set) != nullptr || !OpenLogbuch(2, set))
+    return true;
+  rs::TIFDFile *f = GetLogbuchFile(2, set);
+  bool passt = true;
+  if (f != nullptr) {
+    f->FirstRecord(1);
+    const std::size_t satz =
+        LogbuchRecFixedSize + std::min<std::size_t>(static_cast<uint16_t>(def.SatzGroesse),
+                                                    LogbuchRecSize - LogbuchRecFixedSize);
+    passt = rs::IfdErrorClass != 0 || f->BufferLength() == satz;
+  }
+  rs::IfdErrorClass = 0;
+  CloseLogbuch(2, set);
+  return passt;
+}
+
 // True when the files' source `herkunft` is the description's logbook in its layout. A dBase
-// table's source named by the previous version (without its layout) counts as the description's:
-// it has nothing to tell them apart by.
+// table's source named by the previous version (without its layout) counts as the description's
+// where its rows have the description's record size: the previous version named the table alone
+// also after another label on it read it in another layout, and those rows are never printed
+// under this label's columns.
 bool eigeneHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
-  return herkunft == LogbuchHerkunft(def) || (def.Art == laDBase && herkunft == artUndDatei(def));
+  return herkunft == LogbuchHerkunft(def) ||
+         (def.Art == laDBase && herkunft == artUndDatei(def) && zeilenPassen(def, lsLogbuch) &&
+          zeilenPassen(def, lsAuswahl));
 }
 
 } // namespace
@@ -320,7 +346,10 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
   }
   ZeilenUebernahme u;
   u.fremd = true;
-  u.anderesLayout = def->Art == laDBase && herkunft.starts_with(artUndDatei(*def) + '\0');
+  // The same table in another layout: named with another description's layout, or by the
+  // previous version, whose rows here were laid out otherwise (eigeneHerkunft).
+  u.anderesLayout = def->Art == laDBase && (herkunft == artUndDatei(*def) ||
+                                            herkunft.starts_with(artUndDatei(*def) + '\0'));
   const auto leere = [&u, leeren](uint16_t set) {
     // A file already open (the server mode's print list) is emptied where it stands.
     const bool offen = GetLogbuchFile(2, set) != nullptr;

@@ -39,6 +39,7 @@
 #include "recordstore/strings.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
+#include "shell/setup.h"
 #include "started_program.h"
 #include "support/own_writes.h"
 #include "support/pdf/pdfpage.h"
@@ -3191,6 +3192,77 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
     druckt("Zwei with room", zweiGelistet, einsGelistet);
     quit();
   }
+}
+
+// A state the previous version left: "Zwei" and "Umbau" on one table, "Umbau" read it again after
+// the logging program wrote it in another layout (BAND after CALL, NAME widened), and the files'
+// source names the table alone, as that version named it; "Zwei", with the table's former
+// layout, is the label the next start makes current. Its description lays a row out in fewer
+// bytes than the rows the files hold: it never lists or prints them. The start reads its table
+// for it instead, says once that the selection in the other label's columns was emptied, and the
+// QSOs chosen anew print their own values, at this start and the next; so does "Umbau".
+TEST_F(DbaseTabellenProgramm, RowsOfAnotherLayoutUnderThePreviousVersionsSourceAreNeverPrinted) {
+  start();
+  const std::vector<Werte> &qsos = umbauQsos();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  for (const char *label : {"Zwei", "Umbau"}) {
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(static_cast<int>(qsos.size()));
+  }
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"BAND", 'C', 4},
+                                                      {"NAME", 'C', 20},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Datenauswahl, datei));
+  ASSERT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  druckt("Umbau after its read", qsos);
+  lb::SetZeilenHerkunft("1:" + lb::AktLabel->Logbuch.Datei.str());
+  // "Zwei" made the label of the next start as the previous version left it: no choice in the
+  // list, which would take the files over now.
+  lb::Dateien.QVLABELS.F->SearchRecord(1, lb::MakeLabelKey("T", "Zwei", 0));
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  SpeichereLetztesLabel();
+  quit();
+
+  const std::size_t ab = texts.size();
+  start();
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  EXPECT_EQ(window->qsoliste->count(), 0);
+  EXPECT_EQ(std::count(texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(),
+                       std::string(DatenauswahlAndereSpalten)),
+            1)
+      << ::testing::PrintToString(texts);
+  // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them now.
+  answers = {false};
+  ersteInDruckliste(static_cast<int>(qsos.size()));
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  druckt("Zwei chosen anew", qsos);
+  quit();
+  start();
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  druckt("Zwei at the next start", qsos);
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  if (window->qsoliste->count() != 0)
+    druckt("Umbau", qsos);
+  answers = {false};
+  ersteInDruckliste(static_cast<int>(qsos.size()));
+  druckt("Umbau chosen anew", qsos);
 }
 
 // The calls the observer of the file calls saw (test::filecalls): the call and the path, in order,
