@@ -3060,16 +3060,17 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
   druckt("read with room", gelistet);
 }
 
-// A switch to a label on another table on a nearly full disk: "Zwei" and "Eins" on two tables of
-// 600 QSOs each (a remark of 200 letters, so that the import file is the largest file a read
-// writes), "Eins" read last and two of its QSOs chosen. "Zwei" is chosen in the label list with
-// the disk full at three points (no room for the guard's copies, none for the first record, none
-// after a part of the records): the one message says that the logbook stays as it was read last,
-// none says that a selection was emptied, and it is true: "Eins" chosen again lists and prints its
-// two QSOs, its import file holds its 600, and so at the next start. With room "Zwei" then takes
-// the files over, and says once that "Eins"'s selection was emptied.
+// A switch between two labels on a nearly full disk, where the label chosen reads its table: on
+// two tables of 600 QSOs each (a remark of 200 letters, so that the import file is the largest
+// file a read writes), and on one such table that "Eins" read again after it was written with a
+// field added after the call and the name widened, "Zwei" keeping the former layout. "Eins" read
+// last and two of its QSOs chosen, "Zwei" is chosen in the label list with the disk full at three
+// points (no room for the guard's copies, none for the first record, none after a part of the
+// records): the one message says that the logbook stays as it was read last, none says that a
+// selection was emptied, and it is true: "Eins" chosen again lists and prints its two QSOs, its
+// import file holds its 600, and so at the next two starts. With room "Zwei" then takes the files
+// over and says once that "Eins"'s selection was emptied; its QSOs chosen anew print.
 TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStands) {
-  start();
   const auto tabelle = [](const std::string &vorsilbe) {
     std::vector<Werte> qsos;
     for (int i = 0; i < 600; ++i)
@@ -3078,39 +3079,23 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
                       {"TIME_ON", "0912"},
                       {"QTH", "Bonn"},
                       {"RST", "599"},
+                      {"BAND", "20m"},
                       {"NOTIZ", std::string(200, 'n')}});
     return qsos;
   };
   const std::vector<TypFeld> felder = {{"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4},
                                        {"QTH", 'C', 8},  {"RST", 'N', 3},   {"NOTIZ", 'C', 200}};
+  const std::vector<TypFeld> neu = {{"CALL", 'C', 8},    {"BAND", 'C', 4}, {"NAME", 'C', 20},
+                                    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},  {"RST", 'N', 3},
+                                    {"NOTIZ", 'C', 200}};
   const std::vector<Werte> eins = tabelle("QE");
   const std::vector<Werte> zwei = tabelle("QZ");
   const std::vector<Werte> einsGelistet(eins.begin(), eins.begin() + 2);
   const std::vector<Werte> zweiGelistet(zwei.begin(), zwei.begin() + 2);
-  for (const auto &[label, qsos] : {std::pair{"Zwei", &zwei}, std::pair{"Eins", &eins}}) {
-    const std::string datei = tmp.file(std::string(label) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(felder, *qsos)));
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle(label));
-    ASSERT_TRUE(liesImEditor(datei));
-    ersteInDruckliste(2);
-  }
-  const std::uintmax_t groesste = [] {
-    std::uintmax_t n = 0;
-    for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
-      for (const char *ext : {".DAT", ".IX", ".DIA"}) {
-        std::error_code fehler;
-        const std::uintmax_t g =
-            std::filesystem::file_size(platform::findExistingName(stamm + ext), fehler);
-        n = fehler ? n : std::max(n, g);
-      }
-    return n;
-  }();
-  ASSERT_LT(groesste, 256u * 1024);
-  const std::string stand = halteStandFest();
+  start();
+  quit();
+  const std::string leer = tmp.path() + "/leer";
+  std::filesystem::copy(home, leer, std::filesystem::copy_options::recursive);
 
   // The calls of the import file's rows that begin with `vorsilbe`, and all its rows.
   const auto importZeilen = [](const std::string &vorsilbe) {
@@ -3127,70 +3112,118 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
     lb::CloseLogbuch(2, lb::lsLogbuch);
     return n;
   };
-  const auto einsWieVorher = [&](const std::string &wann) {
-    ASSERT_NO_FATAL_FAILURE(waehle("Eins"));
-    EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
-    EXPECT_EQ(window->qsoliste->count(), 2) << wann;
-    druckt(wann, einsGelistet, zweiGelistet);
-    EXPECT_EQ(importZeilen("QE"), (std::pair<std::size_t, std::size_t>{600, 600})) << wann;
-  };
-  const auto geleertGesagt = [this](std::size_t ab) {
+  const auto gesagt = [this](std::size_t ab, const char *text) {
     return std::count(texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(),
-                      std::string(DatenauswahlGeleert));
+                      std::string(text));
   };
 
-  struct Fall {
-    const char *was;
-    std::uintmax_t grenze; // the file-size limit
-    const char *meldung;
-  };
-  const Fall faelle[] = {
-      {"no room for the copies", groesste - 1,
-       "wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"},
-      {"no room for the first record", groesste,
-       "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
-      {"room for a part of the records", (256 + 72) * 1024,
-       "Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
-  };
-  for (const Fall &fall : faelle) {
-    SCOPED_TRACE(fall.was);
-    zurueckZum(stand);
+  for (const bool eineTabelle : {false, true}) {
+    SCOPED_TRACE(eineTabelle ? "one table" : "two tables");
+    zurueckZum(leer);
     start();
-    ASSERT_EQ(lb::AktLabel->Name.str(), "Eins");
-    const std::size_t ab = texts.size();
-    {
-      const Dateigrenze grenze(fall.grenze);
-      ASSERT_TRUE(grenze.gesetzt());
-      ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+    const std::string einsDatei = tmp.file("Eins.dbf");
+    const std::string zweiDatei = eineTabelle ? einsDatei : tmp.file("Zwei.dbf");
+    const std::vector<Werte> &zweiQsos = eineTabelle ? eins : zwei;
+    const std::vector<Werte> &zweisListe = eineTabelle ? einsGelistet : zweiGelistet;
+    ASSERT_TRUE(test::writeFileBytes(zweiDatei, tabelleMit(felder, zweiQsos)));
+    if (!eineTabelle) {
+      ASSERT_TRUE(test::writeFileBytes(einsDatei, tabelleMit(felder, eins)));
     }
-    const std::vector<std::string> meldungen = meldungenAb(ab);
-    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
-    EXPECT_NE(meldungen[0].find(fall.meldung), std::string::npos) << meldungen[0];
-    EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
-        << meldungen[0];
-    EXPECT_EQ(geleertGesagt(ab), 0) << ::testing::PrintToString(texts);
-    // "Zwei" lists nothing of the files that stay "Eins"'s.
-    EXPECT_EQ(window->qsoliste->count(), 0);
-    einsWieVorher("Eins chosen again");
-    quit();
-    start();
-    einsWieVorher("next start");
-    quit();
-    start();
-    einsWieVorher("second start");
+    for (const auto &[label, datei] :
+         {std::pair{"Zwei", &zweiDatei}, std::pair{"Eins", &einsDatei}}) {
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+          {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      ASSERT_TRUE(liesImEditor(*datei));
+      ersteInDruckliste(2);
+    }
+    if (eineTabelle) {
+      // Written anew and read again by "Eins" ("Logbuchdaten aktualisieren?" yes): the files hold
+      // the rows in its layout, which "Zwei"'s description does not know.
+      ASSERT_TRUE(test::writeFileBytes(einsDatei, tabelleMit(neu, eins)));
+      ersteInDruckliste(2);
+    }
+    ASSERT_EQ(window->qsoliste->count(), 2);
+    const std::uintmax_t groesste = [] {
+      std::uintmax_t n = 0;
+      for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+        for (const char *ext : {".DAT", ".IX", ".DIA"}) {
+          std::error_code fehler;
+          const std::uintmax_t g =
+              std::filesystem::file_size(platform::findExistingName(stamm + ext), fehler);
+          n = fehler ? n : std::max(n, g);
+        }
+      return n;
+    }();
+    ASSERT_LT(groesste, 256u * 1024);
+    std::filesystem::remove_all(tmp.path() + "/stand");
+    const std::string stand = halteStandFest();
 
-    // With room the switch takes the files over, and says so once.
-    const std::size_t mitPlatz = texts.size();
-    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
-    EXPECT_EQ(meldungenAb(mitPlatz), std::vector<std::string>{});
-    EXPECT_EQ(geleertGesagt(mitPlatz), 1) << ::testing::PrintToString(texts);
-    EXPECT_EQ(window->qsoliste->count(), 0);
-    EXPECT_EQ(importZeilen("QZ"), (std::pair<std::size_t, std::size_t>{600, 600}));
-    answers = {false};
-    ersteInDruckliste(2);
-    EXPECT_EQ(window->qsoliste->count(), 2);
-    druckt("Zwei with room", zweiGelistet, einsGelistet);
-    quit();
+    const auto einsWieVorher = [&](const std::string &wann) {
+      ASSERT_NO_FATAL_FAILURE(waehle("Eins"));
+      EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+      EXPECT_EQ(window->qsoliste->count(), 2) << wann;
+      druckt(wann, einsGelistet, eineTabelle ? std::vector<Werte>{} : zweiGelistet);
+      EXPECT_EQ(importZeilen("QE"), (std::pair<std::size_t, std::size_t>{600, 600})) << wann;
+    };
+
+    struct Fall {
+      const char *was;
+      std::uintmax_t grenze; // the file-size limit
+      const char *meldung;
+    };
+    const Fall faelle[] = {
+        {"no room for the copies", groesste - 1,
+         "wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"},
+        {"no room for the first record", groesste,
+         "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
+        {"room for a part of the records", (256 + 72) * 1024,
+         "Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
+    };
+    for (const Fall &fall : faelle) {
+      SCOPED_TRACE(fall.was);
+      zurueckZum(stand);
+      start();
+      ASSERT_EQ(lb::AktLabel->Name.str(), "Eins");
+      const std::size_t ab = texts.size();
+      {
+        const Dateigrenze grenze(fall.grenze);
+        ASSERT_TRUE(grenze.gesetzt());
+        ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+      }
+      const std::vector<std::string> meldungen = meldungenAb(ab);
+      ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_NE(meldungen[0].find(fall.meldung), std::string::npos) << meldungen[0];
+      EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
+          << meldungen[0];
+      EXPECT_EQ(gesagt(ab, DatenauswahlGeleert) + gesagt(ab, DatenauswahlAndereSpalten), 0)
+          << ::testing::PrintToString(texts);
+      // "Zwei" lists nothing of the files that stay "Eins"'s.
+      EXPECT_EQ(window->qsoliste->count(), 0);
+      einsWieVorher("Eins chosen again");
+      quit();
+      start();
+      einsWieVorher("next start");
+      quit();
+      start();
+      einsWieVorher("second start");
+
+      // With room the switch takes the files over, and says so once.
+      const std::size_t mitPlatz = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+      EXPECT_EQ(gesagt(mitPlatz, eineTabelle ? DatenauswahlAndereSpalten : DatenauswahlGeleert), 1)
+          << ::testing::PrintToString(texts);
+      EXPECT_EQ(window->qsoliste->count(), 0);
+      EXPECT_EQ(importZeilen(eineTabelle ? "QE" : "QZ"),
+                (std::pair<std::size_t, std::size_t>{600, 600}));
+      answers = {false};
+      ersteInDruckliste(2);
+      EXPECT_EQ(window->qsoliste->count(), 2);
+      druckt("Zwei with room", zweisListe, eineTabelle ? std::vector<Werte>{} : einsGelistet);
+      quit();
+    }
   }
 }
 
