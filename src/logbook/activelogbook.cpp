@@ -356,7 +356,10 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
     if (!offen && !OpenLogbuch(2, set))
       return;
     rs::TIFDFile *f = GetLogbuchFile(2, set);
-    u.geleert = u.geleert || (f != nullptr && f->RecordCount() > 0);
+    // Counted by its QSOs, each one entry of the first key (the store's count of records in use
+    // counts its slots), without moving an open file's current record.
+    if (set == lsAuswahl && f != nullptr)
+      u.geleert = std::max<int32_t>(f->KeyCount(1), 0);
     if (leeren)
       EmptyLogbuch(2, set);
     if (!offen)

@@ -63,8 +63,10 @@ bool TeiltDruckliste(const TLogbuchDefRec &def);
 
 // What UebernimmZeilen found and did.
 struct ZeilenUebernahme {
-  bool fremd = false;   // the files held another logbook's QSOs and were emptied
-  bool geleert = false; // and one of them held a record
+  bool fremd = false; // the files held another logbook's QSOs and were emptied
+  // The QSOs the print list held among them: the user's chosen ones. The import file's rows are
+  // the logbook's as read and are read anew; they are not counted.
+  int32_t geleert = 0;
   // The other logbook is the same dBase table, its rows laid out as another label's description
   // of it lays them out (that label read the table again after it was written anew).
   bool anderesLayout = false;

@@ -178,6 +178,29 @@ void THauptWin::PruefeDatenauswahl() {
   ++output::VorschauGeneration;
 }
 
+namespace {
+
+std::string qsoAnzahl(int32_t qsos) {
+  return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs");
+}
+
+} // namespace
+
+std::string DatenauswahlGeleert(const std::string &label, int32_t qsos) {
+  return "Die Datenauswahl (" + qsoAnzahl(qsos) +
+         ") geh\xF6rt zu einem anderen Logbuch als dem des Labels \"" + label +
+         "\" und wurde geleert.";
+}
+
+std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos) {
+  return "Die dBase-Datei des Labels \"" + label +
+         "\" wurde in anderen Spalten geschrieben und von einem anderen Label in diesen neu "
+         "eingelesen. Die Datenauswahl in dessen Spalten (" +
+         qsoAnzahl(qsos) +
+         ") wurde geleert, und das Logbuch wird f\xFCr dieses Label neu eingelesen; w\xE4hlen Sie "
+         "die QSOs danach neu aus.";
+}
+
 bool THauptWin::LeereFremdeZeilen() {
   if (lb::AktLabel == nullptr)
     return false;
@@ -197,10 +220,14 @@ bool THauptWin::LeereFremdeZeilen() {
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
                      false, gelesen);
   }
-  // Said only when there was something to empty, and once it was emptied.
-  if (u.geleert && lb::AktLabel != nullptr && lb::DrucklisteGehoert(lb::AktLabel->Logbuch))
+  // Said only when chosen QSOs were dropped, and once they were: the import file's rows are the
+  // logbook's as read, and are read anew.
+  if (u.geleert > 0 && lb::AktLabel != nullptr && lb::DrucklisteGehoert(lb::AktLabel->Logbuch)) {
+    const std::string label = lb::AktLabel->Name.str();
     controls::ShowHinweis("Datenauswahl", "Datenauswahl",
-                          u.anderesLayout ? DatenauswahlAndereSpalten : DatenauswahlGeleert);
+                          u.anderesLayout ? DatenauswahlAndereSpalten(label, u.geleert)
+                                          : DatenauswahlGeleert(label, u.geleert));
+  }
   ++output::VorschauGeneration;
   return true;
 }

@@ -2836,7 +2836,8 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
         // Emptied only with the notice that says why.
         bool gesagt = false;
         for (std::size_t i = ab; i < texts.size(); ++i)
-          gesagt = gesagt || texts[i] == DatenauswahlAndereSpalten;
+          gesagt = gesagt ||
+                   texts[i] == DatenauswahlAndereSpalten(label, static_cast<int32_t>(qsos.size()));
         EXPECT_TRUE(gesagt) << label << ": " << ::testing::PrintToString(texts);
       } else {
         EXPECT_EQ(n, static_cast<int>(qsos.size())) << label;
@@ -3112,9 +3113,8 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
     lb::CloseLogbuch(2, lb::lsLogbuch);
     return n;
   };
-  const auto gesagt = [this](std::size_t ab, const char *text) {
-    return std::count(texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(),
-                      std::string(text));
+  const auto gesagt = [this](std::size_t ab, const std::string &text) {
+    return std::count(texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(), text);
   };
 
   for (const bool eineTabelle : {false, true}) {
@@ -3198,7 +3198,9 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
       EXPECT_NE(meldungen[0].find(fall.meldung), std::string::npos) << meldungen[0];
       EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
           << meldungen[0];
-      EXPECT_EQ(gesagt(ab, DatenauswahlGeleert) + gesagt(ab, DatenauswahlAndereSpalten), 0)
+      EXPECT_EQ(gesagt(ab, DatenauswahlGeleert("Zwei", 2)) +
+                    gesagt(ab, DatenauswahlAndereSpalten("Zwei", 2)),
+                0)
           << ::testing::PrintToString(texts);
       // "Zwei" lists nothing of the files that stay "Eins"'s.
       EXPECT_EQ(window->qsoliste->count(), 0);
@@ -3213,7 +3215,9 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
       // With room the switch takes the files over, and says so once.
       const std::size_t mitPlatz = texts.size();
       ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
-      EXPECT_EQ(gesagt(mitPlatz, eineTabelle ? DatenauswahlAndereSpalten : DatenauswahlGeleert), 1)
+      EXPECT_EQ(gesagt(mitPlatz, eineTabelle ? DatenauswahlAndereSpalten("Zwei", 2)
+                                             : DatenauswahlGeleert("Zwei", 2)),
+                1)
           << ::testing::PrintToString(texts);
       EXPECT_EQ(window->qsoliste->count(), 0);
       EXPECT_EQ(importZeilen(eineTabelle ? "QE" : "QZ"),
@@ -3277,7 +3281,7 @@ TEST_F(DbaseTabellenProgramm, RowsOfAnotherLayoutUnderThePreviousVersionsSourceA
   ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
   EXPECT_EQ(window->qsoliste->count(), 0);
   EXPECT_EQ(std::count(texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(),
-                       std::string(DatenauswahlAndereSpalten)),
+                       DatenauswahlAndereSpalten("Zwei", static_cast<int32_t>(qsos.size()))),
             1)
       << ::testing::PrintToString(texts);
   // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them now.
