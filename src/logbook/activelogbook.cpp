@@ -318,6 +318,83 @@ std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
   return h;
 }
 
+namespace {
+
+// The columns the rows of a dBase table were laid out by, beside ZeilenHerkunft: the code page,
+// the record size and the column table, byte for byte.
+constexpr const char *kZeilenSpaltenValue = "ZeilenSpalten";
+constexpr std::size_t kZeilenSpaltenLaenge = 1 + 2 + sizeof(TLogbuchDefRec::Spalten);
+
+} // namespace
+
+void SetZeilenQuelle(const TLogbuchDefRec &def) {
+  SetZeilenHerkunft(LogbuchHerkunft(def));
+  std::string bytes;
+  if (def.Art == laDBase) {
+    bytes.resize(kZeilenSpaltenLaenge);
+    bytes[0] = static_cast<char>(def.DbfSprache);
+    std::memcpy(bytes.data() + 1, &def.SatzGroesse, 2);
+    std::memcpy(bytes.data() + 3, def.Spalten, sizeof def.Spalten);
+  }
+  schreibeHexWert(kZeilenSpaltenValue, bytes);
+}
+
+std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie) {
+  if (wie.Art != laDBase)
+    return std::nullopt;
+  const std::string bytes = liesHexWert(kZeilenSpaltenValue);
+  if (bytes.size() != kZeilenSpaltenLaenge)
+    return std::nullopt;
+  TLogbuchDefRec zeilen = wie;
+  zeilen.DbfSprache = static_cast<uint8_t>(bytes[0]);
+  std::memcpy(&zeilen.SatzGroesse, bytes.data() + 1, 2);
+  std::memcpy(static_cast<void *>(zeilen.Spalten), bytes.data() + 3, sizeof zeilen.Spalten);
+  // Kept for the rows as they are now only while the source names them in this layout.
+  if (LogbuchHerkunft(zeilen) != ZeilenHerkunft())
+    return std::nullopt;
+  return zeilen;
+}
+
+std::optional<TLogbuchDefRec> BringeZuDenZeilen() {
+  TLogbuchDefRec *def = AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
+  if (def == nullptr || def->Art != laDBase || !TeiltDruckliste(*def) ||
+      ZeilenHerkunft() == LogbuchHerkunft(*def))
+    return std::nullopt;
+  const std::optional<TLogbuchDefRec> zeilen = ZeilenBeschreibung(*def);
+  if (!zeilen)
+    return std::nullopt;
+  // Each of the label's columns is the rows' column of its number: the same field (by the name
+  // the table gives it, so that two fields one recognition reads alike stay apart), read the
+  // same way, no narrower.
+  std::size_t n = 0;
+  for (; n < 52 && def->Spalten[n].Breite != 0; ++n) {
+    const TSpaltenDefRec &eigen = def->Spalten[n];
+    const TSpaltenDefRec &zeile = zeilen->Spalten[n];
+    if (zeile.Name.view() != eigen.Name.view() || zeile.Breite < eigen.Breite ||
+        zeile.Typ != eigen.Typ || zeile.Format.view() != eigen.Format.view())
+      return std::nullopt;
+  }
+  if (n == 0)
+    return std::nullopt;
+  std::optional<TLogbuchDefRec> vorher = *def;
+  for (std::size_t i = 0; i < 52; ++i) {
+    if (i < n) {
+      def->Spalten[i].Breite = zeilen->Spalten[i].Breite;
+      def->Spalten[i].Dezimalen = zeilen->Spalten[i].Dezimalen;
+    } else {
+      def->Spalten[i] = zeilen->Spalten[i];
+    }
+  }
+  def->SatzGroesse = zeilen->SatzGroesse;
+  def->DbfSprache = zeilen->DbfSprache;
+  if (LogbuchHerkunft(*def) != ZeilenHerkunft()) {
+    *def = *vorher;
+    return std::nullopt;
+  }
+  StoreAktLabel();
+  return vorher;
+}
+
 bool LiestInZeilen(const TLogbuchDefRec &def) {
   return def.Art == laDBase || def.Art == laTextGetrennt || def.Art == laTextFest ||
          def.Art == laBinaer || def.Art == laAdif;
@@ -337,11 +414,15 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
     return {};
   const std::string eigene = LogbuchHerkunft(*def);
   const std::string herkunft = ZeilenHerkunft();
-  if (herkunft == eigene)
+  if (herkunft == eigene) {
+    // The rows' columns, where a state before them named the source alone.
+    if (leeren && def->Art == laDBase && !ZeilenBeschreibung(*def))
+      SetZeilenQuelle(*def);
     return {};
+  }
   if (herkunft.empty() || eigeneHerkunft(herkunft, *def)) {
     if (leeren)
-      SetZeilenHerkunft(eigene);
+      SetZeilenQuelle(*def);
     return {};
   }
   ZeilenUebernahme u;
@@ -369,7 +450,7 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
   if (mitImport && LiestInZeilen(*def))
     leere(lsLogbuch);
   if (leeren)
-    SetZeilenHerkunft(eigene);
+    SetZeilenQuelle(*def);
   return u;
 }
 

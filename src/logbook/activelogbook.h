@@ -54,6 +54,22 @@ void SetZeilenHerkunft(const std::string &herkunft);
 void SetZeilenHerkunftUnbekannt();
 // The kind and the file name of a logbook description, as ZeilenHerkunft holds them.
 std::string LogbuchHerkunft(const TLogbuchDefRec &def);
+// Names the description's logbook in its layout as the files' source (SetZeilenHerkunft with
+// LogbuchHerkunft) and, for a dBase table, keeps the columns the rows were laid out by (their
+// fields' names, widths, types, formats, the record size and the code page), so that another
+// label on the table can be numbered or brought to them.
+void SetZeilenQuelle(const TLogbuchDefRec &def);
+// The description `wie` with the columns the files' rows of its dBase table were laid out by, as
+// SetZeilenQuelle kept them; nothing where the files hold another table's rows, or another
+// layout's than those kept (a source named otherwise since, a read put back).
+std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie);
+// Brings the current label's dBase description to the rows the files hold of its table in
+// another layout, where that layout is its own with columns widened or fields appended (another
+// label on the table read it since, or was numbered after it): its columns keep their numbers
+// and their fields, and take the rows' widths, and the fields appended, so that the label lists
+// and prints the rows, chosen QSOs with them, as they are, without a read. The description
+// before, where it was brought; its record is stored.
+std::optional<TLogbuchDefRec> BringeZuDenZeilen();
 // True when the description's QSOs are read into the shared import file and print list
 // (kinds 1 to 4 and 7; not the logbooks read in place, nor a label without one).
 bool LiestInZeilen(const TLogbuchDefRec &def);

@@ -5,6 +5,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
+#include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace quivel::shell {
@@ -207,6 +209,11 @@ bool THauptWin::LeereFremdeZeilen() {
   // Another logbook's QSOs must neither be listed nor printed for this label: the print list is
   // emptied and, for a logbook read into rows, the import file too, and it is read anew. The log
   // list of a logbook opened in place is the logbook itself and stays.
+  // Rows of its table that another label on it read since, or was numbered after, in this
+  // label's columns widened or with fields appended: the label is brought to them, its masks
+  // following, and lists and prints them, its chosen QSOs with them, without a read.
+  if (const std::optional<lb::TLogbuchDefRec> vorher = lb::BringeZuDenZeilen())
+    editor::WeiteFeldmaskenAus(*vorher, lb::AktLabel->Logbuch);
   const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
   const bool liest = lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty();
   // A logbook read into rows replaces both files by its read, which empties them on its way: a

@@ -3064,7 +3064,9 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
 // A switch between two labels on a nearly full disk, where the label chosen reads its table: on
 // two tables of 600 QSOs each (a remark of 200 letters, so that the import file is the largest
 // file a read writes), and on one such table that "Eins" read again after it was written with a
-// field added after the call and the name widened, "Zwei" keeping the former layout. "Eins" read
+// field added after the call, the name widened and a field of numbers made a text field, "Zwei"
+// keeping the former layout (which reads that field otherwise, so is not brought to the rows, see
+// TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch). "Eins" read
 // last and two of its QSOs chosen, "Zwei" is chosen in the label list with the disk full at three
 // points (no room for the guard's copies, none for the first record, none after a part of the
 // records): the one message says that the logbook stays as it was read last, none says that a
@@ -3086,8 +3088,10 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
   };
   const std::vector<TypFeld> felder = {{"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4},
                                        {"QTH", 'C', 8},  {"RST", 'N', 3},   {"NOTIZ", 'C', 200}};
+  // RST becomes a text field: "Zwei"'s description reads it otherwise than the rows' and cannot be
+  // brought to them; it reads its table.
   const std::vector<TypFeld> neu = {{"CALL", 'C', 8},    {"BAND", 'C', 4}, {"NAME", 'C', 20},
-                                    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},  {"RST", 'N', 3},
+                                    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},  {"RST", 'C', 3},
                                     {"NOTIZ", 'C', 200}};
   const std::vector<Werte> eins = tabelle("QE");
   const std::vector<Werte> zwei = tabelle("QZ");
@@ -3640,6 +3644,108 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
     druckt("after the read", qsos);
     quit();
   }
+}
+
+// Two labels on one table, the second made after the logging program wrote the table anew with
+// QSL_CALL and OP_NAME inserted before CALL and NAME: "Zwei", made before, with its QSOs chosen;
+// the second ("Neu") made on the label assistant's logbook button. Its making keeps the chosen
+// QSOs, and each switch between the two afterwards, also at a later start and after "Zwei" read the
+// table again in a third layout (BAND added first), keeps them, says nothing and reads nothing: the
+// import file stays byte for byte, and each label prints the QSOs' own values.
+TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch) {
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  const std::string datei = tmp.file("T.dbf");
+  const std::vector<TypFeld> neu = {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8},    {"OP_NAME", 'C', 12},
+                                    {"NAME", 'C', 12},    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},
+                                    {"RST", 'N', 3}};
+  std::vector<TypFeld> dritte = neu;
+  dritte.insert(dritte.begin(), TypFeld{"BAND", 'C', 4});
+  const auto importDatei = [] {
+    return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
+  };
+  const auto meldungen = [this](std::size_t ab) {
+    std::vector<std::string> m;
+    for (std::size_t i = ab; i < texts.size(); ++i)
+      if (texts[i].find("Datenauswahl") != std::string::npos &&
+          texts[i] != "Datenauswahl l\xF6schen?")
+        m.push_back(texts[i]);
+    return m;
+  };
+  // The PDF of the label's print button holds each QSO's values: "Zwei"'s with the name its
+  // design took in the editor, the second label's without.
+  const auto drucktWerte = [this, &qsos](const std::string &wann, bool mitName) {
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : qsos) {
+      std::string w = umbauGedruckt(q);
+      if (!mitName)
+        w.resize(
+            w.size() - rs::TrimStr(q.at("NAME")).size() +
+            static_cast<std::size_t>(std::count(q.at("NAME").begin(), q.at("NAME").end(), ' ')));
+      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+    }
+  };
+  // Each switch: the list kept, nothing said, nothing read, the values printed.
+  const auto wechsel = [&](const std::vector<std::string> &labels, const std::string &wann) {
+    const std::string vorher = importDatei();
+    for (const std::string &label : labels) {
+      SCOPED_TRACE(wann + ", " + label);
+      const std::size_t ab = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      EXPECT_EQ(window->qsoliste->count(), n);
+      EXPECT_EQ(meldungen(ab), std::vector<std::string>{});
+      drucktWerte(wann + ", " + label, label == "Zwei");
+    }
+    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
+  };
+  const std::vector<test::PlatzhalterFeld> platzhalter = {
+      {1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}};
+  // Made on the label assistant's logbook button with the table named in its file dialog.
+  const std::string zweites = "Neu";
+  start();
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ersteInDruckliste(n);
+  ASSERT_EQ(window->qsoliste->count(), n);
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(neu, qsos)));
+
+  const std::size_t ab = texts.size();
+  ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
+  ASSERT_EQ(lb::AktLabel->Name.str(), zweites);
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle(zweites));
+  EXPECT_EQ(window->qsoliste->count(), n) << "made";
+  EXPECT_EQ(meldungen(ab), std::vector<std::string>{});
+  drucktWerte("made", false);
+
+  wechsel({"Zwei", zweites, "Zwei", zweites}, "switched");
+  quit();
+  start();
+  wechsel({"Zwei", zweites}, "next start");
+
+  // "Zwei" reads the table again in a third layout; its list follows, and the other label is
+  // brought to the rows.
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(dritte, qsos)));
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+  menu("MenueDatenauswahl");
+  onModal = nullptr;
+  EXPECT_EQ(window->qsoliste->count(), n) << "read again";
+  wechsel({zweites, "Zwei", zweites}, "after the read again");
+  quit();
+  start();
+  wechsel({"Zwei", zweites}, "start after the read again");
+  quit();
 }
 
 } // namespace
