@@ -415,8 +415,9 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
   const std::string eigene = LogbuchHerkunft(*def);
   const std::string herkunft = ZeilenHerkunft();
   if (herkunft == eigene) {
-    // The rows' columns, where a state before them named the source alone.
-    if (leeren && def->Art == laDBase && !ZeilenBeschreibung(*def))
+    // The rows' columns, where a state before them named the source alone (the files stay as
+    // they are): a label made on the table next is numbered as they are.
+    if (def->Art == laDBase && !ZeilenBeschreibung(*def))
       SetZeilenQuelle(*def);
     return {};
   }

@@ -94,9 +94,9 @@ struct ZeilenUebernahme {
 // (none named yet) is taken as the label's own. Nothing for a label whose logbook keeps its own
 // print list, or without a label.
 ZeilenUebernahme UebernimmZeilen(bool mitImport);
-// What UebernimmZeilen would find and empty, with nothing changed: a road that replaces the files
-// by a read of the label's logbook empties them only as part of that read (whose guard puts them
-// back where it fails), not before it.
+// What UebernimmZeilen would find and empty, with the files unchanged: a road that replaces the
+// files by a read of the label's logbook empties them only as part of that read (whose guard puts
+// them back where it fails), not before it.
 ZeilenUebernahme FremdeZeilen(bool mitImport);
 // True unless the print list is named as another logbook's than the description's: what it
 // holds may be listed, offered and printed for a label on that description.

@@ -10,6 +10,7 @@
 
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
+#include "controls/registry.h"
 #include "editor/befehl.h"
 #include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
@@ -3647,8 +3648,9 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
 }
 
 // Two labels on one table, the second made after the logging program wrote the table anew with
-// QSL_CALL and OP_NAME inserted before CALL and NAME: "Zwei", made before, with its QSOs chosen;
-// the second ("Neu") made on the label assistant's logbook button. Its making keeps the chosen
+// QSL_CALL and OP_NAME inserted before CALL and NAME: "Zwei", made before, with its QSOs chosen
+// (and the settings as the previous version left them), the second ("Neu") made on the label
+// assistant's logbook button. Its making keeps the chosen
 // QSOs, and each switch between the two afterwards, also at a later start and after "Zwei" read the
 // table again in a third layout (BAND added first), keeps them, says nothing and reads nothing: the
 // import file stays byte for byte, and each label prints the QSOs' own values.
@@ -3715,6 +3717,12 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
   ASSERT_TRUE(liesImEditor(datei));
   ersteInDruckliste(n);
+  ASSERT_EQ(window->qsoliste->count(), n);
+  // As the previous version left its settings: the rows' source named, their columns not.
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
+  quit();
+  start();
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
   ASSERT_EQ(window->qsoliste->count(), n);
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(neu, qsos)));
 
