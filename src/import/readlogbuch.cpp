@@ -124,6 +124,31 @@ private:
   std::array<int, 256> rueck_{};
 };
 
+// A description built anew of a dBase table whose rows the files hold as another label's
+// description laid them out (`zeilen`): numbered as those rows are, each column on its field (by
+// the name the table gives it), the fields the table gained since appended, the field map
+// following, as a read again numbers a label's own columns; so both labels list and print the
+// same rows, and the QSOs chosen under either. Only where each of the rows' columns finds its
+// field still, read as it was; otherwise the description stays as built.
+bool wieDieZeilen(const LogbuchDatei &f, const lb::TLogbuchDefRec &zeilen,
+                  lb::TLogbuchDefRec &def) {
+  const auto alt = std::make_unique<lb::TLogbuchDefRec>(zeilen);
+  // The field map built anew names the file's order: none of it is the rows' numbering.
+  for (const lb::FieldMapSlot &slot : lb::kFieldMap)
+    lb::WriteFieldMap(*alt, slot, 0);
+  if (!DieselbeDbfTabelle(*alt, def))
+    return false;
+  const DbfSpaltenAbgleich a = GleicheDbfSpaltenAb(f, *alt);
+  if (!a.fehlend.empty() || !a.typGeaendert.empty() || !a.unentschieden.empty() ||
+      !a.ersetzt.empty())
+    return false;
+  for (std::size_t c = 0; c < 52 && alt->Spalten[c].Breite != 0; ++c)
+    if (a.feld[c] < 0)
+      return false;
+  BehalteDbfSpaltennummern(f, *alt, def);
+  return true;
+}
+
 // The print list's copies of a dBase table's rows, made in the layout the description had before
 // the read (`alt`), are written again in the layout it has now (the current label's): each
 // column's bytes where the column lies now, blank-padded to its width (a column is never
@@ -535,6 +560,9 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
     // The label's description of the same dBase table, text or ADIF file before a read from
     // scratch.
     std::unique_ptr<lb::TLogbuchDefRec> bisher;
+    // The columns the files' rows of the table were laid out by, where the description built
+    // anew was numbered as they are (wieDieZeilen): the print list stays and follows the read.
+    std::unique_ptr<lb::TLogbuchDefRec> zeilen;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
       // A dBase table's read rewrites the import file and the print list: a kill on the way
@@ -569,6 +597,9 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           if (DieselbeDbfTabelle(*vorher, def)) {
             BehalteDbfSpaltennummern(f, *vorher, def);
             bisher = std::move(vorher);
+          } else if (const std::optional<lb::TLogbuchDefRec> z = lb::ZeilenBeschreibung(def);
+                     z && wieDieZeilen(f, *z, def)) {
+            zeilen = std::make_unique<lb::TLogbuchDefRec>(*z);
           }
         } else if ((art == lb::laTextGetrennt || art == lb::laTextFest || art == lb::laAdif) &&
                    vorher->Art == art && vorher->Datei.str() == def.Datei.str()) {
@@ -587,8 +618,9 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
       }
       if (rs::IfdErrorClass == 0) {
         const uint8_t kind = def.Art;
-        if (!update && (kind == lb::laDBase || kind == lb::laTextGetrennt ||
-                        kind == lb::laTextFest || kind == lb::laBinaer || kind == lb::laAdif)) {
+        if (!update && zeilen == nullptr &&
+            (kind == lb::laDBase || kind == lb::laTextGetrennt || kind == lb::laTextFest ||
+             kind == lb::laBinaer || kind == lb::laAdif)) {
           if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
             lb::EmptyLogbuch(2, lb::lsAuswahl);
             lb::CloseLogbuch(2, lb::lsAuswahl);
@@ -597,7 +629,8 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         // The shared print list belongs to this logbook from now on: another logbook's QSOs
         // leave it, whatever the kind (an own data file and the sibling's logbook are not
         // emptied above), also on a reading anew of a label whose logbook does not hold it.
-        lb::UebernimmZeilen(false);
+        if (zeilen == nullptr)
+          lb::UebernimmZeilen(false);
         // The description as the print list's copies were made by it.
         const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         bool ganz = ReadLogbuchDaten(update, def, f, fromAssistant, kopf, bisher.get());
@@ -605,12 +638,15 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           FitSpaltenformate(def, update);
           lb::StoreAktLabel();
           editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);
-          if (update && def.Art == lb::laDBase && !gleicheZeilen(*vorher, def))
-            ganz = passeDrucklisteAn(*vorher);
+          const lb::TLogbuchDefRec &kopien = zeilen != nullptr ? *zeilen : *vorher;
+          if ((update || zeilen != nullptr) && def.Art == lb::laDBase &&
+              !gleicheZeilen(kopien, def))
+            ganz = passeDrucklisteAn(kopien);
           // The files hold the table's rows in the layout the description has now: another
-          // label on the table with an older description takes them as another source's.
-          if (ganz && def.Art == lb::laDBase && lb::ZeilenHerkunft() != lb::LogbuchHerkunft(def))
-            lb::SetZeilenHerkunft(lb::LogbuchHerkunft(def));
+          // label on the table with an older description takes them as another source's, or is
+          // brought to them (BringeZuDenZeilen).
+          if (ganz && def.Art == lb::laDBase)
+            lb::SetZeilenQuelle(def);
         }
         if (!ganz) {
           result = false;

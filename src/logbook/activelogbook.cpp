@@ -266,11 +266,37 @@ std::string artUndDatei(const TLogbuchDefRec &def) {
   return std::to_string(def.Art) + ":" + recordstore::TrimStr(def.Datei.view());
 }
 
+// True unless a row of the set is known to be laid out otherwise than the dBase description lays
+// its rows out: every row of a dBase table is stored with as many bytes as the description's
+// record size, so a first row of another length was written by another layout. A set that holds
+// nothing, or that is open already (the server mode's print list, whose place is not moved), is
+// taken as fitting.
+bool zeilenPassen(const TLogbuchDefRec &def, uint16_t set) {
+  if (GetLogbuchFile(2, set) != nullptr || !OpenLogbuch(2, set))
+    return true;
+  rs::TIFDFile *f = GetLogbuchFile(2, set);
+  bool passt = true;
+  if (f != nullptr) {
+    f->FirstRecord(1);
+    const std::size_t satz =
+        LogbuchRecFixedSize + std::min<std::size_t>(static_cast<uint16_t>(def.SatzGroesse),
+                                                    LogbuchRecSize - LogbuchRecFixedSize);
+    passt = rs::IfdErrorClass != 0 || f->BufferLength() == satz;
+  }
+  rs::IfdErrorClass = 0;
+  CloseLogbuch(2, set);
+  return passt;
+}
+
 // True when the files' source `herkunft` is the description's logbook in its layout. A dBase
-// table's source named by the previous version (without its layout) counts as the description's:
-// it has nothing to tell them apart by.
+// table's source named by the previous version (without its layout) counts as the description's
+// where its rows have the description's record size: the previous version named the table alone
+// also after another label on it read it in another layout, and those rows are never printed
+// under this label's columns.
 bool eigeneHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
-  return herkunft == LogbuchHerkunft(def) || (def.Art == laDBase && herkunft == artUndDatei(def));
+  return herkunft == LogbuchHerkunft(def) ||
+         (def.Art == laDBase && herkunft == artUndDatei(def) && zeilenPassen(def, lsLogbuch) &&
+          zeilenPassen(def, lsAuswahl));
 }
 
 } // namespace
@@ -292,6 +318,83 @@ std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
   return h;
 }
 
+namespace {
+
+// The columns the rows of a dBase table were laid out by, beside ZeilenHerkunft: the code page,
+// the record size and the column table, byte for byte.
+constexpr const char *kZeilenSpaltenValue = "ZeilenSpalten";
+constexpr std::size_t kZeilenSpaltenLaenge = 1 + 2 + sizeof(TLogbuchDefRec::Spalten);
+
+} // namespace
+
+void SetZeilenQuelle(const TLogbuchDefRec &def) {
+  SetZeilenHerkunft(LogbuchHerkunft(def));
+  std::string bytes;
+  if (def.Art == laDBase) {
+    bytes.resize(kZeilenSpaltenLaenge);
+    bytes[0] = static_cast<char>(def.DbfSprache);
+    std::memcpy(bytes.data() + 1, &def.SatzGroesse, 2);
+    std::memcpy(bytes.data() + 3, def.Spalten, sizeof def.Spalten);
+  }
+  schreibeHexWert(kZeilenSpaltenValue, bytes);
+}
+
+std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie) {
+  if (wie.Art != laDBase)
+    return std::nullopt;
+  const std::string bytes = liesHexWert(kZeilenSpaltenValue);
+  if (bytes.size() != kZeilenSpaltenLaenge)
+    return std::nullopt;
+  TLogbuchDefRec zeilen = wie;
+  zeilen.DbfSprache = static_cast<uint8_t>(bytes[0]);
+  std::memcpy(&zeilen.SatzGroesse, bytes.data() + 1, 2);
+  std::memcpy(static_cast<void *>(zeilen.Spalten), bytes.data() + 3, sizeof zeilen.Spalten);
+  // Kept for the rows as they are now only while the source names them in this layout.
+  if (LogbuchHerkunft(zeilen) != ZeilenHerkunft())
+    return std::nullopt;
+  return zeilen;
+}
+
+std::optional<TLogbuchDefRec> BringeZuDenZeilen() {
+  TLogbuchDefRec *def = AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
+  if (def == nullptr || def->Art != laDBase || !TeiltDruckliste(*def) ||
+      ZeilenHerkunft() == LogbuchHerkunft(*def))
+    return std::nullopt;
+  const std::optional<TLogbuchDefRec> zeilen = ZeilenBeschreibung(*def);
+  if (!zeilen)
+    return std::nullopt;
+  // Each of the label's columns is the rows' column of its number: the same field (by the name
+  // the table gives it, so that two fields one recognition reads alike stay apart), read the
+  // same way, no narrower.
+  std::size_t n = 0;
+  for (; n < 52 && def->Spalten[n].Breite != 0; ++n) {
+    const TSpaltenDefRec &eigen = def->Spalten[n];
+    const TSpaltenDefRec &zeile = zeilen->Spalten[n];
+    if (zeile.Name.view() != eigen.Name.view() || zeile.Breite < eigen.Breite ||
+        zeile.Typ != eigen.Typ || zeile.Format.view() != eigen.Format.view())
+      return std::nullopt;
+  }
+  if (n == 0)
+    return std::nullopt;
+  std::optional<TLogbuchDefRec> vorher = *def;
+  for (std::size_t i = 0; i < 52; ++i) {
+    if (i < n) {
+      def->Spalten[i].Breite = zeilen->Spalten[i].Breite;
+      def->Spalten[i].Dezimalen = zeilen->Spalten[i].Dezimalen;
+    } else {
+      def->Spalten[i] = zeilen->Spalten[i];
+    }
+  }
+  def->SatzGroesse = zeilen->SatzGroesse;
+  def->DbfSprache = zeilen->DbfSprache;
+  if (LogbuchHerkunft(*def) != ZeilenHerkunft()) {
+    *def = *vorher;
+    return std::nullopt;
+  }
+  StoreAktLabel();
+  return vorher;
+}
+
 bool LiestInZeilen(const TLogbuchDefRec &def) {
   return def.Art == laDBase || def.Art == laTextGetrennt || def.Art == laTextFest ||
          def.Art == laBinaer || def.Art == laAdif;
@@ -302,37 +405,64 @@ bool TeiltDruckliste(const TLogbuchDefRec &def) {
          (LiestInZeilen(def) || def.Art == laEingabeDatei || def.Art == laZentrellaLogbuch);
 }
 
-ZeilenUebernahme UebernimmZeilen(bool mitImport) {
+namespace {
+
+// What UebernimmZeilen finds, and with leeren does: the files are emptied only then.
+ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
   const TLogbuchDefRec *def = AktLogbuch();
   if (def == nullptr || !TeiltDruckliste(*def))
     return {};
   const std::string eigene = LogbuchHerkunft(*def);
   const std::string herkunft = ZeilenHerkunft();
-  if (herkunft == eigene)
+  if (herkunft == eigene) {
+    // The rows' columns, where a state before them named the source alone (the files stay as
+    // they are): a label made on the table next is numbered as they are.
+    if (def->Art == laDBase && !ZeilenBeschreibung(*def))
+      SetZeilenQuelle(*def);
     return {};
+  }
   if (herkunft.empty() || eigeneHerkunft(herkunft, *def)) {
-    SetZeilenHerkunft(eigene);
+    if (leeren)
+      SetZeilenQuelle(*def);
     return {};
   }
   ZeilenUebernahme u;
   u.fremd = true;
-  u.anderesLayout = def->Art == laDBase && herkunft.starts_with(artUndDatei(*def) + '\0');
-  const auto leere = [&u](uint16_t set) {
+  // The same table in another layout: named with another description's layout, or by the
+  // previous version, whose rows here were laid out otherwise (eigeneHerkunft).
+  u.anderesLayout = def->Art == laDBase && (herkunft == artUndDatei(*def) ||
+                                            herkunft.starts_with(artUndDatei(*def) + '\0'));
+  const auto leere = [&u, leeren](uint16_t set) {
     // A file already open (the server mode's print list) is emptied where it stands.
     const bool offen = GetLogbuchFile(2, set) != nullptr;
     if (!offen && !OpenLogbuch(2, set))
       return;
     rs::TIFDFile *f = GetLogbuchFile(2, set);
-    u.geleert = u.geleert || (f != nullptr && f->RecordCount() > 0);
-    EmptyLogbuch(2, set);
+    // Counted by its QSOs, each one entry of the first key (the store's count of records in use
+    // counts its slots), without moving an open file's current record.
+    if (set == lsAuswahl && f != nullptr)
+      u.geleert = std::max<int32_t>(f->KeyCount(1), 0);
+    if (leeren)
+      EmptyLogbuch(2, set);
     if (!offen)
       CloseLogbuch(2, set);
   };
   leere(lsAuswahl);
   if (mitImport && LiestInZeilen(*def))
     leere(lsLogbuch);
-  SetZeilenHerkunft(eigene);
+  if (leeren)
+    SetZeilenQuelle(*def);
   return u;
+}
+
+} // namespace
+
+ZeilenUebernahme UebernimmZeilen(bool mitImport) {
+  return uebernimm(mitImport, true);
+}
+
+ZeilenUebernahme FremdeZeilen(bool mitImport) {
+  return uebernimm(mitImport, false);
 }
 
 bool DrucklisteGehoert(const TLogbuchDefRec &def) {

@@ -54,6 +54,22 @@ void SetZeilenHerkunft(const std::string &herkunft);
 void SetZeilenHerkunftUnbekannt();
 // The kind and the file name of a logbook description, as ZeilenHerkunft holds them.
 std::string LogbuchHerkunft(const TLogbuchDefRec &def);
+// Names the description's logbook in its layout as the files' source (SetZeilenHerkunft with
+// LogbuchHerkunft) and, for a dBase table, keeps the columns the rows were laid out by (their
+// fields' names, widths, types, formats, the record size and the code page), so that another
+// label on the table can be numbered or brought to them.
+void SetZeilenQuelle(const TLogbuchDefRec &def);
+// The description `wie` with the columns the files' rows of its dBase table were laid out by, as
+// SetZeilenQuelle kept them; nothing where the files hold another table's rows, or another
+// layout's than those kept (a source named otherwise since, a read put back).
+std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie);
+// Brings the current label's dBase description to the rows the files hold of its table in
+// another layout, where that layout is its own with columns widened or fields appended (another
+// label on the table read it since, or was numbered after it): its columns keep their numbers
+// and their fields, and take the rows' widths, and the fields appended, so that the label lists
+// and prints the rows, chosen QSOs with them, as they are, without a read. The description
+// before, where it was brought; its record is stored.
+std::optional<TLogbuchDefRec> BringeZuDenZeilen();
 // True when the description's QSOs are read into the shared import file and print list
 // (kinds 1 to 4 and 7; not the logbooks read in place, nor a label without one).
 bool LiestInZeilen(const TLogbuchDefRec &def);
@@ -63,8 +79,10 @@ bool TeiltDruckliste(const TLogbuchDefRec &def);
 
 // What UebernimmZeilen found and did.
 struct ZeilenUebernahme {
-  bool fremd = false;   // the files held another logbook's QSOs and were emptied
-  bool geleert = false; // and one of them held a record
+  bool fremd = false; // the files held another logbook's QSOs and were emptied
+  // The QSOs the print list held among them: the user's chosen ones. The import file's rows are
+  // the logbook's as read and are read anew; they are not counted.
+  int32_t geleert = 0;
   // The other logbook is the same dBase table, its rows laid out as another label's description
   // of it lays them out (that label read the table again after it was written anew).
   bool anderesLayout = false;
@@ -76,6 +94,10 @@ struct ZeilenUebernahme {
 // (none named yet) is taken as the label's own. Nothing for a label whose logbook keeps its own
 // print list, or without a label.
 ZeilenUebernahme UebernimmZeilen(bool mitImport);
+// What UebernimmZeilen would find and empty, with the files unchanged: a road that replaces the
+// files by a read of the label's logbook empties them only as part of that read (whose guard puts
+// them back where it fails), not before it.
+ZeilenUebernahme FremdeZeilen(bool mitImport);
 // True unless the print list is named as another logbook's than the description's: what it
 // holds may be listed, offered and printed for a label on that description.
 bool DrucklisteGehoert(const TLogbuchDefRec &def);

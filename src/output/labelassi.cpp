@@ -24,6 +24,7 @@
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
 #include "text/texthelpers.h"
 
 #include <QHeaderView>
@@ -645,10 +646,16 @@ void TLabelAssi3::btnAktivClick() {
   e.F->SetVarRecLength(labelLaenge(*lb::AktLabel));
   e.F->PutRecord();
   // Taken without a reading: when the shared files hold another logbook's QSOs they go, and a
-  // logbook read into rows is read into them anew.
-  if (lb::UebernimmZeilen(true).fremd && lb::LiestInZeilen(lb::AktLabel->Logbuch)) {
-    bool gewaehlt = false;
-    import::ReadLogbuch(14, standalone_, gewaehlt);
+  // logbook read into rows is read into them anew; its read replaces them, so that a read that
+  // fails or cannot start (a full disk) leaves them as they were.
+  const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  if (lb::LiestInZeilen(def) && !rs::TrimStr(def.Datei.view()).empty()) {
+    if (lb::FremdeZeilen(true).fremd) {
+      bool gewaehlt = false;
+      import::ReadLogbuch(14, standalone_, gewaehlt);
+    }
+  } else {
+    lb::UebernimmZeilen(true);
   }
   btnweiterjq3Click();
 }

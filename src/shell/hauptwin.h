@@ -110,15 +110,12 @@ std::string EinstellungsOrt(const char *value);
 // with the caption says that none is set and where to set it (EinstellungsOrt).
 void OeffneEinstellungsAdresse(const char *value, const std::string &caption);
 
-// Said when a label's print list held another logbook's QSOs and was emptied.
-inline constexpr const char *DatenauswahlGeleert =
-    "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.";
+// Said when a label's print list held another logbook's QSOs and was emptied: the label (its
+// name) and how many QSOs were chosen.
+std::string DatenauswahlGeleert(const std::string &label, int32_t qsos);
 // Said when the print list held the label's dBase table's QSOs in the columns another label's
 // description gives them (that label read the table again after it was written anew).
-inline constexpr const char *DatenauswahlAndereSpalten =
-    "Die dBase-Datei dieses Labels wurde in anderen Spalten geschrieben und von einem anderen "
-    "Label in diesen neu eingelesen. Die Datenauswahl in dessen Spalten wurde geleert, und das "
-    "Logbuch wird f\xFCr dieses Label neu eingelesen; w\xE4hlen Sie die QSOs danach neu aus.";
+std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos);
 
 class THauptWin;
 class QsoListenModell;
@@ -299,8 +296,9 @@ public:
   void rlabellisteiconsClick();
   void ShowLabelInfo(bool MitQSOListe);
   // After it changed: when the print list (and the import file) hold another logbook's QSOs,
-  // they are emptied (said in one message) and a logbook read into rows is read into them
-  // anew. True when that happened.
+  // a logbook read into rows is read into them anew, its read emptying them (a read that fails or
+  // cannot start leaves them as they were); others are emptied. Said in one message once they
+  // were emptied, where they held a record. True when they held another logbook's QSOs.
   static bool LeereFremdeZeilen();
   // Before the QSO list is filled for the current label, which any road may have made current
   // (a click in the list, the assistant, the label command, the list manager, the mask editor):

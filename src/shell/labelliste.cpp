@@ -5,6 +5,7 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
+#include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace quivel::shell {
@@ -178,24 +180,60 @@ void THauptWin::PruefeDatenauswahl() {
   ++output::VorschauGeneration;
 }
 
+namespace {
+
+std::string qsoAnzahl(int32_t qsos) {
+  return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs");
+}
+
+} // namespace
+
+std::string DatenauswahlGeleert(const std::string &label, int32_t qsos) {
+  return "Die Datenauswahl (" + qsoAnzahl(qsos) +
+         ") geh\xF6rt zu einem anderen Logbuch als dem des Labels \"" + label +
+         "\" und wurde geleert.";
+}
+
+std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos) {
+  return "Die dBase-Datei des Labels \"" + label +
+         "\" wurde in anderen Spalten geschrieben und von einem anderen Label in diesen neu "
+         "eingelesen. Die Datenauswahl in dessen Spalten (" +
+         qsoAnzahl(qsos) +
+         ") wurde geleert, und das Logbuch wird f\xFCr dieses Label neu eingelesen; w\xE4hlen Sie "
+         "die QSOs danach neu aus.";
+}
+
 bool THauptWin::LeereFremdeZeilen() {
   if (lb::AktLabel == nullptr)
     return false;
   // Another logbook's QSOs must neither be listed nor printed for this label: the print list is
   // emptied and, for a logbook read into rows, the import file too, and it is read anew. The log
   // list of a logbook opened in place is the logbook itself and stays.
-  const lb::ZeilenUebernahme u = lb::UebernimmZeilen(true);
+  // Rows of its table that another label on it read since, or was numbered after, in this
+  // label's columns widened or with fields appended: the label is brought to them, its masks
+  // following, and lists and prints them, its chosen QSOs with them, without a read.
+  if (const std::optional<lb::TLogbuchDefRec> vorher = lb::BringeZuDenZeilen())
+    editor::WeiteFeldmaskenAus(*vorher, lb::AktLabel->Logbuch);
+  const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
+  const bool liest = lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty();
+  // A logbook read into rows replaces both files by its read, which empties them on its way: a
+  // read that fails or cannot start (a full disk) leaves them, and the other label's QSOs in them,
+  // as they were, and then nothing was emptied that could be told.
+  const lb::ZeilenUebernahme u = liest ? lb::FremdeZeilen(true) : lb::UebernimmZeilen(true);
   if (!u.fremd)
     return false;
-  const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
-  // Said only when there was something to empty.
-  if (u.geleert)
-    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
-                          u.anderesLayout ? DatenauswahlAndereSpalten : DatenauswahlGeleert);
-  if (lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty()) {
+  if (liest) {
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
                      false, gelesen);
+  }
+  // Said only when chosen QSOs were dropped, and once they were: the import file's rows are the
+  // logbook's as read, and are read anew.
+  if (u.geleert > 0 && lb::AktLabel != nullptr && lb::DrucklisteGehoert(lb::AktLabel->Logbuch)) {
+    const std::string label = lb::AktLabel->Name.str();
+    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
+                          u.anderesLayout ? DatenauswahlAndereSpalten(label, u.geleert)
+                                          : DatenauswahlGeleert(label, u.geleert));
   }
   ++output::VorschauGeneration;
   return true;

@@ -10,6 +10,7 @@
 
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
+#include "controls/registry.h"
 #include "editor/befehl.h"
 #include "editor/getvorlage.h"
 #include "editor/maskeditqv4.h"
@@ -39,6 +40,7 @@
 #include "recordstore/strings.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
+#include "shell/setup.h"
 #include "started_program.h"
 #include "support/own_writes.h"
 #include "support/pdf/pdfpage.h"
@@ -3204,7 +3206,8 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
         // Emptied only with the notice that says why.
         bool gesagt = false;
         for (std::size_t i = ab; i < texts.size(); ++i)
-          gesagt = gesagt || texts[i] == DatenauswahlAndereSpalten;
+          gesagt = gesagt ||
+                   texts[i] == DatenauswahlAndereSpalten(label, static_cast<int32_t>(qsos.size()));
         EXPECT_TRUE(gesagt) << label << ": " << ::testing::PrintToString(texts);
       } else {
         EXPECT_EQ(n, static_cast<int>(qsos.size())) << label;
@@ -3426,6 +3429,251 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
   EXPECT_EQ(gelesen, 600);
   EXPECT_EQ(window->qsoliste->count(), 2);
   druckt("read with room", gelistet);
+}
+
+// A switch between two labels on a nearly full disk, where the label chosen reads its table: on
+// two tables of 600 QSOs each (a remark of 200 letters, so that the import file is the largest
+// file a read writes), and on one such table that "Eins" read again after it was written with a
+// field added after the call, the name widened and a field of numbers made a text field, "Zwei"
+// keeping the former layout (which reads that field otherwise, so is not brought to the rows, see
+// TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch). "Eins" read
+// last and two of its QSOs chosen, "Zwei" is chosen in the label list with the disk full at three
+// points (no room for the guard's copies, none for the first record, none after a part of the
+// records): the one message says that the logbook stays as it was read last, none says that a
+// selection was emptied, and it is true: "Eins" chosen again lists and prints its two QSOs, its
+// import file holds its 600, and so at the next two starts. With room "Zwei" then takes the files
+// over and says once that "Eins"'s selection was emptied; its QSOs chosen anew print.
+TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStands) {
+  const auto tabelle = [](const std::string &vorsilbe) {
+    std::vector<Werte> qsos;
+    for (int i = 0; i < 600; ++i)
+      qsos.push_back({{"CALL", vorsilbe + std::to_string(1000 + i)},
+                      {"NAME", "Name" + std::to_string(i)},
+                      {"TIME_ON", "0912"},
+                      {"QTH", "Bonn"},
+                      {"RST", "599"},
+                      {"BAND", "20m"},
+                      {"NOTIZ", std::string(200, 'n')}});
+    return qsos;
+  };
+  const std::vector<TypFeld> felder = {{"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4},
+                                       {"QTH", 'C', 8},  {"RST", 'N', 3},   {"NOTIZ", 'C', 200}};
+  // RST becomes a text field: "Zwei"'s description reads it otherwise than the rows' and cannot be
+  // brought to them; it reads its table.
+  const std::vector<TypFeld> neu = {{"CALL", 'C', 8},    {"BAND", 'C', 4}, {"NAME", 'C', 20},
+                                    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},  {"RST", 'C', 3},
+                                    {"NOTIZ", 'C', 200}};
+  const std::vector<Werte> eins = tabelle("QE");
+  const std::vector<Werte> zwei = tabelle("QZ");
+  const std::vector<Werte> einsGelistet(eins.begin(), eins.begin() + 2);
+  const std::vector<Werte> zweiGelistet(zwei.begin(), zwei.begin() + 2);
+  start();
+  quit();
+  const std::string leer = tmp.path() + "/leer";
+  std::filesystem::copy(home, leer, std::filesystem::copy_options::recursive);
+
+  // The calls of the import file's rows that begin with `vorsilbe`, and all its rows.
+  const auto importZeilen = [](const std::string &vorsilbe) {
+    std::pair<std::size_t, std::size_t> n{0, 0};
+    if (!lb::OpenLogbuch(2, lb::lsLogbuch))
+      return n;
+    rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsLogbuch);
+    const auto *buf = reinterpret_cast<const char *>(lb::Dateien.KEVALB.Buf);
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1)) {
+      ++n.second;
+      n.first += std::string_view(buf + lb::LogbuchRecFixedSize + 1, vorsilbe.size()) == vorsilbe;
+    }
+    rs::IfdErrorClass = 0;
+    lb::CloseLogbuch(2, lb::lsLogbuch);
+    return n;
+  };
+  const auto gesagt = [this](std::size_t ab, const std::string &text) {
+    return std::count(texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(), text);
+  };
+
+  for (const bool eineTabelle : {false, true}) {
+    SCOPED_TRACE(eineTabelle ? "one table" : "two tables");
+    zurueckZum(leer);
+    start();
+    const std::string einsDatei = tmp.file("Eins.dbf");
+    const std::string zweiDatei = eineTabelle ? einsDatei : tmp.file("Zwei.dbf");
+    const std::vector<Werte> &zweiQsos = eineTabelle ? eins : zwei;
+    const std::vector<Werte> &zweisListe = eineTabelle ? einsGelistet : zweiGelistet;
+    ASSERT_TRUE(test::writeFileBytes(zweiDatei, tabelleMit(felder, zweiQsos)));
+    if (!eineTabelle) {
+      ASSERT_TRUE(test::writeFileBytes(einsDatei, tabelleMit(felder, eins)));
+    }
+    for (const auto &[label, datei] :
+         {std::pair{"Zwei", &zweiDatei}, std::pair{"Eins", &einsDatei}}) {
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+          {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      ASSERT_TRUE(liesImEditor(*datei));
+      ersteInDruckliste(2);
+    }
+    if (eineTabelle) {
+      // Written anew and read again by "Eins" ("Logbuchdaten aktualisieren?" yes): the files hold
+      // the rows in its layout, which "Zwei"'s description does not know.
+      ASSERT_TRUE(test::writeFileBytes(einsDatei, tabelleMit(neu, eins)));
+      ersteInDruckliste(2);
+    }
+    ASSERT_EQ(window->qsoliste->count(), 2);
+    const std::uintmax_t groesste = [] {
+      std::uintmax_t n = 0;
+      for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+        for (const char *ext : {".DAT", ".IX", ".DIA"}) {
+          std::error_code fehler;
+          const std::uintmax_t g =
+              std::filesystem::file_size(platform::findExistingName(stamm + ext), fehler);
+          n = fehler ? n : std::max(n, g);
+        }
+      return n;
+    }();
+    ASSERT_LT(groesste, 256u * 1024);
+    std::filesystem::remove_all(tmp.path() + "/stand");
+    const std::string stand = halteStandFest();
+
+    const auto einsWieVorher = [&](const std::string &wann) {
+      ASSERT_NO_FATAL_FAILURE(waehle("Eins"));
+      EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+      EXPECT_EQ(window->qsoliste->count(), 2) << wann;
+      druckt(wann, einsGelistet, eineTabelle ? std::vector<Werte>{} : zweiGelistet);
+      EXPECT_EQ(importZeilen("QE"), (std::pair<std::size_t, std::size_t>{600, 600})) << wann;
+    };
+
+    struct Fall {
+      const char *was;
+      std::uintmax_t grenze; // the file-size limit
+      const char *meldung;
+    };
+    const Fall faelle[] = {
+        {"no room for the copies", groesste - 1,
+         "wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt"},
+        {"no room for the first record", groesste,
+         "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
+        {"room for a part of the records", (256 + 72) * 1024,
+         "Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr"},
+    };
+    for (const Fall &fall : faelle) {
+      SCOPED_TRACE(fall.was);
+      zurueckZum(stand);
+      start();
+      ASSERT_EQ(lb::AktLabel->Name.str(), "Eins");
+      const std::size_t ab = texts.size();
+      {
+        const Dateigrenze grenze(fall.grenze);
+        ASSERT_TRUE(grenze.gesetzt());
+        ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+      }
+      const std::vector<std::string> meldungen = meldungenAb(ab);
+      ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_NE(meldungen[0].find(fall.meldung), std::string::npos) << meldungen[0];
+      EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
+          << meldungen[0];
+      EXPECT_EQ(gesagt(ab, DatenauswahlGeleert("Zwei", 2)) +
+                    gesagt(ab, DatenauswahlAndereSpalten("Zwei", 2)),
+                0)
+          << ::testing::PrintToString(texts);
+      // "Zwei" lists nothing of the files that stay "Eins"'s.
+      EXPECT_EQ(window->qsoliste->count(), 0);
+      einsWieVorher("Eins chosen again");
+      quit();
+      start();
+      einsWieVorher("next start");
+      quit();
+      start();
+      einsWieVorher("second start");
+
+      // With room the switch takes the files over, and says so once.
+      const std::size_t mitPlatz = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+      EXPECT_EQ(gesagt(mitPlatz, eineTabelle ? DatenauswahlAndereSpalten("Zwei", 2)
+                                             : DatenauswahlGeleert("Zwei", 2)),
+                1)
+          << ::testing::PrintToString(texts);
+      EXPECT_EQ(window->qsoliste->count(), 0);
+      EXPECT_EQ(importZeilen(eineTabelle ? "QE" : "QZ"),
+                (std::pair<std::size_t, std::size_t>{600, 600}));
+      answers = {false};
+      ersteInDruckliste(2);
+      EXPECT_EQ(window->qsoliste->count(), 2);
+      druckt("Zwei with room", zweisListe, eineTabelle ? std::vector<Werte>{} : einsGelistet);
+      quit();
+    }
+  }
+}
+
+// A state the previous version left: "Zwei" and "Umbau" on one table, "Umbau" read it again after
+// the logging program wrote it in another layout (BAND after CALL, NAME widened), and the files'
+// source names the table alone, as that version named it; "Zwei", with the table's former
+// layout, is the label the next start makes current. Its description lays a row out in fewer
+// bytes than the rows the files hold: it never lists or prints them. The start reads its table
+// for it instead, says once that the selection in the other label's columns was emptied, and the
+// QSOs chosen anew print their own values, at this start and the next; so does "Umbau".
+TEST_F(DbaseTabellenProgramm, RowsOfAnotherLayoutUnderThePreviousVersionsSourceAreNeverPrinted) {
+  start();
+  const std::vector<Werte> &qsos = umbauQsos();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  for (const char *label : {"Zwei", "Umbau"}) {
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(static_cast<int>(qsos.size()));
+  }
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"BAND", 'C', 4},
+                                                      {"NAME", 'C', 20},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Datenauswahl, datei));
+  ASSERT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  druckt("Umbau after its read", qsos);
+  lb::SetZeilenHerkunft("1:" + lb::AktLabel->Logbuch.Datei.str());
+  // "Zwei" made the label of the next start as the previous version left it: no choice in the
+  // list, which would take the files over now.
+  lb::Dateien.QVLABELS.F->SearchRecord(1, lb::MakeLabelKey("T", "Zwei", 0));
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  SpeichereLetztesLabel();
+  quit();
+
+  const std::size_t ab = texts.size();
+  start();
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  EXPECT_EQ(window->qsoliste->count(), 0);
+  EXPECT_EQ(std::count(texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(),
+                       DatenauswahlAndereSpalten("Zwei", static_cast<int32_t>(qsos.size()))),
+            1)
+      << ::testing::PrintToString(texts);
+  // "Logbuchdaten aktualisieren?" no: the QSOs as the import file holds them now.
+  answers = {false};
+  ersteInDruckliste(static_cast<int>(qsos.size()));
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  druckt("Zwei chosen anew", qsos);
+  quit();
+  start();
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+  druckt("Zwei at the next start", qsos);
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  if (window->qsoliste->count() != 0)
+    druckt("Umbau", qsos);
+  answers = {false};
+  ersteInDruckliste(static_cast<int>(qsos.size()));
+  druckt("Umbau chosen anew", qsos);
 }
 
 // The calls the observer of the file calls saw (test::filecalls): the call and the path, in order,
@@ -3766,6 +4014,115 @@ TEST_F(DbaseTabellenProgramm, AUsersFilesUnderTheRewritesNamesStayAsTheyAre) {
     druckt("after the read", qsos);
     quit();
   }
+}
+
+// Two labels on one table, the second made after the logging program wrote the table anew with
+// QSL_CALL and OP_NAME inserted before CALL and NAME: "Zwei", made before, with its QSOs chosen
+// (and the settings as the previous version left them), the second ("Neu") made on the label
+// assistant's logbook button. Its making keeps the chosen
+// QSOs, and each switch between the two afterwards, also at a later start and after "Zwei" read the
+// table again in a third layout (BAND added first), keeps them, says nothing and reads nothing: the
+// import file stays byte for byte, and each label prints the QSOs' own values.
+TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch) {
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  const std::string datei = tmp.file("T.dbf");
+  const std::vector<TypFeld> neu = {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8},    {"OP_NAME", 'C', 12},
+                                    {"NAME", 'C', 12},    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},
+                                    {"RST", 'N', 3}};
+  std::vector<TypFeld> dritte = neu;
+  dritte.insert(dritte.begin(), TypFeld{"BAND", 'C', 4});
+  const auto importDatei = [] {
+    return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
+  };
+  const auto meldungen = [this](std::size_t ab) {
+    std::vector<std::string> m;
+    for (std::size_t i = ab; i < texts.size(); ++i)
+      if (texts[i].find("Datenauswahl") != std::string::npos &&
+          texts[i] != "Datenauswahl l\xF6schen?")
+        m.push_back(texts[i]);
+    return m;
+  };
+  // The PDF of the label's print button holds each QSO's values: "Zwei"'s with the name its
+  // design took in the editor, the second label's without.
+  const auto drucktWerte = [this, &qsos](const std::string &wann, bool mitName) {
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : qsos) {
+      std::string w = umbauGedruckt(q);
+      if (!mitName)
+        w.resize(
+            w.size() - rs::TrimStr(q.at("NAME")).size() +
+            static_cast<std::size_t>(std::count(q.at("NAME").begin(), q.at("NAME").end(), ' ')));
+      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+    }
+  };
+  // Each switch: the list kept, nothing said, nothing read, the values printed.
+  const auto wechsel = [&](const std::vector<std::string> &labels, const std::string &wann) {
+    const std::string vorher = importDatei();
+    for (const std::string &label : labels) {
+      SCOPED_TRACE(wann + ", " + label);
+      const std::size_t ab = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      EXPECT_EQ(window->qsoliste->count(), n);
+      EXPECT_EQ(meldungen(ab), std::vector<std::string>{});
+      drucktWerte(wann + ", " + label, label == "Zwei");
+    }
+    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
+  };
+  const std::vector<test::PlatzhalterFeld> platzhalter = {
+      {1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}};
+  // Made on the label assistant's logbook button with the table named in its file dialog.
+  const std::string zweites = "Neu";
+  start();
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ersteInDruckliste(n);
+  ASSERT_EQ(window->qsoliste->count(), n);
+  // As the previous version left its settings: the rows' source named, their columns not.
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
+  quit();
+  start();
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+  ASSERT_EQ(window->qsoliste->count(), n);
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(neu, qsos)));
+
+  const std::size_t ab = texts.size();
+  ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
+  ASSERT_EQ(lb::AktLabel->Name.str(), zweites);
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle(zweites));
+  EXPECT_EQ(window->qsoliste->count(), n) << "made";
+  EXPECT_EQ(meldungen(ab), std::vector<std::string>{});
+  drucktWerte("made", false);
+
+  wechsel({"Zwei", zweites, "Zwei", zweites}, "switched");
+  quit();
+  start();
+  wechsel({"Zwei", zweites}, "next start");
+
+  // "Zwei" reads the table again in a third layout; its list follows, and the other label is
+  // brought to the rows.
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(dritte, qsos)));
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+  menu("MenueDatenauswahl");
+  onModal = nullptr;
+  EXPECT_EQ(window->qsoliste->count(), n) << "read again";
+  wechsel({zweites, "Zwei", zweites}, "after the read again");
+  quit();
+  start();
+  wechsel({"Zwei", zweites}, "start after the read again");
+  quit();
 }
 
 } // namespace

@@ -1427,7 +1427,8 @@ TEST_F(EigeneDatenProgramm, AnOwnDataFilesPrintListStaysWithItsLabel) {
   // Back to the data file's label: the text logbook's QSO is emptied and that is said; with
   // nothing chosen in the print list nothing is said.
   const auto gesagt = [this] {
-    return std::find(texts.begin(), texts.end(), DatenauswahlGeleert) != texts.end();
+    return std::find(texts.begin(), texts.end(), DatenauswahlGeleert("Adressetikett", 1)) !=
+           texts.end();
   };
   texts.clear();
   waehle("Adressetikett");

@@ -1309,10 +1309,15 @@ TEST_F(LabelListeTest, ALabelNeverListsAnotherLogbooksQsos) {
     EXPECT_TRUE(calls(lb::lsAuswahl).empty()) << "the other logbook's print list is gone";
     EXPECT_EQ(window->qsoliste->count(), 0);
     EXPECT_EQ(window->lanzqsojq4->Caption(), QStringLiteral("Auszudruckende Datens\u00E4tze: 0"));
-    EXPECT_EQ(questions,
-              (std::vector<std::string>{
-                  "Die Datenauswahl geh\xF6rt zu einem anderen Logbuch und wurde geleert.",
-                  "Logbuchdaten aktualisieren?"}));
+    // Told, naming the label and the chosen QSOs, only where QSOs were chosen: the import file's
+    // rows alone are the other logbook's as read, and nothing the user chose.
+    std::vector<std::string> gefragt;
+    if (f.mitAuswahl)
+      gefragt.push_back("Die Datenauswahl (1 QSO) geh\xF6rt zu einem anderen Logbuch als dem des "
+                        "Labels \"" +
+                        std::string(f.zweites) + "\" und wurde geleert.");
+    gefragt.push_back("Logbuchdaten aktualisieren?");
+    EXPECT_EQ(questions, gefragt);
   }
 }
 
