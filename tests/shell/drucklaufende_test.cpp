@@ -2103,8 +2103,9 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
 
 // An e-mail QSL of text only on the logbook, whose QSOs have no addresses: the run asks for each
 // address. The program killed while it asks for the first, the second or the third, with a mail
-// program that takes the messages and with none (each message is written into the outbox); and a
-// run that is not killed. The next start tells exactly what went out, message by message: nothing
+// program that takes the messages and with none (each message is written into the outbox), or at
+// the second "Erfolgreich !" (the handover is recorded before it waits); and a run that is not
+// killed. The next start tells exactly what went out, message by message: nothing
 // at all, the messages the mail program took (and that the journal, written at the run's end,
 // misses their QSOs), or the outbox files; the start after it says nothing more, and a run that
 // ended is not told.
@@ -2140,6 +2141,7 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     Strings genommen;   // the calls whose message the mail program took
     int imAusgang;      // the messages written into the outbox
     std::string gesagt; // what the next start says ("%1": the outbox files); empty: nothing
+    int toetenBeiErfolg = 0; // the "Erfolgreich !" (from 1) at which the program is killed
   } const faelle[] = {
       {"no mail program, killed at the first address question", false, 1, {}, 0, nichts},
       {"a mail program, killed at the first address question", true, 1, {}, 0, nichts},
@@ -2159,6 +2161,16 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
        1,
        kopf + "Von keinem Mailprogramm angenommen, als .eml-Datei gespeichert und nicht gesendet: "
               "QQ1AA (\"%1\"). Unter \"Gedruckte Datens\xE4tze\" ist nichts nachzutragen."},
+      {"a mail program, killed at the second \"Erfolgreich !\"",
+       true,
+       0,
+       {"QQ1AA", "QQ2BB"},
+       0,
+       kopf + "An das Mailprogramm \xFC"
+              "bergeben: QQ1AA, QQ2BB. Von den 2 QSOs der \xFC"
+              "bergebenen E-Mails hat er 0 unter \"Gedruckte Datens\xE4tze\" eingetragen; es "
+              "fehlen bis zu 2. Bitte tragen Sie die fehlenden dort nach.",
+       2},
       {"a mail program, not killed", true, 0, kLaufCalls, 0, {}},
   };
   const QByteArray pfad = qgetenv("PATH");
@@ -2175,9 +2187,14 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     const auto senden = [this, &f] {
       waehle("Mail");
       int frage = 0;
+      int erfolg = 0;
       // The user typing each address: the program leaves this seam empty and runs the
       // question's own modal loop, which no one drives offscreen.
-      platform::guiHooks().modal = [&frage, &f](QDialog &dialog) {
+      platform::guiHooks().modal = [&frage, &erfolg, &f](QDialog &dialog) {
+        if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog);
+            m != nullptr && m->Label2->Caption().contains(QStringLiteral("Erfolgreich !")) &&
+            ++erfolg == f.toetenBeiErfolg)
+          ::kill(::getpid(), SIGKILL);
         if (auto *zeile = dynamic_cast<output::TEingabeZeile *>(&dialog)) {
           if (++frage == f.toetenBei)
             ::kill(::getpid(), SIGKILL);
@@ -2188,7 +2205,8 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
       };
       window->btnemail->click();
     };
-    if (f.toetenBei > 0) {
+    const bool getoetet = f.toetenBei > 0 || f.toetenBeiErfolg > 0;
+    if (getoetet) {
       // The child starts the program from the files as they are on the disk.
       quit();
       ASSERT_NO_FATAL_FAILURE(imKind([this, &senden] {
@@ -2215,7 +2233,7 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     behalteMeldungen(gesagt, "drucklaufende_email_" + std::to_string(&f - faelle) + ".png");
     start();
     ASSERT_FALSE(window->Closed());
-    EXPECT_EQ(journal(), f.toetenBei > 0 ? Strings{} : f.genommen);
+    EXPECT_EQ(journal(), getoetet ? Strings{} : f.genommen);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
     if (f.gesagt.empty()) {
       EXPECT_EQ(gesagt, Strings{});
