@@ -519,8 +519,11 @@ bool sendeMail(const std::string &subject, const std::string &text, bool dialog,
     result = client->send(m);
   } else {
     platform::DesktopMailClient desktop(datenOrdner("EMailAusgang"));
-    // A written message opens through the same replaceable opener as every address.
-    if (eMailHooks().UrlOpener)
+    // A written message opens through the same replaceable opener as every address. A run opens
+    // none of its messages: its end names the outbox once.
+    if (laufBericht != nullptr)
+      desktop.setOpener([](const QString &) { return true; });
+    else if (eMailHooks().UrlOpener)
       desktop.setOpener([](const QString &path) {
         eMailHooks().UrlOpener(QFile::encodeName(path).toStdString());
         return true;
