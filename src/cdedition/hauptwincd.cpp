@@ -143,8 +143,15 @@ void THauptWinCD::FormCreate() {
   shell::RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, shell::SeedVerzeichnis);
   std::string dir;
   lb::FindDatenverzeichnis(rs::ProgrammPfad, dir);
-  rs::DatenPfad = dir.empty() ? rs::GefundenerDatenPfad : dir;
-  rs::TempPfad = rs::DatenPfad.empty() ? std::string() : rs::DatenPfad + "temp/";
+  // Without the data the program would run on files it makes empty: the search has told where
+  // it looked, and the start ends.
+  if (dir.empty()) {
+    Step("create: no data directory");
+    CloseNow();
+    return;
+  }
+  rs::DatenPfad = dir;
+  rs::TempPfad = rs::DatenPfad + "temp/";
   lb::EnsureTempPfad();
   if (!rs::StartDateiverwaltung()) {
     Step("create: record store failed");

@@ -39,6 +39,18 @@ struct DataDirHooks {
       showHinweisWeiter;
   // The error box.
   std::function<void(const std::string &text)> showFehler;
+  // The hint box with its close button: caption, headline, text.
+  std::function<void(const std::string &caption, const std::string &headline,
+                     const std::string &text)>
+      showHinweis;
+  // A yes/no question (no preselected): caption, headline, text; true for yes.
+  std::function<bool(const std::string &caption, const std::string &headline,
+                     const std::string &text)>
+      askJaNein;
+  // Makes a new data folder from the seed in the folder given (with a trailing separator; it
+  // does not exist yet or is empty), as the first start makes one. False with the reason in the
+  // second argument where it could not.
+  std::function<bool(const std::string &folder, std::string &reason)> neuerDatenordner;
 
   void reset();
 };
@@ -48,11 +60,17 @@ DataDirHooks &dataDirHooks();
 // Finds the program's data directory, starting with StartDir (normally the program
 // directory), then the registry, then the folder "Quivel 4" in the documents folder, then the
 // user's choice. Dir receives the directory with a trailing separator, or "" when none holds
-// the marker file. The first search, successful or not, is kept in GefundenerDatenPfad and
-// every later call returns it without looking again. When the search fails and the user
-// chooses no folder, GefundenerDatenPfad becomes the folder "Quivel 4" of the documents
-// folder (created), so that the files the program then creates do not land in the documents
-// folder itself.
+// the marker file. A search that found the directory is kept in GefundenerDatenPfad and every
+// later call returns it without looking again.
+//
+// Where the settings name a folder without the data, only that folder is named and the user
+// chooses. A chosen folder is taken only where it holds the marker file, and then named in the
+// settings; for any other the user is told what it lacks and chooses again. Nothing is written
+// into a folder unless the user asks for a new data folder: in a chosen empty folder, or, after
+// the choice was cancelled, in "Quivel 4" of the documents folder while that does not exist or
+// is empty; it is made from the seed and named in the settings. Otherwise the search ends with
+// the error box naming where the data was looked for and how to name its folder; Dir and
+// GefundenerDatenPfad are then empty, and the program does not start on any folder.
 void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir);
 
 // The same for the sibling program's data directory, starting with the directory of its

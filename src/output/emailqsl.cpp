@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -482,12 +483,13 @@ void EMailLaufBericht::Melde() const {
     controls::ShowHinweis("Hinweis", "EMail-Versand", text);
 }
 
-bool SendMAPIMail(const std::string &subject, const std::string &text,
-                  const std::string &originatorName, bool dialog, const std::string &path2,
-                  const std::string &name2, const std::string &path1, const std::string &name1,
-                  const std::string &address, const std::string &recipientName,
-                  const std::string &originatorAddress) {
-  (void)originatorName, (void)originatorAddress, (void)name1, (void)name2;
+namespace {
+
+// Hands the message over as SendMAPIMail does; its message to the user is left in `meldung`, to
+// be shown once the caller has recorded what became of the message.
+bool sendeMail(const std::string &subject, const std::string &text, bool dialog,
+               const std::string &path2, const std::string &path1, const std::string &address,
+               const std::string &recipientName, std::function<void()> &meldung) {
   // A message that goes nowhere names no outbox file, not even the one of the message before it.
   letzterAusgang.clear();
   const auto absolute = [](const std::string &p) {
@@ -495,7 +497,9 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
     return QFileInfo(q).isAbsolute() ? q : QFile::decodeName((recordstore::DatenPfad + p).c_str());
   };
   if (!path1.empty() && !QFileInfo::exists(absolute(path1))) {
-    controls::ShowHinweis("", "", "Datei \"" + pfadText(path1) + "\" nicht gefunden");
+    meldung = [t = "Datei \"" + pfadText(path1) + "\" nicht gefunden"] {
+      controls::ShowHinweis("", "", t);
+    };
     return false;
   }
   platform::MailMessage m;
@@ -515,8 +519,11 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
     result = client->send(m);
   } else {
     platform::DesktopMailClient desktop(datenOrdner("EMailAusgang"));
-    // A written message opens through the same replaceable opener as every address.
-    if (eMailHooks().UrlOpener)
+    // A written message opens through the same replaceable opener as every address. A run opens
+    // none of its messages: its end names the outbox once.
+    if (laufBericht != nullptr)
+      desktop.setOpener([](const QString &) { return true; });
+    else if (eMailHooks().UrlOpener)
       desktop.setOpener([](const QString &path) {
         eMailHooks().UrlOpener(QFile::encodeName(path).toStdString());
         return true;
@@ -532,16 +539,35 @@ bool SendMAPIMail(const std::string &subject, const std::string &text,
     // Written, not sent: a run says so once at its end.
     letzterAusgang = ausgang.isEmpty() ? datenOrdner("EMailAusgang") : ausgang;
     if (laufBericht == nullptr)
-      controls::ShowHinweis("Hinweis", "EMail-Versand",
-                            platform::fromQString(EMailAusgangText(letzterAusgang)));
+      meldung = [t = platform::fromQString(EMailAusgangText(letzterAusgang))] {
+        controls::ShowHinweis("Hinweis", "EMail-Versand", t);
+      };
     return false;
   }
   const EMailErgebnisText report = EMailErgebnis(result);
-  if (report.hinweis)
-    controls::ShowHinweis("Hinweis", "EMail-Versand", report.text);
-  else
-    controls::ShowFehler(report.text);
+  meldung = [report] {
+    if (report.hinweis)
+      controls::ShowHinweis("Hinweis", "EMail-Versand", report.text);
+    else
+      controls::ShowFehler(report.text);
+  };
   return result == 0;
+}
+
+} // namespace
+
+bool SendMAPIMail(const std::string &subject, const std::string &text,
+                  const std::string &originatorName, bool dialog, const std::string &path2,
+                  const std::string &name2, const std::string &path1, const std::string &name1,
+                  const std::string &address, const std::string &recipientName,
+                  const std::string &originatorAddress) {
+  (void)originatorName, (void)originatorAddress, (void)name1, (void)name2;
+  std::function<void()> meldung;
+  const bool gesendet =
+      sendeMail(subject, text, dialog, path2, path1, address, recipientName, meldung);
+  if (meldung)
+    meldung();
+  return gesendet;
 }
 
 QString EMailAusgangText(const QString &datei) {
@@ -775,8 +801,11 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
   EMailLaufBericht *const bericht = laufBericht;
   if (bericht != nullptr && bericht->VorUebergabe)
     bericht->VorUebergabe(call);
-  const bool gesendet = SendMAPIMail(subject, text, "", dialog, paths[1], paths[1], paths[0],
-                                     paths[0], address, address, "");
+  // What became of the message is recorded before any window waits for the user: a run killed
+  // at "Erfolgreich !" or at a failure's message is told as it went.
+  std::function<void()> meldung;
+  const bool gesendet =
+      sendeMail(subject, text, dialog, paths[1], paths[0], address, address, meldung);
   if (bericht != nullptr && bericht->NachUebergabe)
     bericht->NachUebergabe(call, gesendet, gesendet ? QString() : letzterAusgang);
   if (!gesendet) {
@@ -792,6 +821,8 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
           ausgang.isDir() ? ausgang.absoluteFilePath() : ausgang.absolutePath();
     }
   }
+  if (meldung)
+    meldung();
   return gesendet;
 }
 

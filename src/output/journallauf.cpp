@@ -819,11 +819,39 @@ qsosInDruckliste(const JournalLauf &lauf, bool davor,
 // The run's QSOs the print list still holds without their QSL-sent mark (`keys`): the user is
 // told, and offered the check list for them, which marks them as after the run (with the mark's
 // label current while it is open; the label file's record buffer as it was afterwards).
+void oeffneCheckliste(const JournalLauf &lauf, const std::vector<std::string> &keys,
+                      const std::string &headline, const std::string &text);
+
+// The question that offers the check list for the QSOs of `keys`, after what the user is told.
+std::string checklisteFrage(const std::vector<std::string> &keys) {
+  return std::string(" Soll die Liste \"Ergebnis des Drucks\" jetzt f\xFCr ") +
+         (keys.size() == 1 ? "es" : "sie") + " ge\xF6" + "ffnet werden?";
+}
+
 void bieteChecklisteAn(const JournalLauf &lauf, const std::vector<std::string> &keys, int64_t von) {
-  const std::string text = ChecklisteOffenText(lauf, int64_t(keys.size()), von) +
-                           " Soll die Liste \"Ergebnis des Drucks\" jetzt f\xFCr " +
-                           (keys.size() == 1 ? "es" : "sie") + " ge\xF6" + "ffnet werden?";
-  if (!controls::AskJaNein("QSL sent nicht gesetzt", "QSL sent nicht gesetzt", text, true))
+  oeffneCheckliste(lauf, keys, "QSL sent nicht gesetzt",
+                   ChecklisteOffenText(lauf, int64_t(keys.size()), von) + checklisteFrage(keys));
+}
+
+// A run whose journal is not whole, of which the start knows which QSOs went out (the file took
+// its name, the print system took the job, or those before a handover that printed nothing):
+// the user is told, and where the print list still holds some of them, the check list that
+// never came is offered for exactly those, as after a kill at the check list.
+void meldeMitCheckliste(const JournalLauf &lauf, bool davor, const std::string &headline,
+                        const std::string &text) {
+  std::vector<std::string> keys;
+  const auto noch = qsosInDruckliste(lauf, davor, &keys);
+  if (!noch || noch->first <= 0) {
+    controls::ShowAchtung(headline, text);
+    return;
+  }
+  oeffneCheckliste(lauf, keys, headline, text + checklisteFrage(keys));
+}
+
+// Asks `text`; on yes the check list opens for the QSOs of `keys`.
+void oeffneCheckliste(const JournalLauf &lauf, const std::vector<std::string> &keys,
+                      const std::string &headline, const std::string &text) {
+  if (!controls::AskJaNein(headline, headline, text, true))
     return;
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
   if (!labels.isOpen() || lb::AktLabel == nullptr)
@@ -935,18 +963,20 @@ void MeldeUnvollstaendigenJournalLauf() {
       std::vector<std::string> keys;
       if (const auto noch = qsosInDruckliste(*lauf, false, &keys); noch && noch->first > 0)
         bieteChecklisteAn(*lauf, keys, noch->second);
-    } else if (uebergabe.nichts)
-      controls::ShowAchtung("Druck beim \xDC"
-                            "bergeben unterbrochen",
-                            JournalLaufNichtsText(*lauf, eingetragen) + druckliste());
-    else if (!uebergabe.genommen)
+    } else if (uebergabe.nichts) {
+      meldeMitCheckliste(*lauf, true,
+                         "Druck beim \xDC"
+                         "bergeben unterbrochen",
+                         JournalLaufNichtsText(*lauf, eingetragen) + druckliste());
+    } else if (!uebergabe.genommen) {
       controls::ShowAchtung("Druck beim \xDC"
                             "bergeben unterbrochen",
                             JournalLaufUngewissText(*lauf, eingetragen, uebergabe.grund) +
                                 druckliste());
-    else
-      controls::ShowAchtung("Druck nicht vollst\xE4ndig eingetragen",
-                            JournalLaufText(*lauf, eingetragen) + druckliste());
+    } else {
+      meldeMitCheckliste(*lauf, false, "Druck nicht vollst\xE4ndig eingetragen",
+                         JournalLaufText(*lauf, eingetragen) + druckliste());
+    }
   }
   // The print list lost what went out up to the handover under way; those records went out, or
   // may have, and are still in it (some of them, where the kill came while it lost them). What

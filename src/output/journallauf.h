@@ -197,7 +197,10 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 // and removed; where the mark names the run's QSOs (a check list was to follow), the message of
 // its journal says how many of them the label's print list still holds (NochInDrucklisteText);
 // where the journal is whole (the run was killed at its check list), the start says so and offers
-// the check list for them (ChecklisteOffenText).
+// the check list for them (ChecklisteOffenText). Where the journal is not whole and the start
+// knows which QSOs went out (the file took its name, the print system took the job, or those
+// before a handover that printed nothing), its message offers the check list for those of them
+// the print list still holds as well.
 // A mark whose file never got its name is told as a run that delivered nothing
 // (silently where it had not counted a page yet), and removed. Then the part files that killed
 // writers left in the PDF printer's folder and in the folder of the PDF file the mark names go

@@ -18,4 +18,10 @@ inline constexpr const char *ErstesDatenverzeichnisName = "Quivel 4";
 // (or no documents folder).
 bool RichteErstesDatenverzeichnisEin(const std::string &programmPfad, const std::string &seedDir);
 
+// Makes a new data directory from the seed folder seedDir in folder, which does not exist yet or
+// is empty, where the user asked for one at the start. False with the reason in reason where
+// it could not; the registry is left to the caller.
+bool RichteNeuesDatenverzeichnisEin(const std::string &folder, const std::string &seedDir,
+                                    std::string &reason);
+
 } // namespace quivel::shell

@@ -44,6 +44,7 @@
 #include "shell/backupengine.h"
 #include "shell/befehl.h"
 #include "shell/druckliste.h"
+#include "shell/ersteinrichtung.h"
 #include "shell/fortschritt.h"
 #include "shell/hauptwin.h"
 #include "shell/hilfe.h"
@@ -224,6 +225,17 @@ void InstallProgrammHooks() {
     controls::ShowHinweisWeiter(caption, headline, text);
   };
   lb::dataDirHooks().showFehler = [](const std::string &text) { controls::ShowFehler(text); };
+  lb::dataDirHooks().showHinweis = [](const std::string &caption, const std::string &headline,
+                                      const std::string &text) {
+    controls::ShowHinweis(caption, headline, text);
+  };
+  lb::dataDirHooks().askJaNein = [](const std::string &caption, const std::string &headline,
+                                    const std::string &text) {
+    return controls::AskJaNein(caption, headline, text, false);
+  };
+  lb::dataDirHooks().neuerDatenordner = [](const std::string &folder, std::string &reason) {
+    return RichteNeuesDatenverzeichnisEin(folder, SeedVerzeichnis, reason);
+  };
   lb::catalogueHooks().pointGridsAtFiles = [] { pointGridsAtFiles(false); };
 
   controls::lookHooks().MainMenuImage = [](int index, bool enabled) {

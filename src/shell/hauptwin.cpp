@@ -228,8 +228,15 @@ void THauptWin::FormCreate() {
   RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, SeedVerzeichnis);
   std::string dir;
   lb::FindDatenverzeichnis(rs::ProgrammPfad, dir);
-  rs::DatenPfad = dir.empty() ? rs::GefundenerDatenPfad : dir;
-  rs::TempPfad = rs::DatenPfad.empty() ? std::string() : rs::DatenPfad + "temp/";
+  // Without the data the program would run on files it makes empty, out of the user's sight:
+  // the search has told where it looked, and the start ends.
+  if (dir.empty()) {
+    step("create: no data directory");
+    closeNow();
+    return;
+  }
+  rs::DatenPfad = dir;
+  rs::TempPfad = rs::DatenPfad + "temp/";
   lb::EnsureTempPfad();
   step("create: data directory");
 

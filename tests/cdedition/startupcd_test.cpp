@@ -8,6 +8,7 @@
 #include "../shell/started_program.h"
 #include "cdedition/hauptprogrammcd.h"
 #include "cdedition/hauptwincd.h"
+#include "controls/dialoghelpers.h"
 #include "controls/edition.h"
 #include "controls/registry.h"
 #include "import/readlogbuch.h"
@@ -46,7 +47,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <type_traits>
 #include <utility>
@@ -87,6 +90,79 @@ TEST_F(StartedQuivelCD, EveryRequiredServiceIsInstalledByTheStartUp) {
   EXPECT_TRUE(editor::editorHooks().CDUmriss);
   EXPECT_TRUE(editor::editorHooks().CDFensterAufbau);
   EXPECT_EQ(exitCodes, std::vector<int>{});
+}
+
+// The settings name a data folder that is not there (a disk not mounted yet): a cancel ends the
+// CD edition's start too, saying where the data was looked for, and nothing is made or changed,
+// the line included, also at the next start; a folder picked without the data is told and left as
+// it was; the folder picked with the data is taken and named, and the start after it is silent.
+TEST_F(StartedQuivelCD, WithoutItsDataTheStartEndsOrRunsOnlyWhereTheUserChose) {
+  namespace fs = std::filesystem;
+  start();
+  ASSERT_FALSE(window->Closed());
+  quit();
+  const std::string daten = home + "/Daten";
+  fs::rename(home + "/Documents/Quivel 4", daten);
+  const std::string fotos = home + "/Fotos";
+  fs::create_directories(fotos);
+  ASSERT_TRUE(test::writeFileBytes(fotos + "/urlaub.jpg", "jpg"));
+  const std::string ini =
+      "[Software]\nVelmora\\Quivel\\4\\Datenverzeichnis=" + home + "/platte/QSL\n";
+  ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(), ini));
+  // The system's folder dialog runs its own loop, which no one drives offscreen: the user's picks
+  // come from here, "" cancels.
+  std::deque<std::string> picks;
+  controls::dialogHooks().chooseFolder = [&](QWidget *, const controls::FolderRequest &,
+                                             std::string &ordner) {
+    ordner = picks.empty() ? std::string() : picks.front();
+    if (!picks.empty())
+      picks.pop_front();
+    return !ordner.empty();
+  };
+  const auto baum = [this] {
+    std::map<std::string, std::string> b;
+    for (const auto &e : fs::recursive_directory_iterator(home))
+      b[e.path().string()] = e.is_regular_file() ? test::readFileBytes(e.path().string()) : "/";
+    return b;
+  };
+  // Each start is a process of its own: the search's cache starts empty.
+  const auto neuerStart = [this] {
+    lb::ResetDatenverzeichnisCaches();
+    start();
+  };
+  const auto vorher = baum();
+  for (int i = 0; i < 2; ++i) {
+    texts.clear();
+    picks = {fotos};
+    answers = {false};
+    neuerStart();
+    EXPECT_TRUE(window->Closed());
+    ASSERT_EQ(texts.size(), 4u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[1].find("ihm fehlt die Datei KEVA1001.DAT"), std::string::npos) << texts[1];
+    EXPECT_EQ(
+        texts[3].rfind("Daten nicht gefunden! Das Programm wird beendet. Gesucht wurde in \"" +
+                           home + "/platte/QSL\".",
+                       0),
+        0u)
+        << texts[3];
+    quit();
+    EXPECT_EQ(baum(), vorher);
+  }
+  EXPECT_TRUE(exitCodes.empty());
+
+  texts.clear();
+  picks = {daten};
+  neuerStart();
+  ASSERT_FALSE(window->Closed());
+  EXPECT_EQ(recordstore::DatenPfad, daten + "/");
+  quit();
+  std::string genannt;
+  ASSERT_TRUE(controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, genannt));
+  EXPECT_EQ(genannt, daten + "/");
+  texts.clear();
+  neuerStart();
+  EXPECT_FALSE(window->Closed());
+  EXPECT_EQ(texts, std::vector<std::string>{});
 }
 
 // F1 in the CD window opens the CD edition's own page, one the seed ships; the panel's "Hilfe"

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace quivel::logbook {
@@ -36,10 +39,34 @@ protected:
     controls::dialogHooks().chooseFolder = [this](QWidget *, const controls::FolderRequest &r,
                                                   std::string &chosen) {
       pickerStart_.push_back(r.path);
+      // The folders chosen one after another, then a cancel.
+      if (!picks_.empty()) {
+        chosen = picks_.front();
+        picks_.pop_front();
+        return !chosen.empty();
+      }
       if (answer_.empty())
         return false;
       chosen = answer_;
       return true;
+    };
+    dataDirHooks().showHinweis = [this](const std::string &caption, const std::string &headline,
+                                        const std::string &text) {
+      hints_.push_back(caption + "|" + headline + "|" + text);
+    };
+    dataDirHooks().askJaNein = [this](const std::string &, const std::string &,
+                                      const std::string &text) {
+      questions_.push_back(text);
+      const bool ja = !jaNein_.empty() && jaNein_.front();
+      if (!jaNein_.empty())
+        jaNein_.pop_front();
+      return ja;
+    };
+    // The seed stands in as one marker file.
+    dataDirHooks().neuerDatenordner = [this](const std::string &folder, std::string &) {
+      made_.push_back(folder);
+      fs::create_directories(folder);
+      return test::writeFileBytes(folder + QuivelMarkerFile, "seed");
     };
     dataDirHooks().showHinweisWeiter =
         [this](const std::string &caption, const std::string &headline, const std::string &text) {
@@ -61,8 +88,18 @@ protected:
   test::TempDir tmp_;
   std::string docs_;
   std::string answer_;
-  std::vector<std::string> pickerStart_, hints_, errors_;
+  std::deque<std::string> picks_; // "" cancels
+  std::deque<bool> jaNein_;       // no when empty
+  std::vector<std::string> pickerStart_, hints_, errors_, questions_, made_;
 };
+
+// The names and contents of every file and folder below dir.
+std::map<std::string, std::string> treeOf(const std::string &dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto &e : fs::recursive_directory_iterator(dir))
+    tree[e.path().string()] = e.is_regular_file() ? test::readFileBytes(e.path().string()) : "/";
+  return tree;
+}
 
 TEST_F(DataDirTest, StartDirectoryWithTheMarkerIsFoundAndKept) {
   const std::string prog = dirWith("prog", QuivelMarkerFile);
@@ -140,23 +177,42 @@ TEST_F(DataDirTest, ChosenFolderWithTheMarkerIsStoredInTheRegistry) {
   EXPECT_EQ(stored, answer_ + "/");
 }
 
-TEST_F(DataDirTest, FailedSearchUsesAFolderOfItsOwnAndIsKept) {
+// Cancelled: the search ends without a folder, nothing is made, the line stays, and the error
+// names where the data was looked for and how to name its folder; only a "Ja" to the new data
+// folder makes "Quivel 4" from the seed and names it in the settings.
+TEST_F(DataDirTest, ACancelMakesNothingUnlessANewDataFolderIsAskedFor) {
+  const auto before = treeOf(tmp_.path());
   std::string dir = "x";
   FindDatenverzeichnis(tmp_.path() + "/prog", dir);
   EXPECT_EQ(dir, "");
+  EXPECT_EQ(rs::GefundenerDatenPfad, "");
+  EXPECT_EQ(treeOf(tmp_.path()), before);
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_NE(questions_[0].find("\"" + docs_ + "/Quivel 4/\""), std::string::npos) << questions_[0];
+  EXPECT_TRUE(made_.empty());
   ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0], "Daten nicht gefunden!");
-  // New data files go to a folder of the program's own, never into the documents folder.
-  EXPECT_EQ(rs::GefundenerDatenPfad, docs_ + "/Quivel 4/");
-  EXPECT_TRUE(fs::is_directory(docs_ + "/Quivel 4"));
+  EXPECT_EQ(
+      errors_[0].rfind("Daten nicht gefunden! Das Programm wird beendet. Gesucht wurde in \"" +
+                           tmp_.path() + "/prog/\" und \"" + docs_ + "/Quivel 4/\".",
+                       0),
+      0u)
+      << errors_[0];
+  EXPECT_NE(errors_[0].find("\"" + controls::UserRegistryFile() +
+                            "\" in die Zeile \"Velmora\\Quivel\\4\\Datenverzeichnis=\""),
+            std::string::npos)
+      << errors_[0];
   std::string stored;
   EXPECT_FALSE(controls::ReadRegString(QuivelRegKey, DatenverzeichnisValue, stored));
 
-  // The failed search is not repeated.
+  // Asked for: the new data folder is made and named.
+  ResetDatenverzeichnisCaches();
+  jaNein_ = {true};
   FindDatenverzeichnis(tmp_.path() + "/prog", dir);
   EXPECT_EQ(dir, docs_ + "/Quivel 4/");
+  EXPECT_EQ(made_, std::vector<std::string>{docs_ + "/Quivel 4/"});
   EXPECT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(hints_.size(), 1u);
+  EXPECT_TRUE(controls::ReadRegString(QuivelRegKey, DatenverzeichnisValue, stored));
+  EXPECT_EQ(stored, docs_ + "/Quivel 4/");
 }
 
 // The folder the settings name does not hold the data (a disk not mounted): the hint names it and
@@ -189,14 +245,52 @@ TEST_F(DataDirTest, ANamedFolderWithoutTheDataIsNamedAndNeverSwappedUnasked) {
   EXPECT_EQ(stored, answer_ + "/");
 }
 
-TEST_F(DataDirTest, ChosenFolderWithoutMarkerIsKeptButReportedAsNotFound) {
-  answer_ = tmp_.path() + "/leer";
-  fs::create_directories(answer_);
+// A chosen folder without the marker is told what it lacks and the user chooses again; it is
+// left as it was, also an empty one the user does not make a data folder; an empty folder the
+// user asks for becomes the new data folder. "Quivel 4" of the documents folder with files of its
+// own is not offered after a cancel.
+TEST_F(DataDirTest, AChosenFolderWithoutTheDataIsToldAndLeftAsItWas) {
+  const std::string fotos = tmp_.path() + "/Fotos";
+  fs::create_directories(fotos);
+  test::writeFileBytes(fotos + "/urlaub.jpg", "jpg");
+  const std::string halb = tmp_.path() + "/halb";
+  fs::create_directories(halb);
+  test::writeFileBytes(halb + "/KEVA1001.IX", "ix");
+  const std::string leer = tmp_.path() + "/leer";
+  fs::create_directories(leer);
+  fs::create_directories(docs_ + "/Quivel 4");
+  test::writeFileBytes(docs_ + "/Quivel 4/QVLABELS.DAT", "fremd");
+  const auto before = treeOf(tmp_.path());
+
+  picks_ = {fotos, halb, leer, ""};
   std::string dir = "x";
   FindDatenverzeichnis(tmp_.path() + "/prog", dir);
   EXPECT_EQ(dir, "");
-  EXPECT_EQ(rs::GefundenerDatenPfad, answer_ + "/");
+  EXPECT_EQ(pickerStart_.size(), 4u);
+  ASSERT_EQ(hints_.size(), 3u) << ::testing::PrintToString(hints_);
+  for (const std::string &f : {fotos, halb})
+    EXPECT_NE(std::find(hints_.begin(), hints_.end(),
+                        "Quivel|Keine Daten in diesem Ordner|Der Ordner \"" + f +
+                            "/\" enth\xE4lt die Daten des Programms nicht: ihm fehlt die Datei "
+                            "KEVA1001.DAT. W\xE4hlen Sie den Ordner, in dem die Daten liegen, "
+                            "oder einen leeren Ordner f\xFCr einen neuen Datenordner."),
+              hints_.end())
+        << f;
+  ASSERT_EQ(questions_.size(), 1u) << "only the empty folder is offered";
+  EXPECT_NE(questions_[0].find("\"" + leer + "/\" ist leer"), std::string::npos) << questions_[0];
+  EXPECT_TRUE(made_.empty());
   EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(treeOf(tmp_.path()), before);
+
+  ResetDatenverzeichnisCaches();
+  picks_ = {fotos, leer};
+  jaNein_ = {true};
+  FindDatenverzeichnis(tmp_.path() + "/prog", dir);
+  EXPECT_EQ(dir, leer + "/");
+  EXPECT_EQ(made_, std::vector<std::string>{leer + "/"});
+  std::string stored;
+  EXPECT_TRUE(controls::ReadRegString(QuivelRegKey, DatenverzeichnisValue, stored));
+  EXPECT_EQ(stored, leer + "/");
 }
 
 TEST_F(DataDirTest, SiblingSearchNamesTheExecutableDirectory) {

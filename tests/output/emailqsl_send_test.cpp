@@ -287,6 +287,25 @@ TEST_F(DesktopEMailTest, XdgEmailGetsSubjectBodyAndAttachmentsAsSeparateArgument
   EXPECT_TRUE(opened_.empty());
 }
 
+// A run of messages no mail program takes opens none of their files, one after another: its end
+// names the outbox once.
+TEST_F(DesktopEMailTest, ARunWithoutXdgEmailOpensNoMessageAndNamesTheOutboxOnce) {
+  ScopedPath path(bin_); // no xdg-email there
+  const QImage page = zweiSeiten();
+  EMailLaufBericht bericht;
+  for (int i = 0; i < 2; ++i)
+    EXPECT_FALSE(SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle()));
+  EXPECT_EQ(opened_, std::vector<std::string>{});
+  EXPECT_TRUE(shown_.isEmpty());
+  EXPECT_EQ(bericht.InAusgang, (std::vector<std::string>{"QQ1AA", "QQ1AA"}));
+  const QString ausgang = QString::fromStdString(rs::DatenPfad) + "EMailAusgang";
+  EXPECT_EQ(QDir(ausgang).entryList(QDir::Files).size(), 2);
+  const std::string text = bericht.Text();
+  const std::string ordner = "im Ordner \"" + platform::fromQString(ausgang) + "\"";
+  EXPECT_NE(text.find(ordner), std::string::npos) << text;
+  EXPECT_EQ(text.find(".eml\""), std::string::npos) << text;
+}
+
 TEST_F(DesktopEMailTest, WithoutXdgEmailTheOutboxMessageHoldsTextAndBothJpegs) {
   ScopedPath path(bin_); // no xdg-email there
   const QImage page = zweiSeiten();

@@ -1824,7 +1824,9 @@ TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDe
 // are missing; the start after it says nothing more. The run's check list never came: no QSO is
 // marked, and the next start says how many of the run's QSOs the print list still holds without
 // the mark, counted in the list as it finds it (where some or all of them were taken out of it
-// meanwhile, as by a backup restored: those that are left, or nothing).
+// meanwhile, as by a backup restored: those that are left, or nothing), and offers the check list
+// for exactly those, as after a kill at the check list: declined, they stay as they are;
+// accepted, the check list proposes them and marks them, and writes no journal entry.
 TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
   const QString datei = QString::fromStdString(tmp.path() + "/journal.pdf");
   const std::string ohneMarke = "noch in der Druckliste, ohne dass \"QSL sent\" gesetzt wurde: die "
@@ -1838,9 +1840,22 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
     std::size_t beiEintrag; // the entry after which the kill comes; 0: at the file's message
     Strings genommen;       // taken out of the print list before the next start
     std::string liste;      // what the message says of the print list (empty: nothing)
+    bool oeffnen = false;   // the next start's offer of the check list is accepted
   } const faelle[] = {
       {"right after the PDF file took its name", "Pdf", 0, {}, "Die 3 QSOs dieses Drucks stehen "},
       {"during the journal write to a PDF file", "Pdf", 2, {}, "Die 3 QSOs dieses Drucks stehen "},
+      {"at the file's message, the check list opened",
+       "Pdf",
+       0,
+       {},
+       "Die 3 QSOs dieses Drucks stehen ",
+       true},
+      {"during the journal write to a printer, one QSO taken out, the check list opened",
+       "Laser",
+       1,
+       {"QQ2BB"},
+       "2 der 3 QSOs dieses Drucks stehen ",
+       true},
       {"during the journal write to a printer", "Laser", 1, {}, "Die 3 QSOs dieses Drucks stehen "},
       {"during the journal write to a printer, one QSO taken out of the print list since",
        "Laser",
@@ -1888,8 +1903,25 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
     }
 
     // The next start.
-    Strings gesagt;
+    Strings gesagt, vorgeschlagen;
     behalteMeldungen(gesagt, "drucklaufende_journal_" + std::to_string(&f - faelle) + ".png");
+    // The user's answers: the program leaves this seam empty and runs each window's own modal
+    // loop, which no one drives offscreen.
+    const auto meldung = platform::guiHooks().modal;
+    platform::guiHooks().modal = [&](QDialog &dialog) {
+      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog)) {
+        for (int i = 0; i < liste->liste->count(); ++i)
+          for (const std::string &call : kLaufCalls)
+            if (liste->liste->item(i)->text().contains(QString::fromStdString(call)))
+              vorgeschlagen.push_back(call);
+        liste->btnEndeJq4->click();
+        return liste->result();
+      }
+      const int antwort = meldung(dialog);
+      return f.oeffnen && dynamic_cast<controls::Tjaneinfrage *>(&dialog) != nullptr
+                 ? int(platform::mrYes)
+                 : antwort;
+    };
     start();
     ASSERT_FALSE(window->Closed());
     // Every entry written before the kill is kept, also where it took the place of an entry
@@ -1908,17 +1940,25 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
                         " eingetragen; es fehlen bis zu " + std::to_string(3 - eingetragen) +
                         " (ein QSO, das schon vorher eingetragen war, wird nicht noch einmal "
                         "eingetragen). Bitte tragen Sie die fehlenden dort nach." +
-                        (f.liste.empty() ? std::string() : " " + f.liste + ohneMarke)),
+                        (f.liste.empty() ? std::string()
+                                         : " " + f.liste + ohneMarke +
+                                               " Soll die Liste \"Ergebnis des Drucks\" jetzt "
+                                               "f\xFCr sie ge\xF6"
+                                               "ffnet werden?")),
               std::string::npos)
         << text;
+    // Offered for exactly the QSOs that went out and are still in the print list.
+    const Strings bestaetigt = f.oeffnen ? Rest(f.genommen) : Strings{};
+    EXPECT_EQ(vorgeschlagen, bestaetigt);
     if (f.liste.empty()) {
       EXPECT_EQ(text.find("Druckliste"), std::string::npos) << text;
     }
     if (pdf) {
       EXPECT_EQ(test::pdfPageCount(ausgabe), 3);
     }
-    EXPECT_EQ(marken(), MarkenNach({}));
-    EXPECT_EQ(druckliste(), Rest(f.genommen));
+    EXPECT_EQ(marken(), MarkenNach(bestaetigt));
+    EXPECT_EQ(druckliste(), f.oeffnen ? Strings{} : Rest(f.genommen));
+    EXPECT_EQ(journal().size(), f.beiEintrag) << "the check list writes no journal entry";
 
     // Told once.
     gesagt.clear();
@@ -2103,8 +2143,9 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
 
 // An e-mail QSL of text only on the logbook, whose QSOs have no addresses: the run asks for each
 // address. The program killed while it asks for the first, the second or the third, with a mail
-// program that takes the messages and with none (each message is written into the outbox); and a
-// run that is not killed. The next start tells exactly what went out, message by message: nothing
+// program that takes the messages and with none (each message is written into the outbox), or at
+// the second "Erfolgreich !" (the handover is recorded before it waits); and a run that is not
+// killed. The next start tells exactly what went out, message by message: nothing
 // at all, the messages the mail program took (and that the journal, written at the run's end,
 // misses their QSOs), or the outbox files; the start after it says nothing more, and a run that
 // ended is not told.
@@ -2140,6 +2181,7 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     Strings genommen;   // the calls whose message the mail program took
     int imAusgang;      // the messages written into the outbox
     std::string gesagt; // what the next start says ("%1": the outbox files); empty: nothing
+    int toetenBeiErfolg = 0; // the "Erfolgreich !" (from 1) at which the program is killed
   } const faelle[] = {
       {"no mail program, killed at the first address question", false, 1, {}, 0, nichts},
       {"a mail program, killed at the first address question", true, 1, {}, 0, nichts},
@@ -2159,6 +2201,16 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
        1,
        kopf + "Von keinem Mailprogramm angenommen, als .eml-Datei gespeichert und nicht gesendet: "
               "QQ1AA (\"%1\"). Unter \"Gedruckte Datens\xE4tze\" ist nichts nachzutragen."},
+      {"a mail program, killed at the second \"Erfolgreich !\"",
+       true,
+       0,
+       {"QQ1AA", "QQ2BB"},
+       0,
+       kopf + "An das Mailprogramm \xFC"
+              "bergeben: QQ1AA, QQ2BB. Von den 2 QSOs der \xFC"
+              "bergebenen E-Mails hat er 0 unter \"Gedruckte Datens\xE4tze\" eingetragen; es "
+              "fehlen bis zu 2. Bitte tragen Sie die fehlenden dort nach.",
+       2},
       {"a mail program, not killed", true, 0, kLaufCalls, 0, {}},
   };
   const QByteArray pfad = qgetenv("PATH");
@@ -2175,9 +2227,14 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     const auto senden = [this, &f] {
       waehle("Mail");
       int frage = 0;
+      int erfolg = 0;
       // The user typing each address: the program leaves this seam empty and runs the
       // question's own modal loop, which no one drives offscreen.
-      platform::guiHooks().modal = [&frage, &f](QDialog &dialog) {
+      platform::guiHooks().modal = [&frage, &erfolg, &f](QDialog &dialog) {
+        if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog);
+            m != nullptr && m->Label2->Caption().contains(QStringLiteral("Erfolgreich !")) &&
+            ++erfolg == f.toetenBeiErfolg)
+          ::kill(::getpid(), SIGKILL);
         if (auto *zeile = dynamic_cast<output::TEingabeZeile *>(&dialog)) {
           if (++frage == f.toetenBei)
             ::kill(::getpid(), SIGKILL);
@@ -2188,7 +2245,8 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
       };
       window->btnemail->click();
     };
-    if (f.toetenBei > 0) {
+    const bool getoetet = f.toetenBei > 0 || f.toetenBeiErfolg > 0;
+    if (getoetet) {
       // The child starts the program from the files as they are on the disk.
       quit();
       ASSERT_NO_FATAL_FAILURE(imKind([this, &senden] {
@@ -2215,7 +2273,7 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     behalteMeldungen(gesagt, "drucklaufende_email_" + std::to_string(&f - faelle) + ".png");
     start();
     ASSERT_FALSE(window->Closed());
-    EXPECT_EQ(journal(), f.toetenBei > 0 ? Strings{} : f.genommen);
+    EXPECT_EQ(journal(), getoetet ? Strings{} : f.genommen);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
     if (f.gesagt.empty()) {
       EXPECT_EQ(gesagt, Strings{});

@@ -337,9 +337,12 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
   const std::vector<std::string> geoeffnet = opener.opened();
   qputenv("PATH", pfad);
 
-  // Only the first QSO has an address; its message was written, not sent.
-  ASSERT_EQ(geoeffnet.size(), 1u);
-  QFile eml(QString::fromStdString(geoeffnet[0]));
+  // Only the first QSO has an address; its message was written, not sent. The run opens none of
+  // its messages: its end names the outbox.
+  EXPECT_EQ(geoeffnet, std::vector<std::string>{});
+  const QDir ausgang(QString::fromStdString(dataDir() + "EMailAusgang"));
+  ASSERT_EQ(ausgang.entryList(QDir::Files).size(), 1);
+  QFile eml(ausgang.filePath(ausgang.entryList(QDir::Files)[0]));
   ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
   const QByteArray emlText = eml.readAll();
   EXPECT_TRUE(emlText.contains("To: \"qq1pap@example.org\" <qq1pap@example.org>"));
@@ -534,12 +537,9 @@ TEST_F(DruckPapierOrdnerTest, EMailQslsKeepToTheDataDirectoryAsItIsNamed) {
     EXPECT_EQ(dateien(dataDir() + "EMailQSL").size(), archiv + f.archiviert);
     EXPECT_EQ(dateien(dataDir() + "EMailAusgang").size(), ausgang + f.imAusgang);
     EXPECT_EQ(journalAnzahl(), journal + f.gesendet);
-    // What went to the opener and to the mail program lies where the path says.
-    ASSERT_EQ(int(geoeffnet.size()), f.imAusgang);
-    for (const std::string &eml : geoeffnet) {
-      EXPECT_EQ(eml.rfind(dataDir() + "EMailAusgang/", 0), 0u) << eml;
-      EXPECT_TRUE(test::fileExists(eml)) << eml;
-    }
+    // A run opens none of its written messages; what went to the mail program lies where the
+    // path says.
+    EXPECT_EQ(geoeffnet, std::vector<std::string>{});
     const QStringList angehaengt = zeilen(mail + "/attached");
     ASSERT_EQ(angehaengt.size(), f.archiviert);
     for (const QString &bild : angehaengt) {

@@ -61,6 +61,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -198,8 +199,12 @@ TEST_F(HauptWinTest, ADataDirectoryTheSettingsNameIsNeverReplaced) {
       fs::create_directories(eigene);
     texts.clear();
     gefragt = 0;
+    // Cancelled: no new data folder either.
+    answers = {false};
     start();
+    answers.clear();
     EXPECT_EQ(gefragt, f.da ? 0 : 1);
+    EXPECT_EQ(window->Closed(), !f.da);
     if (f.da) {
       EXPECT_EQ(rs::DatenPfad.rfind(eigene + "/", 0), 0u) << rs::DatenPfad;
       EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
@@ -232,6 +237,188 @@ TEST_F(HauptWinTest, ADataDirectoryTheSettingsNameIsNeverReplaced) {
   EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, genannt));
   EXPECT_EQ(genannt, weg + "/");
   EXPECT_FALSE(fs::exists(kopie));
+}
+
+// The names and contents of every file and folder below dir, the settings file aside (the test
+// compares it itself).
+std::map<std::string, std::string> baumVon(const std::string &dir) {
+  std::map<std::string, std::string> baum;
+  if (!fs::exists(fs::symlink_status(dir)))
+    return baum;
+  for (const auto &e : fs::recursive_directory_iterator(dir))
+    if (e.path().string() != controls::UserRegistryFile())
+      baum[e.path().string()] = e.is_regular_file() ? test::readFileBytes(e.path().string()) : "/";
+  return baum;
+}
+
+// The settings name a folder without the data: the default removed, a path that never existed, a
+// disk mounted later, settings from another machine. A cancel ends the start saying where the data
+// was looked for and how to name its folder, and changes nothing; a folder picked without the
+// data (the user's photos, a data folder whose sync has not brought KEVA1001.DAT yet) is told what
+// it lacks and left byte for byte; the right pick is taken and named; a new data folder is made
+// from the seed only where the user asks for it. Each is followed by two more starts.
+TEST_F(HauptWinTest, WithoutItsDataTheStartEndsOrRunsOnlyWhereTheUserChose) {
+  start();
+  ASSERT_FALSE(window->Closed());
+  window.reset();
+  const std::string daten = home + "/Daten";
+  fs::rename(home + "/Documents/Quivel 4", daten);
+  const std::string fotos = home + "/Fotos";
+  fs::create_directories(fotos);
+  ASSERT_TRUE(test::writeFileBytes(fotos + "/urlaub.jpg", "jpg"));
+  const std::string sync = home + "/Sync";
+  fs::copy(daten, sync, fs::copy_options::recursive);
+  fs::remove(sync + "/KEVA1001.DAT");
+  // The system's folder dialog runs its own loop, which no one drives offscreen: the user's picks
+  // come from here, "" cancels.
+  std::deque<std::string> picks;
+  controls::dialogHooks().chooseFolder = [&](QWidget *, const controls::FolderRequest &,
+                                             std::string &ordner) {
+    ordner = picks.empty() ? std::string() : picks.front();
+    if (!picks.empty())
+      picks.pop_front();
+    return !ordner.empty();
+  };
+
+  struct Fall {
+    const char *was;
+    std::string zeile;              // the settings line's value
+    std::vector<std::string> picks; // then a cancel
+    std::deque<bool> ja;            // the answers to "Neuer Datenordner"
+    std::string laeuftIn;           // the data folder the start runs on; "": the start ends
+  };
+  const std::string standard = home + "/Documents/Quivel 4";
+  const std::string platte = home + "/platte/QSL";
+  const Fall faelle[] = {
+      {"the default removed", standard, {}, {false}, ""},
+      {"a path that never existed", home + "/gibt/es/nicht", {}, {false}, ""},
+      {"a disk not mounted yet", platte, {}, {false}, ""},
+      {"a folder with the user's files picked", platte, {fotos}, {false}, ""},
+      {"a data folder lacking KEVA1001.DAT picked", platte, {sync}, {false}, ""},
+      {"the right pick", platte, {fotos, daten}, {}, daten + "/"},
+      {"a new data folder asked for", platte, {fotos}, {true}, standard + "/"},
+  };
+  fs::create_directories(home + "/platte");
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    const std::string ini = "[Software]\nVelmora\\Quivel\\4\\Datenverzeichnis=" + f.zeile + "\n";
+    ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(), ini));
+    const auto vorher = baumVon(home);
+    texts.clear();
+    windows.clear();
+    picks.assign(f.picks.begin(), f.picks.end());
+    answers = f.ja;
+    start();
+    answers.clear();
+    EXPECT_TRUE(picks.empty());
+    EXPECT_TRUE(exitCodes.empty());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts[0].find("nicht im Ordner \"" + f.zeile + "\" gefunden"), std::string::npos)
+        << texts[0];
+    for (const std::string &p : f.picks)
+      if (p != daten) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "Der Ordner \"" + p +
+                                "/\" enth\xE4lt die Daten des Programms nicht: ihm fehlt die "
+                                "Datei KEVA1001.DAT. W\xE4hlen Sie den Ordner, in dem die Daten "
+                                "liegen, oder einen leeren Ordner f\xFCr einen neuen Datenordner."),
+                  texts.end())
+            << ::testing::PrintToString(texts);
+      }
+    if (f.laeuftIn.empty()) {
+      // The start ended: nothing made or changed anywhere, the line as written.
+      EXPECT_TRUE(window->Closed());
+      EXPECT_EQ(texts.back().rfind("Daten nicht gefunden! Das Programm wird beendet. Gesucht "
+                                   "wurde in \"" +
+                                       f.zeile + "\".",
+                                   0),
+                0u)
+          << texts.back();
+      EXPECT_NE(texts.back().find("Velmora\\Quivel\\4\\Datenverzeichnis="), std::string::npos);
+      window.reset();
+      EXPECT_EQ(baumVon(home), vorher);
+      EXPECT_EQ(test::readFileBytes(controls::UserRegistryFile()), ini);
+      // Two more starts: the same, and still nothing made.
+      for (int i = 0; i < 2; ++i) {
+        texts.clear();
+        answers = {false};
+        start();
+        EXPECT_TRUE(window->Closed());
+        EXPECT_EQ(texts.size(), 3u) << ::testing::PrintToString(texts);
+        window.reset();
+      }
+      EXPECT_EQ(baumVon(home), vorher);
+      EXPECT_EQ(test::readFileBytes(controls::UserRegistryFile()), ini);
+      continue;
+    }
+    // Taken where the user chose: the line names it from now on.
+    ASSERT_FALSE(window->Closed());
+    EXPECT_EQ(rs::DatenPfad, f.laeuftIn);
+    window.reset();
+    std::string genannt;
+    EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, genannt));
+    EXPECT_EQ(genannt, f.laeuftIn);
+    if (f.laeuftIn != daten + "/") {
+      // Made from the seed as a first start makes it (the start may have written to its files).
+      for (const auto &e : fs::recursive_directory_iterator(SeedVerzeichnis)) {
+        const std::string datei = fs::relative(e.path(), SeedVerzeichnis).string();
+        ASSERT_TRUE(fs::exists(f.laeuftIn + datei)) << datei;
+        if (e.is_regular_file()) {
+          EXPECT_GE(fs::file_size(f.laeuftIn + datei), fs::file_size(e.path())) << datei;
+        }
+      }
+      EXPECT_EQ(test::readFileBytes(f.laeuftIn + "help/300060001.html"),
+                test::readFileBytes(SeedVerzeichnis + "help/300060001.html"));
+    }
+    // The folders picked without the data, byte for byte.
+    for (const std::string &ordner : {fotos, sync}) {
+      std::map<std::string, std::string> war;
+      for (const auto &[pfad, inhalt] : vorher)
+        if (pfad.rfind(ordner + "/", 0) == 0)
+          war[pfad] = inhalt;
+      EXPECT_EQ(baumVon(ordner), war) << ordner;
+    }
+    for (int i = 0; i < 2; ++i) {
+      texts.clear();
+      start();
+      EXPECT_FALSE(window->Closed());
+      // The line names the folder with its separator; the search adds one.
+      EXPECT_EQ(fs::path(rs::DatenPfad).lexically_normal(), fs::path(f.laeuftIn));
+      EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+      window.reset();
+    }
+  }
+}
+
+// The documents folder a dangling link (its data disk not mounted) at a first start: the data
+// folder cannot be made; a cancel, with or without the new data folder asked for, ends the start
+// once, told, and nothing is made.
+TEST_F(HauptWinTest, ADanglingDocumentsFolderEndsTheStartOnce) {
+  fs::remove_all(home + "/Documents");
+  fs::create_directory_symlink(home + "/platte/Dokumente", home + "/Documents");
+  // The system's folder dialog runs its own loop, which no one drives offscreen: cancelled.
+  controls::dialogHooks().chooseFolder = [](QWidget *, const controls::FolderRequest &,
+                                            std::string &) { return false; };
+  for (const bool ja : {true, false}) {
+    SCOPED_TRACE(ja);
+    texts.clear();
+    answers = {ja};
+    start();
+    EXPECT_TRUE(window->Closed());
+    ASSERT_EQ(texts.size(), ja ? 4u : 3u) << ::testing::PrintToString(texts);
+    if (ja) {
+      EXPECT_EQ(texts[2].rfind("Der neue Datenordner \"" + home +
+                                   "/Documents/Quivel 4/\" konnte "
+                                   "nicht angelegt werden: ",
+                               0),
+                0u)
+          << texts[2];
+    }
+    EXPECT_EQ(texts.back().rfind("Daten nicht gefunden! Das Programm wird beendet.", 0), 0u);
+    window.reset();
+    EXPECT_FALSE(fs::exists(home + "/platte"));
+    EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+  }
 }
 
 TEST_F(HauptWinTest, StepsRunInOrderAndTheBackupOnlyWhenOn) {
