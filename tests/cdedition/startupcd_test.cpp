@@ -4,6 +4,7 @@
 #include "../shell/desktop_opener.h"
 #include "../shell/einstellungszeile.h"
 #include "../shell/kind_prozess.h"
+#include "../shell/ordnerwahl.h"
 #include "../shell/platzhalterlabel.h"
 #include "../shell/started_program.h"
 #include "cdedition/hauptprogrammcd.h"
@@ -109,16 +110,8 @@ TEST_F(StartedQuivelCD, WithoutItsDataTheStartEndsOrRunsOnlyWhereTheUserChose) {
   const std::string ini =
       "[Software]\nVelmora\\Quivel\\4\\Datenverzeichnis=" + home + "/platte/QSL\n";
   ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(), ini));
-  // The system's folder dialog runs its own loop, which no one drives offscreen: the user's picks
-  // come from here, "" cancels.
   std::deque<std::string> picks;
-  controls::dialogHooks().chooseFolder = [&](QWidget *, const controls::FolderRequest &,
-                                             std::string &ordner) {
-    ordner = picks.empty() ? std::string() : picks.front();
-    if (!picks.empty())
-      picks.pop_front();
-    return !ordner.empty();
-  };
+  shell::testing::WaehleOrdnerAus(picks);
   const auto baum = [this] {
     std::map<std::string, std::string> b;
     for (const auto &e : fs::recursive_directory_iterator(home))

@@ -14,6 +14,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/fields.h"
 #include "logbook/logfeld.h"
+#include "ordnerwahl.h"
 #include "output/auswahllabel.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckeinrichtungwin.h"
@@ -269,16 +270,8 @@ TEST_F(HauptWinTest, WithoutItsDataTheStartEndsOrRunsOnlyWhereTheUserChose) {
   const std::string sync = home + "/Sync";
   fs::copy(daten, sync, fs::copy_options::recursive);
   fs::remove(sync + "/KEVA1001.DAT");
-  // The system's folder dialog runs its own loop, which no one drives offscreen: the user's picks
-  // come from here, "" cancels.
   std::deque<std::string> picks;
-  controls::dialogHooks().chooseFolder = [&](QWidget *, const controls::FolderRequest &,
-                                             std::string &ordner) {
-    ordner = picks.empty() ? std::string() : picks.front();
-    if (!picks.empty())
-      picks.pop_front();
-    return !ordner.empty();
-  };
+  WaehleOrdnerAus(picks);
 
   struct Fall {
     const char *was;
