@@ -472,6 +472,15 @@ std::string EMailLaufBericht::Text() const {
   if (!OhneAdresse.empty())
     text += std::string(text.empty() ? "" : " ") +
             "Ohne g\xFCltige EMail-Adresse nicht gesendet: " + aufgezaehlt(OhneAdresse) + ".";
+  if (!NachSchliessen.empty()) {
+    const std::size_t n = NachSchliessen.size();
+    text += std::string(text.empty() ? "" : " ") +
+            "Das Fenster wurde geschlossen, w\xE4hrend das Mailprogramm eine E-Mail hielt; " +
+            (n == 1 ? std::string("1 weitere E-Mail wurde")
+                    : std::to_string(n) + " weitere E-Mails wurden") +
+            " nicht mehr gesendet, ihre QSOs stehen noch in der Druckliste: " +
+            aufgezaehlt(NachSchliessen) + ".";
+  }
   if (!text.empty())
     text += " Diese QSOs sind nicht als gesendet eingetragen.";
   return text;
@@ -729,12 +738,16 @@ std::string frageAdresse(const std::string &path, const std::string &call) {
 
 bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
                   const TabellenWert &tabelle) {
-  // The main window was closed while a mail program held the run's last message: the rest of
-  // the run sends nothing and asks nothing; its QSOs stay unsent in the print list.
-  if (platform::ProgramEnding())
-    return false;
   // The page's QSO.
   logbook::FindQSOByKey(2, logbook::lsAuswahl, key);
+  // The main window was closed while a mail program held the run's last message: the rest of
+  // the run sends nothing and asks nothing; its QSOs stay unsent in the print list, and the run's
+  // end says so once before the window closes.
+  if (platform::ProgramEnding()) {
+    if (laufBericht != nullptr)
+      laufBericht->NachSchliessen.push_back(readLogFeld(2));
+    return false;
+  }
   // Its address field.
   std::string address;
   if (label.EMailFeld != 0)

@@ -105,8 +105,9 @@ QString EMailAusgangText(const QString &datei);
 // blank. A call or a date read from the wrong column is none.
 bool GueltigeEMailAdresse(const std::string &address);
 
-// The e-mails of one run that were not sent: the QSOs without a valid address and those whose
-// message no mail program took (written as ".eml" files into the outbox). While a report
+// The e-mails of one run that were not sent: the QSOs without a valid address, those whose
+// message no mail program took (written as ".eml" files into the outbox) and those the run left
+// when the main window was closed while it waited for the mail program. While a report
 // lives, SendEMailQSL and SendMAPIMail collect into it instead of reporting each message, and
 // Melde says once, at the run's end, which QSOs were not sent and so not marked as sent.
 class EMailLaufBericht {
@@ -124,6 +125,8 @@ public:
   std::vector<std::string> OhneAdresse; // calls
   std::vector<std::string> InAusgang;   // calls
   QString AusgangOrdner;                // where the ".eml" files are
+  // The calls of the messages left unsent because the main window was closed meanwhile.
+  std::vector<std::string> NachSchliessen;
 
   // What the mail road reports to the run, message by message (the QSO's call): right before the
   // message is handed to the mail program (or, taken by none, written into the outbox), and once

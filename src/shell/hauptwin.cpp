@@ -583,8 +583,8 @@ void THauptWin::showEvent(QShowEvent *event) {
 
 void THauptWin::closeEvent(QCloseEvent *event) {
   // A run waits for the mail program deeper in the stack: the files stay open until it is back.
-  // The mail program is let go, the run ends without sending or telling more, and the window
-  // closes after it.
+  // The mail program is let go, the run ends without sending more (its end names the messages
+  // it left unsent), and the window closes after it.
   if (platform::ProgramAwaited()) {
     platform::SetProgramEnding(true);
     platform::LetDesktopOpenersGo();

@@ -4,6 +4,7 @@
 
 #include "logbook/logbook_fixture.h"
 #include "output/emailqsl.h"
+#include "platform/gui/desktopopen.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
 #include "platform/gui/vclwidgets.h"
@@ -304,6 +305,30 @@ TEST_F(DesktopEMailTest, ARunWithoutXdgEmailOpensNoMessageAndNamesTheOutboxOnce)
   const std::string ordner = "im Ordner \"" + platform::fromQString(ausgang) + "\"";
   EXPECT_NE(text.find(ordner), std::string::npos) << text;
   EXPECT_EQ(text.find(".eml\""), std::string::npos) << text;
+}
+
+// After the main window was closed during a run, a message is neither handed over nor written nor
+// told: the run's end names it as left unsent, its QSO still in the print list.
+TEST_F(DesktopEMailTest, AMessageAfterTheWindowWasClosedIsOnlyNamedAtTheRunsEnd) {
+  ScopedPath path(bin_); // no xdg-email there
+  const QImage page = zweiSeiten();
+  EMailLaufBericht bericht;
+  platform::SetProgramEnding(true);
+  const bool gesendet = SendEMailQSL(*lb::AktLabel, &page, keys_[0], keineTabelle());
+  platform::SetProgramEnding(false);
+  EXPECT_FALSE(gesendet);
+  EXPECT_EQ(opened_, std::vector<std::string>{});
+  EXPECT_TRUE(shown_.isEmpty());
+  EXPECT_TRUE(bericht.InAusgang.empty());
+  EXPECT_TRUE(QDir(QString::fromStdString(rs::DatenPfad) + "EMailAusgang")
+                  .entryList(QDir::Files)
+                  .isEmpty());
+  EXPECT_EQ(bericht.NachSchliessen, std::vector<std::string>{"QQ1AA"});
+  const std::string text = bericht.Text();
+  EXPECT_NE(text.find("1 weitere E-Mail wurde nicht mehr gesendet, ihre QSOs stehen noch in der "
+                      "Druckliste: QQ1AA."),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(DesktopEMailTest, WithoutXdgEmailTheOutboxMessageHoldsTextAndBothJpegs) {

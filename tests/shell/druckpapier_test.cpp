@@ -361,7 +361,8 @@ TEST_F(DruckPapierTest, EMailsNoMailProgramTookAreNeitherJournaledNorArchived) {
 // The e-mail road with the mail program as xdg-email starts it: one that stays until the test lets
 // it end, one that fails, and one that never ends while the program runs (the window is closed
 // as Alt+F4 does meanwhile). A timer of the window runs all the while the run waits: the window
-// answers. The run journals what the mail road reports, and nothing is told after the close.
+// answers. The run journals what the mail road reports; after the close it sends nothing more and
+// its end names once the messages it left unsent in the print list.
 TEST_F(DruckPapierTest, TheWindowAnswersWhileTheMailProgramRuns) {
   waehle("MailSpalte");
   optionen(questions, [](output::TDruckeinrichtungqv4 &w) {
@@ -453,11 +454,18 @@ TEST_F(DruckPapierTest, TheWindowAnswersWhileTheMailProgramRuns) {
     EXPECT_EQ(zaehle("Kein Mailprogramm"), f.imAusgang);
     if (std::string(f.art) != "endetnie")
       continue;
-    // The window closes once the run is back, and nothing more is told.
+    // The window closes once the run is back; the run's end said once which of its later
+    // messages were not sent, and that their QSOs stay in the print list.
     for (int i = 0; i < 1000 && !window->Closed(); ++i)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(window->Closed());
-    EXPECT_EQ(questions.size(), gesagtBeimSchliessen);
+    ASSERT_EQ(questions.size(), gesagtBeimSchliessen + 1);
+    const std::string &amEnde = questions.back();
+    for (const char *teil :
+         {"2 weitere E-Mails wurden nicht mehr gesendet",
+          "stehen noch in der Druckliste: QQ2PAP, QQ3PAP.", "nicht als gesendet eingetragen"})
+      EXPECT_NE(amEnde.find(teil), std::string::npos) << amEnde;
+    EXPECT_EQ(amEnde.find("QQ1PAP"), std::string::npos) << amEnde;
     // The mail program outlives the window, its output going nowhere the program closes.
     ASSERT_TRUE(test::writeFileBytes(mail + "/weiter", ""));
     for (int i = 0; i < 6000 && !test::fileExists(mail + "/lebt"); ++i)
