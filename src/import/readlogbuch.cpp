@@ -2,6 +2,7 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
 #include "editor/labelstore.h"
 #include "import/adif.h"
 #include "import/dbfspalten.h"
@@ -582,6 +583,14 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         return false;
       }
       const bool geschuetzt = umbau.has_value();
+      // The logbook the files held as the label's own before a read from scratch: chosen again,
+      // its chosen QSOs go as the user asked by reading it anew, and that is not told.
+      const bool eigeneZeilen =
+          !update && lb::TeiltDruckliste(def) && !lb::FremdeZeilen(false).fremd;
+      const uint8_t eigeneArt = def.Art;
+      const std::string eigeneDatei = rs::TrimStr(def.Datei.view());
+      // The chosen QSOs a read from scratch drops, told once the read stands.
+      lb::ZeilenUebernahme verworfen;
       if (!update) {
         auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         BuildLogbuchDef(def, art, {wahl.Datei, wahl.Programm, wahl.KeinLogprogramm}, slotWerte,
@@ -621,6 +630,10 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         if (!update && zeilen == nullptr &&
             (kind == lb::laDBase || kind == lb::laTextGetrennt || kind == lb::laTextFest ||
              kind == lb::laBinaer || kind == lb::laAdif)) {
+          // Another logbook's QSOs, or the table's in another label's columns the description
+          // built anew could not be numbered as (wieDieZeilen).
+          if (!(eigeneZeilen && eigeneArt == kind && eigeneDatei == rs::TrimStr(def.Datei.view())))
+            verworfen = lb::FremdeZeilen(false);
           if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
             lb::EmptyLogbuch(2, lb::lsAuswahl);
             lb::CloseLogbuch(2, lb::lsAuswahl);
@@ -670,6 +683,15 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         umbau.reset();
       if (geschuetzt && !umbau)
         lb::PruefeLogbuchUmbau();
+      // Said only where chosen QSOs were dropped, and once the read that dropped them stands: a
+      // read put back left them in the print list.
+      if (verworfen.fremd && verworfen.geleert > 0 && (!geschuetzt || umbau)) {
+        const std::string label = lb::AktLabel->Name.str();
+        controls::ShowHinweis("Datenauswahl", "Datenauswahl",
+                              verworfen.anderesLayout
+                                  ? lb::DatenauswahlNichtZuzuordnen(label, verworfen.geleert)
+                                  : lb::DatenauswahlGeleert(label, verworfen.geleert));
+      }
     }
   } catch (...) {
     cleanUp();

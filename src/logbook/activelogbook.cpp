@@ -400,6 +400,36 @@ bool LiestInZeilen(const TLogbuchDefRec &def) {
          def.Art == laBinaer || def.Art == laAdif;
 }
 
+namespace {
+
+std::string qsoAnzahl(int32_t qsos) {
+  return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs");
+}
+
+} // namespace
+
+std::string DatenauswahlGeleert(const std::string &label, int32_t qsos) {
+  return "Die Datenauswahl (" + qsoAnzahl(qsos) +
+         ") geh\xF6rt zu einem anderen Logbuch als dem des Labels \"" + label +
+         "\" und wurde geleert.";
+}
+
+std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos) {
+  return "Die dBase-Datei des Labels \"" + label +
+         "\" wurde in anderen Spalten geschrieben und von einem anderen Label in diesen neu "
+         "eingelesen. Die Datenauswahl in dessen Spalten (" +
+         qsoAnzahl(qsos) +
+         ") wurde geleert, und das Logbuch wird f\xFCr dieses Label neu eingelesen; w\xE4hlen Sie "
+         "die QSOs danach neu aus.";
+}
+
+std::string DatenauswahlNichtZuzuordnen(const std::string &label, int32_t qsos) {
+  return "Die Datenauswahl (" + qsoAnzahl(qsos) +
+         ") wurde in den Spalten eines anderen Labels auf dieser dBase-Datei gew\xE4hlt, die sich "
+         "den Spalten des Labels \"" +
+         label + "\" nicht zuordnen lassen, und wurde geleert; w\xE4hlen Sie die QSOs neu aus.";
+}
+
 bool TeiltDruckliste(const TLogbuchDefRec &def) {
   return LayoutOf(def) == LogbuchLayout::Zeilen &&
          (LiestInZeilen(def) || def.Art == laEingabeDatei || def.Art == laZentrellaLogbuch);

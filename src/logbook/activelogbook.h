@@ -98,6 +98,16 @@ ZeilenUebernahme UebernimmZeilen(bool mitImport);
 // files by a read of the label's logbook empties them only as part of that read (whose guard puts
 // them back where it fails), not before it.
 ZeilenUebernahme FremdeZeilen(bool mitImport);
+// Said when a label's print list held another logbook's QSOs and was emptied: the label (its
+// name) and how many QSOs were chosen.
+std::string DatenauswahlGeleert(const std::string &label, int32_t qsos);
+// Said when the print list held the label's dBase table's QSOs in the columns another label's
+// description gives them (that label read the table again after it was written anew).
+std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos);
+// Said when a label's description built anew of a dBase table cannot take the print list's QSOs
+// of that table, chosen in another label's columns that its own do not match, and they were
+// dropped.
+std::string DatenauswahlNichtZuzuordnen(const std::string &label, int32_t qsos);
 // True unless the print list is named as another logbook's than the description's: what it
 // holds may be listed, offered and printed for a label on that description.
 bool DrucklisteGehoert(const TLogbuchDefRec &def);

@@ -5,6 +5,7 @@
 #include "controls/messagewindows.h"
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
+#include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
 #include "import/importquelle.h"
 #include "import/readlogbuch.h"
@@ -36,6 +37,7 @@
 
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace quivel::output {
 
@@ -645,17 +647,32 @@ void TLabelAssi3::btnAktivClick() {
   lb::AktLabel->Logbuch = logbuch_;
   e.F->SetVarRecLength(labelLaenge(*lb::AktLabel));
   e.F->PutRecord();
+  // Rows of its table another label on it read since, or was numbered after, in this label's
+  // columns widened or with fields appended: the label is brought to them, its masks following,
+  // and keeps them and its chosen QSOs without a read, as at a choice in the label list.
+  if (const std::optional<lb::TLogbuchDefRec> vorher = lb::BringeZuDenZeilen())
+    editor::WeiteFeldmaskenAus(*vorher, lb::AktLabel->Logbuch);
   // Taken without a reading: when the shared files hold another logbook's QSOs they go, and a
   // logbook read into rows is read into them anew; its read replaces them, so that a read that
   // fails or cannot start (a full disk) leaves them as they were.
   const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  lb::ZeilenUebernahme u;
   if (lb::LiestInZeilen(def) && !rs::TrimStr(def.Datei.view()).empty()) {
-    if (lb::FremdeZeilen(true).fremd) {
+    u = lb::FremdeZeilen(true);
+    if (u.fremd) {
       bool gewaehlt = false;
       import::ReadLogbuch(14, standalone_, gewaehlt);
     }
   } else {
-    lb::UebernimmZeilen(true);
+    u = lb::UebernimmZeilen(true);
+  }
+  // Said only where chosen QSOs were dropped, and once they were (a read put back left them).
+  if (u.fremd && u.geleert > 0 && lb::AktLabel != nullptr &&
+      lb::DrucklisteGehoert(lb::AktLabel->Logbuch)) {
+    const std::string label = lb::AktLabel->Name.str();
+    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
+                          u.anderesLayout ? lb::DatenauswahlAndereSpalten(label, u.geleert)
+                                          : lb::DatenauswahlGeleert(label, u.geleert));
   }
   btnweiterjq3Click();
 }

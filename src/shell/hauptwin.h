@@ -18,6 +18,7 @@
 
 #include "controls/dialoghelpers.h"
 #include "controls/kbrowser.h"
+#include "logbook/activelogbook.h"
 #include "logbook/records.h"
 #include "platform/gui/vclwidgets.h"
 #include "platform/optionalhook.h"
@@ -110,12 +111,10 @@ std::string EinstellungsOrt(const char *value);
 // with the caption says that none is set and where to set it (EinstellungsOrt).
 void OeffneEinstellungsAdresse(const char *value, const std::string &caption);
 
-// Said when a label's print list held another logbook's QSOs and was emptied: the label (its
-// name) and how many QSOs were chosen.
-std::string DatenauswahlGeleert(const std::string &label, int32_t qsos);
-// Said when the print list held the label's dBase table's QSOs in the columns another label's
-// description gives them (that label read the table again after it was written anew).
-std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos);
+// The messages of chosen QSOs dropped (logbook/activelogbook.h): the reads below the shell tell
+// them too.
+using logbook::DatenauswahlAndereSpalten;
+using logbook::DatenauswahlGeleert;
 
 class THauptWin;
 class QsoListenModell;

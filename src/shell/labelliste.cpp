@@ -180,29 +180,6 @@ void THauptWin::PruefeDatenauswahl() {
   ++output::VorschauGeneration;
 }
 
-namespace {
-
-std::string qsoAnzahl(int32_t qsos) {
-  return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs");
-}
-
-} // namespace
-
-std::string DatenauswahlGeleert(const std::string &label, int32_t qsos) {
-  return "Die Datenauswahl (" + qsoAnzahl(qsos) +
-         ") geh\xF6rt zu einem anderen Logbuch als dem des Labels \"" + label +
-         "\" und wurde geleert.";
-}
-
-std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos) {
-  return "Die dBase-Datei des Labels \"" + label +
-         "\" wurde in anderen Spalten geschrieben und von einem anderen Label in diesen neu "
-         "eingelesen. Die Datenauswahl in dessen Spalten (" +
-         qsoAnzahl(qsos) +
-         ") wurde geleert, und das Logbuch wird f\xFCr dieses Label neu eingelesen; w\xE4hlen Sie "
-         "die QSOs danach neu aus.";
-}
-
 bool THauptWin::LeereFremdeZeilen() {
   if (lb::AktLabel == nullptr)
     return false;

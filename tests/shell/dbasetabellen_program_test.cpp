@@ -4125,5 +4125,56 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   quit();
 }
 
+// A label made in the label assistant on another logbook, read from scratch through the import
+// assistant, drops the QSOs chosen under the label current before: said once, naming the new
+// label and their number, and not where none were chosen.
+TEST_F(DbaseTabellenProgramm, AReadFromScratchSaysOnceWhichChosenQsosItDropped) {
+  start();
+  const auto datenauswahl = [this](std::size_t ab) {
+    std::vector<std::string> m;
+    for (std::size_t i = ab; i < texts.size(); ++i)
+      if (texts[i].starts_with("Die Datenauswahl"))
+        m.push_back(texts[i]);
+    return m;
+  };
+  const struct {
+    const char *label;
+    int waehlt;       // QSOs chosen after the read
+    const char *sagt; // the label named where the QSOs chosen before were dropped
+  } faelle[] = {{"Eins", 2, nullptr}, {"Zwei", 0, "Zwei"}, {"Drei", 0, nullptr}};
+  int vorher = 0;
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.label);
+    const std::string datei = tmp.file(std::string(f.label) + ".txt");
+    ASSERT_TRUE(test::writeFileBytes(datei, "Call;Name;QTH\r\n"
+                                            "QQ1AAA;Anna;Graz\r\n"
+                                            "QQ2BBB;Bert;Linz\r\n"));
+    // The file dialog cannot be answered offscreen: the hook names the file as a user would.
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    const std::function<int(QDialog &)> seiten = textSeiten(TextArt::Semikolon);
+    const std::size_t ab = texts.size();
+    (void)assistent(
+        f.label, false, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+        [&seiten](QDialog &d) {
+          const int r = seiten(d);
+          return r >= 0 ? r : fremdeTabelle(d);
+        });
+    onModal = nullptr;
+    ASSERT_EQ(lb::AktLabel->Name.str(), f.label);
+    ASSERT_EQ(lb::AktLabel->Logbuch.Datei.str(), datei);
+    EXPECT_EQ(datenauswahl(ab),
+              f.sagt == nullptr ? std::vector<std::string>{}
+                                : std::vector<std::string>{DatenauswahlGeleert(f.sagt, vorher)});
+    if (f.waehlt > 0)
+      ersteInDruckliste(f.waehlt);
+    vorher = f.waehlt;
+  }
+  quit();
+}
+
 } // namespace
 } // namespace quivel::shell::testing
