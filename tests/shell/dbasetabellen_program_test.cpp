@@ -61,6 +61,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -385,6 +386,20 @@ protected:
   }
   // The pictures of printed pages the test has drawn.
   std::set<std::string> gezeichnet;
+
+  // Prints as druckeNachPdf does (a second read, "_zweites", prints what the first printed and
+  // draws no picture) and expects each QSO of `qsos` in the PDF as `gedruckt` writes it, blanks
+  // taken out; `wann` names the step.
+  void druckeUndFinde(const std::string &wann, const std::vector<Werte> &qsos,
+                      const std::string &schritt,
+                      const std::function<std::string(const Werte &)> &gedruckt) {
+    const std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
+    for (const Werte &q : qsos) {
+      std::string s = gedruckt(q);
+      s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+      EXPECT_NE(pdf.find(s), std::string::npos) << wann << ": " << s << " in " << pdf;
+    }
+  }
 
   // The messages on the logbook file shown since `ab`, as the windows showed them (not the
   // questions of "Datenauswahl").
@@ -1875,20 +1890,13 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
   const std::vector<Werte> lang = {
       qso("QQ1AAA", "Hans-Joachim Muellersc", "0912", "Frankfurt/Od", "599"),
       qso("QQ2BBB", "Bernhard Kowalski", "0005", "Wiesbaden-Bi", "579")};
-  // The call, the time, the QTH, the RST and the name, blanks taken out.
-  const auto gedruckt = [](const Werte &q) {
-    std::string s = q.at("CALL") + q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2) +
-                    q.at("QTH") + q.at("RST") + q.at("NAME");
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-  };
+  // The call, the time, the QTH, the RST and the name.
   const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
                          const std::string &schritt) {
-    // The second read prints what the first printed: its picture is that one.
-    const std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
-    for (const Werte &q : qsos)
-      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
-          << wann << ": " << gedruckt(q) << " in " << pdf;
+    druckeUndFinde(wann, qsos, schritt, [](const Werte &q) {
+      return q.at("CALL") + q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2) +
+             q.at("QTH") + q.at("RST") + q.at("NAME");
+    });
   };
   const struct {
     const char *label;
@@ -2041,18 +2049,11 @@ TEST_F(DbaseTabellenProgramm, TextAndAdifValuesLongerThanBeforePrintWholeOnEvery
                                          qso("QQ3CCC", "Hans-Joachim-Muellersc", "Frankfurt/Oder")};
   const std::vector<Werte> geaendert = {qso("QQ1AAA", "Hans-Joachim-Muellersc", "Frankfurt/Oder"),
                                         qso("QQ2BBB", "Bernhard Kowalski", "Wiesbaden-Biebr")};
-  // The call, the QTH and the name, blanks taken out.
-  const auto gedruckt = [](const Werte &q) {
-    std::string s = q.at("CALL") + q.at("QTH") + q.at("NAME");
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-  };
+  // The call, the QTH and the name.
   const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
                          const std::string &schritt) {
-    const std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
-    for (const Werte &q : qsos)
-      EXPECT_NE(pdf.find(gedruckt(q)), std::string::npos)
-          << wann << ": " << gedruckt(q) << " in " << pdf;
+    druckeUndFinde(wann, qsos, schritt,
+                   [](const Werte &q) { return q.at("CALL") + q.at("QTH") + q.at("NAME"); });
   };
   const struct {
     const char *label;
