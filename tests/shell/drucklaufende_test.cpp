@@ -68,6 +68,17 @@ using Strings = std::vector<std::string>;
 const Strings kLaufCalls = {"QQ1AA", "QQ2BB", "QQ3CC"};
 constexpr std::size_t kQslSent = 168; // the QSL-sent byte of a record of the sibling logbook
 
+// The run's calls the check list of printed QSOs proposes, added to `vorgeschlagen`; then the list
+// is closed with its end button, and its result returned.
+int SchliesseCheckliste(output::Tlistegedrucktform &liste, Strings &vorgeschlagen) {
+  for (int i = 0; i < liste.liste->count(); ++i)
+    for (const std::string &call : kLaufCalls)
+      if (liste.liste->item(i)->text().contains(QString::fromStdString(call)))
+        vorgeschlagen.push_back(call);
+  liste.btnEndeJq4->click();
+  return liste.result();
+}
+
 // A file whose writes fail after `rest` bytes, as on a disk that is full.
 class VolleDatei : public QFile {
 public:
@@ -1909,14 +1920,8 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
     // loop, which no one drives offscreen.
     const auto meldung = platform::guiHooks().modal;
     platform::guiHooks().modal = [&](QDialog &dialog) {
-      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog)) {
-        for (int i = 0; i < liste->liste->count(); ++i)
-          for (const std::string &call : kLaufCalls)
-            if (liste->liste->item(i)->text().contains(QString::fromStdString(call)))
-              vorgeschlagen.push_back(call);
-        liste->btnEndeJq4->click();
-        return liste->result();
-      }
+      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog))
+        return SchliesseCheckliste(*liste, vorgeschlagen);
       const int antwort = meldung(dialog);
       return f.oeffnen && dynamic_cast<controls::Tjaneinfrage *>(&dialog) != nullptr
                  ? int(platform::mrYes)
@@ -2076,14 +2081,8 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
         dialog.grab().save(QString::fromStdString(bild));
         return f.oeffnen ? platform::mrYes : 1;
       }
-      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog)) {
-        for (int i = 0; i < liste->liste->count(); ++i)
-          for (const std::string &call : kLaufCalls)
-            if (liste->liste->item(i)->text().contains(QString::fromStdString(call)))
-              vorgeschlagen.push_back(call);
-        liste->btnEndeJq4->click();
-        return liste->result();
-      }
+      if (auto *liste = dynamic_cast<output::Tlistegedrucktform *>(&dialog))
+        return SchliesseCheckliste(*liste, vorgeschlagen);
       return 1;
     };
     start();
