@@ -50,6 +50,8 @@ protected:
       chosen = answer_;
       return true;
     };
+    // The search's own rules, below the shell whose start-up installs these services (the
+    // started program's tests in tests/shell/hauptwin_test.cpp go through that start-up).
     dataDirHooks().showHinweis = [this](const std::string &caption, const std::string &headline,
                                         const std::string &text) {
       hints_.push_back(caption + "|" + headline + "|" + text);
