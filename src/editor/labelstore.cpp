@@ -343,7 +343,8 @@ void FreeElements(QWidget *container) {
     delete c.data(); // an element may have freed another (its members) already
 }
 
-bool SaveElements(DateiEintrag &file, QWidget *container) {
+bool SaveElements(DateiEintrag &file, QWidget *container,
+                  const std::function<void(TLabelRec &)> &haupt) {
   if (!file.isOpen() || container == nullptr)
     return false;
   const std::string g = recOf(file)->Gruppe.str();
@@ -372,6 +373,8 @@ bool SaveElements(DateiEintrag &file, QWidget *container) {
     controls::ShowFehler(kMeldungOhneHaupt);
     return false;
   }
+  if (haupt)
+    haupt(*recOf(file));
 
   if (!WriteElementList(file, GespeicherteElemente(container))) {
     searchLabel(file, g, n, 0);
@@ -737,34 +740,32 @@ std::set<int32_t> FelderDesDesigns() {
   return felder;
 }
 
-void WeiteFeldmaskenAus(const logbook::TLogbuchDefRec &vorher,
-                        const logbook::TLogbuchDefRec &jetzt) {
+bool NummeriereDesignUm(const logbook::TLogbuchDefRec &vorher, const logbook::TLogbuchDefRec &jetzt,
+                        const std::array<uint8_t, 53> &nummer,
+                        const std::function<void(TLabelRec &)> &haupt) {
   DateiEintrag &file = logbook::Dateien.QVLABELS;
   if (!file.isOpen() || logbook::AktLabel == nullptr)
-    return;
-  // Placeholders name a column by its number only where the logbook is read into rows.
-  const uint8_t art = jetzt.Art;
-  if (art != vorher.Art || (art != logbook::laDBase && art != logbook::laTextGetrennt &&
-                            art != logbook::laTextFest && art != logbook::laAdif))
-    return;
+    return false;
+  const auto neueNummer = [&nummer](int32_t c) {
+    return c >= 1 && c <= 52 && nummer[static_cast<std::size_t>(c)] != 0
+               ? int32_t{nummer[static_cast<std::size_t>(c)]}
+               : c;
+  };
   // Taken before the label file's buffer (which `jetzt` may be, AktLabel's) reads other records.
   std::array<std::size_t, 52> alt{}, neu{};
-  bool zuWeiten = false;
   for (std::size_t c = 0; c < 52; ++c) {
     alt[c] = vorher.Spalten[c].Breite;
     neu[c] = jetzt.Spalten[c].Breite;
-    zuWeiten = zuWeiten || (alt[c] != 0 && neu[c] > alt[c]);
   }
-  if (!zuWeiten)
-    return;
-  // The mask that printed the column whole at its old width: the letter 'c' at least that often.
-  const auto ganz = [&](int32_t c, const std::string &maske) {
-    if (c < 1 || c > 52 || maske.empty() || maske.find_first_not_of('c') != std::string::npos)
+  // The mask that printed column c whole at its old width, the letter 'c' at least that often,
+  // prints column z, which it names now, whole.
+  const auto ganz = [&](int32_t c, int32_t z, const std::string &maske) {
+    if (c < 1 || c > 52 || z < 1 || z > 52 || maske.empty() ||
+        maske.find_first_not_of('c') != std::string::npos)
       return false;
-    const auto i = static_cast<std::size_t>(c - 1);
-    return alt[i] != 0 && neu[i] > maske.size() && maske.size() >= alt[i];
+    const std::size_t war = alt[static_cast<std::size_t>(c - 1)];
+    return war != 0 && neu[static_cast<std::size_t>(z - 1)] > maske.size() && maske.size() >= war;
   };
-  const std::vector<uint8_t> puffer(file.Buf, file.Buf + sizeof(TLabelRec));
   const int32_t fehlerVorher = rs::IfdErrorClass;
   const std::string g = recOf(file)->Gruppe.str();
   const std::string n = recOf(file)->Name.str();
@@ -777,23 +778,73 @@ void WeiteFeldmaskenAus(const logbook::TLogbuchDefRec &vorher,
     lesen.roh = true;
     lesen.erzeugt = &elemente;
     const LoadErgebnis r = loadChunks(file, &scratch, lesen);
-    bool geweitet = false;
-    for (TQxElement *e : elemente)
-      if (auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e);
-          p != nullptr && ganz(p->FeldIndex, p->Format)) {
-        p->Format = std::string(neu[static_cast<std::size_t>(p->FeldIndex - 1)], 'c');
-        geweitet = true;
+    bool geaendert = false;
+    const auto bedingungen = [&](std::vector<logbook::TBedingungRec> &liste) {
+      for (logbook::TBedingungRec &b : liste) {
+        const int32_t z = neueNummer(int32_t{b.Feld} + 1);
+        geaendert = geaendert || z != b.Feld + 1;
+        b.Feld = static_cast<uint8_t>(z - 1);
       }
-    searchLabel(file, g, n, 0);
-    // A design that cannot be read whole is left as it is.
-    gespeichert = r.ok && geweitet && SaveElements(file, &scratch);
+    };
+    for (TQxElement *e : elemente) {
+      bedingungen(e->NurDruckenWenn);
+      bedingungen(e->NichtDruckenWenn);
+      if (auto *text = dynamic_cast<shapes::TQxLabel *>(e))
+        for (std::vector<logbook::TBedingungRec> &liste : text->OptConditions)
+          bedingungen(liste);
+      auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e);
+      if (p == nullptr || shapekinds::IstEigenerPlatzhalter(p->Format))
+        continue;
+      const int32_t z = neueNummer(p->FeldIndex);
+      if (ganz(p->FeldIndex, z, p->Format)) {
+        p->Format = std::string(neu[static_cast<std::size_t>(z - 1)], 'c');
+        geaendert = true;
+      }
+      geaendert = geaendert || z != p->FeldIndex;
+      p->FeldIndex = z;
+    }
+    // The reading left another record in the buffer. A design that cannot be read whole is left
+    // as it is; one that does not change is not written again.
+    if (!r.ok || !searchLabel(file, g, n, 0)) {
+      gespeichert = false;
+    } else if (geaendert) {
+      gespeichert = SaveElements(file, &scratch, haupt);
+    } else {
+      gespeichert = true;
+      if (haupt) {
+        haupt(*recOf(file));
+        logbook::StoreAktLabel();
+        gespeichert = rs::IfdErrorClass == 0;
+      }
+    }
     FreeElements(&scratch);
   }
-  if (gespeichert)
-    searchLabel(file, g, n, 0);
-  else
-    std::memcpy(file.Buf, puffer.data(), puffer.size());
+  searchLabel(file, g, n, 0);
   rs::IfdErrorClass = fehlerVorher;
+  return gespeichert;
+}
+
+void WeiteFeldmaskenAus(const logbook::TLogbuchDefRec &vorher,
+                        const logbook::TLogbuchDefRec &jetzt) {
+  DateiEintrag &file = logbook::Dateien.QVLABELS;
+  if (!file.isOpen() || logbook::AktLabel == nullptr)
+    return;
+  // Placeholders name a column by its number only where the logbook is read into rows.
+  const uint8_t art = jetzt.Art;
+  if (art != vorher.Art || (art != logbook::laDBase && art != logbook::laTextGetrennt &&
+                            art != logbook::laTextFest && art != logbook::laAdif))
+    return;
+  bool zuWeiten = false;
+  for (std::size_t c = 0; c < 52; ++c)
+    zuWeiten = zuWeiten || (vorher.Spalten[c].Breite != 0 &&
+                            jetzt.Spalten[c].Breite > vorher.Spalten[c].Breite);
+  if (!zuWeiten)
+    return;
+  const std::vector<uint8_t> puffer(file.Buf, file.Buf + sizeof(TLabelRec));
+  // Every column keeps its number.
+  std::array<uint8_t, 53> nummer{};
+  if (!NummeriereDesignUm(vorher, jetzt, nummer, {}))
+    std::memcpy(file.Buf, puffer.data(), puffer.size());
 }
 
 bool DesignDruckbar() {

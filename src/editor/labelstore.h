@@ -26,6 +26,7 @@
 #include "logbook/catalogue.h"
 #include "platform/gui/canvas.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -71,8 +72,10 @@ LabelStoreHooks &labelStoreHooks();
 // Writes the container's elements as the stream of the label whose group and name are in the
 // file's record buffer. The label's main record must exist. False, with nothing more written,
 // when it does not, when a record could not be stored or a continuation not added (the user is
-// told); the buffer then holds the main record again as far as it can be read.
-bool SaveElements(logbook::DateiEintrag &file, QWidget *container);
+// told); the buffer then holds the main record again as far as it can be read. `haupt` changes
+// the main record's other fields in the buffer before it is written with the stream.
+bool SaveElements(logbook::DateiEintrag &file, QWidget *container,
+                  const std::function<void(logbook::TLabelRec &)> &haupt = {});
 
 // A picture whose missing file the user replaced while loading: its position among the
 // elements the load created (0-based) and the new file name.
@@ -177,6 +180,16 @@ std::set<int32_t> FelderDesDesigns();
 // cannot be read whole is left alone.
 void WeiteFeldmaskenAus(const logbook::TLogbuchDefRec &vorher,
                         const logbook::TLogbuchDefRec &jetzt);
+// The current label's columns got other numbers (a column c, 1-based, is column nummer[c] now;
+// 0 leaves it; `vorher` is the description before, `jetzt` after): its placeholders and its
+// elements' print conditions name each column by its new number, and a mask that printed the
+// column whole prints it whole at its new width (as WeiteFeldmaskenAus). Stored together with
+// the main record as `haupt` changes it (its description), in one write of the main record where
+// the design fits it. False, with the label as it was, where the design cannot be read whole or
+// was not stored; the buffer holds the stored record afterwards.
+bool NummeriereDesignUm(const logbook::TLogbuchDefRec &vorher, const logbook::TLogbuchDefRec &jetzt,
+                        const std::array<uint8_t, 53> &nummer,
+                        const std::function<void(logbook::TLabelRec &)> &haupt);
 // Before a print run: a design that cannot be read whole is reported and not printed (false).
 bool DesignDruckbar();
 

@@ -657,7 +657,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             ganz = passeDrucklisteAn(kopien);
           // The files hold the table's rows in the layout the description has now: another
           // label on the table with an older description takes them as another source's, or is
-          // brought to them (BringeZuDenZeilen).
+          // brought to them (output::BringeLabelZuDenZeilen).
           if (ganz && def.Art == lb::laDBase)
             lb::SetZeilenQuelle(def);
         }

@@ -6,6 +6,7 @@
 #include "logbook/datadir.h"
 #include "logbook/eigennamen.h"
 #include "logbook/fields.h"
+#include "logbook/logbuchdef.h"
 #include "logbook/logbuchumbau.h"
 #include "logbook/rowfields.h"
 #include "recordstore/dates.h"
@@ -355,44 +356,111 @@ std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie) {
   return zeilen;
 }
 
-std::optional<TLogbuchDefRec> BringeZuDenZeilen() {
-  TLogbuchDefRec *def = AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
+void NummeriereSpaltenverweiseUm(TLogbuchDefRec &def, const std::array<uint8_t, 53> &nummer) {
+  const auto neu = [&nummer](int v) {
+    return v >= 1 && v <= 52 && nummer[static_cast<std::size_t>(v)] != 0
+               ? int{nummer[static_cast<std::size_t>(v)]}
+               : v;
+  };
+  for (const FieldMapSlot &slot : kFieldMap)
+    WriteFieldMap(def, slot, neu(ReadFieldMap(def, slot)));
+  for (uint8_t *liste : {def.SchluesselLogbuch, def.SchluesselAuswahl})
+    for (std::size_t k = 0; k < 52 && liste[k] != 0; ++k)
+      liste[k] = static_cast<uint8_t>(neu(liste[k]));
+  for (const ColumnOrder &order : kColumnOrders)
+    for (int pos = 1; pos <= ColumnOrderLength(order); ++pos)
+      if (const uint8_t f = ReadColumnOrder(def, order, pos); f != 0)
+        WriteColumnOrder(def, order, pos, static_cast<uint8_t>(neu(f)));
+  // A list's column widths are kept by column: each moves with its column, a column that gets
+  // none keeps the list's default.
+  for (int16_t *breiten : {def.BreitenLinks, def.BreitenRechts}) {
+    std::array<int16_t, 52> alt{};
+    std::copy_n(breiten, 52, alt.begin());
+    std::fill_n(breiten, 52, int16_t{0});
+    for (int c = 1; c <= 52; ++c)
+      if (alt[static_cast<std::size_t>(c - 1)] != 0)
+        breiten[neu(c) - 1] = alt[static_cast<std::size_t>(c - 1)];
+  }
+  // The search offers the columns in their order: its item is the column's number - 1.
+  if (def.SuchFeld < 52)
+    def.SuchFeld = static_cast<uint8_t>(neu(def.SuchFeld + 1) - 1);
+}
+
+std::optional<ZeilenAngleich> ZeilenAngleichen() {
+  const TLogbuchDefRec *def = AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
   if (def == nullptr || def->Art != laDBase || !TeiltDruckliste(*def) ||
       ZeilenHerkunft() == LogbuchHerkunft(*def))
     return std::nullopt;
   const std::optional<TLogbuchDefRec> zeilen = ZeilenBeschreibung(*def);
   if (!zeilen)
     return std::nullopt;
-  // Each of the label's columns is the rows' column of its number: the same field (by the name
-  // the table gives it, so that two fields one recognition reads alike stay apart), read the
-  // same way, no narrower.
+  // Each of the label's columns is the rows' column of its field, read the same way, no narrower.
+  // Its field: the one of the mark of its own name, else the one of its name. A column that
+  // keeps no mark may have been named by recognition before columns kept one, so it is also the
+  // rows' column of its name where that is the only one; where several bear its name
+  // (recognition names "QSL_CALL" "CALL" too), the one of its field, and of those its own number:
+  // a description the rows were laid out by keeps every number.
+  const uint32_t geraten = OwnNameMarkOf("?");
+  const auto marke = [geraten](const TSpaltenDefRec &s) {
+    const uint32_t m = OwnNameMark(s);
+    return m != geraten ? m : 0;
+  };
+  const auto feldVon = [&marke](const TSpaltenDefRec &s) {
+    return marke(s) != 0 ? marke(s) : OwnNameMarkOf(s.Name.view());
+  };
+  const auto passt = [&](std::size_t c, std::size_t z) {
+    const TSpaltenDefRec &eigen = def->Spalten[c];
+    const TSpaltenDefRec &zeile = zeilen->Spalten[z];
+    if (zeile.Breite == 0 || zeile.Breite < eigen.Breite || zeile.Typ != eigen.Typ ||
+        zeile.Format.view() != eigen.Format.view())
+      return false;
+    if (marke(eigen) != 0 && marke(zeile) != 0)
+      return marke(eigen) == marke(zeile);
+    return feldVon(eigen) == feldVon(zeile) || zeile.Name.view() == eigen.Name.view();
+  };
   std::size_t n = 0;
-  for (; n < 52 && def->Spalten[n].Breite != 0; ++n) {
-    const TSpaltenDefRec &eigen = def->Spalten[n];
-    const TSpaltenDefRec &zeile = zeilen->Spalten[n];
-    if (zeile.Name.view() != eigen.Name.view() || zeile.Breite < eigen.Breite ||
-        zeile.Typ != eigen.Typ || zeile.Format.view() != eigen.Format.view())
-      return std::nullopt;
-  }
+  while (n < 52 && def->Spalten[n].Breite != 0)
+    ++n;
   if (n == 0)
     return std::nullopt;
-  std::optional<TLogbuchDefRec> vorher = *def;
-  for (std::size_t i = 0; i < 52; ++i) {
-    if (i < n) {
-      def->Spalten[i].Breite = zeilen->Spalten[i].Breite;
-      def->Spalten[i].Dezimalen = zeilen->Spalten[i].Dezimalen;
-    } else {
-      def->Spalten[i] = zeilen->Spalten[i];
-    }
+  auto a = std::make_optional<ZeilenAngleich>();
+  std::array<bool, 52> vergeben{};
+  for (std::size_t c = 0; c < n; ++c) {
+    std::vector<std::size_t> kandidaten;
+    for (std::size_t z = 0; z < 52; ++z)
+      if (!vergeben[z] && passt(c, z))
+        kandidaten.push_back(z);
+    if (kandidaten.size() > 1)
+      std::erase_if(kandidaten, [&](std::size_t z) {
+        return feldVon(zeilen->Spalten[z]) != feldVon(def->Spalten[c]);
+      });
+    if (kandidaten.size() > 1 && std::ranges::find(kandidaten, c) != kandidaten.end())
+      kandidaten = {c};
+    if (kandidaten.size() != 1)
+      return std::nullopt;
+    vergeben[kandidaten.front()] = true;
+    a->nummer[c + 1] = static_cast<uint8_t>(kandidaten.front() + 1);
+    a->umnummeriert = a->umnummeriert || kandidaten.front() != c;
   }
-  def->SatzGroesse = zeilen->SatzGroesse;
-  def->DbfSprache = zeilen->DbfSprache;
-  if (LogbuchHerkunft(*def) != ZeilenHerkunft()) {
-    *def = *vorher;
+  a->vorher = *def;
+  a->neu = *def;
+  TLogbuchDefRec &neu = a->neu;
+  // The rows' columns, each of the label's own on its place with what the label keeps of it.
+  for (std::size_t z = 0; z < 52; ++z)
+    neu.Spalten[z] = zeilen->Spalten[z];
+  for (std::size_t c = 0; c < n; ++c) {
+    TSpaltenDefRec &s = neu.Spalten[a->nummer[c + 1] - 1];
+    s = def->Spalten[c];
+    s.Breite = zeilen->Spalten[a->nummer[c + 1] - 1].Breite;
+    s.Dezimalen = zeilen->Spalten[a->nummer[c + 1] - 1].Dezimalen;
+  }
+  neu.SatzGroesse = zeilen->SatzGroesse;
+  neu.DbfSprache = zeilen->DbfSprache;
+  if (a->umnummeriert)
+    NummeriereSpaltenverweiseUm(neu, a->nummer);
+  if (LogbuchHerkunft(neu) != ZeilenHerkunft())
     return std::nullopt;
-  }
-  StoreAktLabel();
-  return vorher;
+  return a;
 }
 
 bool LiestInZeilen(const TLogbuchDefRec &def) {

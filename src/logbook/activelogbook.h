@@ -63,13 +63,30 @@ void SetZeilenQuelle(const TLogbuchDefRec &def);
 // SetZeilenQuelle kept them; nothing where the files hold another table's rows, or another
 // layout's than those kept (a source named otherwise since, a read put back).
 std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie);
-// Brings the current label's dBase description to the rows the files hold of its table in
-// another layout, where that layout is its own with columns widened or fields appended (another
-// label on the table read it since, or was numbered after it): its columns keep their numbers
-// and their fields, and take the rows' widths, and the fields appended, so that the label lists
-// and prints the rows, chosen QSOs with them, as they are, without a read. The description
-// before, where it was brought; its record is stored.
-std::optional<TLogbuchDefRec> BringeZuDenZeilen();
+// How the current label's dBase description meets the rows the files hold of its table in
+// another layout (another label on the table read it since, or was numbered after it).
+struct ZeilenAngleich {
+  // The description before, and brought to the rows: each of its columns on the rows' column of
+  // its field (by the name the table gives it, so that two fields one recognition reads alike
+  // stay apart), read the same way, no narrower, taking the rows' width; the rows' other columns
+  // appended where they lie. Every number the description keeps of a column (the field map, the
+  // key columns, the lists' orders and widths, the search field) follows its column.
+  TLogbuchDefRec vorher{};
+  TLogbuchDefRec neu{};
+  // Per column of the description before (1-based), its number among the rows' columns.
+  std::array<uint8_t, 53> nummer{};
+  // True when a column got another number: the label's masks, its e-mail field and its e-mail
+  // text's placeholders must follow.
+  bool umnummeriert = false;
+};
+// The current label brought to the rows, where each of its columns finds its field among them;
+// nothing where the label shares no rows of its table, the rows are its own already or a column
+// finds no field (the table is then read anew for it). Stores nothing.
+std::optional<ZeilenAngleich> ZeilenAngleichen();
+// Every number `def` keeps of a column 1..52 becomes nummer[column] where that is not 0: the
+// field map, the key columns, the lists' orders, the lists' widths (moved with their columns)
+// and the search field. The columns themselves stay.
+void NummeriereSpaltenverweiseUm(TLogbuchDefRec &def, const std::array<uint8_t, 53> &nummer);
 // True when the description's QSOs are read into the shared import file and print list
 // (kinds 1 to 4 and 7; not the logbooks read in place, nor a label without one).
 bool LiestInZeilen(const TLogbuchDefRec &def);

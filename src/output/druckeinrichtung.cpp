@@ -107,6 +107,24 @@ bool SpeichereLabelNotiz(const std::string &memo) {
   return true;
 }
 
+int32_t LegeLabelNotizAn(const std::string &text) {
+  if (!lb::OpenQVLABELN())
+    return 0;
+  const int32_t nummer =
+      notizAnlegen(lb::Dateien.QVLABELN, text.substr(0, std::min(text.size(), MaxNotizZeichen)));
+  lb::CloseQVLABELN();
+  return nummer;
+}
+
+void LoescheLabelNotiz(int32_t nummer) {
+  if (nummer < 1 || !lb::OpenQVLABELN())
+    return;
+  lb::DateiEintrag &e = lb::Dateien.QVLABELN;
+  if (notizLesen(e, nummer))
+    e.F->DeleteRecord(0);
+  lb::CloseQVLABELN();
+}
+
 namespace {
 
 // Millimetres plus the offset in printer pixels on an axis; 0 when it overflows.

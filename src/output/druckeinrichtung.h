@@ -27,6 +27,10 @@ std::string LiesLabelNotiz();
 // there is none, and its number stored in the label (the label record is written again). Does
 // nothing when QVLABELN does not open; false then.
 bool SpeichereLabelNotiz(const std::string &memo);
+// Adds a QVLABELN record with the text (cut to MaxNotizZeichen), which no label names yet; its
+// number, or 0 when it could not be added. LoescheLabelNotiz removes such a record again.
+int32_t LegeLabelNotizAn(const std::string &text);
+void LoescheLabelNotiz(int32_t nummer);
 
 // The ruler page of the calibration: millimetre ticks across and down the middle of the
 // printable area, moved by the offsets typed (whole millimetres, not yet stored).

@@ -208,6 +208,30 @@ std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert
   return out;
 }
 
+std::string NummeriereEMailPlatzhalterUm(const std::string &text,
+                                         const std::function<int(int)> &neu) {
+  std::string out;
+  std::size_t pos = 0;
+  for (auto start = text.find("<\""); start != std::string::npos; start = text.find("<\"", pos)) {
+    const auto end = text.find("\">", start + 2);
+    if (end == std::string::npos)
+      break;
+    const std::string inner = text.substr(start + 2, end - start - 2);
+    out.append(text, pos, start + 2 - pos);
+    if (const int field = placeholderField(inner); field > 0) {
+      const auto open = inner.find('(');
+      out.append(inner, 0, open + 1);
+      out += std::to_string(neu(field));
+      out.append(inner, inner.find(')', open + 1), std::string::npos);
+    } else {
+      out += inner;
+    }
+    pos = end;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
 std::string ExpandEMailText(const std::string &text) {
   return ExpandEMailPlatzhalter(text, readLogFeld);
 }

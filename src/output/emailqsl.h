@@ -54,6 +54,10 @@ using TabellenWert = std::function<std::string(int ds, int field)>;
 // Replaces every placeholder <"caption(n)"> by the value of field n (one or two characters
 // between the parentheses; anything else, or a value that is not a number, expands to nothing).
 std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert);
+// The text with each placeholder's field number n written as neu(n) (the caption and everything
+// else as it stands), where the fields got other numbers.
+std::string NummeriereEMailPlatzhalterUm(const std::string &text,
+                                         const std::function<int(int)> &neu);
 // The placeholders with the current QSO of the selection (set 2).
 std::string ExpandEMailText(const std::string &text);
 // The block once per QSO of the page (rows 1..R, R the highest DS number holding any

@@ -647,11 +647,11 @@ void TLabelAssi3::btnAktivClick() {
   lb::AktLabel->Logbuch = logbuch_;
   e.F->SetVarRecLength(labelLaenge(*lb::AktLabel));
   e.F->PutRecord();
-  // Rows of its table another label on it read since, or was numbered after, in this label's
-  // columns widened or with fields appended: the label is brought to them, its masks following,
-  // and keeps them and its chosen QSOs without a read, as at a choice in the label list.
-  if (const std::optional<lb::TLogbuchDefRec> vorher = lb::BringeZuDenZeilen())
-    editor::WeiteFeldmaskenAus(*vorher, lb::AktLabel->Logbuch);
+  // Rows of its table another label on it read since, or was numbered after, whose fields are
+  // this label's columns (widened, numbered otherwise, with fields appended): the label is
+  // brought to them, its masks following, and keeps them and its chosen QSOs without a read, as
+  // at a choice in the label list.
+  BringeLabelZuDenZeilen();
   // Taken without a reading: when the shared files hold another logbook's QSOs they go, and a
   // logbook read into rows is read into them anew; its read replaces them, so that a read that
   // fails or cannot start (a full disk) leaves them as they were.

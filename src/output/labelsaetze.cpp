@@ -1,9 +1,13 @@
 #include "output/labelsaetze.h"
 
+#include "editor/labelstore.h"
+#include "logbook/activelogbook.h"
 #include "logbook/keys.h"
+#include "output/druckeinrichtung.h"
 #include "output/emailqsl.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "shapes/editorhost.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,6 +212,39 @@ int32_t CreateEMailText(uint8_t emailArt) {
   }
   lb::CloseQVLABELN();
   return nummer;
+}
+
+bool BringeLabelZuDenZeilen() {
+  if (lb::AktLabel == nullptr)
+    return false;
+  const std::optional<lb::ZeilenAngleich> a = lb::ZeilenAngleichen();
+  if (!a || (a->umnummeriert && shapes::MaskenEditorqv4 != nullptr))
+    return false;
+  const auto neu = [&a](int f) {
+    return f >= 1 && f <= 52 && a->nummer[static_cast<std::size_t>(f)] != 0
+               ? int{a->nummer[static_cast<std::size_t>(f)]}
+               : f;
+  };
+  int32_t text = 0;
+  // The text of a printed label keeps the e-mail text it may be sent with again: its
+  // placeholders follow too.
+  if (a->umnummeriert && lb::AktLabel->TextNr > 0) {
+    const std::string alt = LiesLabelNotiz();
+    if (const std::string umnummeriert = NummeriereEMailPlatzhalterUm(alt, neu);
+        umnummeriert != alt && (text = LegeLabelNotizAn(umnummeriert)) == 0)
+      return false;
+  }
+  const uint8_t emailFeld = static_cast<uint8_t>(neu(lb::AktLabel->EMailFeld));
+  const bool gebracht =
+      editor::NummeriereDesignUm(a->vorher, a->neu, a->nummer, [&](lb::TLabelRec &r) {
+        std::memcpy(static_cast<void *>(&r.Logbuch), &a->neu, sizeof r.Logbuch);
+        r.EMailFeld = emailFeld;
+        if (text > 0)
+          r.TextNr = text;
+      });
+  if (!gebracht && text > 0)
+    LoescheLabelNotiz(text);
+  return gebracht;
 }
 
 } // namespace quivel::output

@@ -80,4 +80,14 @@ LabelLoeschErgebnis DeleteLabelSaetze(logbook::DateiEintrag &file, const std::st
 // failed.
 int32_t CreateEMailText(uint8_t emailArt);
 
+// Brings the current label to the rows the files hold of its dBase table in another layout
+// (logbook::ZeilenAngleichen): its description, and where its columns got other numbers its
+// e-mail field, the placeholders of its e-mail text and its design follow (editor::
+// NummeriereDesignUm), so that it lists and prints the rows, the QSOs chosen with them, as they
+// are, without a read. The description and the design are stored in one write; an e-mail text
+// that changes is stored as a new record first, the old one kept for the labels copied with it.
+// False, with the label as it was, where it cannot be brought (the table is then read anew for
+// it), or while the mask editor holds a design that would be stored with the old numbers.
+bool BringeLabelZuDenZeilen();
+
 } // namespace quivel::output

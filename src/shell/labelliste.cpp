@@ -5,12 +5,12 @@
 #include "controls/qxbuttons.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
-#include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "logbook/qslflags.h"
 #include "output/druckeinrichtungqv4.h"
+#include "output/labelsaetze.h"
 #include "output/labelvorschau.h"
 #include "platform/dienst.h"
 #include "platform/gui/printer.h"
@@ -186,11 +186,11 @@ bool THauptWin::LeereFremdeZeilen() {
   // Another logbook's QSOs must neither be listed nor printed for this label: the print list is
   // emptied and, for a logbook read into rows, the import file too, and it is read anew. The log
   // list of a logbook opened in place is the logbook itself and stays.
-  // Rows of its table that another label on it read since, or was numbered after, in this
-  // label's columns widened or with fields appended: the label is brought to them, its masks
-  // following, and lists and prints them, its chosen QSOs with them, without a read.
-  if (const std::optional<lb::TLogbuchDefRec> vorher = lb::BringeZuDenZeilen())
-    editor::WeiteFeldmaskenAus(*vorher, lb::AktLabel->Logbuch);
+  // Rows of its table that another label on it read since, or was numbered after, whose fields
+  // are this label's columns (widened, numbered otherwise, with fields appended): the label is
+  // brought to them, its masks following, and lists and prints them, its chosen QSOs with them,
+  // without a read.
+  output::BringeLabelZuDenZeilen();
   const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
   const bool liest = lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty();
   // A logbook read into rows replaces both files by its read, which empties them on its way: a

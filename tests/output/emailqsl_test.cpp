@@ -143,6 +143,21 @@ TEST(EMailText, PlaceholdersExpandByOneOrTwoDigitFieldNumbers) {
     EXPECT_EQ(ExpandEMailPlatzhalter(in, wert), out) << in;
 }
 
+// Columns that got other numbers: each placeholder names its column's new number; captions, text
+// and what is no placeholder stay as they are.
+TEST(EMailText, PlaceholdersFollowRenumberedColumns) {
+  const auto neu = [](int field) { return field == 1 ? 2 : field == 2 ? 14 : field; };
+  const std::pair<const char *, const char *> cases[] = {
+      {"<\"Call(1)\"> und <\"Name (2)\">!", "<\"Call(2)\"> und <\"Name (14)\">!"},
+      {"<\"Qth(04)\">", "<\"Qth(4)\">"},
+      {"<\"a(x)\"> <\"b(123)\"> <\"(1)\"> <\"c(1", "<\"a(x)\"> <\"b(123)\"> <\"(2)\"> <\"c(1"},
+      {"<TABELLE_START><\"C(1)\"><TABELLE_ENDE>", "<TABELLE_START><\"C(2)\"><TABELLE_ENDE>"},
+      {"plain (1) text", "plain (1) text"},
+  };
+  for (const auto &[in, out] : cases)
+    EXPECT_EQ(NummeriereEMailPlatzhalterUm(in, neu), out) << in;
+}
+
 TEST(EMailText, TableBlockRepeatsPerQsoOfThePage) {
   std::map<std::pair<int, int>, std::string> table{
       {{1, 2}, "DL1A"}, {{2, 2}, "DL2B"}, {{3, 17}, "20m"}};

@@ -30,6 +30,7 @@
 #include "logbook/logfeld.h"
 #include "logbook/records.h"
 #include "output/auswahllabel.h"
+#include "output/druckeinrichtung.h"
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
 #include "platform/files.h"
@@ -185,6 +186,18 @@ protected:
   // The PDF the print button writes holds each of the QSOs printed whole and no call of `fremde`.
   void druckt(const std::string &wann, const std::vector<Werte> &qsos,
               const std::vector<Werte> &fremde = {});
+
+  // Two labels on the rewrite tests' table ("Zwei" made first, the name its design took in the
+  // editor) chosen in turn: each lists all of its QSOs, nothing is said of the chosen QSOs,
+  // nothing read again (the import file stays as it was) and the PDF of the print button holds
+  // each QSO's values, the name where the label prints it.
+  void wechsle(const std::vector<std::string> &labels, const std::string &wann);
+  // The messages on the chosen QSOs since text `ab`, the question "Datenauswahl l�schen?" aside.
+  std::vector<std::string> datenauswahlMeldungen(std::size_t ab) const;
+  void drucktUmbauWerte(const std::string &wann, bool mitName);
+  static std::string importDatei() {
+    return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
+  }
 
   // The program ended and its home kept as it stands, for each case of a table to begin from.
   std::string halteStandFest() {
@@ -416,7 +429,8 @@ protected:
 // The message on a table that names no code page and is read as ever, for the reason given.
 std::string ohneAngabe(const std::string &datei, const char *grund) {
   return "Die dBase-Datei \"" + datei + "\" nennt keinen Zeichensatz, und ihre Texte " + grund +
-         ". Sie wird mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen Zeichen als "
+         ". Sie wird mit ä, ö, ü, Ä, Ö, Ü und ß als DOS-Buchstaben und allen anderen "
+         "Zeichen als "
          "Windows-Text gelesen; einige Buchstaben werden deshalb vielleicht nicht so gedruckt, wie "
          "sie gemeint sind.";
 }
@@ -437,30 +451,31 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
 // (0) changes the reading as ever (the DOS map of the German letters, every other byte as
 // Windows-1252 has it) only where its bytes speak for one page and none for the other: in DOS
 // bytes with a letter Windows-1252 lacks (Ø, ü) or a letter in a word where Windows has a mark
-// (é ç ñ ò for ‚ ‡ ¤ •) it prints é ñ ø Ø ö ü è î ã as meant, French, Spanish, Italian and
-// Portuguese alike; in Windows bytes with a letter where code page 850 has a frame (È, ß) or a
-// sign (ó, ñ, ü) too, á among them (Málaga, Sebastián), where a Windows-1250 table's letters may
-// read otherwise (ř as ø), the user is told, naming them. Typographic marks (’ – …) and letters of
-// both pages (é) decide nothing: such a table prints as ever and the user is told that its texts
-// do not say how it was written; so is one whose only letters are Ä, Ü and ß with a DOS sign (°),
-// a table written the old way whose Windows marks and signs (’ € ½ ° ± ² –) code page 850 reads
-// otherwise, and one with a sign in a word (ł of Windows-1250 as ³). A table with letters that
-// speak for DOS and others for Windows prints as ever and the user is told that it holds letters
-// of DOS and of Windows. A table of a program the catalogue knows by its fields (HMLOG) is read as
-// ever, and the user is told where its texts say otherwise or nothing, not for German letters
-// and signs no other page reads as letters alone. Letters the program's character set lacks print
-// as "?" and are named themselves after the read, one in the singular. The read of "Datenauswahl"
-// tells the same again. Code page 850's á where Windows has the no-break space inside a word
+// (é ç ñ ò for ‚ ‡ ¤ •) it prints é ñ ø Ø ö ü è î ã as meant, French, Spanish,
+// Italian and Portuguese alike; in Windows bytes with a letter where code page 850 has a frame (È,
+// ß) or a sign (ó, ñ, ü) too, á among them (Málaga, Sebastián), where a Windows-1250 table's
+// letters may read otherwise (ř as ø), the user is told, naming them. Typographic marks (’ –
+// …) and letters of both pages (é) decide nothing: such a table prints as ever and the user is
+// told that its texts do not say how it was written; so is one whose only letters are Ä, Ü and ß
+// with a DOS sign (°), a table written the old way whose Windows marks and signs (’ € ½ ° ±
+// ² –) code page 850 reads otherwise, and one with a sign in a word (ł of Windows-1250 as ³).
+// A table with letters that speak for DOS and others for Windows prints as ever and the user is
+// told that it holds letters of DOS and of Windows. A table of a program the catalogue knows by its
+// fields (HMLOG) is read as ever, and the user is told where its texts say otherwise or nothing,
+// not for German letters and signs no other page reads as letters alone. Letters the program's
+// character set lacks print as "?" and are named themselves after the read, one in the singular.
+// The read of "Datenauswahl" tells the same again. Code page 850's á where Windows has the
+// no-break space inside a word
 // ("Málaga", "Sebastián") and "m³" print as DOS means them, without a word; é at a word's end
 // beside a ü, which the old way writes too, prints as DOS means it and is named, since the old
-// way's low quote after a word ("Bonn‚") has its byte; a bullet or a dagger between or after words
-// (Windows "Anna•", "x•y" beside plain names; the old way's "Köln•Süd", "x†y") prints as written
-// and the user is told; a Windows-1250 table with Ł in a word is not said to hold letters of DOS
-// and of Windows. A no-break space between a word and a lower-case word ("Frankfurt am Main"), of
-// Windows or of DOS, decides nothing: beside letters that decide, German or Spanish, the table
-// prints as written without a word; beside plain names it prints as ever and the user is told. A
-// table that only words in capitals decided (Windows-1250's "ŁÓDŹ" as code page 850's "úËDÅ") is
-// told, naming the letters.
+// way's low quote after a word ("Bonn‚") has its byte; a bullet or a dagger between or after
+// words (Windows "Anna•", "x•y" beside plain names; the old way's "Köln•Süd", "x†y")
+// prints as written and the user is told; a Windows-1250 table with Ł in a word is not said to
+// hold letters of DOS and of Windows. A no-break space between a word and a lower-case word
+// ("Frankfurt am Main"), of Windows or of DOS, decides nothing: beside letters that decide, German
+// or Spanish, the table prints as written without a word; beside plain names it prints as ever and
+// the user is told. A table that only words in capitals decided (Windows-1250's "ŁÓDŹ" as code
+// page 850's "úËDÅ") is told, naming the letters.
 TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
   start();
   const char *const unklar =
@@ -686,7 +701,8 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
                                "am Main"},
        {"Jürgen Müller", "Frankfurt am Main"},
        {"ÿ"}},
-      // Windows-1250 in capitals: its Ł Ą Ź are code page 850's ú Ñ Å, which the user is told.
+      // Windows-1250 in capitals: its Ł Ą Ź are code page 850's ú Ñ Å, which the user is
+      // told.
       {"Cp1250Gross",
        0,
        {"\xa3\xd3"
@@ -700,11 +716,17 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        nullptr,
        false,
        "\" nennt keinen Zeichensatz; sie wird, wie ihre Texte zeigen, als DOS-Text gelesen. Die "
-       "Zeichen Å, ú, Ñ, Ë stehen aber in anderen Zeichensätzen für andere Buchstaben; einige "
+       "Zeichen Å, ú, Ñ, Ë stehen aber in anderen Zeichensätzen für andere Buchstaben; "
+       "einige "
        "Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
       {"DosMalagaM3", 0, {"M\xa0laga m\xfc"}, {"Málaga m³"}, {"mü"}},
       // A bullet after a word or between two, beside plain names: no DOS letter (ò).
-      {"WindowsAufzaehlung", 0, {"Anna\x95", "x\x95y", "Bert"}, {"Anna•", "x•y"}, {"ò"}, unklar},
+      {"WindowsAufzaehlung",
+       0,
+       {"Anna\x95", "x\x95y", "Bert"},
+       {"Anna•", "x•y"},
+       {"ò"},
+       unklar},
       // The old way with a bullet and a dagger between words (ò å in code page 850).
       {"AlteArtPunkt",
        0,
@@ -714,8 +736,8 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        {"Köln•Süd", "x†y"},
        {"ò", "å"},
        unklar},
-      // Windows-1250 with Ł in a word (code page 850's ú) and ó: its signs in words (¹ ³ of ą ł)
-      // show a third page, no letters of DOS and of Windows.
+      // Windows-1250 with Ł in a word (code page 850's ú) and ó: its signs in words (¹ ³ of ą
+      // ł) show a third page, no letters of DOS and of Windows.
       {"Cp1250Gemischt",
        0,
        {"\xa3ukasz W\xb9sik", "Jan PAW\xa3OWSKI", "Pawe\xb3 W\xf3jcik"},
@@ -958,11 +980,14 @@ TEST_F(DbaseTabellenProgramm, PaddedHeadersAreReadAndCountsThatDisagreeAreTold) 
          b[32 + 32 * 4 + 1 + (1 + 8 + 20 + 4 + 8)] = '*';
        },
        1,
-       " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der Dateikopf "
-       "angibt, der erste; die 2 weiteren Datensätze der Datei fehlen im Logbuch (ein weiterer ist "
+       " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der "
+       "Dateikopf "
+       "angibt, der erste; die 2 weiteren Datensätze der Datei fehlen im Logbuch (ein weiterer "
+       "ist "
        "als gelöscht markiert)."},
       {"ZaehltEinen", vier, 0, anzahl(1), 1,
-       " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der Dateikopf "
+       " enthält 4 Datensätze, ihr Dateikopf zählt aber nur 1. Eingelesen wurde, wie der "
+       "Dateikopf "
        "angibt, der erste; die 3 weiteren Datensätze der Datei fehlen im Logbuch."},
       {"Zaehlt39", namen, 0,
        [](std::string &b) {
@@ -971,7 +996,8 @@ TEST_F(DbaseTabellenProgramm, PaddedHeadersAreReadAndCountsThatDisagreeAreTold) 
          b.pop_back(); // cut where record 22 ends
        },
        22,
-       " enthält nur 22 Datensätze, ihr Dateikopf zählt aber 39. Eingelesen wurden die 22, die sie "
+       " enthält nur 22 Datensätze, ihr Dateikopf zählt aber 39. Eingelesen wurden die 22, die "
+       "sie "
        "enthält."},
   };
   for (const auto &f : faelle) {
@@ -2788,6 +2814,40 @@ void DbaseTabellenProgramm::leseWieder(UmbauWeg weg, const std::string &datei) {
   onModal = nullptr;
 }
 
+std::vector<std::string> DbaseTabellenProgramm::datenauswahlMeldungen(std::size_t ab) const {
+  std::vector<std::string> m;
+  for (std::size_t i = ab; i < texts.size(); ++i)
+    if (texts[i].find("Datenauswahl") != std::string::npos &&
+        texts[i] != "Datenauswahl l\xF6schen?")
+      m.push_back(texts[i]);
+  return m;
+}
+
+void DbaseTabellenProgramm::drucktUmbauWerte(const std::string &wann, bool mitName) {
+  const std::string pdf = druckeNachPdf().toStdString();
+  for (const Werte &q : umbauQsos()) {
+    std::string w = umbauGedruckt(q);
+    if (!mitName)
+      w.resize(w.size() - rs::TrimStr(q.at("NAME")).size() +
+               static_cast<std::size_t>(std::count(q.at("NAME").begin(), q.at("NAME").end(), ' ')));
+    EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+  }
+}
+
+void DbaseTabellenProgramm::wechsle(const std::vector<std::string> &labels,
+                                    const std::string &wann) {
+  const std::string vorher = importDatei();
+  for (const std::string &label : labels) {
+    SCOPED_TRACE(wann + ", " + label);
+    const std::size_t ab = texts.size();
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    EXPECT_EQ(window->qsoliste->count(), static_cast<int>(umbauQsos().size()));
+    EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
+    drucktUmbauWerte(wann + ", " + label, label == "Zwei");
+  }
+  EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
+}
+
 const char *wegName(UmbauWeg weg) {
   switch (weg) {
   case UmbauWeg::Datenauswahl:
@@ -4033,43 +4093,6 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
                                     {"RST", 'N', 3}};
   std::vector<TypFeld> dritte = neu;
   dritte.insert(dritte.begin(), TypFeld{"BAND", 'C', 4});
-  const auto importDatei = [] {
-    return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
-  };
-  const auto meldungen = [this](std::size_t ab) {
-    std::vector<std::string> m;
-    for (std::size_t i = ab; i < texts.size(); ++i)
-      if (texts[i].find("Datenauswahl") != std::string::npos &&
-          texts[i] != "Datenauswahl l\xF6schen?")
-        m.push_back(texts[i]);
-    return m;
-  };
-  // The PDF of the label's print button holds each QSO's values: "Zwei"'s with the name its
-  // design took in the editor, the second label's without.
-  const auto drucktWerte = [this, &qsos](const std::string &wann, bool mitName) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : qsos) {
-      std::string w = umbauGedruckt(q);
-      if (!mitName)
-        w.resize(
-            w.size() - rs::TrimStr(q.at("NAME")).size() +
-            static_cast<std::size_t>(std::count(q.at("NAME").begin(), q.at("NAME").end(), ' ')));
-      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
-    }
-  };
-  // Each switch: the list kept, nothing said, nothing read, the values printed.
-  const auto wechsel = [&](const std::vector<std::string> &labels, const std::string &wann) {
-    const std::string vorher = importDatei();
-    for (const std::string &label : labels) {
-      SCOPED_TRACE(wann + ", " + label);
-      const std::size_t ab = texts.size();
-      ASSERT_NO_FATAL_FAILURE(waehle(label));
-      EXPECT_EQ(window->qsoliste->count(), n);
-      EXPECT_EQ(meldungen(ab), std::vector<std::string>{});
-      drucktWerte(wann + ", " + label, label == "Zwei");
-    }
-    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
-  };
   const std::vector<test::PlatzhalterFeld> platzhalter = {
       {1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}};
   // Made on the label assistant's logbook button with the table named in its file dialog.
@@ -4103,13 +4126,13 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   window->FillLabelListe(false);
   ASSERT_NO_FATAL_FAILURE(waehle(zweites));
   EXPECT_EQ(window->qsoliste->count(), n) << "made";
-  EXPECT_EQ(meldungen(ab), std::vector<std::string>{});
-  drucktWerte("made", false);
+  EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
+  drucktUmbauWerte("made", false);
 
-  wechsel({"Zwei", zweites, "Zwei", zweites}, "switched");
+  wechsle({"Zwei", zweites, "Zwei", zweites}, "switched");
   quit();
   start();
-  wechsel({"Zwei", zweites}, "next start");
+  wechsle({"Zwei", zweites}, "next start");
 
   // "Zwei" reads the table again in a third layout; its list follows, and the other label is
   // brought to the rows.
@@ -4119,10 +4142,78 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   menu("MenueDatenauswahl");
   onModal = nullptr;
   EXPECT_EQ(window->qsoliste->count(), n) << "read again";
-  wechsel({zweites, "Zwei", zweites}, "after the read again");
+  wechsle({zweites, "Zwei", zweites}, "after the read again");
   quit();
   start();
-  wechsel({"Zwei", zweites}, "start after the read again");
+  wechsle({"Zwei", zweites}, "start after the read again");
+  quit();
+}
+
+// Two labels on one table whose columns are numbered apart, as the previous version left them:
+// "Zwei" keeps the numbers of its first read after reading the table again in a new layout, "Neu"
+// was made on it afterwards in the file's order. The first switch brings "Zwei" to the rows "Neu"
+// read, its placeholders, e-mail field and e-mail text's placeholders following its columns;
+// from then on every switch keeps both labels' chosen QSOs, says nothing and reads nothing, and
+// each label prints its own values, also after the next start.
+TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  const std::string datei = tmp.file("T.dbf");
+  start();
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  ASSERT_TRUE(liesImEditor(datei));
+  // Its e-mail address is kept in the NAME column (2), its e-mail text names three columns.
+  lb::AktLabel->EMailFeld = 2;
+  lb::StoreAktLabel();
+  ASSERT_TRUE(output::SpeichereLabelNotiz("73 <\"Call(1)\"> <\"Name(2)\"> aus <\"Qth(4)\">"));
+  const int32_t text = lb::AktLabel->TextNr;
+
+  // The logging program writes the table anew; "Zwei" reads it again and keeps its numbers.
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
+                                                      {"CALL", 'C', 8},
+                                                      {"OP_NAME", 'C', 12},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+  menu("MenueDatenauswahl");
+  onModal = nullptr;
+  ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[0].Name.str(), "CALL");
+  // As the previous version left its settings: the rows' source named, their columns not, so
+  // that "Neu" is numbered in the file's order.
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
+  ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
+  ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[1].Name.str(), "CALL");
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{2, 3, 2, 60, 7}, {5, 3, 8, 60, 13}, {6, 3, 14, 60, 19}, {7, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Neu"));
+  ersteInDruckliste(n);
+  ASSERT_EQ(window->qsoliste->count(), n);
+
+  wechsle({"Zwei", "Neu", "Zwei", "Neu"}, "switched");
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  EXPECT_EQ(lb::AktLabel->Logbuch.Spalten[1].Name.str(), "CALL");
+  EXPECT_EQ(lb::AktLabel->EMailFeld, 4);
+  EXPECT_EQ(output::LiesLabelNotiz(), "73 <\"Call(2)\"> <\"Name(4)\"> aus <\"Qth(6)\">");
+  // The text as it was stays for the labels that were copied with it.
+  EXPECT_NE(int32_t{lb::AktLabel->TextNr}, text);
+  quit();
+  start();
+  wechsle({"Zwei", "Neu", "Zwei"}, "next start");
   quit();
 }
 
