@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace quivel::logbook {
 
@@ -289,15 +290,46 @@ bool zeilenPassen(const TLogbuchDefRec &def, uint16_t set) {
   return passt;
 }
 
+// True where another label's description lays the rows of the same dBase table out in as many
+// bytes as `def` does, but otherwise: rows the previous version named by the table alone may then
+// be that label's, and their length cannot tell. The label file's current record and AktLabel
+// (unsaved changes included) are as they were afterwards.
+bool andereGleichLangeFolge(const TLogbuchDefRec &def) {
+  DateiEintrag &e = Dateien.QVLABELS;
+  rs::TIFDFile *f = e.F;
+  if (!e.isOpen() || AktLabel == nullptr || f->BufSize < sizeof(TLabelRec))
+    return false;
+  // Taken before the buffer, which `def` may be, reads other labels.
+  const std::string tabelle = artUndDatei(def);
+  const std::string eigene = LogbuchHerkunft(def);
+  const int16_t satz = def.SatzGroesse;
+  const int32_t fehler = rs::IfdErrorClass;
+  rs::TIFDPosRec pos;
+  f->GetPosition(1, pos);
+  const auto gemerkt = std::make_unique<TLabelRec>();
+  std::memcpy(static_cast<void *>(gemerkt.get()), AktLabel, sizeof(TLabelRec));
+  bool gefunden = false;
+  for (f->FirstRecord(1); rs::IfdErrorClass == 0 && !gefunden; f->NextRecord(1)) {
+    const TLogbuchDefRec &d = AktLabel->Logbuch;
+    gefunden = AktLabel->Folge == 0 && d.Art == laDBase && artUndDatei(d) == tabelle &&
+               d.SatzGroesse == satz && LogbuchHerkunft(d) != eigene;
+  }
+  f->GotoPosition(pos, 0);
+  std::memcpy(static_cast<void *>(AktLabel), gemerkt.get(), sizeof(TLabelRec));
+  rs::IfdErrorClass = fehler;
+  return gefunden;
+}
+
 // True when the files' source `herkunft` is the description's logbook in its layout. A dBase
 // table's source named by the previous version (without its layout) counts as the description's
-// where its rows have the description's record size: the previous version named the table alone
-// also after another label on it read it in another layout, and those rows are never printed
-// under this label's columns.
+// where its rows have the description's record size and no other label on the table lays its
+// rows out in as many bytes otherwise: the previous version named the table alone also after
+// another label on it read it in another layout, and those rows are never printed under this
+// label's columns.
 bool eigeneHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
   return herkunft == LogbuchHerkunft(def) ||
          (def.Art == laDBase && herkunft == artUndDatei(def) && zeilenPassen(def, lsLogbuch) &&
-          zeilenPassen(def, lsAuswahl));
+          zeilenPassen(def, lsAuswahl) && !andereGleichLangeFolge(def));
 }
 
 } // namespace
@@ -395,11 +427,12 @@ std::optional<ZeilenAngleich> ZeilenAngleichen() {
   if (!zeilen)
     return std::nullopt;
   // Each of the label's columns is the rows' column of its field, read the same way, no narrower.
-  // Its field: the one of the mark of its own name, else the one of its name. A column that
-  // keeps no mark may have been named by recognition before columns kept one, so it is also the
-  // rows' column of its name where that is the only one; where several bear its name
-  // (recognition names "QSL_CALL" "CALL" too), the one of its field, and of those its own number:
-  // a description the rows were laid out by keeps every number.
+  // Rows laid out by a description of the label's columns in their order (names and marks) keep
+  // every number. Otherwise a column's field is the one of the mark of its own name, else the one
+  // of its name. A column that keeps no mark may have been named by recognition before columns
+  // kept one, so it is also the rows' column of its name where that is the only one; where
+  // several bear its name (recognition names "QSL_CALL" "CALL" too), the one of its field, and
+  // where that does not tell them apart, none: the table is read anew for the label.
   const uint32_t geraten = OwnNameMarkOf("?");
   const auto marke = [geraten](const TSpaltenDefRec &s) {
     const uint32_t m = OwnNameMark(s);
@@ -423,19 +456,21 @@ std::optional<ZeilenAngleich> ZeilenAngleichen() {
     ++n;
   if (n == 0)
     return std::nullopt;
+  bool inIhrerFolge = true;
+  for (std::size_t c = 0; c < n; ++c)
+    inIhrerFolge = inIhrerFolge && zeilen->Spalten[c].Name.view() == def->Spalten[c].Name.view() &&
+                   OwnNameMark(zeilen->Spalten[c]) == OwnNameMark(def->Spalten[c]);
   auto a = std::make_optional<ZeilenAngleich>();
   std::array<bool, 52> vergeben{};
   for (std::size_t c = 0; c < n; ++c) {
     std::vector<std::size_t> kandidaten;
-    for (std::size_t z = 0; z < 52; ++z)
+    for (std::size_t z = inIhrerFolge ? c : 0; z < (inIhrerFolge ? c + 1 : 52); ++z)
       if (!vergeben[z] && passt(c, z))
         kandidaten.push_back(z);
     if (kandidaten.size() > 1)
       std::erase_if(kandidaten, [&](std::size_t z) {
         return feldVon(zeilen->Spalten[z]) != feldVon(def->Spalten[c]);
       });
-    if (kandidaten.size() > 1 && std::ranges::find(kandidaten, c) != kandidaten.end())
-      kandidaten = {c};
     if (kandidaten.size() != 1)
       return std::nullopt;
     vergeben[kandidaten.front()] = true;

@@ -3737,6 +3737,74 @@ TEST_F(DbaseTabellenProgramm, RowsOfAnotherLayoutUnderThePreviousVersionsSourceA
   druckt("Umbau chosen anew", qsos);
 }
 
+// The same state where the other label's rows are as long as this label's: "Neu", made on the
+// table after the logging program inserted QSL_CALL and OP_NAME and numbered in the file's order,
+// and "Umbau", which read it again then (its columns keep their numbers, the two fields appended),
+// lay a row out in as many bytes, each otherwise; the files hold "Umbau"'s rows under the table's
+// name alone and "Neu" is the label of the next start. It takes them as another layout's, reads
+// its table and says so once; its QSOs chosen anew print its own values, and "Umbau", chosen
+// next, is brought to its rows and prints its own.
+TEST_F(DbaseTabellenProgramm, AsLongRowsOfAnotherLayoutUnderThePreviousVersionsSourceAreNotTaken) {
+  start();
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Umbau", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
+                                                      {"CALL", 'C', 8},
+                                                      {"OP_NAME", 'C', 12},
+                                                      {"NAME", 'C', 12},
+                                                      {"TIME_ON", 'C', 4},
+                                                      {"QTH", 'C', 8},
+                                                      {"RST", 'N', 3}},
+                                                     qsos)));
+  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
+  ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{2, 3, 2, 60, 7}, {5, 3, 8, 60, 13}, {6, 3, 14, 60, 19}, {7, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  // As the previous version left it: nothing tells whose rows the files hold, "Umbau" reads its
+  // table anew in its own numbering and its QSOs are chosen.
+  lb::SetZeilenHerkunftUnbekannt();
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  ersteInDruckliste(n);
+  ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[0].Name.str(), "CALL");
+  ASSERT_EQ(lb::AktLabel->Logbuch.SatzGroesse, gespeicherteBeschreibung("T", "Neu")->SatzGroesse);
+  lb::SetZeilenHerkunft("1:" + lb::AktLabel->Logbuch.Datei.str());
+  lb::Dateien.QVLABELS.F->SearchRecord(1, lb::MakeLabelKey("T", "Neu", 0));
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  SpeichereLetztesLabel();
+  quit();
+
+  std::size_t ab = texts.size();
+  start();
+  ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
+  EXPECT_EQ(window->qsoliste->count(), 0);
+  EXPECT_EQ(datenauswahlMeldungen(ab),
+            std::vector<std::string>{DatenauswahlAndereSpalten("Neu", n)});
+  answers = {false};
+  ersteInDruckliste(n);
+  drucktUmbauWerte("Neu chosen anew", false);
+  ab = texts.size();
+  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
+  EXPECT_EQ(window->qsoliste->count(), n);
+  EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
+  drucktUmbauWerte("Umbau brought to the rows", true);
+  quit();
+}
+
 // The calls the observer of the file calls saw (test::filecalls): the call and the path, in order,
 // kept without allocating while a call runs.
 struct Aufruf {
