@@ -129,8 +129,10 @@ private:
 // description laid them out (`zeilen`): numbered as those rows are, each column on its field (by
 // the name the table gives it), the fields the table gained since appended, the field map
 // following, as a read again numbers a label's own columns; so both labels list and print the
-// same rows, and the QSOs chosen under either. Only where each of the rows' columns finds its
-// field still, read as it was; otherwise the description stays as built.
+// same rows, and the QSOs chosen under either. A column of the rows whose field the table lost
+// since keeps its place, as in the other label, and reads blank; the new label uses none of it.
+// Only where each other column of the rows finds its field still, read as it was; otherwise the
+// description stays as built.
 bool wieDieZeilen(const LogbuchDatei &f, const lb::TLogbuchDefRec &zeilen,
                   lb::TLogbuchDefRec &def) {
   const auto alt = std::make_unique<lb::TLogbuchDefRec>(zeilen);
@@ -140,13 +142,14 @@ bool wieDieZeilen(const LogbuchDatei &f, const lb::TLogbuchDefRec &zeilen,
   if (!DieselbeDbfTabelle(*alt, def))
     return false;
   const DbfSpaltenAbgleich a = GleicheDbfSpaltenAb(f, *alt);
-  if (!a.fehlend.empty() || !a.typGeaendert.empty() || !a.unentschieden.empty() ||
-      !a.ersetzt.empty())
+  if (!a.typGeaendert.empty() || !a.unentschieden.empty() || !a.ersetzt.empty())
     return false;
-  for (std::size_t c = 0; c < 52 && alt->Spalten[c].Breite != 0; ++c)
-    if (a.feld[c] < 0)
-      return false;
   BehalteDbfSpaltennummern(f, *alt, def);
+  // No column narrower than the rows hold it (a field the table narrowed since): the copies in
+  // the print list keep their values whole, and the other label is brought to the rows the read
+  // lays out.
+  for (std::size_t c = 0; c < 52 && alt->Spalten[c].Breite != 0; ++c)
+    def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, alt->Spalten[c].Breite);
   return true;
 }
 

@@ -192,7 +192,7 @@ protected:
   // nothing read again (the import file stays as it was) and the PDF of the print button holds
   // each QSO's values, the name where the label prints it.
   void wechsle(const std::vector<std::string> &labels, const std::string &wann);
-  // The messages on the chosen QSOs since text `ab`, the question "Datenauswahl l�schen?" aside.
+  // The messages on the chosen QSOs since text `ab`, the question "Datenauswahl löschen?" aside.
   std::vector<std::string> datenauswahlMeldungen(std::size_t ab) const;
   void drucktUmbauWerte(const std::string &wann, bool mitName);
   static std::string importDatei() {
@@ -721,12 +721,7 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        "Buchstaben werden deshalb vielleicht nicht so gedruckt, wie sie gemeint sind."},
       {"DosMalagaM3", 0, {"M\xa0laga m\xfc"}, {"Málaga m³"}, {"mü"}},
       // A bullet after a word or between two, beside plain names: no DOS letter (ò).
-      {"WindowsAufzaehlung",
-       0,
-       {"Anna\x95", "x\x95y", "Bert"},
-       {"Anna•", "x•y"},
-       {"ò"},
-       unklar},
+      {"WindowsAufzaehlung", 0, {"Anna\x95", "x\x95y", "Bert"}, {"Anna•", "x•y"}, {"ò"}, unklar},
       // The old way with a bullet and a dagger between words (ò å in code page 850).
       {"AlteArtPunkt",
        0,
@@ -4215,6 +4210,74 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   start();
   wechsle({"Zwei", zweites}, "start after the read again");
   quit();
+}
+
+// The shapes a logging program's upgrade or a restored backup gives a table: a label made on it
+// afterwards through the label assistant is numbered as the rows the first label's read laid out
+// (a field the table lost keeps its place and reads blank), so the first label's chosen QSOs stay
+// and both labels list and print them at every switch without a word or a read.
+TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabelsQsos) {
+  const std::vector<TypFeld> vorher = {{"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4},
+                                       {"QTH", 'C', 8},  {"RST", 'N', 3},   {"BAND", 'C', 4}};
+  const struct {
+    const char *form;
+    std::vector<TypFeld> nachher;
+  } faelle[] = {
+      {"NAME widened, BAND after CALL",
+       {{"CALL", 'C', 8},
+        {"BAND", 'C', 4},
+        {"NAME", 'C', 20},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}}},
+      {"BAND first",
+       {{"BAND", 'C', 4},
+        {"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}}},
+      {"QTH narrowed",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 6},
+        {"RST", 'N', 3},
+        {"BAND", 'C', 4}}},
+      {"BAND removed",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}}},
+  };
+  const int n = static_cast<int>(umbauQsos().size());
+  start();
+  const std::string stand = halteStandFest();
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.form);
+    zurueckZum(stand);
+    start();
+    const std::string datei = tmp.file(std::string(f.form) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(vorher, umbauQsos())));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+    ASSERT_TRUE(liesImEditor(datei));
+    ersteInDruckliste(n);
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.nachher, umbauQsos())));
+    const std::size_t ab = texts.size();
+    ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
+    EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    wechsle({"Neu", "Zwei", "Neu", "Zwei"}, "made");
+    quit();
+  }
 }
 
 // Two labels on one table whose columns are numbered apart, as the previous version left them:
