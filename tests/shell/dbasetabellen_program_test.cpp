@@ -339,6 +339,15 @@ protected:
     return gelesen;
   }
 
+  // The label list manager with a label made there or chosen, its logbook page open (see the
+  // definition).
+  void imLabelManager(const std::string &label, bool neu,
+                      const std::function<void(output::TLabelAssi3 &)> &seite,
+                      const std::function<int(QDialog &)> &weitere);
+  // "Bearbeiten (Maskeneditor)" on the current label: the entries of its placeholder list
+  // dragged onto the label one under the other, in that order, and the label saved.
+  void zieheImEditor(const std::vector<std::string> &eintraege);
+
   // "Logbuch einlesen": the label's logbook read anew ("aktualisieren" in the window that asks),
   // the QSO selection after the read left as it is. The message after the read is kept as a
   // picture in the test output to be looked at.
@@ -4266,6 +4275,213 @@ TEST_F(DbaseTabellenProgramm, AReadFromScratchSaysOnceWhichChosenQsosItDropped) 
     vorher = f.waehlt;
   }
   quit();
+}
+
+// The label list manager ("Label-Liste"): a new label of group "T" of that name ("Neu", its name
+// typed, the sheet "Standard" / "3x8 70 x 37 mm", "Übernehmen") or the label of that name, then
+// "Ändern" and "auswählen ..." open the label assistant's logbook page, on which `seite` clicks
+// what the user clicks; `weitere` answers the windows it opens. "Datenauswahl löschen?" is
+// answered "Nein". The manager closed, the main window lists its label.
+void DbaseTabellenProgramm::imLabelManager(const std::string &label, bool neu,
+                                           const std::function<void(output::TLabelAssi3 &)> &seite,
+                                           const std::function<int(QDialog &)> &weitere) {
+  onModal = [&](QDialog &d) -> int {
+    if (auto *frage = dynamic_cast<controls::Tjaneinfrage *>(&d))
+      return platform::fromQString(frage->Label2->Caption()) == "Datenauswahl l\xF6schen?" ? 7 : -1;
+    if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
+      if (neu) {
+        m->btnNeu->click();
+        m->eGruppe->selectAll();
+        tippe(m->eGruppe, "T");
+        tippe(m->eName, label);
+        m->btnEtikette->click();
+        m->btnUebernahme->click();
+      } else {
+        output::SelectLabelNode("T", label, m->Labels);
+      }
+      m->btnAendern->click();
+      m->btnLBZuordnung->click();
+      m->btnendejq4->Click();
+      return m->ModalResult();
+    }
+    if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
+      return standardBlatt(*s);
+    if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+      EXPECT_TRUE(s->Standalone());
+      seite(*s);
+      // Done: the page closed itself; else it stays, and the user leaves it.
+      return s->result() == platform::mrOk ? platform::mrOk : platform::mrCancel;
+    }
+    return weitere ? weitere(d) : -1;
+  };
+  menu("MenueLabelLabelListe");
+  onModal = nullptr;
+}
+
+void DbaseTabellenProgramm::zieheImEditor(const std::vector<std::string> &eintraege) {
+  onModal = [&](QDialog &d) -> int {
+    auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+    if (ed == nullptr)
+      return -1;
+    ed->PlatzhToolB->click();
+    if (ed->PlatzhalterListe->isHidden())
+      ed->PlatzhToolB->click();
+    QListWidget *l = ed->PlatzhalterListe;
+    std::vector<std::string> liste;
+    for (int i = 0; i < l->count(); ++i)
+      liste.push_back(platform::fromQString(l->item(i)->text()));
+    for (std::size_t i = 0; i < eintraege.size(); ++i) {
+      const auto e = std::find(liste.begin(), liste.end(), eintraege[i]);
+      EXPECT_NE(e, liste.end()) << eintraege[i] << " in " << ::testing::PrintToString(liste);
+      if (e == liste.end())
+        continue;
+      l->setCurrentRow(static_cast<int>(e - liste.begin()));
+      ed->PlatzhalterListeEndDrag(ed->LabelBlatt, 20,
+                                  ed->LabelBlatt->height() * static_cast<int>(i + 1) /
+                                      static_cast<int>(eintraege.size() + 1));
+    }
+    ed->mmSpeichern->trigger();
+    return 2;
+  };
+  menu("MenueLabelLabelBearbeiten");
+  onModal = nullptr;
+}
+
+// The import file's bytes as they stand.
+std::string importBytes() {
+  return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
+}
+
+// "Zwei" on a dBase table with its QSOs chosen; a second label gets a table on the label list's
+// logbook page ("Label-Liste", "Ändern", "auswählen ...", "Name und Verzeichnis der Logbuchdatei
+// sind bekannt"): made there with "Neu", or a label without a logbook. The same table, as it was
+// or after the logging program wrote it anew with QSL_CALL and OP_NAME inserted before CALL and
+// NAME: "Zwei"'s chosen QSOs stay without a question, the second label lists them and prints
+// their values by the placeholders dragged onto it (name and QTH), and each switch Zwei -> second
+// -> Zwei -> second, also at the next start, keeps them, says nothing and reads nothing (the
+// import file stays byte for byte). Another table: the chosen QSOs are dropped and that is said
+// once, naming the second label and their number, and nothing where none were chosen.
+TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeepsTheChosenQsos) {
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  const std::string datei = tmp.file("T.dbf");
+  const std::string andere = tmp.file("A.dbf");
+  const std::vector<TypFeld> alt = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  const std::vector<TypFeld> neu = {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8},    {"OP_NAME", 'C', 12},
+                                    {"NAME", 'C', 12},    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},
+                                    {"RST", 'N', 3}};
+  // What was said of the print list since `ab`: its questions and its messages.
+  const auto datenauswahl = [this](std::size_t ab) {
+    std::vector<std::string> m;
+    for (std::size_t i = ab; i < texts.size(); ++i)
+      if (texts[i].find("Datenauswahl") != std::string::npos)
+        m.push_back(texts[i]);
+    return m;
+  };
+  // The PDF of the label's print button holds each QSO's values: "Zwei"'s call, time, QTH, RST
+  // and name, the second label's name and QTH.
+  const auto drucktWerte = [&](const std::string &wann, bool zwei) {
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : qsos) {
+      std::string w = zwei ? umbauGedruckt(q) : q.at("NAME") + q.at("QTH");
+      w.erase(std::remove(w.begin(), w.end(), ' '), w.end());
+      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+    }
+  };
+  const std::string zweites = "Zweites";
+  // Each switch: the list kept, nothing said, nothing read, the values printed.
+  const auto wechsel = [&](const std::vector<std::string> &labels, const std::string &wann) {
+    const std::string vorher = importBytes();
+    for (const std::string &label : labels) {
+      SCOPED_TRACE(wann + ", " + label);
+      const std::size_t ab = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      EXPECT_EQ(window->qsoliste->count(), n);
+      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      drucktWerte(wann, label == "Zwei");
+    }
+    EXPECT_EQ(importBytes(), vorher) << wann << ": read again";
+  };
+
+  start();
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(alt, qsos)));
+  ASSERT_TRUE(test::writeFileBytes(andere, tabelleMit(alt, andereQsos())));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ersteInDruckliste(n);
+  ASSERT_EQ(window->qsoliste->count(), n);
+  const std::string stand = halteStandFest();
+
+  const struct {
+    const char *was;
+    bool neu;           // made with "Neu" in the manager, else a label without a logbook
+    bool umgeschrieben; // the table written anew (fields inserted) before
+    bool anderer;       // the page reads another table
+    bool gewaehlt;      // "Zwei"'s QSOs chosen
+  } faelle[] = {
+      {"a new label, the table written anew", true, true, false, true},
+      {"a label without a logbook, the table as it was", false, false, false, true},
+      {"a new label on another table", true, false, true, true},
+      {"a label without a logbook on another table, nothing chosen", false, false, true, false},
+  };
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.was);
+    zurueckZum(stand);
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.umgeschrieben ? neu : alt, qsos)));
+    start();
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+    if (!f.gewaehlt) {
+      // "Logbuchdaten aktualisieren?" no, "rechts leeren".
+      answers = {false};
+      ersteInDruckliste(0);
+      ASSERT_EQ(window->qsoliste->count(), 0);
+    }
+    if (!f.neu) {
+      // Made current, a label without a logbook asks whether the selection goes: "Nein".
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(zweites, 0, nullptr));
+      answers = {false};
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+      ASSERT_EQ(window->qsoliste->count(), f.gewaehlt ? n : 0);
+    }
+    const std::size_t ab = texts.size();
+    imLabelManager(
+        zweites, f.neu, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+        dateiImDialog(f.anderer ? andere : datei));
+    ASSERT_EQ(lb::AktLabel->Name.str(), zweites);
+    ASSERT_EQ(lb::AktLabel->Logbuch.Datei.str(), f.anderer ? andere : datei);
+    if (f.anderer) {
+      // Dropped for another logbook: said once, and only where QSOs were chosen.
+      EXPECT_EQ(datenauswahl(ab), f.gewaehlt
+                                      ? std::vector<std::string>{DatenauswahlGeleert(zweites, n)}
+                                      : std::vector<std::string>{});
+      EXPECT_EQ(window->qsoliste->count(), 0);
+      quit();
+      continue;
+    }
+    EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+    EXPECT_EQ(window->qsoliste->count(), n);
+    // Printed on the PDF printer with its own placeholders.
+    lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    lb::AktLabel->Einzel = 0;
+    lb::StoreAktLabel();
+    zieheImEditor({"Name", "Qth"});
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(zweites));
+    EXPECT_EQ(window->qsoliste->count(), n) << "made";
+    EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+    drucktWerte("made", false);
+    wechsel({"Zwei", zweites, "Zwei", zweites}, "switched");
+    quit();
+    start();
+    wechsel({"Zwei", zweites}, "next start");
+    quit();
+  }
 }
 
 } // namespace
