@@ -4484,5 +4484,147 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
   }
 }
 
+// "Zwei" and "Umbau" on one table with the rewrite tests' QSOs chosen, "Anders" on a table of its
+// own; the table written anew by the logging program (BAND after CALL and NAME widened, or
+// QSL_CALL and OP_NAME inserted before CALL and NAME) and read again by "Umbau" on
+// "Datenauswahl", so that "Zwei"'s description is older than the rows. In the label list manager a
+// label's logbook page offers the label's logbook, and "übernehmen" gives it that logbook again:
+// "Zwei" is brought to the rows, its masks following, and keeps the chosen QSOs, which print its
+// values, without a word and without a read (the import file stays byte for byte), also after a
+// switch to "Umbau" and back; "Anders", on another table, drops them and says so once, naming
+// itself and their number, and says nothing where none were chosen.
+TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWhatItDropped) {
+  // The rewrite tests' QSOs and one whose name only a widened NAME holds whole.
+  const std::vector<Werte> qsos = [] {
+    std::vector<Werte> q = umbauQsos();
+    q.push_back({{"CALL", "QQ3CCC"},
+                 {"NAME", "Bernhardine Kowalski"},
+                 {"TIME_ON", "1130"},
+                 {"QTH", "Ulm"},
+                 {"RST", "569"},
+                 {"BAND", "20m"}});
+    return q;
+  }();
+  const int n = static_cast<int>(qsos.size());
+  // The QSOs as a table of that layout holds them: each name cut to its NAME.
+  const auto wieIn = [&qsos](const std::vector<TypFeld> &layout) {
+    std::vector<Werte> w = qsos;
+    for (Werte &q : w)
+      for (const TypFeld &feld : layout)
+        if (feld.name == "NAME")
+          q["NAME"] = rs::TrimStr(q["NAME"].substr(0, feld.breite));
+    return w;
+  };
+  const std::string t = tmp.file("T.dbf");
+  const std::string a = tmp.file("A.dbf");
+  const auto datenauswahl = [this](std::size_t ab) {
+    std::vector<std::string> m;
+    for (std::size_t i = ab; i < texts.size(); ++i)
+      if (texts[i].find("Datenauswahl") != std::string::npos)
+        m.push_back(texts[i]);
+    return m;
+  };
+  start();
+  ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
+  const std::vector<TypFeld> alt = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(alt, qsos)));
+  for (const char *label : {"Zwei", "Umbau"}) {
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(t));
+    ersteInDruckliste(n);
+  }
+  const std::string stand = halteStandFest();
+
+  const std::vector<TypFeld> layouts[] = {
+      {{"CALL", 'C', 8},
+       {"BAND", 'C', 4},
+       {"NAME", 'C', 20},
+       {"TIME_ON", 'C', 4},
+       {"QTH", 'C', 8},
+       {"RST", 'N', 3}},
+      {{"QSL_CALL", 'C', 8},
+       {"CALL", 'C', 8},
+       {"OP_NAME", 'C', 12},
+       {"NAME", 'C', 12},
+       {"TIME_ON", 'C', 4},
+       {"QTH", 'C', 8},
+       {"RST", 'N', 3}},
+  };
+  const struct {
+    const char *label;
+    bool gewaehlt; // QSOs chosen under "Umbau" after its read
+  } faelle[] = {{"Zwei", true}, {"Anders", true}, {"Anders", false}};
+  for (const std::vector<TypFeld> &layout : layouts)
+    for (const auto &f : faelle) {
+      SCOPED_TRACE(std::string(f.label) + (f.gewaehlt ? "" : ", nothing chosen") + ", " +
+                   layout[1].name + " second");
+      zurueckZum(stand);
+      ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(layout, qsos)));
+      start();
+      ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Datenauswahl, t));
+      ASSERT_EQ(window->qsoliste->count(), n);
+      if (!f.gewaehlt) {
+        // "Logbuchdaten aktualisieren?" no, "rechts leeren".
+        answers = {false};
+        ersteInDruckliste(0);
+        ASSERT_EQ(window->qsoliste->count(), 0);
+      }
+      const std::string vorher = importBytes();
+      const std::size_t ab = texts.size();
+      // Older than the rows: "Zwei" lays a row out otherwise than "Umbau" does now.
+      ASSERT_NE(gespeicherteBeschreibung("T", "Zwei")->SatzGroesse,
+                gespeicherteBeschreibung("T", "Umbau")->SatzGroesse);
+      imLabelManager(
+          f.label, false,
+          [](output::TLabelAssi3 &s) {
+            EXPECT_FALSE(s.btnAktiv->isHidden());
+            s.btnAktiv->click();
+          },
+          nullptr);
+      ASSERT_EQ(lb::AktLabel->Name.str(), f.label);
+      if (std::string(f.label) == "Anders") {
+        EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), a);
+        EXPECT_EQ(datenauswahl(ab), f.gewaehlt
+                                        ? std::vector<std::string>{DatenauswahlGeleert("Anders", n)}
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(window->qsoliste->count(), 0);
+        // "Logbuchdaten aktualisieren?" no: its QSOs as its read left them.
+        answers = {false};
+        ersteInDruckliste(static_cast<int>(andereQsos().size()));
+        druckt("Anders chosen anew", andereQsos(), qsos);
+        quit();
+        continue;
+      }
+      EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), t);
+      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      EXPECT_EQ(importBytes(), vorher) << "read again";
+      // Brought to the rows: its stored description lays a row out as "Umbau"'s does.
+      const std::optional<lb::TLogbuchDefRec> zwei = gespeicherteBeschreibung("T", "Zwei");
+      const std::optional<lb::TLogbuchDefRec> umbau = gespeicherteBeschreibung("T", "Umbau");
+      ASSERT_TRUE(zwei && umbau);
+      EXPECT_EQ(zwei->SatzGroesse, umbau->SatzGroesse);
+      EXPECT_EQ(window->qsoliste->count(), n);
+      // The copies print what they were chosen with.
+      druckt("Zwei taken over", wieIn(alt));
+      for (const char *label : {"Umbau", "Zwei"}) {
+        ASSERT_NO_FATAL_FAILURE(waehle(label));
+        EXPECT_EQ(window->qsoliste->count(), n) << label;
+        druckt(std::string("switched to ") + label, wieIn(alt));
+      }
+      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      EXPECT_EQ(importBytes(), vorher) << "read again";
+      // Chosen anew ("Logbuchdaten aktualisieren?" no): whole, the name's mask followed its field.
+      answers = {false};
+      ersteInDruckliste(n);
+      druckt("Zwei chosen anew", wieIn(layout));
+      quit();
+    }
+}
+
 } // namespace
 } // namespace quivel::shell::testing
