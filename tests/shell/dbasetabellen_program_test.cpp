@@ -4489,10 +4489,12 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
 // QSL_CALL and OP_NAME inserted before CALL and NAME) and read again by "Umbau" on
 // "Datenauswahl", so that "Zwei"'s description is older than the rows. In the label list manager a
 // label's logbook page offers the label's logbook, and "übernehmen" gives it that logbook again:
-// "Zwei" is brought to the rows, its masks following, and keeps the chosen QSOs, which print its
-// values, without a word and without a read (the import file stays byte for byte), also after a
-// switch to "Umbau" and back; "Anders", on another table, drops them and says so once, naming
-// itself and their number, and says nothing where none were chosen.
+// "Zwei" is brought to the rows, its masks following, and keeps the chosen QSOs, which print as
+// they were chosen, without a word and without a read (the import file stays byte for byte), also
+// after a switch to "Umbau" and back, and the QSOs chosen anew print whole; so does a new label
+// "Neu" that takes over "Umbau"'s logbook in the label assistant. "Anders", on another table,
+// drops them and says so once, naming itself and their number, and says nothing where none were
+// chosen.
 TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWhatItDropped) {
   // The rewrite tests' QSOs and one whose name only a widened NAME holds whole.
   const std::vector<Werte> qsos = [] {
@@ -4558,7 +4560,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
   const struct {
     const char *label;
     bool gewaehlt; // QSOs chosen under "Umbau" after its read
-  } faelle[] = {{"Zwei", true}, {"Anders", true}, {"Anders", false}};
+  } faelle[] = {{"Zwei", true}, {"Anders", true}, {"Anders", false}, {"Neu", true}};
   for (const std::vector<TypFeld> &layout : layouts)
     for (const auto &f : faelle) {
       SCOPED_TRACE(std::string(f.label) + (f.gewaehlt ? "" : ", nothing chosen") + ", " +
@@ -4579,13 +4581,18 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
       // Older than the rows: "Zwei" lays a row out otherwise than "Umbau" does now.
       ASSERT_NE(gespeicherteBeschreibung("T", "Zwei")->SatzGroesse,
                 gespeicherteBeschreibung("T", "Umbau")->SatzGroesse);
-      imLabelManager(
-          f.label, false,
-          [](output::TLabelAssi3 &s) {
-            EXPECT_FALSE(s.btnAktiv->isHidden());
-            s.btnAktiv->click();
-          },
-          nullptr);
+      const auto uebernehmen = [](output::TLabelAssi3 &s) {
+        EXPECT_FALSE(s.btnAktiv->isHidden());
+        s.btnAktiv->click();
+      };
+      const bool neu = std::string(f.label) == "Neu";
+      if (neu) {
+        // A new label in the assistant, offered the logbook of "Umbau", current.
+        (void)assistent(f.label, false, uebernehmen, fremdeTabelle);
+        onModal = nullptr;
+      } else {
+        imLabelManager(f.label, false, uebernehmen, nullptr);
+      }
       ASSERT_EQ(lb::AktLabel->Name.str(), f.label);
       if (std::string(f.label) == "Anders") {
         EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), a);
@@ -4604,14 +4611,23 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
       EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
       EXPECT_EQ(importBytes(), vorher) << "read again";
       // Brought to the rows: its stored description lays a row out as "Umbau"'s does.
-      const std::optional<lb::TLogbuchDefRec> zwei = gespeicherteBeschreibung("T", "Zwei");
+      const std::optional<lb::TLogbuchDefRec> eigene = gespeicherteBeschreibung("T", f.label);
       const std::optional<lb::TLogbuchDefRec> umbau = gespeicherteBeschreibung("T", "Umbau");
-      ASSERT_TRUE(zwei && umbau);
-      EXPECT_EQ(zwei->SatzGroesse, umbau->SatzGroesse);
+      ASSERT_TRUE(eigene && umbau);
+      EXPECT_EQ(eigene->SatzGroesse, umbau->SatzGroesse);
       EXPECT_EQ(window->qsoliste->count(), n);
+      if (neu) {
+        ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7},
+                                                                    {3, 3, 8, 60, 13},
+                                                                    {4, 3, 14, 60, 19},
+                                                                    {5, 3, 20, 60, 25},
+                                                                    {2, 3, 26, 60, 31}}));
+        window->FillLabelListe(false);
+        ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+      }
       // The copies print what they were chosen with.
-      druckt("Zwei taken over", wieIn(alt));
-      for (const char *label : {"Umbau", "Zwei"}) {
+      druckt(std::string(f.label) + " taken over", wieIn(alt));
+      for (const char *label : {"Umbau", "Zwei", f.label}) {
         ASSERT_NO_FATAL_FAILURE(waehle(label));
         EXPECT_EQ(window->qsoliste->count(), n) << label;
         druckt(std::string("switched to ") + label, wieIn(alt));
@@ -4621,7 +4637,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
       // Chosen anew ("Logbuchdaten aktualisieren?" no): whole, the name's mask followed its field.
       answers = {false};
       ersteInDruckliste(n);
-      druckt("Zwei chosen anew", wieIn(layout));
+      druckt(std::string(f.label) + " chosen anew", wieIn(layout));
       quit();
     }
 }
