@@ -4347,11 +4347,6 @@ void DbaseTabellenProgramm::zieheImEditor(const std::vector<std::string> &eintra
   onModal = nullptr;
 }
 
-// The import file's bytes as they stand.
-std::string importBytes() {
-  return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
-}
-
 // "Zwei" on a dBase table with its QSOs chosen; a second label gets a table on the label list's
 // logbook page ("Label-Liste", "Ändern", "auswählen ...", "Name und Verzeichnis der Logbuchdatei
 // sind bekannt"): made there with "Neu", or a label without a logbook. The same table, as it was
@@ -4392,7 +4387,7 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
   const std::string zweites = "Zweites";
   // Each switch: the list kept, nothing said, nothing read, the values printed.
   const auto wechsel = [&](const std::vector<std::string> &labels, const std::string &wann) {
-    const std::string vorher = importBytes();
+    const std::string vorher = importDatei();
     for (const std::string &label : labels) {
       SCOPED_TRACE(wann + ", " + label);
       const std::size_t ab = texts.size();
@@ -4401,7 +4396,7 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
       EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
       drucktWerte(wann, label == "Zwei");
     }
-    EXPECT_EQ(importBytes(), vorher) << wann << ": read again";
+    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
   };
 
   start();
@@ -4576,7 +4571,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
         ersteInDruckliste(0);
         ASSERT_EQ(window->qsoliste->count(), 0);
       }
-      const std::string vorher = importBytes();
+      const std::string vorher = importDatei();
       const std::size_t ab = texts.size();
       // Older than the rows: "Zwei" lays a row out otherwise than "Umbau" does now.
       ASSERT_NE(gespeicherteBeschreibung("T", "Zwei")->SatzGroesse,
@@ -4609,7 +4604,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
       }
       EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), t);
       EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
-      EXPECT_EQ(importBytes(), vorher) << "read again";
+      EXPECT_EQ(importDatei(), vorher) << "read again";
       // Brought to the rows: its stored description lays a row out as "Umbau"'s does.
       const std::optional<lb::TLogbuchDefRec> eigene = gespeicherteBeschreibung("T", f.label);
       const std::optional<lb::TLogbuchDefRec> umbau = gespeicherteBeschreibung("T", "Umbau");
@@ -4633,7 +4628,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
         druckt(std::string("switched to ") + label, wieIn(alt));
       }
       EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
-      EXPECT_EQ(importBytes(), vorher) << "read again";
+      EXPECT_EQ(importDatei(), vorher) << "read again";
       // Chosen anew ("Logbuchdaten aktualisieren?" no): whole, the name's mask followed its field.
       answers = {false};
       ersteInDruckliste(n);
