@@ -339,6 +339,15 @@ protected:
     return gelesen;
   }
 
+  // The label list manager with a label made there or chosen, its logbook page open (see the
+  // definition).
+  void imLabelManager(const std::string &label, bool neu,
+                      const std::function<void(output::TLabelAssi3 &)> &seite,
+                      const std::function<int(QDialog &)> &weitere);
+  // "Bearbeiten (Maskeneditor)" on the current label: the entries of its placeholder list
+  // dragged onto the label one under the other, in that order, and the label saved.
+  void zieheImEditor(const std::vector<std::string> &eintraege);
+
   // "Logbuch einlesen": the label's logbook read anew ("aktualisieren" in the window that asks),
   // the QSO selection after the read left as it is. The message after the read is kept as a
   // picture in the test output to be looked at.
@@ -4397,6 +4406,366 @@ TEST_F(DbaseTabellenProgramm, AReadFromScratchSaysOnceWhichChosenQsosItDropped) 
     vorher = f.waehlt;
   }
   quit();
+}
+
+// The label list manager ("Label-Liste"): a new label of group "T" of that name ("Neu", its name
+// typed, the sheet "Standard" / "3x8 70 x 37 mm", "Übernehmen") or the label of that name, then
+// "Ändern" and "auswählen ..." open the label assistant's logbook page, on which `seite` clicks
+// what the user clicks; `weitere` answers the windows it opens. "Datenauswahl löschen?" is
+// answered "Nein". The manager closed, the main window lists its label.
+void DbaseTabellenProgramm::imLabelManager(const std::string &label, bool neu,
+                                           const std::function<void(output::TLabelAssi3 &)> &seite,
+                                           const std::function<int(QDialog &)> &weitere) {
+  onModal = [&](QDialog &d) -> int {
+    if (auto *frage = dynamic_cast<controls::Tjaneinfrage *>(&d))
+      return platform::fromQString(frage->Label2->Caption()) == "Datenauswahl l\xF6schen?" ? 7 : -1;
+    if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
+      if (neu) {
+        m->btnNeu->click();
+        m->eGruppe->selectAll();
+        tippe(m->eGruppe, "T");
+        tippe(m->eName, label);
+        m->btnEtikette->click();
+        m->btnUebernahme->click();
+      } else {
+        output::SelectLabelNode("T", label, m->Labels);
+      }
+      m->btnAendern->click();
+      m->btnLBZuordnung->click();
+      m->btnendejq4->Click();
+      return m->ModalResult();
+    }
+    if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
+      return standardBlatt(*s);
+    if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+      EXPECT_TRUE(s->Standalone());
+      seite(*s);
+      // Done: the page closed itself; else it stays, and the user leaves it.
+      return s->result() == platform::mrOk ? platform::mrOk : platform::mrCancel;
+    }
+    return weitere ? weitere(d) : -1;
+  };
+  menu("MenueLabelLabelListe");
+  onModal = nullptr;
+}
+
+void DbaseTabellenProgramm::zieheImEditor(const std::vector<std::string> &eintraege) {
+  onModal = [&](QDialog &d) -> int {
+    auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+    if (ed == nullptr)
+      return -1;
+    ed->PlatzhToolB->click();
+    if (ed->PlatzhalterListe->isHidden())
+      ed->PlatzhToolB->click();
+    QListWidget *l = ed->PlatzhalterListe;
+    std::vector<std::string> liste;
+    for (int i = 0; i < l->count(); ++i)
+      liste.push_back(platform::fromQString(l->item(i)->text()));
+    for (std::size_t i = 0; i < eintraege.size(); ++i) {
+      const auto e = std::find(liste.begin(), liste.end(), eintraege[i]);
+      EXPECT_NE(e, liste.end()) << eintraege[i] << " in " << ::testing::PrintToString(liste);
+      if (e == liste.end())
+        continue;
+      l->setCurrentRow(static_cast<int>(e - liste.begin()));
+      ed->PlatzhalterListeEndDrag(ed->LabelBlatt, 20,
+                                  ed->LabelBlatt->height() * static_cast<int>(i + 1) /
+                                      static_cast<int>(eintraege.size() + 1));
+    }
+    ed->mmSpeichern->trigger();
+    return 2;
+  };
+  menu("MenueLabelLabelBearbeiten");
+  onModal = nullptr;
+}
+
+// "Zwei" on a dBase table with its QSOs chosen; a second label gets a table on the label list's
+// logbook page ("Label-Liste", "Ändern", "auswählen ...", "Name und Verzeichnis der Logbuchdatei
+// sind bekannt"): made there with "Neu", or a label without a logbook. The same table, as it was
+// or after the logging program wrote it anew with QSL_CALL and OP_NAME inserted before CALL and
+// NAME: "Zwei"'s chosen QSOs stay without a question, the second label lists them and prints
+// their values by the placeholders dragged onto it (name and QTH), and each switch Zwei -> second
+// -> Zwei -> second, also at the next start, keeps them, says nothing and reads nothing (the
+// import file stays byte for byte). Another table: the chosen QSOs are dropped and that is said
+// once, naming the second label and their number, and nothing where none were chosen.
+TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeepsTheChosenQsos) {
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  const std::string datei = tmp.file("T.dbf");
+  const std::string andere = tmp.file("A.dbf");
+  const std::vector<TypFeld> alt = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  const std::vector<TypFeld> neu = {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8},    {"OP_NAME", 'C', 12},
+                                    {"NAME", 'C', 12},    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},
+                                    {"RST", 'N', 3}};
+  // What was said of the print list since `ab`: its questions and its messages.
+  const auto datenauswahl = [this](std::size_t ab) {
+    std::vector<std::string> m;
+    for (std::size_t i = ab; i < texts.size(); ++i)
+      if (texts[i].find("Datenauswahl") != std::string::npos)
+        m.push_back(texts[i]);
+    return m;
+  };
+  // The PDF of the label's print button holds each QSO's values: "Zwei"'s call, time, QTH, RST
+  // and name, the second label's name and QTH.
+  const auto drucktWerte = [&](const std::string &wann, bool zwei) {
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : qsos) {
+      std::string w = zwei ? umbauGedruckt(q) : q.at("NAME") + q.at("QTH");
+      w.erase(std::remove(w.begin(), w.end(), ' '), w.end());
+      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+    }
+  };
+  const std::string zweites = "Zweites";
+  // Each switch: the list kept, nothing said, nothing read, the values printed.
+  const auto wechsel = [&](const std::vector<std::string> &labels, const std::string &wann) {
+    const std::string vorher = importDatei();
+    for (const std::string &label : labels) {
+      SCOPED_TRACE(wann + ", " + label);
+      const std::size_t ab = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      EXPECT_EQ(window->qsoliste->count(), n);
+      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      drucktWerte(wann, label == "Zwei");
+    }
+    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
+  };
+
+  start();
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(alt, qsos)));
+  ASSERT_TRUE(test::writeFileBytes(andere, tabelleMit(alt, andereQsos())));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  ASSERT_TRUE(liesImEditor(datei));
+  ersteInDruckliste(n);
+  ASSERT_EQ(window->qsoliste->count(), n);
+  const std::string stand = halteStandFest();
+
+  const struct {
+    const char *was;
+    bool neu;           // made with "Neu" in the manager, else a label without a logbook
+    bool umgeschrieben; // the table written anew (fields inserted) before
+    bool anderer;       // the page reads another table
+    bool gewaehlt;      // "Zwei"'s QSOs chosen
+  } faelle[] = {
+      {"a new label, the table written anew", true, true, false, true},
+      {"a label without a logbook, the table as it was", false, false, false, true},
+      {"a new label on another table", true, false, true, true},
+      {"a label without a logbook on another table, nothing chosen", false, false, true, false},
+  };
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.was);
+    zurueckZum(stand);
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.umgeschrieben ? neu : alt, qsos)));
+    start();
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+    if (!f.gewaehlt) {
+      // "Logbuchdaten aktualisieren?" no, "rechts leeren".
+      answers = {false};
+      ersteInDruckliste(0);
+      ASSERT_EQ(window->qsoliste->count(), 0);
+    }
+    if (!f.neu) {
+      // Made current, a label without a logbook asks whether the selection goes: "Nein".
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(zweites, 0, nullptr));
+      answers = {false};
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+      ASSERT_EQ(window->qsoliste->count(), f.gewaehlt ? n : 0);
+    }
+    const std::size_t ab = texts.size();
+    imLabelManager(
+        zweites, f.neu, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+        dateiImDialog(f.anderer ? andere : datei));
+    ASSERT_EQ(lb::AktLabel->Name.str(), zweites);
+    ASSERT_EQ(lb::AktLabel->Logbuch.Datei.str(), f.anderer ? andere : datei);
+    if (f.anderer) {
+      // Dropped for another logbook: said once, and only where QSOs were chosen.
+      EXPECT_EQ(datenauswahl(ab), f.gewaehlt
+                                      ? std::vector<std::string>{DatenauswahlGeleert(zweites, n)}
+                                      : std::vector<std::string>{});
+      EXPECT_EQ(window->qsoliste->count(), 0);
+      quit();
+      continue;
+    }
+    EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+    EXPECT_EQ(window->qsoliste->count(), n);
+    // Printed on the PDF printer with its own placeholders.
+    lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
+    lb::AktLabel->Einzel = 0;
+    lb::StoreAktLabel();
+    zieheImEditor({"Name", "Qth"});
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(zweites));
+    EXPECT_EQ(window->qsoliste->count(), n) << "made";
+    EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+    drucktWerte("made", false);
+    wechsel({"Zwei", zweites, "Zwei", zweites}, "switched");
+    quit();
+    start();
+    wechsel({"Zwei", zweites}, "next start");
+    quit();
+  }
+}
+
+// "Zwei" and "Umbau" on one table with the rewrite tests' QSOs chosen, "Anders" on a table of its
+// own; the table written anew by the logging program (BAND after CALL and NAME widened, or
+// QSL_CALL and OP_NAME inserted before CALL and NAME) and read again by "Umbau" on
+// "Datenauswahl", so that "Zwei"'s description is older than the rows. In the label list manager a
+// label's logbook page offers the label's logbook, and "übernehmen" gives it that logbook again:
+// "Zwei" is brought to the rows, its masks following, and keeps the chosen QSOs, which print as
+// they were chosen, without a word and without a read (the import file stays byte for byte), also
+// after a switch to "Umbau" and back, and the QSOs chosen anew print whole; so does a new label
+// "Neu" that takes over "Umbau"'s logbook in the label assistant. "Anders", on another table,
+// drops them and says so once, naming itself and their number, and says nothing where none were
+// chosen.
+TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWhatItDropped) {
+  // The rewrite tests' QSOs and one whose name only a widened NAME holds whole.
+  const std::vector<Werte> qsos = [] {
+    std::vector<Werte> q = umbauQsos();
+    q.push_back({{"CALL", "QQ3CCC"},
+                 {"NAME", "Bernhardine Kowalski"},
+                 {"TIME_ON", "1130"},
+                 {"QTH", "Ulm"},
+                 {"RST", "569"},
+                 {"BAND", "20m"}});
+    return q;
+  }();
+  const int n = static_cast<int>(qsos.size());
+  // The QSOs as a table of that layout holds them: each name cut to its NAME.
+  const auto wieIn = [&qsos](const std::vector<TypFeld> &layout) {
+    std::vector<Werte> w = qsos;
+    for (Werte &q : w)
+      for (const TypFeld &feld : layout)
+        if (feld.name == "NAME")
+          q["NAME"] = rs::TrimStr(q["NAME"].substr(0, feld.breite));
+    return w;
+  };
+  const std::string t = tmp.file("T.dbf");
+  const std::string a = tmp.file("A.dbf");
+  const auto datenauswahl = [this](std::size_t ab) {
+    std::vector<std::string> m;
+    for (std::size_t i = ab; i < texts.size(); ++i)
+      if (texts[i].find("Datenauswahl") != std::string::npos)
+        m.push_back(texts[i]);
+    return m;
+  };
+  start();
+  ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
+  const std::vector<TypFeld> alt = {
+      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(alt, qsos)));
+  for (const char *label : {"Zwei", "Umbau"}) {
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(t));
+    ersteInDruckliste(n);
+  }
+  const std::string stand = halteStandFest();
+
+  const std::vector<TypFeld> layouts[] = {
+      {{"CALL", 'C', 8},
+       {"BAND", 'C', 4},
+       {"NAME", 'C', 20},
+       {"TIME_ON", 'C', 4},
+       {"QTH", 'C', 8},
+       {"RST", 'N', 3}},
+      {{"QSL_CALL", 'C', 8},
+       {"CALL", 'C', 8},
+       {"OP_NAME", 'C', 12},
+       {"NAME", 'C', 12},
+       {"TIME_ON", 'C', 4},
+       {"QTH", 'C', 8},
+       {"RST", 'N', 3}},
+  };
+  const struct {
+    const char *label;
+    bool gewaehlt; // QSOs chosen under "Umbau" after its read
+  } faelle[] = {{"Zwei", true}, {"Anders", true}, {"Anders", false}, {"Neu", true}};
+  for (const std::vector<TypFeld> &layout : layouts)
+    for (const auto &f : faelle) {
+      SCOPED_TRACE(std::string(f.label) + (f.gewaehlt ? "" : ", nothing chosen") + ", " +
+                   layout[1].name + " second");
+      zurueckZum(stand);
+      ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(layout, qsos)));
+      start();
+      ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Datenauswahl, t));
+      ASSERT_EQ(window->qsoliste->count(), n);
+      if (!f.gewaehlt) {
+        // "Logbuchdaten aktualisieren?" no, "rechts leeren".
+        answers = {false};
+        ersteInDruckliste(0);
+        ASSERT_EQ(window->qsoliste->count(), 0);
+      }
+      const std::string vorher = importDatei();
+      const std::size_t ab = texts.size();
+      // Older than the rows: "Zwei" lays a row out otherwise than "Umbau" does now.
+      ASSERT_NE(gespeicherteBeschreibung("T", "Zwei")->SatzGroesse,
+                gespeicherteBeschreibung("T", "Umbau")->SatzGroesse);
+      const auto uebernehmen = [](output::TLabelAssi3 &s) {
+        EXPECT_FALSE(s.btnAktiv->isHidden());
+        s.btnAktiv->click();
+      };
+      const bool neu = std::string(f.label) == "Neu";
+      if (neu) {
+        // A new label in the assistant, offered the logbook of "Umbau", current.
+        (void)assistent(f.label, false, uebernehmen, fremdeTabelle);
+        onModal = nullptr;
+      } else {
+        imLabelManager(f.label, false, uebernehmen, nullptr);
+      }
+      ASSERT_EQ(lb::AktLabel->Name.str(), f.label);
+      if (std::string(f.label) == "Anders") {
+        EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), a);
+        EXPECT_EQ(datenauswahl(ab), f.gewaehlt
+                                        ? std::vector<std::string>{DatenauswahlGeleert("Anders", n)}
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(window->qsoliste->count(), 0);
+        // "Logbuchdaten aktualisieren?" no: its QSOs as its read left them.
+        answers = {false};
+        ersteInDruckliste(static_cast<int>(andereQsos().size()));
+        druckt("Anders chosen anew", andereQsos(), qsos);
+        quit();
+        continue;
+      }
+      EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), t);
+      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      EXPECT_EQ(importDatei(), vorher) << "read again";
+      // Brought to the rows: its stored description lays a row out as "Umbau"'s does.
+      const std::optional<lb::TLogbuchDefRec> eigene = gespeicherteBeschreibung("T", f.label);
+      const std::optional<lb::TLogbuchDefRec> umbau = gespeicherteBeschreibung("T", "Umbau");
+      ASSERT_TRUE(eigene && umbau);
+      EXPECT_EQ(eigene->SatzGroesse, umbau->SatzGroesse);
+      EXPECT_EQ(window->qsoliste->count(), n);
+      if (neu) {
+        ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7},
+                                                                    {3, 3, 8, 60, 13},
+                                                                    {4, 3, 14, 60, 19},
+                                                                    {5, 3, 20, 60, 25},
+                                                                    {2, 3, 26, 60, 31}}));
+        window->FillLabelListe(false);
+        ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+      }
+      // The copies print what they were chosen with.
+      druckt(std::string(f.label) + " taken over", wieIn(alt));
+      for (const char *label : {"Umbau", "Zwei", f.label}) {
+        ASSERT_NO_FATAL_FAILURE(waehle(label));
+        EXPECT_EQ(window->qsoliste->count(), n) << label;
+        druckt(std::string("switched to ") + label, wieIn(alt));
+      }
+      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      EXPECT_EQ(importDatei(), vorher) << "read again";
+      // Chosen anew ("Logbuchdaten aktualisieren?" no): whole, the name's mask followed its field.
+      answers = {false};
+      ersteInDruckliste(n);
+      druckt(std::string(f.label) + " chosen anew", wieIn(layout));
+      quit();
+    }
 }
 
 } // namespace
