@@ -290,6 +290,28 @@ bool zeilenPassen(const TLogbuchDefRec &def, uint16_t set) {
   return passt;
 }
 
+// The mark of a column's field's own name; 0 where it keeps none or a guessed one.
+uint32_t eigeneMarke(const TSpaltenDefRec &s) {
+  static const uint32_t geraten = OwnNameMarkOf("?");
+  const uint32_t m = OwnNameMark(s);
+  return m != geraten ? m : 0;
+}
+
+// The field a column reads, by the mark of its own name: the one it keeps, else its name's.
+uint32_t feldVon(const TSpaltenDefRec &s) {
+  return eigeneMarke(s) != 0 ? eigeneMarke(s) : OwnNameMarkOf(s.Name.view());
+}
+
+// Whether two columns of one table's descriptions read the same field: by the marks of their
+// fields' own names where both keep one; otherwise by the field of a column's mark or name (a
+// column that keeps no mark may have been named by recognition before columns kept one, so also
+// by its name).
+bool dasselbeFeld(const TSpaltenDefRec &a, const TSpaltenDefRec &b) {
+  if (eigeneMarke(a) != 0 && eigeneMarke(b) != 0)
+    return eigeneMarke(a) == eigeneMarke(b);
+  return feldVon(a) == feldVon(b) || a.Name.view() == b.Name.view();
+}
+
 // True where another label's description lays the rows of the same dBase table out in as many
 // bytes as `def` does, but otherwise: rows the previous version named by the table alone may then
 // be that label's, and their length cannot tell. The label file's current record and AktLabel
@@ -320,6 +342,22 @@ bool andereGleichLangeFolge(const TLogbuchDefRec &def) {
   return gefunden;
 }
 
+// Whether each of a dBase description's columns reads the field the rows' column of its number
+// holds, as SetZeilenQuelle kept the rows' columns: two labels on one table may lay their rows out
+// in the same widths with fields in other places (two fields of one width swapped), and neither
+// prints the other's rows with its own columns. True where the rows' columns were not kept.
+bool felderWieDieZeilen(const TLogbuchDefRec &def) {
+  if (def.Art != laDBase)
+    return true;
+  const std::optional<TLogbuchDefRec> zeilen = ZeilenBeschreibung(def);
+  if (!zeilen)
+    return true;
+  for (std::size_t c = 0; c < 52 && def.Spalten[c].Breite != 0; ++c)
+    if (!dasselbeFeld(def.Spalten[c], zeilen->Spalten[c]))
+      return false;
+  return true;
+}
+
 // True when the files' source `herkunft` is the description's logbook in its layout. A dBase
 // table's source named by the previous version (without its layout) counts as the description's
 // where its rows have the description's record size and no other label on the table lays its
@@ -327,7 +365,7 @@ bool andereGleichLangeFolge(const TLogbuchDefRec &def) {
 // another label on it read it in another layout, and those rows are never printed under this
 // label's columns.
 bool eigeneHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
-  return herkunft == LogbuchHerkunft(def) ||
+  return (herkunft == LogbuchHerkunft(def) && felderWieDieZeilen(def)) ||
          (def.Art == laDBase && herkunft == artUndDatei(def) && zeilenPassen(def, lsLogbuch) &&
           zeilenPassen(def, lsAuswahl) && !andereGleichLangeFolge(def));
 }
@@ -421,35 +459,21 @@ void NummeriereSpaltenverweiseUm(TLogbuchDefRec &def, const std::array<uint8_t, 
 std::optional<ZeilenAngleich> ZeilenAngleichen() {
   const TLogbuchDefRec *def = AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
   if (def == nullptr || def->Art != laDBase || !TeiltDruckliste(*def) ||
-      ZeilenHerkunft() == LogbuchHerkunft(*def))
+      (ZeilenHerkunft() == LogbuchHerkunft(*def) && felderWieDieZeilen(*def)))
     return std::nullopt;
   const std::optional<TLogbuchDefRec> zeilen = ZeilenBeschreibung(*def);
   if (!zeilen)
     return std::nullopt;
-  // Each of the label's columns is the rows' column of its field, read the same way, no narrower.
-  // Rows laid out by a description of the label's columns in their order (names and marks) keep
-  // every number. Otherwise a column's field is the one of the mark of its own name, else the one
-  // of its name. A column that keeps no mark may have been named by recognition before columns
-  // kept one, so it is also the rows' column of its name where that is the only one; where
-  // several bear its name (recognition names "QSL_CALL" "CALL" too), the one of its field, and
-  // where that does not tell them apart, none: the table is read anew for the label.
-  const uint32_t geraten = OwnNameMarkOf("?");
-  const auto marke = [geraten](const TSpaltenDefRec &s) {
-    const uint32_t m = OwnNameMark(s);
-    return m != geraten ? m : 0;
-  };
-  const auto feldVon = [&marke](const TSpaltenDefRec &s) {
-    return marke(s) != 0 ? marke(s) : OwnNameMarkOf(s.Name.view());
-  };
+  // Each of the label's columns is the rows' column of its field (dasselbeFeld), read the same
+  // way, no narrower. Rows laid out by a description of the label's columns in their order (names
+  // and marks) keep every number. Otherwise, where several of the rows' columns may be its field
+  // (recognition names "QSL_CALL" "CALL" too), the one of its field's mark or name, and where that
+  // does not tell them apart, none: the table is then read anew for the label.
   const auto passt = [&](std::size_t c, std::size_t z) {
     const TSpaltenDefRec &eigen = def->Spalten[c];
     const TSpaltenDefRec &zeile = zeilen->Spalten[z];
-    if (zeile.Breite == 0 || zeile.Breite < eigen.Breite || zeile.Typ != eigen.Typ ||
-        zeile.Format.view() != eigen.Format.view())
-      return false;
-    if (marke(eigen) != 0 && marke(zeile) != 0)
-      return marke(eigen) == marke(zeile);
-    return feldVon(eigen) == feldVon(zeile) || zeile.Name.view() == eigen.Name.view();
+    return zeile.Breite != 0 && zeile.Breite >= eigen.Breite && zeile.Typ == eigen.Typ &&
+           zeile.Format.view() == eigen.Format.view() && dasselbeFeld(eigen, zeile);
   };
   std::size_t n = 0;
   while (n < 52 && def->Spalten[n].Breite != 0)
@@ -547,7 +571,7 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
     return {};
   const std::string eigene = LogbuchHerkunft(*def);
   const std::string herkunft = ZeilenHerkunft();
-  if (herkunft == eigene) {
+  if (herkunft == eigene && felderWieDieZeilen(*def)) {
     // The rows' columns, where a state before them named the source alone (the files stay as
     // they are): a label made on the table next is numbered as they are.
     if (def->Art == laDBase && !ZeilenBeschreibung(*def))

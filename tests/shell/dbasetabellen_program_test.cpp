@@ -4291,70 +4291,96 @@ TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabel
 
 // Two labels on one table whose columns are numbered apart, as the previous version left them:
 // "Zwei" keeps the numbers of its first read after reading the table again in a new layout, "Neu"
-// was made on it afterwards in the file's order. The first switch brings "Zwei" to the rows "Neu"
-// read, its placeholders, e-mail field and e-mail text's placeholders following its columns;
-// from then on every switch keeps both labels' chosen QSOs, says nothing and reads nothing, and
-// each label prints its own values, also after the next start.
+// was made on it afterwards in the file's order; where the logging program swapped two fields of
+// one width, both lay a row out in the same widths. The first switch brings "Zwei" to the rows
+// "Neu" read, its placeholders, e-mail field and e-mail text's placeholders following its
+// columns; from then on every switch keeps both labels' chosen QSOs, says nothing and reads
+// nothing, and each label prints its own values, also after the next start.
 TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
   const std::vector<Werte> &qsos = umbauQsos();
   const int n = static_cast<int>(qsos.size());
-  const std::string datei = tmp.file("T.dbf");
+  const struct {
+    const char *form;
+    std::vector<TypFeld> nachher;
+    // "Neu"'s columns of the call, the time, the QTH and the RST, and the e-mail text "Zwei" has
+    // after the switch.
+    std::array<int32_t, 4> spalten;
+    const char *text;
+  } faelle[] = {
+      {"QSL_CALL and OP_NAME inserted",
+       {{"QSL_CALL", 'C', 8},
+        {"CALL", 'C', 8},
+        {"OP_NAME", 'C', 12},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'N', 3}},
+       {2, 5, 6, 7},
+       "73 <\"Call(2)\"> <\"Name(4)\"> aus <\"Qth(6)\">"},
+      {"CALL and QTH swapped",
+       {{"QTH", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"CALL", 'C', 8}, {"RST", 'N', 3}},
+       {4, 3, 1, 5},
+       "73 <\"Call(4)\"> <\"Name(2)\"> aus <\"Qth(1)\">"},
+  };
   start();
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     qsos)));
-  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
-  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
-  ASSERT_TRUE(liesImEditor(datei));
-  // Its e-mail address is kept in the NAME column (2), its e-mail text names three columns.
-  lb::AktLabel->EMailFeld = 2;
-  lb::StoreAktLabel();
-  ASSERT_TRUE(output::SpeichereLabelNotiz("73 <\"Call(1)\"> <\"Name(2)\"> aus <\"Qth(4)\">"));
-  const int32_t text = lb::AktLabel->TextNr;
+  const std::string stand = halteStandFest();
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(f.form);
+    zurueckZum(stand);
+    start();
+    const std::string datei = tmp.file(std::string(f.form) + ".dbf");
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
+                                                        {"NAME", 'C', 12},
+                                                        {"TIME_ON", 'C', 4},
+                                                        {"QTH", 'C', 8},
+                                                        {"RST", 'N', 3}},
+                                                       qsos)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+    ASSERT_TRUE(liesImEditor(datei));
+    // Its e-mail address is kept in the NAME column (2), its e-mail text names three columns.
+    lb::AktLabel->EMailFeld = 2;
+    lb::StoreAktLabel();
+    ASSERT_TRUE(output::SpeichereLabelNotiz("73 <\"Call(1)\"> <\"Name(2)\"> aus <\"Qth(4)\">"));
+    const int32_t text = lb::AktLabel->TextNr;
 
-  // The logging program writes the table anew; "Zwei" reads it again and keeps its numbers.
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
-                                                      {"CALL", 'C', 8},
-                                                      {"OP_NAME", 'C', 12},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     qsos)));
-  onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
-  menu("MenueDatenauswahl");
-  onModal = nullptr;
-  ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[0].Name.str(), "CALL");
-  // As the previous version left its settings: the rows' source named, their columns not, so
-  // that "Neu" is numbered in the file's order.
-  ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
-  ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
-  ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
-  ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[1].Name.str(), "CALL");
-  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-      {{2, 3, 2, 60, 7}, {5, 3, 8, 60, 13}, {6, 3, 14, 60, 19}, {7, 3, 20, 60, 25}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Neu"));
-  ersteInDruckliste(n);
-  ASSERT_EQ(window->qsoliste->count(), n);
+    // The logging program writes the table anew; "Zwei" reads it again and keeps its numbers.
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.nachher, qsos)));
+    onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
+    ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[0].Name.str(), "CALL");
+    // As the previous version left its settings: the rows' source named, their columns not, so
+    // that "Neu" is numbered in the file's order.
+    ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
+    ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
+    const auto call = static_cast<std::size_t>(f.spalten[0] - 1);
+    ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[call].Name.str(), "CALL");
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern({{f.spalten[0], 3, 2, 60, 7},
+                                                                {f.spalten[1], 3, 8, 60, 13},
+                                                                {f.spalten[2], 3, 14, 60, 19},
+                                                                {f.spalten[3], 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle("Neu"));
+    ersteInDruckliste(n);
+    ASSERT_EQ(window->qsoliste->count(), n);
 
-  wechsle({"Zwei", "Neu", "Zwei", "Neu"}, "switched");
-  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
-  EXPECT_EQ(lb::AktLabel->Logbuch.Spalten[1].Name.str(), "CALL");
-  EXPECT_EQ(lb::AktLabel->EMailFeld, 4);
-  EXPECT_EQ(output::LiesLabelNotiz(), "73 <\"Call(2)\"> <\"Name(4)\"> aus <\"Qth(6)\">");
-  // The text as it was stays for the labels that were copied with it.
-  EXPECT_NE(int32_t{lb::AktLabel->TextNr}, text);
-  quit();
-  start();
-  wechsle({"Zwei", "Neu", "Zwei"}, "next start");
-  quit();
+    wechsle({"Zwei", "Neu", "Zwei", "Neu"}, "switched");
+    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+    EXPECT_EQ(lb::AktLabel->Logbuch.Spalten[call].Name.str(), "CALL");
+    EXPECT_EQ(lb::AktLabel->EMailFeld, f.nachher[1].name == "NAME" ? 2 : 4);
+    EXPECT_EQ(output::LiesLabelNotiz(), f.text);
+    // The text as it was stays for the labels that were copied with it.
+    EXPECT_NE(int32_t{lb::AktLabel->TextNr}, text);
+    quit();
+    start();
+    wechsle({"Zwei", "Neu", "Zwei"}, "next start");
+    quit();
+  }
 }
 
 // A label made in the label assistant on another logbook, read from scratch through the import
