@@ -187,6 +187,18 @@ protected:
   void druckt(const std::string &wann, const std::vector<Werte> &qsos,
               const std::vector<Werte> &fremde = {});
 
+  // The label `name` made on the table `datei` with the placeholders of the call, the time, the
+  // QTH and the RST of that layout, chosen in the list and its table read in the mask editor,
+  // where the name is dragged onto it.
+  void legeLabelAn(const std::string &name, const std::string &datei) {
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(name));
+    ASSERT_TRUE(liesImEditor(datei));
+  }
+
   // Two labels on the rewrite tests' table ("Zwei" made first, the name its design took in the
   // editor) chosen in turn: each lists all of its QSOs, nothing is said of the chosen QSOs,
   // nothing read again (the import file stays as it was) and the PDF of the print button holds
@@ -1865,12 +1877,7 @@ TEST_F(DbaseTabellenProgramm, APreviousVersionsColumnReadsTheFieldItsValuesCameF
     SCOPED_TRACE(label);
     const std::string datei = tmp.file(label + ".dbf");
     ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.zuerst, f.werte)));
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle(label));
-    ASSERT_TRUE(liesImEditor(datei));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, datei));
     ersteInDruckliste(2);
     alsVorigeVersion();
 
@@ -2664,6 +2671,12 @@ TEST_F(DbaseTabellenProgramm, ATimeWrittenAsANumberPrintsAsItsTimeOnEveryRoad) {
 // The table of the rewrite tests: read and listed as CALL, NAME C12, TIME_ON, QTH, RST, then
 // written again with NAME widened to C20 and BAND added after the call, so the next
 // "Datenauswahl" rebuilds the import file and rewrites the list's copies in the new layout.
+// The rewrite tests' table in its first layout: the call, the name, the time, the QTH, the RST.
+std::vector<TypFeld> umbauFelder() {
+  return {
+      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+}
+
 const std::vector<Werte> &umbauQsos() {
   static const std::vector<Werte> qsos = {
       {{"CALL", "QQ1AAA"},
@@ -2692,18 +2705,8 @@ std::string umbauGedruckt(const Werte &q) {
 
 void DbaseTabellenProgramm::legeUmbauAn(const std::string &datei) {
   const std::vector<Werte> &qsos = umbauQsos();
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     qsos)));
-  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Umbau", 0, nullptr));
-  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-  ASSERT_TRUE(liesImEditor(datei));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Umbau", datei));
   ersteInDruckliste(static_cast<int>(qsos.size()));
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
                                                       {"BAND", 'C', 4},
@@ -2766,18 +2769,8 @@ void DbaseTabellenProgramm::druckt(const std::string &wann, const std::vector<We
 }
 
 void DbaseTabellenProgramm::legeAndersAn(const std::string &datei) {
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     andereQsos())));
-  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Anders", 0, nullptr));
-  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Anders"));
-  ASSERT_TRUE(liesImEditor(datei));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), andereQsos())));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Anders", datei));
   ersteInDruckliste(static_cast<int>(andereQsos().size()));
 }
 
@@ -3174,12 +3167,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
       {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(alt, qsos)));
   for (const char *label : {"Zwei", "Umbau"}) {
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle(label));
-    ASSERT_TRUE(liesImEditor(datei));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, datei));
     ersteInDruckliste(static_cast<int>(qsos.size()));
     druckt(std::string("first read, ") + label, qsos);
   }
@@ -3347,12 +3335,7 @@ TEST_F(DbaseTabellenProgramm, AReadThatStopsShortOnAFullDiskIsNotTakenOver) {
                                                       {"RST", 'N', 3},
                                                       {"NOTIZ", 'C', 200}},
                                                      qsos)));
-  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Umbau", 0, nullptr));
-  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-  ASSERT_TRUE(liesImEditor(datei));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Umbau", datei));
   ersteInDruckliste(2);
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
                                                       {"BAND", 'C', 4},
@@ -3570,12 +3553,7 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
     }
     for (const auto &[label, datei] :
          {std::pair{"Zwei", &zweiDatei}, std::pair{"Eins", &einsDatei}}) {
-      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-          {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-      window->FillLabelListe(false);
-      ASSERT_NO_FATAL_FAILURE(waehle(label));
-      ASSERT_TRUE(liesImEditor(*datei));
+      ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, *datei));
       ersteInDruckliste(2);
     }
     if (eineTabelle) {
@@ -3681,19 +3659,9 @@ TEST_F(DbaseTabellenProgramm, RowsOfAnotherLayoutUnderThePreviousVersionsSourceA
   start();
   const std::vector<Werte> &qsos = umbauQsos();
   const std::string datei = tmp.file("T.dbf");
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     qsos)));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
   for (const char *label : {"Zwei", "Umbau"}) {
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle(label));
-    ASSERT_TRUE(liesImEditor(datei));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, datei));
     ersteInDruckliste(static_cast<int>(qsos.size()));
   }
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
@@ -3753,18 +3721,8 @@ TEST_F(DbaseTabellenProgramm, AsLongRowsOfAnotherLayoutUnderThePreviousVersionsS
   const std::vector<Werte> &qsos = umbauQsos();
   const int n = static_cast<int>(qsos.size());
   const std::string datei = tmp.file("T.dbf");
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     qsos)));
-  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Umbau", 0, nullptr));
-  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
-  ASSERT_TRUE(liesImEditor(datei));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Umbau", datei));
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
                                                       {"CALL", 'C', 8},
                                                       {"OP_NAME", 'C', 12},
@@ -4170,12 +4128,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   // Made on the label assistant's logbook button with the table named in its file dialog.
   const std::string zweites = "Neu";
   start();
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     qsos)));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
   ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
   ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
   window->FillLabelListe(false);
@@ -4253,12 +4206,7 @@ TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabel
         {"QTH", 'C', 6},
         {"RST", 'N', 3},
         {"BAND", 'C', 4}}},
-      {"BAND removed",
-       {{"CALL", 'C', 8},
-        {"NAME", 'C', 12},
-        {"TIME_ON", 'C', 4},
-        {"QTH", 'C', 8},
-        {"RST", 'N', 3}}},
+      {"BAND removed", umbauFelder()},
   };
   const int n = static_cast<int>(umbauQsos().size());
   start();
@@ -4269,12 +4217,7 @@ TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabel
     start();
     const std::string datei = tmp.file(std::string(f.form) + ".dbf");
     ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(vorher, umbauQsos())));
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
-    ASSERT_TRUE(liesImEditor(datei));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
     ersteInDruckliste(n);
     ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.nachher, umbauQsos())));
     const std::size_t ab = texts.size();
@@ -4329,18 +4272,8 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     zurueckZum(stand);
     start();
     const std::string datei = tmp.file(std::string(f.form) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"CALL", 'C', 8},
-                                                        {"NAME", 'C', 12},
-                                                        {"TIME_ON", 'C', 4},
-                                                        {"QTH", 'C', 8},
-                                                        {"RST", 'N', 3}},
-                                                       qsos)));
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
-    ASSERT_TRUE(liesImEditor(datei));
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
     // Its e-mail address is kept in the NAME column (2), its e-mail text names three columns.
     lb::AktLabel->EMailFeld = 2;
     lb::StoreAktLabel();
@@ -4559,12 +4492,7 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
   start();
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(alt, qsos)));
   ASSERT_TRUE(test::writeFileBytes(andere, tabelleMit(alt, andereQsos())));
-  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Zwei", 0, nullptr));
-  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-      {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
-  ASSERT_TRUE(liesImEditor(datei));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
   ersteInDruckliste(n);
   ASSERT_EQ(window->qsoliste->count(), n);
   const std::string stand = halteStandFest();
@@ -4684,12 +4612,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
       {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
   ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(alt, qsos)));
   for (const char *label : {"Zwei", "Umbau"}) {
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle(label));
-    ASSERT_TRUE(liesImEditor(t));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, t));
     ersteInDruckliste(n);
   }
   const std::string stand = halteStandFest();
