@@ -634,10 +634,15 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             (kind == lb::laDBase || kind == lb::laTextGetrennt || kind == lb::laTextFest ||
              kind == lb::laBinaer || kind == lb::laAdif)) {
           // Another logbook's QSOs, or the table's in another label's columns the description
-          // built anew could not be numbered as (wieDieZeilen).
-          if (!(eigeneZeilen && eigeneArt == kind && eigeneDatei == rs::TrimStr(def.Datei.view())))
+          // built anew could not be numbered as (wieDieZeilen). Rows another label on the table
+          // laid out as the description built anew lays them out, its columns on the same fields,
+          // keep the QSOs chosen under it, as where it is numbered as they are.
+          const bool eigenerLauf =
+              eigeneZeilen && eigeneArt == kind && eigeneDatei == rs::TrimStr(def.Datei.view());
+          const bool wieGelegt = !eigenerLauf && lb::ZeilenWieBeschrieben(def);
+          if (!eigenerLauf && !wieGelegt)
             verworfen = lb::FremdeZeilen(false);
-          if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
+          if (!wieGelegt && lb::OpenLogbuch(2, lb::lsAuswahl)) {
             lb::EmptyLogbuch(2, lb::lsAuswahl);
             lb::CloseLogbuch(2, lb::lsAuswahl);
           }

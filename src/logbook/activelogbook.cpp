@@ -426,6 +426,11 @@ std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie) {
   return zeilen;
 }
 
+bool ZeilenWieBeschrieben(const TLogbuchDefRec &def) {
+  return def.Art == laDBase && ZeilenHerkunft() == LogbuchHerkunft(def) &&
+         ZeilenBeschreibung(def).has_value() && felderWieDieZeilen(def);
+}
+
 void NummeriereSpaltenverweiseUm(TLogbuchDefRec &def, const std::array<uint8_t, 53> &nummer) {
   const auto neu = [&nummer](int v) {
     return v >= 1 && v <= 52 && nummer[static_cast<std::size_t>(v)] != 0

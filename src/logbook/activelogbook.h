@@ -79,6 +79,10 @@ struct ZeilenAngleich {
   // text's placeholders must follow.
   bool umnummeriert = false;
 };
+// Whether the files hold the rows of the description's dBase table laid out as it lays them out:
+// the same widths and formats, and each of its columns on the field of the rows' column of its
+// number, as the rows' columns were kept (SetZeilenQuelle); false where they were not kept.
+bool ZeilenWieBeschrieben(const TLogbuchDefRec &def);
 // The current label brought to the rows, where each of its columns finds its field among them;
 // nothing where the label shares no rows of its table, the rows are its own already or a column
 // finds no field (the table is then read anew for it). Stores nothing.

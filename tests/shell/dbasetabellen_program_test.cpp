@@ -4176,8 +4176,9 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
 
 // The shapes a logging program's upgrade or a restored backup gives a table: a label made on it
 // afterwards through the label assistant is numbered as the rows the first label's read laid out
-// (a field the table lost keeps its place and reads blank), so the first label's chosen QSOs stay
-// and both labels list and print them at every switch without a word or a read.
+// (a field the table lost keeps its place and reads blank), or lays them out as they are (a
+// field's type changed), so the first label's chosen QSOs stay and both labels list and print
+// them at every switch without a word or a read.
 TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabelsQsos) {
   const std::vector<TypFeld> vorher = {{"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4},
                                        {"QTH", 'C', 8},  {"RST", 'N', 3},   {"BAND", 'C', 4}};
@@ -4207,6 +4208,13 @@ TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabel
         {"RST", 'N', 3},
         {"BAND", 'C', 4}}},
       {"BAND removed", umbauFelder()},
+      {"RST a text field",
+       {{"CALL", 'C', 8},
+        {"NAME", 'C', 12},
+        {"TIME_ON", 'C', 4},
+        {"QTH", 'C', 8},
+        {"RST", 'C', 3},
+        {"BAND", 'C', 4}}},
   };
   const int n = static_cast<int>(umbauQsos().size());
   start();
