@@ -2893,19 +2893,21 @@ TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
   for (int schritt = 1; schritt < 200; ++schritt) {
     SCOPED_TRACE(std::string(wegName(GetParam())) + ", killed at write " + std::to_string(schritt));
     zurueckZum(stand);
-    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
-      start();
-      waehle("Umbau");
-      int n = 0;
-      // The seam is the only way to stop the process between two writes of the read.
-      lb::logbuchUmbauHooks().schritt = [&n, schritt] {
-        if (++n == schritt)
+    ASSERT_NO_FATAL_FAILURE(ImKind(
+        [&] {
+          start();
+          waehle("Umbau");
+          int n = 0;
+          // The seam is the only way to stop the process between two writes of the read.
+          lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+            if (++n == schritt)
+              ::kill(::getpid(), SIGKILL);
+          };
+          leseWieder(GetParam(), datei);
+          (void)test::writeFileBytes(fertig, "");
           ::kill(::getpid(), SIGKILL);
-      };
-      leseWieder(GetParam(), datei);
-      (void)test::writeFileBytes(fertig, "");
-      ::kill(::getpid(), SIGKILL);
-    }));
+        },
+        nullptr, [&] { zurueckZum(stand); }));
     start();
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
     liste(seite, "first start");
@@ -2984,17 +2986,19 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
     SCOPED_TRACE(std::string(wegName(weg)) + ", killed at write " + std::to_string(schritt) +
                  " of " + std::to_string(schritte));
     zurueckZum(stand);
-    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
-      start();
-      int n = 0;
-      // The seam is the only way to stop the process between two writes of the read.
-      lb::logbuchUmbauHooks().schritt = [&n, schritt] {
-        if (++n == schritt)
+    ASSERT_NO_FATAL_FAILURE(ImKind(
+        [&] {
+          start();
+          int n = 0;
+          // The seam is the only way to stop the process between two writes of the read.
+          lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+            if (++n == schritt)
+              ::kill(::getpid(), SIGKILL);
+          };
+          leseWieder(weg, t);
           ::kill(::getpid(), SIGKILL);
-      };
-      leseWieder(weg, t);
-      ::kill(::getpid(), SIGKILL);
-    }));
+        },
+        nullptr, [&] { zurueckZum(stand); }));
     start();
     jedesLabel("first start");
     const std::string aktuell = lb::AktLabel->Name.str();

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace quivel::shell::testing {
 
@@ -35,48 +36,63 @@ inline int PoolThreads() {
 // it; a child that hangs (a lock another thread held at the fork) is ended, not waited for.
 // `toeten`, when given, is asked again and again while the test waits, and the test kills the
 // child when it says so: a kill from outside, at a point the child's own steps cannot name.
-inline void ImKind(const std::function<void()> &kind,
-                   const std::function<bool()> &toeten = nullptr) {
-  // The pool threads that drawing hands work to are not in the child (a fork copies only the
-  // calling thread): they go first, so that the child's drawing starts threads of its own;
-  // and the fork waits until they are gone from the system, as a thread that is ending may
-  // hold the allocator's lock, which the child would keep locked.
-  QThreadPool::globalInstance()->waitForDone();
-  for (int i = 0; i < 1000 && PoolThreads() > 0; ++i)
-    ::usleep(10 * 1000);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    kind();
-    ::_exit(3); // never reached when the kill came
-  }
-  // The child's end is looked for at once and then at growing intervals of at most 20 ms: most
-  // children end within a second or two, and a row of a kill table should not wait long after
-  // its child. Five minutes without an end is a child that hangs.
-  int status = 0;
-  pid_t fertig = 0;
-  bool getoetet = false;
-  const auto bis = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-  useconds_t pause = 1000;
-  while (fertig == 0 && std::chrono::steady_clock::now() < bis) {
-    fertig = ::waitpid(pid, &status, WNOHANG);
-    if (fertig == 0 && !getoetet && toeten && toeten()) {
-      ::kill(pid, SIGKILL);
-      getoetet = true;
+// `nochmal`, when given, puts back what the child began from: a child that hung is then run once
+// more from there, as the hang belongs to the fork, not to what the child does (one that hangs
+// again fails the test).
+inline void ImKind(const std::function<void()> &kind, const std::function<bool()> &toeten = nullptr,
+                   const std::function<void()> &nochmal = nullptr) {
+  // Forks the child and waits for its end: its status, or nothing where it hung and was ended.
+  const auto lauf = [&]() -> std::optional<int> {
+    // The pool threads that drawing hands work to are not in the child (a fork copies only the
+    // calling thread): they go first, so that the child's drawing starts threads of its own;
+    // and the fork waits until they are gone from the system, as a thread that is ending may
+    // hold the allocator's lock, which the child would keep locked.
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 1000 && PoolThreads() > 0; ++i)
+      ::usleep(10 * 1000);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+      return -1;
+    if (pid == 0) {
+      kind();
+      ::_exit(3); // never reached when the kill came
+    }
+    // The child's end is looked for at once and then at growing intervals of at most 20 ms: most
+    // children end within a second or two, and a row of a kill table should not wait long after
+    // its child. Five minutes without an end is a child that hangs.
+    int status = 0;
+    pid_t fertig = 0;
+    bool getoetet = false;
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    useconds_t pause = 1000;
+    while (fertig == 0 && std::chrono::steady_clock::now() < bis) {
+      fertig = ::waitpid(pid, &status, WNOHANG);
+      if (fertig == 0 && !getoetet && toeten && toeten()) {
+        ::kill(pid, SIGKILL);
+        getoetet = true;
+      }
+      if (fertig == 0) {
+        ::usleep(pause);
+        pause = std::min<useconds_t>(pause * 2, 20 * 1000);
+      }
     }
     if (fertig == 0) {
-      ::usleep(pause);
-      pause = std::min<useconds_t>(pause * 2, 20 * 1000);
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
     }
+    return fertig == pid ? status : -1;
+  };
+  std::optional<int> status = lauf();
+  if (!status && nochmal) {
+    nochmal();
+    status = lauf();
   }
-  if (fertig == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
+  if (!status)
     FAIL() << "the child did not get to the point of its kill";
-  }
-  ASSERT_EQ(fertig, pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  ASSERT_NE(*status, -1) << "the fork or the wait for the child failed";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+  EXPECT_EQ(WTERMSIG(*status), SIGKILL);
 }
 
 // The file of a PDF device that ends the process when the file is closed: a run into a PDF file
