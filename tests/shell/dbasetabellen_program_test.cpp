@@ -199,14 +199,23 @@ protected:
     ASSERT_TRUE(liesImEditor(datei));
   }
 
-  // Two labels on the rewrite tests' table ("Zwei" made first, the name its design took in the
-  // editor) chosen in turn: each lists all of its QSOs, nothing is said of the chosen QSOs,
-  // nothing read again (the import file stays as it was) and the PDF of the print button holds
-  // each QSO's values, the name where the label prints it.
-  void wechsle(const std::vector<std::string> &labels, const std::string &wann);
-  // The messages on the chosen QSOs since text `ab`, the question "Datenauswahl löschen?" aside.
-  std::vector<std::string> datenauswahlMeldungen(std::size_t ab) const;
-  void drucktUmbauWerte(const std::string &wann, bool mitName);
+  // The values a label prints of a QSO, blanks taken out.
+  using Gedruckt = std::function<std::string(const std::string &label, const Werte &q)>;
+  // Those of the rewrite tests' labels: the call, the time, the QTH, the RST and the name, which
+  // the labels made through legeLabelAn took in the editor, and "Neu", made in the assistant,
+  // does not print.
+  static std::string umbauWerte(const std::string &label, const Werte &q);
+  // Labels on the rewrite tests' table chosen in turn: each lists all of its QSOs, nothing is said
+  // of the chosen QSOs, nothing read again (the import file stays as it was) and the PDF of the
+  // print button holds each QSO's values as the label prints them.
+  void wechsle(const std::vector<std::string> &labels, const std::string &wann,
+               const Gedruckt &gedruckt = umbauWerte);
+  // What was said of the chosen QSOs since text `ab`, the question "Datenauswahl löschen?" only
+  // `mitFrage`.
+  std::vector<std::string> datenauswahlMeldungen(std::size_t ab, bool mitFrage = false) const;
+  // The PDF of the print button holds each of the rewrite tests' QSOs as the current label prints
+  // them.
+  void drucktWerte(const std::string &wann, const Gedruckt &gedruckt = umbauWerte);
   static std::string importDatei() {
     return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
   }
@@ -2811,36 +2820,43 @@ void DbaseTabellenProgramm::leseWieder(UmbauWeg weg, const std::string &datei) {
   onModal = nullptr;
 }
 
-std::vector<std::string> DbaseTabellenProgramm::datenauswahlMeldungen(std::size_t ab) const {
+std::vector<std::string> DbaseTabellenProgramm::datenauswahlMeldungen(std::size_t ab,
+                                                                      bool mitFrage) const {
   std::vector<std::string> m;
   for (std::size_t i = ab; i < texts.size(); ++i)
     if (texts[i].find("Datenauswahl") != std::string::npos &&
-        texts[i] != "Datenauswahl l\xF6schen?")
+        (mitFrage || texts[i] != "Datenauswahl l\xF6schen?"))
       m.push_back(texts[i]);
   return m;
 }
 
-void DbaseTabellenProgramm::drucktUmbauWerte(const std::string &wann, bool mitName) {
+std::string DbaseTabellenProgramm::umbauWerte(const std::string &label, const Werte &q) {
+  std::string w = umbauGedruckt(q);
+  if (label == "Neu")
+    w.resize(w.size() - rs::TrimStr(q.at("NAME")).size() +
+             static_cast<std::size_t>(std::count(q.at("NAME").begin(), q.at("NAME").end(), ' ')));
+  return w;
+}
+
+void DbaseTabellenProgramm::drucktWerte(const std::string &wann, const Gedruckt &gedruckt) {
   const std::string pdf = druckeNachPdf().toStdString();
   for (const Werte &q : umbauQsos()) {
-    std::string w = umbauGedruckt(q);
-    if (!mitName)
-      w.resize(w.size() - rs::TrimStr(q.at("NAME")).size() +
-               static_cast<std::size_t>(std::count(q.at("NAME").begin(), q.at("NAME").end(), ' ')));
+    std::string w = gedruckt(lb::AktLabel->Name.str(), q);
+    w.erase(std::remove(w.begin(), w.end(), ' '), w.end());
     EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
   }
 }
 
-void DbaseTabellenProgramm::wechsle(const std::vector<std::string> &labels,
-                                    const std::string &wann) {
+void DbaseTabellenProgramm::wechsle(const std::vector<std::string> &labels, const std::string &wann,
+                                    const Gedruckt &gedruckt) {
   const std::string vorher = importDatei();
   for (const std::string &label : labels) {
     SCOPED_TRACE(wann + ", " + label);
     const std::size_t ab = texts.size();
     ASSERT_NO_FATAL_FAILURE(waehle(label));
     EXPECT_EQ(window->qsoliste->count(), static_cast<int>(umbauQsos().size()));
-    EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
-    drucktUmbauWerte(wann + ", " + label, label == "Zwei");
+    EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
+    drucktWerte(wann + ", " + label, gedruckt);
   }
   EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
 }
@@ -3762,12 +3778,12 @@ TEST_F(DbaseTabellenProgramm, AsLongRowsOfAnotherLayoutUnderThePreviousVersionsS
             std::vector<std::string>{DatenauswahlAndereSpalten("Neu", n)});
   answers = {false};
   ersteInDruckliste(n);
-  drucktUmbauWerte("Neu chosen anew", false);
+  drucktWerte("Neu chosen anew");
   ab = texts.size();
   ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
   EXPECT_EQ(window->qsoliste->count(), n);
   EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
-  drucktUmbauWerte("Umbau brought to the rows", true);
+  drucktWerte("Umbau brought to the rows");
   quit();
 }
 
@@ -4156,7 +4172,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   ASSERT_NO_FATAL_FAILURE(waehle(zweites));
   EXPECT_EQ(window->qsoliste->count(), n) << "made";
   EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
-  drucktUmbauWerte("made", false);
+  drucktWerte("made");
 
   wechsle({"Zwei", zweites, "Zwei", zweites}, "switched");
   quit();
@@ -4468,37 +4484,11 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
   const std::vector<TypFeld> neu = {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8},    {"OP_NAME", 'C', 12},
                                     {"NAME", 'C', 12},    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},
                                     {"RST", 'N', 3}};
-  // What was said of the print list since `ab`: its questions and its messages.
-  const auto datenauswahl = [this](std::size_t ab) {
-    std::vector<std::string> m;
-    for (std::size_t i = ab; i < texts.size(); ++i)
-      if (texts[i].find("Datenauswahl") != std::string::npos)
-        m.push_back(texts[i]);
-    return m;
-  };
-  // The PDF of the label's print button holds each QSO's values: "Zwei"'s call, time, QTH, RST
-  // and name, the second label's name and QTH.
-  const auto drucktWerte = [&](const std::string &wann, bool zwei) {
-    const std::string pdf = druckeNachPdf().toStdString();
-    for (const Werte &q : qsos) {
-      std::string w = zwei ? umbauGedruckt(q) : q.at("NAME") + q.at("QTH");
-      w.erase(std::remove(w.begin(), w.end(), ' '), w.end());
-      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
-    }
-  };
   const std::string zweites = "Zweites";
-  // Each switch: the list kept, nothing said, nothing read, the values printed.
-  const auto wechsel = [&](const std::vector<std::string> &labels, const std::string &wann) {
-    const std::string vorher = importDatei();
-    for (const std::string &label : labels) {
-      SCOPED_TRACE(wann + ", " + label);
-      const std::size_t ab = texts.size();
-      ASSERT_NO_FATAL_FAILURE(waehle(label));
-      EXPECT_EQ(window->qsoliste->count(), n);
-      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
-      drucktWerte(wann, label == "Zwei");
-    }
-    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
+  // "Zwei" prints the call, the time, the QTH, the RST and the name, the second label the name
+  // and the QTH.
+  const Gedruckt gedruckt = [](const std::string &label, const Werte &q) {
+    return label == "Zwei" ? umbauGedruckt(q) : q.at("NAME") + q.at("QTH");
   };
 
   start();
@@ -4549,14 +4539,14 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
     ASSERT_EQ(lb::AktLabel->Logbuch.Datei.str(), f.anderer ? andere : datei);
     if (f.anderer) {
       // Dropped for another logbook: said once, and only where QSOs were chosen.
-      EXPECT_EQ(datenauswahl(ab), f.gewaehlt
-                                      ? std::vector<std::string>{DatenauswahlGeleert(zweites, n)}
-                                      : std::vector<std::string>{});
+      EXPECT_EQ(datenauswahlMeldungen(ab, true),
+                f.gewaehlt ? std::vector<std::string>{DatenauswahlGeleert(zweites, n)}
+                           : std::vector<std::string>{});
       EXPECT_EQ(window->qsoliste->count(), 0);
       quit();
       continue;
     }
-    EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+    EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
     EXPECT_EQ(window->qsoliste->count(), n);
     // Printed on the PDF printer with its own placeholders.
     lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
@@ -4566,12 +4556,12 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
     window->FillLabelListe(false);
     ASSERT_NO_FATAL_FAILURE(waehle(zweites));
     EXPECT_EQ(window->qsoliste->count(), n) << "made";
-    EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
-    drucktWerte("made", false);
-    wechsel({"Zwei", zweites, "Zwei", zweites}, "switched");
+    EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
+    drucktWerte("made", gedruckt);
+    wechsle({"Zwei", zweites, "Zwei", zweites}, "switched", gedruckt);
     quit();
     start();
-    wechsel({"Zwei", zweites}, "next start");
+    wechsle({"Zwei", zweites}, "next start", gedruckt);
     quit();
   }
 }
@@ -4611,13 +4601,6 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
   };
   const std::string t = tmp.file("T.dbf");
   const std::string a = tmp.file("A.dbf");
-  const auto datenauswahl = [this](std::size_t ab) {
-    std::vector<std::string> m;
-    for (std::size_t i = ab; i < texts.size(); ++i)
-      if (texts[i].find("Datenauswahl") != std::string::npos)
-        m.push_back(texts[i]);
-    return m;
-  };
   start();
   ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
   const std::vector<TypFeld> alt = {
@@ -4683,9 +4666,9 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
       ASSERT_EQ(lb::AktLabel->Name.str(), f.label);
       if (std::string(f.label) == "Anders") {
         EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), a);
-        EXPECT_EQ(datenauswahl(ab), f.gewaehlt
-                                        ? std::vector<std::string>{DatenauswahlGeleert("Anders", n)}
-                                        : std::vector<std::string>{});
+        EXPECT_EQ(datenauswahlMeldungen(ab, true),
+                  f.gewaehlt ? std::vector<std::string>{DatenauswahlGeleert("Anders", n)}
+                             : std::vector<std::string>{});
         EXPECT_EQ(window->qsoliste->count(), 0);
         // "Logbuchdaten aktualisieren?" no: its QSOs as its read left them.
         answers = {false};
@@ -4695,7 +4678,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
         continue;
       }
       EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), t);
-      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
       EXPECT_EQ(importDatei(), vorher) << "read again";
       // Brought to the rows: its stored description lays a row out as "Umbau"'s does.
       const std::optional<lb::TLogbuchDefRec> eigene = gespeicherteBeschreibung("T", f.label);
@@ -4719,7 +4702,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
         EXPECT_EQ(window->qsoliste->count(), n) << label;
         druckt(std::string("switched to ") + label, wieIn(alt));
       }
-      EXPECT_EQ(datenauswahl(ab), std::vector<std::string>{});
+      EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
       EXPECT_EQ(importDatei(), vorher) << "read again";
       // Chosen anew ("Logbuchdaten aktualisieren?" no): whole, the name's mask followed its field.
       answers = {false};
