@@ -2686,6 +2686,13 @@ std::vector<TypFeld> umbauFelder() {
       {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
 }
 
+// That table as a logging program's upgrade writes it: QSL_CALL and OP_NAME inserted before CALL
+// and NAME, which recognition also reads as "CALL" and "NAME".
+std::vector<TypFeld> umbauEingefuegt() {
+  return {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8}, {"OP_NAME", 'C', 12}, {"NAME", 'C', 12},
+          {"TIME_ON", 'C', 4},  {"QTH", 'C', 8},  {"RST", 'N', 3}};
+}
+
 const std::vector<Werte> &umbauQsos() {
   static const std::vector<Werte> qsos = {
       {{"CALL", "QQ1AAA"},
@@ -3183,8 +3190,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTablePrintItsValuesAfterOneReadsItAg
   start();
   const std::vector<Werte> &qsos = umbauQsos();
   const std::string datei = tmp.file("T.dbf");
-  const std::vector<TypFeld> alt = {
-      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  const std::vector<TypFeld> alt = umbauFelder();
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(alt, qsos)));
   for (const char *label : {"Zwei", "Umbau"}) {
     ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, datei));
@@ -3743,14 +3749,7 @@ TEST_F(DbaseTabellenProgramm, AsLongRowsOfAnotherLayoutUnderThePreviousVersionsS
   const std::string datei = tmp.file("T.dbf");
   ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
   ASSERT_NO_FATAL_FAILURE(legeLabelAn("Umbau", datei));
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit({{"QSL_CALL", 'C', 8},
-                                                      {"CALL", 'C', 8},
-                                                      {"OP_NAME", 'C', 12},
-                                                      {"NAME", 'C', 12},
-                                                      {"TIME_ON", 'C', 4},
-                                                      {"QTH", 'C', 8},
-                                                      {"RST", 'N', 3}},
-                                                     qsos)));
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauEingefuegt(), qsos)));
   ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
   ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
   ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
@@ -4138,9 +4137,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   const std::vector<Werte> &qsos = umbauQsos();
   const int n = static_cast<int>(qsos.size());
   const std::string datei = tmp.file("T.dbf");
-  const std::vector<TypFeld> neu = {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8},    {"OP_NAME", 'C', 12},
-                                    {"NAME", 'C', 12},    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},
-                                    {"RST", 'N', 3}};
+  const std::vector<TypFeld> neu = umbauEingefuegt();
   std::vector<TypFeld> dritte = neu;
   dritte.insert(dritte.begin(), TypFeld{"BAND", 'C', 4});
   const std::vector<test::PlatzhalterFeld> platzhalter = {
@@ -4279,13 +4276,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     const char *text;
   } faelle[] = {
       {"QSL_CALL and OP_NAME inserted",
-       {{"QSL_CALL", 'C', 8},
-        {"CALL", 'C', 8},
-        {"OP_NAME", 'C', 12},
-        {"NAME", 'C', 12},
-        {"TIME_ON", 'C', 4},
-        {"QTH", 'C', 8},
-        {"RST", 'N', 3}},
+       umbauEingefuegt(),
        {2, 5, 6, 7},
        "73 <\"Call(2)\"> <\"Name(4)\"> aus <\"Qth(6)\">"},
       {"CALL and QTH swapped",
@@ -4479,11 +4470,8 @@ TEST_F(DbaseTabellenProgramm, ALabelGivenTheTableOnTheLabelListsLogbookPageKeeps
   const int n = static_cast<int>(qsos.size());
   const std::string datei = tmp.file("T.dbf");
   const std::string andere = tmp.file("A.dbf");
-  const std::vector<TypFeld> alt = {
-      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
-  const std::vector<TypFeld> neu = {{"QSL_CALL", 'C', 8}, {"CALL", 'C', 8},    {"OP_NAME", 'C', 12},
-                                    {"NAME", 'C', 12},    {"TIME_ON", 'C', 4}, {"QTH", 'C', 8},
-                                    {"RST", 'N', 3}};
+  const std::vector<TypFeld> alt = umbauFelder();
+  const std::vector<TypFeld> neu = umbauEingefuegt();
   const std::string zweites = "Zweites";
   // "Zwei" prints the call, the time, the QTH, the RST and the name, the second label the name
   // and the QTH.
@@ -4603,8 +4591,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
   const std::string a = tmp.file("A.dbf");
   start();
   ASSERT_NO_FATAL_FAILURE(legeAndersAn(a));
-  const std::vector<TypFeld> alt = {
-      {"CALL", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"QTH", 'C', 8}, {"RST", 'N', 3}};
+  const std::vector<TypFeld> alt = umbauFelder();
   ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(alt, qsos)));
   for (const char *label : {"Zwei", "Umbau"}) {
     ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, t));
@@ -4619,13 +4606,7 @@ TEST_F(DbaseTabellenProgramm, TakingOverALabelsLogbookBringsItToTheRowsOrSaysWha
        {"TIME_ON", 'C', 4},
        {"QTH", 'C', 8},
        {"RST", 'N', 3}},
-      {{"QSL_CALL", 'C', 8},
-       {"CALL", 'C', 8},
-       {"OP_NAME", 'C', 12},
-       {"NAME", 'C', 12},
-       {"TIME_ON", 'C', 4},
-       {"QTH", 'C', 8},
-       {"RST", 'N', 3}},
+      umbauEingefuegt(),
   };
   const struct {
     const char *label;
