@@ -643,6 +643,16 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           if (!eigenerLauf && !wieGelegt)
             verworfen = lb::FremdeZeilen(false);
           if (!wieGelegt && lb::OpenLogbuch(2, lb::lsAuswahl)) {
+            // Rows of this table in these widths that another label read before the rows' columns
+            // were kept beside them: whose fields they hold cannot be told, and the QSOs chosen
+            // go with the read; that is told too.
+            if (!eigenerLauf && !verworfen.fremd && kind == lb::laDBase &&
+                lb::ZeilenHerkunft() == lb::LogbuchHerkunft(def)) {
+              verworfen.geleert =
+                  std::max<int32_t>(lb::GetLogbuchFile(2, lb::lsAuswahl)->KeyCount(1), 0);
+              verworfen.fremd = true;
+              verworfen.anderesLayout = true;
+            }
             lb::EmptyLogbuch(2, lb::lsAuswahl);
             lb::CloseLogbuch(2, lb::lsAuswahl);
           }

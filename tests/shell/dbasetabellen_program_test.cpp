@@ -4305,11 +4305,17 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     menu("MenueDatenauswahl");
     onModal = nullptr;
     ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[0].Name.str(), "CALL");
+    ersteInDruckliste(n);
     // As the previous version left its settings: the rows' source named, their columns not, so
-    // that "Neu" is numbered in the file's order.
+    // that "Neu" is numbered in the file's order. Whose fields the rows hold cannot be told: the
+    // QSOs chosen under "Zwei" go with "Neu"'s read, and that is said, also where both lay the
+    // rows out in the same widths.
     ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
+    const std::size_t ab = texts.size();
     ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
     ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
+    EXPECT_EQ(datenauswahlMeldungen(ab),
+              std::vector<std::string>{lb::DatenauswahlNichtZuzuordnen("Neu", n)});
     const auto call = static_cast<std::size_t>(f.spalten[0] - 1);
     ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[call].Name.str(), "CALL");
     ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern({{f.spalten[0], 3, 2, 60, 7},
