@@ -636,10 +636,15 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           // Another logbook's QSOs, or the table's in another label's columns the description
           // built anew could not be numbered as (wieDieZeilen). Rows another label on the table
           // laid out as the description built anew lays them out, its columns on the same fields,
-          // keep the QSOs chosen under it, as where it is numbered as they are.
+          // keep the QSOs chosen under it, as where it is numbered as they are; so do the rows of
+          // a text or ADIF file another label read, which are the file's lines for every label.
           const bool eigenerLauf =
               eigeneZeilen && eigeneArt == kind && eigeneDatei == rs::TrimStr(def.Datei.view());
-          const bool wieGelegt = !eigenerLauf && lb::ZeilenWieBeschrieben(def);
+          const bool wieGelegt =
+              !eigenerLauf &&
+              (kind == lb::laDBase
+                   ? lb::ZeilenWieBeschrieben(def)
+                   : kind != lb::laBinaer && lb::ZeilenHerkunft() == lb::LogbuchHerkunft(def));
           if (!eigenerLauf && !wieGelegt)
             verworfen = lb::FremdeZeilen(false);
           if (!wieGelegt && lb::OpenLogbuch(2, lb::lsAuswahl)) {

@@ -4343,7 +4343,8 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
 
 // A label made in the label assistant on another logbook, read from scratch through the import
 // assistant, drops the QSOs chosen under the label current before: said once, naming the new
-// label and their number, and not where none were chosen.
+// label and their number, and not where none were chosen. One made on the text file the label
+// before read keeps them.
 TEST_F(DbaseTabellenProgramm, AReadFromScratchSaysOnceWhichChosenQsosItDropped) {
   start();
   const auto datenauswahl = [this](std::size_t ab) {
@@ -4355,13 +4356,19 @@ TEST_F(DbaseTabellenProgramm, AReadFromScratchSaysOnceWhichChosenQsosItDropped) 
   };
   const struct {
     const char *label;
-    int waehlt;       // QSOs chosen after the read
-    const char *sagt; // the label named where the QSOs chosen before were dropped
-  } faelle[] = {{"Eins", 2, nullptr}, {"Zwei", 0, "Zwei"}, {"Drei", 0, nullptr}};
+    const char *datei; // the file read, of the label's name where none is named
+    int waehlt;        // QSOs chosen after the read
+    const char *sagt;  // the label named where the QSOs chosen before were dropped
+  } faelle[] = {{"Eins", nullptr, 2, nullptr},
+                {"Zwei", nullptr, 0, "Zwei"},
+                {"Drei", nullptr, 2, nullptr},
+                // The file another label read: its lines are the rows for every label, and the
+                // QSOs chosen under "Drei" stay.
+                {"Vier", "Drei", 0, nullptr}};
   int vorher = 0;
   for (const auto &f : faelle) {
     SCOPED_TRACE(f.label);
-    const std::string datei = tmp.file(std::string(f.label) + ".txt");
+    const std::string datei = tmp.file(std::string(f.datei ? f.datei : f.label) + ".txt");
     ASSERT_TRUE(test::writeFileBytes(datei, "Call;Name;QTH\r\n"
                                             "QQ1AAA;Anna;Graz\r\n"
                                             "QQ2BBB;Bert;Linz\r\n"));
@@ -4385,6 +4392,11 @@ TEST_F(DbaseTabellenProgramm, AReadFromScratchSaysOnceWhichChosenQsosItDropped) 
     EXPECT_EQ(datenauswahl(ab),
               f.sagt == nullptr ? std::vector<std::string>{}
                                 : std::vector<std::string>{DatenauswahlGeleert(f.sagt, vorher)});
+    if (f.datei != nullptr) {
+      window->FillLabelListe(false);
+      ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+      EXPECT_EQ(window->qsoliste->count(), vorher);
+    }
     if (f.waehlt > 0)
       ersteInDruckliste(f.waehlt);
     vorher = f.waehlt;
