@@ -151,6 +151,8 @@ std::string tabelle(uint8_t sprache, const std::vector<std::string> &namen,
 
 // A QSO's values by field name.
 using Werte = std::map<std::string, std::string>;
+// A field of a dBase table the tests write (below).
+struct TypFeld;
 
 // The roads on which a dBase table is read again: "Datenauswahl" (the list kept), "Logbuch
 // einlesen", the label's logbook page in the label list manager (a read from scratch) and the
@@ -199,6 +201,10 @@ protected:
     ASSERT_TRUE(liesImEditor(datei));
   }
 
+  // A case of a table of them begun from the home kept as `stand`: the program started, the table
+  // `datei` written with the rewrite tests' QSOs in `felder`, and "Zwei" made on it.
+  void beginneMitZwei(const std::string &stand, const std::string &datei,
+                      const std::vector<TypFeld> &felder);
   // The values a label prints of a QSO, blanks taken out.
   using Gedruckt = std::function<std::string(const std::string &label, const Werte &q)>;
   // Those of the rewrite tests' labels: the call, the time, the QTH, the RST and the name, which
@@ -2827,6 +2833,14 @@ void DbaseTabellenProgramm::leseWieder(UmbauWeg weg, const std::string &datei) {
   onModal = nullptr;
 }
 
+void DbaseTabellenProgramm::beginneMitZwei(const std::string &stand, const std::string &datei,
+                                           const std::vector<TypFeld> &felder) {
+  zurueckZum(stand);
+  start();
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(felder, umbauQsos())));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
+}
+
 std::vector<std::string> DbaseTabellenProgramm::datenauswahlMeldungen(std::size_t ab,
                                                                       bool mitFrage) const {
   std::vector<std::string> m;
@@ -4238,11 +4252,8 @@ TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabel
   const std::string stand = halteStandFest();
   for (const auto &f : faelle) {
     SCOPED_TRACE(f.form);
-    zurueckZum(stand);
-    start();
     const std::string datei = tmp.file(std::string(f.form) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(vorher, umbauQsos())));
-    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
+    ASSERT_NO_FATAL_FAILURE(beginneMitZwei(stand, datei, vorher));
     ersteInDruckliste(n);
     ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(f.nachher, umbauQsos())));
     const std::size_t ab = texts.size();
@@ -4288,11 +4299,8 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
   const std::string stand = halteStandFest();
   for (const auto &f : faelle) {
     SCOPED_TRACE(f.form);
-    zurueckZum(stand);
-    start();
     const std::string datei = tmp.file(std::string(f.form) + ".dbf");
-    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
-    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
+    ASSERT_NO_FATAL_FAILURE(beginneMitZwei(stand, datei, umbauFelder()));
     // Its e-mail address is kept in the NAME column (2), its e-mail text names three columns.
     lb::AktLabel->EMailFeld = 2;
     lb::StoreAktLabel();
