@@ -189,13 +189,16 @@ protected:
   void druckt(const std::string &wann, const std::vector<Werte> &qsos,
               const std::vector<Werte> &fremde = {});
 
-  // The label `name` made on the table `datei` with the placeholders of the call, the time, the
-  // QTH and the RST of that layout, chosen in the list and its table read in the mask editor,
-  // where the name is dragged onto it.
-  void legeLabelAn(const std::string &name, const std::string &datei) {
+  static std::vector<test::PlatzhalterFeld> umbauPlatzhalter() {
+    return {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}};
+  }
+  // The label `name` made on the table `datei` with the placeholders (of the call, the time, the
+  // QTH and the RST of the rewrite tests' table where none are named), chosen in the list and its
+  // table read in the mask editor, where the name is dragged onto it.
+  void legeLabelAn(const std::string &name, const std::string &datei,
+                   const std::vector<test::PlatzhalterFeld> &platzhalter = umbauPlatzhalter()) {
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
     window->FillLabelListe(false);
     ASSERT_NO_FATAL_FAILURE(waehle(name));
     ASSERT_TRUE(liesImEditor(datei));
@@ -2296,12 +2299,9 @@ TEST_F(DbaseTabellenProgramm, KeptQsosPrintTheirDatesAndTimesWhateverTheFieldBec
       SCOPED_TRACE(label);
       const std::string datei = tmp.file(label + ".dbf");
       ASSERT_TRUE(test::writeFileBytes(datei, tabelle(z.dVorher, z.zVorher, "01", zeitenAlt)));
-      ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      ASSERT_NO_FATAL_FAILURE(legeLabelAn(
+          label, datei,
           {{1, 3, 2, 60, 7}, {2, 3, 8, 60, 13}, {3, 3, 14, 60, 19}, {4, 3, 20, 60, 25}}));
-      window->FillLabelListe(false);
-      ASSERT_NO_FATAL_FAILURE(waehle(label));
-      ASSERT_TRUE(liesImEditor(datei));
       ersteInDruckliste(2);
       druck("first read", "01", zeitenAlt, "");
 
@@ -4154,8 +4154,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTableKeepTheChosenQsosAtEverySwitch)
   const std::vector<TypFeld> neu = umbauEingefuegt();
   std::vector<TypFeld> dritte = neu;
   dritte.insert(dritte.begin(), TypFeld{"BAND", 'C', 4});
-  const std::vector<test::PlatzhalterFeld> platzhalter = {
-      {1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}};
+  const std::vector<test::PlatzhalterFeld> platzhalter = umbauPlatzhalter();
   // Made on the label assistant's logbook button with the table named in its file dialog.
   const std::string zweites = "Neu";
   start();
@@ -4260,8 +4259,7 @@ TEST_F(DbaseTabellenProgramm, ASecondLabelAfterTheTableChangedKeepsTheFirstLabel
     ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
     ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
     EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{});
-    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
-        {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}}));
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(umbauPlatzhalter()));
     window->FillLabelListe(false);
     wechsle({"Neu", "Zwei", "Neu", "Zwei"}, "made");
     quit();
