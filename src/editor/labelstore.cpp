@@ -747,9 +747,7 @@ bool NummeriereDesignUm(const logbook::TLogbuchDefRec &vorher, const logbook::TL
   if (!file.isOpen() || logbook::AktLabel == nullptr)
     return false;
   const auto neueNummer = [&nummer](int32_t c) {
-    return c >= 1 && c <= 52 && nummer[static_cast<std::size_t>(c)] != 0
-               ? int32_t{nummer[static_cast<std::size_t>(c)]}
-               : c;
+    return int32_t{logbook::NeueSpaltennummer(nummer, c)};
   };
   // Taken before the label file's buffer (which `jetzt` may be, AktLabel's) reads other records.
   std::array<std::size_t, 52> alt{}, neu{};

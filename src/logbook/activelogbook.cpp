@@ -431,12 +431,14 @@ bool ZeilenWieBeschrieben(const TLogbuchDefRec &def) {
          ZeilenBeschreibung(def).has_value() && felderWieDieZeilen(def);
 }
 
+int NeueSpaltennummer(const std::array<uint8_t, 53> &nummer, int c) {
+  return c >= 1 && c <= 52 && nummer[static_cast<std::size_t>(c)] != 0
+             ? int{nummer[static_cast<std::size_t>(c)]}
+             : c;
+}
+
 void NummeriereSpaltenverweiseUm(TLogbuchDefRec &def, const std::array<uint8_t, 53> &nummer) {
-  const auto neu = [&nummer](int v) {
-    return v >= 1 && v <= 52 && nummer[static_cast<std::size_t>(v)] != 0
-               ? int{nummer[static_cast<std::size_t>(v)]}
-               : v;
-  };
+  const auto neu = [&nummer](int v) { return NeueSpaltennummer(nummer, v); };
   for (const FieldMapSlot &slot : kFieldMap)
     WriteFieldMap(def, slot, neu(ReadFieldMap(def, slot)));
   for (uint8_t *liste : {def.SchluesselLogbuch, def.SchluesselAuswahl})

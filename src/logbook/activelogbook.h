@@ -87,6 +87,9 @@ bool ZeilenWieBeschrieben(const TLogbuchDefRec &def);
 // nothing where the label shares no rows of its table, the rows are its own already or a column
 // finds no field (the table is then read anew for it). Stores nothing.
 std::optional<ZeilenAngleich> ZeilenAngleichen();
+// The number column `c` has by `nummer`: nummer[c] for a column 1..52 where that is not 0, else
+// its own.
+int NeueSpaltennummer(const std::array<uint8_t, 53> &nummer, int c);
 // Every number `def` keeps of a column 1..52 becomes nummer[column] where that is not 0: the
 // field map, the key columns, the lists' orders, the lists' widths (moved with their columns)
 // and the search field. The columns themselves stay.

@@ -220,11 +220,7 @@ bool BringeLabelZuDenZeilen() {
   const std::optional<lb::ZeilenAngleich> a = lb::ZeilenAngleichen();
   if (!a || (a->umnummeriert && shapes::MaskenEditorqv4 != nullptr))
     return false;
-  const auto neu = [&a](int f) {
-    return f >= 1 && f <= 52 && a->nummer[static_cast<std::size_t>(f)] != 0
-               ? int{a->nummer[static_cast<std::size_t>(f)]}
-               : f;
-  };
+  const auto neu = [&a](int f) { return lb::NeueSpaltennummer(a->nummer, f); };
   int32_t text = 0;
   // The text of a printed label keeps the e-mail text it may be sent with again: its
   // placeholders follow too.
