@@ -26,7 +26,6 @@
 #include "recordstore/ifd_startup.h"
 #include "recordstore/strings.h"
 #include "shapekinds/getsymbol.h"
-#include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hilfe.h"
 #include "shell/setup.h"
@@ -140,19 +139,11 @@ void THauptWinCD::FormCreate() {
   // Directories, record store and settings file as quivel opens them; the settings file
   // stays open.
   shell::SetProgrammPfad();
-  shell::RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, shell::SeedVerzeichnis);
-  std::string dir;
-  lb::FindDatenverzeichnis(rs::ProgrammPfad, dir);
-  // Without the data the program would run on files it makes empty: the search has told where
-  // it looked, and the start ends.
-  if (dir.empty()) {
+  if (!shell::RichteVerzeichnisseEin()) {
     Step("create: no data directory");
     CloseNow();
     return;
   }
-  rs::DatenPfad = dir;
-  rs::TempPfad = rs::DatenPfad + "temp/";
-  lb::EnsureTempPfad();
   if (!rs::StartDateiverwaltung()) {
     Step("create: record store failed");
     if (!rs::ifdGlobals().programEnded)

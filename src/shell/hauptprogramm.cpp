@@ -158,6 +158,18 @@ void SetProgrammPfad() {
   rs::ProgrammPfad = dir;
 }
 
+bool RichteVerzeichnisseEin() {
+  RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, SeedVerzeichnis);
+  std::string dir;
+  lb::FindDatenverzeichnis(rs::ProgrammPfad, dir);
+  if (dir.empty())
+    return false;
+  rs::DatenPfad = dir;
+  rs::TempPfad = rs::DatenPfad + "temp/";
+  lb::EnsureTempPfad();
+  return true;
+}
+
 void RunPrintPreview(const DruckLaufEinstellungen &run,
                      void (output::TDruckvorschau::*druck)(bool direkt)) {
   output::HauptfensterWerte werte;

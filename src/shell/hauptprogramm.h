@@ -29,6 +29,13 @@ std::string EigenesProgrammVerzeichnis();
 // it when missing.
 void SetProgrammPfad();
 
+// The folders as both programs open them at their start, after the program directory: the data
+// directory (made from the seed at a first start, else searched for, the user asked where it is
+// missing) and its temporary folder (recordstore::DatenPfad and TempPfad). False where no data
+// directory was found: the search has told where it looked, and the start ends, as without the
+// data the program would run on files it makes empty.
+bool RichteVerzeichnisseEin();
+
 struct DruckLaufEinstellungen;
 
 // The main window's print run: the print preview form over the main window with the window's

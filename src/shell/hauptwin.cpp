@@ -23,7 +23,6 @@
 #include "recordstore/strings.h"
 #include "shapekinds/getsymbol.h"
 #include "shell/autobackup.h"
-#include "shell/ersteinrichtung.h"
 #include "shell/hauptprogramm.h"
 #include "shell/hilfe.h"
 #include "shell/servermode.h"
@@ -225,19 +224,11 @@ void THauptWin::FormCreate() {
   // and the temporary directory.
   SetProgrammPfad();
   step("create: program folder");
-  RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, SeedVerzeichnis);
-  std::string dir;
-  lb::FindDatenverzeichnis(rs::ProgrammPfad, dir);
-  // Without the data the program would run on files it makes empty, out of the user's sight:
-  // the search has told where it looked, and the start ends.
-  if (dir.empty()) {
+  if (!RichteVerzeichnisseEin()) {
     step("create: no data directory");
     closeNow();
     return;
   }
-  rs::DatenPfad = dir;
-  rs::TempPfad = rs::DatenPfad + "temp/";
-  lb::EnsureTempPfad();
   step("create: data directory");
 
   // The record store; the program ends when it cannot start.
