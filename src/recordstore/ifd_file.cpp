@@ -617,8 +617,14 @@ void TIFDFile::OpenFileBlock() {
   // hold more than the copy: the data file is used where it opens, but not repaired over it.
   bool earlierCopyUndecided = false;
   bool staleCopy = false;
+  // The index rebuild a repair of this file runs: the records it deletes are the only ones that
+  // a repair's unfinished data file holds as deleted. A definition that a repair refuses (found
+  // below) has none.
+  const TRunsIndexRebuild rebuild = CheckDefinition() == 0
+                                        ? RepairIndexRebuild(NumKeys, KeyDescriptors(), KeyBuilder)
+                                        : TRunsIndexRebuild{};
   if (!closedSound_) {
-    switch (RestructureInterrupted(FullName, VarLength)) {
+    switch (RestructureInterrupted(FullName, VarLength, rebuild)) {
     case TRestructureLook::None:
       break;
     case TRestructureLook::Running:
@@ -692,7 +698,7 @@ void TIFDFile::OpenFileBlock() {
     // in use, renamed to its saved copy, or the unfinished product of that repair.
     {
       const TEngineStatus status = SaveEngineStatus();
-      if (RestructureInterrupted(FullName, VarLength) == TRestructureLook::Running &&
+      if (RestructureInterrupted(FullName, VarLength, rebuild) == TRestructureLook::Running &&
           MarkerHeldCode() == IfdErrRepairRunning) {
         c.AddError(this, IfdErrRepairRunning, {.step = 7});
         return;

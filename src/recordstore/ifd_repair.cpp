@@ -4,15 +4,23 @@
 
 namespace quivel::recordstore {
 
+TRunsIndexRebuild RepairIndexRebuild(uint16_t numKeys, const TKeyDescriptors &keys,
+                                     const TKeyBuilderFunc &keyBuilder) {
+  TRunsIndexRebuild rebuild;
+  rebuild.keyCount = numKeys;
+  rebuild.keys = keys;
+  rebuild.keyBuilder = [keyBuilder](const void *record, int32_t keyNr, std::string &key) {
+    key = keyBuilder(record, uint16_t(keyNr));
+  };
+  return rebuild;
+}
+
 void ReorganizeDataFile(bool variable, const std::string &fullName, uint16_t recLen,
                         uint16_t numKeys, const TKeyDescriptors &keys,
                         const TKeyBuilderFunc &keyBuilder, TReorganizeOutcome &outcome,
                         TRestructureEnd *end) {
   outcome = TReorganizeOutcome{};
-  const TRebuildKeyBuilder builder = [&keyBuilder](const void *record, int32_t keyNr,
-                                                   std::string &key) {
-    key = keyBuilder(record, uint16_t(keyNr));
-  };
+  const TRebuildKeyBuilder builder = RepairIndexRebuild(numKeys, keys, keyBuilder).keyBuilder;
   TRebuildReport report;
   if (variable)
     ReorganizeVariable(fullName, recLen, numKeys, keys, builder, &report, end);

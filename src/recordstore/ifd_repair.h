@@ -14,6 +14,11 @@
 
 namespace quivel::recordstore {
 
+// The index rebuild of a repair of a file of these key definitions and key builder, as
+// ReorganizeDataFile runs it.
+TRunsIndexRebuild RepairIndexRebuild(uint16_t numKeys, const TKeyDescriptors &keys,
+                                     const TKeyBuilderFunc &keyBuilder);
+
 // Reorganises the data file of fullName (fixed-length or variable-length records) with the key
 // definitions and the key builder. Reports through EngineOk and EngineError. `end`, when given,
 // receives the finished run with its saved copy still on the disk (see TRestructureEnd).

@@ -23,9 +23,6 @@
 
 namespace quivel::recordstore {
 
-// The key of a record for a key number (1-based). Reports failure by leaving EngineOk false.
-using TRebuildKeyBuilder = std::function<void(const void *record, int32_t keyNr, std::string &key)>;
-
 // What a rebuild tells its caller beyond the engine status.
 struct TRebuildReport {
   bool dumpWritten = false; // a dump file was written in this run

@@ -149,8 +149,13 @@ void reorganize(const TPairName &name, int32_t recLen, int32_t keyCount,
   TRestructureEnd ownEnd;
   TRestructureEnd &runEnd = end ? *end : ownEnd;
   int32_t unnamed = 0;
+  // The rebuild below deletes records of the new file: an earlier run's unfinished file that
+  // holds its deletions is still that run's.
+  TRunsIndexRebuild rebuild;
+  if (keyCount > 0)
+    rebuild = TRunsIndexRebuild{keyCount, keys, keyBuilder};
   RestructureFile(name, recLen, recLen, 0, TRecordHook{}, keep, 0, variable, &undecided, &unnamed,
-                  &runEnd);
+                  &runEnd, &rebuild);
   if (!EngineOk)
     return; // the old data file is back as it was
   if (keyCount > 0) {

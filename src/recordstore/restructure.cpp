@@ -22,6 +22,8 @@
 #include <random>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quivel::recordstore {
@@ -227,7 +229,8 @@ std::string PlaceOf(const std::string &name, bool withChangeTime) {
 
 // True when the data file beside a saved copy is the unfinished product of a repair of that copy
 // (see its definition below).
-bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable);
+bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable,
+                              const TRunsIndexRebuild *rebuild);
 
 // Writes the run's id into the header record of its new data file (nothing where the record
 // leaves no room) and forces it to the disk. False with the engine status set.
@@ -867,7 +870,7 @@ enum class TCopyLook {
 // the product where the marker names the copy by its content.
 // marker: when given, receives the parsed marker.
 TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held, bool variable,
-                          RunMarker *marker = nullptr) {
+                          const TRunsIndexRebuild *rebuild, RunMarker *marker = nullptr) {
   if (!held.held())
     return TCopyLook::None;
   const std::optional<RunMarker> m = ParseMarker(held.Text());
@@ -882,12 +885,12 @@ TCopyLook LookAtSavedCopy(const RestructureNames &names, const HeldMarker &held,
   if (m->earlier) {
     if (saved->size != m->saved.size || saved->header != m->saved.header)
       return TCopyLook::Undecided; // the copy may hold the records, and so may the data file
-    return dataFile && DataFileIsTheRunsProduct(names, variable) ? TCopyLook::Ours
-                                                                 : TCopyLook::Undecided;
+    return dataFile && DataFileIsTheRunsProduct(names, variable, rebuild) ? TCopyLook::Ours
+                                                                          : TCopyLook::Undecided;
   }
   if (*saved != m->saved)
     return TCopyLook::None;
-  if (!dataFile || DataFileIsTheRunsProduct(names, variable))
+  if (!dataFile || DataFileIsTheRunsProduct(names, variable, rebuild))
     return TCopyLook::Ours;
   // The data file holds what the run does not write from the copy: it was used after a finished
   // run whose copy and marker came back, or it was changed after the kill.
@@ -984,7 +987,8 @@ void RemoveSpentMarker(const RestructureNames &names, HeldMarker &marker) {
 
 } // namespace
 
-TRestructureLook RestructureInterrupted(const TPairName &name, bool variable) {
+TRestructureLook RestructureInterrupted(const TPairName &name, bool variable,
+                                        const TRunsIndexRebuild &rebuild) {
   const RestructureNames names(name);
   const TEngineStatus status = SaveEngineStatus();
   HeldMarker marker;
@@ -1006,7 +1010,7 @@ TRestructureLook RestructureInterrupted(const TPairName &name, bool variable) {
     RemoveSpentMarker(names, marker);
     return TRestructureLook::None;
   }
-  switch (LookAtSavedCopy(names, marker, variable)) {
+  switch (LookAtSavedCopy(names, marker, variable, &rebuild)) {
   case TCopyLook::Ours:
     return TRestructureLook::Interrupted;
   case TCopyLook::Stale:
@@ -1540,53 +1544,69 @@ private:
 // that a run writes there, read past the engine in runs of about 1 MB.
 class SlotsHeldAgainst {
 public:
-  SlotsHeldAgainst(int fd, int32_t recLen, int64_t size)
-      : fd_(fd), length_(static_cast<size_t>(recLen)), size_(size),
+  // counted: how many records the data file's header counts as written. The run writes its
+  // header (with the count) only once the records it counts are on the disk: a slot it counts
+  // that holds zero bytes was not left unwritten by the run.
+  SlotsHeldAgainst(int fd, int32_t recLen, int64_t size, int64_t counted = 0)
+      : fd_(fd), length_(static_cast<size_t>(recLen)), size_(size), counted_(counted),
         runSlots_(std::max<size_t>(1, (size_t{1} << 20) / length_)),
         run_(std::make_unique_for_overwrite<uint8_t[]>(runSlots_ * length_)) {}
+
+  // A slot that holds the record the run writes there with other first four bytes, as a
+  // deletion leaves it: whether the run's index rebuild deleted it so is for the caller to judge.
+  struct Deleted {
+    int64_t ref = 0;
+    int32_t link = 0;
+  };
 
   // The reference the next slot the run writes gets.
   int64_t next() const { return next_; }
   // True once the file ends before the next slot: the run had written no further.
   bool past() const { return next_ * static_cast<int64_t>(length_) >= size_; }
   bool failed() const { return failed_; }
+  // The slots held so far that hold their record as deleted, in their order.
+  const std::vector<Deleted> &deleted() const { return deleted_; }
+  // True once a slot held nothing yet: the run had not written it, nor any slot after it.
+  bool unwritten() const { return unwritten_; }
 
   // True when the file's next slot holds what the run writes there (`written`, the record
-  // length's bytes), or nothing yet (zero bytes: not written before the kill), or that record as
-  // the run's index rebuild deleted it (a record whose key another record holds in a key without
-  // duplicates): its first four bytes, the link of the chain of deleted records, changed. A slot
-  // cut short by the file's end is held against as many bytes.
+  // length's bytes), or nothing yet (zero bytes, where the run had not written it before the
+  // kill: only in the one tail that follows what it wrote and that the header does not count),
+  // or that record with other first four bytes (a link of the chain of deleted records), which
+  // is kept in deleted(). A slot cut short by the file's end is held against as many bytes.
   bool Next(const uint8_t *written) {
     const int64_t ref = next_++;
     const uint8_t *slot = nullptr;
     size_t n = 0;
     if (!Slot(ref, slot, n))
       return n == 0 && !failed_;
-    const auto zeros = [](const uint8_t *b, size_t k) {
-      return std::all_of(b, b + k, [](uint8_t x) { return x == 0; });
-    };
-    if (zeros(slot, n))
-      return true;
+    if (std::all_of(slot, slot + n, [](uint8_t x) { return x == 0; })) {
+      unwritten_ = true;
+      return ref > counted_;
+    }
+    if (unwritten_)
+      return false; // written after a slot the run had not written
     if (std::equal(slot, slot + n, written))
       return true;
-    // Deleted: a link to the next deleted record (-1 at the chain's end) in front of the rest.
     int32_t link = 0;
     if (n < sizeof link)
       return false;
     std::memcpy(&link, slot, sizeof link);
-    const int64_t slots = size_ / static_cast<int64_t>(length_);
-    return (link == -1 || (link >= 1 && link < slots)) &&
-           std::equal(slot + sizeof link, slot + n, written + sizeof link);
+    if (link == 0 || !std::equal(slot + sizeof link, slot + n, written + sizeof link))
+      return false;
+    deleted_.push_back({ref, link});
+    return true;
   }
 
-  // True when the file holds nothing but zero bytes after the slots the run writes.
+  // True when the file holds nothing but zero bytes after the slots the run writes, in slots
+  // the header does not count.
   bool Rest() {
     for (;; ++next_) {
       const uint8_t *slot = nullptr;
       size_t n = 0;
       if (!Slot(next_, slot, n))
         return !failed_;
-      if (!std::all_of(slot, slot + n, [](uint8_t x) { return x == 0; }))
+      if (next_ <= counted_ || !std::all_of(slot, slot + n, [](uint8_t x) { return x == 0; }))
         return false;
     }
   }
@@ -1618,13 +1638,75 @@ private:
   int fd_;
   size_t length_;
   int64_t size_;
+  int64_t counted_;
   size_t runSlots_;
   std::unique_ptr<uint8_t[]> run_;
   int64_t first_ = 0; // the first slot held in run_
   size_t held_ = 0;   // bytes held in run_
   int64_t next_ = 1;
   bool failed_ = false;
+  bool unwritten_ = false;
+  std::vector<Deleted> deleted_;
 };
+
+// The keys that the run's index rebuild gives one record the run writes: those of the keys
+// without duplicates (empty for the others), and the key number at which the rebuild stops at
+// this record (the key builder fails, or the key is longer than its index takes), else 0.
+struct RebuildKeysOf {
+  std::vector<std::string> keys;
+  int32_t stopsAt = 0;
+};
+
+RebuildKeysOf RebuildKeys(const TRunsIndexRebuild &rebuild, const uint8_t *record, uint32_t n,
+                          int32_t recLen, std::vector<uint8_t> &buffer) {
+  RebuildKeysOf out;
+  // The rebuild hands the key builder a buffer of at least the record length, zero bytes after
+  // the record.
+  buffer.assign(std::max<size_t>(n, static_cast<size_t>(recLen)), 0);
+  std::memcpy(buffer.data(), record, n);
+  out.keys.resize(static_cast<size_t>(rebuild.keyCount));
+  for (int32_t i = 1; i <= rebuild.keyCount; ++i) {
+    std::string key;
+    ResetEngineStatus();
+    rebuild.keyBuilder(buffer.data(), i, key);
+    if (key.size() > size_t(kMaxKeyLength))
+      key.resize(kMaxKeyLength);
+    const TKeyDescriptor &d = rebuild.keys[static_cast<size_t>(i - 1)];
+    if (!EngineOk || key.size() > d.keyLength) {
+      out.stopsAt = i;
+      break;
+    }
+    if (d.duplicates == 0)
+      out.keys[static_cast<size_t>(i - 1)] = std::move(key);
+  }
+  ResetEngineStatus();
+  return out;
+}
+
+// The records (by their place in the run's order) that the run's index rebuild deletes, in the
+// order it deletes them: key by key, a record whose key an earlier record not deleted holds in a
+// key without duplicates; the passes of the following keys skip it. The rebuild stops at the
+// first record whose key it cannot build or take.
+std::vector<size_t> RecordsTheRebuildDeletes(const TRunsIndexRebuild &rebuild,
+                                             const std::vector<RebuildKeysOf> &records) {
+  std::vector<size_t> order;
+  std::vector<bool> gone(records.size(), false);
+  for (int32_t i = 1; i <= rebuild.keyCount; ++i) {
+    const bool duplicates = rebuild.keys[static_cast<size_t>(i - 1)].duplicates != 0;
+    std::unordered_set<std::string> held;
+    for (size_t r = 0; r < records.size(); ++r) {
+      if (gone[r])
+        continue;
+      if (records[r].stopsAt == i)
+        return order;
+      if (!duplicates && !held.insert(records[r].keys[static_cast<size_t>(i - 1)]).second) {
+        gone[r] = true;
+        order.push_back(r);
+      }
+    }
+  }
+  return order;
+}
 
 // Holds the data file's slots against what a repair writes from the saved copy: the copy's
 // records in use (the first section of each, for variable-length records, with its chain), read
@@ -1632,9 +1714,13 @@ private:
 // cannot tell from deleted ones after all the others where `undecidedLast` (see RestructureFile);
 // each written as the run writes it, variable-length ones as their sections. True when every
 // slot of the data file holds what the run writes there or nothing yet (see SlotsHeldAgainst),
-// and nothing follows; `named` receives whether the copy named records the run writes last.
+// and nothing follows; a slot that holds its record as deleted only where the run's index
+// rebuild deletes that record, with the link the rebuild gives it (and so only in a file that
+// holds every record the run writes). `counted` is the count of records in the data file's
+// header; `named` receives whether the copy named records the run writes last.
 bool HoldsWhatTheRunWrites(const RestructureNames &names, int fd, int32_t recLen, int64_t size,
-                           bool variable, bool undecidedLast, bool &named) {
+                           int64_t counted, bool variable, bool undecidedLast,
+                           const TRunsIndexRebuild *rebuild, bool &named) {
   named = false;
   TEngineFile copy;
   EngineFileSetName(copy, names.saveName);
@@ -1643,9 +1729,20 @@ bool HoldsWhatTheRunWrites(const RestructureNames &names, int fd, int32_t recLen
   DeletedChainEvidence evidence;
   bool ok = !undecidedLast || evidence.Gather(copy, recLen, variable);
   named = ok && evidence.NamesAny();
-  SlotsHeldAgainst slots(fd, recLen, size);
+  SlotsHeldAgainst slots(fd, recLen, size, counted);
+  // Where each record the run writes lies (its first slot and how many), in the run's order, and
+  // the keys its index rebuild gives it.
+  struct Placed {
+    int64_t first = 0;
+    int64_t count = 0;
+  };
+  std::vector<Placed> placed;
+  std::vector<RebuildKeysOf> keys;
+  const bool keyed = rebuild != nullptr && rebuild->keyCount > 0 && rebuild->keyBuilder;
+  std::vector<uint8_t> keyBuffer;
+  bool cutShort = false; // the file ends before a record the run writes
   std::vector<uint8_t> section(static_cast<size_t>(recLen));
-  const auto write = [&](const uint8_t *record, uint32_t n) {
+  const auto writeSlots = [&](const uint8_t *record, uint32_t n) {
     if (!variable)
       return slots.Next(record);
     // As BufWriteVarRecord writes it: consecutive sections, each naming the one after it.
@@ -1666,6 +1763,19 @@ bool HoldsWhatTheRunWrites(const RestructureNames &names, int fd, int32_t recLen
     }
     return true;
   };
+  const auto write = [&](const uint8_t *record, uint32_t n) {
+    if (slots.past()) {
+      cutShort = true;
+      return true;
+    }
+    const int64_t first = slots.next();
+    if (!writeSlots(record, n))
+      return false;
+    placed.push_back({first, slots.next() - first});
+    if (keyed)
+      keys.push_back(RebuildKeys(*rebuild, record, n, recLen, keyBuffer));
+    return true;
+  };
   const auto kept = [](const uint8_t *record, uint32_t n) {
     int32_t link = 0;
     std::memcpy(&link, record, sizeof link);
@@ -1676,7 +1786,7 @@ bool HoldsWhatTheRunWrites(const RestructureNames &names, int fd, int32_t recLen
   if (buffered)
     BufSetup(recLen, nullptr);
   std::vector<uint8_t> record(static_cast<size_t>(recLen));
-  for (int32_t ref = 0; ok && !slots.past();) {
+  for (int32_t ref = 0; ok && !cutShort;) {
     ResetEngineStatus();
     uint32_t n = uint32_t(recLen);
     if (!variable) {
@@ -1709,10 +1819,32 @@ bool HoldsWhatTheRunWrites(const RestructureNames &names, int fd, int32_t recLen
   }
   if (buffered)
     BufRelease();
-  for (size_t i = 0; ok && i < last.size() && !slots.past(); ++i)
+  for (size_t i = 0; ok && !cutShort && i < last.size(); ++i)
     ok = write(reinterpret_cast<const uint8_t *>(last[i].data()), uint32_t(last[i].size()));
   EngineFileClose(copy);
-  return ok && !slots.failed() && slots.Rest();
+  const int64_t end = slots.next(); // the slot after the last one the run writes
+  if (!ok || slots.failed() || !slots.Rest())
+    return false;
+  if (slots.deleted().empty())
+    return true;
+  // The rebuild runs over the whole new file, once the copy is complete.
+  if (cutShort || end * int64_t{recLen} > size || slots.unwritten() || !keyed)
+    return false;
+  // Each deletion puts the record's slots (a variable-length record's sections in their order)
+  // at the head of the chain of deleted records, which is empty in the run's new file.
+  std::unordered_map<int64_t, int32_t> linkOf;
+  int64_t head = -1;
+  for (const size_t r : RecordsTheRebuildDeletes(*rebuild, keys)) {
+    for (int64_t at = placed[r].first; at < placed[r].first + placed[r].count; ++at) {
+      linkOf[at] = static_cast<int32_t>(head);
+      head = at;
+    }
+  }
+  return std::all_of(slots.deleted().begin(), slots.deleted().end(),
+                     [&linkOf](const SlotsHeldAgainst::Deleted &d) {
+                       const auto it = linkOf.find(d.ref);
+                       return it != linkOf.end() && it->second == d.link;
+                     });
 }
 
 // True when the data file beside the saved copy holds what a repair of the copy writes, up to
@@ -1722,11 +1854,15 @@ bool HoldsWhatTheRunWrites(const RestructureNames &names, int fd, int32_t recLen
 // files but not where they lie, and a data file written over in place (a backup copied back,
 // records added by another program of the format) keeps its place but not the content. What the
 // run itself adds stands beside the copy's records: the header it writes (the keys of its index
-// rebuild, its counts, its id), the deleted marks of that rebuild and zero bytes it had not yet
-// written. A file too short to hold a header, or of zero bytes alone, holds no record. The marker
-// names no conversion: this is a repair's, which keeps the record length and writes every record
-// in use as it stands.
-bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable) {
+// rebuild, its counts, its id), the deleted marks of that rebuild (`rebuild`: on the records it
+// refuses, with the links it gives them) and zero bytes it had not yet written (one tail after
+// what it wrote). A record deleted or zero-filled otherwise was changed after the run: by the
+// store (deleting is ordinary, and a copy and marker that came back lie beside the file used
+// since) or by another program of the format. A file too short to hold a header, or of zero
+// bytes alone, holds no record. The marker names no conversion: this is a repair's, which keeps
+// the record length and writes every record in use as it stands.
+bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable,
+                              const TRunsIndexRebuild *rebuild) {
   const std::optional<TDataHeader> copyHeader = HeaderOf(names.saveName);
   if (!copyHeader || copyHeader->recordLength < kMinRecordLength ||
       copyHeader->recordLength > (variable ? kMaxVarRecLen : kMaxFixedRecLen))
@@ -1754,11 +1890,13 @@ bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable) {
     } else {
       const TEngineStatus status = SaveEngineStatus();
       bool named = false;
-      product = HoldsWhatTheRunWrites(names, fd, recLen, st.st_size, variable, true, named);
+      product = HoldsWhatTheRunWrites(names, fd, recLen, st.st_size, header.allocated, variable,
+                                      true, rebuild, named);
       // The versions before wrote every record in its order, and so does a run not asked for
       // the records it cannot decide.
       if (!product && named)
-        product = HoldsWhatTheRunWrites(names, fd, recLen, st.st_size, variable, false, named);
+        product = HoldsWhatTheRunWrites(names, fd, recLen, st.st_size, header.allocated, variable,
+                                        false, rebuild, named);
       RestoreEngineStatus(status);
     }
   }
@@ -1771,7 +1909,7 @@ bool DataFileIsTheRunsProduct(const RestructureNames &names, bool variable) {
 void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen, intptr_t user,
                      const TRecordHook &hook, const TConvertFunc &convert, int32_t lengthAllowance,
                      bool variable, std::vector<TUndecidedRecord> *undecided, int32_t *unnamed,
-                     TRestructureEnd *end) {
+                     TRestructureEnd *end, const TRunsIndexRebuild *rebuild) {
   ResetEngineStatus();
   if (undecided)
     undecided->clear();
@@ -1823,8 +1961,8 @@ void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen
   bool dataExists = EngineFileExists(names.dataName);
   ResetEngineStatus();
   RunMarker found;
-  const bool ours =
-      saveExists && LookAtSavedCopy(names, run.marker, variable, &found) == TCopyLook::Ours;
+  const bool ours = saveExists && LookAtSavedCopy(names, run.marker, variable, rebuild, &found) ==
+                                      TCopyLook::Ours;
   if (ours && found.run.empty()) {
     // A previous version's run is taken over while its data file is no more than that run's
     // unfinished product, which is all that tells its copy from another file. This run's own

@@ -17,14 +17,15 @@
 // and copies again from the whole saved copy. The unfinished file is known by what it holds
 // alone, whatever its name, place or times and those of the copy (a folder copied, moved or
 // touched): the copy's records in use, in the run's order, each as the run writes it, up to where
-// the run stopped, and what the run itself adds (its header, the deletions of its index rebuild,
-// bytes not yet written). A saved copy that no marker identifies is never taken over a data file
-// (10465), and neither is one beside a data file that holds anything else: the run was finished
-// and its copy and marker came back (a backup taken while it was going on, restored without
-// overwriting, or a sync tool) beside a data file that may have been used since, or the
-// unfinished file was changed since (a backup copied over it, records added in place).
-// The markers of the program's previous versions named no run (the first named the copy by its
-// size and header alone); beside them the data file is judged the same way.
+// the run stopped, and what the run itself adds (its header, the deletions of its index rebuild
+// on the records that rebuild refuses, zero bytes not yet written after what it wrote). A saved
+// copy that no marker identifies is never taken over a data file (10465), and neither is one beside
+// a data file that holds anything else: the run was finished and its copy and marker came back (a
+// backup taken while it was going on, restored without overwriting, or a sync tool) beside a data
+// file that may have been used since, or the unfinished file was changed since (a backup copied
+// over it, records added in place). The markers of the program's previous versions named no run
+// (the first named the copy by its size and header alone); beside them the data file is judged the
+// same way.
 //
 // A marker or note is given its name only once its whole text is on the disk: made without a
 // name where the file system can (O_TMPFILE), else written under a temporary name of the store's
@@ -62,6 +63,19 @@ using TRecordHook = std::function<void(void *record, int32_t length, int directi
 // the size of the new record buffer). Leaving EngineOk false reports a failure.
 using TConvertFunc =
     std::function<bool(const uint8_t *oldRecord, uint8_t *newRecord, int32_t &length)>;
+
+// The key of a record for a key number (1-based), as the index rebuild asks for it. Reports
+// failure by leaving EngineOk false.
+using TRebuildKeyBuilder = std::function<void(const void *record, int32_t keyNr, std::string &key)>;
+
+// The index rebuild that follows a repair's copy (see RebuildIndexes, with deletion of refused
+// records): its keys tell which records of the new data file it deletes, the only records the
+// repair's new data file ever holds as deleted. keyCount 0: no rebuild follows, and none are.
+struct TRunsIndexRebuild {
+  int32_t keyCount = 0;
+  TKeyDescriptors keys{};
+  TRebuildKeyBuilder keyBuilder;
+};
 
 // Record-length limits of a restructure or rebuild.
 inline constexpr int32_t kMaxFixedRecLen = 65535;
@@ -114,6 +128,9 @@ class TRestructureEnd;
 // conversion with the other records, and the file cannot say which they are.
 // end: when given, a run that copied the whole file leaves its saved copy and its marker to the
 // caller through it (see TRestructureEnd) instead of dropping them.
+// rebuild: when given, the index rebuild that the caller runs over the new file; a new data file
+// that an interrupted run left is taken for that run's own only where the records it holds as
+// deleted are those the rebuild deletes (see RestructureInterrupted).
 // Errors: 10412 a record length above the limit; 10465 saved copy and data file both exist
 // and the saved copy is not the leftover of an interrupted run; 10399 the rename was denied;
 // 10410 no data file and no saved copy; 10411 no memory; 10475 the conversion failed; 10460
@@ -122,7 +139,8 @@ class TRestructureEnd;
 void RestructureFile(const TPairName &name, int32_t newRecLen, int32_t oldRecLen, intptr_t user,
                      const TRecordHook &hook, const TConvertFunc &convert, int32_t lengthAllowance,
                      bool variable, std::vector<TUndecidedRecord> *undecided = nullptr,
-                     int32_t *unnamed = nullptr, TRestructureEnd *end = nullptr);
+                     int32_t *unnamed = nullptr, TRestructureEnd *end = nullptr,
+                     const TRunsIndexRebuild *rebuild = nullptr);
 
 // The end of a run that RestructureFile left to its caller: the new data file is complete and
 // closed, the saved copy still holds the whole old data file, and the run's marker is on the
@@ -227,7 +245,14 @@ enum class TRestructureLook {
 // engine status as it is, except for Running.
 // variable: the file holds variable-length records (the data file beside the copy is judged by
 // its records).
-TRestructureLook RestructureInterrupted(const TPairName &name, bool variable);
+// rebuild: the index rebuild that a repair of the file runs after its copy. The data file beside
+// the copy is the run's unfinished product only where each of its records holds what the run
+// writes there: the copy's record, that record as this rebuild deletes it (a record whose key
+// an earlier one holds in a key without duplicates, with the link the rebuild gives it), or zero
+// bytes in the one tail the run had not written yet. A record deleted or zero-filled otherwise
+// was changed after the run (by the store, or another program of the format): not the run's.
+TRestructureLook RestructureInterrupted(const TPairName &name, bool variable,
+                                        const TRunsIndexRebuild &rebuild);
 
 // The file that lies under the name of the marker or the repair note of the data file of
 // `name` (found whatever the case of its name) and is neither, as the store knows them by

@@ -22,11 +22,13 @@ namespace {
 
 namespace filecalls = quivel::test::filecalls;
 
-// A kind of file: its record (or section) length, fixed or variable.
+// A kind of file: its record (or section) length, fixed or variable, and for variable ones how
+// many bytes longer than their usual lengths its records are (a record over many sections).
 struct Shape {
   const char *what;
   bool variable;
   uint16_t recLen;
+  uint16_t longer = 0;
 };
 
 // The logbook files KEVALB and KEVAQSO and the input forms' data files are variable length with
@@ -48,7 +50,7 @@ constexpr int kRecords = 200;
 constexpr size_t kKeyLength = 10;
 
 uint16_t BufferOf(const Shape &s) {
-  return s.variable ? static_cast<uint16_t>(3 * s.recLen + 60) : s.recLen;
+  return s.variable ? static_cast<uint16_t>(3 * s.recLen + 60 + s.longer) : s.recLen;
 }
 
 IFDKeyStr KeyOf(const void *record, uint16_t) {
@@ -128,14 +130,20 @@ protected:
     return files.back().get();
   }
 
-  // Record i: its key "R00012    " at byte 4, bytes that depend on i after it; variable ones of
-  // one to three sections and more.
-  static void Fill(TIFDFile *f, const Shape &s, int i) {
-    std::memset(f->Buffer, 0, BufferOf(s));
+  // The key of record i: "R00012    ".
+  static std::string KeyText(int i) {
     char key[kKeyLength + 1];
     std::snprintf(key, sizeof key, "R%05d    ", i);
-    std::memcpy(f->Buffer + 4, key, kKeyLength);
-    const size_t length = s.variable ? s.recLen + (i * 37) % (2 * s.recLen + 50) : s.recLen;
+    return key;
+  }
+
+  // Record i: its key at byte 4, bytes that depend on i after it; variable ones of one to three
+  // sections and more.
+  static void Fill(TIFDFile *f, const Shape &s, int i) {
+    std::memset(f->Buffer, 0, BufferOf(s));
+    std::memcpy(f->Buffer + 4, KeyText(i).data(), kKeyLength);
+    const size_t length =
+        s.variable ? s.recLen + (i * 37) % (2 * s.recLen + 50) + s.longer : s.recLen;
     for (size_t j = 4 + kKeyLength; j < length; ++j)
       f->Buffer[j] = static_cast<uint8_t>('a' + (i + j) % 26);
     if (s.variable)
@@ -160,8 +168,10 @@ protected:
   }
 
   // The damaged pair: kRecords records, every tenth deleted, the chain of deleted records run
-  // round from its last to its first, so that the open repairs it.
-  PairBytes buildDamaged(const std::string &name, const Shape &s) {
+  // round from its last to its first, so that the open repairs it. With `duplicates`, records
+  // 13, 27, 55, ... (every fourteenth from 13 whose record before is in use) hold the key of the
+  // record before them, so that the repair's index rebuild deletes them.
+  PairBytes buildDamaged(const std::string &name, const Shape &s, bool duplicates = false) {
     const std::string stem = dir.file(name);
     RemovePairFiles(stem);
     TIFDFile *f = openShape(name, s);
@@ -183,20 +193,30 @@ protected:
     EXPECT_GE(chain.size(), 2u);
     if (chain.size() >= 2)
       Put32(pair.dat, static_cast<size_t>(chain.back()) * s.recLen, chain.front());
+    for (int i = 13; duplicates && i < kRecords; i += 14) {
+      if ((i - 1) % 10 == 0)
+        continue;
+      const size_t at = pair.dat.find(KeyText(i));
+      EXPECT_NE(at, std::string::npos);
+      if (at != std::string::npos)
+        pair.dat.replace(at, kKeyLength, KeyText(i - 1));
+    }
     RemovePairFiles(stem);
     return pair;
   }
 
-  // One start in a fresh process: the pair walked, a record added and deleted again.
-  // "ok=.. same=.. exits=..", then a line for each message and notice.
-  std::string startAndTell(const std::string &name, const Shape &s, const Contents &live) {
+  // One start in a fresh process: the pair walked, a record added and deleted again (unless not
+  // `use`, where the start only reads). "ok=.. same=.. exits=..", then a line for each message
+  // and notice.
+  std::string startAndTell(const std::string &name, const Shape &s, const Contents &live,
+                           bool use = true) {
     return RunInFreshProcess([&] {
       nextRun();
       messages.clear();
       notices.clear();
       const Contents seen = walkShape(name, s);
       bool ok = !seen.empty() && exits.empty();
-      if (ok) {
+      if (ok && use) {
         TIFDFile *f = openShape(name, s);
         Fill(f, s, 99999);
         f->AddRecord();
@@ -581,6 +601,243 @@ TEST_P(RepairFolderTest, AKilledRepairIsFinishedByWhatTheFilesHoldAndAChangedFil
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RepairFolderTest, ::testing::ValuesIn(kFolderShapes));
+
+} // namespace
+} // namespace quivel::recordstore::testing
+
+namespace quivel::recordstore::testing {
+namespace {
+
+// When a pair is changed beside the saved copy and the marker of a repair: after the repair was
+// finished, the two then put back from a backup taken after a kill in its copy, without
+// overwriting ("cp -n"); or after a kill in the repair's index rebuild, which had deleted records
+// of the new data file by then.
+enum class When { FinishedThenPutBack, KilledInTheRebuild };
+
+// What was done to the data file.
+enum class Since {
+  Nothing,
+  DeletedThroughTheStore, // five records deleted through the program's object
+  DeletedAndAdded,        // six records deleted and three added through the program's object
+  DeletedInPlace,         // three records deleted in place, as another program of the format does
+  ZeroedInPlace,          // three records in the middle overwritten with zero bytes in place
+  LastZeroedInPlace,      // the last three slots overwritten with zero bytes in place
+};
+
+struct ChangedCase {
+  const char *what;
+  When when;
+  Since since;
+};
+
+const ChangedCase kChanged[] = {
+    {"finished, records deleted, put back", When::FinishedThenPutBack,
+     Since::DeletedThroughTheStore},
+    {"finished, records deleted and added, put back", When::FinishedThenPutBack,
+     Since::DeletedAndAdded},
+    {"finished, records zero-filled in place, put back", When::FinishedThenPutBack,
+     Since::ZeroedInPlace},
+    {"finished, the last slots zero-filled in place, put back", When::FinishedThenPutBack,
+     Since::LastZeroedInPlace},
+    {"killed in the rebuild, nothing changed", When::KilledInTheRebuild, Since::Nothing},
+    {"killed in the rebuild, records deleted in place", When::KilledInTheRebuild,
+     Since::DeletedInPlace},
+    {"killed in the rebuild, records zero-filled in place", When::KilledInTheRebuild,
+     Since::ZeroedInPlace},
+};
+
+// The short records of the logbook's files, a short and a longer fixed record, and records of
+// many sections (about 20 to 50 of 23 bytes each).
+const Shape kChangedShapes[] = {
+    {"KEVALB, KEVAQSO, input form: variable, 23", true, 23},
+    {"fixed 28", false, 28},
+    {"fixed 128", false, 128},
+    {"records over many sections: variable, 23", true, 23, 400},
+};
+
+class RepairChangedSinceTest : public RepairLengthsTest,
+                               public ::testing::WithParamInterface<Shape> {
+protected:
+  // The slots of the record of key `i` in a data file's bytes (a variable-length record's
+  // sections in their order); empty when no record in use holds that key.
+  static std::vector<int32_t> SlotsOf(const std::string &dat, const Shape &s, int i) {
+    const std::string key = KeyText(i);
+    for (size_t at = dat.find(key); at != std::string::npos; at = dat.find(key, at + 1)) {
+      if (at % s.recLen != 4 || Get32(dat, at - 4) != 0)
+        continue;
+      std::vector<int32_t> slots = {static_cast<int32_t>(at / s.recLen)};
+      while (s.variable && slots.size() < 1000) {
+        const int32_t next = Get32(dat, static_cast<size_t>(slots.back() + 1) * s.recLen - 4);
+        if (next == 0)
+          break;
+        slots.push_back(next);
+      }
+      return slots;
+    }
+    return {};
+  }
+
+  // Records 31, 32 and 33 deleted in place, each slot put at the head of the chain of deleted
+  // records as the store's delete does, the header counting them.
+  static void DeleteInPlace(std::string &dat, const Shape &s) {
+    for (int i = 31; i <= 33; ++i) {
+      const std::vector<int32_t> slots = SlotsOf(dat, s, i);
+      ASSERT_FALSE(slots.empty()) << i;
+      for (const int32_t slot : slots) {
+        Put32(dat, static_cast<size_t>(slot) * s.recLen, Get32(dat, 0));
+        Put32(dat, 0, slot);
+        Put32(dat, 4, Get32(dat, 4) + 1);
+      }
+    }
+  }
+
+  // Records 31, 32 and 33, or the last three slots of the file, overwritten with zero bytes.
+  static void ZeroInPlace(std::string &dat, const Shape &s, bool last) {
+    std::vector<int32_t> slots;
+    if (last) {
+      const auto count = static_cast<int32_t>(dat.size() / s.recLen);
+      slots = {count - 3, count - 2, count - 1};
+    }
+    for (int i = 31; !last && i <= 33; ++i) {
+      const std::vector<int32_t> of = SlotsOf(dat, s, i);
+      ASSERT_FALSE(of.empty()) << i;
+      slots.insert(slots.end(), of.begin(), of.end());
+    }
+    for (const int32_t slot : slots)
+      dat.replace(static_cast<size_t>(slot) * s.recLen, s.recLen, std::string(s.recLen, '\0'));
+  }
+
+  // Records deleted (five, or six and three added) through the program's object.
+  void ChangeThroughTheStore(const std::string &name, const Shape &s, bool add) {
+    TIFDFile *f = openShape(name, s);
+    ASSERT_NE(f, nullptr);
+    for (int i = 31; i <= (add ? 36 : 35); ++i) {
+      Fill(f, s, i);
+      f->SearchRecord(1, KeyOf(f->Buffer, 1));
+      ASSERT_EQ(IfdErrorClass, 0) << i;
+      f->DeleteRecord(0);
+      ASSERT_EQ(IfdErrorClass, 0) << i;
+    }
+    for (int i = 0; add && i < 3; ++i) {
+      Fill(f, s, 7000 + i);
+      f->AddRecord();
+      ASSERT_EQ(IfdErrorClass, 0);
+    }
+    files.clear();
+  }
+
+  // How many first slots of records in a data file's bytes hold a record as deleted.
+  static int DeletedRecords(const std::string &dat, const Shape &s) {
+    int deleted = 0;
+    for (size_t at = s.recLen; at + s.recLen <= dat.size(); at += s.recLen)
+      deleted += Get32(dat, at) != 0 && dat.compare(at + 4, 1, "R") == 0 &&
+                 std::isdigit(static_cast<unsigned char>(dat[at + 5]));
+    return deleted;
+  }
+};
+
+// Every shape: a pair whose repair deletes records of duplicate keys, its repair killed, and the
+// data file changed since beside the repair's saved copy and marker (see kChanged). Two starts
+// each: a data file that holds only what the repair writes (its index rebuild's deletions too)
+// has the repair finished, told once, with every record; one where records were deleted or
+// zero-filled otherwise keeps every file as it is and the user is told so at both starts, and
+// no record deleted since comes back.
+TEST_P(RepairChangedSinceTest, OnlyTheRepairsOwnDeletionsAndUnwrittenTailAreFinishedOver) {
+  const Shape &s = GetParam();
+  const std::string name = std::string(s.variable ? "CHGV" : "CHGF") + std::to_string(s.recLen);
+  const std::string stem = dir.file(name);
+  const PairBytes damaged = buildDamaged(name, s, true);
+  writePair(stem, damaged);
+  nextRun();
+  notices.clear();
+  const Contents after = walkShape(name, s);
+  const std::vector<std::string> told = notices;
+  ASSERT_EQ(after.size(), size_t{kRecords - kRecords / 10 - 11}) << "the rebuild deleted 11";
+  ASSERT_EQ(told.size(), 1u);
+  for (const ChangedCase &row : kChanged) {
+    SCOPED_TRACE(std::string(s.what) + ": " + row.what);
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
+    nextRun();
+    const bool putBack = row.when == When::FinishedThenPutBack;
+    ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, putBack ? kKills[6] : kKills[8]));
+    const std::string sav = readFileBytes(stem + ".SAV");
+    const std::string rst = readFileBytes(stem + ".RST");
+    ASSERT_FALSE(sav.empty());
+    ASSERT_FALSE(rst.empty());
+    if (putBack) {
+      // A start that deleted a record here would leave a deletion of its own in the file.
+      const std::string finished = startAndTell(name, s, after, false);
+      EXPECT_EQ(finished, "ok=1 same=1 exits=0\nnotice: " + told[0] +
+                              "\nnotice: " + FinishedNotice(name) + "\n");
+      ASSERT_FALSE(fileExists(stem + ".SAV"));
+      ASSERT_FALSE(fileExists(stem + ".RST"));
+    } else {
+      ASSERT_GT(DeletedRecords(readFileBytes(stem + ".DAT"), s), 0)
+          << "the rebuild's deletions are on the disk";
+    }
+    std::string dat = readFileBytes(stem + ".DAT");
+    switch (row.since) {
+    case Since::Nothing:
+      break;
+    case Since::DeletedThroughTheStore:
+    case Since::DeletedAndAdded:
+      ASSERT_NO_FATAL_FAILURE(ChangeThroughTheStore(name, s, row.since == Since::DeletedAndAdded));
+      break;
+    case Since::DeletedInPlace:
+      ASSERT_NO_FATAL_FAILURE(DeleteInPlace(dat, s));
+      break;
+    case Since::ZeroedInPlace:
+    case Since::LastZeroedInPlace:
+      ASSERT_NO_FATAL_FAILURE(ZeroInPlace(dat, s, row.since == Since::LastZeroedInPlace));
+      break;
+    }
+    if (row.since == Since::DeletedInPlace || row.since == Since::ZeroedInPlace ||
+        row.since == Since::LastZeroedInPlace) {
+      ASSERT_TRUE(writeFileBytes(stem + ".DAT", dat));
+    }
+    nextRun();
+    const bool throughTheStore =
+        row.since == Since::DeletedThroughTheStore || row.since == Since::DeletedAndAdded;
+    const Contents now = throughTheStore ? walkShape(name, s) : after;
+    if (throughTheStore) {
+      ASSERT_EQ(now.size(), after.size() - (row.since == Since::DeletedAndAdded ? 3 : 5));
+      dat = readFileBytes(stem + ".DAT");
+    }
+    if (putBack) {
+      // Put back as "cp -n" does: only where no file of the name is.
+      ASSERT_TRUE(writeFileBytes(stem + ".SAV", sav));
+      ASSERT_TRUE(writeFileBytes(stem + ".RST", rst));
+    }
+
+    // Starts that change nothing, so that the files stay as they were wherever nothing is
+    // finished over them.
+    const std::string first = startAndTell(name, s, now, false);
+    const std::string second = startAndTell(name, s, now, false);
+    if (row.since == Since::Nothing) {
+      EXPECT_EQ(first, "ok=1 same=1 exits=0\nnotice: " + told[0] +
+                           "\nnotice: " + FinishedNotice(name) + "\n");
+      EXPECT_EQ(second, "ok=1 same=1 exits=0\n");
+      EXPECT_FALSE(fileExists(stem + ".SAV"));
+      EXPECT_FALSE(fileExists(stem + ".RST"));
+      continue;
+    }
+    const std::string cameBack = "message: " + CameBackMessage(name, stem) + "\n";
+    for (const std::string &start : {first, second}) {
+      EXPECT_NE(start.find(cameBack), std::string::npos) << start;
+      EXPECT_EQ(start.find(FinishedNotice(name)), std::string::npos) << start;
+      if (throughTheStore) {
+        EXPECT_EQ(start, "ok=1 same=1 exits=0\n" + cameBack);
+      }
+    }
+    EXPECT_EQ(readFileBytes(stem + ".DAT"), dat);
+    EXPECT_EQ(readFileBytes(stem + ".SAV"), sav);
+    EXPECT_EQ(readFileBytes(stem + ".RST"), rst);
+  }
+  RemovePairFiles(stem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RepairChangedSinceTest, ::testing::ValuesIn(kChangedShapes));
 
 } // namespace
 } // namespace quivel::recordstore::testing
