@@ -1225,5 +1225,81 @@ TEST_F(InterruptedRepairTest, FilesOfTheUsersUnderTheRepairsNamesAreLeftAsTheyAr
   }
 }
 
+// A pair of three keys (a name and a number without duplicates, a date with them) whose
+// repair's index rebuild deletes records in its first and its second key: names and numbers that
+// an earlier record holds, and one number held only by a record the first key's pass deleted,
+// which stays. The repair killed in the rebuild of the second and of the third key and once it
+// was done: the next start finishes it over the data file that holds those deletions, with every
+// record it keeps, told once, and the start after it says nothing. A record that the rebuild
+// does not delete, deleted in place since, keeps every file as it is and the user is told.
+TEST_F(InterruptedRepairTest, ARepairKilledOnceItsRebuildDeletedInEachKeyIsFinishedOverItsOwn) {
+  const std::string name = "DUPKEYS";
+  const std::string stem = dir.file(name);
+  buildKind(name, false); // records i at i + 1, every third deleted
+  damageChain(name, false);
+  PairBytes damaged = readPair(stem);
+  const auto at = [](int i) { return static_cast<size_t>(i + 1) * kTestRecLen; };
+  for (const auto &[record, holder] : {std::pair{11, 10}, {41, 40}, {71, 70}, {101, 100}})
+    damaged.dat.replace(at(record) + 4, 20, damaged.dat, at(holder) + 4, 20); // the name
+  for (const auto &[record, holder] : {std::pair{14, 13}, {44, 43}, {134, 133}, {104, 101}})
+    damaged.dat.replace(at(record) + 24, 4, damaged.dat, at(holder) + 24, 4); // the number
+  writePair(stem, damaged);
+  nextRun();
+  notices.clear();
+  const Contents after = walkContents(name, false);
+  const std::vector<std::string> told = notices;
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_NE(told[0].find(" 7 "), std::string::npos) << "the rebuild deleted 4 + 3: " << told[0];
+
+  struct Row {
+    const char *what;
+    std::optional<TRestructureStep> step;
+    int32_t progressKey;
+    bool deletedInPlace;
+  } rows[] = {
+      {"killed in the second key's rebuild", std::nullopt, 2, false},
+      {"killed in the third key's rebuild", std::nullopt, 3, false},
+      {"killed once the note was on the disk", TRestructureStep::Noted, -1, false},
+      {"killed in the third key's rebuild, a record deleted in place", std::nullopt, 3, true},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    RemovePairFiles(stem);
+    writePair(stem, damaged);
+    nextRun();
+    openKilledInRepair(name, false, row.step, row.progressKey, 100);
+    ASSERT_TRUE(fileExists(stem + ".SAV"));
+    if (row.deletedInPlace) {
+      // Record 50, which the rebuild keeps, put at the head of the chain of deleted records.
+      std::string dat = readFileBytes(stem + ".DAT");
+      const size_t slot = dat.find(TestRecord::name(damaged.dat.data() + at(50)));
+      ASSERT_NE(slot, std::string::npos);
+      Put32(dat, slot - 4, Get32(dat, 0));
+      Put32(dat, 0, static_cast<int32_t>(slot / kTestRecLen));
+      Put32(dat, 4, Get32(dat, 4) + 1);
+      ASSERT_TRUE(writeFileBytes(stem + ".DAT", dat));
+      const std::string sav = readFileBytes(stem + ".SAV");
+      const std::string rst = readFileBytes(stem + ".RST");
+      for (int start = 0; start < 2; ++start) {
+        const std::string out = startAndUse(name, false, after);
+        EXPECT_NE(out.find(" messages=1 "), std::string::npos) << out;
+        EXPECT_EQ(out.find(FinishedNotice(name)), std::string::npos) << out;
+        EXPECT_EQ(readFileBytes(stem + ".DAT"), dat);
+        EXPECT_EQ(readFileBytes(stem + ".SAV"), sav);
+        EXPECT_EQ(readFileBytes(stem + ".RST"), rst);
+      }
+      continue;
+    }
+    EXPECT_EQ(startAndUse(name, false, after),
+              "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=2\n" + told[0] + "\n" +
+                  FinishedNotice(name) + "\n");
+    EXPECT_EQ(startAndUse(name, false, after),
+              "ok=1 same=1 rebuilds=0 exits=0 messages=0 notices=0\n");
+    EXPECT_FALSE(fileExists(stem + ".SAV"));
+    EXPECT_FALSE(fileExists(stem + ".RST"));
+  }
+  RemovePairFiles(stem);
+}
+
 } // namespace
 } // namespace quivel::recordstore::testing

@@ -611,8 +611,8 @@ namespace {
 // When a pair is changed beside the saved copy and the marker of a repair: after the repair was
 // finished, the two then put back from a backup taken after a kill in its copy, without
 // overwriting ("cp -n"); or after a kill in the repair's index rebuild, which had deleted records
-// of the new data file by then.
-enum class When { FinishedThenPutBack, KilledInTheRebuild };
+// of the new data file by then, or once the rebuild was done and the note for the user written.
+enum class When { FinishedThenPutBack, KilledInTheRebuild, KilledOnceNoted };
 
 // What was done to the data file.
 enum class Since {
@@ -644,7 +644,11 @@ const ChangedCase kChanged[] = {
      Since::DeletedInPlace},
     {"killed in the rebuild, records zero-filled in place", When::KilledInTheRebuild,
      Since::ZeroedInPlace},
+    {"killed once noted, nothing changed", When::KilledOnceNoted, Since::Nothing},
+    {"killed once noted, records deleted in place", When::KilledOnceNoted, Since::DeletedInPlace},
 };
+
+const Kill kNoted = {"the note on the disk", TRestructureStep::Noted};
 
 // The short records of the logbook's files, a short and a longer fixed record, and records of
 // many sections (about 20 to 50 of 23 bytes each).
@@ -760,7 +764,10 @@ TEST_P(RepairChangedSinceTest, OnlyTheRepairsOwnDeletionsAndUnwrittenTailAreFini
     writePair(stem, damaged);
     nextRun();
     const bool putBack = row.when == When::FinishedThenPutBack;
-    ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, putBack ? kKills[6] : kKills[8]));
+    const Kill &kill = putBack                                ? kKills[6]
+                       : row.when == When::KilledInTheRebuild ? kKills[8]
+                                                              : kNoted;
+    ASSERT_NO_FATAL_FAILURE(repairKilled(name, s, kill));
     const std::string sav = readFileBytes(stem + ".SAV");
     const std::string rst = readFileBytes(stem + ".RST");
     ASSERT_FALSE(sav.empty());
