@@ -4301,6 +4301,10 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
   const auto mailsVonZwei = [this](const std::string &wann) {
     SCOPED_TRACE(wann);
     ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+    // On a card: one mail per QSO.
+    const std::string blatt = lb::AktLabel->Etikettenformat.str();
+    lb::AktLabel->Etikettenformat = "";
+    lb::AktLabel->Kartenformat = text::PadStr("Test", 10) + "Karte";
     lb::AktLabel->EMailArt = lb::emNurText;
     lb::AktLabel->EMailNichtAbfragen = 1;
     lb::StoreAktLabel();
@@ -4313,6 +4317,8 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     onModal = nullptr;
     platform::installMailClient(nullptr);
     lb::AktLabel->EMailArt = lb::emKeine;
+    lb::AktLabel->Kartenformat = "";
+    lb::AktLabel->Etikettenformat = blatt;
     lb::StoreAktLabel();
     std::vector<std::string> erwartet, gesendet;
     for (const Werte &q : umbauQsos())
@@ -4338,6 +4344,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     // fields of the default texts.
     ASSERT_TRUE(output::SpeichereLabelNotiz(
         "73 <\"Call(1)\"> <\"Name(2)\"> aus <\"Qth(4)\"> H <\"Call(2)\"> U <\"UTC(28)\">"));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereTestkarte());
     ASSERT_TRUE(test::writeFileBytes(output::EMailAdressDatei(),
                                      "QQ1AAA;qq1aaa@example.org\r\nQQ2BBB;qq2bbb@example.org\r\n"));
     const int32_t text = lb::AktLabel->TextNr;

@@ -20,20 +20,16 @@
 namespace quivel::shell::testing {
 namespace {
 
-struct MailQso {
-  std::map<std::string, std::string> spalten; // column name -> value as the mail shows it
-};
-
 // The columns of the three files, in this order: the column numbers are not the numbers of the
 // fields they hold (column 1 holds the call, field 1 is the date).
-const char *const kSpalten[] = {"CALL", "NAME", "QTH",  "QSO_DATE", "TIME_ON",
-                                "FREQ", "BAND", "MODE", "RST_RCVD", "EMAIL"};
-const uint8_t kBreiten[] = {8, 8, 8, 8, 4, 7, 4, 4, 3, 20};
+const char *const kMailSpalten[] = {"CALL", "NAME", "QTH",  "QSO_DATE", "TIME_ON",
+                                    "FREQ", "BAND", "MODE", "RST_RCVD", "EMAIL"};
+const uint8_t kMailBreiten[] = {8, 8, 8, 8, 4, 7, 4, 4, 3, 20};
 
-struct Rohwerte {
+struct MailRohwerte {
   const char *werte[10];
 };
-const Rohwerte kQsos[] = {
+const MailRohwerte kMailQsos[] = {
     {{"QQ1AAA", "Anna", "Bonn", "20050403", "0912", "14.205", "20m", "SSB", "59",
       "qq1aaa@example.org"}},
     {{"QQ2BBB", "Bernd", "Celle", "19981114", "2305", "7.030", "40m", "CW", "579",
@@ -42,7 +38,7 @@ const Rohwerte kQsos[] = {
       "qq3ccc@example.org"}},
 };
 
-enum class Art { Dbase, Text, Adif, Geschwister };
+enum class MailArt { Dbase, Text, Adif, Geschwister };
 
 class EMailTextProgramm : public LabelWegeProgramm {
 protected:
@@ -58,10 +54,10 @@ protected:
   }
 
   // The logbook file of the kind and the description the import keeps of it.
-  void logbuch(Art art, const std::string &name, lb::TLogbuchDefRec &def) {
-    const std::string datei = tmp.file(name + (art == Art::Adif ? ".adi" : ".dat"));
+  void logbuch(MailArt art, const std::string &name, lb::TLogbuchDefRec &def) {
+    const std::string datei = tmp.file(name + (art == MailArt::Adif ? ".adi" : ".dat"));
     def.Datei = datei;
-    if (art == Art::Geschwister) {
+    if (art == MailArt::Geschwister) {
       def.Art = lb::laDatenbank;
       def.Programm = "ZENTRELLA";
       import::SetDatenbankFeldmap(def);
@@ -74,9 +70,9 @@ protected:
     def.ErsteZeile = 1;
     for (int c = 0; c < 10; ++c) {
       lb::TSpaltenDefRec s = def.Spalten[c];
-      s.Name = kSpalten[c];
-      s.Breite = kBreiten[c];
-      s.Typ = art == Art::Dbase ? 'C' : 0;
+      s.Name = kMailSpalten[c];
+      s.Breite = kMailBreiten[c];
+      s.Typ = art == MailArt::Dbase ? 'C' : 0;
       def.Spalten[c] = s;
     }
     // The field map: call, mode, frequency, band, date, time, name and QTH (the RST by its
@@ -92,19 +88,19 @@ protected:
     lb::TSpaltenDefRec datum = def.Spalten[3], zeit = def.Spalten[4];
     std::string bytes;
     switch (art) {
-    case Art::Text:
+    case MailArt::Text:
       def.Art = lb::laTextGetrennt;
       def.Trennzeichen = ';';
       datum.Typ = 'd';
       datum.Format = "19990201";
       zeit.Format = "0123";
-      for (const Rohwerte &q : kQsos) {
+      for (const MailRohwerte &q : kMailQsos) {
         for (int c = 0; c < 10; ++c)
           bytes += std::string(c == 0 ? "" : ";") + q.werte[c];
         bytes += "\r\n";
       }
       break;
-    case Art::Adif:
+    case MailArt::Adif:
       def.Art = lb::laAdif;
       def.Trennzeichen = ';';
       datum.Typ = 'D';
@@ -112,21 +108,21 @@ protected:
       zeit.Typ = 't';
       zeit.Format = "hhmm";
       bytes = "Test\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
-      for (const Rohwerte &q : kQsos) {
+      for (const MailRohwerte &q : kMailQsos) {
         for (int c = 0; c < 10; ++c)
-          bytes += std::string("<") + kSpalten[c] + ":" + std::to_string(std::strlen(q.werte[c])) +
-                   ">" + q.werte[c] + " ";
+          bytes += std::string("<") + kMailSpalten[c] + ":" +
+                   std::to_string(std::strlen(q.werte[c])) + ">" + q.werte[c] + " ";
         bytes += "<EOR>\r\n";
       }
       break;
-    case Art::Dbase: {
+    case MailArt::Dbase: {
       def.Art = lb::laDBase;
       datum.Typ = 'D';
       std::string kopf(32, '\0');
       kopf[0] = 3;
-      kopf[4] = static_cast<char>(std::size(kQsos));
+      kopf[4] = static_cast<char>(std::size(kMailQsos));
       uint16_t satz = 1;
-      for (uint8_t b : kBreiten)
+      for (uint8_t b : kMailBreiten)
         satz = static_cast<uint16_t>(satz + b);
       const uint16_t kopfGroesse = 32 + 10 * 32 + 1;
       std::memcpy(&kopf[8], &kopfGroesse, 2);
@@ -135,24 +131,24 @@ protected:
       bytes = kopf;
       for (int c = 0; c < 10; ++c) {
         std::string d(32, '\0');
-        std::memcpy(&d[0], kSpalten[c], std::strlen(kSpalten[c]));
+        std::memcpy(&d[0], kMailSpalten[c], std::strlen(kMailSpalten[c]));
         d[11] = c == 3 ? 'D' : 'C';
-        d[16] = static_cast<char>(kBreiten[c]);
+        d[16] = static_cast<char>(kMailBreiten[c]);
         bytes += d;
       }
       bytes += '\r';
-      for (const Rohwerte &q : kQsos) {
+      for (const MailRohwerte &q : kMailQsos) {
         bytes += ' ';
         for (int c = 0; c < 10; ++c) {
           std::string w = q.werte[c];
-          w.resize(kBreiten[c], ' ');
+          w.resize(kMailBreiten[c], ' ');
           bytes += w;
         }
       }
       bytes += '\x1a';
       break;
     }
-    case Art::Geschwister:
+    case MailArt::Geschwister:
       break;
     }
     def.Spalten[3] = datum;
@@ -162,7 +158,7 @@ protected:
 
   // A text-only e-mail QSL card label of that name on the kind's logbook, current in the list;
   // one placeholder fills the page's table.
-  void label(Art art, const std::string &name) {
+  void label(MailArt art, const std::string &name) {
     lb::TLabelRec &r = test::KartenLabel("G", name);
     ASSERT_NO_FATAL_FAILURE(logbuch(art, name, r.Logbuch));
     r.EMailArt = lb::emNurText;
@@ -227,9 +223,9 @@ protected:
   platform::RecordingMailClient client;
 };
 
-struct Fall {
+struct MailFall {
   const char *name;
-  Art art;
+  MailArt art;
   int qsos;
   // Per QSO: the values of the columns the menu offers by caption (those it offers but not
   // named here are not looked at), and the date, time, frequency, band, RST and mode the default
@@ -239,11 +235,11 @@ struct Fall {
   bool adressSpalte; // the address from the column "EMAIL" (else from the address file)
 };
 
-std::map<std::string, std::string> spaltenVon(const Rohwerte &q, const char *datum,
-                                              const char *zeit) {
+std::map<std::string, std::string> mailSpaltenVon(const MailRohwerte &q, const char *datum,
+                                                  const char *zeit) {
   std::map<std::string, std::string> m;
   for (int c = 0; c < 10; ++c)
-    m[kSpalten[c]] = q.werte[c];
+    m[kMailSpalten[c]] = q.werte[c];
   m["QSO_DATE"] = datum;
   m["TIME_ON"] = zeit;
   return m;
@@ -255,30 +251,33 @@ TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
       {"14.11.1998", "23:05", "7.030", "40m", "579", "CW"},
       {"09.06.2019", "00:07", "3.650", "80m", "57", "FM"},
   };
-  const Fall faelle[] = {
+  const MailFall faelle[] = {
       {"Dbase",
-       Art::Dbase,
+       MailArt::Dbase,
        3,
-       {spaltenVon(kQsos[0], "03.04.2005", "0912"), spaltenVon(kQsos[1], "14.11.1998", "2305"),
-        spaltenVon(kQsos[2], "09.06.2019", "0007")},
+       {mailSpaltenVon(kMailQsos[0], "03.04.2005", "09:12"),
+        mailSpaltenVon(kMailQsos[1], "14.11.1998", "23:05"),
+        mailSpaltenVon(kMailQsos[2], "09.06.2019", "00:07")},
        {standard[0], standard[1], standard[2]},
        true},
       {"Text",
-       Art::Text,
+       MailArt::Text,
        3,
-       {spaltenVon(kQsos[0], "03.04.2005", "0912"), spaltenVon(kQsos[1], "14.11.1998", "2305"),
-        spaltenVon(kQsos[2], "09.06.2019", "0007")},
+       {mailSpaltenVon(kMailQsos[0], "03.04.2005", "09:12"),
+        mailSpaltenVon(kMailQsos[1], "14.11.1998", "23:05"),
+        mailSpaltenVon(kMailQsos[2], "09.06.2019", "00:07")},
        {standard[0], standard[1], standard[2]},
        true},
       {"Adif",
-       Art::Adif,
+       MailArt::Adif,
        3,
-       {spaltenVon(kQsos[0], "03.04.2005", "0912"), spaltenVon(kQsos[1], "14.11.1998", "2305"),
-        spaltenVon(kQsos[2], "09.06.2019", "0007")},
+       {mailSpaltenVon(kMailQsos[0], "03.04.2005", "09:12"),
+        mailSpaltenVon(kMailQsos[1], "14.11.1998", "23:05"),
+        mailSpaltenVon(kMailQsos[2], "09.06.2019", "00:07")},
        {standard[0], standard[1], standard[2]},
        true},
       {"Geschwister",
-       Art::Geschwister,
+       MailArt::Geschwister,
        2,
        {{{"CALL", "QQ1AAA"},
          {"Datum", "03.03.2024"},
@@ -296,7 +295,7 @@ TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
   // The address file gives the sibling database's calls their addresses.
   ASSERT_TRUE(test::writeFileBytes(output::EMailAdressDatei(),
                                    "QQ1AAA;qq1aaa@example.org\r\nQQ2BBB;qq2bbb@example.org\r\n"));
-  for (const Fall &f : faelle) {
+  for (const MailFall &f : faelle) {
     SCOPED_TRACE(f.name);
     ASSERT_NO_FATAL_FAILURE(label(f.art, f.name));
     inDruckliste(f.qsos);
@@ -331,8 +330,9 @@ TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
       EXPECT_EQ(mails[q].recipientAddress.toStdString(), adressen[q]);
       for (std::size_t i = 0; i < captions.size(); ++i) {
         const auto wert = f.spalten[q].find(captions[i]);
-        if (wert != f.spalten[q].end())
+        if (wert != f.spalten[q].end()) {
           EXPECT_EQ(zeile(mails[q], "[" + std::to_string(i) + "]="), wert->second) << captions[i];
+        }
       }
     }
 
