@@ -680,8 +680,9 @@ std::string EMailLaufBericht::Text() const {
             "Im EMail-Text des Labels ist nicht zu erkennen, welches Feld oder welche Spalte " +
             (UnklarePlatzhalter.size() == 1 ? "dieser Platzhalter nennt; er blieb"
                                             : "diese Platzhalter nennen; sie blieben") +
-            " in den E-Mails leer: " + aufgezaehlt(UnklarePlatzhalter) +
-            ". Bitte f\xFCgen Sie sie in den Label-Druckoptionen neu ein.";
+            " in den E-Mails leer: " + aufgezaehlt(UnklarePlatzhalter) + ". Bitte f\xFCgen Sie " +
+            (UnklarePlatzhalter.size() == 1 ? "ihn" : "sie") +
+            " in den Label-Druckoptionen neu ein.";
   return text;
 }
 

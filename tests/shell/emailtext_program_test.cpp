@@ -362,5 +362,29 @@ TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
   }
 }
 
+// A text an earlier version left whose placeholder cannot be told (the date's caption on the
+// number of another column, as an earlier switch moved it): it sends nothing, what can be told
+// sends its value, and the run's end names the placeholder once.
+TEST_F(EMailTextProgramm, APlaceholderThatCannotBeToldSendsNothingAndIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Alt"));
+  inDruckliste(2);
+  optionen([](output::TDruckeinrichtungqv4 &w) {
+    w.cemailtextdatei->setChecked(false);
+    w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+    w.Memo->setPlainText(
+        QStringLiteral("D <\"Datum(2)\"> C <\"CALL(1)\"> N <\"Name(19)\"> T <\"Datum(1)\">"));
+  });
+  texts.clear();
+  const std::vector<platform::MailMessage> mails = sende();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].text.toStdString(), "D  C QQ1AAA N Anna T 03.04.2005");
+  EXPECT_EQ(mails[1].text.toStdString(), "D  C QQ2BBB N Bernd T 14.11.1998");
+  const auto genannt = std::count_if(texts.begin(), texts.end(), [](const std::string &t) {
+    return t.find("nicht zu erkennen") != std::string::npos &&
+           t.find("<\"Datum(2)\">") != std::string::npos && t.find("CALL(1)") == std::string::npos;
+  });
+  EXPECT_EQ(genannt, 1);
+}
+
 } // namespace
 } // namespace quivel::shell::testing
