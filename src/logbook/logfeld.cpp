@@ -329,6 +329,10 @@ int32_t FeldKarteSpalte(const TLogbuchDefRec &def, int field) {
   return slot != nullptr ? ReadFieldMap(def, *slot) : 0;
 }
 
+int32_t LogFeldSpalte(const TLogbuchDefRec &def, int field) {
+  return columnOf(def, field);
+}
+
 std::string ReadLogFeldOf(const TLogbuchDefRec &def, uint8_t mode, uint8_t field,
                           uint16_t viewFlags, const void *record) {
   const Reader r{def, mode, viewFlags, record};

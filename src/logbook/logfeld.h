@@ -23,6 +23,10 @@ int GetDefaultSpalte(int field);
 // fields 14/16, 15/17 and 28/44 read the same slot.
 int32_t FeldKarteSpalte(const TLogbuchDefRec &def, int field);
 
+// The column of the description a field's value is read from before any repair (field map,
+// default sibling column, the columns searched by name); 0 for none.
+int32_t LogFeldSpalte(const TLogbuchDefRec &def, int field);
+
 // The value of a field of the current QSO (view flags: bit 0 lsLogbuch, bits 1, 3, 7 lsAuswahl,
 // bit 4 the alternative "VOREX2000"/"ZENTRELLA" buffer), cut to 255 characters. The mode byte
 // is handed on to FormatPlatzhalter.

@@ -52,6 +52,9 @@ using controls::TqxEdit;
 
 namespace {
 
+// The property of a placeholder menu item that says what it inserts (PlatzhalterArt).
+constexpr const char *PlatzhalterArtEigenschaft = "platzhalterArt";
+
 QString t(const char *utf8) {
   return QString::fromUtf8(utf8);
 }
@@ -146,21 +149,28 @@ std::vector<EMailFeldEintrag> EMailFelder() {
     const std::string name = rs::TrimStr(lb::GetFeldName(0, n, false, false, false, false, false));
     if (name.empty())
       continue;
-    felder.push_back({n, name});
+    felder.push_back({n, name, !art9});
   }
   return felder;
 }
 
-QString PlatzhalterEinfuegen(const QString &text, int &cursor, int tag, const QString &caption) {
+QString PlatzhalterEinfuegen(const QString &text, int &cursor, int tag, const QString &caption,
+                             PlatzhalterArt art) {
   cursor = std::clamp(cursor, 0, static_cast<int>(text.size()));
   QString eingefuegt;
-  if (tag == TagTabelleStart || tag == TagTabelleEnde) {
+  if (art == PlatzhalterArt::Marke) {
     eingefuegt = (tag == TagTabelleStart ? QStringLiteral("<TABELLE_START>")
                                          : QStringLiteral("<TABELLE_ENDE>")) +
                  QLatin1Char('\n');
   } else {
-    eingefuegt = QStringLiteral(" <\"") + caption + QLatin1Char('(') + QString::number(tag) +
-                 QStringLiteral(")\"> ");
+    // A caption with a parenthesis or a quote would end the placeholder before its number.
+    const QString beschriftung =
+        platform::toQString(EMailBeschriftung(platform::fromQString(caption)));
+    const QString nummer =
+        (art == PlatzhalterArt::Spalte ? QString::fromLatin1(EMailSpaltenZeichen) : QString()) +
+        QString::number(tag);
+    eingefuegt =
+        QStringLiteral(" <\"") + beschriftung + QLatin1Char('(') + nummer + QStringLiteral(")\"> ");
   }
   const QString ergebnis = text.left(cursor) + eingefuegt + text.mid(cursor);
   cursor += static_cast<int>(eingefuegt.size());
@@ -348,9 +358,11 @@ void TDruckeinrichtungqv4::fillEMail() {
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(0);
-  const auto add = [&](const QString &caption, int tag) {
+  const auto add = [&](const QString &caption, int tag, PlatzhalterArt art) {
     auto *item = new QAction(caption, menueemailplatzhalter);
     item->setData(tag);
+    // The tag alone cannot tell a marker from the sibling logbook's fields 53 and 54.
+    item->setProperty(PlatzhalterArtEigenschaft, static_cast<int>(art));
     const int index = static_cast<int>(platzhalterItems.size());
     auto *b = new QPushButton(caption, spalten);
     b->setFlat(true);
@@ -364,9 +376,10 @@ void TDruckeinrichtungqv4::fillEMail() {
     platzhalterItems.push_back(item);
   };
   for (const EMailFeldEintrag &f : felder)
-    add(platform::toQString(f.name), f.feld);
-  add(QStringLiteral("<TABELLE_START>"), TagTabelleStart);
-  add(QStringLiteral("<TABELLE_ENDE>"), TagTabelleEnde);
+    add(platform::toQString(f.name), f.feld,
+        f.spalte ? PlatzhalterArt::Spalte : PlatzhalterArt::Feld);
+  add(QStringLiteral("<TABELLE_START>"), TagTabelleStart, PlatzhalterArt::Marke);
+  add(QStringLiteral("<TABELLE_ENDE>"), TagTabelleEnde, PlatzhalterArt::Marke);
   auto *action = new QWidgetAction(menueemailplatzhalter);
   action->setDefaultWidget(spalten);
   menueemailplatzhalter->addAction(action);
@@ -435,8 +448,9 @@ void TDruckeinrichtungqv4::InsertPlatzhalter(QAction *item) {
   if (item == nullptr)
     return;
   int cursor = Memo->textCursor().position();
-  const QString text =
-      PlatzhalterEinfuegen(Memo->toPlainText(), cursor, item->data().toInt(), item->text());
+  const QString text = PlatzhalterEinfuegen(
+      Memo->toPlainText(), cursor, item->data().toInt(), item->text(),
+      static_cast<PlatzhalterArt>(item->property(PlatzhalterArtEigenschaft).toInt()));
   Memo->setPlainText(text);
   QTextCursor c = Memo->textCursor();
   c.setPosition(std::min(cursor, static_cast<int>(Memo->toPlainText().size())));

@@ -65,18 +65,27 @@ struct Druckeinrichtungqv4Hooks {
 };
 Druckeinrichtungqv4Hooks &druckeinrichtungqv4Hooks();
 
-// The fields the e-mail address may come from, in the order comboEMail lists them: 1..52, for
-// the logbook kind 9 only 29, 38 and 51..56; each only when it has a caption.
+// The columns the e-mail address may come from and the placeholder menu offers, in the order
+// comboEMail lists them: 1..52, for the logbook kind 9 only 29, 38 and 51..56; each only when it
+// has a caption. The numbers are the logbook's columns, as the label's placeholders and its
+// address field number them (for kind 9 its fields).
 struct EMailFeldEintrag {
   int feld;
   std::string name; // without padding, as comboEMail, the placeholder menu and placeholders show it
+  // A column of a logbook whose columns are not its fields: its placeholder is written in the
+  // column form, which reads and renumbers it as that column.
+  bool spalte = false;
 };
 std::vector<EMailFeldEintrag> EMailFelder();
 
+// What a placeholder menu item inserts.
+enum class PlatzhalterArt { Feld, Spalte, Marke };
 // The memo text with the placeholder of a field inserted at the cursor (a character index):
-// before + " <\"caption(n)\"> " + after; the table markers (tags 53 and 54) insert the marker
-// and CR LF instead. cursor receives the position after the insertion.
-QString PlatzhalterEinfuegen(const QString &text, int &cursor, int tag, const QString &caption);
+// before + " <\"caption(n)\"> " + after, for a column " <\"caption(Sp n)\"> " (the caption as
+// a placeholder can carry it); a marker (tags 53 and 54) inserts "<TABELLE_START>" or
+// "<TABELLE_ENDE>" and a line break instead. cursor receives the position after the insertion.
+QString PlatzhalterEinfuegen(const QString &text, int &cursor, int tag, const QString &caption,
+                             PlatzhalterArt art);
 
 class TDruckeinrichtungqv4 : public controls::TSeitenMenueForm {
   Q_OBJECT

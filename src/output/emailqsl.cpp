@@ -4,6 +4,7 @@
 #include "import/adif.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/fields.h"
 #include "logbook/logfeld.h"
 #include "logbook/platzhalter.h"
 #include "platform/codepage.h"
@@ -95,21 +96,50 @@ std::string readLogFeld(int field) {
   return value;
 }
 
-// The field number inside a placeholder: one or two digits, else 0.
-int placeholderField(const std::string &inner) {
-  const auto open = inner.find('(');
-  if (open == std::string::npos)
-    return 0;
-  const auto close = inner.find(')', open + 1);
-  if (close == std::string::npos)
-    return 0;
-  const std::string number = inner.substr(open + 1, close - open - 1);
+// One or two digits, else 0.
+int zweiZiffern(std::string_view number) {
   if (number.empty() || number.size() > 2)
     return 0;
-  for (char c : number)
+  int n = 0;
+  for (char c : number) {
     if (c < '0' || c > '9')
       return 0;
-  return std::stoi(number);
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The placeholder between its start and end marks: the caption before the first '(', and the
+// number between it and the next ')', in the field form or the column form.
+EMailPlatzhalter liesPlatzhalter(const std::string &inner) {
+  EMailPlatzhalter p;
+  const auto open = inner.find('(');
+  p.beschriftung = inner.substr(0, open);
+  if (open == std::string::npos)
+    return p;
+  const auto close = inner.find(')', open + 1);
+  if (close == std::string::npos)
+    return p;
+  std::string_view number(inner);
+  number = number.substr(open + 1, close - open - 1);
+  if (number.starts_with(EMailSpaltenZeichen)) {
+    number.remove_prefix(EMailSpaltenZeichen.size());
+    p.spalte = true;
+  }
+  p.nummer = zweiZiffern(number);
+  return p;
+}
+
+// How every version reads a text: the field form names the field, the column form nothing.
+EMailZiel alsFeld(const EMailPlatzhalter &p) {
+  if (p.nummer == 0 || p.spalte)
+    return {};
+  return {EMailZiel::Feld, p.nummer};
+}
+
+// Names compared as a user reads them: blanks at the ends and the case of letters do not count.
+std::string vergleichbar(const std::string &name) {
+  return platform::upperCp1252(EMailBeschriftung(name));
 }
 
 std::string defaultNotizLeser(int32_t textNr) {
@@ -185,77 +215,203 @@ bool SetEMailAdresse(const std::string &path, const std::string &call, const std
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert) {
-  std::string out;
+std::string EMailBeschriftung(const std::string &name) {
+  std::string out = name;
+  for (char &c : out)
+    if (c == '(' || c == ')' || c == '"' || c == '<' || c == '>')
+      c = ' ';
+  return recordstore::TrimStr(out);
+}
+
+EMailZiel DeuteEMailPlatzhalter(const logbook::TLogbuchDefRec &def, const EMailPlatzhalter &p) {
+  if (p.nummer == 0)
+    return {};
+  if (p.spalte)
+    return {EMailZiel::Spalte, p.nummer};
+  // The sibling logbook's columns are its fields.
+  if (def.Art == logbook::laZentrellaLogbuch)
+    return {EMailZiel::Feld, p.nummer};
+  // The captions the fields carry in the default texts and the sibling logbook.
+  logbook::TLogbuchDefRec felder{};
+  felder.Art = logbook::laZentrellaLogbuch;
+  const auto feldName = [&felder](int n) {
+    return vergleichbar(logbook::GetFeldNameOf(felder, n, {}, {}));
+  };
+  const auto spaltenName = [&def](int n) {
+    return vergleichbar(logbook::GetFeldNameOf(def, n, {}, logbook::InputFormElementCaption));
+  };
+  const std::string b = vergleichbar(p.beschriftung);
+  const int n = p.nummer;
+  const bool feld = !b.empty() && feldName(n) == b;
+  const bool spalte = !b.empty() && spaltenName(n) == b;
+  // Both: the same value where the field is read from that column; the column where the field
+  // is read from none (the menu named it).
+  if (feld && spalte) {
+    const int32_t gelesen = logbook::LogFeldSpalte(def, n);
+    return gelesen == n   ? EMailZiel{EMailZiel::Feld, n}
+           : gelesen == 0 ? EMailZiel{EMailZiel::Spalte, n}
+                          : EMailZiel{EMailZiel::Unklar, n};
+  }
+  if (feld)
+    return {EMailZiel::Feld, n};
+  if (spalte)
+    return {EMailZiel::Spalte, n};
+  // A caption of its own names the field; one that another number's field or column carries
+  // was moved away from it.
+  if (!b.empty())
+    for (int m = 1; m <= 99; ++m)
+      if (m != n && (feldName(m) == b || (m <= 52 && spaltenName(m) == b)))
+        return {EMailZiel::Unklar, n};
+  return {EMailZiel::Feld, n};
+}
+
+namespace {
+
+// Calls `tun` for each placeholder of the text with the text before it, the placeholder's inner
+// text and its end; a placeholder that never ends takes the rest of the text along.
+template <class Tun, class Rest>
+void jederPlatzhalter(const std::string &text, Tun &&tun, Rest &&rest) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const auto start = text.find("<\"", pos);
     if (start == std::string::npos)
       break;
-    out.append(text, pos, start - pos);
     const auto end = text.find("\">", start + 2);
     if (end == std::string::npos) {
-      // A placeholder that never ends is dropped with the rest of the text: it names no field.
-      pos = text.size();
-      break;
+      rest(pos, start);
+      return;
     }
-    if (const int field = placeholderField(text.substr(start + 2, end - start - 2)); field > 0)
-      out += wert(field);
+    tun(pos, start, text.substr(start + 2, end - start - 2));
     pos = end + 2;
   }
   if (pos < text.size())
-    out.append(text, pos, std::string::npos);
+    rest(pos, std::string::npos);
+}
+
+} // namespace
+
+std::vector<std::string> UnklareEMailPlatzhalter(const logbook::TLogbuchDefRec &def,
+                                                 const std::string &text) {
+  std::vector<std::string> unklar;
+  jederPlatzhalter(
+      text,
+      [&](std::size_t, std::size_t, const std::string &inner) {
+        if (DeuteEMailPlatzhalter(def, liesPlatzhalter(inner)).art == EMailZiel::Unklar)
+          unklar.push_back("<\"" + inner + "\">");
+      },
+      [](std::size_t, std::size_t) {});
+  return unklar;
+}
+
+std::string ExpandEMailPlatzhalter(const std::string &text, const EMailDeutung &deute,
+                                   const std::function<std::string(const EMailZiel &)> &wert) {
+  std::string out;
+  jederPlatzhalter(
+      text,
+      [&](std::size_t pos, std::size_t start, const std::string &inner) {
+        out.append(text, pos, start - pos);
+        if (const EMailZiel ziel = deute(liesPlatzhalter(inner));
+            ziel.art == EMailZiel::Feld || ziel.art == EMailZiel::Spalte)
+          out += wert(ziel);
+      },
+      // A placeholder that never ends is dropped with the rest of the text: it names nothing.
+      [&](std::size_t pos, std::size_t start) {
+        out.append(text, pos, start == std::string::npos ? start : start - pos);
+      });
   return out;
 }
 
-std::string NummeriereEMailPlatzhalterUm(const std::string &text,
+std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert) {
+  return ExpandEMailPlatzhalter(text, alsFeld, [&wert](const EMailZiel &z) {
+    return z.art == EMailZiel::Feld ? wert(z.nummer) : std::string();
+  });
+}
+
+std::string NummeriereEMailPlatzhalterUm(const std::string &text, const EMailDeutung &deute,
                                          const std::function<int(int)> &neu) {
   std::string out;
-  std::size_t pos = 0;
-  for (auto start = text.find("<\""); start != std::string::npos; start = text.find("<\"", pos)) {
-    const auto end = text.find("\">", start + 2);
-    if (end == std::string::npos)
-      break;
-    const std::string inner = text.substr(start + 2, end - start - 2);
-    out.append(text, pos, start + 2 - pos);
-    if (const int field = placeholderField(inner); field > 0) {
-      const auto open = inner.find('(');
-      out.append(inner, 0, open + 1);
-      out += std::to_string(neu(field));
-      out.append(inner, inner.find(')', open + 1), std::string::npos);
-    } else {
-      out += inner;
-    }
-    pos = end;
-  }
-  out.append(text, pos, std::string::npos);
+  jederPlatzhalter(
+      text,
+      [&](std::size_t pos, std::size_t start, const std::string &inner) {
+        out.append(text, pos, start - pos);
+        const EMailZiel ziel = deute(liesPlatzhalter(inner));
+        if (ziel.art != EMailZiel::Spalte) {
+          out += "<\"" + inner + "\">";
+          return;
+        }
+        const auto open = inner.find('(');
+        out += "<\"" + inner.substr(0, open + 1) + std::string(EMailSpaltenZeichen) +
+               std::to_string(neu(ziel.nummer)) + inner.substr(inner.find(')', open + 1)) + "\">";
+      },
+      [&](std::size_t pos, std::size_t) { out.append(text, pos, std::string::npos); });
   return out;
 }
+
+namespace {
+
+// The value of a column of the current selection QSO, as a label's placeholder reads it without
+// a mask: the logbook's columns (sibling columns, kind 9 fields, input form elements).
+std::string spaltenWert(int column) {
+  bool isDate = false;
+  int32_t day = 0;
+  std::string value;
+  logbook::FormatPlatzhalter(0, column, "", logbook::lsAuswahl, isDate, day, nullptr, value);
+  return recordstore::TrimStr(value);
+}
+
+std::string zielWert(const EMailZiel &z) {
+  return z.art == EMailZiel::Feld ? readLogFeld(z.nummer) : spaltenWert(z.nummer);
+}
+
+// The placeholders as the label's logbook tells them.
+EMailDeutung deutungVon(const logbook::TLogbuchDefRec *def) {
+  if (def == nullptr)
+    return alsFeld;
+  return [def](const EMailPlatzhalter &p) { return DeuteEMailPlatzhalter(*def, p); };
+}
+
+} // namespace
 
 std::string ExpandEMailText(const std::string &text) {
-  return ExpandEMailPlatzhalter(text, readLogFeld);
+  return ExpandEMailPlatzhalter(text, deutungVon(logbook::AktLogbuch()), zielWert);
 }
 
-std::string ExpandEMailTabelle(const std::string &block, const TabellenWert &tabelle) {
+std::string ExpandEMailTabelle(const std::string &block, const EMailDeutung &deute,
+                               const TabellenZielWert &tabelle) {
   int rows = 0;
   for (int ds = 1; ds <= 10; ++ds)
-    for (int field = 1; field <= 100; ++field)
-      if (!tabelle(ds, field).empty()) {
+    for (int n = 1; n <= 100 && rows < ds; ++n)
+      if (!tabelle(ds, {EMailZiel::Feld, n}).empty() ||
+          !tabelle(ds, {EMailZiel::Spalte, n}).empty())
         rows = ds;
-        break;
-      }
   std::string out;
   for (int r = 1; r <= rows; ++r)
-    out += ExpandEMailPlatzhalter(block, [&](int field) { return tabelle(r, field); }) + CRLF;
+    out += ExpandEMailPlatzhalter(block, deute, [&](const EMailZiel &z) { return tabelle(r, z); }) +
+           CRLF;
   return out;
 }
 
-std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
-                               const TabellenWert &tabelle) {
+namespace {
+
+TabellenZielWert nurFelder(const TabellenWert &tabelle) {
+  return [&tabelle](int ds, const EMailZiel &z) {
+    return z.art == EMailZiel::Feld ? tabelle(ds, z.nummer) : std::string();
+  };
+}
+
+} // namespace
+
+std::string ExpandEMailTabelle(const std::string &block, const TabellenWert &tabelle) {
+  return ExpandEMailTabelle(block, alsFeld, nurFelder(tabelle));
+}
+
+std::string ExpandEMailVorlage(const std::string &text, const EMailDeutung &deute,
+                               const std::function<std::string(const EMailZiel &)> &wert,
+                               const TabellenZielWert &tabelle) {
   static const std::string start = "<TABELLE_START>", ende = "<TABELLE_ENDE>";
   const auto s = text.find(start);
   if (s == std::string::npos)
-    return ExpandEMailPlatzhalter(text, wert);
+    return ExpandEMailPlatzhalter(text, deute, wert);
   const std::string head = text.substr(0, s);
   const std::string rest = text.substr(s + start.size());
   std::string block = rest, tail;
@@ -263,11 +419,22 @@ std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
     block = rest.substr(0, e);
     tail = rest.substr(e + ende.size());
   }
-  return ExpandEMailPlatzhalter(head, wert) + ExpandEMailTabelle(block, tabelle) +
-         ExpandEMailPlatzhalter(tail, wert);
+  return ExpandEMailPlatzhalter(head, deute, wert) + ExpandEMailTabelle(block, deute, tabelle) +
+         ExpandEMailPlatzhalter(tail, deute, wert);
 }
 
-std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle) {
+std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
+                               const TabellenWert &tabelle) {
+  return ExpandEMailVorlage(
+      text, alsFeld,
+      [&wert](const EMailZiel &z) {
+        return z.art == EMailZiel::Feld ? wert(z.nummer) : std::string();
+      },
+      nurFelder(tabelle));
+}
+
+std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenZielWert &tabelle,
+                          std::vector<std::string> *unklar) {
   int32_t textNr = 0;
   std::memcpy(&textNr,
               reinterpret_cast<const uint8_t *>(&label) + offsetof(logbook::TLabelRec, TextNr),
@@ -276,7 +443,18 @@ std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &t
   if (textNr > 0)
     text = eMailHooks().LabelNotizLeser ? eMailHooks().LabelNotizLeser(textNr)
                                         : defaultNotizLeser(textNr);
-  return ExpandEMailVorlage(text, readLogFeld, tabelle);
+  // The label's own logbook tells what its text's numbers name.
+  logbook::TLogbuchDefRec def;
+  std::memcpy(static_cast<void *>(&def),
+              reinterpret_cast<const uint8_t *>(&label) + offsetof(logbook::TLabelRec, Logbuch),
+              sizeof def);
+  if (unklar != nullptr)
+    *unklar = UnklareEMailPlatzhalter(def, text);
+  return ExpandEMailVorlage(text, deutungVon(&def), zielWert, tabelle);
+}
+
+std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle) {
+  return LoadEMailText(label, nurFelder(tabelle));
 }
 
 namespace {
@@ -447,16 +625,6 @@ EMailLaufBericht *laufBericht = nullptr;
 // The ".eml" file (or the outbox) of the last message no mail program took; empty otherwise.
 QString letzterAusgang;
 
-// The value of the column the print options offered for the address: the logbook's columns
-// (sibling columns, kind 9 fields), numbered as the placeholders number them.
-std::string spaltenWert(int column) {
-  bool isDate = false;
-  int32_t day = 0;
-  std::string value;
-  logbook::FormatPlatzhalter(0, column, "", logbook::lsAuswahl, isDate, day, nullptr, value);
-  return recordstore::TrimStr(value);
-}
-
 std::string aufgezaehlt(const std::vector<std::string> &calls) {
   std::string out;
   for (const std::string &c : calls)
@@ -507,6 +675,14 @@ std::string EMailLaufBericht::Text() const {
   }
   if (!text.empty())
     text += " Diese QSOs sind nicht als gesendet eingetragen.";
+  if (!UnklarePlatzhalter.empty())
+    text += std::string(text.empty() ? "" : " ") +
+            "Im EMail-Text des Labels ist nicht zu erkennen, welches Feld oder welche Spalte " +
+            (UnklarePlatzhalter.size() == 1 ? "dieser Platzhalter nennt; er blieb"
+                                            : "diese Platzhalter nennen; sie blieben") +
+            " in den E-Mails leer: " + aufgezaehlt(UnklarePlatzhalter) + ". Bitte f\xFCgen Sie " +
+            (UnklarePlatzhalter.size() == 1 ? "ihn" : "sie") +
+            " in den Label-Druckoptionen neu ein.";
   return text;
 }
 
@@ -762,6 +938,13 @@ std::string frageAdresse(const std::string &path, const std::string &call) {
 
 bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
                   const TabellenWert &tabelle) {
+  return SendEMailQSL(label, picture, key, [&tabelle](int ds, const EMailZiel &z) {
+    return z.art == EMailZiel::Feld ? tabelle(ds, z.nummer) : std::string();
+  });
+}
+
+bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
+                  const TabellenZielWert &tabelle) {
   // The page's QSO.
   logbook::FindQSOByKey(2, logbook::lsAuswahl, key);
   // The main window was closed while a mail program held the run's last message: the rest of
@@ -798,7 +981,14 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
   }
 
   // The message.
-  const std::string text = LoadEMailText(label, tabelle);
+  std::vector<std::string> unklar;
+  const std::string text = LoadEMailText(label, tabelle, &unklar);
+  // What the text cannot tell is said once, at the run's end; the mail goes without it.
+  if (laufBericht != nullptr)
+    for (const std::string &p : unklar)
+      if (std::find(laufBericht->UnklarePlatzhalter.begin(), laufBericht->UnklarePlatzhalter.end(),
+                    p) == laufBericht->UnklarePlatzhalter.end())
+        laufBericht->UnklarePlatzhalter.push_back(p);
   const bool dialog = label.EMailOhneDialog == 0;
   const std::string ext = label.EMailBildTyp == 1 ? ".bmp" : ".jpg";
   std::vector<std::string> names;

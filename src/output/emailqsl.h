@@ -51,25 +51,82 @@ using FeldWert = std::function<std::string(int field)>;
 // The page's table of QSO values: the value of a field for the QSO with DS number 1..10.
 using TabellenWert = std::function<std::string(int ds, int field)>;
 
+// A placeholder names a number in one of two ways. Written <"caption(n)"> (one or two digits) it
+// names the logbook field n (TLogFeld), whatever the logbook's kind: the default texts' and the
+// sibling logbook's placeholders, read as every version reads them. Written <"caption(Sp n)">
+// it names column n of the label's logbook (its column table, the sibling database's column,
+// the input form's element), as a label's placeholders and its address field do: the menu
+// inserts these for a logbook of columns, and they follow their column when it is renumbered.
+// Older versions read the column form as no number and send nothing for it.
+inline constexpr std::string_view EMailSpaltenZeichen = "Sp";
+
+// One placeholder as the text holds it.
+struct EMailPlatzhalter {
+  std::string beschriftung; // the caption, before the first '('
+  int nummer = 0;           // 0: no number of one or two digits
+  bool spalte = false;      // written as a column, "(Sp n)"
+};
+
+// What a placeholder's number names for a label's logbook.
+struct EMailZiel {
+  enum Art { Nichts, Feld, Spalte, Unklar } art = Nichts;
+  int nummer = 0;
+  bool operator==(const EMailZiel &) const = default;
+};
+using EMailDeutung = std::function<EMailZiel(const EMailPlatzhalter &)>;
+
+// What a placeholder names in a text for that logbook. The column form names the column; the
+// field form names the field, but on a logbook of columns earlier versions' menu wrote its column
+// numbers in the field form, each with the column's name as its caption: there a caption that is
+// the name of column n and not the caption of field n names the column (also where an earlier
+// switch moved the number with its column). Unklar where the text cannot tell: the caption is
+// both and the field is read from another column, or it is the caption of another field or the
+// name of another column than its number names (a field's number that an earlier switch moved
+// as if it were a column's).
+EMailZiel DeuteEMailPlatzhalter(const logbook::TLogbuchDefRec &def, const EMailPlatzhalter &p);
+// The placeholders of the text (in order) that cannot be told for that logbook, as they stand.
+std::vector<std::string> UnklareEMailPlatzhalter(const logbook::TLogbuchDefRec &def,
+                                                 const std::string &text);
+// The caption as a placeholder carries it: the characters that would end or split the
+// placeholder ('(', ')', '"', '<', '>') replaced by blanks, trimmed.
+std::string EMailBeschriftung(const std::string &name);
+
 // Replaces every placeholder <"caption(n)"> by the value of field n (one or two characters
 // between the parentheses; anything else, or a value that is not a number, expands to nothing).
+// A column placeholder expands to nothing here.
 std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert);
-// The text with each placeholder's field number n written as neu(n) (the caption and everything
-// else as it stands), where the fields got other numbers.
-std::string NummeriereEMailPlatzhalterUm(const std::string &text,
+// Replaces every placeholder by the value of what `deute` says it names (nothing for Nichts and
+// Unklar).
+std::string ExpandEMailPlatzhalter(const std::string &text, const EMailDeutung &deute,
+                                   const std::function<std::string(const EMailZiel &)> &wert);
+// The text with the number of each placeholder that names a column (by `deute`) written as the
+// column form of neu(n); the fields' placeholders, those that cannot be told, the captions and
+// everything else stay as they stand.
+std::string NummeriereEMailPlatzhalterUm(const std::string &text, const EMailDeutung &deute,
                                          const std::function<int(int)> &neu);
-// The placeholders with the current QSO of the selection (set 2).
+// The placeholders with the current QSO of the selection (set 2), as the label's logbook
+// tells them.
 std::string ExpandEMailText(const std::string &text);
 // The block once per QSO of the page (rows 1..R, R the highest DS number holding any
 // non-empty value), each repetition followed by CR LF.
 std::string ExpandEMailTabelle(const std::string &block, const TabellenWert &tabelle);
+// The same where a placeholder may name a column: the table gives the value of what it names
+// for the QSO with that DS number.
+using TabellenZielWert = std::function<std::string(int ds, const EMailZiel &ziel)>;
+std::string ExpandEMailTabelle(const std::string &block, const EMailDeutung &deute,
+                               const TabellenZielWert &tabelle);
 // The e-mail text with placeholders and table block expanded (the text given).
 std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
                                const TabellenWert &tabelle);
+std::string ExpandEMailVorlage(const std::string &text, const EMailDeutung &deute,
+                               const std::function<std::string(const EMailZiel &)> &wert,
+                               const TabellenZielWert &tabelle);
 // The label's e-mail text (the notes record TextNr), expanded for the current selection QSO
-// and the page.
+// and the page, its placeholders told by the label's logbook. `unklar` (when given) receives
+// the placeholders that cannot be told; they send nothing.
+std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenZielWert &tabelle,
+                          std::vector<std::string> *unklar = nullptr);
 std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle);
-// The text of the notes record with that number from QVLABELN; empty when none.
 
 std::string GetEMailStandardText(int kind);
 std::string GetEMailTabellenText(int kind);
@@ -131,6 +188,8 @@ public:
   QString AusgangOrdner;                // where the ".eml" files are
   // The calls of the messages left unsent because the main window was closed meanwhile.
   std::vector<std::string> NachSchliessen;
+  // The placeholders of the label's e-mail text that cannot be told (they were sent empty).
+  std::vector<std::string> UnklarePlatzhalter;
 
   // What the mail road reports to the run, message by message (the QSO's call): right before the
   // message is handed to the mail program (or, taken by none, written into the outbox), and once
@@ -201,10 +260,14 @@ std::string EMailStandardBetreff(const std::string &eigenesRufzeichen);
 // address field, the address file, else asks unless the label says not to), expands the
 // label's e-mail text, attaches the page picture framed (one picture, or its two halves), and
 // keeps the pictures in "EMailQSL/" unless the label says not to. The address field is the
-// logbook column the print options offered (numbered as the placeholders number them); a value
-// that is no address counts as none. True when a mail program took the message; else the
+// logbook column the print options offered (numbered as the column placeholders number them); a
+// value that is no address counts as none. The placeholders the text cannot tell send nothing
+// and are named in the running report. True when a mail program took the message; else the
 // pictures go back out of "EMailQSL/" and a running report names the QSO. An empty subject
 // of the label is set to the default.
+bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
+                  const TabellenZielWert &tabelle);
+// The same with a page table of field values only.
 bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
                   const TabellenWert &tabelle);
 

@@ -222,11 +222,15 @@ bool BringeLabelZuDenZeilen() {
     return false;
   const auto neu = [&a](int f) { return lb::NeueSpaltennummer(a->nummer, f); };
   int32_t text = 0;
-  // The text of a printed label keeps the e-mail text it may be sent with again: its
-  // placeholders follow too.
+  // The text of a printed label keeps the e-mail text it may be sent with again: the
+  // placeholders that name a column follow it, told as the description before tells them; those
+  // that name a field stay.
   if (a->umnummeriert && lb::AktLabel->TextNr > 0) {
     const std::string alt = LiesLabelNotiz();
-    if (const std::string umnummeriert = NummeriereEMailPlatzhalterUm(alt, neu);
+    const auto deute = [&a](const EMailPlatzhalter &p) {
+      return DeuteEMailPlatzhalter(a->vorher, p);
+    };
+    if (const std::string umnummeriert = NummeriereEMailPlatzhalterUm(alt, deute, neu);
         umnummeriert != alt && (text = LegeLabelNotizAn(umnummeriert)) == 0)
       return false;
   }

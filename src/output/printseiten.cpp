@@ -122,8 +122,11 @@ bool TDruckvorschau::SendEMailQSL(const QImage *Picture, const SeitenEintrag &Se
   if (lb::AktLabel == nullptr)
     return false;
   const shapes::TQxDEtik *d = Seite.Seite.data();
-  const TabellenWert tabelle = [d](int ds, int feld) {
-    return d == nullptr ? std::string() : d->TextFeld(feld, ds);
+  const TabellenZielWert tabelle = [d](int ds, const EMailZiel &z) {
+    if (d == nullptr)
+      return std::string();
+    return z.art == EMailZiel::Spalte ? d->TextLogbuchSpalte(z.nummer, ds)
+                                      : d->TextFeld(z.nummer, ds);
   };
   return output::SendEMailQSL(*lb::AktLabel, Picture, Seite.Key, tabelle);
 }

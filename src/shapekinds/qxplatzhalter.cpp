@@ -305,6 +305,8 @@ void TQxPlatzhalter::FillTextFeldTabelle(int spalte) {
     std::string value;
     logbook::ReadLogFeld(2, static_cast<uint8_t>(n), logbook::lsAuswahl, value);
     area->TextFeld(n, spalte) = value;
+    // The e-mail text may name the logbook's columns, too.
+    area->TextLogbuchSpalte(n, spalte) = recordstore::TrimStr(FeldText(n, ""));
   }
   quelle.merke(stand);
 }

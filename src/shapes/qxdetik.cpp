@@ -14,7 +14,8 @@ TqxDruckVorschau::TqxDruckVorschau(QWidget *owner) : platform::TScrollBox(owner)
 
 TQxDEtik::TQxDEtik(QWidget *owner)
     : platform::TPanel(owner),
-      textFelder_(static_cast<std::size_t>(TextFeldFelder * TextFeldSpalten)) {
+      textFelder_(static_cast<std::size_t>(TextFeldFelder * TextFeldSpalten)),
+      textSpalten_(static_cast<std::size_t>(TextFeldFelder * TextFeldSpalten)) {
   OnKonvPix2mm = [this](int i, bool horiz, bool forpaint, bool absolut) {
     return KonvPix2mm(i, horiz, forpaint, absolut);
   };
@@ -39,6 +40,16 @@ std::string &TQxDEtik::TextFeld(int feld, int spalte) {
   const int f = std::clamp(feld, 1, TextFeldFelder) - 1;
   const int s = std::clamp(spalte, 1, TextFeldSpalten) - 1;
   return textFelder_[static_cast<std::size_t>(f * TextFeldSpalten + s)];
+}
+
+std::string &TQxDEtik::TextLogbuchSpalte(int logbuchSpalte, int spalte) {
+  const int f = std::clamp(logbuchSpalte, 1, TextFeldFelder) - 1;
+  const int s = std::clamp(spalte, 1, TextFeldSpalten) - 1;
+  return textSpalten_[static_cast<std::size_t>(f * TextFeldSpalten + s)];
+}
+
+const std::string &TQxDEtik::TextLogbuchSpalte(int logbuchSpalte, int spalte) const {
+  return const_cast<TQxDEtik *>(this)->TextLogbuchSpalte(logbuchSpalte, spalte);
 }
 
 std::vector<uint8_t> &TQxDEtik::TextFeldQuelle(int spalte) {

@@ -64,6 +64,10 @@ public:
   // TextFeldTabelle [field 1-100][column 1-10]; empty at creation.
   std::string &TextFeld(int feld, int spalte);
   const std::string &TextFeld(int feld, int spalte) const;
+  // The same for the logbook's own columns 1-100 (as a label's placeholder reads them without a
+  // mask), for the e-mail text's placeholders that name a column.
+  std::string &TextLogbuchSpalte(int logbuchSpalte, int spalte);
+  const std::string &TextLogbuchSpalte(int logbuchSpalte, int spalte) const;
   // What column 1-10 of the table was last filled from, as its filler recorded it (empty: not
   // filled yet); a filler that finds the same source again may leave the column as it is.
   std::vector<uint8_t> &TextFeldQuelle(int spalte);
@@ -102,6 +106,7 @@ private:
   void updateFormatPapier();
 
   std::vector<std::string> textFelder_;
+  std::vector<std::string> textSpalten_;
   std::array<std::vector<uint8_t>, TextFeldSpalten> textFeldQuellen_;
   bool blattformat_ = false;
   uint8_t papierArt_ = 0;

@@ -493,16 +493,17 @@ TEST_F(Druckeinrichtungqv4Test, PlaceholdersAndTextButtonsOfTheEMailText) {
   spalten->adjustSize();
   png(*spalten, "platzhaltermenue");
 
-  // A field's placeholder goes in at the cursor with a blank on both sides.
+  // A column's placeholder goes in at the cursor with a blank on both sides, in the column form:
+  // the table's column 2 is not the call field 2.
   w.Memo->setPlainText(QStringLiteral("Hallo"));
   w.Memo->moveCursor(QTextCursor::End);
   items[1]->trigger();
-  EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("Hallo <\"Call(2)\"> "));
+  EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("Hallo <\"Call(Sp2)\"> "));
   // The menu's entries are the items: a click on "Call" in the first column inserts it too.
   w.Memo->setPlainText(QStringLiteral("X"));
   w.Memo->moveCursor(QTextCursor::End);
   qobject_cast<QPushButton *>(grid->itemAtPosition(1, 0)->widget())->click();
-  EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("X <\"Call(2)\"> "));
+  EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("X <\"Call(Sp2)\"> "));
   // A table marker goes in at the cursor with a line break.
   w.Memo->setPlainText(QStringLiteral("AB"));
   QTextCursor c = w.Memo->textCursor();
@@ -522,23 +523,31 @@ TEST_F(Druckeinrichtungqv4Test, PlaceholdersAndTextButtonsOfTheEMailText) {
 }
 
 TEST(PlatzhalterEinfuegen, InsertsAtTheCursor) {
+  using enum PlatzhalterArt;
   struct Case {
     const char *text;
     int cursor, tag;
+    PlatzhalterArt art;
+    const char *caption;
     const char *erwartet;
     int danach;
   };
   const Case cases[] = {
-      {"Hallo", 5, 2, "Hallo <\"Call(2)\"> ", 18},
-      {"", 0, 12, " <\"Call(12)\"> ", 14},
-      {"ab", 1, 53, "a<TABELLE_START>\nb", 17},
-      {"ab", 99, 54, "ab<TABELLE_ENDE>\n", 17},
+      {"Hallo", 5, 2, Feld, "Call", "Hallo <\"Call(2)\"> ", 18},
+      {"", 0, 12, Feld, "Call", " <\"Call(12)\"> ", 14},
+      // A column in the column form; a caption's parentheses and quotes cannot end it early.
+      {"Hallo", 5, 4, Spalte, "CALL", "Hallo <\"CALL(Sp4)\"> ", 20},
+      {"", 0, 7, Spalte, "Freq (\"MHz\")", " <\"Freq   MHz(Sp7)\"> ", 21},
+      {"ab", 1, 53, Marke, "<TABELLE_START>", "a<TABELLE_START>\nb", 17},
+      {"ab", 99, 54, Marke, "<TABELLE_ENDE>", "ab<TABELLE_ENDE>\n", 17},
+      // The sibling logbook's fields 53 and 54 are fields.
+      {"", 0, 53, Feld, "M3", " <\"M3(53)\"> ", 12},
   };
   for (const Case &c : cases) {
     int cursor = c.cursor;
-    EXPECT_EQ(
-        PlatzhalterEinfuegen(QString::fromUtf8(c.text), cursor, c.tag, QStringLiteral("Call")),
-        QString::fromUtf8(c.erwartet));
+    EXPECT_EQ(PlatzhalterEinfuegen(QString::fromUtf8(c.text), cursor, c.tag,
+                                   QString::fromUtf8(c.caption), c.art),
+              QString::fromUtf8(c.erwartet));
     EXPECT_EQ(cursor, c.danach) << c.erwartet;
   }
 }

@@ -1,3 +1,4 @@
+#include "logbook/fields.h"
 #include "output/emailqsl.h"
 #include "platform/gui/dialoghooks.h"
 #include "platform/gui/mailclient.h"
@@ -22,6 +23,8 @@
 
 namespace quivel::output {
 namespace {
+
+namespace lb = quivel::logbook;
 
 std::string readMailFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -143,19 +146,119 @@ TEST(EMailText, PlaceholdersExpandByOneOrTwoDigitFieldNumbers) {
     EXPECT_EQ(ExpandEMailPlatzhalter(in, wert), out) << in;
 }
 
-// Columns that got other numbers: each placeholder names its column's new number; captions, text
-// and what is no placeholder stay as they are.
-TEST(EMailText, PlaceholdersFollowRenumberedColumns) {
-  const auto neu = [](int field) { return field == 1 ? 2 : field == 2 ? 14 : field; };
+// Columns that got other numbers: each placeholder that names a column names its column's new
+// number in the column form; those that name a field or cannot be told, captions, text and what
+// is no placeholder stay as they are.
+TEST(EMailText, PlaceholdersOfColumnsFollowRenumberedColumns) {
+  const auto neu = [](int column) { return column == 1 ? 2 : column == 2 ? 14 : column; };
+  // As the caption says: "F..." a field, "U..." cannot be told, any other a column.
+  const auto deute = [](const EMailPlatzhalter &p) {
+    if (p.nummer == 0)
+      return EMailZiel{};
+    if (p.spalte ||
+        (p.beschriftung.empty() || (p.beschriftung[0] != 'F' && p.beschriftung[0] != 'U')))
+      return EMailZiel{EMailZiel::Spalte, p.nummer};
+    return EMailZiel{p.beschriftung[0] == 'F' ? EMailZiel::Feld : EMailZiel::Unklar, p.nummer};
+  };
   const std::pair<const char *, const char *> cases[] = {
-      {"<\"Call(1)\"> und <\"Name (2)\">!", "<\"Call(2)\"> und <\"Name (14)\">!"},
-      {"<\"Qth(04)\">", "<\"Qth(4)\">"},
-      {"<\"a(x)\"> <\"b(123)\"> <\"(1)\"> <\"c(1", "<\"a(x)\"> <\"b(123)\"> <\"(2)\"> <\"c(1"},
-      {"<TABELLE_START><\"C(1)\"><TABELLE_ENDE>", "<TABELLE_START><\"C(2)\"><TABELLE_ENDE>"},
+      {"<\"Call(1)\"> und <\"Name (2)\">!", "<\"Call(Sp2)\"> und <\"Name (Sp14)\">!"},
+      {"<\"Qth(04)\">", "<\"Qth(Sp4)\">"},
+      {"<\"Call(Sp1)\"> <\"FDatum(1)\"> <\"UDatum(2)\">",
+       "<\"Call(Sp2)\"> <\"FDatum(1)\"> <\"UDatum(2)\">"},
+      {"<\"a(x)\"> <\"b(123)\"> <\"(1)\"> <\"c(1", "<\"a(x)\"> <\"b(123)\"> <\"(Sp2)\"> <\"c(1"},
+      {"<TABELLE_START><\"C(1)\"><TABELLE_ENDE>", "<TABELLE_START><\"C(Sp2)\"><TABELLE_ENDE>"},
       {"plain (1) text", "plain (1) text"},
   };
   for (const auto &[in, out] : cases)
-    EXPECT_EQ(NummeriereEMailPlatzhalterUm(in, neu), out) << in;
+    EXPECT_EQ(NummeriereEMailPlatzhalterUm(in, deute, neu), out) << in;
+}
+
+// What a placeholder names on each kind of logbook: the column form a column, the field form a
+// field, but where earlier versions' menu wrote a column's number in the field form with the
+// column's name as its caption, the column; what cannot be told is said to be so.
+TEST(EMailText, PlaceholdersNameAFieldOrAColumnByWhatTheTextRecorded) {
+  lb::FillFeldDefTable(0);
+  // A table whose column numbers are not its fields' numbers: CALL 1, NAME 2, QSO_DATE 3, QTH 4;
+  // and tables whose first columns carry the captions of fields 1 and 2, the date read from
+  // column 3 (or 1) and the call from none.
+  const auto tabelleMit = [](std::vector<const char *> namen, int32_t datum) {
+    lb::TLogbuchDefRec def{};
+    def.Art = lb::laDBase;
+    for (std::size_t c = 0; c < namen.size(); ++c) {
+      lb::TSpaltenDefRec s = def.Spalten[c];
+      s.Name = namen[c];
+      s.Breite = 10;
+      def.Spalten[c] = s;
+    }
+    def.FeldKarte2[5] = datum;
+    return def;
+  };
+  lb::TLogbuchDefRec tabelle = tabelleMit({"CALL", "NAME", "QSO_DATE", "QTH"}, 3);
+  tabelle.FeldKarte1[0] = 1;
+  const lb::TLogbuchDefRec beides = tabelleMit({"Datum", "Call", "QSO_DATE"}, 3);
+  const lb::TLogbuchDefRec gleich = tabelleMit({"Datum", "Call", "QSO_DATE"}, 1);
+  lb::TLogbuchDefRec geschwister{};
+  geschwister.Art = lb::laDatenbank;
+  geschwister.Programm = "ZENTRELLA";
+  lb::TLogbuchDefRec neueres{};
+  neueres.Art = lb::laZentrellaLogbuch;
+  neueres.Programm = "ZENTRELLA4";
+  using enum EMailZiel::Art;
+  const struct {
+    const lb::TLogbuchDefRec *def;
+    const char *platzhalter;
+    EMailZiel ziel;
+  } faelle[] = {
+      // Written by the menu before: the column's name.
+      {&tabelle, "CALL(1)", {Spalte, 1}},
+      {&tabelle, " call (1)", {Spalte, 1}},
+      {&tabelle, "NAME(2)", {Spalte, 2}},
+      {&tabelle, "QTH(4)", {Spalte, 4}},
+      // The default texts' and the fields' captions, and a caption of the user's own.
+      {&tabelle, "Datum(1)", {Feld, 1}},
+      {&tabelle, "UTC(28)", {Feld, 28}},
+      {&tabelle, "Call(2)", {Feld, 2}},
+      {&tabelle, "Rufzeichen(2)", {Feld, 2}},
+      // The column form.
+      {&tabelle, "CALL(Sp1)", {Spalte, 1}},
+      {&tabelle, "x(Sp52)", {Spalte, 52}},
+      // Both: the field read from that column is the field; a field read from no column is the
+      // column; a field read from another column cannot be told.
+      {&gleich, "Datum(1)", {Feld, 1}},
+      {&beides, "Call(2)", {Spalte, 2}},
+      {&beides, "Datum(1)", {Unklar, 1}},
+      // A field's number moved as a column's: the caption of another field or column.
+      {&tabelle, "Datum(2)", {Unklar, 2}},
+      {&tabelle, "QTH(3)", {Unklar, 3}},
+      // No number.
+      {&tabelle, "x(123)", {}},
+      {&tabelle, "x(Sp)", {}},
+      {&tabelle, "x", {}},
+      // The sibling database: its columns by their captions, the fields by theirs.
+      {&geschwister, "Datum(2)", {Spalte, 2}},
+      {&geschwister, "CALL(1)", {Spalte, 1}},
+      {&geschwister, "Datum(1)", {Feld, 1}},
+      {&geschwister, "Freq1(18)", {Feld, 18}},
+      // The newer sibling logbook: its columns are its fields.
+      {&neueres, "CALL(1)", {Feld, 1}},
+      {&neueres, "M3(53)", {Feld, 53}},
+  };
+  for (const auto &f : faelle) {
+    const std::string text = std::string("<\"") + f.platzhalter + "\">";
+    EMailZiel ziel{};
+    ExpandEMailPlatzhalter(
+        text,
+        [&](const EMailPlatzhalter &p) {
+          ziel = DeuteEMailPlatzhalter(*f.def, p);
+          return ziel;
+        },
+        [](const EMailZiel &) { return std::string(); });
+    EXPECT_EQ(ziel.art, f.ziel.art) << f.platzhalter;
+    EXPECT_EQ(ziel.nummer, f.ziel.nummer) << f.platzhalter;
+  }
+  EXPECT_EQ(UnklareEMailPlatzhalter(tabelle, "a <\"Datum(2)\"> <\"Datum(1)\"> <\"QTH(3)\">"),
+            (std::vector<std::string>{"<\"Datum(2)\">", "<\"QTH(3)\">"}));
+  lb::FeldDefTable = {};
 }
 
 TEST(EMailText, TableBlockRepeatsPerQsoOfThePage) {

@@ -31,9 +31,11 @@
 #include "logbook/records.h"
 #include "output/auswahllabel.h"
 #include "output/druckeinrichtung.h"
+#include "output/emailqsl.h"
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
 #include "platform/files.h"
+#include "platform/gui/mailclient.h"
 #include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
 #include "recordstore/dates.h"
@@ -4280,18 +4282,54 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     const char *form;
     std::vector<TypFeld> nachher;
     // "Neu"'s columns of the call, the time, the QTH and the RST, and the e-mail text "Zwei" has
-    // after the switch.
+    // after the switch: the placeholders of columns in the column form at their new numbers,
+    // those of fields as they were.
     std::array<int32_t, 4> spalten;
     const char *text;
   } faelle[] = {
       {"QSL_CALL and OP_NAME inserted",
        umbauEingefuegt(),
        {2, 5, 6, 7},
-       "73 <\"Call(2)\"> <\"Name(4)\"> aus <\"Qth(6)\">"},
+       "73 <\"Call(Sp2)\"> <\"Name(Sp4)\"> aus <\"Qth(Sp6)\"> H <\"Call(2)\"> U <\"UTC(28)\">"},
       {"CALL and QTH swapped",
        {{"QTH", 'C', 8}, {"NAME", 'C', 12}, {"TIME_ON", 'C', 4}, {"CALL", 'C', 8}, {"RST", 'N', 3}},
        {4, 3, 1, 5},
-       "73 <\"Call(4)\"> <\"Name(2)\"> aus <\"Qth(1)\">"},
+       "73 <\"Call(Sp4)\"> <\"Name(Sp2)\"> aus <\"Qth(Sp1)\"> H <\"Call(2)\"> U <\"UTC(28)\">"},
+  };
+  // What "Zwei"'s e-mail text sends, sent as its e-mail QSLs to a mail program that records them:
+  // every QSO's call, name, QTH, call and time, whatever numbers its columns have.
+  const auto mailsVonZwei = [this](const std::string &wann) {
+    SCOPED_TRACE(wann);
+    ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+    // On a card: one mail per QSO.
+    const std::string blatt = lb::AktLabel->Etikettenformat.str();
+    lb::AktLabel->Etikettenformat = "";
+    lb::AktLabel->Kartenformat = text::PadStr("Test", 10) + "Karte";
+    lb::AktLabel->EMailArt = lb::emNurText;
+    lb::AktLabel->EMailNichtAbfragen = 1;
+    lb::StoreAktLabel();
+    platform::RecordingMailClient client;
+    platform::installMailClient(&client);
+    onModal = [](QDialog &d) {
+      return dynamic_cast<controls::Tjaneinfrage *>(&d) != nullptr ? 7 : -1;
+    };
+    window->btnemail->click();
+    onModal = nullptr;
+    platform::installMailClient(nullptr);
+    lb::AktLabel->EMailArt = lb::emKeine;
+    lb::AktLabel->Kartenformat = "";
+    lb::AktLabel->Etikettenformat = blatt;
+    lb::StoreAktLabel();
+    std::vector<std::string> erwartet, gesendet;
+    for (const Werte &q : umbauQsos())
+      erwartet.push_back(q.at("CALL") + ": 73 " + q.at("CALL") + " " + q.at("NAME") + " aus " +
+                         q.at("QTH") + " H " + q.at("CALL") + " U " + q.at("TIME_ON").substr(0, 2) +
+                         ":" + q.at("TIME_ON").substr(2));
+    for (const platform::MailMessage &m : client.messages)
+      gesendet.push_back(
+          m.recipientAddress.section(QLatin1Char('@'), 0, 0).toUpper().toStdString() + ": " +
+          platform::fromQString(m.text).c_str());
+    EXPECT_EQ(gesendet, erwartet);
   };
   start();
   const std::string stand = halteStandFest();
@@ -4302,7 +4340,13 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     // Its e-mail address is kept in the NAME column (2), its e-mail text names three columns.
     lb::AktLabel->EMailFeld = 2;
     lb::StoreAktLabel();
-    ASSERT_TRUE(output::SpeichereLabelNotiz("73 <\"Call(1)\"> <\"Name(2)\"> aus <\"Qth(4)\">"));
+    // Its text as the previous version's menu wrote it (the columns' numbers and names) and the
+    // fields of the default texts.
+    ASSERT_TRUE(output::SpeichereLabelNotiz(
+        "73 <\"Call(1)\"> <\"Name(2)\"> aus <\"Qth(4)\"> H <\"Call(2)\"> U <\"UTC(28)\">"));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereTestkarte());
+    ASSERT_TRUE(test::writeFileBytes(output::EMailAdressDatei(),
+                                     "QQ1AAA;qq1aaa@example.org\r\nQQ2BBB;qq2bbb@example.org\r\n"));
     const int32_t text = lb::AktLabel->TextNr;
 
     // The logging program writes the table anew; "Zwei" reads it again and keeps its numbers.
@@ -4340,9 +4384,11 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     EXPECT_EQ(output::LiesLabelNotiz(), f.text);
     // The text as it was stays for the labels that were copied with it.
     EXPECT_NE(int32_t{lb::AktLabel->TextNr}, text);
+    mailsVonZwei("switched");
     quit();
     start();
     wechsle({"Zwei", "Neu", "Zwei"}, "next start");
+    mailsVonZwei("next start");
     quit();
   }
 }
