@@ -24,7 +24,9 @@ constexpr std::size_t kMaxSpalten = 52;
 constexpr std::size_t kMaxName = 11;
 constexpr std::size_t kMaxWert = 255;
 constexpr std::size_t kMaxZeile = 8000;
-constexpr uint8_t kMaxBreite = 30;
+// A column is as wide as its longest value (a value holds at most 255 characters), as a text's
+// column is: a narrower one would print the value cut without a word.
+constexpr uint8_t kMaxBreite = 255;
 
 constexpr std::array<std::string_view, 16> kIgnoriert = {
     "SWL",        "DISTANCE",    "FORCE-INIT", "A-INDEX",    "K-INDEX",    "PFX",
@@ -458,7 +460,7 @@ std::string Utf8ToCp1252(std::string_view s, FehlendeZeichen *fehlend) {
 }
 
 bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
-              const lb::TLogbuchDefRec *bisher) {
+              const lb::TLogbuchDefRec *bisher, const lb::TLogbuchDefRec *eigene) {
   ImportDatei ziel;
   if (!ziel.ok())
     return false;
@@ -633,16 +635,23 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
   // theirs), empty; the label's placeholders on it are told, naming the tag.
   std::string verloren;
   if (!update && bisher != nullptr) {
-    // The columns the label uses: those its design names and those its field map pointed at.
+    // The columns the label uses: those its design names and those its field map pointed at,
+    // by their names in the description the design numbers them by.
+    const lb::TLogbuchDefRec &nummern = eigene != nullptr ? *eigene : *bisher;
     std::set<int32_t> genutzt = editor::FelderDesDesigns();
     for (const lb::FieldMapSlot &slot : lb::kFieldMap)
-      genutzt.insert(lb::ReadFieldMap(*bisher, slot));
+      genutzt.insert(lb::ReadFieldMap(nummern, slot));
+    std::set<std::string> genutzteNamen;
+    for (const int32_t g : genutzt)
+      if (g >= 1 && g <= static_cast<int32_t>(kMaxSpalten))
+        genutzteNamen.insert(rs::UpperStr(
+            rs::TrimStr(std::string(nummern.Spalten[static_cast<std::size_t>(g - 1)].Name))));
     for (std::size_t c = 0; c < spalten; ++c) {
       if (!offen[c])
         continue;
       const lb::TSpaltenDefRec alt = bisher->Spalten[c];
       def.Spalten[c] = alt;
-      if (genutzt.count(static_cast<int32_t>(c + 1)) != 0)
+      if (genutzteNamen.count(namen[c]) != 0)
         verloren += (verloren.empty() ? "" : ", ") + namen[c];
     }
   }

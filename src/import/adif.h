@@ -36,12 +36,17 @@ namespace quivel::import {
 // are kept and only new tags are added. A read from scratch given `bisher` (the label's
 // description of the same file before it) keeps each of its columns on its tag, at its number,
 // whatever order the tags come in; a column whose tag the file no longer holds stays empty at
-// its place, and where the label uses it the closing message names the tag. LogbuchAnzahl :=
-// records stored (records without any value are not stored); Trennzeichen := ';'; on every read
-// the widths (at most 30) are raised to the longest value; unless updating, column-name
-// recognition runs. False only when the import file cannot be opened.
+// its place, and where the label uses it the closing message names the tag. `bisher` may be
+// another label's layout of the rows (so that the QSOs chosen under it stay as they are): then
+// `eigene` is the label's own description before, whose numbers its design uses, and a tag the
+// label prints is found among `bisher`'s by its name. LogbuchAnzahl := records stored (records
+// without any value are not stored); Trennzeichen := ';'; on every read the widths are raised to
+// the longest value (at most 255, as a text's: a value is never printed cut for a width the
+// reader set); unless updating, column-name recognition runs. False only when the import file
+// cannot be opened.
 bool ReadADIF(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
-              const logbook::TLogbuchDefRec *bisher = nullptr);
+              const logbook::TLogbuchDefRec *bisher = nullptr,
+              const logbook::TLogbuchDefRec *eigene = nullptr);
 
 // The characters of a UTF-8 file that Windows-1252 cannot hold: how many there were and which,
 // named once after the read.

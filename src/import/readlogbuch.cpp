@@ -33,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -489,7 +490,8 @@ bool IdentifyLogbuch(bool update, LogbuchDatei &f, const lb::TLogbuchDefRec &def
 }
 
 bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant,
-                      const DbfKopf &kopf, const lb::TLogbuchDefRec *bisher) {
+                      const DbfKopf &kopf, const lb::TLogbuchDefRec *bisher,
+                      const lb::TLogbuchDefRec *eigene) {
   bool ok = false;
   switch (def.Art) {
   case lb::laDBase:
@@ -503,7 +505,7 @@ bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, boo
     ok = ReadFremdDaten(update, def, f, fromAssistant);
     break;
   case lb::laAdif:
-    ok = ReadADIF(update, def, f, fromAssistant, bisher);
+    ok = ReadADIF(update, def, f, fromAssistant, bisher, eigene);
     break;
   case lb::laDatenbank:
   case lb::laZentrellaLogbuch:
@@ -531,6 +533,62 @@ bool ReadLogbuchDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, boo
 void CloseLogbuchImport(uint8_t, LogbuchDatei &f) {
   f.schliessen();
 }
+
+namespace {
+
+// After a read from scratch of a delimited text or an ADIF file (`def`, stored here) for a label
+// whose description before (`eigene`) named the columns of the same kind of file: the label's
+// placeholders, print conditions and e-mail field follow each column to its number by its name
+// (a header written again with its columns in another order or one inserted, the next export's
+// tags in another order), and the masks that printed a column whole print it whole at its width
+// now. A column the label prints whose field the file no longer holds stays, empty, behind the
+// file's columns, so that it prints nothing rather than another field, and is told by its name.
+void FolgeDenSpaltennamen(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def) {
+  lb::SpaltenNachNamen z = lb::OrdneSpaltenNachNamen(eigene, def);
+  std::set<int32_t> genutzt = editor::FelderDesDesigns();
+  if (lb::AktLabel->EMailFeld > 0)
+    genutzt.insert(lb::AktLabel->EMailFeld);
+  std::size_t frei = 52;
+  while (frei > 0 && def.Spalten[frei - 1].Name.view().empty())
+    --frei;
+  std::string fehlend;
+  int anzahl = 0;
+  for (const int c : z.fehlend) {
+    if (genutzt.count(c) == 0)
+      continue;
+    const lb::TSpaltenDefRec &alt = eigene.Spalten[c - 1];
+    fehlend += (fehlend.empty() ? "" : ", ") + alt.Name.str();
+    ++anzahl;
+    if (frei < 52) {
+      def.Spalten[frei] = alt;
+      z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
+      z.umnummeriert = z.umnummeriert || static_cast<int>(frei + 1) != c;
+      ++frei;
+    }
+  }
+  lb::StoreAktLabel();
+  if (z.umnummeriert) {
+    // Taken before the label file's buffer, which `def` is, reads the design.
+    const auto jetzt = std::make_unique<lb::TLogbuchDefRec>(def);
+    const auto emailFeld =
+        static_cast<uint8_t>(lb::NeueSpaltennummer(z.nummer, lb::AktLabel->EMailFeld));
+    editor::NummeriereDesignUm(eigene, *jetzt, z.nummer, [&](lb::TLabelRec &r) {
+      std::memcpy(static_cast<void *>(&r.Logbuch), jetzt.get(), sizeof r.Logbuch);
+      r.EMailFeld = emailFeld;
+    });
+  } else {
+    editor::WeiteFeldmaskenAus(eigene, def);
+  }
+  if (anzahl == 0)
+    return;
+  const std::string feld = def.Art == lb::laAdif ? "ADIF-Feld" : "Feld";
+  MeldeAmEnde({"Die Logbuchdatei \"" + def.Datei.str() + "\" enth\xE4lt " +
+               (anzahl == 1 ? "das " + feld + " " + fehlend + " nicht mehr, das"
+                            : "die " + feld + "er " + fehlend + " nicht mehr, die") +
+               " dieses Label druckt; die Platzhalter bleiben leer."});
+}
+
+} // namespace
 
 // ---- The road ----------------------------------------------------------------------------------
 
@@ -567,6 +625,10 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
     // The columns the files' rows of the table were laid out by, where the description built
     // anew was numbered as they are (wieDieZeilen): the print list stays and follows the read.
     std::unique_ptr<lb::TLogbuchDefRec> zeilen;
+    // The label's description of a delimited text or an ADIF file before a read from scratch of
+    // such a file (the same file, or the next export under another name): the numbers its design
+    // names columns by, which follow the columns' names to their numbers after the read.
+    std::unique_ptr<lb::TLogbuchDefRec> eigeneSpalten;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
       // A dBase table's read rewrites the import file and the print list: a kill on the way
@@ -613,16 +675,32 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
                      z && wieDieZeilen(f, *z, def)) {
             zeilen = std::make_unique<lb::TLogbuchDefRec>(*z);
           }
-        } else if ((art == lb::laTextGetrennt || art == lb::laTextFest || art == lb::laAdif) &&
-                   vorher->Art == art && vorher->Datei.str() == def.Datei.str()) {
-          // The same text or ADIF file chosen again: a delimited column keeps its width at least
-          // (an ADIF column stays on its tag, ReadADIF), and the masks that printed a column
-          // whole follow it.
-          for (std::size_t c = 0; c < 52; ++c)
-            if (art == lb::laTextGetrennt && !def.Spalten[c].Name.str().empty() &&
-                def.Spalten[c].Name.view() == vorher->Spalten[c].Name.view())
-              def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, vorher->Spalten[c].Breite);
-          bisher = std::move(vorher);
+        } else {
+          // A text under another name is a logbook of its own: its placeholders are assigned
+          // anew where the label is given it (the list manager's logbook page).
+          if (lb::NachSpaltennamen(def) && vorher->Art == art &&
+              (art == lb::laAdif || vorher->Datei.str() == def.Datei.str()))
+            eigeneSpalten = std::make_unique<lb::TLogbuchDefRec>(*vorher);
+          // The rows another label read of this ADIF file: the description built anew gives each
+          // tag the column the rows give it (new tags after them), so that the QSOs chosen under
+          // that label stay in the print list as they are.
+          std::optional<lb::TLogbuchDefRec> z;
+          if (art == lb::laAdif && !eigeneZeilen)
+            z = lb::ZeilenBeschreibung(def);
+          if (z) {
+            zeilen = std::make_unique<lb::TLogbuchDefRec>(*z);
+          } else if ((art == lb::laTextGetrennt || art == lb::laTextFest || art == lb::laAdif) &&
+                     vorher->Art == art &&
+                     (vorher->Datei.str() == def.Datei.str() || art == lb::laAdif)) {
+            // The same text or ADIF file chosen again: a delimited column keeps its width at least
+            // (an ADIF column stays on its tag, ReadADIF, also in the next export under another
+            // name), and the masks that printed a column whole follow it.
+            for (std::size_t c = 0; c < 52; ++c)
+              if (art == lb::laTextGetrennt && !def.Spalten[c].Name.str().empty() &&
+                  def.Spalten[c].Name.view() == vorher->Spalten[c].Name.view())
+                def.Spalten[c].Breite = std::max(def.Spalten[c].Breite, vorher->Spalten[c].Breite);
+            bisher = std::move(vorher);
+          }
         }
         lb::StoreAktLabel();
         if (wahl.Programm.empty() && art == lb::laDBase && !wahl.KeinLogprogramm)
@@ -669,11 +747,19 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           lb::UebernimmZeilen(false);
         // The description as the print list's copies were made by it.
         const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
-        bool ganz = ReadLogbuchDaten(update, def, f, fromAssistant, kopf, bisher.get());
+        // An ADIF file whose rows another label read keeps its tags on the rows' columns.
+        const lb::TLogbuchDefRec *lage =
+            bisher != nullptr ? bisher.get() : (def.Art == lb::laAdif ? zeilen.get() : nullptr);
+        bool ganz =
+            ReadLogbuchDaten(update, def, f, fromAssistant, kopf, lage, eigeneSpalten.get());
         if (ganz) {
           FitSpaltenformate(def, update);
-          lb::StoreAktLabel();
-          editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);
+          if (eigeneSpalten != nullptr)
+            FolgeDenSpaltennamen(*eigeneSpalten, def);
+          else {
+            lb::StoreAktLabel();
+            editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);
+          }
           const lb::TLogbuchDefRec &kopien = zeilen != nullptr ? *zeilen : *vorher;
           if ((update || zeilen != nullptr) && def.Art == lb::laDBase &&
               !gleicheZeilen(kopien, def))
@@ -681,7 +767,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           // The files hold the table's rows in the layout the description has now: another
           // label on the table with an older description takes them as another source's, or is
           // brought to them (output::BringeLabelZuDenZeilen).
-          if (ganz && def.Art == lb::laDBase)
+          if (ganz && (def.Art == lb::laDBase || lb::NachSpaltennamen(def)))
             lb::SetZeilenQuelle(def);
         }
         if (!ganz) {
@@ -712,7 +798,8 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         const std::string label = lb::AktLabel->Name.str();
         controls::ShowHinweis("Datenauswahl", "Datenauswahl",
                               verworfen.anderesLayout
-                                  ? lb::DatenauswahlNichtZuzuordnen(label, verworfen.geleert)
+                                  ? lb::DatenauswahlNichtZuzuordnen(label, verworfen.geleert,
+                                                                    lb::AktLabel->Logbuch.Art)
                                   : lb::DatenauswahlGeleert(label, verworfen.geleert));
       }
     }

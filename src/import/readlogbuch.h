@@ -69,10 +69,13 @@ bool OpenLogbuchDatei(uint8_t art, const std::string &fileName, const std::strin
                       DbfKopf &kopf, LogbuchDatei &f);
 // `bisher`, when given, is the label's description of the same dBase table before a read from
 // scratch (DieselbeDbfTabelle): the columns it stored whose field is gone or changed its type are
-// told as on a read again.
+// told as on a read again. For an ADIF file it is the column layout the read keeps each tag on
+// (ReadADIF), and `eigene`, when given, the label's description its design numbers columns by
+// (else `bisher`).
 bool ReadLogbuchDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f,
                       bool fromAssistant, const DbfKopf &kopf,
-                      const logbook::TLogbuchDefRec *bisher = nullptr);
+                      const logbook::TLogbuchDefRec *bisher = nullptr,
+                      const logbook::TLogbuchDefRec *eigene = nullptr);
 void CloseLogbuchImport(uint8_t art, LogbuchDatei &f);
 
 // The shell installs ReadLogbuch as shell::logbuchEinlesenHooks().readLogbuch at start.

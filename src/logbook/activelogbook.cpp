@@ -367,13 +367,33 @@ bool felderWieDieZeilen(const TLogbuchDefRec &def) {
 bool eigeneHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
   return (herkunft == LogbuchHerkunft(def) && felderWieDieZeilen(def)) ||
          (def.Art == laDBase && herkunft == artUndDatei(def) && zeilenPassen(def, lsLogbuch) &&
-          zeilenPassen(def, lsAuswahl) && !andereGleichLangeFolge(def));
+          zeilenPassen(def, lsAuswahl) && !andereGleichLangeFolge(def)) ||
+         (NachSpaltennamen(def) && herkunft == artUndDatei(def));
 }
 
 } // namespace
 
+bool NachSpaltennamen(const TLogbuchDefRec &def) {
+  return def.Art == laTextGetrennt || def.Art == laAdif;
+}
+
 std::string LogbuchHerkunft(const TLogbuchDefRec &def) {
   std::string h = artUndDatei(def);
+  if (NachSpaltennamen(def)) {
+    // A delimited text's rows hold its fields in the order of the file as it was read, an ADIF
+    // file's in the order of the columns its description gave the tags: two labels on one file
+    // that was written anew between their reads (a header rewritten, tags in another order) lay
+    // its rows out by other names, and neither reads the other's rows by its own numbers. The
+    // widths are no part of it, as the rows hold each value whole. Behind a NUL, which no file
+    // name holds; the names end with a byte no name holds.
+    h += '\0';
+    std::size_t n = 52;
+    while (n > 0 && def.Spalten[n - 1].Name.view().empty())
+      --n;
+    for (std::size_t c = 0; c < n; ++c)
+      h.append(def.Spalten[c].Name.view()).push_back('\x01');
+    return h;
+  }
   if (def.Art != laDBase)
     return h;
   // The rows of a dBase table are stored in its description's layout (the columns' widths, the
@@ -401,7 +421,7 @@ constexpr std::size_t kZeilenSpaltenLaenge = 1 + 2 + sizeof(TLogbuchDefRec::Spal
 void SetZeilenQuelle(const TLogbuchDefRec &def) {
   SetZeilenHerkunft(LogbuchHerkunft(def));
   std::string bytes;
-  if (def.Art == laDBase) {
+  if (def.Art == laDBase || NachSpaltennamen(def)) {
     bytes.resize(kZeilenSpaltenLaenge);
     bytes[0] = static_cast<char>(def.DbfSprache);
     std::memcpy(bytes.data() + 1, &def.SatzGroesse, 2);
@@ -411,7 +431,7 @@ void SetZeilenQuelle(const TLogbuchDefRec &def) {
 }
 
 std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie) {
-  if (wie.Art != laDBase)
+  if (wie.Art != laDBase && !NachSpaltennamen(wie))
     return std::nullopt;
   const std::string bytes = liesHexWert(kZeilenSpaltenValue);
   if (bytes.size() != kZeilenSpaltenLaenge)
@@ -429,6 +449,41 @@ std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie) {
 bool ZeilenWieBeschrieben(const TLogbuchDefRec &def) {
   return def.Art == laDBase && ZeilenHerkunft() == LogbuchHerkunft(def) &&
          ZeilenBeschreibung(def).has_value() && felderWieDieZeilen(def);
+}
+
+SpaltenNachNamen OrdneSpaltenNachNamen(const TLogbuchDefRec &vorher, const TLogbuchDefRec &jetzt) {
+  SpaltenNachNamen z;
+  std::array<bool, 52> vergeben{};
+  for (std::size_t c = 0; c < 52; ++c) {
+    const TSpaltenDefRec &alt = vorher.Spalten[c];
+    if (alt.Name.view().empty())
+      continue;
+    // The column of its field; where recognition gave two columns one name, the one of its field's
+    // own name, else the one of its very name.
+    std::vector<std::size_t> kandidaten;
+    for (std::size_t n = 0; n < 52; ++n)
+      if (!vergeben[n] && !jetzt.Spalten[n].Name.view().empty() &&
+          dasselbeFeld(alt, jetzt.Spalten[n]))
+        kandidaten.push_back(n);
+    const auto engerWo = [&kandidaten](const auto &anders) {
+      std::vector<std::size_t> enger = kandidaten;
+      std::erase_if(enger, anders);
+      if (!enger.empty())
+        kandidaten = std::move(enger);
+    };
+    if (kandidaten.size() > 1)
+      engerWo([&](std::size_t n) { return feldVon(jetzt.Spalten[n]) != feldVon(alt); });
+    if (kandidaten.size() > 1)
+      engerWo([&](std::size_t n) { return jetzt.Spalten[n].Name.view() != alt.Name.view(); });
+    if (kandidaten.empty()) {
+      z.fehlend.push_back(static_cast<int>(c + 1));
+      continue;
+    }
+    vergeben[kandidaten.front()] = true;
+    z.nummer[c + 1] = static_cast<uint8_t>(kandidaten.front() + 1);
+    z.umnummeriert = z.umnummeriert || kandidaten.front() != c;
+  }
+  return z;
 }
 
 int NeueSpaltennummer(const std::array<uint8_t, 53> &nummer, int c) {
@@ -465,10 +520,23 @@ void NummeriereSpaltenverweiseUm(TLogbuchDefRec &def, const std::array<uint8_t, 
 
 std::optional<ZeilenAngleich> ZeilenAngleichen() {
   const TLogbuchDefRec *def = AktLabel != nullptr ? &AktLabel->Logbuch : nullptr;
-  if (def == nullptr || def->Art != laDBase || !TeiltDruckliste(*def) ||
-      (ZeilenHerkunft() == LogbuchHerkunft(*def) && felderWieDieZeilen(*def)))
+  if (def == nullptr || (def->Art != laDBase && !NachSpaltennamen(*def)) ||
+      !TeiltDruckliste(*def) || rs::TrimStr(def->Datei.view()).empty())
     return std::nullopt;
   const std::optional<TLogbuchDefRec> zeilen = ZeilenBeschreibung(*def);
+  const bool namen = NachSpaltennamen(*def);
+  // A text or ADIF file's rows hold each value whole: a label on them whose columns are as wide
+  // as the rows' prints them as they are; one narrower (another label read the file after it
+  // grew) is widened to them, its masks following, as if it had read the file itself.
+  const auto schmaler = [&] {
+    for (std::size_t c = 0; zeilen && c < 52; ++c)
+      if (def->Spalten[c].Breite < zeilen->Spalten[c].Breite)
+        return true;
+    return false;
+  };
+  if (ZeilenHerkunft() == LogbuchHerkunft(*def) && felderWieDieZeilen(*def) &&
+      (!namen || !schmaler()))
+    return std::nullopt;
   if (!zeilen)
     return std::nullopt;
   // Each of the label's columns is the rows' column of its field (dasselbeFeld), read the same
@@ -476,15 +544,25 @@ std::optional<ZeilenAngleich> ZeilenAngleichen() {
   // and marks) keep every number. Otherwise, where several of the rows' columns may be its field
   // (recognition names "QSL_CALL" "CALL" too), the one of its field's mark or name, and where that
   // does not tell them apart, none: the table is then read anew for the label.
+  // A text's or ADIF file's rows hold the values as the file gives them: each column reads them
+  // its own way, in the wider of the two widths, found by its name alone.
   const auto passt = [&](std::size_t c, std::size_t z) {
     const TSpaltenDefRec &eigen = def->Spalten[c];
     const TSpaltenDefRec &zeile = zeilen->Spalten[z];
+    if (namen)
+      return !zeile.Name.view().empty() && dasselbeFeld(eigen, zeile);
     return zeile.Breite != 0 && zeile.Breite >= eigen.Breite && zeile.Typ == eigen.Typ &&
            zeile.Format.view() == eigen.Format.view() && dasselbeFeld(eigen, zeile);
   };
   std::size_t n = 0;
-  while (n < 52 && def->Spalten[n].Breite != 0)
-    ++n;
+  if (namen) {
+    n = 52;
+    while (n > 0 && def->Spalten[n - 1].Name.view().empty())
+      --n;
+  } else {
+    while (n < 52 && def->Spalten[n].Breite != 0)
+      ++n;
+  }
   if (n == 0)
     return std::nullopt;
   bool inIhrerFolge = true;
@@ -494,6 +572,9 @@ std::optional<ZeilenAngleich> ZeilenAngleichen() {
   auto a = std::make_optional<ZeilenAngleich>();
   std::array<bool, 52> vergeben{};
   for (std::size_t c = 0; c < n; ++c) {
+    // A text column the user left without a name reads nothing: it takes no place.
+    if (namen && def->Spalten[c].Name.view().empty())
+      continue;
     std::vector<std::size_t> kandidaten;
     for (std::size_t z = inIhrerFolge ? c : 0; z < (inIhrerFolge ? c + 1 : 52); ++z)
       if (!vergeben[z] && passt(c, z))
@@ -515,13 +596,25 @@ std::optional<ZeilenAngleich> ZeilenAngleichen() {
   for (std::size_t z = 0; z < 52; ++z)
     neu.Spalten[z] = zeilen->Spalten[z];
   for (std::size_t c = 0; c < n; ++c) {
+    if (a->nummer[c + 1] == 0)
+      continue;
     TSpaltenDefRec &s = neu.Spalten[a->nummer[c + 1] - 1];
+    const TSpaltenDefRec &zeile = zeilen->Spalten[a->nummer[c + 1] - 1];
     s = def->Spalten[c];
-    s.Breite = zeilen->Spalten[a->nummer[c + 1] - 1].Breite;
-    s.Dezimalen = zeilen->Spalten[a->nummer[c + 1] - 1].Dezimalen;
+    if (namen) {
+      // The rows' name stays the column's (the source names the rows by it), its width the wider.
+      s.Name = zeile.Name;
+      std::memcpy(s.OwnNameMark, zeile.OwnNameMark, sizeof s.OwnNameMark);
+      s.Breite = std::max(s.Breite, zeile.Breite);
+      continue;
+    }
+    s.Breite = zeile.Breite;
+    s.Dezimalen = zeile.Dezimalen;
   }
-  neu.SatzGroesse = zeilen->SatzGroesse;
-  neu.DbfSprache = zeilen->DbfSprache;
+  if (!namen) {
+    neu.SatzGroesse = zeilen->SatzGroesse;
+    neu.DbfSprache = zeilen->DbfSprache;
+  }
   if (a->umnummeriert)
     NummeriereSpaltenverweiseUm(neu, a->nummer);
   if (LogbuchHerkunft(neu) != ZeilenHerkunft())
@@ -548,8 +641,17 @@ std::string DatenauswahlGeleert(const std::string &label, int32_t qsos) {
          "\" und wurde geleert.";
 }
 
-std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos) {
-  return "Die dBase-Datei des Labels \"" + label +
+namespace {
+
+// The file a message names: a dBase table by its kind, a text or ADIF file as a logbook file.
+std::string dateiWort(uint8_t art) {
+  return art == laDBase ? "dBase-Datei" : "Logbuchdatei";
+}
+
+} // namespace
+
+std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos, uint8_t art) {
+  return "Die " + dateiWort(art) + " des Labels \"" + label +
          "\" wurde in anderen Spalten geschrieben und von einem anderen Label in diesen neu "
          "eingelesen. Die Datenauswahl in dessen Spalten (" +
          qsoAnzahl(qsos) +
@@ -557,11 +659,11 @@ std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos) {
          "die QSOs danach neu aus.";
 }
 
-std::string DatenauswahlNichtZuzuordnen(const std::string &label, int32_t qsos) {
+std::string DatenauswahlNichtZuzuordnen(const std::string &label, int32_t qsos, uint8_t art) {
   return "Die Datenauswahl (" + qsoAnzahl(qsos) +
-         ") wurde in den Spalten eines anderen Labels auf dieser dBase-Datei gew\xE4hlt, die sich "
-         "den Spalten des Labels \"" +
-         label + "\" nicht zuordnen lassen, und wurde geleert; w\xE4hlen Sie die QSOs neu aus.";
+         ") wurde in den Spalten eines anderen Labels auf dieser " + dateiWort(art) +
+         " gew\xE4hlt, die sich den Spalten des Labels \"" + label +
+         "\" nicht zuordnen lassen, und wurde geleert; w\xE4hlen Sie die QSOs neu aus.";
 }
 
 bool TeiltDruckliste(const TLogbuchDefRec &def) {
@@ -581,7 +683,7 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
   if (herkunft == eigene && felderWieDieZeilen(*def)) {
     // The rows' columns, where a state before them named the source alone (the files stay as
     // they are): a label made on the table next is numbered as they are.
-    if (def->Art == laDBase && !ZeilenBeschreibung(*def))
+    if ((def->Art == laDBase || NachSpaltennamen(*def)) && !ZeilenBeschreibung(*def))
       SetZeilenQuelle(*def);
     return {};
   }
@@ -594,8 +696,9 @@ ZeilenUebernahme uebernimm(bool mitImport, bool leeren) {
   u.fremd = true;
   // The same table in another layout: named with another description's layout, or by the
   // previous version, whose rows here were laid out otherwise (eigeneHerkunft).
-  u.anderesLayout = def->Art == laDBase && (herkunft == artUndDatei(*def) ||
-                                            herkunft.starts_with(artUndDatei(*def) + '\0'));
+  u.anderesLayout =
+      (def->Art == laDBase || NachSpaltennamen(*def)) &&
+      (herkunft == artUndDatei(*def) || herkunft.starts_with(artUndDatei(*def) + '\0'));
   const auto leere = [&u, leeren](uint16_t set) {
     // A file already open (the server mode's print list) is emptied where it stands.
     const bool offen = GetLogbuchFile(2, set) != nullptr;

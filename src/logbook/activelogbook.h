@@ -52,19 +52,27 @@ void SetZeilenHerkunft(const std::string &herkunft);
 // Names the files' source as unknown: every label that shares them takes what they hold as
 // another logbook's (UebernimmZeilen empties them when it is chosen, and its logbook is read anew).
 void SetZeilenHerkunftUnbekannt();
-// The kind and the file name of a logbook description, as ZeilenHerkunft holds them.
+// True for the kinds whose rows name their columns by the names the file gives its fields (a
+// delimited text's header line or the columns the user named, an ADIF file's tags): the rows'
+// source names them in their order, and a label on the file is brought to them by those names.
+bool NachSpaltennamen(const TLogbuchDefRec &def);
+// The kind and the file name of a logbook description, as ZeilenHerkunft holds them; for a dBase
+// table also its rows' layout, for a delimited text or an ADIF file its columns' names in order.
 std::string LogbuchHerkunft(const TLogbuchDefRec &def);
 // Names the description's logbook in its layout as the files' source (SetZeilenHerkunft with
-// LogbuchHerkunft) and, for a dBase table, keeps the columns the rows were laid out by (their
-// fields' names, widths, types, formats, the record size and the code page), so that another
-// label on the table can be numbered or brought to them.
+// LogbuchHerkunft) and, for a dBase table, a delimited text or an ADIF file, keeps the columns the
+// rows were laid out by (their fields' names, widths, types, formats, the record size and the
+// code page), so that another label on the file can be numbered or brought to them.
 void SetZeilenQuelle(const TLogbuchDefRec &def);
-// The description `wie` with the columns the files' rows of its dBase table were laid out by, as
+// The description `wie` with the columns the files' rows of its dBase table (delimited text, ADIF
+// file) were laid out by, as
 // SetZeilenQuelle kept them; nothing where the files hold another table's rows, or another
 // layout's than those kept (a source named otherwise since, a read put back).
 std::optional<TLogbuchDefRec> ZeilenBeschreibung(const TLogbuchDefRec &wie);
 // How the current label's dBase description meets the rows the files hold of its table in
-// another layout (another label on the table read it since, or was numbered after it).
+// another layout (another label on the table read it since, or was numbered after it). A
+// delimited text's or an ADIF file's description meets them the same way, by its columns' names:
+// each column keeps how it reads its values and takes the wider of its and the rows' widths.
 struct ZeilenAngleich {
   // The description before, and brought to the rows: each of its columns on the rows' column of
   // its field (by the name the table gives it, so that two fields one recognition reads alike
@@ -87,6 +95,17 @@ bool ZeilenWieBeschrieben(const TLogbuchDefRec &def);
 // nothing where the label shares no rows of its table, the rows are its own already or a column
 // finds no field (the table is then read anew for it). Stores nothing.
 std::optional<ZeilenAngleich> ZeilenAngleichen();
+// How the columns of a delimited text's or an ADIF file's description before a read meet the
+// columns after it, by the names the file gives its fields (a header rewritten with its columns in
+// another order or with one inserted, the next export's tags in another order): per column of
+// `vorher` (1-based) its number in `jetzt`, 0 where `jetzt` has no column of its field (those
+// columns are named in `fehlend`, 1-based, in their order).
+struct SpaltenNachNamen {
+  std::array<uint8_t, 53> nummer{};
+  bool umnummeriert = false; // a column of `vorher` has another number in `jetzt`
+  std::vector<int> fehlend;
+};
+SpaltenNachNamen OrdneSpaltenNachNamen(const TLogbuchDefRec &vorher, const TLogbuchDefRec &jetzt);
 // The number column `c` has by `nummer`: nummer[c] for a column 1..52 where that is not 0, else
 // its own.
 int NeueSpaltennummer(const std::array<uint8_t, 53> &nummer, int c);
@@ -126,12 +145,15 @@ ZeilenUebernahme FremdeZeilen(bool mitImport);
 // name) and how many QSOs were chosen.
 std::string DatenauswahlGeleert(const std::string &label, int32_t qsos);
 // Said when the print list held the label's dBase table's QSOs in the columns another label's
-// description gives them (that label read the table again after it was written anew).
-std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos);
+// description gives them (that label read the table again after it was written anew); `art` the
+// label's logbook kind (a text or ADIF file is named as a logbook file).
+std::string DatenauswahlAndereSpalten(const std::string &label, int32_t qsos,
+                                      uint8_t art = laDBase);
 // Said when a label's description built anew of a dBase table cannot take the print list's QSOs
 // of that table, chosen in another label's columns that its own do not match, and they were
 // dropped.
-std::string DatenauswahlNichtZuzuordnen(const std::string &label, int32_t qsos);
+std::string DatenauswahlNichtZuzuordnen(const std::string &label, int32_t qsos,
+                                        uint8_t art = laDBase);
 // True unless the print list is named as another logbook's than the description's: what it
 // holds may be listed, offered and printed for a label on that description.
 bool DrucklisteGehoert(const TLogbuchDefRec &def);

@@ -670,9 +670,10 @@ void TLabelAssi3::btnAktivClick() {
   if (u.fremd && u.geleert > 0 && lb::AktLabel != nullptr &&
       lb::DrucklisteGehoert(lb::AktLabel->Logbuch)) {
     const std::string label = lb::AktLabel->Name.str();
-    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
-                          u.anderesLayout ? lb::DatenauswahlAndereSpalten(label, u.geleert)
-                                          : lb::DatenauswahlGeleert(label, u.geleert));
+    controls::ShowHinweis(
+        "Datenauswahl", "Datenauswahl",
+        u.anderesLayout ? lb::DatenauswahlAndereSpalten(label, u.geleert, lb::AktLabel->Logbuch.Art)
+                        : lb::DatenauswahlGeleert(label, u.geleert));
   }
   btnweiterjq3Click();
 }

@@ -208,9 +208,10 @@ bool THauptWin::LeereFremdeZeilen() {
   // logbook's as read, and are read anew.
   if (u.geleert > 0 && lb::AktLabel != nullptr && lb::DrucklisteGehoert(lb::AktLabel->Logbuch)) {
     const std::string label = lb::AktLabel->Name.str();
-    controls::ShowHinweis("Datenauswahl", "Datenauswahl",
-                          u.anderesLayout ? DatenauswahlAndereSpalten(label, u.geleert)
-                                          : DatenauswahlGeleert(label, u.geleert));
+    controls::ShowHinweis(
+        "Datenauswahl", "Datenauswahl",
+        u.anderesLayout ? DatenauswahlAndereSpalten(label, u.geleert, lb::AktLabel->Logbuch.Art)
+                        : DatenauswahlGeleert(label, u.geleert));
   }
   ++output::VorschauGeneration;
   return true;

@@ -2031,27 +2031,36 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
 // columns first: semicolon, comma with quoted values, tab, and an ADIF export.
 enum class TextArt { Semikolon, Komma, Tab, Adif };
 
-// The QSOs' call, name and QTH in a logbook of that kind; in ADIF the tags of each QSO in the
-// order `tags` gives (a value "" leaves its tag out, as ADIF writers do).
+// The QSOs' call, name and QTH in a logbook of that kind, in the order `tags` gives: in ADIF the
+// tags of each QSO (a value "" leaves its tag out, as ADIF writers do), in a text the columns of
+// its first line, which names them (a field a QSO lacks is empty).
 std::string textLogbuch(TextArt art, const std::vector<Werte> &qsos,
                         const std::vector<std::string> &tags = {"CALL", "NAME", "QTH"}) {
+  const auto von = [](const Werte &q, const std::string &t) {
+    const auto w = q.find(t);
+    return w == q.end() ? std::string() : w->second;
+  };
   if (art == TextArt::Adif) {
     std::string b = "Export\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
     for (const Werte &q : qsos) {
       for (const std::string &t : tags)
-        if (!q.at(t).empty())
-          b += "<" + t + ":" + std::to_string(q.at(t).size()) + ">" + q.at(t) + " ";
+        if (!von(q, t).empty())
+          b += "<" + t + ":" + std::to_string(von(q, t).size()) + ">" + von(q, t) + " ";
       b += "<EOR>\r\n";
     }
     return b;
   }
   const char sep = art == TextArt::Semikolon ? ';' : art == TextArt::Komma ? ',' : '\t';
-  const auto wert = [&](const std::string &w) {
-    return art == TextArt::Komma ? "\"" + w + "\"" : w;
+  const auto zeile = [&](const std::function<std::string(const std::string &)> &wert) {
+    std::string z;
+    for (const std::string &t : tags)
+      z += (z.empty() ? "" : std::string(1, sep)) +
+           (art == TextArt::Komma ? "\"" + wert(t) + "\"" : wert(t));
+    return z + "\r\n";
   };
-  std::string b = wert("CALL") + sep + wert("NAME") + sep + wert("QTH") + "\r\n";
+  std::string b = zeile([](const std::string &t) { return t; });
   for (const Werte &q : qsos)
-    b += wert(q.at("CALL")) + sep + wert(q.at("NAME")) + sep + wert(q.at("QTH")) + "\r\n";
+    b += zeile([&](const std::string &t) { return von(q, t); });
   return b;
 }
 
@@ -2092,9 +2101,10 @@ std::function<int(QDialog &)> textSeiten(TextArt art) {
 // A text or ADIF logbook read by a label whose name placeholder was dragged in the editor (its
 // mask 'c' once per place of the name's width then, 15) and whose QTH placeholder carries the
 // mask of the QTH's width (10), the QSOs chosen and printed; later the logbook holds longer names
-// and QTHs (22 and 14 letters), in QSOs appended or in the same QSOs corrected, and is read again
-// on each road ("Datenauswahl", "Logbuch einlesen", the label's logbook page in the label list
-// manager, a read from scratch), twice: every value prints whole, without a word.
+// and QTHs (22 and 14 letters; in ADIF also a name of 33), in QSOs appended or in the same QSOs
+// corrected, and is read again on each road ("Datenauswahl", "Logbuch einlesen", the label's
+// logbook page in the label list manager, a read from scratch), twice: every value prints whole,
+// without a word.
 TEST_F(DbaseTabellenProgramm, TextAndAdifValuesLongerThanBeforePrintWholeOnEveryRoad) {
   start();
   const auto qso = [](const char *call, const char *name, const char *qth) {
@@ -2106,6 +2116,9 @@ TEST_F(DbaseTabellenProgramm, TextAndAdifValuesLongerThanBeforePrintWholeOnEvery
                                          qso("QQ3CCC", "Hans-Joachim-Muellersc", "Frankfurt/Oder")};
   const std::vector<Werte> geaendert = {qso("QQ1AAA", "Hans-Joachim-Muellersc", "Frankfurt/Oder"),
                                         qso("QQ2BBB", "Bernhard Kowalski", "Wiesbaden-Biebr")};
+  // Longer than 30 letters, which an ADIF column once was at most.
+  const std::vector<Werte> ueberlang = {
+      kurz[0], qso("QQ2BBB", "Hans-Joachim Mueller-Luedenscheid", "Frankfurt/Oder-Nord")};
   // The call, the QTH and the name.
   const auto druck = [&](const std::string &wann, const std::vector<Werte> &qsos,
                          const std::string &schritt) {
@@ -2128,6 +2141,8 @@ TEST_F(DbaseTabellenProgramm, TextAndAdifValuesLongerThanBeforePrintWholeOnEvery
       {"AdifEinles", TextArt::Adif, UmbauWeg::Einlesen, angehaengt},
       {"AdifSeite", TextArt::Adif, UmbauWeg::Logbuchseite, geaendert},
       {"AdifSeiteAn", TextArt::Adif, UmbauWeg::Logbuchseite, angehaengt},
+      {"AdifLangDaten", TextArt::Adif, UmbauWeg::Datenauswahl, ueberlang},
+      {"AdifLangSeite", TextArt::Adif, UmbauWeg::Logbuchseite, ueberlang},
   };
   for (const auto &f : faelle) {
     const std::string label = f.label;
@@ -2167,7 +2182,8 @@ TEST_F(DbaseTabellenProgramm, TextAndAdifValuesLongerThanBeforePrintWholeOnEvery
 }
 
 // An ADIF export a label read, chosen again from scratch (the label assistant's logbook page,
-// opened from the label list manager) after the export changed shape:
+// opened from the label list manager) after the export changed shape, or the next export under
+// another name (as logging programs name each by its date):
 // the first QSO leaves out its NAME tag, the tags come in another order, or a tag the label prints
 // is gone. Every placeholder prints the value of the tag it was made on, twice; the tag that is
 // gone is told, naming it, and its placeholder prints nothing.
@@ -2188,23 +2204,27 @@ TEST_F(DbaseTabellenProgramm, AnAdifColumnIsItsTagWhenTheFileIsChosenAgain) {
     const std::vector<Werte> &qsos;
     const std::vector<std::string> &tags;
     const char *verloren;
+    bool neuerName; // the export chosen is the next one, under another name
   } faelle[] = {
-      {"OhneName", ohneName, ordnung, nullptr},
-      {"Umgestellt", zuerst, umgestellt, nullptr},
-      {"OhneNameUmgestellt", ohneName, umgestellt, nullptr},
-      {"NameFehlt", keinName, ordnung, "NAME"},
+      {"OhneName", ohneName, ordnung, nullptr, false},
+      {"Umgestellt", zuerst, umgestellt, nullptr, false},
+      {"OhneNameUmgestellt", ohneName, umgestellt, nullptr, false},
+      {"NameFehlt", keinName, ordnung, "NAME", false},
+      {"NeuUmgestellt", ohneName, umgestellt, nullptr, true},
+      {"NeuNameFehlt", keinName, umgestellt, "NAME", true},
   };
   for (const auto &f : faelle) {
     const std::string label = f.label;
     SCOPED_TRACE(label);
-    const std::string datei = tmp.file(label + ".adi");
-    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(TextArt::Adif, zuerst)));
+    const std::string erste = tmp.file(label + ".adi");
+    const std::string datei = f.neuerName ? tmp.file(label + "_2.adi") : erste;
+    ASSERT_TRUE(test::writeFileBytes(erste, textLogbuch(TextArt::Adif, zuerst)));
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
     ASSERT_NO_FATAL_FAILURE(
         test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
     window->FillLabelListe(false);
     ASSERT_NO_FATAL_FAILURE(waehle(label));
-    ASSERT_TRUE(liesImEditor(datei));
+    ASSERT_TRUE(liesImEditor(erste));
     ersteInDruckliste(2);
     std::string pdf = druckeNachPdf().toStdString();
     for (const Werte &q : zuerst)
@@ -2227,6 +2247,117 @@ TEST_F(DbaseTabellenProgramm, AnAdifColumnIsItsTagWhenTheFileIsChosenAgain) {
                                                " nicht mehr, das dieses Label druckt; die "
                                                "Platzhalter bleiben leer."});
     }
+  }
+}
+
+// The kinds of text logbook by name, for the traces and the labels' names.
+const char *artName(TextArt art) {
+  switch (art) {
+  case TextArt::Semikolon:
+    return "Semi";
+  case TextArt::Komma:
+    return "Komma";
+  case TextArt::Tab:
+    return "Tab";
+  case TextArt::Adif:
+    return "Adif";
+  }
+  return "";
+}
+
+// Two labels on one text or ADIF logbook, of each kind. "A" reads it (CALL, NAME, QTH) in the
+// mask editor, printing the call and the QTH by placeholders made on columns 1 and 3 and the
+// name dragged below; then the logging program writes it anew with its columns in another order
+// and BAND inserted (QTH, NAME, BAND, CALL), and "A" chooses it again on its logbook page in the
+// label list manager: its placeholders follow their fields. "B" is made on the same file through
+// the editor's logbook page, "Datenauswahl löschen?" answered "Nein", and the name and the QTH
+// dragged onto it: it keeps the QSOs chosen under "A", which it prints by its own fields. Switches
+// A -> B -> A -> B, and again after the program ended, keep every label's chosen QSOs, print each
+// value in its own place, say nothing and read nothing (the import file stays byte for byte).
+// Then the file grows by a QSO of a longer name and QTH than any before, which "A" reads on
+// "Datenauswahl": "B", chosen next, is brought to the rows and prints them whole too.
+TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFields) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
+  };
+  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
+                                     qso("QQ2BBB", "Bert", "Graz", "40m")};
+  const std::vector<Werte> danach = {qso("QQ1AAA", "Anna-Lena", "Bonn", "20m"),
+                                     qso("QQ2BBB", "Bert", "Graz", "40m"),
+                                     qso("QQ3CCC", "Carla", "Linz", "80m")};
+  std::vector<Werte> gewachsen = danach;
+  gewachsen.push_back(qso("QQ4DDD", "Hans-Joachim-Muellersc", "Frankfurt/Oder", "10m"));
+  const std::vector<std::string> erst = {"CALL", "NAME", "QTH"};
+  const std::vector<std::string> umgestellt = {"QTH", "NAME", "BAND", "CALL"};
+  // "A" prints the call, the QTH and the name, "B" the name and the QTH.
+  const auto werte = [](const std::string &label, const Werte &q) {
+    return label.back() == 'A' ? q.at("CALL") + q.at("QTH") + q.at("NAME")
+                               : q.at("NAME") + q.at("QTH");
+  };
+  for (const TextArt art : {TextArt::Semikolon, TextArt::Komma, TextArt::Tab, TextArt::Adif}) {
+    const std::string a = std::string(artName(art)) + "A";
+    const std::string b = std::string(artName(art)) + "B";
+    SCOPED_TRACE(artName(art));
+    const bool adif = art == TextArt::Adif;
+    const std::string datei = tmp.file(std::string(artName(art)) + (adif ? ".adi" : ".txt"));
+    const std::function<int(QDialog &)> seiten = adif ? nullptr : textSeiten(art);
+    // The labels' counts of chosen QSOs and their prints.
+    const auto jedesDruckt = [&](const std::vector<std::string> &labels,
+                                 const std::vector<Werte> &qsos, const std::string &wann) {
+      const std::string vorher = importDatei();
+      for (const std::string &label : labels) {
+        SCOPED_TRACE(wann + ", " + label);
+        const std::size_t ab = texts.size();
+        ASSERT_NO_FATAL_FAILURE(waehle(label));
+        EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+        EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
+        druckeUndFinde(wann, qsos, "_" + wann,
+                       [&label, &werte](const Werte &q) { return werte(label, q); });
+      }
+      EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
+    };
+
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, zuerst, erst)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(a, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(
+        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(a));
+    ASSERT_TRUE(liesImEditor(datei, seiten));
+    ersteInDruckliste(2);
+    druckeUndFinde("first read", zuerst, "", [&](const Werte &q) { return werte(a, q); });
+
+    // Written anew in another order, BAND inserted, and chosen again on A's logbook page.
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, danach, umgestellt)));
+    std::size_t ab = unicodeTexts.size();
+    ASSERT_TRUE(waehleImLabelManager(a, datei, seiten));
+    ersteInDruckliste(3);
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+    druckeUndFinde("chosen again", danach, "_wieder", [&](const Werte &q) { return werte(a, q); });
+
+    // B, made current without a logbook, keeps A's QSOs ("Nein"), then reads the same file.
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(b, 0, nullptr));
+    answers = {false};
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(b));
+    answers.clear();
+    ab = texts.size();
+    ASSERT_TRUE(liesImEditor(datei, seiten));
+    EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
+    zieheImEditor({"Qth"});
+    jedesDruckt({b, a, b, a, b}, danach, "switched");
+    quit();
+    start();
+    jedesDruckt({a, b}, danach, "next start");
+
+    // The file grows; A reads it on "Datenauswahl" ("aktualisieren?" yes) and chooses all.
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, gewachsen, umgestellt)));
+    ASSERT_NO_FATAL_FAILURE(waehle(a));
+    ab = unicodeTexts.size();
+    ersteInDruckliste(4);
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+    jedesDruckt({a, b, a, b}, gewachsen, "grown");
   }
 }
 
