@@ -3,6 +3,7 @@
 #include "editor/labelstore.h"
 #include "import/spaltenname.h"
 #include "logbook/logbuchdef.h"
+#include "logbook/logbuchumbau.h"
 #include "platform/codepage.h"
 #include "recordstore/strings.h"
 
@@ -628,7 +629,13 @@ bool ReadADIF(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAs
                                   : static_cast<int>(collected % 1000));
   }
 
+  const bool abgebrochen = ziel.abgebrochen();
   ziel.schliessen();
+  // A guarded read that stopped short at the import file (its message said that nothing is taken
+  // over) is no read of the logbook: it fails, and its guard puts it back whole. Unguarded, the
+  // records before stay, as its message said.
+  if (abgebrochen && lb::UmbauLaeuft())
+    return false;
   def.LogbuchAnzahl = ziel.gespeichert();
   def.Trennzeichen = ';';
   // A column whose tag the file no longer holds keeps its place (the columns after it keep

@@ -8,6 +8,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/fnv.h"
 #include "logbook/logbuchdef.h"
+#include "logbook/logbuchumbau.h"
 #include "logbook/rowfields.h"
 #include "platform/dienst.h"
 #include "text/codepages.h"
@@ -694,8 +695,14 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
       break;
     progress.position(ziel.gespeichert() % 1000);
   }
-  def.LogbuchAnzahl = ziel.gespeichert();
+  const bool abgebrochen = ziel.abgebrochen();
   ziel.schliessen();
+  // A guarded read that stopped short at the import file (its message said that nothing is taken
+  // over) is no read of the logbook: it fails, and its guard puts it back whole. Unguarded, the
+  // records before stay, as its message said.
+  if (abgebrochen && lb::UmbauLaeuft())
+    return false;
+  def.LogbuchAnzahl = ziel.gespeichert();
   // Every read takes the widths the values have now: a logbook grows, and a column narrower than
   // its longest value would print it cut (the masks follow, editor::WeiteFeldmaskenAus). A read
   // again widens only the columns the description has.
@@ -749,10 +756,13 @@ bool ReadFremdDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool 
   }
   ImportSchaden schaden;
   copyRecords(f, ziel, static_cast<std::size_t>(size), -1, 0, progress, true, schaden);
+  const bool abgebrochen = ziel.abgebrochen();
+  ziel.schliessen();
+  if (abgebrochen && lb::UmbauLaeuft())
+    return false;
   if (!update)
     def.SatzGroesse = static_cast<int16_t>(size);
   def.LogbuchAnzahl = ziel.gespeichert();
-  ziel.schliessen();
   progress.processNow();
   schaden.melden();
   return true;

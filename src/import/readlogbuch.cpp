@@ -70,6 +70,15 @@ std::string withSlashes(std::string s) {
   return text::StoredPath(std::move(s));
 }
 
+// Whether a read of a logbook of that kind may replace the shared import file or the print list:
+// every kind read into rows, and, read from scratch, an own data file and the sibling's newer
+// logbook, whose QSOs go into the print list (another logbook's there leave it).
+bool ersetztZeilen(bool update, uint8_t art) {
+  const bool inZeilen = art == lb::laDBase || art == lb::laTextGetrennt || art == lb::laTextFest ||
+                        art == lb::laBinaer || art == lb::laAdif;
+  return inZeilen || (!update && (art == lb::laEingabeDatei || art == lb::laZentrellaLogbuch));
+}
+
 bool dateiDa(const std::string &name) {
   return !name.empty() && platform::fileExists(withSlashes(name)) == 0;
 }
@@ -631,17 +640,23 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
     std::unique_ptr<lb::TLogbuchDefRec> eigeneSpalten;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
-      // A dBase table's read rewrites the import file and the print list: a kill on the way
-      // leaves both and the label's description as they were or as they are after it, and so
-      // does a read that stops short (a full disk).
+      // A read that rewrites the import file or empties the print list (every kind read into
+      // rows, and a label given an own data file or the sibling's logbook, whose QSOs go into the
+      // print list) leaves both and the label's description as they were or as they are after
+      // it, at a kill on the way, also while a message of the read waits, and where the read
+      // stops short (a full disk): the chosen QSOs of the label that read before stay.
       std::optional<lb::LogbuchUmbau> umbau;
-      if ((update ? def.Art : art) == lb::laDBase)
+      if (ersetztZeilen(update, update ? def.Art : art))
         umbau.emplace();
+      // The file named as the user knows its kind.
+      const std::string genannt =
+          std::string((update ? def.Art : art) == lb::laDBase ? "dBase-Datei" : "Logbuchdatei") +
+          " \"" + wahl.Datei + "\"";
       // Without the guard a read that stopped short would stay cut: it does not begin.
       if (umbau && !umbau->fehlt().empty()) {
         platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
-                         "Die dBase-Datei \"" + wahl.Datei +
-                             "\" wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt "
+                         "Die " + genannt +
+                             " wird nicht eingelesen, das Logbuch bleibt, wie es zuletzt "
                              "eingelesen wurde: " +
                              umbau->fehlt() + ".");
         cleanUp();
@@ -742,9 +757,13 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         }
         // The shared print list belongs to this logbook from now on: another logbook's QSOs
         // leave it, whatever the kind (an own data file and the sibling's logbook are not
-        // emptied above), also on a reading anew of a label whose logbook does not hold it.
-        if (zeilen == nullptr)
-          lb::UebernimmZeilen(false);
+        // emptied above), also on a reading anew of a label whose logbook does not hold it (a
+        // label chosen while the files hold another's): those are told too.
+        if (zeilen == nullptr) {
+          const lb::ZeilenUebernahme u = lb::UebernimmZeilen(false);
+          if (update)
+            verworfen = u;
+        }
         // The description as the print list's copies were made by it.
         const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
         // An ADIF file whose rows another label read keeps its tags on the rows' columns.
@@ -778,11 +797,25 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           umbau.reset();
         }
       }
+      // What the read drops of the chosen QSOs, said once it stands.
+      std::string verlust;
+      if (verworfen.fremd && verworfen.geleert > 0) {
+        const std::string label = lb::AktLabel->Name.str();
+        const uint8_t art = lb::AktLabel->Logbuch.Art;
+        if (!verworfen.anderesLayout)
+          verlust = lb::DatenauswahlGeleert(label, verworfen.geleert);
+        else if (update)
+          verlust = lb::DatenauswahlAndereSpalten(label, verworfen.geleert, art);
+        else
+          verlust = lb::DatenauswahlNichtZuzuordnen(label, verworfen.geleert, art);
+      }
+      if (umbau)
+        umbau->meldungNachAbschluss(verlust);
       if (umbau && rs::IfdErrorClass == 0 && !umbau->abschliessen()) {
         result = false;
         platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
-                         "Das Einlesen der dBase-Datei \"" + wahl.Datei +
-                             "\" konnte nicht abgeschlossen werden: die neuen Dateien konnten "
+                         "Das Einlesen der " + genannt +
+                             " konnte nicht abgeschlossen werden: die neuen Dateien konnten "
                              "nicht auf den Datentr\xE4ger geschrieben werden. " +
                              NichtUebernommen());
         umbau.reset();
@@ -793,14 +826,12 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
       if (geschuetzt && !umbau)
         lb::PruefeLogbuchUmbau();
       // Said only where chosen QSOs were dropped, and once the read that dropped them stands: a
-      // read put back left them in the print list.
-      if (verworfen.fremd && verworfen.geleert > 0 && (!geschuetzt || umbau)) {
-        const std::string label = lb::AktLabel->Name.str();
-        controls::ShowHinweis("Datenauswahl", "Datenauswahl",
-                              verworfen.anderesLayout
-                                  ? lb::DatenauswahlNichtZuzuordnen(label, verworfen.geleert,
-                                                                    lb::AktLabel->Logbuch.Art)
-                                  : lb::DatenauswahlGeleert(label, verworfen.geleert));
+      // read put back left them in the print list. Shown, it is no longer kept for the next
+      // start.
+      if (!verlust.empty() && (!geschuetzt || umbau)) {
+        controls::ShowHinweis("Datenauswahl", "Datenauswahl", verlust);
+        if (geschuetzt)
+          lb::VergissUmbauMeldung();
       }
     }
   } catch (...) {

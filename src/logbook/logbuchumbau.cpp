@@ -1,7 +1,10 @@
 #include "logbook/logbuchumbau.h"
 
+#include "controls/messagewindows.h"
+#include "controls/registry.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/datadir.h"
 #include "logbook/fnv.h"
 #include "logbook/keys.h"
 #include "platform/files.h"
@@ -412,6 +415,60 @@ std::optional<uint32_t> gespeicherterStand(const std::string &schluessel) {
   return stand;
 }
 
+// The message a rewrite keeps for the user until it was shown (LogbuchUmbau::meldungNachAbschluss):
+// in the settings, as hex digits of the label's key, the rewrite's number and the text (bytes of
+// any code page).
+constexpr const char *kMeldungValue = "UmbauMeldung";
+
+struct OffeneMeldung {
+  std::string schluessel;
+  uint32_t stand = 0;
+  std::string text;
+};
+
+void schreibeMeldung(const std::optional<OffeneMeldung> &m) {
+  std::string hex;
+  if (m) {
+    Schreiber s;
+    s.text(m->schluessel);
+    s.zahl(m->stand);
+    s.text(m->text);
+    static constexpr char kZiffern[] = "0123456789ABCDEF";
+    for (const unsigned char c : s.b) {
+      hex += kZiffern[c >> 4];
+      hex += kZiffern[c & 0x0F];
+    }
+  }
+  controls::WriteRegString(QuivelRegKey, kMeldungValue, hex);
+}
+
+// The kept message; nothing where none is kept or its bytes are no such message.
+std::optional<OffeneMeldung> liesMeldung() {
+  std::string hex;
+  if (!controls::ReadRegString(QuivelRegKey, kMeldungValue, hex) || hex.empty() ||
+      hex.size() % 2 != 0)
+    return std::nullopt;
+  const auto ziffer = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = ziffer(hex[i]);
+    const int lo = ziffer(hex[i + 1]);
+    if (hi < 0 || lo < 0)
+      return std::nullopt;
+    bytes += static_cast<char>(hi * 16 + lo);
+  }
+  Leser l{bytes};
+  OffeneMeldung m;
+  m.schluessel = l.text();
+  m.stand = l.zahl<uint32_t>();
+  m.text = l.text();
+  if (!l.ok || l.at != bytes.size())
+    return std::nullopt;
+  return m;
+}
+
 // Does `tun` on the label of that key and stores it where tun says it changed it. The current
 // label is changed and stored as ever, through AktLabel; another one is read, changed and stored
 // with the label file's current record and AktLabel as they were afterwards. False when the label
@@ -590,6 +647,47 @@ void UmbauSchritt() {
   schritt();
 }
 
+std::optional<std::string> NimmOffeneUmbauMeldung() {
+  const std::optional<OffeneMeldung> m = liesMeldung();
+  if (!m)
+    return std::nullopt;
+  // Whose rewrite stands is known from the label's stored number alone; a label file that is not
+  // open cannot tell, and the message waits.
+  if (AktLabel == nullptr || !Dateien.QVLABELS.isOpen())
+    return std::nullopt;
+  const bool steht = gespeicherterStand(m->schluessel) == m->stand;
+  schreibeMeldung(std::nullopt);
+  if (!steht)
+    return std::nullopt;
+  return m->text;
+}
+
+void VergissUmbauMeldung() {
+  if (liesMeldung())
+    schreibeMeldung(std::nullopt);
+}
+
+ZeilenUebernahme UebernimmZeilenGeschuetzt() {
+  const ZeilenUebernahme u = FremdeZeilen(true);
+  if (!u.fremd || u.geleert == 0 || AktLabel == nullptr)
+    return UebernimmZeilen(true);
+  const std::string label = AktLabel->Name.str();
+  const std::string text = u.anderesLayout
+                               ? DatenauswahlAndereSpalten(label, u.geleert, AktLabel->Logbuch.Art)
+                               : DatenauswahlGeleert(label, u.geleert);
+  LogbuchUmbau umbau;
+  UebernimmZeilen(true);
+  if (umbau.fehlt().empty()) {
+    umbau.meldungNachAbschluss(text);
+    (void)umbau.abschliessen();
+  }
+  if (AktLabel != nullptr && DrucklisteGehoert(AktLabel->Logbuch)) {
+    controls::ShowHinweis("Datenauswahl", "Datenauswahl", text);
+    VergissUmbauMeldung();
+  }
+  return u;
+}
+
 bool UmbauLaeuft() {
   return laufend;
 }
@@ -623,6 +721,9 @@ LogbuchUmbau::LogbuchUmbau() {
   // A marker that still waits stays; this one comes after it.
   for (const Marke &w : marken())
     m->folge = std::max(m->folge, w.folge + 1);
+  // A message kept by a rewrite before was shown, or belongs to one that was put back (at the start
+  // it is taken before any read): it would name this rewrite's number for another's loss.
+  VergissUmbauMeldung();
   m->pfad = freierName(markeName);
   if (m->pfad.empty()) {
     fehlt_ = "im Datenordner \"" + rs::DatenPfad +
@@ -738,12 +839,20 @@ bool LogbuchUmbau::abschliessen() {
     }
   aufDerPlatte = syncOrdner() && aufDerPlatte;
   const uint32_t stand = m.stand;
+  // What the rewrite drops is kept for the user before it stands: a kill before its message was
+  // shown leaves it to the next start.
+  if (aufDerPlatte && !meldung_.empty()) {
+    schreibeMeldung(OffeneMeldung{m.schluessel(), stand, meldung_});
+    schritt();
+  }
   const bool steht = aufDerPlatte && speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
                        std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
                        return true;
                      });
   if (steht)
     entferne(m);
+  else if (!meldung_.empty())
+    VergissUmbauMeldung();
   laufend = false;
   marke_.reset();
   return steht;

@@ -46,6 +46,7 @@
 #include "platform/hookregistry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quivel::logbook {
@@ -86,6 +87,12 @@ public:
   // stands, or when there was nothing to guard.
   const std::string &fehlt() const { return fehlt_; }
 
+  // The message that tells what the rewrite drops (the chosen QSOs of another label's logbook),
+  // which the caller shows once the rewrite stands. abschliessen keeps it in the settings, with
+  // the label and the rewrite's number, before it stores the new description: a kill after that
+  // and before the message was shown leaves it to the next start (NimmOffeneUmbauMeldung).
+  void meldungNachAbschluss(std::string text) { meldung_ = std::move(text); }
+
   // Forces the files as the read left them to the disk, stores the label's description with the
   // rewrite's number, then drops the copies and the marker. Only for a read that ended whole.
   // False where the files could not be forced to the disk or the label not stored: the rewrite
@@ -97,7 +104,24 @@ public:
 private:
   std::unique_ptr<Marke> marke_;
   std::string fehlt_;
+  std::string meldung_;
 };
+
+// The message a rewrite that stands kept for the user (meldungNachAbschluss) and that was not
+// shown, once: it is forgotten here. Nothing where none waits, or where its rewrite was put back
+// (the label's stored description does not carry its number). Called at the start, after
+// PruefeLogbuchUmbau.
+std::optional<std::string> NimmOffeneUmbauMeldung();
+// The kept message was shown: it is forgotten.
+void VergissUmbauMeldung();
+
+struct ZeilenUebernahme;
+// UebernimmZeilen(true) for a current label whose logbook is not read into the rows (an own data
+// file, the sibling's logbook, none): where it empties chosen QSOs of another logbook, under the
+// guard of a read, so that a kill leaves them, or leaves the message that they were dropped to the
+// next start; the message is shown once they were. Where the guard cannot be set up (a full disk)
+// they are emptied all the same, as no label may list another logbook's QSOs, and told at once.
+ZeilenUebernahme UebernimmZeilenGeschuetzt();
 
 // Finishes or undoes the rewrites a kill (or a failed read) left, as above, the newest first;
 // nothing while a rewrite runs or the label file is closed. A marker whose files would have to be

@@ -13,6 +13,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
+#include "logbook/logbuchumbau.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
@@ -653,27 +654,17 @@ void TLabelAssi3::btnAktivClick() {
   // at a choice in the label list.
   BringeLabelZuDenZeilen();
   // Taken without a reading: when the shared files hold another logbook's QSOs they go, and a
-  // logbook read into rows is read into them anew; its read replaces them, so that a read that
-  // fails or cannot start (a full disk) leaves them as they were.
+  // logbook read into rows is read into them anew; its read replaces them under its guard and
+  // says what it dropped once it stands, so that a read that fails or cannot start (a full disk)
+  // leaves them as they were. Other logbooks empty them under the same guard.
   const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-  lb::ZeilenUebernahme u;
   if (lb::LiestInZeilen(def) && !rs::TrimStr(def.Datei.view()).empty()) {
-    u = lb::FremdeZeilen(true);
-    if (u.fremd) {
+    if (lb::FremdeZeilen(true).fremd) {
       bool gewaehlt = false;
       import::ReadLogbuch(14, standalone_, gewaehlt);
     }
   } else {
-    u = lb::UebernimmZeilen(true);
-  }
-  // Said only where chosen QSOs were dropped, and once they were (a read put back left them).
-  if (u.fremd && u.geleert > 0 && lb::AktLabel != nullptr &&
-      lb::DrucklisteGehoert(lb::AktLabel->Logbuch)) {
-    const std::string label = lb::AktLabel->Name.str();
-    controls::ShowHinweis(
-        "Datenauswahl", "Datenauswahl",
-        u.anderesLayout ? lb::DatenauswahlAndereSpalten(label, u.geleert, lb::AktLabel->Logbuch.Art)
-                        : lb::DatenauswahlGeleert(label, u.geleert));
+    lb::UebernimmZeilenGeschuetzt();
   }
   btnweiterjq3Click();
 }

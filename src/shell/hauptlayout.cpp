@@ -304,8 +304,12 @@ void THauptWin::buildOverview() {
   new ClickFilter(LabelUntergrund, [this] { MenueLabelLabelBearbeitenClick(); });
   new ClickFilter(lDruckvorschau, [this] { lDruckvorschauClick(); });
   new ClickFilter(Blattbox, [this] { lDruckvorschauClick(); });
-  connect(ListViewLabel, &QListWidget::currentItemChanged, this,
-          [this](QListWidgetItem *item) { ListViewLabelSelectItem(item); });
+  // A label the user chooses reads its logbook again where a read failed before (the user may
+  // have made room since).
+  connect(ListViewLabel, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+    misslungenesEinlesen_.reset();
+    ListViewLabelSelectItem(item);
+  });
   connect(rlabellistebilder, &QRadioButton::clicked, this, [this] { rlabellistebilderClick(); });
   connect(rlabellisteicons, &QRadioButton::clicked, this, [this] { rlabellisteiconsClick(); });
   connect(eSortierung, &QComboBox::activated, this, [this] { eSortierungChange(); });

@@ -354,6 +354,8 @@ void THauptWin::MenueLabelLabelAuswahlClick() {
   }
   // A label chosen for printing that names a logbook file reads it at once, so that the QSO
   // selection sees the logbook as it is now.
+  if (gewaehlt)
+    misslungenesEinlesen_.reset();
   if (gewaehlt && !LeereFremdeZeilen() && lb::AktLabel != nullptr &&
       !rs::TrimStr(lb::AktLabel->Logbuch.Datei.view()).empty()) {
     bool gelesen = false;

@@ -3,6 +3,7 @@
 #include "controls/formbuilders.h"
 #include "controls/lookhelpers.h"
 #include "controls/mainwindowparts.h"
+#include "controls/messagewindows.h"
 #include "controls/qxedit.h"
 #include "controls/smallcontrols.h"
 #include "logbook/catalogue.h"
@@ -42,6 +43,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace quivel::shell {
 
@@ -339,6 +341,10 @@ void THauptWin::FormCreate() {
   // A print run killed after it handed its output over and before its journal was written
   // whole: the user learns what of it is missing from the journal (journallauf.h).
   output::MeldeUnvollstaendigenJournalLauf();
+  // A read that stood after it dropped another label's chosen QSOs, killed before it said so:
+  // the user learns it now, once, before the label list reads anything.
+  if (const std::optional<std::string> verlust = lb::NimmOffeneUmbauMeldung())
+    controls::ShowHinweis("Datenauswahl", "Datenauswahl", *verlust);
   setColor(panellabelliste->Color());
   step("create: colour");
   BuildHauptmenue();

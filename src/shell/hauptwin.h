@@ -480,6 +480,10 @@ private:
   // label's print list. None before the first listing of a label that names a logbook in a run
   // (a listing without a current label shows no one's QSOs).
   std::optional<std::string> gelisteteDatei_;
+  // The state in which the read of a switch failed or could not start (the label, its logbook
+  // and the files' source, see LeereFremdeZeilen): the label list filled again in that state
+  // does not read again, so that its message is shown once; a label the user chooses reads.
+  std::optional<std::string> misslungenesEinlesen_;
 };
 
 // The main window instance, nil while there is none.

@@ -8,6 +8,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
+#include "logbook/logbuchumbau.h"
 #include "logbook/qslflags.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/labelsaetze.h"
@@ -193,26 +194,39 @@ bool THauptWin::LeereFremdeZeilen() {
   output::BringeLabelZuDenZeilen();
   const lb::TLogbuchDefRec &neu = lb::AktLabel->Logbuch;
   const bool liest = lb::LiestInZeilen(neu) && !rs::TrimStr(neu.Datei.view()).empty();
-  // A logbook read into rows replaces both files by its read, which empties them on its way: a
-  // read that fails or cannot start (a full disk) leaves them, and the other label's QSOs in them,
-  // as they were, and then nothing was emptied that could be told.
-  const lb::ZeilenUebernahme u = liest ? lb::FremdeZeilen(true) : lb::UebernimmZeilen(true);
-  if (!u.fremd)
+  // A logbook read into rows replaces both files by its read, which empties them on its way under
+  // the read's guard and says what it dropped once the read stands: a read that fails or cannot
+  // start (a full disk) leaves them, and the other label's QSOs in them, as they were, and then
+  // nothing was emptied that could be told.
+  const lb::ZeilenUebernahme u = lb::FremdeZeilen(liest);
+  if (!u.fremd) {
+    // The label's logbook named as the files' source where none was named yet.
+    if (!liest)
+      lb::UebernimmZeilen(true);
     return false;
+  }
   if (liest) {
+    // The list filled again (the start fills it more than once) in the state in which the read
+    // failed does not read again: its message was shown once.
+    const std::string stand = lb::AktLabel->Gruppe.str() + '\0' + lb::AktLabel->Name.str() + '\0' +
+                              lb::LogbuchHerkunft(neu) + '\0' + lb::ZeilenHerkunft();
+    if (HauptWin != nullptr && HauptWin->misslungenesEinlesen_ == stand)
+      return true;
     bool gelesen = false;
     platform::Dienst(logbuchEinlesenHooks().readLogbuch, "LogbuchEinlesenHooks.readLogbuch", 14,
                      false, gelesen);
+    if (HauptWin != nullptr) {
+      if (lb::AktLabel != nullptr && !lb::DrucklisteGehoert(lb::AktLabel->Logbuch))
+        HauptWin->misslungenesEinlesen_ = stand;
+      else
+        HauptWin->misslungenesEinlesen_.reset();
+    }
+    ++output::VorschauGeneration;
+    return true;
   }
-  // Said only when chosen QSOs were dropped, and once they were: the import file's rows are the
-  // logbook's as read, and are read anew.
-  if (u.geleert > 0 && lb::AktLabel != nullptr && lb::DrucklisteGehoert(lb::AktLabel->Logbuch)) {
-    const std::string label = lb::AktLabel->Name.str();
-    controls::ShowHinweis(
-        "Datenauswahl", "Datenauswahl",
-        u.anderesLayout ? DatenauswahlAndereSpalten(label, u.geleert, lb::AktLabel->Logbuch.Art)
-                        : DatenauswahlGeleert(label, u.geleert));
-  }
+  // An own data file or the sibling's logbook: the print list is emptied under the same guard as
+  // a read.
+  lb::UebernimmZeilenGeschuetzt();
   ++output::VorschauGeneration;
   return true;
 }

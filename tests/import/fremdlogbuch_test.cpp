@@ -927,14 +927,22 @@ TEST_F(FremdLogbuchTest, SpecialAndHugeFilesGiveOneMessageAndEndAtOnce) {
 }
 
 // A full disk, as the process's file-size limit makes it: the read stops with one message that
-// names the record, the records before it stay, and the program runs on.
-TEST_F(FremdLogbuchTest, AFullDiskStopsTheReadWithOneMessageAndKeepsTheEarlierRecords) {
+// names the record and says that nothing of it is taken over, and the program runs on. The file
+// read before stays the label's: the import file holds its QSOs and the description its count.
+TEST_F(FremdLogbuchTest, AFullDiskStopsTheReadWithOneMessageAndKeepsWhatWasReadBefore) {
+  const std::string klein = schreibe("klein.csv", "Call;Name;QTH\r\n"
+                                                  "QQ1A;Anna;Graz\r\n"
+                                                  "QQ2B;Bert;Linz\r\n");
   std::string text = "Call;Name;QTH\r\n";
   const std::string name(200, 'x');
   for (int i = 0; i < 4000; ++i)
     text += "QQ" + std::to_string(i) + ";" + name + ";Bonn\r\n";
   const std::string path = schreibe("viel.csv", text);
   getrennt(assi, &TImportAssi2a::eSemikolon, 4);
+  ASSERT_TRUE(lies(klein));
+  ASSERT_EQ(fehler.size(), 0u);
+  const Zeilen davor = qsos({lfCall});
+  ASSERT_EQ(davor, (Zeilen{{"QQ1A"}, {"QQ2B"}}));
 
   // A write beyond the limit fails as on a full disk instead of raising the signal.
   const auto vorher = std::signal(SIGXFSZ, SIG_IGN);
@@ -947,17 +955,16 @@ TEST_F(FremdLogbuchTest, AFullDiskStopsTheReadWithOneMessageAndKeepsTheEarlierRe
   ::setrlimit(RLIMIT_FSIZE, &alt);
   std::signal(SIGXFSZ, vorher);
 
-  EXPECT_TRUE(gelesen);
+  EXPECT_FALSE(gelesen);
   ASSERT_EQ(fehler.size(), 1u);
   EXPECT_NE(fehler[0].find("voll"), std::string::npos) << fehler[0];
-  const int32_t n = def().LogbuchAnzahl;
-  EXPECT_GT(n, 100);
-  EXPECT_LT(n, 4000);
-  EXPECT_NE(fehler[0].find("Der " + std::to_string(n + 1) + ". Datensatz"), std::string::npos)
+  EXPECT_NE(fehler[0].find(". Datensatz der Logbuchdatei wurde nicht gespeichert"),
+            std::string::npos)
       << fehler[0];
-  const Zeilen gespeichert = qsos({lfCall});
-  ASSERT_EQ(gespeichert.size(), static_cast<std::size_t>(n));
-  EXPECT_EQ(gespeichert.back(), Strings{"QQ" + std::to_string(n - 1)});
+  EXPECT_NE(fehler[0].find("wie es zuletzt eingelesen wurde"), std::string::npos) << fehler[0];
+  EXPECT_EQ(def().LogbuchAnzahl + 0, 2);
+  EXPECT_NE(def().Datei.str().find("klein.csv"), std::string::npos) << def().Datei.str();
+  EXPECT_EQ(qsos({lfCall}), davor);
 }
 
 // Adds the operator's own step before the field step's answer, in either twin.

@@ -3821,6 +3821,304 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
   }
 }
 
+// Labels on a text or ADIF logbook keep what labels on dBase tables keep when a switch reads their
+// logbook: "LD2" on a dBase table with its two QSOs chosen, then "LA" on an ADIF export (or a
+// semicolon file with a header line, read through the import assistant) clicked in the label list,
+// whose read replaces the import file and the print list. The export holds a Polish name, whose
+// first letter the program's character set lacks: a closing message waits at every read of it.
+// Killed at the first, a middle and the last write of that read, while its closing message waits
+// and while the message that LD2's QSOs were dropped waits, each followed by two starts: a kill
+// before the read stood leaves LD2 its two QSOs, printed whole, and nothing is said of them; one
+// after it leaves the files to LA, and the first start says so once, naming LA and the count, the
+// second nothing. LA's stored description keeps its columns either way, and LA prints its own
+// values on them. On a full disk the switch says once that nothing was taken over and LD2 keeps
+// its QSOs at the next two starts; a start with LA current on the full disk says it once as well.
+TEST_F(DbaseTabellenProgramm, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) {
+  const std::vector<Werte> laQsos = {
+      {{"CALL", "QQ5EEE"}, {"NAME", "\xC5\x81ukasz"}, {"QTH", "Lodz"}},
+      {{"CALL", "QQ6FFF"}, {"NAME", "Olga"}, {"QTH", "Brno"}}};
+  // What LA prints of its QSOs (the call, the QTH, the name), the letter it lacks as "?".
+  const std::vector<std::string> laGedruckt = {"QQ5EEELodz?ukasz", "QQ6FFFBrnoOlga"};
+  const std::vector<Werte> &ld2 = umbauQsos();
+  const std::string verloren = DatenauswahlGeleert("LA", 2);
+  start();
+  quit();
+  const std::string leer = tmp.path() + "/leer";
+  std::filesystem::copy(home, leer, std::filesystem::copy_options::recursive);
+
+  // How often `text` (or a text holding it) was shown since text `ab`.
+  const auto gesagt = [this](std::size_t ab, const std::string &text) {
+    return std::count_if(
+        texts.begin() + static_cast<std::ptrdiff_t>(ab), texts.end(),
+        [&text](const std::string &t) { return t.find(text) != std::string::npos; });
+  };
+  // The current label LD2 lists its two QSOs and prints them, or, `keine`, none.
+  const auto ld2Liste = [&](const std::string &wann, bool keine) {
+    ASSERT_EQ(lb::AktLabel->Name.str(), "LD2") << wann;
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+    EXPECT_EQ(window->qsoliste->count(), keine ? 0 : 2) << wann;
+    if (!keine)
+      druckt(wann, ld2);
+  };
+  // LA's stored description has the columns its placeholders read.
+  const auto laSpalten = [&](const std::string &wann) {
+    const std::optional<lb::TLogbuchDefRec> def = gespeicherteBeschreibung("T", "LA");
+    ASSERT_TRUE(def) << wann;
+    std::vector<std::string> namen;
+    for (std::size_t c = 0; c < 3; ++c)
+      namen.push_back(rs::TrimStr(def->Spalten[c].Name.view()));
+    EXPECT_EQ(namen, (std::vector<std::string>{"CALL", "NAME", "QTH"})) << wann;
+  };
+  // LA chosen, its two QSOs chosen ("aktualisieren?" no) and printed on its own columns.
+  const auto laDruckt = [&](const std::string &wann) {
+    ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+    answers = {false};
+    ersteInDruckliste(2);
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const std::string &w : laGedruckt)
+      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+  };
+
+  for (const TextArt art : {TextArt::Adif, TextArt::Semikolon}) {
+    const bool adif = art == TextArt::Adif;
+    SCOPED_TRACE(adif ? "ADIF" : "semicolon file");
+    zurueckZum(leer);
+    start();
+    const std::string la = tmp.file(adif ? "LA.adi" : "LA.txt");
+    const std::string t = tmp.file("LD2.dbf");
+    ASSERT_TRUE(test::writeFileBytes(la, textLogbuch(art, laQsos)));
+    ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(umbauFelder(), ld2)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("LA", 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(
+        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+    ASSERT_TRUE(liesImEditor(la, adif ? nullptr : textSeiten(art)));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn("LD2", t));
+    ersteInDruckliste(2);
+    ASSERT_EQ(window->qsoliste->count(), 2);
+    std::filesystem::remove_all(tmp.path() + "/stand");
+    const std::string stand = halteStandFest();
+
+    // The writes of the switch's read, counted without a kill.
+    const std::string zahl = tmp.file("schritte");
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      int n = 0;
+      // The seam is the only way to count the writes of the read: the program installs no step
+      // hook.
+      lb::logbuchUmbauHooks().schritt = [&n] { ++n; };
+      waehle("LA");
+      (void)test::writeFileBytes(zahl, std::to_string(n));
+      ::kill(::getpid(), SIGKILL);
+    }));
+    const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+    ASSERT_GT(schritte, 12);
+
+    struct Fall {
+      std::string was;
+      int schritt;               // the write killed at; 0: killed while the message `wartet` waits
+      const char *wartet;        // a part of the waiting message's text
+      std::optional<bool> steht; // whether the read stood; nothing: either
+    };
+    const Fall faelle[] = {
+        {"the first write", 1, nullptr, false},
+        {"a middle write", schritte / 2, nullptr, std::nullopt},
+        {"the last write", schritte, nullptr, true},
+        {"the closing message", 0, "Zeichensatz des Programms", false},
+        {"the message on the dropped QSOs", 0, "Datenauswahl (2 QSOs)", true},
+    };
+    for (const Fall &fall : faelle) {
+      SCOPED_TRACE("killed at " + fall.was + " of " + std::to_string(schritte));
+      zurueckZum(stand);
+      ASSERT_NO_FATAL_FAILURE(ImKind(
+          [&] {
+            start();
+            int n = 0;
+            // The seam is the only way to stop the process between two writes of the read.
+            lb::logbuchUmbauHooks().schritt = [&n, &fall] {
+              if (++n == fall.schritt)
+                ::kill(::getpid(), SIGKILL);
+            };
+            onModal = [&fall](QDialog &d) {
+              auto *m = dynamic_cast<controls::TMessageWindow *>(&d);
+              if (fall.wartet != nullptr && m != nullptr &&
+                  m->Label2->Caption().contains(QString::fromLatin1(fall.wartet)))
+                ::kill(::getpid(), SIGKILL);
+              return -1;
+            };
+            waehle("LA");
+            ::kill(::getpid(), SIGKILL);
+          },
+          nullptr, [&] { zurueckZum(stand); }));
+      std::size_t ab = texts.size();
+      start();
+      const bool steht = gesagt(ab, verloren) > 0;
+      if (fall.steht) {
+        EXPECT_EQ(steht, *fall.steht);
+      }
+      EXPECT_EQ(gesagt(ab, verloren), steht ? 1 : 0) << ::testing::PrintToString(texts);
+      ASSERT_NO_FATAL_FAILURE(ld2Liste("first start", steht));
+      laSpalten("first start");
+      quit();
+      ab = texts.size();
+      start();
+      EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{})
+          << ::testing::PrintToString(texts);
+      ASSERT_NO_FATAL_FAILURE(ld2Liste("second start", steht));
+      laSpalten("second start");
+      ab = texts.size();
+      ASSERT_NO_FATAL_FAILURE(laDruckt("second start"));
+      EXPECT_EQ(gesagt(ab, verloren), steht ? 0 : 1) << ::testing::PrintToString(texts);
+      quit();
+    }
+
+    SCOPED_TRACE("a full disk");
+    zurueckZum(stand);
+    start();
+    // Room for the guard's marker and copies of the two sets' files, none for the first record:
+    // the read keeps 256 KiB free beyond a record (importquelle.cpp).
+    std::uintmax_t groesste = 0;
+    for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+      for (const char *ext : {".DAT", ".IX", ".DIA"}) {
+        std::error_code fehler;
+        const std::uintmax_t g =
+            std::filesystem::file_size(platform::findExistingName(stamm + ext), fehler);
+        groesste = fehler ? groesste : std::max(groesste, g);
+      }
+    ASSERT_LT(groesste, 64u * 1024);
+    groesste = 64 * 1024;
+    const char *voll = "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr";
+    std::size_t ab = texts.size();
+    {
+      const Dateigrenze grenze(groesste);
+      ASSERT_TRUE(grenze.gesetzt());
+      ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+    }
+    std::vector<std::string> meldungen = meldungenAb(ab);
+    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(meldungen[0].find(voll), std::string::npos) << meldungen[0];
+    EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
+        << meldungen[0];
+    EXPECT_EQ(gesagt(ab, "Datenauswahl ("), 0) << ::testing::PrintToString(texts);
+    EXPECT_EQ(window->qsoliste->count(), 0);
+    ASSERT_NO_FATAL_FAILURE(waehle("LD2"));
+    ASSERT_NO_FATAL_FAILURE(ld2Liste("LD2 chosen again", false));
+    for (const char *wann : {"next start", "second start"}) {
+      quit();
+      ab = texts.size();
+      start();
+      EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{}) << wann;
+      ASSERT_NO_FATAL_FAILURE(ld2Liste(wann, false));
+    }
+    {
+      // LA chosen and the program ended and started again on the full disk: the read of LA at
+      // that start says once that nothing was taken over.
+      const Dateigrenze grenze(groesste);
+      ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+      quit();
+      ab = texts.size();
+      start();
+      ASSERT_EQ(lb::AktLabel->Name.str(), "LA");
+      meldungen = meldungenAb(ab);
+      ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_NE(meldungen[0].find(voll), std::string::npos) << meldungen[0];
+      EXPECT_EQ(gesagt(ab, "Datenauswahl ("), 0) << ::testing::PrintToString(texts);
+      quit();
+    }
+    // With room LA takes the files over at the next start and says so once.
+    ab = texts.size();
+    start();
+    EXPECT_EQ(gesagt(ab, verloren), 1) << ::testing::PrintToString(texts);
+    laSpalten("read with room");
+    ASSERT_NO_FATAL_FAILURE(laDruckt("read with room"));
+    waehle("LD2");
+    ASSERT_NO_FATAL_FAILURE(ld2Liste("LD2 after LA", true));
+    quit();
+  }
+}
+
+// An ADIF export a label read, written again by the logging program with its tags in another
+// order and a Polish name, or without the NAME tag the label prints, chosen again from scratch on
+// the label's logbook page in the label list manager: killed while the read's closing message
+// waits (the letter the program lacks, the tag that is gone). The two starts after find the
+// label's description as it was before the read, with its columns, and "Datenauswahl" (the
+// logbook read anew) prints each value on its own placeholder.
+TEST_F(DbaseTabellenProgramm, AKillWhileAnAdifReadsMessageWaitsLeavesTheLabelItsColumns) {
+  start();
+  const std::string la = tmp.file("LA.adi");
+  const std::vector<Werte> zuerst = {{{"CALL", "QQ5EEE"}, {"NAME", "Lukas"}, {"QTH", "Lodz"}},
+                                     {{"CALL", "QQ6FFF"}, {"NAME", "Olga"}, {"QTH", "Brno"}}};
+  ASSERT_TRUE(test::writeFileBytes(la, textLogbuch(TextArt::Adif, zuerst)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("LA", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(
+      test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+  ASSERT_TRUE(liesImEditor(la));
+  const std::optional<lb::TLogbuchDefRec> vorher = gespeicherteBeschreibung("T", "LA");
+  ASSERT_TRUE(vorher);
+  const std::string stand = halteStandFest();
+
+  const struct {
+    const char *was;
+    std::vector<Werte> qsos;
+    std::vector<std::string> tags;
+    const char *wartet; // a part of the waiting message's text
+    // What the label prints of each QSO (the call, the QTH, the name), "?" for the letter the
+    // program lacks.
+    std::vector<std::string> gedruckt;
+  } faelle[] = {
+      {"tags reordered, a Polish name",
+       {{{"CALL", "QQ5EEE"}, {"NAME", "\xC5\x81ukasz"}, {"QTH", "Lodz"}},
+        {{"CALL", "QQ6FFF"}, {"NAME", "Olga"}, {"QTH", "Brno"}}},
+       {"QTH", "NAME", "CALL"},
+       "Zeichensatz des Programms",
+       {"QQ5EEELodz?ukasz", "QQ6FFFBrnoOlga"}},
+      {"the NAME tag gone",
+       {{{"CALL", "QQ5EEE"}, {"NAME", ""}, {"QTH", "Lodz"}},
+        {{"CALL", "QQ6FFF"}, {"NAME", ""}, {"QTH", "Brno"}}},
+       {"CALL", "NAME", "QTH"},
+       "ADIF-Feld NAME",
+       {"QQ5EEELodz", "QQ6FFFBrno"}},
+  };
+  for (const auto &fall : faelle) {
+    SCOPED_TRACE(fall.was);
+    zurueckZum(stand);
+    ASSERT_TRUE(test::writeFileBytes(la, textLogbuch(TextArt::Adif, fall.qsos, fall.tags)));
+    const char *wartet = fall.wartet;
+    ASSERT_NO_FATAL_FAILURE(ImKind(
+        [&] {
+          start();
+          (void)waehleImLabelManager("LA", la, [wartet](QDialog &d) {
+            auto *m = dynamic_cast<controls::TMessageWindow *>(&d);
+            if (m != nullptr && m->Label2->Caption().contains(QString::fromLatin1(wartet)))
+              ::kill(::getpid(), SIGKILL);
+            return -1;
+          });
+          ::kill(::getpid(), SIGKILL);
+        },
+        nullptr, [&] { zurueckZum(stand); }));
+    for (const char *wann : {"first start", "second start"}) {
+      start();
+      EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+      const std::optional<lb::TLogbuchDefRec> danach = gespeicherteBeschreibung("T", "LA");
+      ASSERT_TRUE(danach) << wann;
+      EXPECT_EQ(std::memcmp(&*danach, &*vorher, sizeof *vorher), 0) << wann;
+      quit();
+    }
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+    // "Logbuchdaten aktualisieren?" yes: the export as it is now, read on the label's columns.
+    answers = {true};
+    ersteInDruckliste(2);
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const std::string &w : fall.gedruckt)
+      EXPECT_NE(pdf.find(w), std::string::npos) << w << " in " << pdf;
+    quit();
+  }
+}
+
 // A state the previous version left: "Zwei" and "Umbau" on one table, "Umbau" read it again after
 // the logging program wrote it in another layout (BAND after CALL, NAME widened), and the files'
 // source names the table alone, as that version named it; "Zwei", with the table's former
