@@ -801,13 +801,13 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
       std::string verlust;
       if (verworfen.fremd && verworfen.geleert > 0) {
         const std::string label = lb::AktLabel->Name.str();
-        const uint8_t art = lb::AktLabel->Logbuch.Art;
+        const uint8_t labelArt = lb::AktLabel->Logbuch.Art;
         if (!verworfen.anderesLayout)
           verlust = lb::DatenauswahlGeleert(label, verworfen.geleert);
         else if (update)
-          verlust = lb::DatenauswahlAndereSpalten(label, verworfen.geleert, art);
+          verlust = lb::DatenauswahlAndereSpalten(label, verworfen.geleert, labelArt);
         else
-          verlust = lb::DatenauswahlNichtZuzuordnen(label, verworfen.geleert, art);
+          verlust = lb::DatenauswahlNichtZuzuordnen(label, verworfen.geleert, labelArt);
       }
       if (umbau)
         umbau->meldungNachAbschluss(verlust);
