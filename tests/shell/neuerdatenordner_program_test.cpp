@@ -241,7 +241,8 @@ TEST_F(NeuerDatenordner, ACopyCutShortIsFinishedByTheNextStartAndSaysSo) {
 
 // The program's own folders are never a data folder: the seed (which holds KEVA1001.DAT) and the
 // folder of the executable, picked at the search, are told and refused, and the seed named by the
-// settings is not taken either; both stay byte for byte. A "Quivel 4" holding the user's own files
+// settings is not taken either; both stay byte for byte. The documents folder picked stands for
+// its "Quivel 4", never a data folder itself. A "Quivel 4" holding the user's own files
 // but not KEVA1001.DAT is never written into at a first start: the start asks where the data is,
 // offers no new data folder there, and an empty folder the user picks becomes it; the user's files
 // stay byte for byte.
@@ -282,6 +283,13 @@ TEST_F(NeuerDatenordner, TheProgramsFoldersAndTheUsersFilesAreNeverADataFolder) 
        {hinweisNichtGefunden(seedOrdner), "Soll der neue Datenordner \"" + dataDir() + "\"",
         endeNichtGefunden()},
        ""},
+      {"the documents folder picked, empty",
+       platte(),
+       false,
+       {home + "/Documents"},
+       true,
+       {hinweisNichtGefunden(platte()), "Soll der neue Datenordner \"" + dataDir() + "\""},
+       dataDir()},
       {"\"Quivel 4\" with the user's files, cancelled",
        "",
        true,
@@ -318,9 +326,15 @@ TEST_F(NeuerDatenordner, TheProgramsFoldersAndTheUsersFilesAreNeverADataFolder) 
     }
     quit();
     EXPECT_TRUE(DateienUnter(install) == installVorher);
-    EXPECT_TRUE(DateienUnter(home + "/Documents") == dokumente);
+    if (f.laeuftIn.empty()) {
+      EXPECT_TRUE(DateienUnter(home + "/Documents") == dokumente);
+    }
     if (f.laeuftIn.empty()) {
       EXPECT_EQ(test::readFileBytes(controls::UserRegistryFile()), zeile);
+    } else {
+      // Of the documents folder only its "Quivel 4" became the data folder.
+      for (const auto &[name, inhalt] : dokumente)
+        EXPECT_EQ(test::readFileBytes(home + "/Documents/" + name), inhalt) << name;
     }
     if (f.eigeneDateien && f.laeuftIn.empty()) {
       EXPECT_NE(meldungen.back().find("\"" + dataDir() +
