@@ -34,7 +34,8 @@ inline constexpr const char *DatenverzeichnisValue = "Datenverzeichnis";
 // What a folder holds, as far as a new data folder in it goes. Fremd comes first: a folder
 // nothing is known of is never written into.
 enum class Ordnerinhalt {
-  Fremd,      // files that are not the program's own: the user's, never written into unasked
+  Fremd,      // files that are not the program's own, or the data (KEVA1001.DAT): the user's,
+              // never written into unasked
   Nichts,     // missing, or an empty folder
   Angefangen, // only the program's own files of a new data folder whose copy did not finish
               // (whole or cut short): one to finish from the seed

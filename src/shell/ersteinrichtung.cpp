@@ -378,7 +378,8 @@ lb::Ordnerinhalt PruefeOrdner(const std::string &folder, const std::string &seed
   const fs::file_status st = fs::symlink_status(ordnerPfad(folder), ec);
   if (st.type() == fs::file_type::not_found)
     return lb::Ordnerinhalt::Nichts;
-  if (!fs::is_directory(ordnerPfad(folder), ec))
+  // A folder with the data is the user's, whatever else it holds; it is not walked at every start.
+  if (!fs::is_directory(ordnerPfad(folder), ec) || holdsMarker(folder))
     return lb::Ordnerinhalt::Fremd;
   Seed seed;
   const bool seedDa = liesSeed(seedDir, seed);

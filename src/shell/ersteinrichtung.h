@@ -37,10 +37,10 @@ bool RichteErstesDatenverzeichnisEin(const std::string &programmPfad, const std:
 bool RichteNeuesDatenverzeichnisEin(const std::string &folder, const std::string &seedDir,
                                     std::string &reason);
 
-// What folder holds, measured against the seed folder seedDir: the seed folder and the folder
-// beside the executable it lies in (and every folder below them) are the program's; a folder
-// holding nothing but the seed's folders, its files (byte for byte or cut short) and their part
-// files is an unfinished copy.
+// What folder holds, measured against the seed folder seedDir: the seed folder (and every folder
+// below it) and the folder of the executable it lies in are the program's; a folder holding
+// KEVA1001.DAT is data, never new ground (Fremd); a folder holding nothing but the seed's folders,
+// its files (byte for byte or cut short) and their part files is an unfinished copy.
 logbook::Ordnerinhalt PruefeOrdner(const std::string &folder, const std::string &seedDir);
 
 } // namespace quivel::shell
