@@ -144,6 +144,7 @@ void THauptWinCD::FormCreate() {
     CloseNow();
     return;
   }
+  Step("create: data directory");
   if (!rs::StartDateiverwaltung()) {
     Step("create: record store failed");
     if (!rs::ifdGlobals().programEnded)

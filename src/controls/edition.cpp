@@ -14,4 +14,8 @@ void SetCDEdition(bool on) {
   cdEdition = on;
 }
 
+const char *ProgrammTitel() {
+  return cdEdition ? "Quivel CD" : "Quivel";
+}
+
 } // namespace quivel::controls

@@ -9,4 +9,8 @@ namespace quivel::controls {
 bool IsCDEdition();
 void SetCDEdition(bool on);
 
+// The running program's own name as its message windows carry it in their caption: "Quivel", or
+// "Quivel CD" in the CD-label edition.
+const char *ProgrammTitel();
+
 } // namespace quivel::controls

@@ -1,6 +1,7 @@
 #include "logbook/datadir.h"
 
 #include "controls/dialoghelpers.h"
+#include "controls/edition.h"
 #include "controls/mainwindowparts.h"
 #include "controls/registry.h"
 #include "platform/dienst.h"
@@ -57,17 +58,63 @@ std::string ordnerText(const std::string &dir) {
   return platform::fromQString(QString::fromStdString(dir));
 }
 
-// A folder that exists and holds nothing: the only kind, besides one that does not exist yet, a
-// new data folder is made in. A folder with files of any kind is the user's.
-bool leererOrdner(const std::string &dir) {
-  std::error_code ec;
-  return std::filesystem::is_directory(dir, ec) && std::filesystem::is_empty(dir, ec) && !ec;
+// What a folder holds for a new data folder (the shell knows the seed it is compared with).
+Ordnerinhalt inhaltVon(const std::string &dir) {
+  return platform::Dienst(dataDirHooks().ordnerinhalt, "DataDirHooks.ordnerinhalt", dir);
 }
 
-bool fehlenderOrdner(const std::string &dir) {
+// A folder a new data folder can be made or finished in.
+bool neuMoeglich(Ordnerinhalt inhalt) {
+  return inhalt == Ordnerinhalt::Nichts || inhalt == Ordnerinhalt::Angefangen;
+}
+
+// Our own data is taken only where the marker is and the folder is not the program's own seed or
+// install folder: the seed holds the marker too, and data written there would be copied into
+// every new data folder.
+bool datenIn(const SearchKind &kind, const std::string &dir) {
+  return markerIn(dir, kind.marker) && (!kind.ownData || inhaltVon(dir) != Ordnerinhalt::Programm);
+}
+
+bool gleicherOrdner(const std::string &a, const std::string &b) {
   std::error_code ec;
-  const auto status = std::filesystem::symlink_status(dir, ec);
-  return status.type() == std::filesystem::file_type::not_found;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// Where the folder picker opens: beside the folder the settings name (its nearest folder that
+// exists, as its disk may not be mounted), at "Quivel 4" of the documents folder where that is
+// there, else in the documents folder.
+std::string pickerStart(const std::string &missingNamed, const std::string &ownFolder,
+                        const std::string &documents) {
+  std::error_code ec;
+  if (!missingNamed.empty()) {
+    for (std::filesystem::path p = std::filesystem::path(missingNamed).lexically_normal();
+         !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+      if (std::filesystem::is_directory(p, ec))
+        return p.string();
+    }
+  }
+  if (std::filesystem::is_directory(ownFolder, ec))
+    return ownFolder;
+  return documents;
+}
+
+// The question before a new data folder is made in folder, which holds what inhalt says;
+// `ende` adds that "Nein" ends the program.
+std::string frageNeuerOrdner(const std::string &folder, Ordnerinhalt inhalt, bool ende) {
+  std::error_code ec;
+  std::string text;
+  if (inhalt == Ordnerinhalt::Angefangen)
+    text = "Der Datenordner \"" + ordnerText(folder) +
+           "\" wurde nicht fertig angelegt. Soll er aus den mitgelieferten Daten "
+           "vervollst\xE4ndigt und von nun an verwendet werden?";
+  else if (!ende && std::filesystem::is_directory(folder, ec))
+    text = "Der Ordner \"" + ordnerText(folder) +
+           "\" ist leer und enth\xE4lt keine Daten des Programms. Soll in ihm ein neuer "
+           "Datenordner mit den mitgelieferten Daten angelegt und von nun an verwendet werden?";
+  else
+    text = "Soll der neue Datenordner \"" + ordnerText(folder) +
+           "\" mit den mitgelieferten Daten angelegt und von nun an verwendet werden?";
+  return ende ? text + " Mit \"Nein\" wird das Programm beendet." : text;
 }
 
 // Makes a new data folder from the seed where the user asked for it; the settings name it from
@@ -78,7 +125,7 @@ bool neuerDatenordner(SearchKind &kind, const std::string &folder, std::string &
                         fehler)) {
     platform::Dienst(dataDirHooks().showFehler, "DataDirHooks.showFehler",
                      "Der neue Datenordner \"" + ordnerText(folder) +
-                         "\" konnte nicht angelegt werden: " + ordnerText(fehler));
+                         "\" konnte nicht angelegt werden: " + fehler);
     return false;
   }
   controls::WriteRegString(kind.regKey, DatenverzeichnisValue, folder);
@@ -120,7 +167,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   // An empty start directory means the working directory; its absolute form is cached, so
   // that the directory found is never mistaken for "none".
   const std::string startProbe = startDir.empty() ? withSeparator(workingDirectory()) : startDir;
-  if (markerIn(startProbe, kind.marker)) {
+  if (datenIn(kind, startProbe)) {
     kind.cache = startProbe;
     dir = kind.cache;
     return;
@@ -135,7 +182,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
     value = text::StoredPath(value);
     const std::string candidate =
         kind.doubleSeparatorAfterRegistryValue ? value + "/" : withSeparator(value);
-    if (markerIn(candidate, kind.marker)) {
+    if (datenIn(kind, candidate)) {
       kind.cache = candidate;
       dir = kind.cache;
       return;
@@ -148,7 +195,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   const std::string ownFolder = withSeparator(documents) + kind.documentsSubfolder + "/";
   if (!documents.empty() && missingNamed.empty()) {
     kind.cache = ownFolder;
-    if (markerIn(kind.cache, kind.marker)) {
+    if (datenIn(kind, kind.cache)) {
       dir = kind.cache;
       return;
     }
@@ -173,25 +220,45 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
                        "Programms befinden.");
 
   // A folder is taken only where it holds the data. Any other folder stays as it is, unless the
-  // user asks for a new data folder in it, which only an empty folder can become.
+  // user asks for a new data folder in it, which only an empty folder, or one holding a copy of
+  // the seed that did not finish, can become.
+  const std::string ersterOrdner = pickerStart(missingNamed, ownFolder, documents);
   for (;;) {
-    std::string chosenFolder = documents;
+    std::string chosenFolder = ersterOrdner;
     if (!controls::BrowseForFolder("Ordner w\xE4hlen:", "", chosenFolder, false, false, true))
       break;
-    const std::string folder = withSeparator(chosenFolder);
+    std::string folder = withSeparator(chosenFolder);
+    Ordnerinhalt inhalt = inhaltVon(folder);
+    if (inhalt == Ordnerinhalt::Programm) {
+      platform::Dienst(dataDirHooks().showHinweis, "DataDirHooks.showHinweis", kind.caption,
+                       "Ordner des Programms",
+                       "Der Ordner \"" + ordnerText(folder) +
+                           "\" geh\xF6rt zum Programm selbst: aus ihm werden neue Datenordner "
+                           "angelegt, und er ist nie ein Datenordner. W\xE4hlen Sie den Ordner, "
+                           "in dem Ihre Daten liegen, oder einen leeren Ordner f\xFCr einen "
+                           "neuen Datenordner.");
+      continue;
+    }
     if (markerIn(folder, kind.marker)) {
       controls::WriteRegString(kind.regKey, DatenverzeichnisValue, folder);
       kind.cache = folder;
       dir = folder;
       return;
     }
-    if (leererOrdner(folder)) {
+    // The documents folder itself is no data folder: it stands for its folder "Quivel 4".
+    if (gleicherOrdner(folder, documents)) {
+      folder = ownFolder;
+      inhalt = inhaltVon(folder);
+      if (datenIn(kind, folder)) {
+        controls::WriteRegString(kind.regKey, DatenverzeichnisValue, folder);
+        kind.cache = folder;
+        dir = folder;
+        return;
+      }
+    }
+    if (neuMoeglich(inhalt)) {
       if (platform::Dienst(dataDirHooks().askJaNein, "DataDirHooks.askJaNein", kind.caption,
-                           "Neuer Datenordner",
-                           "Der Ordner \"" + ordnerText(folder) +
-                               "\" ist leer und enth\xE4lt keine Daten des Programms. Soll in "
-                               "ihm ein neuer Datenordner mit den mitgelieferten Daten angelegt "
-                               "und von nun an verwendet werden?") &&
+                           "Neuer Datenordner", frageNeuerOrdner(folder, inhalt, false)) &&
           neuerDatenordner(kind, folder, dir))
         return;
       continue;
@@ -206,15 +273,26 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   }
 
   // Cancelled: the program does not run on a database it would make empty. The user may ask
-  // for a new data folder where a first start makes it, while nothing is there.
-  if (!documents.empty() && (fehlenderOrdner(ownFolder) || leererOrdner(ownFolder)) &&
+  // for a new data folder where a first start makes it, while nothing is there or only a copy
+  // of the seed that did not finish; a folder there with files of the user's is left alone.
+  const Ordnerinhalt eigenerInhalt = documents.empty() ? Ordnerinhalt::Fremd : inhaltVon(ownFolder);
+  if (neuMoeglich(eigenerInhalt) &&
       platform::Dienst(dataDirHooks().askJaNein, "DataDirHooks.askJaNein", kind.caption,
-                       "Neuer Datenordner",
-                       "Soll der neue Datenordner \"" + ordnerText(ownFolder) +
-                           "\" mit den mitgelieferten Daten angelegt und von nun an verwendet "
-                           "werden? Mit \"Nein\" wird das Programm beendet.") &&
+                       "Neuer Datenordner", frageNeuerOrdner(ownFolder, eigenerInhalt, true)) &&
       neuerDatenordner(kind, ownFolder, dir))
     return;
+  std::error_code ec;
+  const std::string belegt =
+      !documents.empty() && eigenerInhalt == Ordnerinhalt::Fremd &&
+              std::filesystem::exists(std::filesystem::symlink_status(ownFolder, ec)) &&
+              !markerIn(ownFolder, kind.marker)
+          ? " Der Ordner \"" + ordnerText(ownFolder) +
+                "\" enth\xE4lt Dateien, die nicht vom Programm stammen, aber nicht die Datei " +
+                kind.marker +
+                "; er bleibt, wie er ist. F\xFCr einen neuen Datenordner w\xE4hlen Sie beim "
+                "n\xE4"
+                "chsten Start einen leeren Ordner."
+          : std::string();
   platform::Dienst(dataDirHooks().showFehler, "DataDirHooks.showFehler",
                    "Daten nicht gefunden! Das Programm wird beendet. Gesucht wurde in " + gesucht +
                        ". Liegen die Daten auf einer Platte, die noch nicht eingebunden ist, "
@@ -224,7 +302,7 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
                        "enth\xE4lt die Datei " +
                        kind.marker + ") oder tragen Sie ihn in der Datei \"" +
                        ordnerText(controls::UserRegistryFile()) +
-                       "\" in die Zeile \"Velmora\\Quivel\\4\\Datenverzeichnis=\" ein.");
+                       "\" in die Zeile \"Velmora\\Quivel\\4\\Datenverzeichnis=\" ein." + belegt);
   dir.clear();
 }
 
@@ -236,6 +314,7 @@ void DataDirHooks::reset() {
   showHinweis = nullptr;
   askJaNein = nullptr;
   neuerDatenordner = nullptr;
+  ordnerinhalt = nullptr;
 }
 
 DataDirHooks &dataDirHooks() {
@@ -244,12 +323,13 @@ DataDirHooks &dataDirHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("logbook", DataDirHooks, dataDirHooks, showHinweisWeiter, showFehler,
-                   showHinweis, askJaNein, neuerDatenordner);
+                   showHinweis, askJaNein, neuerDatenordner, ordnerinhalt);
 
 void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir) {
-  search(
-      {rs::GefundenerDatenPfad, QuivelMarkerFile, QuivelRegKey, "Quivel 4", "Quivel", true, true},
-      StartDir, Dir);
+  // The running program's caption: the CD-label edition asks under its own.
+  search({rs::GefundenerDatenPfad, QuivelMarkerFile, QuivelRegKey, "Quivel 4",
+          controls::ProgrammTitel(), true, true},
+         StartDir, Dir);
 }
 
 void FindZentrellaDatenverzeichnis(const std::string &ExeDir, std::string &Dir) {

@@ -31,6 +31,17 @@ inline constexpr const char *QuivelRegKey = "Software\\Velmora\\Quivel\\4";
 inline constexpr const char *ZentrellaRegKey = "Software\\Velmora\\Zentrella\\4";
 inline constexpr const char *DatenverzeichnisValue = "Datenverzeichnis";
 
+// What a folder holds, as far as a new data folder in it goes. Fremd comes first: a folder
+// nothing is known of is never written into.
+enum class Ordnerinhalt {
+  Fremd,      // files that are not the program's own, or the data (KEVA1001.DAT): the user's,
+              // never written into unasked
+  Nichts,     // missing, or an empty folder
+  Angefangen, // only the program's own files of a new data folder whose copy did not finish
+              // (whole or cut short): one to finish from the seed
+  Programm,   // the program's seed or install folder, or a folder below them: never a data folder
+};
+
 // The messages of the search. The program shows them in its message windows; tests record.
 struct DataDirHooks {
   // The hint box with a "Weiter" button: caption, headline, text.
@@ -48,9 +59,12 @@ struct DataDirHooks {
                      const std::string &text)>
       askJaNein;
   // Makes a new data folder from the seed in the folder given (with a trailing separator; it
-  // does not exist yet or is empty), as the first start makes one. False with the reason in the
-  // second argument where it could not.
+  // does not exist yet, is empty, or holds a copy that did not finish), as the first start makes
+  // one. False with the reason in the second argument (Windows-1252 text: why, and what to do)
+  // where it could not; what the copy made in a folder that was missing or empty is gone then.
   std::function<bool(const std::string &folder, std::string &reason)> neuerDatenordner;
+  // What the folder given holds (Ordnerinhalt).
+  std::function<Ordnerinhalt(const std::string &folder)> ordnerinhalt;
 
   void reset();
 };
@@ -65,12 +79,15 @@ DataDirHooks &dataDirHooks();
 //
 // Where the settings name a folder without the data, only that folder is named and the user
 // chooses. A chosen folder is taken only where it holds the marker file, and then named in the
-// settings; for any other the user is told what it lacks and chooses again. Nothing is written
-// into a folder unless the user asks for a new data folder: in a chosen empty folder, or, after
-// the choice was cancelled, in "Quivel 4" of the documents folder while that does not exist or
-// is empty; it is made from the seed and named in the settings. Otherwise the search ends with
-// the error box naming where the data was looked for and how to name its folder; Dir and
-// GefundenerDatenPfad are then empty, and the program does not start on any folder.
+// settings; for any other the user is told what it lacks and chooses again. The program's own
+// seed and install folders are never taken, whatever they hold (told when chosen). Nothing is
+// written into a folder unless the user asks for a new data folder: in a chosen folder that is
+// empty or holds an unfinished copy of the seed (the documents folder itself stands for its
+// "Quivel 4"), or, after the choice was cancelled, in "Quivel 4" of the documents folder while
+// that does not exist, is empty or holds such a copy; it is made or finished from the seed and
+// named in the settings. Otherwise the search ends with the error box naming where the data was
+// looked for and how to name its folder; Dir and GefundenerDatenPfad are then empty, and the
+// program does not start on any folder. The messages carry the running program's caption.
 void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir);
 
 // The same for the sibling program's data directory, starting with the directory of its

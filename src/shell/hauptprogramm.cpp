@@ -248,6 +248,9 @@ void InstallProgrammHooks() {
   lb::dataDirHooks().neuerDatenordner = [](const std::string &folder, std::string &reason) {
     return RichteNeuesDatenverzeichnisEin(folder, SeedVerzeichnis, reason);
   };
+  lb::dataDirHooks().ordnerinhalt = [](const std::string &folder) {
+    return PruefeOrdner(folder, SeedVerzeichnis);
+  };
   lb::catalogueHooks().pointGridsAtFiles = [] { pointGridsAtFiles(false); };
 
   controls::lookHooks().MainMenuImage = [](int index, bool enabled) {

@@ -4,6 +4,7 @@
 #include "../shell/desktop_opener.h"
 #include "../shell/einstellungszeile.h"
 #include "../shell/kind_prozess.h"
+#include "../shell/neuer_datenordner.h"
 #include "../shell/ordnerwahl.h"
 #include "../shell/platzhalterlabel.h"
 #include "../shell/started_program.h"
@@ -28,6 +29,7 @@
 #include "shell/setup.h"
 #include "support/captions.h"
 #include "support/cd_env.h"
+#include "support/own_writes.h"
 #include "support/temp_dir.h"
 #include "text/texthelpers.h"
 
@@ -156,6 +158,85 @@ TEST_F(StartedQuivelCD, WithoutItsDataTheStartEndsOrRunsOnlyWhereTheUserChose) {
   neuerStart();
   EXPECT_FALSE(window->Closed());
   EXPECT_EQ(texts, std::vector<std::string>{});
+}
+
+// quivelcd makes its data folder as quivel does: a first start killed in the middle of the copy
+// leaves no data folder, and the next start finishes it from the seed and says so. Its
+// data-folder messages and questions carry its own caption, and its seed folder picked at the
+// search is refused.
+TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCaption) {
+  namespace fs = std::filesystem;
+  const auto seed = shell::testing::DateienUnter(programDir + "/seed");
+  ASSERT_GT(seed.size(), 3u);
+  prepare();
+  std::map<std::string, std::string> beimLauf;
+  shell::hauptWinHooks().step = [&beimLauf](const std::string &s) {
+    if (s == "create: data directory")
+      beimLauf = shell::testing::DateienUnter(recordstore::DatenPfad);
+  };
+  // The caption of every message window but the error box's own and the own-station hint, which
+  // every start shows until the user's call is set.
+  std::vector<std::string> titel;
+  onModal = [&titel](QDialog &d) {
+    auto *m = dynamic_cast<controls::TMessageWindow *>(&d);
+    if (m != nullptr && dynamic_cast<controls::Tfehler *>(&d) == nullptr &&
+        platform::fromQString(m->Label2->Caption()) != shell::EigeneDatenHinweis)
+      titel.push_back(d.windowTitle().toStdString());
+    return -1;
+  };
+  const auto meldungen = [this] {
+    std::vector<std::string> m;
+    for (const std::string &t : texts)
+      if (t != shell::EigeneDatenHinweis)
+        m.push_back(t);
+    return m;
+  };
+  const auto neuerStart = [this, &beimLauf, &titel] {
+    lb::ResetDatenverzeichnisCaches();
+    texts.clear();
+    titel.clear();
+    beimLauf.clear();
+    open();
+  };
+
+  shell::testing::KopieKill::setze(home + "/Documents/Quivel 4", "fsync",
+                                   static_cast<int>(seed.size() / 2));
+  ASSERT_NO_FATAL_FAILURE(shell::testing::ImKind([&] {
+    // The observer of the file calls is the only way to stop the process inside the copy.
+    test::filecalls::ObserveFileCalls(shell::testing::KopieKill::beobachte);
+    neuerStart();
+  }));
+  EXPECT_FALSE(fs::exists(dataDir() + "KEVA1001.DAT"));
+  neuerStart();
+  ASSERT_FALSE(window->Closed());
+  EXPECT_EQ(recordstore::DatenPfad, dataDir());
+  EXPECT_TRUE(beimLauf == seed);
+  ASSERT_EQ(meldungen().size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(meldungen()[0].rfind("Der Datenordner \"" + dataDir() +
+                                     "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt.",
+                                 0),
+            0u)
+      << meldungen()[0];
+  EXPECT_EQ(titel, std::vector<std::string>{"Quivel CD"});
+  quit();
+
+  // The settings name a disk not mounted: the hint, the refusal of the seed picked and the offer
+  // of a new data folder are quivelcd's.
+  fs::rename(dataDir(), home + "/Daten");
+  ASSERT_TRUE(test::writeFileBytes(controls::UserRegistryFile(),
+                                   "[Software]\nVelmora\\Quivel\\4\\Datenverzeichnis=" + home +
+                                       "/platte/QSL\n"));
+  std::deque<std::string> picks = {programDir + "/seed"};
+  shell::testing::WaehleOrdnerAus(picks);
+  answers = {false};
+  neuerStart();
+  EXPECT_TRUE(window->Closed());
+  ASSERT_EQ(meldungen().size(), 4u) << ::testing::PrintToString(texts);
+  EXPECT_NE(meldungen()[1].find("geh\xF6rt zum Programm selbst"), std::string::npos)
+      << meldungen()[1];
+  EXPECT_EQ(titel, std::vector<std::string>(3, "Quivel CD"));
+  quit();
+  EXPECT_TRUE(shell::testing::DateienUnter(programDir + "/seed") == seed);
 }
 
 // F1 in the CD window opens the CD edition's own page, one the seed ships; the panel's "Hilfe"

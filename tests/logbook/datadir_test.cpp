@@ -70,6 +70,15 @@ protected:
       fs::create_directories(folder);
       return test::writeFileBytes(folder + QuivelMarkerFile, "seed");
     };
+    // Without a seed to compare with, a folder is new ground only where it is missing or empty
+    // (the seed's own rules are the started program's, tests/shell/ersteinrichtung_test.cpp).
+    dataDirHooks().ordnerinhalt = [](const std::string &folder) {
+      std::error_code ec;
+      if (fs::symlink_status(folder, ec).type() == fs::file_type::not_found)
+        return Ordnerinhalt::Nichts;
+      return fs::is_directory(folder, ec) && fs::is_empty(folder, ec) ? Ordnerinhalt::Nichts
+                                                                      : Ordnerinhalt::Fremd;
+    };
     dataDirHooks().showHinweisWeiter =
         [this](const std::string &caption, const std::string &headline, const std::string &text) {
           hints_.push_back(caption + "|" + headline + "|" + text);
