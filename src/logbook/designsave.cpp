@@ -27,8 +27,20 @@ namespace {
 constexpr auto kFixed = static_cast<int32_t>(LabelRecFixedSize);
 constexpr auto kMaxStream = static_cast<int32_t>(MaxShapeStream);
 
+// True while a save through the staged chain or the finishing of one runs: the seam is told of
+// their writes only, not of those of files written straight.
+bool gestaffeltLaeuft = false;
+
+struct Gestaffelt {
+  bool vorher = gestaffeltLaeuft;
+  explicit Gestaffelt(bool an) { gestaffeltLaeuft = an; }
+  ~Gestaffelt() { gestaffeltLaeuft = vorher; }
+  Gestaffelt(const Gestaffelt &) = delete;
+  Gestaffelt &operator=(const Gestaffelt &) = delete;
+};
+
 void schritt() {
-  if (designSaveHooks().schritt)
+  if (gestaffeltLaeuft && designSaveHooks().schritt)
     designSaveHooks().schritt();
 }
 
@@ -147,6 +159,7 @@ DesignStoreResult StoreDesign(DateiEintrag &file, const std::vector<DesignChunk>
                               bool gestaffelt) {
   if (!file.isOpen() || chunks.empty())
     return DesignStoreResult::MainNotStored;
+  const Gestaffelt seam(gestaffelt);
   const std::string g = recOf(file)->Gruppe.str();
   const std::string n = recOf(file)->Name.str();
   // The fixed part as the caller left it: the writes before the switch move the buffer.
@@ -209,6 +222,7 @@ void FinishDesignSaves(DateiEintrag &file) {
   if (!file.isOpen())
     return;
   const int32_t fehlerVorher = rs::IfdErrorClass;
+  const Gestaffelt seam(true);
   std::vector<std::pair<std::string, std::string>> umgestellt, gestaffelt;
   for (file.F->FirstRecord(1); rs::IfdErrorClass == 0; file.F->NextRecord(1)) {
     const TLabelRec *rec = recOf(file);

@@ -31,10 +31,10 @@
 
 namespace quivel::logbook {
 
-// A test seam: told after every write of a design save over several records and of its
-// finishing at a start (each record added, stored or deleted). Empty, the real behaviour: nothing
-// happens. Tests end the process here to see what the next starts make of a save cut at that
-// write.
+// A test seam: told after every write of a design save through the staged chain (any size) and
+// of the finishing at a start (each record added, stored or deleted). Empty, the real behaviour:
+// nothing happens. Tests end the process here to see what the next starts make of a save cut at
+// that write.
 struct DesignSaveHooks {
   platform::OptionalHook<void()> schritt;
   void reset() { *this = DesignSaveHooks(); }
