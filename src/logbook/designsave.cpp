@@ -115,7 +115,7 @@ bool schliesseUmstellungAb(DateiEintrag &file, const std::string &g, const std::
   }
   if (!suche(file, g, n, 0))
     return false;
-  if (recOf(file)->StagedChain != 0) {
+  if (recOf(file)->StagedChain == 1) {
     const uint16_t laenge = file.F->BufferLength();
     recOf(file)->StagedChain = 0;
     file.F->SetVarRecLength(laenge);
@@ -227,7 +227,7 @@ void FinishDesignSaves(DateiEintrag &file) {
   for (file.F->FirstRecord(1); rs::IfdErrorClass == 0; file.F->NextRecord(1)) {
     const TLabelRec *rec = recOf(file);
     std::pair<std::string, std::string> label{rec->Gruppe.str(), rec->Name.str()};
-    if (rec->Folge == 0 && rec->StagedChain != 0)
+    if (rec->Folge == 0 && rec->StagedChain == 1)
       umgestellt.push_back(std::move(label));
     else if (rec->Folge < 0 && (gestaffelt.empty() || gestaffelt.back() != label))
       gestaffelt.push_back(std::move(label));

@@ -119,7 +119,7 @@ bool btnExportierenClick(QWidget *owner) {
   std::memcpy(stream.data(), lb::AktLabel, LabelExportGroesse);
   // The file holds the main record only: a design that goes on in continuation records would
   // arrive cut short, so it is refused.
-  const bool zuLang = lb::AktLabel->StagedChain != 0 || hatFolgedatensaetze(*lb::AktLabel);
+  const bool zuLang = hatFolgedatensaetze(*lb::AktLabel);
   std::memcpy(static_cast<void *>(lb::AktLabel), stream.data(), LabelExportGroesse);
   if (zuLang) {
     controls::ShowFehler("Das Label \"" + lb::AktLabel->Name.str() +
@@ -176,8 +176,6 @@ bool btnImportierenClick(QWidget *owner) {
   std::memcpy(static_cast<void *>(&image), bild.data(), sizeof image);
   image.Nummer = 0;
   image.TextNr = 0;
-  // The file holds one record: it names no chain of records of a save (designsave.h).
-  image.StagedChain = 0;
 
   // A clashing name gets "_Neu" and a counter, each round built from the name tried last; the
   // group is never changed.

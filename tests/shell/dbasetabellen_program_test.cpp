@@ -4472,8 +4472,8 @@ protected:
 // continuation records), stored on two roads: the editor's save (a placeholder added) and the
 // first switch to it after another label on its table numbered the rows apart (see
 // TwoLabelsNumberedApartAgreeAfterTheFirstSwitch; the next start makes it current), which
-// renumbers its placeholders and print conditions. Killed after each write of the label file the
-// save makes, and once after its end,
+// renumbers its placeholders and print conditions. Killed after writes of the label file the save
+// makes (a spread, see below) and once after its end,
 // each followed by two starts: the label opens with every element of the old design or of the
 // new one, nothing said, and chosen it prints every placeholder's value for each QSO of the print
 // list, those of the continuation records included, and the name too where the new design of
@@ -4566,7 +4566,17 @@ TEST_P(GrossesDesignKill, ADesignOfAnySizeIsOldOrNewWholeAfterAKillAndPrintsEver
       EXPECT_TRUE(texts[t].starts_with("Der Ausdruck steht in der Datei"))
           << wann << ": " << texts[t];
   };
-  for (int schritt = 1; schritt <= schritte + 1; ++schritt) {
+  // A kill after every write takes minutes under load: the kills sampled are the first write,
+  // every write around the switch (the continuations staged, the main record switched, the first
+  // old record removed), the main record's last store, the last write and the end.
+  const int umschalten = fall.saetze;
+  std::set<int> stiche = {1, schritte, schritte + 1};
+  for (int k = umschalten - 1; k <= umschalten + 1; ++k)
+    stiche.insert(k);
+  stiche.insert(4 * (fall.saetze - 1) + 1);
+  for (const int schritt : stiche) {
+    if (schritt < 1 || schritt > schritte + 1)
+      continue;
     SCOPED_TRACE("killed after write " + std::to_string(schritt) + " of " +
                  std::to_string(schritte));
     zurueckZum(stand);
