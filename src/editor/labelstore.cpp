@@ -4,6 +4,7 @@
 #include "controls/smallcontrols.h"
 #include "editor/undo.h"
 #include "logbook/activelogbook.h"
+#include "logbook/designsave.h"
 #include "logbook/keys.h"
 #include "platform/dienst.h"
 #include "platform/gui/components.h"
@@ -125,71 +126,38 @@ struct Kandidat {
   int32_t groesse; // bytes of its record
 };
 
-// The chunk writer: fills the stream of the record in the buffer and goes on in continuation
-// records.
+// The chunk writer: lays the measured elements out over the records of the design, each record
+// holding whole element records only; the label store writes them in one go (designsave.h).
 class ChunkWriter {
 public:
-  ChunkWriter(DateiEintrag &file, std::string g, std::string n)
-      : file_(file), g_(std::move(g)), n_(std::move(n)) {}
+  ChunkWriter() { neuerChunk(); }
 
-  // Clears the stream of the main record in the buffer.
-  void begin() {
-    TLabelRec *rec = recOf(file_);
-    std::memset(rec->Stream, 0, sizeof rec->Stream);
-    rec->MaxDSNummer = 0;
-    pos_ = 1;
-  }
-
-  // Writes one measured element; false when the save must stop.
-  bool write(const Kandidat &k) {
-    if (pos_ - 1 + k.groesse > kMaxStream && !newChunk())
-      return false;
+  // Writes one measured element.
+  void write(const Kandidat &k) {
+    if (pos_ - 1 + k.groesse > kMaxStream)
+      weiter();
     if (put(k.element))
-      return true;
+      return;
     // Taken back at the cap after all: it goes whole into a fresh record.
-    if (pos_ > 1 && !newChunk())
-      return false;
+    if (pos_ > 1)
+      weiter();
     if (!put(k.element))
       controls::ShowFehler(kMeldungZuGross);
-    return true;
   }
 
-  // Stores the record in the buffer over the current one. The print run reads only the main
-  // record, so it carries the highest QSO number of the whole design.
-  bool finish() {
-    if (folge_ > 0 && pos_ == 1) {
-      // A continuation whose element could not be written after all stays empty: an empty
-      // record would read as a lost one. The record before it ends the label.
-      file_.F->DeleteRecord(0);
-      if (rs::IfdErrorClass != 0) {
-        controls::ShowFehler(kMeldungSpeichern);
-        return false;
-      }
-    } else if (!store()) {
-      return false;
-    }
-    if (folge_ == 0)
-      return true;
-    file_.F->SearchRecord(1, logbook::MakeLabelKey(g_, n_, 0));
-    if (rs::IfdErrorClass != 0)
-      return false;
-    TLabelRec *haupt = recOf(file_);
-    haupt->MaxDSNummer = maxDS_;
-    const int32_t laenge = haupt->StreamLaenge;
-    file_.F->SetVarRecLength(static_cast<uint16_t>(kFixed + std::clamp(laenge, 0, kMaxStream)));
-    if (rs::IfdErrorClass == 0)
-      file_.F->PutRecord();
-    if (rs::IfdErrorClass != 0) {
-      controls::ShowFehler(kMeldungSpeichern);
-      return false;
-    }
-    return true;
+  // The records' streams, each cut to its used length. A continuation whose element could not be
+  // written after all stays out: an empty record would read as a lost one.
+  std::vector<logbook::DesignChunk> take() {
+    schliesse();
+    if (chunks_.size() > 1 && chunks_.back().stream.empty())
+      chunks_.pop_back();
+    return std::move(chunks_);
   }
 
 private:
   bool put(TQxElement *e) {
-    TLabelRec *rec = recOf(file_);
-    shapes::ShapeWriter w(std::span<uint8_t>(rec->Stream, sizeof rec->Stream), pos_, false);
+    logbook::DesignChunk &c = chunks_.back();
+    shapes::ShapeWriter w(std::span<uint8_t>(c.stream.data(), c.stream.size()), pos_, false);
     if (!e->WriteRecord(w))
       return false;
     pos_ = w.Pos;
@@ -199,54 +167,25 @@ private:
       ds = p->DatensatzNr;
     else if (auto *t = dynamic_cast<shapes::TQxLabel *>(e); t && t->GetTypeLetter() == 'H')
       ds = t->DSNummer;
-    rec->MaxDSNummer = std::max(int32_t{rec->MaxDSNummer}, ds);
-    maxDS_ = std::max(maxDS_, ds);
+    c.maxDSNummer = std::max(c.maxDSNummer, ds);
     return true;
   }
 
-  bool store() {
-    TLabelRec *rec = recOf(file_);
-    rec->StreamLaenge = pos_ - 1;
-    file_.F->SetVarRecLength(static_cast<uint16_t>(pos_ + kFixed - 1));
-    if (rs::IfdErrorClass != 0) {
-      controls::ShowFehler(kMeldungSpeichern);
-      return false;
-    }
-    file_.F->PutRecord();
-    if (rs::IfdErrorClass != 0) {
-      controls::ShowFehler(kMeldungSpeichern);
-      return false;
-    }
-    return true;
-  }
+  void schliesse() { chunks_.back().stream.resize(static_cast<std::size_t>(pos_ - 1)); }
 
-  bool newChunk() {
-    if (!store())
-      return false;
-    file_.F->ClearRecord();
-    TLabelRec *rec = recOf(file_);
-    rec->Gruppe = g_;
-    rec->Name = n_;
-    rec->Folge = ++folge_;
-    rec->StreamLaenge = 0;
+  void neuerChunk() {
+    chunks_.emplace_back();
+    chunks_.back().stream.assign(static_cast<std::size_t>(kMaxStream), 0);
     pos_ = 1;
-    file_.F->SetVarRecLength(static_cast<uint16_t>(kFixed));
-    if (rs::IfdErrorClass != 0)
-      return false;
-    file_.F->AddRecord();
-    if (rs::IfdErrorClass != 0) {
-      // The buffer must never go over the record before: stop here.
-      controls::ShowFehler(kMeldungFortsetzung);
-      return false;
-    }
-    return true;
   }
 
-  DateiEintrag &file_;
-  std::string g_, n_;
+  void weiter() {
+    schliesse();
+    neuerChunk();
+  }
+
+  std::vector<logbook::DesignChunk> chunks_;
   int32_t pos_ = 1;
-  int32_t folge_ = 0;
-  int32_t maxDS_ = 0; // over every chunk
 };
 
 } // namespace
@@ -277,11 +216,13 @@ QUIVEL_HOOK_STRUCT("editor", LabelStoreHooks, labelStoreHooks, LoadPicture, Fill
 
 // ---- Save ---------------------------------------------------------------------------------------
 
-bool WriteElementList(DateiEintrag &file, const std::vector<TQxElement *> &elemente) {
+namespace {
+
+// WriteElementList, through the staged chain or straight (designsave.h).
+bool schreibeElemente(DateiEintrag &file, const std::vector<TQxElement *> &elemente,
+                      bool gestaffelt) {
   if (!file.isOpen())
     return false;
-  const std::string g = recOf(file)->Gruppe.str();
-  const std::string n = recOf(file)->Name.str();
   std::vector<Kandidat> kandidaten;
   for (TQxElement *e : elemente) {
     shapes::ShapeWriter measure(std::span<uint8_t>(), 1, true);
@@ -304,12 +245,29 @@ bool WriteElementList(DateiEintrag &file, const std::vector<TQxElement *> &eleme
         k.element->VerknuepfungIndex = static_cast<int32_t>(i + 1);
   }
 
-  ChunkWriter writer(file, g, n);
-  writer.begin();
+  ChunkWriter writer;
   for (const Kandidat &k : kandidaten)
-    if (!writer.write(k))
-      return false;
-  return writer.finish();
+    writer.write(k);
+  switch (logbook::StoreDesign(file, writer.take(), gestaffelt)) {
+  case logbook::DesignStoreResult::Ok:
+    return true;
+  case logbook::DesignStoreResult::ContinuationNotAdded:
+    controls::ShowFehler(kMeldungFortsetzung);
+    return false;
+  case logbook::DesignStoreResult::MainMissing:
+    controls::ShowFehler(kMeldungOhneHaupt);
+    return false;
+  case logbook::DesignStoreResult::MainNotStored:
+    break;
+  }
+  controls::ShowFehler(kMeldungSpeichern);
+  return false;
+}
+
+} // namespace
+
+bool WriteElementList(DateiEintrag &file, const std::vector<TQxElement *> &elemente) {
+  return schreibeElemente(file, elemente, false);
 }
 
 std::vector<TQxElement *> GespeicherteElemente(QWidget *container) {
@@ -349,34 +307,14 @@ bool SaveElements(DateiEintrag &file, QWidget *container,
     return false;
   const std::string g = recOf(file)->Gruppe.str();
   const std::string n = recOf(file)->Name.str();
-  const std::string prefix = labelPrefix(*recOf(file));
-
-  // Nothing is deleted unless the main record can be written over.
-  if (!searchLabel(file, g, n, 0)) {
-    controls::ShowFehler(kMeldungOhneHaupt);
-    return false;
-  }
-  // Every continuation of the label goes, also behind a gap in the sequence.
-  for (;;) {
-    file.F->FindRecord(1, logbook::MakeLabelKey(g, n, 1));
-    if (rs::IfdErrorClass != 0 || labelPrefix(*recOf(file)) != prefix || recOf(file)->Folge < 1)
-      break;
-    file.F->DeleteRecord(0);
-    if (rs::IfdErrorClass != 0) {
-      controls::ShowFehler(kMeldungSpeichern);
-      searchLabel(file, g, n, 0);
-      return false;
-    }
-  }
-
   if (!searchLabel(file, g, n, 0)) {
     controls::ShowFehler(kMeldungOhneHaupt);
     return false;
   }
   if (haupt)
     haupt(*recOf(file));
-
-  if (!WriteElementList(file, GespeicherteElemente(container))) {
+  // The old continuation records go only once the new design stands (designsave.h).
+  if (!schreibeElemente(file, GespeicherteElemente(container), true)) {
     searchLabel(file, g, n, 0);
     return false;
   }
@@ -428,6 +366,16 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
   // A buffer without a label name is read as one chunk, unless it is a snapshot's main record.
   const bool folgen = art.snapshot || !recOf(file)->Name.str().empty();
   const std::string prefix = labelPrefix(*recOf(file));
+  // A main record that names its staged chain (a save switched over and not tidied yet) goes on
+  // in the records -1, -2, ... of the label, whatever else follows it (designsave.h).
+  const bool gestaffelt = folgen && recOf(file)->Folge == 0 && recOf(file)->StagedChain == 1;
+  const std::string gruppe = recOf(file)->Gruppe.str();
+  const std::string name = recOf(file)->Name.str();
+  // The main record's fixed part stands in the buffer while a continuation's elements are read:
+  // the buffer is AktLabel, and a placeholder on a print page fills itself from the label's own
+  // logbook description, which continuation records do not carry.
+  const bool vomHaupt = recOf(file)->Folge == 0;
+  const std::vector<uint8_t> hauptFest(file.Buf, file.Buf + kFixed);
   const auto schaden = [&result](int32_t folge, int32_t element, const std::string &was) {
     if (result.ok)
       result.fehlerOrt = ortImDesign(folge, element) + ": " + was;
@@ -481,6 +429,12 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
     int32_t imChunk = 0;
     const TLabelRec *rec = recOf(file);
     const std::span<const uint8_t> stream(rec->Stream, static_cast<std::size_t>(len));
+    // The continuation's own fixed part, put back once its elements are read.
+    std::vector<uint8_t> eigenerTeil;
+    if (vomHaupt && rec->Folge != 0) {
+      eigenerTeil.assign(file.Buf, file.Buf + kFixed);
+      std::memcpy(file.Buf, hauptFest.data(), hauptFest.size());
+    }
     while (pos + 1 < len && pos + 1 <= kMaxStream) {
       const char letter = static_cast<char>(stream[static_cast<std::size_t>(pos - 1)]);
       ++imChunk;
@@ -564,12 +518,21 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
         break;
       }
     }
+    if (!eigenerTeil.empty())
+      std::memcpy(file.Buf, eigenerTeil.data(), eigenerTeil.size());
     // The save starts a continuation only for an element that follows: one emptied to no
     // stream at all is what is left of a lost record.
     if (folge > 0 && len == 0)
       schaden(folge, 0, "der Datensatz ist leer");
     if (!folgen || recOf(file)->StreamLaenge == 0)
       break;
+    if (gestaffelt) {
+      // The staged chain: the exact keys -1, -2, ... and nothing else.
+      if (!searchLabel(file, gruppe, name, logbook::StagedFolge(folge + 1)))
+        break;
+      ++folge;
+      continue;
+    }
     // The next chunk follows in key order with the next sequence number. Only a record under
     // this label's own group and name is one of its records: a continuation of another name
     // (one whose label lost its main record) looks exactly like a lost one of a sound label
@@ -583,13 +546,13 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
     }
     folge = recOf(file)->Folge;
   }
-  if (folgen && recOf(file)->StreamLaenge == 0 && rs::IfdErrorClass == 0) {
+  if (folgen && !gestaffelt && recOf(file)->StreamLaenge == 0 && rs::IfdErrorClass == 0) {
     // A chunk with an empty stream ends the label: a continuation behind it is not reached.
     file.F->NextRecord(1);
     if (rs::IfdErrorClass == 0 && labelPrefix(*recOf(file)) == prefix && recOf(file)->Folge > 0)
       schaden(recOf(file)->Folge, 0, "der Datensatz davor ist leer");
   }
-  if (art.snapshot && result.ok) {
+  if (art.snapshot && !gestaffelt && result.ok) {
     // A snapshot or element file holds one design: a record its chain did not reach was cut off
     // from it (its group, name or sequence number damaged), and its elements with it.
     for (file.F->FirstRecord(1); rs::IfdErrorClass == 0; file.F->NextRecord(1))

@@ -9,9 +9,11 @@
 // group and name with Folge 1, 2, ...; each record holds whole element records only (elements
 // are measured before they are written). Loading walks the chunks in key order and takes a
 // record as the next chunk only when its Folge is the previous one + 1; an orphaned record
-// behind a gap is never loaded. Saving deletes every continuation of the label first, also
-// behind a gap, and the one the load takes for the label's lost continuation under a former
-// name; it never writes a continuation without an element.
+// behind a gap is never loaded. Saving replaces every continuation of the label, also behind a
+// gap, through a staged chain that a kill at any write leaves the old design or the new one
+// whole (logbook/designsave.h); a main record that names its staged chain is read with it. It
+// never writes a continuation without an element. While a continuation's elements are read,
+// the buffer holds the main record's fixed part (its logbook description above all).
 //
 // Elements are created only through the kind registry (elementkinds.h); a letter that is not
 // registered ends the chunk (records carry no length, so the rest of the chunk is skipped).
@@ -129,7 +131,9 @@ LoadErgebnis LoadVorlageElements(logbook::DateiEintrag &file, QWidget *container
 
 // Writes the elements, in this order, as the stream of the record in the file's buffer (its
 // group and name; the record must be current) and its continuation records; link indices
-// count the elements written. False when a record could not be stored or added.
+// count the elements written. False when a record could not be stored or added. Written
+// straight, for files written whole (undo snapshots, element files) and records just added;
+// SaveElements writes through the staged chain of logbook/designsave.h.
 bool WriteElementList(logbook::DateiEintrag &file,
                       const std::vector<shapes::TQxElement *> &elemente);
 

@@ -2,6 +2,7 @@
 
 #include "controls/mainwindowparts.h"
 #include "logbook/datadir.h"
+#include "logbook/designsave.h"
 #include "logbook/keys.h"
 #include "logbook/logbuchumbau.h"
 #include "logbook/prefix.h"
@@ -601,6 +602,9 @@ bool OpenQVLABELS() {
   if (!freshAndClean(r))
     return opened(r);
 
+  // A design save a kill cut short is finished or undone before anything reads a label
+  // (designsave.h).
+  FinishDesignSaves(e);
   e.F->FirstRecord(1);
   if (rs::IfdErrorClass != 0) {
     AktLabel->Nummer = 0;

@@ -173,8 +173,11 @@ struct TLabelRec {
   uint8_t EMailNichtSpeichern;     // 3277
   uint8_t EMailNichtAbfragen;      // 3278
   uint8_t EMailOhneDialog;         // 3279
-  uint8_t Reserve2[37];            // 3280
-  uint8_t Stream[MaxShapeStream];  // 3317: the shape stream
+  // 3280: 1 in a main record while the design's continuation records of a save stand under the
+  // sequence numbers -1, -2, ... (designsave.h); 0 everywhere else, as every earlier file has it.
+  uint8_t StagedChain;
+  uint8_t Reserve2[36];           // 3281
+  uint8_t Stream[MaxShapeStream]; // 3317: the shape stream
 };
 
 // The single record of the settings file KEVASETP (2296 bytes).
@@ -501,6 +504,7 @@ static_assert(offsetof(TLabelRec, Logbuch) + offsetof(TLogbuchDefRec, Art) == 20
 static_assert(offsetof(TLabelRec, StreamLaenge) == 3175);
 static_assert(offsetof(TLabelRec, MaxDSNummer) == 3179);
 static_assert(offsetof(TLabelRec, Folge) == 3183);
+static_assert(offsetof(TLabelRec, StagedChain) == 3280);
 static_assert(offsetof(TLabelRec, Ausrichtung) == 3187);
 static_assert(offsetof(TLabelRec, Einzel) == 3188);
 static_assert(offsetof(TLabelRec, Querformat) == 3189);
@@ -527,7 +531,7 @@ static_assert(offsetof(TLabelRec, EMailFeld) == 3276);
 static_assert(offsetof(TLabelRec, EMailNichtSpeichern) == 3277);
 static_assert(offsetof(TLabelRec, EMailNichtAbfragen) == 3278);
 static_assert(offsetof(TLabelRec, EMailOhneDialog) == 3279);
-static_assert(offsetof(TLabelRec, Reserve2) == 3280);
+static_assert(offsetof(TLabelRec, Reserve2) == 3281);
 static_assert(offsetof(TLabelRec, Stream) == LabelRecFixedSize);
 
 static_assert(sizeof(TSetupRec) == 2296);

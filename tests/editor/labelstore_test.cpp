@@ -5,6 +5,7 @@
 #include "controls/messagewindows.h"
 #include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
+#include "logbook/designsave.h"
 #include "logbook/keys.h"
 #include "platform/gui/components.h"
 #include "platform/gui/dialoghooks.h"
@@ -443,17 +444,18 @@ TEST_F(StoreTest, MendedFailures) {
   delete huge;
 
   // A continuation that cannot be added stops the save: false, a message, "Geändert" stays
-  // and the main record keeps its own key and first chunk.
+  // and the label keeps its own key and design as they were.
   shapes::test::FakeEditor editor;
   for (int i = 1; i <= 3; ++i)
     text(panel_.get(), "Viel " + std::to_string(i), i, 10, i + 20, 15, 80);
   addRecord("QSL", "Voll", 0);
   addRecord("QSL", "Dritte", 0, "bystander");
-  // The key of continuation 1 collides with another label's main record.
+  // The key of every continuation collides with another label's main record (the save adds its
+  // continuations under staged sequence numbers first).
   rs::TKeyBuilderFunc original = file()->KeyBuilder;
   file()->KeyBuilder = [original](const void *r, uint16_t keyNr) {
     const auto *l = static_cast<const TLabelRec *>(r);
-    if (keyNr == 1 && l->Name == "Voll" && l->Folge == 1)
+    if (keyNr == 1 && l->Name == "Voll" && l->Folge != 0)
       return logbook::MakeLabelKey("QSL", "Dritte", 0);
     return original(r, keyNr);
   };
@@ -467,7 +469,62 @@ TEST_F(StoreTest, MendedFailures) {
   ASSERT_TRUE(select("QSL", "Voll"));
   EXPECT_EQ(+rec()->Folge, 0);
   EXPECT_EQ(rec()->Name, "Voll");
-  EXPECT_GT(+rec()->StreamLaenge, 0);
+  EXPECT_EQ(+rec()->StreamLaenge, 0) << "the label as it was";
+  EXPECT_EQ(folgen("QSL", "Voll"), std::vector<int32_t>{0});
+  ASSERT_TRUE(select("QSL", "Dritte"));
+  EXPECT_EQ(+rec()->StreamLaenge, 9);
+}
+
+// A save of three records over two whose tidying after the switch fails (the copy of its second
+// staged continuation refused) stands: true, nothing said, and the label reads as the new design
+// through its staged chain. The next open of the label file finishes it: the continuations stand
+// under 1 and 2, the main record names no staged chain, and the reserve is zero as the previous
+// version writes it. Staged records no main record names (a save killed before its switch) go at
+// the next open and change no design.
+TEST_F(StoreTest, ASaveCutShortAfterItsSwitchStandsAndTheNextOpenFinishesIt) {
+  for (int i = 1; i <= 3; ++i)
+    text(panel_.get(), "Alt " + std::to_string(i), i, 10, i + 20, 15, 80);
+  addRecord("QSL", "Voll", 0);
+  addRecord("QSL", "Dritte", 0, "bystander");
+  ASSERT_TRUE(select("QSL", "Voll"));
+  ASSERT_TRUE(SaveLabel(panel_.get()));
+  ASSERT_EQ(folgen("QSL", "Voll"), (std::vector<int32_t>{0, 1}));
+  for (int i = 4; i <= 5; ++i)
+    text(panel_.get(), "Alt " + std::to_string(i), i, 10, i + 20, 15, 80);
+  int i = 0;
+  for (TQxLabel *t : textsOn(panel_.get()))
+    t->SetText("Neu " + std::to_string(++i));
+  const std::vector<std::string> neu = namesOn(panel_.get());
+
+  rs::TKeyBuilderFunc original = file()->KeyBuilder;
+  file()->KeyBuilder = [original](const void *r, uint16_t keyNr) {
+    const auto *l = static_cast<const TLabelRec *>(r);
+    if (keyNr == 1 && l->Name == "Voll" && l->Folge == 2)
+      return logbook::MakeLabelKey("QSL", "Dritte", 0);
+    return original(r, keyNr);
+  };
+  ASSERT_TRUE(select("QSL", "Voll"));
+  EXPECT_TRUE(SaveLabel(panel_.get()));
+  file()->KeyBuilder = original;
+  EXPECT_EQ(messages_, 0);
+  EXPECT_EQ(folgen("QSL", "Voll"), (std::vector<int32_t>{-2, -1, 0, 1}));
+  controls::TGetLabelPanel back;
+  back.Factor = 4;
+  ASSERT_TRUE(select("QSL", "Voll"));
+  EXPECT_EQ(+rec()->StagedChain, 1);
+  ASSERT_TRUE(LoadLabel(&back));
+  EXPECT_EQ(namesOn(&back), neu);
+
+  // A staged record of a save killed before its switch, under another label.
+  addRecord("QSL", "Dritte", -1, "staged");
+  logbook::FinishDesignSaves(Dateien.QVLABELS);
+  EXPECT_EQ(folgen("QSL", "Voll"), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(folgen("QSL", "Dritte"), std::vector<int32_t>{0});
+  for (const std::string &r : allRecords())
+    EXPECT_EQ(r.substr(3280, 37), std::string(37, '\0'));
+  ASSERT_TRUE(select("QSL", "Voll"));
+  ASSERT_TRUE(LoadLabel(&back));
+  EXPECT_EQ(namesOn(&back), neu);
   ASSERT_TRUE(select("QSL", "Dritte"));
   EXPECT_EQ(+rec()->StreamLaenge, 9);
 }

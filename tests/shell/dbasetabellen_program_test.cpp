@@ -22,6 +22,8 @@
 #include "labelwege_fixture.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/conditions.h"
+#include "logbook/designsave.h"
 #include "logbook/fields.h"
 #include "logbook/fnv.h"
 #include "logbook/keys.h"
@@ -35,12 +37,15 @@
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
 #include "platform/files.h"
+#include "platform/gui/components.h"
 #include "platform/gui/mailclient.h"
 #include "platform/gui/qtext.h"
 #include "platzhalterlabel.h"
 #include "recordstore/dates.h"
 #include "recordstore/ifd_file.h"
 #include "recordstore/strings.h"
+#include "shapekinds/qxrect.h"
+#include "shapes/element.h"
 #include "shapes/qxblatt.h"
 #include "shell/auswahlqso.h"
 #include "shell/setup.h"
@@ -4821,6 +4826,272 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsNumberedApartAgreeAfterTheFirstSwitch) {
     quit();
   }
 }
+
+// ---- Designs over several records ----------------------------------------------------------
+
+enum class DesignWeg { Editor, Wechsel };
+
+struct GrossFall {
+  DesignWeg weg;
+  int saetze; // records the design fills
+};
+
+class GrossesDesignKill : public DbaseTabellenProgramm,
+                          public ::testing::WithParamInterface<GrossFall> {
+protected:
+  // A design of `saetze` records on the current label, saved as the editor saves it: the
+  // placeholders of the call, the time, the QTH and the RST (columns 1, 3, 4, 5 of umbauFelder)
+  // one under the other, and between them rectangles of about 40 kB each (130 print conditions
+  // "CALL is empty" in NichtDruckenWenn, which never hold), so that the time, the QTH and the RST
+  // stand in continuation records: two records hold call | rectangle, rectangle | time, QTH, RST;
+  // three hold call | rectangle, rectangle | time, rectangle | QTH, RST.
+  static void gestalte(int saetze) {
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(600, 400);
+    const auto platzhalter = [&panel](int feld, double oben) {
+      auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
+      p->FeldIndex = feld;
+      p->FontName = "Arial";
+      p->FontSizeMM = 4;
+      p->SetText("x");
+      p->SetBoundsMM(3, oben, 60, oben + 5);
+      p->Loading = false;
+    };
+    const auto rechteck = [&panel] {
+      auto *r = new shapekinds::TqxRect(&panel, shapes::NoPosition, shapes::NoPosition);
+      r->SetBoundsMM(62, 2, 66, 6);
+      lb::TBedingungRec nie{};
+      nie.Op = lb::boLeer;
+      nie.Feld = 0; // column 1, the call
+      r->NichtDruckenWenn.assign(130, nie);
+      r->Loading = false;
+    };
+    platzhalter(1, 2);
+    rechteck();
+    if (saetze >= 2)
+      rechteck();
+    platzhalter(3, 8);
+    if (saetze >= 3)
+      rechteck();
+    platzhalter(4, 14);
+    platzhalter(5, 20);
+    ASSERT_TRUE(editor::SaveLabel(&panel));
+  }
+
+  // The stored design of the label of group "T" and that name as the program opens it onto a
+  // panel: each element's letter, a placeholder's column and an element's print conditions; "!"
+  // and where, when it cannot be read whole. The label file's current record and AktLabel stay.
+  static std::vector<std::string> design(const std::string &name) {
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    rs::TIFDPosRec pos;
+    f->GetPosition(1, pos);
+    const auto gemerkt = std::make_unique<lb::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+    std::vector<std::string> out;
+    f->SearchRecord(1, lb::MakeLabelKey("T", name, 0));
+    if (rs::IfdErrorClass != 0)
+      out.push_back("! no main record");
+    controls::TGetLabelPanel panel;
+    panel.Factor = 4;
+    panel.resize(600, 400);
+    std::string ort;
+    if (out.empty() && !editor::LoadLabel(&panel, &ort))
+      out.push_back("! " + ort);
+    for (QWidget *c : platform::Controls(&panel))
+      if (shapes::TQxElement *e = shapes::AsElement(c)) {
+        auto *p = dynamic_cast<shapekinds::TQxPlatzhalter *>(e);
+        std::string s = p != nullptr ? "H" + std::to_string(p->FeldIndex)
+                                     : std::string(c->metaObject()->className());
+        for (const lb::TBedingungRec &b : e->NichtDruckenWenn)
+          s += " " + std::to_string(b.Feld + 1);
+        out.push_back(s);
+      }
+    f->GotoPosition(pos, 0);
+    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+    return out;
+  }
+
+  // The editor's save: "Bearbeiten (Maskeneditor)" on the current label, the placeholder list's
+  // "Name" dragged onto the lower part of the label, "Speichern".
+  void imEditorGespeichert() {
+    onModal = [](QDialog &d) {
+      auto *ed = dynamic_cast<editor::TMaskenEditorqv4 *>(&d);
+      if (ed == nullptr)
+        return -1;
+      ed->PlatzhToolB->click();
+      QListWidget *liste = ed->PlatzhalterListe;
+      for (int i = 0; i < liste->count(); ++i)
+        if (liste->item(i)->text() == QStringLiteral("Name"))
+          liste->setCurrentRow(i);
+      ed->PlatzhalterListeEndDrag(ed->LabelBlatt, 20, ed->LabelBlatt->height() * 3 / 4);
+      ed->mmSpeichern->trigger();
+      return 2;
+    };
+    menu("MenueLabelLabelBearbeiten");
+    onModal = nullptr;
+  }
+
+  // The road that stores the design, after the start: the editor's save on "Gross", or the
+  // switch to "Zwei", which brings it to the rows "Neu" numbered (the start makes "Zwei", the
+  // label the print list was chosen for, current and switches already).
+  void weg() {
+    if (GetParam().weg == DesignWeg::Editor)
+      imEditorGespeichert();
+    else
+      ASSERT_NO_FATAL_FAILURE(waehle("Zwei"));
+  }
+};
+
+// A label whose design fills one, two or three records (its time, QTH and RST placeholders in the
+// continuation records), stored on two roads: the editor's save (a placeholder added) and the
+// first switch to it after another label on its table numbered the rows apart (see
+// TwoLabelsNumberedApartAgreeAfterTheFirstSwitch; the next start makes it current), which
+// renumbers its placeholders and print conditions. Killed after writes of the label file the save
+// makes (a spread, see below) and once after its end,
+// each followed by two starts: the label opens with every element of the old design or of the
+// new one, nothing said, and chosen it prints every placeholder's value for each QSO of the print
+// list, those of the continuation records included, and the name too where the new design of
+// the editor's save stands.
+TEST_P(GrossesDesignKill, ADesignOfAnySizeIsOldOrNewWholeAfterAKillAndPrintsEveryPlaceholder) {
+  const GrossFall fall = GetParam();
+  const bool editor = fall.weg == DesignWeg::Editor;
+  const std::string label = editor ? "Gross" : "Zwei";
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn(label, datei));
+  ASSERT_NO_FATAL_FAILURE(gestalte(fall.saetze));
+  if (editor) {
+    ersteInDruckliste(n);
+  } else {
+    // The logging program writes the table anew, "Zwei" reads it again keeping its numbers, and
+    // "Neu", made on it in the assistant, numbers the rows in the file's order.
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauEingefuegt(), qsos)));
+    onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+    menu("MenueDatenauswahl");
+    onModal = nullptr;
+    ersteInDruckliste(n);
+    // As the previous version left its settings: the rows' source named, their columns not.
+    ASSERT_TRUE(controls::WriteRegString(lb::QuivelRegKey, "ZeilenSpalten", ""));
+    ASSERT_NO_FATAL_FAILURE(leseWieder(UmbauWeg::Assistent, datei));
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Neu");
+    ASSERT_EQ(lb::AktLabel->Logbuch.Spalten[1].Name.str(), "CALL");
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern({{2, 3, 2, 60, 7}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle("Neu"));
+    ersteInDruckliste(n);
+  }
+  const std::vector<std::string> alt = design(label);
+  {
+    // The design fills the records it was made for.
+    int saetze = 0;
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+      saetze += lb::AktLabel->Name.str() == label ? 1 : 0;
+    ASSERT_EQ(saetze, fall.saetze);
+  }
+  const std::string stand = halteStandFest();
+  const std::string zahl = tmp.file("schritte");
+
+  // The writes of the road, counted without a kill, and the design it stores.
+  ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+    int schritte = 0;
+    // The seam is the only way to count the writes of the save.
+    lb::designSaveHooks().schritt = [&schritte] { ++schritte; };
+    start();
+    weg();
+    (void)test::writeFileBytes(zahl, std::to_string(schritte));
+    ::kill(::getpid(), SIGKILL);
+  }));
+  const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+  ASSERT_GE(schritte, fall.saetze == 1 ? 1 : 4 * (fall.saetze - 1) + 2);
+  start();
+  const std::vector<std::string> neu = design(label);
+  quit();
+  ASSERT_NE(neu, alt);
+  ASSERT_EQ(neu.size(), alt.size() + (editor ? 1 : 0));
+
+  bool altGesehen = false, neuGesehen = false;
+  const auto pruefe = [&](const std::string &wann) {
+    const std::size_t ab = texts.size();
+    const std::vector<std::string> d = design(label);
+    EXPECT_TRUE(d == alt || d == neu) << wann << ": " << ::testing::PrintToString(d);
+    altGesehen = altGesehen || d == alt;
+    neuGesehen = neuGesehen || d == neu;
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    EXPECT_EQ(window->qsoliste->count(), n) << wann;
+    const std::string pdf = druckeNachPdf().toStdString();
+    for (const Werte &q : qsos) {
+      std::vector<std::string> werte = {
+          q.at("CALL"), q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2), q.at("QTH"),
+          q.at("RST")};
+      if (editor && d == neu) {
+        std::string name = q.at("NAME");
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        werte.push_back(name);
+      }
+      for (const std::string &w : werte)
+        EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+    }
+    // Nothing is said but where the PDF went.
+    for (std::size_t t = ab; t < texts.size(); ++t)
+      EXPECT_TRUE(texts[t].starts_with("Der Ausdruck steht in der Datei"))
+          << wann << ": " << texts[t];
+  };
+  // A kill after every write takes minutes under load: the kills sampled are the first write,
+  // every write around the switch (the continuations staged, the main record switched, the first
+  // old record removed), the main record's last store, the last write and the end.
+  const int umschalten = fall.saetze;
+  std::set<int> stiche = {1, schritte, schritte + 1};
+  for (int k = umschalten - 1; k <= umschalten + 1; ++k)
+    stiche.insert(k);
+  stiche.insert(4 * (fall.saetze - 1) + 1);
+  for (const int schritt : stiche) {
+    if (schritt < 1 || schritt > schritte + 1)
+      continue;
+    SCOPED_TRACE("killed after write " + std::to_string(schritt) + " of " +
+                 std::to_string(schritte));
+    zurueckZum(stand);
+    ASSERT_NO_FATAL_FAILURE(ImKind(
+        [&] {
+          int k = 0;
+          // The seam is the only way to stop the process between two writes of the save.
+          lb::designSaveHooks().schritt = [&k, schritt] {
+            if (++k == schritt)
+              ::kill(::getpid(), SIGKILL);
+          };
+          start();
+          weg();
+          ::kill(::getpid(), SIGKILL);
+        },
+        nullptr, [&] { zurueckZum(stand); }));
+    start();
+    ASSERT_NO_FATAL_FAILURE(pruefe("first start"));
+    quit();
+    start();
+    ASSERT_NO_FATAL_FAILURE(pruefe("second start"));
+    quit();
+  }
+  EXPECT_TRUE(neuGesehen);
+  // The start brings "Zwei" to the rows at once: what a kill left shows on the editor's
+  // road.
+  if (editor) {
+    EXPECT_EQ(altGesehen, fall.saetze > 1) << "a kill before the switch leaves the old design";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saetze, GrossesDesignKill,
+    ::testing::Values(GrossFall{DesignWeg::Editor, 1}, GrossFall{DesignWeg::Editor, 2},
+                      GrossFall{DesignWeg::Editor, 3}, GrossFall{DesignWeg::Wechsel, 1},
+                      GrossFall{DesignWeg::Wechsel, 2}, GrossFall{DesignWeg::Wechsel, 3}),
+    [](const auto &wert) {
+      return std::string(wert.param.weg == DesignWeg::Editor ? "Editor" : "Wechsel") +
+             std::to_string(wert.param.saetze);
+    });
 
 // A label made in the label assistant on another logbook, read from scratch through the import
 // assistant, drops the QSOs chosen under the label current before: said once, naming the new
