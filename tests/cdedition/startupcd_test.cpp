@@ -170,6 +170,7 @@ TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCapti
   ASSERT_GT(seed.size(), 3u);
   prepare();
   std::map<std::string, std::string> beimLauf;
+  // The start-up's step trace is the only moment the folder can be seen as the run takes it.
   shell::hauptWinHooks().step = [&beimLauf](const std::string &s) {
     if (s == "create: data directory")
       beimLauf = shell::testing::DateienUnter(recordstore::DatenPfad);
