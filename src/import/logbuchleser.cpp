@@ -4,6 +4,7 @@
 #include "import/adif.h"
 #include "import/dbfspalten.h"
 #include "import/fremdformate.h"
+#include "import/importassi3.h"
 #include "import/spaltenformat.h"
 #include "logbook/catalogue.h"
 #include "logbook/fnv.h"
@@ -637,6 +638,51 @@ void measure(const std::vector<std::string> &felder, std::array<uint8_t, 52> &wi
 
 } // namespace
 
+namespace {
+
+std::optional<std::string_view> ersteZeile(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
+  if (def.Art != lb::laTextGetrennt || def.ErsteZeile < 2)
+    return std::nullopt;
+  const std::size_t pos = f.pos;
+  f.pos = 0;
+  std::string_view zeile;
+  const bool da = NaechsteZeile(f, zeile);
+  f.pos = pos;
+  if (!da)
+    return std::nullopt;
+  return zeile;
+}
+
+} // namespace
+
+uint32_t KopfzeilenStand(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
+  const std::optional<std::string_view> zeile = ersteZeile(f, def);
+  if (!zeile)
+    return 0;
+  const uint32_t stand = lb::Fnv1a32(*zeile);
+  return stand != 0 ? stand : 1;
+}
+
+std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
+  std::optional<std::string_view> zeile = ersteZeile(f, def);
+  if (!zeile)
+    return {};
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  if (zeile->substr(0, bom.size()) == bom)
+    zeile->remove_prefix(bom.size());
+  const std::string text = IstUtf8(f.daten) ? Utf8ToCp1252(*zeile) : std::string(*zeile);
+  std::vector<std::string> namen = lb::SplitFelder(text, EffektivesTrennzeichen(def.Trennzeichen),
+                                                   def.Textzeichen, def.TrennzeichenZusammen != 0);
+  if (namen.size() > 52)
+    namen.resize(52);
+  for (std::size_t k = 0; k < namen.size(); ++k) {
+    if (namen[k].empty())
+      namen[k] = FeldName(static_cast<int>(k + 1));
+    namen[k] = namen[k].substr(0, decltype(lb::TSpaltenDefRec::Name)::capacity);
+  }
+  return namen;
+}
+
 bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant) {
   ImportDatei ziel;
   if (!ziel.ok())
@@ -710,6 +756,9 @@ bool ReadTextDaten(bool update, lb::TLogbuchDefRec &def, LogbuchDatei &f, bool f
     for (std::size_t c = 0; c < 52; ++c)
       if (!update || def.Spalten[c].Breite != 0 || !def.Spalten[c].Name.str().empty())
         def.Spalten[c].Breite = std::max<uint8_t>(def.Spalten[c].Breite, widths[c]);
+  // The next read again tells by it whether the columns' names may have moved.
+  const uint32_t stand = KopfzeilenStand(f, def);
+  std::memcpy(def.KopfzeileStand, &stand, sizeof stand);
   progress.processNow();
   MeldeAmEnde({schaden.text(), fehlend.text()});
   return true;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quivel::import {
 
@@ -126,6 +127,15 @@ bool ReadDbfDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bo
 // measured and the description's widths raised to them (on an update, of the columns it has).
 // LogbuchAnzahl := lines stored.
 bool ReadTextDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, bool fromAssistant);
+
+// The state of the first line of a delimited text whose data begin below it, the line its
+// columns' names are taken from (TLogbuchDefRec::KopfzeileStand); 0 for other files. The source's
+// position stays.
+uint32_t KopfzeilenStand(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
+// The columns' names the first line of such a file gives them, as the import assistant takes
+// them: split as the description splits its lines, read in the program's code page, each cut to a
+// column name's length, an empty one "FeldNN"; none for other files.
+std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 
 // Copies the fixed-size records of a known format (record size by Programm) from the current
 // position on; a cut last record is not stored and is reported. Unless updating, SatzGroesse :=

@@ -12,6 +12,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/logbuchumbau.h"
+#include "logbook/rowfields.h"
 #include "logbook/setupvalues.h"
 #include "platform/dienst.h"
 #include "platform/files.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,6 +47,7 @@ namespace rs = quivel::recordstore;
 void ReadLogbuchHooks::reset() {
   runImportAssistent = nullptr;
   chooseDatendatei = nullptr;
+  nummeriereLabelUm = nullptr;
 }
 
 ReadLogbuchHooks &readLogbuchHooks() {
@@ -53,7 +56,7 @@ ReadLogbuchHooks &readLogbuchHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("import", ReadLogbuchHooks, readLogbuchHooks, runImportAssistent,
-                   chooseDatendatei);
+                   chooseDatendatei, nummeriereLabelUm);
 
 namespace {
 
@@ -163,80 +166,49 @@ bool wieDieZeilen(const LogbuchDatei &f, const lb::TLogbuchDefRec &zeilen,
   return true;
 }
 
-// The print list's copies of a dBase table's rows, made in the layout the description had before
-// the read (`alt`), are written again in the layout it has now (the current label's): each
-// column's bytes where the column lies now, blank-padded to its width (a column is never
-// narrower than it was), a column the table gained blank; a date or a time written as the column
-// now reads it, whatever its type or format became (WertImNeuenFormat). A value the column cannot
-// take so is kept as it stands and named in a message. Letters follow a change of the table's code
-// page (CodepageWechsel); a value the new page cannot write is kept and named so too.
-// The user's choice stays as it was, and no copy is read at another column's offset or by
-// another column's format. The file is emptied and filled anew, so that its index holds the keys
-// the columns give now. Nothing when the print list is open (the server mode's, whose keys stay as
-// they are) or holds nothing. False when not every copy could be written again (a full disk):
-// the read is then not taken over.
-bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
+// The print list's copies as stored, read with the keys of the description they were made by
+// (`alt`), each its fixed part and as many bytes of its data as `daten` says; the print list is
+// emptied. Nothing when the print list is open (the server mode's, whose keys stay as they are).
+std::optional<std::vector<std::string>>
+nimmKopien(const lb::TLogbuchDefRec &alt,
+           const std::function<std::size_t(const uint8_t *satz)> &daten) {
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   if (lb::GetLogbuchFile(2, lb::lsAuswahl) != nullptr)
-    return true;
+    return std::nullopt;
   const auto neu = std::make_unique<lb::TLogbuchDefRec>(def);
-  // Read with the keys they were stored with.
   std::memcpy(static_cast<void *>(&def), &alt, sizeof def);
   std::vector<std::string> kopien;
-  const std::size_t altSatz = static_cast<uint16_t>(alt.SatzGroesse);
   if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
     rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
     const uint8_t *buf = lb::Dateien.KEVAQSO.Buf;
     for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
       kopien.emplace_back(reinterpret_cast<const char *>(buf),
                           lb::LogbuchRecFixedSize +
-                              std::min(altSatz, lb::LogbuchRecSize - lb::LogbuchRecFixedSize));
+                              std::min(daten(buf), lb::LogbuchRecSize - lb::LogbuchRecFixedSize));
     rs::IfdErrorClass = 0;
     if (!kopien.empty())
       lb::EmptyLogbuch(2, lb::lsAuswahl);
     lb::CloseLogbuch(2, lb::lsAuswahl);
   }
   std::memcpy(static_cast<void *>(&def), neu.get(), sizeof def);
-  if (kopien.empty())
-    return true;
+  return kopien;
+}
+
+// Adds the copies again with the current label's description, each its fixed part as it was and
+// the data part `daten` makes of it, and stores the label with their count. False, with a message
+// naming the logbook (`genannt`), when not every copy could be written (a full disk): the read is
+// then not taken over.
+bool schreibeKopien(const std::vector<std::string> &kopien,
+                    const std::function<std::string(const std::string &kopie)> &daten,
+                    const std::string &genannt) {
+  lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
   int32_t geschrieben = 0;
   int64_t platz = 0;
-  // Per column: the values of copies the column cannot take in its new form.
-  std::array<std::vector<std::string>, 52> verloren;
-  const CodepageWechsel codepage(alt.DbfSprache, def.DbfSprache);
-  std::string umgeschrieben;
   if (lb::OpenLogbuch(2, lb::lsAuswahl)) {
     rs::TIFDFile *f = lb::GetLogbuchFile(2, lb::lsAuswahl);
     uint8_t *buf = lb::Dateien.KEVAQSO.Buf;
-    const std::size_t satz = static_cast<uint16_t>(def.SatzGroesse);
     for (const std::string &kopie : kopien) {
-      std::string zeile(1, kopie.size() > lb::LogbuchRecFixedSize ? kopie[lb::LogbuchRecFixedSize]
-                                                                  : ' ');
-      std::size_t von = lb::LogbuchRecFixedSize + 1;
-      for (std::size_t i = 0; i < 52 && def.Spalten[i].Breite != 0; ++i) {
-        const std::size_t breite = def.Spalten[i].Breite;
-        std::string_view wert;
-        if (alt.Spalten[i].Breite != 0 && von < kopie.size())
-          wert = std::string_view(kopie).substr(
-              von, std::min<std::size_t>(alt.Spalten[i].Breite, breite));
-        const KopienWert neuerWert = WertImNeuenFormat(wert, alt.Spalten[i], def.Spalten[i]);
-        if (neuerWert.wert)
-          wert = *neuerWert.wert;
-        else if (neuerWert.verloren)
-          verloren[i].push_back(rs::TrimStr(wert));
-        else if (codepage.noetig() && def.Spalten[i].Typ == 'C') {
-          if (std::optional<std::string> w = codepage.wert(wert)) {
-            umgeschrieben = std::move(*w);
-            wert = umgeschrieben;
-          } else {
-            verloren[i].push_back(text::DbfTextToCp1252(alt.DbfSprache, rs::TrimStr(wert)));
-          }
-        }
-        zeile += wert;
-        zeile.append(breite - wert.size(), ' ');
-        von += alt.Spalten[i].Breite;
-      }
-      zeile.resize(std::min(satz, lb::LogbuchRecSize - lb::LogbuchRecFixedSize), ' ');
+      const std::string zeile = daten(kopie);
       if (!PlatzFuerSatz(f->FullName, platz, lb::LogbuchRecFixedSize + zeile.size()))
         break;
       f->ClearRecord();
@@ -254,20 +226,77 @@ bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
   }
   def.AuswahlAnzahl = geschrieben;
   lb::StoreAktLabel();
-  if (static_cast<std::size_t>(geschrieben) < kopien.size()) {
-    // A guarded read is put back whole, the print list with it (logbuchumbau.h).
-    platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
-                     "Von den " + std::to_string(kopien.size()) +
-                         " Datens\xE4tzen der Datenauswahl konnten nur " +
-                         std::to_string(geschrieben) + " in die neuen Spalten der dBase-Datei \"" +
-                         def.Datei.str() +
-                         "\" \xFC"
-                         "bernommen werden" +
-                         (lb::UmbauLaeuft() ? ". " + NichtUebernommen()
-                                            : "; die \xFC"
-                                              "brigen fehlen in der Datenauswahl."));
+  if (static_cast<std::size_t>(geschrieben) == kopien.size())
+    return true;
+  // A guarded read is put back whole, the print list with it (logbuchumbau.h).
+  platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
+                   "Von den " + std::to_string(kopien.size()) +
+                       " Datens\xE4tzen der Datenauswahl konnten nur " +
+                       std::to_string(geschrieben) + " in die neuen Spalten der " + genannt +
+                       " \xFC"
+                       "bernommen werden" +
+                       (lb::UmbauLaeuft() ? ". " + NichtUebernommen()
+                                          : "; die \xFC"
+                                            "brigen fehlen in der Datenauswahl."));
+  return false;
+}
+
+// The print list's copies of a dBase table's rows, made in the layout the description had before
+// the read (`alt`), are written again in the layout it has now (the current label's): each
+// column's bytes where the column lies now, blank-padded to its width (a column is never
+// narrower than it was), a column the table gained blank; a date or a time written as the column
+// now reads it, whatever its type or format became (WertImNeuenFormat). A value the column cannot
+// take so is kept as it stands and named in a message. Letters follow a change of the table's code
+// page (CodepageWechsel); a value the new page cannot write is kept and named so too.
+// The user's choice stays as it was, and no copy is read at another column's offset or by
+// another column's format. The file is emptied and filled anew, so that its index holds the keys
+// the columns give now. Nothing when the print list is open (the server mode's, whose keys stay as
+// they are) or holds nothing. False when not every copy could be written again (a full disk):
+// the read is then not taken over.
+bool passeDrucklisteAn(const lb::TLogbuchDefRec &alt) {
+  lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  const std::size_t altSatz = static_cast<uint16_t>(alt.SatzGroesse);
+  const std::optional<std::vector<std::string>> kopien =
+      nimmKopien(alt, [altSatz](const uint8_t *) { return altSatz; });
+  if (!kopien || kopien->empty())
+    return true;
+  // Per column: the values of copies the column cannot take in its new form.
+  std::array<std::vector<std::string>, 52> verloren;
+  const CodepageWechsel codepage(alt.DbfSprache, def.DbfSprache);
+  const std::size_t satz = static_cast<uint16_t>(def.SatzGroesse);
+  const auto neueZeile = [&](const std::string &kopie) {
+    std::string umgeschrieben;
+    std::string zeile(1, kopie.size() > lb::LogbuchRecFixedSize ? kopie[lb::LogbuchRecFixedSize]
+                                                                : ' ');
+    std::size_t von = lb::LogbuchRecFixedSize + 1;
+    for (std::size_t i = 0; i < 52 && def.Spalten[i].Breite != 0; ++i) {
+      const std::size_t breite = def.Spalten[i].Breite;
+      std::string_view wert;
+      if (alt.Spalten[i].Breite != 0 && von < kopie.size())
+        wert = std::string_view(kopie).substr(von,
+                                              std::min<std::size_t>(alt.Spalten[i].Breite, breite));
+      const KopienWert neuerWert = WertImNeuenFormat(wert, alt.Spalten[i], def.Spalten[i]);
+      if (neuerWert.wert)
+        wert = *neuerWert.wert;
+      else if (neuerWert.verloren)
+        verloren[i].push_back(rs::TrimStr(wert));
+      else if (codepage.noetig() && def.Spalten[i].Typ == 'C') {
+        if (std::optional<std::string> w = codepage.wert(wert)) {
+          umgeschrieben = std::move(*w);
+          wert = umgeschrieben;
+        } else {
+          verloren[i].push_back(text::DbfTextToCp1252(alt.DbfSprache, rs::TrimStr(wert)));
+        }
+      }
+      zeile += wert;
+      zeile.append(breite - wert.size(), ' ');
+      von += alt.Spalten[i].Breite;
+    }
+    zeile.resize(std::min(satz, lb::LogbuchRecSize - lb::LogbuchRecFixedSize), ' ');
+    return zeile;
+  };
+  if (!schreibeKopien(*kopien, neueZeile, "dBase-Datei \"" + def.Datei.str() + "\""))
     return false;
-  }
   std::string nichtUebernommen;
   for (std::size_t i = 0; i < verloren.size(); ++i) {
     if (verloren[i].empty())
@@ -545,14 +574,57 @@ void CloseLogbuchImport(uint8_t, LogbuchDatei &f) {
 
 namespace {
 
+// A renumbering of the label's columns that a read leaves to the store that makes it stand: the
+// description before and, per column of it, its number now.
+struct Umnummerierung {
+  const lb::TLogbuchDefRec *vorher = nullptr;
+  std::array<uint8_t, 53> nummer{};
+};
+
+// The label's description `def` numbers its columns by `nummer` (per column of `eigene`, which
+// numbered them before) and is stored. Where a column got another number, the label's
+// placeholders, print conditions, e-mail field and e-mail text are to follow in the store that
+// makes the read stand (`offen`: the description stored now and the design left as it was belong
+// together as much as the old ones, should the read be put back); otherwise the masks that
+// printed a column whole print it whole at its width now. The columns of `eigene` the file no
+// longer holds (`fehlend`, 1-based) that the label prints are told by their names: their
+// placeholders print nothing.
+void FolgeDenNummern(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
+                     const std::array<uint8_t, 53> &nummer, bool umnummeriert,
+                     const std::vector<int> &fehlend, Umnummerierung &offen) {
+  std::set<int32_t> genutzt = editor::FelderDesDesigns();
+  if (lb::AktLabel->EMailFeld > 0)
+    genutzt.insert(lb::AktLabel->EMailFeld);
+  std::string namen;
+  int anzahl = 0;
+  for (const int c : fehlend) {
+    if (genutzt.count(c) == 0)
+      continue;
+    namen += (namen.empty() ? "" : ", ") + eigene.Spalten[c - 1].Name.str();
+    ++anzahl;
+  }
+  lb::StoreAktLabel();
+  if (umnummeriert)
+    offen = {&eigene, nummer};
+  else
+    editor::WeiteFeldmaskenAus(eigene, def);
+  if (anzahl == 0)
+    return;
+  const std::string feld = def.Art == lb::laAdif ? "ADIF-Feld" : "Feld";
+  MeldeAmEnde({"Die Logbuchdatei \"" + def.Datei.str() + "\" enth\xE4lt " +
+               (anzahl == 1 ? "das " + feld + " " + namen + " nicht mehr, das"
+                            : "die " + feld + "er " + namen + " nicht mehr, die") +
+               " dieses Label druckt; die Platzhalter bleiben leer."});
+}
+
 // After a read from scratch of a delimited text or an ADIF file (`def`, stored here) for a label
-// whose description before (`eigene`) named the columns of the same kind of file: the label's
-// placeholders, print conditions and e-mail field follow each column to its number by its name
-// (a header written again with its columns in another order or one inserted, the next export's
-// tags in another order), and the masks that printed a column whole print it whole at its width
-// now. A column the label prints whose field the file no longer holds stays, empty, behind the
-// file's columns, so that it prints nothing rather than another field, and is told by its name.
-void FolgeDenSpaltennamen(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def) {
+// whose description before (`eigene`) named the columns of the same kind of file: the label
+// follows each column to its number by its name (a header written again with its columns in
+// another order or one inserted, the next export's tags in another order). A column the label
+// prints whose field the file no longer holds stays, empty, behind the file's columns, so that it
+// prints nothing rather than another field, and is told by its name.
+void FolgeDenSpaltennamen(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
+                          Umnummerierung &offen) {
   lb::SpaltenNachNamen z = lb::OrdneSpaltenNachNamen(eigene, def);
   std::set<int32_t> genutzt = editor::FelderDesDesigns();
   if (lb::AktLabel->EMailFeld > 0)
@@ -560,41 +632,134 @@ void FolgeDenSpaltennamen(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &
   std::size_t frei = 52;
   while (frei > 0 && def.Spalten[frei - 1].Name.view().empty())
     --frei;
-  std::string fehlend;
-  int anzahl = 0;
   for (const int c : z.fehlend) {
-    if (genutzt.count(c) == 0)
+    if (genutzt.count(c) == 0 || frei >= 52)
       continue;
-    const lb::TSpaltenDefRec &alt = eigene.Spalten[c - 1];
-    fehlend += (fehlend.empty() ? "" : ", ") + alt.Name.str();
-    ++anzahl;
+    def.Spalten[frei] = eigene.Spalten[c - 1];
+    z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
+    z.umnummeriert = z.umnummeriert || static_cast<int>(frei + 1) != c;
+    ++frei;
+  }
+  FolgeDenNummern(eigene, def, z.nummer, z.umnummeriert, z.fehlend, offen);
+}
+
+// A delimited text read again whose first line names its columns, where that line changed since
+// the last read and names them otherwise than the description (the logging program wrote the
+// file again with its columns in another order, one inserted or removed): the description before,
+// and per column of it its number now.
+struct KopfzeilenFolge {
+  std::unique_ptr<lb::TLogbuchDefRec> vorher;
+  std::array<uint8_t, 53> nummer{};
+  bool umnummeriert = false;
+  // The columns before (1-based) whose names the line no longer holds.
+  std::vector<int> fehlend;
+};
+
+// The description laid out as the file's first line names its columns now, where it changed
+// since the last read (KopfzeileStand): each column on the place of its name, read as before,
+// the line's new columns named by it, the columns whose names the line no longer holds behind
+// them (they read nothing), every number the description keeps of a column following it. Nothing
+// where the line did not change, names the columns as the description does, or names none of them
+// (no line of names: the columns stay where they are). A label stored before the line's state was
+// kept, whose line moved no column and added none, keeps a column the line names otherwise in its
+// place, as every read before read it (a name given in the import assistant).
+std::optional<KopfzeilenFolge> folgeDerKopfzeile(LogbuchDatei &f, lb::TLogbuchDefRec &def) {
+  uint32_t bisher = 0;
+  std::memcpy(&bisher, def.KopfzeileStand, sizeof bisher);
+  const uint32_t stand = KopfzeilenStand(f, def);
+  if (stand == 0 || stand == bisher)
+    return std::nullopt;
+  const std::vector<std::string> namen = KopfzeilenNamen(f, def);
+  std::size_t anzahl = 52;
+  while (anzahl > 0 && def.Spalten[anzahl - 1].Name.view().empty())
+    --anzahl;
+  bool gleich = namen.size() == anzahl;
+  for (std::size_t k = 0; k < namen.size() && gleich; ++k)
+    gleich = def.Spalten[k].Name.view() == namen[k];
+  if (gleich)
+    return std::nullopt;
+  const auto kopf = std::make_unique<lb::TLogbuchDefRec>();
+  for (std::size_t k = 0; k < namen.size(); ++k)
+    kopf->Spalten[k].Name = namen[k];
+  lb::SpaltenNachNamen z = lb::OrdneSpaltenNachNamen(def, *kopf);
+  std::array<bool, 52> vergeben{};
+  bool getroffen = false;
+  for (std::size_t c = 1; c <= 52; ++c)
+    if (z.nummer[c] != 0) {
+      vergeben[z.nummer[c] - 1U] = true;
+      getroffen = true;
+    }
+  if (!getroffen)
+    return std::nullopt;
+  if (bisher == 0 && !z.umnummeriert && namen.size() == anzahl)
+    std::erase_if(z.fehlend, [&](int c) {
+      const auto k = static_cast<std::size_t>(c - 1);
+      if (k >= namen.size() || vergeben[k])
+        return false;
+      z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(c);
+      vergeben[k] = true;
+      return true;
+    });
+  if (!z.umnummeriert && z.fehlend.empty() && namen.size() <= anzahl)
+    return std::nullopt;
+  KopfzeilenFolge folge;
+  folge.vorher = std::make_unique<lb::TLogbuchDefRec>(def);
+  const auto neu = std::make_unique<lb::TLogbuchDefRec>(def);
+  for (std::size_t k = 0; k < 52; ++k)
+    neu->Spalten[k] = k < namen.size() ? kopf->Spalten[k] : lb::TSpaltenDefRec{};
+  for (std::size_t c = 1; c <= 52; ++c)
+    if (z.nummer[c] != 0)
+      neu->Spalten[z.nummer[c] - 1U] = def.Spalten[c - 1];
+  std::size_t frei = namen.size();
+  for (const int c : z.fehlend)
     if (frei < 52) {
-      def.Spalten[frei] = alt;
+      neu->Spalten[frei] = def.Spalten[c - 1];
       z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
       z.umnummeriert = z.umnummeriert || static_cast<int>(frei + 1) != c;
       ++frei;
     }
-  }
-  lb::StoreAktLabel();
-  if (z.umnummeriert) {
-    // Taken before the label file's buffer, which `def` is, reads the design.
-    const auto jetzt = std::make_unique<lb::TLogbuchDefRec>(def);
-    const auto emailFeld =
-        static_cast<uint8_t>(lb::NeueSpaltennummer(z.nummer, lb::AktLabel->EMailFeld));
-    editor::NummeriereDesignUm(eigene, *jetzt, z.nummer, [&](lb::TLabelRec &r) {
-      std::memcpy(static_cast<void *>(&r.Logbuch), jetzt.get(), sizeof r.Logbuch);
-      r.EMailFeld = emailFeld;
-    });
-  } else {
-    editor::WeiteFeldmaskenAus(eigene, def);
-  }
-  if (anzahl == 0)
-    return;
-  const std::string feld = def.Art == lb::laAdif ? "ADIF-Feld" : "Feld";
-  MeldeAmEnde({"Die Logbuchdatei \"" + def.Datei.str() + "\" enth\xE4lt " +
-               (anzahl == 1 ? "das " + feld + " " + fehlend + " nicht mehr, das"
-                            : "die " + feld + "er " + fehlend + " nicht mehr, die") +
-               " dieses Label druckt; die Platzhalter bleiben leer."});
+  lb::NummeriereSpaltenverweiseUm(*neu, z.nummer);
+  std::memcpy(static_cast<void *>(&def), neu.get(), sizeof def);
+  folge.nummer = z.nummer;
+  folge.umnummeriert = z.umnummeriert;
+  folge.fehlend = std::move(z.fehlend);
+  return folge;
+}
+
+// The print list's copies of a delimited text's lines, made while the description numbered the
+// columns as it did before (`folge`), are written again with each value in the column of its field
+// now, so that each chosen QSO prints its values in their places; a column the file no longer
+// holds keeps no value, as it reads none of the logbook's QSOs. The file is emptied and filled
+// anew, so that its index holds the keys the columns give now. False when not every copy could be
+// written again (a full disk): the read is then not taken over.
+bool passeTextDrucklisteAn(const KopfzeilenFolge &folge) {
+  const std::optional<std::vector<std::string>> kopien =
+      nimmKopien(*folge.vorher, [](const uint8_t *satz) {
+        return std::size_t{satz[lb::LogbuchRecFixedSize]} + 1;
+      });
+  if (!kopien || kopien->empty())
+    return true;
+  const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+  const char sep = EffektivesTrennzeichen(def.Trennzeichen);
+  const auto neueZeile = [&](const std::string &kopie) {
+    std::string_view zeile;
+    if (kopie.size() > lb::LogbuchRecFixedSize)
+      zeile = std::string_view(kopie).substr(lb::LogbuchRecFixedSize + 1,
+                                             static_cast<uint8_t>(kopie[lb::LogbuchRecFixedSize]));
+    // Lines are stored with their values joined plainly (ReadTextDaten), never merged.
+    const std::vector<std::string> felder = lb::SplitFelder(zeile, sep, def.Textzeichen);
+    std::vector<std::string> neu;
+    for (std::size_t c = 1; c <= felder.size() && c <= 52; ++c)
+      if (const std::size_t k = folge.nummer[c];
+          k != 0 && std::find(folge.fehlend.begin(), folge.fehlend.end(), static_cast<int>(c)) ==
+                        folge.fehlend.end()) {
+        neu.resize(std::max(neu.size(), k));
+        neu[k - 1] = felder[c - 1];
+      }
+    const std::string text = lb::JoinFelder(neu, sep, def.Textzeichen).substr(0, 255);
+    return std::string(1, static_cast<char>(text.size())) + text;
+  };
+  return schreibeKopien(*kopien, neueZeile, "Logbuchdatei \"" + def.Datei.str() + "\"");
 }
 
 } // namespace
@@ -638,6 +803,10 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
     // such a file (the same file, or the next export under another name): the numbers its design
     // names columns by, which follow the columns' names to their numbers after the read.
     std::unique_ptr<lb::TLogbuchDefRec> eigeneSpalten;
+    // Where the read gives the label's columns other numbers: what its design follows.
+    Umnummerierung umnummerierung;
+    // A delimited text read again whose line of names changed since: how its columns moved.
+    std::optional<KopfzeilenFolge> kopfzeile;
     if (IdentifyLogbuch(update, f, def, wahl, art, spalten, slotWerte, text, kopf)) {
       result = true;
       // A read that rewrites the import file or empties the print list (every kind read into
@@ -766,6 +935,10 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         }
         // The description as the print list's copies were made by it.
         const auto vorher = std::make_unique<lb::TLogbuchDefRec>(def);
+        // A delimited text read again whose line of names changed: its columns follow their
+        // names before the read measures them.
+        if (update)
+          kopfzeile = folgeDerKopfzeile(f, def);
         // An ADIF file whose rows another label read keeps its tags on the rows' columns.
         const lb::TLogbuchDefRec *lage =
             bisher != nullptr ? bisher.get() : (def.Art == lb::laAdif ? zeilen.get() : nullptr);
@@ -773,9 +946,15 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             ReadLogbuchDaten(update, def, f, fromAssistant, kopf, lage, eigeneSpalten.get());
         if (ganz) {
           FitSpaltenformate(def, update);
-          if (eigeneSpalten != nullptr)
-            FolgeDenSpaltennamen(*eigeneSpalten, def);
-          else {
+          if (eigeneSpalten != nullptr) {
+            FolgeDenSpaltennamen(*eigeneSpalten, def, umnummerierung);
+          } else if (kopfzeile) {
+            ganz = (!kopfzeile->umnummeriert && kopfzeile->fehlend.empty()) ||
+                   passeTextDrucklisteAn(*kopfzeile);
+            if (ganz)
+              FolgeDenNummern(*kopfzeile->vorher, def, kopfzeile->nummer, kopfzeile->umnummeriert,
+                              kopfzeile->fehlend, umnummerierung);
+          } else {
             lb::StoreAktLabel();
             editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);
           }
@@ -797,6 +976,17 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
           umbau.reset();
         }
       }
+      // The label's design, e-mail field and e-mail text follow its renumbered columns in the
+      // store that makes the read stand.
+      const auto speichern = [&](std::optional<uint32_t> stand) {
+        lb::TLogbuchDefRec &jetzt = lb::AktLabel->Logbuch;
+        if (stand)
+          std::memcpy(jetzt.UmbauStand, &*stand, sizeof *stand);
+        return platform::Dienst(readLogbuchHooks().nummeriereLabelUm,
+                                "ReadLogbuchHooks.nummeriereLabelUm", *umnummerierung.vorher, jetzt,
+                                umnummerierung.nummer, true);
+      };
+      const bool umzunummerieren = umnummerierung.vorher != nullptr && result;
       // What the read drops of the chosen QSOs, said once it stands.
       std::string verlust;
       if (verworfen.fremd && verworfen.geleert > 0) {
@@ -811,7 +1001,12 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
       }
       if (umbau)
         umbau->meldungNachAbschluss(verlust);
-      if (umbau && rs::IfdErrorClass == 0 && !umbau->abschliessen()) {
+      if (!umbau && umzunummerieren && !geschuetzt)
+        (void)speichern(std::nullopt);
+      if (umbau && rs::IfdErrorClass == 0 &&
+          !umbau->abschliessen(umzunummerieren
+                                   ? std::function<bool(std::optional<uint32_t>)>(speichern)
+                                   : nullptr)) {
         result = false;
         platform::Dienst(importHooks().showFehler, "ImportHooks.showFehler",
                          "Das Einlesen der " + genannt +

@@ -38,6 +38,12 @@ struct ReadLogbuchHooks {
   std::function<bool(TLogbuchWahl &wahl, int32_t &call, int32_t &mode, int32_t &freq, int32_t &band,
                      uint8_t &art)>
       chooseDatendatei;
+  // NummeriereLabelUm (output/labelsaetze.h): the current label's description becomes `neu`,
+  // and where its columns got other numbers its e-mail field, its e-mail text's column
+  // placeholders and its design follow them. The start-up installs it.
+  std::function<bool(const logbook::TLogbuchDefRec &vorher, const logbook::TLogbuchDefRec &neu,
+                     const std::array<uint8_t, 53> &nummer, bool umnummeriert)>
+      nummeriereLabelUm;
   void reset();
 };
 ReadLogbuchHooks &readLogbuchHooks();

@@ -505,13 +505,15 @@ void NummeriereSpaltenverweiseUm(TLogbuchDefRec &def, const std::array<uint8_t, 
         WriteColumnOrder(def, order, pos, static_cast<uint8_t>(neu(f)));
   // A list's column widths are kept by column: each moves with its column, a column that gets
   // none keeps the list's default.
+  // The widths lie at odd offsets of the record: they are moved as bytes.
   for (int16_t *breiten : {def.BreitenLinks, def.BreitenRechts}) {
     std::array<int16_t, 52> alt{};
-    std::copy_n(breiten, 52, alt.begin());
-    std::fill_n(breiten, 52, int16_t{0});
+    std::array<int16_t, 52> jetzt{};
+    std::memcpy(alt.data(), breiten, sizeof alt);
     for (int c = 1; c <= 52; ++c)
       if (alt[static_cast<std::size_t>(c - 1)] != 0)
-        breiten[neu(c) - 1] = alt[static_cast<std::size_t>(c - 1)];
+        jetzt[static_cast<std::size_t>(neu(c) - 1)] = alt[static_cast<std::size_t>(c - 1)];
+    std::memcpy(breiten, jetzt.data(), sizeof jetzt);
   }
   // The search offers the columns in their order: its item is the column's number - 1.
   if (def.SuchFeld < 52)

@@ -819,9 +819,10 @@ LogbuchUmbau::~LogbuchUmbau() {
     laufend = false;
 }
 
-bool LogbuchUmbau::abschliessen() {
+bool LogbuchUmbau::abschliessen(
+    const std::function<bool(std::optional<uint32_t> stand)> &speichern) {
   if (!marke_)
-    return true;
+    return !speichern || speichern(std::nullopt);
   const Marke &m = *marke_;
   // The new files reach the disk before the description that names them as the label's; where
   // they cannot, or the number cannot be stored, the next check puts the old files back.
@@ -845,10 +846,12 @@ bool LogbuchUmbau::abschliessen() {
     schreibeMeldung(OffeneMeldung{m.schluessel(), stand, meldung_});
     schritt();
   }
-  const bool steht = aufDerPlatte && speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
-                       std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
-                       return true;
-                     });
+  const bool steht =
+      aufDerPlatte &&
+      (speichern ? speichern(stand) : speichereLabel(m.schluessel(), [stand](TLabelRec &l) {
+        std::memcpy(l.Logbuch.UmbauStand, &stand, sizeof stand);
+        return true;
+      }));
   if (steht)
     entferne(m);
   else if (!meldung_.empty())

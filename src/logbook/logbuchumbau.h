@@ -45,6 +45,8 @@
 
 #include "platform/hookregistry.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,7 +99,11 @@ public:
   // rewrite's number, then drops the copies and the marker. Only for a read that ended whole.
   // False where the files could not be forced to the disk or the label not stored: the rewrite
   // then stands undone at the next PruefeLogbuchUmbau.
-  bool abschliessen();
+  // With `speichern`, that stores the current label itself, its description carrying the number
+  // it is given (none where nothing is guarded), in one write that makes the rewrite stand: a
+  // design renumbered with the read's columns switches in the same write, so that a kill leaves
+  // the old design with the old files or the new with the new.
+  bool abschliessen(const std::function<bool(std::optional<uint32_t> stand)> &speichern = nullptr);
 
   struct Marke;
 

@@ -55,10 +55,14 @@ struct TSpaltenDefRec {
 // QVINPUT record at 29. The field map holds, per TLogFeld, where the field is found (column
 // number, sibling field or TLogFeld itself, by kind); below 1 means "no such column".
 struct TLogbuchDefRec {
-  ShortString<255> Datei;               // 0: the logbook's file name
-  uint8_t DbfSprache;                   // 256: language byte (29) of a dBase source's header
-  uint8_t LesartGemeldet[4];            // 257: the table's state its code-page message was told for
-  uint8_t Reserve1[5];                  // 261
+  ShortString<255> Datei;    // 0: the logbook's file name
+  uint8_t DbfSprache;        // 256: language byte (29) of a dBase source's header
+  uint8_t LesartGemeldet[4]; // 257: the table's state its code-page message was told for
+  // 261: the state of a delimited text's first line as last read, where its data begin below it
+  // (the line its columns' names are taken from): an FNV-1a of its bytes, never 0; 0 where not
+  // known (the file begins with data, or a label stored before the state was kept).
+  uint8_t KopfzeileStand[4];
+  uint8_t Reserve1[1];                  // 265
   int16_t SatzGroesse;                  // 266: record length of a dBase or record-file source
   TSpaltenDefRec Spalten[52];           // 268: columns 1..52
   uint8_t Art;                          // 1984: TLogbuchArt

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace quivel::output {
@@ -214,37 +215,44 @@ int32_t CreateEMailText(uint8_t emailArt) {
   return nummer;
 }
 
+bool NummeriereLabelUm(const lb::TLogbuchDefRec &vorher, const lb::TLogbuchDefRec &neu,
+                       const std::array<uint8_t, 53> &nummer, bool umnummeriert) {
+  if (lb::AktLabel == nullptr)
+    return false;
+  // Taken before the label file's buffer, which `neu` may be, reads the design.
+  const auto alt = std::make_unique<lb::TLogbuchDefRec>(vorher);
+  const auto jetzt = std::make_unique<lb::TLogbuchDefRec>(neu);
+  const auto nr = [&nummer](int f) { return lb::NeueSpaltennummer(nummer, f); };
+  int32_t text = 0;
+  // The text of a printed label keeps the e-mail text it may be sent with again: the
+  // placeholders that name a column follow it, told as the description before tells them; those
+  // that name a field stay.
+  if (umnummeriert && lb::AktLabel->TextNr > 0) {
+    const std::string bisher = LiesLabelNotiz();
+    const auto deute = [&alt](const EMailPlatzhalter &p) { return DeuteEMailPlatzhalter(*alt, p); };
+    if (const std::string umgeschrieben = NummeriereEMailPlatzhalterUm(bisher, deute, nr);
+        umgeschrieben != bisher && (text = LegeLabelNotizAn(umgeschrieben)) == 0)
+      return false;
+  }
+  const uint8_t emailFeld = static_cast<uint8_t>(nr(lb::AktLabel->EMailFeld));
+  const bool gebracht = editor::NummeriereDesignUm(*alt, *jetzt, nummer, [&](lb::TLabelRec &r) {
+    std::memcpy(static_cast<void *>(&r.Logbuch), jetzt.get(), sizeof r.Logbuch);
+    r.EMailFeld = emailFeld;
+    if (text > 0)
+      r.TextNr = text;
+  });
+  if (!gebracht && text > 0)
+    LoescheLabelNotiz(text);
+  return gebracht;
+}
+
 bool BringeLabelZuDenZeilen() {
   if (lb::AktLabel == nullptr)
     return false;
   const std::optional<lb::ZeilenAngleich> a = lb::ZeilenAngleichen();
   if (!a || (a->umnummeriert && shapes::MaskenEditorqv4 != nullptr))
     return false;
-  const auto neu = [&a](int f) { return lb::NeueSpaltennummer(a->nummer, f); };
-  int32_t text = 0;
-  // The text of a printed label keeps the e-mail text it may be sent with again: the
-  // placeholders that name a column follow it, told as the description before tells them; those
-  // that name a field stay.
-  if (a->umnummeriert && lb::AktLabel->TextNr > 0) {
-    const std::string alt = LiesLabelNotiz();
-    const auto deute = [&a](const EMailPlatzhalter &p) {
-      return DeuteEMailPlatzhalter(a->vorher, p);
-    };
-    if (const std::string umnummeriert = NummeriereEMailPlatzhalterUm(alt, deute, neu);
-        umnummeriert != alt && (text = LegeLabelNotizAn(umnummeriert)) == 0)
-      return false;
-  }
-  const uint8_t emailFeld = static_cast<uint8_t>(neu(lb::AktLabel->EMailFeld));
-  const bool gebracht =
-      editor::NummeriereDesignUm(a->vorher, a->neu, a->nummer, [&](lb::TLabelRec &r) {
-        std::memcpy(static_cast<void *>(&r.Logbuch), &a->neu, sizeof r.Logbuch);
-        r.EMailFeld = emailFeld;
-        if (text > 0)
-          r.TextNr = text;
-      });
-  if (!gebracht && text > 0)
-    LoescheLabelNotiz(text);
-  return gebracht;
+  return NummeriereLabelUm(a->vorher, a->neu, a->nummer, a->umnummeriert);
 }
 
 } // namespace quivel::output

@@ -13,6 +13,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/records.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -89,5 +90,11 @@ int32_t CreateEMailText(uint8_t emailArt);
 // False, with the label as it was, where it cannot be brought (the table is then read anew for
 // it), or while the mask editor holds a design that would be stored with the old numbers.
 bool BringeLabelZuDenZeilen();
+// The current label's description becomes `neu` and, where its columns got other numbers
+// (`umnummeriert`, per column of `vorher` by `nummer`), its e-mail field, the column placeholders
+// of its e-mail text and its design follow, as BringeLabelZuDenZeilen stores them. False, with
+// the label as it was, where they could not be stored.
+bool NummeriereLabelUm(const logbook::TLogbuchDefRec &vorher, const logbook::TLogbuchDefRec &neu,
+                       const std::array<uint8_t, 53> &nummer, bool umnummeriert);
 
 } // namespace quivel::output

@@ -27,6 +27,7 @@
 #include "output/emailqsl.h"
 #include "output/getlabel.h"
 #include "output/labelassi.h"
+#include "output/labelsaetze.h"
 #include "output/labelvorschau.h"
 #include "output/listegedruckt.h"
 #include "output/oeffnelabel.h"
@@ -365,6 +366,8 @@ void InstallProgrammHooks() {
       HauptWin->btnDruckVClick(HauptWin->btnDruck);
   };
   import::readLogbuchHooks().runImportAssistent = import::RunImportAssistent;
+  // A read that renumbers a label's columns by their names renumbers its e-mail text with them.
+  import::readLogbuchHooks().nummeriereLabelUm = output::NummeriereLabelUm;
   // The own data files: chosen as a label's logbook, listed in the main window, entered in the
   // entry form, which also serves the server mode.
   import::readLogbuchHooks().chooseDatendatei = chooseDatendatei;

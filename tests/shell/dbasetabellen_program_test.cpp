@@ -2332,13 +2332,17 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFi
     ASSERT_TRUE(liesImEditor(datei, seiten));
     ersteInDruckliste(2);
     druckeUndFinde("first read", zuerst, "", [&](const Werte &q) { return werte(a, q); });
+    ASSERT_TRUE(output::SpeichereLabelNotiz("<\"CALL(Sp1)\"> <\"NAME(Sp2)\"> <\"QTH(Sp3)\">"));
 
-    // Written anew in another order, BAND inserted, and chosen again on A's logbook page.
+    // Written anew in another order, BAND inserted, and chosen again on A's logbook page: its
+    // e-mail text's columns follow theirs (an ADIF file's columns stay on their tags).
     ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, danach, umgestellt)));
     std::size_t ab = unicodeTexts.size();
     ASSERT_TRUE(waehleImLabelManager(a, datei, seiten));
     ersteInDruckliste(3);
     EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+    EXPECT_EQ(output::LiesLabelNotiz(), adif ? "<\"CALL(Sp1)\"> <\"NAME(Sp2)\"> <\"QTH(Sp3)\">"
+                                             : "<\"CALL(Sp4)\"> <\"NAME(Sp2)\"> <\"QTH(Sp1)\">");
     druckeUndFinde("chosen again", danach, "_wieder", [&](const Werte &q) { return werte(a, q); });
 
     // B, made current without a logbook, keeps A's QSOs ("Nein"), then reads the same file.
@@ -2364,6 +2368,169 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFi
     EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
     jedesDruckt({a, b, a, b}, gewachsen, "grown");
   }
+}
+
+// A text logbook whose first line names its columns, read again (on "Datenauswahl", the chosen
+// QSOs kept, and through "Logbuch einlesen") after the logging program wrote it anew with its
+// columns in another order, one inserted or one removed: the label's placeholders, its e-mail
+// text and its chosen QSOs follow each column to its name, so that every value prints in its own
+// place, on a second read, once all QSOs are chosen and after the next start. A column the label
+// prints that the file lost is told by its name and prints nothing.
+TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
+  };
+  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
+                                     qso("QQ2BBB", "Bert", "Graz", "40m")};
+  std::vector<Werte> danach = zuerst;
+  danach.push_back(qso("QQ3CCC", "Carla", "Linz", "80m"));
+  const struct {
+    const char *label;
+    TextArt art;
+    UmbauWeg weg;
+    std::vector<std::string> tags;
+    bool ohneName; // the file lost NAME
+  } faelle[] = {
+      {"SemiUm",
+       TextArt::Semikolon,
+       UmbauWeg::Datenauswahl,
+       {"QTH", "NAME", "BAND", "CALL"},
+       false},
+      {"KommaUm", TextArt::Komma, UmbauWeg::Einlesen, {"BAND", "CALL", "QTH", "NAME"}, false},
+      {"TabUm", TextArt::Tab, UmbauWeg::Datenauswahl, {"NAME", "CALL", "BAND", "QTH"}, false},
+      {"SemiOhne", TextArt::Semikolon, UmbauWeg::Einlesen, {"QTH", "CALL", "BAND"}, true},
+  };
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const std::string datei = tmp.file(label + ".txt");
+    // The call, the QTH and the name; the name blank where the file lost it.
+    const auto gedruckt = [&f](const Werte &q) {
+      return q.at("CALL") + q.at("QTH") + (f.ohneName ? "" : q.at("NAME"));
+    };
+    const auto liesWiederEin = [&] {
+      if (f.weg == UmbauWeg::Einlesen) {
+        liesLogbuchNeu(label);
+        return;
+      }
+      onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+      menu("MenueDatenauswahl");
+      onModal = nullptr;
+    };
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, zuerst)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(
+        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei, textSeiten(f.art)));
+    ASSERT_TRUE(output::SpeichereLabelNotiz(
+        "73 <\"CALL(Sp1)\"> <\"NAME(Sp2)\"> aus <\"QTH(Sp3)\"> U <\"UTC(28)\">"));
+    ersteInDruckliste(2);
+    druckeUndFinde("first read", zuerst, "",
+                   [](const Werte &q) { return q.at("CALL") + q.at("QTH") + q.at("NAME"); });
+
+    ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, danach, f.tags)));
+    for (const char *schritt : {"_neu", "_zweites"}) {
+      SCOPED_TRACE(schritt);
+      const std::size_t ab = unicodeTexts.size();
+      liesWiederEin();
+      const int32_t gewaehlt = lb::AktLabel->Logbuch.AuswahlAnzahl;
+      EXPECT_EQ(gewaehlt, 2);
+      EXPECT_EQ(window->qsoliste->count(), 2);
+      EXPECT_EQ(meldungenAb(ab),
+                !f.ohneName || std::string(schritt) == "_zweites"
+                    ? std::vector<std::string>{}
+                    : std::vector<std::string>{"Die Logbuchdatei \"" + datei +
+                                               "\" enthält das Feld NAME nicht mehr, das dieses "
+                                               "Label druckt; die Platzhalter bleiben leer."});
+      druckeUndFinde("read again", zuerst, schritt, gedruckt);
+    }
+    // Each column the e-mail text names at its number now; the name, lost, behind the file's.
+    const auto nummer = [&f](const std::string &tag) {
+      const auto t = std::find(f.tags.begin(), f.tags.end(), tag);
+      return std::to_string(t - f.tags.begin() + 1);
+    };
+    EXPECT_EQ(output::LiesLabelNotiz(), "73 <\"CALL(Sp" + nummer("CALL") + ")\"> <\"NAME(Sp" +
+                                            nummer("NAME") + ")\"> aus <\"QTH(Sp" + nummer("QTH") +
+                                            ")\"> U <\"UTC(28)\">");
+    ersteInDruckliste(3);
+    druckeUndFinde("all chosen", danach, "_alle", gedruckt);
+    quit();
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    EXPECT_EQ(window->qsoliste->count(), 3);
+    druckeUndFinde("next start", danach, "_zweites", gedruckt);
+  }
+}
+
+// A semicolon text read again on "Datenauswahl" after its line of names was written anew in
+// another order with BAND inserted: killed at every write of that read (the guard's, each record
+// of the import file and of the print list's rewrite, each store of the label and of its
+// renumbered design) and at its end, each followed by two starts: the label lists its two chosen
+// QSOs and prints each value in its own place (the old files under the old description, or the
+// new under the new), and no file of the guard is left.
+TEST_F(DbaseTabellenProgramm, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesTheLabelWhole) {
+  start();
+  const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
+    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
+  };
+  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
+                                     qso("QQ2BBB", "Bert", "Graz", "40m")};
+  std::vector<Werte> danach = zuerst;
+  danach.push_back(qso("QQ3CCC", "Carla", "Linz", "80m"));
+  const auto gedruckt = [](const Werte &q) { return q.at("CALL") + q.at("QTH") + q.at("NAME"); };
+  const std::string datei = tmp.file("Kopf.txt");
+  ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(TextArt::Semikolon, zuerst)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Kopf", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(
+      test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Kopf"));
+  ASSERT_TRUE(liesImEditor(datei, textSeiten(TextArt::Semikolon)));
+  ersteInDruckliste(2);
+  ASSERT_TRUE(test::writeFileBytes(
+      datei, textLogbuch(TextArt::Semikolon, danach, {"QTH", "NAME", "BAND", "CALL"})));
+  const std::string stand = halteStandFest();
+  const std::string fertig = tmp.file("fertig");
+  const auto pruefe = [&](const std::string &wann) {
+    ASSERT_NO_FATAL_FAILURE(waehle("Kopf"));
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+    EXPECT_EQ(window->qsoliste->count(), 2) << wann;
+    druckeUndFinde(wann, zuerst, "_kill", gedruckt);
+  };
+  for (int schritt = 1; schritt < 300; ++schritt) {
+    SCOPED_TRACE("killed at write " + std::to_string(schritt));
+    zurueckZum(stand);
+    ASSERT_NO_FATAL_FAILURE(ImKind(
+        [&] {
+          start();
+          waehle("Kopf");
+          int n = 0;
+          // The seams are the only way to stop the process between two writes of the read.
+          const auto toete = [&n, schritt] {
+            if (++n == schritt)
+              ::kill(::getpid(), SIGKILL);
+          };
+          lb::logbuchUmbauHooks().schritt = toete;
+          lb::designSaveHooks().schritt = toete;
+          onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+          menu("MenueDatenauswahl");
+          (void)test::writeFileBytes(fertig, "");
+          ::kill(::getpid(), SIGKILL);
+        },
+        nullptr, [&] { zurueckZum(stand); }));
+    start();
+    pruefe("first start");
+    quit();
+    start();
+    pruefe("second start");
+    quit();
+    if (std::filesystem::exists(fertig))
+      break;
+  }
+  EXPECT_TRUE(std::filesystem::exists(fertig));
 }
 
 // QSOs kept in the print list while the table's date field changes its type or width (a dBase
