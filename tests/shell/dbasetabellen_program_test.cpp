@@ -5596,26 +5596,32 @@ INSTANTIATE_TEST_SUITE_P(Arten, TextLogbuchArten,
                            return std::string(artName(i.param));
                          });
 
-class FremderText : public TextLogbuchArten {};
+class DreiWege : public TextLogbuchArten {};
 
-// One comma file with quoted values or one tab file whose first line names its columns (CALL,
-// NAME, QTH, BAND), of a writer the program does not know, so that its import assistant's windows
-// run on each road that gives a label the file: "I" gets it on the mask editor's logbook page and
+// One text file whose first line names its columns (CALL, NAME, QTH, BAND: semicolons, commas with
+// quoted values, tabs), of a writer the program does not know, so that its import assistant's
+// windows run on each road that gives a label the file, or one ADIF export with those tags, which
+// needs no assistant: "I" gets it on the mask editor's logbook page and
 // the call and the name are dragged onto it; "L" is made by the label assistant, which reads it on
 // its logbook page, and the QTH and the band are dragged onto it; "S", made with "Neu" in the
 // label list manager, gets it on its logbook page there, and the name and the band are dragged
 // onto it.
 // The QSOs chosen, each label prints its own fields. Then the logging program writes the file
-// again with its columns in another order (BAND, QTH, CALL, NAME), which S chooses again on its
+// again with its columns or tags in another order (BAND, QTH, CALL, NAME) and a name and a QTH
+// longer than any before, which S chooses again
+// on its
 // logbook page, its QSOs chosen anew: each label, chosen after, lists them and prints its own
 // fields, without a word and without a read, also after the program ended and started again.
-TEST_P(FremderText, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumnsMoved) {
+TEST_P(DreiWege, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumnsMoved) {
   const TextArt art = GetParam();
   const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
     return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
   };
   const std::vector<Werte> qsos = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
                                    qso("QQ2BBB", "Bert", "Graz", "40m")};
+  // Written again: a name and a QTH longer than any before.
+  const std::vector<Werte> danach = {qso("QQ1AAA", "Anna-Lena Hohenstein", "Bonn", "20m"),
+                                     qso("QQ2BBB", "Bert", "Frankfurt/Oder", "40m")};
   const Gedruckt werte = [](const std::string &label, const Werte &q) {
     return label == "I"   ? q.at("NAME") + q.at("CALL")
            : label == "L" ? q.at("QTH") + q.at("BAND")
@@ -5623,12 +5629,13 @@ TEST_P(FremderText, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumns
   };
   const std::string datei = dateiVon(art);
   const std::function<int(QDialog &)> seiten = seitenVon(art);
-  // The import assistant's first page, counted on every road.
+  // The import assistant's first page, counted on every road; it runs on every read of a text.
   int assistiert = 0;
+  const int jeLesen = art == TextArt::Adif ? 0 : 1;
   const std::function<int(QDialog &)> gezaehlt = [&](QDialog &d) {
     if (dynamic_cast<import::TImportAssi1 *>(&d) != nullptr)
       ++assistiert;
-    return seiten(d);
+    return seiten ? seiten(d) : -1;
   };
   start();
   ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, qsos, {"CALL", "NAME", "QTH", "BAND"})));
@@ -5638,7 +5645,7 @@ TEST_P(FremderText, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumns
   ASSERT_NO_FATAL_FAILURE(waehle("I"));
   ASSERT_TRUE(liesImEditor(datei, gezaehlt));
   zieheImEditor({"Call"});
-  EXPECT_EQ(assistiert, 1) << "mask editor";
+  EXPECT_EQ(assistiert, jeLesen) << "mask editor";
 
   // The file dialog cannot be answered offscreen: the hook names the file as a user would.
   controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
@@ -5653,7 +5660,7 @@ TEST_P(FremderText, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumns
         return r >= 0 ? r : fremdeTabelle(d);
       });
   ASSERT_EQ(lb::AktLabel->Name.str(), "L");
-  EXPECT_EQ(assistiert, 2) << "label assistant";
+  EXPECT_EQ(assistiert, 2 * jeLesen) << "label assistant";
   // The printer is the user's choice in the label's settings: the PDF printer, read back.
   lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
   lb::StoreAktLabel();
@@ -5670,25 +5677,28 @@ TEST_P(FremderText, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumns
   lb::AktLabel->Druckername = platform::fromQString(platform::Printers::PdfPrinterName());
   lb::StoreAktLabel();
   zieheImEditor({"Name", "Band"});
-  EXPECT_EQ(assistiert, 3) << "label page";
+  EXPECT_EQ(assistiert, 3 * jeLesen) << "label page";
   answers = {false};
   ersteInDruckliste(2);
   jedesDruckt({"I", "L", "S"}, qsos, "made", werte);
 
-  ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, qsos, {"BAND", "QTH", "CALL", "NAME"})));
+  ASSERT_TRUE(
+      test::writeFileBytes(datei, textLogbuch(art, danach, {"BAND", "QTH", "CALL", "NAME"})));
   const std::size_t ab = unicodeTexts.size();
   ASSERT_TRUE(waehleImLabelManager("S", datei, gezaehlt));
-  EXPECT_EQ(assistiert, 4) << "label page again";
+  EXPECT_EQ(assistiert, 4 * jeLesen) << "label page again";
   answers = {false};
   ersteInDruckliste(2);
   EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
-  jedesDruckt({"S", "I", "L", "S"}, qsos, "moved", werte);
+  jedesDruckt({"S", "I", "L", "S"}, danach, "moved", werte);
   quit();
   start();
-  jedesDruckt({"I", "L", "S"}, qsos, "restarted", werte);
+  jedesDruckt({"I", "L", "S"}, danach, "restarted", werte);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arten, FremderText, ::testing::Values(TextArt::Komma, TextArt::Tab),
+INSTANTIATE_TEST_SUITE_P(Arten, DreiWege,
+                         ::testing::Values(TextArt::Semikolon, TextArt::Komma, TextArt::Tab,
+                                           TextArt::Adif),
                          [](const ::testing::TestParamInfo<TextArt> &i) {
                            return std::string(artName(i.param));
                          });
