@@ -5473,8 +5473,8 @@ protected:
   std::string dateiVon(TextArt art) const {
     return tmp.file(std::string(artName(art)) + (art == TextArt::Adif ? ".adi" : ".txt"));
   }
-  // Each label chosen in turn lists `n` chosen QSOs, says nothing of them, reads nothing (the
-  // import file stays byte for byte) and prints each QSO of `qsos` as `gedruckt` writes it.
+  // Each label chosen in turn lists the QSOs of `qsos` as chosen, says nothing of them, reads
+  // nothing (the import file stays byte for byte) and prints each as `gedruckt` writes it.
   void jedesDruckt(const std::vector<std::string> &labels, const std::vector<Werte> &qsos,
                    const std::string &wann, const Gedruckt &gedruckt) {
     const std::string vorher = importDatei();
@@ -5601,17 +5601,15 @@ class DreiWege : public TextLogbuchArten {};
 // One text file whose first line names its columns (CALL, NAME, QTH, BAND: semicolons, commas with
 // quoted values, tabs), of a writer the program does not know, so that its import assistant's
 // windows run on each road that gives a label the file, or one ADIF export with those tags, which
-// needs no assistant: "I" gets it on the mask editor's logbook page and
-// the call and the name are dragged onto it; "L" is made by the label assistant, which reads it on
-// its logbook page, and the QTH and the band are dragged onto it; "S", made with "Neu" in the
-// label list manager, gets it on its logbook page there, and the name and the band are dragged
-// onto it.
-// The QSOs chosen, each label prints its own fields. Then the logging program writes the file
-// again with its columns or tags in another order (BAND, QTH, CALL, NAME) and a name and a QTH
-// longer than any before, which S chooses again
-// on its
-// logbook page, its QSOs chosen anew: each label, chosen after, lists them and prints its own
-// fields, without a word and without a read, also after the program ended and started again.
+// needs no assistant. "I" gets it on the mask editor's logbook page and the name and the call are
+// dragged onto it; "L" is made by the label assistant, which reads it on its logbook page, and the
+// QTH and the band are dragged onto it; "S", made with "Neu" in the label list manager, gets it on
+// its logbook page there, and the name and the band are dragged onto it. The QSOs chosen, each
+// label prints its own fields. Then the logging program writes the file again with its columns or
+// tags in another order (BAND, QTH, CALL, NAME) and a name and a QTH longer than any before, which
+// S chooses again on its logbook page, its QSOs chosen anew: each label, chosen after, lists them
+// and prints its own fields whole, without a word and without a read, also after the program
+// ended and started again.
 TEST_P(DreiWege, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumnsMoved) {
   const TextArt art = GetParam();
   const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
