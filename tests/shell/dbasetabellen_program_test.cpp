@@ -5714,9 +5714,6 @@ TEST_P(TextLogbuchArten, SwitchesThatReadTheRewrittenFileKeepEachLabelsFieldsAnd
     const auto &s = schritte[i];
     const std::string wann = "step " + std::to_string(i + 1);
     SCOPED_TRACE(wann + ", " + s.label);
-    if (art == TextArt::Semikolon)
-      GTEST_SKIP() << "a header line written again in another order and read on \"Datenauswahl\" "
-                      "(\"Logbuchdaten aktualisieren?\" yes) prints other fields";
     qsos.push_back(s.neu);
     ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, qsos, s.tags)));
     quit();
