@@ -166,6 +166,8 @@ struct TypFeld;
 // label assistant's logbook page for a new label.
 enum class UmbauWeg { Datenauswahl, Einlesen, Logbuchseite, Assistent };
 const char *wegName(UmbauWeg weg);
+// The kinds of text logbook the tests write (textLogbuch).
+enum class TextArt { Semikolon, Komma, Tab, Adif };
 
 class DbaseTabellenProgramm : public LabelWegeProgramm {
 protected:
@@ -199,6 +201,11 @@ protected:
   static std::vector<test::PlatzhalterFeld> umbauPlatzhalter() {
     return {{1, 3, 2, 60, 7}, {3, 3, 8, 60, 13}, {4, 3, 14, 60, 19}, {5, 3, 20, 60, 25}};
   }
+  // The label `name` made on the text or ADIF logbook `datei` with placeholders on its columns 1
+  // and 3 (the call and the QTH of textLogbuch's files), chosen in the list and the file read in
+  // the mask editor (through the import assistant's pages for a text), where the name is dragged
+  // onto it.
+  void legeTextLabelAn(const std::string &name, const std::string &datei, TextArt art);
   // The label `name` made on the table `datei` with the placeholders (of the call, the time, the
   // QTH and the RST of the rewrite tests' table where none are named), chosen in the list and its
   // table read in the mask editor, where the name is dragged onto it.
@@ -234,6 +241,22 @@ protected:
   void drucktWerte(const std::string &wann, const Gedruckt &gedruckt = umbauWerte);
   static std::string importDatei() {
     return test::readFileBytes(platform::findExistingName(lb::KevalbPfad() + ".DAT"));
+  }
+  // Each label chosen in turn lists the QSOs of `qsos` as chosen, says nothing of them, reads
+  // nothing (the import file stays byte for byte) and prints each as `gedruckt` writes it.
+  void jedesDruckt(const std::vector<std::string> &labels, const std::vector<Werte> &qsos,
+                   const std::string &wann, const Gedruckt &gedruckt) {
+    const std::string vorher = importDatei();
+    for (const std::string &label : labels) {
+      SCOPED_TRACE(wann + ", " + label);
+      const std::size_t ab = texts.size();
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
+      EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
+      druckeUndFinde(wann, qsos, "_" + wann,
+                     [&label, &gedruckt](const Werte &q) { return gedruckt(label, q); });
+    }
+    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
   }
 
   // The program ended and its home kept as it stands, for each case of a table to begin from.
@@ -2034,8 +2057,6 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
 
 // The kinds of text logbook a label reads besides dBase tables, each with the names of its
 // columns first: semicolon, comma with quoted values, tab, and an ADIF export.
-enum class TextArt { Semikolon, Komma, Tab, Adif };
-
 // The QSOs' call, name and QTH in a logbook of that kind, in the order `tags` gives: in ADIF the
 // tags of each QSO (a value "" leaves its tag out, as ADIF writers do), in a text the columns of
 // its first line, which names them (a field a QSO lacks is empty).
@@ -2101,6 +2122,27 @@ std::function<int(QDialog &)> textSeiten(TextArt art) {
       return assi->answer(assi->step3a, *s);
     return -1;
   };
+}
+
+void DbaseTabellenProgramm::legeTextLabelAn(const std::string &name, const std::string &datei,
+                                            TextArt art) {
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(
+      test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle(name));
+  ASSERT_TRUE(liesImEditor(datei, art == TextArt::Adif ? nullptr : textSeiten(art)));
+}
+
+// A QSO of the text logbook tests.
+Werte textQso(const char *call, const char *name, const char *qth, const char *band) {
+  return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
+}
+// The two QSOs a text logbook of the tests holds first.
+const std::vector<Werte> &ersteTextQsos() {
+  static const std::vector<Werte> qsos = {textQso("QQ1AAA", "Anna", "Bonn", "20m"),
+                                          textQso("QQ2BBB", "Bert", "Graz", "40m")};
+  return qsos;
 }
 
 // A text or ADIF logbook read by a label whose name placeholder was dragged in the editor (its
@@ -2283,16 +2325,12 @@ const char *artName(TextArt art) {
 // "Datenauswahl": "B", chosen next, is brought to the rows and prints them whole too.
 TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFields) {
   start();
-  const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
-    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
-  };
-  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
-                                     qso("QQ2BBB", "Bert", "Graz", "40m")};
-  const std::vector<Werte> danach = {qso("QQ1AAA", "Anna-Lena", "Bonn", "20m"),
-                                     qso("QQ2BBB", "Bert", "Graz", "40m"),
-                                     qso("QQ3CCC", "Carla", "Linz", "80m")};
+  const std::vector<Werte> &zuerst = ersteTextQsos();
+  const std::vector<Werte> danach = {textQso("QQ1AAA", "Anna-Lena", "Bonn", "20m"),
+                                     textQso("QQ2BBB", "Bert", "Graz", "40m"),
+                                     textQso("QQ3CCC", "Carla", "Linz", "80m")};
   std::vector<Werte> gewachsen = danach;
-  gewachsen.push_back(qso("QQ4DDD", "Hans-Joachim-Muellersc", "Frankfurt/Oder", "10m"));
+  gewachsen.push_back(textQso("QQ4DDD", "Hans-Joachim-Muellersc", "Frankfurt/Oder", "10m"));
   const std::vector<std::string> erst = {"CALL", "NAME", "QTH"};
   const std::vector<std::string> umgestellt = {"QTH", "NAME", "BAND", "CALL"};
   // "A" prints the call, the QTH and the name, "B" the name and the QTH.
@@ -2307,29 +2345,9 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFi
     const bool adif = art == TextArt::Adif;
     const std::string datei = tmp.file(std::string(artName(art)) + (adif ? ".adi" : ".txt"));
     const std::function<int(QDialog &)> seiten = adif ? nullptr : textSeiten(art);
-    // The labels' counts of chosen QSOs and their prints.
-    const auto jedesDruckt = [&](const std::vector<std::string> &labels,
-                                 const std::vector<Werte> &qsos, const std::string &wann) {
-      const std::string vorher = importDatei();
-      for (const std::string &label : labels) {
-        SCOPED_TRACE(wann + ", " + label);
-        const std::size_t ab = texts.size();
-        ASSERT_NO_FATAL_FAILURE(waehle(label));
-        EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
-        EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
-        druckeUndFinde(wann, qsos, "_" + wann,
-                       [&label, &werte](const Werte &q) { return werte(label, q); });
-      }
-      EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
-    };
 
     ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, zuerst, erst)));
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(a, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(
-        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle(a));
-    ASSERT_TRUE(liesImEditor(datei, seiten));
+    ASSERT_NO_FATAL_FAILURE(legeTextLabelAn(a, datei, art));
     ersteInDruckliste(2);
     druckeUndFinde("first read", zuerst, "", [&](const Werte &q) { return werte(a, q); });
     ASSERT_TRUE(output::SpeichereLabelNotiz("<\"CALL(Sp1)\"> <\"NAME(Sp2)\"> <\"QTH(Sp3)\">"));
@@ -2355,10 +2373,10 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFi
     ASSERT_TRUE(liesImEditor(datei, seiten));
     EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
     zieheImEditor({"Qth"});
-    jedesDruckt({b, a, b, a, b}, danach, "switched");
+    jedesDruckt({b, a, b, a, b}, danach, "switched", werte);
     quit();
     start();
-    jedesDruckt({a, b}, danach, "next start");
+    jedesDruckt({a, b}, danach, "next start", werte);
 
     // The file grows; A reads it on "Datenauswahl" ("aktualisieren?" yes) and chooses all.
     ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(art, gewachsen, umgestellt)));
@@ -2366,7 +2384,7 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFi
     ab = unicodeTexts.size();
     ersteInDruckliste(4);
     EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
-    jedesDruckt({a, b, a, b}, gewachsen, "grown");
+    jedesDruckt({a, b, a, b}, gewachsen, "grown", werte);
   }
 }
 
@@ -2378,13 +2396,9 @@ TEST_F(DbaseTabellenProgramm, TwoLabelsOnOneTextOrAdifLogbookEachPrintTheirOwnFi
 // prints that the file lost is told by its name and prints nothing.
 TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
   start();
-  const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
-    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
-  };
-  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
-                                     qso("QQ2BBB", "Bert", "Graz", "40m")};
+  const std::vector<Werte> &zuerst = ersteTextQsos();
   std::vector<Werte> danach = zuerst;
-  danach.push_back(qso("QQ3CCC", "Carla", "Linz", "80m"));
+  danach.push_back(textQso("QQ3CCC", "Carla", "Linz", "80m"));
   const struct {
     const char *label;
     TextArt art;
@@ -2419,12 +2433,7 @@ TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
       onModal = nullptr;
     };
     ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, zuerst)));
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(
-        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle(label));
-    ASSERT_TRUE(liesImEditor(datei, textSeiten(f.art)));
+    ASSERT_NO_FATAL_FAILURE(legeTextLabelAn(label, datei, f.art));
     ASSERT_TRUE(output::SpeichereLabelNotiz(
         "73 <\"CALL(Sp1)\"> <\"NAME(Sp2)\"> aus <\"QTH(Sp3)\"> U <\"UTC(28)\">"));
     ersteInDruckliste(2);
@@ -2473,22 +2482,13 @@ TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
 // new under the new), and no file of the guard is left.
 TEST_F(DbaseTabellenProgramm, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesTheLabelWhole) {
   start();
-  const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
-    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
-  };
-  const std::vector<Werte> zuerst = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
-                                     qso("QQ2BBB", "Bert", "Graz", "40m")};
+  const std::vector<Werte> &zuerst = ersteTextQsos();
   std::vector<Werte> danach = zuerst;
-  danach.push_back(qso("QQ3CCC", "Carla", "Linz", "80m"));
+  danach.push_back(textQso("QQ3CCC", "Carla", "Linz", "80m"));
   const auto gedruckt = [](const Werte &q) { return q.at("CALL") + q.at("QTH") + q.at("NAME"); };
   const std::string datei = tmp.file("Kopf.txt");
   ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(TextArt::Semikolon, zuerst)));
-  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("Kopf", 0, nullptr));
-  ASSERT_NO_FATAL_FAILURE(
-      test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
-  window->FillLabelListe(false);
-  ASSERT_NO_FATAL_FAILURE(waehle("Kopf"));
-  ASSERT_TRUE(liesImEditor(datei, textSeiten(TextArt::Semikolon)));
+  ASSERT_NO_FATAL_FAILURE(legeTextLabelAn("Kopf", datei, TextArt::Semikolon));
   ersteInDruckliste(2);
   ASSERT_TRUE(test::writeFileBytes(
       datei, textLogbuch(TextArt::Semikolon, danach, {"QTH", "NAME", "BAND", "CALL"})));
@@ -5640,22 +5640,6 @@ protected:
   std::string dateiVon(TextArt art) const {
     return tmp.file(std::string(artName(art)) + (art == TextArt::Adif ? ".adi" : ".txt"));
   }
-  // Each label chosen in turn lists the QSOs of `qsos` as chosen, says nothing of them, reads
-  // nothing (the import file stays byte for byte) and prints each as `gedruckt` writes it.
-  void jedesDruckt(const std::vector<std::string> &labels, const std::vector<Werte> &qsos,
-                   const std::string &wann, const Gedruckt &gedruckt) {
-    const std::string vorher = importDatei();
-    for (const std::string &label : labels) {
-      SCOPED_TRACE(wann + ", " + label);
-      const std::size_t ab = texts.size();
-      ASSERT_NO_FATAL_FAILURE(waehle(label));
-      EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
-      EXPECT_EQ(datenauswahlMeldungen(ab, true), std::vector<std::string>{});
-      druckeUndFinde(wann, qsos, "_" + wann,
-                     [&label, &gedruckt](const Werte &q) { return gedruckt(label, q); });
-    }
-    EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
-  }
 };
 
 // Two labels on one ADIF export or one semicolon file with a header line: "A" prints the call and
@@ -5776,14 +5760,10 @@ class DreiWege : public TextLogbuchArten {};
 // ended and started again.
 TEST_P(DreiWege, LabelsOfEveryRoadOnOneFilePrintTheirOwnFieldsAfterItsColumnsMoved) {
   const TextArt art = GetParam();
-  const auto qso = [](const char *call, const char *name, const char *qth, const char *band) {
-    return Werte{{"CALL", call}, {"NAME", name}, {"QTH", qth}, {"BAND", band}};
-  };
-  const std::vector<Werte> qsos = {qso("QQ1AAA", "Anna", "Bonn", "20m"),
-                                   qso("QQ2BBB", "Bert", "Graz", "40m")};
+  std::vector<Werte> qsos = ersteTextQsos();
   // Written again: a name and a QTH longer than any before.
-  const std::vector<Werte> danach = {qso("QQ1AAA", "Anna-Lena Hohenstein", "Bonn", "20m"),
-                                     qso("QQ2BBB", "Bert", "Frankfurt/Oder", "40m")};
+  const std::vector<Werte> danach = {textQso("QQ1AAA", "Anna-Lena Hohenstein", "Bonn", "20m"),
+                                     textQso("QQ2BBB", "Bert", "Frankfurt/Oder", "40m")};
   const Gedruckt werte = [](const std::string &label, const Werte &q) {
     return label == "I"   ? q.at("NAME") + q.at("CALL")
            : label == "L" ? q.at("QTH") + q.at("BAND")
