@@ -2404,7 +2404,10 @@ TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
     TextArt art;
     UmbauWeg weg;
     std::vector<std::string> tags;
-    bool ohneName; // the file lost NAME
+    bool ohneName;                     // the file lost NAME
+    bool vorher = false;               // a label of the previous version, which kept no state
+                                       // of the line of names
+    const char *eigenerName = nullptr; // the name column's name as the user typed it
   } faelle[] = {
       {"SemiUm",
        TextArt::Semikolon,
@@ -2414,6 +2417,20 @@ TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
       {"KommaUm", TextArt::Komma, UmbauWeg::Einlesen, {"BAND", "CALL", "QTH", "NAME"}, false},
       {"TabUm", TextArt::Tab, UmbauWeg::Datenauswahl, {"NAME", "CALL", "BAND", "QTH"}, false},
       {"SemiOhne", TextArt::Semikolon, UmbauWeg::Einlesen, {"QTH", "CALL", "BAND"}, true},
+      {"SemiVorher",
+       TextArt::Semikolon,
+       UmbauWeg::Datenauswahl,
+       {"QTH", "NAME", "BAND", "CALL"},
+       false,
+       true},
+      // Its line unchanged: the column the user named keeps its place.
+      {"SemiGast",
+       TextArt::Semikolon,
+       UmbauWeg::Einlesen,
+       {"CALL", "NAME", "QTH"},
+       false,
+       true,
+       "Gast"},
   };
   for (const auto &f : faelle) {
     const std::string label = f.label;
@@ -2434,6 +2451,14 @@ TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
     };
     ASSERT_TRUE(test::writeFileBytes(datei, textLogbuch(f.art, zuerst)));
     ASSERT_NO_FATAL_FAILURE(legeTextLabelAn(label, datei, f.art));
+    if (f.vorher) {
+      // As the previous version stored it.
+      std::memset(lb::AktLabel->Logbuch.KopfzeileStand, 0,
+                  sizeof lb::AktLabel->Logbuch.KopfzeileStand);
+      if (f.eigenerName != nullptr)
+        lb::AktLabel->Logbuch.Spalten[1].Name = f.eigenerName;
+      lb::StoreAktLabel();
+    }
     ASSERT_TRUE(output::SpeichereLabelNotiz(
         "73 <\"CALL(Sp1)\"> <\"NAME(Sp2)\"> aus <\"QTH(Sp3)\"> U <\"UTC(28)\">"));
     ersteInDruckliste(2);
