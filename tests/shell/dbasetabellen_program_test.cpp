@@ -2556,6 +2556,43 @@ TEST_F(DbaseTabellenProgramm, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesT
       break;
   }
   EXPECT_TRUE(std::filesystem::exists(fertig));
+
+  // The file written anew without NAME: killed while the message that names it waits. The label
+  // is whole at both starts after: its two QSOs print the call and the QTH, and the names of both
+  // or of neither (the old description, or the new without the column).
+  zurueckZum(stand);
+  ASSERT_TRUE(test::writeFileBytes(
+      datei, textLogbuch(TextArt::Semikolon, danach, {"QTH", "CALL", "BAND"})));
+  const std::string gewartet = tmp.file("gewartet");
+  ASSERT_NO_FATAL_FAILURE(ImKind(
+      [&] {
+        start();
+        waehle("Kopf");
+        onModal = [&gewartet](QDialog &d) {
+          if (dynamic_cast<controls::Tachtung *>(&d) != nullptr) {
+            (void)test::writeFileBytes(gewartet, "");
+            ::kill(::getpid(), SIGKILL);
+          }
+          return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1;
+        };
+        menu("MenueDatenauswahl");
+        ::kill(::getpid(), SIGKILL);
+      },
+      nullptr, [&] { zurueckZum(stand); }));
+  for (const char *wann : {"first start after the message", "second start after the message"}) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(waehle("Kopf"));
+    EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
+    EXPECT_EQ(window->qsoliste->count(), 2) << wann;
+    const std::string pdf = druckeNachPdf().toStdString();
+    const bool namen = pdf.find("Anna") != std::string::npos;
+    for (const Werte &q : zuerst)
+      EXPECT_NE(pdf.find(q.at("CALL") + q.at("QTH") + (namen ? q.at("NAME") : "")),
+                std::string::npos)
+          << wann << ": " << pdf;
+    quit();
+  }
+  EXPECT_TRUE(std::filesystem::exists(gewartet));
 }
 
 // QSOs kept in the print list while the table's date field changes its type or width (a dBase
