@@ -581,24 +581,30 @@ struct Umnummerierung {
   std::array<uint8_t, 53> nummer{};
 };
 
+// The columns the current label prints: those its design names and its e-mail field.
+std::set<int32_t> gedruckteSpalten() {
+  std::set<int32_t> spalten = editor::FelderDesDesigns();
+  if (lb::AktLabel->EMailFeld > 0)
+    spalten.insert(lb::AktLabel->EMailFeld);
+  return spalten;
+}
+
 // The label's description `def` numbers its columns by `nummer` (per column of `eigene`, which
 // numbered them before) and is stored. Where a column got another number, the label's
 // placeholders, print conditions, e-mail field and e-mail text are to follow in the store that
 // makes the read stand (`offen`: the description stored now and the design left as it was belong
 // together as much as the old ones, should the read be put back); otherwise the masks that
 // printed a column whole print it whole at its width now. The columns of `eigene` the file no
-// longer holds (`fehlend`, 1-based) that the label prints are told by their names: their
-// placeholders print nothing.
+// longer holds (`fehlend`, 1-based) that the label prints (`gedruckt`) are told by their names:
+// their placeholders print nothing.
 void FolgeDenNummern(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
                      const std::array<uint8_t, 53> &nummer, bool umnummeriert,
-                     const std::vector<int> &fehlend, Umnummerierung &offen) {
-  std::set<int32_t> genutzt = editor::FelderDesDesigns();
-  if (lb::AktLabel->EMailFeld > 0)
-    genutzt.insert(lb::AktLabel->EMailFeld);
+                     const std::vector<int> &fehlend, const std::set<int32_t> &gedruckt,
+                     Umnummerierung &offen) {
   std::string namen;
   int anzahl = 0;
   for (const int c : fehlend) {
-    if (genutzt.count(c) == 0)
+    if (gedruckt.count(c) == 0)
       continue;
     namen += (namen.empty() ? "" : ", ") + eigene.Spalten[c - 1].Name.str();
     ++anzahl;
@@ -626,21 +632,19 @@ void FolgeDenNummern(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
 void FolgeDenSpaltennamen(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
                           Umnummerierung &offen) {
   lb::SpaltenNachNamen z = lb::OrdneSpaltenNachNamen(eigene, def);
-  std::set<int32_t> genutzt = editor::FelderDesDesigns();
-  if (lb::AktLabel->EMailFeld > 0)
-    genutzt.insert(lb::AktLabel->EMailFeld);
+  const std::set<int32_t> gedruckt = gedruckteSpalten();
   std::size_t frei = 52;
   while (frei > 0 && def.Spalten[frei - 1].Name.view().empty())
     --frei;
   for (const int c : z.fehlend) {
-    if (genutzt.count(c) == 0 || frei >= 52)
+    if (gedruckt.count(c) == 0 || frei >= 52)
       continue;
     def.Spalten[frei] = eigene.Spalten[c - 1];
     z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
     z.umnummeriert = z.umnummeriert || static_cast<int>(frei + 1) != c;
     ++frei;
   }
-  FolgeDenNummern(eigene, def, z.nummer, z.umnummeriert, z.fehlend, offen);
+  FolgeDenNummern(eigene, def, z.nummer, z.umnummeriert, z.fehlend, gedruckt, offen);
 }
 
 // A delimited text read again whose first line names its columns, where that line changed since
@@ -953,7 +957,7 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
                    passeTextDrucklisteAn(*kopfzeile);
             if (ganz)
               FolgeDenNummern(*kopfzeile->vorher, def, kopfzeile->nummer, kopfzeile->umnummeriert,
-                              kopfzeile->fehlend, umnummerierung);
+                              kopfzeile->fehlend, gedruckteSpalten(), umnummerierung);
           } else {
             lb::StoreAktLabel();
             editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);
