@@ -259,18 +259,6 @@ protected:
     EXPECT_EQ(importDatei(), vorher) << wann << ": read again";
   }
 
-  // The program ended and its home kept as it stands, for each case of a table to begin from.
-  std::string halteStandFest() {
-    quit();
-    const std::string stand = tmp.path() + "/stand";
-    std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
-    return stand;
-  }
-  void zurueckZum(const std::string &stand) {
-    std::filesystem::remove_all(home);
-    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
-  }
-
   // A label on the PDF printer, a 3x8 sheet, without a logbook, with a placeholder for the call.
   void neuesLabel(const std::string &name) {
     ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(name, 1, nullptr));
@@ -2499,13 +2487,18 @@ TEST_F(DbaseTabellenProgramm, ATextReadAgainFollowsItsRewrittenLineOfNames) {
   }
 }
 
+// The kill tables of a text's rewritten line of names, in parts (kind_prozess.h).
+class DbaseKopfKill : public DbaseTabellenProgramm, public ::testing::WithParamInterface<Teil> {};
+
 // A semicolon text read again on "Datenauswahl" after its line of names was written anew in
 // another order with BAND inserted: killed at every write of that read (the guard's, each record
 // of the import file and of the print list's rewrite, each store of the label and of its
 // renumbered design) and at its end, each followed by two starts: the label lists its two chosen
 // QSOs and prints each value in its own place (the old files under the old description, or the
-// new under the new), and no file of the guard is left.
-TEST_F(DbaseTabellenProgramm, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesTheLabelWhole) {
+// new under the new), and no file of the guard is left. The writes are counted first without a
+// kill; the kills are shared out among the parts, the last of which kills at the read's end.
+TEST_P(DbaseKopfKill, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesTheLabelWhole) {
+  const Teil teil = GetParam();
   start();
   const std::vector<Werte> &zuerst = ersteTextQsos();
   std::vector<Werte> danach = zuerst;
@@ -2519,42 +2512,54 @@ TEST_F(DbaseTabellenProgramm, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesT
       datei, textLogbuch(TextArt::Semikolon, danach, {"QTH", "NAME", "BAND", "CALL"})));
   const std::string stand = halteStandFest();
   const std::string fertig = tmp.file("fertig");
+  const std::string zahl = tmp.file("schritte");
   const auto pruefe = [&](const std::string &wann) {
     ASSERT_NO_FATAL_FAILURE(waehle("Kopf"));
     EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
     EXPECT_EQ(window->qsoliste->count(), 2) << wann;
     druckeUndFinde(wann, zuerst, "_kill", gedruckt);
   };
-  for (int schritt = 1; schritt < 300; ++schritt) {
-    SCOPED_TRACE("killed at write " + std::to_string(schritt));
+  // The child: the program started, the text read again through "Datenauswahl" and killed at
+  // write `schritt` (0: the writes counted into `zahl`); a read that ended leaves `fertig`.
+  const auto lauf = [&](int schritt) {
+    start();
+    waehle("Kopf");
+    int n = 0;
+    // The seams are the only way to count the writes of the read and to stop the process
+    // between two of them.
+    const auto toete = [&n, schritt] {
+      if (++n == schritt)
+        ::kill(::getpid(), SIGKILL);
+    };
+    lb::logbuchUmbauHooks().schritt = toete;
+    lb::designSaveHooks().schritt = toete;
+    onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+    menu("MenueDatenauswahl");
+    if (schritt == 0)
+      (void)test::writeFileBytes(zahl, std::to_string(n));
+    else
+      (void)test::writeFileBytes(fertig, "");
+    ::kill(::getpid(), SIGKILL);
+  };
+  ASSERT_NO_FATAL_FAILURE(ImKind([&] { lauf(0); }, nullptr, [&] { zurueckZum(stand); }));
+  const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+  ASSERT_GT(schritte, 0);
+  ASSERT_LT(schritte, 299);
+  // Every write, then the end of the read.
+  for (const int schritt : teil.zeilen(schritte + 1)) {
+    SCOPED_TRACE("killed at write " + std::to_string(schritt) + " of " + std::to_string(schritte));
     zurueckZum(stand);
-    ASSERT_NO_FATAL_FAILURE(ImKind(
-        [&] {
-          start();
-          waehle("Kopf");
-          int n = 0;
-          // The seams are the only way to stop the process between two writes of the read.
-          const auto toete = [&n, schritt] {
-            if (++n == schritt)
-              ::kill(::getpid(), SIGKILL);
-          };
-          lb::logbuchUmbauHooks().schritt = toete;
-          lb::designSaveHooks().schritt = toete;
-          onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
-          menu("MenueDatenauswahl");
-          (void)test::writeFileBytes(fertig, "");
-          ::kill(::getpid(), SIGKILL);
-        },
-        nullptr, [&] { zurueckZum(stand); }));
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] { lauf(schritt); }, nullptr, [&] { zurueckZum(stand); }));
+    EXPECT_EQ(std::filesystem::exists(fertig), schritt > schritte);
     start();
     pruefe("first start");
     quit();
     start();
     pruefe("second start");
     quit();
-    if (std::filesystem::exists(fertig))
-      break;
   }
+  if (!teil.letzter())
+    return;
   EXPECT_TRUE(std::filesystem::exists(fertig));
 
   // The file written anew without NAME: killed while the message that names it waits. The label
@@ -2594,6 +2599,10 @@ TEST_F(DbaseTabellenProgramm, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesT
   }
   EXPECT_TRUE(std::filesystem::exists(gewartet));
 }
+
+INSTANTIATE_TEST_SUITE_P(Teile, DbaseKopfKill,
+                         ::testing::Values(Teil{1, 3}, Teil{2, 3}, Teil{3, 3}),
+                         [](const auto &wert) { return wert.param.name(); });
 
 // QSOs kept in the print list while the table's date field changes its type or width (a dBase
 // date D8, text C8 "dd.mm.yy" or C10 "dd.mm.yyyy", each to another) or its start time is
@@ -3264,7 +3273,12 @@ const char *wegName(UmbauWeg weg) {
 }
 
 class DbaseUmbauKill : public DbaseTabellenProgramm,
-                       public ::testing::WithParamInterface<UmbauWeg> {};
+                       public ::testing::WithParamInterface<InTeilen<UmbauWeg>> {};
+
+// The name of a road's part: "Datenauswahl_Teil1von4".
+std::string wegTeilName(const ::testing::TestParamInfo<InTeilen<UmbauWeg>> &wert) {
+  return wegName(wert.param.wert) + ("_" + wert.param.teil.name());
+}
 
 // A table read by its label, its QSOs in the print list, then written anew with a field widened
 // (NAME C12 to C20) and one added after the call (BAND), and read again on two roads:
@@ -3276,15 +3290,19 @@ class DbaseUmbauKill : public DbaseTabellenProgramm,
 // each followed by two starts: the list holds every QSO whole (the old files under the old
 // description, or the new under the new; a read from scratch that ended leaves it empty), the
 // QSOs chosen anew from the import file at the second start print whole too, and no file of the
-// guard is left.
+// guard is left. The writes are counted first without a kill; each road's kills are shared out
+// among parts, the last of which kills at the read's end.
 TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
-  const bool seite = GetParam() == UmbauWeg::Logbuchseite;
+  const UmbauWeg weg = GetParam().wert;
+  const Teil teil = GetParam().teil;
+  const bool seite = weg == UmbauWeg::Logbuchseite;
   start();
   const std::vector<Werte> &qsos = umbauQsos();
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
   const std::string stand = halteStandFest();
   const std::string fertig = tmp.file("fertig");
+  const std::string zahl = tmp.file("schritte");
   // The list at a start after the kill: whole, or, after a read from scratch that ended, empty.
   const auto liste = [&](bool leerErlaubt, const std::string &wann) {
     EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
@@ -3294,24 +3312,36 @@ TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
     EXPECT_EQ(n, static_cast<int>(qsos.size())) << wann;
     druckt(wann, qsos);
   };
-  for (int schritt = 1; schritt < 200; ++schritt) {
-    SCOPED_TRACE(std::string(wegName(GetParam())) + ", killed at write " + std::to_string(schritt));
+  // The child: the program started, "Umbau" read again on the road and killed at write `schritt`
+  // (0: the writes counted into `zahl`); a read that ended leaves `fertig`.
+  const auto lauf = [&](int schritt) {
+    start();
+    waehle("Umbau");
+    int n = 0;
+    // The seam is the only way to count the writes of the read and to stop the process between
+    // two of them: the program installs no step hook.
+    lb::logbuchUmbauHooks().schritt = [&n, schritt] {
+      if (++n == schritt)
+        ::kill(::getpid(), SIGKILL);
+    };
+    leseWieder(weg, datei);
+    if (schritt == 0)
+      (void)test::writeFileBytes(zahl, std::to_string(n));
+    else
+      (void)test::writeFileBytes(fertig, "");
+    ::kill(::getpid(), SIGKILL);
+  };
+  ASSERT_NO_FATAL_FAILURE(ImKind([&] { lauf(0); }, nullptr, [&] { zurueckZum(stand); }));
+  const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+  ASSERT_GT(schritte, 12);
+  ASSERT_LT(schritte, 199);
+  // Every write, then the end of the read.
+  for (const int schritt : teil.zeilen(schritte + 1)) {
+    SCOPED_TRACE(std::string(wegName(weg)) + ", killed at write " + std::to_string(schritt) +
+                 " of " + std::to_string(schritte));
     zurueckZum(stand);
-    ASSERT_NO_FATAL_FAILURE(ImKind(
-        [&] {
-          start();
-          waehle("Umbau");
-          int n = 0;
-          // The seam is the only way to stop the process between two writes of the read.
-          lb::logbuchUmbauHooks().schritt = [&n, schritt] {
-            if (++n == schritt)
-              ::kill(::getpid(), SIGKILL);
-          };
-          leseWieder(GetParam(), datei);
-          (void)test::writeFileBytes(fertig, "");
-          ::kill(::getpid(), SIGKILL);
-        },
-        nullptr, [&] { zurueckZum(stand); }));
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] { lauf(schritt); }, nullptr, [&] { zurueckZum(stand); }));
+    EXPECT_EQ(std::filesystem::exists(fertig), schritt > schritte);
     start();
     ASSERT_NO_FATAL_FAILURE(waehle("Umbau"));
     liste(seite, "first start");
@@ -3325,18 +3355,19 @@ TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
     EXPECT_TRUE(answers.empty());
     druckt("chosen anew", qsos);
     quit();
-    if (std::filesystem::exists(fertig))
-      break;
   }
-  EXPECT_TRUE(std::filesystem::exists(fertig));
+  if (teil.letzter()) {
+    EXPECT_TRUE(std::filesystem::exists(fertig));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wege, DbaseUmbauKill,
-                         ::testing::Values(UmbauWeg::Datenauswahl, UmbauWeg::Logbuchseite),
-                         [](const auto &wert) { return std::string(wegName(wert.param)); });
+                         ::testing::ValuesIn(InTeile<UmbauWeg>({{UmbauWeg::Datenauswahl, 3},
+                                                                {UmbauWeg::Logbuchseite, 3}})),
+                         wegTeilName);
 
 class DbaseZweiLabelsKill : public DbaseTabellenProgramm,
-                            public ::testing::WithParamInterface<UmbauWeg> {};
+                            public ::testing::WithParamInterface<InTeilen<UmbauWeg>> {};
 
 // Two labels on two dBase tables: "Umbau" read, its table written again in another layout (see
 // umbauQsos), then "Anders" read and its QSOs listed, so that it is current and the shared print
@@ -3349,9 +3380,10 @@ class DbaseZweiLabelsKill : public DbaseTabellenProgramm,
 // chosen and its QSOs chosen anew from the import file print its own values, none of the other's.
 // A kill at every write of every road would take many minutes: the kills sampled are the first
 // four writes (the marker and the copies of the first read), every sixth after, the last five (the
-// files forced to the disk, the label stored, the copies and the marker removed) and the end.
+// files forced to the disk, the label stored, the copies and the marker removed) and the end,
+// shared out among parts of each road.
 TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelItsOwn) {
-  const UmbauWeg weg = GetParam();
+  const UmbauWeg weg = GetParam().wert;
   start();
   const std::string t = tmp.file("T.dbf");
   const std::string a = tmp.file("A.dbf");
@@ -3386,7 +3418,7 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
     }
     EXPECT_EQ(umbauReste(), std::vector<std::string>{}) << wann;
   };
-  for (const int schritt : stiche) {
+  for (const int schritt : GetParam().teil.zeilen(stiche)) {
     SCOPED_TRACE(std::string(wegName(weg)) + ", killed at write " + std::to_string(schritt) +
                  " of " + std::to_string(schritte));
     zurueckZum(stand);
@@ -3421,9 +3453,11 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
 }
 
 INSTANTIATE_TEST_SUITE_P(Wege, DbaseZweiLabelsKill,
-                         ::testing::Values(UmbauWeg::Datenauswahl, UmbauWeg::Einlesen,
-                                           UmbauWeg::Logbuchseite, UmbauWeg::Assistent),
-                         [](const auto &wert) { return std::string(wegName(wert.param)); });
+                         ::testing::ValuesIn(InTeile<UmbauWeg>({{UmbauWeg::Datenauswahl, 2},
+                                                                {UmbauWeg::Einlesen, 2},
+                                                                {UmbauWeg::Logbuchseite, 2},
+                                                                {UmbauWeg::Assistent, 2}})),
+                         wegTeilName);
 
 // The size of the import file's data file; 0 while there is none (its rebuild makes it anew).
 std::uintmax_t importGroesse() {
@@ -3923,9 +3957,7 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
   const std::vector<Werte> einsGelistet(eins.begin(), eins.begin() + 2);
   const std::vector<Werte> zweiGelistet(zwei.begin(), zwei.begin() + 2);
   start();
-  quit();
-  const std::string leer = tmp.path() + "/leer";
-  std::filesystem::copy(home, leer, std::filesystem::copy_options::recursive);
+  const std::string leer = halteStandFest("leer");
 
   // The calls of the import file's rows that begin with `vorsilbe`, and all its rows.
   const auto importZeilen = [](const std::string &vorsilbe) {
@@ -3982,7 +4014,6 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
       return n;
     }();
     ASSERT_LT(groesste, 256u * 1024);
-    std::filesystem::remove_all(tmp.path() + "/stand");
     const std::string stand = halteStandFest();
 
     const auto einsWieVorher = [&](const std::string &wann) {
@@ -4055,6 +4086,10 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
   }
 }
 
+// Each kind of file is a test of its own, so that the shards of the test program even out.
+class DbaseWechselKill : public DbaseTabellenProgramm,
+                         public ::testing::WithParamInterface<TextArt> {};
+
 // Labels on a text or ADIF logbook keep what labels on dBase tables keep when a switch reads their
 // logbook: "LD2" on a dBase table with its two QSOs chosen, then "LA" on an ADIF export (or a
 // semicolon file with a header line, read through the import assistant) clicked in the label list,
@@ -4067,7 +4102,7 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
 // second nothing. LA's stored description keeps its columns either way, and LA prints its own
 // values on them. On a full disk the switch says once that nothing was taken over and LD2 keeps
 // its QSOs at the next two starts; a start with LA current on the full disk says it once as well.
-TEST_F(DbaseTabellenProgramm, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) {
+TEST_P(DbaseWechselKill, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) {
   const std::vector<Werte> laQsos = {
       {{"CALL", "QQ5EEE"}, {"NAME", "\xC5\x81ukasz"}, {"QTH", "Lodz"}},
       {{"CALL", "QQ6FFF"}, {"NAME", "Olga"}, {"QTH", "Brno"}}};
@@ -4075,10 +4110,9 @@ TEST_F(DbaseTabellenProgramm, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAW
   const std::vector<std::string> laGedruckt = {"QQ5EEELodz?ukasz", "QQ6FFFBrnoOlga"};
   const std::vector<Werte> &ld2 = umbauQsos();
   const std::string verloren = DatenauswahlGeleert("LA", 2);
+  // The data folder made at a first start; the labels are made in the next session.
   start();
   quit();
-  const std::string leer = tmp.path() + "/leer";
-  std::filesystem::copy(home, leer, std::filesystem::copy_options::recursive);
 
   // How often `text` (or a text holding it) was shown since text `ab`.
   const auto gesagt = [this](std::size_t ab, const std::string &text) {
@@ -4113,164 +4147,166 @@ TEST_F(DbaseTabellenProgramm, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAW
       EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
   };
 
-  for (const TextArt art : {TextArt::Adif, TextArt::Semikolon}) {
-    const bool adif = art == TextArt::Adif;
-    SCOPED_TRACE(adif ? "ADIF" : "semicolon file");
-    zurueckZum(leer);
+  const TextArt art = GetParam();
+  const bool adif = art == TextArt::Adif;
+  start();
+  const std::string la = tmp.file(adif ? "LA.adi" : "LA.txt");
+  const std::string t = tmp.file("LD2.dbf");
+  ASSERT_TRUE(test::writeFileBytes(la, textLogbuch(art, laQsos)));
+  ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(umbauFelder(), ld2)));
+  ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("LA", 0, nullptr));
+  ASSERT_NO_FATAL_FAILURE(
+      test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+  ASSERT_TRUE(liesImEditor(la, adif ? nullptr : textSeiten(art)));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("LD2", t));
+  ersteInDruckliste(2);
+  ASSERT_EQ(window->qsoliste->count(), 2);
+  const std::string stand = halteStandFest();
+
+  // The writes of the switch's read, counted without a kill.
+  const std::string zahl = tmp.file("schritte");
+  ASSERT_NO_FATAL_FAILURE(ImKind([&] {
     start();
-    const std::string la = tmp.file(adif ? "LA.adi" : "LA.txt");
-    const std::string t = tmp.file("LD2.dbf");
-    ASSERT_TRUE(test::writeFileBytes(la, textLogbuch(art, laQsos)));
-    ASSERT_TRUE(test::writeFileBytes(t, tabelleMit(umbauFelder(), ld2)));
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel("LA", 0, nullptr));
-    ASSERT_NO_FATAL_FAILURE(
-        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7}, {3, 3, 14, 60, 19}}));
-    window->FillLabelListe(false);
-    ASSERT_NO_FATAL_FAILURE(waehle("LA"));
-    ASSERT_TRUE(liesImEditor(la, adif ? nullptr : textSeiten(art)));
-    ASSERT_NO_FATAL_FAILURE(legeLabelAn("LD2", t));
-    ersteInDruckliste(2);
-    ASSERT_EQ(window->qsoliste->count(), 2);
-    std::filesystem::remove_all(tmp.path() + "/stand");
-    const std::string stand = halteStandFest();
+    int n = 0;
+    // The seam is the only way to count the writes of the read: the program installs no step
+    // hook.
+    lb::logbuchUmbauHooks().schritt = [&n] { ++n; };
+    waehle("LA");
+    (void)test::writeFileBytes(zahl, std::to_string(n));
+    ::kill(::getpid(), SIGKILL);
+  }));
+  const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+  ASSERT_GT(schritte, 12);
 
-    // The writes of the switch's read, counted without a kill.
-    const std::string zahl = tmp.file("schritte");
-    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
-      start();
-      int n = 0;
-      // The seam is the only way to count the writes of the read: the program installs no step
-      // hook.
-      lb::logbuchUmbauHooks().schritt = [&n] { ++n; };
-      waehle("LA");
-      (void)test::writeFileBytes(zahl, std::to_string(n));
-      ::kill(::getpid(), SIGKILL);
-    }));
-    const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
-    ASSERT_GT(schritte, 12);
-
-    struct Fall {
-      std::string was;
-      int schritt;               // the write killed at; 0: killed while the message `wartet` waits
-      const char *wartet;        // a part of the waiting message's text
-      std::optional<bool> steht; // whether the read stood; nothing: either
-    };
-    const Fall faelle[] = {
-        {"the first write", 1, nullptr, false},
-        {"a middle write", schritte / 2, nullptr, std::nullopt},
-        {"the last write", schritte, nullptr, true},
-        {"the closing message", 0, "Zeichensatz des Programms", false},
-        {"the message on the dropped QSOs", 0, "Datenauswahl (2 QSOs)", true},
-    };
-    for (const Fall &fall : faelle) {
-      SCOPED_TRACE("killed at " + fall.was + " of " + std::to_string(schritte));
-      zurueckZum(stand);
-      ASSERT_NO_FATAL_FAILURE(ImKind(
-          [&] {
-            start();
-            int n = 0;
-            // The seam is the only way to stop the process between two writes of the read.
-            lb::logbuchUmbauHooks().schritt = [&n, &fall] {
-              if (++n == fall.schritt)
-                ::kill(::getpid(), SIGKILL);
-            };
-            onModal = [&fall](QDialog &d) {
-              auto *m = dynamic_cast<controls::TMessageWindow *>(&d);
-              if (fall.wartet != nullptr && m != nullptr &&
-                  m->Label2->Caption().contains(QString::fromLatin1(fall.wartet)))
-                ::kill(::getpid(), SIGKILL);
-              return -1;
-            };
-            waehle("LA");
-            ::kill(::getpid(), SIGKILL);
-          },
-          nullptr, [&] { zurueckZum(stand); }));
-      std::size_t ab = texts.size();
-      start();
-      const bool steht = gesagt(ab, verloren) > 0;
-      if (fall.steht) {
-        EXPECT_EQ(steht, *fall.steht);
-      }
-      EXPECT_EQ(gesagt(ab, verloren), steht ? 1 : 0) << ::testing::PrintToString(texts);
-      ASSERT_NO_FATAL_FAILURE(ld2Liste("first start", steht));
-      laSpalten("first start");
-      quit();
-      ab = texts.size();
-      start();
-      EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{})
-          << ::testing::PrintToString(texts);
-      ASSERT_NO_FATAL_FAILURE(ld2Liste("second start", steht));
-      laSpalten("second start");
-      ab = texts.size();
-      ASSERT_NO_FATAL_FAILURE(laDruckt("second start"));
-      EXPECT_EQ(gesagt(ab, verloren), steht ? 0 : 1) << ::testing::PrintToString(texts);
-      quit();
-    }
-
-    SCOPED_TRACE("a full disk");
+  struct Fall {
+    std::string was;
+    int schritt;               // the write killed at; 0: killed while the message `wartet` waits
+    const char *wartet;        // a part of the waiting message's text
+    std::optional<bool> steht; // whether the read stood; nothing: either
+  };
+  const Fall faelle[] = {
+      {"the first write", 1, nullptr, false},
+      {"a middle write", schritte / 2, nullptr, std::nullopt},
+      {"the last write", schritte, nullptr, true},
+      {"the closing message", 0, "Zeichensatz des Programms", false},
+      {"the message on the dropped QSOs", 0, "Datenauswahl (2 QSOs)", true},
+  };
+  for (const Fall &fall : faelle) {
+    SCOPED_TRACE("killed at " + fall.was + " of " + std::to_string(schritte));
     zurueckZum(stand);
-    start();
-    // Room for the guard's marker and copies of the two sets' files, none for the first record:
-    // the read keeps 256 KiB free beyond a record (importquelle.cpp).
-    std::uintmax_t groesste = 0;
-    for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
-      for (const char *ext : {".DAT", ".IX", ".DIA"}) {
-        std::error_code fehler;
-        const std::uintmax_t g =
-            std::filesystem::file_size(platform::findExistingName(stamm + ext), fehler);
-        groesste = fehler ? groesste : std::max(groesste, g);
-      }
-    ASSERT_LT(groesste, 64u * 1024);
-    groesste = 64 * 1024;
-    const char *voll = "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr";
+    ASSERT_NO_FATAL_FAILURE(ImKind(
+        [&] {
+          start();
+          int n = 0;
+          // The seam is the only way to stop the process between two writes of the read.
+          lb::logbuchUmbauHooks().schritt = [&n, &fall] {
+            if (++n == fall.schritt)
+              ::kill(::getpid(), SIGKILL);
+          };
+          onModal = [&fall](QDialog &d) {
+            auto *m = dynamic_cast<controls::TMessageWindow *>(&d);
+            if (fall.wartet != nullptr && m != nullptr &&
+                m->Label2->Caption().contains(QString::fromLatin1(fall.wartet)))
+              ::kill(::getpid(), SIGKILL);
+            return -1;
+          };
+          waehle("LA");
+          ::kill(::getpid(), SIGKILL);
+        },
+        nullptr, [&] { zurueckZum(stand); }));
     std::size_t ab = texts.size();
-    {
-      const Dateigrenze grenze(groesste);
-      ASSERT_TRUE(grenze.gesetzt());
-      ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+    start();
+    const bool steht = gesagt(ab, verloren) > 0;
+    if (fall.steht) {
+      EXPECT_EQ(steht, *fall.steht);
     }
-    std::vector<std::string> meldungen = meldungenAb(ab);
-    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
-    EXPECT_NE(meldungen[0].find(voll), std::string::npos) << meldungen[0];
-    EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
-        << meldungen[0];
-    EXPECT_EQ(gesagt(ab, "Datenauswahl ("), 0) << ::testing::PrintToString(texts);
-    EXPECT_EQ(window->qsoliste->count(), 0);
-    ASSERT_NO_FATAL_FAILURE(waehle("LD2"));
-    ASSERT_NO_FATAL_FAILURE(ld2Liste("LD2 chosen again", false));
-    for (const char *wann : {"next start", "second start"}) {
-      quit();
-      ab = texts.size();
-      start();
-      EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{}) << wann;
-      ASSERT_NO_FATAL_FAILURE(ld2Liste(wann, false));
-    }
-    {
-      // LA chosen and the program ended and started again on the full disk: the read of LA at
-      // that start says once that nothing was taken over.
-      const Dateigrenze grenze(groesste);
-      ASSERT_NO_FATAL_FAILURE(waehle("LA"));
-      quit();
-      ab = texts.size();
-      start();
-      ASSERT_EQ(lb::AktLabel->Name.str(), "LA");
-      meldungen = meldungenAb(ab);
-      ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
-      EXPECT_NE(meldungen[0].find(voll), std::string::npos) << meldungen[0];
-      EXPECT_EQ(gesagt(ab, "Datenauswahl ("), 0) << ::testing::PrintToString(texts);
-      quit();
-    }
-    // With room LA takes the files over at the next start and says so once.
+    EXPECT_EQ(gesagt(ab, verloren), steht ? 1 : 0) << ::testing::PrintToString(texts);
+    ASSERT_NO_FATAL_FAILURE(ld2Liste("first start", steht));
+    laSpalten("first start");
+    quit();
     ab = texts.size();
     start();
-    EXPECT_EQ(gesagt(ab, verloren), 1) << ::testing::PrintToString(texts);
-    laSpalten("read with room");
-    ASSERT_NO_FATAL_FAILURE(laDruckt("read with room"));
-    waehle("LD2");
-    ASSERT_NO_FATAL_FAILURE(ld2Liste("LD2 after LA", true));
+    EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{})
+        << ::testing::PrintToString(texts);
+    ASSERT_NO_FATAL_FAILURE(ld2Liste("second start", steht));
+    laSpalten("second start");
+    ab = texts.size();
+    ASSERT_NO_FATAL_FAILURE(laDruckt("second start"));
+    EXPECT_EQ(gesagt(ab, verloren), steht ? 0 : 1) << ::testing::PrintToString(texts);
     quit();
   }
+
+  SCOPED_TRACE("a full disk");
+  zurueckZum(stand);
+  start();
+  // Room for the guard's marker and copies of the two sets' files, none for the first record:
+  // the read keeps 256 KiB free beyond a record (importquelle.cpp).
+  std::uintmax_t groesste = 0;
+  for (const std::string &stamm : {lb::KevalbPfad(), lb::KevaqsoPfad()})
+    for (const char *ext : {".DAT", ".IX", ".DIA"}) {
+      std::error_code fehler;
+      const std::uintmax_t g =
+          std::filesystem::file_size(platform::findExistingName(stamm + ext), fehler);
+      groesste = fehler ? groesste : std::max(groesste, g);
+    }
+  ASSERT_LT(groesste, 64u * 1024);
+  groesste = 64 * 1024;
+  const char *voll = "Der 1. Datensatz der Logbuchdatei wurde nicht gespeichert: der Datentr";
+  std::size_t ab = texts.size();
+  {
+    const Dateigrenze grenze(groesste);
+    ASSERT_TRUE(grenze.gesetzt());
+    ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+  }
+  std::vector<std::string> meldungen = meldungenAb(ab);
+  ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_NE(meldungen[0].find(voll), std::string::npos) << meldungen[0];
+  EXPECT_NE(meldungen[0].find("wie es zuletzt eingelesen wurde"), std::string::npos)
+      << meldungen[0];
+  EXPECT_EQ(gesagt(ab, "Datenauswahl ("), 0) << ::testing::PrintToString(texts);
+  EXPECT_EQ(window->qsoliste->count(), 0);
+  ASSERT_NO_FATAL_FAILURE(waehle("LD2"));
+  ASSERT_NO_FATAL_FAILURE(ld2Liste("LD2 chosen again", false));
+  for (const char *wann : {"next start", "second start"}) {
+    quit();
+    ab = texts.size();
+    start();
+    EXPECT_EQ(datenauswahlMeldungen(ab), std::vector<std::string>{}) << wann;
+    ASSERT_NO_FATAL_FAILURE(ld2Liste(wann, false));
+  }
+  {
+    // LA chosen and the program ended and started again on the full disk: the read of LA at
+    // that start says once that nothing was taken over.
+    const Dateigrenze grenze(groesste);
+    ASSERT_NO_FATAL_FAILURE(waehle("LA"));
+    quit();
+    ab = texts.size();
+    start();
+    ASSERT_EQ(lb::AktLabel->Name.str(), "LA");
+    meldungen = meldungenAb(ab);
+    ASSERT_EQ(meldungen.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(meldungen[0].find(voll), std::string::npos) << meldungen[0];
+    EXPECT_EQ(gesagt(ab, "Datenauswahl ("), 0) << ::testing::PrintToString(texts);
+    quit();
+  }
+  // With room LA takes the files over at the next start and says so once.
+  ab = texts.size();
+  start();
+  EXPECT_EQ(gesagt(ab, verloren), 1) << ::testing::PrintToString(texts);
+  laSpalten("read with room");
+  ASSERT_NO_FATAL_FAILURE(laDruckt("read with room"));
+  waehle("LD2");
+  ASSERT_NO_FATAL_FAILURE(ld2Liste("LD2 after LA", true));
+  quit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Arten, DbaseWechselKill,
+                         ::testing::Values(TextArt::Adif, TextArt::Semikolon),
+                         [](const ::testing::TestParamInfo<TextArt> &i) {
+                           return std::string(artName(i.param));
+                         });
 
 // An ADIF export a label read, written again by the logging program with its tags in another
 // order and a Polish name, or without the NAME tag the label prints, chosen again from scratch on

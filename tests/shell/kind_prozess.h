@@ -18,6 +18,9 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quivel::shell::testing {
 
@@ -93,6 +96,44 @@ inline void ImKind(const std::function<void()> &kind, const std::function<bool()
   ASSERT_NE(*status, -1) << "the fork or the wait for the child failed";
   ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
   EXPECT_EQ(WTERMSIG(*status), SIGKILL);
+}
+
+// A part of a kill table too long for one test: each part is a test of its own, so that the
+// shards of the test program even out (tests/shell/shard_costs.txt), and together the parts take
+// every row of the table once. `teil` counts from 1.
+struct Teil {
+  int teil = 1;
+  int teile = 1;
+  bool letzter() const { return teil == teile; }
+  // The part's rows of the table, in their order: the parts share the rows out evenly.
+  template <class T> std::vector<T> zeilen(const std::vector<T> &alle) const {
+    const std::size_t von = alle.size() * static_cast<std::size_t>(teil - 1) / teile;
+    const std::size_t bis = alle.size() * static_cast<std::size_t>(teil) / teile;
+    return {alle.begin() + static_cast<std::ptrdiff_t>(von),
+            alle.begin() + static_cast<std::ptrdiff_t>(bis)};
+  }
+  // The rows 1 to n, as a kill table numbers the writes it kills at.
+  std::vector<int> zeilen(int n) const {
+    std::vector<int> alle(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+      alle[static_cast<std::size_t>(i)] = i + 1;
+    return zeilen(alle);
+  }
+  // "Teil<teil>von<teile>", for a test's name.
+  std::string name() const { return "Teil" + std::to_string(teil) + "von" + std::to_string(teile); }
+};
+
+// The parts of each value: `werte` with the number of parts each is split into.
+template <class T> struct InTeilen {
+  T wert;
+  Teil teil;
+};
+template <class T> std::vector<InTeilen<T>> InTeile(const std::vector<std::pair<T, int>> &werte) {
+  std::vector<InTeilen<T>> out;
+  for (const auto &[wert, teile] : werte)
+    for (int t = 1; t <= teile; ++t)
+      out.push_back({wert, {t, teile}});
+  return out;
 }
 
 // The file of a PDF device that ends the process when the file is closed: a run into a PDF file

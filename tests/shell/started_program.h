@@ -303,6 +303,22 @@ protected:
 
   std::string dataDir() const { return home + "/Documents/Quivel 4/"; }
 
+  // A prepared data folder: rows of a table that each begin from the same state make it once
+  // through the program, keep the home as it then stands (halteStandFest: the program ended, its
+  // home copied under that name, an earlier copy of the name replaced) and put it back in place
+  // before each row (zurueckZum), rather than making it through the program again for each row.
+  std::string halteStandFest(const std::string &name = "stand") {
+    quit();
+    const std::string stand = tmp.path() + "/" + name;
+    std::filesystem::remove_all(stand);
+    std::filesystem::copy(home, stand, std::filesystem::copy_options::recursive);
+    return stand;
+  }
+  void zurueckZum(const std::string &stand) {
+    std::filesystem::remove_all(home);
+    std::filesystem::copy(stand, home, std::filesystem::copy_options::recursive);
+  }
+
   // First: everything below goes before the environment resets the program-wide state.
   Env env;
   // The environment's temporary directory (path() and file(name)).
