@@ -237,15 +237,25 @@ function(quivel_test folder)
   else()
     quivel_use_pch(${target} TEST_STD)
   endif()
-  # Each program runs as a few shards (GoogleTest's own sharding), not one process per test:
-  # starting a sanitized Qt program costs more than most tests. Run one program by hand with
+  # Each program runs as a few shards, not one process per test: starting a sanitized Qt program
+  # costs more than most tests. The tests are dealt out by their cost (support/cost_shards.h),
+  # from tests/<folder>/shard_costs.txt where the folder has one: a test it does not name yet
+  # lands in some shard all the same, and every test in exactly one. Run one program by hand with
   # --gtest_filter to look at a single test. The shards of the programs split most are the
   # longest: CTest starts them first (COST), so that they do not end a parallel run alone.
+  set(costs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/shard_costs.txt)
+  set(shard_env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+  if(EXISTS ${costs})
+    list(APPEND shard_env "QUIVEL_SHARD_COSTS=${costs}")
+    # The shards' tests together are the program's, each once, whatever the list names.
+    add_test(NAME ${target}_shards_cover
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/scripts/shards_cover.sh
+                     $<TARGET_FILE:${target}> ${ARG_SHARDS})
+    set_tests_properties(${target}_shards_cover PROPERTIES ENVIRONMENT "${shard_env}" TIMEOUT 900)
+  endif()
   foreach(shard RANGE 1 ${ARG_SHARDS})
-    math(EXPR index "${shard} - 1")
     add_test(NAME ${target}_${shard}of${ARG_SHARDS} COMMAND ${target})
     set_tests_properties(${target}_${shard}of${ARG_SHARDS} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 900 COST ${ARG_SHARDS})
+      ENVIRONMENT "${shard_env};QUIVEL_SHARD=${shard}/${ARG_SHARDS}" TIMEOUT 900 COST ${ARG_SHARDS})
   endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 // main() for test programs that need widgets: one QApplication for all test cases, in a
 // temporary home (support/test_home.h) set before Qt reads any of its folders.
 // CTest sets QT_QPA_PLATFORM=offscreen; it is set here too for runs by hand.
+#include "support/cost_shards.h"
 #include "support/test_home.h"
 
 #include <QApplication>
@@ -20,5 +21,7 @@ int main(int argc, char **argv) {
   quivel::test::UseTemporaryHome();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  if (const int end = quivel::test::UseCostShards(); end >= 0)
+    return end;
   return RUN_ALL_TESTS();
 }
