@@ -251,6 +251,18 @@ int openedBy(const char *path, int flags, int result) {
   return (flags & O_CREAT) != 0 ? observed("open", path, result) : result;
 }
 
+// A file or folder forced to the disk (fsync, fdatasync) is answered as the system answers, but
+// without waiting for the disk: a test's kill ends the process, not the machine, so every later
+// reader finds what the page cache holds whether it was forced or not, and no test can tell the
+// two apart; on a disk that other programs keep busy the wait was much of a kill table's time.
+// Any other descriptor (or none) goes to the system.
+int forced(int (*real)(int), int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return -1;
+  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? 0 : real(fd);
+}
+
 } // namespace
 
 namespace filecalls {
@@ -555,7 +567,7 @@ QUIVEL_OWN(int, ownRemove, "remove", (const char *path)) {
 // path the descriptor was opened under (a folder's too).
 QUIVEL_OWN(int, ownFsync, "fsync", (int fd)) {
   static auto *const real = next<int(int)>("fsync");
-  const int result = real(fd);
+  const int result = quivel::test::forced(real, fd);
   if (quivel::test::observer.load() == nullptr)
     return result;
   const int saved = errno;
@@ -566,6 +578,12 @@ QUIVEL_OWN(int, ownFsync, "fsync", (int fd)) {
   path[n < 0 ? 0 : n] = '\0';
   errno = saved;
   return observed("fsync", path, result);
+}
+
+// Qt forces its saved files to the disk with fdatasync.
+QUIVEL_OWN(int, ownFdatasync, "fdatasync", (int fd)) {
+  static auto *const real = next<int(int)>("fdatasync");
+  return quivel::test::forced(real, fd);
 }
 
 QUIVEL_OWN(int, ownRmdir, "rmdir", (const char *path)) {

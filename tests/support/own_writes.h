@@ -6,7 +6,9 @@
 // definitions before the library's, so every such call of the tests, of Qt and of the C++
 // library passes through here before it goes on to the library. Files that other processes
 // write in the same folders are never seen: the user's program open beside a test run saves its
-// settings without a test being blamed.
+// settings without a test being blamed. A file or folder forced to the disk (fsync, fdatasync)
+// is answered as the system answers, without the wait for the disk, which no test can tell from
+// the page cache (own_writes.cpp).
 
 #include <string>
 #include <vector>
