@@ -112,7 +112,24 @@ TEST(TestSupport, TheWatchBlamesTheTestsOwnWritesAlone) {
   };
   const auto write = [](const std::string &path) { std::ofstream(path) << "x"; };
   const Fall faelle[] = {
-      {"another program writes the settings", [] { QThread::msleep(450); }, ""},
+      {"another program writes the settings",
+       [&] {
+         // Until it has written the file twice more: its counter moved on by two.
+         const auto zaehler = [&settings] {
+           const std::string t = quivel::test::readFileBytes(settings);
+           const std::size_t p = t.find("Zaehler=");
+           return p == std::string::npos ? -1 : std::atoi(t.c_str() + p + 8);
+         };
+         int erster = -1;
+         int jetzt = -1;
+         for (int i = 0; i < 6000 && (erster < 0 || jetzt < erster + 2); ++i) {
+           jetzt = zaehler();
+           erster = erster < 0 ? jetzt : erster;
+           QThread::msleep(10);
+         }
+         EXPECT_GE(jetzt, erster + 2) << "the other program wrote nothing within a minute";
+       },
+       ""},
       {"the test reads the settings",
        [&] {
          // The other program truncates the file as it writes it: what is read may be empty.
