@@ -6312,6 +6312,12 @@ TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPl
                                                " nicht mehr, das dieses Label druckt; die "
                                                "Platzhalter bleiben leer."});
       druckt("read again", {qsos[0], qsos[1]}, schritt, f.verloren);
+      // Chosen again, the columns keep the names the user typed where the assistant only
+      // proposed its own.
+      for (const auto &[spalte, name] : f.getippt)
+        if (f.weg == UmbauWeg::Logbuchseite) {
+          EXPECT_EQ(lb::AktLabel->Logbuch.Spalten[spalte - 1].Name.str(), name) << spalte;
+        }
     }
   }
   quit();
