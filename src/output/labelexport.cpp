@@ -2,6 +2,7 @@
 
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "logbook/designsave.h"
 #include "logbook/keys.h"
 #include "logbook/records.h"
 #include "recordstore/ifd_errors.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace quivel::output {
 
@@ -189,10 +191,13 @@ bool btnImportierenClick(QWidget *owner) {
     image.Name = NaechsterLabelName(image.Name.str(), zaehler);
   }
 
-  std::memcpy(static_cast<void *>(lb::AktLabel), &image, sizeof image);
-  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize + image.StreamLaenge));
-  e.F->AddRecord();
-  if (rs::IfdErrorClass != 0) {
+  // Added as every new label is: records another label left under the name are not taken as
+  // its own, and the marks of the exporting installation's writes go.
+  lb::LabelChain kette;
+  const auto *bytes = reinterpret_cast<const uint8_t *>(&image);
+  kette.main.assign(bytes,
+                    bytes + lb::LabelRecFixedSize + static_cast<std::size_t>(image.StreamLaenge));
+  if (lb::AddLabel(e, kette, std::nullopt) != lb::LabelWriteResult::Ok) {
     zurueck();
     meldeImportfehler("Das Label konnte nicht gespeichert werden.");
     return false;
