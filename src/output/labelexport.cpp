@@ -50,12 +50,14 @@ bool stringsGueltig(const lb::TLabelRec &r) {
   return true;
 }
 
-// True when the label file holds a continuation record of the label (searching moves the
-// buffer: the caller restores it).
+// True when the label file holds a continuation record of the label, or its design goes on in
+// a staged chain (searching moves the buffer: the caller restores it).
 bool hatFolgedatensaetze(const lb::TLabelRec &label) {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   if (!e.isOpen())
     return false;
+  if (label.StagedChain != 0)
+    return true;
   const std::string gruppe = label.Gruppe.str(), name = label.Name.str();
   e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 1));
   const bool gefunden = rs::IfdErrorClass == 0;
