@@ -224,6 +224,31 @@ TEST_F(LabelSaetzeTest, CopyOrRenameOntoAnOrphansKeyTakesOnlyItsOwnRecords) {
   }
 }
 
+// A renamed label names its old key for good (the next start finds it by it); the records a
+// kill left under the old key go when the label is finished, but a label made since under that
+// name keeps every record.
+TEST_F(LabelSaetzeTest, ALabelMadeUnderTheOldNameKeepsItsRecords) {
+  ASSERT_EQ(RenameLabelSaetze(file(), "QSL", "Gross", "QSL", "Neu"), LabelSatzErgebnis::Ok);
+  EXPECT_TRUE(lb::FindRenamedLabel(file(), "QSL       Gross               "));
+  EXPECT_EQ(akt(), std::make_pair(std::string("QSL"), std::string("Neu")));
+  add("QSL", "Gross", 0, 7);
+  add("QSL", "Gross", 1, 5);
+  // What a kill after the switch of a later save of "Neu" left: its main record names its staged
+  // chain.
+  add("QSL", "Neu", lb::StagedFolge(1), 3);
+  ASSERT_TRUE(LabelExistiert(file(), "QSL", "Neu"));
+  lb::AktLabel->StagedChain = lb::StagedChainSwitched;
+  lb::StoreAktLabel();
+  const auto vorher = snapshot();
+  lb::FinishDesignSaves(file());
+  const auto nachher = snapshot();
+  EXPECT_EQ(nachher.at(key("QSL", "Gross", 0)), vorher.at(key("QSL", "Gross", 0)));
+  EXPECT_EQ(nachher.at(key("QSL", "Gross", 1)), vorher.at(key("QSL", "Gross", 1)));
+  EXPECT_EQ(nachher.count(key("QSL", "Neu", 2)), 0u) << "the staged chain replaced the old one";
+  EXPECT_EQ(nachher.at(key("QSL", "Neu", 1)).size(), lb::LabelRecFixedSize + 3);
+  EXPECT_EQ(nachher.count(key("QSL", "Neu", lb::StagedFolge(1))), 0u);
+}
+
 // The copy's notes and e-mail text are a record of its own with the source's text: written
 // there, they leave the source's as they were.
 TEST_F(LabelSaetzeTest, ACopyGetsATextRecordOfItsOwn) {
