@@ -368,7 +368,7 @@ LoadErgebnis loadChunks(DateiEintrag &file, QWidget *container, const LadeArt &a
   const std::string prefix = labelPrefix(*recOf(file));
   // A main record that names its staged chain (a save switched over and not tidied yet) goes on
   // in the records -1, -2, ... of the label, whatever else follows it (designsave.h).
-  const bool gestaffelt = folgen && recOf(file)->Folge == 0 && recOf(file)->StagedChain != 0;
+  const bool gestaffelt = folgen && recOf(file)->Folge == 0 && recOf(file)->StagedChain == 1;
   const std::string gruppe = recOf(file)->Gruppe.str();
   const std::string name = recOf(file)->Name.str();
   // The main record's fixed part stands in the buffer while a continuation's elements are read:

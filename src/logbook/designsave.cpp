@@ -127,6 +127,13 @@ void setzeTeil(char (&feld)[30], const Schluesselteil &teil) {
   std::memcpy(feld, teil.data(), std::min(teil.size(), sizeof feld));
 }
 
+// A main record made no label yet by an add or a delete under way: the byte says so, and its
+// RenamedFrom names its own key (so that no other byte there is taken for the mark).
+bool istOffen(const TLabelRec &r) {
+  return r.Folge == 0 && r.StagedChain == StagedChainPending &&
+         teilAus(r.RenamedFrom) == labelTeil(r);
+}
+
 // Stores the record in the buffer again as it is long.
 bool speichere(DateiEintrag &file) {
   file.F->SetVarRecLength(file.F->BufferLength());
@@ -255,8 +262,7 @@ void raeumeTexteAuf(DateiEintrag &file) {
   }
   for (const auto &[nummer, fuer] : offen) {
     const bool genannt = suche(file, fuer.substr(0, 10), fuer.substr(10), 0) &&
-                         recOf(file)->StagedChain != StagedChainPending &&
-                         recOf(file)->TextNr == nummer;
+                         !istOffen(*recOf(file)) && recOf(file)->TextNr == nummer;
     erledigeText(nummer, genannt);
   }
 }
@@ -394,7 +400,7 @@ bool ReadLabelChain(DateiEintrag &file, const std::string &gruppe, const std::st
     return false;
   int32_t laenge = gehalteneLaenge(file);
   chain.main.assign(file.Buf, file.Buf + kFixed + laenge);
-  const bool gestaffelt = recOf(file)->StagedChain != 0;
+  const bool gestaffelt = recOf(file)->StagedChain == StagedChainSwitched;
   const std::string teil = labelTeil(gruppe, name);
   for (int32_t folge = 1; laenge != 0; ++folge) {
     if (gestaffelt) {
@@ -435,8 +441,8 @@ LabelWriteResult AddLabel(DateiEintrag &file, const LabelChain &chain,
     }
   fuelle(file, chain.main);
   TLabelRec *haupt = recOf(file);
-  setzeTeil(haupt->RenamedFrom, {});
   haupt->StagedChain = !gestuft ? 0 : text ? StagedChainPending : StagedChainSwitched;
+  setzeTeil(haupt->RenamedFrom, text ? labelTeil(g, n) : Schluesselteil());
   if (text)
     haupt->TextNr = 0;
   if (rs::IfdErrorClass == 0)
@@ -453,6 +459,7 @@ LabelWriteResult AddLabel(DateiEintrag &file, const LabelChain &chain,
     if (umgestellt) {
       recOf(file)->TextNr = nummer;
       recOf(file)->StagedChain = StagedChainSwitched;
+      setzeTeil(recOf(file)->RenamedFrom, {});
       umgestellt = speichere(file);
     }
     if (!umgestellt) {
@@ -544,6 +551,7 @@ int32_t RemoveLabel(DateiEintrag &file, const std::string &gruppe, const std::st
     // No label from here on: a kill leaves the rest to the next open.
     suche(file, gruppe, name, 0);
     recOf(file)->StagedChain = StagedChainPending;
+    setzeTeil(recOf(file)->RenamedFrom, labelTeil(gruppe, name));
     ok = speichere(file);
   }
   loesche(std::numeric_limits<int32_t>::min(), -1);
@@ -563,7 +571,7 @@ void FinishDesignSaves(DateiEintrag &file) {
     std::pair<std::string, std::string> label{rec->Gruppe.str(), rec->Name.str()};
     if (rec->Folge == 0 && rec->StagedChain == StagedChainSwitched)
       umgestellt.push_back(std::move(label));
-    else if (rec->Folge == 0 && rec->StagedChain == StagedChainPending)
+    else if (istOffen(*rec))
       offen.push_back(std::move(label));
     else if (rec->Folge < 0 && (gestaffelt.empty() || gestaffelt.back() != label))
       gestaffelt.push_back(std::move(label));

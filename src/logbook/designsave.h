@@ -26,17 +26,17 @@
 // The same chain carries a label to a key it did not have:
 // - A label added (a copy, a label made new or read from an export file) is switched over by the
 //   add of its main record. Where it gets a text record of its own in QVLABELN (its notes or
-//   e-mail text), its main record is first added with StagedChain = StagedChainPending, which
-//   makes it no label yet; the text is added marked as the text of that label still pending
-//   (TLabelNotizRec::PendingFor), and the write that names the text in the main record and sets
-//   StagedChainSwitched is the switch. The mark goes before the label is finished. At the open,
-//   a pending main record goes with every record of its key, a marked text that its label does
-//   not name goes, and the mark of one it names is cleared.
+//   e-mail text), its main record is first added with StagedChain = StagedChainPending and its
+//   own key part in RenamedFrom, which makes it no label yet; the text is added marked as the text
+//   of that label still pending (TLabelNotizRec::PendingFor), and the write that names the text in
+//   the main record and sets StagedChainSwitched is the switch. The mark goes before the label is
+//   finished. At the open, a pending main record goes with every record of its key, a marked text
+//   that its label does not name goes, and the mark of one it names is cleared.
 // - A label renamed is switched over by the one write of its main record under the new key,
 //   which also stores the old key part in TLabelRec::RenamedFrom; the records left under the old
 //   key, which no main record names any more, go before the label is finished. RenamedFrom
 //   stays: the next start finds the label by it when the settings still name the old key.
-// - A label deleted is first made pending in one write of its main record.
+// - A label deleted is first made pending (as above) in one write of its main record.
 
 #include "logbook/catalogue.h"
 #include "platform/hookregistry.h"

@@ -182,11 +182,12 @@ struct TLabelRec {
   uint8_t EMailNichtAbfragen;      // 3278
   uint8_t EMailOhneDialog;         // 3279
   // 3280: in a main record, StagedChainSwitched while the design's continuation records stand
-  // under the sequence numbers -1, -2, ..., StagedChainPending while the label is being added
-  // and is no label yet (designsave.h); 0 everywhere else, as every earlier file has it.
+  // under the sequence numbers -1, -2, ..., StagedChainPending while the label is being added or
+  // deleted and is no label (designsave.h); 0 everywhere else, as every earlier file has it.
   uint8_t StagedChain;
   // 3281: in a main record, the key part (group blank-padded to 10, name to 20) of the name the
-  // label had before it was last renamed; zeros when it never was, as every earlier file has it.
+  // label had before it was last renamed; its own while it is pending; zeros when it never was
+  // renamed, as every earlier file has it.
   char RenamedFrom[30];
   uint8_t Reserve2[6];            // 3311
   uint8_t Stream[MaxShapeStream]; // 3317: the shape stream

@@ -56,11 +56,12 @@ bool hatFolgedatensaetze(const lb::TLabelRec &label) {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   if (!e.isOpen())
     return false;
-  if (label.StagedChain != 0)
-    return true;
   const std::string gruppe = label.Gruppe.str(), name = label.Name.str();
-  e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 1));
-  const bool gefunden = rs::IfdErrorClass == 0;
+  const auto gibt = [&](int32_t folge) {
+    e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, folge));
+    return rs::IfdErrorClass == 0;
+  };
+  const bool gefunden = gibt(1) || (label.StagedChain != 0 && gibt(lb::StagedFolge(1)));
   e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
   return gefunden;
 }
