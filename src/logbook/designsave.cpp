@@ -466,8 +466,12 @@ LabelWriteResult AddLabel(DateiEintrag &file, const LabelChain &chain,
       verwirf(file, g, n, nummer);
       return LabelWriteResult::Failed;
     }
-    // The label stands; a mark left here the next open clears.
-    erledigeText(nummer, true);
+    // The label stands. Where the mark stays, so does the staged chain the next open looks at:
+    // it clears the mark then.
+    if (!erledigeText(nummer, true)) {
+      suche(file, g, n, 0);
+      return LabelWriteResult::Ok;
+    }
   }
   if (gestuft)
     schliesseUmstellungAb(file, g, n);
