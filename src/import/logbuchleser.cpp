@@ -663,7 +663,7 @@ uint32_t KopfzeilenStand(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
   return stand != 0 ? stand : 1;
 }
 
-std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
+std::vector<std::string> KopfzeilenZellen(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
   std::optional<std::string_view> zeile = ersteZeile(f, def);
   if (!zeile)
     return {};
@@ -671,10 +671,15 @@ std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const lb::TLogbuchDefR
   if (zeile->substr(0, bom.size()) == bom)
     zeile->remove_prefix(bom.size());
   const std::string text = IstUtf8(f.daten) ? Utf8ToCp1252(*zeile) : std::string(*zeile);
-  std::vector<std::string> namen = lb::SplitFelder(text, EffektivesTrennzeichen(def.Trennzeichen),
-                                                   def.Textzeichen, def.TrennzeichenZusammen != 0);
-  if (namen.size() > 52)
-    namen.resize(52);
+  std::vector<std::string> zellen = lb::SplitFelder(text, EffektivesTrennzeichen(def.Trennzeichen),
+                                                    def.Textzeichen, def.TrennzeichenZusammen != 0);
+  if (zellen.size() > 52)
+    zellen.resize(52);
+  return zellen;
+}
+
+std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
+  std::vector<std::string> namen = KopfzeilenZellen(f, def);
   for (std::size_t k = 0; k < namen.size(); ++k) {
     if (namen[k].empty())
       namen[k] = FeldName(static_cast<int>(k + 1));

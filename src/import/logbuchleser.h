@@ -132,9 +132,12 @@ bool ReadTextDaten(bool update, logbook::TLogbuchDefRec &def, LogbuchDatei &f, b
 // columns' names are taken from (TLogbuchDefRec::KopfzeileStand); 0 for other files. The source's
 // position stays.
 uint32_t KopfzeilenStand(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
+// The cells of the first line of such a file as they stand: split as the description splits its
+// lines, read in the program's code page, at most 52; none for other files.
+std::vector<std::string> KopfzeilenZellen(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 // The columns' names the first line of such a file gives them, as the import assistant takes
-// them: split as the description splits its lines, read in the program's code page, each cut to a
-// column name's length, an empty one "FeldNN"; none for other files.
+// them: its cells (KopfzeilenZellen), each cut to a column name's length, an empty one "FeldNN";
+// none for other files.
 std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 
 // Copies the fixed-size records of a known format (record size by Programm) from the current

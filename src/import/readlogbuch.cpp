@@ -9,8 +9,10 @@
 #include "import/feldzuordnung.h"
 #include "import/logbuchsuche.h"
 #include "import/spaltenformat.h"
+#include "import/textspalten.h"
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/eigennamen.h"
 #include "logbook/logbuchumbau.h"
 #include "logbook/rowfields.h"
 #include "logbook/setupvalues.h"
@@ -623,99 +625,140 @@ void FolgeDenNummern(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
                " dieses Label druckt; die Platzhalter bleiben leer."});
 }
 
+// The columns of `vorher`, a description of the delimited text `f` as it was last read, that read
+// it: all of them where its first line changed since (the columns behind those it named then are
+// not known), else as many as that line names (those behind read nothing: an earlier read found
+// them no more).
+std::size_t lesendeSpalten(LogbuchDatei &f, const lb::TLogbuchDefRec &vorher) {
+  uint32_t bisher = 0;
+  std::memcpy(&bisher, vorher.KopfzeileStand, sizeof bisher);
+  if (bisher == 0 || KopfzeilenStand(f, vorher) != bisher)
+    return 52;
+  return KopfzeilenZellen(f, vorher).size();
+}
+
 // After a read from scratch of a delimited text or an ADIF file (`def`, stored here) for a label
 // whose description before (`eigene`) named the columns of the same kind of file: the label
 // follows each column to its number by its name (a header written again with its columns in
-// another order or one inserted, the next export's tags in another order). A column the label
+// another order or one inserted, the next export's tags in another order); a text's columns by
+// what identifies them (textspalten.h), keeping the names the user gave them. A column the label
 // prints whose field the file no longer holds stays, empty, behind the file's columns, so that it
-// prints nothing rather than another field, and is told by its name.
-void FolgeDenSpaltennamen(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
-                          Umnummerierung &offen) {
-  lb::SpaltenNachNamen z = lb::OrdneSpaltenNachNamen(eigene, def);
+// prints nothing rather than another field, and is told by its name (once: one that read nothing
+// already is not told again).
+void FolgeDenSpaltennamen(LogbuchDatei &f, const lb::TLogbuchDefRec &eigene,
+                          lb::TLogbuchDefRec &def, Umnummerierung &offen) {
+  std::array<uint8_t, 53> nummer{};
+  bool umnummeriert = false;
+  std::vector<int> fehlend;
+  // Lost, and told, before.
+  std::vector<int> weiterhin;
+  if (def.Art == lb::laTextGetrennt) {
+    const Textspaltenfolge z = OrdneTextspalten(eigene, lesendeSpalten(f, eigene), def);
+    BehalteGegebeneNamen(f, eigene, z, def);
+    nummer = z.nummer;
+    umnummeriert = z.umnummeriert;
+    fehlend = z.fehlend;
+    weiterhin = z.weiterhinFehlend;
+  } else {
+    // An ADIF file's column is its tag.
+    lb::SpaltenNachNamen z = lb::OrdneSpaltenNachNamen(eigene, def);
+    nummer = z.nummer;
+    umnummeriert = z.umnummeriert;
+    fehlend = std::move(z.fehlend);
+  }
   const std::set<int32_t> gedruckt = gedruckteSpalten();
   std::size_t frei = 52;
   while (frei > 0 && def.Spalten[frei - 1].Name.view().empty())
     --frei;
-  for (const int c : z.fehlend) {
+  std::vector<int> verloren = fehlend;
+  verloren.insert(verloren.end(), weiterhin.begin(), weiterhin.end());
+  std::sort(verloren.begin(), verloren.end());
+  for (const int c : verloren) {
     if (gedruckt.count(c) == 0 || frei >= 52)
       continue;
     def.Spalten[frei] = eigene.Spalten[c - 1];
-    z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
-    z.umnummeriert = z.umnummeriert || static_cast<int>(frei + 1) != c;
+    nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
+    umnummeriert = umnummeriert || static_cast<int>(frei + 1) != c;
     ++frei;
   }
-  FolgeDenNummern(eigene, def, z.nummer, z.umnummeriert, z.fehlend, gedruckt, offen);
+  FolgeDenNummern(eigene, def, nummer, umnummeriert, fehlend, gedruckt, offen);
 }
 
 // A delimited text read again whose first line names its columns, where that line changed since
 // the last read and names them otherwise than the description (the logging program wrote the
-// file again with its columns in another order, one inserted or removed): the description before,
+// file again with its columns in another order, one inserted or removed, or named otherwise), or
+// where the description holds columns an earlier read found no more: the description before,
 // and per column of it its number now.
 struct KopfzeilenFolge {
   std::unique_ptr<lb::TLogbuchDefRec> vorher;
   std::array<uint8_t, 53> nummer{};
   bool umnummeriert = false;
-  // The columns before (1-based) whose names the line no longer holds.
+  // The columns before (1-based) the line no longer names, to be told.
   std::vector<int> fehlend;
+  // Those whose values the print list's copies do not keep in the column of their number: the
+  // lost ones, told now or before, and those that found their field in a column another reads.
+  std::vector<int> ohneWerte;
 };
 
 // The description laid out as the file's first line names its columns now, where it changed
-// since the last read (KopfzeileStand): each column on the place of its name, read as before,
-// the line's new columns named by it, the columns whose names the line no longer holds behind
-// them (they read nothing), every number the description keeps of a column following it. Nothing
-// where the line did not change, names the columns as the description does, or names none of them
-// (no line of names: the columns stay where they are). A label stored before the line's state was
-// kept, whose line moved no column and added none, keeps a column the line names otherwise in its
-// place, as every read before read it (a name given in the import assistant).
+// since the last read (KopfzeileStand): each column on the place of its field (found as
+// textspalten.h says), read as before and keeping the line's cell as the name the file gives it,
+// the line's new columns named by it, the columns whose fields the line no longer holds behind
+// them (they read nothing), every number the description keeps of a column following it. Where
+// the line did not change, only the columns behind it that an earlier read found no more are
+// looked for again. Nothing where the line names the columns as the description does, names none
+// of them (no line of names, or one of data: the columns stay where they are), or where nothing
+// was found again.
 std::optional<KopfzeilenFolge> folgeDerKopfzeile(LogbuchDatei &f, lb::TLogbuchDefRec &def) {
   uint32_t bisher = 0;
   std::memcpy(&bisher, def.KopfzeileStand, sizeof bisher);
   const uint32_t stand = KopfzeilenStand(f, def);
-  if (stand == 0 || stand == bisher)
+  if (stand == 0)
     return std::nullopt;
-  const std::vector<std::string> namen = KopfzeilenNamen(f, def);
   std::size_t anzahl = 52;
   while (anzahl > 0 && def.Spalten[anzahl - 1].Name.view().empty())
     --anzahl;
+  const std::size_t lesend = lesendeSpalten(f, def);
+  if (stand == bisher && anzahl <= lesend)
+    return std::nullopt;
+  const std::vector<std::string> namen = KopfzeilenNamen(f, def);
   bool gleich = namen.size() == anzahl;
   for (std::size_t k = 0; k < namen.size() && gleich; ++k)
     gleich = def.Spalten[k].Name.view() == namen[k];
   if (gleich)
     return std::nullopt;
-  const auto kopf = std::make_unique<lb::TLogbuchDefRec>();
-  for (std::size_t k = 0; k < namen.size(); ++k)
-    kopf->Spalten[k].Name = namen[k];
-  lb::SpaltenNachNamen z = lb::OrdneSpaltenNachNamen(def, *kopf);
-  std::array<bool, 52> vergeben{};
-  bool getroffen = false;
-  for (std::size_t c = 1; c <= 52; ++c)
-    if (z.nummer[c] != 0) {
-      vergeben[z.nummer[c] - 1U] = true;
-      getroffen = true;
-    }
-  if (!getroffen)
+  const auto kopf = std::make_unique<lb::TLogbuchDefRec>(KopfzeilenSpalten(f, def));
+  Textspaltenfolge z = OrdneTextspalten(def, lesend, *kopf);
+  if (!z.benannt)
     return std::nullopt;
-  if (bisher == 0 && !z.umnummeriert && namen.size() == anzahl)
-    std::erase_if(z.fehlend, [&](int c) {
-      const auto k = static_cast<std::size_t>(c - 1);
-      if (k >= namen.size() || vergeben[k])
-        return false;
-      z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(c);
-      vergeben[k] = true;
-      return true;
-    });
-  if (!z.umnummeriert && z.fehlend.empty() && namen.size() <= anzahl)
+  if (stand == bisher ? z.wiedergefunden.empty()
+                      : !z.umnummeriert && z.fehlend.empty() && namen.size() <= anzahl)
     return std::nullopt;
   KopfzeilenFolge folge;
   folge.vorher = std::make_unique<lb::TLogbuchDefRec>(def);
   const auto neu = std::make_unique<lb::TLogbuchDefRec>(def);
   for (std::size_t k = 0; k < 52; ++k)
     neu->Spalten[k] = k < namen.size() ? kopf->Spalten[k] : lb::TSpaltenDefRec{};
-  for (std::size_t c = 1; c <= 52; ++c)
-    if (z.nummer[c] != 0)
-      neu->Spalten[z.nummer[c] - 1U] = def.Spalten[c - 1];
+  const auto geteilt = [&z](std::size_t c) {
+    return std::find(z.geteilt.begin(), z.geteilt.end(), static_cast<int>(c)) != z.geteilt.end();
+  };
+  // A column found again where another one reads its field takes that column's place: it is
+  // the label's own, the other one an earlier read added under the name the file gives it.
+  for (const bool zuletzt : {false, true})
+    for (std::size_t c = 1; c <= 52; ++c)
+      if (z.nummer[c] != 0 && geteilt(c) == zuletzt) {
+        lb::TSpaltenDefRec &s = neu->Spalten[z.nummer[c] - 1U];
+        s = def.Spalten[c - 1];
+        // The name the file gives it now.
+        if (lb::OwnNameMark(kopf->Spalten[z.nummer[c] - 1U]) != 0)
+          std::memcpy(s.OwnNameMark, kopf->Spalten[z.nummer[c] - 1U].OwnNameMark,
+                      sizeof s.OwnNameMark);
+      }
+  std::vector<int> verloren = z.fehlend;
+  verloren.insert(verloren.end(), z.weiterhinFehlend.begin(), z.weiterhinFehlend.end());
+  std::sort(verloren.begin(), verloren.end());
   std::size_t frei = namen.size();
-  for (const int c : z.fehlend)
+  for (const int c : verloren)
     if (frei < 52) {
       neu->Spalten[frei] = def.Spalten[c - 1];
       z.nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
@@ -727,6 +770,8 @@ std::optional<KopfzeilenFolge> folgeDerKopfzeile(LogbuchDatei &f, lb::TLogbuchDe
   folge.nummer = z.nummer;
   folge.umnummeriert = z.umnummeriert;
   folge.fehlend = std::move(z.fehlend);
+  folge.ohneWerte = std::move(verloren);
+  folge.ohneWerte.insert(folge.ohneWerte.end(), z.geteilt.begin(), z.geteilt.end());
   return folge;
 }
 
@@ -755,8 +800,8 @@ bool passeTextDrucklisteAn(const KopfzeilenFolge &folge) {
     std::vector<std::string> neu;
     for (std::size_t c = 1; c <= felder.size() && c <= 52; ++c)
       if (const std::size_t k = folge.nummer[c];
-          k != 0 && std::find(folge.fehlend.begin(), folge.fehlend.end(), static_cast<int>(c)) ==
-                        folge.fehlend.end()) {
+          k != 0 && std::find(folge.ohneWerte.begin(), folge.ohneWerte.end(),
+                              static_cast<int>(c)) == folge.ohneWerte.end()) {
         neu.resize(std::max(neu.size(), k));
         neu[k - 1] = felder[c - 1];
       }
@@ -864,6 +909,9 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
             zeilen = std::make_unique<lb::TLogbuchDefRec>(*z);
           }
         } else {
+          // A text whose first line names its columns: each keeps the name the file gives it,
+          // by which a later read finds it, also where the user named it otherwise.
+          MerkeKopfzeilenNamen(f, def);
           // A text under another name is a logbook of its own: its placeholders are assigned
           // anew where the label is given it (the list manager's logbook page).
           if (lb::NachSpaltennamen(def) && vorher->Art == art &&
@@ -908,9 +956,8 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
               eigeneZeilen && eigeneArt == kind && eigeneDatei == rs::TrimStr(def.Datei.view());
           const bool wieGelegt =
               !eigenerLauf &&
-              (kind == lb::laDBase
-                   ? lb::ZeilenWieBeschrieben(def)
-                   : kind != lb::laBinaer && lb::ZeilenHerkunft() == lb::LogbuchHerkunft(def));
+              (kind == lb::laDBase ? lb::ZeilenWieBeschrieben(def)
+                                   : kind != lb::laBinaer && lb::ZeilenWieGelegt(def));
           if (!eigenerLauf && !wieGelegt)
             verworfen = lb::FremdeZeilen(false);
           if (!wieGelegt && lb::OpenLogbuch(2, lb::lsAuswahl)) {
@@ -951,9 +998,9 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
         if (ganz) {
           FitSpaltenformate(def, update);
           if (eigeneSpalten != nullptr) {
-            FolgeDenSpaltennamen(*eigeneSpalten, def, umnummerierung);
+            FolgeDenSpaltennamen(f, *eigeneSpalten, def, umnummerierung);
           } else if (kopfzeile) {
-            ganz = (!kopfzeile->umnummeriert && kopfzeile->fehlend.empty()) ||
+            ganz = (!kopfzeile->umnummeriert && kopfzeile->ohneWerte.empty()) ||
                    passeTextDrucklisteAn(*kopfzeile);
             if (ganz)
               FolgeDenNummern(*kopfzeile->vorher, def, kopfzeile->nummer, kopfzeile->umnummeriert,

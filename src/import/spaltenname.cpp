@@ -270,6 +270,22 @@ bool MatchSpaltenname(TLogbuchDefRec &def) {
   return any;
 }
 
+std::string FeldDesNamens(std::string_view name, bool *erkannt) {
+  const std::string upper = recordstore::UpperStr(recordstore::TrimStr(name));
+  const SpaltennameRow *row = rowOf(upper);
+  if (erkannt != nullptr)
+    *erkannt = row != nullptr;
+  if (row == nullptr)
+    return upper;
+  if (!row->canonical.empty())
+    return std::string(row->canonical);
+  if (row->slot != 0)
+    for (const SpaltennameRow &r : kRows)
+      if (r.slot == row->slot && !r.canonical.empty())
+        return std::string(r.canonical);
+  return upper;
+}
+
 std::string EigenerName(const TSpaltenDefRec &column) {
   const std::string name = recordstore::UpperStr(column.Name.view());
   if (logbook::TraegtEigenenNamen(column))

@@ -49,6 +49,14 @@ std::span<const SpaltennameRow> SpaltennameTabelle();
 // True when at least one column was recognised.
 bool MatchSpaltenname(logbook::TLogbuchDefRec &def);
 
+// The field recognition gives a column of that name, as the name of a column of it: the row's
+// canonical name, for a row without one the canonical name of a row of its slot ("EIGLOC" reads
+// the own locator as "OGRIDSQUARE" does); a name no row holds is its own field. Compared without
+// surrounding blanks and case, so that one field of a file whose line of names is written in
+// another spelling is told as one ("Rufzeichen", " CALL" and "Call" read the call). `erkannt`
+// receives whether a row holds the name.
+std::string FeldDesNamens(std::string_view name, bool *erkannt = nullptr);
+
 // The marks of the fields' own names live with the description (eigennamen.h).
 using logbook::KeepOwnName;
 using logbook::OwnNameMark;

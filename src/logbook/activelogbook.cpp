@@ -297,9 +297,15 @@ uint32_t eigeneMarke(const TSpaltenDefRec &s) {
   return m != geraten ? m : 0;
 }
 
+// A column's name as it names a field: without the blanks around it (a text's line of names
+// written with blanks after its separators names the same fields), in upper case.
+std::string feldname(const TSpaltenDefRec &s) {
+  return rs::UpperStr(rs::TrimStr(s.Name.view()));
+}
+
 // The field a column reads, by the mark of its own name: the one it keeps, else its name's.
 uint32_t feldVon(const TSpaltenDefRec &s) {
-  return eigeneMarke(s) != 0 ? eigeneMarke(s) : OwnNameMarkOf(s.Name.view());
+  return eigeneMarke(s) != 0 ? eigeneMarke(s) : OwnNameMarkOf(feldname(s));
 }
 
 // Whether two columns of one table's descriptions read the same field: by the marks of their
@@ -309,7 +315,7 @@ uint32_t feldVon(const TSpaltenDefRec &s) {
 bool dasselbeFeld(const TSpaltenDefRec &a, const TSpaltenDefRec &b) {
   if (eigeneMarke(a) != 0 && eigeneMarke(b) != 0)
     return eigeneMarke(a) == eigeneMarke(b);
-  return feldVon(a) == feldVon(b) || a.Name.view() == b.Name.view();
+  return feldVon(a) == feldVon(b) || feldname(a) == feldname(b);
 }
 
 // True where another label's description lays the rows of the same dBase table out in as many
@@ -358,7 +364,26 @@ bool felderWieDieZeilen(const TLogbuchDefRec &def) {
   return true;
 }
 
-// True when the files' source `herkunft` is the description's logbook in its layout. A dBase
+// A delimited text's source with the names of its columns as they name fields: without the
+// blanks around them and in upper case; any other source as it is.
+std::string namensgleicheHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
+  const std::size_t nul = herkunft.find('\0');
+  if (def.Art != laTextGetrennt || nul == std::string::npos)
+    return herkunft;
+  std::string gleich = herkunft.substr(0, nul + 1);
+  for (std::size_t p = nul + 1; p < herkunft.size();) {
+    const std::size_t ende = herkunft.find('\x01', p);
+    if (ende == std::string::npos)
+      return herkunft;
+    gleich.append(rs::UpperStr(rs::TrimStr(std::string_view(herkunft).substr(p, ende - p))))
+        .push_back('\x01');
+    p = ende + 1;
+  }
+  return gleich;
+}
+
+// True when the files' source `herkunft` is the description's logbook in its layout (a delimited
+// text's also where it names the same columns, blanks and case aside: ZeilenWieGelegt). A dBase
 // table's source named by the previous version (without its layout) counts as the description's
 // where its rows have the description's record size and no other label on the table lays its
 // rows out in as many bytes otherwise: the previous version named the table alone also after
@@ -366,12 +391,21 @@ bool felderWieDieZeilen(const TLogbuchDefRec &def) {
 // label's columns.
 bool eigeneHerkunft(const std::string &herkunft, const TLogbuchDefRec &def) {
   return (herkunft == LogbuchHerkunft(def) && felderWieDieZeilen(def)) ||
+         (def.Art == laTextGetrennt && namensgleicheHerkunft(herkunft, def) ==
+                                           namensgleicheHerkunft(LogbuchHerkunft(def), def)) ||
          (def.Art == laDBase && herkunft == artUndDatei(def) && zeilenPassen(def, lsLogbuch) &&
           zeilenPassen(def, lsAuswahl) && !andereGleichLangeFolge(def)) ||
          (NachSpaltennamen(def) && herkunft == artUndDatei(def));
 }
 
 } // namespace
+
+bool ZeilenWieGelegt(const TLogbuchDefRec &def) {
+  const std::string herkunft = ZeilenHerkunft();
+  return herkunft == LogbuchHerkunft(def) ||
+         (def.Art == laTextGetrennt &&
+          namensgleicheHerkunft(herkunft, def) == namensgleicheHerkunft(LogbuchHerkunft(def), def));
+}
 
 bool NachSpaltennamen(const TLogbuchDefRec &def) {
   return def.Art == laTextGetrennt || def.Art == laAdif;
@@ -536,8 +570,7 @@ std::optional<ZeilenAngleich> ZeilenAngleichen() {
         return true;
     return false;
   };
-  if (ZeilenHerkunft() == LogbuchHerkunft(*def) && felderWieDieZeilen(*def) &&
-      (!namen || !schmaler()))
+  if (ZeilenWieGelegt(*def) && felderWieDieZeilen(*def) && (!namen || !schmaler()))
     return std::nullopt;
   if (!zeilen)
     return std::nullopt;

@@ -59,6 +59,12 @@ bool NachSpaltennamen(const TLogbuchDefRec &def);
 // The kind and the file name of a logbook description, as ZeilenHerkunft holds them; for a dBase
 // table also its rows' layout, for a delimited text or an ADIF file its columns' names in order.
 std::string LogbuchHerkunft(const TLogbuchDefRec &def);
+// Whether the files hold the rows of the description's logbook as it lays them out: their source
+// is its own (LogbuchHerkunft), or, for a delimited text, names the same columns in the same
+// order, blanks around a name and its case aside (the file's line of names written with blanks
+// after its separators): the rows are the file's lines, which every description of those columns
+// reads alike.
+bool ZeilenWieGelegt(const TLogbuchDefRec &def);
 // Names the description's logbook in its layout as the files' source (SetZeilenHerkunft with
 // LogbuchHerkunft) and, for a dBase table, a delimited text or an ADIF file, keeps the columns the
 // rows were laid out by (their fields' names, widths, types, formats, the record size and the

@@ -63,9 +63,15 @@ Ordnerinhalt inhaltVon(const std::string &dir) {
   return platform::Dienst(dataDirHooks().ordnerinhalt, "DataDirHooks.ordnerinhalt", dir);
 }
 
-// A folder a new data folder can be made or finished in.
+// A folder a new data folder can be made, finished or completed in, at the user's word.
 bool neuMoeglich(Ordnerinhalt inhalt) {
-  return inhalt == Ordnerinhalt::Nichts || inhalt == Ordnerinhalt::Angefangen;
+  return inhalt == Ordnerinhalt::Nichts || inhalt == Ordnerinhalt::Angefangen ||
+         inhalt == Ordnerinhalt::Seedteile;
+}
+
+// Why a new data folder in dir would fail again for want of room ("" where it may not).
+std::string platzFehltIn(const std::string &dir) {
+  return platform::Dienst(dataDirHooks().platzFehlt, "DataDirHooks.platzFehlt", dir);
 }
 
 // Our own data is taken only where the marker is and the folder is not the program's own seed or
@@ -98,15 +104,29 @@ std::string pickerStart(const std::string &missingNamed, const std::string &ownF
   return documents;
 }
 
-// The question before a new data folder is made in folder, which holds what inhalt says;
-// `ende` adds that "Nein" ends the program.
-std::string frageNeuerOrdner(const std::string &folder, Ordnerinhalt inhalt, bool ende) {
+// The question before a new data folder is made in folder, which holds what inhalt says (marker:
+// the data's marker file); `ende` adds that "Nein" ends the program.
+std::string frageNeuerOrdner(const std::string &folder, Ordnerinhalt inhalt, const char *marker,
+                             bool ende) {
   std::error_code ec;
   std::string text;
   if (inhalt == Ordnerinhalt::Angefangen)
     text = "Der Datenordner \"" + ordnerText(folder) +
            "\" wurde nicht fertig angelegt. Soll er aus den mitgelieferten Daten "
            "vervollst\xE4ndigt und von nun an verwendet werden?";
+  else if (inhalt == Ordnerinhalt::Seedteile)
+    // Nothing in it says the program began it: a data folder arriving from a backup or from
+    // another machine looks the same until its data files are there.
+    text = "Der Ordner \"" + ordnerText(folder) +
+           "\" enth\xE4lt einen Teil der mitgelieferten Daten des Programms, aber nicht die "
+           "Datei " +
+           marker +
+           ". Wird er gerade mit Ihren Daten gef\xFCllt (aus einer Datensicherung oder von "
+           "einem anderen Rechner), antworten Sie mit \"Nein\": sind Ihre Daten vollst\xE4ndig "
+           "angekommen, findet das Programm sie beim n\xE4"
+           "chsten Start. Sollen die fehlenden Dateien aus den mitgelieferten Daten erg\xE4nzt "
+           "und der Ordner von nun an als Datenordner verwendet werden? Die Dateien, die schon "
+           "in ihm liegen, bleiben, wie sie sind.";
   else if (!ende && std::filesystem::is_directory(folder, ec))
     text = "Der Ordner \"" + ordnerText(folder) +
            "\" ist leer und enth\xE4lt keine Daten des Programms. Soll in ihm ein neuer "
@@ -256,9 +276,33 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
         return;
       }
     }
+    if (inhalt == Ordnerinhalt::InArbeit) {
+      platform::Dienst(dataDirHooks().showHinweis, "DataDirHooks.showHinweis", kind.caption,
+                       "Datenordner wird angelegt",
+                       "Der Ordner \"" + ordnerText(folder) +
+                           "\" wird gerade von einem anderen Start des Programms als "
+                           "Datenordner angelegt. Brechen Sie hier ab: der andere Start "
+                           "\xF6"
+                           "ffnet das Programm, sobald der Datenordner fertig ist. Oder w\xE4hlen "
+                           "Sie einen anderen Ordner.");
+      continue;
+    }
     if (neuMoeglich(inhalt)) {
+      // A copy that failed for want of room is not offered again until room has been freed.
+      const std::string platz = platzFehltIn(folder);
+      if (!platz.empty()) {
+        platform::Dienst(dataDirHooks().showHinweis, "DataDirHooks.showHinweis", kind.caption,
+                         "Zu wenig Platz",
+                         "Im Ordner \"" + ordnerText(folder) +
+                             "\" kann kein neuer Datenordner angelegt werden. " + platz +
+                             " Geben Sie auf diesem Datentr\xE4ger Platz frei und w\xE4hlen "
+                             "Sie den Ordner dann noch einmal, oder w\xE4hlen Sie einen Ordner "
+                             "auf einem anderen Datentr\xE4ger.");
+        continue;
+      }
       if (platform::Dienst(dataDirHooks().askJaNein, "DataDirHooks.askJaNein", kind.caption,
-                           "Neuer Datenordner", frageNeuerOrdner(folder, inhalt, false)) &&
+                           "Neuer Datenordner",
+                           frageNeuerOrdner(folder, inhalt, kind.marker, false)) &&
           neuerDatenordner(kind, folder, dir))
         return;
       continue;
@@ -273,26 +317,39 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   }
 
   // Cancelled: the program does not run on a database it would make empty. The user may ask
-  // for a new data folder where a first start makes it, while nothing is there or only a copy
-  // of the seed that did not finish; a folder there with files of the user's is left alone.
+  // for a new data folder where a first start makes it, while nothing is there, only a copy of
+  // the seed that did not finish, or only some of the seed's files; a folder there with files of
+  // the user's is left alone, and so is one another start fills right now.
   const Ordnerinhalt eigenerInhalt = documents.empty() ? Ordnerinhalt::Fremd : inhaltVon(ownFolder);
-  if (neuMoeglich(eigenerInhalt) &&
+  // A copy that failed for want of room is not offered again until room has been freed.
+  const std::string platz = neuMoeglich(eigenerInhalt) ? platzFehltIn(ownFolder) : std::string();
+  if (neuMoeglich(eigenerInhalt) && platz.empty() &&
       platform::Dienst(dataDirHooks().askJaNein, "DataDirHooks.askJaNein", kind.caption,
-                       "Neuer Datenordner", frageNeuerOrdner(ownFolder, eigenerInhalt, true)) &&
+                       "Neuer Datenordner",
+                       frageNeuerOrdner(ownFolder, eigenerInhalt, kind.marker, true)) &&
       neuerDatenordner(kind, ownFolder, dir))
     return;
   std::error_code ec;
-  const std::string belegt =
-      !documents.empty() && eigenerInhalt == Ordnerinhalt::Fremd &&
-              std::filesystem::exists(std::filesystem::symlink_status(ownFolder, ec)) &&
-              !markerIn(ownFolder, kind.marker)
-          ? " Der Ordner \"" + ordnerText(ownFolder) +
-                "\" enth\xE4lt Dateien, die nicht vom Programm stammen, aber nicht die Datei " +
-                kind.marker +
-                "; er bleibt, wie er ist. F\xFCr einen neuen Datenordner w\xE4hlen Sie beim "
-                "n\xE4"
-                "chsten Start einen leeren Ordner."
-          : std::string();
+  std::string belegt;
+  if (!platz.empty())
+    belegt = " Im Ordner \"" + ordnerText(ownFolder) +
+             "\" kann kein neuer Datenordner angelegt werden. " + platz +
+             " Geben Sie auf diesem Datentr\xE4ger Platz frei und starten Sie das Programm "
+             "erneut.";
+  else if (eigenerInhalt == Ordnerinhalt::InArbeit)
+    belegt = " Der Ordner \"" + ordnerText(ownFolder) +
+             "\" wird gerade von einem anderen Start des Programms als Datenordner angelegt; "
+             "dieser Start \xF6"
+             "ffnet das Programm, sobald der Ordner fertig ist.";
+  else if (!documents.empty() && eigenerInhalt == Ordnerinhalt::Fremd &&
+           std::filesystem::exists(std::filesystem::symlink_status(ownFolder, ec)) &&
+           !markerIn(ownFolder, kind.marker))
+    belegt = " Der Ordner \"" + ordnerText(ownFolder) +
+             "\" enth\xE4lt Dateien, die nicht vom Programm stammen, aber nicht die Datei " +
+             kind.marker +
+             "; er bleibt, wie er ist. F\xFCr einen neuen Datenordner w\xE4hlen Sie beim "
+             "n\xE4"
+             "chsten Start einen leeren Ordner.";
   platform::Dienst(dataDirHooks().showFehler, "DataDirHooks.showFehler",
                    "Daten nicht gefunden! Das Programm wird beendet. Gesucht wurde in " + gesucht +
                        ". Liegen die Daten auf einer Platte, die noch nicht eingebunden ist, "
@@ -315,6 +372,7 @@ void DataDirHooks::reset() {
   askJaNein = nullptr;
   neuerDatenordner = nullptr;
   ordnerinhalt = nullptr;
+  platzFehlt = nullptr;
 }
 
 DataDirHooks &dataDirHooks() {
@@ -323,7 +381,7 @@ DataDirHooks &dataDirHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("logbook", DataDirHooks, dataDirHooks, showHinweisWeiter, showFehler,
-                   showHinweis, askJaNein, neuerDatenordner, ordnerinhalt);
+                   showHinweis, askJaNein, neuerDatenordner, ordnerinhalt, platzFehlt);
 
 void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir) {
   // The running program's caption: the CD-label edition asks under its own.

@@ -37,9 +37,14 @@ enum class Ordnerinhalt {
   Fremd,      // files that are not the program's own, or the data (KEVA1001.DAT): the user's,
               // never written into unasked
   Nichts,     // missing, or an empty folder
-  Angefangen, // only the program's own files of a new data folder whose copy did not finish
-              // (whole or cut short): one to finish from the seed
+  Angefangen, // a new data folder whose copy a start of the program began and did not finish
+              // (it carries the copy's mark, or holds nothing but the program's part files):
+              // one to finish from the seed
   Programm,   // the program's seed or install folder, or a folder below them: never a data folder
+  Seedteile,  // some of the seed's files (whole or cut short) without the mark of a copy of the
+              // program: the user's (a data folder still arriving), written into only at the
+              // user's word, and then only what is missing
+  InArbeit,   // another start of the program makes a new data folder in it right now
 };
 
 // The messages of the search. The program shows them in its message windows; tests record.
@@ -59,12 +64,16 @@ struct DataDirHooks {
                      const std::string &text)>
       askJaNein;
   // Makes a new data folder from the seed in the folder given (with a trailing separator; it
-  // does not exist yet, is empty, or holds a copy that did not finish), as the first start makes
-  // one. False with the reason in the second argument (Windows-1252 text: why, and what to do)
-  // where it could not; what the copy made in a folder that was missing or empty is gone then.
+  // does not exist yet, is empty, holds a copy that did not finish, or some of the seed's files,
+  // which stay as they are), as the first start makes one. False with the reason in the second
+  // argument (Windows-1252 text: why, and what to do) where it could not; what the copy wrote in
+  // a folder that was missing, empty or held some of the seed's files is gone then.
   std::function<bool(const std::string &folder, std::string &reason)> neuerDatenordner;
   // What the folder given holds (Ordnerinhalt).
   std::function<Ordnerinhalt(const std::string &folder)> ordnerinhalt;
+  // Why a new data folder in the folder given would fail again as it failed for want of room in
+  // this start (Windows-1252 text); "" where no copy failed so, or room has been freed since.
+  std::function<std::string(const std::string &folder)> platzFehlt;
 
   void reset();
 };
@@ -82,12 +91,16 @@ DataDirHooks &dataDirHooks();
 // settings; for any other the user is told what it lacks and chooses again. The program's own
 // seed and install folders are never taken, whatever they hold (told when chosen). Nothing is
 // written into a folder unless the user asks for a new data folder: in a chosen folder that is
-// empty or holds an unfinished copy of the seed (the documents folder itself stands for its
-// "Quivel 4"), or, after the choice was cancelled, in "Quivel 4" of the documents folder while
-// that does not exist, is empty or holds such a copy; it is made or finished from the seed and
-// named in the settings. Otherwise the search ends with the error box naming where the data was
-// looked for and how to name its folder; Dir and GefundenerDatenPfad are then empty, and the
-// program does not start on any folder. The messages carry the running program's caption.
+// empty, holds an unfinished copy of the seed or some of the seed's files (the documents folder
+// itself stands for its "Quivel 4"), or, after the choice was cancelled, in "Quivel 4" of the
+// documents folder while that does not exist or holds no more than that; it is made, finished or
+// completed from the seed and named in the settings. The question says what the folder holds:
+// only a folder carrying the mark of the program's copy is said to be an unfinished copy. A
+// folder another start fills right now, and one on a disk where a copy of this start failed for
+// want of room with no room freed since, is not offered (told). Otherwise the search ends with
+// the error box naming where the data was looked for and how to name its folder; Dir and
+// GefundenerDatenPfad are then empty, and the program does not start on any folder. The messages
+// carry the running program's caption.
 void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir);
 
 // The same for the sibling program's data directory, starting with the directory of its

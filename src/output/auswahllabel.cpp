@@ -1012,7 +1012,7 @@ void TAuswahlLabel::FillLabelListe() {
       continue;
     std::string datei = r.Logbuch.Datei.str();
     if (datei.size() >= 33)
-      datei = "..." + datei.substr(datei.size() - 31);
+      datei.replace(0, datei.size() - 31, "...");
     auto *item = new QListWidgetItem(
         platform::toQString(r.Name.str() + " [" + r.Gruppe.str() + "] (" + datei + ")"),
         ListViewLabel);

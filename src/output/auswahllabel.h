@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,9 +157,17 @@ private:
   void SetEMailRadiosEnabled(bool on);
   void NeuAufbauen(const std::string &gruppe, const std::string &name);
   void LogbuchZeigen();
-  // Runs the placeholder assignment dialog after a change of logbook.
-  void PlatzhalterNeuZuordnen(const std::vector<std::pair<std::string, int32_t>> &alteFelder,
-                              const std::string &altesProgramm, const std::string &alteDatei);
+  // The label's logbook before a change of logbook: what names its fields by number.
+  struct AltesLogbuch {
+    std::vector<std::pair<std::string, int32_t>> felder; // its captions (FeldCaptions)
+    std::string programm, datei;
+    std::unique_ptr<logbook::TLogbuchDefRec> beschreibung;
+    // The columns the label's e-mail text and its address column name.
+    std::vector<int32_t> emailSpalten;
+  };
+  // Runs the placeholder assignment dialog after a change of logbook: the design's placeholders,
+  // the e-mail text's column placeholders and the address column follow the assignment.
+  void PlatzhalterNeuZuordnen(const AltesLogbuch &alt);
 
   std::string gruppe_, name_;
   std::string etikettenformat_, kartenformat_;
@@ -189,8 +198,9 @@ void KonvertiereZentrella(QWidget *container);
 std::vector<std::pair<std::string, int32_t>> FeldCaptions();
 // The "bisher" entries for the placeholders on the container: caption without blanks, "[",
 // field number, "]" for every field of the list that a placeholder (not an own-station one)
-// shows, in the list's order.
+// shows, or that `weitere` names (the e-mail text's columns), in the list's order.
 std::vector<std::string>
-AlteFeldEintraege(QWidget *container, const std::vector<std::pair<std::string, int32_t>> &felder);
+AlteFeldEintraege(QWidget *container, const std::vector<std::pair<std::string, int32_t>> &felder,
+                  const std::vector<int32_t> &weitere = {});
 
 } // namespace quivel::output

@@ -2,6 +2,7 @@
 
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
+#include "logbook/keys.h"
 #include "logbook/records.h"
 #include "output/druckerwahl.h"
 #include "platform/gui/qtext.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace quivel::output {
 
@@ -67,6 +69,19 @@ int32_t notizAnlegen(lb::DateiEintrag &e, const std::string &text) {
   return e.rec<lb::TLabelNotizRec>()->Nummer;
 }
 
+// The text of the record in the buffer.
+std::string gelesenerText(lb::DateiEintrag &e) {
+  const auto *n = e.rec<lb::TLabelNotizRec>();
+  const auto len = static_cast<std::size_t>(
+      std::clamp<int32_t>(n->Laenge, 0, static_cast<int32_t>(MaxNotizZeichen)));
+  return std::string(n->Text, len);
+}
+
+// The first 30 key characters of a label: group and name as the key compares them.
+std::string labelTeil(const lb::TLabelRec &r) {
+  return lb::MakeLabelKey(r.Gruppe.str(), r.Name.str(), 0).substr(0, 30);
+}
+
 } // namespace
 
 std::string LiesLabelNotiz() {
@@ -74,29 +89,55 @@ std::string LiesLabelNotiz() {
     return {};
   std::string text;
   lb::DateiEintrag &e = lb::Dateien.QVLABELN;
-  if (notizLesen(e, lb::AktLabel->TextNr)) {
-    const auto *n = e.rec<lb::TLabelNotizRec>();
-    const auto len = static_cast<std::size_t>(
-        std::clamp<int32_t>(n->Laenge, 0, static_cast<int32_t>(MaxNotizZeichen)));
-    text.assign(n->Text, len);
-  }
+  if (notizLesen(e, lb::AktLabel->TextNr))
+    text = gelesenerText(e);
   lb::CloseQVLABELN();
   return text;
 }
 
+bool LabelNotizGeteilt(int32_t nummer) {
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  rs::TIFDFile *f = e.F;
+  if (nummer < 1 || !e.isOpen() || lb::AktLabel == nullptr || f->BufSize < sizeof(lb::TLabelRec))
+    return false;
+  const int32_t fehler = rs::IfdErrorClass;
+  rs::TIFDPosRec pos;
+  f->GetPosition(1, pos);
+  const auto gemerkt = std::make_unique<lb::TLabelRec>();
+  std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+  const std::string eigenes = labelTeil(*gemerkt);
+  bool geteilt = false;
+  for (f->FirstRecord(1); rs::IfdErrorClass == 0 && !geteilt; f->NextRecord(1)) {
+    const lb::TLabelRec &r = *lb::AktLabel;
+    const int32_t textNr = r.TextNr;
+    geteilt = r.Folge == 0 && textNr == nummer && labelTeil(r) != eigenes;
+  }
+  f->GotoPosition(pos, 0);
+  std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+  rs::IfdErrorClass = fehler;
+  return geteilt;
+}
+
 bool SpeichereLabelNotiz(const std::string &memo) {
-  if (lb::AktLabel == nullptr || !lb::OpenQVLABELN())
+  if (lb::AktLabel == nullptr)
+    return false;
+  lb::TLabelRec &label = *lb::AktLabel;
+  // Asked before the notes file opens: it reads the other labels.
+  const bool geteilt = label.TextNr >= 1 && LabelNotizGeteilt(label.TextNr);
+  if (!lb::OpenQVLABELN())
     return false;
   const std::string text = memo.substr(0, std::min(memo.size(), MaxNotizZeichen));
   lb::DateiEintrag &e = lb::Dateien.QVLABELN;
-  lb::TLabelRec &label = *lb::AktLabel;
   int32_t neu = 0;
   if (label.TextNr < 1) {
     if (!text.empty())
       neu = notizAnlegen(e, text);
-  } else if (notizLesen(e, label.TextNr)) {
+  } else if (!notizLesen(e, label.TextNr)) {
+    neu = notizAnlegen(e, text);
+  } else if (!geteilt) {
     textSchreiben(e, text);
-  } else {
+  } else if (gelesenerText(e) != text) {
+    // Another label's mails read this text: this label's text becomes its own.
     neu = notizAnlegen(e, text);
   }
   lb::CloseQVLABELN();
@@ -116,8 +157,20 @@ int32_t LegeLabelNotizAn(const std::string &text) {
   return nummer;
 }
 
-void LoescheLabelNotiz(int32_t nummer) {
+int32_t KopiereLabelNotiz(int32_t nummer) {
   if (nummer < 1 || !lb::OpenQVLABELN())
+    return 0;
+  lb::DateiEintrag &e = lb::Dateien.QVLABELN;
+  int32_t kopie = 0;
+  if (notizLesen(e, nummer))
+    kopie = notizAnlegen(e, gelesenerText(e));
+  lb::CloseQVLABELN();
+  return kopie;
+}
+
+void LoescheLabelNotiz(int32_t nummer) {
+  // Asked before the notes file opens: it reads the labels, any of which may name it.
+  if (nummer < 1 || LabelNotizGeteilt(nummer) || !lb::OpenQVLABELN())
     return;
   lb::DateiEintrag &e = lb::Dateien.QVLABELN;
   if (notizLesen(e, nummer))

@@ -24,13 +24,27 @@ std::string LiesLabelNotiz();
 
 // Stores the memo as the current label's notes (cut to MaxNotizZeichen): an empty memo without
 // a record adds none; otherwise the record TextNr names is replaced, or a new one added when
-// there is none, and its number stored in the label (the label record is written again). Does
-// nothing when QVLABELN does not open; false then.
+// there is none, and its number stored in the label (the label record is written again). A
+// record another label names too (copies made by earlier versions shared their text) is never
+// written: a memo that differs from it goes into a new record of the label's own, added whole
+// before the label names it, so that a kill leaves the label on the shared text or on its own.
+// Does nothing when QVLABELN does not open; false then.
 bool SpeichereLabelNotiz(const std::string &memo);
 // Adds a QVLABELN record with the text (cut to MaxNotizZeichen), which no label names yet; its
-// number, or 0 when it could not be added. LoescheLabelNotiz removes such a record again.
+// number, or 0 when it could not be added. LoescheLabelNotiz removes such a record again; one
+// that a label other than the current one names is never removed.
 int32_t LegeLabelNotizAn(const std::string &text);
 void LoescheLabelNotiz(int32_t nummer);
+// Whether a label other than the current one (AktLabel's group and name) names the notes record
+// as its notes or e-mail text. The label file's current record and AktLabel (unsaved changes
+// included) are as they were afterwards.
+bool LabelNotizGeteilt(int32_t nummer);
+// A label's own copy of a notes record: a new record holding the text of record `nummer` whole,
+// which no label names yet; its number, or 0 when there is no such record or the copy could not
+// be added. A copy of a label that takes the copy's number into its records in the same writes
+// that make the copied label never shares its text, and a kill before leaves only the unnamed
+// copy behind.
+int32_t KopiereLabelNotiz(int32_t nummer);
 
 // The ruler page of the calibration: millimetre ticks across and down the middle of the
 // printable area, moved by the offsets typed (whole millimetres, not yet stored).

@@ -84,7 +84,10 @@ bool GeometrieVonBlatt(const lb::TEtikettenformatRec &f, DruckGeometrie &g) {
 bool GeometrieVonLabel(const lb::TLabelRec &label, DruckGeometrie &g) {
   const std::string blatt = label.Etikettenformat.str();
   const std::string karte = label.Kartenformat.str();
-  if (!geometrieLeer(blatt)) {
+  // An e-mail goes out one page at a time, each page to the address of its QSO: a sheet format
+  // stored beside the e-mail kind (as the label assistant stored it) would gather several QSOs
+  // on a page that only one of them receives.
+  if (!geometrieLeer(blatt) && label.EMailArt == lb::emKeine) {
     lb::TEtikettenformatRec f{};
     return LookupEtikettenformat(blatt, f) && GeometrieVonBlatt(f, g);
   }

@@ -35,8 +35,9 @@ bool EndlosPapier(DruckGeometrie &g);
 bool GeometrieVonBlatt(const logbook::TEtikettenformatRec &format, DruckGeometrie &g);
 
 // The geometry of the label: its sheet format (looked up exactly, own formats for keys
-// beginning "Eigene"), else its card format, else its e-mail kind. False when the label has
-// none of them, a named format is not found, or endless paper gives no page.
+// beginning "Eigene"; not for an e-mail label, whose pages hold one label each), else its card
+// format, else its e-mail kind. False when the label has none of them, a named format is not
+// found, or endless paper gives no page.
 bool GeometrieVonLabel(const logbook::TLabelRec &label, DruckGeometrie &g);
 
 } // namespace quivel::output

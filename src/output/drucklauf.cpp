@@ -175,12 +175,19 @@ void TDruckvorschau::ladeZelle(const PlanZelle &zelle, const std::string &key,
       zellTexte_.emplace_back(t);
   if (tabelle)
     CheckTexteDS();
+  // An e-mail's text reads the page's table of QSO values, which a label's placeholders fill as
+  // they fill themselves: a label without any (a text-only e-mail label) has it filled here.
+  const bool email = lb::AktLabel != nullptr && lb::AktLabel->EMailArt != lb::emKeine;
+  if (email)
+    shapekinds::FillTextFeldTabelle(*d, DSNummer);
   ++fortschritt;
   for (uint32_t t = 1; t <= zelle.Tabelle; ++t) {
     lb::FindQSOByKey(2, lb::lsAuswahl, std::string(Plan.Key(zelle.Key + t)));
     ++DSNummer;
     FillPlatzhalterDS();
     CheckTexteDS();
+    if (email)
+      shapekinds::FillTextFeldTabelle(*d, DSNummer);
     ++fortschritt;
   }
 }

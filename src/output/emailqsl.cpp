@@ -122,9 +122,20 @@ EMailPlatzhalter liesPlatzhalter(const std::string &inner) {
     return p;
   std::string_view number(inner);
   number = number.substr(open + 1, close - open - 1);
-  if (number.starts_with(EMailSpaltenZeichen)) {
-    number.remove_prefix(EMailSpaltenZeichen.size());
+  // The column form as the menu writes it, or as typed by hand with blanks or in another case:
+  // only this program writes "Sp", so no earlier text meant anything else by it.
+  std::string kompakt;
+  for (const char c : number)
+    if (c != ' ')
+      kompakt += c;
+  const bool spalte = kompakt.size() >= EMailSpaltenZeichen.size() &&
+                      platform::upperCp1252(kompakt.substr(0, EMailSpaltenZeichen.size())) ==
+                          platform::upperCp1252(std::string(EMailSpaltenZeichen));
+  if (spalte) {
     p.spalte = true;
+    p.nummer = zweiZiffern(std::string_view(kompakt).substr(EMailSpaltenZeichen.size()));
+    p.unlesbar = p.nummer == 0;
+    return p;
   }
   p.nummer = zweiZiffern(number);
   return p;
@@ -224,24 +235,35 @@ std::string EMailBeschriftung(const std::string &name) {
 }
 
 EMailZiel DeuteEMailPlatzhalter(const logbook::TLogbuchDefRec &def, const EMailPlatzhalter &p) {
+  if (p.unlesbar)
+    return {EMailZiel::Unklar, 0};
   if (p.nummer == 0)
     return {};
-  if (p.spalte)
-    return {EMailZiel::Spalte, p.nummer};
+  const auto spaltenName = [&def](int m) {
+    return vergleichbar(logbook::GetFeldNameOf(def, m, {}, logbook::InputFormElementCaption));
+  };
+  const std::string b = vergleichbar(p.beschriftung);
+  const int n = p.nummer;
+  if (p.spalte) {
+    // The menu captions a column placeholder with the column's name. One whose caption is the
+    // name of another column was written for a logbook that laid its columns out otherwise: its
+    // number names some other value now.
+    const int letzte = def.Art == logbook::laZentrellaLogbuch ? 99 : 52;
+    if (!b.empty() && spaltenName(n) != b)
+      for (int m = 1; m <= letzte; ++m)
+        if (m != n && spaltenName(m) == b)
+          return {EMailZiel::Unklar, n};
+    return {EMailZiel::Spalte, n};
+  }
   // The sibling logbook's columns are its fields.
   if (def.Art == logbook::laZentrellaLogbuch)
     return {EMailZiel::Feld, p.nummer};
   // The captions the fields carry in the default texts and the sibling logbook.
   logbook::TLogbuchDefRec felder{};
   felder.Art = logbook::laZentrellaLogbuch;
-  const auto feldName = [&felder](int n) {
-    return vergleichbar(logbook::GetFeldNameOf(felder, n, {}, {}));
+  const auto feldName = [&felder](int m) {
+    return vergleichbar(logbook::GetFeldNameOf(felder, m, {}, {}));
   };
-  const auto spaltenName = [&def](int n) {
-    return vergleichbar(logbook::GetFeldNameOf(def, n, {}, logbook::InputFormElementCaption));
-  };
-  const std::string b = vergleichbar(p.beschriftung);
-  const int n = p.nummer;
   const bool feld = !b.empty() && feldName(n) == b;
   const bool spalte = !b.empty() && spaltenName(n) == b;
   // Both: the same value where the field is read from that column; the column where the field
@@ -303,6 +325,20 @@ std::vector<std::string> UnklareEMailPlatzhalter(const logbook::TLogbuchDefRec &
   return unklar;
 }
 
+std::vector<int> EMailTextSpalten(const logbook::TLogbuchDefRec &def, const std::string &text) {
+  std::vector<int> spalten;
+  jederPlatzhalter(
+      text,
+      [&](std::size_t, std::size_t, const std::string &inner) {
+        if (const EMailZiel z = DeuteEMailPlatzhalter(def, liesPlatzhalter(inner));
+            z.art == EMailZiel::Spalte &&
+            std::find(spalten.begin(), spalten.end(), z.nummer) == spalten.end())
+          spalten.push_back(z.nummer);
+      },
+      [](std::size_t, std::size_t) {});
+  return spalten;
+}
+
 std::string ExpandEMailPlatzhalter(const std::string &text, const EMailDeutung &deute,
                                    const std::function<std::string(const EMailZiel &)> &wert) {
   std::string out;
@@ -328,7 +364,8 @@ std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert
 }
 
 std::string NummeriereEMailPlatzhalterUm(const std::string &text, const EMailDeutung &deute,
-                                         const std::function<int(int)> &neu) {
+                                         const std::function<int(int)> &neu,
+                                         const std::function<std::string(int)> &beschriftung) {
   std::string out;
   jederPlatzhalter(
       text,
@@ -339,9 +376,17 @@ std::string NummeriereEMailPlatzhalterUm(const std::string &text, const EMailDeu
           out += "<\"" + inner + "\">";
           return;
         }
+        // The column is gone: so is its placeholder, as the design's are.
+        const int nummer = neu(ziel.nummer);
+        if (nummer < 1)
+          return;
         const auto open = inner.find('(');
-        out += "<\"" + inner.substr(0, open + 1) + std::string(EMailSpaltenZeichen) +
-               std::to_string(neu(ziel.nummer)) + inner.substr(inner.find(')', open + 1)) + "\">";
+        std::string caption = inner.substr(0, open);
+        if (beschriftung)
+          if (const std::string jetzt = EMailBeschriftung(beschriftung(nummer)); !jetzt.empty())
+            caption = jetzt;
+        out += "<\"" + caption + "(" + std::string(EMailSpaltenZeichen) + std::to_string(nummer) +
+               inner.substr(inner.find(')', open + 1)) + "\">";
       },
       [&](std::size_t pos, std::size_t) { out.append(text, pos, std::string::npos); });
   return out;

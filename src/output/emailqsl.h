@@ -60,11 +60,13 @@ using TabellenWert = std::function<std::string(int ds, int field)>;
 // Older versions read the column form as no number and send nothing for it.
 inline constexpr std::string_view EMailSpaltenZeichen = "Sp";
 
-// One placeholder as the text holds it.
+// One placeholder as the text holds it. The column form is read as a user may type it too:
+// blanks anywhere between the parentheses and "Sp" in any case ("(sp 9)" names column 9).
 struct EMailPlatzhalter {
   std::string beschriftung; // the caption, before the first '('
   int nummer = 0;           // 0: no number of one or two digits
   bool spalte = false;      // written as a column, "(Sp n)"
+  bool unlesbar = false;    // a column form whose number cannot be read ("(Sp)", "(Sp 123)")
 };
 
 // What a placeholder's number names for a label's logbook.
@@ -82,11 +84,15 @@ using EMailDeutung = std::function<EMailZiel(const EMailPlatzhalter &)>;
 // switch moved the number with its column). Unklar where the text cannot tell: the caption is
 // both and the field is read from another column, or it is the caption of another field or the
 // name of another column than its number names (a field's number that an earlier switch moved
-// as if it were a column's).
+// as if it were a column's); a column form whose number cannot be read; a column form whose
+// caption is the name of another column of the logbook than the one its number names (written
+// for a logbook whose columns lay otherwise: its value would be another column's).
 EMailZiel DeuteEMailPlatzhalter(const logbook::TLogbuchDefRec &def, const EMailPlatzhalter &p);
 // The placeholders of the text (in order) that cannot be told for that logbook, as they stand.
 std::vector<std::string> UnklareEMailPlatzhalter(const logbook::TLogbuchDefRec &def,
                                                  const std::string &text);
+// The columns the text's placeholders name for that logbook (DeuteEMailPlatzhalter).
+std::vector<int> EMailTextSpalten(const logbook::TLogbuchDefRec &def, const std::string &text);
 // The caption as a placeholder carries it: the characters that would end or split the
 // placeholder ('(', ')', '"', '<', '>') replaced by blanks, trimmed.
 std::string EMailBeschriftung(const std::string &name);
@@ -100,10 +106,13 @@ std::string ExpandEMailPlatzhalter(const std::string &text, const FeldWert &wert
 std::string ExpandEMailPlatzhalter(const std::string &text, const EMailDeutung &deute,
                                    const std::function<std::string(const EMailZiel &)> &wert);
 // The text with the number of each placeholder that names a column (by `deute`) written as the
-// column form of neu(n); the fields' placeholders, those that cannot be told, the captions and
+// column form of neu(n); a placeholder whose column neu() gives 0 for (a column that is gone) is
+// taken out of the text. `beschriftung` (when given) gives the caption of the column now (empty:
+// the caption stays). The fields' placeholders, those that cannot be told, the other captions and
 // everything else stay as they stand.
 std::string NummeriereEMailPlatzhalterUm(const std::string &text, const EMailDeutung &deute,
-                                         const std::function<int(int)> &neu);
+                                         const std::function<int(int)> &neu,
+                                         const std::function<std::string(int)> &beschriftung = {});
 // The placeholders with the current QSO of the selection (set 2), as the label's logbook
 // tells them.
 std::string ExpandEMailText(const std::string &text);

@@ -14,6 +14,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
 #include "logbook/logbuchumbau.h"
+#include "output/druckeinrichtung.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
@@ -313,15 +314,9 @@ void TLabelAssi1::LabelDesLaufsLoeschen() {
   // The editor of page 4 may have written continuation records after the main record.
   DeleteLabelSaetze(e, gruppe_, name_);
   e.F->ClearRecord();
-  if (!texte_.empty() && lb::OpenQVLABELN()) {
-    lb::DateiEintrag &n = lb::Dateien.QVLABELN;
-    for (int32_t nummer : texte_) {
-      n.F->SearchRecord(1, rs::LongToKey(nummer));
-      if (rs::IfdErrorClass == 0)
-        n.F->DeleteRecord(0);
-    }
-    lb::CloseQVLABELN();
-  }
+  // The run's e-mail texts go with it, unless another label names one meanwhile.
+  for (const int32_t nummer : texte_)
+    LoescheLabelNotiz(nummer);
   texte_.clear();
   gruppe_.clear();
   name_.clear();
@@ -452,6 +447,12 @@ void TLabelAssi2::btnRadioKarteClick() {
 }
 
 void TLabelAssi2::btnRadioEMailClick() {
+  // An e-mail goes out one QSO at a time: a sheet or card chosen before is not stored beside the
+  // e-mail kind ("Weiter" takes the format texts). Back on a format kind it can be chosen again.
+  etikettenformat_.clear();
+  lEtikette->setCaption(QString());
+  lKarte->setCaption(QString());
+  btnZuordnen->setEnabled(true);
   for (QWidget *w :
        {static_cast<QWidget *>(lEtikette), static_cast<QWidget *>(lKarte),
         static_cast<QWidget *>(BlattUntergrund), static_cast<QWidget *>(Karteuntergrund),

@@ -3,11 +3,13 @@
 #include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
 #include "logbook/designsave.h"
+#include "logbook/fields.h"
 #include "logbook/keys.h"
 #include "output/druckeinrichtung.h"
 #include "output/emailqsl.h"
 #include "recordstore/ifd_errors.h"
 #include "recordstore/ifd_file.h"
+#include "recordstore/strings.h"
 #include "shapes/editorhost.h"
 
 #include <algorithm>
@@ -213,6 +215,44 @@ int32_t CreateEMailText(uint8_t emailArt) {
   return nummer;
 }
 
+void EMailSpaltenFolge::uebernehmen(lb::TLabelRec &r) const {
+  r.EMailFeld = emailFeld;
+  if (textNr > 0)
+    r.TextNr = textNr;
+}
+
+std::optional<EMailSpaltenFolge> EMailFolgtDenSpalten(const lb::TLogbuchDefRec &vorher,
+                                                      const std::function<int(int)> &neu,
+                                                      const lb::TLogbuchDefRec *jetzt) {
+  EMailSpaltenFolge folge;
+  if (lb::AktLabel == nullptr)
+    return folge;
+  // Taken before the label file's buffer, which the descriptions may be, reads other records.
+  const auto alt = std::make_unique<lb::TLogbuchDefRec>(vorher);
+  std::unique_ptr<lb::TLogbuchDefRec> nach;
+  if (jetzt != nullptr)
+    nach = std::make_unique<lb::TLogbuchDefRec>(*jetzt);
+  const uint8_t feld = lb::AktLabel->EMailFeld;
+  folge.emailFeld = feld == 0 ? uint8_t{0} : static_cast<uint8_t>(std::clamp(neu(feld), 0, 255));
+  // The text of a printed label keeps the e-mail text it may be sent with again: the
+  // placeholders that name a column follow it, told as the description before tells them; those
+  // that name a field stay. A text another label may share is never written over: the label
+  // gets the rewritten one as a record of its own.
+  if (lb::AktLabel->TextNr <= 0)
+    return folge;
+  const std::string bisher = LiesLabelNotiz();
+  const auto deute = [&alt](const EMailPlatzhalter &p) { return DeuteEMailPlatzhalter(*alt, p); };
+  std::function<std::string(int)> beschriftung;
+  if (nach != nullptr)
+    beschriftung = [&nach](int spalte) {
+      return rs::TrimStr(lb::GetFeldNameOf(*nach, spalte, {}, lb::InputFormElementCaption));
+    };
+  const std::string umgeschrieben = NummeriereEMailPlatzhalterUm(bisher, deute, neu, beschriftung);
+  if (umgeschrieben != bisher && (folge.textNr = LegeLabelNotizAn(umgeschrieben)) == 0)
+    return std::nullopt;
+  return folge;
+}
+
 bool NummeriereLabelUm(const lb::TLogbuchDefRec &vorher, const lb::TLogbuchDefRec &neu,
                        const std::array<uint8_t, 53> &nummer, bool umnummeriert) {
   if (lb::AktLabel == nullptr)
@@ -221,26 +261,20 @@ bool NummeriereLabelUm(const lb::TLogbuchDefRec &vorher, const lb::TLogbuchDefRe
   const auto alt = std::make_unique<lb::TLogbuchDefRec>(vorher);
   const auto jetzt = std::make_unique<lb::TLogbuchDefRec>(neu);
   const auto nr = [&nummer](int f) { return lb::NeueSpaltennummer(nummer, f); };
-  int32_t text = 0;
-  // The text of a printed label keeps the e-mail text it may be sent with again: the
-  // placeholders that name a column follow it, told as the description before tells them; those
-  // that name a field stay.
-  if (umnummeriert && lb::AktLabel->TextNr > 0) {
-    const std::string bisher = LiesLabelNotiz();
-    const auto deute = [&alt](const EMailPlatzhalter &p) { return DeuteEMailPlatzhalter(*alt, p); };
-    if (const std::string umgeschrieben = NummeriereEMailPlatzhalterUm(bisher, deute, nr);
-        umgeschrieben != bisher && (text = LegeLabelNotizAn(umgeschrieben)) == 0)
+  EMailSpaltenFolge mail;
+  mail.emailFeld = static_cast<uint8_t>(nr(lb::AktLabel->EMailFeld));
+  if (umnummeriert) {
+    const std::optional<EMailSpaltenFolge> folge = EMailFolgtDenSpalten(*alt, nr);
+    if (!folge)
       return false;
+    mail = *folge;
   }
-  const uint8_t emailFeld = static_cast<uint8_t>(nr(lb::AktLabel->EMailFeld));
   const bool gebracht = editor::NummeriereDesignUm(*alt, *jetzt, nummer, [&](lb::TLabelRec &r) {
     std::memcpy(static_cast<void *>(&r.Logbuch), jetzt.get(), sizeof r.Logbuch);
-    r.EMailFeld = emailFeld;
-    if (text > 0)
-      r.TextNr = text;
+    mail.uebernehmen(r);
   });
-  if (!gebracht && text > 0)
-    LoescheLabelNotiz(text);
+  if (!gebracht && mail.textNr > 0)
+    LoescheLabelNotiz(mail.textNr);
   return gebracht;
 }
 

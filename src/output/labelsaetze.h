@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quivel::output {
@@ -85,6 +86,25 @@ LabelLoeschErgebnis DeleteLabelSaetze(logbook::DateiEintrag &file, const std::st
 // length field. The new record's number, or 0 when the file could not be opened or the add
 // failed.
 int32_t CreateEMailText(uint8_t emailArt);
+
+// What the current label's e-mail text and address column become where its columns get other
+// numbers: `neu` gives each column of `vorher` (the description the text was written for) its
+// number now, 0 for a column that is gone. A placeholder that names a column follows it, or is
+// taken out of the text where its column is gone (as the design's placeholders are); with
+// `jetzt` it takes the caption its column has there. The address column follows, or is none.
+struct EMailSpaltenFolge {
+  // A new notes record holding the rewritten text whole, which no label names yet (0 where the
+  // text stays as it is). The caller stores it into the label together with `emailFeld`, or
+  // gives it up (LoescheLabelNotiz) where that store fails.
+  int32_t textNr = 0;
+  uint8_t emailFeld = 0;
+  // Stores both into the label record r (the caller writes it).
+  void uebernehmen(logbook::TLabelRec &r) const;
+};
+// Nothing where the rewritten text could not be stored.
+std::optional<EMailSpaltenFolge>
+EMailFolgtDenSpalten(const logbook::TLogbuchDefRec &vorher, const std::function<int(int)> &neu,
+                     const logbook::TLogbuchDefRec *jetzt = nullptr);
 
 // Brings the current label to the rows the files hold of its dBase table in another layout
 // (logbook::ZeilenAngleichen): its description, and where its columns got other numbers its

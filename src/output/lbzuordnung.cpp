@@ -12,6 +12,8 @@
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "output/auswahllabel.h"
+#include "output/druckeinrichtung.h"
+#include "output/emailqsl.h"
 #include "output/labelassi.h"
 #include "output/labelbaum.h"
 #include "output/labelsaetze.h"
@@ -24,9 +26,12 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace quivel::output {
 
@@ -96,17 +101,68 @@ std::vector<std::pair<std::string, int32_t>> FeldCaptions() {
 }
 
 std::vector<std::string>
-AlteFeldEintraege(QWidget *container, const std::vector<std::pair<std::string, int32_t>> &felder) {
+AlteFeldEintraege(QWidget *container, const std::vector<std::pair<std::string, int32_t>> &felder,
+                  const std::vector<int32_t> &weitere) {
   const auto alle = platzhalterAuf(container);
+  const auto genutzt = [&](int32_t n) {
+    if (std::find(weitere.begin(), weitere.end(), n) != weitere.end())
+      return true;
+    for (const QPointer<shapekinds::TQxPlatzhalter> &p : alle)
+      if (p && p->FeldIndex == n && !editor::IstEigenstationsPlatzhalter(*p))
+        return true;
+    return false;
+  };
   std::vector<std::string> out;
   for (const auto &[caption, n] : felder)
-    for (const QPointer<shapekinds::TQxPlatzhalter> &p : alle)
-      if (p && p->FeldIndex == n && !editor::IstEigenstationsPlatzhalter(*p)) {
-        out.push_back(ohneBlanks(caption) + "[" + std::to_string(n) + "]");
-        break;
-      }
+    if (genutzt(n))
+      out.push_back(ohneBlanks(caption) + "[" + std::to_string(n) + "]");
   return out;
 }
+
+namespace {
+
+// The columns the current label's e-mail text names (told by the description it was written for)
+// and its address column.
+std::vector<int32_t> emailSpaltenDesLabels(const lb::TLogbuchDefRec &def) {
+  std::vector<int32_t> spalten;
+  for (const int c : EMailTextSpalten(def, LiesLabelNotiz()))
+    spalten.push_back(c);
+  const int32_t feld = lb::AktLabel->EMailFeld;
+  if (feld > 0 && std::find(spalten.begin(), spalten.end(), feld) == spalten.end())
+    spalten.push_back(feld);
+  return spalten;
+}
+
+// Stores what a change of logbook made of the label: the design on the container (when it
+// changed) and the e-mail text and address column, in one write of the label's main record. The
+// e-mail text that could not be rewritten (mail empty) is told; the address column follows
+// nonetheless (feld).
+void speichereZuordnung(QWidget *container, bool design,
+                        const std::optional<EMailSpaltenFolge> &mail, uint8_t feld) {
+  if (!mail)
+    controls::ShowFehler("Der EMail-Text des Labels konnte nicht an das neue Logbuch angepasst "
+                         "werden. Bitte f\xFCgen Sie seine Platzhalter in den Label-Druckoptionen "
+                         "neu ein, bevor Sie EMails senden.");
+  EMailSpaltenFolge folge;
+  if (mail)
+    folge = *mail;
+  folge.emailFeld = feld;
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  bool gespeichert = false;
+  if (design) {
+    gespeichert =
+        editor::SaveElements(e, container, [&folge](lb::TLabelRec &r) { folge.uebernehmen(r); });
+  } else if (LabelExistiert(e, lb::AktLabel->Gruppe.str(), lb::AktLabel->Name.str())) {
+    folge.uebernehmen(*lb::AktLabel);
+    lb::StoreAktLabel();
+    gespeichert = rs::IfdErrorClass == 0;
+  }
+  // A text no label came to name goes again.
+  if (!gespeichert && folge.textNr > 0)
+    LoescheLabelNotiz(folge.textNr);
+}
+
+} // namespace
 
 void TAuswahlLabel::btnLBZuordnungClick() {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
@@ -122,13 +178,17 @@ void TAuswahlLabel::btnLBZuordnungClick() {
     SelectLabelNode(gruppe, name, Labels);
     return;
   }
-  // The logbook and fields before, for placeholders that must be assigned anew.
+  // The logbook and fields before, for placeholders, e-mail text and address column that must
+  // be assigned anew. A new label has neither e-mail text nor address column yet.
   const bool hatPlatzhalter = !platzhalterAuf(LabelBlatt).empty();
-  const std::string altesProgramm = lb::AktLabel->Logbuch.Programm.str();
-  const std::string alteDatei = lb::AktLabel->Logbuch.Datei.str();
-  std::vector<std::pair<std::string, int32_t>> alteFelder;
-  if (hatPlatzhalter)
-    alteFelder = FeldCaptions();
+  AltesLogbuch alt;
+  alt.programm = lb::AktLabel->Logbuch.Programm.str();
+  alt.datei = lb::AktLabel->Logbuch.Datei.str();
+  alt.beschreibung = std::make_unique<lb::TLogbuchDefRec>(lb::AktLabel->Logbuch);
+  if (!neu_)
+    alt.emailSpalten = emailSpaltenDesLabels(*alt.beschreibung);
+  if (hatPlatzhalter || !alt.emailSpalten.empty())
+    alt.felder = FeldCaptions();
   // A new label is stored first, so that the logbook page has a record to store into.
   if (neu_) {
     const std::string gruppe = TrimBlanks(eGruppe->TextValue());
@@ -157,32 +217,37 @@ void TAuswahlLabel::btnLBZuordnungClick() {
   raise();
   const std::string neuesProgramm = lb::AktLabel->Logbuch.Programm.str();
   if ((neuesProgramm == "ZENTRELLA3" || neuesProgramm == "ZENTRELLA4") &&
-      altesProgramm == "ZENTRELLA") {
+      alt.programm == "ZENTRELLA") {
     KonvertiereZentrella(LabelBlatt);
-    editor::SaveLabel(LabelBlatt);
+    // The e-mail text's columns and the address column are the old database's fields, converted
+    // by the same table.
+    const auto neu = [](int n) { return static_cast<int>(ZentrellaFeld(n)); };
+    const uint8_t feld = lb::AktLabel->EMailFeld;
+    speichereZuordnung(
+        LabelBlatt, true, EMailFolgtDenSpalten(*alt.beschreibung, neu, &lb::AktLabel->Logbuch),
+        feld == 0 ? uint8_t{0} : static_cast<uint8_t>(std::clamp(neu(feld), 0, 255)));
     LogbuchZeigen();
     controls::ShowHinweis("", "", "Label f\xFCr Zentrella umgewandelt.");
   } else {
-    PlatzhalterNeuZuordnen(alteFelder, altesProgramm, alteDatei);
+    PlatzhalterNeuZuordnen(alt);
   }
   LogbuchZeigen();
 }
 
-void TAuswahlLabel::PlatzhalterNeuZuordnen(
-    const std::vector<std::pair<std::string, int32_t>> &alteFelder,
-    const std::string &altesProgramm, const std::string &alteDatei) {
+void TAuswahlLabel::PlatzhalterNeuZuordnen(const AltesLogbuch &alt) {
   const auto platzhalter = platzhalterAuf(LabelBlatt);
-  if (platzhalter.empty())
+  if (platzhalter.empty() && alt.emailSpalten.empty())
     return;
   const std::string neuesProgramm = lb::AktLabel->Logbuch.Programm.str();
   const std::string neueDatei = lb::AktLabel->Logbuch.Datei.str();
-  if (neuesProgramm == altesProgramm && !(altesProgramm.empty() && neueDatei != alteDatei))
+  if (neuesProgramm == alt.programm && !(alt.programm.empty() && neueDatei != alt.datei))
     return;
   const std::vector<std::pair<std::string, int32_t>> neueFelder = FeldCaptions();
   std::vector<std::string> neuListe;
   for (const auto &f : neueFelder)
     neuListe.push_back(f.first);
-  const std::vector<std::string> altListe = AlteFeldEintraege(LabelBlatt, alteFelder);
+  const std::vector<std::string> altListe =
+      AlteFeldEintraege(LabelBlatt, alt.felder, alt.emailSpalten);
 
   int ergebnis = 0;
   bool alleLoeschen = false;
@@ -209,24 +274,35 @@ void TAuswahlLabel::PlatzhalterNeuZuordnen(
   } catch (const std::exception &) {
     ergebnis = 0;
   }
-  // Only OK maps and only an explicit yes deletes; any other ending leaves the design alone.
+  // Only OK maps and only an explicit yes deletes; any other ending leaves the label alone.
   if (ergebnis != platform::mrOk && !alleLoeschen)
     return;
-  // Each line of the list stands for the field whose caption it shows.
+  // Each line of the list stands for the field whose caption it shows; a field without a line
+  // is gone (0).
   const std::map<int32_t, int32_t> zeileVonFeld =
       ergebnis == platform::mrOk ? editor::ZuordnungAusListe(zeilen) : std::map<int32_t, int32_t>();
+  const auto neueNummer = [&](int32_t n) -> int32_t {
+    const auto gefunden = zeileVonFeld.find(n);
+    if (gefunden == zeileVonFeld.end() || gefunden->second < 1 ||
+        gefunden->second > static_cast<int32_t>(neueFelder.size()))
+      return 0;
+    return neueFelder[static_cast<std::size_t>(gefunden->second - 1)].second;
+  };
   for (const QPointer<shapekinds::TQxPlatzhalter> &p : platzhalter) {
     if (!p || editor::IstEigenstationsPlatzhalter(*p))
       continue;
-    const auto gefunden = zeileVonFeld.find(p->FeldIndex);
-    if (gefunden != zeileVonFeld.end() && gefunden->second >= 1 &&
-        gefunden->second <= static_cast<int32_t>(neueFelder.size())) {
-      p->FeldIndex = neueFelder[static_cast<std::size_t>(gefunden->second - 1)].second;
-    } else {
+    if (const int32_t n = neueNummer(p->FeldIndex); n != 0)
+      p->FeldIndex = n;
+    else
       delete p.data();
-    }
   }
-  editor::SaveLabel(LabelBlatt);
+  // The e-mail text's column placeholders and the address column follow the same assignment,
+  // stored in the write that stores the design.
+  const auto neu = [&neueNummer](int n) { return static_cast<int>(neueNummer(n)); };
+  const uint8_t feld = lb::AktLabel->EMailFeld;
+  speichereZuordnung(LabelBlatt, !platzhalter.empty(),
+                     EMailFolgtDenSpalten(*alt.beschreibung, neu, &lb::AktLabel->Logbuch),
+                     feld == 0 ? uint8_t{0} : static_cast<uint8_t>(std::clamp(neu(feld), 0, 255)));
 }
 
 } // namespace quivel::output

@@ -286,29 +286,39 @@ private:
 
 } // namespace
 
-void TQxPlatzhalter::FillTextFeldTabelle(int spalte) {
-  TQxDEtik *area = DEtik();
-  if (area == nullptr || spalte < 1 || spalte > TextFeldSpalten)
-    return;
-  // The table serves the text of a QSL e-mail only; a printed label never reads it.
-  if (logbook::AktLabel != nullptr && logbook::AktLabel->EMailArt == logbook::emKeine)
+void FillTextFeldTabelle(TQxDEtik &area, int spalte) {
+  if (spalte < 1 || spalte > TextFeldSpalten)
     return;
   // Every placeholder of a label fills the same column from the same QSO. When none of the
   // bytes its values are read from changed since the column was filled last, reading the hundred
   // fields again would give the same texts: the column stays as it is.
   const TabellenQuelle quelle;
-  std::vector<uint8_t> &stand = area->TextFeldQuelle(spalte);
+  std::vector<uint8_t> &stand = area.TextFeldQuelle(spalte);
   if (quelle.gleich(stand))
     return;
   stand.clear();
   for (int n = 1; n <= TextFeldFelder; ++n) {
     std::string value;
     logbook::ReadLogFeld(2, static_cast<uint8_t>(n), logbook::lsAuswahl, value);
-    area->TextFeld(n, spalte) = value;
-    // The e-mail text may name the logbook's columns, too.
-    area->TextLogbuchSpalte(n, spalte) = recordstore::TrimStr(FeldText(n, ""));
+    area.TextFeld(n, spalte) = value;
+    // The e-mail text may name the logbook's columns, too, read as a placeholder reads them.
+    bool isDate = false;
+    int32_t day = -1;
+    std::string text;
+    logbook::FormatPlatzhalter(2, n, "", kAuswahlSicht, isDate, day, nullptr, text);
+    area.TextLogbuchSpalte(n, spalte) = recordstore::TrimStr(text);
   }
   quelle.merke(stand);
+}
+
+void TQxPlatzhalter::FillTextFeldTabelle(int spalte) {
+  TQxDEtik *area = DEtik();
+  if (area == nullptr)
+    return;
+  // The table serves the text of a QSL e-mail only; a printed label never reads it.
+  if (logbook::AktLabel != nullptr && logbook::AktLabel->EMailArt == logbook::emKeine)
+    return;
+  shapekinds::FillTextFeldTabelle(*area, spalte);
 }
 
 void TQxPlatzhalter::KorrigiereGeschwisterLogbuch() {

@@ -123,6 +123,12 @@ private:
   void FrageZweiRufzeichen();
 };
 
+// Fields 1-100 of the current QSO of the print list into column spalte (1-10, its DS number) of
+// the label area's table of QSO values, and the logbook's columns beside them: what an e-mail's
+// text and table block read. The placeholders of a label fill it as they fill themselves; a
+// label without any (a text-only e-mail label) has it filled by the print run.
+void FillTextFeldTabelle(shapes::TQxDEtik &area, int spalte);
+
 // Registers 'H'.
 void RegisterPlatzhalterKind();
 

@@ -6,10 +6,13 @@
 #include "controls/registry.h"
 #include "platform/files.h"
 #include "platform/gui/qtext.h"
+#include "platform/hooks.h"
+#include "recordstore/file_checksum.h"
 
 #include <QString>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,9 +20,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <set>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace quivel::shell {
@@ -97,12 +105,211 @@ bool liesSeed(const std::string &seedDir, Seed &seed) {
   return true;
 }
 
+// ---- The mark of a copy under way ----
+//
+// The mark is a text: its first line (AnlageMarkeKopf); "lauf=" and the run's id (16 hex
+// digits, new for every copy); one line "datei=<size> <checksum> <name>" for every file the copy
+// writes or finds whole in the folder (the checksum the XXH64 of the file's bytes in 16 hex
+// digits, the name relative to the folder with "/" between its parts); "ende". It names its
+// files by what they hold, not where the folder lies: a folder moved or copied elsewhere after a
+// kill is known as the program's copy there too, also where the seed changed since, and a file
+// that holds other bytes than the mark names (and than the seed's) is someone else's. The id
+// makes each copy's mark its own: what a copy reads back before its first file, and removes at
+// its end or where it fails, is the mark it wrote, never another copy's of the same files.
+
+std::string summeVon(std::string_view bytes) {
+  recordstore::TContentHash hash;
+  hash.Add(bytes.data(), bytes.size());
+  char text[17] = {};
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.Value()));
+  return text;
+}
+
+struct MarkenDatei {
+  fs::path rel;
+  std::uintmax_t groesse = 0;
+  std::string summe;
+};
+
+struct Marke {
+  std::string lauf;
+  std::vector<MarkenDatei> dateien;
+
+  const MarkenDatei *finde(const fs::path &rel) const {
+    for (const MarkenDatei &d : dateien)
+      if (d.rel == rel)
+        return &d;
+    return nullptr;
+  }
+  // Whether the file rel holds the bytes the mark names for it.
+  bool haelt(const fs::path &rel, const std::string &bytes) const {
+    const MarkenDatei *d = finde(rel);
+    return d != nullptr && d->groesse == bytes.size() && d->summe == summeVon(bytes);
+  }
+};
+
+bool istHex(std::string_view text, std::size_t laenge) {
+  return text.size() == laenge && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+std::string neueLaufId() {
+  std::random_device zufall;
+  char text[17] = {};
+  std::snprintf(text, sizeof text, "%08x%08x", static_cast<unsigned>(zufall()),
+                static_cast<unsigned>(zufall()));
+  return text;
+}
+
+std::string markenText(const Marke &marke) {
+  std::string text = std::string(AnlageMarkeKopf) + "\nlauf=" + marke.lauf + "\n";
+  for (const MarkenDatei &d : marke.dateien)
+    text +=
+        "datei=" + std::to_string(d.groesse) + " " + d.summe + " " + d.rel.generic_string() + "\n";
+  return text + "ende\n";
+}
+
+// The mark a text is, read strictly: any other text (another file of that name) is none.
+std::optional<Marke> liesMarke(const std::string &text) {
+  Marke marke;
+  std::size_t at = 0;
+  const auto zeile = [&text, &at](std::string_view &z) {
+    const std::size_t ende = text.find('\n', at);
+    if (ende == std::string::npos)
+      return false;
+    z = std::string_view(text).substr(at, ende - at);
+    at = ende + 1;
+    return true;
+  };
+  std::string_view z;
+  if (!zeile(z) || z != AnlageMarkeKopf || !zeile(z) || !z.starts_with("lauf=") ||
+      !istHex(z.substr(5), 16))
+    return std::nullopt;
+  marke.lauf = std::string(z.substr(5));
+  for (;;) {
+    if (!zeile(z))
+      return std::nullopt;
+    if (z == "ende")
+      break;
+    if (!z.starts_with("datei="))
+      return std::nullopt;
+    z.remove_prefix(6);
+    const std::size_t l1 = z.find(' ');
+    const std::size_t l2 = l1 == std::string_view::npos ? l1 : z.find(' ', l1 + 1);
+    if (l2 == std::string_view::npos || l1 == 0 || l1 > 19)
+      return std::nullopt;
+    const std::string_view zahl = z.substr(0, l1);
+    if (!std::all_of(zahl.begin(), zahl.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        !istHex(z.substr(l1 + 1, l2 - l1 - 1), 16))
+      return std::nullopt;
+    MarkenDatei d;
+    d.groesse = std::stoull(std::string(zahl));
+    d.summe = std::string(z.substr(l1 + 1, l2 - l1 - 1));
+    d.rel = fs::path(std::string(z.substr(l2 + 1)));
+    // A name below the folder, never one that leads out of it.
+    if (d.rel.empty() || d.rel.is_absolute() ||
+        std::any_of(d.rel.begin(), d.rel.end(),
+                    [](const fs::path &p) { return p == ".." || p == "." || p.empty(); }))
+      return std::nullopt;
+    marke.dateien.push_back(std::move(d));
+  }
+  if (at != text.size())
+    return std::nullopt;
+  return marke;
+}
+
+// ---- One copy into a folder at a time ----
+
+// A file system that keeps no locks (some network shares): the copy goes on without one.
+bool keineSperren(int fehler) {
+  return fehler == EBADF || fehler == ENOLCK || fehler == EOPNOTSUPP || fehler == EINVAL ||
+         fehler == ENOSYS;
+}
+
+bool gleicheDatei(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The lock of a folder a copy is made in: flock on the folder itself, which asks for no file in
+// it and which the system lets go of when the process ends, a kill included. A start that only
+// looks at the folder takes the shared lock for a moment (see gesperrt).
+class OrdnerSperre {
+public:
+  OrdnerSperre() = default;
+  OrdnerSperre(const OrdnerSperre &) = delete;
+  OrdnerSperre &operator=(const OrdnerSperre &) = delete;
+  ~OrdnerSperre() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+
+  // 0 when it is held now (or the file system keeps no locks); EWOULDBLOCK when another start
+  // holds it; else the errno of the failure.
+  int nimm(const fs::path &ordner) {
+    // A start looking at the folder holds the shared lock for a moment: a few tries first.
+    constexpr int kVersuche = 10;
+    constexpr uint32_t kPauseMs = 20;
+    for (int versuch = 1;; ++versuch) {
+      const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0)
+        return errno;
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int fehler = errno;
+        ::close(fd);
+        if (fehler == EINTR)
+          continue;
+        if (keineSperren(fehler))
+          return 0;
+        if (fehler != EWOULDBLOCK || versuch >= kVersuche)
+          return fehler;
+        platform::sleepMs(kPauseMs);
+        continue;
+      }
+      // Where another start's failed copy removed the folder while this one waited for it, the
+      // name may stand for a new folder by now: the lock must be that folder's.
+      struct stat gesperrt {
+      }, benannt{};
+      if (::fstat(fd, &gesperrt) == 0 && ::stat(ordner.c_str(), &benannt) == 0 &&
+          gleicheDatei(gesperrt, benannt)) {
+        fd_ = fd;
+        return 0;
+      }
+      const int fehler = ::stat(ordner.c_str(), &benannt) != 0 ? errno : EWOULDBLOCK;
+      ::close(fd);
+      if (fehler != EWOULDBLOCK || versuch >= kVersuche)
+        return fehler;
+    }
+  }
+
+private:
+  int fd_ = -1;
+};
+
+// Whether another start holds the lock of the folder: its copy runs there now.
+bool gesperrt(const fs::path &ordner) {
+  const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool gehalten = false;
+  while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (errno != EINTR) {
+      gehalten = errno == EWOULDBLOCK;
+      break;
+    }
+  }
+  ::close(fd);
+  return gehalten;
+}
+
+// ---- What a folder holds ----
+
 // What stands under a seed file's name in a folder, measured against the seed file's bytes.
 enum class Stand {
   Fehlt, // nothing
   Ganz,  // the seed's file byte for byte
   Teil,  // its beginning: a copy cut short
-  Fremd, // anything else: never the program's to replace
+  Fremd, // anything else
 };
 
 Stand standVon(const fs::path &ziel, const std::string &inhalt) {
@@ -122,6 +329,103 @@ Stand standVon(const fs::path &ziel, const std::string &inhalt) {
   return Stand::Fremd;
 }
 
+// What a folder that exists and does not hold the data holds, measured against the seed and
+// the mark of a copy in it.
+struct Befund {
+  lb::Ordnerinhalt inhalt = lb::Ordnerinhalt::Fremd;
+  std::set<fs::path> eigene;     // files under their own names that the mark shows as the copy's
+  std::set<fs::path> vorhandene; // the seed's files under their own names that are not: kept
+};
+
+Befund befundVon(const fs::path &wurzel, const Seed &seed) {
+  Befund befund;
+  const std::set<fs::path> seedOrdner(seed.ordner.begin(), seed.ordner.end());
+  const std::set<fs::path> seedDateien(seed.dateien.begin(), seed.dateien.end());
+  std::error_code ec;
+  // The mark first: a file of its name that is no mark is someone else's.
+  std::optional<Marke> marke;
+  const fs::path markenPfad = wurzel / AnlageMarke;
+  const fs::file_status ms = fs::symlink_status(markenPfad, ec);
+  if (ms.type() != fs::file_type::not_found) {
+    if (ec || ms.type() != fs::file_type::regular)
+      return befund;
+    const std::optional<std::string> text = platform::readWholeFile(markenPfad.string());
+    if (text)
+      marke = liesMarke(*text);
+    if (!marke)
+      return befund;
+  }
+  // A part file is the program's own by its name, whatever it holds (after a power cut it may
+  // hold zeros, or its data and then zeros).
+  const auto teilDatei = [&seedDateien](const fs::path &rel) {
+    const std::string name = rel.string();
+    const std::size_t endung = std::char_traits<char>::length(kTeilEndung);
+    if (name.size() <= endung || name.compare(name.size() - endung, endung, kTeilEndung) != 0)
+      return false;
+    const fs::path von(name.substr(0, name.size() - endung));
+    return seedDateien.count(von) != 0 || von == fs::path(AnlageMarke);
+  };
+  // Names first, which a folder of the user's fails at once; bytes only for the seed's names.
+  std::vector<fs::path> unterNamen;
+  bool etwas = false;
+  bool teile = false;
+  for (auto it = fs::recursive_directory_iterator(wurzel, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    etwas = true;
+    const fs::path rel = it->path().lexically_relative(wurzel);
+    const fs::file_status s = it->symlink_status(ec);
+    if (ec)
+      return befund;
+    if (fs::is_directory(s)) {
+      if (seedOrdner.count(rel) == 0)
+        return befund;
+      continue;
+    }
+    if (!fs::is_regular_file(s))
+      return befund;
+    if (rel == fs::path(AnlageMarke))
+      continue;
+    if (teilDatei(rel)) {
+      teile = true;
+      continue;
+    }
+    if (seedDateien.count(rel) == 0 && (!marke || marke->finde(rel) == nullptr))
+      return befund;
+    unterNamen.push_back(rel);
+  }
+  if (ec)
+    return befund;
+  if (!etwas) {
+    befund.inhalt = lb::Ordnerinhalt::Nichts;
+    return befund;
+  }
+  for (const fs::path &rel : unterNamen) {
+    const std::optional<std::string> da = platform::readWholeFile((wurzel / rel).string());
+    if (!da)
+      return befund;
+    bool seedgleich = false;
+    if (seedDateien.count(rel) != 0) {
+      const std::optional<std::string> inhalt =
+          platform::readWholeFile((seed.wurzel / rel).string());
+      if (!inhalt)
+        return befund;
+      // The seed's file byte for byte, or its beginning (a copy cut short).
+      seedgleich = da->size() <= inhalt->size() && inhalt->compare(0, da->size(), *da) == 0;
+    }
+    if (marke && marke->finde(rel) != nullptr && (seedgleich || marke->haelt(rel, *da)))
+      befund.eigene.insert(rel);
+    else if (seedgleich)
+      befund.vorhandene.insert(rel);
+    else
+      return befund;
+  }
+  // Only a copy of the program leaves its mark or its part files alone: a folder that holds the
+  // seed's files (or folders) without them may be the user's data folder still arriving.
+  befund.inhalt = befund.vorhandene.empty() && (marke || teile) ? lb::Ordnerinhalt::Angefangen
+                                                                : lb::Ordnerinhalt::Seedteile;
+  return befund;
+}
+
 // Whether path is root or lies below it (both as the system resolves them).
 bool unter(const fs::path &path, const fs::path &root) {
   if (root.empty())
@@ -135,6 +439,8 @@ bool unter(const fs::path &path, const fs::path &root) {
   return true;
 }
 
+// ---- The copy ----
+
 int syncOrdner(const fs::path &dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
@@ -145,11 +451,11 @@ int syncOrdner(const fs::path &dir) {
 }
 
 // Writes inhalt as the file ziel: under its part name, forced to the disk, then named, which
-// replaces a cut copy of the seed's file in one step. What was named is added to gemacht. The
-// errno of a failure (the part file is gone then), else 0.
-int schreibeDatei(const fs::path &ziel, const std::string &inhalt, std::vector<fs::path> &gemacht) {
+// replaces a cut copy of the seed's file in one step. The errno of a failure (the part file is
+// gone then), else 0.
+int schreibeDatei(const fs::path &ziel, const std::string &inhalt) {
   const fs::path teil = ziel.string() + kTeilEndung;
-  // A part file an earlier copy left (the seed's, whole or cut short) goes first.
+  // A part file an earlier copy left goes first: it is the program's own whatever it holds.
   if (::unlink(teil.c_str()) != 0 && errno != ENOENT)
     return errno;
   const int fd =
@@ -176,8 +482,14 @@ int schreibeDatei(const fs::path &ziel, const std::string &inhalt, std::vector<f
     ::unlink(teil.c_str());
     return fehler;
   }
-  gemacht.push_back(ziel);
   return 0;
+}
+
+// Removes the file where it still holds bytes: what this copy wrote there.
+void entferneEigene(const fs::path &datei, const std::string &bytes) {
+  const std::optional<std::string> da = platform::readWholeFile(datei.string());
+  if (da && *da == bytes)
+    ::unlink(datei.c_str());
 }
 
 // How a copy ended.
@@ -187,45 +499,67 @@ struct Kopie {
   std::vector<fs::path> ergaenzt; // seed files written because they were missing or not whole
 };
 
-// Copies the seed into target, which holds what vorher says (nothing, or an unfinished copy).
-// Every file not the seed's byte for byte is written anew; the marker file is named last, when
-// everything else and every folder's entries are on the disk. Where it fails in a folder that
-// was missing or empty, what it made is removed again.
-bool copySeed(const Seed &seed, const fs::path &target, lb::Ordnerinhalt vorher, Kopie &kopie) {
-  std::vector<fs::path> gemachteOrdner;
-  std::vector<fs::path> gemachteDateien;
+// Copies the seed into target, which holds what befund says and whose lock the caller holds;
+// gemachteOrdner are the folders the caller made for it. Every file of the copy (the mark shows
+// which) that is not the seed's byte for byte is written anew, the user's files (vorhandene) are
+// kept as they are; the marker file is named last, when everything else and every folder's
+// entries are on the disk, and then the mark goes. Where it fails in a folder that was missing,
+// empty or the user's, what it wrote and still holds what it wrote is removed again, and so are
+// the folders it made; an earlier copy it was finishing stays for the next start.
+bool copySeed(const Seed &seed, const fs::path &target, const Befund &befund,
+              std::vector<fs::path> gemachteOrdner, Kopie &kopie) {
+  const fs::path markenPfad = target / AnlageMarke;
+  std::string markenBytes;
+  std::vector<std::pair<fs::path, const std::string *>> geschrieben;
+  const bool zurueck = befund.inhalt != lb::Ordnerinhalt::Angefangen;
   const auto scheitern = [&](int fehler, const fs::path &wo) {
     kopie.fehler = fehler;
     kopie.wo = wo;
-    if (vorher == lb::Ordnerinhalt::Nichts) {
-      for (auto it = gemachteDateien.rbegin(); it != gemachteDateien.rend(); ++it)
-        ::unlink(it->c_str());
+    if (zurueck) {
+      for (auto it = geschrieben.rbegin(); it != geschrieben.rend(); ++it)
+        entferneEigene(it->first, *it->second);
+      if (!markenBytes.empty())
+        entferneEigene(markenPfad, markenBytes);
       for (auto it = gemachteOrdner.rbegin(); it != gemachteOrdner.rend(); ++it)
         ::rmdir(it->c_str());
     }
     return false;
   };
-  // The target and its parents that are missing, top down; then the seed's folders.
-  std::vector<fs::path> ordner;
-  std::error_code ec;
-  for (fs::path p = target; !p.empty(); p = p.parent_path()) {
-    if (fs::symlink_status(p, ec).type() != fs::file_type::not_found || p == p.parent_path())
-      break;
-    ordner.insert(ordner.begin(), p);
+  std::vector<std::string> inhalte;
+  for (const fs::path &rel : seed.dateien) {
+    std::optional<std::string> inhalt = platform::readWholeFile((seed.wurzel / rel).string());
+    if (!inhalt)
+      return scheitern(-1, seed.wurzel / rel);
+    inhalte.push_back(std::move(*inhalt));
   }
-  for (const fs::path &rel : seed.ordner)
-    ordner.push_back(target / rel);
-  for (const fs::path &p : ordner) {
+
+  // The mark, on the disk and read back byte for byte before the copy's first file.
+  Marke marke;
+  marke.lauf = neueLaufId();
+  for (std::size_t i = 0; i < seed.dateien.size(); ++i)
+    if (befund.vorhandene.count(seed.dateien[i]) == 0)
+      marke.dateien.push_back({seed.dateien[i], inhalte[i].size(), summeVon(inhalte[i])});
+  const std::string text = markenText(marke);
+  if (const int e = schreibeDatei(markenPfad, text))
+    return scheitern(e, markenPfad);
+  markenBytes = text;
+  if (const int e = syncOrdner(target))
+    return scheitern(e, target);
+  if (platform::readWholeFile(markenPfad.string()) != text)
+    return scheitern(EIO, markenPfad);
+
+  for (const fs::path &rel : seed.ordner) {
+    const fs::path p = target / rel;
     if (::mkdir(p.c_str(), 0777) == 0)
       gemachteOrdner.push_back(p);
     else if (errno != EEXIST)
       return scheitern(errno, p);
   }
-  for (const fs::path &rel : seed.dateien) {
+  for (std::size_t i = 0; i < seed.dateien.size(); ++i) {
+    const fs::path &rel = seed.dateien[i];
+    const std::string &inhalt = inhalte[i];
     const fs::path ziel = target / rel;
-    const std::optional<std::string> inhalt = platform::readWholeFile((seed.wurzel / rel).string());
-    if (!inhalt)
-      return scheitern(-1, seed.wurzel / rel);
+    const fs::path teil = ziel.string() + kTeilEndung;
     if (rel == fs::path(lb::QuivelMarkerFile)) {
       // Everything before the marker is on the disk before it takes its name.
       if (const int e = syncOrdner(target))
@@ -235,32 +569,129 @@ bool copySeed(const Seed &seed, const fs::path &target, lb::Ordnerinhalt vorher,
           return scheitern(e, target / rel2);
       }
     }
-    const Stand stand = standVon(ziel, *inhalt);
-    if (stand == Stand::Ganz) {
-      // A part file of a whole file that an earlier copy left is the program's as well.
-      ::unlink((ziel.string() + kTeilEndung).c_str());
+    // The user's file stays as it is; a part file beside it is the program's own.
+    if (befund.vorhandene.count(rel) != 0) {
+      ::unlink(teil.c_str());
       continue;
     }
-    if (stand == Stand::Fremd)
+    const Stand stand = standVon(ziel, inhalt);
+    if (stand == Stand::Ganz) {
+      ::unlink(teil.c_str());
+      continue;
+    }
+    // A file that came since the folder was looked at is not the copy's.
+    if (stand != Stand::Fehlt && befund.eigene.count(rel) == 0)
       return scheitern(EEXIST, ziel);
-    if (const int e = schreibeDatei(ziel, *inhalt, gemachteDateien))
+    if (const int e = schreibeDatei(ziel, inhalt))
       return scheitern(e, ziel);
+    geschrieben.emplace_back(ziel, &inhalt);
     kopie.ergaenzt.push_back(rel);
   }
   if (const int e = syncOrdner(target))
     return scheitern(e, target);
+  // The folder is the data now: the mark goes. One a kill leaves goes at the next start.
+  entferneEigene(markenPfad, markenBytes);
+  syncOrdner(target);
   return true;
 }
 
-// The free room of the file system that holds path (or its nearest folder that exists).
-std::uintmax_t freierPlatz(fs::path path) {
-  struct statvfs st {};
-  for (;; path = path.parent_path()) {
-    if (::statvfs(path.c_str(), &st) == 0)
-      return static_cast<std::uintmax_t>(st.f_bavail) * st.f_frsize;
-    if (path.empty() || path == path.parent_path())
-      return 0;
+// How making a new data folder ended.
+enum class AnlageEnde {
+  Fertig,  // made, finished or completed
+  Besetzt, // another start holds the folder's lock: its copy runs there
+  Daten,   // the folder holds the data by now
+  Nicht,   // the folder holds what it may not be made in (files of the user's, or, where the
+           // caller allows it not, some of the seed's files without the mark of a copy)
+  Fehler,  // the copy failed (kopie says why)
+};
+
+struct Anlage {
+  AnlageEnde ende = AnlageEnde::Fehler;
+  lb::Ordnerinhalt vorher = lb::Ordnerinhalt::Fremd; // what the folder held under the lock
+  Kopie kopie;
+};
+
+// Makes a new data folder from the seed in target under the folder's lock, after looking at the
+// folder again under it.
+Anlage legeAn(const Seed &seed, const fs::path &target, bool seedteile) {
+  Anlage anlage;
+  // The target and its parents that are missing, top down.
+  std::vector<fs::path> fehlende;
+  std::error_code ec;
+  for (fs::path p = target; !p.empty(); p = p.parent_path()) {
+    if (fs::symlink_status(p, ec).type() != fs::file_type::not_found || p == p.parent_path())
+      break;
+    fehlende.insert(fehlende.begin(), p);
   }
+  std::vector<fs::path> gemacht;
+  const auto zurueck = [&gemacht] {
+    for (auto it = gemacht.rbegin(); it != gemacht.rend(); ++it)
+      ::rmdir(it->c_str());
+  };
+  for (const fs::path &p : fehlende) {
+    if (::mkdir(p.c_str(), 0777) == 0) {
+      gemacht.push_back(p);
+    } else if (errno != EEXIST) {
+      anlage.kopie.fehler = errno;
+      anlage.kopie.wo = p;
+      zurueck();
+      return anlage;
+    }
+  }
+  OrdnerSperre sperre;
+  if (const int e = sperre.nimm(target)) {
+    // A folder another start fills is that start's, also where this one made it.
+    if (e == EWOULDBLOCK) {
+      anlage.ende = AnlageEnde::Besetzt;
+      return anlage;
+    }
+    anlage.kopie.fehler = e;
+    anlage.kopie.wo = target;
+    zurueck();
+    return anlage;
+  }
+  if (holdsMarker(target.string())) {
+    anlage.ende = AnlageEnde::Daten;
+    return anlage;
+  }
+  const Befund befund = befundVon(target, seed);
+  anlage.vorher = befund.inhalt;
+  if (befund.inhalt == lb::Ordnerinhalt::Fremd ||
+      (befund.inhalt == lb::Ordnerinhalt::Seedteile && !seedteile)) {
+    anlage.ende = AnlageEnde::Nicht;
+    return anlage;
+  }
+  anlage.ende = copySeed(seed, target, befund, gemacht, anlage.kopie) ? AnlageEnde::Fertig
+                                                                      : AnlageEnde::Fehler;
+  return anlage;
+}
+
+// The file system that holds path (its nearest folder that exists) and its free room.
+bool platzVon(fs::path path, dev_t &geraet, std::uintmax_t &frei) {
+  for (;; path = path.parent_path()) {
+    struct stat st {};
+    struct statvfs sv {};
+    if (::stat(path.c_str(), &st) == 0 && ::statvfs(path.c_str(), &sv) == 0) {
+      geraet = st.st_dev;
+      frei = static_cast<std::uintmax_t>(sv.f_bavail) * sv.f_frsize;
+      return true;
+    }
+    if (path.empty() || path == path.parent_path())
+      return false;
+  }
+}
+
+// The free room of the file system that holds path.
+std::uintmax_t freierPlatz(const fs::path &path) {
+  dev_t geraet = 0;
+  std::uintmax_t frei = 0;
+  return platzVon(path, geraet, frei) ? frei : 0;
+}
+
+// The room a copy of the seed takes at most: each file takes at least a block of the disk.
+std::uintmax_t brauchtPlatz(const Seed &seed) {
+  constexpr std::uintmax_t kBlock = 4096;
+  return seed.bytes + (seed.dateien.size() + 1) * kBlock;
 }
 
 // A size as a German text: "80 KB", "1,3 MB".
@@ -323,11 +754,9 @@ std::string grundText(const Kopie &kopie, const Seed &seed, const fs::path &targ
   case ENOSPC:
   case EDQUOT:
   case EFBIG: {
-    // Each file takes at least a block of the disk, and the program writes files of its own
-    // beside the seed's from its first start on.
-    constexpr std::uintmax_t kBlock = 4096;
+    // The program writes files of its own beside the seed's from its first start on.
     constexpr std::uintmax_t kEigenes = 1024 * 1024;
-    const std::uintmax_t brauche = seed.bytes + seed.dateien.size() * kBlock;
+    const std::uintmax_t brauche = brauchtPlatz(seed);
     const std::uintmax_t frei = freierPlatz(target);
     const std::uintmax_t fehlt = (brauche > frei ? brauche - frei : 0) + kEigenes;
     text += " Die mitgelieferten Daten brauchen etwa " + groesse(brauche) + ", frei sind " +
@@ -364,6 +793,36 @@ std::string dateiListe(const std::vector<fs::path> &dateien) {
   return liste;
 }
 
+// The copy of this start that failed for want of room: the file system, the room the seed
+// needs there.
+struct Platzmangel {
+  bool da = false;
+  dev_t geraet = 0;
+  std::uintmax_t brauche = 0;
+};
+
+Platzmangel &platzmangel() {
+  static Platzmangel mangel;
+  return mangel;
+}
+
+void merkePlatzmangel(const Kopie &kopie, const Seed &seed, const fs::path &target) {
+  if (kopie.fehler != ENOSPC && kopie.fehler != EDQUOT && kopie.fehler != EFBIG)
+    return;
+  Platzmangel &mangel = platzmangel();
+  std::uintmax_t frei = 0;
+  mangel.da = platzVon(target, mangel.geraet, frei);
+  mangel.brauche = brauchtPlatz(seed);
+}
+
+// The message of a start that finds another start making the data folder.
+std::string andererStartText(const std::string &ordner) {
+  return "Der Datenordner \"" + pfadText(ordner) +
+         "\" wird gerade von einem anderen Start des Programms angelegt. Dieser Start wird "
+         "beendet; der andere \xF6"
+         "ffnet das Programm, sobald der Datenordner fertig ist.";
+}
+
 } // namespace
 
 lb::Ordnerinhalt PruefeOrdner(const std::string &folder, const std::string &seedDir) {
@@ -381,111 +840,96 @@ lb::Ordnerinhalt PruefeOrdner(const std::string &folder, const std::string &seed
   // A folder with the data is the user's, whatever else it holds; it is not walked at every start.
   if (!fs::is_directory(ordnerPfad(folder), ec) || holdsMarker(folder))
     return lb::Ordnerinhalt::Fremd;
+  if (gesperrt(ordnerPfad(folder)))
+    return lb::Ordnerinhalt::InArbeit;
   Seed seed;
-  const bool seedDa = liesSeed(seedDir, seed);
-  const std::set<fs::path> seedOrdnerListe(seed.ordner.begin(), seed.ordner.end());
-  const std::set<fs::path> seedDateien(seed.dateien.begin(), seed.dateien.end());
-  // Names first, which a folder of the user's fails at once; bytes only for the seed's names.
-  std::vector<std::pair<fs::path, fs::path>> vergleiche; // the file, the seed file it must begin
-  bool etwas = false;
-  const fs::path wurzel = ordnerPfad(folder);
-  for (auto it = fs::recursive_directory_iterator(wurzel, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    etwas = true;
-    const fs::path rel = it->path().lexically_relative(wurzel);
-    const fs::file_status s = it->symlink_status(ec);
-    if (ec || !seedDa)
-      return lb::Ordnerinhalt::Fremd;
-    if (fs::is_directory(s)) {
-      if (seedOrdnerListe.count(rel) == 0)
-        return lb::Ordnerinhalt::Fremd;
-      continue;
-    }
-    if (!fs::is_regular_file(s))
-      return lb::Ordnerinhalt::Fremd;
-    if (seedDateien.count(rel) != 0) {
-      vergleiche.emplace_back(it->path(), rel);
-      continue;
-    }
-    const std::string name = rel.string();
-    const std::size_t endung = std::char_traits<char>::length(kTeilEndung);
-    if (name.size() > endung && name.compare(name.size() - endung, endung, kTeilEndung) == 0 &&
-        seedDateien.count(fs::path(name.substr(0, name.size() - endung))) != 0) {
-      vergleiche.emplace_back(it->path(), fs::path(name.substr(0, name.size() - endung)));
-      continue;
-    }
-    return lb::Ordnerinhalt::Fremd;
-  }
-  if (ec)
-    return lb::Ordnerinhalt::Fremd;
-  if (!etwas)
-    return lb::Ordnerinhalt::Nichts;
-  for (const auto &[datei, rel] : vergleiche) {
-    const std::optional<std::string> inhalt = platform::readWholeFile((seed.wurzel / rel).string());
-    if (!inhalt)
-      return lb::Ordnerinhalt::Fremd;
-    const Stand stand = standVon(datei, *inhalt);
-    if (stand != Stand::Ganz && stand != Stand::Teil)
-      return lb::Ordnerinhalt::Fremd;
-  }
-  return lb::Ordnerinhalt::Angefangen;
+  if (!liesSeed(seedDir, seed))
+    return fs::is_empty(ordnerPfad(folder), ec) && !ec ? lb::Ordnerinhalt::Nichts
+                                                       : lb::Ordnerinhalt::Fremd;
+  return befundVon(ordnerPfad(folder), seed).inhalt;
 }
 
-bool RichteErstesDatenverzeichnisEin(const std::string &programmPfad, const std::string &seedDir) {
+Ersteinrichtung RichteErstesDatenverzeichnisEin(const std::string &programmPfad,
+                                                const std::string &seedDir) {
   if (!holdsMarker(seedDir) || holdsMarker(programmPfad))
-    return false;
+    return Ersteinrichtung::Keine;
   // A folder the settings name is the user's, also while it does not hold the data (a disk not
   // mounted yet): the data directory search says so and lets the user choose.
   std::string registered;
   if (controls::ReadRegFolderString(lb::QuivelRegKey, lb::DatenverzeichnisValue, registered))
-    return false;
+    return Ersteinrichtung::Keine;
   const std::string documents = controls::DocumentsFolder();
   if (documents.empty())
-    return false;
+    return Ersteinrichtung::Keine;
   // A documents folder that is a link to nowhere (its disk not mounted) gets nothing: the search
   // says where the data was looked for.
   std::error_code ec;
   if (fs::symlink_status(ordnerPfad(documents), ec).type() != fs::file_type::not_found &&
       !fs::is_directory(ordnerPfad(documents), ec))
-    return false;
+    return Ersteinrichtung::Keine;
   const std::string target = withSeparator(documents) + ErstesDatenverzeichnisName;
   if (holdsMarker(target))
-    return false;
-  // A "Quivel 4" holding files of the user's is left to the search, which asks.
+    return Ersteinrichtung::Keine;
+  const auto andererStart = [&target] {
+    controls::ShowHinweis(controls::ProgrammTitel(), "Datenordner wird angelegt",
+                          andererStartText(target + "/"));
+    return Ersteinrichtung::AndererStart;
+  };
+  // A "Quivel 4" holding files of the user's, or some of the seed's without the mark of a copy
+  // of the program, is left to the search, which asks.
   const lb::Ordnerinhalt vorher = PruefeOrdner(target, seedDir);
+  if (vorher == lb::Ordnerinhalt::InArbeit)
+    return andererStart();
   if (vorher != lb::Ordnerinhalt::Nichts && vorher != lb::Ordnerinhalt::Angefangen)
-    return false;
+    return Ersteinrichtung::Keine;
   Seed seed;
   if (!liesSeed(seedDir, seed))
-    return false;
-  Kopie kopie;
-  if (!copySeed(seed, fs::path(target), vorher, kopie)) {
+    return Ersteinrichtung::Keine;
+  const Anlage anlage = legeAn(seed, fs::path(target), false);
+  switch (anlage.ende) {
+  case AnlageEnde::Besetzt:
+    return andererStart();
+  case AnlageEnde::Daten:
+  case AnlageEnde::Nicht:
+    return Ersteinrichtung::Keine;
+  case AnlageEnde::Fehler:
+    merkePlatzmangel(anlage.kopie, seed, fs::path(target));
     controls::ShowFehler("Der Datenordner \"" + pfadText(target + "/") +
                          "\" konnte beim Start des Programms nicht angelegt werden: " +
-                         grundText(kopie, seed, fs::path(target)));
-    return false;
+                         grundText(anlage.kopie, seed, fs::path(target)));
+    return Ersteinrichtung::Gescheitert;
+  case AnlageEnde::Fertig:
+    break;
   }
   controls::WriteRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, target);
-  if (vorher == lb::Ordnerinhalt::Angefangen)
+  if (anlage.vorher == lb::Ordnerinhalt::Angefangen)
     controls::ShowHinweis(controls::ProgrammTitel(), "Datenordner vervollst\xE4ndigt",
                           "Der Datenordner \"" + pfadText(target + "/") +
                               "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt. Aus "
                               "den mitgelieferten Daten wurden die Dateien erg\xE4nzt, die "
                               "fehlten oder nicht vollst\xE4ndig waren: " +
-                              dateiListe(kopie.ergaenzt) + ".");
-  return true;
+                              dateiListe(anlage.kopie.ergaenzt) + ".");
+  return Ersteinrichtung::Angelegt;
 }
 
 bool RichteNeuesDatenverzeichnisEin(const std::string &folder, const std::string &seedDir,
                                     std::string &reason) {
+  const std::string fremd = "Der Ordner enth\xE4lt Dateien, die nicht vom Programm stammen; sie "
+                            "bleiben, wie sie sind.";
+  const std::string inArbeit = "Der Ordner wird gerade von einem anderen Start des Programms als "
+                               "Datenordner angelegt; dieser Start \xF6"
+                               "ffnet das Programm, sobald er fertig ist.";
   const lb::Ordnerinhalt vorher = PruefeOrdner(folder, seedDir);
   if (vorher == lb::Ordnerinhalt::Programm) {
     reason = "Der Ordner geh\xF6rt zum Programm selbst.";
     return false;
   }
   if (vorher == lb::Ordnerinhalt::Fremd) {
-    reason = "Der Ordner enth\xE4lt Dateien, die nicht vom Programm stammen; sie bleiben, wie sie "
-             "sind.";
+    reason = fremd;
+    return false;
+  }
+  if (vorher == lb::Ordnerinhalt::InArbeit) {
+    reason = inArbeit;
     return false;
   }
   Seed seed;
@@ -493,12 +937,54 @@ bool RichteNeuesDatenverzeichnisEin(const std::string &folder, const std::string
     reason = "Die mitgelieferten Daten fehlen im Ordner \"" + pfadText(seedDir) + "\".";
     return false;
   }
-  Kopie kopie;
-  if (!copySeed(seed, ordnerPfad(folder), vorher, kopie)) {
-    reason = grundText(kopie, seed, ordnerPfad(folder));
+  const Anlage anlage = legeAn(seed, ordnerPfad(folder), true);
+  switch (anlage.ende) {
+  case AnlageEnde::Fertig:
+  case AnlageEnde::Daten:
+    return true;
+  case AnlageEnde::Besetzt:
+    reason = inArbeit;
     return false;
+  case AnlageEnde::Nicht:
+    reason = fremd;
+    return false;
+  case AnlageEnde::Fehler:
+    break;
   }
-  return true;
+  merkePlatzmangel(anlage.kopie, seed, ordnerPfad(folder));
+  reason = grundText(anlage.kopie, seed, ordnerPfad(folder));
+  return false;
+}
+
+std::string PlatzFehlt(const std::string &folder) {
+  const Platzmangel &mangel = platzmangel();
+  dev_t geraet = 0;
+  std::uintmax_t frei = 0;
+  if (!mangel.da || !platzVon(ordnerPfad(folder), geraet, frei) || geraet != mangel.geraet ||
+      frei >= mangel.brauche)
+    return std::string();
+  return "Auf dem Datentr\xE4ger ist daf\xFCr nicht genug Platz frei: die mitgelieferten Daten "
+         "brauchen etwa " +
+         groesse(mangel.brauche) + ", frei sind " + groesse(frei) + ".";
+}
+
+void VergissPlatzmangel() {
+  platzmangel() = Platzmangel();
+}
+
+void EntferneAnlageMarke(const std::string &datenordner) {
+  const fs::path ordner = ordnerPfad(datenordner);
+  const fs::path markenPfad = ordner / AnlageMarke;
+  std::error_code ec;
+  if (fs::symlink_status(markenPfad, ec).type() != fs::file_type::regular ||
+      !holdsMarker(datenordner))
+    return;
+  OrdnerSperre sperre;
+  if (sperre.nimm(ordner) != 0)
+    return;
+  const std::optional<std::string> text = platform::readWholeFile(markenPfad.string());
+  if (text && liesMarke(*text) && ::unlink(markenPfad.c_str()) == 0)
+    syncOrdner(ordner);
 }
 
 } // namespace quivel::shell

@@ -160,11 +160,16 @@ void SetProgrammPfad() {
 }
 
 bool RichteVerzeichnisseEin() {
-  RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, SeedVerzeichnis);
+  // What an earlier start knew of the room is not this start's.
+  VergissPlatzmangel();
+  if (RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, SeedVerzeichnis) ==
+      Ersteinrichtung::AndererStart)
+    return false;
   std::string dir;
   lb::FindDatenverzeichnis(rs::ProgrammPfad, dir);
   if (dir.empty())
     return false;
+  EntferneAnlageMarke(dir);
   rs::DatenPfad = dir;
   rs::TempPfad = rs::DatenPfad + "temp/";
   lb::EnsureTempPfad();
@@ -252,6 +257,7 @@ void InstallProgrammHooks() {
   lb::dataDirHooks().ordnerinhalt = [](const std::string &folder) {
     return PruefeOrdner(folder, SeedVerzeichnis);
   };
+  lb::dataDirHooks().platzFehlt = [](const std::string &folder) { return PlatzFehlt(folder); };
   lb::catalogueHooks().pointGridsAtFiles = [] { pointGridsAtFiles(false); };
 
   controls::lookHooks().MainMenuImage = [](int index, bool enabled) {

@@ -33,7 +33,8 @@ void SetProgrammPfad();
 // directory (made from the seed at a first start, else searched for, the user asked where it is
 // missing) and its temporary folder (recordstore::DatenPfad and TempPfad). False where no data
 // directory was found: the search has told where it looked, and the start ends, as without the
-// data the program would run on files it makes empty.
+// data the program would run on files it makes empty; false too where another start makes the
+// first data directory right now (told).
 bool RichteVerzeichnisseEin();
 
 struct DruckLaufEinstellungen;

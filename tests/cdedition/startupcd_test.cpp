@@ -163,7 +163,9 @@ TEST_F(StartedQuivelCD, WithoutItsDataTheStartEndsOrRunsOnlyWhereTheUserChose) {
 // quivelcd makes its data folder as quivel does: a first start killed in the middle of the copy
 // leaves no data folder, and the next start finishes it from the seed and says so. Its
 // data-folder messages and questions carry its own caption, and its seed folder picked at the
-// search is refused.
+// search is refused. A "Quivel 4" holding only the help pages of a used data folder (without the
+// mark of a copy of the program) is not said to be one a start began: it is asked about, and
+// "Nein" leaves it as it was.
 TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCaption) {
   namespace fs = std::filesystem;
   const auto seed = shell::testing::DateienUnter(programDir + "/seed");
@@ -238,6 +240,29 @@ TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCapti
   EXPECT_EQ(titel, std::vector<std::string>(3, "Quivel CD"));
   quit();
   EXPECT_TRUE(shell::testing::DateienUnter(programDir + "/seed") == seed);
+
+  fs::remove(controls::UserRegistryFile());
+  for (const auto &[name, inhalt] : seed)
+    if (name.rfind("help/", 0) == 0) {
+      fs::create_directories(fs::path(dataDir() + name).parent_path());
+      ASSERT_TRUE(test::writeFileBytes(dataDir() + name, inhalt));
+    }
+  const auto hilfe = shell::testing::DateienUnter(dataDir());
+  answers = {false};
+  neuerStart();
+  EXPECT_TRUE(window->Closed());
+  ASSERT_EQ(meldungen().size(), 3u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(meldungen()[1].rfind("Der Ordner \"" + dataDir() +
+                                     "\" enth\xE4lt einen Teil der mitgelieferten Daten",
+                                 0),
+            0u)
+      << meldungen()[1];
+  for (const std::string &m : meldungen())
+    EXPECT_EQ(m.find("fr\xFChreren Start"), std::string::npos) << m;
+  EXPECT_EQ(titel, std::vector<std::string>(2, "Quivel CD"));
+  quit();
+  EXPECT_TRUE(shell::testing::DateienUnter(dataDir()) == hilfe);
+  EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
 }
 
 // F1 in the CD window opens the CD edition's own page, one the seed ships; the panel's "Hilfe"

@@ -84,6 +84,8 @@ protected:
           hints_.push_back(caption + "|" + headline + "|" + text);
         };
     dataDirHooks().showFehler = [this](const std::string &text) { errors_.push_back(text); };
+    // No copy of the seed fails here for want of room.
+    dataDirHooks().platzFehlt = [](const std::string &) { return std::string(); };
   }
 
   // A directory holding the given marker file.

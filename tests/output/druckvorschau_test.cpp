@@ -187,13 +187,15 @@ TEST_F(DruckTest, EachCellShowsItsQsoAndCopyNumber) {
   }
   EXPECT_EQ(lb::KopieNummer, 0) << "the copy number is back at 0 after the run";
   // The page's table of QSO values serves an e-mail's text: a printed label leaves it empty,
-  // an e-mail label's page holds its QSO's values.
+  // an e-mail label's page holds its QSO's values. An e-mail goes to one QSO's address: its
+  // label has a page per QSO, whatever sheet it names.
   EXPECT_EQ(f.Seiten[0].Seite->TextFeld(2, 1), "");
   lb::AktLabel->EMailArt = lb::emNurText;
   lb::StoreAktLabel();
   TDruckvorschau &mail = run(false);
-  ASSERT_FALSE(mail.Seiten.empty());
-  EXPECT_EQ(mail.Seiten[0].Seite->TextFeld(2, 1), "QQ2A");
+  ASSERT_EQ(mail.Seiten.size(), 2u);
+  EXPECT_EQ(mail.Seiten[0].Seite->TextFeld(2, 1), "QQ1A");
+  EXPECT_EQ(mail.Seiten[1].Seite->TextFeld(2, 1), "QQ2A");
 }
 
 TEST_F(DruckTest, QsosOfOneCallShareATableLabel) {

@@ -171,6 +171,17 @@ TEST(EMailText, PlaceholdersOfColumnsFollowRenumberedColumns) {
   };
   for (const auto &[in, out] : cases)
     EXPECT_EQ(NummeriereEMailPlatzhalterUm(in, deute, neu), out) << in;
+
+  // Given another logbook: a column that is gone takes its placeholder out, as the design loses
+  // its own; the others take their column's caption there.
+  const auto zugeordnet = [](int column) { return column == 1 ? 3 : column == 2 ? 0 : column; };
+  const auto caption = [](int column) { return column == 3 ? std::string("CALL (neu)") : ""; };
+  const std::pair<const char *, const char *> zuordnungen[] = {
+      {"C <\"Call(1)\">, N <\"Name(Sp2)\">.", "C <\"CALL  neu(Sp3)\">, N ."},
+      {"<\"Qth(Sp4)\"> <\"FDatum(2)\">", "<\"Qth(Sp4)\"> <\"FDatum(2)\">"},
+  };
+  for (const auto &[in, out] : zuordnungen)
+    EXPECT_EQ(NummeriereEMailPlatzhalterUm(in, deute, zugeordnet, caption), out) << in;
 }
 
 // What a placeholder names on each kind of logbook: the column form a column, the field form a
@@ -219,9 +230,16 @@ TEST(EMailText, PlaceholdersNameAFieldOrAColumnByWhatTheTextRecorded) {
       {&tabelle, "UTC(28)", {Feld, 28}},
       {&tabelle, "Call(2)", {Feld, 2}},
       {&tabelle, "Rufzeichen(2)", {Feld, 2}},
-      // The column form.
+      // The column form, also typed with blanks or in another case; with the name of another
+      // column of the logbook it was written for a logbook that laid its columns out otherwise.
       {&tabelle, "CALL(Sp1)", {Spalte, 1}},
       {&tabelle, "x(Sp52)", {Spalte, 52}},
+      {&tabelle, "Name(Sp 2)", {Spalte, 2}},
+      {&tabelle, "name(sp2)", {Spalte, 2}},
+      {&tabelle, "QTH( SP 04 )", {Spalte, 4}},
+      {&tabelle, "Vorname(Sp2)", {Spalte, 2}},
+      {&tabelle, "NAME(Sp1)", {Unklar, 1}},
+      {&tabelle, "qth(sp 2)", {Unklar, 2}},
       // Both: the field read from that column is the field; a field read from no column is the
       // column; a field read from another column cannot be told.
       {&gleich, "Datum(1)", {Feld, 1}},
@@ -230,10 +248,12 @@ TEST(EMailText, PlaceholdersNameAFieldOrAColumnByWhatTheTextRecorded) {
       // A field's number moved as a column's: the caption of another field or column.
       {&tabelle, "Datum(2)", {Unklar, 2}},
       {&tabelle, "QTH(3)", {Unklar, 3}},
-      // No number.
+      // No number; a column form whose number cannot be read cannot be told.
       {&tabelle, "x(123)", {}},
-      {&tabelle, "x(Sp)", {}},
       {&tabelle, "x", {}},
+      {&tabelle, "x(Sp)", {Unklar, 0}},
+      {&tabelle, "x(sp 123)", {Unklar, 0}},
+      {&tabelle, "x(Spalte 1)", {Unklar, 0}},
       // The sibling database: its columns by their captions, the fields by theirs.
       {&geschwister, "Datum(2)", {Spalte, 2}},
       {&geschwister, "CALL(1)", {Spalte, 1}},
@@ -256,8 +276,11 @@ TEST(EMailText, PlaceholdersNameAFieldOrAColumnByWhatTheTextRecorded) {
     EXPECT_EQ(ziel.art, f.ziel.art) << f.platzhalter;
     EXPECT_EQ(ziel.nummer, f.ziel.nummer) << f.platzhalter;
   }
-  EXPECT_EQ(UnklareEMailPlatzhalter(tabelle, "a <\"Datum(2)\"> <\"Datum(1)\"> <\"QTH(3)\">"),
-            (std::vector<std::string>{"<\"Datum(2)\">", "<\"QTH(3)\">"}));
+  EXPECT_EQ(UnklareEMailPlatzhalter(tabelle, "a <\"Datum(2)\"> <\"Datum(1)\"> <\"QTH(3)\"> "
+                                             "<\"x(sp 9)\"> <\"x(Sp 100)\">"),
+            (std::vector<std::string>{"<\"Datum(2)\">", "<\"QTH(3)\">", "<\"x(Sp 100)\">"}));
+  EXPECT_EQ(EMailTextSpalten(tabelle, "<\"NAME(2)\"><\"Datum(1)\"><\"x(sp9)\"><\"NAME(Sp 2)\">"),
+            (std::vector<int>{2, 9}));
   lb::FeldDefTable = {};
 }
 

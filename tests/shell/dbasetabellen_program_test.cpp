@@ -24,6 +24,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
 #include "logbook/designsave.h"
+#include "logbook/eigennamen.h"
 #include "logbook/fields.h"
 #include "logbook/fnv.h"
 #include "logbook/keys.h"
@@ -2060,43 +2061,62 @@ TEST_F(DbaseTabellenProgramm, AWidenedOrNarrowedFieldPrintsWholeOnEveryRoad) {
 // The QSOs' call, name and QTH in a logbook of that kind, in the order `tags` gives: in ADIF the
 // tags of each QSO (a value "" leaves its tag out, as ADIF writers do), in a text the columns of
 // its first line, which names them (a field a QSO lacks is empty).
+// A QSO's value of that field; empty where it has none.
+std::string wertVon(const Werte &q, const std::string &t) {
+  const auto w = q.find(t);
+  return w == q.end() ? std::string() : w->second;
+}
+
+// A delimited text logbook of that kind whose columns hold the QSOs' values of `felder`, in that
+// order, its first line naming them by the cells of `kopf` (no such line where it holds none), a
+// blank after each separator of that line with `blanks`, as some writers put it there.
+std::string kopfLogbuch(TextArt art, const std::vector<Werte> &qsos,
+                        const std::vector<std::string> &felder,
+                        const std::vector<std::string> &kopf, bool blanks = false) {
+  const char sep = art == TextArt::Semikolon ? ';' : art == TextArt::Komma ? ',' : '\t';
+  const auto zeile = [&](const std::vector<std::string> &werte, bool mitBlanks) {
+    std::string z;
+    for (std::size_t i = 0; i < werte.size(); ++i)
+      z += (i == 0 ? "" : std::string(1, sep) + (mitBlanks ? " " : "")) +
+           (art == TextArt::Komma ? "\"" + werte[i] + "\"" : werte[i]);
+    return z + "\r\n";
+  };
+  std::string b = kopf.empty() ? std::string() : zeile(kopf, blanks);
+  for (const Werte &q : qsos) {
+    std::vector<std::string> werte;
+    for (const std::string &t : felder)
+      werte.push_back(wertVon(q, t));
+    b += zeile(werte, false);
+  }
+  return b;
+}
+
 std::string textLogbuch(TextArt art, const std::vector<Werte> &qsos,
                         const std::vector<std::string> &tags = {"CALL", "NAME", "QTH"}) {
-  const auto von = [](const Werte &q, const std::string &t) {
-    const auto w = q.find(t);
-    return w == q.end() ? std::string() : w->second;
-  };
   if (art == TextArt::Adif) {
     std::string b = "Export\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n";
     for (const Werte &q : qsos) {
       for (const std::string &t : tags)
-        if (!von(q, t).empty())
-          b += "<" + t + ":" + std::to_string(von(q, t).size()) + ">" + von(q, t) + " ";
+        if (!wertVon(q, t).empty())
+          b += "<" + t + ":" + std::to_string(wertVon(q, t).size()) + ">" + wertVon(q, t) + " ";
       b += "<EOR>\r\n";
     }
     return b;
   }
-  const char sep = art == TextArt::Semikolon ? ';' : art == TextArt::Komma ? ',' : '\t';
-  const auto zeile = [&](const std::function<std::string(const std::string &)> &wert) {
-    std::string z;
-    for (const std::string &t : tags)
-      z += (z.empty() ? "" : std::string(1, sep)) +
-           (art == TextArt::Komma ? "\"" + wert(t) + "\"" : wert(t));
-    return z + "\r\n";
-  };
-  std::string b = zeile([](const std::string &t) { return t; });
-  for (const Werte &q : qsos)
-    b += zeile([&](const std::string &t) { return von(q, t); });
-  return b;
+  return kopfLogbuch(art, qsos, tags, tags);
 }
 
-// The import assistant's pages for a text logbook of that kind: from line 2, the separator of
-// the kind ('"' as text recognition for the comma file), the names from the first line.
-std::function<int(QDialog &)> textSeiten(TextArt art) {
+// The import assistant's pages for a text logbook of that kind: from line 2 (`ersteZeile`), the
+// separator of the kind ('"' as text recognition for the comma file), the names from the first
+// line (unless `namenAusErster` is off: the names the assistant proposes by number), then the
+// names of `getippt` typed for their columns (1-based), as the user names them.
+std::function<int(QDialog &)>
+textSeiten(TextArt art, int ersteZeile = 2, bool namenAusErster = true,
+           const std::vector<std::pair<int, std::string>> &getippt = {}) {
   using namespace quivel::import::assitest;
   auto assi = std::make_shared<AssiDriver>();
-  assi->step1 = [](import::TImportAssi1 &s) {
-    s.eErsteZeile->setText("2");
+  assi->step1 = [ersteZeile](import::TImportAssi1 &s) {
+    s.eErsteZeile->setText(QString::number(ersteZeile));
     return press(s, Nav::Weiter);
   };
   assi->step2a = [art](import::TImportAssi2a &s) {
@@ -2108,9 +2128,15 @@ std::function<int(QDialog &)> textSeiten(TextArt art) {
       s.eTextZeichen->setCurrentIndex(0);
     return press(s, Nav::Weiter);
   };
-  assi->step3a = [](import::TImportAssi3a &s) {
-    s.eErste->setChecked(true);
-    s.eErsteClick();
+  assi->step3a = [namenAusErster, getippt](import::TImportAssi3a &s) {
+    if (namenAusErster) {
+      s.eErste->setChecked(true);
+      s.eErsteClick();
+    }
+    for (const auto &[spalte, name] : getippt) {
+      chooseColumn(s, spalte - 1);
+      typeName(s, name);
+    }
     return press(s, Nav::Ende);
   };
   return [assi](QDialog &d) -> int {
@@ -6139,6 +6165,405 @@ INSTANTIATE_TEST_SUITE_P(Arten, DreiWege,
                          [](const ::testing::TestParamInfo<TextArt> &i) {
                            return std::string(artName(i.param));
                          });
+
+// A QSO of the tests of a text's line of names.
+Werte kopfQso(const char *call, const char *name, const char *zeit, const char *qth,
+              const char *rst, const char *datum, const char *band, const char *mode) {
+  return Werte{{"CALL", call},    {"NAME", name},      {"TIME_ON", zeit}, {"QTH", qth},
+               {"RST_SENT", rst}, {"QSO_DATE", datum}, {"BAND", band},    {"MODE", mode}};
+}
+
+// The columns of a logging program's export as the tests of its line of names write them.
+const std::vector<std::string> kKopfFelder = {"CALL", "NAME",     "TIME_ON",
+                                              "QTH",  "RST_SENT", "QSO_DATE"};
+
+// A text logbook whose first line names its columns (CALL NAME TIME_ON QTH RST_SENT QSO_DATE), or
+// that has no such line, read by a label in the mask editor through the import assistant (the
+// names taken from the line, some typed over, or typed for a file without names), the label
+// printing its first five columns one under the other and the call dragged below. Then the file
+// is written again with its data unchanged: a cell renamed in place to a name the program
+// recognises as the same field ("Op_Name" for NAME), German cells ("Rufzeichen", "Ort") of a
+// label stored before the columns kept the names the file gives them (no marks, no state of the
+// line) with BAND appended or the columns reordered, names the user typed in the import assistant
+// (over a cell "Op", or for a file without names) with the file chosen again on the label list
+// manager's logbook page, where the assistant proposes its own names, or read again after BAND
+// was inserted, and blanks after the separators of the line added or removed. Each is read on
+// "Datenauswahl" answered "Ja", "Logbuch einlesen", the label's logbook page in the label list
+// manager, or through a new label of the label assistant after which the label is chosen, twice:
+// every value printed is the file's, and nothing is said. Sound files stay read as they are: a
+// file without names whose first line, skipped, is written anew, and a cell that names another
+// recognised field in the place of the name (MODE), which is told once as the field the file no
+// longer holds, its placeholder printing nothing rather than the modes. A label left as a read of
+// the version before stored it when it wrongly found the name no more (the name behind the file's
+// columns, reading nothing, and the line's cell as a new column in its place) finds it again at
+// the next read, on "Datenauswahl" and on its logbook page, without a word. After the program
+// started again every label prints all QSOs as before.
+TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPlace) {
+  const std::vector<Werte> qsos = {
+      kopfQso("QQ1AAA", "Anna", "1205", "Bonn", "57", "20240315", "20m", "SSB"),
+      kopfQso("QQ2BBB", "Bert", "1317", "Graz", "58", "20240316", "40m", "CW"),
+      kopfQso("QQ3CCC", "Carla", "1422", "Linz", "59", "20240317", "80m", "FT8")};
+  const std::vector<std::string> deutsch = {"Rufzeichen", "NAME",     "TIME_ON",
+                                            "Ort",        "RST_SENT", "QSO_DATE"};
+  const std::vector<std::string> mitOp = {"CALL", "Op", "TIME_ON", "QTH", "RST_SENT", "QSO_DATE"};
+  const auto mit = [](std::vector<std::string> v, const std::string &feld) {
+    v.push_back(feld);
+    return v;
+  };
+  const auto ersetzt = [](std::vector<std::string> v, const std::string &alt,
+                          const std::string &neu) {
+    std::replace(v.begin(), v.end(), alt, neu);
+    return v;
+  };
+  const std::vector<std::string> opName = ersetzt(kKopfFelder, "NAME", "Op_Name");
+  const std::vector<std::string> umgestellt = {"QTH",      "CALL",     "NAME",
+                                               "RST_SENT", "QSO_DATE", "TIME_ON"};
+  const std::vector<std::string> deutschUmgestellt = {"Ort",      "Rufzeichen", "NAME",
+                                                      "RST_SENT", "QSO_DATE",   "TIME_ON"};
+  // Each field typed as the name of its column, in order.
+  const auto getippt = [](const std::vector<std::string> &namen) {
+    std::vector<std::pair<int, std::string>> g;
+    for (std::size_t i = 0; i < namen.size(); ++i)
+      g.emplace_back(static_cast<int>(i + 1), namen[i]);
+    return g;
+  };
+  const std::vector<std::string> mitBand = {"CALL", "BAND",     "NAME",    "TIME_ON",
+                                            "QTH",  "RST_SENT", "QSO_DATE"};
+  const struct {
+    const char *label;
+    TextArt art;
+    UmbauWeg weg;
+    // The first line as the label reads it first (the columns kKopfFelder); none where empty.
+    std::vector<std::string> kopf = {};
+    bool blanks = false;
+    // The names the user typed in the import assistant then (column, name).
+    std::vector<std::pair<int, std::string>> getippt = {};
+    // The file written again: its fields and the cells of its first line.
+    std::vector<std::string> felder = {};
+    std::vector<std::string> neuerKopf = {};
+    bool neueBlanks = false;
+    // Stored by the previous version: no marks of the names the file gives the columns, no state
+    // of the line.
+    bool vorher = false;
+    // Columns a read of the version before found no more: behind the file's columns.
+    std::vector<int> verlorenGespeichert = {};
+    // The field the file no longer holds.
+    const char *verloren = nullptr;
+  } faelle[] = {
+      {.label = "SemiOpName",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = opName},
+      {.label = "KommaOpName",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Einlesen,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = opName},
+      {.label = "TabOpName",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Logbuchseite,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = opName},
+      {.label = "SemiOpNameAssi",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Assistent,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = opName},
+      {.label = "SemiDeutsch",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = deutsch,
+       .felder = mit(kKopfFelder, "BAND"),
+       .neuerKopf = mit(deutsch, "BAND"),
+       .vorher = true},
+      {.label = "TabDeutsch",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Einlesen,
+       .kopf = deutsch,
+       .felder = umgestellt,
+       .neuerKopf = deutschUmgestellt,
+       .vorher = true},
+      {.label = "KommaDeutsch",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = deutsch,
+       .felder = umgestellt,
+       .neuerKopf = deutschUmgestellt,
+       .vorher = true},
+      {.label = "SemiOhneKopf",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Logbuchseite,
+       .getippt = getippt(kKopfFelder),
+       .felder = kKopfFelder},
+      {.label = "TabOhneKopfVorher",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Logbuchseite,
+       .getippt = getippt(ersetzt(kKopfFelder, "NAME", "Gast")),
+       .felder = kKopfFelder,
+       .vorher = true},
+      {.label = "KommaOp",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Logbuchseite,
+       .kopf = mitOp,
+       .getippt = {{2, "NAME"}},
+       .felder = kKopfFelder,
+       .neuerKopf = mitOp},
+      {.label = "SemiOpVorher",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Logbuchseite,
+       .kopf = mitOp,
+       .getippt = {{2, "NAME"}},
+       .felder = kKopfFelder,
+       .neuerKopf = mitOp,
+       .vorher = true},
+      {.label = "TabOpBand",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = mitOp,
+       .getippt = {{2, "NAME"}},
+       .felder = mitBand,
+       .neuerKopf = ersetzt(mitBand, "NAME", "Op")},
+      {.label = "SemiOpAnVorher",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Einlesen,
+       .kopf = mitOp,
+       .getippt = {{2, "NAME"}},
+       .felder = mit(kKopfFelder, "BAND"),
+       .neuerKopf = mit(mitOp, "BAND"),
+       .vorher = true},
+      {.label = "SemiBlanks",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = kKopfFelder,
+       .neueBlanks = true},
+      {.label = "KommaBlanks",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Einlesen,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = kKopfFelder,
+       .neueBlanks = true},
+      {.label = "TabBlanks",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Logbuchseite,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = kKopfFelder,
+       .neueBlanks = true},
+      {.label = "SemiBlanksAssi",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Assistent,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = kKopfFelder,
+       .neueBlanks = true},
+      {.label = "SemiOhneBlanks",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = kKopfFelder,
+       .blanks = true,
+       .felder = kKopfFelder,
+       .neuerKopf = kKopfFelder},
+      {.label = "KommaOhneBlanksVorh",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Logbuchseite,
+       .kopf = kKopfFelder,
+       .blanks = true,
+       .felder = kKopfFelder,
+       .neuerKopf = kKopfFelder,
+       .vorher = true},
+      // A first line of data, skipped, written anew.
+      {.label = "SemiErsteZeile",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = {"QQ0TST", "Probe", "0000", "Ohneort", "59", "20240101"},
+       .getippt = getippt(kKopfFelder),
+       .felder = kKopfFelder,
+       .neuerKopf = {"QQ9ZZZ", "Zweite", "2359", "Irgendwo", "55", "20240102"}},
+      {.label = "SemiModeVorher",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = kKopfFelder,
+       .felder = ersetzt(kKopfFelder, "NAME", "MODE"),
+       .neuerKopf = ersetzt(kKopfFelder, "NAME", "MODE"),
+       .vorher = true,
+       .verloren = "NAME"},
+      {.label = "SemiOpNameWieder",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = opName,
+       .verlorenGespeichert = {2}},
+      {.label = "TabBlanksWieder",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Logbuchseite,
+       .kopf = kKopfFelder,
+       .felder = kKopfFelder,
+       .neuerKopf = kKopfFelder,
+       .neueBlanks = true,
+       .verlorenGespeichert = {2, 3, 4, 5}},
+  };
+  // The PDF of the print button holds each QSO as the label prints it: its first five columns
+  // and the call, a lost field's blank. A time prints as the file holds it or as a time (12:05),
+  // as its column reads it: the colons are taken out.
+  const auto druckt = [&](const std::string &wann, const std::vector<Werte> &gewaehlt,
+                          const std::string &schritt, const char *verloren) {
+    std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
+    std::erase(pdf, ':');
+    for (const Werte &q : gewaehlt) {
+      std::string w;
+      for (std::size_t c = 0; c < 5; ++c)
+        if (verloren == nullptr || kKopfFelder[c] != verloren)
+          w += q.at(kKopfFelder[c]);
+      w += q.at("CALL");
+      EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
+    }
+  };
+  start();
+  for (const auto &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const std::string datei = tmp.file(label + ".txt");
+    const bool namenszeile = !f.kopf.empty() && f.getippt.size() < kKopfFelder.size();
+    // The import assistant's pages as the user answers them when the file is chosen again: the
+    // names it proposes.
+    const std::function<int(QDialog &)> wieder =
+        textSeiten(f.art, f.kopf.empty() ? 1 : 2, namenszeile);
+    ASSERT_TRUE(
+        test::writeFileBytes(datei, kopfLogbuch(f.art, qsos, kKopfFelder, f.kopf, f.blanks)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    const std::vector<test::PlatzhalterFeld> platzhalter = {{1, 3, 2, 60, 7},
+                                                            {2, 3, 7, 60, 12},
+                                                            {3, 3, 12, 60, 17},
+                                                            {4, 3, 17, 60, 22},
+                                                            {5, 3, 22, 60, 27}};
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(
+        datei, textSeiten(f.art, f.kopf.empty() ? 1 : 2, namenszeile, f.getippt), "Call"));
+    if (f.vorher) {
+      lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+      std::memset(def.KopfzeileStand, 0, sizeof def.KopfzeileStand);
+      for (lb::TSpaltenDefRec &s : def.Spalten)
+        std::memset(s.OwnNameMark, 0, sizeof s.OwnNameMark);
+      lb::StoreAktLabel();
+    }
+    ersteInDruckliste(2);
+    druckt("first read", {qsos[0], qsos[1]}, "", nullptr);
+
+    ASSERT_TRUE(
+        test::writeFileBytes(datei, kopfLogbuch(f.art, qsos, f.felder, f.neuerKopf, f.neueBlanks)));
+    if (!f.verlorenGespeichert.empty()) {
+      // As the read of the version before left the label: each column it found no more behind
+      // the file's, reading nothing, its placeholders with it, and the line's cell in its place;
+      // a column kept the name the file gave it only where recognition renamed it.
+      lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+      for (lb::TSpaltenDefRec &s : def.Spalten)
+        if (lb::OwnNameMark(s) == lb::OwnNameMarkOf(s.Name.view()))
+          std::memset(s.OwnNameMark, 0, sizeof s.OwnNameMark);
+      std::array<uint8_t, 53> nummer{};
+      std::size_t frei = f.neuerKopf.size();
+      std::vector<test::PlatzhalterFeld> verschoben = platzhalter;
+      for (const int c : f.verlorenGespeichert) {
+        def.Spalten[frei] = def.Spalten[c - 1];
+        lb::TSpaltenDefRec neu{};
+        neu.Name = ((f.neueBlanks ? " " : "") + f.neuerKopf[static_cast<std::size_t>(c - 1)]);
+        neu.Breite = def.Spalten[frei].Breite;
+        def.Spalten[c - 1] = neu;
+        nummer[static_cast<std::size_t>(c)] = static_cast<uint8_t>(frei + 1);
+        for (test::PlatzhalterFeld &p : verschoben)
+          if (p.feld == c)
+            p.feld = static_cast<int>(frei + 1);
+        ++frei;
+      }
+      lb::NummeriereSpaltenverweiseUm(def, nummer);
+      std::string zeile = kopfLogbuch(f.art, {}, {}, f.neuerKopf, f.neueBlanks);
+      zeile.resize(zeile.size() - 2);
+      const uint32_t stand = lb::Fnv1a32(zeile);
+      std::memcpy(def.KopfzeileStand, &stand, sizeof stand);
+      verschoben.push_back({1, 3, 28, 60, 33});
+      const lb::TLogbuchDefRec gespeichert = def;
+      ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(verschoben));
+      lb::AktLabel->Logbuch = gespeichert;
+      lb::StoreAktLabel();
+      // The read stood: the files' rows are the label's in that layout.
+      lb::SetZeilenQuelle(gespeichert);
+    }
+    for (const char *schritt : {"_neu", "_zweites"}) {
+      SCOPED_TRACE(schritt);
+      const std::size_t ab = unicodeTexts.size();
+      bool behalten = f.verlorenGespeichert.empty();
+      switch (f.weg) {
+      case UmbauWeg::Datenauswahl:
+        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+        menu("MenueDatenauswahl");
+        onModal = nullptr;
+        break;
+      case UmbauWeg::Einlesen:
+        liesLogbuchNeu(label);
+        break;
+      case UmbauWeg::Logbuchseite:
+        ASSERT_TRUE(waehleImLabelManager(label, datei, wieder));
+        behalten = false;
+        break;
+      case UmbauWeg::Assistent:
+        // The file dialog cannot be answered offscreen: the hook names the file as a user would.
+        controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                     std::string &chosen) {
+          chosen = datei;
+          return true;
+        };
+        (void)assistent(
+            label + (std::string(schritt) == "_neu" ? "N" : "Z"), false,
+            [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+            [&](QDialog &d) {
+              const int r = wieder(d);
+              return r >= 0 ? r : fremdeTabelle(d);
+            });
+        ASSERT_NO_FATAL_FAILURE(waehle(label));
+        behalten = false;
+        break;
+      }
+      if (behalten)
+        EXPECT_EQ(window->qsoliste->count(), 2);
+      else
+        ersteInDruckliste(2);
+      EXPECT_EQ(meldungenAb(ab),
+                f.verloren == nullptr || std::string(schritt) == "_zweites"
+                    ? std::vector<std::string>{}
+                    : std::vector<std::string>{"Die Logbuchdatei \"" + datei +
+                                               "\" enthält das Feld " + f.verloren +
+                                               " nicht mehr, das dieses Label druckt; die "
+                                               "Platzhalter bleiben leer."});
+      druckt("read again", {qsos[0], qsos[1]}, schritt, f.verloren);
+      // Chosen again, the columns keep the names the user typed where the assistant only
+      // proposed its own.
+      for (const auto &[spalte, name] : f.getippt)
+        if (f.weg == UmbauWeg::Logbuchseite) {
+          EXPECT_EQ(lb::AktLabel->Logbuch.Spalten[spalte - 1].Name.str(), name) << spalte;
+        }
+    }
+  }
+  quit();
+  start();
+  for (const auto &f : faelle) {
+    SCOPED_TRACE(std::string(f.label) + ", started again");
+    const std::size_t ab = unicodeTexts.size();
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ersteInDruckliste(3);
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+    druckt("started again", qsos, "_alle", f.verloren);
+  }
+}
 
 } // namespace
 } // namespace quivel::shell::testing

@@ -6,15 +6,24 @@
 // mail carries is the QSO's value of the column or field its caption names, and the address is
 // the one of the address column chosen there.
 
+#include "kind_prozess.h"
 #include "labelwege_fixture.h"
+#include "logbook/records.h"
+#include "output/druckeinrichtung.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/emailqsl.h"
+#include "output/labelsaetze.h"
 #include "platform/gui/mailclient.h"
 #include "platzhalterlabel.h"
+#include "support/own_writes.h"
 
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <map>
 
 namespace quivel::shell::testing {
@@ -157,13 +166,18 @@ protected:
   }
 
   // A text-only e-mail QSL card label of that name on the kind's logbook, current in the list;
-  // one placeholder fills the page's table.
-  void label(MailArt art, const std::string &name) {
+  // with `design` one placeholder in its design, else none (a text-only label needs no design);
+  // without `karte` an e-mail label alone, as the label list manager makes it.
+  void label(MailArt art, const std::string &name, bool design = true, bool karte = true) {
     lb::TLabelRec &r = test::KartenLabel("G", name);
+    if (!karte)
+      r.Kartenformat = "";
     ASSERT_NO_FATAL_FAILURE(logbuch(art, name, r.Logbuch));
     r.EMailArt = lb::emNurText;
     r.EMailNichtAbfragen = 1;
-    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern({{1, 3, 3, 135, 9}}));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern(
+        design ? std::vector<test::PlatzhalterFeld>{{1, 3, 3, 135, 9}}
+               : std::vector<test::PlatzhalterFeld>{}));
     window->FillLabelListe(true);
     ASSERT_NO_FATAL_FAILURE(waehle(name));
   }
@@ -195,6 +209,59 @@ protected:
     };
     window->btnEinrichtungjq4->click();
     onModal = nullptr;
+  }
+
+  // The label's print options: a text of every item of the placeholder menu, each on a line of
+  // its own behind its number ("[i]="), the address from the column "EMAIL" when `adressSpalte`;
+  // the items' captions in order.
+  std::vector<std::string> textAusDemMenue(bool adressSpalte) {
+    std::vector<std::string> captions;
+    optionen([&](output::TDruckeinrichtungqv4 &w) {
+      if (adressSpalte) {
+        w.cemailtextdatei->setChecked(false);
+        w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+        ASSERT_GE(w.comboEMail->currentIndex(), 0);
+      }
+      w.btnemailloeschen->click();
+      for (QAction *item : w.platzhalterItems) {
+        if (item->text().startsWith(QLatin1Char('<')))
+          continue; // the table markers
+        w.Memo->moveCursor(QTextCursor::End);
+        w.Memo->insertPlainText(QStringLiteral("\n[") + QString::number(captions.size()) +
+                                QStringLiteral("]="));
+        captions.push_back(platform::fromQString(item->text()));
+        item->trigger();
+      }
+    });
+    return captions;
+  }
+
+  // Each mail goes to its QSO's address and gives, behind each item's number, the value of the
+  // column the item's caption names (those not named in `spalten` are not looked at).
+  static void pruefeMails(const std::vector<platform::MailMessage> &mails,
+                          const std::vector<std::string> &captions,
+                          const std::vector<std::map<std::string, std::string>> &spalten,
+                          const std::vector<std::string> &adressen) {
+    ASSERT_EQ(mails.size(), spalten.size());
+    for (std::size_t q = 0; q < mails.size(); ++q) {
+      SCOPED_TRACE(q);
+      EXPECT_EQ(mails[q].recipientAddress.toStdString(), adressen[q]);
+      for (std::size_t i = 0; i < captions.size(); ++i) {
+        const auto wert = spalten[q].find(captions[i]);
+        if (wert != spalten[q].end()) {
+          EXPECT_EQ(zeile(mails[q], "[" + std::to_string(i) + "]="), wert->second) << captions[i];
+        }
+      }
+    }
+  }
+
+  // The program ended and started again on the same home, the label of that name chosen.
+  void neuGestartet(const std::string &name) {
+    platform::installMailClient(nullptr);
+    quit();
+    start();
+    platform::installMailClient(&client);
+    ASSERT_NO_FATAL_FAILURE(waehle(name));
   }
 
   // The e-mail button; the texts of the mails the mail program was handed, by address, every
@@ -232,7 +299,8 @@ struct MailFall {
   // texts send.
   std::vector<std::map<std::string, std::string>> spalten;
   std::vector<std::array<const char *, 6>> standard;
-  bool adressSpalte; // the address from the column "EMAIL" (else from the address file)
+  bool adressSpalte;  // the address from the column "EMAIL" (else from the address file)
+  bool design = true; // a placeholder in the label's design (else none)
 };
 
 std::map<std::string, std::string> mailSpaltenVon(const MailRohwerte &q, const char *datum,
@@ -245,6 +313,14 @@ std::map<std::string, std::string> mailSpaltenVon(const MailRohwerte &q, const c
   return m;
 }
 
+// The columns of the three QSOs by their names, as the mails give them.
+const std::vector<std::map<std::string, std::string>> kMailWerte = {
+    mailSpaltenVon(kMailQsos[0], "03.04.2005", "09:12"),
+    mailSpaltenVon(kMailQsos[1], "14.11.1998", "23:05"),
+    mailSpaltenVon(kMailQsos[2], "09.06.2019", "00:07")};
+const std::vector<std::string> kMailAdressen = {"qq1aaa@example.org", "qq2bbb@example.org",
+                                                "qq3ccc@example.org"};
+
 TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
   const std::array<const char *, 6> standard[] = {
       {"03.04.2005", "09:12", "14.205", "20m", "59", "SSB"},
@@ -252,30 +328,9 @@ TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
       {"09.06.2019", "00:07", "3.650", "80m", "57", "FM"},
   };
   const MailFall faelle[] = {
-      {"Dbase",
-       MailArt::Dbase,
-       3,
-       {mailSpaltenVon(kMailQsos[0], "03.04.2005", "09:12"),
-        mailSpaltenVon(kMailQsos[1], "14.11.1998", "23:05"),
-        mailSpaltenVon(kMailQsos[2], "09.06.2019", "00:07")},
-       {standard[0], standard[1], standard[2]},
-       true},
-      {"Text",
-       MailArt::Text,
-       3,
-       {mailSpaltenVon(kMailQsos[0], "03.04.2005", "09:12"),
-        mailSpaltenVon(kMailQsos[1], "14.11.1998", "23:05"),
-        mailSpaltenVon(kMailQsos[2], "09.06.2019", "00:07")},
-       {standard[0], standard[1], standard[2]},
-       true},
-      {"Adif",
-       MailArt::Adif,
-       3,
-       {mailSpaltenVon(kMailQsos[0], "03.04.2005", "09:12"),
-        mailSpaltenVon(kMailQsos[1], "14.11.1998", "23:05"),
-        mailSpaltenVon(kMailQsos[2], "09.06.2019", "00:07")},
-       {standard[0], standard[1], standard[2]},
-       true},
+      {"Dbase", MailArt::Dbase, 3, kMailWerte, {standard[0], standard[1], standard[2]}, true},
+      {"Text", MailArt::Text, 3, kMailWerte, {standard[0], standard[1], standard[2]}, true},
+      {"Adif", MailArt::Adif, 3, kMailWerte, {standard[0], standard[1], standard[2]}, true},
       {"Geschwister",
        MailArt::Geschwister,
        2,
@@ -291,50 +346,29 @@ TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
          {"Name", "Bernd"}}},
        {{"03.03.2024", "09:12", "", "", "", "SSB"}, {"14.03.2024", "23:05", "", "", "", "SSB"}},
        false},
+      // A text-only label needs no design: without a placeholder on it, each default text still
+      // carries the QSO's values.
+      {"OhneDesign",
+       MailArt::Dbase,
+       3,
+       kMailWerte,
+       {standard[0], standard[1], standard[2]},
+       true,
+       false},
   };
   // The address file gives the sibling database's calls their addresses.
   ASSERT_TRUE(test::writeFileBytes(output::EMailAdressDatei(),
                                    "QQ1AAA;qq1aaa@example.org\r\nQQ2BBB;qq2bbb@example.org\r\n"));
   for (const MailFall &f : faelle) {
     SCOPED_TRACE(f.name);
-    ASSERT_NO_FATAL_FAILURE(label(f.art, f.name));
+    ASSERT_NO_FATAL_FAILURE(label(f.art, f.name, f.design));
     inDruckliste(f.qsos);
-    const std::vector<std::string> adressen = {"qq1aaa@example.org", "qq2bbb@example.org",
-                                               "qq3ccc@example.org"};
 
-    // A text of every item of the placeholder menu, each on a line of its own behind its number;
-    // the address from the column "EMAIL".
-    std::vector<std::string> captions;
-    optionen([&](output::TDruckeinrichtungqv4 &w) {
-      if (f.adressSpalte) {
-        w.cemailtextdatei->setChecked(false);
-        w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
-        ASSERT_GE(w.comboEMail->currentIndex(), 0);
-      }
-      w.btnemailloeschen->click();
-      for (QAction *item : w.platzhalterItems) {
-        if (item->text().startsWith(QLatin1Char('<')))
-          continue; // the table markers
-        w.Memo->moveCursor(QTextCursor::End);
-        w.Memo->insertPlainText(QStringLiteral("\n[") + QString::number(captions.size()) +
-                                QStringLiteral("]="));
-        captions.push_back(platform::fromQString(item->text()));
-        item->trigger();
-      }
-    });
+    // A text of every item of the placeholder menu; the address from the column "EMAIL".
+    const std::vector<std::string> captions = textAusDemMenue(f.adressSpalte);
     ASSERT_FALSE(captions.empty());
     std::vector<platform::MailMessage> mails = sende();
-    ASSERT_EQ(mails.size(), static_cast<std::size_t>(f.qsos));
-    for (int q = 0; q < f.qsos; ++q) {
-      SCOPED_TRACE(q);
-      EXPECT_EQ(mails[q].recipientAddress.toStdString(), adressen[q]);
-      for (std::size_t i = 0; i < captions.size(); ++i) {
-        const auto wert = f.spalten[q].find(captions[i]);
-        if (wert != f.spalten[q].end()) {
-          EXPECT_EQ(zeile(mails[q], "[" + std::to_string(i) + "]="), wert->second) << captions[i];
-        }
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(pruefeMails(mails, captions, f.spalten, kMailAdressen));
 
     // Both default texts: the date, time, frequency, band, RST and mode of each QSO.
     for (const bool tabelle : {false, true}) {
@@ -364,7 +398,9 @@ TEST_F(EMailTextProgramm, EveryMailCarriesTheValuesItsPlaceholdersName) {
 
 // A text an earlier version left whose placeholder cannot be told (the date's caption on the
 // number of another column, as an earlier switch moved it): it sends nothing, what can be told
-// sends its value, and the run's end names the placeholder once.
+// sends its value, and the run's end names the placeholder once. A column form typed by hand
+// with a blank or in other letters names its column; one whose number cannot be read is named
+// with the others.
 TEST_F(EMailTextProgramm, APlaceholderThatCannotBeToldSendsNothingAndIsNamed) {
   ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Alt"));
   inDruckliste(2);
@@ -372,16 +408,20 @@ TEST_F(EMailTextProgramm, APlaceholderThatCannotBeToldSendsNothingAndIsNamed) {
     w.cemailtextdatei->setChecked(false);
     w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
     w.Memo->setPlainText(
-        QStringLiteral("D <\"Datum(2)\"> C <\"CALL(1)\"> N <\"Name(19)\"> T <\"Datum(1)\">"));
+        QStringLiteral("D <\"Datum(2)\"> C <\"CALL(1)\"> N <\"Name(19)\"> T <\"Datum(1)\"> "
+                       "S <\"Name(Sp 2)\"> s <\"qth(sp3)\"> X <\"Name(Sp 123)\">"));
   });
   texts.clear();
   const std::vector<platform::MailMessage> mails = sende();
   ASSERT_EQ(mails.size(), 2u);
-  EXPECT_EQ(mails[0].text.toStdString(), "D  C QQ1AAA N Anna T 03.04.2005");
-  EXPECT_EQ(mails[1].text.toStdString(), "D  C QQ2BBB N Bernd T 14.11.1998");
+  EXPECT_EQ(mails[0].text.toStdString(), "D  C QQ1AAA N Anna T 03.04.2005 S Anna s Bonn X ");
+  EXPECT_EQ(mails[1].text.toStdString(), "D  C QQ2BBB N Bernd T 14.11.1998 S Bernd s Celle X ");
   const auto genannt = std::count_if(texts.begin(), texts.end(), [](const std::string &t) {
     return t.find("nicht zu erkennen") != std::string::npos &&
-           t.find("<\"Datum(2)\">") != std::string::npos && t.find("CALL(1)") == std::string::npos;
+           t.find("<\"Datum(2)\">") != std::string::npos &&
+           t.find("<\"Name(Sp 123)\">") != std::string::npos &&
+           t.find("CALL(1)") == std::string::npos && t.find("Sp 2") == std::string::npos &&
+           t.find("sp3") == std::string::npos;
   });
   EXPECT_EQ(genannt, 1);
 }
@@ -434,6 +474,348 @@ TEST_F(EMailTextProgramm, ACopySendsATextOfItsOwn) {
   }
   ASSERT_NO_FATAL_FAILURE(waehle("Urbild"));
   EXPECT_EQ(mails(), urbild);
+}
+
+// The logbook files an e-mail label is given instead of its dBase table: a semicolon file whose
+// first line names the same columns in another order, and an ADIF export with its tags in that
+// order, holding the same three QSOs.
+const char *const kUmgestellt[] = {"NAME",    "QTH",  "CALL", "EMAIL", "QSO_DATE",
+                                   "TIME_ON", "FREQ", "BAND", "MODE",  "RST_RCVD"};
+
+std::string umgestellteDatei(bool adif) {
+  const auto wert = [](const MailRohwerte &q, const char *spalte) {
+    for (int c = 0; c < 10; ++c)
+      if (std::strcmp(kMailSpalten[c], spalte) == 0)
+        return std::string(q.werte[c]);
+    return std::string();
+  };
+  std::string b = adif ? "Export\r\n<ADIF_VER:5>3.1.0 <EOH>\r\n" : "";
+  if (!adif) {
+    for (const char *spalte : kUmgestellt)
+      b += std::string(b.empty() ? "" : ";") + spalte;
+    b += "\r\n";
+  }
+  for (const MailRohwerte &q : kMailQsos) {
+    std::string zeile;
+    for (const char *spalte : kUmgestellt)
+      zeile += adif ? std::string("<") + spalte + ":" + std::to_string(wert(q, spalte).size()) +
+                          ">" + wert(q, spalte) + " "
+                    : std::string(zeile.empty() ? "" : ";") + wert(q, spalte);
+    b += zeile + (adif ? "<EOR>\r\n" : "\r\n");
+  }
+  return b;
+}
+
+// An e-mail label on a dBase table, its text made of every item of the placeholder menu and its
+// address from the column EMAIL, given another logbook file on the label list manager's logbook
+// page: the label itself (a text-only label without design) a semicolon file, a copy of it (with
+// a placeholder in its design) an ADIF file. The placeholder assignment moves the text's columns
+// and the address column as it moves the design's placeholders: every value of every mail is its
+// QSO's, also after a restart; the label it was copied from still sends its own.
+TEST_F(EMailTextProgramm, ALabelGivenAnotherLogbookSendsEachQsosOwnValues) {
+  struct Umzug {
+    const char *name;
+    bool adif;
+    bool design;
+    const char *kopie; // the copy that gets the file (none: the label itself)
+  } const faelle[] = {{"Selbst", false, false, nullptr}, {"Original", true, true, "Kopie"}};
+  for (const Umzug &f : faelle) {
+    SCOPED_TRACE(f.name);
+    ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, f.name, f.design, false));
+    inDruckliste(3);
+    const std::vector<std::string> captions = textAusDemMenue(true);
+    ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+
+    const std::string datei = tmp.file(std::string(f.name) + (f.adif ? ".adi" : ".txt"));
+    ASSERT_TRUE(test::writeFileBytes(datei, umgestellteDatei(f.adif)));
+    const std::string neu = f.kopie != nullptr ? f.kopie : f.name;
+    std::vector<std::string> bisher;
+    const auto seiten = textdatei(datei);
+    labelListe(
+        [&](output::TAuswahlLabel &m) {
+          if (f.kopie != nullptr) {
+            m.btnKopieren->click();
+            tippe(m.eName, f.kopie);
+            m.btnUebernahme->click();
+          }
+          ASSERT_EQ(lb::AktLabel->Name.str(), neu);
+          m.btnAendern->click();
+          m.btnLBZuordnung->click();
+        },
+        [&](QDialog &d) {
+          if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+            s->SpeedButton1->click();
+            return s->result();
+          }
+          if (auto *z = dynamic_cast<editor::Tphzuordnung *>(&d)) {
+            // Each column the label names given the column of the same name.
+            bisher = z->Listalt->Lines();
+            for (const std::string &eintrag : bisher)
+              zuordnen(*z, eintrag, rs::UpperStr(eintrag.substr(0, eintrag.find('['))));
+            z->btnendejq4->Click();
+            return z->result();
+          }
+          return seiten(d);
+        });
+    // The text's columns and the address column are listed to be assigned.
+    for (std::string &eintrag : bisher)
+      eintrag = rs::UpperStr(eintrag);
+    for (const char *spalte : {"CALL[1]", "NAME[2]", "QTH[3]", "BAND[7]", "EMAIL[10]"})
+      EXPECT_NE(std::find(bisher.begin(), bisher.end(), spalte), bisher.end())
+          << spalte << " in " << ::testing::PrintToString(bisher);
+    ASSERT_NO_FATAL_FAILURE(waehle(neu));
+    ASSERT_EQ(lb::AktLabel->Logbuch.Datei.str(), datei);
+    inDruckliste(3);
+    ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+    if (f.kopie != nullptr) {
+      SCOPED_TRACE("the label copied");
+      ASSERT_NO_FATAL_FAILURE(waehle(f.name));
+      inDruckliste(3);
+      ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+    }
+    SCOPED_TRACE("restarted");
+    ASSERT_NO_FATAL_FAILURE(neuGestartet(neu));
+    inDruckliste(3);
+    ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+  }
+}
+
+// Labels that share one e-mail text record, as copies made by earlier versions left them: the
+// text mended on one of them becomes its own, and the other keeps sending what its text says,
+// also after a restart; deleting a label that shares the text leaves it to the others.
+TEST_F(EMailTextProgramm, MendingOneOfLabelsSharingATextLeavesTheOthersMails) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Erst"));
+  inDruckliste(3);
+  const std::vector<std::string> captions = textAusDemMenue(true);
+  const int32_t textNr = lb::AktLabel->TextNr;
+  ASSERT_GT(textNr, 0);
+  // "Zweit" and "Dritt": the first label's record under another name, naming the same text, as an
+  // earlier version's copy wrote it.
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  const int32_t stream = lb::AktLabel->StreamLaenge;
+  for (const char *name : {"Zweit", "Dritt"}) {
+    ASSERT_TRUE(output::LabelExistiert(e, "G", "Erst"));
+    lb::AktLabel->Name = name;
+    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize + stream));
+    e.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+  window->FillLabelListe(true);
+
+  // A label that shares the text deleted in the label list manager.
+  ASSERT_NO_FATAL_FAILURE(waehle("Dritt"));
+  labelListe([](output::TAuswahlLabel &m) { m.btnLoeschen->click(); },
+             [](QDialog &) { return -1; });
+  const std::vector<std::string> namen = labelNames();
+  EXPECT_EQ(std::count_if(namen.begin(), namen.end(),
+                          [](const std::string &l) { return l.starts_with("Dritt ["); }),
+            0);
+
+  // The second label's text mended.
+  ASSERT_NO_FATAL_FAILURE(waehle("Zweit"));
+  const int32_t geteilt = lb::AktLabel->TextNr;
+  ASSERT_EQ(geteilt, textNr);
+  optionen([](output::TDruckeinrichtungqv4 &w) {
+    w.btnemailloeschen->click();
+    w.Memo->setPlainText(QStringLiteral("Z <\"CALL(Sp1)\"> <\"QTH(Sp3)\">"));
+  });
+  const int32_t eigener = lb::AktLabel->TextNr;
+  EXPECT_NE(eigener, textNr);
+  const auto zweit = [this] {
+    const std::vector<platform::MailMessage> mails = sende();
+    ASSERT_EQ(mails.size(), 3u);
+    for (std::size_t q = 0; q < mails.size(); ++q) {
+      EXPECT_EQ(mails[q].text.toStdString(),
+                std::string("Z ") + kMailQsos[q].werte[0] + " " + kMailQsos[q].werte[2]);
+      EXPECT_EQ(mails[q].recipientAddress.toStdString(), kMailAdressen[q]);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(zweit());
+  ASSERT_NO_FATAL_FAILURE(waehle("Erst"));
+  ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+
+  SCOPED_TRACE("restarted");
+  ASSERT_NO_FATAL_FAILURE(neuGestartet("Erst"));
+  ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+  ASSERT_NO_FATAL_FAILURE(waehle("Zweit"));
+  ASSERT_NO_FATAL_FAILURE(zweit());
+}
+
+// The calls the journal of printed QSOs holds, in key order.
+std::vector<std::string> journalCalls() {
+  std::vector<std::string> calls;
+  if (!lb::OpenPRINTED())
+    return calls;
+  rs::TIFDFile *f = lb::Dateien.PRINTED.F;
+  for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+    calls.push_back(rs::TrimStr(lb::Dateien.PRINTED.rec<lb::TGedrucktRec>()->Call.str()));
+  lb::ClosePRINTED();
+  return calls;
+}
+
+// An e-mail label made in the label assistant after a sheet format was chosen ("Etikettenblatt",
+// a format, then "EMail", "nur Text "), three QSOs, two of whose calls have an address: each of
+// those two gets a mail of its own values, only they are journaled, the third is named as not
+// sent and stays in the print list, and "Erfolgreich !" is said for the two mails alone. A label
+// that stores the sheet format beside the e-mail kind, as the assistant stored it before, mails
+// each QSO alike.
+TEST_F(EMailTextProgramm, AnEMailLabelMadeAfterASheetFormatMailsEachQsoItsOwnValues) {
+  lb::TLogbuchDefRec tabelle{};
+  ASSERT_NO_FATAL_FAILURE(logbuch(MailArt::Dbase, "Blatt", tabelle));
+  // A dBase table is known by its name's ending.
+  const std::string dbf = tmp.file("Blatt.dbf");
+  std::filesystem::rename(tabelle.Datei.str(), dbf);
+  ASSERT_TRUE(test::writeFileBytes(output::EMailAdressDatei(),
+                                   "QQ1AAA;qq1aaa@example.org\r\nQQ3CCC;qq3ccc@example.org\r\n"));
+  const auto datei = dateiImDialog(dbf);
+  const AssistentLauf lauf = assistent(
+      "MitBlatt", false, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+      [&](QDialog &d) {
+        if (const int r = fremdeTabelle(d); r >= 0)
+          return r;
+        // Page 4 of a text-only label: its print options; no question for a missing address.
+        if (auto *w = dynamic_cast<output::TDruckeinrichtungqv4 *>(&d)) {
+          w->cemailabfrage->setChecked(false);
+          w->btnendejq4->click();
+          return w->ModalResult();
+        }
+        return datei(d);
+      },
+      false, {},
+      [](output::TLabelAssi2 &s) {
+        s.btnRadioEMail->click();
+        s.remailtext->setChecked(true);
+      });
+  EXPECT_EQ(lauf.seiten,
+            (std::vector<std::string>{"LabelAssi1", "LabelAssi2", "LabelAssi3", "LabelAssi4"}));
+  ASSERT_EQ(lb::AktLabel->Name.str(), "MitBlatt");
+  EXPECT_EQ(lb::AktLabel->EMailArt, lb::emNurText);
+  EXPECT_EQ(rs::TrimStr(lb::AktLabel->Etikettenformat.str()), "");
+  EXPECT_EQ(lb::AktLabel->EMailNichtAbfragen, 1);
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("MitBlatt"));
+  inDruckliste(3);
+  ASSERT_EQ(window->qsoliste->count(), 3);
+
+  const std::vector<std::string> vorher = journalCalls();
+  const auto zweiMails = [this](const char *fall) {
+    SCOPED_TRACE(fall);
+    texts.clear();
+    const std::vector<platform::MailMessage> mails = sende();
+    ASSERT_EQ(mails.size(), 2u);
+    for (const auto &[m, q] : {std::pair{0, 0}, std::pair{1, 2}}) {
+      EXPECT_EQ(mails[m].recipientAddress.toStdString(), kMailAdressen[q]);
+      EXPECT_EQ(zeile(mails[m], "UTC:"), kMailWerte[q].at("TIME_ON"));
+      EXPECT_EQ(zeile(mails[m], "Mode:"), kMailWerte[q].at("MODE"));
+      EXPECT_EQ(zeile(mails[m], "Vielen Dank f\xFCr das QSO vom"),
+                kMailWerte[q].at("QSO_DATE") + ". TNX for QSO  " + kMailWerte[q].at("QSO_DATE") +
+                    ".");
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Erfolgreich !"), 2);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string &t) {
+                              return t.find(
+                                         "Ohne g\xFCltige EMail-Adresse nicht gesendet: QQ2BBB.") !=
+                                     std::string::npos;
+                            }),
+              1);
+    // The QSO that got no mail stays in the print list, with those that did.
+    EXPECT_EQ(window->qsoliste->count(), 3);
+  };
+  ASSERT_NO_FATAL_FAILURE(zweiMails("made by the assistant"));
+  std::vector<std::string> erwartet = vorher;
+  erwartet.insert(erwartet.end(), {"QQ1AAA", "QQ3CCC"});
+  std::sort(erwartet.begin(), erwartet.end());
+  EXPECT_EQ(journalCalls(), erwartet);
+
+  // The sheet format beside the e-mail kind, as the assistant stored it before.
+  lb::AktLabel->Etikettenformat = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+  lb::StoreAktLabel();
+  ASSERT_NO_FATAL_FAILURE(zweiMails("with the sheet format stored beside"));
+  erwartet.insert(erwartet.end(), {"QQ1AAA", "QQ3CCC"});
+  std::sort(erwartet.begin(), erwartet.end());
+  EXPECT_EQ(journalCalls(), erwartet);
+  ASSERT_NO_FATAL_FAILURE(neuGestartet("MitBlatt"));
+  EXPECT_EQ(journalCalls(), erwartet);
+  EXPECT_EQ(window->qsoliste->count(), 3);
+}
+
+// The kill after the n-th record operation on the label file or the notes file (test::filecalls
+// observer): each ends with its index file forced to the disk. Set before the child starts; the
+// observer allocates nothing.
+struct LabelSchreibKill {
+  static inline int nr = 0;
+  static inline std::atomic<int> gezaehlt{0};
+  static void beobachte(const char *was, const char *path, int result) {
+    const std::size_t l = std::strlen(path);
+    if (result < 0 || std::strcmp(was, "fsync") != 0 || std::strstr(path, "QVLABEL") == nullptr ||
+        l < 3 || std::strcmp(path + l - 3, ".IX") != 0)
+      return;
+    if (gezaehlt.fetch_add(1) + 1 == nr)
+      ::kill(::getpid(), SIGKILL);
+  }
+};
+
+// A kill after any record written while a text that two labels share is mended: at the next start
+// the label mended names the shared text, or a text of its own that holds the mended text whole;
+// the other label's text is as it was.
+TEST_F(EMailTextProgramm, AKillAtAnyWriteOfTheMendLeavesTheSharedTextOrTheOwnWhole) {
+  const std::string alt = "A <\"CALL(Sp1)\">", neu = "B <\"QTH(Sp3)\"> <\"CALL(Sp1)\">";
+  // A pair of labels for each kill, sharing one text as an earlier version's copy left them.
+  constexpr int kPaare = 6;
+  std::vector<int32_t> geteilt;
+  for (int n = 1; n <= kPaare; ++n) {
+    const std::string erst = "E" + std::to_string(n);
+    test::KartenLabel("G", erst).EMailArt = lb::emNurText;
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern({}));
+    geteilt.push_back(output::LegeLabelNotizAn(alt));
+    ASSERT_GT(geteilt.back(), 0);
+    lb::AktLabel->TextNr = geteilt.back();
+    lb::StoreAktLabel();
+    lb::AktLabel->Name = "Z" + std::to_string(n);
+    lb::Dateien.QVLABELS.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+    lb::Dateien.QVLABELS.F->AddRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
+  quit();
+  const std::string fertig = tmp.file("fertig");
+  int n = 0;
+  while (!test::fileExists(fertig)) {
+    ASSERT_LT(++n, kPaare) << "more writes than pairs";
+    LabelSchreibKill::nr = n;
+    LabelSchreibKill::gezaehlt = 0;
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      waehle("Z" + std::to_string(n));
+      // The observer of the file calls is the only way to stop the process right after a write
+      // was forced to the disk.
+      test::filecalls::ObserveFileCalls(LabelSchreibKill::beobachte);
+      optionen([&neu](output::TDruckeinrichtungqv4 &w) {
+        w.Memo->setPlainText(QString::fromLatin1(neu.c_str()));
+      });
+      test::filecalls::ObserveFileCalls(nullptr);
+      (void)test::writeFileBytes(fertig, "");
+      ::kill(::getpid(), SIGKILL);
+    }));
+  }
+  start();
+  // The text of the stored label of that name, and its number.
+  const auto gespeichert = [](const std::string &name) {
+    EXPECT_TRUE(output::LabelExistiert(lb::Dateien.QVLABELS, "G", name)) << name;
+    const int32_t nr = lb::AktLabel->TextNr;
+    return std::make_pair(nr, output::LiesLabelNotiz());
+  };
+  bool eigener = false;
+  for (int k = 1; k <= n; ++k) {
+    SCOPED_TRACE(k);
+    const int32_t g = geteilt[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(gespeichert("E" + std::to_string(k)), std::make_pair(g, alt));
+    const auto [nr, text] = gespeichert("Z" + std::to_string(k));
+    EXPECT_EQ(text, nr == g ? alt : neu);
+    eigener = eigener || nr != g;
+  }
+  // The run that was not killed mended the label's own text.
+  EXPECT_TRUE(eigener);
 }
 
 } // namespace

@@ -145,7 +145,8 @@ TEST_F(HauptWinTest, FirstStartMakesTheDataDirectoryFromTheSeed) {
 
   // The second start copies nothing: a page removed from the data directory stays away.
   fs::remove(dataDir() + "help/300060001.html");
-  EXPECT_FALSE(RichteErstesDatenverzeichnisEin(EigenesProgrammVerzeichnis(), SeedVerzeichnis));
+  EXPECT_EQ(RichteErstesDatenverzeichnisEin(EigenesProgrammVerzeichnis(), SeedVerzeichnis),
+            Ersteinrichtung::Keine);
   start();
   EXPECT_FALSE(window->Closed());
   EXPECT_FALSE(fs::exists(dataDir() + "help/300060001.html"));

@@ -7,8 +7,11 @@
 // older binary logbooks (kind 5), each in a folder of its own.
 
 #include "editor/befehl.h"
+#include "editor/phzuordg.h"
 #include "eigenedaten_fixture.h"
 #include "import/buildlogbuchdef.h"
+#include "import/importassi.h"
+#include "import/importassi_fixture.h"
 #include "import/logbuchwahl.h"
 #include "logbook/keys.h"
 #include "logbook/logbook_fixture.h"
@@ -20,6 +23,7 @@
 #include "output/oeffnelabel.h"
 #include "recordstore/dates.h"
 
+#include <QApplication>
 #include <QRadioButton>
 #include <QTreeWidgetItem>
 
@@ -71,14 +75,16 @@ protected:
   };
 
   // The whole assistant for a new label of group "T": its name on page 1, the sheet (or the
-  // card) on page 2, page 3 does what the road asks (`anderes` answers the windows it opens), on
-  // page 4 the mask editor (`imEditor` does what the user does there, saving included), closed,
-  // then "Ende". Started from the menu "Neu (Assistent)", or with `befehl` from the label
-  // command's "ein neues Etikett/Karte erstellen".
+  // card) on page 2 (`seite2` then does what else the user does there), page 3 does what the
+  // road asks (`anderes` answers the windows it opens), on page 4 the mask editor (`imEditor`
+  // does what the user does there, saving included), closed, then "Ende". Started from the menu
+  // "Neu (Assistent)", or with `befehl` from the label command's "ein neues Etikett/Karte
+  // erstellen".
   AssistentLauf assistent(const std::string &name, bool karte,
                           const std::function<void(output::TLabelAssi3 &)> &seite3,
                           const std::function<int(QDialog &)> &anderes, bool befehl = false,
-                          const std::function<void(editor::TMaskenEditorqv4 &)> &imEditor = {}) {
+                          const std::function<void(editor::TMaskenEditorqv4 &)> &imEditor = {},
+                          const std::function<void(output::TLabelAssi2 &)> &seite2 = {}) {
     AssistentLauf lauf;
     onModal = [&](QDialog &d) {
       if (const int r = nachText(d); r >= 0)
@@ -99,6 +105,8 @@ protected:
         if (karte)
           s->btnRadioKarte->click();
         s->btnZuordnen->click();
+        if (seite2)
+          seite2(*s);
         s->btnweiterjq4->Click();
         return s->ModalResult();
       }
@@ -184,6 +192,92 @@ protected:
       m->btnUebernahme->click();
       m->btnendejq4->Click();
       return m->ModalResult();
+    };
+    menu("MenueLabelLabelListe");
+    onModal = nullptr;
+  }
+
+  // The logbook page's "Logbuch-Datei": the file named in the file dialog; for a text file
+  // "anderes Logbuchprogramm" and the import assistant with the column names from the first
+  // line (delimited by ';'), for an ADIF file (".adi") "ADIF".
+  std::function<int(QDialog &)> textdatei(const std::string &datei) {
+    using namespace quivel::import::assitest;
+    // The file dialog cannot be answered offscreen: the hook names the file as a user would.
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+    const bool adif =
+        QString::fromStdString(datei).endsWith(QStringLiteral(".adi"), Qt::CaseInsensitive);
+    auto assi = std::make_shared<AssiDriver>();
+    assi->step1 = [](import::TImportAssi1 &s) {
+      s.eErsteZeile->setText("2");
+      return press(s, Nav::Weiter);
+    };
+    assi->step2a = [](import::TImportAssi2a &s) {
+      s.eSemikolon->setChecked(true);
+      return press(s, Nav::Weiter);
+    };
+    assi->step3a = [](import::TImportAssi3a &s) {
+      s.eErste->setChecked(true);
+      s.eErsteClick();
+      return press(s, Nav::Ende);
+    };
+    return [assi, adif](QDialog &d) -> int {
+      if (auto *frage = dynamic_cast<import::TLogbuchFrage *>(&d)) {
+        if (adif)
+          frage->eADIF->setChecked(true);
+        return platform::mrOk;
+      }
+      if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
+        return assi->answer(assi->step1, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
+        return assi->answer(assi->step2a, *s);
+      if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
+        return assi->answer(assi->step3a, *s);
+      return -1;
+    };
+  }
+
+  // The placeholder `feld` ("caption[n]" of the "bisher" list) given the line of the new
+  // logbook's field list that begins with `zeile` (upper case compared), as the user drags it in
+  // the assignment window.
+  static void zuordnen(editor::Tphzuordnung &z, const std::string &feld, const std::string &zeile) {
+    z.show();
+    QApplication::processEvents();
+    const std::vector<std::string> alt = z.Listalt->Lines();
+    const std::vector<std::string> neu = z.Listneu->Lines();
+    const auto a = std::find(alt.begin(), alt.end(), feld);
+    const auto n = std::find_if(neu.begin(), neu.end(), [&zeile](const std::string &l) {
+      return rs::UpperStr(l).rfind(zeile, 0) == 0;
+    });
+    ASSERT_NE(a, alt.end()) << feld << " in " << ::testing::PrintToString(alt);
+    ASSERT_NE(n, neu.end()) << zeile << " in " << ::testing::PrintToString(neu);
+    z.Listalt->setCurrentRow(static_cast<int>(a - alt.begin()));
+    const QRect r = z.Listneu->visualItemRect(z.Listneu->item(static_cast<int>(n - neu.begin())));
+    const QPoint c = z.Listneu->viewport()->mapTo(z.Listneu, r.center());
+    bool annehmen = false;
+    z.ListneuDragOver(z.Listneu, z.Listalt, c.x(), c.y(), platform::dsDragMove, annehmen);
+    ASSERT_TRUE(annehmen);
+    z.ListneuDragDrop(z.Listneu, z.Listalt, c.x(), c.y());
+  }
+
+  // "Label-Liste": the manager does what the road asks, then closes; its other windows are
+  // answered by `anderes`.
+  void labelListe(const std::function<void(output::TAuswahlLabel &)> &tue,
+                  const std::function<int(QDialog &)> &anderes) {
+    onModal = [&](QDialog &d) {
+      if (const int r = nachText(d); r >= 0)
+        return r;
+      if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
+        tue(*m);
+        m->btnendejq4->Click();
+        return m->ModalResult();
+      }
+      if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
+        return standardBlatt(*s);
+      return anderes(d);
     };
     menu("MenueLabelLabelListe");
     onModal = nullptr;

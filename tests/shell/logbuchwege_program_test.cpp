@@ -47,42 +47,6 @@ protected:
     return liste->result();
   }
 
-  // The logbook page's "Logbuch-Datei": the file named in the file dialog, "anderes
-  // Logbuchprogramm", the import assistant with the column names from the first line.
-  std::function<int(QDialog &)> textdatei(const std::string &datei) {
-    // The file dialog cannot be answered offscreen: the hook names the file as a user would.
-    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
-                                                 std::string &chosen) {
-      chosen = datei;
-      return true;
-    };
-    auto assi = std::make_shared<AssiDriver>();
-    assi->step1 = [](import::TImportAssi1 &s) {
-      s.eErsteZeile->setText("2");
-      return press(s, Nav::Weiter);
-    };
-    assi->step2a = [](import::TImportAssi2a &s) {
-      s.eSemikolon->setChecked(true);
-      return press(s, Nav::Weiter);
-    };
-    assi->step3a = [](import::TImportAssi3a &s) {
-      s.eErste->setChecked(true);
-      s.eErsteClick();
-      return press(s, Nav::Ende);
-    };
-    return [assi](QDialog &d) -> int {
-      if (dynamic_cast<import::TLogbuchFrage *>(&d) != nullptr)
-        return platform::mrOk;
-      if (auto *s = dynamic_cast<import::TImportAssi1 *>(&d))
-        return assi->answer(assi->step1, *s);
-      if (auto *s = dynamic_cast<import::TImportAssi2a *>(&d))
-        return assi->answer(assi->step2a, *s);
-      if (auto *s = dynamic_cast<import::TImportAssi3a *>(&d))
-        return assi->answer(assi->step3a, *s);
-      return -1;
-    };
-  }
-
   // The label command's "vorhandenes Etikett/Karte zum Ausdruck auswählen", or the menu's
   // "Zum Druck auswählen" (befehl false): the label of that name chosen in the label chooser.
   void labelbefehl(const std::string &name, bool befehl = true) {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QString>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,15 +67,18 @@ private:
 
 // The kill of a copy (test::filecalls observer): the process ends at the n-th call of its kind on
 // a file below the folder: "open", a file made; "fsync", a file forced to the disk (folders are
-// forced too and do not count). Set before the child starts; the observer allocates nothing.
+// forced too and do not count); "rename", a file named. Set before the child starts; the
+// observer allocates nothing. Held (halten): the process stops there instead, says so
+// (angehalten) and waits for its kill, so that the test can start the program beside it.
 struct KopieKill {
   static inline char ordner[4096] = {};
   static inline char aufgeloest[4096] = {}; // the same as the system resolves its links
   static inline const char *call = "";
   static inline int nr = 0;
   static inline std::atomic<int> gezaehlt{0};
+  static inline int halt[2] = {-1, -1}; // the pipe a held process says so on
 
-  static void setze(const std::string &unter, const char *was, int n) {
+  static void setze(const std::string &unter, const char *was, int n, bool halten = false) {
     std::snprintf(ordner, sizeof ordner, "%s/", unter.c_str());
     std::error_code ec;
     const std::string echt = std::filesystem::weakly_canonical(unter, ec).string();
@@ -81,6 +86,18 @@ struct KopieKill {
     call = was;
     nr = n;
     gezaehlt = 0;
+    for (int &fd : halt) {
+      if (fd >= 0)
+        ::close(fd);
+      fd = -1;
+    }
+    if (halten && ::pipe2(halt, O_CLOEXEC) != 0)
+      halt[0] = halt[1] = -1;
+  }
+  // Whether the held process has got to its stop.
+  static bool angehalten() {
+    pollfd p{halt[0], POLLIN, 0};
+    return halt[0] >= 0 && ::poll(&p, 1, 0) > 0;
   }
   static void beobachte(const char *was, const char *path, int result) {
     if (result < 0 || std::strcmp(was, call) != 0 ||
@@ -90,8 +107,13 @@ struct KopieKill {
     struct stat st {};
     if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
       return;
-    if (gezaehlt.fetch_add(1) + 1 == nr)
-      ::kill(::getpid(), SIGKILL);
+    if (gezaehlt.fetch_add(1) + 1 != nr)
+      return;
+    if (halt[1] >= 0 && ::write(halt[1], "h", 1) == 1) {
+      for (;;)
+        ::pause();
+    }
+    ::kill(::getpid(), SIGKILL);
   }
 };
 

@@ -2,13 +2,15 @@
 // a "Ja" to a new data folder at the search, with a documents folder too small for the seed and
 // killed at the first, a middle and the last file of the copy, each followed by two starts after
 // room is made; the program's own seed and install folders picked at the search; a "Quivel 4"
-// holding the user's own files at a first start.
+// holding the user's own files at a first start, or some of the seed's files without the mark of
+// a copy of the program; two first starts at once; part files a power cut left.
 
 #include "controls/registry.h"
 #include "hauptwin_fixture.h"
 #include "kind_prozess.h"
 #include "neuer_datenordner.h"
 #include "ordnerwahl.h"
+#include "shell/ersteinrichtung.h"
 #include "shell/setup.h"
 #include "support/own_writes.h"
 
@@ -119,6 +121,35 @@ protected:
 
   std::string platte() const { return home + "/platte/QSL"; }
 
+  // The seed's files below the seed's folders named, as a used data folder holds them, into
+  // "Quivel 4": what a data folder still arriving from a backup or another machine holds first.
+  void seedOrdnerIn(const std::vector<std::string> &ordner) {
+    for (const auto &[name, inhalt] : seed)
+      for (const std::string &o : ordner)
+        if (name.rfind(o + "/", 0) == 0) {
+          fs::create_directories(fs::path(dataDir() + name).parent_path());
+          ASSERT_TRUE(test::writeFileBytes(dataDir() + name, inhalt));
+        }
+  }
+
+  // The question for a folder that holds some of the seed's files.
+  static std::string frageSeedteile(const std::string &ordner) {
+    return "Der Ordner \"" + ordner + "\" enth\xE4lt einen Teil der mitgelieferten Daten";
+  }
+  // What a start is told while another start makes "Quivel 4".
+  std::string andererStart() const {
+    return "Der Datenordner \"" + dataDir() +
+           "\" wird gerade von einem anderen Start des Programms angelegt. Dieser Start wird "
+           "beendet";
+  }
+  // Nothing of the messages says that a start of the program began the folder.
+  static void keinFruehererStart(const std::vector<std::string> &meldungen) {
+    for (const std::string &m : meldungen) {
+      EXPECT_EQ(m.find("fr\xFChreren Start"), std::string::npos) << m;
+      EXPECT_EQ(m.find("nicht fertig angelegt"), std::string::npos) << m;
+    }
+  }
+
   // The texts the start's messages begin with.
   std::string hinweisNichtGefunden(const std::string &ordner) const {
     return "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" + ordner + "\"";
@@ -140,20 +171,28 @@ TEST_F(NeuerDatenordner, AFullDiskLeavesNothingAndIsToldWhatToFree) {
   if (!dokumente.da())
     GTEST_SKIP() << "no file system can be mounted here";
   const std::string voll = "Auf dem Datentr\xE4ger ist nicht genug Platz frei";
+  // Where the copy failed for want of room, the same copy is not offered again until room is
+  // made: the documents folder picked after it (standing for its "Quivel 4") is refused, and the
+  // start ends saying so.
+  const std::string keinPlatz = "Im Ordner \"" + dataDir() +
+                                "\" kann kein neuer Datenordner angelegt werden. Auf dem "
+                                "Datentr\xE4ger ist daf\xFCr nicht genug Platz frei";
   struct Fall {
     const char *was;
     bool ja; // "Ja" at the search, after a cancel, where the settings name a disk not mounted
+    std::vector<std::string> picks;
     std::vector<std::string> anfaenge;
   };
   const Fall faelle[] = {
       {"a first start",
        false,
+       {home + "/Documents"},
        {"Der Datenordner \"" + dataDir() +
             "\" konnte beim Start des Programms nicht angelegt werden: " + voll,
-        hinweisNichtGefunden(rs::ProgrammPfad), "Soll der neue Datenordner \"" + dataDir() + "\"",
-        endeNichtGefunden()}},
+        hinweisNichtGefunden(rs::ProgrammPfad), keinPlatz, endeNichtGefunden()}},
       {"\"Ja\" at the search",
        true,
+       {},
        {hinweisNichtGefunden(platte()), "Soll der neue Datenordner \"" + dataDir() + "\"",
         "Der neue Datenordner \"" + dataDir() + "\" konnte nicht angelegt werden: " + voll,
         endeNichtGefunden()}},
@@ -164,7 +203,12 @@ TEST_F(NeuerDatenordner, AFullDiskLeavesNothingAndIsToldWhatToFree) {
     ASSERT_TRUE(dokumente.wachse(halb));
     einstellung(f.ja ? platte() : "");
     const std::string vorher = test::readFileBytes(controls::UserRegistryFile());
+    picks.assign(f.picks.begin(), f.picks.end());
     const auto meldungen = neuerStart({f.ja});
+    EXPECT_TRUE(picks.empty());
+    if (!f.ja) {
+      EXPECT_NE(meldungen.back().find(keinPlatz), std::string::npos) << meldungen.back();
+    }
     meldungenBeginnen(meldungen, f.anfaenge);
     const std::string &fehler = meldungen[f.ja ? 2 : 0];
     EXPECT_NE(fehler.find("Geben Sie auf diesem Datentr\xE4ger mindestens "), std::string::npos)
@@ -184,52 +228,51 @@ TEST_F(NeuerDatenordner, AFullDiskLeavesNothingAndIsToldWhatToFree) {
   }
 }
 
-// A copy killed at its first, a middle and its last file (and one an earlier version left cut
-// short under the file's own name): no start takes the folder for data; the next start finishes
-// it from the seed, every file not whole written anew, and says so.
+// A copy killed at its first, a middle and its last file (the copy's mark is its first): no
+// start takes the folder for data; the next start finishes it from the seed, every file not whole
+// written anew, and says so. Killed once KEVA1001.DAT has its name, the folder is the data, and
+// the next start runs on it without a word, the copy's mark gone.
 TEST_F(NeuerDatenordner, ACopyCutShortIsFinishedByTheNextStartAndSaysSo) {
   const int dateien = static_cast<int>(seed.size());
   struct Fall {
     const char *was;
     bool ja;
-    const char *call; // where the child is killed (KopieKill); nullptr: a cut file of old
+    const char *call; // where the child is killed (KopieKill)
     int nr;
   };
   const Fall faelle[] = {
       {"a first start killed at its first file", false, "open", 1},
       {"a first start killed at a middle file", false, "fsync", dateien / 2},
-      {"a first start killed at its last file", false, "fsync", dateien},
-      {"a first start of an earlier version cut short", false, nullptr, 0},
+      {"a first start killed at its last file", false, "fsync", dateien + 1},
+      {"a first start killed at the naming of KEVA1001.DAT", false, "rename", dateien + 1},
       {"\"Ja\" killed at its first file", true, "open", 1},
       {"\"Ja\" killed at a middle file", true, "fsync", dateien / 2},
-      {"\"Ja\" killed at its last file", true, "fsync", dateien},
+      {"\"Ja\" killed at its last file", true, "fsync", dateien + 1},
   };
-  const std::string cut = "QVLABELV.DAT";
-  ASSERT_GT(seed.at(cut).size(), 4096u * 7);
   for (const Fall &f : faelle) {
     SCOPED_TRACE(f.was);
     ohneDatenordner();
     einstellung(f.ja ? platte() : "");
-    if (f.call != nullptr) {
-      KopieKill::setze(home + "/Documents/Quivel 4", f.call, f.nr);
-      ASSERT_NO_FATAL_FAILURE(ImKind([&] {
-        // The observer of the file calls is the only way to stop the process inside the copy.
-        test::filecalls::ObserveFileCalls(KopieKill::beobachte);
-        neuerStart({true});
-      }));
-    } else {
-      // The seed's files but the marker, one of them cut where its copy stopped.
-      for (const auto &[name, inhalt] : seed)
-        if (name != "KEVA1001.DAT") {
-          fs::create_directories(fs::path(dataDir() + name).parent_path());
-          ASSERT_TRUE(test::writeFileBytes(dataDir() + name,
-                                           name == cut ? inhalt.substr(0, 4096 * 7) : inhalt));
-        }
+    KopieKill::setze(home + "/Documents/Quivel 4", f.call, f.nr);
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      // The observer of the file calls is the only way to stop the process inside the copy.
+      test::filecalls::ObserveFileCalls(KopieKill::beobachte);
+      neuerStart({true});
+    }));
+    const std::string fertig = "Der Datenordner \"" + dataDir() + "\" wurde ";
+    if (std::strcmp(f.call, "rename") == 0) {
+      // The data whole, beside the mark of its copy.
+      EXPECT_TRUE(fs::exists(dataDir() + AnlageMarke));
+      auto ohneMarke = DateienUnter(dataDir());
+      ohneMarke.erase(AnlageMarke);
+      EXPECT_TRUE(ohneMarke == seed);
+      zweiStarts({}, {});
+      EXPECT_FALSE(fs::exists(dataDir() + AnlageMarke));
+      continue;
     }
     // What the copy left is no data folder.
     EXPECT_FALSE(fs::exists(dataDir() + "KEVA1001.DAT"));
     ASSERT_FALSE(unterschied(DateienUnter(dataDir())).empty());
-    const std::string fertig = "Der Datenordner \"" + dataDir() + "\" wurde ";
     zweiStarts({true}, f.ja ? std::vector<std::string>{hinweisNichtGefunden(platte()),
                                                        fertig + "nicht fertig angelegt. Soll er "
                                                                 "aus den mitgelieferten Daten "
@@ -342,6 +385,253 @@ TEST_F(NeuerDatenordner, TheProgramsFoldersAndTheUsersFilesAreNeverADataFolder) 
                 std::string::npos)
           << meldungen.back();
     }
+  }
+}
+
+// A "Quivel 4" holding only the seed's files a used data folder holds too (its help pages and
+// formats, the first to arrive from a backup or another machine), or the seed's files an earlier
+// version left cut short, without the mark of a copy of the program: no start says that a start
+// of the program began it or writes into it unasked, with or without a settings line naming it.
+// Each answer of the question is tried, where the folder is picked and after the choice was
+// cancelled: "Nein" leaves nothing written; "Ja" adds the missing files and keeps the user's
+// byte for byte, and the start after runs on the folder without a word.
+TEST_F(NeuerDatenordner, TheSeedsFilesWithoutTheMarkOfACopyAreTheUsersAndAsked) {
+  const std::string beendet = " Mit \"Nein\" wird das Programm beendet.";
+  struct Fall {
+    const char *was;
+    bool zeile;     // the settings name "Quivel 4"
+    bool alteKopie; // the seed's files but KEVA1001.DAT, one cut short, as an earlier version
+                    // left its copy; else help/ and etc/ of a used data folder
+    std::vector<std::string> picks;
+    std::deque<bool> ja;
+    std::vector<std::string> anfaenge;
+    int beendet; // the question that says "Nein" ends the program (the one after a cancel)
+    bool laeuft;
+  };
+  const std::string q4 = dataDir();
+  const Fall faelle[] = {
+      {"no settings line, cancelled, \"Nein\"",
+       false,
+       false,
+       {},
+       {false},
+       {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(q4), endeNichtGefunden()},
+       1,
+       false},
+      {"no settings line, cancelled, \"Ja\"",
+       false,
+       false,
+       {},
+       {true},
+       {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(q4)},
+       1,
+       true},
+      {"the settings name it, picked, \"Nein\" twice",
+       true,
+       false,
+       {q4},
+       {false, false},
+       {hinweisNichtGefunden(q4), frageSeedteile(q4), frageSeedteile(q4), endeNichtGefunden()},
+       2,
+       false},
+      {"the settings name it, picked, \"Ja\"",
+       true,
+       false,
+       {q4},
+       {true},
+       {hinweisNichtGefunden(q4), frageSeedteile(q4)},
+       -1,
+       true},
+      {"an earlier version's copy cut short, cancelled, \"Nein\"",
+       false,
+       true,
+       {},
+       {false},
+       {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(q4), endeNichtGefunden()},
+       1,
+       false},
+  };
+  const std::string cut = "QVLABELV.DAT";
+  ASSERT_GT(seed.at(cut).size(), 4096u * 7);
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    if (f.alteKopie) {
+      for (const auto &[name, inhalt] : seed)
+        if (name != "KEVA1001.DAT") {
+          fs::create_directories(fs::path(dataDir() + name).parent_path());
+          ASSERT_TRUE(test::writeFileBytes(dataDir() + name,
+                                           name == cut ? inhalt.substr(0, 4096 * 7) : inhalt));
+        }
+    } else {
+      ASSERT_NO_FATAL_FAILURE(seedOrdnerIn({"help", "etc"}));
+    }
+    einstellung(f.zeile ? q4 : "");
+    const auto vorher = DateienUnter(dataDir());
+    ASSERT_GT(vorher.size(), 3u);
+    const std::string zeile = test::readFileBytes(controls::UserRegistryFile());
+    picks.assign(f.picks.begin(), f.picks.end());
+    std::vector<std::string> meldungen;
+    std::vector<std::string> geschrieben;
+    {
+      // Every write into the documents folder's "Quivel 4", also of a file removed again.
+      test::OwnWrites schreiben({home + "/Documents"}, "");
+      meldungen = neuerStart(f.ja);
+      geschrieben = schreiben.take();
+    }
+    EXPECT_TRUE(picks.empty());
+    meldungenBeginnen(meldungen, f.anfaenge);
+    keinFruehererStart(meldungen);
+    for (std::size_t i = 0; i < meldungen.size(); ++i)
+      EXPECT_EQ(meldungen[i].ends_with(beendet), static_cast<int>(i) == f.beendet) << meldungen[i];
+    EXPECT_EQ(window->Closed(), !f.laeuft);
+    if (!f.laeuft) {
+      quit();
+      EXPECT_EQ(geschrieben, std::vector<std::string>{});
+      EXPECT_TRUE(DateienUnter(dataDir()) == vorher);
+      EXPECT_EQ(test::readFileBytes(controls::UserRegistryFile()), zeile);
+      continue;
+    }
+    EXPECT_EQ(rs::DatenPfad, q4);
+    // The user's files as they were; the rest the seed's.
+    EXPECT_TRUE(beimLauf == seed) << ::testing::PrintToString(unterschied(beimLauf));
+    for (const std::string &datei : geschrieben)
+      EXPECT_EQ(vorher.count(fs::relative(datei, q4).string()), 0u) << datei;
+    quit();
+    SCOPED_TRACE("the start after");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    EXPECT_EQ(fs::path(rs::DatenPfad).lexically_normal(), fs::path(q4));
+    quit();
+  }
+}
+
+// The icon double-clicked at the first start: a second first start while the first is held in
+// its copy is told that another start makes the data folder and ends, and so is a start that
+// looks for its data and is offered "Quivel 4"; neither writes, removes or names anything. The
+// first start killed there leaves a copy the next start finishes.
+TEST_F(NeuerDatenordner, OneCopyIntoAFolderAtATime) {
+  ohneDatenordner();
+  einstellung("");
+  std::map<std::string, std::string> gehalten;
+  bool gelaufen = false;
+  // The first start holds after the mark and two files, each forced to the disk.
+  KopieKill::setze(home + "/Documents/Quivel 4", "fsync", 3, true);
+  ASSERT_NO_FATAL_FAILURE(ImKind(
+      [&] {
+        // The observer of the file calls is the only way to hold the process inside the copy.
+        test::filecalls::ObserveFileCalls(KopieKill::beobachte);
+        neuerStart({true});
+      },
+      [&] {
+        if (gelaufen || !KopieKill::angehalten())
+          return gelaufen;
+        gelaufen = true;
+        gehalten = DateienUnter(dataDir());
+        EXPECT_TRUE(gehalten.count(AnlageMarke) == 1) << ::testing::PrintToString(gehalten);
+        {
+          SCOPED_TRACE("a second first start");
+          test::OwnWrites schreiben({home + "/Documents"}, "");
+          const auto meldungen = neuerStart();
+          meldungenBeginnen(meldungen, {andererStart()});
+          EXPECT_TRUE(window->Closed());
+          quit();
+          EXPECT_EQ(schreiben.take(), std::vector<std::string>{});
+          EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+        }
+        {
+          SCOPED_TRACE("a start that looks for its data");
+          einstellung(platte());
+          const std::string zeile = test::readFileBytes(controls::UserRegistryFile());
+          picks = {home + "/Documents"};
+          test::OwnWrites schreiben({home + "/Documents"}, "");
+          const auto meldungen = neuerStart({true});
+          meldungenBeginnen(meldungen, {hinweisNichtGefunden(platte()),
+                                        "Der Ordner \"" + dataDir() +
+                                            "\" wird gerade von einem anderen Start des "
+                                            "Programms als Datenordner angelegt.",
+                                        endeNichtGefunden()});
+          EXPECT_NE(meldungen.back().find("\"" + dataDir() +
+                                          "\" wird gerade von einem anderen Start des Programms "
+                                          "als Datenordner angelegt"),
+                    std::string::npos)
+              << meldungen.back();
+          EXPECT_TRUE(window->Closed());
+          quit();
+          EXPECT_EQ(schreiben.take(), std::vector<std::string>{});
+          EXPECT_EQ(test::readFileBytes(controls::UserRegistryFile()), zeile);
+          einstellung("");
+        }
+        EXPECT_TRUE(DateienUnter(dataDir()) == gehalten);
+        return true;
+      }));
+  ASSERT_TRUE(gelaufen);
+  EXPECT_TRUE(DateienUnter(dataDir()) == gehalten);
+  zweiStarts({true}, {"Der Datenordner \"" + dataDir() +
+                      "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt."});
+}
+
+// A part file named after a seed file is the program's own whatever it holds: where a power cut
+// left one of zeros, or of its data and then zeros, the folder is finished (a copy of the program
+// began it: its mark, or nothing but part files) or offered (the seed's files without the mark),
+// never shut out, and the start after runs on it without a word.
+TEST_F(NeuerDatenordner, APartFileAPowerCutLeftIsNeverALockout) {
+  // A copy killed after the mark and three files, the third forced to the disk under its part
+  // name (a data file's index); kept aside for each row.
+  ohneDatenordner();
+  einstellung("");
+  KopieKill::setze(home + "/Documents/Quivel 4", "fsync", 4);
+  ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+    // The observer of the file calls is the only way to stop the process inside the copy.
+    test::filecalls::ObserveFileCalls(KopieKill::beobachte);
+    neuerStart({true});
+  }));
+  const auto getoetet = DateienUnter(dataDir());
+  std::string teil;
+  for (const auto &[name, inhalt] : getoetet)
+    if (name.ends_with(".neu"))
+      teil = name;
+  ASSERT_TRUE(getoetet.count(AnlageMarke) == 1) << ::testing::PrintToString(getoetet);
+  ASSERT_EQ(seed.count(teil.substr(0, teil.size() - 4)), 1u) << teil;
+  const std::string von = teil.substr(0, teil.size() - 4);
+  ASSERT_GT(seed.at(von).size(), 8u);
+
+  const std::string fertig = "Der Datenordner \"" + dataDir() +
+                             "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt.";
+  struct Fall {
+    const char *was;
+    bool marke;    // the killed copy (its mark, two files, the part file); else no mark
+    bool seedteil; // without the mark: help/ of a used data folder beside the part file
+    bool daten;    // the part file holds the first half of its data, then zeros
+    std::vector<std::string> anfaenge;
+  };
+  const Fall faelle[] = {
+      {"the copy's part file of zeros", true, false, false, {fertig}},
+      {"the copy's part file of data then zeros", true, false, true, {fertig}},
+      {"a part file of zeros beside the seed's files, no mark",
+       false,
+       true,
+       false,
+       {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(dataDir())}},
+      {"only a part file of data then zeros, no mark", false, false, true, {fertig}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    if (f.marke) {
+      for (const auto &[name, inhalt] : getoetet) {
+        fs::create_directories(fs::path(dataDir() + name).parent_path());
+        ASSERT_TRUE(test::writeFileBytes(dataDir() + name, inhalt));
+      }
+    } else if (f.seedteil) {
+      ASSERT_NO_FATAL_FAILURE(seedOrdnerIn({"help"}));
+    }
+    const std::string &daten = seed.at(von);
+    const std::size_t halb = f.daten ? daten.size() / 2 : 0;
+    fs::create_directories(dataDir());
+    ASSERT_TRUE(test::writeFileBytes(dataDir() + teil, daten.substr(0, halb) +
+                                                           std::string(daten.size() - halb, '\0')));
+    zweiStarts({true}, f.anfaenge);
   }
 }
 

@@ -286,26 +286,6 @@ protected:
     };
   }
 
-  // "Label-Liste": the manager does what the road asks, then closes; its other windows are
-  // answered by `anderes`.
-  void labelListe(const std::function<void(output::TAuswahlLabel &)> &tue,
-                  const std::function<int(QDialog &)> &anderes) {
-    onModal = [&](QDialog &d) {
-      if (const int r = nachText(d); r >= 0)
-        return r;
-      if (auto *m = dynamic_cast<output::TAuswahlLabel *>(&d)) {
-        tue(*m);
-        m->btnendejq4->Click();
-        return m->ModalResult();
-      }
-      if (auto *s = dynamic_cast<output::TEtikettenWin *>(&d))
-        return standardBlatt(*s);
-      return anderes(d);
-    };
-    menu("MenueLabelLabelListe");
-    onModal = nullptr;
-  }
-
   std::string dateiA, dateiB, exportDatei;
 };
 
