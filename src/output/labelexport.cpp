@@ -61,7 +61,8 @@ bool hatFolgedatensaetze(const lb::TLabelRec &label) {
     e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, folge));
     return rs::IfdErrorClass == 0;
   };
-  const bool gefunden = gibt(1) || (label.StagedChain != 0 && gibt(lb::StagedFolge(1)));
+  const bool gefunden =
+      gibt(1) || (label.StagedChain == lb::StagedChainSwitched && gibt(lb::StagedFolge(1)));
   e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
   return gefunden;
 }
