@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -618,15 +619,21 @@ bool OpenQVLABELS() {
   if (OpenQVLABELB()) {
     DateiEintrag &b = Dateien.QVLABELB;
     if (b.F->RecordCount() > 0) {
+      std::vector<std::pair<std::string, std::string>> geliefert;
       for (b.F->FirstRecord(1); rs::IfdErrorClass == 0; b.F->NextRecord(1)) {
         const auto *delivered = b.rec<TLabelRec>();
         const int32_t stream = delivered->StreamLaenge;
-        if (stream < 0 || static_cast<std::size_t>(stream) > MaxShapeStream)
+        if (delivered->Folge != 0 || stream < 0 ||
+            static_cast<std::size_t>(stream) > MaxShapeStream)
           continue; // a damaged record is passed over
-        std::memset(e.Buf, 0, sizeof(TLabelRec));
-        std::memcpy(e.Buf, b.Buf, sizeof(TLabelRec));
-        e.F->SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
-        e.F->AddRecord(); // a label key that is already there is passed over
+        geliefert.emplace_back(delivered->Gruppe.str(), delivered->Name.str());
+      }
+      // Each label whole or not at all, also after a kill (the next open adds it then); one whose
+      // key the user's labels hold already is passed over with all its records.
+      for (const auto &[gruppe, name] : geliefert) {
+        LabelChain label;
+        if (ReadLabelChain(b, gruppe, name, label))
+          AddLabel(e, label, std::nullopt);
       }
       b.F->DeleteFileBlock();
     }

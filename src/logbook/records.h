@@ -140,6 +140,10 @@ inline constexpr uint8_t eAusrUnten = 0x20;
 // QVLTMPnnnn: a fixed part of 3317 bytes and the shape stream. A label longer than one record
 // goes on in continuation records of the same group and name with Folge 1, 2, ...; those carry
 // only Gruppe, Name, Folge, StreamLaenge, MaxDSNummer and their stream (every other byte 0).
+// Values of TLabelRec::StagedChain (designsave.h).
+inline constexpr uint8_t StagedChainSwitched = 1;
+inline constexpr uint8_t StagedChainPending = 2;
+
 struct TLabelRec {
   int32_t Status;                  // 0
   int32_t Nummer;                  // 4: 0 in AktLabel while the label file is empty
@@ -177,10 +181,15 @@ struct TLabelRec {
   uint8_t EMailNichtSpeichern;     // 3277
   uint8_t EMailNichtAbfragen;      // 3278
   uint8_t EMailOhneDialog;         // 3279
-  // 3280: 1 in a main record while the design's continuation records of a save stand under the
-  // sequence numbers -1, -2, ... (designsave.h); 0 everywhere else, as every earlier file has it.
+  // 3280: in a main record, StagedChainSwitched while the design's continuation records stand
+  // under the sequence numbers -1, -2, ..., StagedChainPending while the label is being added or
+  // deleted and is no label (designsave.h); 0 everywhere else, as every earlier file has it.
   uint8_t StagedChain;
-  uint8_t Reserve2[36];           // 3281
+  // 3281: in a main record, the key part (group blank-padded to 10, name to 20) of the name the
+  // label had before it was last renamed; its own while it is pending; zeros when it never was
+  // renamed, as every earlier file has it.
+  char RenamedFrom[30];
+  uint8_t Reserve2[6];            // 3311
   uint8_t Stream[MaxShapeStream]; // 3317: the shape stream
 };
 
@@ -300,11 +309,15 @@ inline constexpr std::size_t MaxLabelNotizText = 60000;
 
 // A note or e-mail text of QVLABELN and QVLABENV: 1016 bytes and the text.
 struct TLabelNotizRec {
-  int32_t Status;               // 0
-  int32_t Nummer;               // 4: key 1, an auto-number
-  uint8_t Reserve1[4];          // 8
-  int32_t Laenge;               // 12: text length
-  uint8_t Reserve2[1000];       // 16
+  int32_t Status;      // 0
+  int32_t Nummer;      // 4: key 1, an auto-number
+  uint8_t Reserve1[4]; // 8
+  int32_t Laenge;      // 12: text length
+  // 16: the key part (group blank-padded to 10, name to 20) of the label whose copy or making
+  // adds this text while that label is not finished yet (designsave.h); zeros once a label names
+  // the text, as every earlier file has it.
+  char PendingFor[30];
+  uint8_t Reserve2[970];        // 46
   char Text[MaxLabelNotizText]; // 1016
 };
 
@@ -509,6 +522,7 @@ static_assert(offsetof(TLabelRec, StreamLaenge) == 3175);
 static_assert(offsetof(TLabelRec, MaxDSNummer) == 3179);
 static_assert(offsetof(TLabelRec, Folge) == 3183);
 static_assert(offsetof(TLabelRec, StagedChain) == 3280);
+static_assert(offsetof(TLabelRec, RenamedFrom) == 3281);
 static_assert(offsetof(TLabelRec, Ausrichtung) == 3187);
 static_assert(offsetof(TLabelRec, Einzel) == 3188);
 static_assert(offsetof(TLabelRec, Querformat) == 3189);
@@ -535,7 +549,7 @@ static_assert(offsetof(TLabelRec, EMailFeld) == 3276);
 static_assert(offsetof(TLabelRec, EMailNichtSpeichern) == 3277);
 static_assert(offsetof(TLabelRec, EMailNichtAbfragen) == 3278);
 static_assert(offsetof(TLabelRec, EMailOhneDialog) == 3279);
-static_assert(offsetof(TLabelRec, Reserve2) == 3281);
+static_assert(offsetof(TLabelRec, Reserve2) == 3311);
 static_assert(offsetof(TLabelRec, Stream) == LabelRecFixedSize);
 
 static_assert(sizeof(TSetupRec) == 2296);
@@ -608,6 +622,7 @@ static_assert(offsetof(TKartenformatRec, Hoehe) == 45);
 static_assert(sizeof(TLabelNotizRec) == 61016);
 static_assert(offsetof(TLabelNotizRec, Nummer) == 4);
 static_assert(offsetof(TLabelNotizRec, Laenge) == 12);
+static_assert(offsetof(TLabelNotizRec, PendingFor) == 16);
 static_assert(offsetof(TLabelNotizRec, Text) == LabelNotizFixedSize);
 
 static_assert(sizeof(TGedrucktRec) == 217);

@@ -8,8 +8,10 @@
 #include "editor/labelstore.h"
 #include "editor/maskeditqv4.h"
 #include "logbook/catalogue.h"
+#include "logbook/designsave.h"
 #include "logbook/keys.h"
 #include "output/druckeinrichtungwin.h"
+#include "output/emailqsl.h"
 #include "output/etikettenwin.h"
 #include "output/kartenwin.h"
 #include "output/labelassi.h"
@@ -42,6 +44,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace quivel::output {
 
@@ -844,27 +847,26 @@ void TAuswahlLabel::btnUebernahmeClick() {
 
   std::string meldung;
   if (neu_ && !kopieren_) {
-    // A new label is added with its design, its e-mail text made when it has one.
+    // A new label is added with its design, and with its e-mail text when it has one: after a
+    // kill the next start finds no label, or the label with its text.
     felder(*lb::AktLabel);
     const int32_t stream = lb::AktLabel->StreamLaenge;
-    e.F->SetVarRecLength(static_cast<uint16_t>(
-        lb::LabelRecFixedSize +
-        static_cast<std::size_t>(std::clamp<int32_t>(stream, 0, lb::MaxShapeStream))));
-    e.F->AddRecord();
-    if (rs::IfdErrorClass != 0) {
-      // The buffer keeps the new label's fields; the look-up for the message must not
-      // leave another label's design in it.
-      std::vector<uint8_t> puffer(e.Buf, e.Buf + sizeof(lb::TLabelRec));
-      meldung = LabelExistiert(e, gruppe, name)
-                    ? LabelSatzMeldung(LabelSatzErgebnis::BereitsVorhanden)
-                    : LabelSatzMeldung(LabelSatzErgebnis::Speicherfehler);
-      std::memcpy(e.Buf, puffer.data(), puffer.size());
-    } else if (email != 0) {
-      const int32_t nr = CreateEMailText(email);
-      if (nr > 0 && LabelExistiert(e, gruppe, name)) {
-        lb::AktLabel->TextNr = nr;
-        putAktLabel();
-      }
+    lb::LabelChain neu;
+    neu.main.assign(
+        e.Buf, e.Buf + lb::LabelRecFixedSize +
+                   static_cast<std::size_t>(std::clamp<int32_t>(stream, 0, lb::MaxShapeStream)));
+    std::optional<std::string> text;
+    if (email != 0)
+      text = GetEMailStandardText(email);
+    const lb::LabelWriteResult r = lb::AddLabel(e, neu, text);
+    if (r != lb::LabelWriteResult::Ok) {
+      // The buffer keeps the new label's fields; the look-up for the message must not leave
+      // another label's design in it.
+      meldung =
+          LabelSatzMeldung(r == lb::LabelWriteResult::Exists ? LabelSatzErgebnis::BereitsVorhanden
+                                                             : LabelSatzErgebnis::Speicherfehler);
+      e.F->ClearRecord();
+      std::memcpy(e.Buf, neu.main.data(), neu.main.size());
     }
   } else if (neu_) {
     // A copy takes every record of the design.

@@ -2,6 +2,7 @@
 
 #include "controls/messagewindows.h"
 #include "logbook/catalogue.h"
+#include "logbook/designsave.h"
 #include "logbook/keys.h"
 #include "logbook/records.h"
 #include "recordstore/ifd_errors.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace quivel::output {
 
@@ -48,15 +50,19 @@ bool stringsGueltig(const lb::TLabelRec &r) {
   return true;
 }
 
-// True when the label file holds a continuation record of the label (searching moves the
-// buffer: the caller restores it).
+// True when the label file holds a continuation record of the label, or its design goes on in
+// a staged chain (searching moves the buffer: the caller restores it).
 bool hatFolgedatensaetze(const lb::TLabelRec &label) {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   if (!e.isOpen())
     return false;
   const std::string gruppe = label.Gruppe.str(), name = label.Name.str();
-  e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 1));
-  const bool gefunden = rs::IfdErrorClass == 0;
+  const auto gibt = [&](int32_t folge) {
+    e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, folge));
+    return rs::IfdErrorClass == 0;
+  };
+  const bool gefunden =
+      gibt(1) || (label.StagedChain == lb::StagedChainSwitched && gibt(lb::StagedFolge(1)));
   e.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
   return gefunden;
 }
@@ -189,10 +195,13 @@ bool btnImportierenClick(QWidget *owner) {
     image.Name = NaechsterLabelName(image.Name.str(), zaehler);
   }
 
-  std::memcpy(static_cast<void *>(lb::AktLabel), &image, sizeof image);
-  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize + image.StreamLaenge));
-  e.F->AddRecord();
-  if (rs::IfdErrorClass != 0) {
+  // Added as every new label is: records another label left under the name are not taken as
+  // its own, and the marks of the exporting installation's writes go.
+  lb::LabelChain kette;
+  const auto *bytes = reinterpret_cast<const uint8_t *>(&image);
+  kette.main.assign(bytes,
+                    bytes + lb::LabelRecFixedSize + static_cast<std::size_t>(image.StreamLaenge));
+  if (lb::AddLabel(e, kette, std::nullopt) != lb::LabelWriteResult::Ok) {
     zurueck();
     meldeImportfehler("Das Label konnte nicht gespeichert werden.");
     return false;

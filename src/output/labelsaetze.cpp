@@ -2,6 +2,7 @@
 
 #include "editor/labelstore.h"
 #include "logbook/activelogbook.h"
+#include "logbook/designsave.h"
 #include "logbook/fields.h"
 #include "logbook/keys.h"
 #include "output/druckeinrichtung.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quivel::output {
@@ -36,13 +39,6 @@ std::string labelTeil(const lb::TLabelRec &r) {
   return labelTeil(r.Gruppe.str(), r.Name.str());
 }
 
-// The bytes a label record is stored with: the fixed part and the used stream.
-uint16_t satzLaenge(const lb::TLabelRec &r) {
-  const int32_t gespeichert = r.StreamLaenge; // copied out of the packed record
-  const int32_t stream = std::clamp<int32_t>(gespeichert, 0, lb::MaxShapeStream);
-  return static_cast<uint16_t>(lb::LabelRecFixedSize + static_cast<std::size_t>(stream));
-}
-
 // Reads the record of the label with that sequence number (exact key); false when none.
 bool sucheSatz(lb::DateiEintrag &file, const std::string &gruppe, const std::string &name,
                int32_t folge) {
@@ -54,17 +50,6 @@ bool sucheSatz(lb::DateiEintrag &file, const std::string &gruppe, const std::str
 void zurueckAuf(lb::DateiEintrag &file, const std::string &gruppe, const std::string &name) {
   if (!sucheSatz(file, gruppe, name, 0))
     file.F->ClearRecord();
-}
-
-// Gives the record in the buffer the new group and name and the caller's changes.
-void umschreiben(lb::DateiEintrag &file, const std::string &gruppe, const std::string &name,
-                 const LabelSatzAnpassung &anpassen) {
-  lb::TLabelRec &r = satz(file);
-  r.Gruppe = gruppe;
-  r.Name = name;
-  if (anpassen)
-    anpassen(r);
-  file.F->SetVarRecLength(satzLaenge(r));
 }
 
 } // namespace
@@ -87,34 +72,71 @@ bool LabelExistiert(lb::DateiEintrag &file, const std::string &gruppe, const std
   return file.isOpen() && sucheSatz(file, gruppe, name, 0);
 }
 
+namespace {
+
+// The chain's main record under the new group and name with the caller's changes.
+void aendereKopf(lb::DateiEintrag &file, lb::LabelChain &kette, const std::string &gruppe,
+                 const std::string &name, const LabelSatzAnpassung &anpassen) {
+  file.F->ClearRecord();
+  std::memcpy(file.Buf, kette.main.data(), kette.main.size());
+  lb::TLabelRec &r = satz(file);
+  r.Gruppe = gruppe;
+  r.Name = name;
+  if (anpassen)
+    anpassen(r);
+  std::memcpy(kette.main.data(), file.Buf, lb::LabelRecFixedSize);
+}
+
+} // namespace
+
 LabelSatzErgebnis CopyLabelSaetze(lb::DateiEintrag &file, const std::string &quelleGruppe,
                                   const std::string &quelleName, const std::string &zielGruppe,
                                   const std::string &zielName, const LabelSatzAnpassung &anpassen) {
   if (!file.isOpen())
     return LabelSatzErgebnis::Speicherfehler;
-  if (!LabelExistiert(file, quelleGruppe, quelleName)) {
+  lb::LabelChain kette;
+  if (!lb::ReadLabelChain(file, quelleGruppe, quelleName, kette)) {
     file.F->ClearRecord();
     return LabelSatzErgebnis::NichtGefunden;
   }
+  const int32_t textNr = satz(file).TextNr;
   if (LabelExistiert(file, zielGruppe, zielName)) {
     zurueckAuf(file, quelleGruppe, quelleName);
     return LabelSatzErgebnis::BereitsVorhanden;
   }
-  int32_t folge = 0;
-  for (; sucheSatz(file, quelleGruppe, quelleName, folge); ++folge) {
-    umschreiben(file, zielGruppe, zielName, anpassen);
-    file.F->AddRecord();
-    if (rs::IfdErrorClass == 0)
-      continue;
-    // Never half a copy: the copies added so far go again.
-    for (int32_t f = folge - 1; f >= 0; --f)
-      if (sucheSatz(file, zielGruppe, zielName, f))
-        file.F->DeleteRecord(0);
-    zurueckAuf(file, quelleGruppe, quelleName);
-    return LabelSatzErgebnis::Speicherfehler;
+  // The copy's notes and e-mail text are its own: mended there, they leave the original's.
+  std::optional<std::string> text;
+  if (textNr > 0) {
+    std::string gelesen;
+    switch (lb::ReadLabelText(textNr, gelesen)) {
+    case lb::LabelTextRead::Ok:
+      text = std::move(gelesen);
+      break;
+    case lb::LabelTextRead::Missing:
+      break;
+    case lb::LabelTextRead::FileFailed:
+      zurueckAuf(file, quelleGruppe, quelleName);
+      return LabelSatzErgebnis::Speicherfehler;
+    }
   }
-  zurueckAuf(file, zielGruppe, zielName);
-  return LabelSatzErgebnis::Ok;
+  aendereKopf(file, kette, zielGruppe, zielName, [&](lb::TLabelRec &r) {
+    // A number naming no record is not taken along: a text added later may get it.
+    if (!text)
+      r.TextNr = 0;
+    if (anpassen)
+      anpassen(r);
+  });
+  switch (lb::AddLabel(file, kette, text)) {
+  case lb::LabelWriteResult::Ok:
+    return LabelSatzErgebnis::Ok;
+  case lb::LabelWriteResult::Exists:
+    zurueckAuf(file, quelleGruppe, quelleName);
+    return LabelSatzErgebnis::BereitsVorhanden;
+  case lb::LabelWriteResult::Failed:
+    break;
+  }
+  zurueckAuf(file, quelleGruppe, quelleName);
+  return LabelSatzErgebnis::Speicherfehler;
 }
 
 LabelSatzErgebnis RenameLabelSaetze(lb::DateiEintrag &file, const std::string &alteGruppe,
@@ -123,43 +145,24 @@ LabelSatzErgebnis RenameLabelSaetze(lb::DateiEintrag &file, const std::string &a
                                     const LabelSatzAnpassung &anpassen) {
   if (!file.isOpen())
     return LabelSatzErgebnis::Speicherfehler;
-  if (!LabelExistiert(file, alteGruppe, alterName)) {
+  lb::LabelChain kette;
+  if (!lb::ReadLabelChain(file, alteGruppe, alterName, kette)) {
     file.F->ClearRecord();
     return LabelSatzErgebnis::NichtGefunden;
   }
-  // ShortStrings cut what does not fit; compare what the records will hold.
-  lb::TLabelRec probe{};
-  probe.Gruppe = neueGruppe;
-  probe.Name = neuerName;
-  const bool gleicherSchluessel = labelTeil(probe) == labelTeil(alteGruppe, alterName);
-  if (!gleicherSchluessel && LabelExistiert(file, neueGruppe, neuerName)) {
-    zurueckAuf(file, alteGruppe, alterName);
-    return LabelSatzErgebnis::BereitsVorhanden;
+  aendereKopf(file, kette, neueGruppe, neuerName, anpassen);
+  LabelSatzErgebnis ergebnis = LabelSatzErgebnis::Speicherfehler;
+  switch (lb::MoveLabel(file, alteGruppe, alterName, kette)) {
+  case lb::LabelWriteResult::Ok:
+    return LabelSatzErgebnis::Ok;
+  case lb::LabelWriteResult::Exists:
+    ergebnis = LabelSatzErgebnis::BereitsVorhanden;
+    break;
+  case lb::LabelWriteResult::Failed:
+    break;
   }
-  // The stored bytes of each record renamed so far, to put back when a later one fails.
-  std::vector<std::vector<uint8_t>> vorher;
-  const auto *puffer = reinterpret_cast<const uint8_t *>(&satz(file));
-  for (int32_t folge = 0; sucheSatz(file, alteGruppe, alterName, folge); ++folge) {
-    const uint16_t laenge = satzLaenge(satz(file));
-    vorher.emplace_back(puffer, puffer + laenge);
-    umschreiben(file, neueGruppe, neuerName, anpassen);
-    file.F->PutRecord();
-    if (rs::IfdErrorClass == 0)
-      continue;
-    vorher.pop_back(); // that one was not stored
-    for (auto f = static_cast<int32_t>(vorher.size()) - 1; f >= 0; --f) {
-      if (!sucheSatz(file, neueGruppe, neuerName, f))
-        continue;
-      const std::vector<uint8_t> &alt = vorher[static_cast<std::size_t>(f)];
-      std::memcpy(&satz(file), alt.data(), alt.size());
-      file.F->SetVarRecLength(static_cast<uint16_t>(alt.size()));
-      file.F->PutRecord();
-    }
-    zurueckAuf(file, alteGruppe, alterName);
-    return LabelSatzErgebnis::Speicherfehler;
-  }
-  zurueckAuf(file, neueGruppe, neuerName);
-  return LabelSatzErgebnis::Ok;
+  zurueckAuf(file, alteGruppe, alterName);
+  return ergebnis;
 }
 
 LabelLoeschErgebnis DeleteLabelSaetze(lb::DateiEintrag &file, const std::string &gruppe,
@@ -167,21 +170,16 @@ LabelLoeschErgebnis DeleteLabelSaetze(lb::DateiEintrag &file, const std::string 
   LabelLoeschErgebnis ergebnis;
   if (!file.isOpen())
     return ergebnis;
-  const std::string teil = labelTeil(gruppe, name);
-  const std::string start = lb::MakeLabelKey(gruppe, name, 0);
-  // After each delete the search starts again at the label's first key, which finds the next
-  // record of the label (also behind a gap) or the first record after it.
-  for (file.F->FindRecord(1, start); rs::IfdErrorClass == 0 && labelTeil(satz(file)) == teil;
-       file.F->FindRecord(1, start)) {
-    file.F->DeleteRecord(0);
-    if (rs::IfdErrorClass != 0) {
-      ergebnis.fehler = true;
-      file.F->ClearRecord();
-      return ergebnis;
-    }
-    ++ergebnis.geloescht;
+  const int32_t geloescht = lb::RemoveLabel(file, gruppe, name);
+  if (geloescht < 0) {
+    ergebnis.fehler = true;
+    file.F->ClearRecord();
+    return ergebnis;
   }
-  if (rs::IfdErrorClass != 0) {
+  ergebnis.geloescht = geloescht;
+  // The label that follows: the first record after the label's keys.
+  file.F->FindRecord(1, lb::MakeLabelKey(gruppe, name, std::numeric_limits<int32_t>::max()));
+  if (rs::IfdErrorClass != 0 || labelTeil(satz(file)) == labelTeil(gruppe, name)) {
     file.F->ClearRecord();
     return ergebnis;
   }

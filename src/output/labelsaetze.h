@@ -33,8 +33,9 @@ enum class LabelSatzErgebnis {
 // des Labels!", "Fehler beim Laden des Labels!"); empty for Ok.
 std::string LabelSatzMeldung(LabelSatzErgebnis ergebnis);
 
-// Called for each record written under the new group and name, after group and name are set
-// and before it is stored; rec.Folge tells the main record (0) from a continuation.
+// Called for the main record written under the new group and name, after group and name are
+// set and before it is stored (continuation records carry nothing but their share of the
+// design).
 using LabelSatzAnpassung = std::function<void(logbook::TLabelRec &rec)>;
 
 // True when the file holds the main record of the label (group, name). Leaves that record in
@@ -42,22 +43,25 @@ using LabelSatzAnpassung = std::function<void(logbook::TLabelRec &rec)>;
 bool LabelExistiert(logbook::DateiEintrag &file, const std::string &gruppe,
                     const std::string &name);
 
-// Adds a copy of every record of the label (quelle) under (ziel), sequence 0, 1, ... up to the
-// first sequence number the source lacks. Refused with BereitsVorhanden when the target label
-// exists. When an add fails part-way, the copies added so far are deleted again. On Ok the
-// buffer holds the new main record; otherwise the source's main record (cleared when it has
-// none).
+// Adds a copy of the label (quelle) under (ziel): its design as the label store reads it, in
+// the same records, the main record with anpassen applied. The copy gets a notes and e-mail text
+// record of its own holding the source's text (none where the source names none, or a record
+// that is not there). Refused with BereitsVorhanden when the target label exists. After a kill
+// at any write the next open of the label file finds no copy and no text of it, or the whole
+// copy naming its whole text (logbook::AddLabel). A failure writes nothing. On Ok the buffer
+// holds the new main record; otherwise the source's main record (cleared when it has none).
 LabelSatzErgebnis CopyLabelSaetze(logbook::DateiEintrag &file, const std::string &quelleGruppe,
                                   const std::string &quelleName, const std::string &zielGruppe,
                                   const std::string &zielName,
                                   const LabelSatzAnpassung &anpassen = {});
 
-// Renames every record of the label in place (the same sequence numbers under the new group and
-// name), each record rewritten with anpassen applied. Refused with BereitsVorhanden when another
-// label has the new group and name (the same key as before is a rewrite in place). When a store
-// fails part-way, the records renamed so far get their old bytes back, so the label is never
-// split between two names. On Ok the buffer holds the renamed main record; otherwise the old
-// main record (cleared when it has none).
+// Renames the label: its design under the new group and name, the main record with anpassen
+// applied and naming the old key (the next start finds the label by it when the settings still
+// name the old key). Refused with BereitsVorhanden when another label has the new group and name
+// (the same key as before stores the main record in place). After a kill at any write the next
+// open finds the label whole under the old name or the new one, and no record of it under the
+// other (logbook::MoveLabel). A failure writes nothing. On Ok the buffer holds the renamed main
+// record; otherwise the old main record (cleared when it has none).
 LabelSatzErgebnis RenameLabelSaetze(logbook::DateiEintrag &file, const std::string &alteGruppe,
                                     const std::string &alterName, const std::string &neueGruppe,
                                     const std::string &neuerName,
@@ -70,9 +74,10 @@ struct LabelLoeschErgebnis {
   std::string folgeGruppe, folgeName;
 };
 
-// Deletes every record of the label (group, name) in key order, also continuation records
-// behind a gap in the sequence. The buffer holds the following label's main record afterwards,
-// or is cleared when none follows. The label's notes or e-mail text record is not touched.
+// Deletes every record of the label (group, name), also continuation records behind a gap in
+// the sequence; after a kill at any write the next open finds the label whole or no record of
+// it (logbook::RemoveLabel). The buffer holds the following label's main record afterwards, or
+// is cleared when none follows. The label's notes or e-mail text record is not touched.
 LabelLoeschErgebnis DeleteLabelSaetze(logbook::DateiEintrag &file, const std::string &gruppe,
                                       const std::string &name);
 

@@ -8,6 +8,7 @@
 #include "controls/registry.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
+#include "logbook/designsave.h"
 #include "logbook/logfeld.h"
 #include "logbook/records.h"
 #include "logbook/setupvalues.h"
@@ -181,6 +182,10 @@ void LoadSetup() {
   if (labels.isOpen()) {
     labels.F->SearchRecord(1, text::PadStr(letztes, 30) + rs::LongToKey(0));
     labelFound = rs::IfdErrorClass == 0;
+    // Renamed after the settings were stored (the program did not live to store them again):
+    // the label that had that name.
+    if (!labelFound && !rs::TrimStr(letztes).empty())
+      labelFound = lb::FindRenamedLabel(labels, text::PadStr(letztes, 30));
     if (!labelFound)
       labels.F->ClearRecord();
   }

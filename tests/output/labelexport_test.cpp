@@ -104,7 +104,9 @@ protected:
 };
 
 TEST_F(LabelExportTest, ExportWritesTheRecordAndImportRestoresIt) {
-  const Bytes label = musterLabel("Gruppe", "Rufzeichen");
+  Bytes label = musterLabel("Gruppe", "Rufzeichen");
+  // Another installation's byte where this one marks a label it is still adding.
+  label[offsetof(lb::TLabelRec, StagedChain)] = lb::StagedChainPending;
   addLabel(label);
   fileAnswer = file("label.qv3");
   ASSERT_TRUE(btnExportierenClick());
@@ -135,13 +137,22 @@ TEST_F(LabelExportTest, ExportWritesTheRecordAndImportRestoresIt) {
   e.F->FirstRecord(1);
   ASSERT_EQ(rs::IfdErrorClass, 0);
   const auto *stored = reinterpret_cast<const uint8_t *>(lb::AktLabel);
+  // The marks this installation keeps of its own writes (3280-3310) are not taken from the
+  // file: read as such, they would make the next open remove the label.
+  const auto eigeneMarke = [](std::size_t i) {
+    return i >= offsetof(lb::TLabelRec, StagedChain) && i < offsetof(lb::TLabelRec, Reserve2);
+  };
   for (std::size_t i = 0; i < LabelExportGroesse; ++i) {
-    if ((i >= 4 && i < 8) || (i >= 3210 && i < 3214))
+    if ((i >= 4 && i < 8) || (i >= 3210 && i < 3214) || eigeneMarke(i))
       EXPECT_EQ(stored[i], 0) << "byte " << i;
     else if (stored[i] != label[i])
       FAIL() << "byte " << i;
   }
   EXPECT_TRUE(messages.empty());
+  lb::CloseQVLABELS();
+  ASSERT_TRUE(lb::OpenQVLABELS());
+  e.F->SearchRecord(1, lb::MakeLabelKey("Gruppe", "Rufzeichen", 0));
+  EXPECT_EQ(rs::IfdErrorClass, 0) << "the imported label is there at the next open";
 }
 
 TEST_F(LabelExportTest, ADesignWithContinuationRecordsIsRefusedNotCut) {

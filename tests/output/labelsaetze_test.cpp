@@ -1,10 +1,14 @@
 #include "formatwin_fixture.h"
+#include "logbook/activelogbook.h"
+#include "logbook/designsave.h"
 #include "logbook/keys.h"
+#include "output/druckeinrichtung.h"
 #include "output/emailqsl.h"
 #include "output/labelsaetze.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -86,7 +90,8 @@ protected:
 };
 
 // Copy and rename move the same bytes under another name; only the main record gets the
-// caller's changes.
+// caller's changes, and the renamed one names its old key. The copy does not take the number of
+// a text record that is not there (a text added later could get it).
 TEST_F(LabelSaetzeTest, CopyAndRenameCarryEveryRecordByteForByte) {
   const auto vorher = snapshot();
   const auto formatNeu = [](lb::TLabelRec &r) {
@@ -114,6 +119,11 @@ TEST_F(LabelSaetzeTest, CopyAndRenameCarryEveryRecordByteForByte) {
         lb::TLabelRec r{};
         r.Kartenformat = "Karte";
         std::memcpy(erwartet.data() + 71, reinterpret_cast<const uint8_t *>(&r) + 71, 31);
+        if (kopieren)
+          std::memset(erwartet.data() + offsetof(lb::TLabelRec, TextNr), 0, 4);
+        else
+          std::memcpy(erwartet.data() + offsetof(lb::TLabelRec, RenamedFrom),
+                      "QSL       Gross               ", 30);
       }
       EXPECT_EQ(nachher.at(key("Neu", "Kopie", f)), erwartet) << "sequence " << f;
       EXPECT_EQ(nachher.count(key("QSL", "Gross", f)), kopieren ? 1u : 0u);
@@ -140,23 +150,34 @@ TEST_F(LabelSaetzeTest, RenameUnderTheSameKeyRewritesInPlace) {
 
 // Onto an existing label nothing is written; a failure part-way leaves the file as it was.
 TEST_F(LabelSaetzeTest, RefusedOrFailedCopyAndRenameLeaveTheFileUnchanged) {
-  // An orphaned continuation record under the target name makes the third store fail.
-  add("QSL", "Waise", 2, 4);
   const auto vorher = snapshot();
   struct Fall {
     bool kopieren;
     const char *zielName;
+    int32_t scheitertBei; // the target's record whose write fails (its key taken); 99 for none
     LabelSatzErgebnis erwartet;
   };
-  for (const Fall &f : {Fall{true, "Klein", LabelSatzErgebnis::BereitsVorhanden},
-                        Fall{false, "Klein", LabelSatzErgebnis::BereitsVorhanden},
-                        Fall{true, "Gross", LabelSatzErgebnis::BereitsVorhanden},
-                        Fall{true, "Waise", LabelSatzErgebnis::Speicherfehler},
-                        Fall{false, "Waise", LabelSatzErgebnis::Speicherfehler}}) {
-    SCOPED_TRACE(std::string(f.kopieren ? "copy onto " : "rename onto ") + f.zielName);
+  for (const Fall &f : {Fall{true, "Klein", 99, LabelSatzErgebnis::BereitsVorhanden},
+                        Fall{false, "Klein", 99, LabelSatzErgebnis::BereitsVorhanden},
+                        Fall{true, "Gross", 99, LabelSatzErgebnis::BereitsVorhanden},
+                        Fall{true, "Neu", lb::StagedFolge(2), LabelSatzErgebnis::Speicherfehler},
+                        Fall{false, "Neu", lb::StagedFolge(2), LabelSatzErgebnis::Speicherfehler},
+                        Fall{true, "Neu", 0, LabelSatzErgebnis::Speicherfehler},
+                        Fall{false, "Neu", 0, LabelSatzErgebnis::Speicherfehler}}) {
+    SCOPED_TRACE(std::string(f.kopieren ? "copy onto " : "rename onto ") + f.zielName + " at " +
+                 std::to_string(f.scheitertBei));
+    // The record's key is one the file holds: its add or store fails.
+    rs::TKeyBuilderFunc original = file().F->KeyBuilder;
+    file().F->KeyBuilder = [original, &f](const void *r, uint16_t keyNr) {
+      const auto *l = static_cast<const lb::TLabelRec *>(r);
+      if (keyNr == 1 && l->Name == "Neu" && l->Folge == f.scheitertBei)
+        return lb::MakeLabelKey("QSL", "Klein", 0);
+      return original(r, keyNr);
+    };
     const LabelSatzErgebnis e = f.kopieren
                                     ? CopyLabelSaetze(file(), "QSL", "Gross", "QSL", f.zielName)
                                     : RenameLabelSaetze(file(), "QSL", "Gross", "QSL", f.zielName);
+    file().F->KeyBuilder = original;
     EXPECT_EQ(e, f.erwartet);
     EXPECT_EQ(akt(), std::make_pair(std::string("QSL"), std::string("Gross")))
         << "the source stays current";
@@ -168,13 +189,93 @@ TEST_F(LabelSaetzeTest, RefusedOrFailedCopyAndRenameLeaveTheFileUnchanged) {
             "Fehler beim Speichern des Labels!");
 
   // A source that does not exist.
+  add("QSL", "Waise", 5, 4);
+  const auto mitWaise = snapshot();
   EXPECT_EQ(CopyLabelSaetze(file(), "QSL", "Fehlt", "QSL", "Neu"),
             LabelSatzErgebnis::NichtGefunden);
   EXPECT_EQ(RenameLabelSaetze(file(), "QSL", "Waise", "QSL", "Neu"),
             LabelSatzErgebnis::NichtGefunden)
       << "an orphan is no label";
   EXPECT_TRUE(aktGeleert());
-  EXPECT_EQ(snapshot(), vorher);
+  EXPECT_EQ(snapshot(), mitWaise);
+}
+
+// A continuation record whose label lost its main record is no label's: a copy or rename onto
+// its key does not take it as its own.
+TEST_F(LabelSaetzeTest, CopyOrRenameOntoAnOrphansKeyTakesOnlyItsOwnRecords) {
+  for (bool kopieren : {true, false}) {
+    SCOPED_TRACE(kopieren ? "copy" : "rename");
+    add("QSL", "Waise", 5, 4);
+    const auto vorher = snapshot();
+    ASSERT_EQ(kopieren ? CopyLabelSaetze(file(), "QSL", "Gross", "QSL", "Waise")
+                       : RenameLabelSaetze(file(), "QSL", "Gross", "QSL", "Waise"),
+              LabelSatzErgebnis::Ok);
+    const auto nachher = snapshot();
+    for (int32_t f = 1; f < 3; ++f)
+      EXPECT_EQ(nachher.at(key("QSL", "Waise", f)),
+                renamed(vorher.at(key("QSL", "Gross", f)), "QSL", "Waise"));
+    EXPECT_EQ(nachher.count(key("QSL", "Waise", 5)), 0u);
+    EXPECT_EQ(static_cast<int>(nachher.size()) - static_cast<int>(vorher.size()),
+              kopieren ? 2 : -1);
+    if (kopieren)
+      ASSERT_EQ(DeleteLabelSaetze(file(), "QSL", "Waise").geloescht, 3);
+    else
+      ASSERT_EQ(RenameLabelSaetze(file(), "QSL", "Waise", "QSL", "Gross"), LabelSatzErgebnis::Ok);
+  }
+}
+
+// A renamed label names its old key for good (the next start finds it by it); the records a
+// kill left under the old key go when the label is finished, but a label made since under that
+// name keeps every record.
+TEST_F(LabelSaetzeTest, ALabelMadeUnderTheOldNameKeepsItsRecords) {
+  ASSERT_EQ(RenameLabelSaetze(file(), "QSL", "Gross", "QSL", "Neu"), LabelSatzErgebnis::Ok);
+  EXPECT_TRUE(lb::FindRenamedLabel(file(), "QSL       Gross               "));
+  EXPECT_EQ(akt(), std::make_pair(std::string("QSL"), std::string("Neu")));
+  add("QSL", "Gross", 0, 7);
+  add("QSL", "Gross", 1, 5);
+  // What a kill after the switch of a later save of "Neu" left: its main record names its staged
+  // chain.
+  add("QSL", "Neu", lb::StagedFolge(1), 3);
+  ASSERT_TRUE(LabelExistiert(file(), "QSL", "Neu"));
+  lb::AktLabel->StagedChain = lb::StagedChainSwitched;
+  lb::StoreAktLabel();
+  const auto vorher = snapshot();
+  lb::FinishDesignSaves(file());
+  const auto nachher = snapshot();
+  EXPECT_EQ(nachher.at(key("QSL", "Gross", 0)), vorher.at(key("QSL", "Gross", 0)));
+  EXPECT_EQ(nachher.at(key("QSL", "Gross", 1)), vorher.at(key("QSL", "Gross", 1)));
+  EXPECT_EQ(nachher.count(key("QSL", "Neu", 2)), 0u) << "the staged chain replaced the old one";
+  EXPECT_EQ(nachher.at(key("QSL", "Neu", 1)).size(), lb::LabelRecFixedSize + 3);
+  EXPECT_EQ(nachher.count(key("QSL", "Neu", lb::StagedFolge(1))), 0u);
+}
+
+// The copy's notes and e-mail text are a record of its own with the source's text: written
+// there, they leave the source's as they were.
+TEST_F(LabelSaetzeTest, ACopyGetsATextRecordOfItsOwn) {
+  const int32_t quelle = CreateEMailText(lb::emEinBild);
+  ASSERT_GT(quelle, 0);
+  ASSERT_TRUE(LabelExistiert(file(), "QSL", "Gross"));
+  lb::AktLabel->TextNr = quelle;
+  lb::StoreAktLabel();
+  ASSERT_EQ(CopyLabelSaetze(file(), "QSL", "Gross", "QSL", "Kopie"), LabelSatzErgebnis::Ok);
+  const int32_t kopie = lb::AktLabel->TextNr;
+  EXPECT_GT(kopie, 0);
+  EXPECT_NE(kopie, quelle);
+  std::string text;
+  ASSERT_EQ(lb::ReadLabelText(kopie, text), lb::LabelTextRead::Ok);
+  EXPECT_EQ(text, GetEMailStandardText(lb::emEinBild));
+  ASSERT_TRUE(SpeichereLabelNotiz("nur die Kopie"));
+  ASSERT_EQ(lb::ReadLabelText(quelle, text), lb::LabelTextRead::Ok);
+  EXPECT_EQ(text, GetEMailStandardText(lb::emEinBild));
+  ASSERT_EQ(lb::ReadLabelText(kopie, text), lb::LabelTextRead::Ok);
+  EXPECT_EQ(text, "nur die Kopie");
+  // The text carries no mark of the copy that made it.
+  ASSERT_TRUE(lb::OpenQVLABELN());
+  lb::Dateien.QVLABELN.F->SearchRecord(1, rs::LongToKey(kopie));
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  const auto *b = lb::Dateien.QVLABELN.Buf;
+  EXPECT_TRUE(std::all_of(b + 16, b + 1016, [](uint8_t c) { return c == 0; }));
+  lb::CloseQVLABELN();
 }
 
 TEST_F(LabelSaetzeTest, DeleteTakesEveryRecordAlsoBehindAGapAndNamesTheFollower) {

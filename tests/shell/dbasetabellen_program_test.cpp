@@ -5127,8 +5127,8 @@ struct GrossFall {
   int saetze; // records the design fills
 };
 
-class GrossesDesignKill : public DbaseTabellenProgramm,
-                          public ::testing::WithParamInterface<GrossFall> {
+// Labels whose design fills one, two or three records.
+class GrossesDesign : public DbaseTabellenProgramm {
 protected:
   // A design of `saetze` records on the current label, saved as the editor saves it: the
   // placeholders of the call, the time, the QTH and the RST (columns 1, 3, 4, 5 of umbauFelder)
@@ -5202,7 +5202,10 @@ protected:
     std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
     return out;
   }
+};
 
+class GrossesDesignKill : public GrossesDesign, public ::testing::WithParamInterface<GrossFall> {
+protected:
   // The editor's save: "Bearbeiten (Maskeneditor)" on the current label, the placeholder list's
   // "Name" dragged onto the lower part of the label, "Speichern".
   void imEditorGespeichert() {
@@ -5383,6 +5386,236 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(wert.param.weg == DesignWeg::Editor ? "Editor" : "Wechsel") +
              std::to_string(wert.param.saetze);
     });
+
+struct ManagerFall {
+  ManagerWeg weg;
+  int saetze; // records the design fills
+  // Killed after a sample of the writes only (the first, two in the middle, the end): the road
+  // writes as "Kopieren" does, which is killed after each.
+  bool stichprobe = false;
+};
+
+class GrossesLabelImManager : public GrossesDesign,
+                              public ::testing::WithParamInterface<ManagerFall> {
+protected:
+  // The name the road gives the label.
+  static std::string neuerName() {
+    return GetParam().weg == ManagerWeg::Kopieren ? "Kopie" : "Neu";
+  }
+
+  void weg() { imLabelManagerNeuerName("T", "Gross", neuerName(), GetParam().weg); }
+
+  // The numbers of the notes and e-mail text records.
+  static std::set<int32_t> textNummern() {
+    std::set<int32_t> out;
+    if (!lb::OpenQVLABELN())
+      return out;
+    rs::TIFDFile *f = lb::Dateien.QVLABELN.F;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+      out.insert(lb::Dateien.QVLABELN.rec<lb::TLabelNotizRec>()->Nummer);
+    lb::CloseQVLABELN();
+    return out;
+  }
+
+  // What the label file and the text file hold that no label is whole without or that belongs
+  // to no label: a record of a write not finished (a staged record, a main record marked), a
+  // continuation whose main record is not there, a text marked as that of a label not finished,
+  // and a text that no label names and that was not there in `vorher`. The label file's current
+  // record and AktLabel stay.
+  static std::vector<std::string> reste(const std::set<int32_t> &vorher) {
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    rs::TIFDPosRec pos;
+    f->GetPosition(1, pos);
+    const auto gemerkt = std::make_unique<lb::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+    std::vector<std::string> out;
+    std::set<std::string> haupt;
+    std::set<int32_t> genannt;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1)) {
+      const lb::TLabelRec &r = *lb::AktLabel;
+      const int32_t folge = r.Folge;
+      const std::string was = r.Name.str() + "/" + std::to_string(folge);
+      if (r.Folge < 0)
+        out.push_back("staged " + was);
+      else if (r.Folge == 0 && r.StagedChain != 0)
+        out.push_back("marked " + was);
+      else if (r.Folge > 0 && haupt.count(r.Gruppe.str() + "/" + r.Name.str()) == 0)
+        out.push_back("orphan " + was);
+      if (r.Folge == 0) {
+        haupt.insert(r.Gruppe.str() + "/" + r.Name.str());
+        genannt.insert(int32_t{r.TextNr});
+      }
+    }
+    if (lb::OpenQVLABELN()) {
+      lb::DateiEintrag &n = lb::Dateien.QVLABELN;
+      n.F->SetVarReadLength(static_cast<uint16_t>(sizeof(lb::TLabelNotizRec)));
+      for (n.F->FirstRecord(1); rs::IfdErrorClass == 0; n.F->NextRecord(1)) {
+        const auto *t = n.rec<lb::TLabelNotizRec>();
+        const int32_t nr = t->Nummer;
+        if (std::string(t->PendingFor, sizeof t->PendingFor) != std::string(30, '\0'))
+          out.push_back("marked text " + std::to_string(nr));
+        if (genannt.count(nr) == 0 && vorher.count(nr) == 0)
+          out.push_back("unnamed text " + std::to_string(nr));
+      }
+      lb::CloseQVLABELN();
+    }
+    f->GotoPosition(pos, 0);
+    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+    return out;
+  }
+};
+
+// A label whose design fills one, two or three records (its time, QTH and RST placeholders in
+// the continuation records), current and with notes, renamed, saved as a new label or copied in
+// the label list manager. Killed after every write of the road (a sample of them where marked)
+// and once after its end, each followed by two starts: the label list holds the label under its
+// old name or its new one (renamed), or the label and perhaps its copy (saved anew, copied),
+// nothing else of the road is left in the files, and each label there opens with every element
+// of the design and, chosen, prints every placeholder's value for each QSO of the print list,
+// those of the continuation records included. A label listed is current (the renamed one, which
+// the settings named by its old name, under whichever name it has); a copy has notes of its own
+// with the label's text, the label keeps its own.
+TEST_P(GrossesLabelImManager, ARenameOrCopyOfAnySizeIsOldOrNewWholeAfterAKill) {
+  const ManagerFall fall = GetParam();
+  const bool umbenennen = fall.weg == ManagerWeg::Umbenennen;
+  const std::string neu = neuerName();
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  start();
+  const std::string datei = tmp.file("T.dbf");
+  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
+  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Gross", datei));
+  ASSERT_NO_FATAL_FAILURE(gestalte(fall.saetze));
+  ASSERT_TRUE(output::SpeichereLabelNotiz("Notiz von Gross"));
+  const int32_t textNr = lb::AktLabel->TextNr;
+  ASSERT_GT(textNr, 0);
+  ersteInDruckliste(n);
+  // Chosen in the list: the label the settings name as current.
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Gross"));
+  const std::vector<std::string> alt = design("Gross");
+  {
+    // The design fills the records it was made for.
+    int saetze = 0;
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1))
+      saetze += lb::AktLabel->Name.str() == "Gross" ? 1 : 0;
+    ASSERT_EQ(saetze, fall.saetze);
+  }
+  const std::set<int32_t> texte = textNummern();
+  const std::string stand = halteStandFest();
+  const std::string zahl = tmp.file("schritte");
+
+  // The writes of the road, counted without a kill.
+  ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+    int schritte = 0;
+    // The seam is the only way to count the writes of the road.
+    lb::designSaveHooks().schritt = [&schritte] { ++schritte; };
+    start();
+    weg();
+    (void)test::writeFileBytes(zahl, std::to_string(schritte));
+    ::kill(::getpid(), SIGKILL);
+  }));
+  const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+  ASSERT_GE(schritte, 1);
+
+  bool altGesehen = false, neuGesehen = false;
+  const auto pruefe = [&](const std::string &wann) {
+    // The current label, as the start made it: the label the settings named (chosen last).
+    const std::string aktuell = lb::AktLabel->Name.str();
+    const std::size_t ab = texts.size();
+    const std::vector<std::string> namen = labelNames();
+    const auto zahlDer = [&namen](const std::string &name) {
+      return std::count_if(namen.begin(), namen.end(),
+                           [&name](const std::string &z) { return z.starts_with(name + " ["); });
+    };
+    const auto gross = zahlDer("Gross"), neues = zahlDer(neu);
+    EXPECT_LE(gross, 1) << wann;
+    EXPECT_LE(neues, 1) << wann;
+    if (umbenennen)
+      EXPECT_EQ(gross + neues, 1) << wann << ": " << ::testing::PrintToString(namen);
+    else
+      EXPECT_EQ(gross, 1) << wann << ": " << ::testing::PrintToString(namen);
+    altGesehen = altGesehen || (umbenennen ? gross == 1 : neues == 0);
+    neuGesehen = neuGesehen || neues == 1;
+    // A label listed (renamed: the one label, whichever name it has).
+    EXPECT_TRUE((aktuell == "Gross" && gross == 1) || (aktuell == neu && neues == 1))
+        << wann << ": " << aktuell;
+    EXPECT_EQ(reste(texte), std::vector<std::string>{}) << wann;
+    for (const std::string &label : {std::string("Gross"), neu}) {
+      if (zahlDer(label) != 1)
+        continue;
+      SCOPED_TRACE(wann + ", " + label);
+      EXPECT_EQ(design(label), alt);
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      EXPECT_EQ(window->qsoliste->count(), n);
+      // Its notes: the label's own record, a copy's a record of its own with the same text.
+      const bool kopie = label == neu && !umbenennen;
+      EXPECT_EQ(lb::AktLabel->TextNr == textNr, !kopie);
+      EXPECT_EQ(output::LiesLabelNotiz(), "Notiz von Gross");
+      const std::string pdf = druckeNachPdf("_" + label).toStdString();
+      for (const Werte &q : qsos)
+        for (const std::string &w :
+             {q.at("CALL"), q.at("TIME_ON").substr(0, 2) + ":" + q.at("TIME_ON").substr(2),
+              q.at("QTH"), q.at("RST")})
+          EXPECT_NE(pdf.find(w), std::string::npos) << w << " in " << pdf;
+    }
+    // Nothing is said but where the PDF went.
+    for (std::size_t t = ab; t < texts.size(); ++t)
+      EXPECT_TRUE(texts[t].starts_with("Der Ausdruck steht in der Datei"))
+          << wann << ": " << texts[t];
+  };
+  std::set<int> stiche;
+  for (int schritt = 1; schritt <= schritte + 1; ++schritt)
+    if (!fall.stichprobe || schritt == 1 || schritt == schritte / 2 ||
+        schritt == schritte / 2 + 1 || schritt == schritte + 1)
+      stiche.insert(schritt);
+  for (const int schritt : stiche) {
+    SCOPED_TRACE("killed after write " + std::to_string(schritt) + " of " +
+                 std::to_string(schritte));
+    zurueckZum(stand);
+    ASSERT_NO_FATAL_FAILURE(ImKind(
+        [&] {
+          int k = 0;
+          // The seam is the only way to stop the process between two writes of the road.
+          lb::designSaveHooks().schritt = [&k, schritt] {
+            if (++k == schritt)
+              ::kill(::getpid(), SIGKILL);
+          };
+          start();
+          weg();
+          ::kill(::getpid(), SIGKILL);
+        },
+        nullptr, [&] { zurueckZum(stand); }));
+    start();
+    ASSERT_NO_FATAL_FAILURE(pruefe("first start"));
+    quit();
+    start();
+    ASSERT_NO_FATAL_FAILURE(pruefe("second start"));
+    quit();
+  }
+  // A label moved in one write has no kill before its switch.
+  if (schritte > 1) {
+    EXPECT_TRUE(altGesehen) << "a kill before the switch leaves the label as it was";
+  }
+  EXPECT_TRUE(neuGesehen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saetze, GrossesLabelImManager,
+                         ::testing::Values(ManagerFall{ManagerWeg::Umbenennen, 1},
+                                           ManagerFall{ManagerWeg::Umbenennen, 2},
+                                           ManagerFall{ManagerWeg::Umbenennen, 3},
+                                           ManagerFall{ManagerWeg::Kopieren, 1},
+                                           ManagerFall{ManagerWeg::Kopieren, 2},
+                                           ManagerFall{ManagerWeg::Kopieren, 3},
+                                           ManagerFall{ManagerWeg::AlsNeues, 2, true}),
+                         [](const auto &wert) {
+                           const ManagerWeg w = wert.param.weg;
+                           return std::string(w == ManagerWeg::Umbenennen ? "Umbenennen"
+                                              : w == ManagerWeg::Kopieren ? "Kopieren"
+                                                                          : "AlsNeues") +
+                                  std::to_string(wert.param.saetze);
+                         });
 
 // A label made in the label assistant on another logbook, read from scratch through the import
 // assistant, drops the QSOs chosen under the label current before: said once, naming the new

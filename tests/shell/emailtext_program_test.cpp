@@ -426,6 +426,56 @@ TEST_F(EMailTextProgramm, APlaceholderThatCannotBeToldSendsNothingAndIsNamed) {
   EXPECT_EQ(genannt, 1);
 }
 
+// A label's copy, made with "Kopieren" or saved under a new name with "Ja" in the label list
+// manager, sends the label's text until its own is mended in its print options; the label's
+// mails stay as they were, and the copy keeps its text at the next start.
+TEST_F(EMailTextProgramm, ACopySendsATextOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Urbild"));
+  // An e-mail label as the label list manager keeps it: no card, which would make it one.
+  lb::AktLabel->Kartenformat = "";
+  lb::StoreAktLabel();
+  inDruckliste(2);
+  const auto text = [this](const char *wie) {
+    optionen([wie](output::TDruckeinrichtungqv4 &w) {
+      w.cemailtextdatei->setChecked(false);
+      w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+      w.Memo->setPlainText(QString::fromLatin1(wie) + QStringLiteral(" <\"CALL(1)\">"));
+    });
+  };
+  // The texts of the mails the current label sends.
+  const auto mails = [this] {
+    std::vector<std::string> t;
+    for (const platform::MailMessage &m : sende())
+      t.push_back(m.text.toStdString());
+    return t;
+  };
+  text("Urbild");
+  const std::vector<std::string> urbild = {"Urbild QQ1AAA", "Urbild QQ2BBB"};
+  ASSERT_EQ(mails(), urbild);
+  for (const auto &[weg, name] :
+       {std::pair{ManagerWeg::Kopieren, "Kopie"}, std::pair{ManagerWeg::AlsNeues, "Neu"}}) {
+    SCOPED_TRACE(name);
+    imLabelManagerNeuerName("G", "Urbild", name, weg);
+    ASSERT_EQ(lb::AktLabel->Name.str(), name);
+    EXPECT_EQ(mails(), urbild) << "the label's text, copied";
+    text(name);
+    EXPECT_EQ(mails(), (std::vector<std::string>{std::string(name) + " QQ1AAA",
+                                                 std::string(name) + " QQ2BBB"}));
+    ASSERT_NO_FATAL_FAILURE(waehle("Urbild"));
+    EXPECT_EQ(mails(), urbild);
+  }
+  quit();
+  start();
+  platform::installMailClient(&client);
+  for (const char *name : {"Kopie", "Neu"}) {
+    ASSERT_NO_FATAL_FAILURE(waehle(name));
+    EXPECT_EQ(mails(), (std::vector<std::string>{std::string(name) + " QQ1AAA",
+                                                 std::string(name) + " QQ2BBB"}));
+  }
+  ASSERT_NO_FATAL_FAILURE(waehle("Urbild"));
+  EXPECT_EQ(mails(), urbild);
+}
+
 // The logbook files an e-mail label is given instead of its dBase table: a semicolon file whose
 // first line names the same columns in another order, and an ADIF export with its tags in that
 // order, holding the same three QSOs.

@@ -19,6 +19,7 @@
 #include "output/etikettenwin.h"
 #include "output/formatwin.h"
 #include "output/kartenwin.h"
+#include "output/labelbaum.h"
 #include "output/oeffnelabel.h"
 #include "recordstore/dates.h"
 
@@ -27,6 +28,10 @@
 #include <QTreeWidgetItem>
 
 namespace quivel::shell::testing {
+
+// The label list manager's roads that write a label's records under another name: "Ändern" with
+// a new name, answered "Nein" (the label renamed) or "Ja" (saved as a new label), and "Kopieren".
+enum class ManagerWeg { Umbenennen, AlsNeues, Kopieren };
 
 class LabelWegeProgramm : public EigeneDatenProgramm {
 protected:
@@ -158,6 +163,38 @@ protected:
       (frage->*programm)->setChecked(true);
       return platform::mrOk;
     };
+  }
+
+  // The road in the label list manager ("Label-Liste") on the label (gruppe, name): the new name
+  // typed (the group kept), "Übernehmen", then "Schließen".
+  void imLabelManagerNeuerName(const std::string &gruppe, const std::string &name,
+                               const std::string &neuerName, ManagerWeg weg) {
+    onModal = [&](QDialog &d) -> int {
+      if (auto *frage = dynamic_cast<controls::Tjaneinfrage *>(&d)) {
+        if (platform::fromQString(frage->Label2->Caption()) !=
+            neuerName + " als neues Etikettenblatt speichern?")
+          return -1;
+        return weg == ManagerWeg::AlsNeues ? 6 : 7;
+      }
+      auto *m = dynamic_cast<output::TAuswahlLabel *>(&d);
+      if (m == nullptr)
+        return -1;
+      output::SelectLabelNode(gruppe, name, m->Labels);
+      if (weg == ManagerWeg::Kopieren) {
+        m->btnKopieren->click();
+        m->eGruppe->selectAll();
+        tippe(m->eGruppe, gruppe);
+      } else {
+        m->btnAendern->click();
+      }
+      m->eName->selectAll();
+      tippe(m->eName, neuerName);
+      m->btnUebernahme->click();
+      m->btnendejq4->Click();
+      return m->ModalResult();
+    };
+    menu("MenueLabelLabelListe");
+    onModal = nullptr;
   }
 
   // The logbook page's "Logbuch-Datei": the file named in the file dialog; for a text file
