@@ -5393,6 +5393,8 @@ struct ManagerFall {
   // Killed after a sample of the writes only (the first, two in the middle, the end): the road
   // writes as "Kopieren" does, which is killed after each.
   bool stichprobe = false;
+  // The part of the kills this test takes: the longest roads are shared out among a few tests.
+  Teil teil = {};
 };
 
 class GrossesLabelImManager : public GrossesDesign,
@@ -5570,7 +5572,7 @@ TEST_P(GrossesLabelImManager, ARenameOrCopyOfAnySizeIsOldOrNewWholeAfterAKill) {
     if (!fall.stichprobe || schritt == 1 || schritt == schritte / 2 ||
         schritt == schritte / 2 + 1 || schritt == schritte + 1)
       stiche.insert(schritt);
-  for (const int schritt : stiche) {
+  for (const int schritt : fall.teil.zeilen(std::vector<int>(stiche.begin(), stiche.end()))) {
     SCOPED_TRACE("killed after write " + std::to_string(schritt) + " of " +
                  std::to_string(schritte));
     zurueckZum(stand);
@@ -5594,27 +5596,34 @@ TEST_P(GrossesLabelImManager, ARenameOrCopyOfAnySizeIsOldOrNewWholeAfterAKill) {
     ASSERT_NO_FATAL_FAILURE(pruefe("second start"));
     quit();
   }
-  // A label moved in one write has no kill before its switch.
-  if (schritte > 1) {
+  // A label moved in one write has no kill before its switch. The first kills are the first
+  // part's, the end of the road the last part's.
+  if (schritte > 1 && fall.teil.teil == 1) {
     EXPECT_TRUE(altGesehen) << "a kill before the switch leaves the label as it was";
   }
-  EXPECT_TRUE(neuGesehen);
+  if (fall.teil.letzter()) {
+    EXPECT_TRUE(neuGesehen);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Saetze, GrossesLabelImManager,
                          ::testing::Values(ManagerFall{ManagerWeg::Umbenennen, 1},
                                            ManagerFall{ManagerWeg::Umbenennen, 2},
-                                           ManagerFall{ManagerWeg::Umbenennen, 3},
+                                           ManagerFall{ManagerWeg::Umbenennen, 3, false, {1, 2}},
+                                           ManagerFall{ManagerWeg::Umbenennen, 3, false, {2, 2}},
                                            ManagerFall{ManagerWeg::Kopieren, 1},
-                                           ManagerFall{ManagerWeg::Kopieren, 2},
-                                           ManagerFall{ManagerWeg::Kopieren, 3},
+                                           ManagerFall{ManagerWeg::Kopieren, 2, false, {1, 2}},
+                                           ManagerFall{ManagerWeg::Kopieren, 2, false, {2, 2}},
+                                           ManagerFall{ManagerWeg::Kopieren, 3, false, {1, 2}},
+                                           ManagerFall{ManagerWeg::Kopieren, 3, false, {2, 2}},
                                            ManagerFall{ManagerWeg::AlsNeues, 2, true}),
                          [](const auto &wert) {
-                           const ManagerWeg w = wert.param.weg;
-                           return std::string(w == ManagerWeg::Umbenennen ? "Umbenennen"
-                                              : w == ManagerWeg::Kopieren ? "Kopieren"
-                                                                          : "AlsNeues") +
-                                  std::to_string(wert.param.saetze);
+                           const ManagerFall &f = wert.param;
+                           return std::string(f.weg == ManagerWeg::Umbenennen ? "Umbenennen"
+                                              : f.weg == ManagerWeg::Kopieren ? "Kopieren"
+                                                                              : "AlsNeues") +
+                                  std::to_string(f.saetze) +
+                                  (f.teil.teile > 1 ? "_" + f.teil.name() : "");
                          });
 
 // A label made in the label assistant on another logbook, read from scratch through the import
