@@ -828,22 +828,10 @@ void TAuswahlLabel::btnUebernahmeClick() {
     return;
   }
   lb::DateiEintrag &e = labels();
-  // What every stored label record gets; continuation records keep their own bytes, as
-  // they carry nothing but group, name, sequence and their part of the design.
-  const uint8_t nichtAnzeigen = enichtanzeigen->isChecked() ? 255 : 0;
-  const std::string blatt = platform::fromQString(lEtikette->Caption()).substr(0, 30);
-  const std::string karte = platform::fromQString(lKarte->Caption()).substr(0, 30);
   const uint8_t email = btnradioemail->isChecked() ? EMailArtDerRadios() : 0;
-  const auto felder = [&](lb::TLabelRec &r) {
-    if (r.Folge != 0)
-      return;
-    r.NichtAnzeigen = nichtAnzeigen;
-    r.Gruppe = gruppe;
-    r.Name = name;
-    r.Etikettenformat = blatt;
-    r.Kartenformat = karte;
-    r.EMailArt = email;
-  };
+  // What every stored main record gets; continuation records keep their own bytes, as they
+  // carry nothing but group, name, sequence and their part of the design.
+  const auto felder = LabelFelder(gruppe, name);
 
   std::string meldung;
   if (neu_ && !kopieren_) {
@@ -910,6 +898,24 @@ void TAuswahlLabel::btnUebernahmeClick() {
   // No copy pending; the sheet schema and preview follow the fields.
   kopieren_ = false;
   SchemaUndVorschau();
+}
+
+std::function<void(lb::TLabelRec &)> TAuswahlLabel::LabelFelder(const std::string &gruppe,
+                                                                const std::string &name) const {
+  const uint8_t nichtAnzeigen = enichtanzeigen->isChecked() ? 255 : 0;
+  const std::string blatt = platform::fromQString(lEtikette->Caption()).substr(0, 30);
+  const std::string karte = platform::fromQString(lKarte->Caption()).substr(0, 30);
+  const uint8_t email = btnradioemail->isChecked() ? EMailArtDerRadios() : 0;
+  return [=](lb::TLabelRec &r) {
+    if (r.Folge != 0)
+      return;
+    r.NichtAnzeigen = nichtAnzeigen;
+    r.Gruppe = gruppe;
+    r.Name = name;
+    r.Etikettenformat = blatt;
+    r.Kartenformat = karte;
+    r.EMailArt = email;
+  };
 }
 
 void TAuswahlLabel::NeuAufbauen(const std::string &gruppe, const std::string &name) {

@@ -157,6 +157,17 @@ private:
   void SetEMailRadiosEnabled(bool on);
   void NeuAufbauen(const std::string &gruppe, const std::string &name);
   void LogbuchZeigen();
+  // What every main record stored under the group and name gets from the window's fields (the
+  // "nicht anzeigen" box, the formats and the e-mail kind); continuation records are left alone.
+  std::function<void(logbook::TLabelRec &)> LabelFelder(const std::string &gruppe,
+                                                        const std::string &name) const;
+  // A label being made (new or copy) stored under the group and name typed, so that a logbook can
+  // be given to it: a new one as an empty record, a copy whole as "Übernehmen" copies it (every
+  // record of the design, an e-mail text of its own), its design then on the preview. The new and
+  // copy flags are cleared, so that "Übernehmen" stores that label in place. False, with nothing
+  // stored, where group or name is missing or the label cannot be stored (told; never over a
+  // label of that name).
+  bool LabelFuerLogbuchAnlegen();
   // The label's logbook before a change of logbook: what names its fields by number.
   struct AltesLogbuch {
     std::vector<std::pair<std::string, int32_t>> felder; // its captions (FeldCaptions)

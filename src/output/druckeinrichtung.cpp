@@ -157,17 +157,6 @@ int32_t LegeLabelNotizAn(const std::string &text) {
   return nummer;
 }
 
-int32_t KopiereLabelNotiz(int32_t nummer) {
-  if (nummer < 1 || !lb::OpenQVLABELN())
-    return 0;
-  lb::DateiEintrag &e = lb::Dateien.QVLABELN;
-  int32_t kopie = 0;
-  if (notizLesen(e, nummer))
-    kopie = notizAnlegen(e, gelesenerText(e));
-  lb::CloseQVLABELN();
-  return kopie;
-}
-
 void LoescheLabelNotiz(int32_t nummer) {
   // Asked before the notes file opens: it reads the labels, any of which may name it.
   if (nummer < 1 || LabelNotizGeteilt(nummer) || !lb::OpenQVLABELN())

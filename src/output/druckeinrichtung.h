@@ -39,12 +39,6 @@ void LoescheLabelNotiz(int32_t nummer);
 // as its notes or e-mail text. The label file's current record and AktLabel (unsaved changes
 // included) are as they were afterwards.
 bool LabelNotizGeteilt(int32_t nummer);
-// A label's own copy of a notes record: a new record holding the text of record `nummer` whole,
-// which no label names yet; its number, or 0 when there is no such record or the copy could not
-// be added. A copy of a label that takes the copy's number into its records in the same writes
-// that make the copied label never shares its text, and a kill before leaves only the unnamed
-// copy behind.
-int32_t KopiereLabelNotiz(int32_t nummer);
 
 // The ruler page of the calibration: millimetre ticks across and down the middle of the
 // printable area, moved by the offsets typed (whole millimetres, not yet stored).

@@ -164,8 +164,54 @@ void speichereZuordnung(QWidget *container, bool design,
 
 } // namespace
 
-void TAuswahlLabel::btnLBZuordnungClick() {
+bool TAuswahlLabel::LabelFuerLogbuchAnlegen() {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  const std::string gruppe = TrimBlanks(eGruppe->TextValue());
+  const std::string name = TrimBlanks(eName->TextValue());
+  // A label is stored under its group and name; without them it would be no label to choose.
+  if (gruppe.empty() || name.empty()) {
+    (gruppe.empty() ? eGruppe : eName)->setFocus();
+    return false;
+  }
+  if (kopieren_) {
+    // The copy as "Übernehmen" makes it: every record of the design, a text of its own, never
+    // over a label of that name. The logbook is then given to the copy, not to its original.
+    const LabelSatzErgebnis r =
+        CopyLabelSaetze(e, lb::AktLabel->Gruppe.str(), lb::AktLabel->Name.str(), gruppe, name,
+                        LabelFelder(gruppe, name));
+    if (r != LabelSatzErgebnis::Ok) {
+      controls::ShowFehler(LabelSatzMeldung(r));
+      return false;
+    }
+    neu_ = false;
+    kopieren_ = false;
+    // The copy's design on the preview, whose placeholders follow the logbook.
+    SchemaUndVorschau();
+    return true;
+  }
+  e.F->ClearRecord();
+  lb::AktLabel->Gruppe = gruppe;
+  lb::AktLabel->Name = name;
+  e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
+  e.F->AddRecord();
+  if (rs::IfdErrorClass != 0) {
+    // Never let the page store the logbook into another label's record.
+    const bool vorhanden = LabelExistiert(e, gruppe, name);
+    e.F->ClearRecord();
+    lb::AktLabel->Gruppe = gruppe;
+    lb::AktLabel->Name = name;
+    controls::ShowFehler(LabelSatzMeldung(vorhanden ? LabelSatzErgebnis::BereitsVorhanden
+                                                    : LabelSatzErgebnis::Speicherfehler));
+    return false;
+  }
+  neu_ = false;
+  return true;
+}
+
+void TAuswahlLabel::btnLBZuordnungClick() {
+  // A label being made is stored first, so that the logbook page has a record to store into.
+  if (neu_ && !LabelFuerLogbuchAnlegen())
+    return;
   const auto assi3 = [this] { return auswahlLabelHooks().showLabelAssi3(this, logbuch_); };
   // A label of ZENTRELLA3 only gets its logbook again.
   if (lb::AktLabel->Logbuch.Programm.str() == "ZENTRELLA3") {
@@ -179,37 +225,16 @@ void TAuswahlLabel::btnLBZuordnungClick() {
     return;
   }
   // The logbook and fields before, for placeholders, e-mail text and address column that must
-  // be assigned anew. A new label has neither e-mail text nor address column yet.
+  // be assigned anew. A new label has neither e-mail text nor address column yet; a copy has
+  // those of its original.
   const bool hatPlatzhalter = !platzhalterAuf(LabelBlatt).empty();
   AltesLogbuch alt;
   alt.programm = lb::AktLabel->Logbuch.Programm.str();
   alt.datei = lb::AktLabel->Logbuch.Datei.str();
   alt.beschreibung = std::make_unique<lb::TLogbuchDefRec>(lb::AktLabel->Logbuch);
-  if (!neu_)
-    alt.emailSpalten = emailSpaltenDesLabels(*alt.beschreibung);
+  alt.emailSpalten = emailSpaltenDesLabels(*alt.beschreibung);
   if (hatPlatzhalter || !alt.emailSpalten.empty())
     alt.felder = FeldCaptions();
-  // A new label is stored first, so that the logbook page has a record to store into.
-  if (neu_) {
-    const std::string gruppe = TrimBlanks(eGruppe->TextValue());
-    const std::string name = TrimBlanks(eName->TextValue());
-    e.F->ClearRecord();
-    lb::AktLabel->Gruppe = gruppe;
-    lb::AktLabel->Name = name;
-    e.F->SetVarRecLength(static_cast<uint16_t>(lb::LabelRecFixedSize));
-    e.F->AddRecord();
-    if (rs::IfdErrorClass != 0) {
-      // Never let the page store the logbook into another label's record.
-      const bool vorhanden = LabelExistiert(e, gruppe, name);
-      e.F->ClearRecord();
-      lb::AktLabel->Gruppe = gruppe;
-      lb::AktLabel->Name = name;
-      controls::ShowFehler(LabelSatzMeldung(vorhanden ? LabelSatzErgebnis::BereitsVorhanden
-                                                      : LabelSatzErgebnis::Speicherfehler));
-      return;
-    }
-    neu_ = false;
-  }
   // The logbook page; nothing changes when it is cancelled.
   if (assi3() != platform::mrOk)
     return;

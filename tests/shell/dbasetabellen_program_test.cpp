@@ -5137,37 +5137,11 @@ protected:
   // stand in continuation records: two records hold call | rectangle, rectangle | time, QTH, RST;
   // three hold call | rectangle, rectangle | time, rectangle | QTH, RST.
   static void gestalte(int saetze) {
-    controls::TGetLabelPanel panel;
-    panel.Factor = 4;
-    panel.resize(600, 400);
-    const auto platzhalter = [&panel](int feld, double oben) {
-      auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
-      p->FeldIndex = feld;
-      p->FontName = "Arial";
-      p->FontSizeMM = 4;
-      p->SetText("x");
-      p->SetBoundsMM(3, oben, 60, oben + 5);
-      p->Loading = false;
-    };
-    const auto rechteck = [&panel] {
-      auto *r = new shapekinds::TqxRect(&panel, shapes::NoPosition, shapes::NoPosition);
-      r->SetBoundsMM(62, 2, 66, 6);
-      lb::TBedingungRec nie{};
-      nie.Op = lb::boLeer;
-      nie.Feld = 0; // column 1, the call
-      r->NichtDruckenWenn.assign(130, nie);
-      r->Loading = false;
-    };
-    platzhalter(1, 2);
-    rechteck();
-    if (saetze >= 2)
-      rechteck();
-    platzhalter(3, 8);
-    if (saetze >= 3)
-      rechteck();
-    platzhalter(4, 14);
-    platzhalter(5, 20);
-    ASSERT_TRUE(editor::SaveLabel(&panel));
+    ASSERT_NO_FATAL_FAILURE(
+        test::GestalteLabelMitPlatzhaltern({{1, 3, 2, 60, 7},
+                                            {3, 3, 8, 60, 13, {}, saetze >= 2 ? 2 : 1},
+                                            {4, 3, 14, 60, 19, {}, saetze >= 3 ? 1 : 0},
+                                            {5, 3, 20, 60, 25}}));
   }
 
   // The stored design of the label of group "T" and that name as the program opens it onto a

@@ -17,6 +17,7 @@
 #include "platzhalterlabel.h"
 #include "support/own_writes.h"
 
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace quivel::shell::testing {
 namespace {
@@ -577,6 +579,162 @@ TEST_F(EMailTextProgramm, ALabelGivenAnotherLogbookSendsEachQsosOwnValues) {
     ASSERT_NO_FATAL_FAILURE(neuGestartet(neu));
     inDruckliste(3);
     ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+  }
+}
+
+// The label list manager's buttons on a label being copied.
+enum class Knopf { Kopieren, Name, Auswaehlen, Uebernehmen };
+enum class Kopie { Keine, AufTabelle, AufDatei }; // where the copy stands afterwards
+
+// An e-mail label with a picture on a dBase table, its design in two records, its text made of
+// every item of the placeholder menu and its address from the column EMAIL, copied in the label
+// list manager and given the reordered semicolon file on the logbook page ("auswählen ...")
+// before "Übernehmen", or with the page left by "Abbrechen", "Übernehmen" never pressed (the
+// manager closed, "Änderungen speichern?" answered "Nein"), "auswählen ..." pressed before a name
+// is typed, or the name of the label copied typed. There is at most the one copy under the name
+// typed, owning the label's whole design and an e-mail text of its own, the placeholders of both
+// and the address column moved to the file's columns where it got the file; the label copied
+// keeps its table and its text. After a restart each QSO's preview and mail give its own values
+// on every one of them. A copy is never made nameless nor over a label of the same name, which
+// is told.
+TEST_F(EMailTextProgramm, ACopyGivenAFileBeforeItIsTakenOwnsTheWholeDesignAndText) {
+  struct Reihe {
+    const char *name; // of the copy typed
+    std::vector<Knopf> knoepfe;
+    bool seiteAbbrechen; // the logbook page left by "Abbrechen"
+    Kopie kopie;
+  } const reihen[] = {
+      {"Kopie",
+       {Knopf::Kopieren, Knopf::Name, Knopf::Auswaehlen, Knopf::Uebernehmen},
+       false,
+       Kopie::AufDatei},
+      {"OhneName",
+       {Knopf::Kopieren, Knopf::Auswaehlen, Knopf::Name, Knopf::Auswaehlen, Knopf::Uebernehmen},
+       false,
+       Kopie::AufDatei},
+      {"NichtUeb", {Knopf::Kopieren, Knopf::Name, Knopf::Auswaehlen}, false, Kopie::AufDatei},
+      {"SeiteAb",
+       {Knopf::Kopieren, Knopf::Name, Knopf::Auswaehlen, Knopf::Uebernehmen},
+       true,
+       Kopie::AufTabelle},
+      {"Gross",
+       {Knopf::Kopieren, Knopf::Name, Knopf::Auswaehlen, Knopf::Uebernehmen},
+       false,
+       Kopie::Keine},
+  };
+  // The label copied: a picture of the call, the name, the QTH and the RST, the QTH and the RST
+  // in the continuation record.
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Gross", false, false));
+  lb::AktLabel->EMailArt = lb::emEinBild;
+  lb::StoreAktLabel();
+  ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(
+      {{1, 3, 2, 60, 7}, {2, 3, 8, 60, 13}, {3, 3, 14, 60, 19, {}, 2}, {9, 3, 20, 60, 25}}));
+  window->FillLabelListe(false);
+  ASSERT_NO_FATAL_FAILURE(waehle("Gross"));
+  inDruckliste(3);
+  const std::vector<std::string> captions = textAusDemMenue(true);
+  const std::string tabelle = lb::AktLabel->Logbuch.Datei.str();
+  const std::string text = output::LiesLabelNotiz();
+  const std::string datei = tmp.file("Umgestellt.txt");
+  ASSERT_TRUE(test::writeFileBytes(datei, umgestellteDatei(false)));
+
+  // A click on the label's node in the manager's tree, as the user clicks it.
+  const auto klicke = [](output::TAuswahlLabel &m, const std::string &name) {
+    m.show();
+    QApplication::processEvents();
+    output::SelectLabelNode("G", name, m.Labels);
+    ASSERT_NE(m.Labels->currentItem(), nullptr);
+    const QPointF p = m.Labels->visualItemRect(m.Labels->currentItem()).center();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, p, p, m.Labels->viewport()->mapToGlobal(p), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(m.Labels->viewport(), &e);
+    }
+  };
+  antworten["\xC4nderungen speichern?"] = false;
+  std::map<std::string, std::string> labels = {{"Gross", tabelle}}; // name, logbook file
+  for (const Reihe &r : reihen) {
+    SCOPED_TRACE(r.name);
+    texts.clear();
+    const auto seiten = textdatei(datei);
+    labelListe(
+        [&](output::TAuswahlLabel &m) {
+          // "Neu" enables "auswählen ...", and it stays so when the label to copy is then clicked
+          // in the tree and copied (a copy begun from the tree alone does not offer it).
+          m.btnNeu->click();
+          ASSERT_NO_FATAL_FAILURE(klicke(m, "Gross"));
+          for (const Knopf k : r.knoepfe)
+            switch (k) {
+            case Knopf::Kopieren:
+              m.btnKopieren->click();
+              break;
+            case Knopf::Name:
+              tippe(m.eName, r.name);
+              break;
+            case Knopf::Auswaehlen:
+              ASSERT_TRUE(m.btnLBZuordnung->isEnabled());
+              m.btnLBZuordnung->click();
+              break;
+            case Knopf::Uebernehmen:
+              m.btnUebernahme->click();
+              break;
+            }
+        },
+        [&](QDialog &d) {
+          if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+            (r.seiteAbbrechen ? s->btnabbruchjq4 : s->SpeedButton1)->click();
+            return s->result();
+          }
+          if (auto *z = dynamic_cast<editor::Tphzuordnung *>(&d)) {
+            // Each column the label names given the column of the same name.
+            for (const std::string &eintrag : z->Listalt->Lines())
+              zuordnen(*z, eintrag, rs::UpperStr(eintrag.substr(0, eintrag.find('['))));
+            z->btnendejq4->Click();
+            return z->result();
+          }
+          return seiten(d);
+        });
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Label bereits vorhanden!") > 0,
+              r.kopie == Kopie::Keine);
+    if (r.kopie != Kopie::Keine)
+      labels[r.name] = r.kopie == Kopie::AufDatei ? datei : tabelle;
+    // The labels listed: the label copied and the copies made, each once.
+    std::vector<std::string> erwartet;
+    for (const auto &l : labels)
+      erwartet.push_back(l.first);
+    std::vector<std::string> namen;
+    for (const std::string &z : labelNames())
+      namen.push_back(z.substr(0, z.find(" [")));
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, erwartet);
+  }
+
+  // Each label on its logbook file, every QSO's preview and mail its own values, each with an
+  // e-mail text of its own; the label copied with the text it had.
+  ASSERT_NO_FATAL_FAILURE(neuGestartet("Gross"));
+  std::set<int32_t> textSaetze;
+  for (const auto &[name, logbuch] : labels) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(waehle(name));
+    EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), logbuch);
+    EXPECT_TRUE(textSaetze.insert(int32_t{lb::AktLabel->TextNr}).second);
+    if (name == "Gross") {
+      EXPECT_EQ(output::LiesLabelNotiz(), text);
+    }
+    inDruckliste(3);
+    std::vector<std::vector<std::string>> vorschau;
+    onModal = [&vorschau](QDialog &d) {
+      if (auto *form = dynamic_cast<output::TDruckvorschau *>(&d))
+        vorschau = test::VorschauTexte(*form);
+      return 1;
+    };
+    window->lDruckvorschauClick();
+    onModal = nullptr;
+    std::vector<std::vector<std::string>> erwartet;
+    for (const MailRohwerte &q : kMailQsos)
+      erwartet.push_back({q.werte[0], q.werte[1], q.werte[2], q.werte[8]});
+    EXPECT_EQ(vorschau, erwartet);
+    EXPECT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
   }
 }
 

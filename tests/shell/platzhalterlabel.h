@@ -7,12 +7,14 @@
 #include "controls/qxbuttons.h"
 #include "editor/labelstore.h"
 #include "logbook/catalogue.h"
+#include "logbook/conditions.h"
 #include "logbook/records.h"
 #include "output/druckvorschau.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
 #include "recordstore/ifd_errors.h"
 #include "shapekinds/qxplatzhalter.h"
+#include "shapekinds/qxrect.h"
 #include "shapes/qxdetik.h"
 #include "text/texthelpers.h"
 
@@ -48,6 +50,10 @@ struct PlatzhalterFeld {
   int feld;
   double links, oben, rechts, unten;
   std::string format = {}; // the placeholder's output mask
+  // Rectangles of about 40 kB each stored before the placeholder (130 print conditions "column 1
+  // is empty" in NichtDruckenWenn, which never hold on a QSO with a call): each pushes what
+  // follows it into the next record of the design.
+  int fuellung = 0;
 };
 
 // The design of the label the label file holds as AktLabel, saved as the editor saves it: one
@@ -57,6 +63,15 @@ inline void GestalteLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &fel
   panel.Factor = 4;
   panel.resize(600, 400);
   for (const PlatzhalterFeld &f : felder) {
+    for (int i = 0; i < f.fuellung; ++i) {
+      auto *r = new shapekinds::TqxRect(&panel, shapes::NoPosition, shapes::NoPosition);
+      r->SetBoundsMM(62, 2, 66, 6);
+      logbook::TBedingungRec nie{};
+      nie.Op = logbook::boLeer;
+      nie.Feld = 0;
+      r->NichtDruckenWenn.assign(130, nie);
+      r->Loading = false;
+    }
     auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
     p->FeldIndex = f.feld;
     p->Format = f.format;
