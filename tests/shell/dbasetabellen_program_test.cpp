@@ -2627,7 +2627,8 @@ TEST_P(DbaseKopfKill, AKillWhileAReadFollowsARewrittenLineOfNamesLeavesTheLabelW
 }
 
 INSTANTIATE_TEST_SUITE_P(Teile, DbaseKopfKill,
-                         ::testing::Values(Teil{1, 3}, Teil{2, 3}, Teil{3, 3}),
+                         ::testing::Values(Teil{1, 6}, Teil{2, 6}, Teil{3, 6}, Teil{4, 6},
+                                           Teil{5, 6}, Teil{6, 6}),
                          [](const auto &wert) { return wert.param.name(); });
 
 // QSOs kept in the print list while the table's date field changes its type or width (a dBase
@@ -3388,8 +3389,8 @@ TEST_P(DbaseUmbauKill, AKillWhileARereadRewritesTheFilesLeavesThemWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wege, DbaseUmbauKill,
-                         ::testing::ValuesIn(InTeile<UmbauWeg>({{UmbauWeg::Datenauswahl, 3},
-                                                                {UmbauWeg::Logbuchseite, 3}})),
+                         ::testing::ValuesIn(InTeile<UmbauWeg>({{UmbauWeg::Datenauswahl, 7},
+                                                                {UmbauWeg::Logbuchseite, 7}})),
                          wegTeilName);
 
 class DbaseZweiLabelsKill : public DbaseTabellenProgramm,
@@ -3479,10 +3480,10 @@ TEST_P(DbaseZweiLabelsKill, AKillWhileAnotherLabelsTableIsReadLeavesEachLabelIts
 }
 
 INSTANTIATE_TEST_SUITE_P(Wege, DbaseZweiLabelsKill,
-                         ::testing::ValuesIn(InTeile<UmbauWeg>({{UmbauWeg::Datenauswahl, 2},
-                                                                {UmbauWeg::Einlesen, 2},
-                                                                {UmbauWeg::Logbuchseite, 2},
-                                                                {UmbauWeg::Assistent, 2}})),
+                         ::testing::ValuesIn(InTeile<UmbauWeg>({{UmbauWeg::Datenauswahl, 5},
+                                                                {UmbauWeg::Einlesen, 5},
+                                                                {UmbauWeg::Logbuchseite, 4},
+                                                                {UmbauWeg::Assistent, 5}})),
                          wegTeilName);
 
 // The size of the import file's data file; 0 while there is none (its rebuild makes it anew).
@@ -5125,6 +5126,8 @@ enum class DesignWeg { Editor, Wechsel };
 struct GrossFall {
   DesignWeg weg;
   int saetze; // records the design fills
+  // The part of the kills this test takes: the longest roads are shared out among a few tests.
+  Teil teil = {};
 };
 
 // Labels whose design fills one, two or three records.
@@ -5317,9 +5320,8 @@ TEST_P(GrossesDesignKill, ADesignOfAnySizeIsOldOrNewWholeAfterAKillAndPrintsEver
   for (int k = umschalten - 1; k <= umschalten + 1; ++k)
     stiche.insert(k);
   stiche.insert(4 * (fall.saetze - 1) + 1);
-  for (const int schritt : stiche) {
-    if (schritt < 1 || schritt > schritte + 1)
-      continue;
+  std::erase_if(stiche, [schritte](int schritt) { return schritt < 1 || schritt > schritte + 1; });
+  for (const int schritt : fall.teil.zeilen(std::vector<int>(stiche.begin(), stiche.end()))) {
     SCOPED_TRACE("killed after write " + std::to_string(schritt) + " of " +
                  std::to_string(schritte));
     zurueckZum(stand);
@@ -5343,22 +5345,30 @@ TEST_P(GrossesDesignKill, ADesignOfAnySizeIsOldOrNewWholeAfterAKillAndPrintsEver
     ASSERT_NO_FATAL_FAILURE(pruefe("second start"));
     quit();
   }
-  EXPECT_TRUE(neuGesehen);
+  // The end of the road is the last part's; the first write the first part's.
+  if (fall.teil.letzter()) {
+    EXPECT_TRUE(neuGesehen);
+  }
   // The start brings "Zwei" to the rows at once: what a kill left shows on the editor's
-  // road.
-  if (editor) {
+  // road. A design of one record is switched in its one write: no part sees the old one.
+  if (editor && (fall.teil.teil == 1 || fall.saetze == 1)) {
     EXPECT_EQ(altGesehen, fall.saetze > 1) << "a kill before the switch leaves the old design";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Saetze, GrossesDesignKill,
-    ::testing::Values(GrossFall{DesignWeg::Editor, 1}, GrossFall{DesignWeg::Editor, 2},
-                      GrossFall{DesignWeg::Editor, 3}, GrossFall{DesignWeg::Wechsel, 1},
-                      GrossFall{DesignWeg::Wechsel, 2}, GrossFall{DesignWeg::Wechsel, 3}),
+    ::testing::Values(
+        GrossFall{DesignWeg::Editor, 1}, GrossFall{DesignWeg::Editor, 2, {1, 3}},
+        GrossFall{DesignWeg::Editor, 2, {2, 3}}, GrossFall{DesignWeg::Editor, 2, {3, 3}},
+        GrossFall{DesignWeg::Editor, 3, {1, 3}}, GrossFall{DesignWeg::Editor, 3, {2, 3}},
+        GrossFall{DesignWeg::Editor, 3, {3, 3}}, GrossFall{DesignWeg::Wechsel, 1},
+        GrossFall{DesignWeg::Wechsel, 2, {1, 2}}, GrossFall{DesignWeg::Wechsel, 2, {2, 2}},
+        GrossFall{DesignWeg::Wechsel, 3, {1, 2}}, GrossFall{DesignWeg::Wechsel, 3, {2, 2}}),
     [](const auto &wert) {
-      return std::string(wert.param.weg == DesignWeg::Editor ? "Editor" : "Wechsel") +
-             std::to_string(wert.param.saetze);
+      const GrossFall &f = wert.param;
+      return std::string(f.weg == DesignWeg::Editor ? "Editor" : "Wechsel") +
+             std::to_string(f.saetze) + (f.teil.teile > 1 ? "_" + f.teil.name() : "");
     });
 
 struct ManagerFall {
@@ -5370,6 +5380,24 @@ struct ManagerFall {
   // The part of the kills this test takes: the longest roads are shared out among a few tests.
   Teil teil = {};
 };
+
+// Each road and size once, the longest in a few parts.
+std::vector<ManagerFall> managerFaelle() {
+  std::vector<ManagerFall> out;
+  for (const auto &[fall, teile] :
+       std::vector<std::pair<ManagerFall, int>>{{{ManagerWeg::Umbenennen, 1}, 1},
+                                                {{ManagerWeg::Umbenennen, 2}, 2},
+                                                {{ManagerWeg::Umbenennen, 3}, 3},
+                                                {{ManagerWeg::Kopieren, 1}, 3},
+                                                {{ManagerWeg::Kopieren, 2}, 4},
+                                                {{ManagerWeg::Kopieren, 3}, 5},
+                                                {{ManagerWeg::AlsNeues, 2, true}, 2}})
+    for (int t = 1; t <= teile; ++t) {
+      out.push_back(fall);
+      out.back().teil = {t, teile};
+    }
+  return out;
+}
 
 class GrossesLabelImManager : public GrossesDesign,
                               public ::testing::WithParamInterface<ManagerFall> {
@@ -5580,17 +5608,7 @@ TEST_P(GrossesLabelImManager, ARenameOrCopyOfAnySizeIsOldOrNewWholeAfterAKill) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saetze, GrossesLabelImManager,
-                         ::testing::Values(ManagerFall{ManagerWeg::Umbenennen, 1},
-                                           ManagerFall{ManagerWeg::Umbenennen, 2},
-                                           ManagerFall{ManagerWeg::Umbenennen, 3, false, {1, 2}},
-                                           ManagerFall{ManagerWeg::Umbenennen, 3, false, {2, 2}},
-                                           ManagerFall{ManagerWeg::Kopieren, 1},
-                                           ManagerFall{ManagerWeg::Kopieren, 2, false, {1, 2}},
-                                           ManagerFall{ManagerWeg::Kopieren, 2, false, {2, 2}},
-                                           ManagerFall{ManagerWeg::Kopieren, 3, false, {1, 2}},
-                                           ManagerFall{ManagerWeg::Kopieren, 3, false, {2, 2}},
-                                           ManagerFall{ManagerWeg::AlsNeues, 2, true}),
+INSTANTIATE_TEST_SUITE_P(Saetze, GrossesLabelImManager, ::testing::ValuesIn(managerFaelle()),
                          [](const auto &wert) {
                            const ManagerFall &f = wert.param;
                            return std::string(f.weg == ManagerWeg::Umbenennen ? "Umbenennen"
