@@ -376,8 +376,8 @@ protected:
   }
 
   // The ways a run on a CUPS queue of the test's own ends (below), those with a job per page or
-  // those with one job for the run.
-  void cupsTabelle(bool einJob);
+  // those with one job for the run: the part `stueck` of them.
+  void cupsTabelle(bool einJob, const Teil &stueck);
 
   std::string logbuch_;
 };
@@ -731,7 +731,7 @@ TEST_F(DruckLaufEndeTest, APdfFileWithAQuestionAfterEachPageEndsAtTheFirstWriteT
 // between the jobs delivered those before. Only the pages the print system took are journaled,
 // only a run that ended as printed proposes its QSOs as sent, and the next start tells of a run
 // whose jobs went out without being journaled.
-void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
+void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
   Tmpfs volleTemp(tmp.path() + "/temp-voll", "size=4k");
   // One page, filled by the first file written into it: the next write finds the disk full.
   Tmpfs volleMarke(tmp.path() + "/marke-voll", "size=4k");
@@ -1198,11 +1198,13 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
        CupsZwischenstelle::Halt::Antwort,
        "%3-"},
   };
-  int nr = 0;
-  for (const Fall &f : faelle) {
-    ++nr;
-    if (f.einJob != einJobTeil)
-      continue;
+  // The rows of the kind asked for, by their number in the table (from 1).
+  std::vector<int> zeilen;
+  for (int nr = 1; nr <= static_cast<int>(std::size(faelle)); ++nr)
+    if (faelle[nr - 1].einJob == einJobTeil)
+      zeilen.push_back(nr);
+  for (const int nr : stueck.zeilen(zeilen)) {
+    const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
     const TestQueue queue((f.zeichen + std::to_string(nr)).c_str(), tmp.path());
     if (!queue.da)
@@ -1380,15 +1382,22 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil) {
   }
 }
 
-// The table's runs with a job per page, then those with one job for the run (two tests, so that
-// each stays short).
-TEST_F(DruckLaufEndeTest, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted) {
-  cupsTabelle(false);
+// The table's runs with a job per page, then those with one job for the run, each in parts (tests
+// of their own, so that each stays short and the shards even out); a part keeps its rows in the
+// table's order, its kills last.
+class DruckLaufEndeCups : public DruckLaufEndeTest, public ::testing::WithParamInterface<Teil> {};
+
+TEST_P(DruckLaufEndeCups, OnACupsQueueOnlyWhatThePrintSystemTookCountsAsPrinted) {
+  cupsTabelle(false, GetParam());
 }
 
-TEST_F(DruckLaufEndeTest, OnACupsQueueOneJobCountsAsPrintedOnlyWhenTheQueueTookItWhole) {
-  cupsTabelle(true);
+TEST_P(DruckLaufEndeCups, OnACupsQueueOneJobCountsAsPrintedOnlyWhenTheQueueTookItWhole) {
+  cupsTabelle(true, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Teile, DruckLaufEndeCups,
+                         ::testing::Values(Teil{1, 3}, Teil{2, 3}, Teil{3, 3}),
+                         [](const auto &w) { return w.param.name(); });
 
 // The printer of a label removed after the label was chosen (its line read "Drucker: A"): the
 // print button prints nowhere, neither on the system's default printer nor on the PDF printer,
@@ -1708,6 +1717,9 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
   }
 }
 
+class DruckLaufEndePdfKill : public DruckLaufEndeTest,
+                             public ::testing::WithParamInterface<Teil> {};
+
 // The PDF printer (a file named after the job in the documents folder), with a question after
 // each page and as one job for the run, the program killed at every point of its run: while it
 // draws page 1 or 2, at the question after page 2 or after the last page, once its mark is
@@ -1716,7 +1728,8 @@ TEST_F(DruckLaufEndeTest, APartFileOfARunKilledWhileDrawingGoesAtTheNextStart) {
 // where it had not), asks nothing to be entered, and leaves no part file; the documents folder
 // holds no PDF. A file that took its name is told as delivered and not journaled. The start
 // after it says nothing; nothing is journaled, marked or taken from the print list.
-TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDeliveringNothing) {
+TEST_P(DruckLaufEndePdfKill,
+       APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDeliveringNothing) {
   const QString dokumente = QString::fromStdString(home + "/Documents");
   label("PdfJob", platform::fromQString(platform::Printers::PdfPrinterName()), false);
   window->FillLabelListe(true);
@@ -1744,7 +1757,8 @@ TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDe
       {"one job, after the mark, before the rename", "PdfJob", Tod::Schliessen, 0, nichts},
       {"one job, after the file took its name", "PdfJob", Tod::Meldung, 0, geliefert},
   };
-  for (const Fall &f : faelle) {
+  for (const int nr : GetParam().zeilen(static_cast<int>(std::size(faelle)))) {
+    const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
     pdfDatei({});
     lb::TLabelRec l{};
@@ -1827,6 +1841,14 @@ TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDe
   }
 }
 
+// The table's rows in parts, each a test of its own, so that the shards even out.
+INSTANTIATE_TEST_SUITE_P(Teile, DruckLaufEndePdfKill,
+                         ::testing::Values(Teil{1, 3}, Teil{2, 3}, Teil{3, 3}),
+                         [](const auto &w) { return w.param.name(); });
+
+class DruckLaufEndeJournalKill : public DruckLaufEndeTest,
+                                 public ::testing::WithParamInterface<Teil> {};
+
 // The program killed after its output was handed over and before the run's journal was on the
 // disk: while the message names the PDF file that took its name, and during the journal write
 // to a PDF file and to a printer (the journal write's seam ends the process at a chosen entry:
@@ -1838,7 +1860,7 @@ TEST_F(DruckLaufEndeTest, APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDe
 // meanwhile, as by a backup restored: those that are left, or nothing), and offers the check list
 // for exactly those, as after a kill at the check list: declined, they stay as they are;
 // accepted, the check list proposes them and marks them, and writes no journal entry.
-TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
+TEST_P(DruckLaufEndeJournalKill, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
   const QString datei = QString::fromStdString(tmp.path() + "/journal.pdf");
   const std::string ohneMarke = "noch in der Druckliste, ohne dass \"QSL sent\" gesetzt wurde: die "
                                 "Liste \"Ergebnis des Drucks\" kam nicht mehr. Ein neuer Druck der "
@@ -1879,7 +1901,8 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
        kLaufCalls,
        {}},
   };
-  for (const Fall &f : faelle) {
+  for (const int nr : GetParam().zeilen(static_cast<int>(std::size(faelle)))) {
+    const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
     laser(0);
     pdfDatei(datei);
@@ -1973,6 +1996,14 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
   }
 }
 
+// The table's rows in parts, each a test of its own, so that the shards even out.
+INSTANTIATE_TEST_SUITE_P(Teile, DruckLaufEndeJournalKill,
+                         ::testing::Values(Teil{1, 4}, Teil{2, 4}, Teil{3, 4}, Teil{4, 4}),
+                         [](const auto &w) { return w.param.name(); });
+
+class DruckLaufEndeChecklistenKill : public DruckLaufEndeTest,
+                                     public ::testing::WithParamInterface<Teil> {};
+
 // The program killed while the check list ("Ergebnis des Drucks") waits for the user, as a kill
 // or a power cut of a print session most often comes: the run's journal is whole, but no QSO got
 // its QSL-sent mark. On the PDF printer, into a PDF file the label names, on a printer with a job
@@ -1983,7 +2014,7 @@ TEST_F(DruckLaufEndeTest, AKillDuringTheJournalWriteIsToldAtTheNextStart) {
 // offers the check list for them: declined, they stay as they are; accepted, the check list
 // proposes those still in the print list, and its OK marks them as sent and takes them out of
 // the list. The start after it says nothing more.
-TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
+TEST_P(DruckLaufEndeChecklistenKill, AKillAtTheCheckListIsToldAtTheNextStart) {
   const QString datei = QString::fromStdString(tmp.path() + "/checkliste.pdf");
   label("LaserEinJob", "Laser", false);
   window->FillLabelListe(true);
@@ -2026,7 +2057,8 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
       {"a CUPS queue, a job per page", "", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
       {"a CUPS queue, one job", "", false, true, {}, "Die 3 QSOs dieses Drucks stehen"},
   };
-  for (const Fall &f : faelle) {
+  for (const int nr : GetParam().zeilen(static_cast<int>(std::size(faelle)))) {
+    const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
     std::optional<TestQueue> queue;
     std::string name = f.label;
@@ -2140,6 +2172,15 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
   }
 }
 
+// The table's rows in parts, each a test of its own, so that the shards even out: the CUPS rows
+// stay last in theirs.
+INSTANTIATE_TEST_SUITE_P(Teile, DruckLaufEndeChecklistenKill,
+                         ::testing::Values(Teil{1, 3}, Teil{2, 3}, Teil{3, 3}),
+                         [](const auto &w) { return w.param.name(); });
+
+class DruckLaufEndeEMailKill : public DruckLaufEndeTest,
+                               public ::testing::WithParamInterface<Teil> {};
+
 // An e-mail QSL of text only on the logbook, whose QSOs have no addresses: the run asks for each
 // address. The program killed while it asks for the first, the second or the third, with a mail
 // program that takes the messages and with none (each message is written into the outbox), or at
@@ -2148,7 +2189,7 @@ TEST_F(DruckLaufEndeTest, AKillAtTheCheckListIsToldAtTheNextStart) {
 // at all, the messages the mail program took (and that the journal, written at the run's end,
 // misses their QSOs), or the outbox files; the start after it says nothing more, and a run that
 // ended is not told.
-TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
+TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
   label("Mail", "Laser", false, [](lb::TLabelRec &r) {
     r.EMailArt = lb::emNurText;
     r.EMailNichtAbfragen = 0;
@@ -2213,7 +2254,8 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
       {"a mail program, not killed", true, 0, kLaufCalls, 0, {}},
   };
   const QByteArray pfad = qgetenv("PATH");
-  for (const Fall &f : faelle) {
+  for (const int nr : GetParam().zeilen(static_cast<int>(std::size(faelle)))) {
+    const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
     ASSERT_NO_FATAL_FAILURE(frisch());
     QFile::remove(QString::fromStdString(dataDir() + output::EMailAdressDateiName));
@@ -2291,6 +2333,10 @@ TEST_F(DruckLaufEndeTest, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
     EXPECT_EQ(gesagt, Strings{});
   }
 }
+
+// The table's rows in parts, each a test of its own, so that the shards even out.
+INSTANTIATE_TEST_SUITE_P(Teile, DruckLaufEndeEMailKill, ::testing::Values(Teil{1, 2}, Teil{2, 2}),
+                         [](const auto &w) { return w.param.name(); });
 
 // Names a user gives that hold '%' with a digit, "%%" or a lone '%' (a text pattern would take
 // them for its placeholders), a line break, a carriage return, '=' or a backslash: a label's, a

@@ -779,6 +779,8 @@ TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndTheEndTimeAsTheLabelPrintsIt
   }
 }
 
+class ZweiLogbuecherKill : public ZweiLogbuecher, public ::testing::WithParamInterface<Teil> {};
+
 // Labels LA (logbook la) and LBIG (logbook lbig), the print list filled from LBIG and printed
 // to the PDF printer with a question after every page, the program killed at each point of the
 // run (or before it printed), in the data folder's first session and after a normal end with
@@ -786,7 +788,7 @@ TEST_F(ZweiLogbuecher, EveryLineShowsTheWholeCallAndTheEndTimeAsTheLabelPrintsIt
 // gave the label list its focus: the label the run began with is current again, listed with the
 // print list whole. A label of the other logbook then asks as ever, and "Nein" keeps the list.
 // Killed before any run, the label last chosen, whose QSOs the list holds, is current as well.
-TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothingBefore) {
+TEST_P(ZweiLogbuecherKill, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothingBefore) {
   start();
   const std::string la = tmp.path() + "/la/LB990001.DAT";
   const std::string lbig = tmp.path() + "/lbig/LB990001.DAT";
@@ -838,20 +840,25 @@ TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothin
     });
     ASSERT_EQ(window->qsoliste->count(), 30);
   };
-  for (const Fall &f : faelle) {
+  // The data folder after a normal end with LA current, made once for the rows that begin there.
+  std::string zweiteSitzung;
+  for (const int nr : GetParam().zeilen(static_cast<int>(std::size(faelle)))) {
+    const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
     // A data folder of its own, made anew at the next start as at a user's first start.
     quit();
     std::filesystem::remove_all(home);
     home = MakeHome(tmp.path());
     antworten = {{"Datenauswahl l\xF6schen?", false}};
-    if (!f.ersteSitzung) {
+    if (!f.ersteSitzung && zweiteSitzung.empty()) {
       start();
       ASSERT_NO_FATAL_FAILURE(labelsUndListe());
       onModal = nein;
       waehle("LA");
       onModal = nullptr;
-      quit();
+      zweiteSitzung = halteStandFest("zweite-sitzung");
+    } else if (!f.ersteSitzung) {
+      zurueckZum(zweiteSitzung);
     }
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
       start();
@@ -917,6 +924,12 @@ TEST_F(ZweiLogbuecher, AfterAKilledRunTheNextStartListsTheRunsLabelAndAsksNothin
     }
   }
 }
+
+// The table's rows in parts, each a test of its own, so that the shards even out; the rows that
+// begin after a normal end are in one part, which makes their data folder once.
+INSTANTIATE_TEST_SUITE_P(Teile, ZweiLogbuecherKill,
+                         ::testing::Values(Teil{1, 4}, Teil{2, 4}, Teil{3, 4}, Teil{4, 4}),
+                         [](const auto &w) { return w.param.name(); });
 
 // LA current at the last normal end; the next run chooses LBIG and puts its QSOs in the print
 // list, and the program is killed before anything is printed. The next start lists LBIG, the
