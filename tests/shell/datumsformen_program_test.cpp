@@ -230,24 +230,9 @@ TEST_F(DatumsformenProgramm, AskedDatesAndTimesWithoutLeadingZeroPrintAsWritten)
   }
 }
 
-// Drops the "bisher" entry of the template field onto the "neu" line with the caption, as the
-// mouse does (the dialog shown, the entry chosen, the drop at the line's centre).
+// Drops the "bisher" entry of the template field onto the "neu" line with the caption.
 void zuordnen(editor::Tphzuordnung &z, const std::string &feld, const std::string &zeile) {
-  z.show();
-  QApplication::processEvents();
-  const std::vector<std::string> alt = z.Listalt->Lines();
-  const std::vector<std::string> neu = z.Listneu->Lines();
-  const auto a = std::find(alt.begin(), alt.end(), feld);
-  const auto n = std::find(neu.begin(), neu.end(), zeile);
-  ASSERT_NE(a, alt.end()) << feld << " in " << ::testing::PrintToString(alt);
-  ASSERT_NE(n, neu.end()) << zeile << " in " << ::testing::PrintToString(neu);
-  z.Listalt->setCurrentRow(static_cast<int>(a - alt.begin()));
-  const QRect r = z.Listneu->visualItemRect(z.Listneu->item(static_cast<int>(n - neu.begin())));
-  const QPoint c = z.Listneu->viewport()->mapTo(z.Listneu, r.center());
-  bool annehmen = false;
-  z.ListneuDragOver(z.Listneu, z.Listalt, c.x(), c.y(), platform::dsDragMove, annehmen);
-  ASSERT_TRUE(annehmen);
-  z.ListneuDragDrop(z.Listneu, z.Listalt, c.x(), c.y());
+  test::ZieheZuordnung(z, feld, [&zeile](const std::string &l) { return l == zeile; });
 }
 
 // A column of dates with their time of day ("2019-06-09T05:32:31Z"), given to "Datum" and "UTC"

@@ -21,6 +21,7 @@
 #include "output/kartenwin.h"
 #include "output/labelbaum.h"
 #include "output/oeffnelabel.h"
+#include "platzhalterlabel.h"
 #include "recordstore/dates.h"
 
 #include <QApplication>
@@ -244,23 +245,8 @@ protected:
   // logbook's field list that begins with `zeile` (upper case compared), as the user drags it in
   // the assignment window.
   static void zuordnen(editor::Tphzuordnung &z, const std::string &feld, const std::string &zeile) {
-    z.show();
-    QApplication::processEvents();
-    const std::vector<std::string> alt = z.Listalt->Lines();
-    const std::vector<std::string> neu = z.Listneu->Lines();
-    const auto a = std::find(alt.begin(), alt.end(), feld);
-    const auto n = std::find_if(neu.begin(), neu.end(), [&zeile](const std::string &l) {
-      return rs::UpperStr(l).rfind(zeile, 0) == 0;
-    });
-    ASSERT_NE(a, alt.end()) << feld << " in " << ::testing::PrintToString(alt);
-    ASSERT_NE(n, neu.end()) << zeile << " in " << ::testing::PrintToString(neu);
-    z.Listalt->setCurrentRow(static_cast<int>(a - alt.begin()));
-    const QRect r = z.Listneu->visualItemRect(z.Listneu->item(static_cast<int>(n - neu.begin())));
-    const QPoint c = z.Listneu->viewport()->mapTo(z.Listneu, r.center());
-    bool annehmen = false;
-    z.ListneuDragOver(z.Listneu, z.Listalt, c.x(), c.y(), platform::dsDragMove, annehmen);
-    ASSERT_TRUE(annehmen);
-    z.ListneuDragDrop(z.Listneu, z.Listalt, c.x(), c.y());
+    test::ZieheZuordnung(
+        z, feld, [&zeile](const std::string &l) { return rs::UpperStr(l).rfind(zeile, 0) == 0; });
   }
 
   // "Label-Liste": the manager does what the road asks, then closes; its other windows are

@@ -6,6 +6,7 @@
 
 #include "controls/qxbuttons.h"
 #include "editor/labelstore.h"
+#include "editor/phzuordg.h"
 #include "logbook/catalogue.h"
 #include "logbook/conditions.h"
 #include "logbook/records.h"
@@ -17,6 +18,9 @@
 #include "shapekinds/qxrect.h"
 #include "shapes/qxdetik.h"
 #include "text/texthelpers.h"
+
+#include <QApplication>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +148,28 @@ inline logbook::TLabelRec &KartenLabel(const std::string &gruppe, const std::str
   r.PapierBreite = 140;
   r.PapierHoehe = 90;
   return r;
+}
+
+// Drops the "bisher" entry `feld` of the placeholder assignment window onto the first "neu" line
+// that `passt` takes, as the mouse does (the window shown, the entry chosen, the drop at the
+// line's centre).
+inline void ZieheZuordnung(editor::Tphzuordnung &z, const std::string &feld,
+                           const std::function<bool(const std::string &)> &passt) {
+  z.show();
+  QApplication::processEvents();
+  const std::vector<std::string> alt = z.Listalt->Lines();
+  const std::vector<std::string> neu = z.Listneu->Lines();
+  const auto a = std::find(alt.begin(), alt.end(), feld);
+  const auto n = std::find_if(neu.begin(), neu.end(), passt);
+  ASSERT_NE(a, alt.end()) << feld << " in " << ::testing::PrintToString(alt);
+  ASSERT_NE(n, neu.end()) << "no line for " << feld << " in " << ::testing::PrintToString(neu);
+  z.Listalt->setCurrentRow(static_cast<int>(a - alt.begin()));
+  const QRect r = z.Listneu->visualItemRect(z.Listneu->item(static_cast<int>(n - neu.begin())));
+  const QPoint c = z.Listneu->viewport()->mapTo(z.Listneu, r.center());
+  bool annehmen = false;
+  z.ListneuDragOver(z.Listneu, z.Listalt, c.x(), c.y(), platform::dsDragMove, annehmen);
+  ASSERT_TRUE(annehmen);
+  z.ListneuDragDrop(z.Listneu, z.Listalt, c.x(), c.y());
 }
 
 } // namespace quivel::test
