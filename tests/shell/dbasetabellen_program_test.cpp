@@ -504,6 +504,10 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
          "sind.";
 }
 
+// The tables of the code page tests, in parts (kind_prozess.h).
+class DbaseZeichensatzTeile : public DbaseTabellenProgramm,
+                              public ::testing::WithParamInterface<Teil> {};
+
 // Tables by their language byte and the bytes of their names, read through the editor's logbook
 // page, each name dragged from the placeholder list and printed. A table that names no code page
 // (0) changes the reading as ever (the DOS map of the German letters, every other byte as
@@ -534,7 +538,9 @@ std::string mitProgramm(const std::string &datei, const char *grund) {
 // or Spanish, the table prints as written without a word; beside plain names it prints as ever and
 // the user is told. A table that only words in capitals decided (Windows-1250's "ŁÓDŹ" as code
 // page 850's "úËDÅ") is told, naming the letters.
-TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
+// The tables are shared out among parts, each a test of its own (kind_prozess.h).
+TEST_P(DbaseZeichensatzTeile, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
+  const Teil teil = GetParam();
   start();
   const char *const unklar =
       "lassen nicht erkennen, ob sie unter DOS oder unter Windows geschrieben wurden";
@@ -557,7 +563,8 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
     const char *fehlend = nullptr;      // the closing message on the missing letters
     bool hmlog = false;                 // in the fields of that program
     const char *anders = nullptr;       // another message, after the file's quoted name
-  } const faelle[] = {
+  };
+  const std::vector<Fall> faelle = {
       {"DosOhneAngabe",
        0,
        {"Jos\x82 Mu\xa4oz", "S\x9bren \x9drsted", "J\x94rg M\x81ller"},
@@ -831,7 +838,7 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
        nullptr,
        true},
   };
-  for (const Fall &f : faelle) {
+  for (const Fall &f : teil.zeilen(faelle)) {
     SCOPED_TRACE(f.label);
     const std::string datei = tmp.file(std::string(f.label) + ".dbf");
     ASSERT_TRUE(test::writeFileBytes(
@@ -868,6 +875,10 @@ TEST_F(DbaseTabellenProgramm, TablesPrintTheirLettersAsMeantOrTheUserIsTold) {
       EXPECT_EQ(pdf.find(falsch), std::string::npos) << falsch << " in " << pdf;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Teile, DbaseZeichensatzTeile,
+                         ::testing::Values(Teil{1, 3}, Teil{2, 3}, Teil{3, 3}),
+                         [](const auto &wert) { return wert.param.name(); });
 
 // A table that names no code page and whose texts do not say how it was written, read through
 // the logbook page and then three times through "Datenauswahl": the user is told once, at the
@@ -1605,6 +1616,10 @@ std::string druckVon(const Werte &q, const std::vector<std::string> &felder) {
   return s;
 }
 
+// The cases of a label of either version, in parts (kind_prozess.h).
+class DbaseVersionTeile : public DbaseTabellenProgramm,
+                          public ::testing::WithParamInterface<Teil> {};
+
 // A table read by a label written now, and the same read by a label as the previous version
 // stores it (its columns keep no own names, no rewrite's number), then written anew and read again
 // on one of the roads (after "Logbuch einlesen" the QSOs chosen anew from what it read). A field
@@ -1619,7 +1634,9 @@ std::string druckVon(const Werte &q, const std::vector<std::string> &felder) {
 // label hears a word, also the older one, whose columns bear one name; swapped, both follow their
 // fields (the older by their values); one of each removed, the label written now tells the
 // field that is gone by its own name, the older label the column whose values no field holds.
-TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
+// The cases are shared out among parts, each a test of its own (kind_prozess.h).
+TEST_P(DbaseVersionTeile, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
+  const Teil teil = GetParam();
   start();
   const std::vector<Werte> qsos = {
       {{"RUFZEICHEN", "QQ1AAA"},
@@ -1685,12 +1702,13 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
     // gone stays gone).
     std::vector<std::string> wieder = {};
   };
-  const struct {
+  struct Fall {
     const char *label;
     bool paarweise; // the table of two fields of one name each, else of recognised names
     std::vector<TypFeld> felder;
     Lesart jetzt, vorig;
-  } faelle[] = {
+  };
+  const std::vector<Fall> faelle = {
       {"CallDanach",
        false,
        mit(reihen, 1, call),
@@ -1754,7 +1772,7 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
         {"CALL", "SAT_NAME", "FREQ", "NAME"},
         {wegSatz("SAT_NAME"), wegSatz("FREQ")}}},
   };
-  for (const auto &f : faelle) {
+  for (const Fall &f : teil.zeilen(faelle)) {
     for (const bool vorig : {false, true}) {
       const Lesart &l = vorig ? f.vorig : f.jetzt;
       const std::string label = std::string(f.label) + (vorig ? "Vorig" : "Jetzt");
@@ -1802,6 +1820,9 @@ TEST_F(DbaseTabellenProgramm, ALabelOfEitherVersionFollowsItsFieldsOrIsTold) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Teile, DbaseVersionTeile, ::testing::Values(Teil{1, 2}, Teil{2, 2}),
+                         [](const auto &wert) { return wert.param.name(); });
 
 // A label as the previous version stored it (its columns keep no own names) on a table of CALL,
 // NAME, TIME_ON, QTH and RST, written anew with a field of a column's recognition row added
@@ -3494,6 +3515,9 @@ std::uintmax_t importGroesse() {
   return fehler ? 0 : n;
 }
 
+// The kills of a start and of the copies, in parts (kind_prozess.h).
+class DbaseStartKill : public DbaseTabellenProgramm, public ::testing::WithParamInterface<Teil> {};
+
 // What a kill leaves is finished by the next start, also where the start itself is killed, and no
 // leftover keeps a later read from being guarded:
 // - a read of "Datenauswahl" (yes) killed while it rebuilds the import file, then the start that
@@ -3501,8 +3525,11 @@ std::uintmax_t importGroesse() {
 // - a read killed while the copies are written; a start; the QSOs chosen anew ("aktualisieren?"
 //   no); a read killed at the first write after the print list was emptied for its rewrite.
 // Each followed by two starts: the list whole, the QSOs chosen anew print whole, no file of the
-// guard left.
-TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart) {
+// guard left. The writes of the start are counted first without a kill; its kills are shared out
+// among the parts but the last, the last of them letting the start end; the last part kills the
+// copies.
+TEST_P(DbaseStartKill, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart) {
+  const Teil teil = GetParam();
   start();
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
@@ -3540,8 +3567,10 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
   };
 
   const std::string fertig = tmp.file("fertig");
-  for (int schritt = 1; schritt < 50; ++schritt) {
-    SCOPED_TRACE("the start killed at write " + std::to_string(schritt));
+  const std::string zahl = tmp.file("schritte");
+  // The read killed once it rebuilt the import file, then the start killed at its write
+  // `schritt` (0: the writes counted into `zahl`); a start that ended leaves `fertig`.
+  const auto lauf = [&](int schritt) {
     zurueckZum(stand);
     const std::uintmax_t groesse = importGroesse();
     // Killed once the import file is rebuilt.
@@ -3549,21 +3578,38 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
     ASSERT_NO_FATAL_FAILURE(ImKind([&] {
       prepare();
       int n = 0;
-      // The seam is the only way to stop the start between two of its writes; set before the
-      // window is made, since the start puts the files back in its creation.
+      // The seam is the only way to count the writes of the start and to stop it between two of
+      // them; set before the window is made, since the start puts the files back in its
+      // creation.
       lb::logbuchUmbauHooks().schritt = [&n, schritt] {
         if (++n == schritt)
           ::kill(::getpid(), SIGKILL);
       };
       open();
-      (void)test::writeFileBytes(fertig, "");
+      (void)test::writeFileBytes(schritt == 0 ? zahl : fertig,
+                                 schritt == 0 ? std::to_string(n) : std::string());
       ::kill(::getpid(), SIGKILL);
     }));
-    ASSERT_NO_FATAL_FAILURE(zweiStarts());
-    if (std::filesystem::exists(fertig))
-      break;
+  };
+  if (!teil.letzter()) {
+    const Teil kills{teil.teil, teil.teile - 1};
+    ASSERT_NO_FATAL_FAILURE(lauf(0));
+    const int schritte = std::atoi(test::readFileBytes(zahl).c_str());
+    ASSERT_GT(schritte, 0);
+    ASSERT_LT(schritte, 49);
+    // Every write, then the start that ends.
+    for (const int schritt : kills.zeilen(schritte + 1)) {
+      SCOPED_TRACE("the start killed at write " + std::to_string(schritt) + " of " +
+                   std::to_string(schritte));
+      ASSERT_NO_FATAL_FAILURE(lauf(schritt));
+      EXPECT_EQ(std::filesystem::exists(fertig), schritt > schritte);
+      ASSERT_NO_FATAL_FAILURE(zweiStarts());
+    }
+    if (kills.letzter()) {
+      EXPECT_TRUE(std::filesystem::exists(fertig));
+    }
+    return;
   }
-  EXPECT_TRUE(std::filesystem::exists(fertig));
 
   SCOPED_TRACE("a kill while the copies are written, then one in the rewrite of the list");
   zurueckZum(stand);
@@ -3581,6 +3627,10 @@ TEST_F(DbaseTabellenProgramm, AKillOfAStartOrOfTheCopiesIsFinishedByTheNextStart
   }));
   ASSERT_NO_FATAL_FAILURE(zweiStarts());
 }
+
+INSTANTIATE_TEST_SUITE_P(Teile, DbaseStartKill,
+                         ::testing::Values(Teil{1, 4}, Teil{2, 4}, Teil{3, 4}, Teil{4, 4}),
+                         [](const auto &wert) { return wert.param.name(); });
 
 // A read again that fails after the guard began (the table written again with records longer
 // than a read takes: the read of its records refuses it) leaves the label's description as
@@ -4113,9 +4163,10 @@ TEST_F(DbaseTabellenProgramm, ASwitchOnAFullDiskEmptiesNothingBeforeItsReadStand
   }
 }
 
-// Each kind of file is a test of its own, so that the shards of the test program even out.
+// Each kind of file in parts, each a test of its own, so that the shards of the test program
+// even out (kind_prozess.h).
 class DbaseWechselKill : public DbaseTabellenProgramm,
-                         public ::testing::WithParamInterface<TextArt> {};
+                         public ::testing::WithParamInterface<InTeilen<TextArt>> {};
 
 // Labels on a text or ADIF logbook keep what labels on dBase tables keep when a switch reads their
 // logbook: "LD2" on a dBase table with its two QSOs chosen, then "LA" on an ADIF export (or a
@@ -4129,7 +4180,9 @@ class DbaseWechselKill : public DbaseTabellenProgramm,
 // second nothing. LA's stored description keeps its columns either way, and LA prints its own
 // values on them. On a full disk the switch says once that nothing was taken over and LD2 keeps
 // its QSOs at the next two starts; a start with LA current on the full disk says it once as well.
+// The kills and then the full disk are shared out among the parts.
 TEST_P(DbaseWechselKill, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) {
+  const Teil teil = GetParam().teil;
   const std::vector<Werte> laQsos = {
       {{"CALL", "QQ5EEE"}, {"NAME", "\xC5\x81ukasz"}, {"QTH", "Lodz"}},
       {{"CALL", "QQ6FFF"}, {"NAME", "Olga"}, {"QTH", "Brno"}}};
@@ -4174,7 +4227,7 @@ TEST_P(DbaseWechselKill, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) 
       EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
   };
 
-  const TextArt art = GetParam();
+  const TextArt art = GetParam().wert;
   const bool adif = art == TextArt::Adif;
   start();
   const std::string la = tmp.file(adif ? "LA.adi" : "LA.txt");
@@ -4213,14 +4266,18 @@ TEST_P(DbaseWechselKill, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) 
     const char *wartet;        // a part of the waiting message's text
     std::optional<bool> steht; // whether the read stood; nothing: either
   };
-  const Fall faelle[] = {
+  const std::vector<Fall> faelle = {
       {"the first write", 1, nullptr, false},
       {"a middle write", schritte / 2, nullptr, std::nullopt},
       {"the last write", schritte, nullptr, true},
       {"the closing message", 0, "Zeichensatz des Programms", false},
       {"the message on the dropped QSOs", 0, "Datenauswahl (2 QSOs)", true},
   };
-  for (const Fall &fall : faelle) {
+  // The part's rows of the kills and, after them, the full disk.
+  for (const int reihe : teil.zeilen(static_cast<int>(faelle.size()) + 1)) {
+    if (reihe > static_cast<int>(faelle.size()))
+      break;
+    const Fall &fall = faelle[static_cast<std::size_t>(reihe - 1)];
     SCOPED_TRACE("killed at " + fall.was + " of " + std::to_string(schritte));
     zurueckZum(stand);
     ASSERT_NO_FATAL_FAILURE(ImKind(
@@ -4264,6 +4321,8 @@ TEST_P(DbaseWechselKill, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) 
     EXPECT_EQ(gesagt(ab, verloren), steht ? 0 : 1) << ::testing::PrintToString(texts);
     quit();
   }
+  if (!teil.letzter())
+    return;
 
   SCOPED_TRACE("a full disk");
   zurueckZum(stand);
@@ -4330,9 +4389,10 @@ TEST_P(DbaseWechselKill, ASwitchToATextOrAdifLabelLosesNoChosenQsoWithoutAWord) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Arten, DbaseWechselKill,
-                         ::testing::Values(TextArt::Adif, TextArt::Semikolon),
-                         [](const ::testing::TestParamInfo<TextArt> &i) {
-                           return std::string(artName(i.param));
+                         ::testing::ValuesIn(InTeile<TextArt>({{TextArt::Adif, 3},
+                                                               {TextArt::Semikolon, 3}})),
+                         [](const ::testing::TestParamInfo<InTeilen<TextArt>> &i) {
+                           return artName(i.param.wert) + ("_" + i.param.teil.name());
                          });
 
 // An ADIF export a label read, written again by the logging program with its tags in another
@@ -4610,13 +4670,18 @@ void killeBeiAufruf(const char *call, const char *path, int result) {
     ::kill(::getpid(), SIGKILL);
 }
 
+// The kills while the marker is made, in parts (kind_prozess.h).
+class DbaseMarkerKill : public DbaseTabellenProgramm, public ::testing::WithParamInterface<Teil> {};
+
 // Where the file system cannot make a file without a name (O_TMPFILE refused, as on NFS and SMB
 // shares and FAT sticks; the test process's own open answers so), a read again killed right after
 // the marker's file was made under the guard's own name, after it was linked to its name, and
 // after the own name was removed, and so for a copy: two starts each, the list prints whole, the
 // QSOs chosen anew print whole, and no file of the guard is left. Ten kills in a row right after
-// the marker's file was made leave nothing that keeps the next read from being guarded.
-TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothing) {
+// the marker's file was made leave nothing that keeps the next read from being guarded. The kills
+// are shared out among parts; the last, after the last kill, reads guarded to the end.
+TEST_P(DbaseMarkerKill, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothing) {
+  const Teil teil = GetParam();
   start();
   const std::string datei = tmp.file("T.dbf");
   ASSERT_NO_FATAL_FAILURE(legeUmbauAn(datei));
@@ -4628,7 +4693,7 @@ TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothi
     const char *pfad;
     int mal;
   };
-  const Kill kills[] = {
+  const std::vector<Kill> kills = {
       {"the marker's own file made", "open", "LOGUMBAU.MRK.tmp-quivel-", 1},
       {"the marker linked to its name", "link", "LOGUMBAU.MRK", 1},
       {"the own name removed", "unlink", "LOGUMBAU.MRK.tmp-quivel-", 1},
@@ -4636,7 +4701,7 @@ TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothi
       {"a copy's own file made", "open", ".DAT.ALT.tmp-quivel-", 1},
       {"a copy linked to its name", "link", ".DAT.ALT", 1},
   };
-  for (const Kill &k : kills) {
+  for (const Kill &k : teil.zeilen(kills)) {
     SCOPED_TRACE(k.was);
     zurueckZum(stand);
     for (int i = 0; i < k.mal; ++i)
@@ -4665,6 +4730,8 @@ TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothi
       quit();
     }
   }
+  if (!teil.letzter())
+    return;
   // The read then runs guarded and ends whole, its marker made under the own name too.
   start();
   test::filecalls::RefuseTmpFile(true);
@@ -4676,6 +4743,11 @@ TEST_F(DbaseTabellenProgramm, WithoutTmpFileAKillWhileTheMarkerIsMadeLeavesNothi
   EXPECT_EQ(window->qsoliste->count(), static_cast<int>(qsos.size()));
   druckt("read again", qsos);
 }
+
+// The ten kills in a row are a part of their own.
+INSTANTIATE_TEST_SUITE_P(Teile, DbaseMarkerKill,
+                         ::testing::Values(Teil{1, 4}, Teil{2, 4}, Teil{3, 4}, Teil{4, 4}),
+                         [](const auto &wert) { return wert.param.name(); });
 
 // A marker the previous version left (it named no label: every label had the number it kept),
 // after a kill while "Umbau"'s table was read again, found at a start while another label
@@ -6214,6 +6286,10 @@ Werte kopfQso(const char *call, const char *name, const char *zeit, const char *
 const std::vector<std::string> kKopfFelder = {"CALL", "NAME",     "TIME_ON",
                                               "QTH",  "RST_SENT", "QSO_DATE"};
 
+// The files of the tests of a text's line of names, in parts (kind_prozess.h).
+class DbaseTextKopfTeile : public DbaseTabellenProgramm,
+                           public ::testing::WithParamInterface<Teil> {};
+
 // A text logbook whose first line names its columns (CALL NAME TIME_ON QTH RST_SENT QSO_DATE), or
 // that has no such line, read by a label in the mask editor through the import assistant (the
 // names taken from the line, some typed over, or typed for a file without names), the label
@@ -6234,8 +6310,10 @@ const std::vector<std::string> kKopfFelder = {"CALL", "NAME",     "TIME_ON",
 // the version before stored it when it wrongly found the name no more (the name behind the file's
 // columns, reading nothing, and the line's cell as a new column in its place) finds it again at
 // the next read, on "Datenauswahl" and on its logbook page, without a word. After the program
-// started again every label prints all QSOs as before.
-TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPlace) {
+// started again every label prints all QSOs as before. The files are shared out among parts,
+// each a test of its own (kind_prozess.h).
+TEST_P(DbaseTextKopfTeile, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPlace) {
+  const Teil teil = GetParam();
   const std::vector<Werte> qsos = {
       kopfQso("QQ1AAA", "Anna", "1205", "Bonn", "57", "20240315", "20m", "SSB"),
       kopfQso("QQ2BBB", "Bert", "1317", "Graz", "58", "20240316", "40m", "CW"),
@@ -6266,7 +6344,7 @@ TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPl
   };
   const std::vector<std::string> mitBand = {"CALL", "BAND",     "NAME",    "TIME_ON",
                                             "QTH",  "RST_SENT", "QSO_DATE"};
-  const struct {
+  struct Fall {
     const char *label;
     TextArt art;
     UmbauWeg weg;
@@ -6286,7 +6364,8 @@ TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPl
     std::vector<int> verlorenGespeichert = {};
     // The field the file no longer holds.
     const char *verloren = nullptr;
-  } faelle[] = {
+  };
+  const std::vector<Fall> alle = {
       {.label = "SemiOpName",
        .art = TextArt::Semikolon,
        .weg = UmbauWeg::Datenauswahl,
@@ -6464,8 +6543,9 @@ TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPl
       EXPECT_NE(pdf.find(w), std::string::npos) << wann << ": " << w << " in " << pdf;
     }
   };
+  const std::vector<Fall> faelle = teil.zeilen(alle);
   start();
-  for (const auto &f : faelle) {
+  for (const Fall &f : faelle) {
     const std::string label = f.label;
     SCOPED_TRACE(label);
     const std::string datei = tmp.file(label + ".txt");
@@ -6592,7 +6672,7 @@ TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPl
   }
   quit();
   start();
-  for (const auto &f : faelle) {
+  for (const Fall &f : faelle) {
     SCOPED_TRACE(std::string(f.label) + ", started again");
     const std::size_t ab = unicodeTexts.size();
     ASSERT_NO_FATAL_FAILURE(waehle(f.label));
@@ -6601,6 +6681,10 @@ TEST_F(DbaseTabellenProgramm, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPl
     druckt("started again", qsos, "_alle", f.verloren);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Teile, DbaseTextKopfTeile,
+                         ::testing::Values(Teil{1, 4}, Teil{2, 4}, Teil{3, 4}, Teil{4, 4}),
+                         [](const auto &wert) { return wert.param.name(); });
 
 } // namespace
 } // namespace quivel::shell::testing
