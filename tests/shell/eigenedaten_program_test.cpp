@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <numeric>
 #include <utility>
 
 namespace quivel::shell::testing {
@@ -698,8 +699,12 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListKeepsWhatTheCupsQueueDidNotTa
 // next start says nothing, or, for the job whose handover the kill cut, names its records, saying
 // that they were not printed, that they may not have gone out, or that they went out and that it
 // took them out of the list itself. The start after it says nothing. A second "drucken" prints
-// what the list still holds, so that the queue printed every record once.
-TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHandedOver) {
+// what the list still holds, so that the queue printed every record once. The rows are shared out
+// among a few parts, each a test of its own.
+class EigeneDatenServerKill : public EigeneDatenProgramm,
+                              public ::testing::WithParamInterface<Teil> {};
+
+TEST_P(EigeneDatenServerKill, TheServerModesPrintListLosesEachRecordAsItsJobIsHandedOver) {
   std::vector<std::string> alle;
   for (int i = 1; i <= 72; ++i) {
     char call[16];
@@ -722,7 +727,8 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
     bool nochmal;                     // a second "drucken" prints the rest
     std::size_t listeTod = 0;         // killed once the print list lost this many records (0: no)
     bool umlaut = false;              // the queue's name holds a letter beyond ASCII
-  } const faelle[] = {
+  };
+  const std::vector<Fall> faelle = {
       {"a job per sheet, killed at the question after sheet 2",
        true,
        2,
@@ -798,8 +804,12 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
   start();
   neuesFormular("Adressen", {"Call", "Name"});
   datendateiLabel("Server", 2);
-  int nr = 0;
-  for (const Fall &f : faelle) {
+  std::vector<int> zeilen(faelle.size());
+  std::iota(zeilen.begin(), zeilen.end(), 0);
+  for (const int zeile : GetParam().zeilen(zeilen)) {
+    const Fall &f = faelle[static_cast<std::size_t>(zeile)];
+    // The row's own number names its queue, its go-between and its picture.
+    int nr = zeile;
     SCOPED_TRACE(f.was);
     const TestQueue queue(((f.umlaut ? "k\xC3\xBC" : "k") + std::to_string(nr++)).c_str(),
                           tmp.path());
@@ -852,14 +862,15 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
         start();
         waehle("Server");
         // The seam is the one point between two records the print list loses.
-        if (f.listeTod > 0)
+        if (f.listeTod > 0) {
           import::eingformHooks().ausDrucklisteGenommen = [&f](std::size_t genommen) {
             if (genommen == f.listeTod)::kill(::getpid(), SIGKILL);
-          };
+        };
+        }
         drucken(true, [&f](int bogen) {
         if (bogen == f.frageTod)
           ::kill(::getpid(), SIGKILL);
-        });
+    });
     }));
   }
 
@@ -910,6 +921,10 @@ TEST_F(EigeneDatenProgramm, TheServerModesPrintListLosesEachRecordAsItsJobIsHand
   EXPECT_EQ(bogen, 3) << "every record printed once";
 }
 }
+
+INSTANTIATE_TEST_SUITE_P(Teile, EigeneDatenServerKill,
+                         ::testing::Values(Teil{1, 3}, Teil{2, 3}, Teil{3, 3}),
+                         [](const auto &wert) { return wert.param.name(); });
 
 // "drucken" of the server mode's entry form on a CUPS queue of the test's own that holds every
 // new job, 12 records typed in, one job, the program killed while the print list loses the
