@@ -71,7 +71,8 @@ protected:
       return test::writeFileBytes(folder + QuivelMarkerFile, "seed");
     };
     // Without a seed to compare with, a folder is new ground only where it is missing or empty
-    // (the seed's own rules are the started program's, tests/shell/ersteinrichtung_test.cpp).
+    // (the seed's own rules are the started program's,
+    // tests/shell/neuerdatenordner_program_test.cpp).
     dataDirHooks().ordnerinhalt = [](const std::string &folder) {
       std::error_code ec;
       if (fs::symlink_status(folder, ec).type() == fs::file_type::not_found)
