@@ -526,10 +526,13 @@ void TAuswahlLabel::ZeigeArt(const lb::TLabelRec &r) {
   btnEtikette->setEnabled(false);
   btnKarte->setEnabled(false);
   KnoepfeEinpassen();
-  if (!leer(r.Etikettenformat.str())) {
+  // The e-mail kind makes the label an e-mail label whatever format is stored beside it (earlier
+  // versions stored the format chosen before "EMail"): the output and a save go by this choice.
+  // The format stays in its text, hidden, and is stored again as it was.
+  if (r.EMailArt == lb::emKeine && !leer(r.Etikettenformat.str())) {
     setChecked(btnRadioEtikette, true);
     BlattUntergrund->show();
-  } else if (!leer(r.Kartenformat.str())) {
+  } else if (r.EMailArt == lb::emKeine && !leer(r.Kartenformat.str())) {
     setChecked(btnRadioKarte, true);
     Karteuntergrund->show();
   } else {
@@ -805,11 +808,11 @@ void TAuswahlLabel::btnAendernClick() {
   neu_ = false;
   SetKindRadiosEnabled(true);
   const lb::TLabelRec &r = *lb::AktLabel;
-  if (!leer(r.Kartenformat.str())) {
-    btnKarte->setEnabled(true);
-  } else if (leer(r.Etikettenformat.str()) && r.EMailArt != 0) {
+  if (r.EMailArt != lb::emKeine) {
     panelemail->show();
     SetEMailRadiosEnabled(true);
+  } else if (!leer(r.Kartenformat.str())) {
+    btnKarte->setEnabled(true);
   } else {
     btnEtikette->setEnabled(true);
   }

@@ -478,16 +478,21 @@ std::string ExpandEMailVorlage(const std::string &text, const FeldWert &wert,
       nurFelder(tabelle));
 }
 
-std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenZielWert &tabelle,
-                          std::vector<std::string> *unklar) {
+std::string EMailVorlageDesLabels(const logbook::TLabelRec &label) {
   int32_t textNr = 0;
   std::memcpy(&textNr,
               reinterpret_cast<const uint8_t *>(&label) + offsetof(logbook::TLabelRec, TextNr),
               sizeof textNr);
-  std::string text;
-  if (textNr > 0)
-    text = eMailHooks().LabelNotizLeser ? eMailHooks().LabelNotizLeser(textNr)
-                                        : defaultNotizLeser(textNr);
+  if (textNr < 1)
+    return {};
+  return eMailHooks().LabelNotizLeser ? eMailHooks().LabelNotizLeser(textNr)
+                                      : defaultNotizLeser(textNr);
+}
+
+namespace {
+
+std::string expandiereVorlage(const logbook::TLabelRec &label, const std::string &text,
+                              const TabellenZielWert &tabelle, std::vector<std::string> *unklar) {
   // The label's own logbook tells what its text's numbers name.
   logbook::TLogbuchDefRec def;
   std::memcpy(static_cast<void *>(&def),
@@ -496,6 +501,19 @@ std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenZielWer
   if (unklar != nullptr)
     *unklar = UnklareEMailPlatzhalter(def, text);
   return ExpandEMailVorlage(text, deutungVon(&def), zielWert, tabelle);
+}
+
+} // namespace
+
+std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenZielWert &tabelle,
+                          std::vector<std::string> *unklar) {
+  return expandiereVorlage(label, EMailVorlageDesLabels(label), tabelle, unklar);
+}
+
+bool EMailTextFehlt(const logbook::TLabelRec &label, const std::string &vorlage) {
+  return label.EMailArt == logbook::emNurText &&
+         std::all_of(vorlage.begin(), vorlage.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
 std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle) {
@@ -679,6 +697,12 @@ std::string aufgezaehlt(const std::vector<std::string> &calls) {
 
 } // namespace
 
+std::string EMailTextFehltText(const std::vector<std::string> &calls) {
+  return "Das Label hat keinen EMail-Text; ohne ihn wurde keine E-Mail gesendet: " +
+         aufgezaehlt(calls) +
+         ". Bitte geben Sie den Text in den Label-Druckoptionen ein und senden Sie erneut.";
+}
+
 bool GueltigeEMailAdresse(const std::string &address) {
   const auto at = address.find('@');
   if (at == 0 || at == std::string::npos || address.find('@', at + 1) != std::string::npos)
@@ -709,6 +733,8 @@ std::string EMailLaufBericht::Text() const {
   if (!OhneAdresse.empty())
     text += std::string(text.empty() ? "" : " ") +
             "Ohne g\xFCltige EMail-Adresse nicht gesendet: " + aufgezaehlt(OhneAdresse) + ".";
+  if (!OhneText.empty())
+    text += std::string(text.empty() ? "" : " ") + EMailTextFehltText(OhneText);
   if (!NachSchliessen.empty()) {
     const std::size_t n = NachSchliessen.size();
     text += std::string(text.empty() ? "" : " ") +
@@ -1000,6 +1026,17 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
       laufBericht->NachSchliessen.push_back(readLogFeld(2));
     return false;
   }
+  // A text-only mail without a text would carry nothing of its QSO: it is not sent, and the
+  // run's end says why, before any address is asked for.
+  const std::string vorlage = EMailVorlageDesLabels(label);
+  if (EMailTextFehlt(label, vorlage)) {
+    const std::string call = readLogFeld(2);
+    if (laufBericht != nullptr)
+      laufBericht->OhneText.push_back(call);
+    else
+      controls::ShowFehler(EMailTextFehltText({call}));
+    return false;
+  }
   // Its address field.
   std::string address;
   if (label.EMailFeld != 0)
@@ -1027,7 +1064,7 @@ bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::s
 
   // The message.
   std::vector<std::string> unklar;
-  const std::string text = LoadEMailText(label, tabelle, &unklar);
+  const std::string text = expandiereVorlage(label, vorlage, tabelle, &unklar);
   // What the text cannot tell is said once, at the run's end; the mail goes without it.
   if (laufBericht != nullptr)
     for (const std::string &p : unklar)

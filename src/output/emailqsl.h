@@ -136,6 +136,14 @@ std::string ExpandEMailVorlage(const std::string &text, const EMailDeutung &deut
 std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenZielWert &tabelle,
                           std::vector<std::string> *unklar = nullptr);
 std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle);
+// The label's e-mail text as stored (the notes record TextNr), placeholders unexpanded; empty
+// when it has none.
+std::string EMailVorlageDesLabels(const logbook::TLabelRec &label);
+// Whether the label, a text-only e-mail label, lacks the text its mails would carry (the stored
+// text `vorlage` is empty or blank): such a mail would say nothing of its QSO.
+bool EMailTextFehlt(const logbook::TLabelRec &label, const std::string &vorlage);
+// The message that mails to these calls were not sent for want of a text (Windows-1252).
+std::string EMailTextFehltText(const std::vector<std::string> &calls);
 
 std::string GetEMailStandardText(int kind);
 std::string GetEMailTabellenText(int kind);
@@ -199,6 +207,8 @@ public:
   std::vector<std::string> NachSchliessen;
   // The placeholders of the label's e-mail text that cannot be told (they were sent empty).
   std::vector<std::string> UnklarePlatzhalter;
+  // The calls of the messages not sent because the text-only label has no e-mail text.
+  std::vector<std::string> OhneText;
 
   // What the mail road reports to the run, message by message (the QSO's call): right before the
   // message is handed to the mail program (or, taken by none, written into the outbox), and once
@@ -273,7 +283,8 @@ std::string EMailStandardBetreff(const std::string &eigenesRufzeichen);
 // value that is no address counts as none. The placeholders the text cannot tell send nothing
 // and are named in the running report. True when a mail program took the message; else the
 // pictures go back out of "EMailQSL/" and a running report names the QSO. An empty subject
-// of the label is set to the default.
+// of the label is set to the default. A text-only label without a text sends nothing and asks
+// for no address: the running report names the QSO (without one, the user is told at once).
 bool SendEMailQSL(logbook::TLabelRec &label, const QImage *picture, const std::string &key,
                   const TabellenZielWert &tabelle);
 // The same with a page table of field values only.

@@ -5,8 +5,11 @@
 // "Exportieren" and "Importieren" run the two routines below on the current label AktLabel.
 //
 // Logbook, notes and e-mail references travel unchanged, except the notes/e-mail text number:
-// on import it is cleared, because the exporting installation's number names an unrelated
-// record here.
+// the exporting installation's number names an unrelated record here. The text itself travels
+// in the stream area behind the design (which readers of the file do not take), where the
+// design leaves room for it; the import adds it as a text record of the label's own. A label
+// whose text could not go along is exported with a hint, and a file without its label's text
+// is imported with one, the text number cleared.
 
 #include "controls/dialoghelpers.h"
 

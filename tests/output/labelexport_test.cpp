@@ -1,12 +1,15 @@
 #include "formatwin_fixture.h"
 #include "logbook/keys.h"
+#include "output/druckeinrichtung.h"
 #include "output/labelexport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -148,7 +151,13 @@ TEST_F(LabelExportTest, ExportWritesTheRecordAndImportRestoresIt) {
     else if (stored[i] != label[i])
       FAIL() << "byte " << i;
   }
-  EXPECT_TRUE(messages.empty());
+  // The design fills the stream area: the label's text (there is none here either) cannot go
+  // along, and the import says that the label comes without it.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Die Importdatei enth\xE4lt den EMail-Text des Labels \"Rufzeichen\" "
+                         "nicht; das Label wurde ohne ihn \xFC"
+                         "bernommen. Bitte geben Sie den Text in den Label-Druckoptionen ein, "
+                         "bevor Sie mit dem Label E-Mails senden.");
   lb::CloseQVLABELS();
   ASSERT_TRUE(lb::OpenQVLABELS());
   e.F->SearchRecord(1, lb::MakeLabelKey("Gruppe", "Rufzeichen", 0));
@@ -216,7 +225,12 @@ TEST_F(LabelExportTest, ClashingNamesGetACounterAndTheGroupStays) {
   }
   EXPECT_EQ(labels().size(), 8u);
   EXPECT_EQ(NaechsterLabelName("Rufzeichen", 1), "Rufzeichen_Neu001");
-  EXPECT_TRUE(messages.empty());
+  // Each file lacks its label's e-mail text, which each import says (with the name it got).
+  ASSERT_EQ(messages.size(), std::size(cases));
+  for (std::size_t i = 0; i < messages.size(); ++i)
+    EXPECT_TRUE(messages[i].starts_with("Die Importdatei enth\xE4lt den EMail-Text des Labels \"" +
+                                        cases[i].expected + "\" nicht;"))
+        << messages[i];
 }
 
 TEST_F(LabelExportTest, RefusedFilesLeaveTheLabelFileUnchanged) {
@@ -260,6 +274,95 @@ TEST_F(LabelExportTest, RefusedFilesLeaveTheLabelFileUnchanged) {
   writeFile(fileAnswer, musterLabel("G", "Neu"));
   EXPECT_TRUE(btnImportierenClick());
   EXPECT_EQ(labels().size(), 2u);
+}
+
+// The label's text lives in the notes file, not in its record: the file carries it behind the
+// design, where the file's readers, which take the design's used length only, do not look. The
+// import gives the label a text record of its own holding it. A file whose design leaves no
+// room, or whose block is not this label's (another label's group and name, a changed byte), is
+// imported without a text, and the user is told; so is a label exported without its text.
+TEST_F(LabelExportTest, TheLabelsTextTravelsBehindItsDesign) {
+  const std::string text = "Hallo <\"CALL(Sp1)\">,\r\nvielen Dank f\xFCr das QSO. 73";
+  const int32_t nummer = LegeLabelNotizAn(text);
+  ASSERT_GT(nummer, 0);
+  Bytes label = musterLabel("G", "Reise");
+  auto *r = reinterpret_cast<lb::TLabelRec *>(label.data());
+  r->StreamLaenge = 100;
+  r->TextNr = nummer;
+  addLabel(label);
+  // What another record left behind the design in the buffer does not go into the file.
+  std::memset(reinterpret_cast<uint8_t *>(lb::AktLabel) + lb::LabelRecFixedSize + 100, 0xAB,
+              LabelExportGroesse - lb::LabelRecFixedSize - 100);
+  fileAnswer = file("reise.qv3");
+  ASSERT_TRUE(btnExportierenClick());
+  EXPECT_TRUE(messages.empty());
+  const Bytes exported = readFile(fileAnswer);
+  ASSERT_EQ(exported.size(), 63317u);
+  const std::size_t ende = lb::LabelRecFixedSize + 100;
+  EXPECT_TRUE(std::equal(exported.begin(), exported.begin() + ende, label.begin()));
+  EXPECT_EQ(std::string(exported.begin() + ende, exported.begin() + ende + 8), "QVLTEXT1");
+  EXPECT_TRUE(std::all_of(exported.begin() + ende + 46 + text.size(), exported.end(),
+                          [](uint8_t b) { return b == 0; }));
+
+  // Imported beside the label (another name) and into a file without it, each names a text record
+  // of its own holding the text.
+  struct Fall {
+    const char *was;
+    bool leeren; // the label file emptied first
+    std::function<void(Bytes &)> aendern;
+    std::string name;
+    bool mitText;
+  };
+  const auto rec = [](Bytes &b) { return reinterpret_cast<lb::TLabelRec *>(b.data()); };
+  const Fall faelle[] = {
+      {"beside it", false, [](Bytes &) {}, "Reise_Neu001", true},
+      {"alone", true, [](Bytes &) {}, "Reise", true},
+      // A block a buffer kept of another label: the file's label is named otherwise.
+      {"another label's", true, [&](Bytes &b) { rec(b)->Name = "Andere"; }, "Andere", false},
+      {"a byte changed", true, [&](Bytes &b) { b[ende + 46 + 3] ^= 1; }, "Reise", false},
+      {"another design length", true, [&](Bytes &b) { rec(b)->StreamLaenge = 99; }, "Reise", false},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    if (f.leeren)
+      lb::Dateien.QVLABELS.F->DeleteFileBlock();
+    Bytes b = exported;
+    f.aendern(b);
+    writeFile(file("in.qv3"), b);
+    fileAnswer = file("in.qv3");
+    messages.clear();
+    ASSERT_TRUE(btnImportierenClick());
+    EXPECT_EQ(lb::AktLabel->Name.str(), f.name);
+    const int32_t neu = lb::AktLabel->TextNr;
+    if (f.mitText) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_GT(neu, 0);
+      EXPECT_NE(neu, nummer);
+      EXPECT_EQ(LiesLabelNotiz(), text);
+    } else {
+      EXPECT_EQ(neu, 0);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].starts_with(
+          "Die Importdatei enth\xE4lt den EMail-Text des Labels \"" + f.name + "\" nicht;"))
+          << messages[0];
+    }
+  }
+
+  // A design that leaves no room for the text: exported without it, which the user is told.
+  lb::Dateien.QVLABELS.F->DeleteFileBlock();
+  Bytes voll = musterLabel("G", "Voll");
+  reinterpret_cast<lb::TLabelRec *>(voll.data())->StreamLaenge =
+      static_cast<int32_t>(lb::MaxShapeStream - 40);
+  reinterpret_cast<lb::TLabelRec *>(voll.data())->TextNr = nummer;
+  addLabel(voll);
+  messages.clear();
+  fileAnswer = file("voll.qv3");
+  ASSERT_TRUE(btnExportierenClick());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Das Label \"Voll\" wurde ohne den EMail-Text exportiert: neben seiner "
+                         "Gestaltung ist in der Exportdatei kein Platz daf\xFCr. Bitte geben Sie "
+                         "den Text nach dem Import in den Label-Druckoptionen neu ein.");
+  EXPECT_EQ(readFile(fileAnswer).size(), 63317u);
 }
 
 } // namespace

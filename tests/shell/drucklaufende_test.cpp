@@ -21,6 +21,7 @@
 #include "logbook/papersizes.h"
 #include "logbook/qslflags.h"
 #include "output/druckausgabe.h"
+#include "output/druckeinrichtung.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/druckerwahl.h"
 #include "output/emailqsl.h"
@@ -2194,6 +2195,8 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
     r.EMailArt = lb::emNurText;
     r.EMailNichtAbfragen = 0;
     r.EMailFeld = 0;
+    // A text-only mail goes out with a text only.
+    r.TextNr = output::LegeLabelNotizAn("73");
   });
   window->FillLabelListe(true);
   // A mail program that notes the address of each message it is given, and the desktop's opener

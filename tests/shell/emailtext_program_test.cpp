@@ -898,6 +898,182 @@ TEST_F(EMailTextProgramm, AnEMailLabelMadeAfterASheetFormatMailsEachQsoItsOwnVal
   EXPECT_EQ(window->qsoliste->count(), 3);
 }
 
+// The e-mail roads of the label list manager: a text-only e-mail label on the dBase table, its
+// address from the column EMAIL and its text naming the call and the QTH column behind a word of
+// its own.
+class EMailLabelManager : public EMailTextProgramm {
+protected:
+  void text(const std::string &wort) {
+    optionen([&wort](output::TDruckeinrichtungqv4 &w) {
+      w.cemailtextdatei->setChecked(false);
+      w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+      w.Memo->setPlainText(QString::fromLatin1(wort.c_str()) +
+                           QStringLiteral(" <\"CALL(Sp1)\"> <\"QTH(Sp3)\">"));
+    });
+  }
+  // The mails the current label sends to the first n QSOs: address and text.
+  std::vector<std::string> mails(int n) {
+    inDruckliste(n);
+    std::vector<std::string> t;
+    for (const platform::MailMessage &m : sende())
+      t.push_back(m.recipientAddress.toStdString() + ": " + platform::fromQString(m.text));
+    return t;
+  }
+  // What the text of that word sends to the first n QSOs.
+  static std::vector<std::string> erwartet(const std::string &wort, int n) {
+    std::vector<std::string> t;
+    for (int q = 0; q < n; ++q)
+      t.push_back(kMailAdressen[std::size_t(q)] + ": " + wort + " " + kMailQsos[q].werte[0] + " " +
+                  kMailQsos[q].werte[2]);
+    return t;
+  }
+  // The label's file dialog names the file.
+  static void dateiDialog(const std::string &datei) {
+    controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                 std::string &chosen) {
+      chosen = datei;
+      return true;
+    };
+  }
+  // A button of the label list manager, pressed on the label of that name.
+  void imManager(const std::string &name, QPushButton *output::TAuswahlLabel::*knopf) {
+    labelListe(
+        [&](output::TAuswahlLabel &m) {
+          output::SelectLabelNode("G", name, m.Labels);
+          ASSERT_TRUE((m.*knopf)->isEnabled());
+          (m.*knopf)->click();
+        },
+        [](QDialog &) { return -1; });
+  }
+};
+
+// An e-mail label exported in the label list manager ("Exportieren") and imported there
+// ("Importieren"): beside the label (as "Reise_Neu001") and, the label deleted, under its own
+// name, the import sends the label's text as it was exported with each QSO's values, also after
+// a restart, while the label exported sends the text it was given since. The file stays the
+// label's record, 63,317 bytes. The file without the text, as an earlier version wrote it: the
+// import says that the label comes without its e-mail text; its mails are not sent, the run's
+// end says why, nothing is journaled and no "Erfolgreich !" is said.
+TEST_F(EMailLabelManager, AnExportedAndImportedEMailLabelMailsItsText) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Reise", false, false));
+  text("Reise");
+  ASSERT_EQ(mails(3), erwartet("Reise", 3));
+
+  const std::string datei = tmp.file("Reise.qv3");
+  dateiDialog(datei);
+  ASSERT_NO_FATAL_FAILURE(imManager("Reise", &output::TAuswahlLabel::btnExportieren));
+  const std::string bytes = test::readFileBytes(datei);
+  ASSERT_EQ(bytes.size(), 63317u);
+  const int32_t stream = lb::AktLabel->StreamLaenge;
+  const std::size_t design = lb::LabelRecFixedSize + std::size_t(stream);
+  // The record's bytes up to its design's end, as the label file holds it, for any reader.
+  ASSERT_EQ(bytes.substr(0, design),
+            std::string(reinterpret_cast<const char *>(lb::AktLabel), design));
+  text("Anders");
+
+  texts.clear();
+  ASSERT_NO_FATAL_FAILURE(imManager("Reise", &output::TAuswahlLabel::btnImportieren));
+  ASSERT_NO_FATAL_FAILURE(waehle("Reise_Neu001"));
+  EXPECT_EQ(mails(3), erwartet("Reise", 3));
+  ASSERT_NO_FATAL_FAILURE(waehle("Reise"));
+  EXPECT_EQ(mails(3), erwartet("Anders", 3));
+  ASSERT_NO_FATAL_FAILURE(imManager("Reise", &output::TAuswahlLabel::btnLoeschen));
+  ASSERT_NO_FATAL_FAILURE(imManager("Reise_Neu001", &output::TAuswahlLabel::btnImportieren));
+  ASSERT_NO_FATAL_FAILURE(waehle("Reise"));
+  EXPECT_EQ(mails(3), erwartet("Reise", 3));
+  EXPECT_EQ(
+      std::count_if(texts.begin(), texts.end(),
+                    [](const std::string &t) { return t.find("Import") != std::string::npos; }),
+      0);
+  ASSERT_NO_FATAL_FAILURE(neuGestartet("Reise"));
+  EXPECT_EQ(mails(3), erwartet("Reise", 3));
+  ASSERT_NO_FATAL_FAILURE(waehle("Reise_Neu001"));
+  EXPECT_EQ(mails(3), erwartet("Reise", 3));
+
+  // The file as an earlier version wrote it: nothing behind the design, the label named "Alt".
+  std::string alt = bytes;
+  std::fill(alt.begin() + std::ptrdiff_t(design), alt.end(), '\0');
+  lb::TLabelRec kopf;
+  std::memcpy(static_cast<void *>(&kopf), alt.data(), lb::LabelRecFixedSize);
+  kopf.Name = "Alt";
+  std::memcpy(alt.data(), static_cast<const void *>(&kopf), lb::LabelRecFixedSize);
+  const std::string altDatei = tmp.file("Alt.qv3");
+  ASSERT_TRUE(test::writeFileBytes(altDatei, alt));
+  dateiDialog(altDatei);
+  texts.clear();
+  ASSERT_NO_FATAL_FAILURE(imManager("Reise", &output::TAuswahlLabel::btnImportieren));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "Die Importdatei enth\xE4lt den EMail-Text des Labels \"Alt\" nicht; das "
+                       "Label wurde ohne ihn \xFC"
+                       "bernommen. Bitte geben Sie den Text in den Label-Druckoptionen ein, bevor "
+                       "Sie mit dem Label E-Mails senden."),
+            1)
+      << ::testing::PrintToString(texts);
+  ASSERT_NO_FATAL_FAILURE(waehle("Alt"));
+  const std::vector<std::string> vorher = journalCalls();
+  texts.clear();
+  EXPECT_EQ(mails(3), std::vector<std::string>{});
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Erfolgreich !"), 0);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "Das Label hat keinen EMail-Text; ohne ihn wurde keine E-Mail gesendet: "
+                       "QQ1AAA, QQ2BBB, QQ3CCC. Bitte geben Sie den Text in den "
+                       "Label-Druckoptionen ein und senden Sie erneut. Diese QSOs sind nicht als "
+                       "gesendet eingetragen."),
+            1)
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(journalCalls(), vorher);
+  EXPECT_EQ(window->qsoliste->count(), 3);
+  // Its text entered, it mails.
+  text("Neu");
+  EXPECT_EQ(mails(3), erwartet("Neu", 3));
+}
+
+// An e-mail label with a sheet or a card format stored beside its e-mail kind, as the label
+// assistant of an earlier version stored it, renamed in the label list manager ("Ändern", a new
+// name, "Nein"), saved as a new label ("Ja") and copied ("Kopieren"): each label stays an e-mail
+// label with its format beside, the main window offers its e-mail button, and it mails its text
+// to each QSO.
+TEST_F(EMailLabelManager, AnEMailLabelWithAFormatBesideItsKindStaysOneWhenRenamedOrCopied) {
+  const std::string blatt = text::PadStr("Standard", 10) + text::PadStr("3x8 70 x 37 mm", 20);
+  struct Fall {
+    const char *name, *neu;
+    bool karte;
+    ManagerWeg weg;
+  } const faelle[] = {
+      {"BlattU", "BlattU2", false, ManagerWeg::Umbenennen},
+      {"BlattN", "BlattN2", false, ManagerWeg::AlsNeues},
+      {"BlattK", "BlattK2", false, ManagerWeg::Kopieren},
+      {"KarteU", "KarteU2", true, ManagerWeg::Umbenennen},
+      {"KarteN", "KarteN2", true, ManagerWeg::AlsNeues},
+      {"KarteK", "KarteK2", true, ManagerWeg::Kopieren},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.name);
+    ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, f.name, false, f.karte));
+    if (!f.karte) {
+      lb::AktLabel->Etikettenformat = blatt;
+      lb::StoreAktLabel();
+    }
+    const std::string etikette = lb::AktLabel->Etikettenformat.str();
+    const std::string karte = lb::AktLabel->Kartenformat.str();
+    ASSERT_NE(etikette + karte, "");
+    text(f.name);
+    imLabelManagerNeuerName("G", f.name, f.neu, f.weg);
+    std::vector<std::string> namen = {f.neu};
+    if (f.weg != ManagerWeg::Umbenennen)
+      namen.push_back(f.name);
+    for (const std::string &name : namen) {
+      SCOPED_TRACE(name);
+      ASSERT_NO_FATAL_FAILURE(waehle(name));
+      EXPECT_EQ(lb::AktLabel->EMailArt, lb::emNurText);
+      EXPECT_EQ(lb::AktLabel->Etikettenformat.str(), etikette);
+      EXPECT_EQ(lb::AktLabel->Kartenformat.str(), karte);
+      EXPECT_FALSE(window->btnemail->isHidden());
+      EXPECT_EQ(mails(2), erwartet(f.name, 2));
+    }
+  }
+}
+
 // The kill after the n-th record operation on the label file or the notes file (test::filecalls
 // observer): each ends with its index file forced to the disk. Set before the child starts; the
 // observer allocates nothing.
