@@ -240,18 +240,27 @@ function(quivel_test folder)
   # Each program runs as a few shards, not one process per test: starting a sanitized Qt program
   # costs more than most tests. The tests are dealt out by their cost (support/cost_shards.h),
   # from tests/<folder>/shard_costs.txt where the folder has one: a test it does not name yet
-  # lands in some shard all the same, and every test in exactly one. Run one program by hand with
-  # --gtest_filter to look at a single test. The shards of the programs split most are the
+  # lands in some shard all the same, and every test in exactly one (the cover check then names
+  # it, for the list to be written anew). Run one program by hand with --gtest_filter, without
+  # QUIVEL_SHARD, to look at a single test. The shards of the programs split most are the
   # longest: CTest starts them first (COST), so that they do not end a parallel run alone.
   set(costs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/shard_costs.txt)
   set(shard_env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
   if(EXISTS ${costs})
     list(APPEND shard_env "QUIVEL_SHARD_COSTS=${costs}")
-    # The shards' tests together are the program's, each once, whatever the list names.
-    add_test(NAME ${target}_shards_cover
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/scripts/shards_cover.sh
-                     $<TARGET_FILE:${target}> ${ARG_SHARDS})
-    set_tests_properties(${target}_shards_cover PROPERTIES ENVIRONMENT "${shard_env}" TIMEOUT 900)
+    # The shards' tests together are the program's, each once, whatever the list names; the list
+    # names each test. The check starts every shard, twelve to a part (a check of its own).
+    math(EXPR cover_parts "(${ARG_SHARDS} + 11) / 12")
+    foreach(part RANGE 1 ${cover_parts})
+      set(cover ${target}_shards_cover)
+      if(cover_parts GREATER 1)
+        set(cover ${cover}_${part}of${cover_parts})
+      endif()
+      add_test(NAME ${cover}
+               COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/scripts/shards_cover.sh
+                       $<TARGET_FILE:${target}> ${ARG_SHARDS} ${part} ${cover_parts})
+      set_tests_properties(${cover} PROPERTIES ENVIRONMENT "${shard_env}" TIMEOUT 900)
+    endforeach()
   endif()
   foreach(shard RANGE 1 ${ARG_SHARDS})
     add_test(NAME ${target}_${shard}of${ARG_SHARDS} COMMAND ${target})

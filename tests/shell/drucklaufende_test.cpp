@@ -1204,6 +1204,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
   for (int nr = 1; nr <= static_cast<int>(std::size(faelle)); ++nr)
     if (faelle[nr - 1].einJob == einJobTeil)
       zeilen.push_back(nr);
+  // The rows whose file system could not be mounted: the others run all the same, and the part
+  // is then reported as skipped, not as passed.
+  std::string ohneDateisystem;
   for (const int nr : stueck.zeilen(zeilen)) {
     const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
@@ -1212,7 +1215,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
       GTEST_SKIP() << "no CUPS queue of the test's own can be added here (needs the scheduler, "
                       "the cups-pdf backend and root)";
     if (!f.vorbereiten(queue)) {
-      std::printf("skipped (no file system can be mounted here): %s\n", f.was);
+      ohneDateisystem += std::string(ohneDateisystem.empty() ? "" : "; ") + f.was;
       continue;
     }
     const std::string name = "Cups" + std::to_string(nr);
@@ -1381,6 +1384,9 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
     ASSERT_FALSE(window->Closed());
     EXPECT_EQ(gesagt, Strings{});
   }
+  if (!ohneDateisystem.empty())
+    GTEST_SKIP() << "these rows did not run: " << ohneDateisystem
+                 << ": no file system can be mounted here";
 }
 
 // The table's runs with a job per page, then those with one job for the run, each in parts (tests
@@ -2058,6 +2064,9 @@ TEST_P(DruckLaufEndeChecklistenKill, AKillAtTheCheckListIsToldAtTheNextStart) {
       {"a CUPS queue, a job per page", "", false, false, {}, "Die 3 QSOs dieses Drucks stehen"},
       {"a CUPS queue, one job", "", false, true, {}, "Die 3 QSOs dieses Drucks stehen"},
   };
+  // The rows that could not run: the others run all the same, and the part is then reported as
+  // skipped, not as passed.
+  std::string ohneCups;
   for (const int nr : GetParam().zeilen(static_cast<int>(std::size(faelle)))) {
     const Fall &f = faelle[nr - 1];
     SCOPED_TRACE(f.was);
@@ -2066,7 +2075,7 @@ TEST_P(DruckLaufEndeChecklistenKill, AKillAtTheCheckListIsToldAtTheNextStart) {
     if (name.empty()) {
       queue.emplace(("kl" + std::to_string(&f - faelle)).c_str(), tmp.path());
       if (!queue->da) {
-        std::printf("skipped (no CUPS queue of the test's own can be added here): %s\n", f.was);
+        ohneCups += std::string(ohneCups.empty() ? "" : "; ") + f.was;
         continue;
       }
       name = "Cups" + std::to_string(&f - faelle);
@@ -2171,6 +2180,10 @@ TEST_P(DruckLaufEndeChecklistenKill, AKillAtTheCheckListIsToldAtTheNextStart) {
     ASSERT_FALSE(window->Closed());
     EXPECT_EQ(gesagt, Strings{});
   }
+  if (!ohneCups.empty())
+    GTEST_SKIP() << "these rows did not run: " << ohneCups
+                 << ": no CUPS queue of the test's own can be added here (needs the scheduler, "
+                    "the cups-pdf backend and root)";
 }
 
 // The table's rows in parts, each a test of its own, so that the shards even out: the CUPS rows

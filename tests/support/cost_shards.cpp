@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,10 +37,8 @@ public:
   explicit CostRecorder(std::string path) : path_(std::move(path)) {}
   void OnTestStart(const ::testing::TestInfo &) override { start_ = processorSeconds(); }
   void OnTestEnd(const ::testing::TestInfo &info) override {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f ", processorSeconds() - start_);
-    const std::string line =
-        seconds + std::string(info.test_suite_name()) + "." + info.name() + "\n";
+    const std::string line = CostLine(processorSeconds() - start_,
+                                      std::string(info.test_suite_name()) + "." + info.name());
     const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
       return;
@@ -83,18 +83,41 @@ std::vector<int> ShardsByCost(const std::vector<std::string> &tests,
   return shard;
 }
 
-bool ReadCostList(const std::string &path, std::map<std::string, double> &costs) {
+std::string CostLine(double seconds, const std::string &test) {
+  // to_chars, not printf: printf writes the decimal separator of the numeric locale.
+  char text[64];
+  const double value = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  return std::string(text, written.ec == std::errc() ? written.ptr : text) + " " + test + "\n";
+}
+
+bool ReadCostList(const std::string &path, std::map<std::string, double> &costs,
+                  std::string &error) {
   std::ifstream in(path);
-  if (!in)
+  if (!in) {
+    error = "the cost list " + path + " cannot be read";
     return false;
+  }
   std::string line;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream fields(line);
-    double seconds = 0;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream fields(line.substr(0, line.find('#')));
+    std::string seconds;
+    if (!(fields >> seconds))
+      continue;
     std::string name;
-    if (fields >> seconds >> name)
-      costs[name] = seconds;
+    std::string more;
+    double value = -1;
+    // from_chars reads a point whatever the locale, and says where it stopped: "0,56" stops at
+    // the comma and is refused as a whole.
+    const char *end = seconds.data() + seconds.size();
+    const auto read = std::from_chars(seconds.data(), end, value, std::chars_format::fixed);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value) || value < 0 ||
+        !(fields >> name) || fields >> more) {
+      error = "line " + std::to_string(number) + " of the cost list " + path +
+              " is no \"<seconds> <Suite.Test>\" with the seconds written with a point: " + line;
+      return false;
+    }
+    costs[name] = value;
   }
   return true;
 }
@@ -113,10 +136,20 @@ int UseCostShards() {
     std::fprintf(stderr, "QUIVEL_SHARD=%s is no <index>/<count>\n", shard);
     return 2;
   }
+  // A shard's filter would replace one given by hand (or in GTEST_FILTER): a run of one test
+  // would run a whole shard instead, so the two together are refused.
+  if (const std::string given = GTEST_FLAG_GET(filter); given != "*") {
+    std::fprintf(stderr,
+                 "QUIVEL_SHARD=%s runs a shard of the tests, the filter %s names tests of its own: "
+                 "run the filter with QUIVEL_SHARD= (empty), or the shard without the filter\n",
+                 shard, given.c_str());
+    return 2;
+  }
   std::map<std::string, double> costs;
-  if (const char *list = std::getenv("QUIVEL_SHARD_COSTS");
-      list != nullptr && *list != '\0' && !ReadCostList(list, costs)) {
-    std::fprintf(stderr, "the cost list %s cannot be read\n", list);
+  const char *list = std::getenv("QUIVEL_SHARD_COSTS");
+  const bool listed = list != nullptr && *list != '\0';
+  if (std::string error; listed && !ReadCostList(list, costs, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   std::vector<std::string> tests;
@@ -131,6 +164,16 @@ int UseCostShards() {
         return 2;
       }
     }
+  }
+  // A list that names none of the tests (empty, cut to its comments, of another program) would
+  // cost every test alike: the shards would still be dealt, but blindly.
+  if (listed && std::none_of(tests.begin(), tests.end(),
+                             [&costs](const std::string &t) { return costs.count(t) > 0; })) {
+    std::fprintf(stderr,
+                 "the cost list %s names none of the %zu tests of this program: write it anew "
+                 "(README.md, \"Test\")\n",
+                 list, tests.size());
+    return 2;
   }
   const std::vector<int> shards = ShardsByCost(tests, costs, count);
   // Index 0: every test's shard on standard output, "<index> <Suite.Test>", and no test run.

@@ -8,9 +8,10 @@
 // does not name costs as much as the middle one it names.
 //
 // QUIVEL_SHARD="<index>/<count>" (index from 1) runs one shard; QUIVEL_SHARD_COSTS names the cost
-// list (tests/<folder>/shard_costs.txt): lines "<seconds> <Suite.Test>", "#" begins a comment.
-// QUIVEL_TEST_COSTS=<file> appends each test's line of such a list (its processor seconds, its
-// children's included) to that file, from which the list is made anew: sort -rn.
+// list (tests/<folder>/shard_costs.txt): lines "<seconds> <Suite.Test>", the seconds with a
+// decimal point whatever the locale, "#" begins a comment. QUIVEL_TEST_COSTS=<file> appends each
+// test's line of such a list (its processor seconds, its children's included) to that file, from
+// which the list is made anew: sort -rn.
 
 #include <map>
 #include <string>
@@ -22,14 +23,23 @@ namespace quivel::test {
 std::vector<int> ShardsByCost(const std::vector<std::string> &tests,
                               const std::map<std::string, double> &costs, int count);
 
-// Reads a cost list; false when it cannot be read.
-bool ReadCostList(const std::string &path, std::map<std::string, double> &costs);
+// A cost list's line for the test: "<seconds> <Suite.Test>\n", the seconds with two places
+// after a point, whatever locale the program runs in (a program with a QApplication takes the
+// numeric locale of its environment, where a German one writes a comma).
+std::string CostLine(double seconds, const std::string &test);
+
+// Reads a cost list; false, with the reason in `error`, when it cannot be read or holds a line
+// that is neither empty, a comment nor "<seconds> <Suite.Test>" with the seconds as CostLine
+// writes them (a list written with a decimal comma is refused, not read as costs of nothing).
+bool ReadCostList(const std::string &path, std::map<std::string, double> &costs,
+                  std::string &error);
 
 // Called by the test programs' main() after InitGoogleTest: applies QUIVEL_SHARD (the filter
 // becomes the names of the shard's tests) and QUIVEL_TEST_COSTS; -1 when the tests are to run,
 // else the program's exit status: 2, with the reason on standard error, where they cannot be
-// applied; 0 for QUIVEL_SHARD="0/<count>", which writes each test's shard on standard output as
-// "<index> <Suite.Test>" and runs none (support/scripts/shards_cover.sh).
+// applied (a filter given as well, a cost list that cannot be read or names none of the
+// program's tests); 0 for QUIVEL_SHARD="0/<count>", which writes each test's shard on standard
+// output as "<index> <Suite.Test>" and runs none (support/scripts/shards_cover.sh).
 int UseCostShards();
 
 } // namespace quivel::test
