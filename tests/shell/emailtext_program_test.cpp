@@ -1153,5 +1153,61 @@ TEST_F(LogbuchWechselProgramm, AFullDiskAtTheAssignmentLeavesAPrintLabelOnItsTab
   wechselAbgebrochen(false, WechselEnde::VollePlatte);
 }
 
+// An e-mail label whose text names columns is given the reordered semicolon file and its
+// placeholder "NAME[2]" is left unassigned: the question at "OK" says that the e-mail text loses
+// it too. Answered "Nein", the label stands on the file, and its mails carry every other value of
+// their own QSO and no name.
+TEST_F(LogbuchWechselProgramm, TheAssignmentWindowSaysThatTheEMailTextLosesWhatIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Frage", false, false));
+  inDruckliste(3);
+  captions = textAusDemMenue(true);
+  const std::string datei = tmp.file("Umgestellt.txt");
+  ASSERT_TRUE(test::writeFileBytes(datei, umgestellteDatei(false)));
+  const std::string frage = "Es wurden nicht alle Platzhalter zugeordnet. Die nicht zugeordneten "
+                            "Platzhalter werden auch aus dem EMail-Text des Labels entfernt. "
+                            "Zuordnung fortsetzen?";
+  antworten[frage] = false;
+  texts.clear();
+  wechsle(datei, [](editor::Tphzuordnung &z) {
+    for (const std::string &eintrag : z.Listalt->Lines())
+      if (rs::UpperStr(eintrag) != "NAME[2]")
+        zuordnen(z, eintrag, rs::UpperStr(eintrag.substr(0, eintrag.find('['))));
+    EXPECT_EQ(z.Listalt->Lines(), std::vector<std::string>{"Name[2]"});
+    z.btnendejq4->Click();
+    return z.result();
+  });
+  antworten.erase(frage);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), frage), 1) << ::testing::PrintToString(texts);
+  ASSERT_NO_FATAL_FAILURE(waehle("Frage"));
+  EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), datei);
+  inDruckliste(3);
+  std::vector<std::map<std::string, std::string>> ohneName = kMailWerte;
+  for (auto &q : ohneName)
+    q["NAME"] = "";
+  ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, ohneName, kMailAdressen));
+}
+
+// QSOs of a table whose call column is not known (the field map names none) and that have no
+// address: the run's end names them by their count, not by an empty list of calls.
+TEST_F(EMailTextProgramm, AMailNotSentNamesQsosWithoutAKnownCall) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "OhneRuf", false, false));
+  lb::AktLabel->Logbuch.FeldKarte1[0] = 0;
+  lb::AktLabel->EMailFeld = 0;
+  lb::StoreAktLabel();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  inDruckliste(3);
+  ASSERT_EQ(window->qsoliste->count(), 3);
+  texts.clear();
+  EXPECT_TRUE(sende().empty());
+  std::vector<std::string> gesagt;
+  for (const std::string &t : texts)
+    if (t.find("nicht gesendet") != std::string::npos)
+      gesagt.push_back(t);
+  ASSERT_EQ(gesagt.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(gesagt[0].starts_with(
+      "Ohne g\xFCltige EMail-Adresse nicht gesendet: 3 QSOs ohne erkanntes Rufzeichen."))
+      << gesagt[0];
+}
+
 } // namespace
 } // namespace quivel::shell::testing
