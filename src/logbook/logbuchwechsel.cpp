@@ -90,9 +90,18 @@ void entferneDatei(const std::string &pfad) {
   (void)platform::syncDirectoryOf(pfad);
 }
 
-// Puts the record as it was over the label's main record; AktLabel holds it afterwards. False
-// where the label is not there (nothing to put back) or the write failed (`fehler`).
-bool legeZurueck(const WechselDatei &w, bool &fehler) {
+// Whether the label's placeholders name the fields of `alt` otherwise than those of `neu`: another
+// logbook program, or a file of no program that changed. Otherwise the read of the logbook kept
+// them on their columns itself, in the write that stored its description.
+bool andereFelder(const TLogbuchDefRec &alt, const TLogbuchDefRec &neu) {
+  const std::string programm = alt.Programm.str();
+  return neu.Programm.str() != programm || (programm.empty() && neu.Datei.str() != alt.Datei.str());
+}
+
+// Puts the record as it was over the label's main record; AktLabel holds it afterwards. With
+// `nurAndere`, a label whose new logbook names the same fields keeps it and only loses its mark.
+// False where the label is not there (nothing to put back) or the write failed (`fehler`).
+bool legeZurueck(const WechselDatei &w, bool nurAndere, bool &fehler) {
   fehler = false;
   DateiEintrag &e = Dateien.QVLABELS;
   if (!e.isOpen() || AktLabel == nullptr)
@@ -103,8 +112,15 @@ bool legeZurueck(const WechselDatei &w, bool &fehler) {
   // Only a label that still waits: one whose new logbook stands is left as it is.
   if (AktLabel->LogbuchWechsel == 0)
     return false;
-  std::memset(static_cast<void *>(AktLabel), 0, sizeof(TLabelRec));
-  std::memcpy(static_cast<void *>(AktLabel), w.satz.data(), w.satz.size());
+  const auto alt = std::make_unique<TLabelRec>();
+  std::memcpy(static_cast<void *>(alt.get()), w.satz.data(), w.satz.size());
+  if (nurAndere && !andereFelder(alt->Logbuch, AktLabel->Logbuch)) {
+    AktLabel->LogbuchWechsel = 0;
+    StoreAktLabel();
+    fehler = rs::IfdErrorClass != 0;
+    return false;
+  }
+  std::memcpy(static_cast<void *>(AktLabel), alt.get(), sizeof(TLabelRec));
   AktLabel->LogbuchWechsel = 0;
   e.F->SetVarRecLength(static_cast<uint16_t>(w.satz.size()));
   e.F->PutRecord();
@@ -137,12 +153,15 @@ bool PruefeLogbuchWechsel() {
   const auto gemerkt = std::make_unique<TLabelRec>();
   std::memcpy(static_cast<void *>(gemerkt.get()), AktLabel, sizeof(TLabelRec));
   bool fehler = false;
-  const bool zurueck = legeZurueck(w, fehler);
+  const bool zurueck = legeZurueck(w, true, fehler);
   e.F->GotoPosition(pos, 0);
   std::memcpy(static_cast<void *>(AktLabel), gemerkt.get(), sizeof(TLabelRec));
-  // The current label is the one put back: it is shown as it is now.
-  if (zurueck && AktLabel->Gruppe.str() == w.gruppe && AktLabel->Name.str() == w.name)
-    std::memcpy(static_cast<void *>(AktLabel), w.satz.data(), w.satz.size());
+  // The current label is the one settled: it is shown as it is now.
+  if (!fehler && AktLabel->Gruppe.str() == w.gruppe && AktLabel->Name.str() == w.name) {
+    if (zurueck)
+      std::memcpy(static_cast<void *>(AktLabel), w.satz.data(), w.satz.size());
+    AktLabel->LogbuchWechsel = 0;
+  }
   rs::IfdErrorClass = fehlerVorher;
   if (fehler)
     return false;
@@ -229,7 +248,7 @@ bool LogbuchWechsel::zuruecknehmen() {
     return false;
   const int32_t fehlerVorher = rs::IfdErrorClass;
   bool fehler = false;
-  legeZurueck(w, fehler);
+  legeZurueck(w, false, fehler);
   rs::IfdErrorClass = fehlerVorher;
   if (fehler)
     return false;

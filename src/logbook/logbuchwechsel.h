@@ -19,7 +19,9 @@
 // A file found later (PruefeLogbuchWechsel: at the start once the label file is open, and before
 // each open of the import file or the print list, where a full disk kept the record from going
 // back at once; never while this process's change runs): where the label it names still carries
-// the mark, its record as it was goes back; either way the file goes.
+// the mark, its record as it was goes back, unless its new logbook names the same fields (the same
+// program, or the same file of no program: the read kept its placeholders on their columns
+// itself) and it only loses the mark; either way the file goes.
 // The design's continuation records are changed only by the write that clears the mark (the
 // staged chain of designsave.h), so the main record as it was is the whole label as it was. The
 // shared import file and print list stay as the read left them: the label on its old logbook
