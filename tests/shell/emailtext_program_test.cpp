@@ -1187,6 +1187,41 @@ TEST_F(LogbuchWechselProgramm, TheAssignmentWindowSaysThatTheEMailTextLosesWhatI
   ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, ohneName, kMailAdressen));
 }
 
+// No room on the disk for the label's record as it was, which a change of logbook keeps before it
+// begins: the change does not begin and says why, the logbook page is not shown, and the label
+// mails as it did, now and after a restart.
+TEST_F(LogbuchWechselProgramm, NoRoomForTheKeptRecordLeavesTheLabelAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(labelAufTabelle(true, "Platz"));
+  const std::string datei = tmp.file("Umgestellt.txt");
+  ASSERT_TRUE(test::writeFileBytes(datei, umgestellteDatei(false)));
+  bool seite = false;
+  texts.clear();
+  labelListe(
+      [&](output::TAuswahlLabel &m) {
+        m.btnAendern->click();
+        // Less room than the label's record takes (its fixed part alone is 3317 bytes).
+        const WechselSchreibgrenze grenze(2048);
+        ASSERT_TRUE(grenze.gesetzt());
+        m.btnLBZuordnung->click();
+      },
+      [&](QDialog &d) {
+        seite = seite || dynamic_cast<output::TLabelAssi3 *>(&d) != nullptr;
+        return -1;
+      });
+  EXPECT_FALSE(seite);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string &t) {
+                            return t.starts_with(
+                                "Dem Label kann kein anderes Logbuch zugeordnet werden: ");
+                          }),
+            1)
+      << ::testing::PrintToString(texts);
+  EXPECT_FALSE(std::filesystem::exists(rs::DatenPfad + "LBWECHSEL.MRK"));
+  ASSERT_NO_FATAL_FAILURE(pruefeAusgabe(true, "Platz", {tabelle}, "at once"));
+  ASSERT_NO_FATAL_FAILURE(neuGestartet("Platz"));
+  ASSERT_NO_FATAL_FAILURE(pruefeAusgabe(true, "Platz", {tabelle}, "restarted"));
+}
+
 // QSOs of a table whose call column is not known (the field map names none) and that have no
 // address: the run's end names them by their count, not by an empty list of calls.
 TEST_F(EMailTextProgramm, AMailNotSentNamesQsosWithoutAKnownCall) {
