@@ -12,6 +12,7 @@
 #include "logbook/datadir.h"
 #include "logbook/keys.h"
 #include "logbook/logbuchumbau.h"
+#include "logbook/logbuchwechsel.h"
 #include "output/getlabel.h"
 #include "output/labelbaum.h"
 #include "output/labelvorschau.h"
@@ -181,6 +182,9 @@ void THauptWinCD::FormCreate() {
   // A read of a logbook that a kill cut short is finished or undone before anything reads the
   // print list or the import file, whichever label is current (logbuchumbau.h).
   lb::PruefeLogbuchUmbau();
+  // A label a kill left between its new logbook and the assignment of its placeholders goes
+  // back to its old logbook (logbuchwechsel.h).
+  (void)lb::PruefeLogbuchWechsel();
   if (!lb::OpenAllDateien(false)) {
     CloseNow();
     return;

@@ -180,17 +180,13 @@ void Tphzuordnung::ListneuDragDrop(QObject *, QObject *Source, int X, int Y) {
 
 void Tphzuordnung::btnendejq3Click() {
   setModalResult(platform::mrOk);
-  if (Listalt->count() > 0 &&
-      controls::AskJaNein(
-          "", "", "Es wurden nicht alle Platzhalter zugeordnet. Zuordnung fortsetzen?", false))
+  if (Listalt->count() > 0 && controls::AskJaNein("", "", FrageUnvollstaendig, false))
     setModalResult(platform::mrNone);
 }
 
 void Tphzuordnung::btnabbruchjq3Click() {
   setModalResult(platform::mrCancel);
-  if (Listalt->count() > 0 &&
-      controls::AskJaNein(
-          "", "", "Bei Abbruch werden alle Platzhalter gel\xF6scht. Zuordnung fortsetzen?", false))
+  if (Listalt->count() > 0 && controls::AskJaNein("", "", FrageAbbruch, false))
     setModalResult(platform::mrNone);
 }
 

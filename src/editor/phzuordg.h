@@ -13,6 +13,8 @@
 
 #include <QListWidget>
 
+#include <string>
+
 class QPushButton;
 
 namespace quivel::controls {
@@ -64,6 +66,12 @@ public:
   controls::TqxBitBtn *btnabbruchjq4 = nullptr;
   QPushButton *btnendejq3 = nullptr;
   QPushButton *btnabbruchjq3 = nullptr;
+  // The questions at OK with entries left in "bisher" and at cancel. A caller whose assignment
+  // reaches beyond the design (a label's e-mail text and address column) says so in them.
+  std::string FrageUnvollstaendig =
+      "Es wurden nicht alle Platzhalter zugeordnet. Zuordnung fortsetzen?";
+  std::string FrageAbbruch =
+      "Bei Abbruch werden alle Platzhalter gel\xF6scht. Zuordnung fortsetzen?";
 
   void FormCreate();
   void ListaltDragOver(QObject *Sender, QObject *Source, int X, int Y, platform::TDragState State,

@@ -5,6 +5,7 @@
 #include "logbook/designsave.h"
 #include "logbook/keys.h"
 #include "logbook/logbuchumbau.h"
+#include "logbook/logbuchwechsel.h"
 #include "logbook/prefix.h"
 #include "logbook/qslmanager.h"
 #include "logbook/siblingkeys.h"
@@ -857,8 +858,10 @@ bool openLogbuchSet(LogbuchSet set) {
   DateiEintrag &e = auswahl ? Dateien.KEVAQSO : Dateien.KEVALB;
   if (AktLabel == nullptr)
     return false;
-  // A rewrite of both sets a kill cut short is finished or undone first (logbuchumbau.h).
+  // A rewrite of both sets a kill cut short is finished or undone first (logbuchumbau.h), and a
+  // label whose change of logbook could not be put back at once goes back now (logbuchwechsel.h).
   PruefeLogbuchUmbau();
+  (void)PruefeLogbuchWechsel();
   TLogbuchDefRec &def = AktLabel->Logbuch;
   const uint8_t kind = def.Art;
 

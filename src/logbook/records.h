@@ -189,7 +189,11 @@ struct TLabelRec {
   // label had before it was last renamed; its own while it is pending; zeros when it never was
   // renamed, as every earlier file has it.
   char RenamedFrom[30];
-  uint8_t Reserve2[6];            // 3311
+  // 3311: in a main record, 1 while the label is being given another logbook and its placeholders
+  // are not yet assigned to it: the label's record as it was waits beside the label file and goes
+  // back at the next start (logbuchwechsel.h); 0 everywhere else, as every earlier file has it.
+  uint8_t LogbuchWechsel;
+  uint8_t Reserve2[5];            // 3312
   uint8_t Stream[MaxShapeStream]; // 3317: the shape stream
 };
 
@@ -549,7 +553,7 @@ static_assert(offsetof(TLabelRec, EMailFeld) == 3276);
 static_assert(offsetof(TLabelRec, EMailNichtSpeichern) == 3277);
 static_assert(offsetof(TLabelRec, EMailNichtAbfragen) == 3278);
 static_assert(offsetof(TLabelRec, EMailOhneDialog) == 3279);
-static_assert(offsetof(TLabelRec, Reserve2) == 3311);
+static_assert(offsetof(TLabelRec, LogbuchWechsel) == 3311);
 static_assert(offsetof(TLabelRec, Stream) == LabelRecFixedSize);
 
 static_assert(sizeof(TSetupRec) == 2296);

@@ -30,6 +30,10 @@ class TqxBitBtn;
 class TqxEdit;
 } // namespace quivel::controls
 
+namespace quivel::logbook {
+class LogbuchWechsel;
+}
+
 namespace quivel::output {
 
 // The window's help context.
@@ -175,10 +179,22 @@ private:
     std::unique_ptr<logbook::TLogbuchDefRec> beschreibung;
     // The columns the label's e-mail text and its address column name.
     std::vector<int32_t> emailSpalten;
+    // Whether its e-mail text names columns.
+    bool emailText = false;
+  };
+  // What became of the assignment after a change of logbook.
+  enum class Zuordnung {
+    Unnoetig,       // nothing names the old logbook's fields: the label is stored as it is
+    Gespeichert,    // stored with the new logbook in one write
+    Abgebrochen,    // the user ended the dialog without an assignment
+    Fehlgeschlagen, // the write failed
   };
   // Runs the placeholder assignment dialog after a change of logbook: the design's placeholders,
-  // the e-mail text's column placeholders and the address column follow the assignment.
-  void PlatzhalterNeuZuordnen(const AltesLogbuch &alt);
+  // the e-mail text's column placeholders and the address column follow the assignment, stored
+  // with the new logbook in one write.
+  Zuordnung PlatzhalterNeuZuordnen(const AltesLogbuch &alt);
+  // The label back on its old logbook, as it was (told where a write failed), and shown so.
+  void ZuordnungZuruecknehmen(logbook::LogbuchWechsel &wechsel, bool fehlgeschlagen);
 
   std::string gruppe_, name_;
   std::string etikettenformat_, kartenformat_;

@@ -688,10 +688,22 @@ EMailLaufBericht *laufBericht = nullptr;
 // The ".eml" file (or the outbox) of the last message no mail program took; empty otherwise.
 QString letzterAusgang;
 
+// The calls, and the QSOs whose call is not known (the logbook's call column not recognised)
+// counted after them: a list of nothing would name no QSO at all.
 std::string aufgezaehlt(const std::vector<std::string> &calls) {
   std::string out;
-  for (const std::string &c : calls)
+  std::size_t ohneCall = 0;
+  for (const std::string &c : calls) {
+    if (recordstore::TrimStr(c).empty()) {
+      ++ohneCall;
+      continue;
+    }
     out += (out.empty() ? "" : ", ") + c;
+  }
+  if (ohneCall > 0)
+    out += std::string(out.empty() ? "" : ", ") +
+           (ohneCall == 1 ? std::string("1 QSO") : std::to_string(ohneCall) + " QSOs") +
+           " ohne erkanntes Rufzeichen";
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "editor/remapplatzhalter.h"
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
+#include "logbook/logbuchwechsel.h"
 #include "output/auswahllabel.h"
 #include "output/druckeinrichtung.h"
 #include "output/emailqsl.h"
@@ -134,32 +135,44 @@ std::vector<int32_t> emailSpaltenDesLabels(const lb::TLogbuchDefRec &def) {
 }
 
 // Stores what a change of logbook made of the label: the design on the container (when it
-// changed) and the e-mail text and address column, in one write of the label's main record. The
-// e-mail text that could not be rewritten (mail empty) is told; the address column follows
-// nonetheless (feld).
-void speichereZuordnung(QWidget *container, bool design,
+// changed), the e-mail text and the address column, in the one write of the label's main record
+// that also ends its change of logbook (the mark cleared, logbuchwechsel.h). False where that
+// write failed or the rewritten e-mail text could not be stored (mail empty): nothing then stood,
+// and a text stored for it goes again.
+bool speichereZuordnung(QWidget *container, bool design,
                         const std::optional<EMailSpaltenFolge> &mail, uint8_t feld) {
   if (!mail)
-    controls::ShowFehler("Der EMail-Text des Labels konnte nicht an das neue Logbuch angepasst "
-                         "werden. Bitte f\xFCgen Sie seine Platzhalter in den Label-Druckoptionen "
-                         "neu ein, bevor Sie EMails senden.");
-  EMailSpaltenFolge folge;
-  if (mail)
-    folge = *mail;
+    return false;
+  EMailSpaltenFolge folge = *mail;
   folge.emailFeld = feld;
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   bool gespeichert = false;
   if (design) {
-    gespeichert =
-        editor::SaveElements(e, container, [&folge](lb::TLabelRec &r) { folge.uebernehmen(r); });
+    gespeichert = editor::SaveElements(e, container, [&folge](lb::TLabelRec &r) {
+      folge.uebernehmen(r);
+      r.LogbuchWechsel = 0;
+    });
   } else if (LabelExistiert(e, lb::AktLabel->Gruppe.str(), lb::AktLabel->Name.str())) {
     folge.uebernehmen(*lb::AktLabel);
+    lb::AktLabel->LogbuchWechsel = 0;
     lb::StoreAktLabel();
     gespeichert = rs::IfdErrorClass == 0;
   }
   // A text no label came to name goes again.
   if (!gespeichert && folge.textNr > 0)
     LoescheLabelNotiz(folge.textNr);
+  return gespeichert;
+}
+
+// The new logbook stands for a label whose placeholders need no assignment: the one write that
+// clears its mark.
+bool speichereOhneZuordnung() {
+  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  if (!LabelExistiert(e, lb::AktLabel->Gruppe.str(), lb::AktLabel->Name.str()))
+    return false;
+  lb::AktLabel->LogbuchWechsel = 0;
+  lb::StoreAktLabel();
+  return rs::IfdErrorClass == 0;
 }
 
 } // namespace
@@ -233,14 +246,26 @@ void TAuswahlLabel::btnLBZuordnungClick() {
   alt.datei = lb::AktLabel->Logbuch.Datei.str();
   alt.beschreibung = std::make_unique<lb::TLogbuchDefRec>(lb::AktLabel->Logbuch);
   alt.emailSpalten = emailSpaltenDesLabels(*alt.beschreibung);
+  alt.emailText = !EMailTextSpalten(*alt.beschreibung, LiesLabelNotiz()).empty();
   if (hatPlatzhalter || !alt.emailSpalten.empty())
     alt.felder = FeldCaptions();
-  // The logbook page; nothing changes when it is cancelled.
-  if (assi3() != platform::mrOk)
+  // The label's record as it is stored waits until the new logbook and its assignment stand
+  // together; a kill on the way leaves the label on its old logbook.
+  lb::LogbuchWechsel wechsel;
+  if (!wechsel.begonnen()) {
+    controls::ShowFehler(
+        "Dem Label kann kein anderes Logbuch zugeordnet werden: " + wechsel.fehlt() + ".");
     return;
+  }
+  // The logbook page; nothing changes when it is cancelled.
+  if (assi3() != platform::mrOk) {
+    ZuordnungZuruecknehmen(wechsel, false);
+    return;
+  }
   // The placeholders follow the new logbook: converted for Zentrella, else assigned anew.
   raise();
   const std::string neuesProgramm = lb::AktLabel->Logbuch.Programm.str();
+  Zuordnung z = Zuordnung::Gespeichert;
   if ((neuesProgramm == "ZENTRELLA3" || neuesProgramm == "ZENTRELLA4") &&
       alt.programm == "ZENTRELLA") {
     KonvertiereZentrella(LabelBlatt);
@@ -248,25 +273,54 @@ void TAuswahlLabel::btnLBZuordnungClick() {
     // by the same table.
     const auto neu = [](int n) { return static_cast<int>(ZentrellaFeld(n)); };
     const uint8_t feld = lb::AktLabel->EMailFeld;
-    speichereZuordnung(
-        LabelBlatt, true, EMailFolgtDenSpalten(*alt.beschreibung, neu, &lb::AktLabel->Logbuch),
-        feld == 0 ? uint8_t{0} : static_cast<uint8_t>(std::clamp(neu(feld), 0, 255)));
-    LogbuchZeigen();
-    controls::ShowHinweis("", "", "Label f\xFCr Zentrella umgewandelt.");
+    z = speichereZuordnung(
+            LabelBlatt, true, EMailFolgtDenSpalten(*alt.beschreibung, neu, &lb::AktLabel->Logbuch),
+            feld == 0 ? uint8_t{0} : static_cast<uint8_t>(std::clamp(neu(feld), 0, 255)))
+            ? Zuordnung::Gespeichert
+            : Zuordnung::Fehlgeschlagen;
+    if (z == Zuordnung::Gespeichert) {
+      wechsel.abschliessen();
+      LogbuchZeigen();
+      controls::ShowHinweis("", "", "Label f\xFCr Zentrella umgewandelt.");
+    }
   } else {
-    PlatzhalterNeuZuordnen(alt);
+    z = PlatzhalterNeuZuordnen(alt);
+    if (z == Zuordnung::Unnoetig)
+      z = speichereOhneZuordnung() ? Zuordnung::Gespeichert : Zuordnung::Fehlgeschlagen;
+    if (z == Zuordnung::Gespeichert)
+      wechsel.abschliessen();
   }
+  if (z != Zuordnung::Gespeichert)
+    ZuordnungZuruecknehmen(wechsel, z == Zuordnung::Fehlgeschlagen);
   LogbuchZeigen();
 }
 
-void TAuswahlLabel::PlatzhalterNeuZuordnen(const AltesLogbuch &alt) {
+void TAuswahlLabel::ZuordnungZuruecknehmen(lb::LogbuchWechsel &wechsel, bool fehlgeschlagen) {
+  const bool zurueck = wechsel.zuruecknehmen();
+  if (fehlgeschlagen || !zurueck)
+    controls::ShowFehler(std::string(fehlgeschlagen
+                                         ? "Die Zuordnung der Platzhalter zum neuen Logbuch konnte "
+                                           "nicht gespeichert werden. "
+                                         : "") +
+                         (zurueck ? "Das Label bleibt bei seinem bisherigen Logbuch."
+                                  : "Das Label konnte nicht wiederhergestellt werden; beim n\xE4"
+                                    "chsten Start "
+                                    "bekommt es sein bisheriges Logbuch zur\xFC"
+                                    "ck."));
+  // The window shows the label as it is again: its old logbook, its design as stored.
+  std::memcpy(&logbuch_, &lb::AktLabel->Logbuch, sizeof logbuch_);
+  SchemaUndVorschau();
+  LogbuchZeigen();
+}
+
+TAuswahlLabel::Zuordnung TAuswahlLabel::PlatzhalterNeuZuordnen(const AltesLogbuch &alt) {
   const auto platzhalter = platzhalterAuf(LabelBlatt);
   if (platzhalter.empty() && alt.emailSpalten.empty())
-    return;
+    return Zuordnung::Unnoetig;
   const std::string neuesProgramm = lb::AktLabel->Logbuch.Programm.str();
   const std::string neueDatei = lb::AktLabel->Logbuch.Datei.str();
   if (neuesProgramm == alt.programm && !(alt.programm.empty() && neueDatei != alt.datei))
-    return;
+    return Zuordnung::Unnoetig;
   const std::vector<std::pair<std::string, int32_t>> neueFelder = FeldCaptions();
   std::vector<std::string> neuListe;
   for (const auto &f : neueFelder)
@@ -282,10 +336,21 @@ void TAuswahlLabel::PlatzhalterNeuZuordnen(const AltesLogbuch &alt) {
       editor::Tphzuordnung dialog(this);
       dialog.Listalt->SetLines(altListe);
       dialog.Listneu->SetLines(neuListe);
+      // What leaves the e-mail text with the placeholders is said before it is taken out.
+      if (alt.emailText) {
+        dialog.FrageUnvollstaendig =
+            "Es wurden nicht alle Platzhalter zugeordnet. Die nicht zugeordneten Platzhalter "
+            "werden auch aus dem EMail-Text des Labels entfernt. Zuordnung fortsetzen?";
+        dialog.FrageAbbruch = "Bei Abbruch werden alle Platzhalter gel\xF6scht, auch die des "
+                              "EMail-Textes des Labels. Zuordnung fortsetzen?";
+      }
       ergebnis = dialog.ShowModal();
       if (ergebnis == platform::mrCancel) {
-        alleLoeschen =
-            controls::AskJaNein("", "Sicherheitsabfrage", "Alle Platzhalter l\xF6schen?", false);
+        alleLoeschen = controls::AskJaNein(
+            "", "Sicherheitsabfrage",
+            alt.emailText ? "Alle Platzhalter l\xF6schen, auch die des EMail-Textes?"
+                          : "Alle Platzhalter l\xF6schen?",
+            false);
         if (alleLoeschen)
           break;
         continue;
@@ -299,9 +364,10 @@ void TAuswahlLabel::PlatzhalterNeuZuordnen(const AltesLogbuch &alt) {
   } catch (const std::exception &) {
     ergebnis = 0;
   }
-  // Only OK maps and only an explicit yes deletes; any other ending leaves the label alone.
+  // Only OK maps and only an explicit yes deletes; any other ending leaves the label on its old
+  // logbook, as it was.
   if (ergebnis != platform::mrOk && !alleLoeschen)
-    return;
+    return Zuordnung::Abgebrochen;
   // Each line of the list stands for the field whose caption it shows; a field without a line
   // is gone (0).
   const std::map<int32_t, int32_t> zeileVonFeld =
@@ -325,9 +391,12 @@ void TAuswahlLabel::PlatzhalterNeuZuordnen(const AltesLogbuch &alt) {
   // stored in the write that stores the design.
   const auto neu = [&neueNummer](int n) { return static_cast<int>(neueNummer(n)); };
   const uint8_t feld = lb::AktLabel->EMailFeld;
-  speichereZuordnung(LabelBlatt, !platzhalter.empty(),
-                     EMailFolgtDenSpalten(*alt.beschreibung, neu, &lb::AktLabel->Logbuch),
-                     feld == 0 ? uint8_t{0} : static_cast<uint8_t>(std::clamp(neu(feld), 0, 255)));
+  return speichereZuordnung(LabelBlatt, !platzhalter.empty(),
+                            EMailFolgtDenSpalten(*alt.beschreibung, neu, &lb::AktLabel->Logbuch),
+                            feld == 0 ? uint8_t{0}
+                                      : static_cast<uint8_t>(std::clamp(neu(feld), 0, 255)))
+             ? Zuordnung::Gespeichert
+             : Zuordnung::Fehlgeschlagen;
 }
 
 } // namespace quivel::output

@@ -10,6 +10,7 @@
 #include "logbook/datadir.h"
 #include "logbook/fields.h"
 #include "logbook/logbuchumbau.h"
+#include "logbook/logbuchwechsel.h"
 #include "logbook/records.h"
 #include "output/journallauf.h"
 #include "platform/dienst.h"
@@ -291,6 +292,9 @@ void THauptWin::FormCreate() {
   // A read of a logbook that a kill cut short is finished or undone before anything reads the
   // print list or the import file, whichever label is current (logbuchumbau.h).
   lb::PruefeLogbuchUmbau();
+  // A label a kill left between its new logbook and the assignment of its placeholders goes
+  // back to its old logbook (logbuchwechsel.h).
+  (void)lb::PruefeLogbuchWechsel();
   if (!lb::OpenAllDateien(false)) {
     closeNow();
     return;

@@ -9,6 +9,7 @@
 #include "logbook/catalogue.h"
 #include "logbook/fields.h"
 #include "logbook/logbuchumbau.h"
+#include "logbook/logbuchwechsel.h"
 #include "logbook/qslflags.h"
 #include "output/druckeinrichtungqv4.h"
 #include "output/labelsaetze.h"
@@ -147,6 +148,8 @@ void THauptWin::ListViewLabelSelectItem(QListWidgetItem *item) {
   if (panelQVDatsHook_)
     panelQVDatsHook_();
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+  // A label whose change of logbook a full disk kept from going back goes back before it is used.
+  (void)lb::PruefeLogbuchWechsel();
   e.F->SearchRecord(1, item->data(kLabelKeyRole).toByteArray().toStdString());
   if (rs::IfdErrorClass != 0)
     e.F->ClearRecord();

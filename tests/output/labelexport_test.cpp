@@ -143,7 +143,7 @@ TEST_F(LabelExportTest, ExportWritesTheRecordAndImportRestoresIt) {
   // The marks this installation keeps of its own writes (3280-3310) are not taken from the
   // file: read as such, they would make the next open remove the label.
   const auto eigeneMarke = [](std::size_t i) {
-    return i >= offsetof(lb::TLabelRec, StagedChain) && i < offsetof(lb::TLabelRec, Reserve2);
+    return i >= offsetof(lb::TLabelRec, StagedChain) && i < offsetof(lb::TLabelRec, LogbuchWechsel);
   };
   for (std::size_t i = 0; i < LabelExportGroesse; ++i) {
     if ((i >= 4 && i < 8) || (i >= 3210 && i < 3214) || eigeneMarke(i))

@@ -265,12 +265,14 @@ TEST_F(LBZuordnungTest, CancelDeletesOnlyAfterAnExplicitYes) {
   EXPECT_EQ(felder(), (std::vector<int32_t>{-1, 4}));
   EXPECT_EQ(gespeichert(), std::vector<int32_t>{4});
 
-  // A dialog that ends otherwise leaves the design alone.
+  // A dialog that ends otherwise leaves the label on the logbook it had, its design as stored.
   ph(*w, 1);
   neuesLogbuch = Logbuch{"NOCH", "/logs/x.txt", lb::laTextGetrennt, {"RUFZ"}};
   schritte = {[](editor::Tphzuordnung &) { return 0; }};
   w->btnLBZuordnungClick();
-  EXPECT_EQ(felder(), (std::vector<int32_t>{-1, 4, 1}));
+  EXPECT_EQ(gespeichert(), std::vector<int32_t>{4});
+  EXPECT_EQ(lb::AktLabel->Logbuch.Programm.str(), "TEXT");
+  EXPECT_EQ(lb::AktLabel->LogbuchWechsel, 0);
 }
 
 TEST_F(LBZuordnungTest, OldZentrellaLabelsAreConvertedByTheTable) {

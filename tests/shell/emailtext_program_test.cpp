@@ -21,10 +21,13 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -1150,6 +1153,271 @@ TEST_F(EMailTextProgramm, AKillAtAnyWriteOfTheMendLeavesTheSharedTextOrTheOwnWho
   }
   // The run that was not killed mended the label's own text.
   EXPECT_TRUE(eigener);
+}
+
+// The process's file-size limit for its lifetime: a write beyond it fails as on a full disk (the
+// signal it would raise ignored).
+class WechselSchreibgrenze {
+public:
+  explicit WechselSchreibgrenze(rlim_t bytes) {
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &alt_);
+    struct rlimit neu = alt_;
+    neu.rlim_cur = bytes;
+    gesetzt_ = ::setrlimit(RLIMIT_FSIZE, &neu) == 0;
+  }
+  ~WechselSchreibgrenze() {
+    ::setrlimit(RLIMIT_FSIZE, &alt_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  WechselSchreibgrenze(const WechselSchreibgrenze &) = delete;
+  WechselSchreibgrenze &operator=(const WechselSchreibgrenze &) = delete;
+  bool gesetzt() const { return gesetzt_; }
+
+private:
+  struct rlimit alt_ {};
+  void (*signal_)(int) = nullptr;
+  bool gesetzt_ = false;
+};
+
+// How the placeholder assignment window is left after the label was read from its new file.
+enum class WechselEnde { Kill, VollePlatte };
+
+// A label on a dBase table is given the semicolon file whose columns stand in another order
+// ("Ändern", "auswählen ...", the file on the logbook page) and the placeholder assignment window
+// is shown: the program is killed there, as by a power cut while the user drags the entries, or
+// each column is assigned to its own and "OK" meets a disk without room for a byte (the record
+// store ends the program where a write fails; the child is killed at the latest when the label
+// list manager is closed). At the next start and the start after it the label is wholly on its
+// table as it was (or, after the full disk, wholly on the file, had the assignment stood): every
+// mail carries its own QSO's values and goes to its address, every printed card its own call, name
+// and QTH; nothing is said of a QSO without an address.
+class LogbuchWechselProgramm : public EMailTextProgramm {
+protected:
+  // An e-mail label (its text from every item of the placeholder menu, the address column
+  // EMAIL) or a card label printing the call, the name and the QTH, on its dBase table; what it
+  // sends or prints is checked once before the change.
+  void labelAufTabelle(bool email, const std::string &name) {
+    if (email) {
+      ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, name, false, false));
+      inDruckliste(3);
+      captions = textAusDemMenue(true);
+    } else {
+      lb::TLabelRec &r = test::KartenLabel("G", name);
+      ASSERT_NO_FATAL_FAILURE(logbuch(MailArt::Dbase, name, r.Logbuch));
+      ASSERT_NO_FATAL_FAILURE(test::SpeichereLabelMitPlatzhaltern(
+          {{1, 3, 3, 135, 9}, {2, 3, 12, 135, 18}, {3, 3, 21, 135, 27}}));
+      window->FillLabelListe(true);
+      ASSERT_NO_FATAL_FAILURE(waehle(name));
+    }
+    tabelle = lb::AktLabel->Logbuch.Datei.str();
+    ASSERT_NO_FATAL_FAILURE(pruefeAusgabe(email, name, {tabelle}, "before"));
+  }
+
+  // The label chosen, stored and current on one of `dateien`, its three QSOs put into the print
+  // list: three mails, each of its QSO's values to its address, or a card of each QSO with its
+  // own values. The file it is on.
+  std::string pruefeAusgabe(bool email, const std::string &name,
+                            const std::set<std::string> &dateien, const std::string &wann) {
+    SCOPED_TRACE(wann);
+    std::string datei;
+    [&] {
+      ASSERT_NO_FATAL_FAILURE(waehle(name));
+      datei = lb::AktLabel->Logbuch.Datei.str();
+      EXPECT_EQ(dateien.count(datei), 1u) << datei;
+      EXPECT_EQ(lb::AktLabel->LogbuchWechsel, 0);
+      const auto gespeichert = gespeicherteBeschreibung("G", name);
+      ASSERT_TRUE(gespeichert.has_value());
+      EXPECT_EQ(gespeichert->Datei.str(), datei);
+      inDruckliste(3);
+      ASSERT_EQ(window->qsoliste->count(), 3);
+      const std::size_t ab = texts.size();
+      if (email) {
+        ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, kMailWerte, kMailAdressen));
+      } else {
+        const std::string pdf = druckeNachPdf();
+        for (const MailRohwerte &q : kMailQsos)
+          EXPECT_NE(pdf.find(std::string(q.werte[0]) + q.werte[1] + q.werte[2]), std::string::npos)
+              << q.werte[0] << " in " << pdf;
+      }
+      for (std::size_t i = ab; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i].find("nicht gesendet"), std::string::npos) << texts[i];
+    }();
+    return datei;
+  }
+
+  // "Label-Liste", "Ändern", "auswählen ...", the reordered semicolon file on the logbook page;
+  // `zuordnung` answers the placeholder assignment window.
+  void wechsle(const std::string &datei,
+               const std::function<int(editor::Tphzuordnung &)> &zuordnung) {
+    const auto seiten = textdatei(datei);
+    labelListe(
+        [&](output::TAuswahlLabel &m) {
+          m.btnAendern->click();
+          m.btnLBZuordnung->click();
+        },
+        [&](QDialog &d) {
+          if (auto *s = dynamic_cast<output::TLabelAssi3 *>(&d)) {
+            s->SpeedButton1->click();
+            return s->result();
+          }
+          if (auto *z = dynamic_cast<editor::Tphzuordnung *>(&d))
+            return zuordnung(*z);
+          return seiten(d);
+        });
+  }
+
+  void wechselAbgebrochen(bool email, WechselEnde ende) {
+    const std::string name = email ? "Post" : "Karte";
+    ASSERT_NO_FATAL_FAILURE(labelAufTabelle(email, name));
+    const std::string datei = tmp.file("Umgestellt.txt");
+    ASSERT_TRUE(test::writeFileBytes(datei, umgestellteDatei(false)));
+    const std::string marke = rs::DatenPfad + "LBWECHSEL.MRK";
+    platform::installMailClient(nullptr);
+    quit();
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      start();
+      if (lb::AktLabel->Name.str() != name)
+        ::_exit(4);
+      // The record store's end of the program is the process's end.
+      recordstore::ifdHooks().exitProgram = [](int) { ::kill(::getpid(), SIGKILL); };
+      wechsle(datei, [ende](editor::Tphzuordnung &z) {
+        if (ende == WechselEnde::Kill)
+          ::kill(::getpid(), SIGKILL);
+        for (const std::string &eintrag : z.Listalt->Lines())
+          zuordnen(z, eintrag, rs::UpperStr(eintrag.substr(0, eintrag.find('['))));
+        if (z.Listalt->count() != 0)
+          ::_exit(5);
+        // Not a byte more on the disk.
+        static WechselSchreibgrenze grenze(1);
+        if (!grenze.gesetzt())
+          ::_exit(6);
+        z.btnendejq4->Click();
+        return z.result();
+      });
+      ::kill(::getpid(), SIGKILL);
+    }));
+    start();
+    platform::installMailClient(&client);
+    const std::set<std::string> dateien = ende == WechselEnde::Kill
+                                              ? std::set<std::string>{tabelle}
+                                              : std::set<std::string>{tabelle, datei};
+    const std::string erst = pruefeAusgabe(email, name, dateien, "first start");
+    EXPECT_FALSE(std::filesystem::exists(marke));
+    ASSERT_NO_FATAL_FAILURE(neuGestartet(name));
+    EXPECT_EQ(pruefeAusgabe(email, name, dateien, "second start"), erst);
+    EXPECT_FALSE(std::filesystem::exists(marke));
+  }
+
+  std::vector<std::string> captions;
+  std::string tabelle;
+};
+
+TEST_F(LogbuchWechselProgramm, AKillInTheAssignmentWindowLeavesAnEMailLabelOnItsTable) {
+  wechselAbgebrochen(true, WechselEnde::Kill);
+}
+
+TEST_F(LogbuchWechselProgramm, AKillInTheAssignmentWindowLeavesAPrintLabelOnItsTable) {
+  wechselAbgebrochen(false, WechselEnde::Kill);
+}
+
+TEST_F(LogbuchWechselProgramm, AFullDiskAtTheAssignmentLeavesAnEMailLabelOnItsTable) {
+  wechselAbgebrochen(true, WechselEnde::VollePlatte);
+}
+
+TEST_F(LogbuchWechselProgramm, AFullDiskAtTheAssignmentLeavesAPrintLabelOnItsTable) {
+  wechselAbgebrochen(false, WechselEnde::VollePlatte);
+}
+
+// An e-mail label whose text names columns is given the reordered semicolon file and its
+// placeholder "NAME[2]" is left unassigned: the question at "OK" says that the e-mail text loses
+// it too. Answered "Nein", the label stands on the file, and its mails carry every other value of
+// their own QSO and no name.
+TEST_F(LogbuchWechselProgramm, TheAssignmentWindowSaysThatTheEMailTextLosesWhatIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "Frage", false, false));
+  inDruckliste(3);
+  captions = textAusDemMenue(true);
+  const std::string datei = tmp.file("Umgestellt.txt");
+  ASSERT_TRUE(test::writeFileBytes(datei, umgestellteDatei(false)));
+  const std::string frage = "Es wurden nicht alle Platzhalter zugeordnet. Die nicht zugeordneten "
+                            "Platzhalter werden auch aus dem EMail-Text des Labels entfernt. "
+                            "Zuordnung fortsetzen?";
+  antworten[frage] = false;
+  texts.clear();
+  wechsle(datei, [](editor::Tphzuordnung &z) {
+    for (const std::string &eintrag : z.Listalt->Lines())
+      if (rs::UpperStr(eintrag) != "NAME[2]")
+        zuordnen(z, eintrag, rs::UpperStr(eintrag.substr(0, eintrag.find('['))));
+    EXPECT_EQ(z.Listalt->Lines(), std::vector<std::string>{"Name[2]"});
+    z.btnendejq4->Click();
+    return z.result();
+  });
+  antworten.erase(frage);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), frage), 1) << ::testing::PrintToString(texts);
+  ASSERT_NO_FATAL_FAILURE(waehle("Frage"));
+  EXPECT_EQ(lb::AktLabel->Logbuch.Datei.str(), datei);
+  inDruckliste(3);
+  std::vector<std::map<std::string, std::string>> ohneName = kMailWerte;
+  for (auto &q : ohneName)
+    q["NAME"] = "";
+  ASSERT_NO_FATAL_FAILURE(pruefeMails(sende(), captions, ohneName, kMailAdressen));
+}
+
+// No room on the disk for the label's record as it was, which a change of logbook keeps before it
+// begins: the change does not begin and says why, the logbook page is not shown, and the label
+// mails as it did, now and after a restart.
+TEST_F(LogbuchWechselProgramm, NoRoomForTheKeptRecordLeavesTheLabelAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(labelAufTabelle(true, "Platz"));
+  const std::string datei = tmp.file("Umgestellt.txt");
+  ASSERT_TRUE(test::writeFileBytes(datei, umgestellteDatei(false)));
+  bool seite = false;
+  texts.clear();
+  labelListe(
+      [&](output::TAuswahlLabel &m) {
+        m.btnAendern->click();
+        // Less room than the label's record takes (its fixed part alone is 3317 bytes).
+        const WechselSchreibgrenze grenze(2048);
+        ASSERT_TRUE(grenze.gesetzt());
+        m.btnLBZuordnung->click();
+      },
+      [&](QDialog &d) {
+        seite = seite || dynamic_cast<output::TLabelAssi3 *>(&d) != nullptr;
+        return -1;
+      });
+  EXPECT_FALSE(seite);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string &t) {
+                            return t.starts_with(
+                                "Dem Label kann kein anderes Logbuch zugeordnet werden: ");
+                          }),
+            1)
+      << ::testing::PrintToString(texts);
+  EXPECT_FALSE(std::filesystem::exists(rs::DatenPfad + "LBWECHSEL.MRK"));
+  ASSERT_NO_FATAL_FAILURE(pruefeAusgabe(true, "Platz", {tabelle}, "at once"));
+  ASSERT_NO_FATAL_FAILURE(neuGestartet("Platz"));
+  ASSERT_NO_FATAL_FAILURE(pruefeAusgabe(true, "Platz", {tabelle}, "restarted"));
+}
+
+// QSOs of a table whose call column is not known (the field map names none) and that have no
+// address: the run's end names them by their count, not by an empty list of calls.
+TEST_F(EMailTextProgramm, AMailNotSentNamesQsosWithoutAKnownCall) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "OhneRuf", false, false));
+  lb::AktLabel->Logbuch.FeldKarte1[0] = 0;
+  lb::AktLabel->EMailFeld = 0;
+  lb::StoreAktLabel();
+  ASSERT_EQ(rs::IfdErrorClass, 0);
+  inDruckliste(3);
+  ASSERT_EQ(window->qsoliste->count(), 3);
+  texts.clear();
+  EXPECT_TRUE(sende().empty());
+  std::vector<std::string> gesagt;
+  for (const std::string &t : texts)
+    if (t.find("nicht gesendet") != std::string::npos)
+      gesagt.push_back(t);
+  ASSERT_EQ(gesagt.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(gesagt[0].starts_with(
+      "Ohne g\xFCltige EMail-Adresse nicht gesendet: 3 QSOs ohne erkanntes Rufzeichen."))
+      << gesagt[0];
 }
 
 } // namespace
