@@ -216,7 +216,8 @@ TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCapti
   EXPECT_TRUE(beimLauf == seed);
   ASSERT_EQ(meldungen().size(), 1u) << ::testing::PrintToString(texts);
   EXPECT_EQ(meldungen()[0].rfind("Der Datenordner \"" + dataDir() +
-                                     "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt.",
+                                     "\" wurde bei einem fr\xFC"
+                                     "heren Start nicht fertig angelegt.",
                                  0),
             0u)
       << meldungen()[0];
@@ -258,7 +259,10 @@ TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCapti
             0u)
       << meldungen()[1];
   for (const std::string &m : meldungen())
-    EXPECT_EQ(m.find("fr\xFChreren Start"), std::string::npos) << m;
+    EXPECT_EQ(m.find("fr\xFC"
+                     "heren Start"),
+              std::string::npos)
+        << m;
   EXPECT_EQ(titel, std::vector<std::string>(2, "Quivel CD"));
   quit();
   EXPECT_TRUE(shell::testing::DateienUnter(dataDir()) == hilfe);

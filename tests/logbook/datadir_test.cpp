@@ -86,7 +86,7 @@ protected:
         };
     dataDirHooks().showFehler = [this](const std::string &text) { errors_.push_back(text); };
     // No copy of the seed fails here for want of room.
-    dataDirHooks().platzFehlt = [](const std::string &) { return std::string(); };
+    dataDirHooks().bleibenderFehler = [](const std::string &) { return std::string(); };
   }
 
   // A directory holding the given marker file.

@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,10 @@ protected:
   // Nothing of the messages says that a start of the program began the folder.
   static void keinFruehererStart(const std::vector<std::string> &meldungen) {
     for (const std::string &m : meldungen) {
-      EXPECT_EQ(m.find("fr\xFChreren Start"), std::string::npos) << m;
+      EXPECT_EQ(m.find("fr\xFC"
+                       "heren Start"),
+                std::string::npos)
+          << m;
       EXPECT_EQ(m.find("nicht fertig angelegt"), std::string::npos) << m;
     }
   }
@@ -158,10 +162,54 @@ protected:
     return "Daten nicht gefunden! Das Programm wird beendet.";
   }
 
+  // A data folder in use, made through the program: the first start's, run once with a card
+  // format of the user's added (so that a database differs from the seed's), then moved to wohin
+  // as the user's copy on another machine; no settings line is left. Its files.
+  std::map<std::string, std::string> benutzterDatenordner(const std::string &wohin) {
+    ohneDatenordner();
+    einstellung("");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    test::SpeichereTestkarte();
+    quit();
+    fs::remove_all(wohin);
+    fs::rename(dataDir(), wohin);
+    fs::remove(controls::UserRegistryFile());
+    auto dateien = DateienUnter(wohin);
+    EXPECT_NE(dateien.at("KEVA1002.DAT"), seed.at("KEVA1002.DAT"));
+    return dateien;
+  }
+
+  // The file names of the sentence of a message that begins with vor and ends with ". ".
+  static std::set<std::string> genannt(const std::string &meldung, const std::string &vor) {
+    std::set<std::string> namen;
+    const std::size_t at = meldung.find(vor);
+    if (at == std::string::npos)
+      return namen;
+    const std::size_t ende = meldung.find(". ", at);
+    std::string liste = meldung.substr(at + vor.size(), ende - at - vor.size());
+    for (std::size_t komma; (komma = liste.find(", ")) != std::string::npos;
+         liste.erase(0, komma + 2))
+      namen.insert(liste.substr(0, komma));
+    namen.insert(liste);
+    return namen;
+  }
+
   std::deque<std::string> picks;
   std::map<std::string, std::string> seed, beimLauf;
   std::size_t seedBytes = 0;
 };
+
+// The question for a data folder that lacks files, and its second one.
+std::string frageUnvollstaendig(const std::string &ordner) {
+  return "Der Datenordner \"" + ordner + "\" ist nicht vollst\xE4ndig.";
+}
+const std::string kFehlen = "Es fehlen Dateien, die ein vollst\xE4ndiger Datenordner enth\xE4lt: ";
+const std::string kUebertragen = "Davon werden gerade \xFC"
+                                 "bertragen (eine Datei eines \xDC"
+                                 "bertragungsprogramms liegt daneben): ";
+const std::string kAbgeschnitten = "K\xFCrzer als die mitgelieferten und damit abgeschnitten: ";
+const std::string kAndererOrdner = "Soll ein anderer Ordner als Datenordner gew\xE4hlt werden?";
 
 // A documents folder with room for half the seed: the copy fails, says why and what to free in
 // German, and leaves nothing; with room made the next start makes the data folder whole.
@@ -277,7 +325,8 @@ TEST_F(NeuerDatenordner, ACopyCutShortIsFinishedByTheNextStartAndSaysSo) {
                                                        fertig + "nicht fertig angelegt. Soll er "
                                                                 "aus den mitgelieferten Daten "
                                                                 "vervollst\xE4ndigt"}
-                            : std::vector<std::string>{fertig + "bei einem fr\xFChreren Start "
+                            : std::vector<std::string>{fertig + "bei einem fr\xFC"
+                                                                "heren Start "
                                                                 "nicht fertig angelegt."});
   }
 }
@@ -568,7 +617,8 @@ TEST_F(NeuerDatenordner, OneCopyIntoAFolderAtATime) {
   ASSERT_TRUE(gelaufen);
   EXPECT_TRUE(DateienUnter(dataDir()) == gehalten);
   zweiStarts({true}, {"Der Datenordner \"" + dataDir() +
-                      "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt."});
+                      "\" wurde bei einem fr\xFC"
+                      "heren Start nicht fertig angelegt."});
 }
 
 // A part file named after a seed file is the program's own whatever it holds: where a power cut
@@ -597,7 +647,8 @@ TEST_F(NeuerDatenordner, APartFileAPowerCutLeftIsNeverALockout) {
   ASSERT_GT(seed.at(von).size(), 8u);
 
   const std::string fertig = "Der Datenordner \"" + dataDir() +
-                             "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt.";
+                             "\" wurde bei einem fr\xFC"
+                             "heren Start nicht fertig angelegt.";
   struct Fall {
     const char *was;
     bool marke;    // the killed copy (its mark, two files, the part file); else no mark
@@ -632,6 +683,134 @@ TEST_F(NeuerDatenordner, APartFileAPowerCutLeftIsNeverALockout) {
     ASSERT_TRUE(test::writeFileBytes(dataDir() + teil, daten.substr(0, halb) +
                                                            std::string(daten.size() - halb, '\0')));
     zweiStarts({true}, f.anfaenge);
+  }
+}
+
+// A used data folder arriving on a new machine file by file, as a sync or copy tool brings it:
+// each file first under the tool's hidden temporary name (".KEVA1001.IX.x8Gh2a"), then under its
+// own; in the order the common tools use (the top-level files sorted by name, KEVA1001.DAT among
+// the first, the folders last) and in reverse. A first start at several moments of the arrival,
+// without a settings line and every question answered "Nein", writes nothing into the folder and
+// ends; where the folder holds KEVA1001.DAT its question names the folder and what it lacks: every
+// shipped database not there yet and the file arriving, and nothing that is there. The rest then
+// arrives, each file to a name still free (nothing a start made stands in the way of a tool that
+// does not overwrite), and the two starts after run on the user's files byte for byte without a
+// word.
+TEST_F(NeuerDatenordner, AUsedDataFolderStillArrivingIsNeverFilled) {
+  const std::string q4 = dataDir();
+  const auto quelle = benutzterDatenordner(home + "/Sicherung");
+  const auto istDa = [&q4](const std::string &name) {
+    for (const auto &e : fs::directory_iterator(q4))
+      if (QString::fromStdString(e.path().filename().string()).toUpper() ==
+          QString::fromStdString(name).toUpper())
+        return true;
+    return false;
+  };
+  struct Fall {
+    const char *was;
+    bool umgekehrt;
+    // The moments a start is made: before the temporary file of this file is written (true: once
+    // it is written) or before it takes its name.
+    std::vector<std::pair<std::string, bool>> momente;
+  };
+  const Fall faelle[] = {
+      {"sorted, KEVA1001.DAT first",
+       false,
+       {{"KEVA1001.IX", true},
+        {"KEVA1004.DAT", false},
+        {"QVLABELS.DAT", true},
+        {"QVLABENV.DAT", false},
+        {"QVPREFIX.IX", true}}},
+      {"in reverse", true, {{"QVLABELS.BUP", false}, {"KEVA1001.DAT", true}}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    einstellung("");
+    fs::create_directories(q4);
+    std::vector<std::string> reihe, unten;
+    for (const auto &[name, inhalt] : quelle)
+      (name.find('/') == std::string::npos ? reihe : unten).push_back(name);
+    reihe.insert(reihe.end(), unten.begin(), unten.end());
+    if (f.umgekehrt)
+      std::reverse(reihe.begin(), reihe.end());
+    std::size_t gestartet = 0;
+    for (const std::string &name : reihe) {
+      const fs::path ziel = fs::path(q4) / name;
+      const fs::path temp = ziel.parent_path() / ("." + ziel.filename().string() + ".x8Gh2a");
+      fs::create_directories(ziel.parent_path());
+      for (const bool geschrieben : {false, true}) {
+        for (const auto &[moment, nachTemp] : f.momente) {
+          if (moment != name || nachTemp != geschrieben)
+            continue;
+          SCOPED_TRACE("a start at " + name + (nachTemp ? " arriving" : ""));
+          ++gestartet;
+          const auto vorher = DateienUnter(q4);
+          std::vector<std::string> meldungen, geschriebenVomStart;
+          {
+            test::OwnWrites schreiben({home + "/Documents"}, "");
+            meldungen = neuerStart({false, false});
+            geschriebenVomStart = schreiben.take();
+          }
+          EXPECT_TRUE(window->Closed());
+          quit();
+          EXPECT_EQ(geschriebenVomStart, std::vector<std::string>{});
+          EXPECT_TRUE(DateienUnter(q4) == vorher);
+          EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+          if (!istDa("KEVA1001.DAT")) {
+            // No data folder yet: the search asks where the data is and ends.
+            ASSERT_FALSE(meldungen.empty());
+            EXPECT_EQ(meldungen.back().rfind(endeNichtGefunden(), 0), 0u) << meldungen.back();
+            continue;
+          }
+          meldungenBeginnen(meldungen, {frageUnvollstaendig(q4), kAndererOrdner});
+          const std::set<std::string> fehlen = genannt(meldungen[0], kFehlen);
+          // Each file named is one of the user's that is not there.
+          for (const std::string &n : fehlen) {
+            EXPECT_FALSE(istDa(n)) << n;
+            EXPECT_EQ(quelle.count(n), 1u) << n;
+          }
+          // Every shipped database that is not there is named, and so is the file arriving.
+          for (const auto &[s, inhalt] : seed)
+            if (s.ends_with(".DAT") && s.find('/') == std::string::npos && !istDa(s)) {
+              EXPECT_EQ(fehlen.count(s), 1u) << s;
+            }
+          if (geschrieben && name.find('/') == std::string::npos) {
+            EXPECT_EQ(genannt(meldungen[0], kUebertragen), std::set<std::string>{name});
+          } else {
+            EXPECT_EQ(meldungen[0].find(kUebertragen), std::string::npos) << meldungen[0];
+          }
+          EXPECT_EQ(meldungen[0].find(kAbgeschnitten), std::string::npos) << meldungen[0];
+          EXPECT_NE(meldungen[1].find("ohne etwas in den Ordner \"" + q4 + "\" zu schreiben"),
+                    std::string::npos)
+              << meldungen[1];
+        }
+        const std::string &inhalt = quelle.at(name);
+        if (!geschrieben) {
+          ASSERT_TRUE(test::writeFileBytes(temp.string(), inhalt.substr(0, inhalt.size() / 2)));
+          continue;
+        }
+        ASSERT_TRUE(test::writeFileBytes(temp.string(), inhalt));
+        // Nothing stands in the way of the file.
+        ASSERT_FALSE(fs::exists(fs::symlink_status(ziel))) << name;
+        fs::rename(temp, ziel);
+      }
+    }
+    EXPECT_EQ(gestartet, f.momente.size());
+    ASSERT_TRUE(DateienUnter(q4) == quelle);
+    {
+      SCOPED_TRACE("the first start after");
+      EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+      ASSERT_FALSE(window->Closed());
+      EXPECT_EQ(rs::DatenPfad, q4);
+      EXPECT_TRUE(beimLauf == quelle);
+      quit();
+    }
+    SCOPED_TRACE("the second start after");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    EXPECT_EQ(rs::DatenPfad, q4);
+    quit();
   }
 }
 
