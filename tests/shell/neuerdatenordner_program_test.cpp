@@ -499,6 +499,14 @@ TEST_F(NeuerDatenordner, TheSeedsFilesWithoutTheMarkOfACopyAreTheUsersAndAsked) 
        {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(q4), endeNichtGefunden()},
        1,
        false},
+      {"an earlier version's copy cut short, cancelled, \"Ja\"",
+       false,
+       true,
+       {},
+       {true},
+       {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(q4)},
+       1,
+       true},
   };
   const std::string cut = "QVLABELV.DAT";
   ASSERT_GT(seed.at(cut).size(), 4096u * 7);
@@ -521,16 +529,35 @@ TEST_F(NeuerDatenordner, TheSeedsFilesWithoutTheMarkOfACopyAreTheUsersAndAsked) 
     const std::string zeile = test::readFileBytes(controls::UserRegistryFile());
     picks.assign(f.picks.begin(), f.picks.end());
     std::vector<std::string> meldungen;
-    std::vector<std::string> geschrieben;
+    std::vector<std::string> geschrieben, vorDemLauf;
     {
-      // Every write into the documents folder's "Quivel 4", also of a file removed again.
+      // Every write into the documents folder's "Quivel 4", also of a file removed again; those
+      // before the program runs on it apart (the run writes into the seed's databases).
       test::OwnWrites schreiben({home + "/Documents"}, "");
+      onStep = [this, &schreiben, &vorDemLauf](const std::string &s) {
+        if (s == "create: data directory") {
+          beimLauf = DateienUnter(rs::DatenPfad);
+          vorDemLauf = schreiben.take();
+        }
+      };
       meldungen = neuerStart(f.ja);
-      geschrieben = schreiben.take();
+      onStep = [this](const std::string &s) {
+        if (s == "create: data directory")
+          beimLauf = DateienUnter(rs::DatenPfad);
+      };
+      geschrieben = vorDemLauf;
+      for (const std::string &datei : schreiben.take())
+        geschrieben.push_back(datei);
     }
     EXPECT_TRUE(picks.empty());
     meldungenBeginnen(meldungen, f.anfaenge);
     keinFruehererStart(meldungen);
+    // The question names the file cut short, which "Ja" replaces; it keeps every other.
+    const std::string ersetzt = "K\xFCrzer als die mitgelieferten und damit abgeschnitten sind " +
+                                cut +
+                                ": sie werden durch die mitgelieferten ersetzt. Die anderen "
+                                "Dateien, die schon in ihm liegen, bleiben, wie sie sind.";
+    EXPECT_EQ(meldungen[1].find(ersetzt) != std::string::npos, f.alteKopie) << meldungen[1];
     for (std::size_t i = 0; i < meldungen.size(); ++i)
       EXPECT_EQ(meldungen[i].ends_with(beendet), static_cast<int>(i) == f.beendet) << meldungen[i];
     EXPECT_EQ(window->Closed(), !f.laeuft);
@@ -544,8 +571,10 @@ TEST_F(NeuerDatenordner, TheSeedsFilesWithoutTheMarkOfACopyAreTheUsersAndAsked) 
     EXPECT_EQ(rs::DatenPfad, q4);
     // The user's files as they were; the rest the seed's.
     EXPECT_TRUE(beimLauf == seed) << ::testing::PrintToString(unterschied(beimLauf));
-    for (const std::string &datei : geschrieben)
-      EXPECT_EQ(vorher.count(fs::relative(datei, q4).string()), 0u) << datei;
+    for (const std::string &datei : f.alteKopie ? vorDemLauf : geschrieben)
+      if (!f.alteKopie || fs::relative(datei, q4).string() != cut) {
+        EXPECT_EQ(vorher.count(fs::relative(datei, q4).string()), 0u) << datei;
+      }
     quit();
     SCOPED_TRACE("the start after");
     EXPECT_EQ(neuerStart(), std::vector<std::string>{});
@@ -810,6 +839,117 @@ TEST_F(NeuerDatenordner, AUsedDataFolderStillArrivingIsNeverFilled) {
     EXPECT_EQ(neuerStart(), std::vector<std::string>{});
     EXPECT_FALSE(window->Closed());
     EXPECT_EQ(rs::DatenPfad, q4);
+    quit();
+  }
+}
+
+// A data folder that lacks files a whole one holds (a partial restore, a sync still running), or
+// holds shipped databases cut short: the start names the folder, what it lacks and the backup of
+// the labels, and writes nothing where the user waits. "Ja" adds the shipped files that are absent
+// and puts the whole ones in place of those cut short, nothing else (the folder as the run takes
+// it is the user's with the seed's files for those); the program makes an empty label file, the
+// backup of the labels stays byte for byte, and the start after is silent. "Nein", then "Ja" lets
+// the user pick another folder, which the program runs on and the settings name.
+TEST_F(NeuerDatenordner, ADataFolderLackingFilesIsNamedAndCompletedOnlyAtTheUsersWord) {
+  const std::string q4 = dataDir();
+  const std::string ganz = home + "/Sicherung";
+  const auto quelle = benutzterDatenordner(ganz);
+  for (const char *name : {"QVLABELS.BUP", "QVLABELS.DAT", "QVLABELV.DAT", "KEVA1004.DAT"})
+    ASSERT_EQ(quelle.count(name), 1u) << name;
+  for (const char *name : {"QVLABELV.DAT", "QVLABELV.IX", "KEVA1004.DAT", "KEVA1004.IX"})
+    ASSERT_EQ(quelle.at(name), seed.at(name)) << name;
+  const std::string sicherung = "eine Sicherung Ihrer Labels liegt in \"" + q4 + "QVLABELS.BUP\"";
+  struct Fall {
+    const char *was;
+    std::vector<std::string> weg;                // files removed from the user's folder
+    std::map<std::string, std::size_t> gekuerzt; // files cut to so many bytes
+    std::deque<bool> ja;
+    std::vector<std::string> picks;
+    std::set<std::string> fehlen; // named as missing
+    std::string laeuftIn;         // "": the start ends
+  };
+  const std::vector<std::string> labels = {"QVLABELS.DAT", "QVLABELS.IX", "QVLABELV.DAT",
+                                           "QVLABELV.IX"};
+  const std::map<std::string, std::size_t> kurz = {{"QVLABELV.DAT", 19902}, {"KEVA1004.DAT", 2000}};
+  const Fall faelle[] = {
+      {"the label files missing, waits",
+       labels,
+       {},
+       {false, false},
+       {},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       ""},
+      {"the label files missing, completed",
+       labels,
+       {},
+       {true},
+       {},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       q4},
+      {"the label files missing, another folder picked",
+       labels,
+       {},
+       {false, true},
+       {ganz},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       ganz + "/"},
+      {"shipped databases cut short, waits", {}, kurz, {false, false}, {}, {}, ""},
+      {"shipped databases cut short, completed", {}, kurz, {true}, {}, {}, q4},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    einstellung("");
+    auto erwartet = quelle;
+    for (const auto &[name, inhalt] : quelle) {
+      if (std::find(f.weg.begin(), f.weg.end(), name) != f.weg.end()) {
+        if (name.starts_with("QVLABELS."))
+          erwartet.erase(name);
+        continue;
+      }
+      const auto k = f.gekuerzt.find(name);
+      fs::create_directories(fs::path(q4 + name).parent_path());
+      ASSERT_TRUE(test::writeFileBytes(
+          q4 + name, k == f.gekuerzt.end() ? inhalt : inhalt.substr(0, k->second)));
+    }
+    const auto vorher = DateienUnter(q4);
+    picks.assign(f.picks.begin(), f.picks.end());
+    const auto meldungen = neuerStart(f.ja);
+    EXPECT_TRUE(picks.empty());
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_EQ(meldungen[0].rfind(frageUnvollstaendig(q4), 0), 0u) << meldungen[0];
+    EXPECT_EQ(genannt(meldungen[0], kFehlen), f.fehlen) << meldungen[0];
+    std::set<std::string> kurzGenannt;
+    for (const auto &[name, laenge] : f.gekuerzt)
+      kurzGenannt.insert(name);
+    EXPECT_EQ(genannt(meldungen[0], kAbgeschnitten), kurzGenannt) << meldungen[0];
+    EXPECT_EQ(meldungen[0].find(sicherung) != std::string::npos, !f.weg.empty()) << meldungen[0];
+    EXPECT_EQ(meldungen.size(), f.ja.size()) << ::testing::PrintToString(meldungen);
+    EXPECT_EQ(window->Closed(), f.laeuftIn.empty());
+    if (f.laeuftIn.empty()) {
+      quit();
+      EXPECT_TRUE(DateienUnter(q4) == vorher);
+      EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+      continue;
+    }
+    EXPECT_EQ(rs::DatenPfad, f.laeuftIn);
+    if (f.laeuftIn == q4) {
+      EXPECT_TRUE(beimLauf == erwartet);
+    } else {
+      EXPECT_TRUE(beimLauf == quelle);
+      std::string zeile;
+      EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, zeile));
+      EXPECT_EQ(zeile, f.laeuftIn);
+    }
+    quit();
+    if (f.laeuftIn != q4) {
+      EXPECT_TRUE(DateienUnter(q4) == vorher);
+      continue;
+    }
+    EXPECT_EQ(test::readFileBytes(q4 + "QVLABELS.BUP"), quelle.at("QVLABELS.BUP"));
+    SCOPED_TRACE("the start after");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
     quit();
   }
 }
