@@ -1178,13 +1178,15 @@ Luecken lueckenVon(const fs::path &ordner, const Seed &seed) {
     }
     if (!istGekuerzt(rel.has_parent_path() ? ordner / rel : pfad(rel), *bytes))
       continue;
-    // An index cut short counts only beside the seed's own data file: another belongs to the
-    // user's data.
+    // An index cut short counts only beside the seed's own data file, or where that is absent
+    // and comes from the seed with it: another belongs to the user's data.
     if (istIndex(rel)) {
       const std::optional<std::string> seedDaten =
           platform::readWholeFile((seed.wurzel / datenDateiVon(rel)).string());
       const std::optional<std::string> daten =
-          platform::readWholeFile(pfad(datenDateiVon(rel)).string());
+          da(datenDateiVon(rel).string())
+              ? platform::readWholeFile(pfad(datenDateiVon(rel)).string())
+              : seedDaten;
       if (!seedDaten || !daten || *seedDaten != *daten)
         continue;
     }
@@ -1223,11 +1225,12 @@ Luecken lueckenVon(const fs::path &ordner, const Seed &seed) {
 // then; else the errno of the failure.
 int schreibeNeu(const fs::path &ordner, const fs::path &rel, const std::string &bytes) {
   const fs::path ziel = ordner / rel;
-  if (platform::nameTaken(ziel.string()))
-    return 0;
   const fs::path teil = ziel.string() + kTeilEndung;
+  // A part file a kill left is the program's own whatever it holds.
   if (::unlink(teil.c_str()) != 0 && errno != ENOENT)
     return errno;
+  if (platform::nameTaken(ziel.string()))
+    return 0;
   const int fd =
       ::open(teil.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0)
@@ -1246,10 +1249,17 @@ int schreibeNeu(const fs::path &ordner, const fs::path &rel, const std::string &
     fehler = errno;
   if (::close(fd) != 0 && fehler == 0)
     fehler = errno;
-  // A link takes the name only where it is free, on every file system that has links.
+  // The name is taken only where it is free, the part file gone in the same step; a file system
+  // without that rename refuses an existing name to a link as well.
   if (fehler == 0 && !platform::nameTaken(ziel.string()) &&
-      ::link(teil.c_str(), ziel.c_str()) != 0 && errno != EEXIST)
-    fehler = errno;
+      ::renameat2(AT_FDCWD, teil.c_str(), AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      if (::link(teil.c_str(), ziel.c_str()) != 0 && errno != EEXIST)
+        fehler = errno;
+    } else if (errno != EEXIST) {
+      fehler = errno;
+    }
+  }
   ::unlink(teil.c_str());
   return fehler;
 }

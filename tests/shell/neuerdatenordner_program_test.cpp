@@ -634,6 +634,12 @@ TEST_F(NeuerDatenordner, OneCopyIntoAFolderAtATime) {
                                           "als Datenordner angelegt"),
                     std::string::npos)
               << meldungen.back();
+          // The start that ends says that the other one opens the program, not itself.
+          EXPECT_NE(meldungen.back().find("der andere Start \xF6"
+                                          "ffnet das Programm"),
+                    std::string::npos)
+              << meldungen.back();
+          EXPECT_EQ(meldungen.back().find("dieser Start"), std::string::npos) << meldungen.back();
           EXPECT_TRUE(window->Closed());
           quit();
           EXPECT_EQ(schreiben.take(), std::vector<std::string>{});
@@ -947,6 +953,125 @@ TEST_F(NeuerDatenordner, ADataFolderLackingFilesIsNamedAndCompletedOnlyAtTheUser
       continue;
     }
     EXPECT_EQ(test::readFileBytes(q4 + "QVLABELS.BUP"), quelle.at("QVLABELS.BUP"));
+    SCOPED_TRACE("the start after");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    quit();
+  }
+}
+
+// A documents folder the first start cannot write into (a write-protected disk), or on a disk
+// whose file entries are used up while megabytes are free: the first start says why in German,
+// naming the entries and not the room where the entries ran out; the search's hint names both
+// folders it looked in; the new data folder is offered neither at the documents folder picked nor
+// after the cancel while the cause lasts, and the end says why. With the cause gone the next start
+// makes the data folder whole without a word.
+TEST_F(NeuerDatenordner, AFirstStartThatFailedForALastingCauseIsNotOfferedAgain) {
+  const std::string q4 = dataDir();
+  struct Fall {
+    const char *was;
+    std::string mehr; // mount options beside the size
+    unsigned long flags;
+    std::string ursache; // the copy's failure
+    std::string bleibt;  // why it is not offered again
+    std::string danach;  // the mount options once the cause is gone
+  };
+  const Fall faelle[] = {
+      {"a write-protected documents folder", "", MS_RDONLY,
+       "Der Datentr\xE4ger ist schreibgesch\xFCtzt (bei \"" + q4.substr(0, q4.size() - 1) + "\").",
+       "Der Datentr\xE4ger ist schreibgesch\xFCtzt.", "size=65536k"},
+      {"no file entries left", "nr_inodes=6", 0,
+       "Auf dem Datentr\xE4ger k\xF6nnen keine weiteren Dateien angelegt werden: alle "
+       "Dateieintr\xE4ge sind belegt, obwohl noch ",
+       "Auf dem Datentr\xE4ger k\xF6nnen daf\xFCr nicht genug Dateien angelegt werden",
+       "size=65536k,nr_inodes=4096"},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    KleinesDateisystem dokumente(home + "/Documents", 65536, f.mehr, f.flags);
+    if (!dokumente.da())
+      GTEST_SKIP() << "no file system can be mounted here";
+    einstellung("");
+    picks = {home + "/Documents"};
+    const std::string keinNeuer =
+        "Im Ordner \"" + q4 + "\" kann kein neuer Datenordner angelegt werden. " + f.bleibt;
+    const auto meldungen = neuerStart({true, true});
+    EXPECT_TRUE(picks.empty());
+    meldungenBeginnen(meldungen,
+                      {"Der Datenordner \"" + q4 +
+                           "\" konnte beim Start des Programms nicht angelegt "
+                           "werden: " +
+                           f.ursache,
+                       hinweisNichtGefunden(rs::ProgrammPfad), keinNeuer, endeNichtGefunden()});
+    EXPECT_EQ(meldungen[0].find("nicht genug Platz"), std::string::npos) << meldungen[0];
+    EXPECT_NE(meldungen[1].find("\" und nicht im Ordner \"" + q4 + "\" gefunden."),
+              std::string::npos)
+        << meldungen[1];
+    EXPECT_NE(meldungen.back().find(keinNeuer), std::string::npos) << meldungen.back();
+    EXPECT_TRUE(window->Closed());
+    quit();
+    EXPECT_TRUE(fs::is_empty(home + "/Documents"));
+    EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+
+    ASSERT_TRUE(dokumente.aendere(f.danach));
+    zweiStarts({}, {});
+  }
+}
+
+// A completion from the seed killed at any of its files (written under its part name, or just
+// named): each file is there whole or not at all, the user's files as they were; the next start
+// asks again where something is still missing and completes the rest, leaving no part file, and
+// where the last file was named runs on the whole folder without a word.
+TEST_F(NeuerDatenordner, ACompletionKilledAtAnyFileLeavesEachFileWholeOrAbsent) {
+  const std::string q4 = dataDir();
+  const auto quelle = benutzterDatenordner(home + "/Sicherung");
+  const std::vector<std::string> weg = {"QVLABELV.DAT", "QVLABELV.IX", "QVPREFIX.DAT",
+                                        "QVPREFIX.IX"};
+  for (const std::string &name : weg) {
+    ASSERT_EQ(quelle.at(name), seed.at(name)) << name;
+  }
+  std::vector<std::pair<const char *, int>> kills;
+  for (int n = 1; n <= static_cast<int>(weg.size()); ++n) {
+    kills.emplace_back("fsync", n);
+    kills.emplace_back("rename", n);
+  }
+  for (const auto &[call, nr] : kills) {
+    SCOPED_TRACE(std::string(call) + " " + std::to_string(nr));
+    ohneDatenordner();
+    einstellung("");
+    auto vorher = quelle;
+    for (const std::string &name : weg)
+      vorher.erase(name);
+    for (const auto &[name, inhalt] : vorher) {
+      fs::create_directories(fs::path(q4 + name).parent_path());
+      ASSERT_TRUE(test::writeFileBytes(q4 + name, inhalt));
+    }
+    KopieKill::setze(home + "/Documents/Quivel 4", call, nr);
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      // The observer of the file calls is the only way to stop the process inside the copy.
+      test::filecalls::ObserveFileCalls(KopieKill::beobachte);
+      neuerStart({true});
+    }));
+    bool ganz = true;
+    for (const auto &[name, inhalt] : DateienUnter(q4)) {
+      if (name.ends_with(".neu")) {
+        ganz = false;
+        continue;
+      }
+      EXPECT_EQ(inhalt, vorher.count(name) != 0 ? vorher.at(name) : seed.at(name)) << name;
+    }
+    for (const std::string &name : weg)
+      ganz = ganz && fs::exists(q4 + name);
+    const auto meldungen = neuerStart({true});
+    if (ganz) {
+      EXPECT_EQ(meldungen, std::vector<std::string>{});
+    } else {
+      meldungenBeginnen(meldungen, {frageUnvollstaendig(q4)});
+    }
+    ASSERT_FALSE(window->Closed());
+    EXPECT_TRUE(beimLauf == quelle);
+    quit();
     SCOPED_TRACE("the start after");
     EXPECT_EQ(neuerStart(), std::vector<std::string>{});
     EXPECT_FALSE(window->Closed());
