@@ -809,7 +809,7 @@ std::string grundText(const Kopie &kopie, const Seed &seed, const fs::path &targ
   if (kopie.fehler == ENOSPC && eintraegeVoll(seed, target)) {
     const std::optional<std::uintmax_t> frei = freieEintraege(target);
     return text + " Die mitgelieferten Daten brauchen " + std::to_string(brauchtEintraege(seed)) +
-           " Eintr\xE4ge, frei sind " + std::to_string(frei ? *frei : 0) +
+           " Dateieintr\xE4ge, frei sind " + std::to_string(frei ? *frei : 0) +
            ". L\xF6schen Sie auf diesem Datentr\xE4ger Dateien, die Sie nicht mehr brauchen, "
            "oder w\xE4hlen Sie einen Ordner auf einem anderen Datentr\xE4ger.";
   }
