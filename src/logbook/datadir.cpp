@@ -305,10 +305,9 @@ void waehleDatenordner(SearchKind &kind, const Suchstand &s, std::string &dir) {
   const std::string ersterOrdner = s.unvollstaendig.empty()
                                        ? pickerStart(missingNamed, ownFolder, documents)
                                        : pickerStart(s.unvollstaendig, ownFolder, documents);
-  // A folder with the data the user picked: taken where it is whole or completed; false where
-  // the user chose to wait (dir empty) or another folder (picked again).
-  bool warten = false;
-  const auto nimmGewaehlt = [&kind, &dir, &warten](const std::string &folder) {
+  // A folder with the data the user picked: taken where it is whole or completed (true), or the
+  // user waits (true, dir empty); false where the user chose another folder (picked again).
+  const auto nimmGewaehlt = [&kind, &dir](const std::string &folder) {
     switch (pruefeDatenordner(kind, folder)) {
     case Lueckenwahl::Nehmen:
       controls::WriteRegString(kind.regKey, DatenverzeichnisValue, folder);
@@ -316,7 +315,6 @@ void waehleDatenordner(SearchKind &kind, const Suchstand &s, std::string &dir) {
       dir = folder;
       return true;
     case Lueckenwahl::Ende:
-      warten = true;
       dir.clear();
       return true;
     case Lueckenwahl::Waehlen:

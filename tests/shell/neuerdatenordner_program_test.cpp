@@ -873,6 +873,7 @@ TEST_F(NeuerDatenordner, ADataFolderLackingFilesIsNamedAndCompletedOnlyAtTheUser
     std::vector<std::string> picks;
     std::set<std::string> fehlen; // named as missing
     std::string laeuftIn;         // "": the start ends
+    std::string ende = {};        // the beginning of a last message after the answers
   };
   const std::vector<std::string> labels = {"QVLABELS.DAT", "QVLABELS.IX", "QVLABELV.DAT",
                                            "QVLABELV.IX"};
@@ -892,6 +893,15 @@ TEST_F(NeuerDatenordner, ADataFolderLackingFilesIsNamedAndCompletedOnlyAtTheUser
        {},
        {"QVLABELS.DAT", "QVLABELV.DAT"},
        q4},
+      {"the label files missing, another folder asked for, cancelled",
+       labels,
+       {},
+       {false, true},
+       {},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       "",
+       "Kein Datenordner gew\xE4hlt. Das Programm wird beendet; in den Ordner \"" + q4 +
+           "\" wurde nichts geschrieben."},
       {"the label files missing, another folder picked",
        labels,
        {},
@@ -930,7 +940,11 @@ TEST_F(NeuerDatenordner, ADataFolderLackingFilesIsNamedAndCompletedOnlyAtTheUser
       kurzGenannt.insert(name);
     EXPECT_EQ(genannt(meldungen[0], kAbgeschnitten), kurzGenannt) << meldungen[0];
     EXPECT_EQ(meldungen[0].find(sicherung) != std::string::npos, !f.weg.empty()) << meldungen[0];
-    EXPECT_EQ(meldungen.size(), f.ja.size()) << ::testing::PrintToString(meldungen);
+    EXPECT_EQ(meldungen.size(), f.ja.size() + (f.ende.empty() ? 0 : 1))
+        << ::testing::PrintToString(meldungen);
+    if (!f.ende.empty()) {
+      EXPECT_EQ(meldungen.back().rfind(f.ende, 0), 0u) << meldungen.back();
+    }
     EXPECT_EQ(window->Closed(), f.laeuftIn.empty());
     if (f.laeuftIn.empty()) {
       quit();
