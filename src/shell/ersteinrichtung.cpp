@@ -1161,10 +1161,12 @@ Luecken lueckenVon(const fs::path &ordner, const Seed &seed) {
   };
   std::set<std::string> fehlen;
   // The seed's databases (its top-level data files); an index the record store makes anew. Of
-  // the files below its folders (help pages) only those cut short count.
+  // the files below its folders (help pages, which the program reads from the seed) only those
+  // cut short count, and only before the folder holds the data: a copy of the seed replaces them.
+  const bool mitDaten = da(lb::QuivelMarkerFile);
   for (const fs::path &rel : seed.dateien) {
     std::error_code ec;
-    if (rel.has_parent_path() && !fs::is_regular_file(ordner / rel, ec))
+    if (rel.has_parent_path() && (mitDaten || !fs::is_regular_file(ordner / rel, ec)))
       continue;
     const std::optional<std::string> bytes = platform::readWholeFile((seed.wurzel / rel).string());
     if (!bytes)
