@@ -972,6 +972,20 @@ TEST_F(NeuerDatenordner, ADataFolderLackingFilesIsNamedAndCompletedOnlyAtTheUser
     EXPECT_FALSE(window->Closed());
     quit();
   }
+
+  // The journal and the settings file the user deleted from a whole folder are made anew without
+  // a word, as ever.
+  SCOPED_TRACE("the journal and the settings deleted");
+  ohneDatenordner();
+  einstellung("");
+  fs::copy(ganz, q4, fs::copy_options::recursive);
+  for (const char *name : {"PRINTED.DAT", "PRINTED.IX", "KEVASETP.DAT", "KEVASETP.IX"})
+    fs::remove(q4 + name);
+  EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+  ASSERT_FALSE(window->Closed());
+  EXPECT_EQ(rs::DatenPfad, q4);
+  quit();
+  EXPECT_TRUE(fs::exists(q4 + "KEVASETP.DAT"));
 }
 
 // A documents folder the first start cannot write into (a write-protected disk), or on a disk
