@@ -69,9 +69,10 @@ bool neuMoeglich(Ordnerinhalt inhalt) {
          inhalt == Ordnerinhalt::Seedteile;
 }
 
-// Why a new data folder in dir would fail again for want of room ("" where it may not).
-std::string platzFehltIn(const std::string &dir) {
-  return platform::Dienst(dataDirHooks().platzFehlt, "DataDirHooks.platzFehlt", dir);
+// Why a new data folder in dir would fail again as a copy of this start failed ("" where it may
+// not).
+std::string bleibenderFehlerIn(const std::string &dir) {
+  return platform::Dienst(dataDirHooks().bleibenderFehler, "DataDirHooks.bleibenderFehler", dir);
 }
 
 // Our own data is taken only where the marker is and the folder is not the program's own seed or
@@ -104,6 +105,14 @@ std::string pickerStart(const std::string &missingNamed, const std::string &ownF
   return documents;
 }
 
+// Names of files, as the messages list them.
+std::string namensListe(const std::vector<std::string> &namen) {
+  std::string liste;
+  for (const std::string &n : namen)
+    liste += (liste.empty() ? "" : ", ") + ordnerText(n);
+  return liste;
+}
+
 // The question before a new data folder is made in folder, which holds what inhalt says (marker:
 // the data's marker file); `ende` adds that "Nein" ends the program.
 std::string frageNeuerOrdner(const std::string &folder, Ordnerinhalt inhalt, const char *marker,
@@ -114,9 +123,11 @@ std::string frageNeuerOrdner(const std::string &folder, Ordnerinhalt inhalt, con
     text = "Der Datenordner \"" + ordnerText(folder) +
            "\" wurde nicht fertig angelegt. Soll er aus den mitgelieferten Daten "
            "vervollst\xE4ndigt und von nun an verwendet werden?";
-  else if (inhalt == Ordnerinhalt::Seedteile)
+  else if (inhalt == Ordnerinhalt::Seedteile) {
     // Nothing in it says the program began it: a data folder arriving from a backup or from
     // another machine looks the same until its data files are there.
+    const Datenordnerluecken l =
+        platform::Dienst(dataDirHooks().luecken, "DataDirHooks.luecken", folder);
     text = "Der Ordner \"" + ordnerText(folder) +
            "\" enth\xE4lt einen Teil der mitgelieferten Daten des Programms, aber nicht die "
            "Datei " +
@@ -125,9 +136,14 @@ std::string frageNeuerOrdner(const std::string &folder, Ordnerinhalt inhalt, con
            "einem anderen Rechner), antworten Sie mit \"Nein\": sind Ihre Daten vollst\xE4ndig "
            "angekommen, findet das Programm sie beim n\xE4"
            "chsten Start. Sollen die fehlenden Dateien aus den mitgelieferten Daten erg\xE4nzt "
-           "und der Ordner von nun an als Datenordner verwendet werden? Die Dateien, die schon "
-           "in ihm liegen, bleiben, wie sie sind.";
-  else if (!ende && std::filesystem::is_directory(folder, ec))
+           "und der Ordner von nun an als Datenordner verwendet werden?" +
+           (l.gekuerzt.empty()
+                ? std::string(" Die Dateien, die schon in ihm liegen, bleiben, wie sie sind.")
+                : " K\xFCrzer als die mitgelieferten und damit abgeschnitten sind " +
+                      namensListe(l.gekuerzt) +
+                      ": sie werden durch die mitgelieferten ersetzt. Die anderen Dateien, die "
+                      "schon in ihm liegen, bleiben, wie sie sind.");
+  } else if (!ende && std::filesystem::is_directory(folder, ec))
     text = "Der Ordner \"" + ordnerText(folder) +
            "\" ist leer und enth\xE4lt keine Daten des Programms. Soll in ihm ein neuer "
            "Datenordner mit den mitgelieferten Daten angelegt und von nun an verwendet werden?";
@@ -176,73 +192,136 @@ void searchSibling(SearchKind kind, const std::string &startDir, std::string &di
   dir.clear();
 }
 
-void search(SearchKind kind, std::string startDir, std::string &dir) {
-  if (!startDir.empty())
-    startDir = withSeparator(startDir);
+// How the user decided on a folder holding the marker file that lacks what a whole data folder
+// holds.
+enum class Lueckenwahl {
+  Nehmen,  // whole, or completed now: taken
+  Waehlen, // another folder is chosen
+  Ende,    // wait: the start ends, nothing written
+};
 
-  dir = kind.cache;
-  if (!kind.cache.empty())
-    return;
+// The question for a data folder that lacks files: what it lacks, said true, and what "Ja" does.
+std::string frageLuecken(const std::string &folder, const Datenordnerluecken &l) {
+  std::string text = "Der Datenordner \"" + ordnerText(folder) + "\" ist nicht vollst\xE4ndig.";
+  if (!l.fehlen.empty())
+    text += " Es fehlen Dateien, die ein vollst\xE4ndiger Datenordner enth\xE4lt: " +
+            namensListe(l.fehlen) + ".";
+  if (!l.ankommend.empty())
+    text += " Davon werden gerade \xFC"
+            "bertragen (eine Datei eines \xDC"
+            "bertragungsprogramms liegt daneben): " +
+            namensListe(l.ankommend) + ".";
+  if (!l.gekuerzt.empty())
+    text +=
+        " K\xFCrzer als die mitgelieferten und damit abgeschnitten: " + namensListe(l.gekuerzt) +
+        ".";
+  if (!l.labelSicherung.empty())
+    text += " Ihre Labeldatei fehlt; eine Sicherung Ihrer Labels liegt in \"" +
+            ordnerText(folder + l.labelSicherung) +
+            "\". Holen Sie sie nach dem Start in der Datensicherung mit \"Autobackup-Dateien in "
+            "das Programm einlesen (Autorestore)\" zur\xFC"
+            "ck, wenn die Labeldatei nicht mehr ankommt.";
+  text +=
+      " Wird der Ordner gerade gef\xFCllt (von einer Synchronisation, einer Kopie oder aus einer "
+      "Datensicherung), warten Sie, bis alles angekommen ist, und starten Sie das Programm "
+      "dann erneut. Soll der Ordner jetzt aus den mitgelieferten Daten erg\xE4nzt werden?";
+  if (!l.nichtMitgeliefert.empty())
+    text += " Was nicht zu ihnen geh\xF6rt (" + namensListe(l.nichtMitgeliefert) +
+            "), legt das Programm beim Start leer oder neu an.";
+  if (!l.gekuerzt.empty())
+    text += " Die abgeschnittenen Dateien werden durch die mitgelieferten ersetzt.";
+  return text + " Alle anderen Dateien im Ordner bleiben, wie sie sind, auch solche, die "
+                "inzwischen ankommen.";
+}
 
-  // An empty start directory means the working directory; its absolute form is cached, so
-  // that the directory found is never mistaken for "none".
-  const std::string startProbe = startDir.empty() ? withSeparator(workingDirectory()) : startDir;
-  if (datenIn(kind, startProbe)) {
-    kind.cache = startProbe;
-    dir = kind.cache;
-    return;
+// A folder holding the marker file is taken where it is whole (always for the sibling's data).
+// Otherwise the user is told what it lacks and decides: complete it from the seed (it is taken
+// then), choose another folder, or wait, which ends the start without writing anything.
+Lueckenwahl pruefeDatenordner(const SearchKind &kind, const std::string &folder) {
+  if (!kind.ownData)
+    return Lueckenwahl::Nehmen;
+  const Datenordnerluecken l =
+      platform::Dienst(dataDirHooks().luecken, "DataDirHooks.luecken", folder);
+  if (l.ganz())
+    return Lueckenwahl::Nehmen;
+  const auto frage = [&kind](const std::string &text) {
+    return platform::Dienst(dataDirHooks().askJaNein, "DataDirHooks.askJaNein", kind.caption,
+                            "Datenordner unvollst\xE4ndig", text);
+  };
+  if (frage(frageLuecken(folder, l))) {
+    std::string fehler;
+    if (platform::Dienst(dataDirHooks().ergaenzeDatenordner, "DataDirHooks.ergaenzeDatenordner",
+                         folder, fehler))
+      return Lueckenwahl::Nehmen;
+    platform::Dienst(dataDirHooks().showFehler, "DataDirHooks.showFehler",
+                     "Der Datenordner \"" + ordnerText(folder) +
+                         "\" konnte nicht erg\xE4nzt werden: " + fehler);
   }
+  if (frage("Soll ein anderer Ordner als Datenordner gew\xE4hlt werden? Mit \"Nein\" wird das "
+            "Programm beendet, ohne etwas in den Ordner \"" +
+            ordnerText(folder) +
+            "\" zu schreiben; starten Sie es erneut, wenn alle Dateien angekommen sind."))
+    return Lueckenwahl::Waehlen;
+  return Lueckenwahl::Ende;
+}
 
-  std::string value;
-  // The folder the settings name and that does not hold the data (a disk not mounted, a folder
-  // moved): the user is told of it and chooses; no other folder is taken in its place unasked.
-  std::string missingNamed;
-  if (controls::ReadRegFolderString(kind.regKey, DatenverzeichnisValue, value)) {
-    // Paths kept in the registry may have been written with backslashes.
-    value = text::StoredPath(value);
-    const std::string candidate =
-        kind.doubleSeparatorAfterRegistryValue ? value + "/" : withSeparator(value);
-    if (datenIn(kind, candidate)) {
-      kind.cache = candidate;
-      dir = kind.cache;
-      return;
-    }
-    if (kind.ownData)
-      missingNamed = value;
-  }
+// Where the data was looked for and what was found there, for the search's messages.
+struct Suchstand {
+  std::string startDir;
+  std::string documents;
+  std::string ownFolder;
+  std::string missingNamed;   // the folder the settings name and that does not hold the data
+  std::string unvollstaendig; // a folder with the data that lacks files, the user chose another
+};
 
-  const std::string documents = controls::DocumentsFolder();
-  const std::string ownFolder = withSeparator(documents) + kind.documentsSubfolder + "/";
-  if (!documents.empty() && missingNamed.empty()) {
-    kind.cache = ownFolder;
-    if (datenIn(kind, kind.cache)) {
-      dir = kind.cache;
-      return;
-    }
-  }
-  kind.cache.clear();
-  if (!kind.ownData) {
-    searchSibling(kind, startDir, dir);
-    return;
-  }
-
+// The user's choice of the data folder, after the search found none it could take; a new data
+// folder where the user asks for one. Dir is empty where none was taken.
+void waehleDatenordner(SearchKind &kind, const Suchstand &s, std::string &dir) {
+  const std::string &documents = s.documents;
+  const std::string &ownFolder = s.ownFolder;
+  const std::string &missingNamed = s.missingNamed;
   // Where the data was looked for, for the messages.
-  const std::string gesucht =
-      missingNamed.empty()
-          ? "\"" + ordnerText(startDir) + "\"" +
-                (documents.empty() ? std::string() : " und \"" + ordnerText(ownFolder) + "\"")
-          : "\"" + ordnerText(missingNamed) + "\"";
-  platform::Dienst(dataDirHooks().showHinweisWeiter, "DataDirHooks.showHinweisWeiter", kind.caption,
-                   "Datenbank nicht gefunden",
-                   "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" +
-                       ordnerText(missingNamed.empty() ? startDir : missingNamed) +
-                       "\" gefunden. Geben Sie im folgenden Dialog an, wo sich die Daten des "
-                       "Programms befinden.");
+  std::string gesucht;
+  if (!missingNamed.empty())
+    gesucht = "\"" + ordnerText(missingNamed) + "\"";
+  else
+    gesucht = "\"" + ordnerText(s.startDir) + "\"" +
+              (documents.empty() ? std::string() : " und \"" + ordnerText(ownFolder) + "\"");
+  if (s.unvollstaendig.empty())
+    platform::Dienst(
+        dataDirHooks().showHinweisWeiter, "DataDirHooks.showHinweisWeiter", kind.caption,
+        "Datenbank nicht gefunden",
+        "Beim Start des Programms wurde die Datenbank nicht im Ordner \"" +
+            ordnerText(missingNamed.empty() ? s.startDir : missingNamed) + "\"" +
+            (missingNamed.empty() && !documents.empty()
+                 ? " und nicht im Ordner \"" + ordnerText(ownFolder) + "\""
+                 : std::string()) +
+            " gefunden. Geben Sie im folgenden Dialog an, wo sich die Daten des Programms "
+            "befinden.");
 
   // A folder is taken only where it holds the data. Any other folder stays as it is, unless the
   // user asks for a new data folder in it, which only an empty folder, or one holding a copy of
   // the seed that did not finish, can become.
-  const std::string ersterOrdner = pickerStart(missingNamed, ownFolder, documents);
+  const std::string ersterOrdner = s.unvollstaendig.empty()
+                                       ? pickerStart(missingNamed, ownFolder, documents)
+                                       : pickerStart(s.unvollstaendig, ownFolder, documents);
+  // A folder with the data the user picked: taken where it is whole or completed (true), or the
+  // user waits (true, dir empty); false where the user chose another folder (picked again).
+  const auto nimmGewaehlt = [&kind, &dir](const std::string &folder) {
+    switch (pruefeDatenordner(kind, folder)) {
+    case Lueckenwahl::Nehmen:
+      controls::WriteRegString(kind.regKey, DatenverzeichnisValue, folder);
+      kind.cache = folder;
+      dir = folder;
+      return true;
+    case Lueckenwahl::Ende:
+      dir.clear();
+      return true;
+    case Lueckenwahl::Waehlen:
+      break;
+    }
+    return false;
+  };
   for (;;) {
     std::string chosenFolder = ersterOrdner;
     if (!controls::BrowseForFolder("Ordner w\xE4hlen:", "", chosenFolder, false, false, true))
@@ -260,20 +339,18 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
       continue;
     }
     if (markerIn(folder, kind.marker)) {
-      controls::WriteRegString(kind.regKey, DatenverzeichnisValue, folder);
-      kind.cache = folder;
-      dir = folder;
-      return;
+      if (nimmGewaehlt(folder))
+        return;
+      continue;
     }
     // The documents folder itself is no data folder: it stands for its folder "Quivel 4".
     if (gleicherOrdner(folder, documents)) {
       folder = ownFolder;
       inhalt = inhaltVon(folder);
       if (datenIn(kind, folder)) {
-        controls::WriteRegString(kind.regKey, DatenverzeichnisValue, folder);
-        kind.cache = folder;
-        dir = folder;
-        return;
+        if (nimmGewaehlt(folder))
+          return;
+        continue;
       }
     }
     if (inhalt == Ordnerinhalt::InArbeit) {
@@ -288,16 +365,14 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
       continue;
     }
     if (neuMoeglich(inhalt)) {
-      // A copy that failed for want of room is not offered again until room has been freed.
-      const std::string platz = platzFehltIn(folder);
-      if (!platz.empty()) {
+      // A copy that failed for a cause that is still there is not offered again.
+      const std::string bleibt = bleibenderFehlerIn(folder);
+      if (!bleibt.empty()) {
         platform::Dienst(dataDirHooks().showHinweis, "DataDirHooks.showHinweis", kind.caption,
-                         "Zu wenig Platz",
+                         "Neuer Datenordner nicht m\xF6glich",
                          "Im Ordner \"" + ordnerText(folder) +
-                             "\" kann kein neuer Datenordner angelegt werden. " + platz +
-                             " Geben Sie auf diesem Datentr\xE4ger Platz frei und w\xE4hlen "
-                             "Sie den Ordner dann noch einmal, oder w\xE4hlen Sie einen Ordner "
-                             "auf einem anderen Datentr\xE4ger.");
+                             "\" kann kein neuer Datenordner angelegt werden. " + bleibt +
+                             " Oder w\xE4hlen Sie einen anderen Ordner.");
         continue;
       }
       if (platform::Dienst(dataDirHooks().askJaNein, "DataDirHooks.askJaNein", kind.caption,
@@ -316,14 +391,26 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
                          "Ordner f\xFCr einen neuen Datenordner.");
   }
 
+  // Cancelled after a data folder that lacks files: the start ends, that folder as it was.
+  if (!s.unvollstaendig.empty()) {
+    platform::Dienst(dataDirHooks().showFehler, "DataDirHooks.showFehler",
+                     "Kein Datenordner gew\xE4hlt. Das Programm wird beendet; in den Ordner \"" +
+                         ordnerText(s.unvollstaendig) +
+                         "\" wurde nichts geschrieben. Starten Sie das Programm erneut, wenn "
+                         "alle seine Dateien angekommen sind.");
+    dir.clear();
+    return;
+  }
+
   // Cancelled: the program does not run on a database it would make empty. The user may ask
   // for a new data folder where a first start makes it, while nothing is there, only a copy of
   // the seed that did not finish, or only some of the seed's files; a folder there with files of
   // the user's is left alone, and so is one another start fills right now.
   const Ordnerinhalt eigenerInhalt = documents.empty() ? Ordnerinhalt::Fremd : inhaltVon(ownFolder);
-  // A copy that failed for want of room is not offered again until room has been freed.
-  const std::string platz = neuMoeglich(eigenerInhalt) ? platzFehltIn(ownFolder) : std::string();
-  if (neuMoeglich(eigenerInhalt) && platz.empty() &&
+  // A copy that failed for a cause that is still there is not offered again.
+  const std::string bleibt =
+      neuMoeglich(eigenerInhalt) ? bleibenderFehlerIn(ownFolder) : std::string();
+  if (neuMoeglich(eigenerInhalt) && bleibt.empty() &&
       platform::Dienst(dataDirHooks().askJaNein, "DataDirHooks.askJaNein", kind.caption,
                        "Neuer Datenordner",
                        frageNeuerOrdner(ownFolder, eigenerInhalt, kind.marker, true)) &&
@@ -331,15 +418,14 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
     return;
   std::error_code ec;
   std::string belegt;
-  if (!platz.empty())
+  if (!bleibt.empty())
     belegt = " Im Ordner \"" + ordnerText(ownFolder) +
-             "\" kann kein neuer Datenordner angelegt werden. " + platz +
-             " Geben Sie auf diesem Datentr\xE4ger Platz frei und starten Sie das Programm "
-             "erneut.";
+             "\" kann kein neuer Datenordner angelegt werden. " + bleibt +
+             " Starten Sie das Programm dann erneut.";
   else if (eigenerInhalt == Ordnerinhalt::InArbeit)
     belegt = " Der Ordner \"" + ordnerText(ownFolder) +
              "\" wird gerade von einem anderen Start des Programms als Datenordner angelegt; "
-             "dieser Start \xF6"
+             "der andere Start \xF6"
              "ffnet das Programm, sobald der Ordner fertig ist.";
   else if (!documents.empty() && eigenerInhalt == Ordnerinhalt::Fremd &&
            std::filesystem::exists(std::filesystem::symlink_status(ownFolder, ec)) &&
@@ -363,6 +449,73 @@ void search(SearchKind kind, std::string startDir, std::string &dir) {
   dir.clear();
 }
 
+void search(SearchKind kind, std::string startDir, std::string &dir) {
+  if (!startDir.empty())
+    startDir = withSeparator(startDir);
+
+  dir = kind.cache;
+  if (!kind.cache.empty())
+    return;
+
+  Suchstand stand;
+  stand.startDir = startDir;
+  // A folder with the data found: taken where it is whole (true, dir set), the user asked where
+  // it lacks files (true with dir empty where the user waits; false where another is chosen).
+  const auto gefunden = [&kind, &dir, &stand](const std::string &folder) {
+    switch (pruefeDatenordner(kind, folder)) {
+    case Lueckenwahl::Nehmen:
+      kind.cache = folder;
+      dir = kind.cache;
+      return true;
+    case Lueckenwahl::Ende:
+      kind.cache.clear();
+      dir.clear();
+      return true;
+    case Lueckenwahl::Waehlen:
+      stand.unvollstaendig = folder;
+      break;
+    }
+    return false;
+  };
+
+  // An empty start directory means the working directory; its absolute form is cached, so
+  // that the directory found is never mistaken for "none".
+  const std::string startProbe = startDir.empty() ? withSeparator(workingDirectory()) : startDir;
+  if (datenIn(kind, startProbe) && gefunden(startProbe))
+    return;
+
+  std::string value;
+  // The folder the settings name and that does not hold the data (a disk not mounted, a folder
+  // moved): the user is told of it and chooses; no other folder is taken in its place unasked.
+  if (stand.unvollstaendig.empty() &&
+      controls::ReadRegFolderString(kind.regKey, DatenverzeichnisValue, value)) {
+    // Paths kept in the registry may have been written with backslashes.
+    value = text::StoredPath(value);
+    const std::string candidate =
+        kind.doubleSeparatorAfterRegistryValue ? value + "/" : withSeparator(value);
+    if (datenIn(kind, candidate)) {
+      if (gefunden(candidate))
+        return;
+    } else if (kind.ownData) {
+      stand.missingNamed = value;
+    }
+  }
+
+  stand.documents = controls::DocumentsFolder();
+  stand.ownFolder = withSeparator(stand.documents) + kind.documentsSubfolder + "/";
+  if (!stand.documents.empty() && stand.missingNamed.empty() && stand.unvollstaendig.empty()) {
+    kind.cache = stand.ownFolder;
+    if (datenIn(kind, kind.cache) && gefunden(stand.ownFolder))
+      return;
+  }
+  kind.cache.clear();
+  if (!kind.ownData) {
+    searchSibling(kind, startDir, dir);
+    return;
+  }
+  waehleDatenordner(kind, stand, dir);
+}
+
 } // namespace
 
 void DataDirHooks::reset() {
@@ -372,7 +525,9 @@ void DataDirHooks::reset() {
   askJaNein = nullptr;
   neuerDatenordner = nullptr;
   ordnerinhalt = nullptr;
-  platzFehlt = nullptr;
+  bleibenderFehler = nullptr;
+  luecken = nullptr;
+  ergaenzeDatenordner = nullptr;
 }
 
 DataDirHooks &dataDirHooks() {
@@ -381,7 +536,8 @@ DataDirHooks &dataDirHooks() {
 }
 
 QUIVEL_HOOK_STRUCT("logbook", DataDirHooks, dataDirHooks, showHinweisWeiter, showFehler,
-                   showHinweis, askJaNein, neuerDatenordner, ordnerinhalt, platzFehlt);
+                   showHinweis, askJaNein, neuerDatenordner, ordnerinhalt, bleibenderFehler,
+                   luecken, ergaenzeDatenordner);
 
 void FindDatenverzeichnis(const std::string &StartDir, std::string &Dir) {
   // The running program's caption: the CD-label edition asks under its own.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quivel::logbook {
 
@@ -47,6 +48,22 @@ enum class Ordnerinhalt {
   InArbeit,   // another start of the program makes a new data folder in it right now
 };
 
+// What a folder holding KEVA1001.DAT lacks of a whole data folder, as far as a start can tell
+// before it writes into it: a data folder still arriving (a sync or a copy, a partial restore)
+// holds the marker file long before its other databases.
+struct Datenordnerluecken {
+  std::vector<std::string> fehlen;    // files a whole data folder holds that this one lacks
+  std::vector<std::string> ankommend; // of those, the ones a tool's temporary file beside them
+                                      // shows still arriving
+  std::vector<std::string> nichtMitgeliefert; // of those, the ones the seed does not bring (the
+                                              // program makes them at its start: empty, or an
+                                              // index anew)
+  std::vector<std::string> gekuerzt; // shipped databases cut short (the shipped file's beginning)
+  std::string labelSicherung;        // the label file is missing and its backup is there: the
+                                     // backup's name (QVLABELS.BUP); "" otherwise
+  bool ganz() const { return fehlen.empty() && gekuerzt.empty(); }
+};
+
 // The messages of the search. The program shows them in its message windows; tests record.
 struct DataDirHooks {
   // The hint box with a "Weiter" button: caption, headline, text.
@@ -71,9 +88,17 @@ struct DataDirHooks {
   std::function<bool(const std::string &folder, std::string &reason)> neuerDatenordner;
   // What the folder given holds (Ordnerinhalt).
   std::function<Ordnerinhalt(const std::string &folder)> ordnerinhalt;
-  // Why a new data folder in the folder given would fail again as it failed for want of room in
-  // this start (Windows-1252 text); "" where no copy failed so, or room has been freed since.
-  std::function<std::string(const std::string &folder)> platzFehlt;
+  // Why a new data folder in the folder given would fail again as a copy of this start failed
+  // there (no room, no more files, no right to write): the cause and what to do (Windows-1252
+  // text); "" where no copy failed so, or the cause is gone since.
+  std::function<std::string(const std::string &folder)> bleibenderFehler;
+  // What the folder given, which holds the marker file, lacks of a whole data folder; nothing
+  // where it is whole.
+  std::function<Datenordnerluecken(const std::string &folder)> luecken;
+  // Completes the folder given from the seed: the shipped files that are absent (never over a
+  // file that arrived meanwhile) and those cut short. False with the reason (Windows-1252 text)
+  // where it could not.
+  std::function<bool(const std::string &folder, std::string &reason)> ergaenzeDatenordner;
 
   void reset();
 };
@@ -85,6 +110,10 @@ DataDirHooks &dataDirHooks();
 // user's choice. Dir receives the directory with a trailing separator, or "" when none holds
 // the marker file. A search that found the directory is kept in GefundenerDatenPfad and every
 // later call returns it without looking again.
+//
+// A folder holding the marker file that lacks what a whole data folder holds (Datenordnerluecken)
+// is not taken unasked: the user is told what it lacks and chooses to wait (the program ends and
+// nothing is written), to choose another folder, or to complete it from the seed.
 //
 // Where the settings name a folder without the data, only that folder is named and the user
 // chooses. A chosen folder is taken only where it holds the marker file, and then named in the

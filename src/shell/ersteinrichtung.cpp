@@ -18,10 +18,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -335,6 +337,8 @@ struct Befund {
   lb::Ordnerinhalt inhalt = lb::Ordnerinhalt::Fremd;
   std::set<fs::path> eigene;     // files under their own names that the mark shows as the copy's
   std::set<fs::path> vorhandene; // the seed's files under their own names that are not: kept
+  std::set<fs::path> gekuerzt;   // of the seed's files that are not the copy's, those cut short
+                                 // (the seed file's beginning): no one's own, written anew
 };
 
 Befund befundVon(const fs::path &wurzel, const Seed &seed) {
@@ -404,6 +408,7 @@ Befund befundVon(const fs::path &wurzel, const Seed &seed) {
     if (!da)
       return befund;
     bool seedgleich = false;
+    bool kuerzer = false;
     if (seedDateien.count(rel) != 0) {
       const std::optional<std::string> inhalt =
           platform::readWholeFile((seed.wurzel / rel).string());
@@ -411,9 +416,14 @@ Befund befundVon(const fs::path &wurzel, const Seed &seed) {
         return befund;
       // The seed's file byte for byte, or its beginning (a copy cut short).
       seedgleich = da->size() <= inhalt->size() && inhalt->compare(0, da->size(), *da) == 0;
+      kuerzer = seedgleich && da->size() < inhalt->size();
     }
     if (marke && marke->finde(rel) != nullptr && (seedgleich || marke->haelt(rel, *da)))
       befund.eigene.insert(rel);
+    else if (kuerzer)
+      // The beginning of a shipped file holds nothing of the user's: the program never runs on
+      // it, the whole file takes its place.
+      befund.gekuerzt.insert(rel);
     else if (seedgleich)
       befund.vorhandene.insert(rel);
     else
@@ -421,8 +431,9 @@ Befund befundVon(const fs::path &wurzel, const Seed &seed) {
   }
   // Only a copy of the program leaves its mark or its part files alone: a folder that holds the
   // seed's files (or folders) without them may be the user's data folder still arriving.
-  befund.inhalt = befund.vorhandene.empty() && (marke || teile) ? lb::Ordnerinhalt::Angefangen
-                                                                : lb::Ordnerinhalt::Seedteile;
+  befund.inhalt = befund.vorhandene.empty() && befund.gekuerzt.empty() && (marke || teile)
+                      ? lb::Ordnerinhalt::Angefangen
+                      : lb::Ordnerinhalt::Seedteile;
   return befund;
 }
 
@@ -501,11 +512,12 @@ struct Kopie {
 
 // Copies the seed into target, which holds what befund says and whose lock the caller holds;
 // gemachteOrdner are the folders the caller made for it. Every file of the copy (the mark shows
-// which) that is not the seed's byte for byte is written anew, the user's files (vorhandene) are
-// kept as they are; the marker file is named last, when everything else and every folder's
-// entries are on the disk, and then the mark goes. Where it fails in a folder that was missing,
-// empty or the user's, what it wrote and still holds what it wrote is removed again, and so are
-// the folders it made; an earlier copy it was finishing stays for the next start.
+// which) that is not the seed's byte for byte is written anew, and so is a seed file cut short
+// (gekuerzt); the user's files (vorhandene) are kept as they are; the marker file is named last,
+// when everything else and every folder's entries are on the disk, and then the mark goes. Where
+// it fails in a folder that was missing, empty or the user's, what it wrote and still holds what
+// it wrote is removed again (a file cut short that it made whole stays whole), and so are the
+// folders it made; an earlier copy it was finishing stays for the next start.
 bool copySeed(const Seed &seed, const fs::path &target, const Befund &befund,
               std::vector<fs::path> gemachteOrdner, Kopie &kopie) {
   const fs::path markenPfad = target / AnlageMarke;
@@ -579,12 +591,16 @@ bool copySeed(const Seed &seed, const fs::path &target, const Befund &befund,
       ::unlink(teil.c_str());
       continue;
     }
-    // A file that came since the folder was looked at is not the copy's.
-    if (stand != Stand::Fehlt && befund.eigene.count(rel) == 0)
+    // A file that came since the folder was looked at is not the copy's; one cut short is the
+    // seed's own beginning still (anything else is someone's).
+    const bool gekuerzt = befund.gekuerzt.count(rel) != 0;
+    if (stand != Stand::Fehlt && befund.eigene.count(rel) == 0 &&
+        !(gekuerzt && stand == Stand::Teil))
       return scheitern(EEXIST, ziel);
     if (const int e = schreibeDatei(ziel, inhalt))
       return scheitern(e, ziel);
-    geschrieben.emplace_back(ziel, &inhalt);
+    if (!gekuerzt || stand == Stand::Fehlt)
+      geschrieben.emplace_back(ziel, &inhalt);
     kopie.ergaenzt.push_back(rel);
   }
   if (const int e = syncOrdner(target))
@@ -694,6 +710,42 @@ std::uintmax_t brauchtPlatz(const Seed &seed) {
   return seed.bytes + (seed.dateien.size() + 1) * kBlock;
 }
 
+// The entries (files and folders) a copy of the seed makes at most: its files, its folders, the
+// data folder itself, the mark and a part file.
+std::uintmax_t brauchtEintraege(const Seed &seed) {
+  return seed.dateien.size() + seed.ordner.size() + 3;
+}
+
+// The entries still free for new files on the file system that holds path; nothing where the
+// file system sets no limit to them.
+std::optional<std::uintmax_t> freieEintraege(fs::path path) {
+  for (;; path = path.parent_path()) {
+    struct statvfs sv {};
+    if (::statvfs(path.c_str(), &sv) == 0) {
+      if (sv.f_files == 0)
+        return std::nullopt;
+      return static_cast<std::uintmax_t>(sv.f_favail);
+    }
+    if (path.empty() || path == path.parent_path())
+      return std::nullopt;
+  }
+}
+
+// Whether a full disk is full of entries, not of bytes: the bytes the seed needs are free, its
+// entries are not (a disk of many small files).
+bool eintraegeVoll(const Seed &seed, const fs::path &target) {
+  const std::optional<std::uintmax_t> frei = freieEintraege(target);
+  return frei && *frei < brauchtEintraege(seed) && freierPlatz(target) >= brauchtPlatz(seed);
+}
+
+// The nearest folder of path that exists.
+fs::path naechsterOrdner(fs::path path) {
+  std::error_code ec;
+  while (!path.empty() && path != path.parent_path() && !fs::is_directory(path, ec))
+    path = path.parent_path();
+  return path;
+}
+
 // A size as a German text: "80 KB", "1,3 MB".
 std::string groesse(std::uintmax_t bytes) {
   constexpr std::uintmax_t kKB = 1024;
@@ -712,7 +764,11 @@ std::string grundText(const Kopie &kopie, const Seed &seed, const fs::path &targ
     ursache = "Eine mitgelieferte Datei des Programms ist nicht lesbar";
     break;
   case ENOSPC:
-    ursache = "Auf dem Datentr\xE4ger ist nicht genug Platz frei";
+    ursache = eintraegeVoll(seed, target)
+                  ? "Auf dem Datentr\xE4ger k\xF6nnen keine weiteren Dateien angelegt werden: "
+                    "alle Dateieintr\xE4ge sind belegt, obwohl noch " +
+                        groesse(freierPlatz(target)) + " frei sind"
+                  : "Auf dem Datentr\xE4ger ist nicht genug Platz frei";
     break;
   case EDQUOT:
     ursache = "Der Ihnen auf dem Datentr\xE4ger zugeteilte Platz ist aufgebraucht";
@@ -750,6 +806,13 @@ std::string grundText(const Kopie &kopie, const Seed &seed, const fs::path &targ
     break;
   }
   std::string text = ursache + " (bei \"" + pfadText(kopie.wo) + "\").";
+  if (kopie.fehler == ENOSPC && eintraegeVoll(seed, target)) {
+    const std::optional<std::uintmax_t> frei = freieEintraege(target);
+    return text + " Die mitgelieferten Daten brauchen " + std::to_string(brauchtEintraege(seed)) +
+           " Dateieintr\xE4ge, frei sind " + std::to_string(frei ? *frei : 0) +
+           ". L\xF6schen Sie auf diesem Datentr\xE4ger Dateien, die Sie nicht mehr brauchen, "
+           "oder w\xE4hlen Sie einen Ordner auf einem anderen Datentr\xE4ger.";
+  }
   switch (kopie.fehler) {
   case ENOSPC:
   case EDQUOT:
@@ -767,8 +830,7 @@ std::string grundText(const Kopie &kopie, const Seed &seed, const fs::path &targ
   case EACCES:
   case EPERM:
   case EROFS:
-    text += " W\xE4hlen Sie beim n\xE4"
-            "chsten Start einen Ordner, in den Sie schreiben d\xFC"
+    text += " W\xE4hlen Sie einen Ordner, in den Sie schreiben d\xFC"
             "rfen.";
     break;
   case ENOENT:
@@ -793,26 +855,38 @@ std::string dateiListe(const std::vector<fs::path> &dateien) {
   return liste;
 }
 
-// The copy of this start that failed for want of room: the file system, the room the seed
-// needs there.
-struct Platzmangel {
+// The copy of this start that failed for a cause that may last (no room, no more entries, no
+// right to write): the cause, the file system, what the seed needs there.
+struct Hindernis {
   bool da = false;
+  int fehler = 0;
   dev_t geraet = 0;
   std::uintmax_t brauche = 0;
+  std::uintmax_t eintraege = 0;
 };
 
-Platzmangel &platzmangel() {
-  static Platzmangel mangel;
-  return mangel;
+Hindernis &hindernis() {
+  static Hindernis h;
+  return h;
 }
 
-void merkePlatzmangel(const Kopie &kopie, const Seed &seed, const fs::path &target) {
-  if (kopie.fehler != ENOSPC && kopie.fehler != EDQUOT && kopie.fehler != EFBIG)
+bool platzFehler(int fehler) {
+  return fehler == ENOSPC || fehler == EDQUOT || fehler == EFBIG;
+}
+
+bool schreibFehler(int fehler) {
+  return fehler == EACCES || fehler == EPERM || fehler == EROFS;
+}
+
+void merkeHindernis(const Kopie &kopie, const Seed &seed, const fs::path &target) {
+  if (!platzFehler(kopie.fehler) && !schreibFehler(kopie.fehler))
     return;
-  Platzmangel &mangel = platzmangel();
+  Hindernis &h = hindernis();
   std::uintmax_t frei = 0;
-  mangel.da = platzVon(target, mangel.geraet, frei);
-  mangel.brauche = brauchtPlatz(seed);
+  h.da = platzVon(target, h.geraet, frei);
+  h.fehler = kopie.fehler;
+  h.brauche = brauchtPlatz(seed);
+  h.eintraege = brauchtEintraege(seed);
 }
 
 // The message of a start that finds another start making the data folder.
@@ -893,7 +967,7 @@ Ersteinrichtung RichteErstesDatenverzeichnisEin(const std::string &programmPfad,
   case AnlageEnde::Nicht:
     return Ersteinrichtung::Keine;
   case AnlageEnde::Fehler:
-    merkePlatzmangel(anlage.kopie, seed, fs::path(target));
+    merkeHindernis(anlage.kopie, seed, fs::path(target));
     controls::ShowFehler("Der Datenordner \"" + pfadText(target + "/") +
                          "\" konnte beim Start des Programms nicht angelegt werden: " +
                          grundText(anlage.kopie, seed, fs::path(target)));
@@ -905,7 +979,8 @@ Ersteinrichtung RichteErstesDatenverzeichnisEin(const std::string &programmPfad,
   if (anlage.vorher == lb::Ordnerinhalt::Angefangen)
     controls::ShowHinweis(controls::ProgrammTitel(), "Datenordner vervollst\xE4ndigt",
                           "Der Datenordner \"" + pfadText(target + "/") +
-                              "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt. Aus "
+                              "\" wurde bei einem fr\xFC"
+                              "heren Start nicht fertig angelegt. Aus "
                               "den mitgelieferten Daten wurden die Dateien erg\xE4nzt, die "
                               "fehlten oder nicht vollst\xE4ndig waren: " +
                               dateiListe(anlage.kopie.ergaenzt) + ".");
@@ -917,7 +992,7 @@ bool RichteNeuesDatenverzeichnisEin(const std::string &folder, const std::string
   const std::string fremd = "Der Ordner enth\xE4lt Dateien, die nicht vom Programm stammen; sie "
                             "bleiben, wie sie sind.";
   const std::string inArbeit = "Der Ordner wird gerade von einem anderen Start des Programms als "
-                               "Datenordner angelegt; dieser Start \xF6"
+                               "Datenordner angelegt; der andere Start \xF6"
                                "ffnet das Programm, sobald er fertig ist.";
   const lb::Ordnerinhalt vorher = PruefeOrdner(folder, seedDir);
   if (vorher == lb::Ordnerinhalt::Programm) {
@@ -951,25 +1026,336 @@ bool RichteNeuesDatenverzeichnisEin(const std::string &folder, const std::string
   case AnlageEnde::Fehler:
     break;
   }
-  merkePlatzmangel(anlage.kopie, seed, ordnerPfad(folder));
+  merkeHindernis(anlage.kopie, seed, ordnerPfad(folder));
   reason = grundText(anlage.kopie, seed, ordnerPfad(folder));
   return false;
 }
 
-std::string PlatzFehlt(const std::string &folder) {
-  const Platzmangel &mangel = platzmangel();
+std::string BleibenderFehler(const std::string &folder) {
+  const Hindernis &h = hindernis();
   dev_t geraet = 0;
   std::uintmax_t frei = 0;
-  if (!mangel.da || !platzVon(ordnerPfad(folder), geraet, frei) || geraet != mangel.geraet ||
-      frei >= mangel.brauche)
+  if (!h.da || !platzVon(ordnerPfad(folder), geraet, frei) || geraet != h.geraet)
     return std::string();
-  return "Auf dem Datentr\xE4ger ist daf\xFCr nicht genug Platz frei: die mitgelieferten Daten "
-         "brauchen etwa " +
-         groesse(mangel.brauche) + ", frei sind " + groesse(frei) + ".";
+  if (platzFehler(h.fehler)) {
+    if (frei < h.brauche)
+      return "Auf dem Datentr\xE4ger ist daf\xFCr nicht genug Platz frei: die mitgelieferten "
+             "Daten brauchen etwa " +
+             groesse(h.brauche) + ", frei sind " + groesse(frei) +
+             ". Geben Sie auf diesem Datentr\xE4ger Platz frei.";
+    const std::optional<std::uintmax_t> eintraege = freieEintraege(ordnerPfad(folder));
+    if (eintraege && *eintraege < h.eintraege)
+      return "Auf dem Datentr\xE4ger k\xF6nnen daf\xFCr nicht genug Dateien angelegt werden: "
+             "die mitgelieferten Daten brauchen " +
+             std::to_string(h.eintraege) + " Dateieintr\xE4ge, frei sind " +
+             std::to_string(*eintraege) + " (bei " + groesse(frei) +
+             " freiem Platz). L\xF6schen Sie auf diesem Datentr\xE4ger Dateien, die Sie nicht "
+             "mehr brauchen.";
+    return std::string();
+  }
+  // No right to write, or a disk that is write-protected: as long as the folder (or the nearest
+  // one of its path that exists) cannot be written.
+  const fs::path ordner = naechsterOrdner(ordnerPfad(folder));
+  if (ordner.empty() || ::access(ordner.c_str(), W_OK) == 0)
+    return std::string();
+  if (errno == EROFS)
+    return "Der Datentr\xE4ger ist schreibgesch\xFCtzt. Heben Sie den Schreibschutz auf.";
+  return "Sie haben kein Recht, in den Ordner \"" + pfadText(ordner) +
+         "\" zu schreiben. Geben Sie sich das Recht dazu.";
 }
 
-void VergissPlatzmangel() {
-  platzmangel() = Platzmangel();
+void VergissHindernis() {
+  hindernis() = Hindernis();
+}
+
+namespace {
+
+// ---- A data folder that lacks files ----
+
+std::string grossName(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name;
+}
+
+// The name of the data file a tool's temporary file stands for, upper-cased ("" where it stands
+// for none): sync and copy tools write a file under a hidden name that carries its own
+// (".KEVA1001.IX.x8Gh2a", ".syncthing.QVPREFIX.DAT.tmp", "~syncthing~KEVA1002.DAT.tmp") and
+// give it its name when it is whole.
+std::string uebertragungVon(const std::string &name) {
+  if (name.empty() || (name[0] != '.' && name[0] != '~'))
+    return std::string();
+  const std::string gross = grossName(name);
+  for (const char *endung : {".DAT", ".IX", ".BUP"}) {
+    const std::size_t laenge = std::char_traits<char>::length(endung);
+    for (std::size_t at = gross.find(endung); at != std::string::npos;
+         at = gross.find(endung, at + 1)) {
+      const std::size_t nach = at + laenge;
+      if (nach < gross.size() && gross[nach] != '.' && gross[nach] != '~')
+        continue;
+      std::size_t anfang = at;
+      while (anfang > 0 && (std::isalnum(static_cast<unsigned char>(gross[anfang - 1])) != 0 ||
+                            gross[anfang - 1] == '_' || gross[anfang - 1] == '$'))
+        --anfang;
+      if (anfang < at)
+        return gross.substr(anfang, nach - anfang);
+    }
+  }
+  return std::string();
+}
+
+// The files the program makes beside the label file, and only after it: a folder holding one of
+// them has had a label file.
+constexpr const char *kNachDerLabeldatei[] = {"QVLABELS.IX",  "QVLABELS.BUP", "KEVA1EE1.DAT",
+                                              "KEVA1EE2.DAT", "QVINPUT.DAT",  "QVINPUTS.DAT",
+                                              "PRINTED.DAT"};
+constexpr const char *kLabeldatei = "QVLABELS.DAT";
+constexpr const char *kLabelsicherung = "QVLABELS.BUP";
+
+bool istIndex(const fs::path &rel) {
+  return grossName(rel.extension().string()) == ".IX";
+}
+
+// The data file an index belongs to.
+fs::path datenDateiVon(const fs::path &index) {
+  fs::path p = index;
+  return p.replace_extension(".DAT");
+}
+
+// What the folder (holding the marker file) lacks, measured against the seed: its own entries,
+// upper-cased, to the names they have.
+struct Luecken {
+  lb::Datenordnerluecken aussen;
+  std::vector<fs::path> fehlendeSeed; // the seed's databases that are absent
+  std::vector<fs::path> gekuerzt;     // the seed's files cut short (their index included)
+};
+
+std::map<std::string, std::string> eintraegeVon(const fs::path &ordner) {
+  std::map<std::string, std::string> namen;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(ordner, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    namen.emplace(grossName(name), name);
+  }
+  return namen;
+}
+
+// Whether the file holds the beginning of the seed's bytes and is shorter.
+bool istGekuerzt(const fs::path &datei, const std::string &seedBytes) {
+  std::error_code ec;
+  const std::uintmax_t groesse = fs::file_size(datei, ec);
+  if (ec || groesse >= seedBytes.size() || !fs::is_regular_file(fs::symlink_status(datei, ec)))
+    return false;
+  const std::optional<std::string> da = platform::readWholeFile(datei.string());
+  return da && da->size() < seedBytes.size() && seedBytes.compare(0, da->size(), *da) == 0;
+}
+
+Luecken lueckenVon(const fs::path &ordner, const Seed &seed) {
+  Luecken l;
+  const std::map<std::string, std::string> namen = eintraegeVon(ordner);
+  const auto da = [&namen](const std::string &name) { return namen.count(grossName(name)) != 0; };
+  const auto pfad = [&namen, &ordner](const fs::path &rel) {
+    const auto it = namen.find(grossName(rel.string()));
+    return ordner / (it == namen.end() ? rel.string() : it->second);
+  };
+  std::set<std::string> fehlen;
+  // The seed's databases (its top-level data files); an index the record store makes anew. Of
+  // the files below its folders (help pages, which the program reads from the seed) only those
+  // cut short count, and only before the folder holds the data: a copy of the seed replaces them.
+  const bool mitDaten = da(lb::QuivelMarkerFile);
+  for (const fs::path &rel : seed.dateien) {
+    std::error_code ec;
+    if (rel.has_parent_path() && (mitDaten || !fs::is_regular_file(ordner / rel, ec)))
+      continue;
+    const std::optional<std::string> bytes = platform::readWholeFile((seed.wurzel / rel).string());
+    if (!bytes)
+      continue;
+    if (!rel.has_parent_path() && !da(rel.string())) {
+      if (!istIndex(rel)) {
+        l.fehlendeSeed.push_back(rel);
+        fehlen.insert(grossName(rel.string()));
+      }
+      continue;
+    }
+    if (!istGekuerzt(rel.has_parent_path() ? ordner / rel : pfad(rel), *bytes))
+      continue;
+    // An index cut short counts only beside the seed's own data file, or where that is absent
+    // and comes from the seed with it: another belongs to the user's data.
+    if (istIndex(rel)) {
+      const std::optional<std::string> seedDaten =
+          platform::readWholeFile((seed.wurzel / datenDateiVon(rel)).string());
+      const std::optional<std::string> daten =
+          da(datenDateiVon(rel).string())
+              ? platform::readWholeFile(pfad(datenDateiVon(rel)).string())
+              : seedDaten;
+      if (!seedDaten || !daten || *seedDaten != *daten)
+        continue;
+    }
+    l.gekuerzt.push_back(rel);
+  }
+  // The label file of a folder that has had one.
+  if (!da(kLabeldatei) &&
+      std::any_of(std::begin(kNachDerLabeldatei), std::end(kNachDerLabeldatei), da)) {
+    fehlen.insert(kLabeldatei);
+    l.aussen.nichtMitgeliefert.push_back(kLabeldatei);
+    if (da(kLabelsicherung))
+      l.aussen.labelSicherung = namen.at(kLabelsicherung);
+  }
+  // The files a tool is bringing right now.
+  for (const auto &[gross, name] : namen) {
+    const std::string kommt = uebertragungVon(name);
+    if (kommt.empty() || da(kommt))
+      continue;
+    l.aussen.ankommend.push_back(kommt);
+    if (fehlen.insert(kommt).second &&
+        !std::any_of(seed.dateien.begin(), seed.dateien.end(),
+                     [&kommt](const fs::path &rel) { return grossName(rel.string()) == kommt; }))
+      l.aussen.nichtMitgeliefert.push_back(kommt);
+  }
+  l.aussen.fehlen.assign(fehlen.begin(), fehlen.end());
+  for (const fs::path &rel : l.gekuerzt)
+    l.aussen.gekuerzt.push_back(rel.string());
+  std::sort(l.aussen.ankommend.begin(), l.aussen.ankommend.end());
+  l.aussen.ankommend.erase(std::unique(l.aussen.ankommend.begin(), l.aussen.ankommend.end()),
+                           l.aussen.ankommend.end());
+  return l;
+}
+
+// Writes the seed's file rel into the folder as a new file: it takes its name only where no file
+// of that name (in any case) is there by then, so a file that arrived meanwhile stays. 0 also
+// then; else the errno of the failure.
+int schreibeNeu(const fs::path &ordner, const fs::path &rel, const std::string &bytes) {
+  const fs::path ziel = ordner / rel;
+  const fs::path teil = ziel.string() + kTeilEndung;
+  // A part file a kill left is the program's own whatever it holds.
+  if (::unlink(teil.c_str()) != 0 && errno != ENOENT)
+    return errno;
+  if (platform::nameTaken(ziel.string()))
+    return 0;
+  const int fd =
+      ::open(teil.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0)
+    return errno;
+  int fehler = 0;
+  for (std::size_t at = 0; at < bytes.size() && fehler == 0;) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno != EINTR)
+      fehler = errno;
+    else if (n == 0)
+      fehler = ENOSPC;
+    else if (n > 0)
+      at += static_cast<std::size_t>(n);
+  }
+  if (fehler == 0 && ::fsync(fd) != 0)
+    fehler = errno;
+  if (::close(fd) != 0 && fehler == 0)
+    fehler = errno;
+  // The name is taken only where it is free, the part file gone in the same step; a file system
+  // without that rename refuses an existing name to a link as well.
+  if (fehler == 0 && !platform::nameTaken(ziel.string()) &&
+      ::renameat2(AT_FDCWD, teil.c_str(), AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      if (::link(teil.c_str(), ziel.c_str()) != 0 && errno != EEXIST)
+        fehler = errno;
+    } else if (errno != EEXIST) {
+      fehler = errno;
+    }
+  }
+  ::unlink(teil.c_str());
+  return fehler;
+}
+
+} // namespace
+
+lb::Datenordnerluecken PruefeDatenordner(const std::string &folder, const std::string &seedDir) {
+  Seed seed;
+  if (folder.empty() || !liesSeed(seedDir, seed))
+    return {};
+  return lueckenVon(ordnerPfad(folder), seed).aussen;
+}
+
+bool ErgaenzeDatenordner(const std::string &folder, const std::string &seedDir,
+                         std::string &reason) {
+  Seed seed;
+  if (!liesSeed(seedDir, seed)) {
+    reason = "Die mitgelieferten Daten fehlen im Ordner \"" + pfadText(seedDir) + "\".";
+    return false;
+  }
+  const fs::path ordner = ordnerPfad(folder);
+  OrdnerSperre sperre;
+  if (const int e = sperre.nimm(ordner)) {
+    if (e == EWOULDBLOCK) {
+      reason = "Der Ordner wird gerade von einem anderen Start des Programms erg\xE4nzt; der "
+               "andere Start \xF6"
+               "ffnet das Programm, sobald er fertig ist.";
+      return false;
+    }
+    Kopie kopie;
+    kopie.fehler = e;
+    kopie.wo = ordner;
+    reason = grundText(kopie, seed, ordner);
+    return false;
+  }
+  // Looked at again under the lock: what arrived meanwhile is not written over.
+  const Luecken l = lueckenVon(ordner, seed);
+  Kopie kopie;
+  const auto bytesVon = [&seed](const fs::path &rel) {
+    return platform::readWholeFile((seed.wurzel / rel).string());
+  };
+  const auto scheitern = [&](int fehler, const fs::path &wo) {
+    kopie.fehler = fehler;
+    kopie.wo = wo;
+    merkeHindernis(kopie, seed, ordner);
+    reason = grundText(kopie, seed, ordner);
+    return false;
+  };
+  const auto indexVon = [&seed](const fs::path &daten) {
+    for (const fs::path &rel : seed.dateien)
+      if (istIndex(rel) && datenDateiVon(rel) == daten)
+        return rel;
+    return fs::path();
+  };
+  // A database the seed brings and the folder lacks, its index first, so that a kill between
+  // the two leaves the database missing still, never beside another index.
+  for (const fs::path &rel : l.fehlendeSeed) {
+    for (const fs::path &datei : {indexVon(rel), rel}) {
+      if (datei.empty())
+        continue;
+      const std::optional<std::string> bytes = bytesVon(datei);
+      if (!bytes)
+        return scheitern(-1, seed.wurzel / datei);
+      if (const int e = schreibeNeu(ordner, datei, *bytes))
+        return scheitern(e, ordner / datei);
+    }
+  }
+  // A file cut short is the seed's own beginning: the whole file takes its place, a database's
+  // index before it, which the database cut short may have had rebuilt to its records.
+  for (const fs::path &rel : l.gekuerzt) {
+    std::vector<fs::path> dateien;
+    if (!istIndex(rel) && !indexVon(rel).empty())
+      dateien.push_back(indexVon(rel));
+    dateien.push_back(rel);
+    for (const fs::path &datei : dateien) {
+      const std::optional<std::string> bytes = bytesVon(datei);
+      if (!bytes)
+        return scheitern(-1, seed.wurzel / datei);
+      const fs::path ziel = ordner / datei;
+      const Stand stand = standVon(ziel, *bytes);
+      if (stand == Stand::Ganz)
+        continue;
+      // The database must still be the seed's beginning (nothing else came meanwhile); its index
+      // is made to fit it.
+      if (datei == rel && stand != Stand::Teil)
+        continue;
+      if (const int e = stand == Stand::Fehlt ? schreibeNeu(ordner, datei, *bytes)
+                                              : schreibeDatei(ziel, *bytes))
+        return scheitern(e, ziel);
+    }
+  }
+  if (const int e = syncOrdner(ordner))
+    return scheitern(e, ordner);
+  return true;
 }
 
 void EntferneAnlageMarke(const std::string &datenordner) {

@@ -67,13 +67,27 @@ bool RichteNeuesDatenverzeichnisEin(const std::string &folder, const std::string
 // files is Seedteile.
 logbook::Ordnerinhalt PruefeOrdner(const std::string &folder, const std::string &seedDir);
 
-// Where a copy of this start failed for want of room on the file system that holds folder, and
-// no room has been freed there since: why, in German (Windows-1252 text); "" otherwise, and
-// where the room may suffice now.
-std::string PlatzFehlt(const std::string &folder);
+// Where a copy of this start failed on the file system that holds folder for a cause that is
+// still there (no room, no more file entries, no right to write, a write-protected disk): the
+// cause and what to do, in German (Windows-1252 text); "" otherwise, and where the cause is gone.
+std::string BleibenderFehler(const std::string &folder);
 
-// Forgets what earlier starts of this process knew of the room (every start begins anew).
-void VergissPlatzmangel();
+// Forgets what earlier starts of this process knew of failed copies (every start begins anew).
+void VergissHindernis();
+
+// What folder, which holds KEVA1001.DAT, lacks of a whole data folder, measured against the
+// seed folder seedDir: the seed's databases that are absent or cut short (the seed's beginning),
+// the label file where the folder has had one (the files the program makes after it are there),
+// and the files a sync or copy tool brings right now (its temporary file beside their place).
+logbook::Datenordnerluecken PruefeDatenordner(const std::string &folder,
+                                              const std::string &seedDir);
+
+// Completes folder from the seed under the folder's lock: the seed's databases that are absent
+// (with their index) are added, each only where no file of its name has arrived meanwhile; those
+// cut short are replaced by the whole file. Nothing else in the folder is touched. False with the
+// reason in German (Windows-1252 text) where it could not.
+bool ErgaenzeDatenordner(const std::string &folder, const std::string &seedDir,
+                         std::string &reason);
 
 // A data folder whose copy was killed after KEVA1001.DAT took its name still holds the copy's
 // mark: it goes (recognised by what it holds; left where another start holds the folder).

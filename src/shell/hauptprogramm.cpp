@@ -160,8 +160,8 @@ void SetProgrammPfad() {
 }
 
 bool RichteVerzeichnisseEin() {
-  // What an earlier start knew of the room is not this start's.
-  VergissPlatzmangel();
+  // What an earlier start knew of a failed copy is not this start's.
+  VergissHindernis();
   if (RichteErstesDatenverzeichnisEin(rs::ProgrammPfad, SeedVerzeichnis) ==
       Ersteinrichtung::AndererStart)
     return false;
@@ -257,7 +257,15 @@ void InstallProgrammHooks() {
   lb::dataDirHooks().ordnerinhalt = [](const std::string &folder) {
     return PruefeOrdner(folder, SeedVerzeichnis);
   };
-  lb::dataDirHooks().platzFehlt = [](const std::string &folder) { return PlatzFehlt(folder); };
+  lb::dataDirHooks().bleibenderFehler = [](const std::string &folder) {
+    return BleibenderFehler(folder);
+  };
+  lb::dataDirHooks().luecken = [](const std::string &folder) {
+    return PruefeDatenordner(folder, SeedVerzeichnis);
+  };
+  lb::dataDirHooks().ergaenzeDatenordner = [](const std::string &folder, std::string &reason) {
+    return ErgaenzeDatenordner(folder, SeedVerzeichnis, reason);
+  };
   lb::catalogueHooks().pointGridsAtFiles = [] { pointGridsAtFiles(false); };
 
   controls::lookHooks().MainMenuImage = [](int index, bool enabled) {

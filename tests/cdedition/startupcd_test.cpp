@@ -216,7 +216,8 @@ TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCapti
   EXPECT_TRUE(beimLauf == seed);
   ASSERT_EQ(meldungen().size(), 1u) << ::testing::PrintToString(texts);
   EXPECT_EQ(meldungen()[0].rfind("Der Datenordner \"" + dataDir() +
-                                     "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt.",
+                                     "\" wurde bei einem fr\xFC"
+                                     "heren Start nicht fertig angelegt.",
                                  0),
             0u)
       << meldungen()[0];
@@ -258,11 +259,79 @@ TEST_F(StartedQuivelCD, ACutCopyIsFinishedAndTheDataFolderQuestionsCarryItsCapti
             0u)
       << meldungen()[1];
   for (const std::string &m : meldungen())
-    EXPECT_EQ(m.find("fr\xFChreren Start"), std::string::npos) << m;
+    EXPECT_EQ(m.find("fr\xFC"
+                     "heren Start"),
+              std::string::npos)
+        << m;
   EXPECT_EQ(titel, std::vector<std::string>(2, "Quivel CD"));
   quit();
   EXPECT_TRUE(shell::testing::DateienUnter(dataDir()) == hilfe);
   EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+}
+
+// quivelcd never runs on a data folder still arriving either: with shipped databases missing
+// and a sync tool's temporary file beside them, its question (under its own caption) names the
+// folder and the files; "Nein" twice ends it with nothing written, "Ja" completes the folder from
+// the seed, the user's files kept byte for byte, and it runs there.
+TEST_F(StartedQuivelCD, ADataFolderStillArrivingIsAskedAboutAndCompletedOnlyAtTheUsersWord) {
+  namespace fs = std::filesystem;
+  const auto seed = shell::testing::DateienUnter(programDir + "/seed");
+  start();
+  ASSERT_FALSE(window->Closed());
+  quit();
+  const std::string q4 = dataDir();
+  fs::remove(q4 + "QVLABELV.DAT");
+  fs::remove(q4 + "QVPREFIX.DAT");
+  ASSERT_TRUE(
+      test::writeFileBytes(q4 + ".QVPREFIX.DAT.x8Gh2a", seed.at("QVPREFIX.DAT").substr(0, 99)));
+  fs::remove(controls::UserRegistryFile());
+  const auto vorher = shell::testing::DateienUnter(q4);
+  std::map<std::string, std::string> beimLauf;
+  // The start-up's step trace is the only moment the folder can be seen as the run takes it.
+  shell::hauptWinHooks().step = [&beimLauf](const std::string &s) {
+    if (s == "create: data directory")
+      beimLauf = shell::testing::DateienUnter(recordstore::DatenPfad);
+  };
+  std::vector<std::string> titel;
+  onModal = [&titel](QDialog &d) {
+    auto *m = dynamic_cast<controls::TMessageWindow *>(&d);
+    if (m != nullptr && platform::fromQString(m->Label2->Caption()) != shell::EigeneDatenHinweis)
+      titel.push_back(d.windowTitle().toStdString());
+    return -1;
+  };
+  const auto neuerStart = [this, &titel](const std::deque<bool> &ja) {
+    lb::ResetDatenverzeichnisCaches();
+    texts.clear();
+    titel.clear();
+    answers = ja;
+    open();
+  };
+  const std::string frage = "Der Datenordner \"" + q4 +
+                            "\" ist nicht vollst\xE4ndig. Es fehlen Dateien, die ein "
+                            "vollst\xE4ndiger Datenordner enth\xE4lt: QVLABELV.DAT, QVPREFIX.DAT. "
+                            "Davon werden gerade \xFC"
+                            "bertragen (eine Datei eines \xDC"
+                            "bertragungsprogramms liegt daneben): QVPREFIX.DAT.";
+  {
+    test::OwnWrites schreiben({home + "/Documents"}, "");
+    neuerStart({false, false});
+    EXPECT_EQ(schreiben.take(), std::vector<std::string>{});
+  }
+  EXPECT_TRUE(window->Closed());
+  ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(texts[0].rfind(frage, 0), 0u) << texts[0];
+  EXPECT_EQ(titel, std::vector<std::string>(2, "Quivel CD"));
+  quit();
+  EXPECT_TRUE(shell::testing::DateienUnter(q4) == vorher);
+
+  neuerStart({true});
+  ASSERT_FALSE(window->Closed());
+  EXPECT_EQ(recordstore::DatenPfad, q4);
+  auto erwartet = vorher;
+  for (const char *name : {"QVLABELV.DAT", "QVPREFIX.DAT"})
+    erwartet[name] = seed.at(name);
+  EXPECT_TRUE(beimLauf == erwartet);
+  quit();
 }
 
 // F1 in the CD window opens the CD edition's own page, one the seed ships; the panel's "Hilfe"

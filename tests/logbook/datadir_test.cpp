@@ -85,8 +85,11 @@ protected:
           hints_.push_back(caption + "|" + headline + "|" + text);
         };
     dataDirHooks().showFehler = [this](const std::string &text) { errors_.push_back(text); };
-    // No copy of the seed fails here for want of room.
-    dataDirHooks().platzFehlt = [](const std::string &) { return std::string(); };
+    // No copy of the seed fails here for a lasting cause, and every folder with the marker is
+    // whole (the shell measures it against the seed).
+    dataDirHooks().bleibenderFehler = [](const std::string &) { return std::string(); };
+    dataDirHooks().luecken = [](const std::string &) { return Datenordnerluecken(); };
+    dataDirHooks().ergaenzeDatenordner = [](const std::string &, std::string &) { return true; };
   }
 
   // A directory holding the given marker file.
@@ -177,10 +180,11 @@ TEST_F(DataDirTest, ChosenFolderWithTheMarkerIsStoredInTheRegistry) {
   std::string dir;
   FindDatenverzeichnis(tmp_.path() + "/prog", dir);
   ASSERT_EQ(hints_.size(), 1u);
+  // Both folders the search looked in are named.
   EXPECT_EQ(hints_[0], "Quivel|Datenbank nicht gefunden|Beim Start des Programms wurde die "
                        "Datenbank nicht im Ordner \"" +
-                           tmp_.path() +
-                           "/prog/\" gefunden. Geben Sie im folgenden Dialog an, wo sich die "
+                           tmp_.path() + "/prog/\" und nicht im Ordner \"" + docs_ +
+                           "/Quivel 4/\" gefunden. Geben Sie im folgenden Dialog an, wo sich die "
                            "Daten des Programms befinden.");
   ASSERT_EQ(pickerStart_.size(), 1u);
   EXPECT_EQ(pickerStart_[0], docs_);

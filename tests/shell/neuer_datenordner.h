@@ -38,13 +38,17 @@ inline std::map<std::string, std::string> DateienUnter(const std::string &dir) {
 }
 
 // A small file system of its own at `ordner` (made), when this process may mount one; its room
-// grows on request, as when the user frees some.
+// grows on request, as when the user frees some. `mehr` adds mount options ("nr_inodes=8": room
+// for few files), `flags` mount flags (MS_RDONLY: a write-protected disk).
 class KleinesDateisystem {
 public:
-  KleinesDateisystem(const std::string &ordner, unsigned long kb) : ordner_(ordner) {
+  KleinesDateisystem(const std::string &ordner, unsigned long kb, const std::string &mehr = "",
+                     unsigned long flags = 0)
+      : ordner_(ordner) {
     QDir().mkpath(QString::fromStdString(ordner));
-    const std::string optionen = "size=" + std::to_string(kb) + "k";
-    da_ = ::mount("tmpfs", ordner.c_str(), "tmpfs", 0, optionen.c_str()) == 0;
+    const std::string optionen =
+        "size=" + std::to_string(kb) + "k" + (mehr.empty() ? "" : ",") + mehr;
+    da_ = ::mount("tmpfs", ordner.c_str(), "tmpfs", flags, optionen.c_str()) == 0;
   }
   ~KleinesDateisystem() {
     if (da_)
@@ -58,6 +62,10 @@ public:
   bool wachse(unsigned long kb) {
     const std::string optionen = "size=" + std::to_string(kb) + "k";
     return ::mount("tmpfs", ordner_.c_str(), "tmpfs", MS_REMOUNT, optionen.c_str()) == 0;
+  }
+  // Mounted anew with these options and flags (room for more files, the write protection off).
+  bool aendere(const std::string &optionen, unsigned long flags = 0) {
+    return ::mount("tmpfs", ordner_.c_str(), "tmpfs", MS_REMOUNT | flags, optionen.c_str()) == 0;
   }
 
 private:

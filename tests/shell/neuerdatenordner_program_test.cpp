@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,10 @@ protected:
   // Nothing of the messages says that a start of the program began the folder.
   static void keinFruehererStart(const std::vector<std::string> &meldungen) {
     for (const std::string &m : meldungen) {
-      EXPECT_EQ(m.find("fr\xFChreren Start"), std::string::npos) << m;
+      EXPECT_EQ(m.find("fr\xFC"
+                       "heren Start"),
+                std::string::npos)
+          << m;
       EXPECT_EQ(m.find("nicht fertig angelegt"), std::string::npos) << m;
     }
   }
@@ -158,10 +162,54 @@ protected:
     return "Daten nicht gefunden! Das Programm wird beendet.";
   }
 
+  // A data folder in use, made through the program: the first start's, run once with a card
+  // format of the user's added (so that a database differs from the seed's), then moved to wohin
+  // as the user's copy on another machine; no settings line is left. Its files.
+  std::map<std::string, std::string> benutzterDatenordner(const std::string &wohin) {
+    ohneDatenordner();
+    einstellung("");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    test::SpeichereTestkarte();
+    quit();
+    fs::remove_all(wohin);
+    fs::rename(dataDir(), wohin);
+    fs::remove(controls::UserRegistryFile());
+    auto dateien = DateienUnter(wohin);
+    EXPECT_NE(dateien.at("KEVA1002.DAT"), seed.at("KEVA1002.DAT"));
+    return dateien;
+  }
+
+  // The file names of the sentence of a message that begins with vor and ends with ". ".
+  static std::set<std::string> genannt(const std::string &meldung, const std::string &vor) {
+    std::set<std::string> namen;
+    const std::size_t at = meldung.find(vor);
+    if (at == std::string::npos)
+      return namen;
+    const std::size_t ende = meldung.find(". ", at);
+    std::string liste = meldung.substr(at + vor.size(), ende - at - vor.size());
+    for (std::size_t komma; (komma = liste.find(", ")) != std::string::npos;
+         liste.erase(0, komma + 2))
+      namen.insert(liste.substr(0, komma));
+    namen.insert(liste);
+    return namen;
+  }
+
   std::deque<std::string> picks;
   std::map<std::string, std::string> seed, beimLauf;
   std::size_t seedBytes = 0;
 };
+
+// The question for a data folder that lacks files, and its second one.
+std::string frageUnvollstaendig(const std::string &ordner) {
+  return "Der Datenordner \"" + ordner + "\" ist nicht vollst\xE4ndig.";
+}
+const std::string kFehlen = "Es fehlen Dateien, die ein vollst\xE4ndiger Datenordner enth\xE4lt: ";
+const std::string kUebertragen = "Davon werden gerade \xFC"
+                                 "bertragen (eine Datei eines \xDC"
+                                 "bertragungsprogramms liegt daneben): ";
+const std::string kAbgeschnitten = "K\xFCrzer als die mitgelieferten und damit abgeschnitten: ";
+const std::string kAndererOrdner = "Soll ein anderer Ordner als Datenordner gew\xE4hlt werden?";
 
 // A documents folder with room for half the seed: the copy fails, says why and what to free in
 // German, and leaves nothing; with room made the next start makes the data folder whole.
@@ -277,7 +325,8 @@ TEST_F(NeuerDatenordner, ACopyCutShortIsFinishedByTheNextStartAndSaysSo) {
                                                        fertig + "nicht fertig angelegt. Soll er "
                                                                 "aus den mitgelieferten Daten "
                                                                 "vervollst\xE4ndigt"}
-                            : std::vector<std::string>{fertig + "bei einem fr\xFChreren Start "
+                            : std::vector<std::string>{fertig + "bei einem fr\xFC"
+                                                                "heren Start "
                                                                 "nicht fertig angelegt."});
   }
 }
@@ -450,6 +499,14 @@ TEST_F(NeuerDatenordner, TheSeedsFilesWithoutTheMarkOfACopyAreTheUsersAndAsked) 
        {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(q4), endeNichtGefunden()},
        1,
        false},
+      {"an earlier version's copy cut short, cancelled, \"Ja\"",
+       false,
+       true,
+       {},
+       {true},
+       {hinweisNichtGefunden(rs::ProgrammPfad), frageSeedteile(q4)},
+       1,
+       true},
   };
   const std::string cut = "QVLABELV.DAT";
   ASSERT_GT(seed.at(cut).size(), 4096u * 7);
@@ -472,16 +529,35 @@ TEST_F(NeuerDatenordner, TheSeedsFilesWithoutTheMarkOfACopyAreTheUsersAndAsked) 
     const std::string zeile = test::readFileBytes(controls::UserRegistryFile());
     picks.assign(f.picks.begin(), f.picks.end());
     std::vector<std::string> meldungen;
-    std::vector<std::string> geschrieben;
+    std::vector<std::string> geschrieben, vorDemLauf;
     {
-      // Every write into the documents folder's "Quivel 4", also of a file removed again.
+      // Every write into the documents folder's "Quivel 4", also of a file removed again; those
+      // before the program runs on it apart (the run writes into the seed's databases).
       test::OwnWrites schreiben({home + "/Documents"}, "");
+      onStep = [this, &schreiben, &vorDemLauf](const std::string &s) {
+        if (s == "create: data directory") {
+          beimLauf = DateienUnter(rs::DatenPfad);
+          vorDemLauf = schreiben.take();
+        }
+      };
       meldungen = neuerStart(f.ja);
-      geschrieben = schreiben.take();
+      onStep = [this](const std::string &s) {
+        if (s == "create: data directory")
+          beimLauf = DateienUnter(rs::DatenPfad);
+      };
+      geschrieben = vorDemLauf;
+      for (const std::string &datei : schreiben.take())
+        geschrieben.push_back(datei);
     }
     EXPECT_TRUE(picks.empty());
     meldungenBeginnen(meldungen, f.anfaenge);
     keinFruehererStart(meldungen);
+    // The question names the file cut short, which "Ja" replaces; it keeps every other.
+    const std::string ersetzt = "K\xFCrzer als die mitgelieferten und damit abgeschnitten sind " +
+                                cut +
+                                ": sie werden durch die mitgelieferten ersetzt. Die anderen "
+                                "Dateien, die schon in ihm liegen, bleiben, wie sie sind.";
+    EXPECT_EQ(meldungen[1].find(ersetzt) != std::string::npos, f.alteKopie) << meldungen[1];
     for (std::size_t i = 0; i < meldungen.size(); ++i)
       EXPECT_EQ(meldungen[i].ends_with(beendet), static_cast<int>(i) == f.beendet) << meldungen[i];
     EXPECT_EQ(window->Closed(), !f.laeuft);
@@ -495,8 +571,10 @@ TEST_F(NeuerDatenordner, TheSeedsFilesWithoutTheMarkOfACopyAreTheUsersAndAsked) 
     EXPECT_EQ(rs::DatenPfad, q4);
     // The user's files as they were; the rest the seed's.
     EXPECT_TRUE(beimLauf == seed) << ::testing::PrintToString(unterschied(beimLauf));
-    for (const std::string &datei : geschrieben)
-      EXPECT_EQ(vorher.count(fs::relative(datei, q4).string()), 0u) << datei;
+    for (const std::string &datei : f.alteKopie ? vorDemLauf : geschrieben)
+      if (!f.alteKopie || fs::relative(datei, q4).string() != cut) {
+        EXPECT_EQ(vorher.count(fs::relative(datei, q4).string()), 0u) << datei;
+      }
     quit();
     SCOPED_TRACE("the start after");
     EXPECT_EQ(neuerStart(), std::vector<std::string>{});
@@ -556,6 +634,12 @@ TEST_F(NeuerDatenordner, OneCopyIntoAFolderAtATime) {
                                           "als Datenordner angelegt"),
                     std::string::npos)
               << meldungen.back();
+          // The start that ends says that the other one opens the program, not itself.
+          EXPECT_NE(meldungen.back().find("der andere Start \xF6"
+                                          "ffnet das Programm"),
+                    std::string::npos)
+              << meldungen.back();
+          EXPECT_EQ(meldungen.back().find("dieser Start"), std::string::npos) << meldungen.back();
           EXPECT_TRUE(window->Closed());
           quit();
           EXPECT_EQ(schreiben.take(), std::vector<std::string>{});
@@ -568,7 +652,8 @@ TEST_F(NeuerDatenordner, OneCopyIntoAFolderAtATime) {
   ASSERT_TRUE(gelaufen);
   EXPECT_TRUE(DateienUnter(dataDir()) == gehalten);
   zweiStarts({true}, {"Der Datenordner \"" + dataDir() +
-                      "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt."});
+                      "\" wurde bei einem fr\xFC"
+                      "heren Start nicht fertig angelegt."});
 }
 
 // A part file named after a seed file is the program's own whatever it holds: where a power cut
@@ -597,7 +682,8 @@ TEST_F(NeuerDatenordner, APartFileAPowerCutLeftIsNeverALockout) {
   ASSERT_GT(seed.at(von).size(), 8u);
 
   const std::string fertig = "Der Datenordner \"" + dataDir() +
-                             "\" wurde bei einem fr\xFChreren Start nicht fertig angelegt.";
+                             "\" wurde bei einem fr\xFC"
+                             "heren Start nicht fertig angelegt.";
   struct Fall {
     const char *was;
     bool marke;    // the killed copy (its mark, two files, the part file); else no mark
@@ -632,6 +718,392 @@ TEST_F(NeuerDatenordner, APartFileAPowerCutLeftIsNeverALockout) {
     ASSERT_TRUE(test::writeFileBytes(dataDir() + teil, daten.substr(0, halb) +
                                                            std::string(daten.size() - halb, '\0')));
     zweiStarts({true}, f.anfaenge);
+  }
+}
+
+// A used data folder arriving on a new machine file by file, as a sync or copy tool brings it:
+// each file first under the tool's hidden temporary name (".KEVA1001.IX.x8Gh2a"), then under its
+// own; in the order the common tools use (the top-level files sorted by name, KEVA1001.DAT among
+// the first, the folders last) and in reverse. A first start at several moments of the arrival,
+// without a settings line and every question answered "Nein", writes nothing into the folder and
+// ends; where the folder holds KEVA1001.DAT its question names the folder and what it lacks: every
+// shipped database not there yet and the file arriving, and nothing that is there. The rest then
+// arrives, each file to a name still free (nothing a start made stands in the way of a tool that
+// does not overwrite), and the two starts after run on the user's files byte for byte without a
+// word.
+TEST_F(NeuerDatenordner, AUsedDataFolderStillArrivingIsNeverFilled) {
+  const std::string q4 = dataDir();
+  const auto quelle = benutzterDatenordner(home + "/Sicherung");
+  const auto istDa = [&q4](const std::string &name) {
+    for (const auto &e : fs::directory_iterator(q4))
+      if (QString::fromStdString(e.path().filename().string()).toUpper() ==
+          QString::fromStdString(name).toUpper())
+        return true;
+    return false;
+  };
+  struct Fall {
+    const char *was;
+    bool umgekehrt;
+    // The moments a start is made: before the temporary file of this file is written (true: once
+    // it is written) or before it takes its name.
+    std::vector<std::pair<std::string, bool>> momente;
+  };
+  const Fall faelle[] = {
+      {"sorted, KEVA1001.DAT first",
+       false,
+       {{"KEVA1001.IX", true},
+        {"KEVA1004.DAT", false},
+        {"QVLABELS.DAT", true},
+        {"QVLABENV.DAT", false},
+        {"QVPREFIX.IX", true}}},
+      {"in reverse", true, {{"QVLABELS.BUP", false}, {"KEVA1001.DAT", true}}},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    einstellung("");
+    fs::create_directories(q4);
+    std::vector<std::string> reihe, unten;
+    for (const auto &[name, inhalt] : quelle)
+      (name.find('/') == std::string::npos ? reihe : unten).push_back(name);
+    reihe.insert(reihe.end(), unten.begin(), unten.end());
+    if (f.umgekehrt)
+      std::reverse(reihe.begin(), reihe.end());
+    std::size_t gestartet = 0;
+    for (const std::string &name : reihe) {
+      const fs::path ziel = fs::path(q4) / name;
+      const fs::path temp = ziel.parent_path() / ("." + ziel.filename().string() + ".x8Gh2a");
+      fs::create_directories(ziel.parent_path());
+      for (const bool geschrieben : {false, true}) {
+        for (const auto &[moment, nachTemp] : f.momente) {
+          if (moment != name || nachTemp != geschrieben)
+            continue;
+          SCOPED_TRACE("a start at " + name + (nachTemp ? " arriving" : ""));
+          ++gestartet;
+          const auto vorher = DateienUnter(q4);
+          std::vector<std::string> meldungen, geschriebenVomStart;
+          {
+            test::OwnWrites schreiben({home + "/Documents"}, "");
+            meldungen = neuerStart({false, false});
+            geschriebenVomStart = schreiben.take();
+          }
+          EXPECT_TRUE(window->Closed());
+          quit();
+          EXPECT_EQ(geschriebenVomStart, std::vector<std::string>{});
+          EXPECT_TRUE(DateienUnter(q4) == vorher);
+          EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+          if (!istDa("KEVA1001.DAT")) {
+            // No data folder yet: the search asks where the data is and ends.
+            ASSERT_FALSE(meldungen.empty());
+            EXPECT_EQ(meldungen.back().rfind(endeNichtGefunden(), 0), 0u) << meldungen.back();
+            continue;
+          }
+          meldungenBeginnen(meldungen, {frageUnvollstaendig(q4), kAndererOrdner});
+          const std::set<std::string> fehlen = genannt(meldungen[0], kFehlen);
+          // Each file named is one of the user's that is not there.
+          for (const std::string &n : fehlen) {
+            EXPECT_FALSE(istDa(n)) << n;
+            EXPECT_EQ(quelle.count(n), 1u) << n;
+          }
+          // Every shipped database that is not there is named, and so is the file arriving.
+          for (const auto &[s, inhalt] : seed)
+            if (s.ends_with(".DAT") && s.find('/') == std::string::npos && !istDa(s)) {
+              EXPECT_EQ(fehlen.count(s), 1u) << s;
+            }
+          if (geschrieben && name.find('/') == std::string::npos) {
+            EXPECT_EQ(genannt(meldungen[0], kUebertragen), std::set<std::string>{name});
+          } else {
+            EXPECT_EQ(meldungen[0].find(kUebertragen), std::string::npos) << meldungen[0];
+          }
+          EXPECT_EQ(meldungen[0].find(kAbgeschnitten), std::string::npos) << meldungen[0];
+          EXPECT_NE(meldungen[1].find("ohne etwas in den Ordner \"" + q4 + "\" zu schreiben"),
+                    std::string::npos)
+              << meldungen[1];
+        }
+        const std::string &inhalt = quelle.at(name);
+        if (!geschrieben) {
+          ASSERT_TRUE(test::writeFileBytes(temp.string(), inhalt.substr(0, inhalt.size() / 2)));
+          continue;
+        }
+        ASSERT_TRUE(test::writeFileBytes(temp.string(), inhalt));
+        // Nothing stands in the way of the file.
+        ASSERT_FALSE(fs::exists(fs::symlink_status(ziel))) << name;
+        fs::rename(temp, ziel);
+      }
+    }
+    EXPECT_EQ(gestartet, f.momente.size());
+    ASSERT_TRUE(DateienUnter(q4) == quelle);
+    {
+      SCOPED_TRACE("the first start after");
+      EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+      ASSERT_FALSE(window->Closed());
+      EXPECT_EQ(rs::DatenPfad, q4);
+      EXPECT_TRUE(beimLauf == quelle);
+      quit();
+    }
+    SCOPED_TRACE("the second start after");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    EXPECT_EQ(rs::DatenPfad, q4);
+    quit();
+  }
+}
+
+// A data folder that lacks files a whole one holds (a partial restore, a sync still running), or
+// holds shipped databases cut short: the start names the folder, what it lacks and the backup of
+// the labels, and writes nothing where the user waits. "Ja" adds the shipped files that are absent
+// and puts the whole ones in place of those cut short, nothing else (the folder as the run takes
+// it is the user's with the seed's files for those); the program makes an empty label file, the
+// backup of the labels stays byte for byte, and the start after is silent. "Nein", then "Ja" lets
+// the user pick another folder, which the program runs on and the settings name.
+TEST_F(NeuerDatenordner, ADataFolderLackingFilesIsNamedAndCompletedOnlyAtTheUsersWord) {
+  const std::string q4 = dataDir();
+  const std::string ganz = home + "/Sicherung";
+  const auto quelle = benutzterDatenordner(ganz);
+  for (const char *name : {"QVLABELS.BUP", "QVLABELS.DAT", "QVLABELV.DAT", "KEVA1004.DAT"})
+    ASSERT_EQ(quelle.count(name), 1u) << name;
+  for (const char *name : {"QVLABELV.DAT", "QVLABELV.IX", "KEVA1004.DAT", "KEVA1004.IX"})
+    ASSERT_EQ(quelle.at(name), seed.at(name)) << name;
+  const std::string sicherung = "eine Sicherung Ihrer Labels liegt in \"" + q4 + "QVLABELS.BUP\"";
+  struct Fall {
+    const char *was;
+    std::vector<std::string> weg;                // files removed from the user's folder
+    std::map<std::string, std::size_t> gekuerzt; // files cut to so many bytes
+    std::deque<bool> ja;
+    std::vector<std::string> picks;
+    std::set<std::string> fehlen; // named as missing
+    std::string laeuftIn;         // "": the start ends
+    std::string ende = {};        // the beginning of a last message after the answers
+  };
+  const std::vector<std::string> labels = {"QVLABELS.DAT", "QVLABELS.IX", "QVLABELV.DAT",
+                                           "QVLABELV.IX"};
+  const std::map<std::string, std::size_t> kurz = {{"QVLABELV.DAT", 19902}, {"KEVA1004.DAT", 2000}};
+  const Fall faelle[] = {
+      {"the label files missing, waits",
+       labels,
+       {},
+       {false, false},
+       {},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       ""},
+      {"the label files missing, completed",
+       labels,
+       {},
+       {true},
+       {},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       q4},
+      {"the label files missing, another folder asked for, cancelled",
+       labels,
+       {},
+       {false, true},
+       {},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       "",
+       "Kein Datenordner gew\xE4hlt. Das Programm wird beendet; in den Ordner \"" + q4 +
+           "\" wurde nichts geschrieben."},
+      {"the label files missing, another folder picked",
+       labels,
+       {},
+       {false, true},
+       {ganz},
+       {"QVLABELS.DAT", "QVLABELV.DAT"},
+       ganz + "/"},
+      {"shipped databases cut short, waits", {}, kurz, {false, false}, {}, {}, ""},
+      {"shipped databases cut short, completed", {}, kurz, {true}, {}, {}, q4},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    einstellung("");
+    auto erwartet = quelle;
+    for (const auto &[name, inhalt] : quelle) {
+      if (std::find(f.weg.begin(), f.weg.end(), name) != f.weg.end()) {
+        if (name.starts_with("QVLABELS."))
+          erwartet.erase(name);
+        continue;
+      }
+      const auto k = f.gekuerzt.find(name);
+      fs::create_directories(fs::path(q4 + name).parent_path());
+      ASSERT_TRUE(test::writeFileBytes(
+          q4 + name, k == f.gekuerzt.end() ? inhalt : inhalt.substr(0, k->second)));
+    }
+    const auto vorher = DateienUnter(q4);
+    picks.assign(f.picks.begin(), f.picks.end());
+    const auto meldungen = neuerStart(f.ja);
+    EXPECT_TRUE(picks.empty());
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_EQ(meldungen[0].rfind(frageUnvollstaendig(q4), 0), 0u) << meldungen[0];
+    EXPECT_EQ(genannt(meldungen[0], kFehlen), f.fehlen) << meldungen[0];
+    std::set<std::string> kurzGenannt;
+    for (const auto &[name, laenge] : f.gekuerzt)
+      kurzGenannt.insert(name);
+    EXPECT_EQ(genannt(meldungen[0], kAbgeschnitten), kurzGenannt) << meldungen[0];
+    EXPECT_EQ(meldungen[0].find(sicherung) != std::string::npos, !f.weg.empty()) << meldungen[0];
+    EXPECT_EQ(meldungen.size(), f.ja.size() + (f.ende.empty() ? 0 : 1))
+        << ::testing::PrintToString(meldungen);
+    if (!f.ende.empty()) {
+      EXPECT_EQ(meldungen.back().rfind(f.ende, 0), 0u) << meldungen.back();
+    }
+    EXPECT_EQ(window->Closed(), f.laeuftIn.empty());
+    if (f.laeuftIn.empty()) {
+      quit();
+      EXPECT_TRUE(DateienUnter(q4) == vorher);
+      EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+      continue;
+    }
+    EXPECT_EQ(rs::DatenPfad, f.laeuftIn);
+    if (f.laeuftIn == q4) {
+      EXPECT_TRUE(beimLauf == erwartet);
+    } else {
+      EXPECT_TRUE(beimLauf == quelle);
+      std::string zeile;
+      EXPECT_TRUE(controls::ReadRegString(lb::QuivelRegKey, lb::DatenverzeichnisValue, zeile));
+      EXPECT_EQ(zeile, f.laeuftIn);
+    }
+    quit();
+    if (f.laeuftIn != q4) {
+      EXPECT_TRUE(DateienUnter(q4) == vorher);
+      continue;
+    }
+    EXPECT_EQ(test::readFileBytes(q4 + "QVLABELS.BUP"), quelle.at("QVLABELS.BUP"));
+    SCOPED_TRACE("the start after");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    quit();
+  }
+
+  // The journal and the settings file the user deleted from a whole folder are made anew without
+  // a word, as ever.
+  SCOPED_TRACE("the journal and the settings deleted");
+  ohneDatenordner();
+  einstellung("");
+  fs::copy(ganz, q4, fs::copy_options::recursive);
+  for (const char *name : {"PRINTED.DAT", "PRINTED.IX", "KEVASETP.DAT", "KEVASETP.IX"})
+    fs::remove(q4 + name);
+  EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+  ASSERT_FALSE(window->Closed());
+  EXPECT_EQ(rs::DatenPfad, q4);
+  quit();
+  EXPECT_TRUE(fs::exists(q4 + "KEVASETP.DAT"));
+}
+
+// A documents folder the first start cannot write into (a write-protected disk), or on a disk
+// whose file entries are used up while megabytes are free: the first start says why in German,
+// naming the entries and not the room where the entries ran out; the search's hint names both
+// folders it looked in; the new data folder is offered neither at the documents folder picked nor
+// after the cancel while the cause lasts, and the end says why. With the cause gone the next start
+// makes the data folder whole without a word.
+TEST_F(NeuerDatenordner, AFirstStartThatFailedForALastingCauseIsNotOfferedAgain) {
+  const std::string q4 = dataDir();
+  struct Fall {
+    const char *was;
+    std::string mehr; // mount options beside the size
+    unsigned long flags;
+    std::string ursache; // the copy's failure
+    std::string bleibt;  // why it is not offered again
+    std::string danach;  // the mount options once the cause is gone
+  };
+  const Fall faelle[] = {
+      {"a write-protected documents folder", "", MS_RDONLY,
+       "Der Datentr\xE4ger ist schreibgesch\xFCtzt (bei \"" + q4.substr(0, q4.size() - 1) + "\").",
+       "Der Datentr\xE4ger ist schreibgesch\xFCtzt.", "size=65536k"},
+      {"no file entries left", "nr_inodes=6", 0,
+       "Auf dem Datentr\xE4ger k\xF6nnen keine weiteren Dateien angelegt werden: alle "
+       "Dateieintr\xE4ge sind belegt, obwohl noch ",
+       "Auf dem Datentr\xE4ger k\xF6nnen daf\xFCr nicht genug Dateien angelegt werden",
+       "size=65536k,nr_inodes=4096"},
+  };
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(f.was);
+    ohneDatenordner();
+    KleinesDateisystem dokumente(home + "/Documents", 65536, f.mehr, f.flags);
+    if (!dokumente.da())
+      GTEST_SKIP() << "no file system can be mounted here";
+    einstellung("");
+    picks = {home + "/Documents"};
+    const std::string keinNeuer =
+        "Im Ordner \"" + q4 + "\" kann kein neuer Datenordner angelegt werden. " + f.bleibt;
+    const auto meldungen = neuerStart({true, true});
+    EXPECT_TRUE(picks.empty());
+    meldungenBeginnen(meldungen,
+                      {"Der Datenordner \"" + q4 +
+                           "\" konnte beim Start des Programms nicht angelegt "
+                           "werden: " +
+                           f.ursache,
+                       hinweisNichtGefunden(rs::ProgrammPfad), keinNeuer, endeNichtGefunden()});
+    EXPECT_EQ(meldungen[0].find("nicht genug Platz"), std::string::npos) << meldungen[0];
+    EXPECT_NE(meldungen[1].find("\" und nicht im Ordner \"" + q4 + "\" gefunden."),
+              std::string::npos)
+        << meldungen[1];
+    EXPECT_NE(meldungen.back().find(keinNeuer), std::string::npos) << meldungen.back();
+    EXPECT_TRUE(window->Closed());
+    quit();
+    EXPECT_TRUE(fs::is_empty(home + "/Documents"));
+    EXPECT_FALSE(fs::exists(controls::UserRegistryFile()));
+
+    ASSERT_TRUE(dokumente.aendere(f.danach));
+    zweiStarts({}, {});
+  }
+}
+
+// A completion from the seed killed at any of its files (written under its part name, or just
+// named): each file is there whole or not at all, the user's files as they were; the next start
+// asks again where something is still missing and completes the rest, leaving no part file, and
+// where the last file was named runs on the whole folder without a word.
+TEST_F(NeuerDatenordner, ACompletionKilledAtAnyFileLeavesEachFileWholeOrAbsent) {
+  const std::string q4 = dataDir();
+  const auto quelle = benutzterDatenordner(home + "/Sicherung");
+  const std::vector<std::string> weg = {"QVLABELV.DAT", "QVLABELV.IX", "QVPREFIX.DAT",
+                                        "QVPREFIX.IX"};
+  for (const std::string &name : weg) {
+    ASSERT_EQ(quelle.at(name), seed.at(name)) << name;
+  }
+  std::vector<std::pair<const char *, int>> kills;
+  for (int n = 1; n <= static_cast<int>(weg.size()); ++n) {
+    kills.emplace_back("fsync", n);
+    kills.emplace_back("rename", n);
+  }
+  for (const auto &[call, nr] : kills) {
+    SCOPED_TRACE(std::string(call) + " " + std::to_string(nr));
+    ohneDatenordner();
+    einstellung("");
+    auto vorher = quelle;
+    for (const std::string &name : weg)
+      vorher.erase(name);
+    for (const auto &[name, inhalt] : vorher) {
+      fs::create_directories(fs::path(q4 + name).parent_path());
+      ASSERT_TRUE(test::writeFileBytes(q4 + name, inhalt));
+    }
+    KopieKill::setze(home + "/Documents/Quivel 4", call, nr);
+    ASSERT_NO_FATAL_FAILURE(ImKind([&] {
+      // The observer of the file calls is the only way to stop the process inside the copy.
+      test::filecalls::ObserveFileCalls(KopieKill::beobachte);
+      neuerStart({true});
+    }));
+    bool ganz = true;
+    for (const auto &[name, inhalt] : DateienUnter(q4)) {
+      if (name.ends_with(".neu")) {
+        ganz = false;
+        continue;
+      }
+      EXPECT_EQ(inhalt, vorher.count(name) != 0 ? vorher.at(name) : seed.at(name)) << name;
+    }
+    for (const std::string &name : weg)
+      ganz = ganz && fs::exists(q4 + name);
+    const auto meldungen = neuerStart({true});
+    if (ganz) {
+      EXPECT_EQ(meldungen, std::vector<std::string>{});
+    } else {
+      meldungenBeginnen(meldungen, {frageUnvollstaendig(q4)});
+    }
+    ASSERT_FALSE(window->Closed());
+    EXPECT_TRUE(beimLauf == quelle);
+    quit();
+    SCOPED_TRACE("the start after");
+    EXPECT_EQ(neuerStart(), std::vector<std::string>{});
+    EXPECT_FALSE(window->Closed());
+    quit();
   }
 }
 
