@@ -390,10 +390,12 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
   lauf.Datensaetze =
       lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten, &lauf.Schluessel) : QStringList();
   lauf.Unterwegs = lauf.EMails && lauf.Offen > 0 ? emailUnterwegs_ : QString();
-  // The check list after the run marks the journaled QSOs as sent: the mark names them, for a
-  // start after a kill before it to say how many of them the print list still holds.
+  // The mark names the QSOs the run journals, for a start after a kill before the journal was
+  // whole to enter those it lacks; where the check list after the run marks them as sent, also
+  // to say how many of them the print list still holds.
   lauf.Qsoschluessel.clear();
-  if (lauf.Journal && ChecklisteFolgt())
+  lauf.OhneCheckliste = !ChecklisteFolgt();
+  if (lauf.Journal)
     lauf.Qsoschluessel = QsoschluesselMitSeiten(seiten);
   if (std::ssize(lauf.Qsoschluessel) != lauf.Qsos)
     lauf.Qsoschluessel.clear();
@@ -457,6 +459,9 @@ void TDruckvorschau::EMailUebergeben(const std::string &call, bool genommen,
     lauf.Offen = 0;
     lauf.Datensaetze.clear();
     lauf.Schluessel.clear();
+    // The message's QSOs came last.
+    if (std::ssize(lauf.Qsoschluessel) > lauf.Qsos)
+      lauf.Qsoschluessel.resize(std::size_t(lauf.Qsos));
   } else if (!lauf.Liste) {
     // Taken; the server's list keeps the handover under way until it lost the message's records
     // (UebergabeGenommen).
@@ -501,6 +506,8 @@ void TDruckvorschau::UebergabeGenommen(const std::vector<std::size_t> &seiten) {
     lauf.AuftragTitel.clear();
     lauf.Datensaetze.clear();
     lauf.Schluessel.clear();
+    if (std::ssize(lauf.Qsoschluessel) > lauf.Qsos)
+      lauf.Qsoschluessel.resize(std::size_t(lauf.Qsos));
     if (SchreibeJournalLauf(lauf))
       marke_ = lauf;
   }
