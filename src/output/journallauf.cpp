@@ -196,6 +196,8 @@ QByteArray laufZeilen(const JournalLauf &lauf) {
     text += zahl("eingetragen", 1);
   if (lauf.OhneCheckliste)
     text += zahl("checkliste", 0);
+  if (lauf.Tag > 0)
+    text += zahl("tag", lauf.Tag);
   // An outbox file's line follows its message's.
   if (lauf.EMails)
     text += zahl("emails", 1);
@@ -344,6 +346,8 @@ std::optional<JournalLauf> LiesJournalLauf() {
       lauf.Eingetragen = wert == QLatin1String("1");
     } else if (key == QLatin1String("checkliste")) {
       lauf.OhneCheckliste = wert == QLatin1String("0");
+    } else if (key == QLatin1String("tag")) {
+      lauf.Tag = wert.toInt();
     } else if (key == QLatin1String("emails")) {
       lauf.EMails = wert == QLatin1String("1");
     } else if (key == QLatin1String("mail")) {
@@ -943,7 +947,7 @@ std::optional<JournalNachtrag> trageFehlendeEin(const JournalLauf &lauf, int64_t
           if (lauf.NurNeue ? IsQSOGedruckt(false) : geschrieben-- > 0)
             continue;
           rs::IfdErrorClass = 0;
-          AddGedruckt(false);
+          AddGedruckt(false, lauf.Tag);
           fehler = rs::IfdErrorClass != 0;
           if (!fehler)
             ++nachtrag.Nachgetragen;

@@ -105,6 +105,8 @@ struct JournalLauf {
   // No check list follows the run (an e-mail run, a logbook without QSL-sent marks): its QSOs
   // are named for the journal only, and the print list is not looked at for them.
   bool OhneCheckliste = false;
+  // The day the run began (its journal entries' printed date); 0 in a mark of an earlier version.
+  int32_t Tag = 0;
   // The run's journal is on the disk; the mark stays while its check list waits for the user.
   bool Eingetragen = false;
   // An e-mail run keeps its mark from its start and names its messages one by one, as the mail

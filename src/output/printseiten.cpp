@@ -18,6 +18,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
+#include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
 #include "shapes/element.h"
 #include "shapes/qxdetik.h"
@@ -381,6 +382,8 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
     lauf.Teildatei.clear();
   }
   lauf.Nummeriert = ziel_ != nullptr && ziel_->NumbersJobs();
+  // The day its journal entries are printed on, should the next start enter them.
+  lauf.Tag = rs::Today();
   lauf.Qsos = std::max<int64_t>(qsos, 0);
   // A new handover, or none under way: its job is not numbered yet.
   lauf.Offen = std::clamp<int64_t>(offen, 0, lauf.Qsos);

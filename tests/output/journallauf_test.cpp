@@ -87,6 +87,7 @@ TEST_F(JournalLaufTest, TheMarkReadsBackByteForByteWhateverTheNamesHold) {
     lauf.Qsoschluessel = {n.zeile, std::string("\n\\\0", 3), n.zeile};
     lauf.Eingetragen = true;
     lauf.OhneCheckliste = true;
+    lauf.Tag = 46000;
     // An e-mail run's messages: a call as the user typed it, an outbox file in any folder.
     lauf.EMails = true;
     lauf.Nachrichten = {

@@ -1945,6 +1945,16 @@ TEST_P(DruckLaufEndeJournalKill, AKillDuringTheJournalWriteIsToldAtTheNextStart)
           ::kill(::getpid(), SIGKILL);
       });
     }));
+    // The next start comes a day later: the entries it makes carry the run's day, as the mark
+    // names it.
+    const int32_t laufTag = rs::Today() - 1;
+    {
+      std::string marke = test::readFileBytes(output::JournalLaufPfad());
+      const std::size_t tag = marke.find("\ntag=");
+      ASSERT_NE(tag, std::string::npos) << marke;
+      marke.replace(tag + 5, marke.find('\n', tag + 1) - tag - 5, std::to_string(laufTag));
+      ASSERT_TRUE(test::writeFileBytes(output::JournalLaufPfad(), marke));
+    }
     if (!f.genommen.empty()) {
       // The print list changed before the next start: a start with the mark put aside.
       const QString marke = QString::fromStdString(output::JournalLaufPfad());
@@ -1977,6 +1987,13 @@ TEST_P(DruckLaufEndeJournalKill, AKillDuringTheJournalWriteIsToldAtTheNextStart)
     // place as deleted; the start entered the others, each once.
     EXPECT_EQ(journal(), kLaufCalls);
     const std::size_t fehlten = 3 - f.beiEintrag;
+    std::size_t amLaufTag = 0;
+    ASSERT_TRUE(lb::OpenPRINTED());
+    for (lb::Dateien.PRINTED.F->FirstRecord(1); rs::IfdErrorClass == 0;
+         lb::Dateien.PRINTED.F->NextRecord(1))
+      amLaufTag += lb::Dateien.PRINTED.rec<lb::TGedrucktRec>()->Gedruckt == laufTag ? 1 : 0;
+    lb::ClosePRINTED();
+    EXPECT_EQ(amLaufTag, fehlten) << "the entries the start made carry the run's day";
     ASSERT_EQ(gesagt.size(), 1u);
     const std::string text = gesagt[0];
     const std::string wohin = pdf ? "ging in die Datei \"" + platform::fromQString(ausgabe) + "\""
