@@ -2622,12 +2622,38 @@ TEST_F(DruckLaufEndeTest, EnterInTheCheckListsSearchFieldSearchesAndConfirmsNoth
 // start.
 TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
   const std::string kopf = "quivel journal run 1\nart=printer\nausgabe=Laser\nteil=\nlabel=Laser\n";
+  // The logbook's QSOs by their keys, as a run's mark names them (hex), in the order of the calls.
+  std::string qsoZeilen;
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+  for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsLogbuch); ok;
+       ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsLogbuch)) {
+    std::string key;
+    lb::GetQSOKey(2, lb::lsLogbuch, key);
+    qsoZeilen += "qso=" + QByteArray::fromStdString(key).toHex().toStdString() + "\n";
+  }
+  lb::CloseLogbuch(2, lb::lsLogbuch);
   struct Fall {
     const char *was;
     std::string zeilen;
     std::vector<const char *> gesagt; // parts of the one message; none: nothing
     const char *nicht = nullptr;      // what the message must not say
+    Strings journal = {};             // the journal after the start
   } const faelle[] = {
+      // The run's QSOs by their keys, the last of them no longer in the logbook: the start
+      // enters the others, and names that one as missing, to be entered by hand.
+      {"a run whose last QSO the logbook no longer holds",
+       kopf +
+           "format=2\nqsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=0\n"
+           "auftrag=0\ntitel=\ngruppe=G\n" +
+           qsoZeilen.substr(0, qsoZeilen.rfind("qso=")) + "qso=00ff00ff\n",
+       {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\", wurde aber nicht "
+        "vollst\xE4ndig unter \"Gedruckte Datens\xE4tze\" eingetragen: das Programm wurde "
+        "beendet, bevor alle Eintr\xE4ge geschrieben waren. 2 der 3 ausgegebenen QSOs fehlten "
+        "unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort eingetragen. 1 der 3 "
+        "ausgegebenen QSOs fehlt unter \"Gedruckte Datens\xE4tze\" und steht nicht mehr im "
+        "Logbuch; bitte tragen Sie es dort nach."},
+       nullptr,
+       {"QQ1AA", "QQ2BB"}},
       {"a mark of the version before",
        kopf + "qsos=3\nvorher=0\nnurneue=1\n",
        {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
@@ -2735,6 +2761,7 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
     EXPECT_EQ(druckliste(), kLaufCalls);
+    EXPECT_EQ(journal(), f.journal);
   }
 }
 
