@@ -136,12 +136,13 @@ std::string ExpandEMailVorlage(const std::string &text, const EMailDeutung &deut
 std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenZielWert &tabelle,
                           std::vector<std::string> *unklar = nullptr);
 std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &tabelle);
-// Whether the label's e-mail text holds a table block, which carries every QSO of the label;
-// a text without one carries the label's first QSO only.
-bool EMailTextMitTabelle(const logbook::TLabelRec &label);
 
 std::string GetEMailStandardText(int kind);
 std::string GetEMailTabellenText(int kind);
+
+// Whether the label's e-mail text holds a table block, which carries every QSO of the label;
+// a text without one carries the label's first QSO only.
+bool EMailTextMitTabelle(const logbook::TLabelRec &label);
 
 // ---- Pictures -------------------------------------------------------------------------------
 
