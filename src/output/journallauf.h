@@ -215,7 +215,10 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 // output is told (the journal's entries counted, the handover under way asked after; in server
 // mode the records of a handover the print system took are taken out of the print list, where the
 // mark names them, and those of a job it did not print are named as still in the list or not),
-// and removed; where the mark names the run's QSOs (a check list was to follow), the message of
+// and removed; where the mark names the run's QSOs, those that surely went out and the journal
+// lacks are entered first, from the label's logbook, and the message names only those (and those
+// the logbook no longer holds, for the user to enter); where a check list was to follow, the
+// message of
 // its journal says how many of them the label's print list still holds (NochInDrucklisteText);
 // where the journal is whole (the run was killed at its check list), the start says so and offers
 // the check list for them (ChecklisteOffenText). Where the journal is not whole and the start
