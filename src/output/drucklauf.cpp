@@ -9,6 +9,7 @@
 #include "output/druckfortschritt.h"
 #include "output/druckquelle.h"
 #include "output/druckvorschau.h"
+#include "output/emailqsl.h"
 #include "output/seitenrender.h"
 #include "platform/dienst.h"
 #include "platform/gui/components.h"
@@ -243,6 +244,11 @@ void TDruckvorschau::RunDruck(bool Direct) {
     e.EMail = label.EMailArt != lb::emKeine;
     e.Server = Werte.Modus == 2;
     e.MaxDSNummer = label.MaxDSNummer;
+    // A mail whose text names one QSO carries that QSO only: each QSO goes in a mail of its own,
+    // so that every QSO the run journals went out with its own values. A text with a table
+    // block carries all the QSOs of a label.
+    if (e.EMail && !EMailTextMitTabelle(label))
+      e.MaxDSNummer = 1;
     e.Programm = recordstore::TrimStr(label.Logbuch.Programm.str());
     e.OhneLogbuch = e.Programm.empty() && recordstore::TrimStr(label.Logbuch.Datei.str()).empty();
     e.SortSchluessel = SortSchluessel;

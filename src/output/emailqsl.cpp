@@ -520,6 +520,18 @@ std::string LoadEMailText(const logbook::TLabelRec &label, const TabellenWert &t
   return LoadEMailText(label, nurFelder(tabelle));
 }
 
+bool EMailTextMitTabelle(const logbook::TLabelRec &label) {
+  int32_t textNr = 0;
+  std::memcpy(&textNr,
+              reinterpret_cast<const uint8_t *>(&label) + offsetof(logbook::TLabelRec, TextNr),
+              sizeof textNr);
+  if (textNr <= 0)
+    return false;
+  const std::string text = eMailHooks().LabelNotizLeser ? eMailHooks().LabelNotizLeser(textNr)
+                                                        : defaultNotizLeser(textNr);
+  return text.find("<TABELLE_START>") != std::string::npos;
+}
+
 namespace {
 
 const char *const qsoLines[] = {

@@ -148,6 +148,10 @@ std::string EMailTextFehltText(const std::vector<std::string> &calls);
 std::string GetEMailStandardText(int kind);
 std::string GetEMailTabellenText(int kind);
 
+// Whether the label's e-mail text holds a table block, which carries every QSO of the label;
+// a text without one carries the label's first QSO only.
+bool EMailTextMitTabelle(const logbook::TLabelRec &label);
+
 // ---- Pictures -------------------------------------------------------------------------------
 
 // A grey (128, 128, 128) one-pixel frame around the whole bitmap.

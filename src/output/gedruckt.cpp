@@ -165,7 +165,7 @@ bool IsQSOGedruckt(bool fromSelection) {
   return found;
 }
 
-void AddGedruckt(bool fromSelection) {
+void AddGedruckt(bool fromSelection, int32_t gedruckt) {
   const lb::TLogbuchDefRec *def = lb::AktLogbuch();
   if (def == nullptr || def->KeinLogprogramm != 0)
     return;
@@ -181,7 +181,7 @@ void AddGedruckt(bool fromSelection) {
   rec->Mode = felder.Mode;
   rec->Band = felder.Band;
   rec->QSODatum = felder.QSODatum;
-  rec->Gedruckt = rs::Today();
+  rec->Gedruckt = gedruckt > 0 ? gedruckt : rs::Today();
   rec->Manager = felder.Manager;
   f->AddRecord();
   lb::ClosePRINTED();

@@ -62,10 +62,11 @@ std::string GedrucktKey1(const GedrucktFelder &felder);
 // or the QSO's key fields cannot be read.
 bool IsQSOGedruckt(bool fromSelection);
 
-// Adds a journal entry for the current QSO of the selection or the logbook, printed today. The
-// same QSO printed twice gives two entries. Nothing when the label's source is a plain data
-// file (KeinLogprogramm), when PRINTED cannot be opened or the key fields cannot be read.
-void AddGedruckt(bool fromSelection);
+// Adds a journal entry for the current QSO of the selection or the logbook, printed today (or on
+// the day `gedruckt` names, where it is above 0). The same QSO printed twice gives two entries.
+// Nothing when the label's source is a plain data file (KeinLogprogramm), when PRINTED cannot be
+// opened or the key fields cannot be read.
+void AddGedruckt(bool fromSelection, int32_t gedruckt = 0);
 
 // The row of the journal's grid for an entry: " " + printed date + ";" + call (20) + ";" + QSO
 // date + ";" + mode text + ";" + band text + ";" + manager (20) + ";" + remark; dates as

@@ -4,6 +4,7 @@
 #include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
+#include "output/gedruckt.h"
 #include "output/listegedruckt.h"
 #include "output/seitenplan.h"
 #include "platform/files.h"
@@ -193,6 +194,10 @@ QByteArray laufZeilen(const JournalLauf &lauf) {
     text += zahl("nummeriert", 1);
   if (lauf.Eingetragen)
     text += zahl("eingetragen", 1);
+  if (lauf.OhneCheckliste)
+    text += zahl("checkliste", 0);
+  if (lauf.Tag > 0)
+    text += zahl("tag", lauf.Tag);
   // An outbox file's line follows its message's.
   if (lauf.EMails)
     text += zahl("emails", 1);
@@ -339,6 +344,10 @@ std::optional<JournalLauf> LiesJournalLauf() {
       lauf.Nummeriert = wert == QLatin1String("1");
     } else if (key == QLatin1String("eingetragen")) {
       lauf.Eingetragen = wert == QLatin1String("1");
+    } else if (key == QLatin1String("checkliste")) {
+      lauf.OhneCheckliste = wert == QLatin1String("0");
+    } else if (key == QLatin1String("tag")) {
+      lauf.Tag = wert.toInt();
     } else if (key == QLatin1String("emails")) {
       lauf.EMails = wert == QLatin1String("1");
     } else if (key == QLatin1String("mail")) {
@@ -389,7 +398,58 @@ void LoescheJournalLauf() {
     QFile::remove(pfad());
 }
 
-std::string JournalLaufText(const JournalLauf &lauf, int64_t eingetragen) {
+namespace {
+
+// Of which QSOs of a run the start entered what the journal lacked.
+enum class NachtragVon { Ausgegeben, Davor, EMails };
+
+// What the start entered into the journal of the `von` QSOs of a run that went out, and what it
+// could not enter (those the logbook no longer holds), which the user enters by hand.
+QString nachgetragenText(const JournalNachtrag &nachtrag, int64_t von, NachtragVon art) {
+  const auto wer = [von, art](int64_t n) {
+    const QString v = QString::number(von);
+    switch (art) {
+    case NachtragVon::Ausgegeben:
+      return n == von ? (von == 1 ? QStringLiteral("Das ausgegebene QSO")
+                                  : QStringLiteral("Alle %1 ausgegebenen QSOs").arg(v))
+                      : QStringLiteral("%1 der %2 ausgegebenen QSOs").arg(QString::number(n), v);
+    case NachtragVon::Davor:
+      return n == von
+                 ? (von == 1 ? QStringLiteral("Das QSO, das davor ausgegeben wurde,")
+                             : QStringLiteral("Alle %1 QSOs, die davor ausgegeben wurden,").arg(v))
+                 : QStringLiteral("%1 der %2 QSOs, die davor ausgegeben wurden,")
+                       .arg(QString::number(n), v);
+    case NachtragVon::EMails:
+      break;
+    }
+    return n == von
+               ? (von == 1 ? QStringLiteral("Das QSO der \u00FCbergebenen E-Mails")
+                           : QStringLiteral("Alle %1 QSOs der \u00FCbergebenen E-Mails").arg(v))
+               : QStringLiteral("%1 der %2 QSOs der \u00FCbergebenen E-Mails")
+                     .arg(QString::number(n), v);
+  };
+  QStringList saetze;
+  if (nachtrag.Nachgetragen > 0)
+    saetze << (nachtrag.Nachgetragen == 1
+                   ? QStringLiteral("%1 fehlte unter \"Gedruckte Datens\u00E4tze\"; es wurde "
+                                    "jetzt dort eingetragen.")
+                   : QStringLiteral("%1 fehlten unter \"Gedruckte Datens\u00E4tze\"; sie wurden "
+                                    "jetzt dort eingetragen."))
+                  .arg(wer(nachtrag.Nachgetragen));
+  if (nachtrag.Unauffindbar > 0)
+    saetze << (nachtrag.Unauffindbar == 1
+                   ? QStringLiteral("%1 fehlt unter \"Gedruckte Datens\u00E4tze\" und steht nicht "
+                                    "mehr im Logbuch; bitte tragen Sie es dort nach.")
+                   : QStringLiteral("%1 fehlen unter \"Gedruckte Datens\u00E4tze\" und stehen "
+                                    "nicht mehr im Logbuch; bitte tragen Sie sie dort nach."))
+                  .arg(wer(nachtrag.Unauffindbar));
+  return saetze.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+std::string JournalLaufText(const JournalLauf &lauf, int64_t eingetragen,
+                            const JournalNachtrag *nachtrag) {
   const QString ausgabe = ausgabeText(lauf);
   const QString anzahl =
       lauf.NurNeue
@@ -397,22 +457,26 @@ std::string JournalLaufText(const JournalLauf &lauf, int64_t eingetragen) {
                            "zu %3 (ein QSO, das schon vorher eingetragen war, wird nicht noch "
                            "einmal eingetragen).")
           : QStringLiteral("Von den %1 ausgegebenen QSOs hat er %2 eingetragen; es fehlen %3.");
+  const QString fehlend = nachtrag != nullptr
+                              ? nachgetragenText(*nachtrag, lauf.Qsos, NachtragVon::Ausgegeben)
+                              : anzahl.arg(QString::number(lauf.Qsos), QString::number(eingetragen),
+                                           QString::number(lauf.Qsos - eingetragen)) +
+                                    QStringLiteral(" Bitte tragen Sie die fehlenden dort nach.");
   const QString text =
       QStringLiteral("Der letzte Druck des Labels \"%1\" %2, wurde aber nicht vollst\u00E4ndig "
                      "unter \"Gedruckte Datens\u00E4tze\" eingetragen: das Programm wurde "
-                     "beendet, bevor alle Eintr\u00E4ge geschrieben waren. %3 Bitte tragen Sie "
-                     "die fehlenden dort nach.")
-          .arg(lauf.Label, ausgabe,
-               anzahl.arg(QString::number(lauf.Qsos), QString::number(eingetragen),
-                          QString::number(lauf.Qsos - eingetragen)));
+                     "beendet, bevor alle Eintr\u00E4ge geschrieben waren. %3")
+          .arg(lauf.Label, ausgabe, fehlend);
   return platform::fromQString(text);
 }
 
 std::string JournalLaufUngewissText(const JournalLauf &lauf, int64_t eingetragen,
-                                    const QString &grund) {
+                                    const QString &grund, const JournalNachtrag *nachtrag) {
   const int64_t davor = lauf.Qsos - lauf.Offen;
   QString vorher;
-  if (davor > 0)
+  if (davor > 0 && nachtrag != nullptr)
+    vorher = nachgetragenText(*nachtrag, davor, NachtragVon::Davor) + QLatin1Char(' ');
+  else if (davor > 0)
     vorher = (davor == 1 ? QStringLiteral("Von dem 1 QSO, das davor ausgegeben wurde, hat er %1")
                                .arg(eingetragen)
                          : QStringLiteral("Von den %1 QSOs, die davor ausgegeben wurden, hat er %2")
@@ -528,12 +592,15 @@ QString fehlendeNachtragen(const JournalLauf &lauf, int64_t fehlend) {
 
 } // namespace
 
-std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen) {
+std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen,
+                                  const JournalNachtrag *nachtrag) {
   const int64_t davor = lauf.Qsos - lauf.Offen;
   QString vorher;
   if (davor <= 0)
     vorher = QStringLiteral("Davor ging nichts hinaus; unter \"Gedruckte Datens\u00E4tze\" ist "
                             "nichts nachzutragen.");
+  else if (nachtrag != nullptr)
+    vorher = nachgetragenText(*nachtrag, davor, NachtragVon::Davor);
   else if (eingetragen >= davor)
     vorher = davor == 1 ? QStringLiteral("Das 1 QSO, das davor ausgegeben wurde, ist unter "
                                          "\"Gedruckte Datens\u00E4tze\" eingetragen.")
@@ -608,7 +675,8 @@ std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor) {
   return platform::fromQString(text);
 }
 
-std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen) {
+std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen,
+                          const JournalNachtrag *nachtrag) {
   QStringList genommen, unterwegs;
   QStringList ausgang;
   for (const EMailNachricht &n : lauf.Nachrichten)
@@ -654,6 +722,8 @@ std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen) {
   } else if (sicher == 0) {
     if (unterwegs.isEmpty())
       saetze << nichtsNachzutragen.trimmed();
+  } else if (nachtrag != nullptr) {
+    saetze << nachgetragenText(*nachtrag, sicher, NachtragVon::EMails);
   } else if (eingetragen >= sicher) {
     saetze << (sicher == 1 ? QStringLiteral("Das 1 QSO der \u00FCbergebenen E-Mails ist unter "
                                             "\"Gedruckte Datens\u00E4tze\" eingetragen.")
@@ -728,7 +798,8 @@ namespace {
 // Opens the print list of the mark's label and hands it to `tue`; false when that cannot be
 // done (the mark names no group, the label or its list cannot be found or opened) or `tue` says
 // so. The label file's record buffer (the current label) is as it was afterwards.
-bool mitDruckliste(const JournalLauf &lauf, const std::function<bool(rs::TIFDFile &)> &tue) {
+bool mitDruckliste(const JournalLauf &lauf, const std::function<bool(rs::TIFDFile &)> &tue,
+                   uint16_t menge = lb::lsAuswahl) {
   lb::DateiEintrag &labels = lb::Dateien.QVLABELS;
   if (lauf.Gruppe.isEmpty() || !labels.isOpen() || lb::AktLabel == nullptr)
     return false;
@@ -741,13 +812,13 @@ bool mitDruckliste(const JournalLauf &lauf, const std::function<bool(rs::TIFDFil
   const std::string name = platform::fromQString(lauf.Label);
   labels.F->SearchRecord(1, lb::MakeLabelKey(gruppe, name, 0));
   if (rs::IfdErrorClass != 0 || lb::AktLabel->Gruppe.str() != gruppe ||
-      lb::AktLabel->Name.str() != name || !lb::OpenLogbuch(2, lb::lsAuswahl)) {
+      lb::AktLabel->Name.str() != name || !lb::OpenLogbuch(2, menge)) {
     zurueck();
     return false;
   }
-  rs::TIFDFile *liste = lb::GetLogbuchFile(2, lb::lsAuswahl);
+  rs::TIFDFile *liste = lb::GetLogbuchFile(2, menge);
   const bool ganz = liste != nullptr && tue(*liste);
-  lb::CloseLogbuch(2, lb::lsAuswahl);
+  lb::CloseLogbuch(2, menge);
   zurueck();
   return ganz;
 }
@@ -795,7 +866,7 @@ std::optional<std::vector<bool>> imDruckliste(const JournalLauf &lauf) {
 std::optional<std::pair<int64_t, int64_t>>
 qsosInDruckliste(const JournalLauf &lauf, bool davor,
                  std::vector<std::string> *gelistet = nullptr) {
-  if (lauf.Qsoschluessel.empty())
+  if (lauf.Qsoschluessel.empty() || lauf.OhneCheckliste)
     return std::nullopt;
   const std::size_t bis =
       davor ? std::size_t(std::clamp<int64_t>(lauf.Qsos - lauf.Offen, 0, lauf.Qsos))
@@ -846,6 +917,77 @@ void meldeMitCheckliste(const JournalLauf &lauf, bool davor, const std::string &
     return;
   }
   oeffneCheckliste(lauf, keys, headline, text + checklisteFrage(keys));
+}
+
+// Enters into the journal those of the first `von` QSOs the mark names that it lacks, from the
+// label's logbook (a QSO taken out of the print list since is still there): by copies those whose
+// call, mode and band it does not know, as the run would have; one after another those beyond
+// the `eingetragen` entries the run wrote, which it wrote first. Nothing where that cannot be
+// done (the mark names no QSOs, the logbook or the journal cannot be opened, an entry cannot be
+// written): the start then tells the count as before.
+std::optional<JournalNachtrag> trageFehlendeEin(const JournalLauf &lauf, int64_t von,
+                                                int64_t eingetragen) {
+  if (!lauf.Journal || lauf.Qsoschluessel.empty() || von <= 0)
+    return std::nullopt;
+  const std::size_t bis = std::size_t(std::clamp<int64_t>(von, 0, lauf.Qsos));
+  JournalNachtrag nachtrag;
+  const bool ganz = mitDruckliste(
+      lauf,
+      [&](rs::TIFDFile &) {
+        // Held open over all entries, which reach the disk together.
+        if (!GedrucktEintragbar() || !lb::OpenPRINTED())
+          return false;
+        int64_t geschrieben = lauf.NurNeue ? 0 : eingetragen;
+        bool fehler = false;
+        for (std::size_t i = 0; i < bis && !fehler; ++i) {
+          if (!lb::FindQSOByKey(2, lb::lsLogbuch, lauf.Qsoschluessel[i])) {
+            ++nachtrag.Unauffindbar;
+            continue;
+          }
+          if (lauf.NurNeue ? IsQSOGedruckt(false) : geschrieben-- > 0)
+            continue;
+          rs::IfdErrorClass = 0;
+          AddGedruckt(false, lauf.Tag);
+          fehler = rs::IfdErrorClass != 0;
+          if (!fehler)
+            ++nachtrag.Nachgetragen;
+        }
+        rs::FlushIFDFile(*lb::Dateien.PRINTED.F);
+        fehler = fehler || rs::IfdErrorClass != 0;
+        lb::ClosePRINTED();
+        return !fehler;
+      },
+      lb::lsLogbuch);
+  if (!ganz)
+    return std::nullopt;
+  return nachtrag;
+}
+
+// The journal's records now; nothing when it cannot be opened.
+std::optional<int64_t> journalEintraege() {
+  if (!lb::OpenPRINTED())
+    return std::nullopt;
+  const int32_t jetzt = lb::Dateien.PRINTED.F->RecordCount();
+  lb::ClosePRINTED();
+  if (jetzt < 0)
+    return std::nullopt;
+  return jetzt;
+}
+
+// trageFehlendeEin; a journal that lacked nothing of them gives nothing either, where the count
+// says so as well (eingetragen), and is told as whole.
+std::optional<JournalNachtrag> fehlendeEintragen(const JournalLauf &lauf, int64_t von,
+                                                 int64_t &eingetragen) {
+  std::optional<JournalNachtrag> nachtrag = trageFehlendeEin(lauf, von, eingetragen);
+  if (nachtrag && nachtrag->Nachgetragen == 0 && nachtrag->Unauffindbar == 0) {
+    eingetragen = von;
+    nachtrag.reset();
+  } else if (!nachtrag) {
+    // Nothing could be entered (or not all): the count as the journal holds it now.
+    if (const std::optional<int64_t> nun = journalEintraege())
+      eingetragen = std::clamp<int64_t>(*nun - lauf.Vorher, 0, von);
+  }
+  return nachtrag;
 }
 
 // Asks `text`; on yes the check list opens for the QSOs of `keys`.
@@ -926,27 +1068,33 @@ void MeldeUnvollstaendigenJournalLauf() {
     // An e-mail run names what the mail road reported of each message: it is told that, and
     // only that; the journal's entries beyond those before the run are its.
     int64_t eingetragen = 0;
+    std::optional<JournalNachtrag> nachtrag;
     if (lauf->Journal && lauf->Qsos > 0) {
-      if (!lb::OpenPRINTED())
+      const std::optional<int64_t> jetzt = journalEintraege();
+      if (!jetzt)
         return;
-      const int32_t jetzt = lb::Dateien.PRINTED.F->RecordCount();
-      lb::ClosePRINTED();
-      if (jetzt < 0)
-        return;
-      eingetragen = jetzt - lauf->Vorher;
+      // The QSOs of the messages a mail program took; those of the one under way are not known
+      // to have gone.
+      const int64_t sicher =
+          std::max<int64_t>(lauf->Qsos - (lauf->Unterwegs.isEmpty() ? 0 : lauf->Offen), 0);
+      eingetragen = std::clamp<int64_t>(*jetzt - lauf->Vorher, 0, sicher);
+      nachtrag = fehlendeEintragen(*lauf, sicher, eingetragen);
     }
-    controls::ShowAchtung("EMail-Versand unterbrochen", EMailLaufText(*lauf, eingetragen));
+    controls::ShowAchtung("EMail-Versand unterbrochen",
+                          EMailLaufText(*lauf, eingetragen, nachtrag ? &*nachtrag : nullptr));
   } else if (lauf->Journal && lauf->Qsos > 0) {
     // The journal as the start's repair left it: the records beyond those before the run are
     // its.
-    if (!lb::OpenPRINTED())
-      return;
-    const int32_t jetzt = lb::Dateien.PRINTED.F->RecordCount();
-    lb::ClosePRINTED();
-    if (jetzt < 0)
+    const std::optional<int64_t> jetzt = journalEintraege();
+    if (!jetzt)
       return;
     const int64_t sicher = uebergabe.genommen ? lauf->Qsos : lauf->Qsos - lauf->Offen;
-    const int64_t eingetragen = std::clamp<int64_t>(jetzt - lauf->Vorher, 0, sicher);
+    int64_t eingetragen = std::clamp<int64_t>(*jetzt - lauf->Vorher, 0, sicher);
+    // What went out and the journal lacks is entered now; a run killed at its check list has
+    // its journal whole.
+    const std::optional<JournalNachtrag> nachtrag =
+        lauf->Eingetragen ? std::nullopt : fehlendeEintragen(*lauf, sicher, eingetragen);
+    const JournalNachtrag *nachgetragen = nachtrag ? &*nachtrag : nullptr;
     // The check list that would have marked the run's QSOs as sent never came: those the print
     // list still holds would print again (not those of a handover that printed nothing).
     const auto druckliste = [&lauf, &uebergabe] {
@@ -958,7 +1106,8 @@ void MeldeUnvollstaendigenJournalLauf() {
     // the journal; where its check list was to follow, it was killed before the check list was
     // answered (it keeps the mark until then), and those of its QSOs the print list still holds
     // have no QSL-sent mark.
-    const bool ganz = lauf->Eingetragen || (uebergabe.genommen && eingetragen >= sicher);
+    const bool ganz =
+        lauf->Eingetragen || (uebergabe.genommen && eingetragen >= sicher && !nachtrag);
     if (ganz) {
       std::vector<std::string> keys;
       if (const auto noch = qsosInDruckliste(*lauf, false, &keys); noch && noch->first > 0)
@@ -967,15 +1116,16 @@ void MeldeUnvollstaendigenJournalLauf() {
       meldeMitCheckliste(*lauf, true,
                          "Druck beim \xDC"
                          "bergeben unterbrochen",
-                         JournalLaufNichtsText(*lauf, eingetragen) + druckliste());
+                         JournalLaufNichtsText(*lauf, eingetragen, nachgetragen) + druckliste());
     } else if (!uebergabe.genommen) {
-      controls::ShowAchtung("Druck beim \xDC"
-                            "bergeben unterbrochen",
-                            JournalLaufUngewissText(*lauf, eingetragen, uebergabe.grund) +
-                                druckliste());
+      controls::ShowAchtung(
+          "Druck beim \xDC"
+          "bergeben unterbrochen",
+          JournalLaufUngewissText(*lauf, eingetragen, uebergabe.grund, nachgetragen) +
+              druckliste());
     } else {
       meldeMitCheckliste(*lauf, false, "Druck nicht vollst\xE4ndig eingetragen",
-                         JournalLaufText(*lauf, eingetragen) + druckliste());
+                         JournalLaufText(*lauf, eingetragen, nachgetragen) + druckliste());
     }
   }
   // The print list lost what went out up to the handover under way; those records went out, or

@@ -36,9 +36,13 @@
 // before the handover) delivered nothing: the next start says so once the run had counted pages,
 // and asks nothing to be entered or removed.
 //
-// Where the run's check list ("Ergebnis des Drucks") follows it, the mark also names the run's
-// QSOs by their keys in the print list: a run killed before the check list leaves them there
-// without their QSL-sent mark, and the next start says how many of them the list still holds.
+// The mark names the run's QSOs by their keys (one key names a QSO in the print list and in the
+// logbook alike): the next start enters into the journal, from the logbook, exactly those of the
+// QSOs that went out which the journal lacks (by copies: those whose call, mode and band it does
+// not know; one after another: those beyond the entries the run wrote), and names only those.
+// Where the run's check list ("Ergebnis des Drucks") follows it, a run killed before the check
+// list leaves them in the print list without their QSL-sent mark, and the next start says how
+// many of them the list still holds.
 // Such a run keeps its mark until the check list is answered, saying once its journal is on the
 // disk that it is: the check list waits for the user, and a run killed there (or a power cut)
 // has journaled its QSOs but not marked them as sent, which the next start tells.
@@ -94,9 +98,15 @@ struct JournalLauf {
   // takes them out of it when the handover went out (none in a mark of an earlier version).
   std::vector<std::string> Schluessel;
   // The keys in the print list of the QSOs counted in Qsos, one per QSO in the order they went
-  // out (those of the handover under way last), where the run's check list sets their QSL-sent
-  // mark afterwards; none otherwise (and in a mark of an earlier version).
+  // out (those of the handover under way last), where the run journals them; none otherwise
+  // (and in a mark of an earlier version, which names them only where a check list follows).
+  // The next start enters from them what the journal lacks.
   std::vector<std::string> Qsoschluessel;
+  // No check list follows the run (an e-mail run, a logbook without QSL-sent marks): its QSOs
+  // are named for the journal only, and the print list is not looked at for them.
+  bool OhneCheckliste = false;
+  // The day the run began (its journal entries' printed date); 0 in a mark of an earlier version.
+  int32_t Tag = 0;
   // The run's journal is on the disk; the mark stays while its check list waits for the user.
   bool Eingetragen = false;
   // An e-mail run keeps its mark from its start and names its messages one by one, as the mail
@@ -130,16 +140,25 @@ void LoescheJournalLauf();
 // platform's platform::setPdfPartPending).
 bool TeildateiEinesOffenenLaufs(const QString &teil);
 
+// What the next start entered into the journal of the QSOs a run handed over that the journal
+// lacked: how many it entered, and how many it could not (the logbook no longer holds them).
+struct JournalNachtrag {
+  int64_t Nachgetragen = 0;
+  int64_t Unauffindbar = 0;
+};
+
 // The message of a run whose journal write was not completed: the output, the label, how many
 // of its QSOs it entered in the journal and how many are missing (at most, when it enters only
-// QSOs the journal does not know).
-std::string JournalLaufText(const JournalLauf &lauf, int64_t eingetragen);
+// QSOs the journal does not know); with `nachtrag`, which of the missing the start entered.
+std::string JournalLaufText(const JournalLauf &lauf, int64_t eingetragen,
+                            const JournalNachtrag *nachtrag = nullptr);
 // The message of a run killed inside a handover that may not have gone out (`grund`: the print
 // system's words for its job): how many QSOs went out before it and how many of those the
-// journal holds, how many went with the handover, and that the printer's output decides what to
-// enter.
+// journal holds (with `nachtrag`: which of the missing the start entered), how many went with
+// the handover, and that the printer's output decides what to enter.
 std::string JournalLaufUngewissText(const JournalLauf &lauf, int64_t eingetragen,
-                                    const QString &grund);
+                                    const QString &grund,
+                                    const JournalNachtrag *nachtrag = nullptr);
 // The messages of a server-mode run killed inside a handover or before its print list lost the
 // records it handed over: the records went out (`grund` empty) and are still in the list, or
 // may not have gone out.
@@ -156,7 +175,8 @@ std::string ListeGenommenText(const JournalLauf &lauf);
 // The messages of a run killed inside a handover before the print system gave its job a number:
 // nothing of that handover went out. With the journal's count of what went out before it (and
 // what is missing of that), or, in server mode, that the records are still in the print list.
-std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen);
+std::string JournalLaufNichtsText(const JournalLauf &lauf, int64_t eingetragen,
+                                  const JournalNachtrag *nachtrag = nullptr);
 std::string ListeNichtsText(const JournalLauf &lauf);
 // The sentence added to the messages of a run whose journal write was not completed, where the
 // check list that marks its QSOs as sent never came: `noch` of its `von` QSOs (each once) still
@@ -166,8 +186,9 @@ std::string NochInDrucklisteText(int64_t noch, int64_t von, bool davor);
 // The message of an e-mail run that did not end (EMails): which messages a mail program took,
 // which were written into the outbox and not sent, which one was being handed over, or that
 // nothing went out; and of the QSOs of those a mail program took, how many the journal holds
-// (`eingetragen`) and how many are missing.
-std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen);
+// (`eingetragen`) and how many are missing (with `nachtrag`: which of those the start entered).
+std::string EMailLaufText(const JournalLauf &lauf, int64_t eingetragen,
+                          const JournalNachtrag *nachtrag = nullptr);
 // The message of a run whose journal is whole but whose check list was never answered: `noch`
 // of its `von` QSOs (each once) still stand in the print list without their QSL-sent mark, and
 // where the user marks them. The start asks with it whether the check list is to open for them.
@@ -194,7 +215,10 @@ UebergabeStand FrageUebergabe(const JournalLauf &lauf);
 // output is told (the journal's entries counted, the handover under way asked after; in server
 // mode the records of a handover the print system took are taken out of the print list, where the
 // mark names them, and those of a job it did not print are named as still in the list or not),
-// and removed; where the mark names the run's QSOs (a check list was to follow), the message of
+// and removed; where the mark names the run's QSOs, those that surely went out and the journal
+// lacks are entered first, from the label's logbook, and the message names only those (and those
+// the logbook no longer holds, for the user to enter); where a check list was to follow, the
+// message of
 // its journal says how many of them the label's print list still holds (NochInDrucklisteText);
 // where the journal is whole (the run was killed at its check list), the start says so and offers
 // the check list for them (ChecklisteOffenText). Where the journal is not whole and the start

@@ -18,6 +18,7 @@
 #include "platform/gui/components.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qtext.h"
+#include "recordstore/dates.h"
 #include "recordstore/ifd_errors.h"
 #include "shapes/element.h"
 #include "shapes/qxdetik.h"
@@ -381,6 +382,8 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
     lauf.Teildatei.clear();
   }
   lauf.Nummeriert = ziel_ != nullptr && ziel_->NumbersJobs();
+  // The day its journal entries are printed on, should the next start enter them.
+  lauf.Tag = rs::Today();
   lauf.Qsos = std::max<int64_t>(qsos, 0);
   // A new handover, or none under way: its job is not numbered yet.
   lauf.Offen = std::clamp<int64_t>(offen, 0, lauf.Qsos);
@@ -390,10 +393,12 @@ bool TDruckvorschau::MarkiereJournalLauf(int64_t qsos, int64_t offen,
   lauf.Datensaetze =
       lauf.Liste && lauf.Offen > 0 ? SaetzeMitSeiten(seiten, &lauf.Schluessel) : QStringList();
   lauf.Unterwegs = lauf.EMails && lauf.Offen > 0 ? emailUnterwegs_ : QString();
-  // The check list after the run marks the journaled QSOs as sent: the mark names them, for a
-  // start after a kill before it to say how many of them the print list still holds.
+  // The mark names the QSOs the run journals, for a start after a kill before the journal was
+  // whole to enter those it lacks; where the check list after the run marks them as sent, also
+  // to say how many of them the print list still holds.
   lauf.Qsoschluessel.clear();
-  if (lauf.Journal && ChecklisteFolgt())
+  lauf.OhneCheckliste = !ChecklisteFolgt();
+  if (lauf.Journal)
     lauf.Qsoschluessel = QsoschluesselMitSeiten(seiten);
   if (std::ssize(lauf.Qsoschluessel) != lauf.Qsos)
     lauf.Qsoschluessel.clear();
@@ -457,6 +462,9 @@ void TDruckvorschau::EMailUebergeben(const std::string &call, bool genommen,
     lauf.Offen = 0;
     lauf.Datensaetze.clear();
     lauf.Schluessel.clear();
+    // The message's QSOs came last.
+    if (std::ssize(lauf.Qsoschluessel) > lauf.Qsos)
+      lauf.Qsoschluessel.resize(std::size_t(lauf.Qsos));
   } else if (!lauf.Liste) {
     // Taken; the server's list keeps the handover under way until it lost the message's records
     // (UebergabeGenommen).
@@ -501,6 +509,8 @@ void TDruckvorschau::UebergabeGenommen(const std::vector<std::size_t> &seiten) {
     lauf.AuftragTitel.clear();
     lauf.Datensaetze.clear();
     lauf.Schluessel.clear();
+    if (std::ssize(lauf.Qsoschluessel) > lauf.Qsos)
+      lauf.Qsoschluessel.resize(std::size_t(lauf.Qsos));
     if (SchreibeJournalLauf(lauf))
       marke_ = lauf;
   }

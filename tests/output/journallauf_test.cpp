@@ -86,6 +86,8 @@ TEST_F(JournalLaufTest, TheMarkReadsBackByteForByteWhateverTheNamesHold) {
     lauf.Schluessel = {n.zeile, std::string("\0%1\xFF", 4)};
     lauf.Qsoschluessel = {n.zeile, std::string("\n\\\0", 3), n.zeile};
     lauf.Eingetragen = true;
+    lauf.OhneCheckliste = true;
+    lauf.Tag = 46000;
     // An e-mail run's messages: a call as the user typed it, an outbox file in any folder.
     lauf.EMails = true;
     lauf.Nachrichten = {

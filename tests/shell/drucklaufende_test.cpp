@@ -1007,12 +1007,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
        nullptr,
        nullptr,
        true,
-       {},
+       kLaufCalls,
        {},
        nullptr,
        false,
        1,
-       {"ging auf den Drucker", "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"},
+       {"ging auf den Drucker",
+        "Alle 3 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort "
+        "eingetragen."},
        false,
        1,
        CupsZwischenstelle::Halt::Antwort},
@@ -1022,7 +1024,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
        nullptr,
        nullptr,
        true,
-       {},
+       {"QQ1AA"},
        {},
        nullptr,
        false,
@@ -1031,7 +1033,8 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
         "w\xE4hrend er 1 QSO an das Drucksystem \xFC"
         "bergab",
         "kam nicht vollst\xE4ndig beim Drucksystem an",
-        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0",
+        "Das QSO, das davor ausgegeben wurde, fehlte unter \"Gedruckte Datens\xE4tze\"; es "
+        "wurde jetzt dort eingetragen.",
         "Bitte sehen Sie in der Ausgabe des Druckers nach"},
        false,
        2,
@@ -1061,12 +1064,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
            toeten();
        },
        true,
-       {},
+       {"QQ1AA", "QQ2BB"},
        {},
        nullptr,
        false,
        2,
-       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       {"ging auf den Drucker",
+        "Alle 2 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort "
+        "eingetragen."},
        false},
       {"one job: killed while the scheduler numbers the job, before the program heard its number",
        true,
@@ -1092,7 +1097,7 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
        nullptr,
        nullptr,
        true,
-       {},
+       {"QQ1AA"},
        {},
        nullptr,
        false,
@@ -1100,8 +1105,8 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
        {"ging auf den Drucker",
         "bevor das Drucksystem den Auftrag mit 1 QSO angenommen hatte: von diesem Auftrag wurde "
         "nichts gedruckt.",
-        "Von dem 1 QSO, das davor ausgegeben wurde, hat er 0 unter \"Gedruckte Datens\xE4tze\" "
-        "eingetragen"},
+        "Das QSO, das davor ausgegeben wurde, fehlte unter \"Gedruckte Datens\xE4tze\"; es "
+        "wurde jetzt dort eingetragen."},
        false,
        2,
        CupsZwischenstelle::Halt::Nummer},
@@ -1114,12 +1119,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
            toeten();
        },
        true,
-       {},
+       {"QQ1AA", "QQ2BB"},
        {},
        nullptr,
        false,
        2,
-       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       {"ging auf den Drucker",
+        "Alle 2 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort "
+        "eingetragen."},
        false,
        0,
        CupsZwischenstelle::Halt::Dokument,
@@ -1133,12 +1140,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
            toeten();
        },
        true,
-       {},
+       {"QQ1AA", "QQ2BB"},
        {},
        nullptr,
        false,
        2,
-       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       {"ging auf den Drucker",
+        "Alle 2 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort "
+        "eingetragen."},
        false,
        0,
        CupsZwischenstelle::Halt::Dokument,
@@ -1150,12 +1159,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
        nullptr,
        nullptr,
        true,
-       {},
+       kLaufCalls,
        {},
        nullptr,
        false,
        1,
-       {"ging auf den Drucker", "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"},
+       {"ging auf den Drucker",
+        "Alle 3 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort "
+        "eingetragen."},
        false,
        1,
        CupsZwischenstelle::Halt::Antwort,
@@ -1171,12 +1182,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
            toeten();
        },
        true,
-       {},
+       {"QQ1AA", "QQ2BB"},
        {},
        nullptr,
        false,
        2,
-       {"ging auf den Drucker", "Von den 2 ausgegebenen QSOs hat er 0 eingetragen"},
+       {"ging auf den Drucker",
+        "Alle 2 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort "
+        "eingetragen."},
        false,
        0,
        CupsZwischenstelle::Halt::Dokument,
@@ -1188,12 +1201,14 @@ void DruckLaufEndeTest::cupsTabelle(bool einJobTeil, const Teil &stueck) {
        nullptr,
        nullptr,
        true,
-       {},
+       kLaufCalls,
        {},
        nullptr,
        false,
        1,
-       {"ging auf den Drucker", "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"},
+       {"ging auf den Drucker",
+        "Alle 3 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort "
+        "eingetragen."},
        false,
        1,
        CupsZwischenstelle::Halt::Antwort,
@@ -1733,8 +1748,9 @@ class DruckLaufEndePdfKill : public DruckLaufEndeTest,
 // written and before the file takes its name, and after the file took it. A file that never took
 // its name went nowhere: the next start says so where the run had counted pages (and nothing
 // where it had not), asks nothing to be entered, and leaves no part file; the documents folder
-// holds no PDF. A file that took its name is told as delivered and not journaled. The start
-// after it says nothing; nothing is journaled, marked or taken from the print list.
+// holds no PDF. A file that took its name is told as delivered, and the next start enters its
+// QSOs into the journal, each once. The start after it says nothing; nothing else is journaled,
+// and nothing is marked or taken from the print list.
 TEST_P(DruckLaufEndePdfKill,
        APdfPrinterRunKilledBeforeItsFileTookItsNameIsToldAsDeliveringNothing) {
   const QString dokumente = QString::fromStdString(home + "/Documents");
@@ -1745,8 +1761,9 @@ TEST_P(DruckLaufEndePdfKill,
       "Der letzte Druck des Labels", "wurde beendet, bevor die Datei",
       "fertig geschrieben war: es wurde nichts ausgegeben, und die Datei wurde nicht angelegt.",
       "Unter \"Gedruckte Datens\xE4tze\" ist nichts nachzutragen."};
-  const std::vector<const char *> geliefert = {"ging in die Datei",
-                                               "Von den 3 ausgegebenen QSOs hat er 0 eingetragen"};
+  const std::vector<const char *> geliefert = {
+      "ging in die Datei", "Alle 3 ausgegebenen QSOs fehlten unter \"Gedruckte Datens\xE4tze\"; "
+                           "sie wurden jetzt dort eingetragen."};
   struct Fall {
     const char *was;
     const char *label;
@@ -1834,7 +1851,7 @@ TEST_P(DruckLaufEndePdfKill,
     if (benannt) {
       EXPECT_EQ(test::pdfPageCount(pdf), 3);
     }
-    EXPECT_EQ(journal(), Strings{});
+    EXPECT_EQ(journal(), benannt ? kLaufCalls : Strings{});
     EXPECT_EQ(marken(), MarkenNach({}));
     EXPECT_EQ(druckliste(), kLaufCalls);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
@@ -1845,6 +1862,7 @@ TEST_P(DruckLaufEndePdfKill,
     start();
     ASSERT_FALSE(window->Closed());
     EXPECT_EQ(gesagt, Strings{});
+    EXPECT_EQ(journal(), benannt ? kLaufCalls : Strings{});
   }
 }
 
@@ -1860,8 +1878,10 @@ class DruckLaufEndeJournalKill : public DruckLaufEndeTest,
 // disk: while the message names the PDF file that took its name, and during the journal write
 // to a PDF file and to a printer (the journal write's seam ends the process at a chosen entry:
 // no other point of a kill lies between two entries). The next start tells which label and
-// output, how many of its QSOs the journal holds (all it wrote before the kill) and how many
-// are missing; the start after it says nothing more. The run's check list never came: no QSO is
+// output, and enters into the journal the QSOs that went out and it lacks (all but those the
+// run wrote before the kill, which it keeps), naming how many those were: the journal then holds
+// each of the run's QSOs once, also the one taken out of the print list since (the logbook
+// still holds it); the start after it says nothing more. The run's check list never came: no QSO is
 // marked, and the next start says how many of the run's QSOs the print list still holds without
 // the mark, counted in the list as it finds it (where some or all of them were taken out of it
 // meanwhile, as by a backup restored: those that are left, or nothing), and offers the check list
@@ -1932,6 +1952,16 @@ TEST_P(DruckLaufEndeJournalKill, AKillDuringTheJournalWriteIsToldAtTheNextStart)
           ::kill(::getpid(), SIGKILL);
       });
     }));
+    // The next start comes a day later: the entries it makes carry the run's day, as the mark
+    // names it.
+    const int32_t laufTag = rs::Today() - 1;
+    {
+      std::string marke = test::readFileBytes(output::JournalLaufPfad());
+      const std::size_t tag = marke.find("\ntag=");
+      ASSERT_NE(tag, std::string::npos) << marke;
+      marke.replace(tag + 5, marke.find('\n', tag + 1) - tag - 5, std::to_string(laufTag));
+      ASSERT_TRUE(test::writeFileBytes(output::JournalLaufPfad(), marke));
+    }
     if (!f.genommen.empty()) {
       // The print list changed before the next start: a start with the mark put aside.
       const QString marke = QString::fromStdString(output::JournalLaufPfad());
@@ -1961,9 +1991,16 @@ TEST_P(DruckLaufEndeJournalKill, AKillDuringTheJournalWriteIsToldAtTheNextStart)
     ASSERT_FALSE(window->Closed());
     // Every entry written before the kill is kept, also where it took the place of an entry
     // the run's start deleted (frisch) and the journal's header on the disk still names that
-    // place as deleted.
-    const std::size_t eingetragen = journal().size();
-    EXPECT_EQ(eingetragen, f.beiEintrag);
+    // place as deleted; the start entered the others, each once.
+    EXPECT_EQ(journal(), kLaufCalls);
+    const std::size_t fehlten = 3 - f.beiEintrag;
+    std::size_t amLaufTag = 0;
+    ASSERT_TRUE(lb::OpenPRINTED());
+    for (lb::Dateien.PRINTED.F->FirstRecord(1); rs::IfdErrorClass == 0;
+         lb::Dateien.PRINTED.F->NextRecord(1))
+      amLaufTag += lb::Dateien.PRINTED.rec<lb::TGedrucktRec>()->Gedruckt == laufTag ? 1 : 0;
+    lb::ClosePRINTED();
+    EXPECT_EQ(amLaufTag, fehlten) << "the entries the start made carry the run's day";
     ASSERT_EQ(gesagt.size(), 1u);
     const std::string text = gesagt[0];
     const std::string wohin = pdf ? "ging in die Datei \"" + platform::fromQString(ausgabe) + "\""
@@ -1971,16 +2008,19 @@ TEST_P(DruckLaufEndeJournalKill, AKillDuringTheJournalWriteIsToldAtTheNextStart)
     EXPECT_NE(text.find("Der letzte Druck des Labels \"" + std::string(f.label) + "\" " + wohin),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Von den 3 ausgegebenen QSOs hat er " + std::to_string(eingetragen) +
-                        " eingetragen; es fehlen bis zu " + std::to_string(3 - eingetragen) +
-                        " (ein QSO, das schon vorher eingetragen war, wird nicht noch einmal "
-                        "eingetragen). Bitte tragen Sie die fehlenden dort nach." +
-                        (f.liste.empty() ? std::string()
-                                         : " " + f.liste + ohneMarke +
-                                               " Soll die Liste \"Ergebnis des Drucks\" jetzt "
-                                               "f\xFCr sie ge\xF6"
-                                               "ffnet werden?")),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("beendet, bevor alle Eintr\xE4ge geschrieben waren. " +
+                  (fehlten == 3 ? std::string("Alle 3") : std::to_string(fehlten) + " der 3") +
+                  " ausgegebenen QSOs " +
+                  (fehlten == 1 ? "fehlte unter \"Gedruckte Datens\xE4tze\"; es wurde"
+                                : "fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden") +
+                  " jetzt dort eingetragen." +
+                  (f.liste.empty() ? std::string()
+                                   : " " + f.liste + ohneMarke +
+                                         " Soll die Liste \"Ergebnis des Drucks\" jetzt "
+                                         "f\xFCr sie ge\xF6"
+                                         "ffnet werden?")),
+        std::string::npos)
         << text;
     // Offered for exactly the QSOs that went out and are still in the print list.
     const Strings bestaetigt = f.oeffnen ? Rest(f.genommen) : Strings{};
@@ -1993,13 +2033,15 @@ TEST_P(DruckLaufEndeJournalKill, AKillDuringTheJournalWriteIsToldAtTheNextStart)
     }
     EXPECT_EQ(marken(), MarkenNach(bestaetigt));
     EXPECT_EQ(druckliste(), f.oeffnen ? Strings{} : Rest(f.genommen));
-    EXPECT_EQ(journal().size(), f.beiEintrag) << "the check list writes no journal entry";
+    EXPECT_EQ(journal(), kLaufCalls) << "the check list writes no journal entry";
+    EXPECT_EQ(text.find("Bitte tragen Sie"), std::string::npos) << text;
 
     // Told once.
     gesagt.clear();
     quit();
     start();
     EXPECT_EQ(gesagt, Strings{});
+    EXPECT_EQ(journal(), kLaufCalls);
   }
 }
 
@@ -2198,11 +2240,13 @@ class DruckLaufEndeEMailKill : public DruckLaufEndeTest,
 // An e-mail QSL of text only on the logbook, whose QSOs have no addresses: the run asks for each
 // address. The program killed while it asks for the first, the second or the third, with a mail
 // program that takes the messages and with none (each message is written into the outbox), or at
-// the second "Erfolgreich !" (the handover is recorded before it waits); and a run that is not
-// killed. The next start tells exactly what went out, message by message: nothing
-// at all, the messages the mail program took (and that the journal, written at the run's end,
-// misses their QSOs), or the outbox files; the start after it says nothing more, and a run that
-// ended is not told.
+// the second "Erfolgreich !" (the handover is recorded before it waits), also at the third
+// where a whole run of the same QSOs went before (the journal knows them); and a run that is not
+// killed. The next start tells exactly what went out, message by message: nothing at all, the
+// messages the mail program took, or the outbox files; it enters into the journal (written at
+// the run's end) the QSOs of the messages taken that it lacks, and names only those. The
+// journal then holds each QSO that went out once; the start after it says nothing more, and a
+// run that ended is not told.
 TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut) {
   label("Mail", "Laser", false, [](lb::TLabelRec &r) {
     r.EMailArt = lb::emNurText;
@@ -2237,7 +2281,8 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
     Strings genommen;   // the calls whose message the mail program took
     int imAusgang;      // the messages written into the outbox
     std::string gesagt; // what the next start says ("%1": the outbox files); empty: nothing
-    int toetenBeiErfolg = 0; // the "Erfolgreich !" (from 1) at which the program is killed
+    int toetenBeiErfolg = 0;    // the "Erfolgreich !" (from 1) at which the program is killed
+    bool schonGesendet = false; // a whole run of the same QSOs went before (not killed)
   } const faelle[] = {
       {"no mail program, killed at the first address question", false, 1, {}, 0, nichts},
       {"a mail program, killed at the first address question", true, 1, {}, 0, nichts},
@@ -2247,9 +2292,9 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
        {"QQ1AA", "QQ2BB"},
        0,
        kopf + "An das Mailprogramm \xFC"
-              "bergeben: QQ1AA, QQ2BB. Von den 2 QSOs der \xFC"
-              "bergebenen E-Mails hat er 0 unter \"Gedruckte Datens\xE4tze\" eingetragen; es "
-              "fehlen bis zu 2. Bitte tragen Sie die fehlenden dort nach."},
+              "bergeben: QQ1AA, QQ2BB. Alle 2 QSOs der \xFC"
+              "bergebenen E-Mails fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt "
+              "dort eingetragen."},
       {"no mail program, killed at the second address question",
        false,
        2,
@@ -2263,10 +2308,16 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
        {"QQ1AA", "QQ2BB"},
        0,
        kopf + "An das Mailprogramm \xFC"
-              "bergeben: QQ1AA, QQ2BB. Von den 2 QSOs der \xFC"
-              "bergebenen E-Mails hat er 0 unter \"Gedruckte Datens\xE4tze\" eingetragen; es "
-              "fehlen bis zu 2. Bitte tragen Sie die fehlenden dort nach.",
+              "bergeben: QQ1AA, QQ2BB. Alle 2 QSOs der \xFC"
+              "bergebenen E-Mails fehlten unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt "
+              "dort eingetragen.",
        2},
+      {"a mail program, a whole run before, killed at the third \"Erfolgreich !\"", true, 0,
+       kLaufCalls, 0,
+       kopf + "An das Mailprogramm \xFC"
+              "bergeben: QQ1AA, QQ2BB, QQ3CC. Die 3 QSOs der \xFC"
+              "bergebenen E-Mails sind unter \"Gedruckte Datens\xE4tze\" eingetragen.",
+       3, true},
       {"a mail program, not killed", true, 0, kLaufCalls, 0, {}},
   };
   const QByteArray pfad = qgetenv("PATH");
@@ -2281,19 +2332,20 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
     qputenv("PATH",
             QByteArray::fromStdString((f.mailprogramm ? mail + ":" : std::string()) + opener));
     // Each address is given as asked, until the question at which the program is killed.
-    const auto senden = [this, &f] {
+    // `toeten`: the run is killed where the case says.
+    const auto senden = [this, &f](bool toeten) {
       waehle("Mail");
       int frage = 0;
       int erfolg = 0;
       // The user typing each address: the program leaves this seam empty and runs the
       // question's own modal loop, which no one drives offscreen.
-      platform::guiHooks().modal = [&frage, &erfolg, &f](QDialog &dialog) {
+      platform::guiHooks().modal = [&frage, &erfolg, &f, toeten](QDialog &dialog) {
         if (auto *m = dynamic_cast<controls::TMessageWindow *>(&dialog);
             m != nullptr && m->Label2->Caption().contains(QStringLiteral("Erfolgreich !")) &&
-            ++erfolg == f.toetenBeiErfolg)
+            ++erfolg == f.toetenBeiErfolg && toeten)
           ::kill(::getpid(), SIGKILL);
         if (auto *zeile = dynamic_cast<output::TEingabeZeile *>(&dialog)) {
-          if (++frage == f.toetenBei)
+          if (++frage == f.toetenBei && toeten)
             ::kill(::getpid(), SIGKILL);
           const QString call = zeile->windowTitle().section(QLatin1Char(' '), -1);
           zeile->eZeile->setText(call.toLower() + QStringLiteral("@example.org"));
@@ -2302,16 +2354,23 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
       };
       window->btnemail->click();
     };
+    if (f.schonGesendet) {
+      // The same QSOs mailed whole before: the journal knows them, the address file has their
+      // addresses.
+      senden(false);
+      EXPECT_EQ(journal(), kLaufCalls);
+      std::filesystem::remove(mail + "/taken");
+    }
     const bool getoetet = f.toetenBei > 0 || f.toetenBeiErfolg > 0;
     if (getoetet) {
       // The child starts the program from the files as they are on the disk.
       quit();
       ASSERT_NO_FATAL_FAILURE(imKind([this, &senden] {
         start();
-        senden();
+        senden(true);
       }));
     } else {
-      senden();
+      senden(true);
       quit();
     }
     qputenv("PATH", pfad);
@@ -2330,7 +2389,7 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
     behalteMeldungen(gesagt, "drucklaufende_email_" + std::to_string(&f - faelle) + ".png");
     start();
     ASSERT_FALSE(window->Closed());
-    EXPECT_EQ(journal(), getoetet ? Strings{} : f.genommen);
+    EXPECT_EQ(journal(), f.genommen);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
     if (f.gesagt.empty()) {
       EXPECT_EQ(gesagt, Strings{});
@@ -2347,6 +2406,7 @@ TEST_P(DruckLaufEndeEMailKill, AKillAtAnEMailsAddressQuestionIsToldAsWhatWentOut
     start();
     ASSERT_FALSE(window->Closed());
     EXPECT_EQ(gesagt, Strings{});
+    EXPECT_EQ(journal(), f.genommen);
   }
 }
 
@@ -2460,8 +2520,10 @@ TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsOrLineBreaksAreToldAsTheyStand
     behalteMeldungen(gesagt, "drucklaufende_namen_" + std::to_string(&f - faelle) + ".png");
     start();
     ASSERT_FALSE(window->Closed());
-    const std::size_t eingetragen = journal().size();
-    EXPECT_EQ(eingetragen, f.beiEintrag);
+    // A run that went out has its QSOs in the journal now, each once: those it wrote before the
+    // kill, and the others the start entered.
+    EXPECT_EQ(journal(), f.tod == Tod::Eintrag ? kLaufCalls : Strings{});
+    const std::size_t fehlten = 3 - f.beiEintrag;
     ASSERT_EQ(gesagt.size(), 1u);
     const std::string text = gesagt[0];
     const std::string des = "Der letzte Druck des Labels \"" + f.label + "\" ";
@@ -2469,9 +2531,11 @@ TEST_F(DruckLaufEndeTest, NamesHoldingPercentSignsOrLineBreaksAreToldAsTheyStand
       const std::string wohin = pdf ? "ging in die Datei \"" + platform::fromQString(f.datei) + "\""
                                     : "ging auf den Drucker \"" + f.drucker + "\"";
       EXPECT_NE(text.find(des + wohin), std::string::npos) << text;
-      EXPECT_NE(text.find("Von den 3 ausgegebenen QSOs hat er " + std::to_string(eingetragen) +
-                          " eingetragen; es fehlen bis zu " + std::to_string(3 - eingetragen)),
-                std::string::npos)
+      EXPECT_NE(
+          text.find((fehlten == 3 ? std::string("Alle 3") : std::to_string(fehlten) + " der 3") +
+                    " ausgegebenen QSOs fehlt" + (fehlten == 1 ? "e" : "en") +
+                    " unter \"Gedruckte Datens\xE4tze\""),
+          std::string::npos)
           << text;
     } else {
       EXPECT_NE(text.find(des + "wurde beendet, bevor die Datei \"" +
@@ -2574,12 +2638,38 @@ TEST_F(DruckLaufEndeTest, EnterInTheCheckListsSearchFieldSearchesAndConfirmsNoth
 // start.
 TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
   const std::string kopf = "quivel journal run 1\nart=printer\nausgabe=Laser\nteil=\nlabel=Laser\n";
+  // The logbook's QSOs by their keys, as a run's mark names them (hex), in the order of the calls.
+  std::string qsoZeilen;
+  ASSERT_TRUE(lb::OpenLogbuch(2, lb::lsLogbuch));
+  for (bool ok = lb::FirstLogbuchQSOByKey(2, 1, lb::lsLogbuch); ok;
+       ok = lb::NextLogbuchQSOByKey(2, 1, lb::lsLogbuch)) {
+    std::string key;
+    lb::GetQSOKey(2, lb::lsLogbuch, key);
+    qsoZeilen += "qso=" + QByteArray::fromStdString(key).toHex().toStdString() + "\n";
+  }
+  lb::CloseLogbuch(2, lb::lsLogbuch);
   struct Fall {
     const char *was;
     std::string zeilen;
     std::vector<const char *> gesagt; // parts of the one message; none: nothing
     const char *nicht = nullptr;      // what the message must not say
+    Strings journal = {};             // the journal after the start
   } const faelle[] = {
+      // The run's QSOs by their keys, the last of them no longer in the logbook: the start
+      // enters the others, and names that one as missing, to be entered by hand.
+      {"a run whose last QSO the logbook no longer holds",
+       kopf +
+           "format=2\nqsos=3\nvorher=0\nnurneue=1\njournal=1\nliste=0\noffen=0\n"
+           "auftrag=0\ntitel=\ngruppe=G\n" +
+           qsoZeilen.substr(0, qsoZeilen.rfind("qso=")) + "qso=00ff00ff\n",
+       {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\", wurde aber nicht "
+        "vollst\xE4ndig unter \"Gedruckte Datens\xE4tze\" eingetragen: das Programm wurde "
+        "beendet, bevor alle Eintr\xE4ge geschrieben waren. 2 der 3 ausgegebenen QSOs fehlten "
+        "unter \"Gedruckte Datens\xE4tze\"; sie wurden jetzt dort eingetragen. 1 der 3 "
+        "ausgegebenen QSOs fehlt unter \"Gedruckte Datens\xE4tze\" und steht nicht mehr im "
+        "Logbuch; bitte tragen Sie es dort nach."},
+       nullptr,
+       {"QQ1AA", "QQ2BB"}},
       {"a mark of the version before",
        kopf + "qsos=3\nvorher=0\nnurneue=1\n",
        {"Der letzte Druck des Labels \"Laser\" ging auf den Drucker \"Laser\"",
@@ -2687,6 +2777,7 @@ TEST_F(DruckLaufEndeTest, TheNextStartTellsWhatTheRunsMarkSays) {
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output::JournalLaufPfad())));
     EXPECT_EQ(druckliste(), kLaufCalls);
+    EXPECT_EQ(journal(), f.journal);
   }
 }
 

@@ -1420,5 +1420,107 @@ TEST_F(EMailTextProgramm, AMailNotSentNamesQsosWithoutAKnownCall) {
       << gesagt[0];
 }
 
+// A table label (a station's QSOs share its card) mailed as text: with the simple default text,
+// which names one QSO, each QSO goes in a mail of its own; with the table text, a station's QSOs
+// go in one mail, a row each. Either way the journal of printed QSOs holds exactly the QSOs the
+// mails carry, each once, and a second run with the journal knowing them enters nothing again.
+TEST_F(EMailTextProgramm, ATableLabelJournalsExactlyTheQsosItsMailsCarry) {
+  ASSERT_NO_FATAL_FAILURE(label(MailArt::Text, "Tabelle"));
+  // Two QSOs of one station (one after the other in the file) and one of another.
+  const MailRohwerte zeilen[] = {
+      {{"QQ1AAA", "Anna", "Bonn", "20050403", "0912", "14.205", "20m", "SSB", "59",
+        "qq1aaa@example.org"}},
+      {{"QQ1AAA", "Anna", "Bonn", "20060708", "1733", "7.030", "40m", "CW", "579",
+        "qq1aaa@example.org"}},
+      {{"QQ2BBB", "Bernd", "Celle", "19981114", "2305", "3.650", "80m", "FM", "57",
+        "qq2bbb@example.org"}},
+  };
+  std::string bytes;
+  for (const MailRohwerte &q : zeilen) {
+    for (int c = 0; c < 10; ++c)
+      bytes += std::string(c == 0 ? "" : ";") + q.werte[c];
+    bytes += "\r\n";
+  }
+  ASSERT_TRUE(test::writeFileBytes(lb::AktLabel->Logbuch.Datei.str(), bytes));
+  // The call on the card's first line and on its second (the table line of the second QSO).
+  ASSERT_NO_FATAL_FAILURE(
+      test::GestalteLabelMitPlatzhaltern({{1, 3, 3, 135, 9}, {1, 3, 12, 135, 18, {}, 0, 2}}));
+  ASSERT_EQ(int32_t{lb::AktLabel->MaxDSNummer}, 2);
+  window->FillLabelListe(true);
+  ASSERT_NO_FATAL_FAILURE(waehle("Tabelle"));
+  inDruckliste(3);
+
+  // The journal's entries as "call date", sorted.
+  const auto journal = [] {
+    std::vector<std::string> eintraege;
+    EXPECT_TRUE(lb::OpenPRINTED());
+    lb::DateiEintrag &e = lb::Dateien.PRINTED;
+    for (e.F->FirstRecord(1); rs::IfdErrorClass == 0; e.F->NextRecord(1))
+      eintraege.push_back(e.rec<lb::TGedrucktRec>()->Call.str() + " " +
+                          rs::FormatDate("dd.mm.yyyy", e.rec<lb::TGedrucktRec>()->QSODatum));
+    rs::IfdErrorClass = 0;
+    lb::ClosePRINTED();
+    std::sort(eintraege.begin(), eintraege.end());
+    return eintraege;
+  };
+  const auto leeren = [] {
+    ASSERT_TRUE(lb::OpenPRINTED());
+    rs::TIFDFile *p = lb::Dateien.PRINTED.F;
+    for (p->FirstRecord(1); rs::IfdErrorClass == 0; p->FirstRecord(1))
+      p->DeleteRecord(0);
+    rs::IfdErrorClass = 0;
+    lb::ClosePRINTED();
+  };
+  // The QSOs a mail carries as "call date": the call by its address, the dates its text gives.
+  const auto getragen = [](const std::vector<platform::MailMessage> &mails, bool tabelle) {
+    std::vector<std::string> qsos;
+    for (const platform::MailMessage &m : mails) {
+      const std::string call =
+          platform::fromQString(m.recipientAddress.section(QLatin1Char('@'), 0, 0).toUpper());
+      const std::string marke = tabelle ? "Date:" : "Vielen Dank f\xFCr das QSO vom";
+      for (const QString &z : m.text.split(QStringLiteral("\r\n"))) {
+        const std::string s = platform::fromQString(z);
+        if (s.starts_with(marke))
+          qsos.push_back(call + " " + rs::TrimStr(s.substr(marke.size())).substr(0, 10));
+      }
+    }
+    std::sort(qsos.begin(), qsos.end());
+    return qsos;
+  };
+  const std::vector<std::string> alle = {"QQ1AAA 03.04.2005", "QQ1AAA 08.07.2006",
+                                         "QQ2BBB 14.11.1998"};
+  for (const bool tabelle : {false, true}) {
+    SCOPED_TRACE(tabelle ? "Tabelle" : "einfach");
+    optionen([tabelle](output::TDruckeinrichtungqv4 &w) {
+      w.cemailtextdatei->setChecked(false);
+      w.comboEMail->setCurrentIndex(w.comboEMail->findText(QStringLiteral("EMAIL")));
+      (tabelle ? w.btnemailTabelle : w.btnemaileinfach)->click();
+    });
+    ASSERT_NO_FATAL_FAILURE(leeren());
+    // By copies (not one after another), so that a station's QSOs share its card.
+    window->eHintereinander->setChecked(false);
+    const std::vector<platform::MailMessage> mails = sende();
+    // One mail per QSO with the simple text, one per station with the table.
+    ASSERT_EQ(mails.size(), tabelle ? 2u : 3u);
+    EXPECT_EQ(getragen(mails, tabelle), alle);
+    if (tabelle) {
+      EXPECT_EQ(mails[0].recipientAddress.toStdString(), "qq1aaa@example.org");
+      EXPECT_EQ(mails[1].recipientAddress.toStdString(), "qq2bbb@example.org");
+    } else {
+      // Each mail its own QSO's time and band.
+      EXPECT_EQ(zeile(mails[0], "UTC:"), "09:12");
+      EXPECT_EQ(zeile(mails[0], "Band:"), "20m");
+      EXPECT_EQ(zeile(mails[1], "UTC:"), "17:33");
+      EXPECT_EQ(zeile(mails[1], "Band:"), "40m");
+      EXPECT_EQ(zeile(mails[2], "UTC:"), "23:05");
+      EXPECT_EQ(zeile(mails[2], "Band:"), "80m");
+    }
+    EXPECT_EQ(journal(), alle) << "the journal holds what the mails carry";
+    // Sent again: the journal knows them all and enters none again.
+    EXPECT_EQ(getragen(sende(), tabelle), alle);
+    EXPECT_EQ(journal(), alle);
+  }
+}
+
 } // namespace
 } // namespace quivel::shell::testing

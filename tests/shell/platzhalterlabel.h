@@ -58,6 +58,7 @@ struct PlatzhalterFeld {
   // is empty" in NichtDruckenWenn, which never hold on a QSO with a call): each pushes what
   // follows it into the next record of the design.
   int fuellung = 0;
+  int datensatz = 0; // the QSO of the label it names (2, 3, ...: a table line); 0 the first
 };
 
 // The design of the label the label file holds as AktLabel, saved as the editor saves it: one
@@ -79,6 +80,7 @@ inline void GestalteLabelMitPlatzhaltern(const std::vector<PlatzhalterFeld> &fel
     auto *p = new shapekinds::TQxPlatzhalter(&panel, shapes::NoPosition, shapes::NoPosition);
     p->FeldIndex = f.feld;
     p->Format = f.format;
+    p->DatensatzNr = f.datensatz;
     p->FontName = "Arial";
     p->FontSizeMM = 4;
     p->SetText("x");
