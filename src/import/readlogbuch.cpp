@@ -656,6 +656,29 @@ std::size_t lesendeSpalten(LogbuchDatei &f, const lb::TLogbuchDefRec &vorher) {
   return KopfzeilenZellen(f, vorher).size();
 }
 
+// After a read from scratch of the same file (`def`, built anew without sort keys): the sorts
+// the label chose for its lists and its search field (kept in `eigene`) follow their columns to
+// their numbers now (`nummer`, per column of `eigene`), so that the cards sorted by the call come
+// out so still. Where a key column has no number now, the sorts start anew as the read left them.
+void BehalteSortierung(const lb::TLogbuchDefRec &eigene, const std::array<uint8_t, 53> &nummer,
+                       lb::TLogbuchDefRec &def) {
+  for (const uint8_t *liste : {eigene.SchluesselLogbuch, eigene.SchluesselAuswahl})
+    for (std::size_t k = 0; k < 52 && liste[k] != 0; ++k)
+      if (liste[k] > 52 || nummer[liste[k]] == 0)
+        return;
+  std::memcpy(def.SchluesselLogbuch, eigene.SchluesselLogbuch, sizeof def.SchluesselLogbuch);
+  std::memcpy(def.SchluesselAuswahl, eigene.SchluesselAuswahl, sizeof def.SchluesselAuswahl);
+  def.LogbuchSchluesselAnzahl = eigene.LogbuchSchluesselAnzahl;
+  def.AuswahlSchluesselAnzahl = eigene.AuswahlSchluesselAnzahl;
+  def.SortLinks = eigene.SortLinks;
+  def.SortRechts = eigene.SortRechts;
+  for (uint8_t *liste : {def.SchluesselLogbuch, def.SchluesselAuswahl})
+    for (std::size_t k = 0; k < 52 && liste[k] != 0; ++k)
+      liste[k] = nummer[liste[k]];
+  if (eigene.SuchFeld < 52 && nummer[eigene.SuchFeld + 1U] != 0)
+    def.SuchFeld = static_cast<uint8_t>(nummer[eigene.SuchFeld + 1U] - 1);
+}
+
 // After a read from scratch of a delimited text or an ADIF file (`def`, stored here) for a label
 // whose description before (`eigene`) named the columns of the same kind of file: the label
 // follows each column to its number by its name (a header written again with its columns in
@@ -702,6 +725,7 @@ void FolgeDenSpaltennamen(LogbuchDatei &f, const lb::TLogbuchDefRec &eigene,
     umnummeriert = umnummeriert || static_cast<int>(frei + 1) != c;
     ++frei;
   }
+  BehalteSortierung(eigene, nummer, def);
   FolgeDenNummern(eigene, def, nummer, umnummeriert, fehlend, unklar, gedruckt, offen);
 }
 

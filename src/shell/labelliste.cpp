@@ -488,6 +488,18 @@ void THauptWin::btnDruckVClick(QObject *sender) {
 }
 
 int THauptWin::DruckSortierung() const {
+  // The label keeps the sort chosen (eSortierungChange stores it at once) by its key, whose
+  // column follows the column where a read gives the columns other numbers; the list shows the
+  // column as it stood when the list was filled, which a read that did not fill it again (the
+  // label command's "Logbuch einlesen") leaves behind: the cards would come out in the order of
+  // whatever column now has that number.
+  if (labelDateiOffen() && eSortierung->isEnabled()) {
+    const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+    const int eintrag = def.SortRechts - 1;
+    if (def.Art != 5 && def.Art != 9 && eintrag >= 1 && eintrag <= 52 &&
+        def.SchluesselAuswahl[eintrag - 1] != 0 && eSortierung->currentIndex() >= 0)
+      return def.SchluesselAuswahl[eintrag - 1] - 1;
+  }
   if (eSortierung->currentIndex() < 0)
     return 0;
   // The column number the item carries, as eSortierungChange stores it in the label; a column
