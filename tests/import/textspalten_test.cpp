@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,6 +274,72 @@ TEST(OrdneTextspalten, AColumnIsFoundByWhatNamesItAloneOrNotAtAll) {
       EXPECT_EQ(nummer, p.nummer);
       EXPECT_EQ(z.fehlend, fehlend);
       EXPECT_EQ(z.unklar, p.unklar);
+    }
+  }
+}
+
+// Lines of names drawn at random from names that recognition reads as one field (the calls, the
+// dates, the QSL's flags, the names) and unknown ones, each cell once, written anew with their
+// columns shuffled, some dropped and others added: a label that knows the names the file gave its
+// columns finds each column on the cell of its name or not at all, never on another, and no two
+// of them on one cell; a label stored earlier never takes a cell of another recognised field.
+TEST(OrdneTextspalten, RandomRewrittenLinesNeverPutAColumnOnAnotherCell) {
+  const std::vector<std::string> vorrat = {
+      "CALL",  "QSL_CALL", "Rufzeichen", "CALLSIGN", "QSO_DATE", "QSLDATUM", "QSL_DATUM",
+      "Datum", "DATE",     "EQSL",       "QSL_RCVD", "QSLR",     "NAME",     "OP_NAME",
+      "Op",    "Station",  "Zeit",       "TIME_ON",  "QTH",      "Ort",      "RST_SENT",
+      "Bem",   "MODE",     "BAND",       "Notiz 2",  "Tag",      "QSL_SENT", "FREQ"};
+  std::mt19937 zufall(149);
+  const auto wahl = [&zufall](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(zufall);
+  };
+  for (int lauf = 0; lauf < 3000; ++lauf) {
+    std::vector<std::string> pool = vorrat;
+    std::shuffle(pool.begin(), pool.end(), zufall);
+    const std::size_t n = 2 + wahl(8);
+    const std::vector<std::string> vorher(pool.begin(), pool.begin() + static_cast<long>(n));
+    std::vector<std::string> jetzt = vorher;
+    std::shuffle(jetzt.begin(), jetzt.end(), zufall);
+    for (std::size_t weg = wahl(3); weg > 0 && jetzt.size() > 1; --weg)
+      jetzt.erase(jetzt.begin() + static_cast<long>(wahl(jetzt.size())));
+    for (std::size_t dazu = wahl(3), k = n; dazu > 0 && k < pool.size(); --dazu, ++k)
+      jetzt.insert(jetzt.begin() + static_cast<long>(wahl(jetzt.size() + 1)), pool[k]);
+    for (const Etikett etikett : {Etikett::Jetzt, Etikett::Frueher}) {
+      for (const bool vonGrundAuf : {false, true}) {
+        const Textspaltenfolge z =
+            OrdneTextspalten(etikettVon(vorher, etikett), 52, zeileVon(jetzt, vonGrundAuf));
+        std::vector<int> belegt(53, 0);
+        for (std::size_t c = 1; c <= vorher.size(); ++c) {
+          const std::size_t k = z.nummer[c];
+          if (k == 0)
+            continue;
+          SCOPED_TRACE(::testing::PrintToString(vorher) + " -> " + ::testing::PrintToString(jetzt) +
+                       " column " + std::to_string(c));
+          ASSERT_LE(k, jetzt.size());
+          EXPECT_EQ(++belegt[k], 1);
+          // A cell the line held before is its own column's.
+          const auto war = std::find(vorher.begin(), vorher.end(), jetzt[k - 1]);
+          if (etikett == Etikett::Jetzt && war != vorher.end()) {
+            EXPECT_EQ(war - vorher.begin() + 1, static_cast<long>(c));
+          }
+          // Never a cell of another recognised field; a label that knows its names never takes
+          // a QSL's field for the QSO's.
+          const auto feld = [etikett](const std::string &name, bool &erkannt) {
+            const std::string upper = recordstore::UpperStr(name);
+            for (const char *q : {"QSL_CALL", "QSLDATUM", "QSL_DATUM", "EQSL"})
+              if (etikett == Etikett::Jetzt && upper == q) {
+                erkannt = true;
+                return upper == "QSLDATUM" ? std::string("QSL_DATUM") : upper;
+              }
+            return FeldDesNamens(name, &erkannt);
+          };
+          bool a = false;
+          bool b = false;
+          const std::string fa = feld(vorher[c - 1], a);
+          const std::string fb = feld(jetzt[k - 1], b);
+          EXPECT_TRUE(!a || !b || fa == fb) << vorher[c - 1] << " on " << jetzt[k - 1];
+        }
+      }
     }
   }
 }
