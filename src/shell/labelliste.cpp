@@ -55,6 +55,16 @@ std::string labelKey(const std::string &gruppe, const std::string &name) {
   return text::PadStr(gruppe, 10) + text::PadStr(name, 20) + folge;
 }
 
+// The column (0-based) of the entry chosen in the print panel's sort list: the number the item
+// carries, as eSortierungChange stores it in the label; a column without caption has no item, so
+// the item's position would name another column. 0 where none is chosen.
+int spalteDerSortierung(const QComboBox &liste) {
+  if (liste.currentIndex() < 0)
+    return 0;
+  const QVariant spalte = liste.currentData();
+  return std::max(0, (spalte.isValid() ? spalte.toInt() : liste.currentIndex() + 1) - 1);
+}
+
 bool labelDateiOffen() {
   return lb::Dateien.QVLABELS.isOpen() && lb::AktLabel != nullptr;
 }
@@ -420,7 +430,8 @@ void THauptWin::eSortierungChange() {
   if (!labelDateiOffen() || eSortierung->currentIndex() < 0)
     return;
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-  const int v = DruckSortierung() + 1;
+  // The column of the entry the user chose now.
+  const int v = spalteDerSortierung(*eSortierung) + 1;
   bool wiederOeffnen = false;
   if (def.Art == 5 || def.Art == 9) {
     def.SortRechts = static_cast<uint8_t>(v);
@@ -500,12 +511,7 @@ int THauptWin::DruckSortierung() const {
         def.SchluesselAuswahl[eintrag - 1] != 0 && eSortierung->currentIndex() >= 0)
       return def.SchluesselAuswahl[eintrag - 1] - 1;
   }
-  if (eSortierung->currentIndex() < 0)
-    return 0;
-  // The column number the item carries, as eSortierungChange stores it in the label; a column
-  // without caption has no item, so the item's position would name another column.
-  const QVariant spalte = eSortierung->currentData();
-  return std::max(0, (spalte.isValid() ? spalte.toInt() : eSortierung->currentIndex() + 1) - 1);
+  return spalteDerSortierung(*eSortierung);
 }
 
 void THauptWin::lDruckvorschauClick() {
