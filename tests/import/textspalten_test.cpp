@@ -289,7 +289,7 @@ TEST(OrdneTextspalten, RandomRewrittenLinesNeverPutAColumnOnAnotherCell) {
       "Datum", "DATE",     "EQSL",       "QSL_RCVD", "QSLR",     "NAME",     "OP_NAME",
       "Op",    "Station",  "Zeit",       "TIME_ON",  "QTH",      "Ort",      "RST_SENT",
       "Bem",   "MODE",     "BAND",       "Notiz 2",  "Tag",      "QSL_SENT", "FREQ"};
-  std::mt19937 zufall(149);
+  std::mt19937 zufall(20241);
   const auto wahl = [&zufall](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(zufall);
   };
