@@ -426,9 +426,10 @@ void TImportAssi3a::namesFromLine(const std::string &line) {
     return;
   }
   // An empty field keeps the column's name; fields beyond the 52nd are passed over.
+  // Blanks after the line's separators are no part of the names: " Zeit" is the time.
   for (std::size_t k = 1; k <= felder.size() && k <= 52; ++k)
-    if (!felder[k - 1].empty())
-      nameColumn(static_cast<int>(k), felder[k - 1]);
+    if (const std::string name = recordstore::TrimStr(felder[k - 1]); !name.empty())
+      nameColumn(static_cast<int>(k), name);
 }
 
 // ---- TImportAssi3b -----------------------------------------------------------------------

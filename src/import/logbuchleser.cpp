@@ -12,6 +12,7 @@
 #include "logbook/logbuchumbau.h"
 #include "logbook/rowfields.h"
 #include "platform/dienst.h"
+#include "recordstore/strings.h"
 #include "text/codepages.h"
 
 #include <algorithm>
@@ -681,6 +682,8 @@ std::vector<std::string> KopfzeilenZellen(LogbuchDatei &f, const lb::TLogbuchDef
 std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const lb::TLogbuchDefRec &def) {
   std::vector<std::string> namen = KopfzeilenZellen(f, def);
   for (std::size_t k = 0; k < namen.size(); ++k) {
+    // Blanks after the line's separators are no part of the names.
+    namen[k] = recordstore::TrimStr(namen[k]);
     if (namen[k].empty())
       namen[k] = FeldName(static_cast<int>(k + 1));
     namen[k] = namen[k].substr(0, decltype(lb::TSpaltenDefRec::Name)::capacity);

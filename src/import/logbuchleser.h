@@ -136,8 +136,8 @@ uint32_t KopfzeilenStand(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 // lines, read in the program's code page, at most 52; none for other files.
 std::vector<std::string> KopfzeilenZellen(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 // The columns' names the first line of such a file gives them, as the import assistant takes
-// them: its cells (KopfzeilenZellen), each cut to a column name's length, an empty one "FeldNN";
-// none for other files.
+// them: its cells (KopfzeilenZellen) without surrounding blanks, each cut to a column name's
+// length, an empty one "FeldNN"; none for other files.
 std::vector<std::string> KopfzeilenNamen(LogbuchDatei &f, const logbook::TLogbuchDefRec &def);
 
 // Copies the fixed-size records of a known format (record size by Programm) from the current

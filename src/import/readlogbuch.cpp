@@ -596,19 +596,29 @@ std::set<int32_t> gedruckteSpalten() {
 // placeholders, print conditions, e-mail field and e-mail text are to follow in the store that
 // makes the read stand (`offen`: the description stored now and the design left as it was belong
 // together as much as the old ones, should the read be put back); otherwise the masks that
-// printed a column whole print it whole at its width now. The columns of `eigene` the file no
-// longer holds (`fehlend`, 1-based) that the label prints (`gedruckt`) are told by their names:
-// their placeholders print nothing.
+// printed a column whole print it whole at its width now. The columns of `eigene` not found in the
+// file (`fehlend`, 1-based) that the label prints (`gedruckt`) are told by their names: their
+// placeholders print nothing. Those the file may still hold but does not name clearly (`unklar`)
+// are told as such, the others as no longer in the file.
 void FolgeDenNummern(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
                      const std::array<uint8_t, 53> &nummer, bool umnummeriert,
-                     const std::vector<int> &fehlend, const std::set<int32_t> &gedruckt,
-                     Umnummerierung &offen) {
+                     const std::vector<int> &fehlend, const std::vector<int> &unklar,
+                     const std::set<int32_t> &gedruckt, Umnummerierung &offen) {
   std::string namen;
   int anzahl = 0;
+  std::string unklareNamen;
+  int unklareAnzahl = 0;
   for (const int c : fehlend) {
     if (gedruckt.count(c) == 0)
       continue;
-    namen += (namen.empty() ? "" : ", ") + eigene.Spalten[c - 1].Name.str();
+    // The name as the user knows it, without the blanks a line of names may have put around it.
+    const std::string name = rs::TrimStr(eigene.Spalten[c - 1].Name.view());
+    if (std::find(unklar.begin(), unklar.end(), c) != unklar.end()) {
+      unklareNamen += (unklareNamen.empty() ? "" : ", ") + name;
+      ++unklareAnzahl;
+      continue;
+    }
+    namen += (namen.empty() ? "" : ", ") + name;
     ++anzahl;
   }
   lb::StoreAktLabel();
@@ -616,13 +626,22 @@ void FolgeDenNummern(const lb::TLogbuchDefRec &eigene, lb::TLogbuchDefRec &def,
     offen = {&eigene, nummer};
   else
     editor::WeiteFeldmaskenAus(eigene, def);
-  if (anzahl == 0)
-    return;
   const std::string feld = def.Art == lb::laAdif ? "ADIF-Feld" : "Feld";
-  MeldeAmEnde({"Die Logbuchdatei \"" + def.Datei.str() + "\" enth\xE4lt " +
+  std::string verloren;
+  if (anzahl > 0)
+    verloren = "Die Logbuchdatei \"" + def.Datei.str() + "\" enth\xE4lt " +
                (anzahl == 1 ? "das " + feld + " " + namen + " nicht mehr, das"
                             : "die " + feld + "er " + namen + " nicht mehr, die") +
-               " dieses Label druckt; die Platzhalter bleiben leer."});
+               " dieses Label druckt; die Platzhalter bleiben leer.";
+  std::string ungenannt;
+  if (unklareAnzahl > 0)
+    ungenannt = "Die Logbuchdatei \"" + def.Datei.str() + "\" benennt " +
+                (unklareAnzahl == 1 ? "das " + feld + " " + unklareNamen + ", das"
+                                    : "die " + feld + "er " + unklareNamen + ", die") +
+                " dieses Label druckt, nicht mehr eindeutig; die Platzhalter bleiben leer. "
+                "Ordnen Sie die Spalten beim erneuten Ausw\xE4hlen der Datei (Logbuch "
+                "einlesen) zu.";
+  MeldeAmEnde({verloren, ungenannt});
 }
 
 // The columns of `vorher`, a description of the delimited text `f` as it was last read, that read
@@ -635,6 +654,29 @@ std::size_t lesendeSpalten(LogbuchDatei &f, const lb::TLogbuchDefRec &vorher) {
   if (bisher == 0 || KopfzeilenStand(f, vorher) != bisher)
     return 52;
   return KopfzeilenZellen(f, vorher).size();
+}
+
+// After a read from scratch of the same file (`def`, built anew without sort keys): the sorts
+// the label chose for its lists and its search field (kept in `eigene`) follow their columns to
+// their numbers now (`nummer`, per column of `eigene`), so that the cards sorted by the call come
+// out so still. Where a key column has no number now, the sorts start anew as the read left them.
+void BehalteSortierung(const lb::TLogbuchDefRec &eigene, const std::array<uint8_t, 53> &nummer,
+                       lb::TLogbuchDefRec &def) {
+  for (const uint8_t *liste : {eigene.SchluesselLogbuch, eigene.SchluesselAuswahl})
+    for (std::size_t k = 0; k < 52 && liste[k] != 0; ++k)
+      if (liste[k] > 52 || nummer[liste[k]] == 0)
+        return;
+  std::memcpy(def.SchluesselLogbuch, eigene.SchluesselLogbuch, sizeof def.SchluesselLogbuch);
+  std::memcpy(def.SchluesselAuswahl, eigene.SchluesselAuswahl, sizeof def.SchluesselAuswahl);
+  def.LogbuchSchluesselAnzahl = eigene.LogbuchSchluesselAnzahl;
+  def.AuswahlSchluesselAnzahl = eigene.AuswahlSchluesselAnzahl;
+  def.SortLinks = eigene.SortLinks;
+  def.SortRechts = eigene.SortRechts;
+  for (uint8_t *liste : {def.SchluesselLogbuch, def.SchluesselAuswahl})
+    for (std::size_t k = 0; k < 52 && liste[k] != 0; ++k)
+      liste[k] = nummer[liste[k]];
+  if (eigene.SuchFeld < 52 && nummer[eigene.SuchFeld + 1U] != 0)
+    def.SuchFeld = static_cast<uint8_t>(nummer[eigene.SuchFeld + 1U] - 1);
 }
 
 // After a read from scratch of a delimited text or an ADIF file (`def`, stored here) for a label
@@ -650,6 +692,7 @@ void FolgeDenSpaltennamen(LogbuchDatei &f, const lb::TLogbuchDefRec &eigene,
   std::array<uint8_t, 53> nummer{};
   bool umnummeriert = false;
   std::vector<int> fehlend;
+  std::vector<int> unklar;
   // Lost, and told, before.
   std::vector<int> weiterhin;
   if (def.Art == lb::laTextGetrennt) {
@@ -658,6 +701,7 @@ void FolgeDenSpaltennamen(LogbuchDatei &f, const lb::TLogbuchDefRec &eigene,
     nummer = z.nummer;
     umnummeriert = z.umnummeriert;
     fehlend = z.fehlend;
+    unklar = z.unklar;
     weiterhin = z.weiterhinFehlend;
   } else {
     // An ADIF file's column is its tag.
@@ -681,7 +725,8 @@ void FolgeDenSpaltennamen(LogbuchDatei &f, const lb::TLogbuchDefRec &eigene,
     umnummeriert = umnummeriert || static_cast<int>(frei + 1) != c;
     ++frei;
   }
-  FolgeDenNummern(eigene, def, nummer, umnummeriert, fehlend, gedruckt, offen);
+  BehalteSortierung(eigene, nummer, def);
+  FolgeDenNummern(eigene, def, nummer, umnummeriert, fehlend, unklar, gedruckt, offen);
 }
 
 // A delimited text read again whose first line names its columns, where that line changed since
@@ -693,8 +738,10 @@ struct KopfzeilenFolge {
   std::unique_ptr<lb::TLogbuchDefRec> vorher;
   std::array<uint8_t, 53> nummer{};
   bool umnummeriert = false;
-  // The columns before (1-based) the line no longer names, to be told.
+  // The columns before (1-based) the line no longer names, to be told, and those of them it may
+  // still hold but does not name clearly.
   std::vector<int> fehlend;
+  std::vector<int> unklar;
   // Those whose values the print list's copies do not keep in the column of their number: the
   // lost ones, told now or before, and those that found their field in a column another reads.
   std::vector<int> ohneWerte;
@@ -732,8 +779,17 @@ std::optional<KopfzeilenFolge> folgeDerKopfzeile(LogbuchDatei &f, lb::TLogbuchDe
   if (!z.benannt)
     return std::nullopt;
   if (stand == bisher ? z.wiedergefunden.empty()
-                      : !z.umnummeriert && z.fehlend.empty() && namen.size() <= anzahl)
+                      : !z.umnummeriert && z.fehlend.empty() && namen.size() <= anzahl) {
+    // Nothing moved: each column keeps the name the file gives it now as its mark, so that a
+    // later read finds it by that name (a label stored before the columns kept them, named as
+    // recognition named them, tells QSL_CALL from CALL from now on).
+    if (stand != bisher)
+      for (std::size_t c = 1; c <= anzahl; ++c)
+        if (z.nummer[c] == c && lb::OwnNameMark(kopf->Spalten[c - 1]) != 0)
+          std::memcpy(def.Spalten[c - 1].OwnNameMark, kopf->Spalten[c - 1].OwnNameMark,
+                      sizeof def.Spalten[c - 1].OwnNameMark);
     return std::nullopt;
+  }
   KopfzeilenFolge folge;
   folge.vorher = std::make_unique<lb::TLogbuchDefRec>(def);
   const auto neu = std::make_unique<lb::TLogbuchDefRec>(def);
@@ -770,6 +826,7 @@ std::optional<KopfzeilenFolge> folgeDerKopfzeile(LogbuchDatei &f, lb::TLogbuchDe
   folge.nummer = z.nummer;
   folge.umnummeriert = z.umnummeriert;
   folge.fehlend = std::move(z.fehlend);
+  folge.unklar = std::move(z.unklar);
   folge.ohneWerte = std::move(verloren);
   folge.ohneWerte.insert(folge.ohneWerte.end(), z.geteilt.begin(), z.geteilt.end());
   return folge;
@@ -1004,7 +1061,8 @@ bool ReadLogbuch(int mode, bool fromAssistant, bool &chosen) {
                    passeTextDrucklisteAn(*kopfzeile);
             if (ganz)
               FolgeDenNummern(*kopfzeile->vorher, def, kopfzeile->nummer, kopfzeile->umnummeriert,
-                              kopfzeile->fehlend, gedruckteSpalten(), umnummerierung);
+                              kopfzeile->fehlend, kopfzeile->unklar, gedruckteSpalten(),
+                              umnummerierung);
           } else {
             lb::StoreAktLabel();
             editor::WeiteFeldmaskenAus(bisher ? *bisher : *vorher, def);

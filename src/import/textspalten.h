@@ -3,21 +3,23 @@
 // Where a label's columns of a delimited text are found when the file is read again after it was
 // written anew (its line of names rewritten by another version or another tool of the logging
 // program) or chosen again in the import assistant. A column is the field the file names by it,
-// and that field is found by what identifies it, in this order:
+// and that field is found by what identifies it alone:
 //
-// 1. the name the file gave it (its cell of the first line, kept beside the column as the mark of
-//    its own name, eigennamen.h), compared without surrounding blanks and case, so that a line
-//    written with blanks after its separators or in other case names the same columns;
-// 2. the field column-name recognition makes of its name ("Op_Name" and "NAME" read the name,
-//    "Rufzeichen" the call), where as many columns before as now read that field;
-// 3. where neither decides, its place as before: between the same columns that were found, where
-//    as many columns stand there as before, unless the name the file gave it is known and another
-//    (a line without names, whose columns the import assistant names "FeldNN", decides nothing)
-//    or both names are recognised as other fields (a cell MODE where NAME stood is no name).
+// 1. a line that names the columns the label reads as its description does, in the same order
+//    (each by the name the file gives it or by the field recognition makes of it), moves nothing;
+// 2. the name the file gave it (its cell of the first line, kept beside the column as the mark of
+//    its own name, eigennamen.h), compared without surrounding blanks and case;
+// 3. the field recognition makes of its name ("Op_Name" and "NAME" read the name, "Rufzeichen"
+//    the call), the QSL's own fields (QSL_CALL, QSLDATUM, QSL_DATUM, EQSL) each a field of its
+//    own, never the QSO's call, date or QSL received;
+// 4. where neither decides, its place as before: between the same columns that were found, where
+//    as many columns stand there as before, unless both names are recognised as other fields (a
+//    cell MODE where NAME stood is no name) or the cell is empty.
 //
-// What none of them decides is not guessed: the column is lost, and the user is told, rather
-// than another column's values being printed under its name. A column that an earlier read
-// found no more (it stands, reading nothing, behind the columns of the file's line as it was
+// A name or field two columns of the label read, or two cells of the line hold, decides nothing.
+// What none of them decides is not guessed: the column reads nothing, and the user is told,
+// rather than another column's values being printed under its name. A column that an earlier
+// read found no more (it stands, reading nothing, behind the columns of the file's line as it was
 // then) finds its field again where the file holds it, also where another column of the label
 // reads that field now (the column an earlier read added under the name the file gives it).
 
@@ -36,8 +38,11 @@ struct Textspaltenfolge {
   // Per column of the description before (1-based): its number now, 0 where none.
   std::array<uint8_t, 53> nummer{};
   bool umnummeriert = false; // a column found has another number now
-  // The columns before that read the file and whose field it holds no more.
+  // The columns before that read the file and were not found, and among them those the line may
+  // still hold but does not name alone (a cell of their name or recognised field not found, or
+  // two columns of the label of one field): they are told as not named clearly, not as lost.
   std::vector<int> fehlend;
+  std::vector<int> unklar;
   // The columns before that read nothing already (an earlier read found them no more) and whose
   // field the file still lacks: they were told then.
   std::vector<int> weiterhinFehlend;

@@ -56,6 +56,16 @@ std::string labelKey(const std::string &gruppe, const std::string &name) {
   return text::PadStr(gruppe, 10) + text::PadStr(name, 20) + folge;
 }
 
+// The column (0-based) of the entry chosen in the print panel's sort list: the number the item
+// carries, as eSortierungChange stores it in the label; a column without caption has no item, so
+// the item's position would name another column. 0 where none is chosen.
+int spalteDerSortierung(const QComboBox &liste) {
+  if (liste.currentIndex() < 0)
+    return 0;
+  const QVariant spalte = liste.currentData();
+  return std::max(0, (spalte.isValid() ? spalte.toInt() : liste.currentIndex() + 1) - 1);
+}
+
 bool labelDateiOffen() {
   return lb::Dateien.QVLABELS.isOpen() && lb::AktLabel != nullptr;
 }
@@ -423,7 +433,8 @@ void THauptWin::eSortierungChange() {
   if (!labelDateiOffen() || eSortierung->currentIndex() < 0)
     return;
   lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
-  const int v = DruckSortierung() + 1;
+  // The column of the entry the user chose now.
+  const int v = spalteDerSortierung(*eSortierung) + 1;
   bool wiederOeffnen = false;
   if (def.Art == 5 || def.Art == 9) {
     def.SortRechts = static_cast<uint8_t>(v);
@@ -491,12 +502,19 @@ void THauptWin::btnDruckVClick(QObject *sender) {
 }
 
 int THauptWin::DruckSortierung() const {
-  if (eSortierung->currentIndex() < 0)
-    return 0;
-  // The column number the item carries, as eSortierungChange stores it in the label; a column
-  // without caption has no item, so the item's position would name another column.
-  const QVariant spalte = eSortierung->currentData();
-  return std::max(0, (spalte.isValid() ? spalte.toInt() : eSortierung->currentIndex() + 1) - 1);
+  // The label keeps the sort chosen (eSortierungChange stores it at once) by its key, whose
+  // column follows the column where a read gives the columns other numbers; the list shows the
+  // column as it stood when the list was filled, which a read that did not fill it again (the
+  // label command's "Logbuch einlesen") leaves behind: the cards would come out in the order of
+  // whatever column now has that number.
+  if (labelDateiOffen() && eSortierung->isEnabled()) {
+    const lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+    const int eintrag = def.SortRechts - 1;
+    if (def.Art != 5 && def.Art != 9 && eintrag >= 1 && eintrag <= 52 &&
+        def.SchluesselAuswahl[eintrag - 1] != 0 && eSortierung->currentIndex() >= 0)
+      return def.SchluesselAuswahl[eintrag - 1] - 1;
+  }
+  return spalteDerSortierung(*eSortierung);
 }
 
 void THauptWin::lDruckvorschauClick() {

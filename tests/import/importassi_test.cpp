@@ -700,6 +700,12 @@ TEST(ImportAssiStep3, NamesFromTheFirstLine) {
       {"merged and unquoted", "\"CALL\";;\"DATE\";QTH\r\n", true, '"', {"CALL", "DATE", "QTH"}},
       {"no separator", "QSO-LISTE VON DL1ABC\r\n", false, 0, {"QSO-LISTE V", "Feld02", "Feld03"}},
       {"long names cut", "CALLSIGN_OF_STATION;X;Y\r\n", false, 0, {"CALLSIGN_OF", "X", "Y"}},
+      // Blanks after the separators are no part of the names, which recognition then reads.
+      {"blanks after separators",
+       "CALL; Zeit;  Rufzeichen \r\n",
+       false,
+       0,
+       {"CALL", "Zeit", "Rufzeichen"}},
   };
   for (const Case &c : cases) {
     Step3 f;

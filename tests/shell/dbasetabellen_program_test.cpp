@@ -6686,5 +6686,387 @@ INSTANTIATE_TEST_SUITE_P(Teile, DbaseTextKopfTeile,
                          ::testing::Values(Teil{1, 4}, Teil{2, 4}, Teil{3, 4}, Teil{4, 4}),
                          [](const auto &wert) { return wert.param.name(); });
 
+// A QSO of the tests of a line of names that holds the QSL's fields beside the QSO's: the QSL
+// manager's call, the QSL's date and its received flags, each distinct from the QSO's.
+Werte qslQso(const char *call, const char *name, const char *datum, const char *manager,
+             const char *qslDatum, const char *eqsl, const char *qslr) {
+  return Werte{{"CALL", call},        {"NAME", name},         {"TIME_ON", "1205"},
+               {"QTH", "Bonn"},       {"RST_SENT", "57"},     {"QSO_DATE", datum},
+               {"QSL_CALL", manager}, {"QSLDATUM", qslDatum}, {"EQSL", eqsl},
+               {"QSL_RCVD", qslr}};
+}
+
+// The files of the tests of a line of names with the QSL's fields, in parts (kind_prozess.h).
+class DbaseQslKopfTeile : public DbaseTabellenProgramm,
+                          public ::testing::WithParamInterface<Teil> {};
+
+// A text logbook whose first line names the QSL manager's call (QSL_CALL) beside the call, the
+// QSL's date (QSLDATUM, QSL_DATUM) beside the QSO's and EQSL beside QSL_RCVD, which recognition
+// reads as one field each, read by a label in the mask editor through the import assistant (the
+// names from the line, some typed over), the label printing the call, the QSO's date and the
+// name (and the QSL received where the file has both flags) one under the other and the call
+// dragged below, the QSOs printed sorted by the call. Labels of this version and of an earlier
+// one (no marks of the names the file gives the columns, no state of the line). Then the file is
+// written again with the same QSOs: unchanged, reordered (the date first, as a logging
+// program's upgrade writes it), a cell renamed to a synonym beside an inserted column of its
+// field, to a name recognition does not know beside an added column of its field, a German line
+// rewritten in English, and read on "Datenauswahl" answered "Ja", "Logbuch einlesen", the
+// label's logbook page in the label list manager, or through a new label of the label assistant
+// after which the label is chosen, twice: every value printed is the one of the column its
+// placeholder names, never the manager's call or the QSL's date, the cards come out in the order
+// of the calls, and a column the line does not name clearly is told once and prints nothing.
+// After the program started again every label prints its QSOs so, in that order.
+TEST_P(DbaseQslKopfTeile, AQslFieldBesideTheQsosIsNeverPrintedForIt) {
+  const Teil teil = GetParam();
+  // In the file in another order than the calls' and the dates'.
+  const std::vector<Werte> qsos = {
+      qslQso("QQ2BBB", "Bert", "20240312", "QQ8MGR", "20230602", "EQ2", "QR2"),
+      qslQso("QQ3CCC", "Carla", "20240311", "QQ9MGR", "20230603", "EQ3", "QR3"),
+      qslQso("QQ1AAA", "Anna", "20240313", "QQ7MGR", "20230601", "EQ1", "QR1")};
+  const std::vector<std::string> qsl = {"QSL_CALL", "CALL",     "NAME",     "TIME_ON",
+                                        "QTH",      "RST_SENT", "QSLDATUM", "QSO_DATE"};
+  const std::vector<std::string> qslDatumZuerst = {"QSO_DATE", "QSL_CALL", "CALL",     "NAME",
+                                                   "TIME_ON",  "QTH",      "RST_SENT", "QSLDATUM"};
+  // A German export: its cells, and the fields they hold.
+  const std::vector<std::string> deutschFelder = {"CALL",     "NAME",     "TIME_ON", "QTH",
+                                                  "QSL_CALL", "QSLDATUM", "QSO_DATE"};
+  const std::vector<std::string> deutsch = {"Rufzeichen", "Name",     "Zeit", "Ort",
+                                            "QSL_CALL",   "QSLDATUM", "Datum"};
+  const std::vector<std::string> deutschUmFelder = {"QSO_DATE", "QSL_CALL", "NAME", "CALL",
+                                                    "TIME_ON",  "QSLDATUM", "QTH"};
+  const std::vector<std::string> deutschUm = {"Datum", "QSL_CALL", "Name", "Rufzeichen",
+                                              "Zeit",  "QSLDATUM", "Ort"};
+  const std::vector<std::string> einfach = {"CALL", "NAME",     "TIME_ON",
+                                            "QTH",  "RST_SENT", "QSO_DATE"};
+  const std::vector<std::string> station = {"Station", "NAME",     "TIME_ON",
+                                            "QTH",     "RST_SENT", "QSO_DATE"};
+  const std::vector<std::string> englischFelder = {"CALL", "NAME",     "TIME_ON",
+                                                   "QTH",  "RST_SENT", "QSO_DATE"};
+  const std::vector<std::string> deutsch2 = {"Rufzeichen", "Name",         "Zeit",
+                                             "Ort",        "RST gesendet", "Datum"};
+  const std::vector<std::string> englisch = {"Call", "Name", "Time", "QTH", "RST sent", "Date"};
+  const std::vector<std::string> flaggen = {"CALL", "EQSL", "QSL_RCVD", "NAME", "QSO_DATE"};
+  const std::vector<std::string> flaggenUm = {"CALL", "QSL_RCVD", "EQSL", "NAME", "QSO_DATE"};
+  const auto mit = [](std::vector<std::string> v, const std::string &feld) {
+    v.push_back(feld);
+    return v;
+  };
+  const auto ersetzt = [](std::vector<std::string> v, const std::string &alt,
+                          const std::string &neu) {
+    std::replace(v.begin(), v.end(), alt, neu);
+    return v;
+  };
+  const auto davor = [](std::vector<std::string> v, const std::string &vor,
+                        const std::string &feld) {
+    v.insert(std::find(v.begin(), v.end(), vor), feld);
+    return v;
+  };
+  struct Fall {
+    const char *label;
+    TextArt art;
+    UmbauWeg weg;
+    // The file as the label reads it first: its fields and the cells of its first line.
+    std::vector<std::string> felder;
+    std::vector<std::string> kopf;
+    // The names the user typed in the import assistant then (column, name).
+    std::vector<std::pair<int, std::string>> getippt = {};
+    // The file written again.
+    std::vector<std::string> neueFelder = {};
+    std::vector<std::string> neuerKopf = {};
+    // Stored by an earlier version: no marks of the names the file gives the columns, no state
+    // of the line.
+    bool vorher = false;
+    // The fields the label prints, one under the other.
+    std::vector<std::string> gedruckt = {"CALL", "QSO_DATE", "NAME"};
+    // The field the line no longer names clearly: told, and blank.
+    const char *unklar = nullptr;
+    // The entry of the call in the mask editor's placeholder list.
+    const char *ziehen = "Call";
+  };
+  const std::vector<Fall> alle = {
+      {.label = "SemiQslVorher",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .felder = qsl,
+       .kopf = qsl,
+       .neueFelder = qsl,
+       .neuerKopf = qsl,
+       .vorher = true},
+      {.label = "KommaQslVorher",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Einlesen,
+       .felder = qsl,
+       .kopf = qsl,
+       .neueFelder = qsl,
+       .neuerKopf = qsl,
+       .vorher = true},
+      {.label = "TabQslVorher",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Logbuchseite,
+       .felder = qsl,
+       .kopf = qsl,
+       .neueFelder = qsl,
+       .neuerKopf = qsl,
+       .vorher = true},
+      {.label = "SemiQslVorherAssi",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Assistent,
+       .felder = qsl,
+       .kopf = qsl,
+       .neueFelder = qsl,
+       .neuerKopf = qsl,
+       .vorher = true},
+      {.label = "SemiQslDatumZuerst",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .felder = qsl,
+       .kopf = qsl,
+       .neueFelder = qslDatumZuerst,
+       .neuerKopf = qslDatumZuerst},
+      {.label = "TabDeutschUm",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Einlesen,
+       .felder = deutschFelder,
+       .kopf = deutsch,
+       .neueFelder = deutschUmFelder,
+       .neuerKopf = deutschUm,
+       .ziehen = "Call (RUFZEICHEN)"},
+      {.label = "KommaDeutschUmSeite",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Logbuchseite,
+       .felder = deutschFelder,
+       .kopf = deutsch,
+       .neueFelder = deutschUmFelder,
+       .neuerKopf = deutschUm,
+       .ziehen = "Call (RUFZEICHEN)"},
+      {.label = "SemiDatumVornVorher",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Assistent,
+       .felder = einfach,
+       .kopf = einfach,
+       .neueFelder = {"QSO_DATE", "CALL", "NAME", "TIME_ON", "QTH", "RST_SENT"},
+       .neuerKopf = {"QSO_DATE", "CALL", "NAME", "TIME_ON", "QTH", "RST_SENT"},
+       .vorher = true},
+      {.label = "KommaStation",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Einlesen,
+       .felder = einfach,
+       .kopf = station,
+       .getippt = {{1, "CALL"}},
+       .neueFelder = mit(einfach, "QSL_CALL"),
+       .neuerKopf = mit(station, "QSL_CALL")},
+      {.label = "SemiStationVorher",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Datenauswahl,
+       .felder = einfach,
+       .kopf = station,
+       .getippt = {{1, "CALL"}},
+       .neueFelder = mit(einfach, "QSL_CALL"),
+       .neuerKopf = mit(station, "QSL_CALL"),
+       .vorher = true},
+      {.label = "TabQsoDate",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Datenauswahl,
+       .felder = einfach,
+       .kopf = einfach,
+       .neueFelder = mit(einfach, "QSLDATUM"),
+       .neuerKopf = mit(ersetzt(einfach, "QSO_DATE", "QSO Date"), "QSL_DATUM"),
+       .unklar = "QSO_DATE"},
+      {.label = "SemiCallsign",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Logbuchseite,
+       .felder = einfach,
+       .kopf = einfach,
+       .neueFelder = davor(einfach, "NAME", "QSL_CALL"),
+       .neuerKopf = davor(ersetzt(einfach, "CALL", "CALLSIGN"), "NAME", "QSL_CALL")},
+      {.label = "KommaDatum",
+       .art = TextArt::Komma,
+       .weg = UmbauWeg::Datenauswahl,
+       .felder = einfach,
+       .kopf = einfach,
+       .neueFelder = davor(einfach, "QSO_DATE", "QSLDATUM"),
+       .neuerKopf = davor(ersetzt(einfach, "QSO_DATE", "Datum"), "Datum", "QSLDATUM")},
+      {.label = "SemiEnglisch",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Einlesen,
+       .felder = englischFelder,
+       .kopf = deutsch2,
+       .neueFelder = englischFelder,
+       .neuerKopf = englisch,
+       .gedruckt = {"CALL", "QSO_DATE", "NAME", "TIME_ON", "RST_SENT"}},
+      {.label = "TabFlaggen",
+       .art = TextArt::Tab,
+       .weg = UmbauWeg::Datenauswahl,
+       .felder = flaggen,
+       .kopf = flaggen,
+       .neueFelder = flaggenUm,
+       .neuerKopf = flaggenUm,
+       .gedruckt = {"CALL", "QSO_DATE", "NAME", "QSL_RCVD"}},
+      {.label = "SemiFlaggenVorher",
+       .art = TextArt::Semikolon,
+       .weg = UmbauWeg::Einlesen,
+       .felder = flaggen,
+       .kopf = flaggen,
+       .neueFelder = flaggen,
+       .neuerKopf = flaggen,
+       .vorher = true,
+       .gedruckt = {"CALL", "QSO_DATE", "NAME", "QSL_RCVD"}},
+  };
+  // The values of a QSO in the PDF: the fields printed and the call dragged below, a field told
+  // blank; a time prints as a time (12:05): the colons are taken out. The QSOs sorted by call.
+  const auto druckt = [&](const Fall &f, const std::string &wann, const std::string &schritt,
+                          bool neu = true) {
+    std::string pdf = druckeNachPdf(schritt, schritt != "_zweites").toStdString();
+    std::erase(pdf, ':');
+    // A date column that reads nothing prints the dots of its format only.
+    if (neu && f.unklar != nullptr)
+      for (std::size_t p = pdf.find(".."); p != std::string::npos; p = pdf.find(".."))
+        pdf.erase(p, 2);
+    std::vector<Werte> sortiert = qsos;
+    std::sort(sortiert.begin(), sortiert.end(),
+              [](const Werte &a, const Werte &b) { return a.at("CALL") < b.at("CALL"); });
+    std::size_t zuletzt = 0;
+    // A date prints as its column reads it: as the file holds it or as a date (13.03.2024).
+    const auto alsDatum = [](const std::string &d) {
+      return d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+    };
+    for (const Werte &q : sortiert) {
+      std::string w;
+      std::string wDatum;
+      for (const std::string &feld : f.gedruckt)
+        if (!neu || f.unklar == nullptr || feld != f.unklar) {
+          w += q.at(feld);
+          wDatum += feld == "QSO_DATE" ? alsDatum(q.at(feld)) : q.at(feld);
+        }
+      w += q.at("CALL");
+      wDatum += q.at("CALL");
+      std::size_t wo = pdf.find(wDatum);
+      if (wo == std::string::npos)
+        wo = pdf.find(w);
+      EXPECT_NE(wo, std::string::npos) << wann << ": " << wDatum << " in " << pdf;
+      if (wo != std::string::npos) {
+        EXPECT_GE(wo, zuletzt) << wann << ": " << w << " out of the calls' order in " << pdf;
+        zuletzt = wo;
+      }
+      // Never the QSL's fields in the QSO's places.
+      for (const char *qslFeld : {"QSL_CALL", "QSLDATUM", "EQSL"})
+        EXPECT_EQ(pdf.find(q.at(qslFeld)), std::string::npos) << wann << ": " << qslFeld;
+      EXPECT_EQ(pdf.find(alsDatum(q.at("QSLDATUM"))), std::string::npos) << wann;
+    }
+  };
+  const std::vector<Fall> faelle = teil.zeilen(alle);
+  start();
+  for (const Fall &f : faelle) {
+    const std::string label = f.label;
+    SCOPED_TRACE(label);
+    const std::string datei = tmp.file(label + ".txt");
+    // The import assistant's pages as the user answers them when the file is chosen again: the
+    // names it proposes.
+    const std::function<int(QDialog &)> wieder = textSeiten(f.art);
+    ASSERT_TRUE(test::writeFileBytes(datei, kopfLogbuch(f.art, qsos, f.felder, f.kopf)));
+    ASSERT_NO_FATAL_FAILURE(test::SpeichereSpaltenLabel(label, 0, nullptr));
+    std::vector<test::PlatzhalterFeld> platzhalter;
+    for (std::size_t i = 0; i < f.gedruckt.size(); ++i) {
+      const auto spalte = std::find(f.felder.begin(), f.felder.end(), f.gedruckt[i]);
+      ASSERT_NE(spalte, f.felder.end());
+      const double y = 2.0 + static_cast<double>(i) * 5.0;
+      platzhalter.push_back({static_cast<int>(spalte - f.felder.begin() + 1), 3, y, 60, y + 5});
+    }
+    ASSERT_NO_FATAL_FAILURE(test::GestalteLabelMitPlatzhaltern(platzhalter));
+    window->FillLabelListe(false);
+    ASSERT_NO_FATAL_FAILURE(waehle(label));
+    ASSERT_TRUE(liesImEditor(datei, textSeiten(f.art, 2, true, f.getippt), f.ziehen));
+    if (f.vorher) {
+      lb::TLogbuchDefRec &def = lb::AktLabel->Logbuch;
+      std::memset(def.KopfzeileStand, 0, sizeof def.KopfzeileStand);
+      for (lb::TSpaltenDefRec &s : def.Spalten)
+        std::memset(s.OwnNameMark, 0, sizeof s.OwnNameMark);
+      lb::StoreAktLabel();
+    }
+    ersteInDruckliste(3);
+    // Sorted by the call: the column of the call as the main window offers it.
+    const int rufzeichen =
+        static_cast<int>(std::find(f.felder.begin(), f.felder.end(), "CALL") - f.felder.begin()) +
+        1;
+    const int eintrag = window->eSortierung->findData(rufzeichen);
+    ASSERT_GE(eintrag, 0);
+    window->eSortierung->setCurrentIndex(eintrag);
+    emit window->eSortierung->activated(eintrag);
+    druckt(f, "first read", "", false);
+
+    ASSERT_TRUE(test::writeFileBytes(datei, kopfLogbuch(f.art, qsos, f.neueFelder, f.neuerKopf)));
+    for (const char *schritt : {"_neu", "_zweites"}) {
+      SCOPED_TRACE(schritt);
+      const std::size_t ab = unicodeTexts.size();
+      bool behalten = true;
+      switch (f.weg) {
+      case UmbauWeg::Datenauswahl:
+        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+        menu("MenueDatenauswahl");
+        onModal = nullptr;
+        break;
+      case UmbauWeg::Einlesen:
+        liesLogbuchNeu(label);
+        break;
+      case UmbauWeg::Logbuchseite:
+        ASSERT_TRUE(waehleImLabelManager(label, datei, wieder));
+        behalten = false;
+        break;
+      case UmbauWeg::Assistent:
+        // The file dialog cannot be answered offscreen: the hook names the file as a user would.
+        controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                     std::string &chosen) {
+          chosen = datei;
+          return true;
+        };
+        (void)assistent(
+            label + (std::string(schritt) == "_neu" ? "N" : "Z"), false,
+            [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+            [&](QDialog &d) {
+              const int r = wieder(d);
+              return r >= 0 ? r : fremdeTabelle(d);
+            });
+        ASSERT_NO_FATAL_FAILURE(waehle(label));
+        behalten = false;
+        break;
+      }
+      if (behalten)
+        EXPECT_EQ(window->qsoliste->count(), 3);
+      else
+        ersteInDruckliste(3);
+      std::vector<std::string> gesagt = meldungenAb(ab);
+      // A new label of the assistant on the file written anew lays its columns out otherwise
+      // than the label whose QSOs the print list held: that it emptied the list is told.
+      if (f.weg == UmbauWeg::Assistent)
+        std::erase_if(gesagt,
+                      [](const std::string &m) { return m.starts_with("Die Datenauswahl ("); });
+      if (f.unklar == nullptr || std::string(schritt) == "_zweites") {
+        EXPECT_EQ(gesagt, std::vector<std::string>{});
+      } else {
+        ASSERT_EQ(gesagt.size(), 1U);
+        EXPECT_NE(gesagt[0].find("benennt das Feld " + std::string(f.unklar) +
+                                 ", das dieses Label druckt, nicht mehr eindeutig"),
+                  std::string::npos)
+            << gesagt[0];
+      }
+      druckt(f, "read again", schritt);
+    }
+  }
+  quit();
+  start();
+  for (const Fall &f : faelle) {
+    SCOPED_TRACE(std::string(f.label) + ", started again");
+    const std::size_t ab = unicodeTexts.size();
+    ASSERT_NO_FATAL_FAILURE(waehle(f.label));
+    ersteInDruckliste(3);
+    EXPECT_EQ(meldungenAb(ab), std::vector<std::string>{});
+    druckt(f, "started again", "_alle");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Teile, DbaseQslKopfTeile,
+                         ::testing::Values(Teil{1, 4}, Teil{2, 4}, Teil{3, 4}, Teil{4, 4}),
+                         [](const auto &wert) { return wert.param.name(); });
+
 } // namespace
 } // namespace quivel::shell::testing
