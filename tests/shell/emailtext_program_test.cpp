@@ -1404,6 +1404,8 @@ TEST_F(EMailTextProgramm, AMailNotSentNamesQsosWithoutAKnownCall) {
   ASSERT_NO_FATAL_FAILURE(label(MailArt::Dbase, "OhneRuf", false, false));
   lb::AktLabel->Logbuch.FeldKarte1[0] = 0;
   lb::AktLabel->EMailFeld = 0;
+  // A text, so that the run gets as far as the addresses.
+  lb::AktLabel->TextNr = output::LegeLabelNotizAn("73");
   lb::StoreAktLabel();
   ASSERT_EQ(rs::IfdErrorClass, 0);
   inDruckliste(3);
