@@ -5696,7 +5696,7 @@ INSTANTIATE_TEST_SUITE_P(Saetze, GrossesLabelImManager, ::testing::ValuesIn(mana
 // the label assistant cancelled or closed on its first page.
 enum class OhneWahlWeg { Loeschen, NeuOhneName, AssistentAbgebrochen, AssistentGeschlossen };
 
-class OhneLabelwahl : public GrossesDesign, public ::testing::WithParamInterface<OhneWahlWeg> {
+class LabelSaetze : public GrossesDesign {
 protected:
   // Every record of the stored label of group "T" and that name in key order, each by its
   // sequence number, its length and a fingerprint of the bytes its length holds (its name,
@@ -5730,6 +5730,46 @@ protected:
     return out;
   }
 
+  // Every record of the label file in key order, as saetze writes them, each after its group
+  // and name. The label file's current record and AktLabel stay.
+  static std::vector<std::string> alleSaetze() {
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    rs::TIFDPosRec pos;
+    f->GetPosition(1, pos);
+    const auto gemerkt = std::make_unique<lb::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+    std::vector<std::string> out;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1)) {
+      const int32_t stream = lb::AktLabel->StreamLaenge;
+      const int32_t folge = lb::AktLabel->Folge;
+      const std::size_t laenge =
+          lb::LabelRecFixedSize + static_cast<std::size_t>(std::clamp<int32_t>(
+                                      stream, 0, static_cast<int32_t>(lb::MaxShapeStream)));
+      out.push_back(lb::AktLabel->Gruppe.str() + "/" + lb::AktLabel->Name.str() + "/" +
+                    std::to_string(folge) + ": " + std::to_string(laenge) + " bytes, " +
+                    std::to_string(lb::Fnv1a64(
+                        std::string_view(reinterpret_cast<const char *>(lb::AktLabel), laenge))));
+    }
+    rs::IfdErrorClass = 0;
+    f->GotoPosition(pos, 0);
+    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+    return out;
+  }
+
+  // Two labels "Eins" and "Zwei" on the table `datei` of the rewrite tests' QSOs, both of them
+  // in the print list of "Zwei", which is current.
+  void einsUndZwei(const std::string &datei) {
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), umbauQsos())));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Eins", datei));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
+    ersteInDruckliste(static_cast<int>(umbauQsos().size()));
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+    ASSERT_EQ(window->qsoliste->count(), static_cast<int>(umbauQsos().size()));
+  }
+};
+
+class OhneLabelwahl : public LabelSaetze, public ::testing::WithParamInterface<OhneWahlWeg> {
+protected:
   // The road, from the main window with "Zwei" current.
   void weg() {
     switch (GetParam()) {
@@ -5779,12 +5819,7 @@ TEST_P(OhneLabelwahl, LeavingTheLabelListWithNoLabelChosenKeepsEveryLabelWhole) 
   const int n = static_cast<int>(qsos.size());
   const std::string datei = tmp.file("T.dbf");
   start();
-  ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), qsos)));
-  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Eins", datei));
-  ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
-  ersteInDruckliste(n);
-  ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
-  ASSERT_EQ(window->qsoliste->count(), n);
+  ASSERT_NO_FATAL_FAILURE(einsUndZwei(datei));
   const std::string stand = halteStandFest();
 
   const std::vector<std::string> unberuehrt = GetParam() == OhneWahlWeg::Loeschen
@@ -5869,6 +5904,56 @@ INSTANTIATE_TEST_SUITE_P(Wege, OhneLabelwahl,
                            }
                            return std::string("AssistentGeschlossen");
                          });
+
+// The current label's main record deleted behind the main window's back and the label file
+// moved to its first record, as a listing leaves it, while the buffer still holds the label; then
+// a new sort order chosen, which stores the label: the store is refused and told, naming the
+// label, and nothing is written: every other record of the label file stays byte for byte, no
+// record of "Zwei" comes back and no nameless label is made, also at the next start.
+TEST_F(LabelSaetze, AStoreOfALabelWhoseRecordIsGoneIsRefusedAndTold) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(einsUndZwei(tmp.file("T.dbf")));
+  std::vector<std::string> andere = alleSaetze();
+  const std::vector<std::string> zwei = saetze("Zwei");
+  ASSERT_EQ(zwei.size(), 1u);
+  andere.erase(std::remove(andere.begin(), andere.end(), "T/Zwei/" + zwei.front()), andere.end());
+  ASSERT_FALSE(andere.empty());
+  {
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    const auto gemerkt = std::make_unique<lb::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+    f->SearchRecord(1, lb::MakeLabelKey("T", "Zwei", 0));
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    f->DeleteRecord(0);
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    f->FirstRecord(1);
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+  }
+  ASSERT_EQ(alleSaetze(), andere);
+  ASSERT_GT(window->eSortierung->count(), 1);
+  texts.clear();
+  const int sortierung = window->eSortierung->currentIndex() == 1 ? 2 : 1;
+  window->eSortierung->setCurrentIndex(sortierung);
+  emit window->eSortierung->activated(sortierung);
+  EXPECT_EQ(texts, std::vector<std::string>{"Das Label \"Zwei\" [T] wurde nicht gespeichert: sein "
+                                            "Datensatz wurde nicht gefunden."});
+  EXPECT_EQ(alleSaetze(), andere);
+  quit();
+  texts.clear();
+  start();
+  EXPECT_EQ(texts, std::vector<std::string>{});
+  const std::vector<std::string> namen = labelNames();
+  for (const std::string &name : namen)
+    EXPECT_NE(name.rfind(" [", 0), 0u) << "a nameless label is listed: " << name;
+  EXPECT_EQ(std::count_if(namen.begin(), namen.end(),
+                          [](const std::string &l) { return l.rfind("Zwei [", 0) == 0; }),
+            0);
+  EXPECT_EQ(alleSaetze(), andere);
+  ASSERT_NO_FATAL_FAILURE(waehle("Eins"));
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(umbauQsos().size()));
+  quit();
+}
 
 // A label made in the label assistant on another logbook, read from scratch through the import
 // assistant, drops the QSOs chosen under the label current before: said once, naming the new
