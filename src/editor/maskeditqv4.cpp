@@ -10,6 +10,7 @@
 #include "editor/optionen.h"
 #include "editor/undo.h"
 #include "editor/vorlagen.h"
+#include "logbook/activelogbook.h"
 #include "logbook/catalogue.h"
 #include "logbook/keys.h"
 #include "platform/dienst.h"
@@ -613,12 +614,7 @@ void TMaskenEditorqv4::mmSpeichernUnterClick() {
   if (!SaveLabel(Blatt))
     return;
   copyLogbuch();
-  const int32_t laenge = akt->StreamLaenge;
-  const int32_t stream =
-      std::clamp<int32_t>(laenge, 0, static_cast<int32_t>(logbook::MaxShapeStream));
-  Dateien.QVLABELS.F->SetVarRecLength(
-      static_cast<uint16_t>(logbook::LabelRecFixedSize + static_cast<std::size_t>(stream)));
-  Dateien.QVLABELS.F->PutRecord();
+  logbook::StoreAktLabel();
   OpenLabel();
 }
 

@@ -1,11 +1,13 @@
 #include "logbook/activelogbook.h"
 
+#include "controls/messagewindows.h"
 #include "controls/registry.h"
 #include "logbook/callkeys.h"
 #include "logbook/catalogue.h"
 #include "logbook/datadir.h"
 #include "logbook/eigennamen.h"
 #include "logbook/fields.h"
+#include "logbook/keys.h"
 #include "logbook/logbuchdef.h"
 #include "logbook/logbuchumbau.h"
 #include "logbook/rowfields.h"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace quivel::logbook {
 
@@ -981,15 +984,40 @@ LogbuchPuffer LogbuchPufferFuer(const TLogbuchDefRec &def, uint16_t viewFlags, c
   return p;
 }
 
-void StoreAktLabel() {
+bool StoreAktLabel() {
   DateiEintrag &e = Dateien.QVLABELS;
   if (!e.isOpen() || AktLabel == nullptr)
-    return;
+    return false;
+  // A buffer without a name is no label: a list left with no label chosen clears it, while the
+  // file still stands on the last record it read, another label the user never touched.
+  if (rs::TrimStr(AktLabel->Name.view()).empty()) {
+    rs::IfdErrorClass = 1;
+    return false;
+  }
+  // Only the label's own main record is written over, found by its key: the record the file
+  // stands on may be another label's (read by a listing since) or one deleted meanwhile. The
+  // search reads the stored record into the buffer, so what the buffer held is put back.
+  const uint16_t groesse = e.F->BufSize;
+  const std::vector<uint8_t> puffer(e.Buf, e.Buf + groesse);
+  const bool hauptsatz = AktLabel->Folge == 0;
+  if (hauptsatz)
+    e.F->SearchRecord(1, MakeLabelKey(AktLabel->Gruppe.view(), AktLabel->Name.view(), 0));
+  const bool gefunden = hauptsatz && rs::IfdErrorClass == 0;
+  std::memcpy(e.Buf, puffer.data(), groesse);
+  if (!gefunden) {
+    controls::ShowFehler("Das Label \"" + rs::TrimStr(AktLabel->Name.view()) + "\" [" +
+                         rs::TrimStr(AktLabel->Gruppe.view()) +
+                         "] wurde nicht gespeichert: sein Datensatz wurde nicht gefunden.");
+    rs::IfdErrorClass = 1;
+    return false;
+  }
   const int32_t stored = AktLabel->StreamLaenge;
   const int32_t stream = std::clamp<int32_t>(stored, 0, static_cast<int32_t>(MaxShapeStream));
   e.F->SetVarRecLength(static_cast<uint16_t>(LabelRecFixedSize + stream));
   e.F->PutRecord();
+  const bool ok = rs::IfdErrorClass == 0;
   UmbauSchritt();
+  return ok;
 }
 
 bool OpenLogbuch(uint8_t, uint16_t set) {

@@ -229,9 +229,13 @@ struct LogbuchPuffer {
 };
 LogbuchPuffer LogbuchPufferFuer(const TLogbuchDefRec &def, uint16_t viewFlags, const void *record);
 
-// Writes AktLabel over the current record of the label file, with the variable record length
-// of its fixed part and its stream. Nothing when the label file is not open.
-void StoreAktLabel();
+// Writes AktLabel over that label's own main record, found by its key (group, name, sequence 0),
+// with the variable record length of its fixed part and its stream; true when it was stored.
+// Nothing is written when the label file is not open or the buffer holds no label (no name: a
+// list left with none chosen); a label whose main record is not in the file (deleted, or the
+// buffer holds a continuation record) is refused and told, with a failure in IfdErrorClass. The
+// buffer keeps what it held either way.
+bool StoreAktLabel();
 
 // ---- Open and close ------------------------------------------------------------------------
 

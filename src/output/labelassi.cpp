@@ -51,12 +51,6 @@ namespace {
 constexpr int kAssiClientWidth = 566;
 constexpr int kAssiClientHeight = 414;
 
-uint16_t labelLaenge(const lb::TLabelRec &r) {
-  const int32_t stream = r.StreamLaenge; // a packed field: copied, never bound
-  return static_cast<uint16_t>(lb::LabelRecFixedSize +
-                               static_cast<std::size_t>(stream > 0 ? stream : 0));
-}
-
 // Reads the main record of (group, name) by the exact key; false (buffer cleared) when missing.
 bool liesLabel(const std::string &gruppe, const std::string &name) {
   lb::DateiEintrag &e = lb::Dateien.QVLABELS;
@@ -502,7 +496,6 @@ void TLabelAssi2::btnweiterjq3Click() {
     controls::ShowFehler("Fehler beim Laden des Labels!");
     return;
   }
-  lb::DateiEintrag &e = lb::Dateien.QVLABELS;
   lb::TLabelRec &r = *lb::AktLabel;
   // The formats and the e-mail kind chosen on this page.
   r.Etikettenformat = platform::fromQString(lEtikette->Caption()).substr(0, 30);
@@ -512,9 +505,7 @@ void TLabelAssi2::btnweiterjq3Click() {
     r.EMailArt = remailtext->isChecked()      ? lb::emNurText
                  : remaileinbild->isChecked() ? lb::emEinBild
                                               : lb::emZweiBilder;
-  e.F->SetVarRecLength(labelLaenge(r));
-  e.F->PutRecord();
-  if (rs::IfdErrorClass != 0) {
+  if (!lb::StoreAktLabel()) {
     controls::ShowFehler("Fehler beim Speichern des Labels!");
     return;
   }
@@ -647,8 +638,9 @@ void TLabelAssi3::btnAktivClick() {
   if (lb::AktLabel == nullptr || e.F == nullptr)
     return;
   lb::AktLabel->Logbuch = logbuch_;
-  e.F->SetVarRecLength(labelLaenge(*lb::AktLabel));
-  e.F->PutRecord();
+  // Stored over the label's own record only: a label that cannot be stored takes nothing over.
+  if (!lb::StoreAktLabel())
+    return;
   // Rows of its table another label on it read since, or was numbered after, whose fields are
   // this label's columns (widened, numbered otherwise, with fields appended): the label is
   // brought to them, its masks following, and keeps them and its chosen QSOs without a read, as

@@ -173,7 +173,10 @@ void THauptWin::ListViewLabelSelectItem(QListWidgetItem *item) {
 }
 
 void THauptWin::PruefeDatenauswahl() {
-  if (!labelDateiOffen() || LeereFremdeZeilen())
+  // With no label chosen (the list manager or the assistant left with none) there is no logbook
+  // to compare with: the question could not say what "Ja" would empty, and the print list and
+  // every label stay as they are.
+  if (!labelDateiOffen() || rs::TrimStr(lb::AktLabel->Name.view()).empty() || LeereFremdeZeilen())
     return;
   // The label the list was filled for is the one compared with, not the label current before
   // this step: the assistant, the label command, the list manager and the editor make their

@@ -9,6 +9,7 @@
 #include "controls/messagewindows.h"
 #include "editor/labelstore.h"
 #include "formatwin_fixture.h"
+#include "logbook/keys.h"
 #include "logbook/logbook_fixture.h"
 #include "output/druckerwahl.h"
 #include "output/druckvorschau.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +154,21 @@ protected:
     lb::StoreAktLabel();
   }
   static lb::TLabelRec *AktLabel() { return lb::AktLabel; }
+  // The label renamed in its main record (a print job's title names it). Storing the current
+  // label writes only over the record of its own name, so the record is put here, as the label
+  // list's rename leaves it.
+  static void umbenennen(const std::string &name) {
+    lb::DateiEintrag &e = lb::Dateien.QVLABELS;
+    e.F->SearchRecord(1, lb::MakeLabelKey(AktLabel()->Gruppe.view(), AktLabel()->Name.view(), 0));
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    AktLabel()->Name = name;
+    const int32_t stream = AktLabel()->StreamLaenge;
+    e.F->SetVarRecLength(static_cast<uint16_t>(
+        lb::LabelRecFixedSize + static_cast<std::size_t>(std::clamp<int32_t>(
+                                    stream, 0, static_cast<int32_t>(lb::MaxShapeStream)))));
+    e.F->PutRecord();
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+  }
 
   // QSOs "dd.mm.yyyy;CALL;MODE;FREQ" in the print list.
   void qsos(const std::vector<std::string> &rows) {

@@ -268,8 +268,7 @@ TEST_F(DruckzielTest, EachLabelComesOutOnItsPaperThroughTheCupsQueue) {
     Druck90Grad = f.gedreht;
     const std::string name =
         "Z" + std::to_string(QDateTime::currentMSecsSinceEpoch() % 1000000) + std::to_string(nr++);
-    AktLabel()->Name = name;
-    lb::StoreAktLabel();
+    ASSERT_NO_FATAL_FAILURE(umbenennen(name));
     lb::EmptyLogbuch(2, lb::lsAuswahl);
     numbered(f.qsos);
     leereJournal();

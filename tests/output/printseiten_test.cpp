@@ -225,8 +225,8 @@ TEST_F(PrintSeitenTest, TwoPagesThroughCupsOnTheVirtualPdfQueue) {
   sheet("3x8");
   numbered(30);
   rechteck();
-  AktLabel()->Name = "CUPS " + std::to_string(QDateTime::currentMSecsSinceEpoch() % 100000);
-  lb::StoreAktLabel();
+  ASSERT_NO_FATAL_FAILURE(
+      umbenennen("CUPS " + std::to_string(QDateTime::currentMSecsSinceEpoch() % 100000)));
   platform::Printer().setBackend(nullptr);
   ASSERT_TRUE(platform::Printer().setPrinterByName(queue));
   const QDateTime vorher = QDateTime::currentDateTime().addSecs(-1);

@@ -71,6 +71,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -5689,6 +5690,270 @@ INSTANTIATE_TEST_SUITE_P(Saetze, GrossesLabelImManager, ::testing::ValuesIn(mana
                                   std::to_string(f.saetze) +
                                   (f.teil.teile > 1 ? "_" + f.teil.name() : "");
                          });
+
+// The roads that leave the label list with no label chosen: the list manager's "Löschen" of the
+// last label in key order and its "Neu" left without a name, each closed with "Schließen", and
+// the label assistant cancelled or closed on its first page.
+enum class OhneWahlWeg { Loeschen, NeuOhneName, AssistentAbgebrochen, AssistentGeschlossen };
+
+class LabelSaetze : public GrossesDesign {
+protected:
+  // Every record of the stored label of group "T" and that name in key order, each by its
+  // sequence number, its length and a fingerprint of the bytes its length holds (its name,
+  // group, logbook description, print settings and design). The label file's current record and
+  // AktLabel stay.
+  static std::vector<std::string> saetze(const std::string &name) {
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    rs::TIFDPosRec pos;
+    f->GetPosition(1, pos);
+    const auto gemerkt = std::make_unique<lb::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+    const std::string teil = lb::MakeLabelKey("T", name, 0).substr(0, 30);
+    std::vector<std::string> out;
+    for (f->FindRecord(1, lb::MakeLabelKey("T", name, std::numeric_limits<int32_t>::min()));
+         rs::IfdErrorClass == 0 &&
+         lb::MakeLabelKey(lb::AktLabel->Gruppe.view(), lb::AktLabel->Name.view(), 0)
+                 .substr(0, 30) == teil;
+         f->NextRecord(1)) {
+      const int32_t stream = lb::AktLabel->StreamLaenge;
+      const int32_t folge = lb::AktLabel->Folge;
+      const std::size_t laenge =
+          lb::LabelRecFixedSize + static_cast<std::size_t>(std::clamp<int32_t>(
+                                      stream, 0, static_cast<int32_t>(lb::MaxShapeStream)));
+      out.push_back(std::to_string(folge) + ": " + std::to_string(laenge) + " bytes, " +
+                    std::to_string(lb::Fnv1a64(
+                        std::string_view(reinterpret_cast<const char *>(lb::AktLabel), laenge))));
+    }
+    rs::IfdErrorClass = 0;
+    f->GotoPosition(pos, 0);
+    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+    return out;
+  }
+
+  // Every record of the label file in key order, as saetze writes them, each after its group
+  // and name. The label file's current record and AktLabel stay.
+  static std::vector<std::string> alleSaetze() {
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    rs::TIFDPosRec pos;
+    f->GetPosition(1, pos);
+    const auto gemerkt = std::make_unique<lb::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+    std::vector<std::string> out;
+    for (f->FirstRecord(1); rs::IfdErrorClass == 0; f->NextRecord(1)) {
+      const int32_t stream = lb::AktLabel->StreamLaenge;
+      const int32_t folge = lb::AktLabel->Folge;
+      const std::size_t laenge =
+          lb::LabelRecFixedSize + static_cast<std::size_t>(std::clamp<int32_t>(
+                                      stream, 0, static_cast<int32_t>(lb::MaxShapeStream)));
+      out.push_back(lb::AktLabel->Gruppe.str() + "/" + lb::AktLabel->Name.str() + "/" +
+                    std::to_string(folge) + ": " + std::to_string(laenge) + " bytes, " +
+                    std::to_string(lb::Fnv1a64(
+                        std::string_view(reinterpret_cast<const char *>(lb::AktLabel), laenge))));
+    }
+    rs::IfdErrorClass = 0;
+    f->GotoPosition(pos, 0);
+    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+    return out;
+  }
+
+  // Two labels "Eins" and "Zwei" on the table `datei` of the rewrite tests' QSOs, both of them
+  // in the print list of "Zwei", which is current.
+  void einsUndZwei(const std::string &datei) {
+    ASSERT_TRUE(test::writeFileBytes(datei, tabelleMit(umbauFelder(), umbauQsos())));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Eins", datei));
+    ASSERT_NO_FATAL_FAILURE(legeLabelAn("Zwei", datei));
+    ersteInDruckliste(static_cast<int>(umbauQsos().size()));
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+    ASSERT_EQ(window->qsoliste->count(), static_cast<int>(umbauQsos().size()));
+  }
+};
+
+class OhneLabelwahl : public LabelSaetze, public ::testing::WithParamInterface<OhneWahlWeg> {
+protected:
+  // The road, from the main window with "Zwei" current.
+  void weg() {
+    switch (GetParam()) {
+    case OhneWahlWeg::Loeschen:
+      labelListe(
+          [](output::TAuswahlLabel &m) {
+            output::SelectLabelNode("T", "Zwei", m.Labels);
+            ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+            m.btnLoeschen->click();
+            // No label follows the one deleted: none is chosen.
+            EXPECT_EQ(rs::TrimStr(lb::AktLabel->Name.view()), "");
+          },
+          [](QDialog &) { return -1; });
+      break;
+    case OhneWahlWeg::NeuOhneName:
+      labelListe([](output::TAuswahlLabel &m) { m.btnNeu->click(); }, [](QDialog &) { return -1; });
+      break;
+    case OhneWahlWeg::AssistentAbgebrochen:
+    case OhneWahlWeg::AssistentGeschlossen:
+      onModal = [this](QDialog &d) {
+        if (const int r = nachText(d); r >= 0)
+          return r;
+        auto *s = dynamic_cast<output::TLabelAssi1 *>(&d);
+        if (s == nullptr)
+          return -1;
+        if (GetParam() == OhneWahlWeg::AssistentAbgebrochen)
+          s->btnabbruchjq4->Click();
+        else
+          s->reject();
+        return s->ModalResult();
+      };
+      menu("MenueLabelLabelNeu");
+      onModal = nullptr;
+      break;
+    }
+  }
+};
+
+// Two labels "Eins" and "Zwei" on one dBase table, "Zwei" (the last in key order) current and
+// both QSOs of the table in the print list; the road leaves the label list with no label chosen.
+// Whatever answer the question "Datenauswahl löschen?" would get, it is not asked and nothing
+// is said; at each of the next two starts every label the user did not touch is listed with
+// every record byte for byte as before, no nameless label is listed, and each of them, chosen,
+// opens with its whole design, lists both QSOs and prints every placeholder's value of each.
+TEST_P(OhneLabelwahl, LeavingTheLabelListWithNoLabelChosenKeepsEveryLabelWhole) {
+  const std::vector<Werte> &qsos = umbauQsos();
+  const int n = static_cast<int>(qsos.size());
+  const std::string datei = tmp.file("T.dbf");
+  start();
+  ASSERT_NO_FATAL_FAILURE(einsUndZwei(datei));
+  const std::string stand = halteStandFest();
+
+  const std::vector<std::string> unberuehrt = GetParam() == OhneWahlWeg::Loeschen
+                                                  ? std::vector<std::string>{"Eins"}
+                                                  : std::vector<std::string>{"Eins", "Zwei"};
+  for (const bool ja : {true, false}) {
+    SCOPED_TRACE(ja ? "Ja" : "Nein");
+    zurueckZum(stand);
+    start();
+    ASSERT_EQ(lb::AktLabel->Name.str(), "Zwei");
+    ASSERT_EQ(window->qsoliste->count(), n);
+    std::map<std::string, std::vector<std::string>> vorher, designVorher;
+    for (const std::string &label : unberuehrt) {
+      vorher[label] = saetze(label);
+      designVorher[label] = design(label);
+      ASSERT_FALSE(vorher[label].empty()) << label;
+      ASSERT_EQ(std::count_if(designVorher[label].begin(), designVorher[label].end(),
+                              [](const std::string &e) { return e.rfind('H', 0) == 0; }),
+                5)
+          << label << ": " << ::testing::PrintToString(designVorher[label]);
+    }
+    antworten = {{"Datenauswahl l\xF6schen?", ja}};
+    texts.clear();
+    ASSERT_NO_FATAL_FAILURE(weg());
+    EXPECT_EQ(texts, std::vector<std::string>{}) << "left";
+    EXPECT_EQ(rs::TrimStr(lb::AktLabel->Name.view()), "") << "left";
+    for (const std::string &label : unberuehrt)
+      EXPECT_EQ(saetze(label), vorher[label]) << label << " left";
+    quit();
+
+    for (const std::string wann : {"first start", "second start"}) {
+      SCOPED_TRACE(wann);
+      texts.clear();
+      start();
+      const std::vector<std::string> namen = labelNames();
+      for (const std::string &name : namen)
+        EXPECT_NE(name.rfind(" [", 0), 0u) << "a nameless label is listed: " << name;
+      for (const std::string &label : unberuehrt) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(std::count_if(
+                      namen.begin(), namen.end(),
+                      [&label](const std::string &l) { return l.rfind(label + " [T]", 0) == 0; }),
+                  1)
+            << ::testing::PrintToString(namen);
+        EXPECT_EQ(saetze(label), vorher[label]);
+        EXPECT_EQ(design(label), designVorher[label]);
+      }
+      if (GetParam() == OhneWahlWeg::Loeschen) {
+        EXPECT_EQ(saetze("Zwei"), std::vector<std::string>{}) << "deleted";
+      }
+      if (wann == std::string("second start"))
+        for (const std::string &label : unberuehrt) {
+          SCOPED_TRACE(label);
+          ASSERT_NO_FATAL_FAILURE(waehle(label));
+          EXPECT_EQ(window->qsoliste->count(), n);
+          // Nothing said at the start and at the choice; the print says where its file is.
+          EXPECT_EQ(texts, std::vector<std::string>{});
+          druckeUndFinde(wann, qsos, "_ohnewahl",
+                         [&label](const Werte &q) { return umbauWerte(label, q); });
+          texts.clear();
+        }
+      EXPECT_EQ(texts, std::vector<std::string>{});
+      quit();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wege, OhneLabelwahl,
+                         ::testing::Values(OhneWahlWeg::Loeschen, OhneWahlWeg::NeuOhneName,
+                                           OhneWahlWeg::AssistentAbgebrochen,
+                                           OhneWahlWeg::AssistentGeschlossen),
+                         [](const auto &wert) {
+                           switch (wert.param) {
+                           case OhneWahlWeg::Loeschen:
+                             return std::string("Loeschen");
+                           case OhneWahlWeg::NeuOhneName:
+                             return std::string("NeuOhneName");
+                           case OhneWahlWeg::AssistentAbgebrochen:
+                             return std::string("AssistentAbgebrochen");
+                           case OhneWahlWeg::AssistentGeschlossen:
+                             break;
+                           }
+                           return std::string("AssistentGeschlossen");
+                         });
+
+// The current label's main record deleted behind the main window's back and the label file
+// moved to its first record, as a listing leaves it, while the buffer still holds the label; then
+// a new sort order chosen, which stores the label: the store is refused and told, naming the
+// label, and nothing is written: every other record of the label file stays byte for byte, no
+// record of "Zwei" comes back and no nameless label is made, also at the next start.
+TEST_F(LabelSaetze, AStoreOfALabelWhoseRecordIsGoneIsRefusedAndTold) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(einsUndZwei(tmp.file("T.dbf")));
+  std::vector<std::string> andere = alleSaetze();
+  const std::vector<std::string> zwei = saetze("Zwei");
+  ASSERT_EQ(zwei.size(), 1u);
+  andere.erase(std::remove(andere.begin(), andere.end(), "T/Zwei/" + zwei.front()), andere.end());
+  ASSERT_FALSE(andere.empty());
+  {
+    rs::TIFDFile *f = lb::Dateien.QVLABELS.F;
+    const auto gemerkt = std::make_unique<lb::TLabelRec>();
+    std::memcpy(static_cast<void *>(gemerkt.get()), lb::AktLabel, sizeof(lb::TLabelRec));
+    f->SearchRecord(1, lb::MakeLabelKey("T", "Zwei", 0));
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    f->DeleteRecord(0);
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    f->FirstRecord(1);
+    ASSERT_EQ(rs::IfdErrorClass, 0);
+    std::memcpy(static_cast<void *>(lb::AktLabel), gemerkt.get(), sizeof(lb::TLabelRec));
+  }
+  ASSERT_EQ(alleSaetze(), andere);
+  ASSERT_GT(window->eSortierung->count(), 1);
+  texts.clear();
+  const int sortierung = window->eSortierung->currentIndex() == 1 ? 2 : 1;
+  window->eSortierung->setCurrentIndex(sortierung);
+  emit window->eSortierung->activated(sortierung);
+  EXPECT_EQ(texts, std::vector<std::string>{"Das Label \"Zwei\" [T] wurde nicht gespeichert: sein "
+                                            "Datensatz wurde nicht gefunden."});
+  EXPECT_EQ(alleSaetze(), andere);
+  quit();
+  texts.clear();
+  start();
+  EXPECT_EQ(texts, std::vector<std::string>{});
+  const std::vector<std::string> namen = labelNames();
+  for (const std::string &name : namen)
+    EXPECT_NE(name.rfind(" [", 0), 0u) << "a nameless label is listed: " << name;
+  EXPECT_EQ(std::count_if(namen.begin(), namen.end(),
+                          [](const std::string &l) { return l.rfind("Zwei [", 0) == 0; }),
+            0);
+  EXPECT_EQ(alleSaetze(), andere);
+  ASSERT_NO_FATAL_FAILURE(waehle("Eins"));
+  EXPECT_EQ(window->qsoliste->count(), static_cast<int>(umbauQsos().size()));
+  quit();
+}
 
 // A label made in the label assistant on another logbook, read from scratch through the import
 // assistant, drops the QSOs chosen under the label current before: said once, naming the new
