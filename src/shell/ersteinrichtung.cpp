@@ -461,14 +461,9 @@ int syncOrdner(const fs::path &dir) {
   return fehler;
 }
 
-// Writes inhalt as the file ziel: under its part name, forced to the disk, then named, which
-// replaces a cut copy of the seed's file in one step. The errno of a failure (the part file is
-// gone then), else 0.
-int schreibeDatei(const fs::path &ziel, const std::string &inhalt) {
-  const fs::path teil = ziel.string() + kTeilEndung;
-  // A part file an earlier copy left goes first: it is the program's own whatever it holds.
-  if (::unlink(teil.c_str()) != 0 && errno != ENOENT)
-    return errno;
+// Writes inhalt whole into the new part file teil and forces it to the disk. The errno of a
+// failure (the part file is gone then), else 0.
+int schreibeTeildatei(const fs::path &teil, const std::string &inhalt) {
   const int fd =
       ::open(teil.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0)
@@ -487,11 +482,26 @@ int schreibeDatei(const fs::path &ziel, const std::string &inhalt) {
     fehler = errno;
   if (::close(fd) != 0 && fehler == 0)
     fehler = errno;
-  if (fehler == 0 && ::rename(teil.c_str(), ziel.c_str()) != 0)
-    fehler = errno;
-  if (fehler != 0) {
+  if (fehler != 0)
     ::unlink(teil.c_str());
+  return fehler;
+}
+
+// Writes inhalt as the file ziel: under its part name, forced to the disk, then named, which
+// replaces a cut copy of the seed's file in one step. The errno of a failure (the part file is
+// gone then), else 0.
+int schreibeDatei(const fs::path &ziel, const std::string &inhalt) {
+  const fs::path teil = ziel.string() + kTeilEndung;
+  // A part file an earlier copy left goes first: it is the program's own whatever it holds.
+  if (::unlink(teil.c_str()) != 0 && errno != ENOENT)
+    return errno;
+  const int fehler = schreibeTeildatei(teil, inhalt);
+  if (fehler != 0)
     return fehler;
+  if (::rename(teil.c_str(), ziel.c_str()) != 0) {
+    const int umbenennen = errno;
+    ::unlink(teil.c_str());
+    return umbenennen;
   }
   return 0;
 }
@@ -1233,27 +1243,12 @@ int schreibeNeu(const fs::path &ordner, const fs::path &rel, const std::string &
     return errno;
   if (platform::nameTaken(ziel.string()))
     return 0;
-  const int fd =
-      ::open(teil.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0)
-    return errno;
-  int fehler = 0;
-  for (std::size_t at = 0; at < bytes.size() && fehler == 0;) {
-    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno != EINTR)
-      fehler = errno;
-    else if (n == 0)
-      fehler = ENOSPC;
-    else if (n > 0)
-      at += static_cast<std::size_t>(n);
-  }
-  if (fehler == 0 && ::fsync(fd) != 0)
-    fehler = errno;
-  if (::close(fd) != 0 && fehler == 0)
-    fehler = errno;
+  int fehler = schreibeTeildatei(teil, bytes);
+  if (fehler != 0)
+    return fehler;
   // The name is taken only where it is free, the part file gone in the same step; a file system
   // without that rename refuses an existing name to a link as well.
-  if (fehler == 0 && !platform::nameTaken(ziel.string()) &&
+  if (!platform::nameTaken(ziel.string()) &&
       ::renameat2(AT_FDCWD, teil.c_str(), AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
       if (::link(teil.c_str(), ziel.c_str()) != 0 && errno != EEXIST)

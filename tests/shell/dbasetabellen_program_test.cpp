@@ -421,6 +421,45 @@ protected:
     onModal = nullptr;
   }
 
+  // A text label's file read again on the road, the import assistant's pages answered by
+  // `wieder`; on the label assistant's road the label made anew is `neu`. Where the road chose the
+  // label anew (the logbook page, the assistant), `behalten` turns false: the caller chooses its
+  // QSOs again.
+  void liesTextAufWeg(UmbauWeg weg, const std::string &label, const std::string &datei,
+                      const std::string &neu, const std::function<int(QDialog &)> &wieder,
+                      bool &behalten) {
+    switch (weg) {
+    case UmbauWeg::Datenauswahl:
+      onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
+      menu("MenueDatenauswahl");
+      onModal = nullptr;
+      break;
+    case UmbauWeg::Einlesen:
+      liesLogbuchNeu(label);
+      break;
+    case UmbauWeg::Logbuchseite:
+      ASSERT_TRUE(waehleImLabelManager(label, datei, wieder));
+      behalten = false;
+      break;
+    case UmbauWeg::Assistent:
+      // The file dialog cannot be answered offscreen: the hook names the file as a user would.
+      controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
+                                                   std::string &chosen) {
+        chosen = datei;
+        return true;
+      };
+      (void)assistent(
+          neu, false, [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
+          [&](QDialog &d) {
+            const int r = wieder(d);
+            return r >= 0 ? r : fremdeTabelle(d);
+          });
+      ASSERT_NO_FATAL_FAILURE(waehle(label));
+      behalten = false;
+      break;
+    }
+  }
+
   // The label's table read again on the road; the first `n` QSOs chosen anew where the road
   // chooses them.
   void liesWieder(UmbauWeg weg, const std::string &label, const std::string &datei, int n) {
@@ -6884,37 +6923,9 @@ TEST_P(DbaseTextKopfTeile, AColumnStillInATextIsFoundByItsNameItsFieldOrItsPlace
       SCOPED_TRACE(schritt);
       const std::size_t ab = unicodeTexts.size();
       bool behalten = f.verlorenGespeichert.empty();
-      switch (f.weg) {
-      case UmbauWeg::Datenauswahl:
-        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
-        menu("MenueDatenauswahl");
-        onModal = nullptr;
-        break;
-      case UmbauWeg::Einlesen:
-        liesLogbuchNeu(label);
-        break;
-      case UmbauWeg::Logbuchseite:
-        ASSERT_TRUE(waehleImLabelManager(label, datei, wieder));
-        behalten = false;
-        break;
-      case UmbauWeg::Assistent:
-        // The file dialog cannot be answered offscreen: the hook names the file as a user would.
-        controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
-                                                     std::string &chosen) {
-          chosen = datei;
-          return true;
-        };
-        (void)assistent(
-            label + (std::string(schritt) == "_neu" ? "N" : "Z"), false,
-            [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
-            [&](QDialog &d) {
-              const int r = wieder(d);
-              return r >= 0 ? r : fremdeTabelle(d);
-            });
-        ASSERT_NO_FATAL_FAILURE(waehle(label));
-        behalten = false;
-        break;
-      }
+      ASSERT_NO_FATAL_FAILURE(liesTextAufWeg(f.weg, label, datei,
+                                             label + (std::string(schritt) == "_neu" ? "N" : "Z"),
+                                             wieder, behalten));
       if (behalten)
         EXPECT_EQ(window->qsoliste->count(), 2);
       else
@@ -7264,37 +7275,9 @@ TEST_P(DbaseQslKopfTeile, AQslFieldBesideTheQsosIsNeverPrintedForIt) {
       SCOPED_TRACE(schritt);
       const std::size_t ab = unicodeTexts.size();
       bool behalten = true;
-      switch (f.weg) {
-      case UmbauWeg::Datenauswahl:
-        onModal = [](QDialog &d) { return qobject_cast<Tauswahlqso *>(&d) != nullptr ? 1 : -1; };
-        menu("MenueDatenauswahl");
-        onModal = nullptr;
-        break;
-      case UmbauWeg::Einlesen:
-        liesLogbuchNeu(label);
-        break;
-      case UmbauWeg::Logbuchseite:
-        ASSERT_TRUE(waehleImLabelManager(label, datei, wieder));
-        behalten = false;
-        break;
-      case UmbauWeg::Assistent:
-        // The file dialog cannot be answered offscreen: the hook names the file as a user would.
-        controls::dialogHooks().chooseFile = [datei](QWidget *, const controls::FileRequest &,
-                                                     std::string &chosen) {
-          chosen = datei;
-          return true;
-        };
-        (void)assistent(
-            label + (std::string(schritt) == "_neu" ? "N" : "Z"), false,
-            [](output::TLabelAssi3 &s) { s.SpeedButton1->click(); },
-            [&](QDialog &d) {
-              const int r = wieder(d);
-              return r >= 0 ? r : fremdeTabelle(d);
-            });
-        ASSERT_NO_FATAL_FAILURE(waehle(label));
-        behalten = false;
-        break;
-      }
+      ASSERT_NO_FATAL_FAILURE(liesTextAufWeg(f.weg, label, datei,
+                                             label + (std::string(schritt) == "_neu" ? "N" : "Z"),
+                                             wieder, behalten));
       if (behalten)
         EXPECT_EQ(window->qsoliste->count(), 3);
       else
